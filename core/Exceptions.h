@@ -1,0 +1,44 @@
+// Exception types raised by model code. Every message is user-facing text.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+class EVesk : public std::runtime_error {
+ public:
+  explicit EVesk(const QString& message)
+      : std::runtime_error(message.toStdString()), FMessage(message) {}
+  const QString& Message() const { return FMessage; }
+
+ private:
+  QString FMessage;
+};
+
+// Reading or writing a stream failed: truncated, corrupt or unwritable data.
+class EStreamError : public EVesk {
+ public:
+  using EVesk::EVesk;
+};
+
+// Stored data that cannot be what it claims to be (bad counts, bad versions).
+class EReadError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+
+class EWriteError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+
+// A file could not be opened, created or replaced.
+class EFileError : public EVesk {
+ public:
+  using EVesk::EVesk;
+};
+
+// Text that does not hold a valid number, date or value.
+class EConvertError : public EVesk {
+ public:
+  using EVesk::EVesk;
+};

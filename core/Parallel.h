@@ -1,0 +1,47 @@
+// Parallel loops and the task pool, on oneTBB, limited to the CPU count the
+// user chose in the environment options.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// 0 means all processors.
+void SetCPUCount(int Count);
+int CPUCount();
+
+// Handed to a breakable loop body: Break() asks the remaining iterations not
+// to start.
+class TLoopState {
+ public:
+  void Break() { FStopped.store(true, std::memory_order_relaxed); }
+  bool Stopped() const { return FStopped.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<bool> FStopped{false};
+};
+
+// Runs Body(i) for i in [First, Last) on the pool. An exception in one
+// iteration stops the loop and is raised again in the caller.
+void ParallelFor(int64_t First, int64_t Last, const std::function<void(int64_t)>& Body);
+// As above; an iteration may call State.Break() (a cancel or a found result).
+// Returns True when the loop ran to the end.
+bool ParallelFor(int64_t First, int64_t Last, const std::function<void(int64_t, TLoopState&)>& Body);
+
+// Runs long tasks on threads of its own; Wait() waits for all and raises the
+// first exception a task raised. The destructor waits too.
+class TThreadPool {
+ public:
+  TThreadPool();
+  ~TThreadPool();
+  TThreadPool(const TThreadPool&) = delete;
+  TThreadPool& operator=(const TThreadPool&) = delete;
+
+  void Run(std::function<void()> Task);
+  void Wait();
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> FImpl;
+};

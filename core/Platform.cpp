@@ -1,0 +1,112 @@
+#include "core/Platform.h"
+
+#include <mutex>
+#include <thread>
+
+TModalResult ModalResultOf(TMsgDlgBtn Button) {
+  switch (Button) {
+    case mbYes: return mrYes;
+    case mbNo: return mrNo;
+    case mbOK: return mrOk;
+    case mbCancel: return mrCancel;
+    case mbAbort: return mrAbort;
+    case mbRetry: return mrRetry;
+    case mbIgnore: return mrIgnore;
+    case mbAll: return mrAll;
+    case mbNoToAll: return mrNoToAll;
+    case mbYesToAll: return mrYesToAll;
+    case mbHelp: return mrHelp;
+    case mbClose: return mrClose;
+  }
+  return mrNone;
+}
+
+QString ButtonCaption(TMsgDlgBtn Button) {
+  switch (Button) {
+    case mbYes: return QStringLiteral("Yes");
+    case mbNo: return QStringLiteral("No");
+    case mbOK: return QStringLiteral("OK");
+    case mbCancel: return QStringLiteral("Cancel");
+    case mbAbort: return QStringLiteral("Abort");
+    case mbRetry: return QStringLiteral("Retry");
+    case mbIgnore: return QStringLiteral("Ignore");
+    case mbAll: return QStringLiteral("All");
+    case mbNoToAll: return QStringLiteral("No to All");
+    case mbYesToAll: return QStringLiteral("Yes to All");
+    case mbHelp: return QStringLiteral("Help");
+    case mbClose: return QStringLiteral("Close");
+  }
+  return QString();
+}
+
+namespace {
+
+// Used before a real platform is installed (command-line tools, early
+// start-up): dialogs take their default answer and UI-thread work runs in
+// place, one piece at a time.
+class THeadlessPlatform final : public IPlatform {
+ public:
+  TModalResult MessageDlg(const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn DefaultButton) override {
+    return ModalResultOf(DefaultButton);
+  }
+  TTaskDialogResult TaskDialog(const TTaskDialogSpec& Spec) override {
+    TTaskDialogResult result;
+    result.Result = Spec.DefaultResult;
+    if (result.Result == mrNone && !Spec.Buttons.empty()) result.Result = Spec.Buttons.front().Result;
+    if (result.Result == mrNone) {
+      const auto buttons = Spec.CommonButtons.List();
+      if (!buttons.empty()) result.Result = ModalResultOf(buttons.front());
+    }
+    result.VerificationChecked = Spec.VerificationChecked;
+    result.RadioIndex = Spec.RadioButtons.isEmpty() ? -1 : Spec.RadioIndex;
+    return result;
+  }
+  bool OpenDialog(TFileDialogSpec&, QStringList&) override { return false; }
+  bool SaveDialog(TFileDialogSpec&, QString&) override { return false; }
+  QString ClipboardText() override {
+    std::lock_guard lock(FMutex);
+    return FClipboard;
+  }
+  void SetClipboardText(const QString& Text) override {
+    std::lock_guard lock(FMutex);
+    FClipboard = Text;
+  }
+  bool IsUIThread() override { return std::this_thread::get_id() == FMainThread; }
+  void Synchronize(const std::function<void()>& Proc) override {
+    if (IsUIThread()) {
+      Proc();
+      return;
+    }
+    std::lock_guard lock(FUIMutex);
+    Proc();
+  }
+  void Queue(std::function<void()> Proc) override { Synchronize(Proc); }
+  void ProcessMessages() override {}
+
+ private:
+  std::mutex FMutex;
+  std::recursive_mutex FUIMutex;
+  QString FClipboard;
+  std::thread::id FMainThread = std::this_thread::get_id();
+};
+
+THeadlessPlatform& Headless() {
+  static THeadlessPlatform platform;
+  return platform;
+}
+
+IPlatform* gPlatform = nullptr;
+
+}  // namespace
+
+IPlatform& Platform() { return gPlatform ? *gPlatform : Headless(); }
+
+void SetPlatform(IPlatform* APlatform) { gPlatform = APlatform; }
+
+TModalResult MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton) {
+  return Platform().MessageDlg(Msg, DlgType, Buttons, DefaultButton);
+}
+
+void ShowMessage(const QString& Msg) { Platform().MessageDlg(Msg, mtInformation, {mbOK}, mbOK); }
+
+void ShowError(const QString& Msg) { Platform().MessageDlg(Msg, mtError, {mbOK}, mbOK); }

@@ -1,0 +1,143 @@
+// The small platform layer through which model code reaches dialogs, the
+// clipboard, the UI thread and the message loop. The program installs a
+// Qt implementation; tests install one with scripted answers.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+enum TMsgDlgType : uint8_t { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+enum TMsgDlgBtn : uint8_t {
+  mbYes,
+  mbNo,
+  mbOK,
+  mbCancel,
+  mbAbort,
+  mbRetry,
+  mbIgnore,
+  mbAll,
+  mbNoToAll,
+  mbYesToAll,
+  mbHelp,
+  mbClose
+};
+
+class TMsgDlgButtons {
+ public:
+  constexpr TMsgDlgButtons() = default;
+  constexpr TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons) {
+    for (TMsgDlgBtn b : buttons) FBits |= static_cast<uint16_t>(1u << b);
+  }
+  constexpr bool Contains(TMsgDlgBtn b) const { return (FBits & (1u << b)) != 0; }
+  constexpr bool Empty() const { return FBits == 0; }
+  std::vector<TMsgDlgBtn> List() const {
+    std::vector<TMsgDlgBtn> list;
+    for (int b = mbYes; b <= mbClose; ++b)
+      if (Contains(static_cast<TMsgDlgBtn>(b))) list.push_back(static_cast<TMsgDlgBtn>(b));
+    return list;
+  }
+
+ private:
+  uint16_t FBits = 0;
+};
+
+enum TModalResult : int32_t {
+  mrNone = 0,
+  mrOk = 1,
+  mrCancel = 2,
+  mrAbort = 3,
+  mrRetry = 4,
+  mrIgnore = 5,
+  mrYes = 6,
+  mrNo = 7,
+  mrClose = 8,
+  mrHelp = 9,
+  mrAll = 12,
+  mrNoToAll = 13,
+  mrYesToAll = 14
+};
+
+TModalResult ModalResultOf(TMsgDlgBtn Button);
+// The caption of a standard button ("Yes", "No", "OK", ...).
+QString ButtonCaption(TMsgDlgBtn Button);
+
+struct TTaskDialogButton {
+  QString Caption;
+  TModalResult Result = mrNone;
+};
+
+// A task dialog: caption, main instruction, content text, standard and custom
+// buttons, an optional verification check box and radio buttons.
+struct TTaskDialogSpec {
+  QString Caption;
+  QString Title;
+  QString Text;
+  TMsgDlgType Type = mtInformation;
+  TMsgDlgButtons CommonButtons;
+  std::vector<TTaskDialogButton> Buttons;
+  TModalResult DefaultResult = mrNone;
+  QString VerificationText;
+  bool VerificationChecked = false;
+  QStringList RadioButtons;
+  int RadioIndex = 0;
+};
+
+struct TTaskDialogResult {
+  TModalResult Result = mrNone;
+  bool VerificationChecked = false;
+  int RadioIndex = -1;
+};
+
+// File dialogs take filters in the "Description|*.ext;*.ext2|..." form.
+struct TFileDialogSpec {
+  QString Title;
+  QString Filter;
+  int FilterIndex = 1;  // counted from 1
+  QString InitialDir;
+  QString FileName;
+  QString DefaultExt;
+  bool MultiSelect = false;
+  bool OverwritePrompt = true;
+};
+
+class IPlatform {
+ public:
+  virtual ~IPlatform() = default;
+
+  virtual TModalResult MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                                  TMsgDlgBtn DefaultButton) = 0;
+  virtual TTaskDialogResult TaskDialog(const TTaskDialogSpec& Spec) = 0;
+  // True when the user chose; FileNames / FileName and Spec.FilterIndex are updated.
+  virtual bool OpenDialog(TFileDialogSpec& Spec, QStringList& FileNames) = 0;
+  virtual bool SaveDialog(TFileDialogSpec& Spec, QString& FileName) = 0;
+
+  virtual QString ClipboardText() = 0;
+  virtual void SetClipboardText(const QString& Text) = 0;
+
+  virtual bool IsUIThread() = 0;
+  // Runs Proc on the UI thread and waits for it; an exception raised there is
+  // raised again in the caller. Called on the UI thread it runs at once.
+  virtual void Synchronize(const std::function<void()>& Proc) = 0;
+  // Runs Proc on the UI thread later, without waiting.
+  virtual void Queue(std::function<void()> Proc) = 0;
+  // Lets the UI repaint and handle input while work runs on the UI thread.
+  virtual void ProcessMessages() = 0;
+};
+
+// The installed platform. Until one is installed a headless platform answers
+// every dialog with its default button and runs UI-thread work in place.
+IPlatform& Platform();
+// Installs a platform (not owned; nullptr restores the headless one).
+void SetPlatform(IPlatform* APlatform);
+
+// Convenience wrappers over the installed platform.
+TModalResult MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                        TMsgDlgBtn DefaultButton = mbOK);
+void ShowMessage(const QString& Msg);
+void ShowError(const QString& Msg);

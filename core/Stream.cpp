@@ -1,0 +1,232 @@
+#include "core/Stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "core/Exceptions.h"
+
+namespace {
+QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+}  // namespace
+
+void TStream::ReadBuffer(void* buffer, int64_t count) {
+  if (count <= 0) return;
+  if (Read(buffer, count) != count) throw EReadError(QStringLiteral("Stream read error: the data ends early."));
+}
+
+void TStream::WriteBuffer(const void* buffer, int64_t count) {
+  if (count <= 0) return;
+  if (Write(buffer, count) != count) throw EWriteError(QStringLiteral("Stream write error."));
+}
+
+int64_t TMemoryStream::Read(void* buffer, int64_t count) {
+  const int64_t available = std::max<int64_t>(0, Size() - FPosition);
+  const int64_t n = std::clamp<int64_t>(count, 0, available);
+  if (n > 0) std::memcpy(buffer, FData.data() + FPosition, static_cast<size_t>(n));
+  FPosition += n;
+  return n;
+}
+
+int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
+  if (count <= 0) return 0;
+  const int64_t end = FPosition + count;
+  if (end > Size()) FData.resize(static_cast<size_t>(end));
+  std::memcpy(FData.data() + FPosition, buffer, static_cast<size_t>(count));
+  FPosition = end;
+  return count;
+}
+
+int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
+  int64_t base = 0;
+  if (origin == TSeekOrigin::soCurrent) base = FPosition;
+  if (origin == TSeekOrigin::soEnd) base = Size();
+  const int64_t target = base + offset;
+  if (target < 0) throw EStreamError(QStringLiteral("Stream seek error: position before the start."));
+  FPosition = target;
+  return FPosition;
+}
+
+void TMemoryStream::Clear() {
+  FData.clear();
+  FPosition = 0;
+}
+
+void TMemoryStream::SetSize(int64_t size) {
+  FData.resize(static_cast<size_t>(std::max<int64_t>(0, size)));
+  FPosition = std::min(FPosition, Size());
+}
+
+void TMemoryStream::LoadFromFile(const QString& fileName) {
+  TFileStream file(fileName, TFileMode::fmOpenRead);
+  FData.resize(static_cast<size_t>(file.Size()));
+  file.ReadBuffer(FData.data(), Size());
+  FPosition = 0;
+}
+
+void TMemoryStream::SaveToFile(const QString& fileName) {
+  TFileStream file(fileName, TFileMode::fmCreate);
+  file.WriteBuffer(FData.data(), Size());
+  file.Close();
+}
+
+TFileStream::TFileStream(const QString& fileName, TFileMode mode, int64_t bufferSize)
+    : FFileName(fileName), FBuffer(static_cast<size_t>(std::max<int64_t>(bufferSize, 1))) {
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case TFileMode::fmCreate:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+    case TFileMode::fmOpenRead:
+      flags |= O_RDONLY;
+      break;
+    case TFileMode::fmOpenReadWrite:
+      flags |= O_RDWR;
+      break;
+  }
+  const QByteArray path = fileName.toLocal8Bit();
+  FHandle = ::open(path.constData(), flags, 0666);
+  if (FHandle < 0) {
+    const QString verb = mode == TFileMode::fmCreate ? QStringLiteral("create") : QStringLiteral("open");
+    throw EFileError(QStringLiteral("Cannot %1 file \"%2\". %3").arg(verb, fileName, SystemError()));
+  }
+  struct stat info {};
+  if (::fstat(FHandle, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(FHandle);
+    FHandle = -1;
+    throw EFileError(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(fileName));
+  }
+}
+
+TFileStream::~TFileStream() {
+  if (FHandle < 0) return;
+  try {
+    FlushWrite();
+  } catch (...) {
+    // A destructor cannot report; callers that need the data call Close().
+  }
+  ::close(FHandle);
+}
+
+void TFileStream::DropReadBuffer() {
+  FBufStart += FBufPos;
+  FBufLen = 0;
+  FBufPos = 0;
+}
+
+void TFileStream::FlushWrite() {
+  if (!FDirty) return;
+  if (FFilePos != FBufStart) {
+    if (::lseek(FHandle, FBufStart, SEEK_SET) < 0) throw EWriteError(QStringLiteral("Stream write error. %1").arg(SystemError()));
+    FFilePos = FBufStart;
+  }
+  int64_t written = 0;
+  while (written < FBufLen) {
+    const ssize_t n = ::write(FHandle, FBuffer.data() + written, static_cast<size_t>(FBufLen - written));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw EWriteError(QStringLiteral("Could not write to \"%1\". %2").arg(FFileName, SystemError()));
+    }
+    written += n;
+    FFilePos += n;
+  }
+  FDirty = false;
+}
+
+void TFileStream::Flush() {
+  const int64_t pos = FBufStart + FBufPos;
+  FlushWrite();
+  FBufStart = pos;
+  FBufLen = 0;
+  FBufPos = 0;
+}
+
+void TFileStream::Close() {
+  if (FHandle < 0) return;
+  Flush();
+  if (::fsync(FHandle) != 0 && errno != EINVAL && errno != EROFS)
+    throw EWriteError(QStringLiteral("Could not write to \"%1\". %2").arg(FFileName, SystemError()));
+  if (::close(FHandle) != 0) {
+    FHandle = -1;
+    throw EWriteError(QStringLiteral("Could not write to \"%1\". %2").arg(FFileName, SystemError()));
+  }
+  FHandle = -1;
+}
+
+int64_t TFileStream::Read(void* buffer, int64_t count) {
+  if (FHandle < 0 || count <= 0) return 0;
+  auto* out = static_cast<uint8_t*>(buffer);
+  int64_t done = 0;
+  if (FDirty) Flush();
+  while (done < count) {
+    if (FBufPos < FBufLen) {
+      const int64_t n = std::min(count - done, FBufLen - FBufPos);
+      std::memcpy(out + done, FBuffer.data() + FBufPos, static_cast<size_t>(n));
+      FBufPos += n;
+      done += n;
+      continue;
+    }
+    // Refill the buffer from the current position.
+    DropReadBuffer();
+    if (FFilePos != FBufStart) {
+      if (::lseek(FHandle, FBufStart, SEEK_SET) < 0) break;
+      FFilePos = FBufStart;
+    }
+    ssize_t n;
+    do {
+      n = ::read(FHandle, FBuffer.data(), FBuffer.size());
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) break;
+    FFilePos += n;
+    FBufLen = n;
+  }
+  return done;
+}
+
+int64_t TFileStream::Write(const void* buffer, int64_t count) {
+  if (FHandle < 0 || count <= 0) return 0;
+  if (!FDirty && FBufLen > 0) DropReadBuffer();
+  const auto* in = static_cast<const uint8_t*>(buffer);
+  int64_t done = 0;
+  const int64_t capacity = static_cast<int64_t>(FBuffer.size());
+  while (done < count) {
+    if (FBufPos >= capacity) Flush();
+    const int64_t n = std::min(count - done, capacity - FBufPos);
+    std::memcpy(FBuffer.data() + FBufPos, in + done, static_cast<size_t>(n));
+    FBufPos += n;
+    FBufLen = std::max(FBufLen, FBufPos);
+    FDirty = true;
+    done += n;
+  }
+  return done;
+}
+
+int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
+  const int64_t current = FBufStart + FBufPos;
+  int64_t target = offset;
+  if (origin == TSeekOrigin::soCurrent) target = current + offset;
+  if (origin == TSeekOrigin::soEnd) target = Size() + offset;
+  if (target < 0) throw EStreamError(QStringLiteral("Stream seek error: position before the start."));
+  if (target == current) return current;
+  // Stay within the buffer when we can.
+  if (!FDirty && target >= FBufStart && target <= FBufStart + FBufLen) {
+    FBufPos = target - FBufStart;
+    return target;
+  }
+  Flush();
+  FBufStart = target;
+  return target;
+}
+
+int64_t TFileStream::Size() {
+  if (FHandle < 0) return 0;
+  struct stat info {};
+  int64_t size = 0;
+  if (::fstat(FHandle, &info) == 0) size = info.st_size;
+  if (FDirty) size = std::max(size, FBufStart + FBufLen);
+  return size;
+}

@@ -1,0 +1,125 @@
+// Seekable binary streams: the memory stream and the buffered file stream
+// every persistent object reads from and writes to.
+#pragma once
+
+#include <QString>
+#include <bit>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+static_assert(std::endian::native == std::endian::little, "stored layouts are little-endian");
+
+enum class TSeekOrigin : uint8_t { soBeginning, soCurrent, soEnd };
+
+class TStream {
+ public:
+  virtual ~TStream() = default;
+
+  // Reads up to count bytes; returns how many were read.
+  virtual int64_t Read(void* buffer, int64_t count) = 0;
+  // Writes count bytes; returns how many were written.
+  virtual int64_t Write(const void* buffer, int64_t count) = 0;
+  virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+  virtual int64_t Size() = 0;
+
+  int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
+  void SetPosition(int64_t position) { Seek(position, TSeekOrigin::soBeginning); }
+  int64_t BytesLeft() { return Size() - Position(); }
+
+  // Read or write exactly count bytes; a short read raises EReadError, a
+  // short write EWriteError.
+  void ReadBuffer(void* buffer, int64_t count);
+  void WriteBuffer(const void* buffer, int64_t count);
+
+  template <class T>
+  void ReadValue(T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if constexpr (std::is_same_v<T, bool>) {
+      uint8_t byte = 0;
+      ReadBuffer(&byte, 1);
+      value = byte != 0;
+    } else {
+      ReadBuffer(&value, sizeof(T));
+    }
+  }
+  template <class T>
+  T ReadAs() {
+    T value{};
+    ReadValue(value);
+    return value;
+  }
+  template <class T>
+  void WriteValue(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if constexpr (std::is_same_v<T, bool>) {
+      const uint8_t byte = value ? 1 : 0;
+      WriteBuffer(&byte, 1);
+    } else {
+      WriteBuffer(&value, sizeof(T));
+    }
+  }
+};
+
+// A stream held in memory.
+class TMemoryStream : public TStream {
+ public:
+  TMemoryStream() = default;
+  explicit TMemoryStream(std::vector<uint8_t> bytes) : FData(std::move(bytes)) {}
+
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  int64_t Size() override { return static_cast<int64_t>(FData.size()); }
+
+  void Clear();
+  void SetSize(int64_t size);
+  const std::vector<uint8_t>& Bytes() const { return FData; }
+  void LoadFromFile(const QString& fileName);
+  void SaveToFile(const QString& fileName);
+
+ private:
+  std::vector<uint8_t> FData;
+  int64_t FPosition = 0;
+};
+
+enum class TFileMode : uint8_t {
+  fmCreate,         // create or truncate, read and write
+  fmOpenRead,       // existing file, read only
+  fmOpenReadWrite,  // existing file, read and write
+};
+
+// A file stream with a read/write buffer (32 KB unless told otherwise).
+class TFileStream : public TStream {
+ public:
+  static constexpr int64_t DefaultBufferSize = 32 * 1024;
+
+  TFileStream(const QString& fileName, TFileMode mode, int64_t bufferSize = DefaultBufferSize);
+  ~TFileStream() override;
+  TFileStream(const TFileStream&) = delete;
+  TFileStream& operator=(const TFileStream&) = delete;
+
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  int64_t Size() override;
+
+  // Writes buffered data to the file; raises EWriteError when that fails.
+  void Flush();
+  // Flushes, asks the system to put the data on disk, and closes the file.
+  void Close();
+  const QString& FileName() const { return FFileName; }
+
+ private:
+  void FlushWrite();
+  void DropReadBuffer();
+
+  QString FFileName;
+  int FHandle = -1;
+  std::vector<uint8_t> FBuffer;
+  int64_t FFilePos = 0;      // position of the file handle
+  int64_t FBufStart = 0;     // file position of FBuffer[0]
+  int64_t FBufLen = 0;       // valid bytes in the buffer
+  int64_t FBufPos = 0;       // position within the buffer
+  bool FDirty = false;       // the buffer holds unwritten data
+};

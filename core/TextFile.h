@@ -1,0 +1,43 @@
+// Line-oriented text files in the single-byte code page, lines ended by CR LF
+// when written; reading accepts CR LF, LF or CR.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class TFileStream;
+
+class TTextFile {
+ public:
+  TTextFile();
+  ~TTextFile();
+  TTextFile(const TTextFile&) = delete;
+  TTextFile& operator=(const TTextFile&) = delete;
+
+  // Each returns False (and leaves the file closed) when the file cannot be
+  // opened; ErrorText() then says why.
+  bool OpenRead(const QString& fileName);
+  bool OpenWrite(const QString& fileName);  // created or truncated
+
+  bool IsOpen() const { return FStream != nullptr; }
+  bool Eof();
+  // Reads the next line without its line end; False at the end of the file.
+  bool ReadLine(QString& line);
+  // The next character without consuming it, or a null QChar at the end.
+  QChar Peek();
+  void Write(const QString& text);
+  void WriteLine(const QString& line);
+  // Flushes and closes; raises EWriteError when the data could not be written.
+  void Close();
+  const QString& FileName() const { return FFileName; }
+  const QString& ErrorText() const { return FError; }
+
+ private:
+  bool FillByte(char& byte);
+
+  std::unique_ptr<TFileStream> FStream;
+  QString FFileName;
+  QString FError;
+  bool FWriting = false;
+  int FPending = -1;  // one byte read ahead, or -1
+};

@@ -1,0 +1,258 @@
+#include "core/ui/QtPlatform.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QThread>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace {
+
+QString DialogCaption(TMsgDlgType type) {
+  switch (type) {
+    case mtWarning: return QStringLiteral("Warning");
+    case mtError: return QStringLiteral("Error");
+    case mtInformation: return QStringLiteral("Information");
+    case mtConfirmation: return QStringLiteral("Confirm");
+    case mtCustom: break;
+  }
+  return QApplication::applicationName();
+}
+
+QStyle::StandardPixmap DialogIcon(TMsgDlgType type) {
+  switch (type) {
+    case mtWarning: return QStyle::SP_MessageBoxWarning;
+    case mtError: return QStyle::SP_MessageBoxCritical;
+    case mtConfirmation: return QStyle::SP_MessageBoxQuestion;
+    default: return QStyle::SP_MessageBoxInformation;
+  }
+}
+
+QDialogButtonBox::ButtonRole RoleOf(TModalResult result) {
+  switch (result) {
+    case mrOk:
+    case mrYes:
+    case mrYesToAll:
+    case mrAll:
+    case mrRetry: return QDialogButtonBox::AcceptRole;
+    case mrNo:
+    case mrNoToAll: return QDialogButtonBox::NoRole;
+    case mrHelp: return QDialogButtonBox::HelpRole;
+    default: return QDialogButtonBox::RejectRole;
+  }
+}
+
+// One dialog for message and task dialogs: icon, main instruction, text,
+// radio buttons, a verification check box and a row of buttons.
+TTaskDialogResult RunDialog(QWidget* parent, const TTaskDialogSpec& spec) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(spec.Caption.isEmpty() ? DialogCaption(spec.Type) : spec.Caption);
+  auto* outer = new QVBoxLayout(&dialog);
+  auto* top = new QHBoxLayout;
+  outer->addLayout(top);
+  auto* icon = new QLabel;
+  const int size = dialog.style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+  icon->setPixmap(dialog.style()->standardIcon(DialogIcon(spec.Type)).pixmap(size, size));
+  icon->setAlignment(Qt::AlignTop);
+  top->addWidget(icon);
+  auto* texts = new QVBoxLayout;
+  top->addLayout(texts, 1);
+  if (!spec.Title.isEmpty()) {
+    auto* title = new QLabel(spec.Title);
+    QFont font = title->font();
+    font.setPointSizeF(font.pointSizeF() * 1.25);
+    title->setFont(font);
+    title->setWordWrap(true);
+    texts->addWidget(title);
+  }
+  if (!spec.Text.isEmpty()) {
+    auto* text = new QLabel(spec.Text);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    texts->addWidget(text);
+  }
+  QButtonGroup radios;
+  for (int i = 0; i < spec.RadioButtons.size(); ++i) {
+    auto* radio = new QRadioButton(spec.RadioButtons.at(i));
+    radios.addButton(radio, i);
+    radio->setChecked(i == spec.RadioIndex);
+    texts->addWidget(radio);
+  }
+  QCheckBox* verify = nullptr;
+  if (!spec.VerificationText.isEmpty()) {
+    verify = new QCheckBox(spec.VerificationText);
+    verify->setChecked(spec.VerificationChecked);
+    outer->addWidget(verify);
+  }
+  auto* box = new QDialogButtonBox;
+  outer->addWidget(box);
+  TModalResult chosen = mrCancel;
+  bool hasCancel = false;
+  const auto addButton = [&](const QString& caption, TModalResult result) {
+    QPushButton* button = box->addButton(caption, RoleOf(result));
+    if (result == mrCancel) hasCancel = true;
+    if (result == spec.DefaultResult) {
+      button->setDefault(true);
+      button->setFocus();
+    }
+    QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &chosen, result] {
+      chosen = result;
+      dialog.done(QDialog::Accepted);
+    });
+  };
+  for (const TTaskDialogButton& b : spec.Buttons) addButton(b.Caption, b.Result);
+  for (TMsgDlgBtn b : spec.CommonButtons.List()) addButton(ButtonCaption(b), ModalResultOf(b));
+  if (spec.Buttons.empty() && spec.CommonButtons.Empty()) addButton(ButtonCaption(mbOK), mrOk);
+  // Escape or closing the window answers Cancel when there is such a button,
+  // else the last button (e.g. "No").
+  if (!hasCancel) {
+    const auto all = spec.CommonButtons.List();
+    if (!all.empty())
+      chosen = ModalResultOf(all.back());
+    else if (!spec.Buttons.empty())
+      chosen = spec.Buttons.back().Result;
+    else
+      chosen = mrOk;
+  }
+  dialog.exec();
+  TTaskDialogResult result;
+  result.Result = chosen;
+  result.VerificationChecked = verify && verify->isChecked();
+  result.RadioIndex = radios.checkedId();
+  return result;
+}
+
+}  // namespace
+
+QStringList QtNameFilters(const QString& Filter) {
+  QStringList filters;
+  const QStringList parts = Filter.split(QLatin1Char('|'));
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts.at(i + 1);
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    filters << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns);
+  }
+  return filters;
+}
+
+TQtPlatform::TQtPlatform() = default;
+
+QWidget* TQtPlatform::Parent() const {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  return FMainWindow;
+}
+
+TModalResult TQtPlatform::MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                                     TMsgDlgBtn DefaultButton) {
+  TTaskDialogSpec spec;
+  spec.Text = Msg;
+  spec.Type = DlgType;
+  spec.CommonButtons = Buttons;
+  spec.DefaultResult = ModalResultOf(DefaultButton);
+  TModalResult result = mrNone;
+  Synchronize([&] { result = RunDialog(Parent(), spec).Result; });
+  return result;
+}
+
+TTaskDialogResult TQtPlatform::TaskDialog(const TTaskDialogSpec& Spec) {
+  TTaskDialogResult result;
+  Synchronize([&] { result = RunDialog(Parent(), Spec); });
+  return result;
+}
+
+bool TQtPlatform::OpenDialog(TFileDialogSpec& Spec, QStringList& FileNames) {
+  bool accepted = false;
+  Synchronize([&] {
+    QFileDialog dialog(Parent(), Spec.Title, Spec.InitialDir);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(Spec.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    const QStringList filters = QtNameFilters(Spec.Filter);
+    if (!filters.isEmpty()) {
+      dialog.setNameFilters(filters);
+      dialog.selectNameFilter(filters.value(Spec.FilterIndex - 1, filters.first()));
+    }
+    if (!Spec.FileName.isEmpty()) dialog.selectFile(Spec.FileName);
+    if (!Spec.DefaultExt.isEmpty()) dialog.setDefaultSuffix(Spec.DefaultExt);
+    if (dialog.exec() != QDialog::Accepted) return;
+    FileNames = dialog.selectedFiles();
+    Spec.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    Spec.FileName = FileNames.value(0);
+    accepted = !FileNames.isEmpty();
+  });
+  return accepted;
+}
+
+bool TQtPlatform::SaveDialog(TFileDialogSpec& Spec, QString& FileName) {
+  bool accepted = false;
+  Synchronize([&] {
+    QFileDialog dialog(Parent(), Spec.Title, Spec.InitialDir);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !Spec.OverwritePrompt);
+    const QStringList filters = QtNameFilters(Spec.Filter);
+    if (!filters.isEmpty()) {
+      dialog.setNameFilters(filters);
+      dialog.selectNameFilter(filters.value(Spec.FilterIndex - 1, filters.first()));
+    }
+    if (!Spec.FileName.isEmpty()) dialog.selectFile(Spec.FileName);
+    if (!Spec.DefaultExt.isEmpty()) dialog.setDefaultSuffix(Spec.DefaultExt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    FileName = dialog.selectedFiles().first();
+    Spec.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    Spec.FileName = FileName;
+    accepted = true;
+  });
+  return accepted;
+}
+
+QString TQtPlatform::ClipboardText() {
+  QString text;
+  Synchronize([&] { text = QGuiApplication::clipboard()->text(); });
+  return text;
+}
+
+void TQtPlatform::SetClipboardText(const QString& Text) {
+  Synchronize([&] { QGuiApplication::clipboard()->setText(Text); });
+}
+
+bool TQtPlatform::IsUIThread() {
+  return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+void TQtPlatform::Synchronize(const std::function<void()>& Proc) {
+  if (IsUIThread() || !QCoreApplication::instance()) {
+    Proc();
+    return;
+  }
+  std::exception_ptr error;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [&] {
+        try {
+          Proc();
+        } catch (...) {
+          error = std::current_exception();
+        }
+      },
+      Qt::BlockingQueuedConnection);
+  if (error) std::rethrow_exception(error);
+}
+
+void TQtPlatform::Queue(std::function<void()> Proc) {
+  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(Proc), Qt::QueuedConnection);
+}
+
+void TQtPlatform::ProcessMessages() {
+  if (IsUIThread()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

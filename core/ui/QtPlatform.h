@@ -1,0 +1,33 @@
+// The platform layer of the program, on Qt widgets.
+#pragma once
+
+#include "core/Platform.h"
+
+class QWidget;
+
+class TQtPlatform final : public IPlatform {
+ public:
+  TQtPlatform();
+
+  // Dialogs are centred over this window when it is set.
+  void SetMainWindow(QWidget* Window) { FMainWindow = Window; }
+
+  TModalResult MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                          TMsgDlgBtn DefaultButton) override;
+  TTaskDialogResult TaskDialog(const TTaskDialogSpec& Spec) override;
+  bool OpenDialog(TFileDialogSpec& Spec, QStringList& FileNames) override;
+  bool SaveDialog(TFileDialogSpec& Spec, QString& FileName) override;
+  QString ClipboardText() override;
+  void SetClipboardText(const QString& Text) override;
+  bool IsUIThread() override;
+  void Synchronize(const std::function<void()>& Proc) override;
+  void Queue(std::function<void()> Proc) override;
+  void ProcessMessages() override;
+
+ private:
+  QWidget* Parent() const;
+  QWidget* FMainWindow = nullptr;
+};
+
+// "Text files|*.txt|All Files|*.*" as a Qt name filter list.
+QStringList QtNameFilters(const QString& Filter);

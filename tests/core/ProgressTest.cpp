@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "core/CancelOp.h"
+#include "core/Parallel.h"
+#include "core/ProgressData.h"
+#include "core/UpdateUI.h"
+#include "tests/support/FakeControls.h"
+#include "tests/support/ScriptedPlatform.h"
+
+class UpdateUITest : public ::testing::Test {
+ protected:
+  void SetUp() override { Scripted().Reset(); }
+  TFakeProgressBar Bar;
+  TFakeStatusPanel Panel;
+  TSetStatusProc Status = [this](const QString& text) { Panel.SetText(text); };
+};
+
+TEST_F(UpdateUITest, ProgressMapsTheRangeToPercent) {
+  TUpdateUI ui(&Bar, Status, nullptr);
+  ui.Initialise(QStringLiteral("Reading"), 0, 200);
+  EXPECT_EQ(Panel.Text(), QStringLiteral("Reading"));
+  EXPECT_TRUE(Bar.Visible());
+  ui.SetProgress(50);
+  EXPECT_EQ(Bar.Position(), 25);
+  const size_t moves = Bar.Positions.size();
+  ui.SetProgress(50);
+  EXPECT_EQ(Bar.Positions.size(), moves);  // same value: nothing happens
+  ui.StepProgress();
+  EXPECT_EQ(ui.GetProgress(), 51);
+  EXPECT_EQ(Bar.Position(), 25);
+
+  ui.InitialiseProgress(1, 10, 20);
+  ui.SetProgress(15);
+  EXPECT_EQ(Bar.Position(), 50);
+  ui.Finalise();
+  EXPECT_FALSE(Bar.Visible());
+  EXPECT_EQ(Bar.Position(), 0);
+  EXPECT_TRUE(Panel.Text().isEmpty());
+}
+
+TEST_F(UpdateUITest, EmptyRangeDoesNotFail) {
+  TUpdateUI ui(&Bar, nullptr, nullptr);
+  ui.InitialiseProgress(1, 5, 5);
+  ui.SetProgress(6);
+  EXPECT_EQ(Bar.Position(), 100);
+}
+
+TEST_F(UpdateUITest, PercentAndMissingParts) {
+  TUpdateUI ui(nullptr, nullptr, nullptr);
+  EXPECT_EQ(ui.Percent(1, 3), 33);
+  EXPECT_EQ(ui.Percent(5, 4), 100);
+  // No bar, no status, no render procedure: every call is harmless.
+  ui.Initialise(QStringLiteral("x"), 0, 10);
+  ui.SetProgress(3);
+  ui.SetProgressStyle(pbstMarquee);
+  ui.Render();
+  ui.Finalise();
+  int renders = 0;
+  ui.SetRenderProc([&] { ++renders; });
+  ui.Render();
+  EXPECT_EQ(renders, 1);
+}
+
+TEST_F(UpdateUITest, ThreadVariantRunsDisplayChangesOnTheUIThread) {
+  std::vector<bool> onUIThread;
+  TSetStatusProc status = [&](const QString& text) {
+    onUIThread.push_back(Scripted().IsUIThread());
+    Panel.SetText(text);
+  };
+  auto ui = std::make_shared<TUpdateUIThread>(&Bar, status, nullptr);
+  const int before = Scripted().UIThreadCalls();
+  Scripted().RunOnWorker([&] {
+    ui->Initialise(QStringLiteral("Running"), 0, 10);
+    ui->SetProgress(5);
+    ui->UpdateStatus(QStringLiteral("Half way"));
+    ui->Finalise();
+  });
+  EXPECT_GE(Scripted().UIThreadCalls() - before, 4);
+  ASSERT_FALSE(onUIThread.empty());
+  for (bool b : onUIThread) EXPECT_TRUE(b);
+  EXPECT_EQ(Panel.History, (QStringList{QStringLiteral("Running"), QStringLiteral("Half way"), QString()}));
+  EXPECT_EQ(Bar.Positions.back(), 0);
+}
+
+// Many workers report at once: the guard lets one update through at a time
+// and drops the rest, so the bar never sees two writers together.
+class ConcurrencyCheckingBar final : public IProgressBar {
+ public:
+  int Min() const override { return 0; }
+  int Max() const override { return 100; }
+  int Position() const override { return FPosition; }
+  void SetMin(int) override {}
+  void SetMax(int) override {}
+  void SetPosition(int Value) override {
+    if (FInside.fetch_add(1) != 0) Overlaps.fetch_add(1);
+    FPosition = Value;
+    std::this_thread::yield();
+    FInside.fetch_sub(1);
+    Updates.fetch_add(1);
+  }
+  bool Visible() const override { return true; }
+  void SetVisible(bool) override {}
+  TProgressBarStyle Style() const override { return pbstNormal; }
+  void SetStyle(TProgressBarStyle) override {}
+
+  std::atomic<int> Overlaps{0}, Updates{0};
+
+ private:
+  std::atomic<int> FInside{0}, FPosition{-1};
+};
+
+TEST_F(UpdateUITest, ProgressGuardUnderParallelCalls) {
+  ConcurrencyCheckingBar bar;
+  TUpdateUI ui(&bar, nullptr, nullptr);
+  ui.InitialiseProgress(1, 0, 100000);
+  std::atomic<int64_t> counter{0};
+  ParallelFor(0, 100000, [&](int64_t) { ui.SetProgress(counter.fetch_add(1) + 1); });
+  EXPECT_EQ(bar.Overlaps.load(), 0);
+  EXPECT_GT(bar.Updates.load(), 0);
+}
+
+TEST(ProgressData, MovesForwardOnlyWithinItsRange) {
+  TFakeProgressBar bar;
+  TFakeStatusPanel panel;
+  {
+    TProgressData p(0, 3, &bar, &panel);
+    EXPECT_TRUE(bar.Visible());
+    p.SetProgress(2);
+    EXPECT_EQ(bar.Position(), 67);
+    p.SetProgress(1);
+    EXPECT_EQ(bar.Position(), 67);
+    p.SetProgress(4);
+    EXPECT_EQ(bar.Position(), 67);
+    p.SetProgress(3);
+    EXPECT_EQ(bar.Position(), 100);
+
+    p.Initialise(1, 100, 0, QStringLiteral("Saving"));
+    EXPECT_EQ(p.ProgressMin(), 0);
+    EXPECT_EQ(p.ProgressMax(), 100);
+    EXPECT_EQ(panel.Text(), QStringLiteral("Saving"));
+    p.SetMarquee(QStringLiteral("Busy"));
+    EXPECT_EQ(bar.Style(), pbstMarquee);
+    p.Finalise();
+    EXPECT_TRUE(bar.Visible());
+    EXPECT_EQ(bar.Position(), 0);
+    EXPECT_EQ(bar.Style(), pbstNormal);
+    EXPECT_TRUE(panel.Text().isEmpty());
+    panel.SetText(QStringLiteral("left over"));
+  }
+  EXPECT_FALSE(bar.Visible());
+  EXPECT_TRUE(panel.Text().isEmpty());
+
+  // The class-level forms accept a missing object.
+  TProgressData::SetProgress(5, nullptr);
+  TProgressData::Initialise(1, 0, 5, QStringLiteral("x"), nullptr);
+  TProgressData::StepIt(nullptr);
+  TProgressData::Finalise(nullptr);
+}
+
+TEST(UIStatusProgress, FiresOnlyTheCallbacksThatAreSet) {
+  TUIStatusProgress p;
+  QStringList log;
+  p.OnInitialiseProgress = [&] { log << QStringLiteral("init"); };
+  p.OnUpdateStatus = [&](const QString& s) { log << QStringLiteral("status:") + s; };
+  p.OnFinaliseStatus = [&] { log << QStringLiteral("endstatus"); };
+  p.Initialise(QStringLiteral("go"));
+  p.SetProgress(5);  // no callback: skipped
+  p.Finalise();
+  EXPECT_EQ(log, (QStringList{QStringLiteral("init"), QStringLiteral("status:go"), QStringLiteral("endstatus")}));
+}
+
+class CancelOpTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Scripted().Reset(); }
+  void TearDown() override { EXPECT_TRUE(Scripted().AllAnswered()); }
+};
+
+TEST_F(CancelOpTest, UnboundRecordAsksNothing) {
+  TCancelOp op;
+  op.Confirm();
+  EXPECT_FALSE(op.Cancel());
+  EXPECT_FALSE(op.IsInitialised());
+  EXPECT_TRUE(Scripted().Asked().empty());
+}
+
+TEST_F(CancelOpTest, ConfirmAsksTheQuestionAndSetsTheFlag) {
+  TCancelOp op;
+  std::atomic<bool> flag{true};
+  op.Initialise(&flag, QStringLiteral("Stop the calculation?"));
+  EXPECT_FALSE(flag.load());
+  EXPECT_TRUE(op.IsInitialised());
+  Scripted().Answer(mrNo);
+  op.Confirm();
+  EXPECT_FALSE(op.Cancel());
+  Scripted().Answer(mrYes);
+  op.Confirm();
+  EXPECT_TRUE(op.Cancel());
+  EXPECT_TRUE(flag.load());
+  const auto asked = Scripted().Asked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].Text, QStringLiteral("Stop the calculation?"));
+  EXPECT_EQ(asked[0].Type, mtConfirmation);
+  op.Finalise();
+  EXPECT_FALSE(op.IsInitialised());
+  EXPECT_FALSE(op.Cancel());
+  EXPECT_TRUE(op.CancelText().isEmpty());
+}
+
+TEST_F(CancelOpTest, WorkerStopsWhenTheUserConfirms) {
+  std::atomic<bool> flag{false};
+  std::atomic<bool> started{false};
+  std::atomic<int64_t> iterations{0};
+  TThreadPool pool;
+  pool.Run([&] {
+    TCancelOpScope scope(CancelOp, &flag, QStringLiteral("Stop?"));
+    started = true;
+    while (!CancelOp.Cancel()) iterations.fetch_add(1);
+  });
+  while (!started) std::this_thread::yield();
+  Scripted().Answer(mrYes);
+  CancelOp.Confirm();
+  pool.Wait();
+  EXPECT_FALSE(CancelOp.IsInitialised());
+  EXPECT_TRUE(flag.load());
+}
+
+TEST(Parallel, LoopsWriteEveryIndexAndBreakEarly) {
+  std::vector<int> seen(10000, 0);
+  ParallelFor(0, 10000, [&](int64_t i) { seen[i] += 1; });
+  for (int v : seen) ASSERT_EQ(v, 1);
+
+  std::atomic<int64_t> found{-1};
+  const bool completed = ParallelFor(0, 1000000, [&](int64_t i, TLoopState& state) {
+    if (i == 777) {
+      found = i;
+      state.Break();
+    }
+  });
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(found.load(), 777);
+
+  EXPECT_THROW(ParallelFor(0, 100, [](int64_t i) {
+                 if (i == 50) throw std::runtime_error("boom");
+               }),
+               std::runtime_error);
+}
+
+TEST(Parallel, CpuCountLimitsTheLoop) {
+  SetCPUCount(1);
+  EXPECT_EQ(CPUCount(), 1);
+  std::atomic<int> inside{0}, most{0};
+  ParallelFor(0, 2000, [&](int64_t) {
+    const int now = inside.fetch_add(1) + 1;
+    int seen = most.load();
+    while (now > seen && !most.compare_exchange_weak(seen, now)) {
+    }
+    inside.fetch_sub(1);
+  });
+  EXPECT_EQ(most.load(), 1);
+  SetCPUCount(0);
+}
+
+TEST(ThreadPool, RaisesTheTaskErrorOnWait) {
+  TThreadPool pool;
+  std::atomic<int> done{0};
+  for (int i = 0; i < 4; ++i) pool.Run([&] { done.fetch_add(1); });
+  pool.Run([] { throw std::runtime_error("task failed"); });
+  EXPECT_THROW(pool.Wait(), std::runtime_error);
+  EXPECT_EQ(done.load(), 4);
+  pool.Wait();  // the error is reported once
+}

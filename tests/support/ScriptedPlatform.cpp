@@ -1,0 +1,211 @@
+#include "tests/support/ScriptedPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <exception>
+
+TScriptedPlatform::TScriptedPlatform() : FUIThread(std::this_thread::get_id()) {}
+
+TScriptedPlatform& Scripted() { return static_cast<TScriptedPlatform&>(Platform()); }
+
+void TScriptedPlatform::Answer(TModalResult Result) {
+  std::lock_guard lock(FMutex);
+  FAnswers.push_back(Result);
+}
+
+void TScriptedPlatform::AnswerTask(const TTaskDialogResult& Result) {
+  std::lock_guard lock(FMutex);
+  FTaskAnswers.push_back(Result);
+}
+
+void TScriptedPlatform::AnswerOpen(const QStringList& FileNames) {
+  std::lock_guard lock(FMutex);
+  FOpenAnswers.push_back(FileNames);
+}
+
+void TScriptedPlatform::AnswerSave(const QString& FileName) {
+  std::lock_guard lock(FMutex);
+  FSaveAnswers.push_back(FileName);
+}
+
+void TScriptedPlatform::Reset() {
+  std::lock_guard lock(FMutex);
+  FAnswers.clear();
+  FTaskAnswers.clear();
+  FOpenAnswers.clear();
+  FSaveAnswers.clear();
+  FAsked.clear();
+}
+
+std::vector<TAskedDialog> TScriptedPlatform::Asked() {
+  std::lock_guard lock(FMutex);
+  return FAsked;
+}
+
+bool TScriptedPlatform::AllAnswered() {
+  std::lock_guard lock(FMutex);
+  return FAnswers.empty() && FTaskAnswers.empty() && FOpenAnswers.empty() && FSaveAnswers.empty();
+}
+
+void TScriptedPlatform::Record(const TAskedDialog& Dialog) {
+  std::lock_guard lock(FMutex);
+  FAsked.push_back(Dialog);
+}
+
+TModalResult TScriptedPlatform::MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons,
+                                           TMsgDlgBtn DefaultButton) {
+  TModalResult answer = ModalResultOf(DefaultButton);
+  Synchronize([&] {
+    bool scripted = false;
+    {
+      std::lock_guard lock(FMutex);
+      if (!FAnswers.empty()) {
+        answer = FAnswers.front();
+        FAnswers.pop_front();
+        scripted = true;
+      }
+    }
+    if (!scripted) ADD_FAILURE() << "Unexpected message dialog: " << Msg.toStdString();
+    Record({Msg, QString(), DlgType, answer});
+  });
+  return answer;
+}
+
+TTaskDialogResult TScriptedPlatform::TaskDialog(const TTaskDialogSpec& Spec) {
+  TTaskDialogResult answer;
+  answer.Result = Spec.DefaultResult;
+  answer.VerificationChecked = Spec.VerificationChecked;
+  answer.RadioIndex = Spec.RadioIndex;
+  Synchronize([&] {
+    bool scripted = false;
+    {
+      std::lock_guard lock(FMutex);
+      if (!FTaskAnswers.empty()) {
+        answer = FTaskAnswers.front();
+        FTaskAnswers.pop_front();
+        scripted = true;
+      } else if (!FAnswers.empty()) {
+        answer.Result = FAnswers.front();
+        FAnswers.pop_front();
+        scripted = true;
+      }
+    }
+    if (!scripted) ADD_FAILURE() << "Unexpected task dialog: " << Spec.Title.toStdString() << " / " << Spec.Text.toStdString();
+    Record({Spec.Text, Spec.Title, Spec.Type, answer.Result});
+  });
+  return answer;
+}
+
+bool TScriptedPlatform::OpenDialog(TFileDialogSpec& Spec, QStringList& FileNames) {
+  std::lock_guard lock(FMutex);
+  if (FOpenAnswers.empty()) {
+    ADD_FAILURE() << "Unexpected open dialog: " << Spec.Title.toStdString();
+    return false;
+  }
+  FileNames = FOpenAnswers.front();
+  FOpenAnswers.pop_front();
+  if (!FileNames.isEmpty()) Spec.FileName = FileNames.first();
+  return !FileNames.isEmpty();
+}
+
+bool TScriptedPlatform::SaveDialog(TFileDialogSpec& Spec, QString& FileName) {
+  std::lock_guard lock(FMutex);
+  if (FSaveAnswers.empty()) {
+    ADD_FAILURE() << "Unexpected save dialog: " << Spec.Title.toStdString();
+    return false;
+  }
+  FileName = FSaveAnswers.front();
+  FSaveAnswers.pop_front();
+  if (!FileName.isEmpty()) Spec.FileName = FileName;
+  return !FileName.isEmpty();
+}
+
+QString TScriptedPlatform::ClipboardText() {
+  std::lock_guard lock(FMutex);
+  return FClipboard;
+}
+
+void TScriptedPlatform::SetClipboardText(const QString& Text) {
+  std::lock_guard lock(FMutex);
+  FClipboard = Text;
+}
+
+bool TScriptedPlatform::IsUIThread() { return std::this_thread::get_id() == FUIThread; }
+
+void TScriptedPlatform::Synchronize(const std::function<void()>& Proc) {
+  if (IsUIThread()) {
+    Proc();
+    return;
+  }
+  std::unique_lock lock(FMutex);
+  if (!FPumping) {
+    // Nobody serves the UI thread: run here, one call at a time.
+    static std::recursive_mutex inlineMutex;
+    lock.unlock();
+    std::lock_guard inlineLock(inlineMutex);
+    Proc();
+    return;
+  }
+  bool done = false;
+  std::exception_ptr error;
+  FQueue.push_back([&] {
+    try {
+      Proc();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    ++FUIThreadCalls;
+    std::lock_guard doneLock(FMutex);
+    done = true;
+  });
+  FChanged.notify_all();
+  FChanged.wait(lock, [&] { return done; });
+  lock.unlock();
+  if (error) std::rethrow_exception(error);
+}
+
+void TScriptedPlatform::Queue(std::function<void()> Proc) {
+  if (IsUIThread()) {
+    Proc();
+    return;
+  }
+  Synchronize(Proc);
+}
+
+void TScriptedPlatform::ProcessMessages() {}
+
+void TScriptedPlatform::RunOnWorker(const std::function<void()>& Work) {
+  bool finished = false;
+  std::exception_ptr error;
+  {
+    std::lock_guard lock(FMutex);
+    FPumping = true;
+  }
+  std::thread worker([&] {
+    try {
+      Work();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    std::lock_guard lock(FMutex);
+    finished = true;
+    FChanged.notify_all();
+  });
+  std::unique_lock lock(FMutex);
+  for (;;) {
+    FChanged.wait(lock, [&] { return finished || !FQueue.empty(); });
+    while (!FQueue.empty()) {
+      auto job = std::move(FQueue.front());
+      FQueue.pop_front();
+      lock.unlock();
+      job();
+      lock.lock();
+      FChanged.notify_all();
+    }
+    if (finished) break;
+  }
+  FPumping = false;
+  lock.unlock();
+  worker.join();
+  if (error) std::rethrow_exception(error);
+}

@@ -1,0 +1,74 @@
+// The platform layer of the tests: dialogs take scripted answers and are
+// recorded; UI-thread calls run on the test's main thread.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/Platform.h"
+
+struct TAskedDialog {
+  QString Text;
+  QString Title;
+  TMsgDlgType Type = mtInformation;
+  TModalResult Answer = mrNone;
+};
+
+class TScriptedPlatform final : public IPlatform {
+ public:
+  TScriptedPlatform();
+
+  // Answers for the next dialogs, taken in order. A dialog without an answer
+  // fails the test and takes its default.
+  void Answer(TModalResult Result);
+  void AnswerTask(const TTaskDialogResult& Result);
+  void AnswerOpen(const QStringList& FileNames);  // empty: the user cancels
+  void AnswerSave(const QString& FileName);       // empty: the user cancels
+  // Clears answers and the record of dialogs.
+  void Reset();
+  std::vector<TAskedDialog> Asked();
+  bool AllAnswered();
+
+  // Runs Work on a worker thread while this thread serves its UI-thread calls.
+  void RunOnWorker(const std::function<void()>& Work);
+  // How many procedures ran through Synchronize or Queue on the UI thread.
+  int UIThreadCalls() const { return FUIThreadCalls; }
+
+  TModalResult MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                          TMsgDlgBtn DefaultButton) override;
+  TTaskDialogResult TaskDialog(const TTaskDialogSpec& Spec) override;
+  bool OpenDialog(TFileDialogSpec& Spec, QStringList& FileNames) override;
+  bool SaveDialog(TFileDialogSpec& Spec, QString& FileName) override;
+  QString ClipboardText() override;
+  void SetClipboardText(const QString& Text) override;
+  bool IsUIThread() override;
+  void Synchronize(const std::function<void()>& Proc) override;
+  void Queue(std::function<void()> Proc) override;
+  void ProcessMessages() override;
+
+ private:
+  void Record(const TAskedDialog& Dialog);
+
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  std::deque<TModalResult> FAnswers;
+  std::deque<TTaskDialogResult> FTaskAnswers;
+  std::deque<QStringList> FOpenAnswers;
+  std::deque<QString> FSaveAnswers;
+  std::vector<TAskedDialog> FAsked;
+  QString FClipboard;
+  std::thread::id FUIThread;
+  bool FPumping = false;
+  std::deque<std::function<void()>> FQueue;
+  std::atomic<int> FUIThreadCalls{0};
+};
+
+// The platform installed by the test program.
+TScriptedPlatform& Scripted();

@@ -1,0 +1,43 @@
+// Test program entry: settings folders in a temporary place, a scripted
+// platform, and a Qt application object unless tests are only listed.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "core/SpecialFolders.h"
+#include "tests/support/ScriptedPlatform.h"
+
+#ifdef VESK_TEST_GUI
+#include <QApplication>
+using TTestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TTestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char** argv) {
+  bool listing = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0) listing = true;
+  ::testing::InitGoogleTest(&argc, argv);
+
+  QTemporaryDir home;
+  if (!home.isValid()) return 2;
+  const QByteArray config = (home.path() + QStringLiteral("/config")).toLocal8Bit();
+  const QByteArray data = (home.path() + QStringLiteral("/data")).toLocal8Bit();
+  setenv("XDG_CONFIG_HOME", config.constData(), 1);
+  setenv("XDG_DATA_HOME", data.constData(), 1);
+  InitialiseSpecialFolders();
+
+  std::unique_ptr<TTestApplication> app;
+  if (!listing) app = std::make_unique<TTestApplication>(argc, argv);
+  TScriptedPlatform platform;
+  SetPlatform(&platform);
+  const int result = RUN_ALL_TESTS();
+  SetPlatform(nullptr);
+  return result;
+}
