@@ -1,0 +1,79 @@
+#include "core/Data.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/FileData.h"
+
+double TData::GetDataValue(int) const { return std::numeric_limits<double>::quiet_NaN(); }
+
+TUndoPtr TData::GetUndoPaste(const TOnUndo&) { return nullptr; }
+
+bool TData::StreamValue(TModeRW Action, TStream& Stream, void* Buffer, int Count) {
+  if (Action == rwRead) return Stream.Read(Buffer, Count) == Count;
+  if (Action == rwWrite) return Stream.Write(Buffer, Count) == Count;
+  return false;
+}
+
+void TData::SetDataValue(int, double) {}
+
+QString TData::ASCIIText() const { return QString(); }
+
+void TData::AssignTo(IData* Data) {
+  if (auto* data = dynamic_cast<TData*>(Data)) data->Marked = Marked;
+}
+
+TUndoPtr TData::ClipboardPaste(bool GetUndo, QString&, const TOnUndo& OnUndo) {
+  ModelDataChanged = true;
+  return GetUndo ? GetUndoPaste(OnUndo) : nullptr;
+}
+
+bool TData::CoOrdValid(const TCoOrd&) const { return true; }
+
+QString TData::CSVText() const { return QString(); }
+
+bool TData::Dependent(const TData*) const { return false; }
+
+QString TData::Descriptor() const { return QStringLiteral("Data"); }
+
+QString TData::GetText() const { return QString(); }
+
+QStringList TData::PrintText() const { return {}; }
+
+void TData::StreamData(TModeRW, TFileVersion, TStream&) {}
+
+void TData::SetParent(TListData* Value) { FParent = Value; }
+
+void TData::SetPrevious(IData* Value) { FPrevious = dynamic_cast<TData*>(Value); }
+
+IData* TData::BaseData() {
+  IData* data = this;
+  while (IData* previous = data->GetPrevious()) data = previous;
+  return data;
+}
+
+IData* TData::FinalData() {
+  IData* data = this;
+  while (IData* next = data->GetNext()) data = next;
+  return data;
+}
+
+bool TData::CoIncident(const TCoOrd& CoOrd1, const TCoOrd& CoOrd2) {
+  return std::fabs(CoOrd1.x - CoOrd2.x) < 1e-5 && std::fabs(CoOrd1.y - CoOrd2.y) < 1e-5;
+}
+
+bool TData::HasMarkedCondition(TMarkedCondition MC) const {
+  switch (MC) {
+    case mcMarked: return Marked;
+    case mcNotMarked: return !Marked;
+    case mcDontCare: return true;
+  }
+  return false;
+}
+
+TWhichSide TData::WhichSide(const TCoOrd& CoOrd, const TCoOrd& LineCoOrd1, const TCoOrd& LineCoOrd2) {
+  const double c = (CoOrd.y - LineCoOrd1.y) * (LineCoOrd2.x - LineCoOrd1.x) -
+                   (LineCoOrd2.y - LineCoOrd1.y) * (CoOrd.x - LineCoOrd1.x);
+  if (std::fabs(c) <= 1e-5) return wsOn;
+  return c > 0 ? wsLeft : wsRight;
+}

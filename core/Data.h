@@ -1,0 +1,97 @@
+// The base of every item that lives in a data list: its place in the owning
+// list (index, previous and next item, the list) and its marked flag, and the
+// virtual operations lists, grids, the clipboard, exports, printouts and the
+// stream ask of an item. The item is owned by the list that holds it, or by
+// the undo item that took it out; it is never freed through its contracts.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "core/IData.h"
+#include "core/Object.h"
+#include "core/StreamData.h"
+#include "core/Undo.h"
+#include "core/Vars.h"
+
+class TListData;
+
+class TData : public TObject, public IStreamData, public virtual IData {
+ public:
+  // Not in a list (index -1, no links, no parent), not marked.
+  TData() = default;
+  TData(const TData&) = delete;
+  TData& operator=(const TData&) = delete;
+
+  // The value of the quantity ValueType (an elevation, a volume, a date) for
+  // graphs, sorting and range searches; NaN in the base.
+  virtual double GetDataValue(int ValueType) const;
+  // An undo item that restores the item's present values, asked for before a
+  // paste overwrites the item; nullptr in the base.
+  virtual TUndoPtr GetUndoPaste(const TOnUndo& OnUndo);
+  // Reads (rwRead) or writes (rwWrite) Count bytes of Buffer and answers
+  // whether all were transferred; False for any other action.
+  virtual bool StreamValue(TModeRW Action, TStream& Stream, void* Buffer, int Count);
+  // Stores the quantity ValueType; nothing in the base.
+  virtual void SetDataValue(int ValueType, double Value);
+
+  QString ASCIIText() const override;
+  // Copies Marked onto Data when it is a TData; descendants copy their values
+  // and call this.
+  void AssignTo(IData* Data) override;
+  // Sets ModelDataChanged, then answers GetUndoPaste when GetUndo is set (else
+  // nullptr). Descendants call this first, then take their fields off the front
+  // of Text (one clipboard line, fields separated by TAB).
+  virtual TUndoPtr ClipboardPaste(bool GetUndo, QString& Text, const TOnUndo& OnUndo);
+  // Whether the item can take the location; True in the base.
+  virtual bool CoOrdValid(const TCoOrd& CoOrd) const;
+  QString CSVText() const override;
+  // True in descendants that refer to Data (an element to one of its nodes),
+  // so that Data cannot be deleted alone.
+  virtual bool Dependent(const TData* Data) const;
+  // The plain name of the item's kind: "Data".
+  virtual QString Descriptor() const;
+  QString GetText() const override;
+  QStringList PrintText() const override;
+  // Stores nothing in the base.
+  void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) override;
+
+  IData* GetNext() const override { return FNext; }
+  IData* GetPrevious() const override { return FPrevious; }
+  void SetNext(IData* Value) override { FNext = Value; }
+  // An IData that is not a TData is stored as nullptr.
+  void SetPrevious(IData* Value) override;
+  TData* Previous() const { return FPrevious; }
+  TData* Next() const { return dynamic_cast<TData*>(FNext); }
+
+  // Position in the owning list from 0; -1 while in no list.
+  int DataIndex() const { return FDataIndex; }
+  void SetDataIndex(int Value) { FDataIndex = Value; }
+  // Position from 1; -1 while in no list.
+  int DataPos() const { return FDataIndex == -1 ? -1 : FDataIndex + 1; }
+  void SetDataPos(int Value) { FDataIndex = Value == -1 ? -1 : Value - 1; }
+  TListData* Parent() const { return FParent; }
+  // Stores the list, then runs its InitialiseChild callback when it has one.
+  void SetParent(TListData* Value);
+
+  // The first item of the chain (following Previous from this item).
+  IData* BaseData();
+  // The last item of the chain (following Next from this item).
+  IData* FinalData();
+  // True when x and y each differ by less than 1e-5 (z is not compared).
+  static bool CoIncident(const TCoOrd& CoOrd1, const TCoOrd& CoOrd2);
+  bool HasMarkedCondition(TMarkedCondition MC) const;
+  // The side of CoOrd in plan relative to the directed line from LineCoOrd1
+  // to LineCoOrd2: wsOn within 1e-5 of it, else wsLeft or wsRight (also NaN).
+  static TWhichSide WhichSide(const TCoOrd& CoOrd, const TCoOrd& LineCoOrd1, const TCoOrd& LineCoOrd2);
+
+  // Selected for marked-item operations (shown in red in grids).
+  bool Marked = false;
+
+ private:
+  int FDataIndex = -1;
+  IData* FNext = nullptr;
+  TData* FPrevious = nullptr;
+  TListData* FParent = nullptr;
+};
