@@ -70,10 +70,14 @@ QString ButtonCaption(TMsgDlgBtn Button);
 struct TTaskDialogButton {
   QString Caption;
   TModalResult Result = mrNone;
+  // The explanation shown under a command link.
+  QString Note;
 };
 
 // A task dialog: caption, main instruction, content text, standard and custom
-// buttons, an optional verification check box and radio buttons.
+// buttons (as command links with their notes when CommandLinks is set), an
+// optional verification check box and radio buttons. Type mtCustom shows no
+// icon.
 struct TTaskDialogSpec {
   QString Caption;
   QString Title;
@@ -81,6 +85,7 @@ struct TTaskDialogSpec {
   TMsgDlgType Type = mtInformation;
   TMsgDlgButtons CommonButtons;
   std::vector<TTaskDialogButton> Buttons;
+  bool CommandLinks = false;
   TModalResult DefaultResult = mrNone;
   QString VerificationText;
   bool VerificationChecked = false;

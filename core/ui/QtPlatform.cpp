@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCommandLinkButton>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -61,11 +62,13 @@ TTaskDialogResult RunDialog(QWidget* parent, const TTaskDialogSpec& spec) {
   auto* outer = new QVBoxLayout(&dialog);
   auto* top = new QHBoxLayout;
   outer->addLayout(top);
-  auto* icon = new QLabel;
-  const int size = dialog.style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
-  icon->setPixmap(dialog.style()->standardIcon(DialogIcon(spec.Type)).pixmap(size, size));
-  icon->setAlignment(Qt::AlignTop);
-  top->addWidget(icon);
+  if (spec.Type != mtCustom) {
+    auto* icon = new QLabel;
+    const int size = dialog.style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+    icon->setPixmap(dialog.style()->standardIcon(DialogIcon(spec.Type)).pixmap(size, size));
+    icon->setAlignment(Qt::AlignTop);
+    top->addWidget(icon);
+  }
   auto* texts = new QVBoxLayout;
   top->addLayout(texts, 1);
   if (!spec.Title.isEmpty()) {
@@ -111,9 +114,26 @@ TTaskDialogResult RunDialog(QWidget* parent, const TTaskDialogSpec& spec) {
       dialog.done(QDialog::Accepted);
     });
   };
-  for (const TTaskDialogButton& b : spec.Buttons) addButton(b.Caption, b.Result);
+  if (spec.CommandLinks) {
+    // Room for a link's note on one or two lines.
+    dialog.setMinimumWidth(dialog.fontMetrics().averageCharWidth() * 64);
+    for (const TTaskDialogButton& b : spec.Buttons) {
+      auto* link = new QCommandLinkButton(b.Caption, b.Note);
+      texts->addWidget(link);
+      if (b.Result == mrCancel) hasCancel = true;
+      if (b.Result == spec.DefaultResult) link->setFocus();
+      const TModalResult result = b.Result;
+      QObject::connect(link, &QCommandLinkButton::clicked, &dialog, [&dialog, &chosen, result] {
+        chosen = result;
+        dialog.done(QDialog::Accepted);
+      });
+    }
+  } else {
+    for (const TTaskDialogButton& b : spec.Buttons) addButton(b.Caption, b.Result);
+  }
   for (TMsgDlgBtn b : spec.CommonButtons.List()) addButton(ButtonCaption(b), ModalResultOf(b));
   if (spec.Buttons.empty() && spec.CommonButtons.Empty()) addButton(ButtonCaption(mbOK), mrOk);
+  if (box->buttons().isEmpty()) box->hide();  // command links only
   // Escape or closing the window answers Cancel when there is such a button,
   // else the last button (e.g. "No").
   if (!hasCancel) {

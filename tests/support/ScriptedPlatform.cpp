@@ -66,7 +66,7 @@ TModalResult TScriptedPlatform::MessageDlg(const QString& Msg, TMsgDlgType DlgTy
       }
     }
     if (!scripted) ADD_FAILURE() << "Unexpected message dialog: " << Msg.toStdString();
-    Record({Msg, QString(), DlgType, answer});
+    Record({Msg, QString(), DlgType, answer, QString(), {}});
   });
   return answer;
 }
@@ -91,7 +91,7 @@ TTaskDialogResult TScriptedPlatform::TaskDialog(const TTaskDialogSpec& Spec) {
       }
     }
     if (!scripted) ADD_FAILURE() << "Unexpected task dialog: " << Spec.Title.toStdString() << " / " << Spec.Text.toStdString();
-    Record({Spec.Text, Spec.Title, Spec.Type, answer.Result});
+    Record({Spec.Text, Spec.Title, Spec.Type, answer.Result, Spec.Caption, Spec.Buttons});
   });
   return answer;
 }

@@ -19,6 +19,9 @@ struct TAskedDialog {
   QString Title;
   TMsgDlgType Type = mtInformation;
   TModalResult Answer = mrNone;
+  // Task dialogs: the caption and the custom buttons offered.
+  QString Caption;
+  std::vector<TTaskDialogButton> Buttons;
 };
 
 class TScriptedPlatform final : public IPlatform {

@@ -1,0 +1,324 @@
+#include "core/FileResult.h"
+
+#include <QFile>
+#include <cmath>
+#include <limits>
+
+#include "core/Exceptions.h"
+#include "core/FileVerify.h"
+#include "core/Platform.h"
+
+// ---------------------------------------------------------------------------
+// TInterval
+
+TInterval TInterval::Create(int32_t AIterationWrite) {
+  TInterval interval;
+  interval.IntervalType = Iterations;
+  interval.IterationCurrent = -1;
+  interval.IterationWriteInterval = AIterationWrite;
+  return interval;
+}
+
+TInterval TInterval::Create(float ATimeWrite) {
+  TInterval interval;
+  interval.IntervalType = Time;
+  interval.TimeCurrent = 0;
+  interval.TimeWritePrevious = 0;
+  interval.TimeWriteInterval = ATimeWrite;
+  return interval;
+}
+
+void TInterval::Initialise() {
+  if (IntervalType == Iterations) {
+    IterationCurrent = 0;
+  } else if (IntervalType == Time) {
+    TimeCurrent = 0;
+    TimeWritePrevious = 0;
+  }
+}
+
+void TInterval::Reset() {
+  if (IntervalType == Iterations)
+    IterationCurrent = -1;
+  else if (IntervalType == Time)
+    TimeCurrent = 0;
+}
+
+void TInterval::SetTime(float ATime) {
+  if (IntervalType == Time) TimeCurrent = ATime;
+}
+
+bool TInterval::AtInterval() const {
+  if (IntervalType == Iterations) return IterationCurrent == -1 || IterationCurrent >= IterationWriteInterval;
+  if (IntervalType == Time) return TimeCurrent == 0 || TimeCurrent - TimeWritePrevious >= TimeWriteInterval - 1e-5f;
+  return true;
+}
+
+void TInterval::LogWrite() {
+  if (IntervalType == Time)
+    TimeWritePrevious = TimeCurrent;
+  else
+    IterationCurrent = 1;
+}
+
+float TInterval::TimeDelta(float ATime) const {
+  if (IntervalType != Time || !(TimeWriteInterval > 0)) return std::numeric_limits<float>::infinity();
+  const float ratio = ATime / TimeWriteInterval;
+  return (1 - (ratio - std::floor(ratio))) * TimeWriteInterval;
+}
+
+void TInterval::DataRead(TFileVersion Version, TStream& Stream) { StreamData(rwRead, Version, Stream); }
+
+void TInterval::DataWrite(TFileVersion Version, TStream& Stream) { StreamData(rwWrite, Version, Stream); }
+
+void TInterval::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) {
+  if (Action != rwRead && Action != rwWrite) return;
+  if (Version >= TFileVersion::Create(1, 25)) {
+    StreamValue(Action, Stream, IntervalType);
+    if (IntervalType == Iterations)
+      StreamValue(Action, Stream, IterationWriteInterval);
+    else if (IntervalType == Time)
+      StreamValue(Action, Stream, TimeWriteInterval);
+  } else {
+    StreamValue(Action, Stream, IterationWriteInterval);
+    if (Action == rwRead) IntervalType = Iterations;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TFileResult: layout
+
+void TFileResult::ReadOptions(TFileVersion Version) {
+  TFileData::ReadOptions(Version);
+  Interval.DataRead(Version, Stream());
+}
+
+void TFileResult::WriteOptions(TFileVersion Version) {
+  TFileData::WriteOptions(Version);
+  Interval.DataWrite(Version, Stream());
+}
+
+int64_t TFileResult::InitialiseRead(TFileVerify&) { return FirstIndexPosition(Stream()); }
+
+void TFileResult::InitialiseWrite(TFileVerify& FileVerify) {
+  TFileData::InitialiseWrite(FileVerify);
+  TStream& stream = Stream();
+  const int64_t position = stream.Position();
+  CheckStoredPosition(position);
+  stream.WriteValue(static_cast<int32_t>(position));
+}
+
+int64_t TFileResult::FirstIndexPosition(TStream& Stream) {
+  MovePastVerifyText(Stream);
+  return Stream.ReadAs<int32_t>();
+}
+
+int64_t TFileResult::EndIndexPosition(TStream& Stream) { return Stream.Size(); }
+
+void TFileResult::CheckStoredPosition(int64_t Position) {
+  if (Position < 0 || Position > MaxStoredPosition)
+    throw EWriteError(QStringLiteral("The result file cannot grow beyond 2 GB: the result at byte %1 was not "
+                                     "stored. The results stored before it are kept.")
+                          .arg(Position));
+}
+
+void TFileResult::ResultOffsetWrite(const std::vector<int64_t>& Offsets) {
+  TStream& stream = Stream();
+  for (int64_t offset : Offsets) CheckStoredPosition(offset);
+  MovePastVerifyText(stream);
+  for (int64_t offset : Offsets) stream.WriteValue(static_cast<int32_t>(offset));
+  stream.Seek(0, TSeekOrigin::soEnd);
+}
+
+// ---------------------------------------------------------------------------
+// TFileResult: the chain
+
+template <class TVisit>
+void TFileResult::WalkChain(TStream& Stream, TVisit Visit) {
+  int64_t position = FirstIndexPosition(Stream);
+  const int64_t end = EndIndexPosition(Stream);
+  // A record whose next offset does not lie beyond its start was never
+  // completed (a run stopped while writing it), and one that runs past the
+  // end of the file was cut off: the chain ends before either.
+  while (position >= 0 && position + 8 <= end) {
+    Stream.SetPosition(position);
+    const int64_t next = Stream.ReadAs<int32_t>();
+    const int32_t index = Stream.ReadAs<int32_t>();
+    if (next <= position || next > end) break;
+    if (!Visit(position, next, index)) break;
+    position = next;
+  }
+}
+
+bool TFileResult::HasIndexResults(TStream& Stream) { return FirstIndexPosition(Stream) != EndIndexPosition(Stream); }
+
+void TFileResult::GetIndexStrings(QStringList& Strings, TStream& Stream) {
+  Strings.clear();
+  if (!HasIndexResults(Stream)) return;
+  WalkChain(Stream, [&](int64_t, int64_t, int32_t index) {
+    Strings << QString::number(index);
+    FinalIndex = index;
+    return true;
+  });
+}
+
+void TFileResult::GetResultStrings(QStringList& Strings) {
+  if (!FileExists(FFileName)) return;
+  TFileStream stream(FFileName, TFileMode::fmOpenRead, BufferSize);
+  GetIndexStrings(Strings, stream);
+}
+
+int TFileResult::IndexCount() {
+  if (!DataFileStream || !HasIndexResults(*DataFileStream)) return 0;
+  int count = 0;
+  WalkChain(*DataFileStream, [&](int64_t, int64_t, int32_t) {
+    ++count;
+    return true;
+  });
+  return count;
+}
+
+void TFileResult::SeekFirstIndex(TFileVerify&, TStream& Stream) { Stream.SetPosition(FirstIndexPosition(Stream)); }
+
+std::optional<TIndexRecordRange> TFileResult::FindIndexRecord(int AIndex, TFileVerify&, TStream& Stream) {
+  std::optional<TIndexRecordRange> found;
+  int number = 0;
+  WalkChain(Stream, [&](int64_t start, int64_t next, int32_t) {
+    if (++number < AIndex) return true;
+    found = TIndexRecordRange{start, next};
+    return false;
+  });
+  if (found) Stream.SetPosition(found->Start);
+  return found;
+}
+
+int32_t TFileResult::GetFinalIndex(TFileVerify&, TStream& Stream) {
+  const int64_t position = Stream.Position();
+  FinalIndex = 0;
+  WalkChain(Stream, [&](int64_t, int64_t, int32_t index) {
+    FinalIndex = index;
+    return true;
+  });
+  Stream.SetPosition(position);
+  return FinalIndex;
+}
+
+void TFileResult::IndexDataWrite(float ATime) {
+  Interval.SetTime(ATime);
+  if (!DataFileStream || !Interval.AtInterval()) {
+    if (Interval.IntervalType == TInterval::Iterations) ++Interval.IterationCurrent;
+    return;
+  }
+  TFileStream& stream = *DataFileStream;
+  const int64_t start = stream.Position();
+  CheckStoredPosition(start + 8);
+  // The next offset holds the record's own start until the payload is
+  // complete, so a record cut short ends the chain.
+  stream.WriteValue(static_cast<int32_t>(start));
+  stream.WriteValue(Index);
+  WriteIndexData();
+  const int64_t next = stream.Position();
+  if (next > MaxStoredPosition) {
+    stream.Flush();
+    QFile::resize(stream.FileName(), start);
+    stream.SetPosition(start);
+    CheckStoredPosition(next);
+  }
+  stream.SetPosition(start);
+  stream.WriteValue(static_cast<int32_t>(next));
+  stream.SetPosition(next);
+  Interval.LogWrite();
+}
+
+void TFileResult::IndexDataRead(int AIndex, const IUpdateUIPtr& UpdateUI) {
+  if (!FileVerifier->Verify(VerifyString(), FFileName)) return;
+  std::unique_ptr<TFileStream> stream = GetStream(TFileMode::fmOpenRead, FFileName);
+  if (!stream) return;
+  DataFileStream = std::move(stream);
+  try {
+    if (HasIndexResults(*DataFileStream)) {
+      if (const auto record = FindIndexRecord(AIndex, *FileVerifier, *DataFileStream)) {
+        if (UpdateUI)
+          UpdateUI->Initialise(QStringLiteral("Loading Surface..."), static_cast<int>(record->Start),
+                               static_cast<int>(record->End));
+        DataFileStream->Seek(8, TSeekOrigin::soCurrent);
+        ReadIndexData(UpdateUI);
+      }
+    }
+  } catch (...) {
+    DataFileStream.reset();
+    throw;
+  }
+  DataFileStream.reset();
+}
+
+void TFileResult::ResetFile() {
+  FFileName.clear();
+  Initialised = false;
+  Index = 0;
+  FinalIndex = 0;
+  Interval.Reset();
+  DataFileStream.reset();
+}
+
+// ---------------------------------------------------------------------------
+// TFileResult: choosing how to save
+
+namespace {
+
+constexpr TModalResult mrSelectFile = TFileResult::mrSelectFile;
+constexpr TModalResult mrDontSave = TFileResult::mrDontSave;
+constexpr TModalResult mrCancelRun = TFileResult::mrCancelRun;
+constexpr TModalResult mrOverwrite = TFileResult::mrOverwrite;
+
+TTaskDialogResult AskResultFile(const QString& Title, const QString& Text, std::vector<TTaskDialogButton> Links) {
+  TTaskDialogSpec spec;
+  spec.Caption = QStringLiteral("Set Result File");
+  spec.Title = Title;
+  spec.Text = Text;
+  spec.Type = mtCustom;
+  spec.CommandLinks = true;
+  spec.Buttons = std::move(Links);
+  return Platform().TaskDialog(spec);
+}
+
+const TTaskDialogButton DontSaveLink{QStringLiteral("Don't save results"), mrDontSave,
+                                     QStringLiteral("Don't save the results to a result file")};
+const TTaskDialogButton CancelRunLink{QStringLiteral("Cancel run"), mrCancelRun, QStringLiteral("Cancel the model run")};
+
+}  // namespace
+
+void TFileResult::SetSaveOption(const QString& DataFileName) {
+  if (Initialised) return;
+  FSaveOption = fsoNone;
+  do {
+    if (FFileName.isEmpty() || FSaveOption != fsoNone) FFileName = GetSaveFileName(FSaveOption, DataFileName);
+    FSaveOption = ValidateFileName();
+  } while (FSaveOption == fsoSelectNewFile);
+}
+
+TSaveOption TFileResult::ValidateFileName() {
+  if (FFileName.isEmpty()) {
+    const TTaskDialogResult answer =
+        AskResultFile(QStringLiteral("No Result File"),
+                      QStringLiteral("You have not selected a result file. How do you want to proceed?"),
+                      {{QStringLiteral("Select a file"), mrSelectFile, QStringLiteral("Select a result file")},
+                       DontSaveLink, CancelRunLink});
+    if (answer.Result == mrDontSave) return fsoDontSave;
+    if (answer.Result == mrCancelRun) return fsoCancel;
+    return fsoSelectNewFile;
+  }
+  if (!FileExists(FFileName)) return fsoCreate;
+  const TTaskDialogResult answer =
+      AskResultFile(QStringLiteral("File Exists"),
+                    QStringLiteral("The selected result file already exists. How do you want to proceed?"),
+                    {{QStringLiteral("Overwrite file"), mrOverwrite, QStringLiteral("Overwrite the existing result file")},
+                     {QStringLiteral("Select new file"), mrSelectFile, QStringLiteral("Select a new result file")},
+                     DontSaveLink, CancelRunLink});
+  if (answer.Result == mrDontSave) return fsoDontSave;
+  if (answer.Result == mrCancelRun) return fsoCancel;
+  if (answer.Result != mrOverwrite) return fsoSelectNewFile;
+  if (!QFile::remove(FFileName))
+    throw EFileError(QStringLiteral("Cannot overwrite the result file \"%1\".").arg(FFileName));
+  return fsoCreate;
+}

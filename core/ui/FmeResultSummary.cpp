@@ -1,0 +1,47 @@
+#include "core/ui/FmeResultSummary.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFmeResultSummary::TFmeResultSummary(QWidget* Parent) : QWidget(Parent) {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  FGroup = new QGroupBox(QStringLiteral("Summary"), this);
+  outer->addWidget(FGroup);
+  auto* inner = new QVBoxLayout(FGroup);
+  FContent = new QVBoxLayout;
+  inner->addLayout(FContent, 1);
+  // The close image sits on the group's frame, level with its title.
+  FClose = new QToolButton(this);
+  FClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+  FClose->setAutoRaise(true);
+  FClose->setToolTip(QStringLiteral("Close"));
+  const int side = fontMetrics().height();
+  FClose->setFixedSize(side, side);
+  FClose->setIconSize(QSize(side - 4, side - 4));
+  connect(FClose, &QToolButton::clicked, this, [this] { CloseClick(); });
+
+  FCopy = new QAction(QStringLiteral("Copy"), this);
+  connect(FCopy, &QAction::triggered, this, [this] { CopyToClipboard(); });
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+  addAction(FCopy);
+}
+
+void TFmeResultSummary::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  const QRect group = FGroup->geometry();
+  FClose->move(group.right() - FClose->width() - 6, group.top());
+  FClose->raise();
+}
+
+void TFmeResultSummary::CloseClick() {
+  if (OnClose) {
+    OnClose();
+    return;
+  }
+  hide();
+  Clear();
+}
