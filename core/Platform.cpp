@@ -3,6 +3,8 @@
 #include <mutex>
 #include <thread>
 
+#include "core/Exceptions.h"
+
 TModalResult ModalResultOf(TMsgDlgBtn Button) {
   switch (Button) {
     case mbYes: return mrYes;
@@ -38,6 +40,8 @@ QString ButtonCaption(TMsgDlgBtn Button) {
   }
   return QString();
 }
+
+std::unique_ptr<IPrinter> IPlatform::Printer() { throw EVesk(QStringLiteral("No printer is available.")); }
 
 namespace {
 

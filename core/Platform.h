@@ -111,6 +111,25 @@ struct TFileDialogSpec {
   bool OverwritePrompt = true;
 };
 
+// A print job on the system's current printer. Positions and sizes are in
+// printer pixels from the top left of the printable area; texts are written
+// in the printer's current font.
+class IPrinter {
+ public:
+  virtual ~IPrinter() = default;
+  virtual int PageWidth() = 0;
+  virtual int PageHeight() = 0;
+  virtual int TextWidth(const QString& Text) = 0;
+  virtual int TextHeight(const QString& Text) = 0;
+  // Starts the job; Title names it in the printer's queue.
+  virtual void BeginDoc(const QString& Title) = 0;
+  virtual void NewPage() = 0;
+  // Text with its top left corner at (X, Y).
+  virtual void TextOut(int X, int Y, const QString& Text) = 0;
+  // Ends the job and sends it to the printer.
+  virtual void EndDoc() = 0;
+};
+
 class IPlatform {
  public:
   virtual ~IPlatform() = default;
@@ -133,6 +152,10 @@ class IPlatform {
   virtual void Queue(std::function<void()> Proc) = 0;
   // Lets the UI repaint and handle input while work runs on the UI thread.
   virtual void ProcessMessages() = 0;
+
+  // A job on the system's current printer; raises EVesk when there is no
+  // printer. Called on the UI thread.
+  virtual std::unique_ptr<IPrinter> Printer();
 };
 
 // The installed platform. Until one is installed a headless platform answers

@@ -1,10 +1,17 @@
 #include "core/SysUtils.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
+#include <cfenv>
 #include <charconv>
 #include <cstring>
 #include <string>
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
 
 #include "core/Exceptions.h"
 
@@ -16,6 +23,46 @@ TFormatSettings TFormatSettings::FromLocale() {
   if (decimal.size() == 1) settings.DecimalSeparator = decimal.at(0);
   if (group.size() == 1) settings.ThousandSeparator = group.at(0);
   settings.ListSeparator = settings.DecimalSeparator == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(',');
+  // Qt's short date ("dd.MM.yy") in the date pattern language ("dd/mm/yy").
+  const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+  QString pattern;
+  bool separatorFound = false;
+  for (QChar c : shortDate) {
+    if (c == QLatin1Char('d') || c == QLatin1Char('y')) {
+      pattern += c;
+    } else if (c == QLatin1Char('M')) {
+      pattern += QLatin1Char('m');
+    } else if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\'')) {
+      if (!separatorFound) settings.DateSeparator = c;
+      separatorFound = true;
+      pattern += QLatin1Char('/');
+    } else if (c.isSpace()) {
+      pattern += c;
+    }
+  }
+  if (pattern.contains(QLatin1Char('d')) && pattern.contains(QLatin1Char('m')) && pattern.contains(QLatin1Char('y')))
+    settings.ShortDateFormat = pattern;
+  const QString time = locale.timeFormat(QLocale::ShortFormat);
+  for (QChar c : time)
+    if (!c.isLetter() && !c.isSpace()) {
+      settings.TimeSeparator = c;
+      break;
+    }
+  for (int i = 0; i < 12; ++i) {
+    const QString shortName = locale.monthName(i + 1, QLocale::ShortFormat);
+    const QString longName = locale.monthName(i + 1, QLocale::LongFormat);
+    if (!shortName.isEmpty()) settings.ShortMonthNames[i] = shortName;
+    if (!longName.isEmpty()) settings.LongMonthNames[i] = longName;
+  }
+  for (int i = 0; i < 7; ++i) {
+    const int qtDay = i == 0 ? 7 : i;  // Qt counts from Monday = 1
+    const QString shortName = locale.dayName(qtDay, QLocale::ShortFormat);
+    const QString longName = locale.dayName(qtDay, QLocale::LongFormat);
+    if (!shortName.isEmpty()) settings.ShortDayNames[i] = shortName;
+    if (!longName.isEmpty()) settings.LongDayNames[i] = longName;
+  }
+  if (!locale.amText().isEmpty()) settings.TimeAMString = locale.amText();
+  if (!locale.pmText().isEmpty()) settings.TimePMString = locale.pmText();
   return settings;
 }
 
@@ -436,4 +483,366 @@ QString FromAnsi(const char* data, qsizetype length) {
     text[i] = QChar(u);
   }
   return text;
+}
+
+// ---------------------------------------------------------------------------
+// Dates
+
+namespace {
+
+constexpr int64_t kMSecsPerDay = 86400000;
+
+int64_t JulianDayOfZero() {
+  static const int64_t day = QDate(1899, 12, 30).toJulianDay();
+  return day;
+}
+
+// Whole days and milliseconds of the day of a date, with the sign rule of
+// TDateTime (the fraction counts forward also before day 0).
+bool SplitDateTime(TDateTime Value, int64_t& Days, int64_t& MSecs) {
+  if (!std::isfinite(Value) || std::fabs(Value) > 3.0e6) return false;
+  Days = static_cast<int64_t>(std::trunc(Value));
+  MSecs = static_cast<int64_t>(std::llround(std::fabs(Value - std::trunc(Value)) * kMSecsPerDay));
+  if (MSecs >= kMSecsPerDay) {
+    MSecs -= kMSecsPerDay;
+    Days += Value < 0 ? -1 : 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TryEncodeDate(int Year, int Month, int Day, TDateTime& Value) {
+  if (Year < 1 || Year > 9999 || !QDate::isValid(Year, Month, Day)) return false;
+  Value = static_cast<double>(QDate(Year, Month, Day).toJulianDay() - JulianDayOfZero());
+  return true;
+}
+
+TDateTime EncodeDate(int Year, int Month, int Day) {
+  TDateTime value = 0;
+  if (!TryEncodeDate(Year, Month, Day, value))
+    throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+  return value;
+}
+
+bool TryEncodeTime(int Hour, int Min, int Sec, int MSec, TDateTime& Value) {
+  if (Hour < 0 || Hour > 23 || Min < 0 || Min > 59 || Sec < 0 || Sec > 59 || MSec < 0 || MSec > 999) return false;
+  Value = ((Hour * 60.0 + Min) * 60.0 + Sec + MSec / 1000.0) / 86400.0;
+  return true;
+}
+
+bool DecodeDate(TDateTime Value, int& Year, int& Month, int& Day) {
+  int64_t days = 0, msecs = 0;
+  if (!SplitDateTime(Value, days, msecs)) return false;
+  const QDate date = QDate::fromJulianDay(days + JulianDayOfZero());
+  if (!date.isValid() || date.year() < 1 || date.year() > 9999) return false;
+  Year = date.year();
+  Month = date.month();
+  Day = date.day();
+  return true;
+}
+
+bool DecodeTime(TDateTime Value, int& Hour, int& Min, int& Sec, int& MSec) {
+  int64_t days = 0, msecs = 0;
+  if (!SplitDateTime(Value, days, msecs)) return false;
+  Hour = static_cast<int>(msecs / 3600000);
+  Min = static_cast<int>(msecs / 60000 % 60);
+  Sec = static_cast<int>(msecs / 1000 % 60);
+  MSec = static_cast<int>(msecs % 1000);
+  return true;
+}
+
+TDateTime CombineDateTime(TDateTime Date, TDateTime Time) { return Date >= 0 ? Date + Time : Date - Time; }
+
+TDateTime Now() {
+  const QDateTime now = QDateTime::currentDateTime();
+  TDateTime date = 0, time = 0;
+  TryEncodeDate(now.date().year(), now.date().month(), now.date().day(), date);
+  const QTime t = now.time();
+  TryEncodeTime(t.hour(), t.minute(), t.second(), t.msec(), time);
+  return CombineDateTime(date, time);
+}
+
+TDateTime Today() {
+  const QDate today = QDate::currentDate();
+  return EncodeDate(today.year(), today.month(), today.day());
+}
+
+namespace {
+
+QString Padded(int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); }
+
+bool StartsWithCI(const QString& text, qsizetype at, QLatin1StringView word) {
+  return text.mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+bool HasAmPm(const QString& pattern) {
+  return pattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive) ||
+         pattern.contains(QLatin1String("a/p"), Qt::CaseInsensitive) ||
+         pattern.contains(QLatin1String("ampm"), Qt::CaseInsensitive);
+}
+
+void AppendDateTime(QString& out, const QString& pattern, TDateTime value, int depth) {
+  const TFormatSettings& fs = FormatSettings();
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+  DecodeDate(value, year, month, day);
+  DecodeTime(value, hour, minute, second, msec);
+  const bool twelveHour = HasAmPm(pattern);
+  bool afterHour = false;
+  for (qsizetype i = 0; i < pattern.size();) {
+    const QChar c = pattern.at(i);
+    if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+      const qsizetype end = pattern.indexOf(c, i + 1);
+      const qsizetype stop = end < 0 ? pattern.size() : end;
+      out += pattern.mid(i + 1, stop - i - 1);
+      i = stop + 1;
+      continue;
+    }
+    const QChar lower = c.toLower();
+    if (lower == QLatin1Char('a')) {
+      const QString& am = fs.TimeAMString;
+      const QString& pm = fs.TimePMString;
+      if (StartsWithCI(pattern, i, QLatin1String("am/pm"))) {
+        out += hour < 12 ? am : pm;
+        i += 5;
+      } else if (StartsWithCI(pattern, i, QLatin1String("a/p"))) {
+        out += hour < 12 ? QStringLiteral("a") : QStringLiteral("p");
+        i += 3;
+      } else if (StartsWithCI(pattern, i, QLatin1String("ampm"))) {
+        out += hour < 12 ? am : pm;
+        i += 4;
+      } else {
+        out += c;
+        ++i;
+      }
+      continue;
+    }
+    qsizetype run = 1;
+    while (i + run < pattern.size() && pattern.at(i + run).toLower() == lower) ++run;
+    const int n = static_cast<int>(run);
+    bool consumed = true;
+    switch (lower.unicode()) {
+      case 'y': out += n <= 2 ? Padded(year % 100, 2) : Padded(year, 4); break;
+      case 'm':
+        if (afterHour && n <= 2)
+          out += n == 1 ? QString::number(minute) : Padded(minute, 2);
+        else if (n <= 2)
+          out += n == 1 ? QString::number(month) : Padded(month, 2);
+        else
+          out += n == 3 ? fs.ShortMonthNames.value(month - 1) : fs.LongMonthNames.value(month - 1);
+        break;
+      case 'd':
+        if (n <= 2) {
+          out += n == 1 ? QString::number(day) : Padded(day, 2);
+        } else if (n <= 4) {
+          const int weekDay = static_cast<int>(QDate(year, month, day).dayOfWeek() % 7);  // Sunday 0
+          out += n == 3 ? fs.ShortDayNames.value(weekDay) : fs.LongDayNames.value(weekDay);
+        } else if (depth == 0) {
+          AppendDateTime(out, fs.ShortDateFormat, value, depth + 1);
+        }
+        break;
+      case 'h': {
+        int h = hour;
+        if (twelveHour) {
+          h %= 12;
+          if (h == 0) h = 12;
+        }
+        out += n == 1 ? QString::number(h) : Padded(h, 2);
+        break;
+      }
+      case 'n': out += n == 1 ? QString::number(minute) : Padded(minute, 2); break;
+      case 's': out += n == 1 ? QString::number(second) : Padded(second, 2); break;
+      case 'z': out += n < 3 ? QString::number(msec) : Padded(msec, 3); break;
+      default: consumed = false; break;
+    }
+    if (consumed) {
+      // "m" right after an hour (literals between do not count) is minutes.
+      afterHour = lower == QLatin1Char('h');
+      i += run;
+      continue;
+    }
+    if (c == QLatin1Char('/'))
+      out += fs.DateSeparator;
+    else if (c == QLatin1Char(':'))
+      out += fs.TimeSeparator;
+    else
+      out += c;
+    ++i;
+  }
+}
+
+// 1..12 for a month name of the settings or of English, else 0.
+int MonthOfName(const QString& word) {
+  const TFormatSettings& fs = FormatSettings();
+  static const TFormatSettings english;
+  for (const TFormatSettings* names : {&fs, &english})
+    for (int i = 0; i < 12; ++i)
+      if (word.compare(names->ShortMonthNames.value(i), Qt::CaseInsensitive) == 0 ||
+          word.compare(names->LongMonthNames.value(i), Qt::CaseInsensitive) == 0)
+        return i + 1;
+  return 0;
+}
+
+bool IsDayName(const QString& word) {
+  const TFormatSettings& fs = FormatSettings();
+  static const TFormatSettings english;
+  for (const TFormatSettings* names : {&fs, &english})
+    for (int i = 0; i < 7; ++i)
+      if (word.compare(names->ShortDayNames.value(i), Qt::CaseInsensitive) == 0 ||
+          word.compare(names->LongDayNames.value(i), Qt::CaseInsensitive) == 0)
+        return true;
+  return false;
+}
+
+int ExpandTwoDigitYear(int year) {
+  const int current = QDate::currentDate().year();
+  const int windowStart = current - 50;
+  year += windowStart / 100 * 100;
+  if (year < windowStart) year += 100;
+  return year;
+}
+
+// 'd', 'm' and 'y' in the order of the short date pattern.
+QString DateOrder() {
+  QString order;
+  for (QChar c : FormatSettings().ShortDateFormat) {
+    const QChar lower = c.toLower();
+    if ((lower == QLatin1Char('d') || lower == QLatin1Char('m') || lower == QLatin1Char('y')) && !order.contains(lower))
+      order += lower;
+  }
+  return order.size() == 3 ? order : QStringLiteral("mdy");
+}
+
+bool TryTimeOfText(const QString& text, TDateTime& time) {
+  const TFormatSettings& fs = FormatSettings();
+  QString pattern = QStringLiteral("^(\\d{1,2})\\s*[:%1]\\s*(\\d{1,2})(?:\\s*[:%1]\\s*(\\d{1,2})(?:[.,](\\d{1,3}))?)?\\s*(\\S*)$")
+                        .arg(QRegularExpression::escape(fs.TimeSeparator));
+  const QRegularExpression re(pattern);
+  const QRegularExpressionMatch m = re.match(text);
+  if (!m.hasMatch()) return false;
+  int hour = m.captured(1).toInt();
+  const int minute = m.captured(2).toInt();
+  const int second = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+  int msec = 0;
+  if (!m.captured(4).isEmpty()) msec = (m.captured(4) + QStringLiteral("00")).left(3).toInt();
+  const QString suffix = m.captured(5);
+  if (!suffix.isEmpty()) {
+    const bool am = suffix.compare(fs.TimeAMString, Qt::CaseInsensitive) == 0 ||
+                    suffix.compare(QLatin1String("am"), Qt::CaseInsensitive) == 0 ||
+                    suffix.compare(QLatin1String("a"), Qt::CaseInsensitive) == 0;
+    const bool pm = suffix.compare(fs.TimePMString, Qt::CaseInsensitive) == 0 ||
+                    suffix.compare(QLatin1String("pm"), Qt::CaseInsensitive) == 0 ||
+                    suffix.compare(QLatin1String("p"), Qt::CaseInsensitive) == 0;
+    if ((!am && !pm) || hour < 1 || hour > 12) return false;
+    if (am && hour == 12) hour = 0;
+    if (pm && hour < 12) hour += 12;
+  }
+  return TryEncodeTime(hour, minute, second, msec, time);
+}
+
+}  // namespace
+
+QString FormatDateTime(const QString& Pattern, TDateTime Value) {
+  int year = 0, month = 0, day = 0;
+  if (!DecodeDate(Value, year, month, day)) return QString();
+  QString out;
+  AppendDateTime(out, Pattern, Value, 0);
+  return out;
+}
+
+bool TryStrToDateTime(const QString& Text, TDateTime& Value) {
+  const QString text = Text.trimmed();
+  if (text.isEmpty()) return false;
+  // A time stands at the end: the first token holding the time separator starts it.
+  const TFormatSettings& fs = FormatSettings();
+  QString datePart = text;
+  TDateTime time = 0;
+  bool hasTime = false;
+  const QRegularExpression timeStart(QStringLiteral("(^|\\s)\\d{1,2}\\s*[:%1]").arg(QRegularExpression::escape(fs.TimeSeparator)));
+  const QRegularExpressionMatch tm = timeStart.match(text);
+  if (tm.hasMatch()) {
+    const qsizetype at = tm.capturedStart() + (tm.captured(1).isEmpty() ? 0 : 1);
+    if (!TryTimeOfText(text.mid(at).trimmed(), time)) return false;
+    hasTime = true;
+    datePart = text.left(at).trimmed();
+  }
+  QString separators = QStringLiteral("\\s/\\-.,");
+  separators += QRegularExpression::escape(fs.DateSeparator);
+  const QStringList tokens =
+      datePart.split(QRegularExpression(QStringLiteral("[%1]+").arg(separators)), Qt::SkipEmptyParts);
+  if (tokens.isEmpty()) {
+    if (!hasTime) return false;
+    Value = time;
+    return true;
+  }
+  QList<QString> numbers;
+  int namedMonth = 0;
+  for (const QString& token : tokens) {
+    bool isNumber = !token.isEmpty();
+    for (QChar c : token)
+      if (c.unicode() > 127 || !c.isDigit()) isNumber = false;
+    if (isNumber) {
+      if (token.size() > 4) return false;
+      numbers.append(token);
+    } else if (const int month = MonthOfName(token); month > 0 && namedMonth == 0) {
+      namedMonth = month;
+    } else if (!IsDayName(token)) {
+      return false;
+    }
+  }
+  int year = -1, month = -1, day = -1;
+  bool yearTyped = true;
+  const QString order = DateOrder();
+  if (namedMonth > 0) {
+    month = namedMonth;
+    if (numbers.size() == 2) {
+      const bool firstIsYear = numbers[0].size() > 2 || numbers[0].toInt() > 31;
+      day = numbers[firstIsYear ? 1 : 0].toInt();
+      year = numbers[firstIsYear ? 0 : 1].toInt();
+      yearTyped = numbers[firstIsYear ? 0 : 1].size() > 2;
+    } else if (numbers.size() == 1) {
+      day = numbers[0].toInt();
+      year = QDate::currentDate().year();
+    } else {
+      return false;
+    }
+  } else if (numbers.size() == 3) {
+    QString use = numbers[0].size() > 2 ? QStringLiteral("ymd") : order;
+    for (int i = 0; i < 3; ++i) {
+      const int v = numbers[i].toInt();
+      if (use[i] == QLatin1Char('y')) {
+        year = v;
+        yearTyped = numbers[i].size() > 2;
+      } else if (use[i] == QLatin1Char('m')) {
+        month = v;
+      } else {
+        day = v;
+      }
+    }
+  } else if (numbers.size() == 2) {
+    const bool monthFirst = order.indexOf(QLatin1Char('m')) < order.indexOf(QLatin1Char('d'));
+    month = numbers[monthFirst ? 0 : 1].toInt();
+    day = numbers[monthFirst ? 1 : 0].toInt();
+    year = QDate::currentDate().year();
+  } else {
+    return false;
+  }
+  if (!yearTyped) year = ExpandTwoDigitYear(year);
+  TDateTime date = 0;
+  if (!TryEncodeDate(year, month, day, date)) return false;
+  Value = CombineDateTime(date, time);
+  return true;
+}
+
+void MaskFPUExceptions() {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  fedisableexcept(FE_ALL_EXCEPT);
+#if defined(__x86_64__) || defined(__i386__)
+  // The denormal-operand exception is x86's own: mask it in the SSE and x87 units too.
+  _mm_setcsr(_mm_getcsr() | 0x1F80u);
+  uint16_t control = 0;
+  asm volatile("fnstcw %0" : "=m"(control));
+  control |= 0x3Fu;
+  asm volatile("fldcw %0" : : "m"(control));
+#endif
 }

@@ -5,16 +5,44 @@
 #include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <cmath>
 #include <cstdint>
 
-// Process-wide separators used when numbers become text and back. Taken from
-// the user's locale at start-up; the DXF writer and DXF import switch the
-// decimal separator to "." while they run.
+// Dates and times: days since 30 December 1899, the time of day as the
+// fraction (6:00 is .25). Before that day the whole days count down and the
+// fraction still counts forward (-1.25 is 29 December 1899 6:00). NaN
+// stands for no date.
+using TDateTime = double;
+
+// Process-wide separators and names used when numbers and dates become text
+// and back. Taken from the user's locale at start-up; the DXF writer and DXF
+// import switch the decimal separator to "." while they run.
 struct TFormatSettings {
   QChar DecimalSeparator = QLatin1Char('.');
   QChar ThousandSeparator = QLatin1Char(',');
   QChar ListSeparator = QLatin1Char(',');
+  QChar DateSeparator = QLatin1Char('/');
+  QChar TimeSeparator = QLatin1Char(':');
+  // The locale's short date in the date pattern language below ("m/d/yyyy");
+  // its order of day, month and year decides how "1/2/2024" is read.
+  QString ShortDateFormat = QStringLiteral("m/d/yyyy");
+  QStringList ShortMonthNames{QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
+                              QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"),
+                              QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"),
+                              QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
+  QStringList LongMonthNames{QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+                             QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
+                             QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
+                             QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
+  // Sunday first.
+  QStringList ShortDayNames{QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
+                            QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat")};
+  QStringList LongDayNames{QStringLiteral("Sunday"),   QStringLiteral("Monday"), QStringLiteral("Tuesday"),
+                           QStringLiteral("Wednesday"), QStringLiteral("Thursday"), QStringLiteral("Friday"),
+                           QStringLiteral("Saturday")};
+  QString TimeAMString = QStringLiteral("AM");
+  QString TimePMString = QStringLiteral("PM");
 
   // The separators of the user's locale.
   static TFormatSettings FromLocale();
@@ -68,3 +96,39 @@ int StrToInt(const QString& text);
 QByteArray ToAnsi(const QString& text);
 QString FromAnsi(const char* data, qsizetype length);
 inline QString FromAnsi(const QByteArray& bytes) { return FromAnsi(bytes.constData(), bytes.size()); }
+
+// Dates. EncodeDate raises EConvertError for a day that does not exist
+// (years 1 to 9999); TryEncodeDate answers False instead.
+bool TryEncodeDate(int Year, int Month, int Day, TDateTime& Value);
+TDateTime EncodeDate(int Year, int Month, int Day);
+bool TryEncodeTime(int Hour, int Min, int Sec, int MSec, TDateTime& Value);
+// False (and the values untouched) for NaN, infinities and dates outside
+// years 1 to 9999.
+bool DecodeDate(TDateTime Value, int& Year, int& Month, int& Day);
+bool DecodeTime(TDateTime Value, int& Hour, int& Min, int& Sec, int& MSec);
+// Joins a date and a time of day with the sign rule above.
+TDateTime CombineDateTime(TDateTime Date, TDateTime Time);
+TDateTime Now();
+// The current date at midnight.
+TDateTime Today();
+
+// A date as text in the date pattern language: "yyyy" or "yy"; "m", "mm"
+// (month number), "mmm", "mmmm" (short and long month names; "m" and "mm"
+// right after an hour are minutes); "d", "dd", "ddd", "dddd" (day names);
+// "h", "hh", "n", "nn", "s", "ss", "z", "zzz"; "am/pm", "a/p", "ampm"; "/"
+// and ":" give the date and time separators of FormatSettings(); text in
+// quotes is copied. Letters match in either case. NaN gives the empty text.
+QString FormatDateTime(const QString& Pattern, TDateTime Value);
+// Text to date the way users type dates in their locale: day, month and
+// year as numbers in the order of FormatSettings().ShortDateFormat (a first
+// number of three or four digits is always the year), or with a month name
+// ("31 Mar 2024", "March 31, 2024"); a missing year is the current one; two
+// digit years fall within 50 years of now; an optional time
+// ("14:30", "2:30:15 pm") may follow, or stand alone. False on anything else.
+bool TryStrToDateTime(const QString& Text, TDateTime& Value);
+
+// Masks every floating-point exception of the processor (invalid operation,
+// denormal operand, divide by zero, overflow, underflow, precision) so that
+// invalid operations give NaN and divisions by zero infinities. Threads made
+// afterwards inherit the mask.
+void MaskFPUExceptions();

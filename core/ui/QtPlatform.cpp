@@ -11,12 +11,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QThread>
 #include <QVBoxLayout>
 #include <exception>
+
+#include "core/Exceptions.h"
 
 namespace {
 
@@ -168,6 +172,8 @@ QStringList QtNameFilters(const QString& Filter) {
 
 TQtPlatform::TQtPlatform() = default;
 
+TQtPlatform::~TQtPlatform() = default;
+
 QWidget* TQtPlatform::Parent() const {
   if (QWidget* active = QApplication::activeWindow()) return active;
   return FMainWindow;
@@ -275,4 +281,57 @@ void TQtPlatform::Queue(std::function<void()> Proc) {
 
 void TQtPlatform::ProcessMessages() {
   if (IsUIThread()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+namespace {
+
+// A job on a QPrinter: pages through one painter, the painter's default font.
+class TQtPrinter final : public IPrinter {
+ public:
+  explicit TQtPrinter(QPrinter& Printer) : FPrinter(Printer), FMetrics(QFont(), &Printer) {}
+  ~TQtPrinter() override {
+    if (FPainter.isActive()) FPainter.end();
+  }
+  int PageWidth() override { return FPrinter.pageRect(QPrinter::DevicePixel).toRect().width(); }
+  int PageHeight() override { return FPrinter.pageRect(QPrinter::DevicePixel).toRect().height(); }
+  int TextWidth(const QString& Text) override { return FMetrics.horizontalAdvance(Text); }
+  int TextHeight(const QString&) override { return FMetrics.height(); }
+  void BeginDoc(const QString& Title) override {
+    FPrinter.setDocName(Title);
+    if (!FPainter.begin(&FPrinter)) throw EVesk(QStringLiteral("The printer could not be started."));
+    FPainter.setFont(QFont());
+  }
+  void NewPage() override {
+    if (!FPrinter.newPage()) throw EVesk(QStringLiteral("The printer could not start a new page."));
+  }
+  void TextOut(int X, int Y, const QString& Text) override {
+    FPainter.drawText(X, Y + FMetrics.ascent(), Text);
+  }
+  void EndDoc() override {
+    if (FPainter.isActive()) FPainter.end();
+  }
+
+ private:
+  QPrinter& FPrinter;
+  QFontMetrics FMetrics;
+  QPainter FPainter;
+};
+
+}  // namespace
+
+QPrinter& TQtPlatform::CurrentPrinter() {
+  if (!FPrinter) {
+    FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // The resolution of common office printers, which the table layouts of
+    // the print commands are measured in.
+    FPrinter->setResolution(600);
+  }
+  return *FPrinter;
+}
+
+std::unique_ptr<IPrinter> TQtPlatform::Printer() {
+  QPrinter& printer = CurrentPrinter();
+  if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty())
+    throw EVesk(QStringLiteral("No printer is available."));
+  return std::make_unique<TQtPrinter>(printer);
 }

@@ -1,13 +1,17 @@
 // The platform layer of the program, on Qt widgets.
 #pragma once
 
+#include <memory>
+
 #include "core/Platform.h"
 
+class QPrinter;
 class QWidget;
 
 class TQtPlatform final : public IPlatform {
  public:
   TQtPlatform();
+  ~TQtPlatform() override;
 
   // Dialogs are centred over this window when it is set.
   void SetMainWindow(QWidget* Window) { FMainWindow = Window; }
@@ -23,10 +27,16 @@ class TQtPlatform final : public IPlatform {
   void Synchronize(const std::function<void()>& Proc) override;
   void Queue(std::function<void()> Proc) override;
   void ProcessMessages() override;
+  std::unique_ptr<IPrinter> Printer() override;
+
+  // The system's current printer: the default printer at first; a printer
+  // set-up dialog may change it, and a PDF file can stand in for it.
+  QPrinter& CurrentPrinter();
 
  private:
   QWidget* Parent() const;
   QWidget* FMainWindow = nullptr;
+  std::unique_ptr<QPrinter> FPrinter;
 };
 
 // "Text files|*.txt|All Files|*.*" as a Qt name filter list.

@@ -30,6 +30,7 @@ void TScriptedPlatform::AnswerSave(const QString& FileName) {
 
 void TScriptedPlatform::Reset() {
   std::lock_guard lock(FMutex);
+  FPrintJobs.clear();
   FAnswers.clear();
   FTaskAnswers.clear();
   FOpenAnswers.clear();
@@ -209,3 +210,56 @@ void TScriptedPlatform::RunOnWorker(const std::function<void()>& Work) {
   worker.join();
   if (error) std::rethrow_exception(error);
 }
+
+class TScriptedPrinter final : public IPrinter {
+ public:
+  TScriptedPrinter(TScriptedPlatform& Platform) : FPlatform(Platform) {}
+  ~TScriptedPrinter() override {
+    if (FJob >= 0 && !Job().Ended) ADD_FAILURE() << "A print job was not ended";
+  }
+  int PageWidth() override { return 2000; }
+  int PageHeight() override {
+    std::lock_guard lock(FPlatform.FMutex);
+    return FPlatform.FPrinterPageHeight;
+  }
+  int TextWidth(const QString& Text) override {
+    return static_cast<int>(Text.size()) * TScriptedPlatform::PrinterCharWidth;
+  }
+  int TextHeight(const QString&) override { return TScriptedPlatform::PrinterTextHeight; }
+  void BeginDoc(const QString& Title) override {
+    std::lock_guard lock(FPlatform.FMutex);
+    if (FJob >= 0) ADD_FAILURE() << "A print job was begun twice";
+    FPlatform.FPrintJobs.push_back({Title, 1, false, {}});
+    FJob = static_cast<int>(FPlatform.FPrintJobs.size()) - 1;
+  }
+  void NewPage() override {
+    std::lock_guard lock(FPlatform.FMutex);
+    ++Job().Pages;
+  }
+  void TextOut(int X, int Y, const QString& Text) override {
+    std::lock_guard lock(FPlatform.FMutex);
+    if (FJob < 0 || Job().Ended) ADD_FAILURE() << "Text printed outside a print job";
+    if (FJob >= 0) Job().Texts.push_back({Job().Pages - 1, X, Y, Text});
+  }
+  void EndDoc() override {
+    std::lock_guard lock(FPlatform.FMutex);
+    if (FJob >= 0) Job().Ended = true;
+  }
+
+ private:
+  TPrintJob& Job() { return FPlatform.FPrintJobs.at(static_cast<size_t>(FJob)); }
+  TScriptedPlatform& FPlatform;
+  int FJob = -1;
+};
+
+void TScriptedPlatform::SetPrinterPageHeight(int PageHeight) {
+  std::lock_guard lock(FMutex);
+  FPrinterPageHeight = PageHeight;
+}
+
+std::vector<TPrintJob> TScriptedPlatform::PrintJobs() {
+  std::lock_guard lock(FMutex);
+  return FPrintJobs;
+}
+
+std::unique_ptr<IPrinter> TScriptedPlatform::Printer() { return std::make_unique<TScriptedPrinter>(*this); }

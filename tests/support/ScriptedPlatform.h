@@ -24,6 +24,20 @@ struct TAskedDialog {
   std::vector<TTaskDialogButton> Buttons;
 };
 
+// What a print job put on paper.
+struct TPrintedText {
+  int Page = 0;  // counted from 0
+  int X = 0, Y = 0;
+  QString Text;
+};
+
+struct TPrintJob {
+  QString Title;
+  int Pages = 0;
+  bool Ended = false;
+  std::vector<TPrintedText> Texts;
+};
+
 class TScriptedPlatform final : public IPlatform {
  public:
   TScriptedPlatform();
@@ -43,6 +57,15 @@ class TScriptedPlatform final : public IPlatform {
   void RunOnWorker(const std::function<void()>& Work);
   // How many procedures ran through Synchronize or Queue on the UI thread.
   int UIThreadCalls() const { return FUIThreadCalls; }
+
+  // The scripted printer: every character is 10 pixels wide, every text 20
+  // pixels high, pages are 2000 pixels wide and PageHeight high (3000 unless
+  // set). Jobs are recorded until Reset.
+  static constexpr int PrinterCharWidth = 10;
+  static constexpr int PrinterTextHeight = 20;
+  void SetPrinterPageHeight(int PageHeight);
+  std::vector<TPrintJob> PrintJobs();
+  std::unique_ptr<IPrinter> Printer() override;
 
   TModalResult MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                           TMsgDlgBtn DefaultButton) override;
@@ -71,6 +94,9 @@ class TScriptedPlatform final : public IPlatform {
   bool FPumping = false;
   std::deque<std::function<void()>> FQueue;
   std::atomic<int> FUIThreadCalls{0};
+  std::vector<TPrintJob> FPrintJobs;
+  int FPrinterPageHeight = 3000;
+  friend class TScriptedPrinter;
 };
 
 // The platform installed by the test program.
