@@ -715,8 +715,9 @@ QString DateOrder() {
 
 bool TryTimeOfText(const QString& text, TDateTime& time) {
   const TFormatSettings& fs = FormatSettings();
-  QString pattern = QStringLiteral("^(\\d{1,2})\\s*[:%1]\\s*(\\d{1,2})(?:\\s*[:%1]\\s*(\\d{1,2})(?:[.,](\\d{1,3}))?)?\\s*(\\S*)$")
-                        .arg(QRegularExpression::escape(fs.TimeSeparator));
+  const QString pattern =
+      QStringLiteral("^(\\d{1,2})\\s*(?::|%1)\\s*(\\d{1,2})(?:\\s*(?::|%1)\\s*(\\d{1,2})(?:[.,](\\d{1,3}))?)?\\s*(\\S*)$")
+          .arg(QRegularExpression::escape(fs.TimeSeparator));
   const QRegularExpression re(pattern);
   const QRegularExpressionMatch m = re.match(text);
   if (!m.hasMatch()) return false;
@@ -758,7 +759,8 @@ bool TryStrToDateTime(const QString& Text, TDateTime& Value) {
   QString datePart = text;
   TDateTime time = 0;
   bool hasTime = false;
-  const QRegularExpression timeStart(QStringLiteral("(^|\\s)\\d{1,2}\\s*[:%1]").arg(QRegularExpression::escape(fs.TimeSeparator)));
+  const QRegularExpression timeStart(
+      QStringLiteral("(^|\\s)\\d{1,2}\\s*(?::|%1)").arg(QRegularExpression::escape(fs.TimeSeparator)));
   const QRegularExpressionMatch tm = timeStart.match(text);
   if (tm.hasMatch()) {
     const qsizetype at = tm.capturedStart() + (tm.captured(1).isEmpty() ? 0 : 1);
@@ -766,10 +768,19 @@ bool TryStrToDateTime(const QString& Text, TDateTime& Value) {
     hasTime = true;
     datePart = text.left(at).trimmed();
   }
-  QString separators = QStringLiteral("\\s/\\-.,");
-  separators += QRegularExpression::escape(fs.DateSeparator);
-  const QStringList tokens =
-      datePart.split(QRegularExpression(QStringLiteral("[%1]+").arg(separators)), Qt::SkipEmptyParts);
+  // Tokens between runs of separators; the separators are kept to check
+  // that numbers are written one way ("1.2.2024", not "1.2 2024").
+  const QRegularExpression separator(
+      QStringLiteral("(?:\\s|/|-|\\.|,|%1)+").arg(QRegularExpression::escape(fs.DateSeparator)));
+  QStringList tokens, between;
+  qsizetype at = 0;
+  for (auto it = separator.globalMatch(datePart); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.capturedStart() > at) tokens << datePart.mid(at, m.capturedStart() - at);
+    if (m.capturedStart() > 0 && m.capturedEnd() < datePart.size()) between << m.captured().trimmed();
+    at = m.capturedEnd();
+  }
+  if (at < datePart.size()) tokens << datePart.mid(at);
   if (tokens.isEmpty()) {
     if (!hasTime) return false;
     Value = time;
@@ -790,6 +801,7 @@ bool TryStrToDateTime(const QString& Text, TDateTime& Value) {
       return false;
     }
   }
+  if (namedMonth == 0 && !between.isEmpty() && between.count(between.first()) != between.size()) return false;
   int year = -1, month = -1, day = -1;
   bool yearTyped = true;
   const QString order = DateOrder();
