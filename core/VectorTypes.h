@@ -26,3 +26,23 @@ struct TMatrix3D {
 struct TPoint {
   int X = 0, Y = 0;
 };
+
+// A plan point or size in single precision; products of points are taken
+// component by component.
+struct TPointF {
+  float X = 0, Y = 0;
+
+  friend constexpr TPointF operator+(TPointF a, TPointF b) { return {a.X + b.X, a.Y + b.Y}; }
+  friend constexpr TPointF operator-(TPointF a, TPointF b) { return {a.X - b.X, a.Y - b.Y}; }
+  friend constexpr TPointF operator*(TPointF a, TPointF b) { return {a.X * b.X, a.Y * b.Y}; }
+  friend constexpr TPointF operator*(float s, TPointF a) { return {s * a.X, s * a.Y}; }
+  friend constexpr TPointF operator/(TPointF a, float s) { return {a.X / s, a.Y / s}; }
+  friend constexpr bool operator==(TPointF a, TPointF b) = default;
+};
+
+// A rectangle in single precision; in GL units Top is the larger y.
+struct TRectF {
+  float Left = 0, Top = 0, Right = 0, Bottom = 0;
+
+  friend constexpr bool operator==(const TRectF&, const TRectF&) = default;
+};

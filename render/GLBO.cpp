@@ -1,0 +1,68 @@
+#include "render/GLBO.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "render/IShader.h"
+
+TGLBO::TGLBO() { GenerateBuffers(); }
+
+TGLBO::~TGLBO() { TGLBO::DeleteBuffers(); }
+
+void TGLBO::DetachAttributes() {
+  if (VBOIndex >= 0) {
+    glDisableVertexAttribArray(static_cast<GLuint>(VBOIndex));
+    VBOIndex = -1;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void TGLBO::GenerateBuffers() { glGenBuffers(1, &VBO); }
+
+void TGLBO::DeleteBuffers() {
+  if (VBO) glDeleteBuffers(1, &VBO);
+  VBO = 0;
+}
+
+void TGLBO::AttachShader(IShader& Shader) { VBOIndex = Shader.GetPositionAttribute(); }
+
+void TGLBO::BindAttributes() {
+  if (VBOIndex >= 0) BindVBO(VBOIndex);
+}
+
+void TGLBO::SetVBO(const std::vector<float>& Vertices) {
+  VBOCount = static_cast<int>(Vertices.size() / 3);
+  glBindBuffer(GL_ARRAY_BUFFER, VBO);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Vertices.size() * sizeof(float)),
+               Vertices.empty() ? nullptr : Vertices.data(), GL_DYNAMIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void TGLBO::BindVBO(int Index) {
+  glBindBuffer(GL_ARRAY_BUFFER, VBO);
+  glVertexAttribPointer(static_cast<GLuint>(Index), 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(static_cast<GLuint>(Index));
+}
+
+void TGLBO::ClearVBO(int Index) {
+  glDisableVertexAttribArray(static_cast<GLuint>(Index));
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void TGLBO::SetShader(IShader* Value) {
+  if (!Value) {
+    DetachAttributes();
+    return;
+  }
+  Value->Use();
+  AttachShader(*Value);
+  BindAttributes();
+}
+
+void TGLBO::RenderPoints() { glDrawArrays(GL_POINTS, 0, VBOCount); }
+
+void TGLBO::RenderLines() { glDrawArrays(GL_LINES, 0, VBOCount); }
+
+void TGLBO::RenderLineStrip() { glDrawArrays(GL_LINE_STRIP, 0, VBOCount); }
+
+void TGLBO::RenderLineLoop() { glDrawArrays(GL_LINE_LOOP, 0, VBOCount); }

@@ -1,0 +1,16 @@
+#include "render/ShaderVertex.h"
+
+std::string TShaderVertex::VertexDeclarations() const {
+  return TShader::VertexDeclarations() +
+         "varying vec4 Colour;\n"
+         "varying vec4 CoOrd;\n";
+}
+
+std::string TShaderVertex::VertexSource() const {
+  return VertexDeclarations() +
+         "void main()\n"
+         "{\n"
+         "  gl_Position = projection * view * model * vec4(position, 1.0);\n"
+         "  Colour = glcolour;\n"
+         "}\n";
+}

@@ -1,0 +1,11 @@
+#include "render/UniformMatrix.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+void TUniformMatrix::GenerateMatrix() { FMatrix = TMatrix3D::Identity(); }
+
+void TUniformMatrix::SetUniforms(IShader& Shader) {
+  const GLint location = Shader.GetUniformLocation(Name.constData());
+  if (location >= 0) glUniformMatrix4fv(location, 1, GL_FALSE, &FMatrix.m[0][0]);
+}

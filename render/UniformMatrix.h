@@ -1,0 +1,25 @@
+// A matrix uniform: a named 4 x 4 matrix ("model", "view" or "projection")
+// that writes itself into a shader. The model, view and projection classes
+// compute their matrix in GenerateMatrix.
+#pragma once
+
+#include <QByteArray>
+
+#include "render/IShader.h"
+
+class TUniformMatrix : public IGLUniformMatrix {
+ public:
+  explicit TUniformMatrix(const QByteArray& AName) : Name(AName) {}
+
+  TMatrix3D GetMatrix() const override { return FMatrix; }
+  void SetMatrix(const TMatrix3D& Value) override { FMatrix = Value; }
+  // The identity here.
+  void GenerateMatrix() override;
+  // Uploads the matrix when the shader has a uniform of this name.
+  void SetUniforms(IShader& Shader) override;
+
+  QByteArray Name;
+
+ protected:
+  TMatrix3D FMatrix;
+};
