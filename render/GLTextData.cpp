@@ -17,8 +17,9 @@ TPointF TTextAlign::BaseOffset(TPointF Offset) const {
 TPointF TTextAlign::Offset(TPointF Size) const { return {Offset1(x, Size.X), Offset1(y, Size.Y)}; }
 
 TPointF TTextAlign::OffsetBL(TPointF Size) const {
-  const TPointF offset = Offset(Size);
-  return {std::min(0.0f, offset.X), std::min(0.0f, offset.Y)};
+  // At left/bottom the size itself counts, so a negative size reaches below 0.
+  auto corner = [](int Align, float S) { return std::min(0.0f, Align == 0 ? S : Offset1(Align, S)); };
+  return {corner(x, Size.X), corner(y, Size.Y)};
 }
 
 float TTextScale::GLFontScale() { return static_cast<float>(ScreenPixelsPerInch()) / 2304.0f; }

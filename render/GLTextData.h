@@ -24,7 +24,8 @@ struct TTextAlign {
   TPointF BaseOffset(TPointF Offset) const;
   // Where a text of that size starts: 0, -half or -all of the size.
   TPointF Offset(TPointF Size) const;
-  // The lower-left corner of a text of that size: min(0, Offset).
+  // The lower-left corner of a text of that size: min(0, S), min(0, -S/2)
+  // or min(0, -S).
   TPointF OffsetBL(TPointF Size) const;
 
   friend bool operator==(const TTextAlign&, const TTextAlign&) = default;

@@ -21,14 +21,17 @@ float MinValue(const std::vector<float>& A) { return A.empty() ? 0.0f : *std::mi
 
 int IntervalDecimals(const std::vector<float>& A, float Percent) {
   if (A.size() < 2) return 0;
+  // Interval and rest are kept as Singles while each step is worked out in
+  // double precision: the rest of 0.25 after one digit is then the Single
+  // nearest 0.05, and the next digit takes it all.
   const float interval = (MaxValue(A) - MinValue(A)) / static_cast<float>(A.size() - 1);
   if (!(interval > 0) || !std::isfinite(interval)) return 0;
   float rest = interval - std::trunc(interval);
-  float factor = 1;
+  double factor = 1;
   int n = 0;
-  while (rest / interval * 100 > Percent) {
+  while (static_cast<double>(rest) / interval * 100 > Percent) {
     factor *= 10;
-    rest -= std::trunc(rest * factor) / factor;
+    rest = static_cast<float>(rest - std::trunc(rest * factor) / factor);
     ++n;
   }
   return n;
