@@ -15,10 +15,6 @@ constexpr float FactoryAmbientIntensity = 0.6f;
 constexpr float FactoryDiffuseIntensity = 1.0f;
 constexpr float FactoryHorizontalAngle = static_cast<float>(std::numbers::pi / 36);  // 5 degrees
 constexpr float FactoryVerticalAngle = static_cast<float>(std::numbers::pi / 18);    // 10 degrees
-
-void StreamArray(TModeRW Action, TStream& Stream, TGLUniformLighting::glArray4& Values) {
-  for (float& value : Values) StreamValue(Action, Stream, value);
-}
 }  // namespace
 
 float TGLUniformLighting::DefaultAmbientIntensity = FactoryAmbientIntensity;
@@ -78,53 +74,53 @@ void TGLUniformLighting::SetUniforms(IShader& Shader) {
   glUniform1f(Shader.GetUniformLocation("intensitydiffuse"), FDiffuseIntensity);
 }
 
+namespace {
+// The stored form, in its order; one routine reads and writes it.
+struct TStoredLighting {
+  bool Enabled = false, Shadows = false, UseDiffuseLighting = false;
+  float AmbientIntensity = 0, DiffuseIntensity = 0;
+  TGLUniformLighting::glArray4 DiffuseLight{}, AmbientLight{}, SpecRef{}, Specular{};
+  TCoOrd LightPos;
+  double VerticalAngle = 0, HorizontalAngle = 0;
+
+  void StreamData(TModeRW Action, TStream& Stream) {
+    StreamValue(Action, Stream, Enabled);
+    StreamValue(Action, Stream, Shadows);
+    StreamValue(Action, Stream, UseDiffuseLighting);
+    StreamValue(Action, Stream, AmbientIntensity);
+    StreamValue(Action, Stream, DiffuseIntensity);
+    for (auto* values : {&DiffuseLight, &AmbientLight, &SpecRef, &Specular})
+      for (float& value : *values) StreamValue(Action, Stream, value);
+    LightPos.StreamData(Action, Stream);
+    StreamValue(Action, Stream, VerticalAngle);
+    StreamValue(Action, Stream, HorizontalAngle);
+  }
+};
+}  // namespace
+
 void TGLUniformLighting::Stream(TModeRW Action, TStream* Stream) {
   if (!Stream) return;
+  TStoredLighting stored;
   if (Action == rwWrite) {
-    StreamValue(rwWrite, *Stream, FEnabled);
-    StreamValue(rwWrite, *Stream, FShadows);
-    StreamValue(rwWrite, *Stream, FUseDiffuseLighting);
-    StreamValue(rwWrite, *Stream, FAmbientIntensity);
-    StreamValue(rwWrite, *Stream, FDiffuseIntensity);
-    StreamArray(rwWrite, *Stream, DiffuseLight);
-    StreamArray(rwWrite, *Stream, AmbientLight);
-    StreamArray(rwWrite, *Stream, SpecRef);
-    StreamArray(rwWrite, *Stream, Specular);
-    FLightPos.StreamData(rwWrite, *Stream);
-    StreamValue(rwWrite, *Stream, FVerticalAngle);
-    StreamValue(rwWrite, *Stream, FHorizontalAngle);
+    stored = {FEnabled,     FShadows,     FUseDiffuseLighting, FAmbientIntensity, FDiffuseIntensity, DiffuseLight,
+              AmbientLight, SpecRef,      Specular,            FLightPos,         FVerticalAngle,    FHorizontalAngle};
+    stored.StreamData(rwWrite, *Stream);
     return;
   }
   if (Stream->BytesLeft() <= 0) return;
   // The whole record is read before anything is applied, so a short record
-  // raises EReadError and leaves the lighting as it was.
-  bool enabled = false, shadows = false, useDiffuse = false;
-  float ambient = 0, diffuse = 0;
-  glArray4 diffuseLight{}, ambientLight{}, specRef{}, specular{};
-  TCoOrd lightPos;
-  double vertical = 0, horizontal = 0;
-  StreamValue(rwRead, *Stream, enabled);
-  StreamValue(rwRead, *Stream, shadows);
-  StreamValue(rwRead, *Stream, useDiffuse);  // the object keeps its own choice
-  StreamValue(rwRead, *Stream, ambient);
-  StreamValue(rwRead, *Stream, diffuse);
-  StreamArray(rwRead, *Stream, diffuseLight);
-  StreamArray(rwRead, *Stream, ambientLight);
-  StreamArray(rwRead, *Stream, specRef);
-  StreamArray(rwRead, *Stream, specular);
-  lightPos.StreamData(rwRead, *Stream);
-  StreamValue(rwRead, *Stream, vertical);
-  StreamValue(rwRead, *Stream, horizontal);
-
-  DiffuseLight = diffuseLight;
-  AmbientLight = ambientLight;
-  SpecRef = specRef;
-  Specular = specular;
-  FLightPos = lightPos;
-  FShadows = shadows;
-  SetDiffuseIntensity(diffuse);
-  SetAmbientIntensity(ambient);
-  FEnabled = enabled;
-  FVerticalAngle = std::clamp(vertical, 0.0, std::numbers::pi / 2);
-  FHorizontalAngle = std::clamp(horizontal, 0.0, 2 * std::numbers::pi);
+  // raises EReadError and leaves the lighting as it was. The diffuse-lighting
+  // flag is read and skipped: the object keeps its own choice.
+  stored.StreamData(rwRead, *Stream);
+  DiffuseLight = stored.DiffuseLight;
+  AmbientLight = stored.AmbientLight;
+  SpecRef = stored.SpecRef;
+  Specular = stored.Specular;
+  FLightPos = stored.LightPos;
+  FShadows = stored.Shadows;
+  SetDiffuseIntensity(stored.DiffuseIntensity);
+  SetAmbientIntensity(stored.AmbientIntensity);
+  FEnabled = stored.Enabled;
+  FVerticalAngle = std::clamp(stored.VerticalAngle, 0.0, std::numbers::pi / 2);
+  FHorizontalAngle = std::clamp(stored.HorizontalAngle, 0.0, 2 * std::numbers::pi);
 }
