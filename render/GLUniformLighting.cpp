@@ -9,6 +9,7 @@
 
 #include "core/Stream.h"
 #include "core/SysUtils.h"
+#include "core/VeskIniFile.h"
 
 namespace {
 constexpr float FactoryAmbientIntensity = 0.6f;
@@ -28,6 +29,31 @@ TGLUniformLighting::TGLUniformLighting() {
   FShadows = false;
   Initialise();
   FEnabled = true;
+}
+
+namespace {
+const QString LightingSection = QStringLiteral("Ligting");
+const QString HorizontalKey = QStringLiteral("AngleHorizontal");
+const QString VerticalKey = QStringLiteral("AngleVertical");
+const QString DiffuseKey = QStringLiteral("intensitydiffuse");
+const QString AmbientKey = QStringLiteral("intensityambient");
+}  // namespace
+
+void TGLUniformLighting::ReadIniData(TVeskIniFile& IniFile) {
+  auto read = [&](const QString& Key, double Default) {
+    return static_cast<float>(IniFile.ReadFloat(LightingSection, Key, Default));
+  };
+  DefaultHorizontalAngle = read(HorizontalKey, std::numbers::pi / 36);
+  DefaultVerticalAngle = read(VerticalKey, std::numbers::pi / 18);
+  DefaultDiffuseIntensity = read(DiffuseKey, 1);
+  DefaultAmbientIntensity = read(AmbientKey, 0.6);
+}
+
+void TGLUniformLighting::WriteIniData(TVeskIniFile& IniFile) {
+  IniFile.WriteFloat(LightingSection, HorizontalKey, DefaultHorizontalAngle);
+  IniFile.WriteFloat(LightingSection, VerticalKey, DefaultVerticalAngle);
+  IniFile.WriteFloat(LightingSection, DiffuseKey, DefaultDiffuseIntensity);
+  IniFile.WriteFloat(LightingSection, AmbientKey, DefaultAmbientIntensity);
 }
 
 void TGLUniformLighting::Initialise() {

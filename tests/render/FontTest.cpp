@@ -76,7 +76,9 @@ TEST(CharacterCode, OneByteCodesFollowTheCodePage) {
                {u'\u0081', 0x81}, {u'\u4E2D', '?'}, {u'\u0100', '?'}};
   for (const Case& c : cases) {
     EXPECT_EQ(CharacterCode(QChar(c.Character)), c.Code) << int(c.Character);
-    if (c.Code != '?') EXPECT_EQ(CodeCharacter(c.Code), QChar(c.Character)) << c.Code;
+    if (c.Code != '?') {
+      EXPECT_EQ(CodeCharacter(c.Code), QChar(c.Character)) << c.Code;
+    }
   }
 }
 

@@ -8,10 +8,12 @@
 
 #include "core/Exceptions.h"
 #include "core/Stream.h"
+#include "core/VeskIniFile.h"
 #include "render/GLUniformLighting.h"
 #include "render/IShaderManager.h"
 #include "render/Shader.h"
 #include "tests/render/GLTestFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 constexpr double Pi = std::numbers::pi;
@@ -153,4 +155,44 @@ TEST(UniformLighting, ShortOrEmptyStreamLeavesTheLightingAsItWas) {
   EXPECT_FLOAT_EQ(read.GetAmbientIntensity(), 0.6f);
   read.Stream(rwRead, nullptr);
   read.Stream(rwWrite, nullptr);
+}
+
+TEST(UniformLighting, DefaultsRoundTripThroughTheSettingsFile) {
+  TTempDir dir;
+  const QString fileName = dir.File(QStringLiteral("lighting.ini"));
+  {
+    // A file without the section gives the factory defaults.
+    TVeskIniFile ini(fileName);
+    TGLUniformLighting::DefaultAmbientIntensity = 0.1f;
+    TGLUniformLighting::ReadIniData(ini);
+    EXPECT_FLOAT_EQ(TGLUniformLighting::DefaultAmbientIntensity, 0.6f);
+    EXPECT_FLOAT_EQ(TGLUniformLighting::DefaultDiffuseIntensity, 1.0f);
+    EXPECT_NEAR(TGLUniformLighting::DefaultHorizontalAngle, Pi / 36, 1e-7);
+    EXPECT_NEAR(TGLUniformLighting::DefaultVerticalAngle, Pi / 18, 1e-7);
+  }
+  TGLUniformLighting::DefaultAmbientIntensity = 0.35f;
+  TGLUniformLighting::DefaultDiffuseIntensity = 0.75f;
+  TGLUniformLighting::DefaultHorizontalAngle = 1.25f;
+  TGLUniformLighting::DefaultVerticalAngle = 0.5f;
+  {
+    TVeskIniFile ini(fileName);
+    TGLUniformLighting::WriteIniData(ini);
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("Ligting"), QStringLiteral("intensityambient")));
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("Ligting"), QStringLiteral("AngleVertical")));
+  }
+  TGLUniformLighting existing;
+  existing.Reset();
+  existing.Initialise();
+  {
+    TVeskIniFile ini(fileName);
+    TGLUniformLighting::ReadIniData(ini);
+  }
+  EXPECT_FLOAT_EQ(TGLUniformLighting::DefaultAmbientIntensity, 0.35f);
+  EXPECT_FLOAT_EQ(TGLUniformLighting::DefaultDiffuseIntensity, 0.75f);
+  EXPECT_FLOAT_EQ(TGLUniformLighting::DefaultHorizontalAngle, 1.25f);
+  EXPECT_FLOAT_EQ(TGLUniformLighting::DefaultVerticalAngle, 0.5f);
+  // Reading the settings leaves existing lighting objects alone; new ones take them.
+  EXPECT_FLOAT_EQ(existing.GetAmbientIntensity(), 0.6f);
+  EXPECT_FLOAT_EQ(TGLUniformLighting().GetDiffuseIntensity(), 0.75f);
+  existing.Reset();
 }
