@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/FileData.h"
+#include "core/ListData.h"
 
 double TData::GetDataValue(int) const { return std::numeric_limits<double>::quiet_NaN(); }
 
@@ -42,7 +43,12 @@ QStringList TData::PrintText() const { return {}; }
 
 void TData::StreamData(TModeRW, TFileVersion, TStream&) {}
 
-void TData::SetParent(TListData* Value) { FParent = Value; }
+void TData::SetParent(TListData* Value) {
+  FParent = Value;
+  if (Value && Value->InitialiseChild) Value->InitialiseChild(this);
+}
+
+void TData::SetNext(IData* Value) { FNext = dynamic_cast<TData*>(Value); }
 
 void TData::SetPrevious(IData* Value) { FPrevious = dynamic_cast<TData*>(Value); }
 

@@ -59,11 +59,14 @@ class TData : public TObject, public IStreamData, public virtual IData {
 
   IData* GetNext() const override { return FNext; }
   IData* GetPrevious() const override { return FPrevious; }
-  void SetNext(IData* Value) override { FNext = Value; }
   // An IData that is not a TData is stored as nullptr.
+  void SetNext(IData* Value) override;
   void SetPrevious(IData* Value) override;
   TData* Previous() const { return FPrevious; }
-  TData* Next() const { return dynamic_cast<TData*>(FNext); }
+  TData* Next() const { return FNext; }
+  // The links as the owning list sets them.
+  void SetPreviousData(TData* Value) { FPrevious = Value; }
+  void SetNextData(TData* Value) { FNext = Value; }
 
   // Position in the owning list from 0; -1 while in no list.
   int DataIndex() const { return FDataIndex; }
@@ -91,7 +94,7 @@ class TData : public TObject, public IStreamData, public virtual IData {
 
  private:
   int FDataIndex = -1;
-  IData* FNext = nullptr;
+  TData* FNext = nullptr;
   TData* FPrevious = nullptr;
   TListData* FParent = nullptr;
 };

@@ -37,6 +37,12 @@ class EFileError : public EVesk {
   using EVesk::EVesk;
 };
 
+// An index outside a list.
+class EArgumentOutOfRange : public EVesk {
+ public:
+  using EVesk::EVesk;
+};
+
 // Text that does not hold a valid number, date or value.
 class EConvertError : public EVesk {
  public:

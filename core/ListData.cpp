@@ -1,0 +1,614 @@
+#include "core/ListData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/Exceptions.h"
+#include "core/FileData.h"
+#include "core/FormatData.h"
+#include "core/Parallel.h"
+#include "core/Platform.h"
+#include "core/ProgressData.h"
+
+namespace {
+
+// Renumbering below this many items is not worth a parallel loop.
+constexpr int64_t ParallelRenumberMin = 4096;
+
+// Restores a flag however the guarded code ends.
+class TFlagScope {
+ public:
+  explicit TFlagScope(bool& Flag) : FFlag(Flag) { FFlag = true; }
+  ~TFlagScope() { FFlag = false; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  bool& FFlag;
+};
+
+}  // namespace
+
+TListData::~TListData() {
+  FDataFormats.reset();
+  if (AutoDestroyData) {
+    RemoveAll(nullptr);
+  } else {
+    for (auto& item : FItems) (void)item.release();  // borrowed
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Links and numbering
+
+void TListData::CheckIndex(int64_t Index) const {
+  if (Index < 0 || Index >= Count())
+    throw EArgumentOutOfRange(QStringLiteral("List index out of bounds (%1): the list holds %2 items.")
+                                  .arg(Index)
+                                  .arg(Count()));
+}
+
+TData* TListData::Items(int Index) const {
+  CheckIndex(Index);
+  return FItems[static_cast<size_t>(Index)].get();
+}
+
+void TListData::Relink(int64_t First, int64_t Last) {
+  const int64_t count = Count();
+  if (count == 0) {
+    FBaseData = FFinalData = nullptr;
+    return;
+  }
+  First = std::max<int64_t>(First, 0);
+  Last = std::min(Last, count - 1);
+  for (int64_t i = First; i <= Last; ++i) {
+    TData* item = FItems[static_cast<size_t>(i)].get();
+    item->SetPreviousData(i > 0 ? FItems[static_cast<size_t>(i - 1)].get() : nullptr);
+    item->SetNextData(i + 1 < count ? FItems[static_cast<size_t>(i + 1)].get() : nullptr);
+  }
+  FBaseData = FItems.front().get();
+  FFinalData = FItems.back().get();
+}
+
+void TListData::ResetList() {
+  Relink(0, Count() - 1);
+  SetDataIndex(0);
+}
+
+void TListData::ClearList() {
+  FBaseData = FFinalData = nullptr;
+  for (auto& item : FItems) {
+    item->SetPreviousData(nullptr);
+    item->SetNextData(nullptr);
+  }
+}
+
+void TListData::ClearDataIndex() {
+  for (auto& item : FItems) item->SetDataPos(-1);
+}
+
+void TListData::SetDataPos() {
+  for (size_t i = 0; i < FItems.size(); ++i) FItems[i]->SetDataPos(static_cast<int>(i) + 1);
+}
+
+void TListData::SetDataIndex(int StartIndex) {
+  const int64_t first = std::max(StartIndex, 0);
+  const int64_t last = Count();
+  if (last - first < ParallelRenumberMin) {
+    for (int64_t i = first; i < last; ++i) FItems[static_cast<size_t>(i)]->SetDataIndex(static_cast<int>(i));
+    return;
+  }
+  ParallelFor(first, last, [this](int64_t i) { FItems[static_cast<size_t>(i)]->SetDataIndex(static_cast<int>(i)); });
+}
+
+void TListData::TakeIn(TData* Data) { Data->SetParent(this); }
+
+void TListData::Pack() {
+  FItems.erase(std::remove(FItems.begin(), FItems.end(), nullptr), FItems.end());
+  FItems.shrink_to_fit();
+  ResetList();
+}
+
+// ---------------------------------------------------------------------------
+// Adding, inserting, taking out
+
+TData* TListData::Add() {
+  std::unique_ptr<TData> item = NewData();
+  TData* data = item.get();
+  Add(std::move(item));
+  return data;
+}
+
+void TListData::Add(std::unique_ptr<TData> Data) {
+  if (!Data) return;
+  TData* data = Data.get();
+  TData* last = FFinalData;
+  FItems.push_back(std::move(Data));
+  for (IListGridExtend* extend : FListExtend) extend->Add();
+  data->SetPreviousData(last);
+  data->SetNextData(nullptr);
+  if (last)
+    last->SetNextData(data);
+  else
+    FBaseData = data;
+  FFinalData = data;
+  TakeIn(data);
+  data->SetDataIndex(Count() - 1);
+}
+
+TData* TListData::Add(TData* DataInsertAfter, std::unique_ptr<TData> DataInsert) {
+  if (DataInsertAfter == nullptr || !DataInsert) return nullptr;
+  const int index = IndexOf(DataInsertAfter) + 1;
+  TData* data = DataInsert.get();
+  Insert(index, DataInsert.release());
+  TakeIn(data);
+  SetDataIndex(index);
+  return data;
+}
+
+bool TListData::Insert(int Index) {
+  if (Index > Count()) return false;
+  std::unique_ptr<TData> item = NewData();
+  TData* data = item.get();
+  Insert(Index, item.release());
+  TakeIn(data);
+  SetDataIndex(Index);
+  return true;
+}
+
+void TListData::Insert(int Index, IData* Data) {
+  if (Index < 0)
+    throw EArgumentOutOfRange(QStringLiteral("List index out of bounds (%1): the list holds %2 items.")
+                                  .arg(Index)
+                                  .arg(Count()));
+  auto* data = dynamic_cast<TData*>(Data);
+  if (Index > Count() || data == nullptr) return;
+  FItems.insert(FItems.begin() + Index, std::unique_ptr<TData>(data));
+  for (IListGridExtend* extend : FListExtend) extend->Insert(Index);
+  Relink(Index - 1, Index + 1);
+}
+
+int TListData::Insert(IData* Data) {
+  const int index = GetIndex(Data);
+  if (HasData() && index >= 0) {
+    InsertRecord(index);
+    return index;
+  }
+  Add();
+  return Count() - 1;
+}
+
+bool TListData::InsertRecord(int Index) {
+  if (Index > Count() - 1) {
+    Add();
+    return true;
+  }
+  return Insert(Index);
+}
+
+std::unique_ptr<TData> TListData::Extract(int64_t Index) {
+  CheckIndex(Index);
+  const auto index = static_cast<size_t>(Index);
+  TData* data = FItems[index].get();
+  // Unlink; the item keeps its own links, Parent and DataIndex.
+  if (Index == 0 && Count() < 2) {
+    FBaseData = FFinalData = nullptr;
+  } else if (Index == 0) {
+    FBaseData = FItems[1].get();
+    FBaseData->SetPreviousData(nullptr);
+  } else if (Index == Count() - 1) {
+    FFinalData = FItems[index - 1].get();
+    FFinalData->SetNextData(nullptr);
+  } else {
+    FItems[index - 1]->SetNextData(FItems[index + 1].get());
+    FItems[index + 1]->SetPreviousData(FItems[index - 1].get());
+  }
+  if (FOnDelete) FOnDelete(data);
+  std::unique_ptr<TData> taken = std::move(FItems[index]);
+  FItems.erase(FItems.begin() + static_cast<ptrdiff_t>(Index));
+  SetDataIndex(static_cast<int>(Index));
+  for (IListGridExtend* extend : FListExtend) extend->Delete(Index);
+  return taken;
+}
+
+void TListData::Delete(int64_t Index) { (void)Extract(Index).release(); }
+
+void TListData::DeleteIndexAndFree(int Index) {
+  if (Index < 0 || Index >= Count()) return;
+  Extract(Index).reset();
+}
+
+void TListData::RemoveAll(const TIndexValid& Valid) {
+  if (FItems.empty()) return;
+  if (!Valid) {
+    for (int64_t i = Count() - 1; i >= 0; --i) FItems[static_cast<size_t>(i)].reset();
+    FItems.clear();
+    FItems.shrink_to_fit();
+    FBaseData = FFinalData = nullptr;
+    return;
+  }
+  for (int i = Count() - 1; i >= 0; --i)
+    if (Valid(i)) FItems[static_cast<size_t>(i)].reset();
+  Pack();
+}
+
+void TListData::DisposeChecked(const TArrayBoolean& DataChecked) {
+  const int count = std::min(Count(), static_cast<int>(DataChecked.size()));
+  ClearList();
+  if (FOnDelete)
+    for (int i = 0; i < count; ++i)
+      if (DataChecked[static_cast<size_t>(i)]) FOnDelete(FItems[static_cast<size_t>(i)].get());
+  for (int i = count - 1; i >= 0; --i) {
+    if (!DataChecked[static_cast<size_t>(i)]) continue;
+    FItems[static_cast<size_t>(i)].reset();
+    for (IListGridExtend* extend : FListExtend) extend->Delete(i);
+  }
+  Pack();
+}
+
+void TListData::DisposeData(const TIndexValid& Check) {
+  TArrayBoolean checked(FItems.size(), 0);
+  for (size_t i = 0; i < checked.size(); ++i) checked[i] = Check(static_cast<int>(i)) ? 1 : 0;
+  DisposeChecked(checked);
+}
+
+void TListData::DisposeMarked(const TArrayBoolean& Marked) {
+  // The same as freeing each flagged item from the last to the first, in one
+  // pass rather than one array shift and renumbering per item.
+  const int count = std::min(Count(), static_cast<int>(Marked.size()));
+  bool any = false;
+  for (int i = count - 1; i >= 0; --i) {
+    if (!Marked[static_cast<size_t>(i)]) continue;
+    if (FOnDelete) FOnDelete(FItems[static_cast<size_t>(i)].get());
+    FItems[static_cast<size_t>(i)].reset();
+    for (IListGridExtend* extend : FListExtend) extend->Delete(i);
+    any = true;
+  }
+  if (any) Pack();
+}
+
+void TListData::SetCount(int Value) {
+  while (Count() > std::max(Value, 0)) DeleteIndexAndFree(Count() - 1);
+  while (Count() < Value) Add();
+}
+
+void TListData::EnsureCount(int Value) {
+  while (Count() < Value) Add();
+}
+
+TData* TListData::GetAdd(int Position) {
+  EnsureCount(Position);
+  return Get(Position);
+}
+
+TData* TListData::GetEnsureCount(int Index) {
+  if (Index >= Count() - 1) {
+    EnsureCount(Index + 1);
+    return FFinalData;
+  }
+  return Items(Index);
+}
+
+TData* TListData::Get(int Position) const {
+  if (Position < 1 || Position > Count()) return nullptr;
+  return FItems[static_cast<size_t>(Position - 1)].get();
+}
+
+int TListData::IndexOf(const TData* Data) const {
+  if (Data == nullptr) return -1;
+  // An item's DataIndex is its position except between an undo's Insert and
+  // the next renumbering: try it before searching.
+  const int hint = Data->DataIndex();
+  if (hint >= 0 && hint < Count() && FItems[static_cast<size_t>(hint)].get() == Data) return hint;
+  for (size_t i = 0; i < FItems.size(); ++i)
+    if (FItems[i].get() == Data) return static_cast<int>(i);
+  return -1;
+}
+
+int TListData::GetIndex(const IData* Data) { return IndexOf(dynamic_cast<const TData*>(Data)); }
+
+int TListData::GetRecordNo(const IData* FindData) { return GetIndex(FindData) + 1; }
+
+IData* TListData::GetActiveData() { return ActiveData(); }
+
+TData* TListData::ActiveData() {
+  if (FActiveIndex < 0 || FActiveIndex >= Count()) return nullptr;
+  return FItems[static_cast<size_t>(FActiveIndex)].get();
+}
+
+TData* TListData::OffsetData(bool Loop, int Offset, TData* Data) const {
+  TData* data = Data;
+  for (int step = 0; data != nullptr && step < std::abs(Offset); ++step) {
+    TData* following = Offset > 0 ? data->Next() : data->Previous();
+    if (following == nullptr) {
+      if (!Loop) return nullptr;
+      following = Offset > 0 ? FBaseData : FFinalData;
+    }
+    data = following;
+  }
+  return data;
+}
+
+bool TListData::ConfirmAutoCreate(int DataCount, const QString& DataType) {
+  const int created = DataCount - Count();
+  if (created < 10) return true;
+  const QString kind = DataType.isEmpty() ? QStringLiteral("Data Structures") : DataType;
+  return MessageDlg(QStringLiteral("This operation will create an additional %1 %2. Do you want to proceed?")
+                        .arg(created)
+                        .arg(kind),
+                    mtWarning, {mbYes, mbNo}, mbYes) == mrYes;
+}
+
+void TListData::SetPickList(int MinValue, QStringList* PickList) const {
+  if (PickList == nullptr) return;
+  PickList->clear();
+  for (int value = MinValue; value <= Count(); ++value) PickList->append(QString::number(value));
+}
+
+// ---------------------------------------------------------------------------
+// Moving and merging
+
+void TListData::MergeLists(TListData& List) {
+  if (&List == this || List.FBaseData == nullptr) return;
+  std::vector<std::unique_ptr<TData>> items = std::move(List.FItems);
+  List.FItems.clear();
+  List.FBaseData = List.FFinalData = nullptr;
+  FItems.reserve(FItems.size() + items.size());
+  for (auto& item : items) Add(std::move(item));
+}
+
+void TListData::MergeLists(std::unique_ptr<TListData> List) {
+  if (!List) return;
+  MergeLists(*List);
+  List->AutoDestroyData = false;
+  List.reset();
+}
+
+void TListData::MoveDataToList(IData* Data, TListData* DataList) {
+  auto* data = dynamic_cast<TData*>(Data);
+  if (data == nullptr) return;
+  std::unique_ptr<TData> taken;
+  if (DataList != nullptr) {
+    const int index = DataList->IndexOf(data);
+    if (index < 0)
+      throw EArgumentOutOfRange(QStringLiteral("The item to move is not in the list it was taken from."));
+    taken = DataList->Extract(index);
+  } else {
+    taken.reset(data);
+  }
+  Add(std::move(taken));
+}
+
+void TListData::Move(int CurIndex, int NewIndex) {
+  if (FItems.empty() || CurIndex == NewIndex) return;
+  CheckIndex(CurIndex);
+  CheckIndex(NewIndex);
+  const auto begin = FItems.begin();
+  if (CurIndex < NewIndex)
+    std::rotate(begin + CurIndex, begin + CurIndex + 1, begin + NewIndex + 1);
+  else
+    std::rotate(begin + NewIndex, begin + CurIndex, begin + CurIndex + 1);
+  Relink(std::min(CurIndex, NewIndex) - 1, std::max(CurIndex, NewIndex) + 1);
+  for (IListGridExtend* extend : FListExtend) extend->Move(CurIndex, NewIndex);
+}
+
+void TListData::ReverseList() {
+  std::reverse(FItems.begin(), FItems.end());
+  ResetList();
+}
+
+// ---------------------------------------------------------------------------
+// Copies
+
+void TListData::AssignFrom(TListData& DataList) { DataList.AssignTo(*this); }
+
+void TListData::AssignTo(TListData& DataList) {
+  DataList.RemoveAll(nullptr);
+  for (auto& item : FItems) item->AssignTo(DataList.Add());
+}
+
+std::unique_ptr<TListData> TListData::Clone() {
+  std::unique_ptr<TListData> list = NewList();
+  AssignTo(*list);
+  return list;
+}
+
+// ---------------------------------------------------------------------------
+// Simple virtual operations
+
+int TListData::GetModel(TModelType) const { return 0; }
+
+void TListData::SetModel(TModelType, int) {}
+
+void TListData::ChildDataChanged(int, TData*) {}
+
+float TListData::ClosestDistance(const TCoOrd&) { return std::numeric_limits<float>::infinity(); }
+
+TVeskDataTypes TListData::DataType(int) const { return vdtFloat; }
+
+QString TListData::GetColHeading(int) const { return QString(); }
+
+QString TListData::ParameterText(int) const { return QString(); }
+
+bool TListData::Supports(TDataListFunction Value) const {
+  return Value == dlfEdit || Value == dlfEditAdd || Value == dlfEditDelete;
+}
+
+void TListData::SetDataChanged(bool Value) {
+  if (Value == FDataChanged) return;
+  FDataChanged = Value;
+  if (GetGlobalData() && Value) ModelDataChanged = true;
+}
+
+TFormatData* TListData::GetDataFormats() {
+  if (!FDataFormatsInitialised) {
+    FDataFormatsInitialised = true;
+    InitialiseDataFormats();
+  }
+  return FDataFormats.get();
+}
+
+void TListData::SetDataFormats(std::unique_ptr<TFormatData> Value) {
+  FDataFormatsInitialised = true;
+  FDataFormats = std::move(Value);
+}
+
+void TListData::EditDataFormats() {
+  if (TFormatData* formats = GetDataFormats()) formats->Edit();
+}
+
+int TListData::FieldCount() {
+  TFormatData* formats = GetDataFormats();
+  return formats ? formats->Count() : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Marking
+
+bool TListData::AllMarked() const {
+  return std::all_of(FItems.begin(), FItems.end(), [](const auto& item) { return item->Marked; });
+}
+
+bool TListData::HasMarked() const {
+  return std::any_of(FItems.begin(), FItems.end(), [](const auto& item) { return item->Marked; });
+}
+
+void TListData::ClearMarked() {
+  for (auto& item : FItems) item->Marked = false;
+}
+
+bool TListData::GetMarked(int Index) const {
+  if (Index < 0 || Index >= Count()) return false;
+  return FItems[static_cast<size_t>(Index)]->Marked;
+}
+
+void TListData::SetMarked(int Index, bool Value) {
+  if (Index >= 0 && Index < Count()) FItems[static_cast<size_t>(Index)]->Marked = Value;
+}
+
+TArrayBoolean TListData::GetMarkedArray() const {
+  TArrayBoolean marked(FItems.size(), 0);
+  for (size_t i = 0; i < FItems.size(); ++i) marked[i] = FItems[i]->Marked ? 1 : 0;
+  return marked;
+}
+
+// ---------------------------------------------------------------------------
+// Values and sorting
+
+double TListData::MaxDataValue(TDataOutputType, int ValueType) {
+  // An item value that is NaN replaces the running value (and the next value
+  // replaces that NaN), so a NaN answer means the last item has none.
+  double result = -std::numeric_limits<double>::infinity();
+  for (auto& item : FItems) {
+    const double value = item->GetDataValue(ValueType);
+    if (!(result > value)) result = value;
+  }
+  return std::isinf(result) ? 0 : result;
+}
+
+double TListData::MinDataValue(TDataOutputType, int ValueType) {
+  double result = std::numeric_limits<double>::infinity();
+  for (auto& item : FItems) {
+    const double value = item->GetDataValue(ValueType);
+    if (!(result < value)) result = value;
+  }
+  return std::isinf(result) ? 0 : result;
+}
+
+void TListData::Sort(const TDataComparer& AComparer) {
+  SetDataIndex(0);
+  // Sorted as plain pointers, so a comparer that raises leaves the list as it
+  // was. A merge sort stays within the array even when a descendant's
+  // comparer does not order consistently.
+  std::vector<TData*> order(FItems.size());
+  for (size_t i = 0; i < FItems.size(); ++i) order[i] = FItems[i].get();
+  std::stable_sort(order.begin(), order.end(), [&](TData* a, TData* b) { return AComparer(*a, *b) < 0; });
+  for (auto& item : FItems) (void)item.release();
+  for (size_t i = 0; i < order.size(); ++i) FItems[i].reset(order[i]);
+  for (IListGridExtend* extend : FListExtend) {
+    for (size_t i = 0; i < FItems.size(); ++i) extend->SetItemIndex(FItems[i]->DataIndex(), static_cast<int>(i));
+    extend->SortIndex();
+  }
+  ResetList();
+}
+
+void TListData::SortByValue(int DataType, bool Ascending, TProgressData* ProgressData) {
+  struct TFinalise {
+    TProgressData* Progress;
+    ~TFinalise() { TProgressData::Finalise(Progress); }
+  } finalise{ProgressData};
+  if (ProgressData) ProgressData->SetMarquee(QStringLiteral("Sorting nodes..."));
+  // Each item's value once, by its position before the sort; NaN values
+  // (no value) go last in either direction.
+  SetDataIndex(0);
+  std::vector<double> values(FItems.size());
+  for (size_t i = 0; i < FItems.size(); ++i) values[i] = FItems[i]->GetDataValue(DataType);
+  Sort([&](const TData& A, const TData& B) {
+    const double a = values[static_cast<size_t>(A.DataIndex())];
+    const double b = values[static_cast<size_t>(B.DataIndex())];
+    const bool aNan = std::isnan(a), bNan = std::isnan(b);
+    if (aNan || bNan) return aNan == bNan ? 0 : (aNan ? 1 : -1);
+    if (a == b) return 0;
+    return (a < b) == Ascending ? -1 : 1;
+  });
+}
+
+void TListData::SortAscending(int DataType, TProgressData* ProgressData) { SortByValue(DataType, true, ProgressData); }
+
+void TListData::SortDescending(int DataType, TProgressData* ProgressData) {
+  SortByValue(DataType, false, ProgressData);
+}
+
+// ---------------------------------------------------------------------------
+// Streaming
+
+void TListData::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
+  if (Action != rwRead && Action != rwWrite) return;
+  const TFlagScope streaming(FStreamingData);
+  if (Version >= TFileVersion::Create(1, 1)) StreamString(Action, Version, Stream, FDescription);
+  if (Version >= TFileVersion::Create(1, 8))
+    if (TFormatData* formats = GetDataFormats()) formats->StreamData(Action, Version, Stream);
+  if (Action == rwRead)
+    ReadData(Version, Stream, UpdateUI);
+  else
+    WriteData(Version, Stream, UpdateUI);
+}
+
+int TListData::ReadData(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
+  const int32_t count = Stream.ReadAs<int32_t>();
+  CheckStoredCount(Stream, count, MinStoredItemSize(), Descriptor() + QStringLiteral(" item"));
+  try {
+    FItems.reserve(FItems.size() + static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+      TData* item = Add();
+      item->StreamData(rwRead, Version, Stream);
+      if (UpdateUI) UpdateUI->SetProgress(Stream.Position());
+    }
+  } catch (...) {
+    SetDataIndex(0);
+    throw;
+  }
+  SetDataIndex(0);
+  return count;
+}
+
+int TListData::WriteData(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
+  Stream.WriteValue(static_cast<int32_t>(Count()));
+  for (auto& item : FItems) {
+    item->StreamData(rwWrite, Version, Stream);
+    if (UpdateUI) UpdateUI->StepProgress();
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Extension grids
+
+void TListData::ListExtendAdd(IListGridExtend* List) {
+  if (List && std::find(FListExtend.begin(), FListExtend.end(), List) == FListExtend.end()) FListExtend.push_back(List);
+}
+
+void TListData::ListExtendRemove(IListGridExtend* List) {
+  FListExtend.erase(std::remove(FListExtend.begin(), FListExtend.end(), List), FListExtend.end());
+}

@@ -1,0 +1,251 @@
+// The ordered, owning list of data items from which every model list derives.
+//
+// Items are kept twice: in an array (the order) and as a chain of previous
+// and next links through the items. After every public operation (except
+// where said) item i links to items i - 1 and i + 1, BaseData is item 0 and
+// FinalData the last item, every item's Parent is the list and every item's
+// DataIndex is its position. An item taken out with Delete is no longer owned
+// by the list: whoever took it (an undo item) owns it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/Data.h"
+#include "core/IList.h"
+#include "core/StreamData.h"
+
+class TFormatData;
+class TProgressData;
+
+// Passed to MaxDataValue and MinDataValue; not looked at by the base.
+enum TDataOutputType : uint8_t { otValue, otGraphic };
+enum TModelType : uint8_t { mtFriction };
+
+// Compares two items: negative when A goes before B, positive when after, 0
+// when either order will do. It must order consistently (a strict weak order).
+using TDataComparer = std::function<int(const TData& A, const TData& B)>;
+
+class TListData : public TObject, public IStreamDataUpdateUI, public IGridColours, public virtual IListMarked {
+ public:
+  // Empty, unchanged, owning its items.
+  TListData() = default;
+  // Frees the formats, the items (when AutoDestroyData) and the list of
+  // extension grids (not the extensions).
+  ~TListData() override;
+  TListData(const TListData&) = delete;
+  TListData& operator=(const TListData&) = delete;
+
+  // --- Virtual operations
+
+  // Appends a new item when Index is past the last item, else inserts one at Index.
+  virtual bool InsertRecord(int Index);
+  // A new, empty list of the list's own class.
+  virtual std::unique_ptr<TListData> NewList() const = 0;
+  virtual bool GetDataChanged() const { return FDataChanged; }
+  // The formats of the list's fields, nullptr when it has none.
+  virtual TFormatData* GetDataFormats();
+  // True: changes of the list count as changes of the model.
+  virtual bool GetGlobalData() const { return true; }
+  virtual int GetModel(TModelType ModelType) const;
+  // One progress step per item.
+  virtual int64_t GetStreamDataCount() { return Count(); }
+  // Creates the list's formats (one per field); nothing in the base. Runs once,
+  // the first time the formats are asked for.
+  virtual void InitialiseDataFormats() {}
+  // A new item of the list's item class.
+  virtual std::unique_ptr<TData> NewData() = 0;
+  // Stores the value; it is not checked against Count.
+  virtual void SetActiveIndex(int Value) { FActiveIndex = Value; }
+  // Frees items from the end, or appends new ones, until Count is Value.
+  virtual void SetCount(int Value);
+  // Stores the flag; while GlobalData a True value also sets ModelDataChanged
+  // (a False value never clears it).
+  virtual void SetDataChanged(bool Value);
+  // Replaces the formats (the previous ones are freed).
+  virtual void SetDataFormats(std::unique_ptr<TFormatData> Value);
+  virtual void SetModel(TModelType ModelType, int Value);
+  // Makes this list a copy of DataList's items.
+  virtual void AssignFrom(TListData& DataList);
+  // Empties DataList, then appends a new item per item of this list and
+  // assigns this item's values to it.
+  virtual void AssignTo(TListData& DataList);
+  // An edit of one item; nothing in the base.
+  virtual void ChildDataChanged(int Index, TData* Data);
+  // A new list of the same class holding copies of the items.
+  virtual std::unique_ptr<TListData> Clone();
+  // +infinity: the base list has no locations.
+  virtual float ClosestDistance(const TCoOrd& CoOrd);
+  virtual QStringList DataHeadings() const { return {}; }
+  // The kind of field ValueType: floating point in the base.
+  virtual TVeskDataTypes DataType(int ValueType) const;
+  void Delete(int64_t Index) override;
+  void DeleteIndexAndFree(int Index) override;
+  QString Descriptor() const override { return QStringLiteral("Data"); }
+  // Frees every item whose flag is set, in one pass.
+  virtual void DisposeChecked(const TArrayBoolean& DataChecked);
+  // Opens the formats' edit dialog when the list has formats.
+  virtual void EditDataFormats();
+  // The number of fields: the formats' count, 0 without formats.
+  virtual int FieldCount();
+  virtual QString GetColHeading(int Col) const;
+  virtual QString GetDataHeading(int Col) const { return GetColHeading(Col); }
+  bool Insert(int Index) override;
+  void Insert(int Index, IData* Data) override;
+  // Inserts a new item before Data and answers its index; appends one when
+  // the list is empty or Data is not in it.
+  virtual int Insert(IData* Data);
+  // The largest item value (see the implementation for NaN); 0 when the
+  // result is infinite.
+  virtual double MaxDataValue(TDataOutputType OutputType, int ValueType);
+  virtual double MinDataValue(TDataOutputType OutputType, int ValueType);
+  virtual bool MonitorDataChanged() const { return true; }
+  virtual QString ParameterText(int DataType) const;
+  // Reads the count and appends that many items read from the stream; the
+  // list is renumbered also when reading fails. Answers the count.
+  virtual int ReadData(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI);
+  void RemoveAll(const TIndexValid& Valid) override;
+  void ResetList() override;
+  virtual void Sort(const TDataComparer& AComparer);
+  // Description (1.1 and later), formats (1.8 and later, when the list has
+  // them), count, items. An error while writing is raised, never stored as
+  // an empty list.
+  void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) override;
+  // Edit, add and delete; not insert from a view.
+  bool Supports(TDataListFunction Value) const override;
+  // The smallest number of bytes one stored item takes; stored counts are
+  // checked against it. Items that store nothing answer 0.
+  virtual int64_t MinStoredItemSize() const { return 1; }
+
+  // --- Items
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  int GetCount() const override { return Count(); }
+  bool HasData() const override { return !FItems.empty(); }
+  int CountData() const { return Count(); }
+  // The item at Index (from 0); raises EArgumentOutOfRange outside the list.
+  TData* Items(int Index) const;
+  IData* GetData(int Index) override { return Items(Index); }
+  // Index of the item behind Data; -1 for nullptr or an item not in the list.
+  int GetIndex(const IData* Data) override;
+  int IndexOf(const TData* Data) const;
+  TObject* GetObject() override { return this; }
+  TObject* GetParent() const override { return FParent; }
+  void SetParent(TObject* Value) override { FParent = Value; }
+  // The item at ActiveIndex, nullptr when out of range.
+  IData* GetActiveData();
+  TData* ActiveData();
+  int GetActiveIndex() const { return FActiveIndex; }
+  int ActiveIndex() const { return FActiveIndex; }
+  QString GetDescription() const { return FDescription; }
+  void SetDescription(const QString& Value) { FDescription = Value; }
+  TData* BaseData() const { return FBaseData; }
+  TData* FinalData() const { return FFinalData; }
+  bool StreamingData() const { return FStreamingData; }
+
+  // A new item appended.
+  TData* Add();
+  // Appends Data (nothing for nullptr), taking it in: links, Parent,
+  // DataIndex.
+  void Add(std::unique_ptr<TData> Data);
+  // Inserts DataInsert after DataInsertAfter (at the front when that is not
+  // in the list) and answers it; nullptr when either is nullptr.
+  TData* Add(TData* DataInsertAfter, std::unique_ptr<TData> DataInsert);
+  // Takes the item at Index out of the list and hands it over.
+  std::unique_ptr<TData> Extract(int64_t Index);
+  // 1-based: the item at Position - 1, nullptr outside the list.
+  TData* Get(int Position) const;
+  // The index of FindData + 1 (0 when absent).
+  int GetRecordNo(const IData* FindData);
+  bool IsParent(const TData* Data) const { return Data != nullptr && Data->Parent() == this; }
+  bool Contains(const IData* Value) { return GetIndex(Value) >= 0; }
+  // Offset steps from Data along Next (> 0) or Previous (< 0); past an end
+  // the walk goes on from the other end when Loop, else answers nullptr.
+  TData* OffsetData(bool Loop, int Offset, TData* Data) const;
+  // Appends items while Count < Position, then answers Get(Position).
+  TData* GetAdd(int Position);
+  void EnsureCount(int Value);
+  // The item at Index; at or past the last, first grows the list to Index + 1
+  // items and answers the last.
+  TData* GetEnsureCount(int Index);
+  // True at once when fewer than 10 items would be created, else asks.
+  bool ConfirmAutoCreate(int DataCount, const QString& DataType);
+  // Fills PickList with MinValue, MinValue + 1, ..., Count.
+  void SetPickList(int MinValue, QStringList* PickList) const;
+
+  // Appends List's items in order (they now belong to this list) and empties it.
+  void MergeLists(TListData& List);
+  // The same, then frees List.
+  void MergeLists(std::unique_ptr<TListData> List);
+  // Moves Data from DataList (the list that holds it) to the end of this list.
+  void MoveDataToList(IData* Data, TListData* DataList);
+  // Moves the item at CurIndex to NewIndex; DataIndex values are left as
+  // they were.
+  void Move(int CurIndex, int NewIndex);
+  void ReverseList();
+  // Clears both ends and every item's links.
+  void ClearList();
+
+  // Every item's DataIndex := -1.
+  void ClearDataIndex();
+  // Every item's position from 1, in order.
+  void SetDataPos();
+  // DataIndex := position for every item from StartIndex on, in parallel for
+  // long lists.
+  void SetDataIndex(int StartIndex);
+
+  void ListExtendAdd(IListGridExtend* List);
+  void ListExtendRemove(IListGridExtend* List);
+  const std::vector<IListGridExtend*>& ListExtend() const { return FListExtend; }
+
+  void DisposeData(const TIndexValid& Check);
+  // Frees every item whose flag is set (flags past the end are ignored).
+  void DisposeMarked(const TArrayBoolean& Marked);
+  bool AllMarked() const override;
+  bool HasMarked() const override;
+  void ClearMarked();
+  bool GetMarked(int Index) const override;
+  void SetMarked(int Index, bool Value) override;
+  TArrayBoolean GetMarkedArray() const;
+  TArrayBoolean GetArrayBoolean() const { return TArrayBoolean(FItems.size(), 0); }
+
+  // Sort by GetDataValue(DataType) with a "Sorting nodes..." marquee; NaN
+  // values go last.
+  void SortAscending(int DataType, TProgressData* ProgressData);
+  void SortDescending(int DataType, TProgressData* ProgressData);
+  // Writes the count and the items (one progress step each). Answers 0.
+  int WriteData(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI);
+
+  // The destructor frees the items; lists that only borrow items set it False.
+  bool AutoDestroyData = true;
+  // Called with every item the list takes in.
+  std::function<void(TData*)> InitialiseChild;
+  // Called with each item Delete or DisposeChecked takes out.
+  void SetOnDelete(std::function<void(IData*)> Value) { FOnDelete = std::move(Value); }
+
+ private:
+  void SortByValue(int DataType, bool Ascending, TProgressData* ProgressData);
+  void TakeIn(TData* Data);
+  void CheckIndex(int64_t Index) const;
+  // Drops the null entries left by freeing, keeping order, then relinks.
+  void Pack();
+  // Relinks items First..Last (clamped) from the array, and the chain ends.
+  void Relink(int64_t First, int64_t Last);
+
+  std::vector<std::unique_ptr<TData>> FItems;
+  int FActiveIndex = 0;
+  std::function<void(IData*)> FOnDelete;
+  TObject* FParent = nullptr;
+  bool FStreamingData = false;
+  TData* FBaseData = nullptr;
+  TData* FFinalData = nullptr;
+  bool FDataChanged = false;
+  std::shared_ptr<TFormatData> FDataFormats;
+  bool FDataFormatsInitialised = false;
+  QString FDescription;
+  std::vector<IListGridExtend*> FListExtend;
+};
