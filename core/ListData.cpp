@@ -524,8 +524,12 @@ void TListData::Sort(const TDataComparer& AComparer) {
   std::vector<TData*> order(FItems.size());
   for (size_t i = 0; i < FItems.size(); ++i) order[i] = FItems[i].get();
   std::stable_sort(order.begin(), order.end(), [&](TData* a, TData* b) { return AComparer(*a, *b) < 0; });
+  ApplyOrder(order);
+}
+
+void TListData::ApplyOrder(const std::vector<TData*>& Order) {
   for (auto& item : FItems) (void)item.release();
-  for (size_t i = 0; i < order.size(); ++i) FItems[i].reset(order[i]);
+  for (size_t i = 0; i < Order.size(); ++i) FItems[i].reset(Order[i]);
   for (IListGridExtend* extend : FListExtend) {
     for (size_t i = 0; i < FItems.size(); ++i) extend->SetItemIndex(FItems[i]->DataIndex(), static_cast<int>(i));
     extend->SortIndex();
@@ -539,19 +543,24 @@ void TListData::SortByValue(int DataType, bool Ascending, TProgressData* Progres
     ~TFinalise() { TProgressData::Finalise(Progress); }
   } finalise{ProgressData};
   if (ProgressData) ProgressData->SetMarquee(QStringLiteral("Sorting nodes..."));
-  // Each item's value once, by its position before the sort; NaN values
-  // (no value) go last in either direction.
   SetDataIndex(0);
-  std::vector<double> values(FItems.size());
-  for (size_t i = 0; i < FItems.size(); ++i) values[i] = FItems[i]->GetDataValue(DataType);
-  Sort([&](const TData& A, const TData& B) {
-    const double a = values[static_cast<size_t>(A.DataIndex())];
-    const double b = values[static_cast<size_t>(B.DataIndex())];
-    const bool aNan = std::isnan(a), bNan = std::isnan(b);
-    if (aNan || bNan) return aNan == bNan ? 0 : (aNan ? 1 : -1);
-    if (a == b) return 0;
-    return (a < b) == Ascending ? -1 : 1;
-  });
+  // Each item's value is taken once and sorted beside its item; NaN values
+  // (no value) go last in either direction, so the order is consistent.
+  struct TKey {
+    double Value;
+    TData* Data;
+  };
+  std::vector<TKey> keys(FItems.size());
+  for (size_t i = 0; i < FItems.size(); ++i) keys[i] = {FItems[i]->GetDataValue(DataType), FItems[i].get()};
+  const auto before = [Ascending](const TKey& a, const TKey& b) {
+    if (std::isnan(a.Value)) return false;
+    if (std::isnan(b.Value)) return true;
+    return Ascending ? a.Value < b.Value : a.Value > b.Value;
+  };
+  std::stable_sort(keys.begin(), keys.end(), before);
+  std::vector<TData*> order(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].Data;
+  ApplyOrder(order);
 }
 
 void TListData::SortAscending(int DataType, TProgressData* ProgressData) { SortByValue(DataType, true, ProgressData); }

@@ -229,6 +229,9 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
 
  private:
   void SortByValue(int DataType, bool Ascending, TProgressData* ProgressData);
+  // Puts the items in Order (a permutation of them) and tells the extension
+  // grids each item's old and new position.
+  void ApplyOrder(const std::vector<TData*>& Order);
   void TakeIn(TData* Data);
   void CheckIndex(int64_t Index) const;
   // Drops the null entries left by freeing, keeping order, then relinks.

@@ -8,6 +8,7 @@
 #include "core/Exceptions.h"
 #include "core/FileData.h"
 #include "core/FileVerify.h"
+#include "core/ModelData.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
 
@@ -284,6 +285,25 @@ TEST_F(FileDataTest, ProgramVerifierIsReplaceable) {
   EXPECT_EQ(FileVerifier, &own);
   SetFileVerifier(nullptr);
   EXPECT_EQ(FileVerifier, program);
+}
+
+// The model's collections are made once the model object is complete (so
+// the descendant's CreateData runs) and freed before it goes.
+TEST_F(FileDataTest, ModelDataCreatesAndFreesItsCollections) {
+  static std::vector<QString> steps;
+  steps.clear();
+  struct TModel : TModelData {
+    void CreateData() override { steps.push_back(QStringLiteral("create")); }
+    void FreeData() override { steps.push_back(QStringLiteral("free")); }
+    void RenderAddData(IGLRender&) override {}
+    void ClearModelData() override {}
+    bool StreamData(TModeRW, TFileVerify&, TStream&, const IUpdateUIPtr&) override { return true; }
+    ~TModel() override { steps.push_back(QStringLiteral("destroy")); }
+  };
+  auto model = TModelData::Create<TModel>();
+  EXPECT_EQ(steps, std::vector<QString>{QStringLiteral("create")});
+  model.reset();
+  EXPECT_EQ(steps, (std::vector<QString>{QStringLiteral("create"), QStringLiteral("free"), QStringLiteral("destroy")}));
 }
 
 }  // namespace
