@@ -2,6 +2,8 @@
 // OpenGL and screen space.
 #pragma once
 
+#include <cmath>
+
 struct TPoint3D {
   float X = 0, Y = 0, Z = 0;
 };
@@ -21,6 +23,20 @@ struct TMatrix3D {
   float& operator()(int row, int col) { return m[row - 1][col - 1]; }
   float operator()(int row, int col) const { return m[row - 1][col - 1]; }
   static TMatrix3D Identity() { return TMatrix3D{}; }
+  // The rotation by yaw Y, pitch P and roll R (radians). For row vectors
+  // (p . M) it turns by R about the y axis, then by P about the x axis, then
+  // by -Y about the z axis: a roll of -pi/2 alone carries +x to +z, a yaw of
+  // -pi/2 alone carries +x to +y.
+  static TMatrix3D CreateRotationYawPitchRoll(float Yaw, float Pitch, float Roll) {
+    const float sY = std::sin(Yaw), cY = std::cos(Yaw);
+    const float sP = std::sin(Pitch), cP = std::cos(Pitch);
+    const float sR = std::sin(Roll), cR = std::cos(Roll);
+    TMatrix3D M;
+    M.m[0][0] = cR * cY + sP * sR * sY, M.m[0][1] = cY * sP * sR - cR * sY, M.m[0][2] = -cP * sR;
+    M.m[1][0] = cP * sY, M.m[1][1] = cP * cY, M.m[1][2] = sP;
+    M.m[2][0] = cY * sR - cR * sP * sY, M.m[2][1] = -cR * cY * sP - sR * sY, M.m[2][2] = cP * cR;
+    return M;
+  }
 };
 
 struct TPoint {

@@ -1,0 +1,54 @@
+// A short array with its capacity fixed at compile time, held in place (no
+// heap). The geometry records return their small results in it: the corners
+// of a fan triangle, the points of a plane cut, the pieces of a split
+// triangle. It converts to std::span so the array helpers read it like a
+// dynamic array.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <span>
+#include <stdexcept>
+
+template <class T, std::size_t N>
+class TFixedArray {
+ public:
+  constexpr TFixedArray() = default;
+  constexpr TFixedArray(std::initializer_list<T> items) {
+    for (const T& item : items) push_back(item);
+  }
+
+  static constexpr std::size_t capacity() { return N; }
+  constexpr std::size_t size() const { return FCount; }
+  constexpr bool empty() const { return FCount == 0; }
+  constexpr bool full() const { return FCount == N; }
+  constexpr void clear() { FCount = 0; }
+
+  // Appending past the capacity is an internal inconsistency of the caller.
+  constexpr void push_back(const T& item) {
+    if (FCount == N) throw std::out_of_range("TFixedArray capacity exceeded");
+    FItems[FCount++] = item;
+  }
+
+  constexpr T& operator[](std::size_t i) { return FItems[i]; }
+  constexpr const T& operator[](std::size_t i) const { return FItems[i]; }
+  constexpr T& front() { return FItems[0]; }
+  constexpr const T& front() const { return FItems[0]; }
+  constexpr T& back() { return FItems[FCount - 1]; }
+  constexpr const T& back() const { return FItems[FCount - 1]; }
+
+  constexpr T* data() { return FItems.data(); }
+  constexpr const T* data() const { return FItems.data(); }
+  constexpr T* begin() { return FItems.data(); }
+  constexpr T* end() { return FItems.data() + FCount; }
+  constexpr const T* begin() const { return FItems.data(); }
+  constexpr const T* end() const { return FItems.data() + FCount; }
+
+  constexpr operator std::span<const T>() const { return {FItems.data(), FCount}; }
+  constexpr operator std::span<T>() { return {FItems.data(), FCount}; }
+
+ private:
+  std::array<T, N> FItems{};
+  std::size_t FCount = 0;
+};

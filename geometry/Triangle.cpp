@@ -1,0 +1,336 @@
+#include "geometry/Triangle.h"
+
+#include <QString>
+#include <algorithm>
+
+#include "core/Exceptions.h"
+#include "core/TextFile.h"
+
+namespace {
+constexpr double kBandTolerance = 1e-5;
+
+// The point of the edge P-Q at the elevation (the midpoint of a level edge).
+TCoOrd EdgeCoOrd(const TCoOrd& P, const TCoOrd& Q, double Elevation) {
+  const TCoOrd edge[2] = {P, Q};
+  return TCoOrdArrayHelper::ElevationCoOrd(edge, Elevation);
+}
+
+// 1 above, -1 below, 0 at zero (within 1e-12).
+int Sign(double v) {
+  if (IsZero(v)) return 0;
+  return v > 0 ? 1 : -1;
+}
+
+bool AllOneSide(const std::array<float, 3>& d) {
+  return (d[0] > 0 && d[1] > 0 && d[2] > 0) || (d[0] < 0 && d[1] < 0 && d[2] < 0);
+}
+
+bool AllZero(const std::array<float, 3>& d) { return d[0] == 0 && d[1] == 0 && d[2] == 0; }
+}  // namespace
+
+TTriangle TTriangle::Create(std::span<const TCoOrd> ACoOrds) {
+  if (ACoOrds.size() != 3) return {};
+  return {ACoOrds[0], ACoOrds[1], ACoOrds[2]};
+}
+
+void TTriangle::SetLimits() {
+  FElevationLimits.Initialise(static_cast<float>(FCoOrds[0].z));
+  for (int i = 1; i < 3; ++i) FElevationLimits.AssignValue(FCoOrds[i].z);
+}
+
+bool TTriangle::Above(double Elevation) const {
+  return std::any_of(FCoOrds.begin(), FCoOrds.end(), [&](const TCoOrd& c) { return c.z > Elevation; });
+}
+
+bool TTriangle::Below(float Elevation) const {
+  return std::any_of(FCoOrds.begin(), FCoOrds.end(), [&](const TCoOrd& c) { return c.z < Elevation; });
+}
+
+float TTriangle::MaxElevation() const {
+  float m = static_cast<float>(FCoOrds[0].z);
+  for (int i = 1; i < 3; ++i)
+    if (FCoOrds[i].z > m) m = static_cast<float>(FCoOrds[i].z);
+  return m;
+}
+
+float TTriangle::MinElevation() const {
+  float m = static_cast<float>(FCoOrds[0].z);
+  for (int i = 1; i < 3; ++i)
+    if (FCoOrds[i].z < m) m = static_cast<float>(FCoOrds[i].z);
+  return m;
+}
+
+bool TTriangle::InElevationRange(double StartElevation, double EndElevation) const {
+  return EndElevation >= FElevationLimits.Min - kBandTolerance &&
+         StartElevation <= FElevationLimits.Max + kBandTolerance;
+}
+
+void TTriangle::SetMaxElevation(float Elevation) {
+  for (TCoOrd& c : FCoOrds)
+    if (!(c.z < Elevation)) c.z = Elevation;
+  SetLimits();
+}
+
+double TTriangle::SlopeArea() const {
+  const TVector3 u = TVector3::Create(FCoOrds[0], FCoOrds[1]);
+  const TVector3 v = TVector3::Create(FCoOrds[0], FCoOrds[2]);
+  return 0.5 * u.CrossProd(v).Length();
+}
+
+double TTriangle::FillVolume() const {
+  const float m = static_cast<float>((FCoOrds[0].z + FCoOrds[1].z + FCoOrds[2].z) / 3);
+  return m > 0 ? PlanArea() * m : 0;
+}
+
+double TTriangle::CutVolume() const {
+  const float m = static_cast<float>((FCoOrds[0].z + FCoOrds[1].z + FCoOrds[2].z) / 3);
+  return m < 0 ? PlanArea() * m : 0;
+}
+
+TVector3 TTriangle::Normal(int) const {
+  const TVector3 u = TVector3::Create(FCoOrds[0], FCoOrds[1]);
+  const TVector3 v = TVector3::Create(FCoOrds[0], FCoOrds[2]);
+  return u.CrossProd(v).Normalise();
+}
+
+bool TTriangle::PointInside(const TCoOrd& P, const TCoOrd& A, const TCoOrd& B, const TCoOrd& C) {
+  return (P.y - A.y) * (B.x - A.x) - (B.y - A.y) * (P.x - A.x) >= 0 &&
+         (P.y - B.y) * (C.x - B.x) - (C.y - B.y) * (P.x - B.x) >= 0 &&
+         (P.y - C.y) * (A.x - C.x) - (A.y - C.y) * (P.x - C.x) >= 0;
+}
+
+TBandPolygon TTriangle::ElevationIntersections(double LowerElevation, double UpperElevation) const {
+  TBandPolygon result;
+  if (!InElevationRange(LowerElevation, UpperElevation)) return result;
+  if (LowerElevation <= FElevationLimits.Min && UpperElevation >= FElevationLimits.Max)
+    return {FCoOrds[0], FCoOrds[1], FCoOrds[2]};
+  const float lower = static_cast<float>(LowerElevation);
+  const float upper = static_cast<float>(UpperElevation);
+  for (int i = 0; i < 3; ++i) {
+    const TCoOrd& p = FCoOrds[i];
+    const TCoOrd& q = FCoOrds[(i + 1) % 3];
+    if (LowerElevation <= p.z && p.z <= UpperElevation) result.push_back(p);
+    if (q.z == p.z) continue;
+    // The levels in the order met walking from P to Q.
+    const float levels[2] = {q.z > p.z ? lower : upper, q.z > p.z ? upper : lower};
+    const double lo = std::min(p.z, q.z), hi = std::max(p.z, q.z);
+    for (float level : levels)
+      if (lo < level && level < hi) result.push_back(EdgeCoOrd(p, q, level));
+  }
+  return result;
+}
+
+std::array<float, 3> TTriangle::SignedDistances(const TPlane& Plane) const {
+  const TVector3 n = Plane.Normal();
+  std::array<float, 3> d;
+  if (IsZero(Plane.c)) {
+    // A vertical plane has no elevation above C0 to measure from: measure
+    // from the plane itself.
+    for (int i = 0; i < 3; ++i) {
+      const TCoOrd& c = FCoOrds[i];
+      d[i] = static_cast<float>(Plane.a * c.x + Plane.b * c.y + Plane.c * c.z + Plane.d);
+    }
+  } else {
+    // From the plane's point above C0, so the products stay small at map
+    // coordinates.
+    const TCoOrd origin(FCoOrds[0].x, FCoOrds[0].y, Plane.Elevation(FCoOrds[0]));
+    for (int i = 0; i < 3; ++i) d[i] = n * (FCoOrds[i] - origin);
+  }
+  for (float& v : d)
+    if (IsZero(static_cast<double>(v))) v = 0;
+  return d;
+}
+
+TFixedArray<TCoOrd, 3> TTriangle::Intersect(const TPlane& Plane) const {
+  const std::array<float, 3> d = SignedDistances(Plane);
+  const TCoOrd* c = FCoOrds.data();
+  const auto cross = [&](int from, int to) { return Plane.Intersection(TLine3D(c[from], c[to])); };
+  // Strictly on opposite sides.
+  const auto apart = [&](int i, int j) { return (d[i] > 0 && d[j] < 0) || (d[i] < 0 && d[j] > 0); };
+  // Strictly on the same side.
+  const auto together = [&](int i, int j) { return (d[i] > 0 && d[j] > 0) || (d[i] < 0 && d[j] < 0); };
+
+  if (AllOneSide(d)) return {};
+  if (std::fabs(d[0]) + std::fabs(d[1]) + std::fabs(d[2]) == 0) return {c[0], c[1], c[2]};
+  // One corner alone on its side: the two edges leading to it are cut.
+  if (together(1, 2) && apart(0, 1)) return {cross(1, 0), cross(2, 0)};
+  if (together(0, 2) && apart(1, 0)) return {cross(0, 1), cross(2, 1)};
+  if (together(0, 1) && apart(2, 0)) return {cross(0, 2), cross(1, 2)};
+  // One corner on the plane, the others on one side (touching) or apart (cut).
+  if (d[0] == 0 && together(1, 2)) return {c[0]};
+  if (d[1] == 0 && together(0, 2)) return {c[1]};
+  if (d[2] == 0 && together(0, 1)) return {c[2]};
+  if (d[0] == 0 && apart(1, 2)) return {c[0], cross(2, 1)};
+  if (d[1] == 0 && apart(0, 2)) return {c[1], cross(0, 2)};
+  if (d[2] == 0 && apart(0, 1)) return {c[2], cross(0, 1)};
+  // An edge on the plane.
+  if (d[0] == 0 && d[1] == 0) return {c[0], c[1]};
+  if (d[1] == 0 && d[2] == 0) return {c[1], c[2]};
+  if (d[2] == 0 && d[0] == 0) return {c[2], c[0]};
+  return {};
+}
+
+TLine3D TTriangle::Intersect(const TTriangle& Triangle) const {
+  const TPlane ownPlane = Plane();
+  const TPlane otherPlane = Triangle.Plane();
+  const std::array<float, 3> dT = SignedDistances(otherPlane);
+  const std::array<float, 3> dU = Triangle.SignedDistances(ownPlane);
+  if (AllOneSide(dT) || AllZero(dT) || AllOneSide(dU)) return TLine3D::Invalid();
+  const TLine3D st = TLine3D::Create(Intersect(otherPlane));
+  const TLine3D su = TLine3D::Create(Triangle.Intersect(ownPlane));
+  if (!st.Valid() || !su.Valid()) return TLine3D::Invalid();
+
+  // The overlap of the two cut segments.
+  TFixedArray<TCoOrd, 2> r;
+  const auto add = [&r](const TCoOrd& p) {
+    if (!TCoOrdArrayHelper::Contains(r, p)) r.push_back(p);
+    return r.full();
+  };
+  if (st.InRangeCoOrd(su.StartPoint())) add(su.StartPoint());
+  if (st.InRangeCoOrd(su.EndPoint()) && add(su.EndPoint())) return TLine3D::Create(r);
+  if (su.InRangeCoOrd(st.StartPoint()) && add(st.StartPoint())) return TLine3D::Create(r);
+  if (su.InRangeCoOrd(st.EndPoint()) && add(st.EndPoint())) return TLine3D::Create(r);
+  return TLine3D::Invalid();
+}
+
+void TTriangle::Rotate(float AYaw, float APitch, float ARoll) {
+  *this = *this * TMatrix3D::CreateRotationYawPitchRoll(AYaw, APitch, ARoll);
+}
+
+TTriangle operator*(const TTriangle& A, const TMatrix3D& B) {
+  if (!A.Valid()) return A;
+  return {A.FCoOrds[0] * B, A.FCoOrds[1] * B, A.FCoOrds[2] * B};
+}
+
+void TTriangle::WriteTriangleCoOrd(const QString& FileName) const {
+  TTextFile file;
+  if (!file.OpenWrite(FileName)) throw EFileError(file.ErrorText());
+  const QString blank = QStringLiteral(" ");
+  for (const TCoOrd& c : CoOrds())
+    file.WriteLine(FloatToStr(c.x) + blank + FloatToStr(c.y) + blank + FloatToStr(c.z) + blank);
+  file.Close();
+}
+
+// ---- splitting ----
+
+TTriangles TTriangle::GenerateTriangles(std::span<const TCoOrd> CoOrds) {
+  TTriangles result;
+  for (int i = 0; i < TCoOrdArrayHelper::TriangleCount(CoOrds); ++i) {
+    const TFixedArray<TCoOrd, 3> corners = TCoOrdArrayHelper::GetTriangle(CoOrds, i);
+    if (corners.size() == 3) result.push_back({corners[0], corners[1], corners[2]});
+  }
+  return result;
+}
+
+TTriangles TTriangle::TrianglesSign(int ASign) const {
+  const TCoOrd* c = FCoOrds.data();
+  if (std::isnan(c[0].z) || std::isnan(c[1].z) || std::isnan(c[2].z)) return {};
+  const int s[3] = {Sign(c[0].z), Sign(c[1].z), Sign(c[2].z)};
+  if (s[0] != ASign && s[1] != ASign && s[2] != ASign) return {};
+  // The zero crossing of the edge i -> j.
+  const auto zero = [&](int i, int j) {
+    const double t = c[i].z / (c[i].z - c[j].z);
+    return c[i] + t * (c[j] - c[i]);
+  };
+  TFixedArray<TCoOrd, 4> polygon;
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3;
+    if (s[i] == 0) {
+      polygon.push_back(c[i]);
+    } else if (s[i] == ASign) {
+      polygon.push_back(c[i]);
+      if (s[j] != 0 && s[j] != ASign) polygon.push_back(zero(i, j));
+    } else if (s[j] != 0 && s[j] == ASign) {
+      polygon.push_back(zero(i, j));
+    }
+  }
+  // The polygon is convex with three or four points: the fan covers it.
+  return GenerateTriangles(polygon);
+}
+
+TTriangles TTriangle::TrianglesElevation(float Elevation) const {
+  if (!FValid) return {};
+  if (!FElevationLimits.InRange(Elevation)) return {*this};
+  // The corners with the contour's crossings strictly inside the edges.
+  TFixedArray<TCoOrd, 6> polygon;
+  TFixedArray<bool, 6> crossing;
+  for (int i = 0; i < 3; ++i) {
+    const TCoOrd edge[2] = {FCoOrds[i], FCoOrds[(i + 1) % 3]};
+    polygon.push_back(edge[0]);
+    crossing.push_back(false);
+    if (!TCoOrdArrayHelper::ContainsElevation(edge, Elevation) &&
+        TCoOrdArrayHelper::InElevationRange(edge, Elevation)) {
+      polygon.push_back(TCoOrdArrayHelper::ElevationCoOrd(edge, Elevation));
+      crossing.push_back(true);
+    }
+  }
+  // The fan must start where the contour leaves from: at the corner alone on
+  // its side (between the two crossings), or at the corner on the contour
+  // (opposite the one crossing). Started anywhere else, one fan triangle
+  // would reach across the contour and mix the two sides.
+  const std::size_t n = polygon.size();
+  std::size_t start = 0;
+  if (n == 5) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (!crossing[i] && crossing[(i + 1) % n] && crossing[(i + n - 1) % n]) start = i;
+  } else if (n == 4) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (crossing[i]) start = (i + 2) % n;
+  }
+  TFixedArray<TCoOrd, 6> fan;
+  for (std::size_t i = 0; i < n; ++i) fan.push_back(polygon[(start + i) % n]);
+  return GenerateTriangles(fan);
+}
+
+TVolumeArea TTriangle::VolumeAreaFill(double RatioBaseSlopeArea, double RatioModelSlopeArea) const {
+  return TTriangleArrayHelper::VolumeArea(FillTriangles(), RatioBaseSlopeArea, RatioModelSlopeArea);
+}
+
+TVolumeArea TTriangle::VolumeAreaCut(double RatioBaseSlopeArea, double RatioModelSlopeArea) const {
+  return TTriangleArrayHelper::VolumeArea(CutTriangles(), RatioBaseSlopeArea, RatioModelSlopeArea);
+}
+
+namespace {
+double SumVolume(std::span<const TTriangle> Triangles) {
+  double sum = 0;
+  for (const TTriangle& t : Triangles) sum += t.Volume();
+  return sum;
+}
+}  // namespace
+
+double TTriangle::VolumeFill() const { return SumVolume(FillTriangles()); }
+double TTriangle::VolumeCut() const { return SumVolume(CutTriangles()); }
+
+namespace TTriangleArrayHelper {
+
+TVolumeArea VolumeArea(std::span<const TTriangle> Triangles, double RatioBaseSlopeArea, double RatioModelSlopeArea) {
+  TVolumeArea result;
+  for (const TTriangle& t : Triangles) {
+    const double volume = t.Volume();
+    if (!IsZero(volume)) result.AreaPlan += t.PlanArea();
+    result.Volume += volume;
+  }
+  result.AreaSlopeBase = RatioBaseSlopeArea * result.AreaPlan;
+  result.AreaSlopeModel = RatioModelSlopeArea * result.AreaPlan;
+  return result;
+}
+
+TCutFill VolumeAreaCutFill(std::span<const TTriangle> Triangles, double RatioBaseSlopeArea,
+                           double RatioModelSlopeArea) {
+  TCutFill result;
+  for (const TTriangle& t : Triangles) {
+    result.Cut.Add(t.VolumeAreaCut(RatioBaseSlopeArea, RatioModelSlopeArea));
+    result.Fill.Add(t.VolumeAreaFill(RatioBaseSlopeArea, RatioModelSlopeArea));
+  }
+  return result;
+}
+
+std::vector<TTriangle> TrianglesElevation(std::span<const TTriangle> Triangles, float Elevation) {
+  std::vector<TTriangle> result;
+  result.reserve(Triangles.size() * 2);
+  for (const TTriangle& t : Triangles)
+    for (const TTriangle& piece : t.TrianglesElevation(Elevation)) result.push_back(piece);
+  return result;
+}
+
+}  // namespace TTriangleArrayHelper
