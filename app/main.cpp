@@ -3,21 +3,49 @@
 #include <QApplication>
 
 #include "app/MainWindow.h"
+#include "core/DataFormat.h"
+#include "core/EnvironmentSettings.h"
+#include "core/Exceptions.h"
+#include "core/FormatData.h"
 #include "core/Platform.h"
 #include "core/SpecialFolders.h"
 #include "core/SysUtils.h"
+#include "core/VersionData.h"
+#include "core/VeskIniFile.h"
+#include "core/ui/DlgFormatData.h"
 #include "core/ui/QtPlatform.h"
 
+namespace {
+
+// The main window's environment file.
+const QString kEnvironmentFile = QStringLiteral("Vesk TD.ini");
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  // Before anything computes: invalid operations give NaN, divisions by zero
+  // infinities, in this thread and every thread made later.
+  MaskFPUExceptions();
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vesk TD"));
   QApplication::setApplicationDisplayName(QStringLiteral("Vesk TD"));
+  QApplication::setApplicationVersion(TVersionData::Running().Query(vqFileVersion));
 
+  // The settings folder and the program's own settings file.
   InitialiseSpecialFolders();
+  InitialiseDefaultIniName(QCoreApplication::applicationFilePath());
   FormatSettings() = TFormatSettings::FromLocale();
 
   TQtPlatform platform;
   SetPlatform(&platform);
+  InstallFormatDataEditor();
+
+  // The default decimals and date pattern, and the environment options with
+  // the number of processors the parallel loops use.
+  InitialiseDefaultFormats();
+  TEnvironmentSettings environment;
+  ReadEnvironmentFile(kEnvironmentFile, environment);
 
   const QStringList arguments = QApplication::arguments();
   TMainWindow window(arguments.size() > 1 ? arguments.at(1) : QString());
@@ -25,6 +53,14 @@ int main(int argc, char* argv[]) {
   window.show();
   const int result = QApplication::exec();
 
+  try {
+    WriteEnvironmentFile(kEnvironmentFile, environment);
+    FinaliseDefaultFormats();
+  } catch (const EVesk& e) {
+    ShowError(e.Message());
+  }
+
+  SetFormatDataEditor(nullptr);
   SetPlatform(nullptr);
   FinaliseSpecialFolders();
   return result;

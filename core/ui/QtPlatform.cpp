@@ -331,7 +331,8 @@ QPrinter& TQtPlatform::CurrentPrinter() {
 
 std::unique_ptr<IPrinter> TQtPlatform::Printer() {
   QPrinter& printer = CurrentPrinter();
-  if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty())
-    throw EVesk(QStringLiteral("No printer is available."));
+  const bool noPrinter = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName().isEmpty()
+                                                                           : printer.outputFileName().isEmpty();
+  if (noPrinter) throw EVesk(QStringLiteral("No printer is available."));
   return std::make_unique<TQtPrinter>(printer);
 }
