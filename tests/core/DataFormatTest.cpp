@@ -7,6 +7,7 @@
 #include "core/Exceptions.h"
 #include "core/FormatData.h"
 #include "core/Stream.h"
+#include "tests/core/FormatFixtures.h"
 #include "tests/core/LocaleScope.h"
 #include "tests/core/SettingsFixture.h"
 
@@ -203,21 +204,8 @@ TEST(DataFormats, DatesShowWithThePatternAndBadDatesAreRefused) {
 
 // The defaults of the user's settings file.
 class DefaultFormats : public SettingsFolderTest {
- protected:
-  void SetUp() override {
-    SettingsFolderTest::SetUp();
-    FSavedDoubles = DefaultDoubleFormats();
-    FSavedDate = DefaultDateFormat().Format.FormatString;
-  }
-  void TearDown() override {
-    DefaultDoubleFormats() = FSavedDoubles;
-    DefaultDateFormat().Format.FormatString = FSavedDate;
-    SettingsFolderTest::TearDown();
-  }
-
  private:
-  TDefaultDoubleFormats FSavedDoubles;
-  QString FSavedDate;
+  TDefaultFormatsScope FSaved;
 };
 
 TEST_F(DefaultFormats, NewFormatsTakeTheDefaultOfTheirQuantity) {
@@ -281,24 +269,6 @@ TEST_F(DefaultFormats, AnEmptyDatePatternReadsAsTheDefault) {
   EXPECT_EQ(DefaultDateFormat().Format.FormatString, QStringLiteral("yyyy/mm/dd"));
 }
 
-namespace {
-
-// The format set of a table of dated throughputs.
-class TThroughputFormats final : public TFieldFormatData {
- public:
-  TThroughputFormats() {
-    Date = &AddField(std::make_unique<TDateTimeFormat>(QStringLiteral("yyyy/mm/dd")));
-    Rate = &AddField(std::make_unique<TTonnageRateFormat>(true));
-    AddField(std::make_unique<TIntegerFormat>());
-  }
-  void Edit() override { EditFormatData(*this, {QStringLiteral("Date"), QStringLiteral("Rate"), QStringLiteral("Raise")}); }
-
-  TDateTimeFormat* Date;
-  TTonnageRateFormat* Rate;
-};
-
-}  // namespace
-
 TEST(FormatData, FieldsAnswerTheirOwnTypeOnly) {
   TThroughputFormats formats;
   EXPECT_EQ(formats.Count(), 3);
@@ -341,6 +311,6 @@ TEST(FormatData, EditingGoesThroughTheInstalledEditor) {
   });
   formats.Edit();
   SetFormatDataEditor(nullptr);
-  EXPECT_EQ(names, (QStringList{"Date", "Rate", "Raise"}));
+  EXPECT_EQ(names, TThroughputFormats::FieldNames());
   EXPECT_EQ(formats.Rate->Decimals(), 1);
 }

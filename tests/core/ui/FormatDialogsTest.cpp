@@ -24,6 +24,7 @@
 #include "core/ui/DlgFormatDefault.h"
 #include "core/ui/QtPlatform.h"
 #include "core/ui/QtSubMenu.h"
+#include "tests/core/FormatFixtures.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -41,33 +42,10 @@ void Screenshot(QWidget& widget, const QString& name) {
   widget.hide();
 }
 
-class TMaterialFormats final : public TFieldFormatData {
- public:
-  TMaterialFormats() {
-    Date = &AddField(std::make_unique<TDateTimeFormat>(QStringLiteral("yyyy/mm/dd")));
-    Rate = &AddField(std::make_unique<TTonnageRateFormat>(true));
-    AddField(std::make_unique<TIntegerFormat>());
-  }
-  void Edit() override { EditFormatData(*this, {QStringLiteral("Date"), QStringLiteral("Tonnage Rate")}); }
-  TDateTimeFormat* Date;
-  TTonnageRateFormat* Rate;
-};
-
 // Restores the program-wide defaults a test changes.
 class DefaultFormatsDialog : public ::testing::Test {
- protected:
-  void SetUp() override {
-    FSaved = DefaultDoubleFormats();
-    FSavedDate = DefaultDateFormat().Format.FormatString;
-  }
-  void TearDown() override {
-    DefaultDoubleFormats() = FSaved;
-    DefaultDateFormat().Format.FormatString = FSavedDate;
-  }
-
  private:
-  TDefaultDoubleFormats FSaved;
-  QString FSavedDate;
+  TDefaultFormatsScope FSaved;
 };
 
 }  // namespace
@@ -119,8 +97,8 @@ TEST_F(DefaultFormatsDialog, CancelChangesNothingAndUnofferedPatternsAreShown) {
 }
 
 TEST(FormatDataDialog, OneRowPerNumberOrDateField) {
-  TMaterialFormats formats;
-  TDlgFormatData dialog(formats, {QStringLiteral("Date"), QStringLiteral("Tonnage Rate")});
+  TThroughputFormats formats;
+  TDlgFormatData dialog(formats, TThroughputFormats::FieldNames());
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Data Formats"));
   ASSERT_NE(dialog.PatternBox(0), nullptr);
   ASSERT_NE(dialog.DecimalsBox(1), nullptr);
@@ -142,7 +120,7 @@ TEST(FormatDataDialog, OneRowPerNumberOrDateField) {
 
 TEST(FormatDataDialog, ModelCodeReachesTheDialogThroughTheInstalledEditor) {
   InstallFormatDataEditor();
-  TMaterialFormats formats;
+  TThroughputFormats formats;
   bool shown = false;
   QTimer::singleShot(0, [&] {
     auto* dialog = dynamic_cast<TDlgFormatData*>(QApplication::activeModalWidget());
