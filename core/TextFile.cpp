@@ -94,6 +94,13 @@ void TTextFile::WriteLine(const QString& line) {
   FStream->WriteBuffer("\r\n", 2);
 }
 
+int64_t TTextFile::Position() {
+  if (!FStream) return 0;
+  return FStream->Position() - (FPending >= 0 ? 1 : 0);
+}
+
+int64_t TTextFile::Size() { return FStream ? FStream->Size() : 0; }
+
 void TTextFile::Close() {
   if (!FStream) return;
   std::unique_ptr<TFileStream> stream = std::move(FStream);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 class TFileStream;
@@ -29,6 +30,9 @@ class TTextFile {
   void WriteLine(const QString& line);
   // Flushes and closes; raises EWriteError when the data could not be written.
   void Close();
+  // The bytes of the file read so far, and its size (both 0 when closed).
+  int64_t Position();
+  int64_t Size();
   const QString& FileName() const { return FFileName; }
   const QString& ErrorText() const { return FError; }
 

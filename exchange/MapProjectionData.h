@@ -1,0 +1,75 @@
+// The georeference of a model: the projection type, UTM zone and ellipsoid
+// name, and the translation and rotation that carry local-grid coordinates
+// onto the projection's grid. Stored with the model from file version 1.19.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "core/StreamData.h"
+#include "core/Vars.h"
+#include "exchange/IMapProjection.h"
+
+// The ellipsoid of a projection name (from the projection database).
+using TGetProjectionParams = std::function<TProjectionParameters(const QString& ProjectionName)>;
+
+class TRotation {
+ public:
+  bool FActive = false;
+  TAngleDirection Direction = adClockwise;
+  double Angle = 0;  // radians, as entered
+  T2DCoOrd Origin;
+
+  // Switched on and turning by more than 1E-12.
+  bool Active() const;
+  void SetActive(bool Value) { FActive = Value; }
+  // The plan offset from Origin turned by Angle in Direction; z unchanged.
+  TCoOrd Rotate(const TCoOrd& CoOrd) const;
+  void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream);
+};
+
+class TTranslation {
+ public:
+  bool Active = false;
+  double x = 0, y = 0, z = 0;
+
+  // (x, y, z) taken off the coordinate when active.
+  TCoOrd Translate(const TCoOrd& CoOrd) const;
+  void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream);
+};
+
+class TProjectionData {
+ public:
+  // The lookup may be empty.
+  explicit TProjectionData(TGetProjectionParams AGetProjectionParams);
+  TProjectionData(const TProjectionData&) = delete;
+  TProjectionData& operator=(const TProjectionData&) = delete;
+
+  const QString& ProjectionName() const { return FProjectionName; }
+  // Keeps the name and builds the projection of the current type: none for
+  // mptNone and mptPolar, a TUTM on the named ellipsoid in Zone for mptUTM.
+  // An ellipsoid the lookup could not give raises EVesk (the name is kept,
+  // the projection left empty).
+  void SetProjectionName(const QString& Value);
+  // The lookup's answer for the name; without a lookup a major axis of 0.
+  TProjectionParameters ProjectionParams() const;
+  // Local grid to projection grid: translation, then rotation.
+  TCoOrd TranslateCoOrd(const TCoOrd& CoOrd) const;
+  TCoOrd GetUTMCoOrd(const TCoOrd& CoOrd) const { return TranslateCoOrd(CoOrd); }
+
+  // Reading rebuilds the projection from what was read; when the ellipsoid
+  // cannot be found the lookup has said so and the projection stays empty,
+  // while the stored fields are kept.
+  void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream);
+
+  std::shared_ptr<TRotation> Rotation;
+  std::shared_ptr<TTranslation> Translation;
+  int32_t Zone = 1;
+  TProjectionType ProjectionType = mptNone;
+  IMapProjectionPtr Projection;
+
+ protected:
+  TGetProjectionParams GetProjectionParams;
+  QString FProjectionName;
+};

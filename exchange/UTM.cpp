@@ -1,0 +1,132 @@
+#include "exchange/UTM.h"
+
+#include <cmath>
+
+#include "core/Exceptions.h"
+
+namespace {
+
+// Coefficients of n^1 .. n^8 of the Krueger series alpha_j and beta_j
+// (Karney 2011, eqs. 35 and 36); row j - 1 starts at n^j.
+constexpr double Alpha[6][8] = {
+    {1.0 / 2, -2.0 / 3, 5.0 / 16, 41.0 / 180, -127.0 / 288, 7891.0 / 37800, 72161.0 / 387072,
+     -18975107.0 / 50803200},
+    {0, 13.0 / 48, -3.0 / 5, 557.0 / 1440, 281.0 / 630, -1983433.0 / 1935360, 13769.0 / 28800,
+     148003883.0 / 174182400},
+    {0, 0, 61.0 / 240, -103.0 / 140, 15061.0 / 26880, 167603.0 / 181440, -67102379.0 / 29030400,
+     79682431.0 / 79833600},
+    {0, 0, 0, 49561.0 / 161280, -179.0 / 168, 6601661.0 / 7257600, 97445.0 / 49896, -40176129013.0 / 7664025600},
+    {0, 0, 0, 0, 34729.0 / 80640, -3418889.0 / 1995840, 14644087.0 / 9123840, 2605413599.0 / 622702080},
+    {0, 0, 0, 0, 0, 212378941.0 / 319334400, -30705481.0 / 10378368, 175214326799.0 / 58118860800},
+};
+
+constexpr double Beta[6][8] = {
+    {1.0 / 2, -2.0 / 3, 37.0 / 96, -1.0 / 360, -81.0 / 512, 96199.0 / 604800, -5406467.0 / 38707200,
+     7944359.0 / 67737600},
+    {0, 1.0 / 48, 1.0 / 15, -437.0 / 1440, 46.0 / 105, -1118711.0 / 3870720, 51841.0 / 1209600,
+     24749483.0 / 348364800},
+    {0, 0, 17.0 / 480, -37.0 / 840, -209.0 / 4480, 5569.0 / 90720, 9261899.0 / 58060800, -6457463.0 / 17740800},
+    {0, 0, 0, 4397.0 / 161280, -11.0 / 504, -830251.0 / 7257600, 466511.0 / 2494800, 324154477.0 / 7664025600},
+    {0, 0, 0, 0, 4583.0 / 161280, -108847.0 / 3991680, -8005831.0 / 63866880, 22894433.0 / 124540416},
+    {0, 0, 0, 0, 0, 20648693.0 / 638668800, -16363163.0 / 518918400, -2204645983.0 / 12915302400},
+};
+
+// A polynomial in n with the coefficients of n^1 .. n^8.
+double Series(const double (&Coefficients)[8], double n) {
+  double sum = 0;
+  for (int k = 7; k >= 0; --k) sum = (sum + Coefficients[k]) * n;
+  return sum;
+}
+
+}  // namespace
+
+TUTM::TUTM(TTransformCoOrd ACoOrdToUTM, const TProjectionParameters& AProjectionParams)
+    : FLocalGridToUTM(std::move(ACoOrdToUTM)) {
+  SetProjectionParams(AProjectionParams);
+}
+
+void TUTM::SetProjectionParams(const TProjectionParameters& ProjectionParams) {
+  const double a = ProjectionParams.MajorAxis;
+  const double f = 1 / ProjectionParams.InverseFlattening;
+  // A failed ellipsoid lookup leaves the major axis 0; every conversion would
+  // then divide by a zero radius.
+  if (!(a > 0) || !std::isfinite(a))
+    throw EVesk(QStringLiteral("The map projection has no valid ellipsoid: its major axis must be greater than zero."));
+  if (!(f >= 0 && f < 1))
+    throw EVesk(QStringLiteral("The map projection has no valid ellipsoid: its inverse flattening must be greater than 1."));
+  FMajorAxis = a;
+  Ff1 = f;
+  FMinorAxis = a * (1 - f);
+  Fn = f / (2 - f);
+  const double n = Fn, n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n;
+  FR4 = a * (1 - n + 1.25 * (n2 - n3) + 1.265625 * (n4 - n5));
+  FeSqr = (a * a - FMinorAxis * FMinorAxis) / (a * a);
+  Fe = std::sqrt(FeSqr);
+  for (int j = 0; j < 6; ++j) {
+    FA[j] = Series(Alpha[j], n);
+    FB[j] = -Series(Beta[j], n);
+  }
+}
+
+TUTM::TZoneOrigin TUTM::Origin() const {
+  if (FZone == 0) return {0, 0, 0, 1};
+  const int zone = std::abs(FZone);
+  return {(6.0 * zone - 183) * DegToRad, 500000, FZone < 0 ? 10000000.0 : 0.0, 0.9996};
+}
+
+TCoOrd TUTM::GetCoOrd(const TMapLatLong& LatLong) const {
+  const TZoneOrigin origin = Origin();
+  const double sinPhi = std::sin(LatLong.Lat);
+  const double cosPhi = std::cos(LatLong.Lat);
+  const double lambda = LatLong.Long - origin.CentralMeridian;
+  // The conformal latitude chi.
+  const double E = std::exp(Fe * std::atanh(Fe * sinPhi));
+  const double D = (1 + sinPhi) / E + (1 - sinPhi) * E;
+  const double cosChi = 2 * cosPhi / D;
+  const double sinChi = ((1 + sinPhi) / E - (1 - sinPhi) * E) / D;
+
+  const double etaP = std::atanh(cosChi * std::sin(lambda));
+  const double xiP = std::atan2(sinChi, cosChi * std::cos(lambda));
+  double eta = etaP, xi = xiP;
+  for (int j = 1; j <= 6; ++j) {
+    eta += FA[j - 1] * std::cos(2 * j * xiP) * std::sinh(2 * j * etaP);
+    xi += FA[j - 1] * std::sin(2 * j * xiP) * std::cosh(2 * j * etaP);
+  }
+  const double k = origin.Scale * FR4;
+  return TCoOrd(k * eta + origin.FalseEasting, k * xi + origin.FalseNorthing, 0);
+}
+
+TMapLatLong TUTM::GetLatLong(const TCoOrd& CoOrd) const {
+  const TZoneOrigin origin = Origin();
+  const double eta = ((CoOrd.x - origin.FalseEasting) / origin.Scale) / FR4;
+  const double xi = ((CoOrd.y - origin.FalseNorthing) / origin.Scale) / FR4;
+  double etaP = eta, xiP = xi;
+  for (int j = 1; j <= 6; ++j) {
+    etaP += FB[j - 1] * std::cos(2 * j * xi) * std::sinh(2 * j * eta);
+    xiP += FB[j - 1] * std::sin(2 * j * xi) * std::cosh(2 * j * eta);
+  }
+  const double sinhEtaP = std::sinh(etaP);
+  const double coshEtaP = std::cosh(etaP);
+  const double lambda = std::atan2(sinhEtaP, std::cos(xiP));
+  const double sinLambda = std::sin(lambda);
+  const double cosChi = std::fabs(sinLambda) <= 0.01
+                            ? std::sqrt(sinhEtaP * sinhEtaP + std::cos(xiP) * std::cos(xiP)) / coshEtaP
+                            : sinhEtaP / (coshEtaP * sinLambda);
+  const double sinChi = std::sin(xiP) / coshEtaP;
+
+  // The latitude from the conformal latitude: seven fixed-point steps.
+  const double s = sinChi;
+  double q = s;
+  double E = 1;
+  for (int step = 0; step < 7; ++step) {
+    E = std::exp(Fe * std::atanh(Fe * q));
+    const double E2 = E * E;
+    q = ((1 + s) * E2 - (1 - s)) / ((1 + s) * E2 + (1 - s));
+  }
+  TMapLatLong result;
+  result.Lat = std::atan(q / (cosChi * ((1 + q) / E + (1 - q) * E) / 2));
+  result.Long = lambda + origin.CentralMeridian;
+  return result;
+}
+
+TCoOrd TUTM::LocalGridToUTM(const TCoOrd& CoOrd) const { return FLocalGridToUTM ? FLocalGridToUTM(CoOrd) : CoOrd; }

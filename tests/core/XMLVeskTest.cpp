@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "core/Exceptions.h"
+#include "core/XMLVesk.h"
+#include "tests/support/ExternalProgram.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// The engine with a plain root element.
+class TXMLTestDocument : public TXMLVesk {
+ public:
+  using TXMLVesk::TXMLVesk;
+  void WriteIni() override {
+    TXMLVesk::WriteIni();
+    NodeWrite(wsIni, TXMLNode::Create(QStringLiteral("Root")));
+  }
+  void WriteFin() override { NodeWrite(wsFin, TXMLNode()); }
+  size_t OpenElements() const { return Nodes.size(); }
+};
+
+QByteArray ReadAll(const QString& FileName) {
+  QFile file(FileName);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return file.readAll();
+}
+
+void WriteFile(const QString& FileName, const QByteArray& Bytes) {
+  QFile file(FileName);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(Bytes);
+}
+
+}  // namespace
+
+TEST(XMLEntities, EscapeAndReplaceInOnePass) {
+  EXPECT_EQ(TXMLVesk::EntitiesUnparse("A&B<C>\"D'E"), QByteArray("A&amp;B&lt;C&gt;&quot;D&apos;E"));
+  EXPECT_EQ(TXMLVesk::EntitiesUnparse("a&b&c"), QByteArray("a&amp;b&amp;c"));
+  EXPECT_EQ(TXMLVesk::EntitiesParse(QStringLiteral("&lt;a&gt; &amp;&amp;")), QStringLiteral("<a> &&"));
+  // A replaced character is not looked at again; other references stay.
+  EXPECT_EQ(TXMLVesk::EntitiesParse(QStringLiteral("&amp;lt;")), QStringLiteral("&lt;"));
+  EXPECT_EQ(TXMLVesk::EntitiesParse(QStringLiteral("&#65;&quot;&apos;")), QStringLiteral("&#65;\"'"));
+  EXPECT_EQ(TXMLVesk::EntitiesParse(QStringLiteral("a & b")), QStringLiteral("a & b"));
+}
+
+TEST(XMLNode, ClassifiesTagTexts) {
+  struct Case {
+    const char* text;
+    TXMLNodeKind kind;
+    const char* name;
+    int attributes;
+    const char* data;
+  } cases[] = {
+      {"P id=\"7\" name=\"Top\"", tkNode, "P", 2, ""},
+      {"/Surface", tkNodeFin, "Surface", 0, ""},
+      {"?xml version=\"1.0\" encoding=\"utf-8\"?", tkXML, "xml", 2, ""},
+      {"!-- note --", tkComment, "", 0, " note "},
+      {"Metric/", tkNode, "Metric/", 0, ""},
+      {"Metric linearUnit=\"meter\"/", tkNode, "Metric", 1, ""},
+      {"a&amp;b", tkNode, "a&b", 0, ""},
+      // A missing "=" ends the attribute list; unmatched quotes give empty values.
+      {"P id=\"7\" broken", tkNode, "P", 1, ""},
+      {"P id=\"7", tkNode, "P", 1, ""},
+      {"!DOCTYPE x", tkNode, "!DOCTYPE", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const TXMLNode node = TXMLNode::Parse(c.text);
+    EXPECT_EQ(node.Kind, c.kind) << c.text;
+    EXPECT_EQ(node.Name, QByteArray(c.name)) << c.text;
+    EXPECT_EQ(static_cast<int>(node.Attributes.size()), c.attributes) << c.text;
+    EXPECT_EQ(node.Data, QByteArray(c.data)) << c.text;
+  }
+  const TXMLNode p = TXMLNode::Parse("P id=\"7\" name=\"Top &amp; Bottom\"");
+  EXPECT_EQ(p.GetAttribute(QStringLiteral("name")), QStringLiteral("Top & Bottom"));
+  EXPECT_EQ(p.GetAttribute(QStringLiteral("id")), QStringLiteral("7"));
+  EXPECT_EQ(p.GetAttribute(QStringLiteral("Name")), QString());
+  const TXMLNode declaration = TXMLNode::Parse("?xml version=\"1.0\" encoding=\"utf-8\"?");
+  EXPECT_EQ(declaration.GetAttribute(QStringLiteral("encoding")), QStringLiteral("utf-8"));
+  EXPECT_EQ(TXMLNode::Parse("P id=\"7\" broken").GetAttribute(QStringLiteral("id")), QStringLiteral("7"));
+  EXPECT_EQ(TXMLNode::Parse("P id=\"7").GetAttribute(QStringLiteral("id")), QString());
+}
+
+TEST(XMLNode, DataArraySplitsAtAnyRunOfBlanks) {
+  TXMLNode node = TXMLNode::Create(QStringLiteral("P"), QStringLiteral("10.5 20.25 3"));
+  EXPECT_EQ(node.DataArray(), QStringList({"10.5", "20.25", "3"}));
+  // Files of other programs put several blanks, tabs or line ends between values.
+  node.Data = "  1  2\t3\r\n4 ";
+  EXPECT_EQ(node.DataArray(), QStringList({"1", "2", "3", "4"}));
+  node.Data.clear();
+  EXPECT_TRUE(node.DataArray().isEmpty());
+}
+
+TEST(XMLWriter, WritesOneTagOrTextPerIndentedLine) {
+  TTempDir dir;
+  const QString file = dir.File(QStringLiteral("doc.xml"));
+  {
+    TXMLTestDocument doc(rwWrite, file, nullptr);
+    doc.WriteIni();
+    doc.NodeWrite(wsAll, TXMLNode::Create(QStringLiteral("Pnts"), QStringLiteral("1 2 3")));
+    doc.NodeWrite(wsAll, TXMLNode::Create(QStringLiteral("Empty")));
+    TXMLNode surface = TXMLNode::Create(QStringLiteral("Surface"));
+    surface.AttributeAdd(QStringLiteral("name"), QStringLiteral("Pond <1> & \"dam\""));
+    doc.NodeWrite(wsIni, surface);
+    doc.NodeWrite(wsAll, TXMLNode::Create(QStringLiteral("Note"), QStringLiteral("a<b")));
+    doc.NodeWrite(wsFin, TXMLNode());
+    doc.WriteFin();
+    EXPECT_EQ(doc.OpenElements(), 0u);
+    doc.Close();
+  }
+  EXPECT_EQ(ReadAll(file),
+            QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                       "<Root>\r\n"
+                       "  <Pnts>\r\n"
+                       "    1 2 3\r\n"
+                       "  </Pnts>\r\n"
+                       "  <Empty>\r\n"
+                       "  </Empty>\r\n"
+                       "  <Surface name=\"Pond &lt;1&gt; &amp; &quot;dam&quot;\">\r\n"
+                       "    <Note>\r\n"
+                       "      a&lt;b\r\n"
+                       "    </Note>\r\n"
+                       "  </Surface>\r\n"
+                       "</Root>\r\n"));
+}
+
+TEST(XMLWriter, ClosingWithNothingOpenRaises) {
+  TTempDir dir;
+  TXMLTestDocument doc(rwWrite, dir.File(QStringLiteral("doc.xml")), nullptr);
+  doc.WriteIni();
+  doc.WriteFin();
+  EXPECT_THROW(doc.WriteFin(), EXMLStackError);
+}
+
+TEST(XMLWriter, MissingFileOrFolderRaisesFileError) {
+  TTempDir dir;
+  EXPECT_THROW(TXMLTestDocument(rwRead, dir.File(QStringLiteral("none.xml")), nullptr), EFileError);
+  EXPECT_THROW(TXMLTestDocument(rwWrite, dir.File(QStringLiteral("no/such/folder.xml")), nullptr), EFileError);
+}
+
+TEST(XMLWriter, WrittenFilesAreWellFormedForXmllint) {
+  SKIP_WITHOUT_PROGRAM("xmllint");
+  TTempDir dir;
+  const QString file = dir.File(QStringLiteral("doc.xml"));
+  {
+    TXMLTestDocument doc(rwWrite, file, nullptr);
+    doc.WriteIni();
+    TXMLNode node = TXMLNode::Create(QStringLiteral("Item"), QStringLiteral("x < y & 'z' > \"w\" é"));
+    node.AttributeAdd(QStringLiteral("name"), QStringLiteral("A&B \"quoted\" <tag> 'é'"));
+    doc.NodeWrite(wsAll, node);
+    doc.WriteFin();
+    doc.Close();
+  }
+  const TProgramResult lint = RunProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
+  EXPECT_EQ(lint.ExitCode, 0) << lint.Errors.toStdString();
+}
+
+TEST(XMLReader, ReadsTagsAndTextsInDocumentOrder) {
+  TTempDir dir;
+  const QString file = dir.File(QStringLiteral("in.xml"));
+  WriteFile(file,
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+            "<!-- made by hand -->\r\n"
+            "<Surfaces>\r\n"
+            "  <Surface name=\"Bass\xC3\xA9 &amp; co\">\r\n"
+            "    <P id=\"1\">10.5 20.25 3</P>\r\n"
+            "    <P id=\"2\">\r\n"
+            "      &lt;x&gt;\r\n"
+            "    </P>\r\n"
+            "    <Metric areaUnit=\"squareMeter\"/>\r\n"
+            "  </Surface>\r\n"
+            "</Surfaces>\r\n");
+  TXMLTestDocument doc(rwRead, file, nullptr);
+  EXPECT_EQ(doc.ReadTag().Kind, tkXML);
+  const TXMLNode comment = doc.ReadTag();
+  EXPECT_EQ(comment.Kind, tkComment);
+  EXPECT_EQ(comment.Data, QByteArray(" made by hand "));
+  const TXMLNode surface = doc.GetNode(QStringLiteral("Surface"));
+  ASSERT_EQ(surface.Kind, tkNode);
+  EXPECT_EQ(surface.GetAttribute(QStringLiteral("name")), QStringLiteral("Bassé & co"));
+
+  TXMLNode p = doc.GetNode(QStringLiteral("P"));
+  EXPECT_EQ(p.GetAttribute(QStringLiteral("id")), QStringLiteral("1"));
+  p.Data = doc.ReadData();
+  EXPECT_EQ(p.Data, QByteArray("10.5 20.25 3"));
+  EXPECT_EQ(p.DataArray().size(), 3);
+  // ReadData consumed the start of </P>: the next tag is the second P.
+  p = doc.ReadTag();
+  EXPECT_EQ(p.Kind, tkNode);
+  EXPECT_EQ(p.GetAttribute(QStringLiteral("id")), QStringLiteral("2"));
+  EXPECT_EQ(doc.ReadData(), QByteArray("<x>"));
+
+  const TXMLNode metric = doc.ReadTag();
+  EXPECT_EQ(metric.Name, QByteArray("Metric"));
+  EXPECT_EQ(metric.GetAttribute(QStringLiteral("areaUnit")), QStringLiteral("squareMeter"));
+  EXPECT_EQ(doc.ReadTag().Kind, tkNodeFin);
+  EXPECT_EQ(doc.GetNode(QStringLiteral("Nothing")).Kind, tkNone);
+  EXPECT_EQ(doc.ReadTag().Kind, tkNone);
+}
+
+// Files of other programs break lines inside texts and between attributes.
+TEST(XMLReader, LineBreaksSeparateValuesAndAttributes) {
+  TTempDir dir;
+  const QString file = dir.File(QStringLiteral("in.xml"));
+  WriteFile(file,
+            "<Pnts\r\n\tcount=\"6\"\r\n\tname=\"a\">\r\n"
+            "  1 2 3\r\n"
+            "  4\t5  6\r\n"
+            "</Pnts>\n");
+  TXMLTestDocument doc(rwRead, file, nullptr);
+  TXMLNode node = doc.ReadTag();
+  EXPECT_EQ(node.Name, QByteArray("Pnts"));
+  EXPECT_EQ(node.GetAttribute(QStringLiteral("count")), QStringLiteral("6"));
+  EXPECT_EQ(node.GetAttribute(QStringLiteral("name")), QStringLiteral("a"));
+  node.Data = doc.ReadData();
+  EXPECT_EQ(node.DataArray(), QStringList({"1", "2", "3", "4", "5", "6"}));
+}
+
+TEST(XMLReader, WrittenAttributesAndTextsReadBackUnchanged) {
+  TTempDir dir;
+  const QString file = dir.File(QStringLiteral("round.xml"));
+  const QString name = QStringLiteral("Étang « Süd » & <north> \"x\" 'y'");
+  {
+    TXMLTestDocument doc(rwWrite, file, nullptr);
+    doc.WriteIni();
+    TXMLNode node = TXMLNode::Create(QStringLiteral("Surface"), name);
+    node.AttributeAdd(QStringLiteral("name"), name);
+    doc.NodeWrite(wsAll, node);
+    doc.WriteFin();
+  }
+  TXMLTestDocument doc(rwRead, file, nullptr);
+  const TXMLNode node = doc.GetNode(QStringLiteral("Surface"));
+  EXPECT_EQ(node.GetAttribute(QStringLiteral("name")), name);
+  EXPECT_EQ(QString::fromUtf8(doc.ReadData()), name);
+}
