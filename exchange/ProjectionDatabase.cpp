@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <cstring>
+#include <unistd.h>
 #include <functional>
 #include <vector>
 
@@ -18,13 +19,34 @@ namespace {
 
 using namespace Firebird;
 
+// The character-set number of UTF-8 in the engine's metadata.
+constexpr unsigned CS_UTF8 = 4;
+
 // One open database: attached in the constructor with a read-only
 // transaction, detached in the destructor. Engine errors become
 // EProjectionDatabase with the engine's own text.
+// The embedded engine keeps lock files in one folder, by default shared by
+// all users of the machine (and then owned by whoever used it first). Unless
+// the environment names one, each user gets a folder of their own.
+void ChooseLockFolder() {
+  static const bool chosen = [] {
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString folder = runtime.startsWith(QLatin1Char('/'))
+                               ? runtime + QStringLiteral("/vesk-firebird")
+                               : QDir::tempPath() + QStringLiteral("/vesk-firebird-%1").arg(::getuid());
+    if (QDir().mkpath(folder)) qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+    return true;
+  }();
+  (void)chosen;
+}
+
 class TFirebirdConnection {
  public:
   explicit TFirebirdConnection(const QString& FileName)
-      : FMaster(fb_get_master_interface()), FStatus(FMaster->getStatus()), FUtil(FMaster->getUtilInterface()) {
+      : FMaster((ChooseLockFolder(), fb_get_master_interface())),
+        FStatus(FMaster->getStatus()),
+        FUtil(FMaster->getUtilInterface()) {
     if (!QFileInfo(FileName).isFile())
       throw EProjectionDatabase(QStringLiteral("The projection database \"%1\" does not exist.").arg(FileName));
     Guard([&] {
@@ -179,7 +201,10 @@ class TFirebirdConnection {
       const int16_t notNull = 0;
       std::memcpy(Buffer.data() + Meta.getNullOffset(&FStatus, Index), &notNull, sizeof notNull);
     }
-    if (unsigned(bytes.size()) > capacity) return false;
+    // The column's length counts characters; a UTF-8 column reserves four
+    // bytes for each.
+    const unsigned characters = Meta.getCharSet(&FStatus, Index) == CS_UTF8 ? capacity / 4 : capacity;
+    if (unsigned(bytes.size()) > capacity || unsigned(Value.toUcs4().size()) > characters) return false;
     if (type == SQL_VARYING) {
       const uint16_t length = static_cast<uint16_t>(bytes.size());
       std::memcpy(data, &length, sizeof length);

@@ -1,0 +1,527 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "core/Exceptions.h"
+#include "core/SysUtils.h"
+#include "exchange/DXF.h"
+#include "exchange/DXFImport.h"
+#include "tests/exchange/RecordingUpdateUI.h"
+#include "tests/support/ExternalProgram.h"
+#include "tests/support/ScriptedPlatform.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// A DXF file from group-code lines given one per text line (leading blanks
+// are kept, as in real files).
+QString WriteDXFText(const TTempDir& Dir, const QString& Name, const QString& Text) {
+  const QString file = Dir.File(Name);
+  QFile out(file);
+  EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+  QString body = Text;
+  if (body.startsWith(QLatin1Char('\n'))) body.remove(0, 1);
+  out.write(body.toLatin1().replace("\n", "\r\n"));
+  return file;
+}
+
+QString EntitiesSection(const QString& Entities) {
+  return QStringLiteral("0\nSECTION\n2\nENTITIES\n") + Entities + QStringLiteral("0\nENDSEC\n0\nEOF\n");
+}
+
+std::unique_ptr<TListDXFEntities> Import(const QString& FileName, const IUpdateUIPtr& UpdateUI = nullptr) {
+  TDXFImport reader(FileName);
+  return reader.Import(UpdateUI);
+}
+
+void ExpectCoOrds(const std::vector<TCoOrd>& Actual, const std::vector<TCoOrd>& Expected, const std::string& What) {
+  ASSERT_EQ(Actual.size(), Expected.size()) << What;
+  for (size_t i = 0; i < Actual.size(); ++i)
+    for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(Actual[i][axis], Expected[i][axis], 1e-9) << What << " #" << i;
+}
+
+enum TListKind { lkPoints, lkVertices, lkLines, lkPolyLines, lkLWPolylines, lkFaces };
+
+const IDXFEntity* First(const TListDXFEntities& List, TListKind Kind) {
+  switch (Kind) {
+    case lkPoints:
+      return List.Points.empty() ? nullptr : List.Points.front().get();
+    case lkVertices:
+      return List.Vertices.empty() ? nullptr : List.Vertices.front().get();
+    case lkLines:
+      return List.Lines.empty() ? nullptr : List.Lines.front().get();
+    case lkPolyLines:
+      return List.PolyLines.empty() ? nullptr : List.PolyLines.front().get();
+    case lkLWPolylines:
+      return List.LWPolylines.empty() ? nullptr : List.LWPolylines.front().get();
+    case lkFaces:
+      return List.Faces.empty() ? nullptr : List.Faces.front().get();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(DXFReader, ReadsTheLayersAndEntitiesOfOurOwnFiles) {
+  TTempDir dir;
+  const QString file = dir.File(QStringLiteral("own.dxf"));
+  {
+    TDXF dxf;
+    ASSERT_TRUE(dxf.OpenFile(file, rwWrite));
+    TLocationLimits box;
+    box.SetValues(0, 0, 0, 10, 10, 0);
+    dxf.Initialise(box);
+    dxf.WritePoint(TCoOrd(1.5, 2.5, 3.5), QStringLiteral("NODES"));
+    dxf.WriteLine(TCoOrd(0, 0, 0), TCoOrd(4, 5, 6), QStringLiteral("STRINGS"));
+    dxf.Write3DFace(TCoOrd(0, 0, 1), TCoOrd(1, 0, 2), TCoOrd(0, 1, 3), QStringLiteral("ELEMENTS"));
+    dxf.Finalise();
+  }
+  auto recorder = std::make_shared<TRecordingUpdateUI>();
+  const auto list = Import(file, recorder);
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(list->Layers);
+  EXPECT_EQ(*list->Layers, QStringList({"0", "NODES", "ELEMENTS", "MINOR_CONTOURS", "MAJOR_CONTOURS", "STRINGS"}));
+  EXPECT_EQ(list->Count(), 3);
+  ASSERT_EQ(list->Points.size(), 1u);
+  EXPECT_EQ(list->Points[0]->GetLayer(), QStringLiteral("NODES"));
+  ExpectCoOrds(list->Points[0]->GetCoOrds(), {{1.5, 2.5, 3.5}}, "point");
+  ASSERT_EQ(list->Lines.size(), 1u);
+  ExpectCoOrds(list->Lines[0]->GetCoOrds(), {{0, 0, 0}, {4, 5, 6}}, "line");
+  ASSERT_EQ(list->Faces.size(), 1u);
+  EXPECT_EQ(list->Faces[0]->GetLayer(), QStringLiteral("ELEMENTS"));
+  ExpectCoOrds(list->Faces[0]->GetCoOrds(), {{0, 0, 1}, {1, 0, 2}, {0, 1, 3}, {0, 0, 1}}, "face");
+
+  EXPECT_EQ(recorder->Initialised,
+            QStringList({QStringLiteral("Parsing: ") + file, QStringLiteral("Importing: ") + file}));
+  EXPECT_EQ(recorder->Finalised, 1);
+  ASSERT_FALSE(recorder->Progress.empty());
+  EXPECT_EQ(recorder->Progress.back(), 100);
+}
+
+TEST(DXFReader, EntitiesReadTheirOwnGroupCodes) {
+  struct Case {
+    const char* what;
+    const char* entities;
+    TListKind list;
+    const char* layer;
+    std::vector<TCoOrd> coords;
+  } cases[] = {
+      {"closed polyline repeats its first vertex",
+       "0\nPOLYLINE\n8\nS\n66\n1\n70\n1\n0\nVERTEX\n8\nS\n10\n1\n20\n2\n30\n3\n0\nVERTEX\n8\nS\n10\n4\n20\n5\n30\n6\n"
+       "0\nVERTEX\n8\nS\n10\n7\n20\n8\n30\n9\n0\nSEQEND\n",
+       lkPolyLines, "S", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {1, 2, 3}}},
+      {"polyline vertex without z takes the elevation (code 30)",
+       "0\nPOLYLINE\n8\nS\n10\n0\n20\n0\n30\n12.5\n0\nVERTEX\n10\n1\n20\n2\n0\nVERTEX\n10\n3\n20\n4\n30\n7\n0\nSEQEND\n",
+       lkPolyLines, "S", {{1, 2, 12.5}, {3, 4, 7}}},
+      {"polyline elevation from code 38",
+       "0\nPOLYLINE\n38\n4\n0\nVERTEX\n10\n1\n20\n2\n0\nSEQEND\n", lkPolyLines, "", {{1, 2, 4}}},
+      {"polyface mesh: face records are not vertices",
+       "0\nPOLYLINE\n8\nMESH\n70\n64\n71\n4\n72\n2\n"
+       "0\nVERTEX\n10\n0\n20\n0\n30\n1\n70\n192\n0\nVERTEX\n10\n10\n20\n0\n30\n2\n70\n192\n"
+       "0\nVERTEX\n10\n10\n20\n10\n30\n3\n70\n192\n0\nVERTEX\n10\n0\n20\n10\n30\n4\n70\n192\n"
+       "0\nVERTEX\n10\n0\n20\n0\n30\n0\n70\n128\n71\n1\n72\n2\n73\n3\n"
+       "0\nVERTEX\n10\n0\n20\n0\n30\n0\n70\n128\n71\n1\n72\n3\n73\n4\n0\nSEQEND\n",
+       lkPolyLines, "MESH", {{0, 0, 1}, {10, 0, 2}, {10, 10, 3}, {0, 10, 4}}},
+      {"lightweight polyline with flag 129 is closed at its elevation",
+       "0\nLWPOLYLINE\n8\nL\n90\n3\n70\n129\n38\n2.5\n10\n0\n20\n0\n10\n1\n20\n0\n10\n1\n20\n1\n", lkLWPolylines, "L",
+       {{0, 0, 2.5}, {1, 0, 2.5}, {1, 1, 2.5}, {0, 0, 2.5}}},
+      {"lightweight polyline without elevation lies at 0", "0\nLWPOLYLINE\n10\n5\n20\n6\n10\n7\n20\n8\n", lkLWPolylines,
+       "", {{5, 6, 0}, {7, 8, 0}}},
+      {"3D face returns corners 1, 2, 3, 1",
+       "0\n3DFACE\n8\nF\n10\n0\n20\n0\n30\n1\n11\n1\n21\n0\n31\n2\n12\n1\n22\n1\n32\n3\n13\n9\n23\n9\n33\n9\n", lkFaces,
+       "F", {{0, 0, 1}, {1, 0, 2}, {1, 1, 3}, {0, 0, 1}}},
+      {"lower-case entity names", "0\nline\n8\nx\n10\n1\n20\n2\n30\n3\n11\n4\n21\n5\n31\n6\n", lkLines, "x",
+       {{1, 2, 3}, {4, 5, 6}}},
+      {"stray vertex", "0\nVERTEX\n8\nV\n10\n1\n20\n2\n30\n3\n", lkVertices, "V", {{1, 2, 3}}},
+      {"point with blanks around codes and values", "  0\nPOINT\n  8\n  P1  \n 10\n 1.5\n 20\n-2\n 30\n1E2\n", lkPoints,
+       "P1", {{1.5, -2, 100}}},
+  };
+  TTempDir dir;
+  for (const Case& c : cases) {
+    const QString file = WriteDXFText(dir, QStringLiteral("case.dxf"), EntitiesSection(QLatin1String(c.entities)));
+    const auto list = Import(file);
+    ASSERT_TRUE(list) << c.what;
+    EXPECT_EQ(list->Count(), 1) << c.what;
+    const IDXFEntity* entity = First(*list, c.list);
+    ASSERT_NE(entity, nullptr) << c.what;
+    EXPECT_EQ(entity->GetLayer(), QLatin1String(c.layer)) << c.what;
+    ExpectCoOrds(entity->GetCoOrds(), c.coords, c.what);
+    // No layer table: an empty list, but a list.
+    ASSERT_TRUE(list->Layers) << c.what;
+    EXPECT_TRUE(list->Layers->isEmpty()) << c.what;
+  }
+}
+
+// Files of current CAD programs put handles and owners before the name.
+TEST(DXFReader, LayerTableReadAsCodeValuePairs) {
+  TTempDir dir;
+  const QString file = WriteDXFText(dir, QStringLiteral("r2000.dxf"), QStringLiteral(R"(
+  0
+SECTION
+  2
+TABLES
+  0
+TABLE
+  2
+LTYPE
+  5
+5
+  0
+LTYPE
+  2
+Continuous
+  0
+ENDTAB
+  0
+TABLE
+  2
+LAYER
+  5
+2
+330
+0
+100
+AcDbSymbolTable
+ 70
+4
+  0
+LAYER
+  5
+10
+102
+{ACAD_XDICTIONARY
+360
+2
+102
+}
+330
+2
+100
+AcDbSymbolTableRecord
+100
+AcDbLayerTableRecord
+  2
+0
+ 70
+0
+ 62
+7
+  6
+Continuous
+  0
+LAYER
+  5
+11
+330
+2
+100
+AcDbSymbolTableRecord
+100
+AcDbLayerTableRecord
+  2
+Surface Points
+ 70
+0
+  0
+LAYER
+  5
+12
+330
+2
+  2
+surface points
+  0
+LAYER
+  5
+13
+  2
+
+  0
+ENDTAB
+  0
+ENDSEC
+)") + EntitiesSection(QStringLiteral("0\nPOINT\n8\nSurface Points\n10\n1\n20\n2\n30\n3\n")));
+  const auto list = Import(file);
+  ASSERT_TRUE(list && list->Layers);
+  // Names are unique without regard to case; an empty name reads "Vesk".
+  EXPECT_EQ(*list->Layers, QStringList({"0", "Surface Points", "Vesk"}));
+  EXPECT_EQ(list->Points.size(), 1u);
+}
+
+TEST(DXFReader, BlockReferencesPlaceTheirBlocksEntities) {
+  TTempDir dir;
+  // Block PEG (base 1,1,0): a point at its base on layer 0, a line on layer
+  // PEGS, and a reference to block DOT. Block UNUSED is never placed.
+  const QString file = WriteDXFText(dir, QStringLiteral("blocks.dxf"), QStringLiteral(R"(
+0
+SECTION
+2
+BLOCKS
+0
+BLOCK
+8
+0
+2
+DOT
+70
+0
+10
+0
+20
+0
+30
+0
+0
+POINT
+8
+0
+10
+0
+20
+0
+30
+0
+0
+ENDBLK
+8
+0
+0
+BLOCK
+8
+0
+2
+PEG
+70
+0
+10
+1
+20
+1
+30
+0
+0
+POINT
+8
+0
+10
+1
+20
+1
+30
+0
+0
+LINE
+8
+PEGS
+10
+1
+20
+1
+30
+0
+11
+2
+21
+1
+31
+0
+0
+INSERT
+8
+0
+2
+DOT
+10
+1
+20
+2
+30
+0
+0
+ENDBLK
+0
+BLOCK
+2
+UNUSED
+10
+0
+20
+0
+0
+POINT
+10
+99
+20
+99
+0
+ENDBLK
+0
+ENDSEC
+)") + EntitiesSection(QStringLiteral(R"(0
+INSERT
+8
+SURVEY
+2
+peg
+10
+100
+20
+200
+30
+10
+41
+2
+42
+2
+43
+1
+50
+90
+0
+INSERT
+8
+0
+2
+PEG
+10
+0
+20
+0
+30
+0
+70
+2
+44
+5
+0
+INSERT
+2
+MISSING
+10
+5
+20
+5
+)")));
+  const auto list = Import(file);
+  ASSERT_TRUE(list);
+  // First reference: scaled by 2 and turned a quarter anticlockwise about its
+  // insertion point; layer 0 entities take the reference's layer.
+  // Second reference: two columns 5 apart, on layer 0.
+  ASSERT_EQ(list->Points.size(), 6u);
+  ASSERT_EQ(list->Lines.size(), 3u);
+  ExpectCoOrds(list->Points[0]->GetCoOrds(), {{100, 200, 10}}, "peg point");
+  EXPECT_EQ(list->Points[0]->GetLayer(), QStringLiteral("SURVEY"));
+  ExpectCoOrds(list->Lines[0]->GetCoOrds(), {{100, 200, 10}, {100, 202, 10}}, "peg line");
+  EXPECT_EQ(list->Lines[0]->GetLayer(), QStringLiteral("PEGS"));
+  // The nested DOT at (1, 2) of the block lies 1 above the base.
+  ExpectCoOrds(list->Points[1]->GetCoOrds(), {{98, 200, 10}}, "nested dot");
+  EXPECT_EQ(list->Points[1]->GetLayer(), QStringLiteral("SURVEY"));
+  ExpectCoOrds(list->Points[2]->GetCoOrds(), {{0, 0, 0}}, "column 1 point");
+  ExpectCoOrds(list->Points[4]->GetCoOrds(), {{5, 0, 0}}, "column 2 point");
+  ExpectCoOrds(list->Lines[2]->GetCoOrds(), {{5, 0, 0}, {6, 0, 0}}, "column 2 line");
+  EXPECT_EQ(list->Points[2]->GetLayer(), QStringLiteral("0"));
+  for (const auto& point : list->Points) EXPECT_NE(point->GetCoOrds()[0].x, 99);
+}
+
+TEST(DXFReader, BlocksReferringToEachOtherAreRefused) {
+  TTempDir dir;
+  const QString file = WriteDXFText(
+      dir, QStringLiteral("loop.dxf"),
+      QStringLiteral("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n10\n0\n20\n0\n0\nINSERT\n2\nA\n10\n1\n20\n0\n"
+                     "0\nENDBLK\n0\nENDSEC\n") +
+          EntitiesSection(QStringLiteral("0\nINSERT\n2\nA\n10\n0\n20\n0\n")));
+  EXPECT_THROW(Import(file), EReadError);
+}
+
+TEST(DXFReader, InvalidFilesRaiseAfterClosingUp) {
+  struct Case {
+    const char* what;
+    const char* text;
+  } cases[] = {
+      {"group code that is not a number", "0\nSECTION\n2\nENTITIES\nten\nPOINT\n0\nENDSEC\n0\nEOF\n"},
+      {"file ends inside an entity", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n20\n"},
+      {"value that is not a number", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1,5\n0\nENDSEC\n0\nEOF\n"},
+      {"3D face with two corners", "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n"},
+      {"3D face corner y before x", "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n20\n0\n10\n0\n0\nENDSEC\n0\nEOF\n"},
+      {"lightweight polyline y before x", "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n20\n1\n10\n1\n0\nENDSEC\n0\nEOF\n"},
+  };
+  TDecimalSeparatorScope comma(QLatin1Char(','));
+  TTempDir dir;
+  for (const Case& c : cases) {
+    const QString file = WriteDXFText(dir, QStringLiteral("bad.dxf"), QLatin1String(c.text));
+    auto recorder = std::make_shared<TRecordingUpdateUI>();
+    try {
+      Import(file, recorder);
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const EConvertError& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("near line"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(recorder->Finalised, 1) << c.what;
+    EXPECT_EQ(FormatSettings().DecimalSeparator, QLatin1Char(',')) << c.what;
+    // The file was closed: it can be replaced at once.
+    EXPECT_TRUE(QFile::remove(file)) << c.what;
+  }
+}
+
+TEST(DXFReader, MissingFileWarnsAndGivesNoList) {
+  TTempDir dir;
+  Scripted().Reset();
+  Scripted().Answer(mrOk);
+  EXPECT_EQ(Import(dir.File(QStringLiteral("none.dxf"))), nullptr);
+  ASSERT_EQ(Scripted().Asked().size(), 1u);
+  EXPECT_EQ(Scripted().Asked()[0].Text, QStringLiteral("The file does not exist."));
+  EXPECT_EQ(Scripted().Asked()[0].Type, mtWarning);
+  Scripted().Reset();
+}
+
+// Files written by an independent DXF library, in the R12 and R2000 dialects.
+TEST(DXFReader, ImportsFilesWrittenByEzdxf) {
+  const QString python = PythonWith("ezdxf");
+  if (python.isEmpty()) GTEST_SKIP() << "python3-ezdxf is not installed; scripts/install-deps.sh --test installs it";
+  const char* script = R"(
+import sys, ezdxf
+doc = ezdxf.new(sys.argv[1])
+for name in ("Toe", "Crest", "Survey Points"):
+    doc.layers.add(name)
+msp = doc.modelspace()
+msp.add_point((10.5, 20.25, 101.5), dxfattribs={"layer": "Survey Points"})
+msp.add_line((0, 0, 1), (100, 50, 2), dxfattribs={"layer": "Toe"})
+msp.add_polyline3d([(0, 0, 5), (10, 0, 6), (10, 10, 7)], close=True, dxfattribs={"layer": "Crest"})
+msp.add_3dface([(0, 0, 1), (1, 0, 2), (1, 1, 3), (0, 1, 4)], dxfattribs={"layer": "Toe"})
+if sys.argv[1] != "R12":
+    msp.add_lwpolyline([(0, 0), (5, 0), (5, 5)], close=True, dxfattribs={"layer": "Crest", "elevation": 42.0})
+blk = doc.blocks.new(name="PEG")
+blk.add_point((0, 0, 0))
+msp.add_blockref("PEG", (500, 600, 7), dxfattribs={"layer": "Survey Points"})
+doc.saveas(sys.argv[2])
+)";
+  for (const char* version : {"R12", "R2000"}) {
+    TTempDir dir;
+    const QString file = dir.File(QStringLiteral("ezdxf.dxf"));
+    const TProgramResult made =
+        RunProgram(python, {QStringLiteral("-c"), QString::fromUtf8(script), QLatin1String(version), file});
+    ASSERT_EQ(made.ExitCode, 0) << made.Errors.toStdString();
+    const auto list = Import(file);
+    ASSERT_TRUE(list && list->Layers) << version;
+    for (const char* name : {"0", "Toe", "Crest", "Survey Points"})
+      EXPECT_TRUE(list->Layers->contains(QLatin1String(name), Qt::CaseInsensitive)) << version << " " << name;
+    for (const QString& layer : *list->Layers) EXPECT_NE(layer, QStringLiteral("100")) << version;
+
+    ASSERT_EQ(list->Points.size(), 2u) << version;
+    ExpectCoOrds(list->Points[0]->GetCoOrds(), {{10.5, 20.25, 101.5}}, version);
+    EXPECT_EQ(list->Points[0]->GetLayer(), QStringLiteral("Survey Points"));
+    ExpectCoOrds(list->Points[1]->GetCoOrds(), {{500, 600, 7}}, version);
+    ASSERT_EQ(list->Lines.size(), 1u) << version;
+    ExpectCoOrds(list->Lines[0]->GetCoOrds(), {{0, 0, 1}, {100, 50, 2}}, version);
+    ASSERT_EQ(list->PolyLines.size(), 1u) << version;
+    ExpectCoOrds(list->PolyLines[0]->GetCoOrds(), {{0, 0, 5}, {10, 0, 6}, {10, 10, 7}, {0, 0, 5}}, version);
+    EXPECT_EQ(list->PolyLines[0]->GetLayer(), QStringLiteral("Crest"));
+    ASSERT_EQ(list->Faces.size(), 1u) << version;
+    ExpectCoOrds(list->Faces[0]->GetCoOrds(), {{0, 0, 1}, {1, 0, 2}, {1, 1, 3}, {0, 0, 1}}, version);
+    if (QLatin1String(version) == QLatin1String("R2000")) {
+      ASSERT_EQ(list->LWPolylines.size(), 1u);
+      ExpectCoOrds(list->LWPolylines[0]->GetCoOrds(), {{0, 0, 42}, {5, 0, 42}, {5, 5, 42}, {0, 0, 42}}, version);
+    }
+    EXPECT_TRUE(list->Vertices.empty()) << version;
+  }
+}

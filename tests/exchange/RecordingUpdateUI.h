@@ -1,0 +1,29 @@
+// A progress reporter that records what long operations tell it.
+#pragma once
+
+#include <QStringList>
+#include <vector>
+
+#include "core/IUpdateUI.h"
+
+class TRecordingUpdateUI final : public IUpdateUI {
+ public:
+  void ClearStatus() override {}
+  void Finalise() override { ++Finalised; }
+  void Initialise(const QString& StatusText, int, int) override { Initialised << StatusText; }
+  void InitialiseProgress(int, int, int) override {}
+  uint16_t Percent(float, float) override { return 0; }
+  void Render() override {}
+  void StepProgress() override {}
+  int64_t GetProgress() override { return Progress.empty() ? 0 : Progress.back(); }
+  void SetProgress(int64_t AProgress) override { Progress.push_back(AProgress); }
+  void SetProgressStyle(TProgressBarStyle) override {}
+  TRenderProc GetRenderProc() override { return {}; }
+  void SetRenderProc(TRenderProc) override {}
+  void UpdateStatus(const QString& Text) override { Status << Text; }
+
+  QStringList Initialised;
+  QStringList Status;
+  std::vector<int64_t> Progress;
+  int Finalised = 0;
+};
