@@ -14,6 +14,13 @@ namespace {
 
 }  // namespace
 
+bool ReadCoOrd(const TDXFCode& Code, int32_t XCode, TCoOrd& CoOrd) {
+  const int32_t axis = (Code.Code - XCode) / 10;
+  if (Code.Code < XCode || (Code.Code - XCode) % 10 != 0 || axis > 2) return false;
+  CoOrd[axis] = Code.GetValue();
+  return true;
+}
+
 // --- TDXFCode ----------------------------------------------------------------
 
 TDXFCode& TDXFCode::GetCodeValue(TTextFile& File) {
@@ -68,43 +75,12 @@ void TCADEntity::Process(TDXFCode& Code, TTextFile& File) {
 }
 
 bool TCADPoint::ProcessCode(TDXFCode& Code, TTextFile& File) {
-  if (TCADEntity::ProcessCode(Code, File)) return true;
-  switch (Code.Code) {
-    case 10:
-      CoOrd.x = Code.GetValue();
-      break;
-    case 20:
-      CoOrd.y = Code.GetValue();
-      break;
-    case 30:
-      CoOrd.z = Code.GetValue();
-      break;
-  }
+  if (!TCADEntity::ProcessCode(Code, File)) ReadCoOrd(Code, 10, CoOrd);
   return true;
 }
 
 bool TCADLine::ProcessCode(TDXFCode& Code, TTextFile& File) {
-  if (TCADEntity::ProcessCode(Code, File)) return true;
-  switch (Code.Code) {
-    case 10:
-      StartPoint.x = Code.GetValue();
-      break;
-    case 20:
-      StartPoint.y = Code.GetValue();
-      break;
-    case 30:
-      StartPoint.z = Code.GetValue();
-      break;
-    case 11:
-      EndPoint.x = Code.GetValue();
-      break;
-    case 21:
-      EndPoint.y = Code.GetValue();
-      break;
-    case 31:
-      EndPoint.z = Code.GetValue();
-      break;
-  }
+  if (!TCADEntity::ProcessCode(Code, File) && !ReadCoOrd(Code, 10, StartPoint)) ReadCoOrd(Code, 11, EndPoint);
   return true;
 }
 
@@ -143,20 +119,7 @@ bool TCADPolyline::ProcessCode(TDXFCode& Code, TTextFile& File) {
         int32_t flags = 0;
         do {
           Code.GetCodeValue(File);
-          switch (Code.Code) {
-            case 10:
-              vertex.x = Code.GetValue();
-              break;
-            case 20:
-              vertex.y = Code.GetValue();
-              break;
-            case 30:
-              vertex.z = Code.GetValue();
-              break;
-            case 70:
-              flags = Code.GetInteger();
-              break;
-          }
+          if (!ReadCoOrd(Code, 10, vertex) && Code.Code == 70) flags = Code.GetInteger();
         } while (Code.Code != 0);
         const bool faceRecord = (flags & 128) != 0 && (flags & 64) == 0;
         if (!faceRecord) CoOrds.push_back(vertex);
@@ -221,28 +184,15 @@ std::vector<TCoOrd> TCAD3DFace::GetCoOrds() const {
 }
 
 bool TCADInsert::ProcessCode(TDXFCode& Code, TTextFile& File) {
-  if (TCADEntity::ProcessCode(Code, File)) return true;
+  if (TCADEntity::ProcessCode(Code, File) || ReadCoOrd(Code, 10, Insertion)) return true;
   switch (Code.Code) {
     case 2:
       BlockName = Code.Value;
       break;
-    case 10:
-      Insertion.x = Code.GetValue();
-      break;
-    case 20:
-      Insertion.y = Code.GetValue();
-      break;
-    case 30:
-      Insertion.z = Code.GetValue();
-      break;
     case 41:
-      Scale.x = Code.GetValue();
-      break;
     case 42:
-      Scale.y = Code.GetValue();
-      break;
     case 43:
-      Scale.z = Code.GetValue();
+      Scale[Code.Code - 41] = Code.GetValue();
       break;
     case 50:
       Rotation = Code.GetValue();

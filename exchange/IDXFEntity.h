@@ -35,6 +35,10 @@ struct TDXFCode {
   bool Is(int32_t ACode, const char* Name) const { return Code == ACode && Is(Name); }
 };
 
+// Codes XCode, XCode + 10 and XCode + 20 set x, y and z of CoOrd; True when
+// the pair was one of them.
+bool ReadCoOrd(const TDXFCode& Code, int32_t XCode, TCoOrd& CoOrd);
+
 class IDXFEntity {
  public:
   virtual ~IDXFEntity() = default;

@@ -67,20 +67,7 @@ void TListDXFEntities::ReadBlockHeader(TDXFCode& Code, TTextFile& File) {
   FBlock = FBlocks.back().get();
   do {
     Code.GetCodeValue(File);
-    switch (Code.Code) {
-      case 2:
-        FBlock->Name = Code.Value;
-        break;
-      case 10:
-        FBlock->Base.x = Code.GetValue();
-        break;
-      case 20:
-        FBlock->Base.y = Code.GetValue();
-        break;
-      case 30:
-        FBlock->Base.z = Code.GetValue();
-        break;
-    }
+    if (!ReadCoOrd(Code, 10, FBlock->Base) && Code.Code == 2) FBlock->Name = Code.Value;
   } while (Code.Code != 0);
 }
 

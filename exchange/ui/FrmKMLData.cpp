@@ -108,6 +108,59 @@ bool ValidFileName(const QString& Name) {
   return !QFileInfo(Name).fileName().isEmpty();
 }
 
+// The controls of a polygon style: its fill and its border, each with an
+// altitude-mode list where the form offers one.
+struct TPolygonControls {
+  QCheckBox* FillExport;
+  TColourBox* FillColour;
+  QSlider* FillTransparency;
+  QComboBox* FillMode;
+  QCheckBox* BorderExport;
+  TColourBox* BorderColour;
+  QSlider* BorderTransparency;
+  QSpinBox* BorderWidth;
+  QComboBox* BorderMode;
+
+  void Show(const TKMLPolygonStyle& Style) const {
+    FillExport->setChecked(Style.FillRender());
+    FillColour->SetSelected(Style.Colour);
+    FillTransparency->setValue(Style.Transparency);
+    if (FillMode) FillMode->setCurrentIndex(ModeIndex(Style.AltitudeMode()));
+    BorderExport->setChecked(Style.Border->GetRender());
+    BorderTransparency->setValue(Style.Border->Transparency);
+    BorderColour->SetSelected(Style.Border->Colour);
+    BorderWidth->setValue(Style.Border->Width);
+    if (BorderMode) BorderMode->setCurrentIndex(ModeIndex(Style.Border->AltitudeMode()));
+  }
+
+  void Store(TKMLPolygonStyle& Style) const {
+    Style.SetRender(FillExport->isChecked());
+    Style.Colour = FillColour->Selected();
+    Style.Transparency = FillTransparency->value();
+    // The fill's mode is the polygon's and its border's ...
+    if (FillMode) Style.SetAltitudeMode(ModeOf(FillMode));
+    TKMLLineStyle& border = *Style.Border;
+    border.SetRender(BorderExport->isChecked());
+    border.Transparency = BorderTransparency->value();
+    border.Colour = BorderColour->Selected();
+    border.Width = BorderWidth->value();
+    // ... and the border's own comes after it.
+    if (BorderMode) border.SetAltitudeMode(ModeOf(BorderMode));
+  }
+};
+
+TPolygonControls BoundaryControls(const TFrmKMLData& Form) {
+  return {Form.chkBoundaryFillExport,   Form.clrbxBoundaryFillColour,      Form.tbBoundaryFillTransparency,
+          Form.cbBoundaryFillElevationMode, Form.chkBoundaryBorderExport, Form.clrbxBoundaryBorderColour,
+          Form.tbBoundaryBorderTransparency, Form.edtBoundaryBorderWidth,  Form.cbBoundaryBorderElevationMode};
+}
+
+TPolygonControls ElementControls(const TFrmKMLData& Form) {
+  return {Form.chkElementFill,         Form.clrbxElementFillColour,      Form.tbElementFillTransparency,
+          nullptr,                     Form.chkElementBorder,            Form.clrbxElementBorderColour,
+          Form.tbElementBorderTransparency, Form.edtElementBorderWidth, nullptr};
+}
+
 }  // namespace
 
 TFrmKMLData::TFrmKMLData(const QString& ProjectionFileName, QWidget* AOwner)
@@ -215,16 +268,7 @@ void TFrmKMLData::SetFileName(const QString& Value) {
 
 void TFrmKMLData::SetBorderStyle(TKMLPolygonStyle* Value) {
   FPolygonStyle = Value;
-  if (!Value) return;
-  chkBoundaryFillExport->setChecked(Value->FillRender());
-  clrbxBoundaryFillColour->SetSelected(Value->Colour);
-  tbBoundaryFillTransparency->setValue(Value->Transparency);
-  cbBoundaryFillElevationMode->setCurrentIndex(ModeIndex(Value->AltitudeMode()));
-  chkBoundaryBorderExport->setChecked(Value->Border->GetRender());
-  tbBoundaryBorderTransparency->setValue(Value->Border->Transparency);
-  clrbxBoundaryBorderColour->SetSelected(Value->Border->Colour);
-  edtBoundaryBorderWidth->setValue(Value->Border->Width);
-  cbBoundaryBorderElevationMode->setCurrentIndex(ModeIndex(Value->Border->AltitudeMode()));
+  if (Value) BoundaryControls(*this).Show(*Value);
 }
 
 void TFrmKMLData::SetContourStyle(TKMLContoursStyle* Value) {
@@ -247,14 +291,7 @@ void TFrmKMLData::SetContourStyle(TKMLContoursStyle* Value) {
 
 void TFrmKMLData::SetElementStyle(TKMLPolygonStyle* Value) {
   FElementStyle = Value;
-  if (!Value) return;
-  chkElementFill->setChecked(Value->FillRender());
-  clrbxElementFillColour->SetSelected(Value->Colour);
-  tbElementFillTransparency->setValue(Value->Transparency);
-  chkElementBorder->setChecked(Value->Border->GetRender());
-  tbElementBorderTransparency->setValue(Value->Border->Transparency);
-  clrbxElementBorderColour->SetSelected(Value->Border->Colour);
-  edtElementBorderWidth->setValue(Value->Border->Width);
+  if (Value) ElementControls(*this).Show(*Value);
 }
 
 void TFrmKMLData::Browse() {
@@ -318,20 +355,7 @@ bool TFrmKMLData::VerifyData() {
 
 void TFrmKMLData::SetData() {
   TFrmMapProjection::SetData();
-  if (FPolygonStyle) {
-    FPolygonStyle->SetRender(chkBoundaryFillExport->isChecked());
-    FPolygonStyle->Colour = clrbxBoundaryFillColour->Selected();
-    FPolygonStyle->Transparency = tbBoundaryFillTransparency->value();
-    // The fill's mode is the polygon's and its border's ...
-    FPolygonStyle->SetAltitudeMode(ModeOf(cbBoundaryFillElevationMode));
-    TKMLLineStyle& border = *FPolygonStyle->Border;
-    border.SetRender(chkBoundaryBorderExport->isChecked());
-    border.Transparency = tbBoundaryBorderTransparency->value();
-    border.Colour = clrbxBoundaryBorderColour->Selected();
-    border.Width = edtBoundaryBorderWidth->value();
-    // ... and the border's own comes after it.
-    border.SetAltitudeMode(ModeOf(cbBoundaryBorderElevationMode));
-  }
+  if (FPolygonStyle) BoundaryControls(*this).Store(*FPolygonStyle);
   if (FContourStyle) {
     const auto store = [](TKMLContourStyle& Style, QCheckBox* Export, TColourBox* Colour, QSlider* TransparencyBar,
                           QSpinBox* WidthBox, QDoubleSpinBox* IntervalBox, QComboBox* Mode) {
@@ -347,14 +371,5 @@ void TFrmKMLData::SetData() {
     store(*FContourStyle->MajorContour, chkMajorContourExport, clrbxMajorContourColour, tbMajorContourTransparency,
           edtMajorContourWidth, edtMajorContourInterval, cbMajorContourElevationMode);
   }
-  if (FElementStyle) {
-    FElementStyle->SetRender(chkElementFill->isChecked());
-    FElementStyle->Colour = clrbxElementFillColour->Selected();
-    FElementStyle->Transparency = tbElementFillTransparency->value();
-    TKMLLineStyle& border = *FElementStyle->Border;
-    border.SetRender(chkElementBorder->isChecked());
-    border.Colour = clrbxElementBorderColour->Selected();
-    border.Transparency = tbElementBorderTransparency->value();
-    border.Width = edtElementBorderWidth->value();
-  }
+  if (FElementStyle) ElementControls(*this).Store(*FElementStyle);
 }
