@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "exchange/IDXFExport.h"
+
 int TGLLayer::GetIndexRender(const IRender* DataList) const {
   for (size_t i = 0; i < FItems.size(); ++i)
     if (FItems[i] && FItems[i]->HasRenderData(DataList)) return static_cast<int>(i);
@@ -41,4 +43,9 @@ void TGLLayer::Render(bool, const TGLUniforms& Uniforms) {
 void TGLLayer::SetRenderIndex(int Value) {
   for (const auto& item : FItems)
     if (auto* indexed = dynamic_cast<IRenderIndex*>(item.get())) indexed->SetRenderIndex(Value);
+}
+
+void TGLLayer::ExportDXF(TDXF& DXF) {
+  for (const auto& item : FItems)
+    if (auto* exporter = dynamic_cast<IDXFExport*>(item.get())) exporter->ExportDXF(DXF);
 }

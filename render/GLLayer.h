@@ -7,6 +7,8 @@
 
 #include "render/IRender.h"
 
+class TDXF;
+
 class TGLLayer {
  public:
   TGLLayer() = default;
@@ -33,6 +35,8 @@ class TGLLayer {
   void RemoveAll() { FItems.clear(); }
   // Draws every item, first to last; each item applies its own visibility.
   void Render(bool DepthTest, const TGLUniforms& Uniforms);
+  // Every item that can write itself to DXF does so, first to last.
+  void ExportDXF(TDXF& DXF);
   // Hands the index to every item that draws one of several data sets.
   void SetRenderIndex(int Value);
 

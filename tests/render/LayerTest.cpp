@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/Stream.h"
+#include "exchange/DXF.h"
+#include "exchange/IDXFExport.h"
 #include "render/GLLayer.h"
 #include "render/GLMargins.h"
 #include "render/GLRect.h"
@@ -101,6 +103,33 @@ TEST(GLLayer, ItemsAreFoundByWhatTheyRepresentButRemovedOnlyAsThemselves) {
   f.Layer.RemoveAll();
   EXPECT_EQ(f.Layer.Count(), 0);
   EXPECT_EQ(f.B.use_count(), 1);
+}
+
+namespace {
+// A drawable that writes itself to DXF.
+class TFakeExport : public TFakeRender, public IDXFExport {
+ public:
+  using TFakeRender::TFakeRender;
+  void ExportDXF(TDXF& DXF) override {
+    *Log += Name;
+    Target = &DXF;
+  }
+  TDXF* Target = nullptr;
+};
+}  // namespace
+
+TEST(GLLayer, ItemsThatCanExportWriteThemselvesToDXFInOrder) {
+  std::string log;
+  TGLLayer layer;
+  auto first = std::make_shared<TFakeExport>('1', &log);
+  auto second = std::make_shared<TFakeExport>('2', &log);
+  layer.Add(second);
+  layer.Add(std::make_shared<TFakeRender>('-', &log));  // draws, cannot export
+  layer.Add(first);
+  TDXF dxf;
+  layer.ExportDXF(dxf);
+  EXPECT_EQ(log, "21");
+  EXPECT_EQ(first->Target, &dxf);
 }
 
 TEST(GLMargins, ArithmeticOnTheFourMargins) {
