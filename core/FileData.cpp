@@ -137,20 +137,20 @@ QString TFileData::GetSaveFileName(TSaveOption SaveOption, const QString& AFileN
   // The derived name keeps its folder: the file is saved beside the data
   // file it was derived from, which is also where its existence was checked.
   if (SaveOption != fsoSelectNewFile && CanSaveWithoutPrompt(AFileName)) return ChangeFileExt(AFileName, ext);
-  TFileDialogSpec spec;
-  spec.Title = QStringLiteral("Set File Name");
-  spec.Filter = GetFilter();
-  spec.DefaultExt = GetDefaultExt();
-  spec.OverwritePrompt = false;  // the caller decides what happens to an existing file
+  TFileDialogParams params;
+  params.Title = QStringLiteral("Set File Name");
+  params.Filter = GetFilter();
+  params.DefaultExt = GetDefaultExt();
+  params.OverwritePrompt = false;  // the caller decides what happens to an existing file
   if (!FFileName.isEmpty()) {
-    spec.FileName = ExtractFileName(FFileName);
-    spec.InitialDir = ExtractFilePath(FFileName);
+    params.FileName = ExtractFileName(FFileName);
+    params.InitialDir = ExtractFilePath(FFileName);
   } else {
-    spec.FileName = ExtractFileName(ChangeFileExt(AFileName, ext));
-    spec.InitialDir = ExtractFilePath(AFileName);
+    params.FileName = ExtractFileName(ChangeFileExt(AFileName, ext));
+    params.InitialDir = ExtractFilePath(AFileName);
   }
   QString chosen;
-  if (!Platform().SaveDialog(spec, chosen)) return QString();
+  if (!Platform().SaveDialog(params, chosen)) return QString();
   return chosen;
 }
 

@@ -272,14 +272,14 @@ constexpr TModalResult mrCancelRun = TFileResult::mrCancelRun;
 constexpr TModalResult mrOverwrite = TFileResult::mrOverwrite;
 
 TTaskDialogResult AskResultFile(const QString& Title, const QString& Text, std::vector<TTaskDialogButton> Links) {
-  TTaskDialogSpec spec;
-  spec.Caption = QStringLiteral("Set Result File");
-  spec.Title = Title;
-  spec.Text = Text;
-  spec.Type = mtCustom;
-  spec.CommandLinks = true;
-  spec.Buttons = std::move(Links);
-  return Platform().TaskDialog(spec);
+  TTaskDialogParams params;
+  params.Caption = QStringLiteral("Set Result File");
+  params.Title = Title;
+  params.Text = Text;
+  params.Type = mtCustom;
+  params.CommandLinks = true;
+  params.Buttons = std::move(Links);
+  return Platform().TaskDialog(params);
 }
 
 const TTaskDialogButton DontSaveLink{QStringLiteral("Don't save results"), mrDontSave,

@@ -142,15 +142,15 @@ QString TFilesMenu::SaveDialogFileName(bool UseSaveDialog, const QString& Text, 
 }
 
 QString SaveDialogExecute(const QString& DefaultExtension, const QString& Filter, const QString& FileName) {
-  TFileDialogSpec spec;
-  spec.Filter = Filter;
-  spec.DefaultExt = DefaultExtension;
-  spec.FileName = FileName;
+  TFileDialogParams params;
+  params.Filter = Filter;
+  params.DefaultExt = DefaultExtension;
+  params.FileName = FileName;
   // The question below replaces the dialog's own.
-  spec.OverwritePrompt = false;
+  params.OverwritePrompt = false;
   for (;;) {
     QString chosen;
-    if (!Platform().SaveDialog(spec, chosen) || chosen.isEmpty()) return QString();
+    if (!Platform().SaveDialog(params, chosen) || chosen.isEmpty()) return QString();
     if (!QFileInfo::exists(chosen)) return chosen;
     if (MessageDlg(QStringLiteral("File Exists"), mtWarning, {mbYes, mbNo}, mbNo) == mrYes) return chosen;
   }

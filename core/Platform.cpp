@@ -46,27 +46,34 @@ std::unique_ptr<IPrinter> IPlatform::Printer() { throw EVesk(QStringLiteral("No 
 namespace {
 
 // Used before a real platform is installed (command-line tools, early
-// start-up): dialogs take their default answer and UI-thread work runs in
-// place, one piece at a time.
+// start-up). Nobody can answer, so dialogs take the answer that commits to
+// nothing (Cancel, then No, then the dialog's last custom button, as closing
+// the window would) and UI-thread work runs in place, one piece at a time.
 class THeadlessPlatform final : public IPlatform {
  public:
-  TModalResult MessageDlg(const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn DefaultButton) override {
+  TModalResult MessageDlg(const QString&, TMsgDlgType, TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton) override {
+    if (Buttons.Contains(mbCancel)) return mrCancel;
+    if (Buttons.Contains(mbNo)) return mrNo;
     return ModalResultOf(DefaultButton);
   }
-  TTaskDialogResult TaskDialog(const TTaskDialogSpec& Spec) override {
+  TTaskDialogResult TaskDialog(const TTaskDialogParams& Params) override {
     TTaskDialogResult result;
-    result.Result = Spec.DefaultResult;
-    if (result.Result == mrNone && !Spec.Buttons.empty()) result.Result = Spec.Buttons.front().Result;
-    if (result.Result == mrNone) {
-      const auto buttons = Spec.CommonButtons.List();
-      if (!buttons.empty()) result.Result = ModalResultOf(buttons.front());
-    }
-    result.VerificationChecked = Spec.VerificationChecked;
-    result.RadioIndex = Spec.RadioButtons.isEmpty() ? -1 : Spec.RadioIndex;
+    if (Params.CommonButtons.Contains(mbCancel))
+      result.Result = mrCancel;
+    else if (Params.CommonButtons.Contains(mbNo))
+      result.Result = mrNo;
+    else if (!Params.Buttons.empty())
+      result.Result = Params.Buttons.back().Result;
+    else if (!Params.CommonButtons.Empty())
+      result.Result = ModalResultOf(Params.CommonButtons.List().back());
+    else
+      result.Result = mrOk;
+    result.VerificationChecked = Params.VerificationChecked;
+    result.RadioIndex = Params.RadioButtons.isEmpty() ? -1 : Params.RadioIndex;
     return result;
   }
-  bool OpenDialog(TFileDialogSpec&, QStringList&) override { return false; }
-  bool SaveDialog(TFileDialogSpec&, QString&) override { return false; }
+  bool OpenDialog(TFileDialogParams&, QStringList&) override { return false; }
+  bool SaveDialog(TFileDialogParams&, QString&) override { return false; }
   QString ClipboardText() override {
     std::lock_guard lock(FMutex);
     return FClipboard;

@@ -78,7 +78,7 @@ struct TTaskDialogButton {
 // buttons (as command links with their notes when CommandLinks is set), an
 // optional verification check box and radio buttons. Type mtCustom shows no
 // icon.
-struct TTaskDialogSpec {
+struct TTaskDialogParams {
   QString Caption;
   QString Title;
   QString Text;
@@ -100,7 +100,7 @@ struct TTaskDialogResult {
 };
 
 // File dialogs take filters in the "Description|*.ext;*.ext2|..." form.
-struct TFileDialogSpec {
+struct TFileDialogParams {
   QString Title;
   QString Filter;
   int FilterIndex = 1;  // counted from 1
@@ -136,10 +136,10 @@ class IPlatform {
 
   virtual TModalResult MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                                   TMsgDlgBtn DefaultButton) = 0;
-  virtual TTaskDialogResult TaskDialog(const TTaskDialogSpec& Spec) = 0;
-  // True when the user chose; FileNames / FileName and Spec.FilterIndex are updated.
-  virtual bool OpenDialog(TFileDialogSpec& Spec, QStringList& FileNames) = 0;
-  virtual bool SaveDialog(TFileDialogSpec& Spec, QString& FileName) = 0;
+  virtual TTaskDialogResult TaskDialog(const TTaskDialogParams& Params) = 0;
+  // True when the user chose; FileNames / FileName and Params.FilterIndex are updated.
+  virtual bool OpenDialog(TFileDialogParams& Params, QStringList& FileNames) = 0;
+  virtual bool SaveDialog(TFileDialogParams& Params, QString& FileName) = 0;
 
   virtual QString ClipboardText() = 0;
   virtual void SetClipboardText(const QString& Text) = 0;
@@ -159,7 +159,9 @@ class IPlatform {
 };
 
 // The installed platform. Until one is installed a headless platform answers
-// every dialog with its default button and runs UI-thread work in place.
+// every dialog with the choice that commits to nothing (Cancel, then No, then
+// the last custom button), cancels file dialogs and runs UI-thread work in
+// place.
 IPlatform& Platform();
 // Installs a platform (not owned; nullptr restores the headless one).
 void SetPlatform(IPlatform* APlatform);

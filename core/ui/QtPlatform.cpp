@@ -60,46 +60,46 @@ QDialogButtonBox::ButtonRole RoleOf(TModalResult result) {
 
 // One dialog for message and task dialogs: icon, main instruction, text,
 // radio buttons, a verification check box and a row of buttons.
-TTaskDialogResult RunDialog(QWidget* parent, const TTaskDialogSpec& spec) {
+TTaskDialogResult RunDialog(QWidget* parent, const TTaskDialogParams& params) {
   QDialog dialog(parent);
-  dialog.setWindowTitle(spec.Caption.isEmpty() ? DialogCaption(spec.Type) : spec.Caption);
+  dialog.setWindowTitle(params.Caption.isEmpty() ? DialogCaption(params.Type) : params.Caption);
   auto* outer = new QVBoxLayout(&dialog);
   auto* top = new QHBoxLayout;
   outer->addLayout(top);
-  if (spec.Type != mtCustom) {
+  if (params.Type != mtCustom) {
     auto* icon = new QLabel;
     const int size = dialog.style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
-    icon->setPixmap(dialog.style()->standardIcon(DialogIcon(spec.Type)).pixmap(size, size));
+    icon->setPixmap(dialog.style()->standardIcon(DialogIcon(params.Type)).pixmap(size, size));
     icon->setAlignment(Qt::AlignTop);
     top->addWidget(icon);
   }
   auto* texts = new QVBoxLayout;
   top->addLayout(texts, 1);
-  if (!spec.Title.isEmpty()) {
-    auto* title = new QLabel(spec.Title);
+  if (!params.Title.isEmpty()) {
+    auto* title = new QLabel(params.Title);
     QFont font = title->font();
     font.setPointSizeF(font.pointSizeF() * 1.25);
     title->setFont(font);
     title->setWordWrap(true);
     texts->addWidget(title);
   }
-  if (!spec.Text.isEmpty()) {
-    auto* text = new QLabel(spec.Text);
+  if (!params.Text.isEmpty()) {
+    auto* text = new QLabel(params.Text);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     texts->addWidget(text);
   }
   QButtonGroup radios;
-  for (int i = 0; i < spec.RadioButtons.size(); ++i) {
-    auto* radio = new QRadioButton(spec.RadioButtons.at(i));
+  for (int i = 0; i < params.RadioButtons.size(); ++i) {
+    auto* radio = new QRadioButton(params.RadioButtons.at(i));
     radios.addButton(radio, i);
-    radio->setChecked(i == spec.RadioIndex);
+    radio->setChecked(i == params.RadioIndex);
     texts->addWidget(radio);
   }
   QCheckBox* verify = nullptr;
-  if (!spec.VerificationText.isEmpty()) {
-    verify = new QCheckBox(spec.VerificationText);
-    verify->setChecked(spec.VerificationChecked);
+  if (!params.VerificationText.isEmpty()) {
+    verify = new QCheckBox(params.VerificationText);
+    verify->setChecked(params.VerificationChecked);
     outer->addWidget(verify);
   }
   auto* box = new QDialogButtonBox;
@@ -109,7 +109,7 @@ TTaskDialogResult RunDialog(QWidget* parent, const TTaskDialogSpec& spec) {
   const auto addButton = [&](const QString& caption, TModalResult result) {
     QPushButton* button = box->addButton(caption, RoleOf(result));
     if (result == mrCancel) hasCancel = true;
-    if (result == spec.DefaultResult) {
+    if (result == params.DefaultResult) {
       button->setDefault(true);
       button->setFocus();
     }
@@ -118,14 +118,14 @@ TTaskDialogResult RunDialog(QWidget* parent, const TTaskDialogSpec& spec) {
       dialog.done(QDialog::Accepted);
     });
   };
-  if (spec.CommandLinks) {
+  if (params.CommandLinks) {
     // Room for a link's note on one or two lines.
     dialog.setMinimumWidth(dialog.fontMetrics().averageCharWidth() * 64);
-    for (const TTaskDialogButton& b : spec.Buttons) {
+    for (const TTaskDialogButton& b : params.Buttons) {
       auto* link = new QCommandLinkButton(b.Caption, b.Note);
       texts->addWidget(link);
       if (b.Result == mrCancel) hasCancel = true;
-      if (b.Result == spec.DefaultResult) link->setFocus();
+      if (b.Result == params.DefaultResult) link->setFocus();
       const TModalResult result = b.Result;
       QObject::connect(link, &QCommandLinkButton::clicked, &dialog, [&dialog, &chosen, result] {
         chosen = result;
@@ -133,19 +133,19 @@ TTaskDialogResult RunDialog(QWidget* parent, const TTaskDialogSpec& spec) {
       });
     }
   } else {
-    for (const TTaskDialogButton& b : spec.Buttons) addButton(b.Caption, b.Result);
+    for (const TTaskDialogButton& b : params.Buttons) addButton(b.Caption, b.Result);
   }
-  for (TMsgDlgBtn b : spec.CommonButtons.List()) addButton(ButtonCaption(b), ModalResultOf(b));
-  if (spec.Buttons.empty() && spec.CommonButtons.Empty()) addButton(ButtonCaption(mbOK), mrOk);
+  for (TMsgDlgBtn b : params.CommonButtons.List()) addButton(ButtonCaption(b), ModalResultOf(b));
+  if (params.Buttons.empty() && params.CommonButtons.Empty()) addButton(ButtonCaption(mbOK), mrOk);
   if (box->buttons().isEmpty()) box->hide();  // command links only
   // Escape or closing the window answers Cancel when there is such a button,
   // else the last button (e.g. "No").
   if (!hasCancel) {
-    const auto all = spec.CommonButtons.List();
+    const auto all = params.CommonButtons.List();
     if (!all.empty())
       chosen = ModalResultOf(all.back());
-    else if (!spec.Buttons.empty())
-      chosen = spec.Buttons.back().Result;
+    else if (!params.Buttons.empty())
+      chosen = params.Buttons.back().Result;
     else
       chosen = mrOk;
   }
@@ -181,62 +181,62 @@ QWidget* TQtPlatform::Parent() const {
 
 TModalResult TQtPlatform::MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                                      TMsgDlgBtn DefaultButton) {
-  TTaskDialogSpec spec;
-  spec.Text = Msg;
-  spec.Type = DlgType;
-  spec.CommonButtons = Buttons;
-  spec.DefaultResult = ModalResultOf(DefaultButton);
+  TTaskDialogParams params;
+  params.Text = Msg;
+  params.Type = DlgType;
+  params.CommonButtons = Buttons;
+  params.DefaultResult = ModalResultOf(DefaultButton);
   TModalResult result = mrNone;
-  Synchronize([&] { result = RunDialog(Parent(), spec).Result; });
+  Synchronize([&] { result = RunDialog(Parent(), params).Result; });
   return result;
 }
 
-TTaskDialogResult TQtPlatform::TaskDialog(const TTaskDialogSpec& Spec) {
+TTaskDialogResult TQtPlatform::TaskDialog(const TTaskDialogParams& Params) {
   TTaskDialogResult result;
-  Synchronize([&] { result = RunDialog(Parent(), Spec); });
+  Synchronize([&] { result = RunDialog(Parent(), Params); });
   return result;
 }
 
-bool TQtPlatform::OpenDialog(TFileDialogSpec& Spec, QStringList& FileNames) {
+bool TQtPlatform::OpenDialog(TFileDialogParams& Params, QStringList& FileNames) {
   bool accepted = false;
   Synchronize([&] {
-    QFileDialog dialog(Parent(), Spec.Title, Spec.InitialDir);
+    QFileDialog dialog(Parent(), Params.Title, Params.InitialDir);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(Spec.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    const QStringList filters = QtNameFilters(Spec.Filter);
+    dialog.setFileMode(Params.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    const QStringList filters = QtNameFilters(Params.Filter);
     if (!filters.isEmpty()) {
       dialog.setNameFilters(filters);
-      dialog.selectNameFilter(filters.value(Spec.FilterIndex - 1, filters.first()));
+      dialog.selectNameFilter(filters.value(Params.FilterIndex - 1, filters.first()));
     }
-    if (!Spec.FileName.isEmpty()) dialog.selectFile(Spec.FileName);
-    if (!Spec.DefaultExt.isEmpty()) dialog.setDefaultSuffix(Spec.DefaultExt);
+    if (!Params.FileName.isEmpty()) dialog.selectFile(Params.FileName);
+    if (!Params.DefaultExt.isEmpty()) dialog.setDefaultSuffix(Params.DefaultExt);
     if (dialog.exec() != QDialog::Accepted) return;
     FileNames = dialog.selectedFiles();
-    Spec.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    Spec.FileName = FileNames.value(0);
+    Params.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    Params.FileName = FileNames.value(0);
     accepted = !FileNames.isEmpty();
   });
   return accepted;
 }
 
-bool TQtPlatform::SaveDialog(TFileDialogSpec& Spec, QString& FileName) {
+bool TQtPlatform::SaveDialog(TFileDialogParams& Params, QString& FileName) {
   bool accepted = false;
   Synchronize([&] {
-    QFileDialog dialog(Parent(), Spec.Title, Spec.InitialDir);
+    QFileDialog dialog(Parent(), Params.Title, Params.InitialDir);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !Spec.OverwritePrompt);
-    const QStringList filters = QtNameFilters(Spec.Filter);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !Params.OverwritePrompt);
+    const QStringList filters = QtNameFilters(Params.Filter);
     if (!filters.isEmpty()) {
       dialog.setNameFilters(filters);
-      dialog.selectNameFilter(filters.value(Spec.FilterIndex - 1, filters.first()));
+      dialog.selectNameFilter(filters.value(Params.FilterIndex - 1, filters.first()));
     }
-    if (!Spec.FileName.isEmpty()) dialog.selectFile(Spec.FileName);
-    if (!Spec.DefaultExt.isEmpty()) dialog.setDefaultSuffix(Spec.DefaultExt);
+    if (!Params.FileName.isEmpty()) dialog.selectFile(Params.FileName);
+    if (!Params.DefaultExt.isEmpty()) dialog.setDefaultSuffix(Params.DefaultExt);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     FileName = dialog.selectedFiles().first();
-    Spec.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    Spec.FileName = FileName;
+    Params.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    Params.FileName = FileName;
     accepted = true;
   });
   return accepted;

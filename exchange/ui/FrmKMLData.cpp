@@ -295,14 +295,14 @@ void TFrmKMLData::SetElementStyle(TKMLPolygonStyle* Value) {
 }
 
 void TFrmKMLData::Browse() {
-  TFileDialogSpec spec;
-  spec.Filter = QStringLiteral("Google Earth File|*.kml");
-  spec.DefaultExt = QStringLiteral("kml");
-  spec.FileName = edtFileName->text();
+  TFileDialogParams params;
+  params.Filter = QStringLiteral("Google Earth File|*.kml");
+  params.DefaultExt = QStringLiteral("kml");
+  params.FileName = edtFileName->text();
   // The form asks about an existing file itself when it is confirmed.
-  spec.OverwritePrompt = false;
+  params.OverwritePrompt = false;
   QString chosen;
-  if (Platform().SaveDialog(spec, chosen)) edtFileName->setText(chosen);
+  if (Platform().SaveDialog(params, chosen)) edtFileName->setText(chosen);
 }
 
 bool TFrmKMLData::Refuse(const QString& Text, QWidget* Page, QTabWidget* Tabs, int Tab, QWidget* Control) {
@@ -331,7 +331,7 @@ bool TFrmKMLData::VerifyData() {
   if (edtElementBorderWidth->value() < 1) return Refuse(width, tsElementData, pcElement, 0, edtElementBorderWidth);
   if (!TFrmMapProjection::VerifyData()) return false;
   if (QFileInfo::exists(FileName())) {
-    TTaskDialogSpec task;
+    TTaskDialogParams task;
     task.Caption = QStringLiteral("File Exists");
     task.Title = QStringLiteral("File Exists");
     task.Text = QStringLiteral("The selected KML file exists. How do you want to proceed?");

@@ -72,11 +72,11 @@ TModalResult TScriptedPlatform::MessageDlg(const QString& Msg, TMsgDlgType DlgTy
   return answer;
 }
 
-TTaskDialogResult TScriptedPlatform::TaskDialog(const TTaskDialogSpec& Spec) {
+TTaskDialogResult TScriptedPlatform::TaskDialog(const TTaskDialogParams& Params) {
   TTaskDialogResult answer;
-  answer.Result = Spec.DefaultResult;
-  answer.VerificationChecked = Spec.VerificationChecked;
-  answer.RadioIndex = Spec.RadioIndex;
+  answer.Result = Params.DefaultResult;
+  answer.VerificationChecked = Params.VerificationChecked;
+  answer.RadioIndex = Params.RadioIndex;
   Synchronize([&] {
     bool scripted = false;
     {
@@ -91,33 +91,33 @@ TTaskDialogResult TScriptedPlatform::TaskDialog(const TTaskDialogSpec& Spec) {
         scripted = true;
       }
     }
-    if (!scripted) ADD_FAILURE() << "Unexpected task dialog: " << Spec.Title.toStdString() << " / " << Spec.Text.toStdString();
-    Record({Spec.Text, Spec.Title, Spec.Type, answer.Result, Spec.Caption, Spec.Buttons});
+    if (!scripted) ADD_FAILURE() << "Unexpected task dialog: " << Params.Title.toStdString() << " / " << Params.Text.toStdString();
+    Record({Params.Text, Params.Title, Params.Type, answer.Result, Params.Caption, Params.Buttons});
   });
   return answer;
 }
 
-bool TScriptedPlatform::OpenDialog(TFileDialogSpec& Spec, QStringList& FileNames) {
+bool TScriptedPlatform::OpenDialog(TFileDialogParams& Params, QStringList& FileNames) {
   std::lock_guard lock(FMutex);
   if (FOpenAnswers.empty()) {
-    ADD_FAILURE() << "Unexpected open dialog: " << Spec.Title.toStdString();
+    ADD_FAILURE() << "Unexpected open dialog: " << Params.Title.toStdString();
     return false;
   }
   FileNames = FOpenAnswers.front();
   FOpenAnswers.pop_front();
-  if (!FileNames.isEmpty()) Spec.FileName = FileNames.first();
+  if (!FileNames.isEmpty()) Params.FileName = FileNames.first();
   return !FileNames.isEmpty();
 }
 
-bool TScriptedPlatform::SaveDialog(TFileDialogSpec& Spec, QString& FileName) {
+bool TScriptedPlatform::SaveDialog(TFileDialogParams& Params, QString& FileName) {
   std::lock_guard lock(FMutex);
   if (FSaveAnswers.empty()) {
-    ADD_FAILURE() << "Unexpected save dialog: " << Spec.Title.toStdString();
+    ADD_FAILURE() << "Unexpected save dialog: " << Params.Title.toStdString();
     return false;
   }
   FileName = FSaveAnswers.front();
   FSaveAnswers.pop_front();
-  if (!FileName.isEmpty()) Spec.FileName = FileName;
+  if (!FileName.isEmpty()) Params.FileName = FileName;
   return !FileName.isEmpty();
 }
 

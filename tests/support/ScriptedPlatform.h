@@ -69,9 +69,9 @@ class TScriptedPlatform final : public IPlatform {
 
   TModalResult MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                           TMsgDlgBtn DefaultButton) override;
-  TTaskDialogResult TaskDialog(const TTaskDialogSpec& Spec) override;
-  bool OpenDialog(TFileDialogSpec& Spec, QStringList& FileNames) override;
-  bool SaveDialog(TFileDialogSpec& Spec, QString& FileName) override;
+  TTaskDialogResult TaskDialog(const TTaskDialogParams& Params) override;
+  bool OpenDialog(TFileDialogParams& Params, QStringList& FileNames) override;
+  bool SaveDialog(TFileDialogParams& Params, QString& FileName) override;
   QString ClipboardText() override;
   void SetClipboardText(const QString& Text) override;
   bool IsUIThread() override;
