@@ -5,6 +5,7 @@
 
 #include "core/Exceptions.h"
 #include "core/FileImportText.h"
+#include "tests/support/RecordingUpdateUI.h"
 #include "core/IList.h"
 #include "core/SysUtils.h"
 #include "tests/support/ScriptedPlatform.h"
@@ -61,27 +62,6 @@ class TRecordList final : public IListEdit {
   void SetDescription(const QString&) override {}
 };
 
-class TRecordingUpdateUI final : public IUpdateUI {
- public:
-  QStringList Statuses;
-  int Max = -1;
-  std::vector<int64_t> Progress;
-  bool Finalised = false;
-
-  void ClearStatus() override {}
-  void Finalise() override { Finalised = true; }
-  void Initialise(const QString&, int, int) override {}
-  void InitialiseProgress(int, int, int AMax) override { Max = AMax; }
-  uint16_t Percent(float, float) override { return 0; }
-  void Render() override {}
-  void StepProgress() override {}
-  int64_t GetProgress() override { return Progress.empty() ? 0 : Progress.back(); }
-  void SetProgress(int64_t AProgress) override { Progress.push_back(AProgress); }
-  void SetProgressStyle(TProgressBarStyle) override {}
-  TRenderProc GetRenderProc() override { return {}; }
-  void SetRenderProc(TRenderProc) override {}
-  void UpdateStatus(const QString& Text) override { Statuses << Text; }
-};
 
 using TRecords = std::vector<std::vector<QString>>;
 
@@ -122,7 +102,7 @@ TEST_F(FileImportText, OneRecordALineAfterTheLastRecord) {
   EXPECT_TRUE(Import(text));
   EXPECT_EQ(List.Records, (TRecords{{"0", "0", "0"}, {"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {"11", "12", "13"}}));
   EXPECT_TRUE(Failed.empty());
-  EXPECT_EQ(UpdateUI->Statuses.value(0), QStringLiteral("Importing: ") + FDir.File(QStringLiteral("points.txt")));
+  EXPECT_EQ(UpdateUI->Status.value(0), QStringLiteral("Importing: ") + FDir.File(QStringLiteral("points.txt")));
   EXPECT_EQ(UpdateUI->Max, text.size());
   EXPECT_EQ(UpdateUI->Progress.back(), text.size());
   EXPECT_TRUE(std::is_sorted(UpdateUI->Progress.begin(), UpdateUI->Progress.end()));

@@ -6,7 +6,7 @@
 #include "core/SysUtils.h"
 #include "exchange/DXF.h"
 #include "exchange/DXFImport.h"
-#include "tests/exchange/RecordingUpdateUI.h"
+#include "tests/support/RecordingUpdateUI.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"

@@ -11,7 +11,7 @@ class TRecordingUpdateUI final : public IUpdateUI {
   void ClearStatus() override {}
   void Finalise() override { ++Finalised; }
   void Initialise(const QString& StatusText, int, int) override { Initialised << StatusText; }
-  void InitialiseProgress(int, int, int) override {}
+  void InitialiseProgress(int, int, int AMax) override { Max = AMax; }
   uint16_t Percent(float, float) override { return 0; }
   void Render() override {}
   void StepProgress() override {}
@@ -26,4 +26,5 @@ class TRecordingUpdateUI final : public IUpdateUI {
   QStringList Status;
   std::vector<int64_t> Progress;
   int Finalised = 0;
+  int Max = 0;
 };
