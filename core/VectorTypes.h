@@ -43,6 +43,17 @@ struct TPoint {
   int X = 0, Y = 0;
 };
 
+// A rectangle of whole pixels, y growing downwards; Right and Bottom lie
+// just outside it.
+struct TRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+
+  constexpr int Width() const { return Right - Left; }
+  constexpr int Height() const { return Bottom - Top; }
+  constexpr TPoint TopLeft() const { return {Left, Top}; }
+  friend constexpr bool operator==(const TRect&, const TRect&) = default;
+};
+
 // A plan point or size in single precision; products of points are taken
 // component by component.
 struct TPointF {

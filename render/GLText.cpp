@@ -34,35 +34,37 @@ TPointF TGLText::GetScale() const {
   return FTextScale ? FTextScale->FontScale(size) : TPointF{size, size};
 }
 
-TPointF TGLText::TextSize() const { return FFont ? SizeRatio() * FFont->TextSize(GetText()) : TPointF{}; }
+TPointF TGLText::TextSize() const { return SizeRatio() * GlyphTextSize(); }
+
+TPointF TGLText::GlyphTextSize() const { return FFont ? FFont->TextSize(GetText()) : TPointF{}; }
 
 TPointF TGLText::TextSizeRotate() const { return Rotate(TextSize(), GetRotation()); }
 
+// Glyph metrics become GL lengths through the scale alone: it already holds
+// the font size, so advances, bearings and offsets grow with the size exactly
+// as the glyph quads do.
 TPointF TGLText::GLAdvanceX(QChar Character) const {
   if (!FFont) return {};
-  return (SizeRatio() * GetScale()) * Rotate(FFont->GLAdvanceX(Character), GetRotation());
+  return GetScale() * Rotate(FFont->GLAdvanceX(Character), GetRotation());
 }
 
-TPointF TGLText::GLOffset() const {
-  return SizeRatio() * Rotate(FTextAlign.BaseOffset(FOffsetHeight), GetRotation());
-}
+TPointF TGLText::GLOffset() const { return Rotate(FTextAlign.BaseOffset(FOffsetHeight), GetRotation()); }
 
 TPointF TGLText::GLTextSize() const {
   if (!FFont) return {10, 10};
-  return TextSize() / static_cast<float>(FFont->GetCharHeight());
+  return GlyphTextSize() / static_cast<float>(FFont->GetCharHeight());
 }
 
 TPointF TGLText::GLOffsetBL() const { return GLOffset() + FTextAlign.OffsetBL(GLTextSize()); }
 
 TPoint3D TGLText::OffsetCoOrd() const {
-  return GetCoOrd() + ToPoint3D(GetScale() * Rotate(FTextAlign.Offset(TextSize()), GetRotation()));
+  return GetCoOrd() + ToPoint3D(GetScale() * Rotate(FTextAlign.Offset(GlyphTextSize()), GetRotation()));
 }
 
 TPoint3D TGLText::GetBaseCoOrd(const TPoint3D& P, const TCharacter& Ch) const {
-  const float r = SizeRatio();
   const float h = FFont ? static_cast<float>(FFont->GetCharHeight()) : 0.0f;
-  const TPoint3D bearing = RotateZ(
-      {r * static_cast<float>(Ch.Bearing[0]), r * static_cast<float>(Ch.Bearing[1] - Ch.Size[1]), 0}, GetRotation());
+  const TPoint3D bearing =
+      RotateZ({static_cast<float>(Ch.Bearing[0]), static_cast<float>(Ch.Bearing[1] - Ch.Size[1]), 0}, GetRotation());
   return P + ToScale3D(GetScale()) * (bearing + h * ToPoint3D(GLOffset()));
 }
 

@@ -45,10 +45,15 @@ class TGLText : public IGLText {
   TTextAlign GetTextAlign() const override { return FTextAlign; }
   TTextScale* GetTextScale() const override { return FTextScale; }
   std::vector<float> GetVertices(const TPoint3D& CoOrd, const TCharacter& Ch) const override;
+  // The pen's move past a character: its advance times the scale.
   TPointF GLAdvanceX(QChar Character) const override;
+  // GLOffset, GLTextSize and GLOffsetBL are in character heights of the text
+  // itself, whatever its font size: times CharHeight() and the text scale's
+  // Scale they become GL lengths.
   TPointF GLOffsetBL() const override;
   TPointF GLOffset() const override;
   TPointF GLTextSize() const override;
+  // The pen start of the first character.
   TPoint3D OffsetCoOrd() const override;
   void SetTextAlign(const TTextAlign& Value) override { FTextAlign = Value; }
   void SetTextScale(TTextScale* Value) override { FTextScale = Value; }
@@ -59,7 +64,8 @@ class TGLText : public IGLText {
   void SetOffsetHeight(TPointF Value) { FOffsetHeight = Value; }
   void SetOffset(TPointF Value) { FOffsetHeight = Value; }
   int Count() const { return static_cast<int>(GetText().size()); }
-  // The text's size in glyph pixels times the size ratio, and that size rotated.
+  // The text's size in glyph pixels times the size ratio (font size / 10),
+  // and that size rotated: a measure that grows with the font size.
   TPointF TextSize() const;
   TPointF TextSizeRotate() const;
   // Colour (Int32), alignment (x and y bytes), font size (Int32), for every
@@ -76,6 +82,8 @@ class TGLText : public IGLText {
   // The lower-left corner of a glyph's bitmap drawn with the pen at P.
   TPoint3D GetBaseCoOrd(const TPoint3D& P, const TCharacter& Ch) const;
   float SizeRatio() const { return static_cast<float>(FFontSize) / 10.0f; }
+  // The font's size of the text in glyph pixels; (0, 0) without a font.
+  TPointF GlyphTextSize() const;
 
   TColor FColour = 0;
   std::shared_ptr<IGLFont> FFont;

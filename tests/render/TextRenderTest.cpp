@@ -99,3 +99,50 @@ TEST_F(TextRenderTest, TextColourCoversTheGlyphAndBlendsItsEdges) {
   EXPECT_EQ(RGB(stemX, 30 + i.Size[1] + 5), 0x0000FFu);  // above the glyph: the background
   EXPECT_EQ(GLErrors(), QString());
 }
+
+// Quads, advances, bearings, alignment and offsets all grow with the font
+// size by the same factor, so a text keeps its shape at any size.
+TEST_F(TextRenderTest, LayoutScalesWithTheFontSize) {
+  TTextScale scale(0.06f, 0.06f);
+  const TCharacter h = Font->GetCharacter(QLatin1Char('H'));
+  const TCharacter i = Font->GetCharacter(QLatin1Char('I'));
+  const float advanceH = Font->GLAdvanceX(QLatin1Char('H')).X;
+  const TPointF glyphSize = Font->TextSize(QStringLiteral("HI"));
+  const float charHeight = static_cast<float>(Font->GetCharHeight());
+
+  auto draw = [&](int Size, TPoint3D Anchor, TTextAlign Align, TPointF OffsetHeight) {
+    Clear();
+    TGLTextCoOrd text(&scale, Font, Anchor, QStringLiteral("HI"));
+    text.SetColour(clRed);
+    text.SetFontSize(Size);
+    text.SetTextAlign(Align);
+    text.SetOffsetHeight(OffsetHeight);
+    text.Render(PixelUniforms());
+    if (Size == 20) SaveImage(QStringLiteral("text-size-20"));
+    return InkBox();
+  };
+
+  for (int size : {8, 10, 20}) {
+    SCOPED_TRACE(size);
+    const float k = 0.06f * static_cast<float>(size);  // screen pixels per glyph pixel
+    const float x0 = 20, y0 = 10;
+    const TPixelBox plain = draw(size, {x0, y0, 0}, {ahLeft, avBottom}, {});
+    ASSERT_FALSE(plain.Empty());
+    EXPECT_NEAR(plain.Left, x0 + k * h.Bearing[0], 1.5);
+    EXPECT_NEAR(plain.Right + 1, x0 + k * (advanceH + i.Bearing[0] + i.Size[0]), 1.5);
+    EXPECT_NEAR(plain.Bottom, y0 + k * (h.Bearing[1] - h.Size[1]), 1.5);
+    EXPECT_NEAR(plain.Top + 1, y0 + k * h.Bearing[1], 1.5);
+
+    // Centred on the anchor: the pen starts half the drawn size back.
+    const TPixelBox centre = draw(size, {128, 64, 0}, {ahCentre, avCentre}, {});
+    EXPECT_NEAR(centre.Left, 128 - 0.5f * k * glyphSize.X + k * h.Bearing[0], 1.5);
+    EXPECT_NEAR(centre.Bottom, 64 - 0.5f * k * glyphSize.Y + k * (h.Bearing[1] - h.Size[1]), 1.5);
+    EXPECT_NEAR(centre.Width(), plain.Width(), 1);
+
+    // An offset of one character height across and half of one up.
+    const TPixelBox offset = draw(size, {x0, y0, 0}, {ahLeft, avBottom}, {1, 0.5f});
+    EXPECT_NEAR(offset.Left - plain.Left, k * charHeight, 1.5);
+    EXPECT_NEAR(offset.Bottom - plain.Bottom, 0.5f * k * charHeight, 1.5);
+    EXPECT_NEAR(offset.Width(), plain.Width(), 1);
+  }
+}

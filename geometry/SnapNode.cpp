@@ -1,0 +1,3 @@
+#include "geometry/SnapNode.h"
+
+void TNodeSnapData::Initialise() { SearchType = NodesFlag; }
