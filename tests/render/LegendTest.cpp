@@ -132,6 +132,13 @@ TEST(LegendTitle, StoredLayout) {
   const std::vector<uint8_t> expected = {0,    1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0,
                                          0x33, 0x22, 0x11, 0, 1, 2, 12, 0, 0, 0};
   EXPECT_EQ(bytes, expected);
+  // The view stores its legend from 1.27 on; the part's block itself is the
+  // same for every version, also across the font block's gate at 1.22.
+  for (TFileVersion version : {TFileVersion::Create(1, 22), TFileVersion::Create(1, 23), TFileVersion::Create(1, 26)}) {
+    TMemoryStream stream;
+    title.StreamData(rwWrite, version, stream);
+    EXPECT_EQ(stream.Bytes(), expected) << version.ToString().toStdString();
+  }
 
   TLegendTitle read(&owner, {ahLeft, avBottom}, QStringLiteral("Depth"));
   TMemoryStream stream(bytes);
