@@ -12,7 +12,7 @@
 #include "tests/geometry/GeometryTestSupport.h"
 
 namespace {
-using Real = long double;
+using CircleReal = long double;
 
 // The circumcentre by the perpendicular bisectors, relative to A.
 struct TCircumReference {
@@ -20,29 +20,29 @@ struct TCircumReference {
   double Radius;
 };
 TCircumReference CircumReference(const TCoOrd& A, const TCoOrd& B, const TCoOrd& C) {
-  const Real bx = Real(B.x) - A.x, by = Real(B.y) - A.y, cx = Real(C.x) - A.x, cy = Real(C.y) - A.y;
-  const Real d = 2 * (bx * cy - by * cx);
-  const Real b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
-  const Real ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
+  const CircleReal bx = CircleReal(B.x) - A.x, by = CircleReal(B.y) - A.y, cx = CircleReal(C.x) - A.x, cy = CircleReal(C.y) - A.y;
+  const CircleReal d = 2 * (bx * cy - by * cx);
+  const CircleReal b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+  const CircleReal ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
   return {{static_cast<double>(A.x + ux), static_cast<double>(A.y + uy), 0},
           static_cast<double>(std::sqrt(ux * ux + uy * uy))};
 }
 
 // The parameters along Start -> End where the line meets the circle.
 std::vector<double> LineReference(const TCoOrd& Centre, double R, const TCoOrd& Start, const TCoOrd& End) {
-  const Real fx = Real(Start.x) - Centre.x, fy = Real(Start.y) - Centre.y;
-  const Real dx = Real(End.x) - Start.x, dy = Real(End.y) - Start.y;
-  const Real a = dx * dx + dy * dy, b = dx * fx + dy * fy, c = fx * fx + fy * fy - Real(R) * R;
-  const Real disc = b * b - a * c;
+  const CircleReal fx = CircleReal(Start.x) - Centre.x, fy = CircleReal(Start.y) - Centre.y;
+  const CircleReal dx = CircleReal(End.x) - Start.x, dy = CircleReal(End.y) - Start.y;
+  const CircleReal a = dx * dx + dy * dy, b = dx * fx + dy * fy, c = fx * fx + fy * fy - CircleReal(R) * R;
+  const CircleReal disc = b * b - a * c;
   if (disc < 0) return {};
-  const Real s = std::sqrt(disc);
+  const CircleReal s = std::sqrt(disc);
   std::vector<double> t;
-  for (Real at : {(-b - s) / a, (-b + s) / a})
+  for (CircleReal at : {(-b - s) / a, (-b + s) / a})
     if (0 <= at && at <= 1) t.push_back(static_cast<double>(at));
   return t;
 }
 
-TCircle Circle(double X, double Y, float R) { return TCircle(R, {X, Y, 0}); }
+TCircle MakeCircle(double X, double Y, float R) { return TCircle(R, {X, Y, 0}); }
 }  // namespace
 
 TEST(Circle, CircumcircleHandRows) {
@@ -128,26 +128,26 @@ TEST(Circle, PointInCircleIsStrictWithAMargin) {
     TCoOrd Point;
     bool Inside;
   } cases[] = {
-      {"well inside", Circle(0, 0, 1), {0.99999, 0, 0}, true},
-      {"on the circle", Circle(0, 0, 1), {1, 0, 0}, false},
-      {"inside within the margin", Circle(0, 0, 1), {1 - 4e-8, 0, 0}, false},
-      {"outside", Circle(0, 0, 1), {0, -1.5, 0}, false},
-      {"z ignored", Circle(0, 0, 1), {0.5, 0.5, 100}, true},
-      {"map coordinates, inside", Circle(500000, 7000000, 10), {500009.99, 7000000, 0}, true},
-      {"map coordinates, on", Circle(500000, 7000000, 10), {500006, 7000008, 0}, false},
+      {"well inside", MakeCircle(0, 0, 1), {0.99999, 0, 0}, true},
+      {"on the circle", MakeCircle(0, 0, 1), {1, 0, 0}, false},
+      {"inside within the margin", MakeCircle(0, 0, 1), {1 - 4e-8, 0, 0}, false},
+      {"outside", MakeCircle(0, 0, 1), {0, -1.5, 0}, false},
+      {"z ignored", MakeCircle(0, 0, 1), {0.5, 0.5, 100}, true},
+      {"map coordinates, inside", MakeCircle(500000, 7000000, 10), {500009.99, 7000000, 0}, true},
+      {"map coordinates, on", MakeCircle(500000, 7000000, 10), {500006, 7000008, 0}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.Circle.PointInCircle(c.Point), c.Inside) << c.Name;
 
-  TCircle invalid = Circle(0, 0, 1);
+  TCircle invalid = MakeCircle(0, 0, 1);
   invalid.Invalidate();
   EXPECT_TRUE(std::isnan(invalid.R()));
   EXPECT_TRUE(IsNaNPoint(invalid.P()));
   EXPECT_FALSE(invalid.PointInCircle({0, 0, 0}));
-  EXPECT_EQ(Circle(1, 2, 3).SqrDistance({4, 6, 9}), 25);
+  EXPECT_EQ(MakeCircle(1, 2, 3).SqrDistance({4, 6, 9}), 25);
 }
 
 TEST(Circle, XValuesAtAHeightAndTheCoincidentPair) {
-  const TCircle unit = Circle(0, 0, 1);
+  const TCircle unit = MakeCircle(0, 0, 1);
   const TPointsData above = unit.X(2);
   EXPECT_FALSE(above.Valid);
   const TPointsData at = unit.X(0.6);
@@ -187,20 +187,20 @@ TEST(Circle, SegmentCrossingsHandRows) {
     TCircleIntersectType Type;
     std::vector<TCoOrd> Points;
   } cases[] = {
-      {"through", Circle(0, 0, 1), {-2, 0, 0}, {2, 0, 0}, citIntersection, {{-1, 0, 0}, {1, 0, 0}}},
-      {"ends inside", Circle(0, 0, 1), {0, 0, 0}, {2, 0, 0}, citPoint, {{1, 0, 0}}},
-      {"touches", Circle(0, 0, 1), {-2, 1, 0}, {2, 1, 0}, citPoint, {{0, 1, 0}}},
-      {"misses", Circle(0, 0, 1), {-2, 5, 0}, {2, 5, 0}, citNone, {}},
-      {"inside", Circle(0, 0, 1), {-0.5, 0, 0}, {0.5, 0, 0}, citNone, {}},
-      {"z along the segment", Circle(0, 0, 1), {-2, 0, 10}, {2, 0, 30}, citIntersection, {{-1, 0, 15}, {1, 0, 25}}},
-      {"backwards, in order from the start", Circle(0, 0, 1), {2, 0, 0}, {-2, 0, 0}, citIntersection,
+      {"through", MakeCircle(0, 0, 1), {-2, 0, 0}, {2, 0, 0}, citIntersection, {{-1, 0, 0}, {1, 0, 0}}},
+      {"ends inside", MakeCircle(0, 0, 1), {0, 0, 0}, {2, 0, 0}, citPoint, {{1, 0, 0}}},
+      {"touches", MakeCircle(0, 0, 1), {-2, 1, 0}, {2, 1, 0}, citPoint, {{0, 1, 0}}},
+      {"misses", MakeCircle(0, 0, 1), {-2, 5, 0}, {2, 5, 0}, citNone, {}},
+      {"inside", MakeCircle(0, 0, 1), {-0.5, 0, 0}, {0.5, 0, 0}, citNone, {}},
+      {"z along the segment", MakeCircle(0, 0, 1), {-2, 0, 10}, {2, 0, 30}, citIntersection, {{-1, 0, 15}, {1, 0, 25}}},
+      {"backwards, in order from the start", MakeCircle(0, 0, 1), {2, 0, 0}, {-2, 0, 0}, citIntersection,
        {{1, 0, 0}, {-1, 0, 0}}},
       // Ten centimetres across a circle of three: two crossings, not a touch.
-      {"short segment, small circle", Circle(0, 0, 0.03f), {-0.05, 0, 0}, {0.05, 0, 0}, citIntersection,
+      {"short segment, small circle", MakeCircle(0, 0, 0.03f), {-0.05, 0, 0}, {0.05, 0, 0}, citIntersection,
        {{-0.03, 0, 0}, {0.03, 0, 0}}},
-      {"map coordinates", Circle(X0, Y0, 5), {X0 - 10, Y0 - 10, 0}, {X0 + 10, Y0 + 10, 0}, citIntersection,
+      {"map coordinates", MakeCircle(X0, Y0, 5), {X0 - 10, Y0 - 10, 0}, {X0 + 10, Y0 + 10, 0}, citIntersection,
        {{X0 - 5 / std::sqrt(2.0), Y0 - 5 / std::sqrt(2.0), 0}, {X0 + 5 / std::sqrt(2.0), Y0 + 5 / std::sqrt(2.0), 0}}},
-      {"map coordinates, touches", Circle(X0, Y0, 5), {X0 - 9, Y0 + 5, 0}, {X0 + 9, Y0 + 5, 0}, citPoint,
+      {"map coordinates, touches", MakeCircle(X0, Y0, 5), {X0 - 9, Y0 + 5, 0}, {X0 + 9, Y0 + 5, 0}, citPoint,
        {{X0, Y0 + 5, 0}}},
   };
   for (const Case& c : cases) {
@@ -215,7 +215,7 @@ TEST(Circle, SegmentCrossingsHandRows) {
       EXPECT_NEAR(points[i].z, c.Points[i].z, 1e-9) << c.Name << " " << i;
     }
   }
-  const auto through = Circle(0, 0, 1).IntersectLine({-2, 0, 0}, {2, 0, 0});
+  const auto through = MakeCircle(0, 0, 1).IntersectLine({-2, 0, 0}, {2, 0, 0});
   EXPECT_EQ(through->t, (std::vector<double>{0.25, 0.75}));
 
   // A result object keeps only parameters on its segment.
@@ -255,18 +255,18 @@ TEST(Circle, CircleCrossingsHandRows) {
     TLineIntersectType Type;
     TCoOrd P0, P1;
   } cases[] = {
-      {"two points", Circle(0, 0, 1), Circle(1, 1, 1), itMiddle, {1, 0, 0}, {0, 1, 0}},
+      {"two points", MakeCircle(0, 0, 1), MakeCircle(1, 1, 1), itMiddle, {1, 0, 0}, {0, 1, 0}},
       // Centres on one vertical line: the meeting points share their y.
-      {"centres one above the other", Circle(0, 0, 1), Circle(0, 1, 1), itMiddle, {-h, 0.5, 0}, {h, 0.5, 0}},
-      {"centres side by side", Circle(0, 0, 1), Circle(1, 0, 1), itMiddle, {0.5, -h, 0}, {0.5, h, 0}},
-      {"touching outside", Circle(0, 0, 1), Circle(2, 0, 1), itPoint, {1, 0, 0}, {1, 0, 0}},
-      {"touching, one above the other", Circle(0, 0, 1), Circle(0, 2, 1), itPoint, {0, 1, 0}, {0, 1, 0}},
-      {"touching inside", Circle(0, 0, 2), Circle(1, 0, 1), itPoint, {2, 0, 0}, {2, 0, 0}},
-      {"apart", Circle(0, 0, 1), Circle(3, 0, 1), itNone, {}, {}},
-      {"one within the other", Circle(0, 0, 5), Circle(1, 0, 1), itNone, {}, {}},
-      {"concentric", Circle(4, 4, 2), Circle(4, 4, 2), itNone, {}, {}},
-      {"map coordinates", Circle(X0, Y0, 5), Circle(X0 + 6, Y0, 5), itMiddle, {X0 + 3, Y0 - 4, 0}, {X0 + 3, Y0 + 4, 0}},
-      {"map coordinates, one above the other", Circle(X0, Y0, 5), Circle(X0, Y0 + 6, 5), itMiddle,
+      {"centres one above the other", MakeCircle(0, 0, 1), MakeCircle(0, 1, 1), itMiddle, {-h, 0.5, 0}, {h, 0.5, 0}},
+      {"centres side by side", MakeCircle(0, 0, 1), MakeCircle(1, 0, 1), itMiddle, {0.5, -h, 0}, {0.5, h, 0}},
+      {"touching outside", MakeCircle(0, 0, 1), MakeCircle(2, 0, 1), itPoint, {1, 0, 0}, {1, 0, 0}},
+      {"touching, one above the other", MakeCircle(0, 0, 1), MakeCircle(0, 2, 1), itPoint, {0, 1, 0}, {0, 1, 0}},
+      {"touching inside", MakeCircle(0, 0, 2), MakeCircle(1, 0, 1), itPoint, {2, 0, 0}, {2, 0, 0}},
+      {"apart", MakeCircle(0, 0, 1), MakeCircle(3, 0, 1), itNone, {}, {}},
+      {"one within the other", MakeCircle(0, 0, 5), MakeCircle(1, 0, 1), itNone, {}, {}},
+      {"concentric", MakeCircle(4, 4, 2), MakeCircle(4, 4, 2), itNone, {}, {}},
+      {"map coordinates", MakeCircle(X0, Y0, 5), MakeCircle(X0 + 6, Y0, 5), itMiddle, {X0 + 3, Y0 - 4, 0}, {X0 + 3, Y0 + 4, 0}},
+      {"map coordinates, one above the other", MakeCircle(X0, Y0, 5), MakeCircle(X0, Y0 + 6, 5), itMiddle,
        {X0 - 4, Y0 + 3, 0}, {X0 + 4, Y0 + 3, 0}},
   };
   for (const Case& c : cases) {

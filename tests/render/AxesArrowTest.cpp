@@ -54,7 +54,7 @@ class AxesArrowTest : public TGLTest {
   }
 };
 
-GLint DepthFunction() {
+GLint AxesArrowDepthFunction() {
   GLint function = 0;
   glGetIntegerv(GL_DEPTH_FUNC, &function);
   return function;
@@ -96,7 +96,7 @@ TEST_F(AxesArrowTest, LookingStraightDownXPointsRightAndYUp) {
   TAxesArrow arrows(Params({0, 0, 500}), ShaderManager->GetShader(shVertex));
   glDepthFunc(GL_GREATER);
   arrows.Render();
-  EXPECT_EQ(DepthFunction(), GL_LEQUAL);
+  EXPECT_EQ(AxesArrowDepthFunction(), GL_LEQUAL);
   SaveImage(QStringLiteral("axes-arrow-plan"));
 
   const TPixelBox ink = InkBox();
@@ -146,7 +146,7 @@ TEST_F(AxesArrowTest, HiddenArrowsLeaveTheFrameAndTheDepthTest) {
   arrows.SetVisible(false);
   glDepthFunc(GL_GREATER);
   arrows.Render();
-  EXPECT_EQ(DepthFunction(), GL_GREATER);
+  EXPECT_EQ(AxesArrowDepthFunction(), GL_GREATER);
   EXPECT_TRUE(InkBox(0, 0).Empty());
   glDepthFunc(GL_LEQUAL);
 

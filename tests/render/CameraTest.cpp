@@ -17,19 +17,19 @@
 #include "render/UniformView.h"
 
 namespace {
-constexpr double Pi = std::numbers::pi;
-constexpr double Degree = Pi / 180;
+constexpr double CameraTestPi = std::numbers::pi;
+constexpr double CameraTestDegree = CameraTestPi / 180;
 
-std::shared_ptr<TSphere> MakeSphere(const TCoOrd& Centre, float Radius) {
+std::shared_ptr<TSphere> MakeCameraSphere(const TCoOrd& Centre, float Radius) {
   auto sphere = std::make_shared<TSphere>();
   sphere->SetCentroid(Centre);
   sphere->SetRadius(Radius);
   return sphere;
 }
 
-TVector3D Apply(const TMatrix3D& M, const TPoint3D& P) { return TMatrix3DHelper::Transform(P, M); }
+TVector3D ApplyMatrix(const TMatrix3D& M, const TPoint3D& P) { return TMatrix3DHelper::Transform(P, M); }
 
-bool AllFinite(const TMatrix3D& M) {
+bool AllFiniteMatrix(const TMatrix3D& M) {
   for (const auto& row : M.m)
     for (float v : row)
       if (!std::isfinite(v)) return false;
@@ -37,7 +37,7 @@ bool AllFinite(const TMatrix3D& M) {
 }
 
 template <class T>
-std::vector<uint8_t> BytesOf(std::initializer_list<T> Values) {
+std::vector<uint8_t> StoredBytesOf(std::initializer_list<T> Values) {
   std::vector<uint8_t> bytes;
   for (T v : Values) {
     const auto* p = reinterpret_cast<const uint8_t*>(&v);
@@ -71,15 +71,15 @@ TEST(Matrix3D, InverseUndoesAProjectionViewModelChain) {
 
 TEST(Matrix3D, LookAtPutsTheEyeAtTheOriginLookingDownMinusZ) {
   const TMatrix3D m = TMatrix3DHelper::CreateLookAt({10, 20, 30}, {10, 25, 30}, {0, 0, 1});
-  const TVector3D eye = Apply(m, {10, 20, 30});
+  const TVector3D eye = ApplyMatrix(m, {10, 20, 30});
   EXPECT_NEAR(eye.X, 0, 1e-5);
   EXPECT_NEAR(eye.Y, 0, 1e-5);
   EXPECT_NEAR(eye.Z, 0, 1e-5);
-  const TVector3D target = Apply(m, {10, 25, 30});
+  const TVector3D target = ApplyMatrix(m, {10, 25, 30});
   EXPECT_NEAR(target.Z, -5, 1e-5);  // in front of the eye
-  const TVector3D above = Apply(m, {10, 25, 31});
+  const TVector3D above = ApplyMatrix(m, {10, 25, 31});
   EXPECT_NEAR(above.Y, 1, 1e-5);  // +z up on the screen
-  const TVector3D east = Apply(m, {11, 25, 30});
+  const TVector3D east = ApplyMatrix(m, {11, 25, 30});
   EXPECT_NEAR(east.X, 1, 1e-5);  // looking north, east is to the right
 }
 
@@ -174,8 +174,8 @@ TEST(UniformProjection, TwoDimensionalMatrixFillsTheDataArea) {
     projection.SetGLMargins(c.Margins);
     projection.GenerateMatrix();
     const TRectF data = projection.GLRectData();
-    const TVector3D low = Apply(projection.GetMatrix(), {0, 0, 0});
-    const TVector3D high = Apply(projection.GetMatrix(), {10, 5, 0});
+    const TVector3D low = ApplyMatrix(projection.GetMatrix(), {0, 0, 0});
+    const TVector3D high = ApplyMatrix(projection.GetMatrix(), {10, 5, 0});
     EXPECT_NEAR(low.X, data.Left, 1e-6);
     EXPECT_NEAR(low.Y, data.Bottom, 1e-6);
     EXPECT_NEAR(high.X, data.Right, 1e-6);
@@ -196,8 +196,8 @@ TEST(UniformProjection, ThreeDimensionalPixelsAreSquareWhateverTheMargins) {
       {"wide side margins", 800, 400, TGLMargins::Create(0.4f, 0.2f, 0.05f, 0.05f)},
       {"tall window, deep bottom margin", 300, 900, TGLMargins::Create(0.05f, 0.05f, 0.1f, 0.6f)},
   };
-  auto view = MakeSphere({100, 200, 10}, 50);
-  auto data = MakeSphere({100, 200, 10}, 80);
+  auto view = MakeCameraSphere({100, 200, 10}, 50);
+  auto data = MakeCameraSphere({100, 200, 10}, 80);
   for (const Case& c : cases) {
     int width = c.Width;
     float aspect = static_cast<float>(c.Width) / static_cast<float>(c.Height);
@@ -221,8 +221,8 @@ TEST(UniformProjection, ThreeDimensionalPixelsAreSquareWhateverTheMargins) {
 }
 
 TEST(UniformProjection, ThreeDimensionalPlanesAndFieldOfView) {
-  auto view = MakeSphere({0, 0, 0}, 100);
-  auto data = MakeSphere({30, 40, 0}, 20);
+  auto view = MakeCameraSphere({0, 0, 0}, 100);
+  auto data = MakeCameraSphere({30, 40, 0}, 20);
   int width = 640;
   float aspect = 1.6f;
   TGLUniformProjectionPerspective perspective(view, data);
@@ -234,7 +234,7 @@ TEST(UniformProjection, ThreeDimensionalPlanesAndFieldOfView) {
   EXPECT_EQ(perspective.GetNearPlane(), 10);
   EXPECT_FLOAT_EQ(perspective.GetFarPlane(), 100 + 50 + 5 * 40);  // distance + centre offset + 5 x diameter
   EXPECT_FLOAT_EQ(perspective.PlaneDepth(), 340);
-  EXPECT_FLOAT_EQ(perspective.FieldOfView(), static_cast<float>(Pi / 4));
+  EXPECT_FLOAT_EQ(perspective.FieldOfView(), static_cast<float>(CameraTestPi / 4));
   perspective.GenerateMatrix();
   const TMatrix3D m = perspective.GetMatrix();
   EXPECT_NEAR(m(1, 1), 1, 1e-6);
@@ -242,13 +242,13 @@ TEST(UniformProjection, ThreeDimensionalPlanesAndFieldOfView) {
   EXPECT_EQ(m(3, 4), -1);
   EXPECT_EQ(m(4, 4), 0);
   // The near plane lands on depth 0, the far plane on 1.
-  const TVector3D nearPoint = Apply(m, {0, 0, -10});
-  const TVector3D farPoint = Apply(m, {0, 0, -350});
+  const TVector3D nearPoint = ApplyMatrix(m, {0, 0, -10});
+  const TVector3D farPoint = ApplyMatrix(m, {0, 0, -350});
   EXPECT_NEAR(nearPoint.Z / nearPoint.W, 0, 1e-6);
   EXPECT_NEAR(farPoint.Z / farPoint.W, 1, 1e-5);
 
-  perspective.SetFieldOfView(static_cast<float>(Pi / 8));
-  EXPECT_NEAR(perspective.GetMatrix()(1, 1), 1 / std::tan(Pi / 8), 1e-5);  // set rebuilds
+  perspective.SetFieldOfView(static_cast<float>(CameraTestPi / 8));
+  EXPECT_NEAR(perspective.GetMatrix()(1, 1), 1 / std::tan(CameraTestPi / 8), 1e-5);  // set rebuilds
 
   TGLUniformProjectionOrthographic ortho(view, data);
   ortho.SetWidthWin(&width);
@@ -259,40 +259,40 @@ TEST(UniformProjection, ThreeDimensionalPlanesAndFieldOfView) {
   EXPECT_FLOAT_EQ(ortho.MinY(), 62.5f);
   EXPECT_FLOAT_EQ(ortho.MaxY(), -62.5f);
   ortho.GenerateMatrix();
-  const TVector3D nearOrtho = Apply(ortho.GetMatrix(), {0, 0, -10});
+  const TVector3D nearOrtho = ApplyMatrix(ortho.GetMatrix(), {0, 0, -10});
   EXPECT_NEAR(nearOrtho.Z, 0, 1e-6);
 }
 
 TEST(UniformView, NewPerspectiveCameraStandsSouthWestAndAbove) {
-  auto view = MakeSphere({0, 0, 0}, 10);
-  TGLUniformViewPerspective camera(view, MakeSphere({0, 0, 0}, 10));
+  auto view = MakeCameraSphere({0, 0, 0}, 10);
+  TGLUniformViewPerspective camera(view, MakeCameraSphere({0, 0, 0}, 10));
   EXPECT_TRUE(camera.GetDepthTest());
   const TCoOrd eye = camera.GetViewFrom();
   EXPECT_NEAR(eye.x, -69.636, 1e-3);
   EXPECT_NEAR(eye.y, -69.636, 1e-3);
   EXPECT_NEAR(eye.z, 17.365, 1e-3);
-  EXPECT_NEAR(camera.GetAngleVertical(), -10 * Degree, 1e-12);
-  EXPECT_NEAR(camera.GetAngleHorizontal(), 45 * Degree, 1e-12);
+  EXPECT_NEAR(camera.GetAngleVertical(), -10 * CameraTestDegree, 1e-12);
+  EXPECT_NEAR(camera.GetAngleHorizontal(), 45 * CameraTestDegree, 1e-12);
   EXPECT_NEAR(camera.GetDistance(), 100, 1e-12);
-  EXPECT_NEAR(camera.GetFoV(), 30 * Degree, 1e-7);
+  EXPECT_NEAR(camera.GetFoV(), 30 * CameraTestDegree, 1e-7);
   EXPECT_EQ(camera.GetWidth(), 20);
   EXPECT_EQ(camera.AspectRatio(), 1);
 
   TGLUniformViewPlan plan(view);
   EXPECT_FALSE(plan.GetDepthTest());
   EXPECT_EQ(plan.GetAngleHorizontal(), 0);
-  EXPECT_EQ(plan.GetAngleVertical(), Pi / 2);
+  EXPECT_EQ(plan.GetAngleVertical(), CameraTestPi / 2);
 }
 
 TEST(UniformView, HorizontalAngleByQuadrant) {
-  auto view = MakeSphere({0, 0, 0}, 10);
+  auto view = MakeCameraSphere({0, 0, 0}, 10);
   TGLUniformViewPerspective camera(view, view);
   struct Case {
     TCoOrd Eye;
     double Angle;
-  } cases[] = {{{0, 5, 0}, 3 * Pi / 2},  // due north of the target: looking south
-               {{0, -5, 0}, Pi / 2},     {{-5, 0, 3}, 0},         {{5, 0, 0}, Pi},
-               {{5, 5, 0}, 5 * Pi / 4},  {{0, 0, 7}, 0},          {{0, 0, 0}, 0}};
+  } cases[] = {{{0, 5, 0}, 3 * CameraTestPi / 2},  // due north of the target: looking south
+               {{0, -5, 0}, CameraTestPi / 2},     {{-5, 0, 3}, 0},         {{5, 0, 0}, CameraTestPi},
+               {{5, 5, 0}, 5 * CameraTestPi / 4},  {{0, 0, 7}, 0},          {{0, 0, 0}, 0}};
   for (const Case& c : cases) {
     camera.SetViewFrom(c.Eye);
     EXPECT_NEAR(camera.GetAngleHorizontal(), c.Angle, 1e-12) << c.Eye.x << " " << c.Eye.y;
@@ -305,34 +305,34 @@ TEST(UniformView, HorizontalAngleByQuadrant) {
 // camera stops short of it, as the rotate action does, and its matrix stays
 // a matrix.
 TEST(UniformView, VerticalAngleStopsShortOfStraightDownOrUp) {
-  auto view = MakeSphere({10, 20, 30}, 10);
+  auto view = MakeCameraSphere({10, 20, 30}, 10);
   TGLUniformViewPerspective camera(view, view);
   struct Case {
     double Asked, Expected;
-  } cases[] = {{-Pi / 2, -TGLUniformViewPerspective::MaxVerticalAngle},
-               {Pi / 2, TGLUniformViewPerspective::MaxVerticalAngle},
+  } cases[] = {{-CameraTestPi / 2, -TGLUniformViewPerspective::MaxVerticalAngle},
+               {CameraTestPi / 2, TGLUniformViewPerspective::MaxVerticalAngle},
                {2.0, TGLUniformViewPerspective::MaxVerticalAngle},
                {-0.5, -0.5}};
   for (const Case& c : cases) {
     camera.SetAngleVerical(c.Asked);
     camera.GenerateMatrix();
     EXPECT_NEAR(camera.GetAngleVertical(), c.Expected, 1e-9) << c.Asked;
-    EXPECT_TRUE(AllFinite(camera.GetMatrix())) << c.Asked;
+    EXPECT_TRUE(AllFiniteMatrix(camera.GetMatrix())) << c.Asked;
     EXPECT_NEAR(camera.GetDistance(), 100, 1e-9) << c.Asked;
   }
-  EXPECT_NEAR(TGLUniformViewPerspective::MaxVerticalAngle, 89.99 * Degree, 1e-15);
+  EXPECT_NEAR(TGLUniformViewPerspective::MaxVerticalAngle, 89.99 * CameraTestDegree, 1e-15);
 
   // The same holds for a pitch from the rotate action and for a direct placement.
-  camera.SetRotation(static_cast<float>(Pi / 3), static_cast<float>(-Pi / 2));
-  EXPECT_TRUE(AllFinite(camera.GetMatrix()));
-  camera.SetViewDistAngle(50, Pi / 2, 0);  // looking straight up from below
+  camera.SetRotation(static_cast<float>(CameraTestPi / 3), static_cast<float>(-CameraTestPi / 2));
+  EXPECT_TRUE(AllFiniteMatrix(camera.GetMatrix()));
+  camera.SetViewDistAngle(50, CameraTestPi / 2, 0);  // looking straight up from below
   camera.GenerateMatrix();
-  EXPECT_TRUE(AllFinite(camera.GetMatrix()));
+  EXPECT_TRUE(AllFiniteMatrix(camera.GetMatrix()));
   EXPECT_NEAR(camera.GetViewFrom().z, 30 - 50, 1e-6);
 }
 
 TEST(UniformView, SettingTheCurrentAngleMovesNothing) {
-  auto view = MakeSphere({1, 2, 3}, 10);
+  auto view = MakeCameraSphere({1, 2, 3}, 10);
   TGLUniformViewPerspective camera(view, view);
   camera.SetViewDistAngle(77, -0.3, 1.1);
   const TCoOrd eye = camera.GetViewFrom();
@@ -346,32 +346,32 @@ TEST(UniformView, SettingTheCurrentAngleMovesNothing) {
 }
 
 TEST(UniformView, PerspectiveFramingDistanceAndFieldOfView) {
-  auto view = MakeSphere({0, 0, 0}, 1);
+  auto view = MakeCameraSphere({0, 0, 0}, 1);
   TGLUniformViewPerspective camera(view, view);
   camera.SetView();
   EXPECT_NEAR(camera.GetDistance(), 3.732, 1e-3);  // 1 / tan 15 degrees
-  EXPECT_NEAR(camera.GetAngleVertical(), -10 * Degree, 1e-9);
-  EXPECT_TRUE(AllFinite(camera.GetMatrix()));
+  EXPECT_NEAR(camera.GetAngleVertical(), -10 * CameraTestDegree, 1e-9);
+  EXPECT_TRUE(AllFiniteMatrix(camera.GetMatrix()));
 
   camera.SetDistance(10);
   EXPECT_NEAR(camera.GetDistance(), 10, 1e-12);
   EXPECT_NEAR(camera.GetFoV(), 2 * std::atan2(1.0, 10.0), 1e-7);
-  EXPECT_NEAR(camera.GetAngleHorizontal(), 45 * Degree, 1e-9);
+  EXPECT_NEAR(camera.GetAngleHorizontal(), 45 * CameraTestDegree, 1e-9);
 
   // A wider field of view frames more of the world from the same place.
   const TCoOrd eye = camera.GetViewFrom();
-  camera.SetFoV(static_cast<float>(Pi / 2));
+  camera.SetFoV(static_cast<float>(CameraTestPi / 2));
   EXPECT_EQ(camera.GetViewFrom(), eye);
   EXPECT_NEAR(view->GetRadius(), 10, 1e-5);
 }
 
 TEST(UniformView, PlanAndGraphCameras) {
-  auto view = MakeSphere({100, 200, 5}, 10);
+  auto view = MakeCameraSphere({100, 200, 5}, 10);
   TGLUniformViewPlan plan(view);
   plan.SetDistance(50);
   EXPECT_EQ(plan.GetViewFrom(), TCoOrd(100, 200, 55));
   plan.GenerateMatrix();
-  const TVector3D target = Apply(plan.GetMatrix(), {100, 200, 5});
+  const TVector3D target = ApplyMatrix(plan.GetMatrix(), {100, 200, 5});
   EXPECT_EQ(target.X, 0);
   EXPECT_EQ(target.Y, 0);
   EXPECT_EQ(target.Z, -50);
@@ -397,19 +397,19 @@ TEST(UniformView, PlanAndGraphCameras) {
 // Ten Doubles: reserved 0, 0, the constant 10, reserved 0, the distance, the
 // target x, y, z, the vertical and the horizontal angle.
 TEST(UniformView, StoredPerspectiveCamera) {
-  auto view = MakeSphere({1, 2, 3}, 10);
-  auto data = MakeSphere({0, 0, 0}, 40);
+  auto view = MakeCameraSphere({1, 2, 3}, 10);
+  auto data = MakeCameraSphere({0, 0, 0}, 40);
   TGLUniformViewPerspective camera(view, data);
   // The eye 60 south of and 80 below the target: distance 100, the target
   // seen 0.8 of the way up, looking due north.
   camera.SetViewFrom({1, -58, -77});
   TMemoryStream stored;
   camera.StreamData(rwWrite, TFileVersion::Create(1, 4), stored);
-  EXPECT_EQ(stored.Bytes(), BytesOf<double>({0, 0, 10, 0, 100, 1, 2, 3, std::asin(0.8), Pi / 2}));
+  EXPECT_EQ(stored.Bytes(), StoredBytesOf<double>({0, 0, 10, 0, 100, 1, 2, 3, std::asin(0.8), CameraTestPi / 2}));
 
   // Reading ignores the reserved values, places the eye and frames the data.
-  TMemoryStream file(BytesOf<double>({7, 8, 9, 6, 160, 10, 20, 30, -0.25, 3.5}));
-  auto otherView = MakeSphere({0, 0, 0}, 1);
+  TMemoryStream file(StoredBytesOf<double>({7, 8, 9, 6, 160, 10, 20, 30, -0.25, 3.5}));
+  auto otherView = MakeCameraSphere({0, 0, 0}, 1);
   TGLUniformViewPerspective loaded(otherView, data);
   loaded.StreamData(rwRead, TFileVersion::Create(1, 27), file);
   EXPECT_EQ(file.Position(), 80);
@@ -421,7 +421,7 @@ TEST(UniformView, StoredPerspectiveCamera) {
   EXPECT_NEAR(otherView->GetRadius(), 40, 1e-4);
 
   // A short record raises and leaves the camera where it was.
-  TMemoryStream shortRecord(BytesOf<double>({0, 0, 10, 0, 5, 1}));
+  TMemoryStream shortRecord(StoredBytesOf<double>({0, 0, 10, 0, 5, 1}));
   const TCoOrd eye = loaded.GetViewFrom();
   EXPECT_THROW(loaded.StreamData(rwRead, TFileVersion::Create(1, 27), shortRecord), EReadError);
   EXPECT_EQ(loaded.GetViewFrom(), eye);
@@ -433,13 +433,13 @@ TEST(UniformView, StoredPerspectiveCameraFromVersion1_4) {
     size_t Bytes;
   } cases[] = {{3, 0}, {4, 80}};
   for (const Case& c : cases) {
-    auto view = MakeSphere({0, 0, 0}, 10);
+    auto view = MakeCameraSphere({0, 0, 0}, 10);
     TGLUniformViewPerspective camera(view, view);
     TMemoryStream stored;
     camera.StreamData(rwWrite, TFileVersion::Create(1, c.Minor), stored);
     EXPECT_EQ(stored.Bytes().size(), c.Bytes) << c.Minor;
 
-    TMemoryStream file(BytesOf<double>({0, 0, 10, 0, 30, 5, 5, 5, -1, 1}));
+    TMemoryStream file(StoredBytesOf<double>({0, 0, 10, 0, 30, 5, 5, 5, -1, 1}));
     const TCoOrd eye = camera.GetViewFrom();
     camera.StreamData(rwRead, TFileVersion::Create(1, c.Minor), file);
     EXPECT_EQ(file.Position(), static_cast<int64_t>(c.Bytes)) << c.Minor;
@@ -457,24 +457,24 @@ TEST(UniformModel, ZScaleAboutTheBaseThenRotationThenOffset) {
     return TCoOrd(0, 0, 100);
   });
   model.GenerateMatrix();
-  EXPECT_NEAR(Apply(model.GetMatrix(), {3, 4, 110}).Z, 150, 1e-4);
-  EXPECT_NEAR(Apply(model.GetMatrix(), {3, 4, 100}).Z, 100, 1e-4);
-  EXPECT_EQ(Apply(model.GetMatrix(), {3, 4, 110}).X, 3);
+  EXPECT_NEAR(ApplyMatrix(model.GetMatrix(), {3, 4, 110}).Z, 150, 1e-4);
+  EXPECT_NEAR(ApplyMatrix(model.GetMatrix(), {3, 4, 100}).Z, 100, 1e-4);
+  EXPECT_EQ(ApplyMatrix(model.GetMatrix(), {3, 4, 110}).X, 3);
 
   // Offset and rotation wait for GenerateMatrix.
   model.SetOffset({10, 0, 0});
-  model.SetRotation(TRotation::Create(static_cast<float>(-Pi / 2), 0, 0));
-  EXPECT_NEAR(Apply(model.GetMatrix(), {1, 0, 100}).X, 1, 1e-6);
+  model.SetRotation(TRotation::Create(static_cast<float>(-CameraTestPi / 2), 0, 0));
+  EXPECT_NEAR(ApplyMatrix(model.GetMatrix(), {1, 0, 100}).X, 1, 1e-6);
   model.GenerateMatrix();
-  const TVector3D turned = Apply(model.GetMatrix(), {1, 0, 100});  // +x goes to +y, then moves 10 along x
+  const TVector3D turned = ApplyMatrix(model.GetMatrix(), {1, 0, 100});  // +x goes to +y, then moves 10 along x
   EXPECT_NEAR(turned.X, 10, 1e-5);
   EXPECT_NEAR(turned.Y, 1, 1e-5);
   EXPECT_NEAR(turned.Z, 100, 1e-4);
 
   TGLUniformModel turning(1, nullptr);
-  turning.SetRotation(TRotation::Create(0, 0, static_cast<float>(-Pi / 2)));
+  turning.SetRotation(TRotation::Create(0, 0, static_cast<float>(-CameraTestPi / 2)));
   turning.GenerateMatrix();
-  const TVector3D rolled = Apply(turning.GetMatrix(), {1, 0, 0});  // +x goes to +z
+  const TVector3D rolled = ApplyMatrix(turning.GetMatrix(), {1, 0, 0});  // +x goes to +z
   EXPECT_NEAR(rolled.X, 0, 1e-6);
   EXPECT_NEAR(rolled.Z, 1, 1e-6);
 
@@ -490,7 +490,7 @@ TEST(UniformModel, ZScaleAboutTheBaseThenRotationThenOffset) {
   TGLUniformModel unbased(3, nullptr);
   unbased.GenerateMatrix();
   EXPECT_EQ(unbased.GetScaleZ(), 3);
-  EXPECT_EQ(Apply(unbased.GetMatrix(), {0, 0, 7}).Z, 7);
+  EXPECT_EQ(ApplyMatrix(unbased.GetMatrix(), {0, 0, 7}).Z, 7);
 }
 
 TEST(UniformModel, OnlyANewScaleRebuildsTheMatrix) {
@@ -510,7 +510,7 @@ TEST(UniformModel, StoredZScaleFromVersion1_24) {
   TGLUniformModel model(2.5f, nullptr);
   TMemoryStream stored;
   model.StreamData(rwWrite, TFileVersion::Create(1, 24), stored);
-  EXPECT_EQ(stored.Bytes(), BytesOf<float>({2.5f}));
+  EXPECT_EQ(stored.Bytes(), StoredBytesOf<float>({2.5f}));
 
   struct Case {
     int Minor;
@@ -519,7 +519,7 @@ TEST(UniformModel, StoredZScaleFromVersion1_24) {
   } cases[] = {{23, 5, 0}, {24, 7.5f, 4}};
   for (const Case& c : cases) {
     TGLUniformModel read(5, nullptr);
-    TMemoryStream file(BytesOf<float>({7.5f}));
+    TMemoryStream file(StoredBytesOf<float>({7.5f}));
     read.StreamData(rwRead, TFileVersion::Create(1, c.Minor), file);
     EXPECT_EQ(read.GetScaleZ(), c.ScaleAfterRead) << c.Minor;
     EXPECT_EQ(file.Position(), static_cast<int64_t>(c.Bytes)) << c.Minor;

@@ -21,13 +21,13 @@ class ShapeBufferTest : public TGLTest {
   }
 };
 
-GLint BoundElementBuffer() {
+GLint ShapeBufferBoundElements() {
   GLint buffer = -1;
   glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &buffer);
   return buffer;
 }
 
-GLint StoredBytes(unsigned Buffer) {
+GLint ShapeBufferStoredBytes(unsigned Buffer) {
   GLint size = -1;
   glBindBuffer(GL_ARRAY_BUFFER, Buffer);
   glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
@@ -76,13 +76,13 @@ TEST_F(ShapeBufferTest, FillAndBorderOfAnIndexedShape) {
   shape.SetBO(Square(40, 20, 120, 100));
   EXPECT_EQ(shape.VBOCount, 4);
   EXPECT_EQ(shape.EBOCount, 6);
-  EXPECT_EQ(BoundElementBuffer(), 0);
+  EXPECT_EQ(ShapeBufferBoundElements(), 0);
 
   shape.SetShader(&shader);
   shader.SetUniforms(PixelUniforms());
   shader.SetColour(clRed);
   shape.RenderFill();
-  EXPECT_EQ(BoundElementBuffer(), 0);
+  EXPECT_EQ(ShapeBufferBoundElements(), 0);
   shader.SetColour(clLime);
   // Through pixel centres, so that the outlines fall on whole pixels.
   shape.SetBO(Square(150.5f, 20.5f, 230.5f, 100.5f));
@@ -117,7 +117,7 @@ TEST_F(ShapeBufferTest, NormalsAndColoursReachTheLitProgram) {
   // Red on the left corners, blue on the right ones.
   shape.SetNBO({TNormalColour::Create(up, red), TNormalColour::Create(up, blue), TNormalColour::Create(up, blue),
                 TNormalColour::Create(up, red)});
-  EXPECT_EQ(StoredBytes(shape.NBO), 4 * 24);
+  EXPECT_EQ(ShapeBufferStoredBytes(shape.NBO), 4 * 24);
 
   shape.SetShader(&lit);
   EXPECT_EQ(shape.NBOIndex, lit.GetNormalAttribute());
@@ -175,7 +175,7 @@ TEST_F(ShapeBufferTest, SurfaceDrawsFromTheNodeBufferAndLeavesIt) {
   }
   // The node buffer still holds its vertices and draws them.
   EXPECT_TRUE(glIsBuffer(nodes.VBO));
-  EXPECT_EQ(StoredBytes(nodes.VBO), 12 * 4);
+  EXPECT_EQ(ShapeBufferStoredBytes(nodes.VBO), 12 * 4);
   Clear();
   IShader& shader = *ShaderManager->GetShader(shVertex);
   nodes.SetShader(&shader);

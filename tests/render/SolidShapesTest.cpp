@@ -14,17 +14,17 @@
 #include "tests/render/GLTestFixture.h"
 
 namespace {
-TPoint3D Vertex(const TBO& BO, int Index) {
+TPoint3D ShapeVertex(const TBO& BO, int Index) {
   const size_t i = 3 * static_cast<size_t>(Index);
   return {BO.VBO[i], BO.VBO[i + 1], BO.VBO[i + 2]};
 }
 
-std::vector<uint32_t> Triangle(const TBO& BO, int Index) {
+std::vector<uint32_t> ShapeTriangle(const TBO& BO, int Index) {
   const auto first = BO.EBO.begin() + 3 * Index;
   return {first, first + 3};
 }
 
-void ExpectPoint(const TPoint3D& Actual, const TPoint3D& Expected, float Tolerance = 1e-5f) {
+void ExpectShapePoint(const TPoint3D& Actual, const TPoint3D& Expected, float Tolerance = 1e-5f) {
   EXPECT_NEAR(Actual.X, Expected.X, Tolerance);
   EXPECT_NEAR(Actual.Y, Expected.Y, Tolerance);
   EXPECT_NEAR(Actual.Z, Expected.Z, Tolerance);
@@ -59,16 +59,16 @@ TEST(SolidShapes, DiscFan) {
   const TBO bo = disc.GetBO(TMatrix3D::Identity(), eoAntiClockwise, 0);
   EXPECT_EQ(bo.VertexCount(), 73);
   EXPECT_EQ(bo.EBO.size(), 3u * 72);
-  ExpectPoint(Vertex(bo, 0), {1, 1, 3});
-  ExpectPoint(Vertex(bo, 1), {3, 1, 3});
-  ExpectPoint(Vertex(bo, 19), {1, 3, 3});
-  EXPECT_EQ(Triangle(bo, 0), (std::vector<uint32_t>{0, 1, 2}));
-  EXPECT_EQ(Triangle(bo, 71), (std::vector<uint32_t>{0, 72, 1}));
+  ExpectShapePoint(ShapeVertex(bo, 0), {1, 1, 3});
+  ExpectShapePoint(ShapeVertex(bo, 1), {3, 1, 3});
+  ExpectShapePoint(ShapeVertex(bo, 19), {1, 3, 3});
+  EXPECT_EQ(ShapeTriangle(bo, 0), (std::vector<uint32_t>{0, 1, 2}));
+  EXPECT_EQ(ShapeTriangle(bo, 71), (std::vector<uint32_t>{0, 72, 1}));
 
   const TBO turned = disc.GetBO(TMatrix3DHelper::CreateTranslation(10, 0, 0), eoClockwise, 73);
-  ExpectPoint(Vertex(turned, 1), {13, 1, 3});
-  EXPECT_EQ(Triangle(turned, 0), (std::vector<uint32_t>{73, 75, 74}));
-  EXPECT_EQ(Triangle(turned, 71), (std::vector<uint32_t>{73, 74, 145}));
+  ExpectShapePoint(ShapeVertex(turned, 1), {13, 1, 3});
+  EXPECT_EQ(ShapeTriangle(turned, 0), (std::vector<uint32_t>{73, 75, 74}));
+  EXPECT_EQ(ShapeTriangle(turned, 71), (std::vector<uint32_t>{73, 74, 145}));
 }
 
 TEST(SolidShapes, ConeAndCylinderTriangles) {
@@ -84,37 +84,37 @@ TEST(SolidShapes, ConeAndCylinderTriangles) {
     const TBO bo = TCone(c.Closed, size, {1, 2, 3}).GetBO(TMatrix3D::Identity(), eoAntiClockwise, 40);
     EXPECT_EQ(bo.VertexCount(), 74) << c.Closed;
     EXPECT_EQ(bo.EBO.size(), c.Indices) << c.Closed;
-    ExpectPoint(Vertex(bo, 0), {1, 2, 8});  // the apex
-    ExpectPoint(Vertex(bo, 1), {1, 2, 3});  // the base centre
-    EXPECT_EQ(Triangle(bo, static_cast<int>(c.Indices / 3) - 1), (std::vector<uint32_t>{0, 73, 2})) << c.Closed;
+    ExpectShapePoint(ShapeVertex(bo, 0), {1, 2, 8});  // the apex
+    ExpectShapePoint(ShapeVertex(bo, 1), {1, 2, 3});  // the base centre
+    EXPECT_EQ(ShapeTriangle(bo, static_cast<int>(c.Indices / 3) - 1), (std::vector<uint32_t>{0, 73, 2})) << c.Closed;
     if (c.Closed) {
-      EXPECT_EQ(Triangle(bo, 0), (std::vector<uint32_t>{1, 2, 3}));
+      EXPECT_EQ(ShapeTriangle(bo, 0), (std::vector<uint32_t>{1, 2, 3}));
     }
   }
 
   const TBO cylinder = TCylinder(true, false, size, {1, 2, 3}).GetBO(TMatrix3D::Identity(), eoClockwise, 9);
   EXPECT_EQ(cylinder.VertexCount(), 146);
   EXPECT_EQ(cylinder.EBO.size(), 648u);
-  EXPECT_EQ(Triangle(cylinder, 0), (std::vector<uint32_t>{0, 1, 2}));  // the bottom fan comes first
-  EXPECT_EQ(Triangle(cylinder, 71), (std::vector<uint32_t>{0, 72, 1}));
-  EXPECT_EQ(Triangle(cylinder, 214), (std::vector<uint32_t>{72, 145, 1}));
-  EXPECT_EQ(Triangle(cylinder, 215), (std::vector<uint32_t>{145, 74, 1}));
-  ExpectPoint(Vertex(cylinder, 73), {1, 2, 8});  // the top centre
-  ExpectPoint(Vertex(cylinder, 74), {1.5f, 2, 8});
+  EXPECT_EQ(ShapeTriangle(cylinder, 0), (std::vector<uint32_t>{0, 1, 2}));  // the bottom fan comes first
+  EXPECT_EQ(ShapeTriangle(cylinder, 71), (std::vector<uint32_t>{0, 72, 1}));
+  EXPECT_EQ(ShapeTriangle(cylinder, 214), (std::vector<uint32_t>{72, 145, 1}));
+  EXPECT_EQ(ShapeTriangle(cylinder, 215), (std::vector<uint32_t>{145, 74, 1}));
+  ExpectShapePoint(ShapeVertex(cylinder, 73), {1, 2, 8});  // the top centre
+  ExpectShapePoint(ShapeVertex(cylinder, 74), {1.5f, 2, 8});
 
   const TBO both = TCylinder(true, true, size, {}).GetBO(TMatrix3D::Identity(), eoAntiClockwise, 0);
   EXPECT_EQ(both.EBO.size(), 3u * (72 + 72 + 144));
-  EXPECT_EQ(Triangle(both, 72), (std::vector<uint32_t>{73, 75, 74}));  // the top fan faces up
+  EXPECT_EQ(ShapeTriangle(both, 72), (std::vector<uint32_t>{73, 75, 74}));  // the top fan faces up
 }
 
 TEST_F(SolidShapesTest, ArrowRunsAlongXAndDrawsWhereItPoints) {
   IShader* shader = ShaderManager->GetShader(shVertex);
   TCADArrow arrow(clRed, TRadLen::Create(0.06f, 0.001f), TRadLen::Create(0.02f, 0.006f), {}, shader);
   const TBO head = arrow.Head->Shape()->GetBO(arrow.Head->M, eoAntiClockwise, 0);
-  ExpectPoint(Vertex(head, 0), {0.08f, 0, 0}, 1e-6f);  // the tip
+  ExpectShapePoint(ShapeVertex(head, 0), {0.08f, 0, 0}, 1e-6f);  // the tip
   const TBO shaft = arrow.Shaft->Shape()->GetBO(arrow.Shaft->M, eoAntiClockwise, 0);
-  ExpectPoint(Vertex(shaft, 0), {0, 0, 0}, 1e-6f);
-  ExpectPoint(Vertex(shaft, 73), {0.06f, 0, 0}, 1e-6f);
+  ExpectShapePoint(ShapeVertex(shaft, 0), {0, 0, 0}, 1e-6f);
+  ExpectShapePoint(ShapeVertex(shaft, 73), {0.06f, 0, 0}, 1e-6f);
 
   // 1500 pixels a unit: the arrow 120 pixels long from (40, 64), the head
   // 18 pixels across.

@@ -20,7 +20,7 @@
 #include "tests/render/GLTestFixture.h"
 
 namespace {
-constexpr double Pi = std::numbers::pi;
+constexpr double ViewRenderPi = std::numbers::pi;
 
 // A 3D view as the surface editor sets one up: view and data spheres of
 // radius 100 at the origin, a camera, its projection and a model uniform,
@@ -42,7 +42,7 @@ class ViewRenderTest : public TGLTest {
 
   // Sets camera and projection up as the host does when the window or the
   // camera changes.
-  void SetView(TCamera Camera, const TGLMargins& Margins, double Vertical = -Pi / 2, double Horizontal = Pi / 4) {
+  void SetView(TCamera Camera, const TGLMargins& Margins, double Vertical = -ViewRenderPi / 2, double Horizontal = ViewRenderPi / 4) {
     if (Camera == cPlan) {
       auto plan = std::make_shared<TGLUniformViewPlan>(SphereView);
       plan->SetDistance(500);
