@@ -13,7 +13,7 @@ struct TRotation {
   static TRotation Create(float AYaw, float APitch, float ARoll) { return {AYaw, APitch, ARoll}; }
 };
 
-class IGLUniformModel : public IGLUniformMatrix {
+class IGLUniformModel : public virtual IGLUniformMatrix {
  public:
   virtual TPoint3D GetOffset() const = 0;
   virtual float GetScaleZ() const = 0;

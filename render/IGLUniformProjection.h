@@ -7,7 +7,7 @@
 
 class TStream;
 
-class IGLUniformProjection : public IGLUniformMatrix {
+class IGLUniformProjection : public virtual IGLUniformMatrix {
  public:
   virtual float AspectRatio() const = 0;
   virtual int Dimensions() const = 0;

@@ -14,7 +14,7 @@ class IFoV {
   virtual void SetFoV(float Value) = 0;
 };
 
-class IGLUniformView : public IGLUniformMatrix {
+class IGLUniformView : public virtual IGLUniformMatrix {
  public:
   virtual float AspectRatio() const = 0;
   virtual void SetRotation(float Yaw, float Pitch) = 0;

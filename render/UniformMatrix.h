@@ -1,13 +1,16 @@
 // A matrix uniform: a named 4 x 4 matrix ("model", "view" or "projection")
 // that writes itself into a shader. The model, view and projection classes
-// compute their matrix in GenerateMatrix.
+// compute their matrix in GenerateMatrix. The matrix contract is a virtual
+// base, so that a uniform that also implements a richer contract (projection,
+// view, model) has one matrix: reach the class from a contract pointer with
+// dynamic_cast.
 #pragma once
 
 #include <QByteArray>
 
 #include "render/IShader.h"
 
-class TUniformMatrix : public IGLUniformMatrix {
+class TUniformMatrix : public virtual IGLUniformMatrix {
  public:
   explicit TUniformMatrix(const QByteArray& AName) : Name(AName) {}
 

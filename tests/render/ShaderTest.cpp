@@ -206,8 +206,8 @@ TEST_F(ShaderTest, OffsetProgramDrawsLinesOnASurfaceInFrontOfIt) {
   auto uniforms = PixelUniforms();
   TMatrix3D away;
   away.m[3][2] = -5;
-  std::static_pointer_cast<TUniformMatrix>(uniforms[1])->SetMatrix(away);
-  std::static_pointer_cast<TUniformMatrix>(uniforms[2])->SetMatrix(Ortho(0, Width, 0, Height, 1, 20));
+  std::dynamic_pointer_cast<TUniformMatrix>(uniforms[1])->SetMatrix(away);
+  std::dynamic_pointer_cast<TUniformMatrix>(uniforms[2])->SetMatrix(Ortho(0, Width, 0, Height, 1, 20));
   TGLBO line, square;
   line.SetVBO({10, 64.5f, 0, 246, 64.5f, 0});
   square.SetVBO({0, 0, 0, 256, 0, 0, 256, 128, 0, 0, 128, 0});
