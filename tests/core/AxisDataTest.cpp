@@ -28,9 +28,6 @@ std::vector<uint8_t> Written(TAxisData& Axis, TFileVersion Version) {
   return stream.Bytes();
 }
 
-}  // namespace AxisDataTest
-
-using namespace AxisDataTest;
 
 TEST(LimitsMinMax, NumberIntervalsAreTidySteps) {
   struct TCase {
@@ -243,3 +240,5 @@ TEST(AxisData, GridSettingsAreStoredFromVersion127) {
   EXPECT_EQ(shortRead.GridOption(), goManual);
   EXPECT_EQ(shortRead.AxisDirection, adPos);
 }
+
+}  // namespace AxisDataTest

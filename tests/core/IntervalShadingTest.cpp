@@ -55,9 +55,6 @@ class TDefaultPairsScope {
   TShadingColours FShading, FValue;
 };
 
-}  // namespace IntervalShadingTest
-
-using namespace IntervalShadingTest;
 
 TEST(IntervalShading, BlendsTheColoursOverTheElevations) {
   TIntervalShading shading(ioElevation);
@@ -282,3 +279,5 @@ TEST_F(ShadingColoursFile, MissingKeysTakeTheDefaultsChannelAndOnlyTheLowByteCou
   EXPECT_EQ(colours[1], 0x010080);
   EXPECT_EQ(ShadingColourArray(colours), (std::vector<TColor>{0x00FF2C, 0x010080}));
 }
+
+}  // namespace IntervalShadingTest

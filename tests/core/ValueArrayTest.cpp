@@ -34,9 +34,6 @@ void ExpectSameValues(const std::vector<double>& Actual, const std::vector<doubl
   }
 }
 
-}  // namespace ValueArrayTest
-
-using namespace ValueArrayTest;
 
 TEST(ValueTypeArray, AddsTypesWithTheirOwnShading) {
   TValueTypeArray types;
@@ -234,3 +231,5 @@ TEST(ValueTypeArray, ReadingAtTheEndChangesNothingAndCorruptCountsAreRefused) {
   TMemoryStream negative(std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF});
   EXPECT_THROW(values.StreamData(rwRead, TFileVersion::Create(), negative), EReadError);
 }
+
+}  // namespace ValueArrayTest

@@ -25,9 +25,6 @@ void PutPen(std::vector<uint8_t>& Bytes, TPenStyle Style, TPenMode Mode, TColor 
   Put<int32_t>(Bytes, Width);
 }
 
-}  // namespace DataContourTest
-
-using namespace DataContourTest;
 
 TEST(DataContour, MajorContoursFallOnTheMajorInterval) {
   struct TCase {
@@ -223,3 +220,5 @@ TEST(ContourLine, VertexAndEdgeForms) {
   ASSERT_EQ(edges.size(), 2u);
   EXPECT_EQ(edges[1][0], TCoOrd(0, 0, 1));
 }
+
+}  // namespace DataContourTest

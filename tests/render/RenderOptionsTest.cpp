@@ -61,9 +61,6 @@ QImage Painted(const TRenderOptionsNode& Options, TColor Background = 0xFFFFFF) 
   return image;
 }
 
-}  // namespace RenderOptionsTest
-
-using namespace RenderOptionsTest;
 
 TEST(RenderOptions, DefaultsComeFromTheClassesOwnPens) {
   const auto base = TRenderOptions::Create();
@@ -359,3 +356,5 @@ TEST(RenderOptions, StreamsThatEndEarlyKeepTheDefaults) {
   EXPECT_EQ(nodeShort->Size, 5);
   EXPECT_TRUE(nodeShort->FillArea);
 }
+
+}  // namespace RenderOptionsTest

@@ -113,9 +113,6 @@ class PropertyEditor : public ::testing::Test {
   TPaintProperties Paint;
 };
 
-}  // namespace PropertyEditorTest
-
-using namespace PropertyEditorTest;
 
 TEST_F(PropertyEditor, RowsOfEveryObjectWithTheirGroupsInTheCopyMenu) {
   Show({&Node, &Paint});
@@ -306,3 +303,5 @@ TEST_F(PropertyWindow, KeepsItsPlacementAndWidthsInTheSettingsFile) {
   EXPECT_EQ(again.height(), 420);
   EXPECT_EQ(again.FmeProperty->vleData->ColWidths(0), 111);
 }
+
+}  // namespace PropertyEditorTest

@@ -36,9 +36,6 @@ class ShadingDialog : public ::testing::Test {
   int Redraws = 0;
 };
 
-}  // namespace ShadingDialogTest
-
-using namespace ShadingDialogTest;
 
 TEST_F(ShadingDialog, ShowsTheShadingWithItsCaptions) {
   auto dialog = Open();
@@ -150,3 +147,5 @@ TEST_F(ShadingDialog, ModelCodeShowsItThroughTheInstalledEditor) {
   EXPECT_EQ(Shading.EndColour(), 0xFF0000);
   EXPECT_EQ(Redraws, 1);
 }
+
+}  // namespace ShadingDialogTest

@@ -38,9 +38,6 @@ TItemList& FiveItems(TItemList& List) {
   return List;
 }
 
-}  // namespace ValueDialogsTest
-
-using namespace ValueDialogsTest;
 
 TEST(NumberBox, EvaluatesNumbersAndArithmetic) {
   struct TCase {
@@ -195,3 +192,5 @@ TEST_F(ValueDialogs, SetSlopeClosesOnlyWithANodeAndASlope) {
   none.SlopeFme->edtValue->setText(QStringLiteral("1"));
   EXPECT_FALSE(none.Verify());
 }
+
+}  // namespace ValueDialogsTest

@@ -108,9 +108,6 @@ TGridPointList Points(int Count) {
   return list;
 }
 
-}  // namespace VirtualStringGridTest
-
-using namespace VirtualStringGridTest;
 
 TEST_F(VirtualStringGrid, ShowsAWindowOfTheListWithHeadingsAndRecordNumbers) {
   TGridPointList list = ThreePoints();
@@ -445,3 +442,5 @@ TEST_F(VirtualStringGrid, ASecondFixedWidthTakesEffectAtTheNextLayout) {
   Grid.SetColWidth();
   EXPECT_EQ(Grid.columnWidth(0), static_cast<int>(std::lround(60 * TVirtualStringGrid::ScreenScale())));
 }
+
+}  // namespace VirtualStringGridTest
