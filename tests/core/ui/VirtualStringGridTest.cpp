@@ -181,16 +181,19 @@ TEST_F(VirtualStringGrid, LeavingTheGridWritesBackOnlyAChangedCell) {
   Bind(list);
   // Unchanged cells are not written back: the shown, rounded text would
   // replace the stored value.
+  ASSERT_TRUE(ShowActive(Host));
+  Grid.setFocus();
+  ASSERT_TRUE(Grid.hasFocus());
   Host.Other->setFocus();
-  QApplication::processEvents();
   EXPECT_EQ(list.StringToDataCalls, 0);
   EXPECT_EQ(list.Records[0][0], 1.234567);
   EXPECT_TRUE(Events.empty());
 
+  ASSERT_TRUE(ShowActive(Host));
   Grid.setFocus();
   Type(QStringLiteral("7"));
+  ASSERT_TRUE(ShowActive(Host));
   Host.Other->setFocus();
-  QApplication::processEvents();
   EXPECT_EQ(list.Records[0][0], 7);
   EXPECT_EQ(Events, (std::vector<TEvent>{{'f', 0}, {'c', 0}}));
   EXPECT_EQ(Undo.UndoStack().Count(), 1);

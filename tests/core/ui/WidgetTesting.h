@@ -10,14 +10,18 @@
 #include <QTest>
 #include <QWidget>
 
-// Shows the window and makes it the active one, so that focus moves and
-// focus events happen as on the desktop.
+// Shows the window and makes it the application's active window, so that
+// focus moves send focus events as on the desktop. The display's own input
+// focus is not waited for: test programs running side by side on one
+// display take it from each other. Call it again right before a focus move
+// that a test depends on.
 inline bool ShowActive(QWidget& Window) {
-  Window.show();
-  if (!QTest::qWaitForWindowExposed(&Window)) return false;
-  Window.activateWindow();
+  if (!Window.isVisible()) {
+    Window.show();
+    if (!QTest::qWaitForWindowExposed(&Window)) return false;
+  }
   QApplication::setActiveWindow(&Window);
-  return QTest::qWaitForWindowActive(&Window);
+  return QApplication::activeWindow() == &Window;
 }
 
 // Saves a picture of a widget as the user sees it when VESK_SCREENSHOT_DIR
