@@ -78,8 +78,12 @@ TDlgIntervalEdit::TDlgIntervalEdit(QWidget* AOwner, int AValueIndex, const QStri
   for (TNumberBox* edit : {edtStartElev, edtEndElev}) edit->installEventFilter(this);
   connect(edtStartElev, &QLineEdit::textEdited, this, [this] { StartElevationChanged = true; });
   connect(edtEndElev, &QLineEdit::textEdited, this, [this] { EndElevationChanged = true; });
-  connect(colbxStartCol, &QComboBox::currentIndexChanged, this, [this] { colbxStartColChange(); });
-  connect(colbxEndCol, &QComboBox::currentIndexChanged, this, [this] { colbxEndColChange(); });
+  // A second custom colour keeps the box on its custom entry: the choice is
+  // seen through the activation, after the box took the colour.
+  for (auto signal : {&QComboBox::currentIndexChanged, &QComboBox::activated}) {
+    connect(colbxStartCol, signal, this, [this] { colbxStartColChange(); });
+    connect(colbxEndCol, signal, this, [this] { colbxEndColChange(); });
+  }
   connect(btnElev, &QPushButton::clicked, this, [this] { btnElevClick(); });
   connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
   connect(btnHelp, &QPushButton::clicked, this, [this] { done(HelpResult); });

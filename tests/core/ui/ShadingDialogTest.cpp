@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -109,6 +110,21 @@ TEST_F(ShadingDialog, TabCommitsAndColoursApplyAtOnce) {
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_EQ(Shading.EndElevation(), -100);
   EXPECT_FLOAT_EQ(Shading.LegendInterval(), 200);
+}
+
+TEST_F(ShadingDialog, ACustomColourChosenOverACustomColourApplies) {
+  auto dialog = Open();
+  ASSERT_EQ(dialog->colbxEndCol->currentIndex(), 0);  // 0x004080 has no name
+  QTimer::singleShot(0, [] {
+    auto* colours = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(colours, nullptr);
+    colours->setCurrentColor(QColor(10, 20, 30));
+    colours->accept();
+  });
+  Q_EMIT dialog->colbxEndCol->activated(0);
+  EXPECT_EQ(dialog->colbxEndCol->currentIndex(), 0);
+  EXPECT_EQ(Shading.EndColour(), 0x1E140A);
+  EXPECT_EQ(Redraws, 1);
 }
 
 TEST_F(ShadingDialog, ElevationButtonTakesTheDataRangeRoundedOut) {
