@@ -919,6 +919,12 @@ void TVirtualStringGrid::SetGridSize(int Rows, int Cols) {
   Rows = std::max(Rows, DataStartRow() + 1);
   Cols = std::max(Cols, DataStartCol() + 1);
   if (Rows != FRowCount || Cols != FColCount || FModel->rowCount() != Rows || FModel->columnCount() != Cols) {
+    // A changed cell that is about to leave the grid goes to its own record
+    // first; one the list refuses is dropped rather than moved to another.
+    if (DataChanged && (FRow >= Rows || FCol >= Cols) && !TryCommitEdit()) {
+      DataChanged = false;
+      NewData = false;
+    }
     CloseCellEditor();
     FModel->SetSize(Rows, Cols);
     FRowCount = Rows;

@@ -365,6 +365,20 @@ TEST_F(VirtualStringGrid, MouseWheelAndScrollBarMoveTheActiveRecord) {
   EXPECT_EQ(Grid.ActiveRecord(), 10);
 }
 
+TEST_F(VirtualStringGrid, AChangedCellLeavingAShrinkingGridGoesToItsOwnRecord) {
+  TGridPointList list = Points(50);
+  Bind(list);
+  const int lastRow = Grid.RowCount() - 1;
+  ASSERT_TRUE(Grid.MoveCurrent(1, lastRow));
+  Type(QStringLiteral("9"));
+  Host.resize(420, 160);
+  QApplication::processEvents();
+  ASSERT_LT(Grid.RowCount() - 1, lastRow);
+  EXPECT_EQ(list.Records[static_cast<size_t>(lastRow - 1)][0], 9);
+  EXPECT_EQ(Events, (std::vector<TEvent>{{'f', lastRow - 1}, {'c', lastRow - 1}}));
+  EXPECT_FALSE(Grid.DataChanged);
+}
+
 TEST_F(VirtualStringGrid, AMillionRecordsCostNoMoreThanTheVisibleCells) {
   TMillionList list;
   QElapsedTimer timer;
