@@ -7,12 +7,14 @@
 #include "core/EnvironmentSettings.h"
 #include "core/Exceptions.h"
 #include "core/FormatData.h"
+#include "core/IntervalShading.h"
 #include "core/Platform.h"
 #include "core/SpecialFolders.h"
 #include "core/SysUtils.h"
 #include "core/VersionData.h"
 #include "core/VeskIniFile.h"
 #include "core/ui/DlgFormatData.h"
+#include "core/ui/DlgIntervalEdit.h"
 #include "core/ui/QtPlatform.h"
 
 namespace {
@@ -40,10 +42,13 @@ int main(int argc, char* argv[]) {
   TQtPlatform platform;
   SetPlatform(&platform);
   InstallFormatDataEditor();
+  InstallIntervalShadingEditor();
 
-  // The default decimals and date pattern, and the environment options with
-  // the number of processors the parallel loops use.
+  // The default decimals and date pattern, the default shading colours, and
+  // the environment options with the number of processors the parallel loops
+  // use.
   InitialiseDefaultFormats();
+  InitialiseShadingColours();
   TEnvironmentSettings environment;
   ReadEnvironmentFile(kEnvironmentFile, environment);
 
@@ -56,11 +61,13 @@ int main(int argc, char* argv[]) {
   try {
     WriteEnvironmentFile(kEnvironmentFile, environment);
     FinaliseDefaultFormats();
+    FinaliseShadingColours();
   } catch (const EVesk& e) {
     ShowError(e.Message());
   }
 
   SetFormatDataEditor(nullptr);
+  SetIntervalShadingEditor(nullptr);
   SetPlatform(nullptr);
   FinaliseSpecialFolders();
   return result;

@@ -1,0 +1,144 @@
+#include "core/ValueArray.h"
+
+#include <cmath>
+#include <limits>
+
+void TValueTypeArray::Add(const QString& Descriptor, ValueArray::TValueType ValueType) {
+  auto shading = std::make_unique<TIntervalShading>(ioElevationDifferenceNotZero);
+  shading->SetStartColour(0x00FFFF);
+  shading->SetEndColour(0x008080);
+  shading->SetStartElevation(0);
+  shading->SetEndElevation(25);
+  FValueType.push_back(ValueType);
+  FDescriptor.push_back(Descriptor);
+  FIntervalData.push_back(std::move(shading));
+}
+
+void TValueTypeArray::Clear() {
+  FDescriptor.clear();
+  FIntervalData.clear();
+  FValueType.clear();
+}
+
+void TValueTypeArray::Clear(int Index) {
+  if (Index < 0 || Index >= Count()) return;
+  FDescriptor.erase(FDescriptor.begin() + Index);
+  FIntervalData.erase(FIntervalData.begin() + Index);
+  FValueType.erase(FValueType.begin() + Index);
+}
+
+QString TValueTypeArray::GetDescriptor(int Index) const {
+  return Index >= 0 && Index < Count() ? FDescriptor[static_cast<size_t>(Index)] : QString();
+}
+
+void TValueTypeArray::SetDescriptor(int Index, const QString& Value) {
+  if (Index >= 0 && Index < Count()) FDescriptor[static_cast<size_t>(Index)] = Value;
+}
+
+ValueArray::TValueType TValueTypeArray::GetValueType(int Index) const {
+  return Index >= 0 && Index < Count() ? FValueType[static_cast<size_t>(Index)] : ValueArray::vtNone;
+}
+
+TIntervalShading* TValueTypeArray::GetIntervalData(int Index) const {
+  return IndexValid(Index) ? FIntervalData[static_cast<size_t>(Index)].get() : nullptr;
+}
+
+QStringList TValueTypeArray::GetStrings() const {
+  QStringList strings;
+  for (int i = 1; i <= Count(); ++i) strings << QString::number(i);
+  return strings;
+}
+
+void TValueTypeArray::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) {
+  const bool withShading = Version >= TFileVersion::Create(1, 4);
+  if (Action == rwWrite) {
+    Stream.WriteValue(static_cast<int32_t>(Count()));
+    for (ValueArray::TValueType kind : FValueType) Stream.WriteValue(kind);
+    for (const QString& name : FDescriptor) WriteStreamString(Version, name, Stream);
+    if (withShading)
+      for (const auto& shading : FIntervalData) shading->StreamData(rwWrite, Version, Stream);
+    return;
+  }
+  if (Stream.Position() >= Stream.Size()) return;
+  const auto count = Stream.ReadAs<int32_t>();
+  // A kind byte and an empty name's count at least.
+  CheckStoredCount(Stream, count, 5, QStringLiteral("value types"));
+  std::vector<ValueArray::TValueType> kinds(static_cast<size_t>(count));
+  for (ValueArray::TValueType& kind : kinds) Stream.ReadValue(kind);
+  std::vector<QString> names(static_cast<size_t>(count));
+  for (QString& name : names) ReadStreamString(Version, name, Stream);
+  std::vector<std::unique_ptr<TIntervalShading>> shadings;
+  shadings.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    shadings.push_back(std::make_unique<TIntervalShading>(ioElevation));
+    if (withShading) shadings.back()->StreamData(rwRead, Version, Stream);
+  }
+  FValueType = std::move(kinds);
+  FDescriptor = std::move(names);
+  FIntervalData = std::move(shadings);
+}
+
+void TValueData::StreamData(TModeRW Action, TFileVersion, TStream& Stream) { StreamValue(Action, Stream, Value); }
+
+TValueArray::TValueArray(TValueTypeArray* TypeArray) { SetValueTypeArray(TypeArray); }
+
+TValueData* TValueArray::AddValue(double Value) {
+  Values.push_back(std::make_unique<TValueData>(Value));
+  return Values.back().get();
+}
+
+void TValueArray::Clear() { Values.clear(); }
+
+void TValueArray::Clear(int Index) {
+  if (Index >= 0 && Index < Count()) Values.erase(Values.begin() + Index);
+}
+
+void TValueArray::SetCount(int Value) {
+  while (Count() < Value) AddValue(0);
+}
+
+double TValueArray::GetValue(int Index) const {
+  if (Index < 0 || Index >= Count() || !Values[static_cast<size_t>(Index)])
+    return std::numeric_limits<double>::quiet_NaN();
+  return Values[static_cast<size_t>(Index)]->Value;
+}
+
+void TValueArray::SetValue(int Index, double Value) {
+  if (Index >= 0 && Index < Count() && Values[static_cast<size_t>(Index)]) Values[static_cast<size_t>(Index)]->Value = Value;
+}
+
+void TValueArray::SetValueArray(const TValueTypeArray& TypeArray) {
+  const int count = TypeArray.Count();
+  SetCount(count);
+  if (Count() > count) Values.resize(static_cast<size_t>(count));
+}
+
+void TValueArray::SetValueTypeArray(TValueTypeArray* Value) {
+  if (FValueTypeArray == Value) return;
+  FValueTypeArray = Value;
+  if (Value && Value->Count() != Count()) SetValueArray(*Value);
+}
+
+void TValueArray::Interpolate(double Ratio, const std::vector<const TValueArray*>& ValueArrays) {
+  if (ValueArrays.empty()) return;
+  const TValueArray& first = *ValueArrays.front();
+  const TValueArray& last = *ValueArrays.back();
+  for (int i = 0; i < Count(); ++i) {
+    const double a = first.GetValue(i);
+    const double b = last.GetValue(i);
+    SetValue(i, a + Ratio * (b - a));
+  }
+}
+
+void TValueArray::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) {
+  if (Action == rwWrite) {
+    Stream.WriteValue(static_cast<int32_t>(Count()));
+    for (auto& value : Values) value->StreamData(rwWrite, Version, Stream);
+    return;
+  }
+  Values.clear();
+  const auto count = Stream.ReadAs<int32_t>();
+  CheckStoredCount(Stream, count, 8, QStringLiteral("values"));
+  Values.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) AddValue(0)->StreamData(rwRead, Version, Stream);
+}
