@@ -53,6 +53,10 @@ struct TNormalColour {
 
   // The Double normal stored as Singles, the colour as it is.
   static TNormalColour Create(const TCoOrd& ANormal, const TVector& AColour);
+  // A Single normal and a red, green, blue colour (0 to 1).
+  static TNormalColour Create(const TPoint3D& ANormal, const TPoint3D& AColour) {
+    return {ANormal, TVector{AColour.X, AColour.Y, AColour.Z}};
+  }
   // The six Singles as one array.
   const float* Data() const { return &Normal.X; }
 };

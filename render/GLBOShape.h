@@ -10,18 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "core/IntervalShading.h"
 #include "render/GLBO.h"
 #include "render/GLBONodes.h"
 #include "render/Shape.h"
-
-// A vertex normal and its colour (red, green, blue from 0 to 1): 24 bytes.
-struct TNormalColour {
-  TPoint3D Normal;
-  TPoint3D Colour;
-
-  static TNormalColour Create(const TPoint3D& ANormal, const TPoint3D& AColour) { return {ANormal, AColour}; }
-};
-static_assert(sizeof(TNormalColour) == 24, "six Singles, interleaved in one buffer");
 
 class TGLBOShape : public TGLBO {
  public:

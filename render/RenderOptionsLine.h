@@ -4,14 +4,13 @@
 
 #include <cstdint>
 
-#include "render/RenderOptionsNodeSeam.h"
+#include "render/RenderOptions.h"
 
 enum TRenderTypeLine : uint8_t { ptNormal, ptLine };
 
+// Make with TRenderOptionsNode::Create<TRenderOptionsLine>(Shape, Size): the
+// node marker shape and size, paint type ptNormal and the blue default pen.
 class TRenderOptionsLine : public TRenderOptionsNode {
  public:
-  // The node marker shape and size, paint type ptNormal, a blue pen.
-  TRenderOptionsLine(TPointPaintShape AShape, int ASize);
-
   TRenderTypeLine PaintType = ptNormal;
 };

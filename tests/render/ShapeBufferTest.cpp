@@ -60,7 +60,8 @@ TEST(ShapeBO, OffsetsAndWindings) {
 }
 
 TEST(RenderOptionsLine, NodeStringPaintDefaults) {
-  TRenderOptionsLine options(psCircle, 6);
+  const auto line = TRenderOptionsNode::Create<TRenderOptionsLine>(psCircle, 6);
+  const TRenderOptionsLine& options = *line;
   EXPECT_EQ(options.PaintType, ptNormal);
   EXPECT_EQ(options.Pen.Color, clBlue);  // colour values are 0x00BBGGRR
   EXPECT_EQ(options.Shape, psCircle);
