@@ -300,10 +300,8 @@ void TFileResult::ResetFile() {
 
 namespace {
 
-constexpr TModalResult mrSelectFile = TFileResult::mrSelectFile;
 constexpr TModalResult mrDontSave = TFileResult::mrDontSave;
 constexpr TModalResult mrCancelRun = TFileResult::mrCancelRun;
-constexpr TModalResult mrOverwrite = TFileResult::mrOverwrite;
 
 TTaskDialogResult AskResultFile(const QString& Title, const QString& Text, std::vector<TTaskDialogButton> Links) {
   TTaskDialogParams params;

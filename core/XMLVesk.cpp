@@ -117,6 +117,69 @@ void MakeValidUtf8(QByteArray& Text) {
 
 bool Follows(const QByteArray& Text, const char* Marker) { return Text.endsWith(Marker); }
 
+// Collects bytes a chunk at a time: appending to a QByteArray byte by byte
+// would be a call per byte of every text and tag.
+class TByteCollector {
+ public:
+  explicit TByteCollector(QByteArray& Out) : FOut(Out) {}
+  ~TByteCollector() { Flush(); }
+  TByteCollector(const TByteCollector&) = delete;
+  TByteCollector& operator=(const TByteCollector&) = delete;
+  void Add(char c) {
+    FChunk[FCount++] = c;
+    if (FCount == static_cast<qsizetype>(sizeof FChunk)) Flush();
+  }
+  void Flush() {
+    if (FCount > 0) FOut.append(FChunk, FCount);
+    FCount = 0;
+  }
+
+ private:
+  QByteArray& FOut;
+  char FChunk[256];
+  qsizetype FCount = 0;
+};
+
+// Text[From, To) with the blanks at both ends left out, as indexes.
+void TrimIndexes(const QByteArray& Text, qsizetype& From, qsizetype& To) {
+  while (From < To && IsBlankByte(Text.at(From))) ++From;
+  while (To > From && IsBlankByte(Text.at(To - 1))) --To;
+}
+
+// The attributes of Text[From, To), as TXMLAttribute::Parse takes them from
+// the front of a text, without copying the rest after each one. Consumed
+// becomes the index after the last byte taken.
+std::vector<TXMLAttribute> ParseAttributesIn(const QByteArray& Text, qsizetype From, qsizetype To,
+                                             qsizetype& Consumed) {
+  std::vector<TXMLAttribute> result;
+  const char* data = Text.constData();
+  qsizetype p = From;
+  while (p < To) {
+    TXMLAttribute attribute;
+    const char* equals = static_cast<const char*>(std::memchr(data + p, '=', static_cast<size_t>(To - p)));
+    if (equals) {
+      qsizetype keyFrom = p, keyTo = equals - data;
+      TrimIndexes(Text, keyFrom, keyTo);
+      attribute.Key = TXMLVesk::EntitiesParse(Text.mid(keyFrom, keyTo - keyFrom));
+      p = equals - data + 1;
+    }
+    qsizetype quote = p;
+    while (quote < To && data[quote] != '"' && data[quote] != '\'') ++quote;
+    if (quote < To) {
+      const char* closing =
+          static_cast<const char*>(std::memchr(data + quote + 1, data[quote], static_cast<size_t>(To - quote - 1)));
+      if (closing) {
+        attribute.Value = TXMLVesk::EntitiesParse(Text.mid(quote + 1, closing - data - quote - 1));
+        p = closing - data + 1;
+      }
+    }
+    if (attribute.IsEmpty()) break;
+    result.push_back(std::move(attribute));
+  }
+  Consumed = p;
+  return result;
+}
+
 }  // namespace XMLVeskText
 
 using namespace XMLVeskText;
@@ -158,12 +221,9 @@ TXMLAttribute TXMLAttribute::ExtractAttribute(QByteArray& Attributes) {
 }
 
 std::vector<TXMLAttribute> TXMLAttribute::Parse(QByteArray& Attributes) {
-  std::vector<TXMLAttribute> result;
-  while (!Attributes.isEmpty()) {
-    TXMLAttribute attribute = ExtractAttribute(Attributes);
-    if (attribute.IsEmpty()) break;
-    result.push_back(std::move(attribute));
-  }
+  qsizetype consumed = 0;
+  std::vector<TXMLAttribute> result = ParseAttributesIn(Attributes, 0, Attributes.size(), consumed);
+  Attributes.remove(0, consumed);
   return result;
 }
 
@@ -187,8 +247,8 @@ TXMLNode TXMLNode::Parse(const QByteArray& NodeData) {
   if (NodeData.startsWith("?xml") && NodeData.endsWith('?') && NodeData.size() >= 5) {
     node.Kind = tkXML;
     node.Name = "xml";
-    QByteArray attributes = NodeData.mid(4, NodeData.size() - 5);
-    node.Attributes = TXMLAttribute::Parse(attributes);
+    qsizetype consumed = 0;
+    node.Attributes = ParseAttributesIn(NodeData, 4, NodeData.size() - 1, consumed);
   } else if (NodeData.startsWith("!--") && NodeData.endsWith("--") && NodeData.size() >= 5) {
     node.Kind = tkComment;
     node.Data = NodeData.mid(3, NodeData.size() - 5);
@@ -197,18 +257,21 @@ TXMLNode TXMLNode::Parse(const QByteArray& NodeData) {
     node.Name = NodeData.mid(1);
   } else {
     node.Kind = tkNode;
-    QByteArray text = NodeData;
-    if (text.endsWith('/')) {
+    qsizetype end = NodeData.size();
+    if (NodeData.endsWith('/')) {
       node.EmptyElement = true;
-      text.chop(1);
+      --end;
     }
-    const qsizetype blank = text.indexOf(' ');
-    if (blank < 0) {
-      node.Name = TXMLVesk::EntitiesParse(text);
+    const char* blank = static_cast<const char*>(std::memchr(NodeData.constData(), ' ', static_cast<size_t>(end)));
+    if (!blank) {
+      node.Name = TXMLVesk::EntitiesParse(end == NodeData.size() ? NodeData : NodeData.left(end));
     } else {
-      node.Name = TXMLVesk::EntitiesParse(TrimBlanks(text.left(blank)));
-      QByteArray attributes = TrimBlanks(text.mid(blank + 1));
-      node.Attributes = TXMLAttribute::Parse(attributes);
+      qsizetype nameFrom = 0, nameTo = blank - NodeData.constData();
+      TrimIndexes(NodeData, nameFrom, nameTo);
+      node.Name = TXMLVesk::EntitiesParse(NodeData.mid(nameFrom, nameTo - nameFrom));
+      qsizetype from = blank - NodeData.constData() + 1, to = end, consumed = 0;
+      TrimIndexes(NodeData, from, to);
+      node.Attributes = ParseAttributesIn(NodeData, from, to, consumed);
     }
   }
   return node;
@@ -349,6 +412,15 @@ void TXMLVesk::ReadUpTo(const char* Marker, QByteArray* Into) {
   }
 }
 
+QByteArray TXMLVesk::ReadPrefixOf(const char* Marker) {
+  // Byte by byte, so that a ">" or quote that differs from the marker stays
+  // for the caller.
+  QByteArray read;
+  for (const char* p = Marker; *p && FStream->PeekByte() == static_cast<unsigned char>(*p); ++p)
+    read.append(static_cast<char>(FStream->ReadByte()));
+  return read;
+}
+
 TXMLNode TXMLVesk::ReadTag() {
   FAfterEmptyElement = false;
   if (!FStream) return TXMLNode(tkNone);
@@ -377,8 +449,7 @@ TXMLNode TXMLVesk::ReadTag() {
         return node;
       }
     } else if (stream.PeekByte() == '[') {
-      QByteArray opening;
-      while (opening.size() < 7 && stream.PeekByte() >= 0) opening.append(static_cast<char>(stream.ReadByte()));
+      const QByteArray opening = ReadPrefixOf("[CDATA[");
       if (opening == "[CDATA[") {
         QByteArray text;
         ReadUpTo("]]>", &text);
@@ -396,18 +467,21 @@ TXMLNode TXMLVesk::ReadTag() {
   // a value only after "=", so a stray apostrophe cannot swallow the file.
   char quote = 0;
   char previous = 0;
-  for (byte = stream.ReadByte(); byte >= 0; byte = stream.ReadByte()) {
-    const char c = static_cast<char>(byte);
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '>') {
-      break;
-    } else if ((c == '"' || c == '\'') && previous == '=') {
-      quote = c;
+  {
+    TByteCollector tag(FTag);
+    for (byte = stream.ReadByte(); byte >= 0; byte = stream.ReadByte()) {
+      const char c = static_cast<char>(byte);
+      if (quote) {
+        if (c == quote) quote = 0;
+      } else if (c == '>') {
+        break;
+      } else if ((c == '"' || c == '\'') && previous == '=') {
+        quote = c;
+      }
+      // A line end or tab between attributes separates them like a blank.
+      tag.Add(byte < 32 ? ' ' : c);
+      if (byte > 32) previous = c;
     }
-    // A line end or tab between attributes separates them like a blank.
-    FTag.append(byte < 32 ? ' ' : c);
-    if (byte > 32) previous = c;
   }
   MakeValidUtf8(FTag);
   node = TXMLNode::Parse(FTag);
@@ -439,11 +513,12 @@ QByteArray TXMLVesk::ReadData() {
   };
   std::vector<TRun> runs;
   FTag.resize(0);
+  TByteCollector collected(FTag);
   for (int byte = stream.ReadByte(); byte >= 0; byte = stream.ReadByte()) {
     if (byte != '<') {
       // Text split over several lines keeps a blank where each line ended,
       // so the last value of one line is not glued to the first of the next.
-      FTag.append(byte < 32 ? ' ' : static_cast<char>(byte));
+      collected.Add(byte < 32 ? ' ' : static_cast<char>(byte));
       continue;
     }
     if (stream.PeekByte() != '!') {
@@ -458,16 +533,15 @@ QByteArray TXMLVesk::ReadData() {
       ReadUpTo("-->", nullptr);
       continue;
     }
-    if (stream.PeekByte() != '[') break;
-    QByteArray opening;
-    while (opening.size() < 7 && stream.PeekByte() >= 0) opening.append(static_cast<char>(stream.ReadByte()));
-    if (opening != "[CDATA[") break;
+    if (ReadPrefixOf("[CDATA[") != "[CDATA[") break;
+    collected.Flush();
     runs.push_back({FTag, false});
     FTag.resize(0);
     QByteArray section;
     ReadUpTo("]]>", &section);
     runs.push_back({section, true});
   }
+  collected.Flush();
   if (runs.empty()) {
     // The common case: one run of text.
     QByteArray text = EntitiesParse(TrimBlanks(FTag));

@@ -150,6 +150,8 @@ class TXMLVesk {
   // Reads a comment or character-data section up to its closing marker,
   // after its opening one; Into collects its bytes (line ends as blanks).
   void ReadUpTo(const char* Marker, QByteArray* Into);
+  // Takes the bytes that follow as long as they match Marker; answers them.
+  QByteArray ReadPrefixOf(const char* Marker);
 
   int FOffset = 0;
   std::unique_ptr<TFileStream> FStream;

@@ -31,6 +31,18 @@ QByteArray Blanked(QByteArray Text, bool Trim) {
   return Text.mid(start, end - start);
 }
 
+// Whether the writer can write Name as an element name that reads back as
+// itself: names are written as they are, so one with a blank or control
+// character, a final "/" or the first character of a declaration, comment,
+// section or end tag would read as something else.
+bool WritableName(const QByteArray& Name) {
+  if (Name.isEmpty()) return true;
+  if (Name.front() == '?' || Name.front() == '!' || Name.front() == '/' || Name.back() == '/') return false;
+  for (char c : Name)
+    if (static_cast<unsigned char>(c) <= 32) return false;
+  return true;
+}
+
 // The start tags of a file with their texts, in document order (at most a
 // few hundred, to keep each run short).
 std::vector<TXMLNode> Elements(const QString& FileName, bool SkipRoot) {
@@ -44,7 +56,7 @@ std::vector<TXMLNode> Elements(const QString& FileName, bool SkipRoot) {
     }
     node.Data = xml.ReadData();
     if (node.EmptyElement && !node.Data.isEmpty()) FuzzFailure("an empty element has text");
-    elements.push_back(std::move(node));
+    if (WritableName(node.Name)) elements.push_back(std::move(node));
     if (elements.size() >= 300) break;
   }
   return elements;

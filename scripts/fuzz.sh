@@ -30,8 +30,14 @@ else
   done
 fi
 
-runtime=$(mktemp -d)
+# Targets write scratch files on every run: keep them in memory when we can.
+if [[ -d /dev/shm && -w /dev/shm ]]; then
+  runtime=$(mktemp -d /dev/shm/vesk-fuzz.XXXXXX)
+else
+  runtime=$(mktemp -d)
+fi
 chmod 700 "$runtime"
+export TMPDIR="$runtime"
 export XDG_RUNTIME_DIR="$runtime"
 export XDG_CONFIG_HOME="$runtime/config" XDG_DATA_HOME="$runtime/data"
 export QT_QPA_PLATFORM=offscreen

@@ -132,6 +132,8 @@ TEST_F(FileResultTest, IntervalBytesAtTheVersionGate) {
   } cases[] = {
       {TInterval::Create(int32_t(3)), TFileVersion::Create(1, 25), {0, 0, 0, 0, 3, 0, 0, 0}},
       {TInterval::Create(int32_t(3)), TFileVersion::Create(1, 24), {3, 0, 0, 0}},
+      // Before 1.25 a time interval has no place: N alone is stored.
+      {TInterval::Create(15.0), TFileVersion::Create(1, 24), {1, 0, 0, 0}},
       {TInterval::Create(15.0), TFileVersion::Create(1, 25), {1, 0, 0, 0, 0x00, 0x00, 0x70, 0x41}},
       {TInterval::Create(15.0), CurrentFileVersion(), {1, 0, 0, 0, 0x00, 0x00, 0x70, 0x41}},
   };
@@ -153,7 +155,7 @@ TEST_F(FileResultTest, IntervalBytesAtTheVersionGate) {
         EXPECT_FLOAT_EQ(back.TimeWriteInterval, c.Interval.TimeWriteInterval);
     } else {
       EXPECT_EQ(back.IntervalType, TInterval::Iterations);
-      EXPECT_EQ(back.IterationWriteInterval, 3);
+      EXPECT_EQ(back.IterationWriteInterval, c.Interval.IterationWriteInterval);
     }
   }
 }
