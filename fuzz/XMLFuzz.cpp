@@ -43,6 +43,15 @@ bool WritableName(const QByteArray& Name) {
   return true;
 }
 
+// Keys are written as they are too: one with a "=" would split, and one made
+// only of control characters (from references) would read as no key.
+bool WritableKeys(const TXMLNode& Node) {
+  for (const TXMLAttribute& attribute : Node.Attributes)
+    if (attribute.Key.contains('=') || (!attribute.Key.isEmpty() && Blanked(attribute.Key, true).isEmpty()))
+      return false;
+  return true;
+}
+
 // The start tags of a file with their texts, in document order (at most a
 // few hundred, to keep each run short).
 std::vector<TXMLNode> Elements(const QString& FileName, bool SkipRoot) {
@@ -56,7 +65,7 @@ std::vector<TXMLNode> Elements(const QString& FileName, bool SkipRoot) {
     }
     node.Data = xml.ReadData();
     if (node.EmptyElement && !node.Data.isEmpty()) FuzzFailure("an empty element has text");
-    if (WritableName(node.Name)) elements.push_back(std::move(node));
+    if (WritableName(node.Name) && WritableKeys(node)) elements.push_back(std::move(node));
     if (elements.size() >= 300) break;
   }
   return elements;
