@@ -10,6 +10,16 @@ add_compile_options(-Wall -Wextra)
 # Qt's emit/signals/slots keywords clash with oneTBB's headers.
 add_compile_definitions(QT_NO_KEYWORDS GL_GLEXT_PROTOTYPES)
 
+if(VESK_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "The fuzz targets need clang (scripts/fuzz.sh sets it)")
+  endif()
+  # Libraries get libFuzzer's coverage without its main; the targets link it.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(VESK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

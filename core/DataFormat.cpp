@@ -66,14 +66,17 @@ double TDoubleFormat::GetValue(const QString& Text) const { return StrToFloat(Th
 void TDoubleFormat::StreamData(TModeRW Action, TFileVersion FileVersion, TStream& Stream) {
   if (FileVersion < kFormatsStored) return;
   if (Action == rwRead) {
+    // A kind or a count of decimals that no format can have means a damaged
+    // file: it is refused rather than kept and written back.
     const uint8_t kind = Stream.ReadAs<uint8_t>();
-    int32_t decimals = 0;
-    if (FileVersion < kInt32Decimals)
-      decimals = static_cast<int32_t>(static_cast<uint32_t>(Stream.ReadAs<int64_t>() & 0xFFFFFFFF));
-    else
-      decimals = Stream.ReadAs<int32_t>();
+    if (kind > dfTime)
+      throw EReadError(QStringLiteral("The number format is damaged: its kind %1 is unknown.").arg(kind));
+    const int64_t decimals =
+        FileVersion < kInt32Decimals ? Stream.ReadAs<int64_t>() : int64_t{Stream.ReadAs<int32_t>()};
+    if (decimals < 0 || decimals > std::numeric_limits<int32_t>::max())
+      throw EReadError(QStringLiteral("The number format is damaged: %1 decimals.").arg(decimals));
     FFormat = static_cast<TDoubleFormatType>(kind);
-    FDecimals = decimals;
+    FDecimals = static_cast<int32_t>(decimals);
     UpdateFormatString();
   } else {
     Stream.WriteValue(static_cast<uint8_t>(FFormat));

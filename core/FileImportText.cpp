@@ -79,7 +79,11 @@ bool ReadDotNumber(const QString& text, double& value) {
   }
   const char* begin = ascii.c_str();
   const char* end = begin + ascii.size();
-  if (*begin == '+') ++begin;
+  // One sign at most: "+-6e2" is no number.
+  if (*begin == '+') {
+    ++begin;
+    if (*begin == '-' || *begin == '+') return false;
+  }
   const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
   return ec == std::errc() && ptr == end;
 }

@@ -72,17 +72,43 @@ void TInterval::DataRead(TFileVersion Version, TStream& Stream) { StreamData(rwR
 void TInterval::DataWrite(TFileVersion Version, TStream& Stream) { StreamData(rwWrite, Version, Stream); }
 
 void TInterval::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) {
-  if (Action != rwRead && Action != rwWrite) return;
-  if (Version >= TFileVersion::Create(1, 25)) {
-    StreamValue(Action, Stream, IntervalType);
-    if (IntervalType == Iterations)
-      StreamValue(Action, Stream, IterationWriteInterval);
-    else if (IntervalType == Time)
-      StreamValue(Action, Stream, TimeWriteInterval);
-  } else {
-    StreamValue(Action, Stream, IterationWriteInterval);
-    if (Action == rwRead) IntervalType = Iterations;
+  if (Action == rwWrite) {
+    if (Version >= TFileVersion::Create(1, 25)) {
+      Stream.WriteValue(IntervalType);
+      if (IntervalType == Iterations)
+        Stream.WriteValue(IterationWriteInterval);
+      else if (IntervalType == Time)
+        Stream.WriteValue(TimeWriteInterval);
+    } else {
+      Stream.WriteValue(IterationWriteInterval);
+    }
+    return;
   }
+  if (Action != rwRead) return;
+  // Everything is checked before anything is taken: an unknown kind would
+  // leave the bytes of its value unread and misalign the rest of the file,
+  // and a write interval that is not positive would write on every call or
+  // never.
+  int32_t kind = Iterations;
+  if (Version >= TFileVersion::Create(1, 25)) kind = Stream.ReadAs<int32_t>();
+  if (kind == Iterations) {
+    const int32_t every = Stream.ReadAs<int32_t>();
+    if (every <= 0)
+      throw EReadError(QStringLiteral("The result file is damaged: its write interval of %1 iterations is not "
+                                      "positive.")
+                           .arg(every));
+    IterationWriteInterval = every;
+  } else if (kind == Time) {
+    const float every = Stream.ReadAs<float>();
+    if (!(every > 0) || !std::isfinite(every))
+      throw EReadError(QStringLiteral("The result file is damaged: its write interval of %1 time units is not "
+                                      "positive.")
+                           .arg(every));
+    TimeWriteInterval = every;
+  } else {
+    throw EReadError(QStringLiteral("The result file is damaged: its write interval kind %1 is unknown.").arg(kind));
+  }
+  IntervalType = kind;
 }
 
 // ---------------------------------------------------------------------------
@@ -110,7 +136,16 @@ void TFileResult::InitialiseWrite(TFileVerify& FileVerify) {
 
 int64_t TFileResult::FirstIndexPosition(TStream& Stream) {
   MovePastVerifyText(Stream);
-  return Stream.ReadAs<int32_t>();
+  const int64_t own = Stream.Position();
+  const int64_t first = Stream.ReadAs<int32_t>();
+  // The word holds its own position until the first record is written;
+  // anything else before the end of the word would take header bytes for
+  // results.
+  if (first != own && first < own + 4)
+    throw EReadError(QStringLiteral("The result file is damaged: its first result (at byte %1) would lie inside "
+                                    "its header.")
+                         .arg(first));
+  return first;
 }
 
 int64_t TFileResult::EndIndexPosition(TStream& Stream) { return Stream.Size(); }
@@ -219,8 +254,7 @@ void TFileResult::IndexDataWrite(float ATime) {
   WriteIndexData();
   const int64_t next = stream.Position();
   if (next > MaxStoredPosition) {
-    stream.Flush();
-    QFile::resize(stream.FileName(), start);
+    stream.Truncate(start);
     stream.SetPosition(start);
     CheckStoredPosition(next);
   }
@@ -266,10 +300,8 @@ void TFileResult::ResetFile() {
 
 namespace {
 
-constexpr TModalResult mrSelectFile = TFileResult::mrSelectFile;
 constexpr TModalResult mrDontSave = TFileResult::mrDontSave;
 constexpr TModalResult mrCancelRun = TFileResult::mrCancelRun;
-constexpr TModalResult mrOverwrite = TFileResult::mrOverwrite;
 
 TTaskDialogResult AskResultFile(const QString& Title, const QString& Text, std::vector<TTaskDialogButton> Links) {
   TTaskDialogParams params;

@@ -70,21 +70,27 @@ bool TFileVerify::Verify(const QString& VerifyText, TStream* Stream) {
     LastResult = vrNotOurs;
     return false;
   }
-  if (VerifyText.isEmpty() || !header.contains(VerifyText)) {
+  // The header starts with the verify text and its one blank: a text that
+  // merely holds it ("XVesk Version1.27") belongs to some other file.
+  const bool ours = header == VerifyText || header.startsWith(VerifyText + QLatin1Char(' '));
+  if (VerifyText.isEmpty() || !ours) {
     LastResult = vrNotOurs;
     return false;
   }
-  if (!ParseVersion(header, VerifyText)) {
+  // Major version 0 never existed: read with every later-version gate off it
+  // would only produce garbage. (0.30 still counts as too new, by its minor.)
+  const bool parsed = ParseVersion(header, VerifyText);
+  if (parsed && (Version.Major > MaxMajor || Version.Minor > MaxMinor)) {
+    LastResult = vrTooNew;
+    MessageDlg(MsgNewerFileVersion, mtError, {mbOK}, mbOK);
+    return false;
+  }
+  if (!parsed || Version.Major < 1) {
     LastResult = vrBadVersion;
     MessageDlg(QStringLiteral("The file you are attempting to open has a damaged header: its version (\"%1\") cannot "
                               "be read.")
                    .arg(header),
                mtError, {mbOK}, mbOK);
-    return false;
-  }
-  if (Version.Major > MaxMajor || Version.Minor > MaxMinor) {
-    LastResult = vrTooNew;
-    MessageDlg(MsgNewerFileVersion, mtError, {mbOK}, mbOK);
     return false;
   }
   LastResult = vrAccepted;

@@ -37,10 +37,11 @@ class TFileVerify {
   // that exists but cannot be opened raises EFileError.
   virtual bool Verify(const QString& AVerifyText, const QString& FileName);
   // Checks the header at the start of a stream (nullptr gives False). True when
-  // the header holds the verify text and a version of at most 1.27 (major at
-  // most 1, minor at most 27); Version then holds the file's version. A newer
-  // version or one that cannot be read is refused with an error message; a
-  // header without the verify text is refused without one.
+  // the header starts with the verify text and one blank and holds a version
+  // from 1.0 to 1.27 (major 1, minor at most 27); Version then holds the
+  // file's version. A newer version, major version 0 or a version that cannot
+  // be read is refused with an error message; a header that does not start
+  // with the verify text is refused without one.
   virtual bool Verify(const QString& VerifyText, TStream* Stream);
 
   // Writes the header text (VerifyText, a blank, Major "." Minor) as a stored

@@ -35,8 +35,15 @@ int64_t TMemoryStream::Read(void* buffer, int64_t count) {
 int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
   if (count <= 0) return 0;
   const int64_t end = FPosition + count;
-  if (end > Size()) FData.resize(static_cast<size_t>(end));
-  std::memcpy(FData.data() + FPosition, buffer, static_cast<size_t>(count));
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  if (FPosition == Size()) {
+    // Appending, the way every stored list is written: the vector grows by
+    // doubling and the bytes are copied once, without zeroing them first.
+    FData.insert(FData.end(), bytes, bytes + count);
+  } else {
+    if (end > Size()) FData.resize(static_cast<size_t>(end));
+    std::memcpy(FData.data() + FPosition, bytes, static_cast<size_t>(count));
+  }
   FPosition = end;
   return count;
 }
@@ -100,6 +107,7 @@ TFileStream::TFileStream(const QString& fileName, TFileMode mode, int64_t buffer
     FHandle = -1;
     throw EFileError(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(fileName));
   }
+  FSize = info.st_size;
 }
 
 TFileStream::~TFileStream() {
@@ -148,13 +156,35 @@ void TFileStream::Flush() {
 void TFileStream::Close() {
   if (FHandle < 0) return;
   Flush();
-  if (::fsync(FHandle) != 0 && errno != EINVAL && errno != EROFS)
+  if (SyncOnClose && ::fsync(FHandle) != 0 && errno != EINVAL && errno != EROFS)
     throw EWriteError(QStringLiteral("Could not write to \"%1\". %2").arg(FFileName, SystemError()));
   if (::close(FHandle) != 0) {
     FHandle = -1;
     throw EWriteError(QStringLiteral("Could not write to \"%1\". %2").arg(FFileName, SystemError()));
   }
   FHandle = -1;
+}
+
+bool TFileStream::Refill() {
+  if (FDirty) Flush();
+  DropReadBuffer();
+  if (FFilePos != FBufStart) {
+    if (::lseek(FHandle, FBufStart, SEEK_SET) < 0) return false;
+    FFilePos = FBufStart;
+  }
+  ssize_t n;
+  do {
+    n = ::read(FHandle, FBuffer.data(), FBuffer.size());
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return false;
+  FFilePos += n;
+  FBufLen = n;
+  return true;
+}
+
+int TFileStream::ReadByteRefill() {
+  if (FHandle < 0 || !Refill()) return -1;
+  return FBuffer[static_cast<size_t>(FBufPos++)];
 }
 
 int64_t TFileStream::Read(void* buffer, int64_t count) {
@@ -170,21 +200,39 @@ int64_t TFileStream::Read(void* buffer, int64_t count) {
       done += n;
       continue;
     }
-    // Refill the buffer from the current position.
-    DropReadBuffer();
-    if (FFilePos != FBufStart) {
-      if (::lseek(FHandle, FBufStart, SEEK_SET) < 0) break;
-      FFilePos = FBufStart;
-    }
-    ssize_t n;
-    do {
-      n = ::read(FHandle, FBuffer.data(), FBuffer.size());
-    } while (n < 0 && errno == EINTR);
-    if (n <= 0) break;
-    FFilePos += n;
-    FBufLen = n;
+    if (!Refill()) break;
   }
   return done;
+}
+
+bool TFileStream::ReadLine(QByteArray& Line) {
+  if (FHandle < 0) return false;
+  if (FBufPos >= FBufLen && !Refill()) return false;
+  for (;;) {
+    const uint8_t* start = FBuffer.data() + FBufPos;
+    const uint8_t* end = FBuffer.data() + FBufLen;
+    const uint8_t* p = start;
+    while (p < end && *p != '\n' && *p != '\r') ++p;
+    Line.append(reinterpret_cast<const char*>(start), p - start);
+    FBufPos += p - start;
+    if (p < end) {
+      ++FBufPos;
+      if (*p == '\r' && PeekByte() == '\n') ++FBufPos;
+      return true;
+    }
+    // The last line of a file may end without a line end.
+    if (!Refill()) return true;
+  }
+}
+
+void TFileStream::Truncate(int64_t size) {
+  if (FHandle < 0) return;
+  const int64_t position = FBufStart + FBufPos;
+  Flush();
+  if (::ftruncate(FHandle, std::max<int64_t>(size, 0)) != 0)
+    throw EWriteError(QStringLiteral("Could not write to \"%1\". %2").arg(FFileName, SystemError()));
+  FSize = std::max<int64_t>(size, 0);
+  FBufStart = position;
 }
 
 int64_t TFileStream::Write(const void* buffer, int64_t count) {
@@ -202,6 +250,7 @@ int64_t TFileStream::Write(const void* buffer, int64_t count) {
     FDirty = true;
     done += n;
   }
+  FSize = std::max(FSize, FBufStart + FBufPos);
   return done;
 }
 
@@ -222,11 +271,3 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
   return target;
 }
 
-int64_t TFileStream::Size() {
-  if (FHandle < 0) return 0;
-  struct stat info {};
-  int64_t size = 0;
-  if (::fstat(FHandle, &info) == 0) size = info.st_size;
-  if (FDirty) size = std::max(size, FBufStart + FBufLen);
-  return size;
-}

@@ -2,7 +2,9 @@
 // every persistent object reads from and writes to.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <type_traits>
@@ -102,17 +104,48 @@ class TFileStream : public TStream {
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
-  int64_t Size() override;
+  // The size found when the file was opened, grown by what this stream wrote
+  // since: the file is not asked again.
+  int64_t Size() override { return FSize; }
+
+  // Readers of text and tags take one byte at a time: these stay in the
+  // buffer and reach the file only when it is used up.
+  // The next byte, or -1 at the end of the file.
+  int ReadByte() {
+    if (FBufPos < FBufLen) return FBuffer[static_cast<size_t>(FBufPos++)];
+    return ReadByteRefill();
+  }
+  // The next byte without taking it, or -1 at the end of the file.
+  int PeekByte() {
+    if (FBufPos < FBufLen) return FBuffer[static_cast<size_t>(FBufPos)];
+    const int byte = ReadByteRefill();
+    if (byte >= 0) --FBufPos;
+    return byte;
+  }
+  // Appends the bytes up to the next line end (CR LF, LF or CR) to Line and
+  // takes the line end too. False, with nothing taken, at the end of the file.
+  bool ReadLine(QByteArray& Line);
+  // Cuts the file (or extends it with zeros) to size bytes; the position
+  // stays where it was.
+  void Truncate(int64_t size);
 
   // Writes buffered data to the file; raises EWriteError when that fails.
   void Flush();
-  // Flushes, asks the system to put the data on disk, and closes the file.
+  // Flushes, asks the system to put the data on disk (unless SyncOnClose is
+  // off), and closes the file.
   void Close();
+  // On for the program. Fuzz targets, which write thousands of scratch files
+  // a second, turn it off.
+  static inline std::atomic<bool> SyncOnClose{true};
   const QString& FileName() const { return FFileName; }
 
  private:
   void FlushWrite();
   void DropReadBuffer();
+  // Refills the buffer from the current position (flushing written data
+  // first); False at the end of the file.
+  bool Refill();
+  int ReadByteRefill();
 
   QString FFileName;
   int FHandle = -1;
@@ -121,5 +154,6 @@ class TFileStream : public TStream {
   int64_t FBufStart = 0;     // file position of FBuffer[0]
   int64_t FBufLen = 0;       // valid bytes in the buffer
   int64_t FBufPos = 0;       // position within the buffer
+  int64_t FSize = 0;         // size of the file, with what is buffered
   bool FDirty = false;       // the buffer holds unwritten data
 };

@@ -409,7 +409,11 @@ bool TryStrToFloat(const QString& text, double& value) {
   }
   const char* begin = ascii.c_str();
   const char* end = begin + ascii.size();
-  if (*begin == '+') ++begin;
+  // One sign at most: "+-5" is no number.
+  if (*begin == '+') {
+    ++begin;
+    if (*begin == '-' || *begin == '+') return false;
+  }
   double result = 0;
   auto [ptr, ec] = std::from_chars(begin, end, result, std::chars_format::general);
   if (ec != std::errc() || ptr != end) return false;

@@ -23,7 +23,6 @@ bool TTextFile::OpenRead(const QString& fileName) {
     return false;
   }
   FWriting = false;
-  FPending = -1;
   return true;
 }
 
@@ -37,50 +36,28 @@ bool TTextFile::OpenWrite(const QString& fileName) {
     return false;
   }
   FWriting = true;
-  FPending = -1;
   return true;
 }
 
-bool TTextFile::FillByte(char& byte) {
-  if (FPending >= 0) {
-    byte = static_cast<char>(FPending);
-    FPending = -1;
-    return true;
-  }
-  return FStream && FStream->Read(&byte, 1) == 1;
-}
-
-bool TTextFile::Eof() {
-  if (!FStream) return true;
-  if (FPending >= 0) return false;
-  char byte;
-  if (FStream->Read(&byte, 1) != 1) return true;
-  FPending = static_cast<unsigned char>(byte);
-  return false;
-}
+bool TTextFile::Eof() { return !FStream || FStream->PeekByte() < 0; }
 
 QChar TTextFile::Peek() {
-  if (Eof()) return QChar();
-  const char byte = static_cast<char>(FPending);
-  return FromAnsi(&byte, 1).at(0);
+  const int byte = FStream ? FStream->PeekByte() : -1;
+  if (byte < 0) return QChar();
+  const char c = static_cast<char>(byte);
+  return FromAnsi(&c, 1).at(0);
+}
+
+bool TTextFile::ReadLine(QByteArray& line) {
+  line.clear();
+  return FStream && FStream->ReadLine(line);
 }
 
 bool TTextFile::ReadLine(QString& line) {
-  line.clear();
-  if (Eof()) return false;
   QByteArray bytes;
-  char byte;
-  while (FillByte(byte)) {
-    if (byte == '\n') break;
-    if (byte == '\r') {
-      char next;
-      if (FillByte(next) && next != '\n') FPending = static_cast<unsigned char>(next);
-      break;
-    }
-    bytes.append(byte);
-  }
+  const bool read = ReadLine(bytes);
   line = FromAnsi(bytes);
-  return true;
+  return read;
 }
 
 void TTextFile::Write(const QString& text) {
@@ -94,16 +71,12 @@ void TTextFile::WriteLine(const QString& line) {
   FStream->WriteBuffer("\r\n", 2);
 }
 
-int64_t TTextFile::Position() {
-  if (!FStream) return 0;
-  return FStream->Position() - (FPending >= 0 ? 1 : 0);
-}
+int64_t TTextFile::Position() { return FStream ? FStream->Position() : 0; }
 
 int64_t TTextFile::Size() { return FStream ? FStream->Size() : 0; }
 
 void TTextFile::Close() {
   if (!FStream) return;
   std::unique_ptr<TFileStream> stream = std::move(FStream);
-  FPending = -1;
   if (FWriting) stream->Close();
 }

@@ -2,6 +2,7 @@
 // when written; reading accepts CR LF, LF or CR.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,9 @@ class TTextFile {
   bool Eof();
   // Reads the next line without its line end; False at the end of the file.
   bool ReadLine(QString& line);
+  // The same without decoding, for readers that decode by the file's own
+  // code page.
+  bool ReadLine(QByteArray& line);
   // The next character without consuming it, or a null QChar at the end.
   QChar Peek();
   void Write(const QString& text);
@@ -37,11 +41,8 @@ class TTextFile {
   const QString& ErrorText() const { return FError; }
 
  private:
-  bool FillByte(char& byte);
-
   std::unique_ptr<TFileStream> FStream;
   QString FFileName;
   QString FError;
   bool FWriting = false;
-  int FPending = -1;  // one byte read ahead, or -1
 };

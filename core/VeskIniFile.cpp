@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QScreen>
-#include <QStringDecoder>
 #include <optional>
 
 #include "core/Exceptions.h"
@@ -19,7 +18,8 @@ namespace {
 
 QString gDefaultIniName = QStringLiteral("vesk-td.ini");
 
-enum class TIniEncoding : uint8_t { Ansi, Utf8, Utf8Bom };
+// Files are single-byte unless they start with a UTF-8 byte-order mark.
+enum class TIniEncoding : uint8_t { Ansi, Utf8Bom };
 
 struct TKeyLine {
   QString Key, Value;
@@ -108,26 +108,15 @@ struct TVeskIniFile::TContents {
   void Decode(const QByteArray& bytes) {
     Lines.clear();
     QString text;
+    // The byte-order mark is the only sign of UTF-8 that counts: single-byte
+    // text such as "ACCI\xD3\x85" can also form valid UTF-8, so guessing
+    // from the bytes would change values that were written in the code page.
     if (bytes.startsWith("\xEF\xBB\xBF")) {
       Encoding = TIniEncoding::Utf8Bom;
       text = QString::fromUtf8(bytes.mid(3));
     } else {
-      bool ascii = true;
-      for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-          ascii = false;
-          break;
-        }
-      QStringDecoder utf8(QStringDecoder::Utf8);
-      const QString decoded = ascii ? QString() : QString(utf8(bytes));
-      if (!ascii && !utf8.hasError()) {
-        // Files edited as UTF-8 stay UTF-8.
-        Encoding = TIniEncoding::Utf8;
-        text = decoded;
-      } else {
-        Encoding = TIniEncoding::Ansi;
-        text = FromAnsi(bytes);
-      }
+      Encoding = TIniEncoding::Ansi;
+      text = FromAnsi(bytes);
     }
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -142,11 +131,11 @@ struct TVeskIniFile::TContents {
       const QByteArray ansi = ToAnsi(text);
       if (FromAnsi(ansi) == text) return ansi;
       // Text the single-byte code page cannot hold (file names in other
-      // scripts) is kept rather than turned into "?".
-      Encoding = TIniEncoding::Utf8;
+      // scripts) is kept rather than turned into "?": the file becomes UTF-8,
+      // marked as such.
+      Encoding = TIniEncoding::Utf8Bom;
     }
-    QByteArray bytes = Encoding == TIniEncoding::Utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    return bytes + text.toUtf8();
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
   }
 };
 

@@ -2,9 +2,11 @@
 // that puts one tag or one text per line with two-blank indentation, and a
 // pull reader that hands out one tag at a time and the text after it.
 //
-// It knows start and end tags, attributes in double quotes, the XML
-// declaration, comments and the five predefined entities; nothing of
-// namespaces, DTDs or validation. The reader keeps no nesting state.
+// It knows start, end and empty-element tags, attributes in double or single
+// quotes, the XML declaration, comments, character-data sections, the five
+// predefined entities and numeric character references; nothing of
+// namespaces, DTDs or validation. The reader keeps no nesting state. Both
+// directions go through the stream's buffer a byte or a line at a time.
 #pragma once
 
 #include <QByteArray>
@@ -12,6 +14,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Exceptions.h"
@@ -47,8 +50,9 @@ struct TXMLAttribute {
   // and including the "=" is taken off Attributes. No "=": an empty key and
   // Attributes unchanged.
   static QByteArray ParseAttribute(QByteArray& Attributes);
-  // The text between the first two double quotes; the text up to and
-  // including the second quote is taken off. Fewer than two quotes: empty.
+  // The text between the first quote (double or single) and the next quote
+  // of the same kind; the text up to and including that quote is taken off.
+  // No closing quote: an empty value and Attributes unchanged.
   static QByteArray ParseValue(QByteArray& Attributes);
   // Key then value, each with its entity references replaced.
   static TXMLAttribute ExtractAttribute(QByteArray& Attributes);
@@ -62,6 +66,9 @@ struct TXMLNode {
   std::vector<TXMLAttribute> Attributes;
   // The element's text when writing, the comment text when read.
   QByteArray Data;
+  // Read from a tag that closes itself (<P id="1"/>): no text and no end tag
+  // follow it.
+  bool EmptyElement = false;
 
   TXMLNode() = default;
   explicit TXMLNode(TXMLNodeKind AKind) : Kind(AKind) {}
@@ -109,9 +116,11 @@ class TXMLVesk {
   // the file ends first.
   TXMLNode GetNode(const QString& NodeID);
   // The text after the start tag just read, trimmed and with its entity
-  // references replaced. Line ends and tabs inside the text read as blanks.
-  // Consumes the "<" that ends the text and the byte after it, so the end
-  // tag of the element is passed over by the next ReadTag.
+  // and character references replaced; comments inside it are left out and
+  // character-data sections taken as they stand. Line ends and tabs inside
+  // the text read as blanks. Consumes the "<" that ends the text and the
+  // byte after it, so the end tag of the element is passed over by the next
+  // ReadTag. After an empty-element tag it is empty and consumes nothing.
   QByteArray ReadData();
 
   // Flushes buffered output and closes the file; raises EWriteError when the
@@ -123,6 +132,9 @@ class TXMLVesk {
   void SetStatus(const QString& Text);
 
   static QByteArray EntitiesUnparse(const QByteArray& Text);
+  // Replaces the five predefined entities and numeric character references
+  // ("&#32;", "&#x9;") in one pass; a replaced character is not looked at
+  // again, and references to no character stay as they are.
   static QString EntitiesParse(const QString& Text);
   static QByteArray EntitiesParse(const QByteArray& Text);
 
@@ -131,13 +143,26 @@ class TXMLVesk {
   std::vector<TXMLNode> Nodes;
 
  private:
-  void WriteLine(const QByteArray& Text);
+  // Writes FLine, indented, with its line end.
+  void WriteLine();
   void UpdateProgress();
-  // The next byte, or -1 at the end of the file.
-  int NextByte();
+  void FinishProgress();
+  // Reads a comment or character-data section up to its closing marker,
+  // after its opening one; Into collects its bytes (line ends as blanks).
+  void ReadUpTo(const char* Marker, QByteArray* Into);
+  // Takes the bytes that follow as long as they match Marker; answers them.
+  QByteArray ReadPrefixOf(const char* Marker);
 
   int FOffset = 0;
   std::unique_ptr<TFileStream> FStream;
   IUpdateUIPtr FUpdateUI;
   TModeRW FMode;
+  // The tag just read closed itself, so it has no text to read.
+  bool FAfterEmptyElement = false;
+  int FShownPercent = -1;
+  bool FProgressFinished = false;
+  // The line being written and the tag or text being read, kept so their
+  // memory is reused.
+  std::string FLine;
+  QByteArray FTag;
 };

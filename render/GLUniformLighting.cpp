@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/Exceptions.h"
 #include "core/Stream.h"
 #include "core/SysUtils.h"
 #include "core/VeskIniFile.h"
@@ -138,6 +139,16 @@ void TGLUniformLighting::Stream(TModeRW Action, TStream* Stream) {
   // raises EReadError and leaves the lighting as it was. The diffuse-lighting
   // flag is read and skipped: the object keeps its own choice.
   stored.StreamData(rwRead, *Stream);
+  // A NaN would pass the angle clamp and reach the shaders, and no light is
+  // negative: such a record is damaged. The light position is left out: it
+  // is kept and stored only, and NaN there means "none".
+  bool finite = std::isfinite(stored.VerticalAngle) && std::isfinite(stored.HorizontalAngle);
+  for (const auto* values : {&stored.DiffuseLight, &stored.AmbientLight, &stored.SpecRef, &stored.Specular})
+    for (float value : *values) finite = finite && std::isfinite(value);
+  if (!finite || !(stored.AmbientIntensity >= 0) || !(stored.DiffuseIntensity >= 0) ||
+      !std::isfinite(stored.AmbientIntensity) || !std::isfinite(stored.DiffuseIntensity))
+    throw EReadError(QStringLiteral("The stored lighting is damaged: it holds an intensity or angle that is not a "
+                                    "finite, non-negative number."));
   DiffuseLight = stored.DiffuseLight;
   AmbientLight = stored.AmbientLight;
   SpecRef = stored.SpecRef;

@@ -104,6 +104,7 @@ TEST(DoubleFormat, StoredFormByFileVersion) {
     std::vector<uint8_t> bytes;
   } cases[] = {
       {TFileVersion::Create(1, 20), {dfElevation, 4, 0, 0, 0, 0, 0, 0, 0}},
+      {TFileVersion::Create(1, 26), {dfElevation, 4, 0, 0, 0, 0, 0, 0, 0}},
       {TFileVersion::Create(1, 27), {dfElevation, 4, 0, 0, 0}},
       {TFileVersion::Create(1, 8), {dfElevation, 4, 0, 0, 0, 0, 0, 0, 0}},
       {TFileVersion::Create(1, 7), {}},
@@ -127,25 +128,36 @@ TEST(DoubleFormat, StoredFormByFileVersion) {
   }
 }
 
-TEST(DoubleFormat, StoredValuesAreKeptAsTheyAre) {
-  // An unknown kind and a negative count go back to the file unchanged; the
-  // 8-byte count of older files gives its low 32 bits.
-  TMemoryStream stream(std::vector<uint8_t>{200, 0xFD, 0xFF, 0xFF, 0xFF, 0x11, 0x22, 0x33, 0x44});
-  TDoubleFormat format;
-  format.StreamData(rwRead, TFileVersion::Create(1, 20), stream);
-  EXPECT_EQ(format.Decimals(), -3);
-  EXPECT_EQ(format.FormatString(), QStringLiteral("#,##0"));
-  TMemoryStream out;
-  format.StreamData(rwWrite, TFileVersion::Create(1, 27), out);
-  EXPECT_EQ(out.Bytes(), (std::vector<uint8_t>{200, 0xFD, 0xFF, 0xFF, 0xFF}));
-  // A count no file could mean shows no more decimals than a number has.
+// A kind no format has, or decimals no format can have, mean a damaged
+// file: refused rather than kept, cut to 32 bits or written back.
+TEST(DoubleFormat, DamagedStoredValuesAreRefused) {
+  struct Case {
+    const char* What;
+    TFileVersion Version;
+    std::vector<uint8_t> Bytes;
+  } cases[] = {
+      {"unknown kind", TFileVersion::Create(1, 27), {dfTime + 1, 2, 0, 0, 0}},
+      {"kind 200", TFileVersion::Create(1, 20), {200, 2, 0, 0, 0, 0, 0, 0, 0}},
+      {"negative decimals", TFileVersion::Create(1, 27), {dfArea, 0xFD, 0xFF, 0xFF, 0xFF}},
+      {"negative 8-byte decimals", TFileVersion::Create(1, 26), {dfArea, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+      // Once read as its low 32 bits, 4.
+      {"8-byte decimals past 32 bits", TFileVersion::Create(1, 20), {dfArea, 4, 0, 0, 0, 0x11, 0x22, 0x33, 0x44}},
+      {"truncated", TFileVersion::Create(1, 27), {dfArea, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TMemoryStream stream(c.Bytes);
+    TDoubleFormat format = WithDecimals(3);
+    EXPECT_THROW(format.StreamData(rwRead, c.Version, stream), EReadError);
+    EXPECT_EQ(format.Decimals(), 3) << "nothing is taken from a damaged format";
+  }
+  // A count no file could mean, but that fits, shows no more decimals than a
+  // number has.
   TMemoryStream huge(std::vector<uint8_t>{dfArea, 0xFF, 0xFF, 0xFF, 0x7F});
+  TDoubleFormat format;
   format.StreamData(rwRead, TFileVersion::Create(1, 27), huge);
   EXPECT_EQ(format.Decimals(), 0x7FFFFFFF);
   EXPECT_EQ(format.FormatString().size(), 6 + TDoubleFormat::MaxPatternDecimals);
-  // A truncated record raises.
-  TMemoryStream shortStream(std::vector<uint8_t>{dfArea, 2, 0});
-  EXPECT_THROW(format.StreamData(rwRead, TFileVersion::Create(1, 27), shortStream), EReadError);
 }
 
 TEST(DataFormats, BooleanIntegerAndStringFormats) {

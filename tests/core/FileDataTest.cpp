@@ -86,6 +86,14 @@ TEST_F(FileDataTest, HeaderAcceptedOrRefusedByVerifyTextAndVersion) {
       {"Vesk Version", false, vrBadVersion, {}},
       {"Vesk Result File 1.27", false, vrNotOurs, {}},
       {"", false, vrNotOurs, {}},
+      // The header starts with the verify text and one blank.
+      {"XVesk Version1.27", false, vrNotOurs, {}},
+      {"Vesk Version1.27", false, vrNotOurs, {}},
+      {"Copy of Vesk Version 1.27", false, vrNotOurs, {}},
+      {"Vesk Version  1.27", false, vrBadVersion, {}},
+      // Major version 0 never existed: every later-version gate would be off.
+      {"Vesk Version 0.27", false, vrBadVersion, {}},
+      {"Vesk Version 0.0", false, vrBadVersion, {}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Header);
@@ -244,7 +252,13 @@ TEST_F(FileDataTest, FailedSaveLeavesThePreviousFileIntact) {
 TEST_F(FileDataTest, ReadRefusesOtherKindsNewerAndTruncatedFiles) {
   TProjectFile file;
   const auto ignore = [](TStream&, TFileVersion) {};
-  EXPECT_THROW(file.ReadFile(Dir.File(QStringLiteral("missing.vsk")), ignore), EFileError);
+  const QString missing = Dir.File(QStringLiteral("missing.vsk"));
+  try {
+    file.ReadFile(missing, ignore);
+    ADD_FAILURE() << "a missing file was read";
+  } catch (const EFileError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file \"%1\". It does not exist.").arg(missing));
+  }
 
   const QString text = Dir.File(QStringLiteral("points.txt"));
   WriteBytes(text, "1 2 3\n");

@@ -117,13 +117,14 @@ TEST_F(FileImportText, ALineEndEndsTheRecord) {
 }
 
 TEST_F(FileImportText, AFailedLineStoresNothingAndIsReported) {
-  EXPECT_TRUE(Import("x y z\r\n1 2 3\r\n4 abc 6\r\n7 8 -1\r\n1.5e2 -0.25 +3\r\n", true));
+  // A sign after a sign is no number: "+-6e2" once read as -600.
+  EXPECT_TRUE(Import("x y z\r\n1 2 3\r\n4 abc 6\r\n7 8 -1\r\n1.5e2 -0.25 +3\r\n+-6e2 1 2\r\n", true));
   EXPECT_EQ(List.Records, (TRecords{{"1", "2", "3"}, {"150", "-0.25", "3"}}));
-  EXPECT_EQ(Failed, (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(Failed, (std::vector<int>{1, 3, 4, 6}));
   const auto asked = Scripted().Asked();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].Type, mtWarning);
-  EXPECT_TRUE(asked[0].Text.contains(QStringLiteral("1, 3, 4"))) << asked[0].Text.toStdString();
+  EXPECT_TRUE(asked[0].Text.contains(QStringLiteral("1, 3, 4, 6"))) << asked[0].Text.toStdString();
 }
 
 TEST_F(FileImportText, BlankLinesAndTheEndOfFileMark) {

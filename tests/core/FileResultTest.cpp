@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "core/Exceptions.h"
 #include "core/FileResult.h"
@@ -118,6 +120,143 @@ TEST_F(FileResultTest, IntervalLayoutByVersion) {
   EXPECT_EQ(fromOld.IntervalType, TInterval::Iterations);
   EXPECT_EQ(fromOld.IterationWriteInterval, 4);
   EXPECT_EQ(old.Position(), 4);
+}
+
+// The stored interval, byte for byte: from 1.25 the kind, then N or T; 1.24
+// and older hold N alone.
+TEST_F(FileResultTest, IntervalBytesAtTheVersionGate) {
+  struct Case {
+    TInterval Interval;
+    TFileVersion Version;
+    std::vector<uint8_t> Bytes;
+  } cases[] = {
+      {TInterval::Create(int32_t(3)), TFileVersion::Create(1, 25), {0, 0, 0, 0, 3, 0, 0, 0}},
+      {TInterval::Create(int32_t(3)), TFileVersion::Create(1, 24), {3, 0, 0, 0}},
+      // Before 1.25 a time interval has no place: N alone is stored.
+      {TInterval::Create(15.0), TFileVersion::Create(1, 24), {1, 0, 0, 0}},
+      {TInterval::Create(15.0), TFileVersion::Create(1, 25), {1, 0, 0, 0, 0x00, 0x00, 0x70, 0x41}},
+      {TInterval::Create(15.0), CurrentFileVersion(), {1, 0, 0, 0, 0x00, 0x00, 0x70, 0x41}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Version.ToString().toStdString());
+    TMemoryStream stream;
+    TInterval written = c.Interval;
+    written.StreamData(rwWrite, c.Version, stream);
+    EXPECT_EQ(stream.Bytes(), c.Bytes);
+    stream.SetPosition(0);
+    TInterval back = TInterval::Create(int32_t(9));
+    back.DataRead(c.Version, stream);
+    EXPECT_EQ(stream.BytesLeft(), 0);
+    if (c.Version >= TFileVersion::Create(1, 25)) {
+      EXPECT_EQ(back.IntervalType, c.Interval.IntervalType);
+      if (c.Interval.IntervalType == TInterval::Iterations)
+        EXPECT_EQ(back.IterationWriteInterval, c.Interval.IterationWriteInterval);
+      else
+        EXPECT_FLOAT_EQ(back.TimeWriteInterval, c.Interval.TimeWriteInterval);
+    } else {
+      EXPECT_EQ(back.IntervalType, TInterval::Iterations);
+      EXPECT_EQ(back.IterationWriteInterval, c.Interval.IterationWriteInterval);
+    }
+  }
+}
+
+// An unknown kind would leave its value unread and misalign the rest of the
+// file; an interval that is not positive writes on every call or never.
+TEST_F(FileResultTest, DamagedIntervalsAreRefused) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  struct Case {
+    TFileVersion Version;
+    int32_t Kind;
+    int32_t Iterations;
+    float Time;
+    const char* Message;
+  } cases[] = {
+      {CurrentFileVersion(), 7, 1, 0, "write interval kind 7 is unknown"},
+      {CurrentFileVersion(), -1, 1, 0, "write interval kind -1 is unknown"},
+      {CurrentFileVersion(), 0, 0, 0, "write interval of 0 iterations"},
+      {CurrentFileVersion(), 0, -3, 0, "write interval of -3 iterations"},
+      {TFileVersion::Create(1, 24), 0, 0, 0, "write interval of 0 iterations"},
+      {CurrentFileVersion(), 1, 0, 0, "write interval of 0 time units"},
+      {CurrentFileVersion(), 1, 0, -15, "write interval of -15 time units"},
+      {CurrentFileVersion(), 1, 0, nan, "time units is not positive"},
+      {CurrentFileVersion(), 1, 0, infinity, "time units is not positive"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Message);
+    TMemoryStream stream;
+    if (c.Version >= TFileVersion::Create(1, 25)) stream.WriteValue(c.Kind);
+    if (c.Kind == TInterval::Time)
+      stream.WriteValue(c.Time);
+    else
+      stream.WriteValue(c.Iterations);
+    stream.SetPosition(0);
+    TInterval interval = TInterval::Create(int32_t(2));
+    try {
+      interval.DataRead(c.Version, stream);
+      ADD_FAILURE() << "a damaged interval was read";
+    } catch (const EReadError& e) {
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Message))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(interval.IntervalType, TInterval::Iterations) << "nothing is taken from a damaged interval";
+    EXPECT_EQ(interval.IterationWriteInterval, 2);
+  }
+}
+
+// The whole file of one record, byte for byte: header, first-index offset,
+// options and interval, then the record's next and index words before its
+// payload (the index times 10).
+TEST_F(FileResultTest, StoredLayoutOfARecord) {
+  File->PayloadBytes = 0;
+  CreateResultFile(*File, Name);
+  WriteRecords(*File, {7});
+  File->StreamFinalise(Name);
+  QFile file(Name);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray header("\x15\x00\x00\x00Vesk Result File 1.27", 25);
+  const QByteArray expected = header +
+                              QByteArray("\x28\x00\x00\x00"           // first record at 40
+                                         "\x01\x01\x00"               // options
+                                         "\x00\x00\x00\x00\x01\x00\x00\x00"  // every iteration
+                                         "\x34\x00\x00\x00"           // next record at 52
+                                         "\x07\x00\x00\x00"           // index 7
+                                         "\x46\x00\x00\x00",          // payload 70
+                                         27);
+  EXPECT_EQ(file.readAll(), expected);
+}
+
+// A first-index offset inside the header or its own word would read header
+// bytes as results; one that still holds its own position means no records.
+TEST_F(FileResultTest, FirstIndexInsideTheHeaderIsRefused) {
+  CreateResultFile(*File, Name);
+  WriteRecords(*File, {1, 2});
+  const int64_t own = 25;
+  File->StreamFinalise(Name);
+  struct Case {
+    int32_t First;
+    bool Refused;
+    int Records;
+  } cases[] = {{0, true, 0}, {2, true, 0}, {own - 1, true, 0}, {own + 2, true, 0}, {own, false, 0}, {40, false, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.First);
+    {
+      TFileStream stream(Name, TFileMode::fmOpenReadWrite);
+      stream.SetPosition(own);
+      stream.WriteValue(c.First);
+    }
+    QStringList strings;
+    if (c.Refused) {
+      try {
+        File->GetResultStrings(strings);
+        ADD_FAILURE() << "header bytes were read as results";
+      } catch (const EReadError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("inside its header"))) << e.Message().toStdString();
+      }
+    } else {
+      File->GetResultStrings(strings);
+      EXPECT_EQ(strings.size(), c.Records);
+    }
+  }
 }
 
 TEST_F(FileResultTest, ChainWrittenReopenedAndFoundByIndex) {

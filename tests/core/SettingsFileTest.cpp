@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 
@@ -149,13 +150,53 @@ TEST_F(SettingsFile, TextOutsideTheSingleByteCodePageIsKept) {
   }
   TVeskIniFile ini(QStringLiteral("utf8.ini"));
   EXPECT_EQ(ini.ReadString(QStringLiteral("FileNames"), QStringLiteral("1"), QString()), name);
-  EXPECT_EQ(ParseIniIndependently(ini.FileName(), QStringLiteral("utf-8"))
+  EXPECT_EQ(ParseIniIndependently(ini.FileName(), QStringLiteral("utf-8-sig"))
                 .value(QStringLiteral("FileNames")).toObject().value(QStringLiteral("1")).toString(),
             name);
   // A later plain value keeps the file's encoding.
   ini.WriteString(QStringLiteral("FileNames"), QStringLiteral("2"), QStringLiteral("caf\u00e9"));
   EXPECT_EQ(TVeskIniFile(QStringLiteral("utf8.ini")).ReadString(QStringLiteral("FileNames"), QStringLiteral("2"), QString()),
             QStringLiteral("caf\u00e9"));
+}
+
+// A file is UTF-8 only when it starts with the byte-order mark; one without
+// is single-byte, even when its bytes happen to form UTF-8 ("\xD3\x85" is
+// one UTF-8 character but "Ó…" in the code page).
+TEST_F(SettingsFile, EveryValueReadsBackAsWritten) {
+  const QString ansiValue = QStringLiteral("ACCI\u00d3\u2026");
+  const QString otherScript = QStringLiteral("\u043f\u0440\u043e\u0435\u043a\u0442");
+  {
+    TVeskIniFile ini(QStringLiteral("codepage.ini"));
+    ini.WriteString(QStringLiteral("FileNames"), QStringLiteral("1"), ansiValue);
+  }
+  EXPECT_EQ(FileBytes(QStringLiteral("codepage.ini")), QByteArray("[FileNames]\r\n1=ACCI\xD3\x85\r\n"));
+  TVeskIniFile ini(QStringLiteral("codepage.ini"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("FileNames"), QStringLiteral("1"), QString()), ansiValue);
+  // A value the code page cannot hold turns the whole file into marked UTF-8.
+  ini.WriteString(QStringLiteral("FileNames"), QStringLiteral("2"), otherScript);
+  EXPECT_EQ(FileBytes(QStringLiteral("codepage.ini")),
+            QByteArray("\xEF\xBB\xBF[FileNames]\r\n1=ACCI\xC3\x93\xE2\x80\xA6\r\n2=") + otherScript.toUtf8() +
+                "\r\n");
+  TVeskIniFile again(QStringLiteral("codepage.ini"));
+  EXPECT_EQ(again.ReadString(QStringLiteral("FileNames"), QStringLiteral("1"), QString()), ansiValue);
+  EXPECT_EQ(again.ReadString(QStringLiteral("FileNames"), QStringLiteral("2"), QString()), otherScript);
+
+  // Files of other programs: with the mark they are UTF-8; without it, in
+  // the code page, whatever their bytes.
+  struct Case {
+    QByteArray Bytes;
+    QString Value;
+  } cases[] = {
+      {QByteArray("\xEF\xBB\xBF[S]\r\nK=caf\xC3\xA9\r\n"), QStringLiteral("caf\u00e9")},
+      {QByteArray("[S]\r\nK=caf\xE9\r\n"), QStringLiteral("caf\u00e9")},
+      {QByteArray("[S]\r\nK=caf\xC3\xA9\r\n"), QStringLiteral("caf\u00c3\u00a9")},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(QStringLiteral("other.ini"), c.Bytes);
+    EXPECT_EQ(TVeskIniFile(QStringLiteral("other.ini")).ReadString(QStringLiteral("S"), QStringLiteral("K"), QString()),
+              c.Value)
+        << c.Bytes.toStdString();
+  }
 }
 
 TEST_F(SettingsFile, AFileThatCannotBeWrittenRaises) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QStringList>
 #include <numeric>
 #include <vector>
 
@@ -92,4 +94,65 @@ TEST_F(FileStreamTest, MissingFileAndFolderRaiseClearErrors) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("missing.bin")));
   }
   EXPECT_THROW(TFileStream(Dir.Path(), TFileMode::fmOpenRead), EFileError);
+}
+
+// Bytes and lines come out of the buffer the same whatever its size, with
+// line ends CR LF, LF or CR, also where a CR LF straddles a refill.
+TEST_F(FileStreamTest, ByteAndLineReadsAcrossRefills) {
+  const QByteArray text("ab\r\ncd\nef\rgh\r\r\nlast");
+  {
+    TFileStream f(Name, TFileMode::fmCreate);
+    f.WriteBuffer(text.constData(), text.size());
+    f.Close();
+  }
+  for (int64_t buffer : {1, 2, 3, 4, 32768}) {
+    SCOPED_TRACE(buffer);
+    TFileStream lines(Name, TFileMode::fmOpenRead, buffer);
+    QStringList read;
+    for (QByteArray line; lines.ReadLine(line); line.clear()) read << QString::fromLatin1(line);
+    EXPECT_EQ(read, QStringList({"ab", "cd", "ef", "gh", "", "last"}));
+    EXPECT_EQ(lines.Position(), text.size());
+
+    TFileStream bytes(Name, TFileMode::fmOpenRead, buffer);
+    QByteArray back;
+    while (bytes.PeekByte() >= 0) back.append(static_cast<char>(bytes.ReadByte()));
+    EXPECT_EQ(back, text);
+    EXPECT_EQ(bytes.ReadByte(), -1);
+  }
+}
+
+// The size is taken when the file is opened and follows what the stream
+// writes; cutting the file goes through the stream.
+TEST_F(FileStreamTest, SizeFollowsWritesAndCuts) {
+  TFileStream f(Name, TFileMode::fmCreate, 8);
+  EXPECT_EQ(f.Size(), 0);
+  for (int32_t i = 0; i < 10; ++i) f.WriteValue(i);
+  EXPECT_EQ(f.Size(), 40);
+  f.SetPosition(8);
+  f.WriteValue<int32_t>(-1);
+  EXPECT_EQ(f.Size(), 40);
+  f.Truncate(12);
+  EXPECT_EQ(f.Size(), 12);
+  EXPECT_EQ(f.Seek(0, TSeekOrigin::soEnd), 12);
+  f.SetPosition(8);
+  EXPECT_EQ(f.ReadAs<int32_t>(), -1);
+  EXPECT_EQ(f.Read(nullptr, 0), 0);
+  f.Close();
+  EXPECT_EQ(QFileInfo(Name).size(), 12);
+  EXPECT_EQ(TFileStream(Name, TFileMode::fmOpenRead).Size(), 12);
+}
+
+// Appending and overwriting in the middle of a memory stream.
+TEST(MemoryStream, AppendsAndOverwrites) {
+  TMemoryStream s;
+  for (int32_t i = 0; i < 1000; ++i) s.WriteValue(i);
+  s.SetPosition(4 * 998);
+  s.WriteValue<int64_t>(-1);  // over the last two values, no growth
+  EXPECT_EQ(s.Size(), 4000);
+  s.WriteValue<int16_t>(7);   // past the end
+  EXPECT_EQ(s.Size(), 4002);
+  s.SetPosition(4 * 997);
+  EXPECT_EQ(s.ReadAs<int32_t>(), 997);
+  EXPECT_EQ(s.ReadAs<int64_t>(), -1);
+  EXPECT_EQ(s.ReadAs<int16_t>(), 7);
 }

@@ -62,7 +62,8 @@ TEST(StrToFloat, AcceptsNumbersAndRejectsEverythingElse) {
   EXPECT_EQ(v, -1500);
   EXPECT_TRUE(TryStrToFloat(QStringLiteral("+2"), v));
   EXPECT_EQ(v, 2);
-  for (const char* bad : {"", "  ", "abc", "1,000", "1.2.3", "--1", "1e", "0x10"})
+  // One sign at most: "+-5" once read as -5.
+  for (const char* bad : {"", "  ", "abc", "1,000", "1.2.3", "--1", "1e", "0x10", "+-5", "-+5", "++5", "+", "-"})
     EXPECT_FALSE(TryStrToFloat(QString::fromUtf8(bad), v)) << bad;
   EXPECT_THROW(StrToFloat(QStringLiteral("x")), EConvertError);
   EXPECT_EQ(StrToInt(QStringLiteral(" 42 ")), 42);

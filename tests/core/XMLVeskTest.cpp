@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
+#include <memory>
 
 #include "core/Exceptions.h"
 #include "core/XMLVesk.h"
 #include "tests/support/ExternalProgram.h"
+#include "tests/support/RecordingUpdateUI.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -41,7 +44,11 @@ TEST(XMLEntities, EscapeAndReplaceInOnePass) {
   EXPECT_EQ(TXMLVesk::EntitiesParse(QStringLiteral("&lt;a&gt; &amp;&amp;")), QStringLiteral("<a> &&"));
   // A replaced character is not looked at again; other references stay.
   EXPECT_EQ(TXMLVesk::EntitiesParse(QStringLiteral("&amp;lt;")), QStringLiteral("&lt;"));
-  EXPECT_EQ(TXMLVesk::EntitiesParse(QStringLiteral("&#65;&quot;&apos;")), QStringLiteral("&#65;\"'"));
+  // Numeric references are characters too; one that names no character stays.
+  EXPECT_EQ(TXMLVesk::EntitiesParse(QStringLiteral("&#65;&quot;&apos;")), QStringLiteral("A\"'"));
+  EXPECT_EQ(TXMLVesk::EntitiesParse(QStringLiteral("&#x9;&#X41;&#233;&#x20AC;")), QStringLiteral("\tA\u00e9\u20ac"));
+  EXPECT_EQ(TXMLVesk::EntitiesParse(QStringLiteral("&#0; &#xD800; &#x110000; &#; &#x; &#12 &#a;")),
+            QStringLiteral("&#0; &#xD800; &#x110000; &#; &#x; &#12 &#a;"));
   EXPECT_EQ(TXMLVesk::EntitiesParse(QStringLiteral("a & b")), QStringLiteral("a & b"));
 }
 
@@ -57,7 +64,7 @@ TEST(XMLNode, ClassifiesTagTexts) {
       {"/Surface", tkNodeFin, "Surface", 0, ""},
       {"?xml version=\"1.0\" encoding=\"utf-8\"?", tkXML, "xml", 2, ""},
       {"!-- note --", tkComment, "", 0, " note "},
-      {"Metric/", tkNode, "Metric/", 0, ""},
+      {"Metric/", tkNode, "Metric", 0, ""},
       {"Metric linearUnit=\"meter\"/", tkNode, "Metric", 1, ""},
       {"a&amp;b", tkNode, "a&b", 0, ""},
       // A missing "=" ends the attribute list; unmatched quotes give empty values.
@@ -80,6 +87,11 @@ TEST(XMLNode, ClassifiesTagTexts) {
   EXPECT_EQ(declaration.GetAttribute(QStringLiteral("encoding")), QStringLiteral("utf-8"));
   EXPECT_EQ(TXMLNode::Parse("P id=\"7\" broken").GetAttribute(QStringLiteral("id")), QStringLiteral("7"));
   EXPECT_EQ(TXMLNode::Parse("P id=\"7").GetAttribute(QStringLiteral("id")), QString());
+  EXPECT_EQ(TXMLNode::Parse("P id='7' name='Top \"x\"'").GetAttribute(QStringLiteral("name")),
+            QStringLiteral("Top \"x\""));
+  EXPECT_TRUE(TXMLNode::Parse("Metric/").EmptyElement);
+  EXPECT_TRUE(TXMLNode::Parse("Metric linearUnit=\"meter\" /").EmptyElement);
+  EXPECT_FALSE(TXMLNode::Parse("Metric linearUnit=\"a/\"").EmptyElement);
 }
 
 TEST(XMLNode, DataArraySplitsAtAnyRunOfBlanks) {
@@ -197,6 +209,93 @@ TEST(XMLReader, ReadsTagsAndTextsInDocumentOrder) {
   EXPECT_EQ(doc.ReadTag().Kind, tkNodeFin);
   EXPECT_EQ(doc.GetNode(QStringLiteral("Nothing")).Kind, tkNone);
   EXPECT_EQ(doc.ReadTag().Kind, tkNone);
+}
+
+// Markup of other programs' files that the reader once read wrongly: each
+// file holds the element P whose id and text must be read, and then the tag
+// named Next.
+TEST(XMLReader, ThirdPartyMarkupReadsAsWritten) {
+  struct Case {
+    const char* What;
+    const char* File;
+    const char* Id;
+    const char* Data;
+  } cases[] = {
+      {"an element inside a comment is no element", "<!-- <P id=\"9\">9</P> -> --><P id=\"1\">1 2</P><Next/>", "1",
+       "1 2"},
+      {"a '>' inside a comment", "<!-- a > b --><P id=\"1\">3</P><Next/>", "1", "3"},
+      {"a '>' inside a quoted value", "<P id=\"1\" name=\"a>b\">4</P><Next/>", "1", "4"},
+      {"single-quoted values", "<P id='1' name=\"x\">5</P><Next/>", "1", "5"},
+      {"a comment inside the text", "<P id=\"1\">6 <!-- <x> --> 7</P><Next/>", "1", "6  7"},
+      {"a character-data section inside the text", "<P id=\"1\">8 <![CDATA[<9> &amp;]]> 10</P><Next/>", "1",
+       "8 <9> &amp; 10"},
+      {"numeric character references", "<P id=\"&#49;\">&#x31;&#32;&#50;</P><Next/>", "1", "1 2"},
+  };
+  TTempDir dir;
+  const QString file = dir.File(QStringLiteral("in.xml"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    WriteFile(file, c.File);
+    TXMLTestDocument doc(rwRead, file, nullptr);
+    const TXMLNode p = doc.GetNode(QStringLiteral("P"));
+    ASSERT_EQ(p.Kind, tkNode);
+    EXPECT_EQ(p.GetAttribute(QStringLiteral("id")), QString::fromUtf8(c.Id));
+    EXPECT_EQ(doc.ReadData(), QByteArray(c.Data));
+    EXPECT_EQ(doc.ReadTag().Name, QByteArray("Next"));
+  }
+  WriteFile(file, "<P id=\"1\" name=\"a>b\"/>");
+  TXMLTestDocument doc(rwRead, file, nullptr);
+  EXPECT_EQ(doc.ReadTag().GetAttribute(QStringLiteral("name")), QStringLiteral("a>b"));
+}
+
+// An empty-element tag has no text: reading its text must not eat the
+// element after it.
+TEST(XMLReader, EmptyElementsHaveNoText) {
+  TTempDir dir;
+  const QString file = dir.File(QStringLiteral("in.xml"));
+  WriteFile(file, "<Pnts><P id=\"1\"/><P id=\"2\">5 6</P><b/><P id=\"3\"></P><c/></Pnts>");
+  TXMLTestDocument doc(rwRead, file, nullptr);
+  EXPECT_EQ(doc.ReadTag().Name, QByteArray("Pnts"));
+  TXMLNode p = doc.ReadTag();
+  EXPECT_EQ(p.GetAttribute(QStringLiteral("id")), QStringLiteral("1"));
+  EXPECT_TRUE(p.EmptyElement);
+  EXPECT_EQ(doc.ReadData(), QByteArray());
+  p = doc.ReadTag();
+  EXPECT_EQ(p.GetAttribute(QStringLiteral("id")), QStringLiteral("2"));
+  EXPECT_FALSE(p.EmptyElement);
+  EXPECT_EQ(doc.ReadData(), QByteArray("5 6"));
+  const TXMLNode b = doc.ReadTag();
+  EXPECT_EQ(b.Name, QByteArray("b"));
+  EXPECT_TRUE(b.Attributes.empty());
+  EXPECT_EQ(doc.ReadData(), QByteArray());
+  EXPECT_EQ(doc.GetNode(QStringLiteral("P")).GetAttribute(QStringLiteral("id")), QStringLiteral("3"));
+  EXPECT_EQ(doc.ReadData(), QByteArray());
+  EXPECT_EQ(doc.ReadTag().Name, QByteArray("c"));
+}
+
+// Progress reaches the reporter only when the shown percentage changes, and
+// is finished when the file ends.
+TEST(XMLReader, ProgressOnceAPercentAndFinishedAtTheEnd) {
+  TTempDir dir;
+  const QString file = dir.File(QStringLiteral("in.xml"));
+  QByteArray text = "<Pnts>\r\n";
+  for (int i = 0; i < 5000; ++i) text += "  <P id=\"" + QByteArray::number(i) + "\">1 2 3</P>\r\n";
+  text += "</Pnts>\r\n";
+  WriteFile(file, text);
+  const auto progress = std::make_shared<TRecordingUpdateUI>();
+  TXMLTestDocument doc(rwRead, file, progress);
+  int points = 0;
+  for (TXMLNode node = doc.ReadTag(); node.Kind != tkNone; node = doc.ReadTag())
+    if (node.Kind == tkNode && node.IsID(QStringLiteral("P"))) ++points;
+  EXPECT_EQ(points, 5000);
+  ASSERT_FALSE(progress->Progress.empty());
+  EXPECT_LE(progress->Progress.size(), 100u);
+  EXPECT_TRUE(std::is_sorted(progress->Progress.begin(), progress->Progress.end()));
+  EXPECT_EQ(std::adjacent_find(progress->Progress.begin(), progress->Progress.end()), progress->Progress.end());
+  EXPECT_EQ(progress->Progress.back(), 99);
+  EXPECT_EQ(progress->Finalised, 1);
+  EXPECT_EQ(doc.ReadTag().Kind, tkNone);
+  EXPECT_EQ(progress->Finalised, 1);
 }
 
 // Files of other programs break lines inside texts and between attributes.

@@ -4,6 +4,7 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numbers>
 
 #include "core/Exceptions.h"
@@ -118,6 +119,83 @@ TEST(UniformLighting, StoredFormRoundTripsAndClampsAngles) {
     EXPECT_DOUBLE_EQ(read.GetVerticalAngle(), c.ReadVertical) << c.Vertical;
     EXPECT_DOUBLE_EQ(read.GetHorizontalAngle(), c.ReadHorizontal) << c.Horizontal;
   }
+}
+
+// The stored record byte for byte, in its order: a round trip alone would not
+// notice two fields of one width stored the other way round.
+TEST(UniformLighting, StoredBytes) {
+  TGLUniformLighting lighting;
+  lighting.SetEnabled(false);
+  lighting.SetShadows(true);
+  lighting.SetAmbientIntensity(0.25f);
+  lighting.SetDiffuseIntensity(0.75f);
+  lighting.SpecRef = {1, 2, 3, 4};
+  lighting.Specular = {5, 6, 7, 8};
+  lighting.SetLightPos({10, 20, 30});
+  lighting.SetViewAngles(0.5, 1.5);
+  QByteArray expected;
+  const auto add = [&](auto value) { expected.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  add(uint8_t(0));  // enabled
+  add(uint8_t(1));  // shadows
+  add(uint8_t(1));  // diffuse lighting
+  add(0.25f);       // ambient intensity
+  add(0.75f);       // diffuse intensity
+  for (float value : {0.75f, 0.75f, 0.75f, 1.0f}) add(value);  // diffuse light
+  for (float value : {0.25f, 0.25f, 0.25f, 1.0f}) add(value);  // ambient light
+  for (float value : {1.0f, 2.0f, 3.0f, 4.0f}) add(value);     // specular reflection
+  for (float value : {5.0f, 6.0f, 7.0f, 8.0f}) add(value);     // specular
+  for (double value : {10.0, 20.0, 30.0}) add(value);         // light position
+  add(0.5);                                                    // vertical angle
+  add(1.5);                                                    // horizontal angle
+  const TMemoryStream stream = Stored(lighting);
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(stream.Bytes().data()), static_cast<qsizetype>(stream.Bytes().size())),
+            expected);
+}
+
+// A NaN angle would pass the clamp and reach the shaders, and no light is
+// negative: such a record is refused and the lighting stays as it was.
+TEST(UniformLighting, NonFiniteOrNegativeStoredValuesAreRefused) {
+  constexpr int64_t AmbientOffset = 3, DiffuseOffset = 7, SpecularOffset = 3 + 8 + 48;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* What;
+    int64_t Offset;
+    bool IsDouble;
+    double Value;
+  } cases[] = {
+      {"NaN vertical angle", VerticalAngleOffset, true, nan},
+      {"infinite horizontal angle", VerticalAngleOffset + 8, true, -infinity},
+      {"NaN ambient intensity", AmbientOffset, false, nan},
+      {"negative ambient intensity", AmbientOffset, false, -0.5},
+      {"negative diffuse intensity", DiffuseOffset, false, -1},
+      {"infinite diffuse intensity", DiffuseOffset, false, infinity},
+      {"NaN specular", SpecularOffset, false, nan},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TGLUniformLighting written;
+    TMemoryStream stream = Stored(written);
+    stream.SetPosition(c.Offset);
+    if (c.IsDouble)
+      stream.WriteValue(c.Value);
+    else
+      stream.WriteValue(static_cast<float>(c.Value));
+    stream.SetPosition(0);
+    TGLUniformLighting read;
+    read.SetShadows(true);
+    EXPECT_THROW(read.Stream(rwRead, &stream), EReadError);
+    EXPECT_TRUE(read.GetShadows()) << "nothing is taken from a damaged record";
+    EXPECT_FLOAT_EQ(read.GetAmbientIntensity(), 0.6f);
+  }
+  // Zero light is a light.
+  TGLUniformLighting dark;
+  dark.SetAmbientIntensity(0);
+  dark.SetDiffuseIntensity(0);
+  TMemoryStream stream = Stored(dark);
+  TGLUniformLighting read;
+  read.Stream(rwRead, &stream);
+  EXPECT_EQ(read.GetAmbientIntensity(), 0.0f);
 }
 
 TEST(UniformLighting, StoredLightArraysGiveWayToTheStoredIntensities) {
