@@ -169,3 +169,26 @@ void BM_ImportCSVHandLoop(benchmark::State& state) {
 BENCHMARK(BM_ImportCSVHandLoop)->RangeMultiplier(10)->Range(10000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
+
+namespace {
+
+// Deleting every other item of a list with undo (the delete command on a
+// marked selection), and undoing it.
+void BM_DeleteMarkedWithUndo(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    TBenchPointList list;
+    for (int64_t i = 0; i < state.range(0); ++i) list.Add();
+    TArrayBoolean marked(static_cast<size_t>(state.range(0)), 0);
+    for (size_t i = 0; i < marked.size(); i += 2) marked[i] = 1;
+    state.ResumeTiming();
+    auto undo = std::make_shared<TUndoList>(true, nullptr);
+    list.DisposeMarkedData(undo.get(), nullptr, marked);
+    IUndoPtr redo = undo->Undo();
+    benchmark::DoNotOptimize(list.Count());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DeleteMarkedWithUndo)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/Exceptions.h"
 #include "core/FileData.h"
@@ -209,12 +210,21 @@ std::unique_ptr<TData> TListData::Extract(int64_t Index) {
   if (FOnDelete) FOnDelete(data);
   std::unique_ptr<TData> taken = std::move(FItems[index]);
   FItems.erase(FItems.begin() + static_cast<ptrdiff_t>(Index));
-  SetDataIndex(static_cast<int>(Index));
+  if (FDeferRenumber > 0)
+    FRenumberFrom = FRenumberFrom < 0 ? static_cast<int>(Index) : std::min(FRenumberFrom, static_cast<int>(Index));
+  else
+    SetDataIndex(static_cast<int>(Index));
   for (IListGridExtend* extend : FListExtend) extend->Delete(Index);
   return taken;
 }
 
 void TListData::Delete(int64_t Index) { (void)Extract(Index).release(); }
+
+TListData::TDeferRenumber::~TDeferRenumber() {
+  if (--FList.FDeferRenumber > 0 || FList.FRenumberFrom < 0) return;
+  const int from = std::exchange(FList.FRenumberFrom, -1);
+  FList.SetDataIndex(from);
+}
 
 void TListData::DeleteIndexAndFree(int Index) {
   if (Index < 0 || Index >= Count()) return;

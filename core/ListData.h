@@ -301,6 +301,22 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   // Called with each item Delete or DisposeChecked takes out.
   void SetOnDelete(std::function<void(IData*)> Value) { FOnDelete = std::move(Value); }
 
+ protected:
+  // While one exists, items taken out leave the numbering of the items after
+  // them to the end of its life: a run of deletes from the last flagged item
+  // to the first then renumbers once instead of once per item. Only for code
+  // that reads no DataIndex of later items meanwhile.
+  class TDeferRenumber {
+   public:
+    explicit TDeferRenumber(TListData& AList) : FList(AList) { ++FList.FDeferRenumber; }
+    ~TDeferRenumber();
+    TDeferRenumber(const TDeferRenumber&) = delete;
+    TDeferRenumber& operator=(const TDeferRenumber&) = delete;
+
+   private:
+    TListData& FList;
+  };
+
  private:
   void SortByValue(int DataType, bool Ascending, TProgressData* ProgressData);
   // Puts the items in Order (a permutation of them) and tells the extension
@@ -325,4 +341,6 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   bool FDataFormatsInitialised = false;
   QString FDescription;
   std::vector<IListGridExtend*> FListExtend;
+  int FDeferRenumber = 0;
+  int FRenumberFrom = -1;
 };

@@ -35,6 +35,7 @@ std::shared_ptr<TUndoDataList> TListData::GetUndoInsert(int Index, const TOnUndo
 TUndoPtr TListData::GetUndoDeleteAll(bool GetRedo, const TOnUndo& OnUndo, const TIndexValid& Valid) {
   auto undo = std::make_shared<TUndoListData>(GetRedo, OnUndo, this);
   try {
+    const TDeferRenumber deferred(*this);
     for (int i = Count() - 1; i >= 0; --i) {
       if (Valid && !Valid(i)) continue;
       // The undo item owns the item only once it is out of the list.
@@ -55,6 +56,7 @@ void TListData::DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo, cons
   for (size_t i = FItems.size(); i < MarkedData.size(); ++i)
     if (MarkedData[i]) CheckIndex(static_cast<int64_t>(i));
   if (UndoList) {
+    const TDeferRenumber deferred(*this);
     for (int i = static_cast<int>(MarkedData.size()) - 1; i >= 0; --i) {
       if (!MarkedData[static_cast<size_t>(i)]) continue;
       IUndoPtr child = GetUndo(UndoActionDelete, i, nullptr);

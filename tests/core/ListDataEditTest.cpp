@@ -136,6 +136,7 @@ TEST_F(ListDataEditTest, DeleteAllWithUndoPutsEveryItemBackInOrder) {
   Fill({0, 1, 2, 3, 4});
   TUndoPtr undo = List->GetUndoDeleteAll(true, nullptr, [](int Index) { return Index % 2 == 0; });
   EXPECT_EQ(List->Xs(), (std::vector<double>{1, 3}));
+  EXPECT_EQ(List->At(1)->DataIndex(), 1) << "renumbered";
   EXPECT_EQ(TPointItem::Live, 5);
   IUndoPtr redo = undo->Undo();
   EXPECT_EQ(List->Xs(), (std::vector<double>{0, 1, 2, 3, 4}));
@@ -161,6 +162,7 @@ TEST_F(ListDataEditTest, DisposeMarkedDataWithAnUndoList) {
   List->DisposeMarkedData(&undo, nullptr, {1, 0, 1});
   EXPECT_EQ(order, (std::vector<IData*>{last, first})) << "last first";
   EXPECT_EQ(List->Xs(), std::vector<double>{1});
+  EXPECT_EQ(List->At(0)->DataIndex(), 0) << "renumbered";
   ASSERT_EQ(undo.Count(), 2);
   EXPECT_EQ(std::static_pointer_cast<TUndoDataList>(undo.Items()[0])->DataIndex, 0);
   EXPECT_EQ(std::static_pointer_cast<TUndoDataList>(undo.Items()[1])->DataIndex, 2);
