@@ -144,9 +144,12 @@ class IListEdit : public virtual IListGrid {
   // Takes out every item (or every item Valid accepts) and returns one undo
   // item that puts them back.
   virtual TUndoPtr GetUndoDeleteAll(bool GetRedo, const TOnUndo& OnUndo, const TIndexValid& Valid) = 0;
-  // Treats the existing data by ImportAction, runs the import and returns its undo item.
+  // Treats the existing data by ImportAction, runs the import and returns its
+  // undo item. UndoRedo is the manager that records the list's edits (may be
+  // nullptr): deleting the existing data without undo first drops the undo
+  // items that depend on it.
   virtual TUndoPtr ImportData(int ImportAction, IImportData& Import, const TOnUndo& OnUndo,
-                              const IUpdateUIPtr& UpdateUI) = 0;
+                              const IUpdateUIPtr& UpdateUI, TUndoRedo* UndoRedo) = 0;
   virtual void Print() = 0;
   virtual void SetDataChanged(bool Value) = 0;
   virtual void SetDescription(const QString& Value) = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/Exceptions.h"
 #include "core/FileData.h"
@@ -15,6 +16,8 @@ namespace {
 
 // Renumbering below this many items is not worth a parallel loop.
 constexpr int64_t ParallelRenumberMin = 4096;
+// The most room reserved ahead for items that store nothing.
+constexpr int64_t ZeroSizeReserveMax = 65536;
 
 // Restores a flag however the guarded code ends.
 class TFlagScope {
@@ -148,7 +151,7 @@ TData* TListData::Add(TData* DataInsertAfter, std::unique_ptr<TData> DataInsert)
 }
 
 bool TListData::Insert(int Index) {
-  if (Index > Count()) return false;
+  if (Index < 0 || Index > Count()) return false;
   std::unique_ptr<TData> item = NewData();
   TData* data = item.get();
   Insert(Index, item.release());
@@ -207,12 +210,21 @@ std::unique_ptr<TData> TListData::Extract(int64_t Index) {
   if (FOnDelete) FOnDelete(data);
   std::unique_ptr<TData> taken = std::move(FItems[index]);
   FItems.erase(FItems.begin() + static_cast<ptrdiff_t>(Index));
-  SetDataIndex(static_cast<int>(Index));
+  if (FDeferRenumber > 0)
+    FRenumberFrom = FRenumberFrom < 0 ? static_cast<int>(Index) : std::min(FRenumberFrom, static_cast<int>(Index));
+  else
+    SetDataIndex(static_cast<int>(Index));
   for (IListGridExtend* extend : FListExtend) extend->Delete(Index);
   return taken;
 }
 
 void TListData::Delete(int64_t Index) { (void)Extract(Index).release(); }
+
+TListData::TDeferRenumber::~TDeferRenumber() {
+  if (--FList.FDeferRenumber > 0 || FList.FRenumberFrom < 0) return;
+  const int from = std::exchange(FList.FRenumberFrom, -1);
+  FList.SetDataIndex(from);
+}
 
 void TListData::DeleteIndexAndFree(int Index) {
   if (Index < 0 || Index >= Count()) return;
@@ -458,8 +470,9 @@ void TListData::EditDataFormats() {
   if (TFormatData* formats = GetDataFormats()) formats->Edit();
 }
 
-int TListData::FieldCount() {
-  TFormatData* formats = GetDataFormats();
+int TListData::FieldCount() const {
+  // The formats are made on first use, also when asked through a const list.
+  TFormatData* formats = const_cast<TListData*>(this)->GetDataFormats();
   return formats ? formats->Count() : 0;
 }
 
@@ -588,7 +601,11 @@ int TListData::ReadData(TFileVersion Version, TStream& Stream, const IUpdateUIPt
   const int32_t count = Stream.ReadAs<int32_t>();
   CheckStoredCount(Stream, count, MinStoredItemSize(), Descriptor() + QStringLiteral(" item"));
   try {
-    FItems.reserve(FItems.size() + static_cast<size_t>(count));
+    // A checked count is bounded by the bytes left; items that store nothing
+    // are not, so their room grows as they arrive.
+    const int64_t itemSize = MinStoredItemSize();
+    const int64_t reserve = itemSize > 0 ? count : std::min<int64_t>(count, ZeroSizeReserveMax);
+    FItems.reserve(FItems.size() + static_cast<size_t>(reserve));
     for (int32_t i = 0; i < count; ++i) {
       TData* item = Add();
       item->StreamData(rwRead, Version, Stream);

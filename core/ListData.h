@@ -17,10 +17,13 @@
 
 #include "core/Data.h"
 #include "core/IList.h"
+#include "core/PrinterHelper.h"
 #include "core/StreamData.h"
 
+class IImportData;
 class TFormatData;
 class TProgressData;
+class TUndoDataList;
 
 // Passed to MaxDataValue and MinDataValue; not looked at by the base.
 enum TDataOutputType : uint8_t { otValue, otGraphic };
@@ -91,7 +94,7 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   // Opens the formats' edit dialog when the list has formats.
   virtual void EditDataFormats();
   // The number of fields: the formats' count, 0 without formats.
-  virtual int FieldCount();
+  virtual int FieldCount() const;
   virtual QString GetColHeading(int Col) const;
   virtual QString GetDataHeading(int Col) const { return GetColHeading(Col); }
   bool Insert(int Index) override;
@@ -121,9 +124,80 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   // checked against it. Items that store nothing answer 0.
   virtual int64_t MinStoredItemSize() const { return 1; }
 
+  // --- Clipboard, exports, printing and grid colours
+  //
+  // Clipboard text: the heading line, then one line per item, each ended by
+  // CR LF; an item's line is its GetText followed by the text of every active
+  // extension grid. Export files have one line per item (ASCIIText or
+  // CSVText), no heading, CR LF line ends, in the single-byte code page.
+
+  // The DataHeadings joined by tabs.
+  virtual QString ClipboardHeading();
+  // Appends a new item, records its add in UndoList and pastes Text into it.
+  virtual void ClipboardPasteAdd(const QString& Text, TUndoList& UndoList);
+  virtual void ClipboardCopy();
+  // Puts Text on the clipboard; nothing for an empty Text.
+  virtual void ClipboardCopyText(const QString& Text);
+  virtual QString ClipboardString();
+  // The headings, then one row of PrintText cells per item.
+  virtual TPrintTable PrintStrings();
+  // Prints PrintStrings as one table on the current printer.
+  virtual void Print();
+  // Alternate rows light (odd rows) and white (even rows).
+  TColor GridColourBrush(int Index) override;
+  // Red for a marked item, black otherwise.
+  TColor GridColourFont(int Index) override;
+  // Pastes the lines of Text that hold a digit into the items from Index on,
+  // appending items past the last one (and default items up to Index). Asks
+  // before overwriting present items. Answers the undo item of the whole paste
+  // (which may be empty); nullptr when Text holds no digit or the user declined.
+  TUndoPtr ClipboardPaste(int Index, const QString& Text, const TOnUndo& OnUndo);
+  // The lines of the marked items (no heading) to the clipboard.
+  void CopyMarked() override;
+  // Write one line per item; a file that cannot be opened is reported to the
+  // user and nothing is written.
+  void ExportASCII(const QString& FileName);
+  void ExportCSV(const QString& FileName);
+  // The clipboard line of item Index (without the line end).
+  QString ClipboardLine(int Index);
+
+  // --- Undo items, removal of marked data and import
+
+  // UndoActionAdd: GetUndoAdd; UndoActionDelete: GetUndoDelete;
+  // UndoActionInsert: GetUndoInsert; nullptr for any other code.
+  IUndoPtr GetUndo(int Action, int Index, const TOnUndo& OnUndo) override;
+  // The undo of appending the last item; asked for after the append.
+  virtual std::shared_ptr<TUndoDataList> GetUndoAdd(const TOnUndo& OnUndo);
+  // The undo of deleting item Index; asked for before the delete.
+  virtual std::shared_ptr<TUndoDataList> GetUndoDelete(int Index, const TOnUndo& OnUndo);
+  // The undo of inserting item Index; asked for after the insert.
+  virtual std::shared_ptr<TUndoDataList> GetUndoInsert(int Index, const TOnUndo& OnUndo);
+  // Takes out every item Valid accepts (every item when Valid is empty), last
+  // first, and answers one compound that puts them back.
+  virtual TUndoPtr GetUndoDeleteAll(bool GetRedo, const TOnUndo& OnUndo, const TIndexValid& Valid);
+  // Takes out every flagged item, last first. With an UndoList each removal
+  // is recorded in it (the list then owns the items); without one the undo
+  // manager first drops the undo items that depend on each item, which is then
+  // freed. A flag past the last item raises before anything is taken out.
+  void DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo, const TArrayBoolean& MarkedData) override;
+  // How a coming import treats the items already here: ImportActionAppend
+  // for an empty list, else the user's choice.
+  virtual int DataImportAction();
+  // Treats the items already here by ImportAction, runs Import (which appends
+  // items) and answers one undo item for both; nullptr for ImportActionCancel
+  // and when the import could not reach its source. With
+  // ImportActionDeleteWithoutUndo the old items are freed, after UndoRedo (when
+  // given) dropped every undo item that depends on the list or on them, and
+  // the import cannot be undone either. When the import raises or cannot
+  // reach its source, the list is left as it was and nothing is freed.
+  virtual TUndoPtr ImportData(int ImportAction, IImportData& Import, const TOnUndo& OnUndo,
+                              const IUpdateUIPtr& UpdateUI, TUndoRedo* UndoRedo);
+
   // --- Items
 
   int Count() const { return static_cast<int>(FItems.size()); }
+  // The number of items the list has room for before it grows.
+  int64_t Capacity() const { return static_cast<int64_t>(FItems.capacity()); }
   int GetCount() const override { return Count(); }
   bool HasData() const override { return !FItems.empty(); }
   int CountData() const { return Count(); }
@@ -227,6 +301,22 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   // Called with each item Delete or DisposeChecked takes out.
   void SetOnDelete(std::function<void(IData*)> Value) { FOnDelete = std::move(Value); }
 
+ protected:
+  // While one exists, items taken out leave the numbering of the items after
+  // them to the end of its life: a run of deletes from the last flagged item
+  // to the first then renumbers once instead of once per item. Only for code
+  // that reads no DataIndex of later items meanwhile.
+  class TDeferRenumber {
+   public:
+    explicit TDeferRenumber(TListData& AList) : FList(AList) { ++FList.FDeferRenumber; }
+    ~TDeferRenumber();
+    TDeferRenumber(const TDeferRenumber&) = delete;
+    TDeferRenumber& operator=(const TDeferRenumber&) = delete;
+
+   private:
+    TListData& FList;
+  };
+
  private:
   void SortByValue(int DataType, bool Ascending, TProgressData* ProgressData);
   // Puts the items in Order (a permutation of them) and tells the extension
@@ -251,4 +341,6 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   bool FDataFormatsInitialised = false;
   QString FDescription;
   std::vector<IListGridExtend*> FListExtend;
+  int FDeferRenumber = 0;
+  int FRenumberFrom = -1;
 };

@@ -103,13 +103,23 @@ TObjectArray TUndoList::GetDisposeData() {
   return data;
 }
 
+void TUndoList::UndoChildren(TUndoList* Redo) {
+  for (const IUndoPtr& child : FList) {
+    IUndoPtr inverse = child->Undo();
+    if (Redo)
+      Redo->Push(std::move(inverse));
+    else if (inverse)
+      inverse->FreeData();
+  }
+}
+
 IUndoPtr TUndoList::Undo() {
   if (!GetRedo) {
-    for (const IUndoPtr& child : FList) child->Undo();
+    UndoChildren(nullptr);
     return nullptr;
   }
   auto redo = std::make_shared<TUndoList>(true, OnUndo);
-  for (const IUndoPtr& child : FList) redo->Push(child->Undo());
+  UndoChildren(redo.get());
   return redo;
 }
 

@@ -121,7 +121,9 @@ class TUndoList : public TUndo {
   // With GetRedo: undoes each child first to last and answers a new compound
   // (GetRedo True, the same OnUndo) of their inverses pushed in turn, so that
   // redoing replays the steps in the order they were first done. Without:
-  // undoes the children and answers nullptr. OnUndo is not called here.
+  // undoes the children and answers nullptr; the data the unused inverses
+  // hold (items an undone add took out of the model) is freed, as nothing
+  // can put it back. OnUndo is not called here.
   IUndoPtr Undo() override;
   bool DependentObjects(TIdentitySet& Objects) override;
 
@@ -129,6 +131,11 @@ class TUndoList : public TUndo {
   bool GetRedo;
   // Kept for descendants and handed to the redo compound.
   TOnUndo OnUndo;
+
+ protected:
+  // Undoes the children first to last, pushing each inverse onto Redo; with
+  // no Redo the inverses are dropped and the data they hold freed.
+  void UndoChildren(TUndoList* Redo);
 
  private:
   void BuildDependents();

@@ -15,7 +15,11 @@ runtime=$(mktemp -d)
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR="$runtime"
 export FIREBIRD_LOCK="$runtime/firebird"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
+# The leak checker's record of dynamic TLS can go stale once dlopen'ed
+# plugins (Firebird's engine) grow a thread's TLS vector; its tracer then
+# crashes at exit ("Tracer caught signal 11"), or not, depending on the
+# memory layout of the test program. Static TLS blocks are still scanned.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=xcb

@@ -2,6 +2,7 @@
 // marking, sorting, streaming and the extension grids that follow its rows.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -199,6 +200,7 @@ TEST_F(ListDataTest, InsertNewItems) {
   Fill({1, 2});
   EXPECT_TRUE(List->Insert(2)) << "at Count appends";
   EXPECT_FALSE(List->Insert(4));
+  EXPECT_FALSE(List->Insert(-1)) << "nothing made, nothing leaked";
   EXPECT_EQ(List->Count(), 3);
   EXPECT_TRUE(List->Insert(0));
   EXPECT_EQ(List->Values(), (std::vector<double>{0, 1, 2, 0}));
@@ -538,6 +540,54 @@ TEST_F(ListDataTest, StreamRoundTripWithDescriptionFormatsAndProgress) {
   }
 }
 
+// The stored layout, byte for byte: description (from 1.1; UTF-16 before
+// 1.7), formats (from 1.8), Int32 count, items. Rows on both sides of each
+// gate, so that a gate moved by one version or a swapped field fails.
+TEST_F(ListDataTest, StoredLayout) {
+  const std::vector<uint8_t> description16{2, 0, 0, 0, 'P', 0, 't', 0};
+  const std::vector<uint8_t> description8{2, 0, 0, 0, 'P', 't'};
+  const std::vector<uint8_t> formats{5, 0, 0, 0};  // the test formats' Int32 decimals
+  const std::vector<uint8_t> countAndItems{2, 0, 0, 0,
+                                           0, 0, 0, 0, 0, 0, 0xF8, 0x3F,   // 1.5
+                                           0, 0, 0, 0, 0, 0, 0, 0xC0};     // -2
+  struct TCase {
+    TFileVersion Version;
+    std::vector<std::vector<uint8_t>> Parts;
+  };
+  const std::vector<TCase> cases{
+      {{1, 0}, {countAndItems}},
+      {{1, 1}, {description16, countAndItems}},
+      {{1, 6}, {description16, countAndItems}},
+      {{1, 7}, {description8, countAndItems}},
+      {{1, 8}, {description8, formats, countAndItems}},
+      {CurrentFileVersion(), {description8, formats, countAndItems}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Version.ToString().toStdString());
+    std::vector<uint8_t> expected;
+    for (const auto& part : c.Parts) expected.insert(expected.end(), part.begin(), part.end());
+    TValueList list;
+    list.WithFormats = true;
+    list.SetDescription(QStringLiteral("Pt"));
+    list.AddValue(1.5);
+    list.AddValue(-2);
+    static_cast<TTestFormats*>(list.GetDataFormats())->Decimals = 5;
+    TMemoryStream stream;
+    list.StreamData(rwWrite, c.Version, stream, nullptr);
+    EXPECT_EQ(stream.Bytes(), expected);
+
+    TMemoryStream bytes(expected);
+    TValueList back;
+    back.WithFormats = true;
+    back.StreamData(rwRead, c.Version, bytes, nullptr);
+    EXPECT_EQ(back.GetDescription(), c.Version >= TFileVersion::Create(1, 1) ? QStringLiteral("Pt") : QString());
+    EXPECT_EQ(static_cast<TTestFormats*>(back.GetDataFormats())->Decimals,
+              c.Version >= TFileVersion::Create(1, 8) ? 5 : 3);
+    EXPECT_EQ(back.Values(), (std::vector<double>{1.5, -2}));
+    EXPECT_EQ(bytes.Position(), bytes.Size());
+  }
+}
+
 TEST_F(ListDataTest, ErrorWhileWritingIsRaisedNotStoredAsEmpty) {
   Fill({1, 2, 3});
   List->At(2)->FailWrite = true;
@@ -570,6 +620,40 @@ TEST_F(ListDataTest, TruncatedOrCorruptStreamsRaise) {
   huge[countAt + 3] = 0xFF;  // negative
   TMemoryStream negative(huge);
   EXPECT_THROW(none.StreamData(rwRead, CurrentFileVersion(), negative, nullptr), EReadError);
+}
+
+// Items that store nothing cannot have their count checked against the
+// bytes left: the room reserved for them is bounded, and grows as they come.
+TEST_F(ListDataTest, ItemsThatStoreNothingDoNotReserveWhatACorruptCountClaims) {
+  class TEmptyList : public TValueList {
+   public:
+    int64_t MinStoredItemSize() const override { return 0; }
+    std::unique_ptr<TData> NewData() override {
+      if (Made == Limit) throw EReadError(QStringLiteral("No more items."));
+      ++Made;
+      return std::make_unique<TData>();
+    }
+    int Made = 0;
+    int Limit = 3;
+  };
+  for (const int32_t count : {INT32_MAX, 100000}) {
+    SCOPED_TRACE(count);
+    TMemoryStream stream;
+    stream.WriteValue(count);
+    stream.SetPosition(0);
+    TEmptyList list;
+    list.Limit = count == INT32_MAX ? 3 : count;
+    if (count == INT32_MAX) {
+      EXPECT_THROW(list.ReadData(CurrentFileVersion(), stream, nullptr), EReadError);
+      EXPECT_EQ(list.Count(), 3);
+      EXPECT_LE(list.Capacity(), 65536) << "no room reserved for the claimed count";
+      ExpectConsistent(list);
+    } else {
+      EXPECT_EQ(list.ReadData(CurrentFileVersion(), stream, nullptr), count);
+      EXPECT_EQ(list.Count(), count);
+      ExpectConsistent(list);
+    }
+  }
 }
 
 // Lists of hundreds of thousands of items: operations that would shift the

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -254,6 +255,37 @@ TEST_F(UndoTest, SecondUndoReplacesTheRedoSlotAndFreesTheFirstRedo) {
   EXPECT_EQ(TTracked::Live, 1);
   undo.DoRedo();
   EXPECT_TRUE(model.Holds(a));
+}
+
+// The redo slot holds an object that an undo took out of the model. When the
+// slot is emptied the object is freed, and an older stack item that still
+// refers to it must go with it: undoing that item later would touch freed
+// memory.
+TEST_F(UndoTest, DroppedRedoTakesTheItemsThatDependOnItsDataWithIt) {
+  const std::vector<std::function<void(TUndoRedo&)>> drops{
+      [](TUndoRedo& undo) { undo.Add(std::make_shared<TTestUndo>()); },  // a new edit
+      [](TUndoRedo& undo) { undo.DoUndo(); },                            // another undo replaces the redo
+      [](TUndoRedo& undo) { undo.Clear(); },
+  };
+  for (size_t drop = 0; drop < drops.size(); ++drop) {
+    SCOPED_TRACE(drop);
+    TModel model;
+    TUndoRedo undo;
+    TObject* x = model.Add();
+    auto unrelated = std::make_shared<TTestUndo>();
+    auto older = std::make_shared<TTestUndo>();
+    older->Depends = {x};
+    undo.Add(older);
+    undo.Add(unrelated);
+    undo.Add(std::make_shared<TUndoTakeOut>(model, x));
+    undo.DoUndo();  // x out of the model, held by the redo
+    ASSERT_EQ(undo.UndoStack().Count(), 2);
+
+    drops[drop](undo);
+    EXPECT_EQ(TTracked::Live, 0) << "x was freed with the redo";
+    for (int i = 0; i < undo.UndoStack().Count(); ++i) EXPECT_NE(undo.UndoStack().Item(i), older);
+    EXPECT_EQ(older->Undone, 0);
+  }
 }
 
 TEST_F(UndoTest, UndoOfADeleteHandsTheDataBackAndFreesNothing) {

@@ -1,0 +1,91 @@
+#include "core/UndoDataList.h"
+
+#include <algorithm>
+
+#include "core/IList.h"
+#include "core/ListData.h"
+#include "core/UndoListData.h"
+
+TUndoDataList::TUndoDataList(int ADataIndex, IData* AData, IListData* AList, TOnUndo AOnUndo)
+    : DataIndex(ADataIndex), OnUndo(std::move(AOnUndo)), FData(nullptr), FList(nullptr) {
+  SetData(AData);
+  SetList(AList);
+}
+
+void TUndoDataList::SetData(IData* Value) {
+  FData = Value;
+  FDataObject = dynamic_cast<TObject*>(Value);
+}
+
+void TUndoDataList::SetList(IListData* Value) {
+  FList = Value;
+  FListObject = Value ? Value->GetObject() : nullptr;
+}
+
+bool TUndoDataList::Dependent(const TObject* Item) {
+  return Item != nullptr && (Item == FListObject || Item == FDataObject);
+}
+
+bool TUndoDataList::DependentObjects(TIdentitySet& Objects) {
+  if (FListObject) Objects.insert(FListObject);
+  if (FDataObject) Objects.insert(FDataObject);
+  return true;
+}
+
+IUndoPtr TUndoDataList::Undo() {
+  if (OnUndo) OnUndo();
+  return nullptr;
+}
+
+IUndoPtr TUndoDataListInsert::Undo() {
+  if (!FList || !FData) return nullptr;
+  // Where the item was added, unless the list changed without undo since.
+  int index = DataIndex;
+  if (index < 0 || index >= FList->GetCount() || FList->GetData(index) != FData) index = FList->GetIndex(FData);
+  if (index < 0) return nullptr;
+  auto redo = std::make_shared<TUndoDataListDelete>(index, FData, FList, OnUndo);
+  FList->Delete(index);
+  if (OnUndo) OnUndo();
+  return redo;
+}
+
+TObjectArray TUndoDataListDelete::GetDisposeData() {
+  if (auto* data = dynamic_cast<TObject*>(FData)) return {data};
+  return {};
+}
+
+IUndoPtr TUndoDataListDelete::Undo() {
+  if (!FList || !FData) return nullptr;
+  const int index = std::clamp(DataIndex, 0, FList->GetCount());
+  auto redo = std::make_shared<TUndoDataListInsert>(index, FData, FList, OnUndo);
+  FList->Insert(index, FData);
+  return redo;
+}
+
+TUndoDataListImport::TUndoDataListImport(int AStartIndex, int AEndIndex, TListData* AList, TOnUndo AOnUndo)
+    : EndIndex(AEndIndex), List(AList), OnUndo(std::move(AOnUndo)), StartIndex(AStartIndex) {}
+
+bool TUndoDataListImport::Dependent(const TObject* Item) { return Item != nullptr && Item == List; }
+
+bool TUndoDataListImport::DependentObjects(TIdentitySet& Objects) {
+  if (List) Objects.insert(List);
+  return true;
+}
+
+IUndoPtr TUndoDataListImport::Undo() {
+  auto answer = std::make_shared<TUndoListData>(false, OnUndo, List);
+  try {
+    if (List)
+      for (int i = std::min(EndIndex, List->Count() - 1); i >= std::max(StartIndex, 0); --i) {
+        answer->Push(std::make_shared<TUndoDataListDelete>(i, List->Items(i), List, OnUndo));
+        List->Delete(i);
+      }
+  } catch (...) {
+    // Put back what was taken out, so that no item is left without an
+    // owner (this calls OnUndo too).
+    answer->Undo();
+    throw;
+  }
+  if (OnUndo) OnUndo();
+  return answer;
+}
