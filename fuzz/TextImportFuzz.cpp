@@ -56,7 +56,7 @@ class TFuzzRecordList final : public IListEdit {
   QString GetDescription() const override { return {}; }
   IUndoPtr GetUndo(int, int, const TOnUndo&) override { return nullptr; }
   TUndoPtr GetUndoDeleteAll(bool, const TOnUndo&, const TIndexValid&) override { return nullptr; }
-  TUndoPtr ImportData(int, IImportData&, const TOnUndo&, const IUpdateUIPtr&) override { return nullptr; }
+  TUndoPtr ImportData(int, IImportData&, const TOnUndo&, const IUpdateUIPtr&, TUndoRedo*) override { return nullptr; }
   void Print() override {}
   void SetDataChanged(bool) override {}
   void SetDescription(const QString&) override {}
