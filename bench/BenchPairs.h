@@ -1,12 +1,15 @@
 // Benchmarks that run beside a peer doing the same work (a library, or a
 // minimal hand-written loop): each side records its time per iteration under
 // the pair's name, the second side to run shows the ratio ours / peer as the
-// counter "x_peer", and the program prints every pair at its end.
+// counter "x_peer", and the program prints every pair at its end. Times are
+// the thread's processor time, so that other programs building on a shared
+// machine disturb the ratio less than they disturb wall-clock times.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -49,8 +52,7 @@ class TTimer {
 
   void Done(benchmark::State& State) {
     if (State.iterations() == 0) return;
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count() / State.iterations();
+    const double seconds = (Now() - FStart) / State.iterations();
     TPair& pair = Table()[FPair];
     (FSide == sOurs ? pair.Ours : pair.Peer) = seconds;
     const double other = FSide == sOurs ? pair.Peer : pair.Ours;
@@ -58,9 +60,15 @@ class TTimer {
   }
 
  private:
+  static double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+  }
+
   std::string FPair;
   TSide FSide;
-  std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
+  double FStart = Now();
 };
 
 }  // namespace BenchPairs

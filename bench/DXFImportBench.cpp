@@ -20,6 +20,7 @@
 #include "exchange/DXFImport.h"
 
 #if VESK_BENCH_HAVE_GDAL
+#include <cpl_error.h>
 #include <gdal.h>
 #include <ogr_api.h>
 #endif
@@ -198,6 +199,8 @@ void ImportGDAL(benchmark::State& state, bool R2000, const char* Pair) {
     return;
   }
   GDALAllRegister();
+  // The faces' rings repeat their third corner; GDAL warns about each one.
+  CPLPushErrorHandler(CPLQuietErrorHandler);
   double held = 0;
   std::size_t count = 0;
   BenchPairs::TTimer timer(Pair, BenchPairs::sPeer);
@@ -206,6 +209,7 @@ void ImportGDAL(benchmark::State& state, bool R2000, const char* Pair) {
     const double before = HeapInUse();
     GDALDatasetH dataset = GDALOpenEx(QFile::encodeName(file).constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
     if (!dataset) {
+      CPLPopErrorHandler();
       state.SkipWithError("GDAL could not open the file");
       return;
     }
@@ -225,6 +229,7 @@ void ImportGDAL(benchmark::State& state, bool R2000, const char* Pair) {
     benchmark::DoNotOptimize(entities.data());
   }
   timer.Done(state);
+  CPLPopErrorHandler();
   if (count != static_cast<std::size_t>(DXFBenchPoints + DXFBenchFaces))
     state.SkipWithError("GDAL did not read every entity");
   state.counters["heap_MB"] = held / 1e6;
