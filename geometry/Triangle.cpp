@@ -112,10 +112,21 @@ TBandPolygon TTriangle::ElevationIntersections(double LowerElevation, double Upp
     if (LowerElevation <= p.z && p.z <= UpperElevation) result.push_back(p);
     if (q.z == p.z) continue;
     // The levels in the order met walking from P to Q.
-    const float levels[2] = {q.z > p.z ? lower : upper, q.z > p.z ? upper : lower};
+    const bool up = q.z > p.z;
+    const float levels[2] = {up ? lower : upper, up ? upper : lower};
+    const double exact[2] = {up ? LowerElevation : UpperElevation, up ? UpperElevation : LowerElevation};
     const double lo = std::min(p.z, q.z), hi = std::max(p.z, q.z);
-    for (float level : levels)
-      if (lo < level && level < hi) result.push_back(EdgeCoOrd(p, q, level));
+    bool crossed = false;
+    for (int k = 0; k < 2; ++k) {
+      // A level that a corner lies on exactly is met at that corner, which
+      // the polygon holds already; rounded to single precision it may fall
+      // just inside the edge, and must not add a second point beside the
+      // corner. A band of no width is crossed once.
+      if (!(lo < levels[k] && levels[k] < hi) || exact[k] == p.z || exact[k] == q.z) continue;
+      if (k == 1 && crossed && levels[1] == levels[0]) continue;
+      result.push_back(EdgeCoOrd(p, q, levels[k]));
+      crossed = true;
+    }
   }
   return result;
 }
@@ -282,24 +293,85 @@ TTriangles TTriangle::TrianglesElevation(float Elevation) const {
   return GenerateTriangles(fan);
 }
 
+namespace TriangleSignPart {
+
+// A point of the part of a triangle on one side of z = 0: its weights on the
+// three corners (which give its plan position) and its z.
+struct TPoint {
+  double w[3];
+  double z;
+};
+
+// Determinant of the weights of three points: the plan area of their
+// triangle over the whole triangle's, with its sense.
+inline double WeightDeterminant(const TPoint& a, const TPoint& b, const TPoint& c) {
+  return a.w[0] * (b.w[1] * c.w[2] - b.w[2] * c.w[1]) - a.w[1] * (b.w[0] * c.w[2] - b.w[2] * c.w[0]) +
+         a.w[2] * (b.w[0] * c.w[1] - b.w[1] * c.w[0]);
+}
+
+}  // namespace TriangleSignPart
+
+// The pieces of TrianglesSign in closed form: the same polygon and fan, each
+// piece's plan area taken from its corners' weights instead of building the
+// piece, so that cut and fill over a surface make no triangles at all.
+TVolumeArea TTriangle::VolumeAreaSign(int ASign, double RatioBaseSlopeArea, double RatioModelSlopeArea) const {
+  using TriangleSignPart::TPoint;
+  TVolumeArea result;
+  const TCoOrd* c = FCoOrds.data();
+  if (std::isnan(c[0].z) || std::isnan(c[1].z) || std::isnan(c[2].z)) return result;
+  const int s[3] = {Sign(c[0].z), Sign(c[1].z), Sign(c[2].z)};
+  if (s[0] != ASign && s[1] != ASign && s[2] != ASign) return result;
+  const auto corner = [c](int i) {
+    TPoint p{{0, 0, 0}, c[i].z};
+    p.w[i] = 1;
+    return p;
+  };
+  // The zero crossing of the edge i -> j.
+  const auto zero = [c](int i, int j) {
+    const double t = c[i].z / (c[i].z - c[j].z);
+    TPoint p{{0, 0, 0}, c[i].z + t * (c[j].z - c[i].z)};
+    p.w[i] = 1 - t;
+    p.w[j] = t;
+    return p;
+  };
+  TPoint polygon[4];
+  int n = 0;
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3;
+    if (s[i] == 0) {
+      polygon[n++] = corner(i);
+    } else if (s[i] == ASign) {
+      polygon[n++] = corner(i);
+      if (s[j] != 0 && s[j] != ASign) polygon[n++] = zero(i, j);
+    } else if (s[j] != 0 && s[j] == ASign) {
+      polygon[n++] = zero(i, j);
+    }
+  }
+  const double area = PlanArea();
+  const auto piece = [&](const TPoint& a, const TPoint& b, const TPoint& d) {
+    const double pieceArea = area * std::fabs(TriangleSignPart::WeightDeterminant(a, b, d));
+    const double volume = pieceArea * (a.z + b.z + d.z) / 3;
+    if (!IsZero(volume)) result.AreaPlan += pieceArea;
+    result.Volume += volume;
+  };
+  // The fan of GenerateTriangles over three or four points.
+  if (n >= 3) piece(polygon[0], polygon[1], polygon[2]);
+  if (n == 4) piece(polygon[0], polygon[2], polygon[3]);
+  result.AreaSlopeBase = RatioBaseSlopeArea * result.AreaPlan;
+  result.AreaSlopeModel = RatioModelSlopeArea * result.AreaPlan;
+  return result;
+}
+
 TVolumeArea TTriangle::VolumeAreaFill(double RatioBaseSlopeArea, double RatioModelSlopeArea) const {
-  return TTriangleArrayHelper::VolumeArea(FillTriangles(), RatioBaseSlopeArea, RatioModelSlopeArea);
+  return VolumeAreaSign(1, RatioBaseSlopeArea, RatioModelSlopeArea);
 }
 
 TVolumeArea TTriangle::VolumeAreaCut(double RatioBaseSlopeArea, double RatioModelSlopeArea) const {
-  return TTriangleArrayHelper::VolumeArea(CutTriangles(), RatioBaseSlopeArea, RatioModelSlopeArea);
+  return VolumeAreaSign(-1, RatioBaseSlopeArea, RatioModelSlopeArea);
 }
 
-namespace {
-double SumVolume(std::span<const TTriangle> Triangles) {
-  double sum = 0;
-  for (const TTriangle& t : Triangles) sum += t.Volume();
-  return sum;
-}
-}  // namespace
-
-double TTriangle::VolumeFill() const { return SumVolume(FillTriangles()); }
-double TTriangle::VolumeCut() const { return SumVolume(CutTriangles()); }
+double TTriangle::VolumeFill() const { return VolumeAreaSign(1, 1, 1).Volume; }
+double TTriangle::VolumeCut() const { return VolumeAreaSign(-1, 1, 1).Volume; }
 
 namespace TTriangleArrayHelper {
 
