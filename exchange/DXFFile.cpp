@@ -13,8 +13,6 @@
 
 namespace DXFFileText {
 
-constexpr std::size_t BufferSize = 256 * 1024;
-
 bool IsAscii(std::string_view Bytes) {
   for (char c : Bytes)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -103,7 +101,7 @@ bool TDXFFile::Open(const QString& FileName) {
     return false;
   }
   FSize = FFile.size();
-  FBuffer.resize(DXFFileText::BufferSize);
+  FBuffer.resize(FBufferSize);
   return true;
 }
 

@@ -28,6 +28,9 @@ class TDXFFile {
 
   // False (with ErrorText() saying why) when the file cannot be opened.
   bool Open(const QString& FileName);
+  // The bytes read at a time (256 KiB unless told; it grows for a longer
+  // line), for the files opened afterwards.
+  void SetBufferSize(std::size_t Bytes) { FBufferSize = Bytes > 0 ? Bytes : 1; }
   void Close();
   bool IsOpen() const { return FFile.isOpen(); }
   const QString& ErrorText() const { return FError; }
@@ -93,6 +96,7 @@ class TDXFFile {
 
   QFile FFile;
   QString FError;
+  std::size_t FBufferSize = 256 * 1024;
   std::vector<char> FBuffer;
   std::size_t FBegin = 0, FEnd = 0;  // the unread bytes of the buffer
   int64_t FBufferStart = 0;          // file position of FBuffer[0]

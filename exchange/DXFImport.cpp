@@ -1,6 +1,7 @@
 #include "exchange/DXFImport.h"
 
 #include <QFileInfo>
+#include <unordered_set>
 
 #include "core/Platform.h"
 #include "exchange/DXF.h"
@@ -106,8 +107,12 @@ void TDXFImport::ReadHeader(TDXFCode& Code, TDXFProgress& Progress) {
 void TDXFImport::ReadLayers(TDXFCode& Code, QStringList& Layers, TDXFProgress& Progress) {
   bool inLayer = false, named = false;
   QString name;
+  // Names compared without regard to case, in a set: a damaged file may list
+  // a great many layers.
+  std::unordered_set<QString> known;
+  for (const QString& layer : Layers) known.insert(layer.toCaseFolded());
   const auto endEntry = [&] {
-    if (inLayer && named && !Layers.contains(name, Qt::CaseInsensitive)) Layers.append(name);
+    if (inLayer && named && known.insert(name.toCaseFolded()).second) Layers.append(name);
     inLayer = named = false;
   };
   while (Next(Code)) {

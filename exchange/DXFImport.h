@@ -21,6 +21,9 @@ class TDXFImport {
   // are left alone. A file that is not valid DXF raises EConvertError (or
   // EReadError) after the progress is finalised and the file closed.
   std::unique_ptr<TListDXFEntities> Import(const IUpdateUIPtr& UpdateUI);
+  // Reads through a buffer of this many bytes (tests cover lines split
+  // between two reads with a small one).
+  void SetBufferSize(std::size_t Bytes) { FDXFFile.SetBufferSize(Bytes); }
 
  private:
   void Parse(TListDXFEntities& Entities, const IUpdateUIPtr& UpdateUI);

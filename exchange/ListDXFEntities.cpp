@@ -9,8 +9,10 @@ struct TListDXFEntities::TBlock {
   TCoOrd Base;
   TListDXFEntities Entities;
   std::vector<std::unique_ptr<TCADInsert>> Inserts;
-  // Entities and points one copy adds (nested blocks included); -1 while not
-  // known, -2 while being counted (a block met again then refers to itself).
+  // What one copy costs: one for the placement, one for each entity and
+  // point it adds, nested blocks included (so that even copies of an empty
+  // block are counted); -1 while not known, -2 while being counted (a block
+  // met again then refers to itself).
   int64_t Cost = -1;
 };
 
@@ -159,7 +161,7 @@ int64_t TListDXFEntities::BlockCost(TBlock& Block, int Depth) {
   if (Block.Cost >= 0) return Block.Cost;
   if (Block.Cost == -2 || Depth >= MaxDepth) RefersToItself(Block.Name);
   Block.Cost = -2;
-  int64_t cost = Block.Entities.OwnCost();
+  int64_t cost = 1 + Block.Entities.OwnCost();
   for (const std::unique_ptr<TCADInsert>& nested : Block.Inserts)
     if (TBlock* inner = FindBlock(nested->BlockName))
       cost = CappedSum(cost, CappedProduct(nested->Copies(), BlockCost(*inner, Depth + 1)));

@@ -54,7 +54,8 @@ class TListDXFEntities {
   struct TBlock;
   TBlock* FindBlock(const QString& Name) const;
   void ReadBlockHeader(TDXFCode& Code, TDXFFile& File);
-  // Entities and points a copy of the block adds, nested blocks included.
+  // A copy of the block: its placement, and the entities and points it adds,
+  // nested blocks included.
   int64_t BlockCost(TBlock& Block, int Depth);
   void Place(const TCADInsert& Insert);
   void Expand(const TCADInsert& Insert, const TBlock& Block, const TTransformCoOrd& Outer, const QString& OuterLayer);

@@ -535,6 +535,46 @@ TEST(DXFReader, AFileCutOffAtAnyLineSaysItEnds) {
   EXPECT_GE(complete, 5);
 }
 
+// Lines split between two reads of the buffer, whatever their ends (CR LF,
+// LF, CR) and lengths, read as with one large read.
+TEST(DXFReader, SmallBuffersReadWhatOneLargeReadReads) {
+  QByteArray text = "0\r\nSECTION\n2\rTABLES\r\n0\r\nTABLE\r\n2\r\nLAYER\r\n0\r\nLAYER\r\n2\r\n" +
+                    QByteArray(300, 'L') + "\r\n0\r\nENDTAB\r\n0\r\nENDSEC\r\n0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 20; ++i) {
+    const char* end = i % 3 == 0 ? "\r\n" : (i % 3 == 1 ? "\n" : "\r");
+    text += QByteArray("  0") + end + "POINT" + end + "  8" + end + "  Layer " + QByteArray::number(i % 4) + "  " + end +
+            " 10" + end + QByteArray::number(i * 1.25) + end + " 20" + end + "-" + QByteArray::number(i) + end +
+            " 30" + end + "1e-3" + end;
+  }
+  text += "0\r\nENDSEC\r\n0\r\nEOF";
+  TTempDir dir;
+  const QString file = dir.File(QStringLiteral("ends.dxf"));
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(text);
+  out.close();
+  const auto whole = Import(file);
+  ASSERT_TRUE(whole && whole->Layers);
+  ASSERT_EQ(whole->Points.size(), 20u);
+  EXPECT_EQ(*whole->Layers, QStringList({QString(300, QLatin1Char('L'))}));
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(whole->Points[i]->GetLayer(), QStringLiteral("Layer %1").arg(i % 4)) << i;
+    ExpectCoOrds(whole->Points[i]->GetCoOrds(), {{i * 1.25, -i, 1e-3}}, "point " + std::to_string(i));
+  }
+  for (std::size_t size : {1, 2, 3, 7, 64}) {
+    TDXFImport reader(file);
+    reader.SetBufferSize(size);
+    const auto list = reader.Import(nullptr);
+    ASSERT_TRUE(list && list->Layers) << size;
+    EXPECT_EQ(*list->Layers, *whole->Layers) << size;
+    ASSERT_EQ(list->Points.size(), whole->Points.size()) << size;
+    for (std::size_t i = 0; i < list->Points.size(); ++i) {
+      EXPECT_EQ(list->Points[i]->GetLayer(), whole->Points[i]->GetLayer()) << size << " #" << i;
+      ExpectCoOrds(list->Points[i]->GetCoOrds(), whole->Points[i]->GetCoOrds(), "buffer " + std::to_string(size));
+    }
+  }
+}
+
 TEST(DXFReader, CoordinateCodesAreRecognisedOnlyInTheirRange) {
   struct Case {
     int32_t code;
@@ -566,11 +606,17 @@ TEST(DXFReader, BlockExpansionIsBounded) {
                   .arg(i)
                   .arg(i - 1);
   nested += QStringLiteral("0\nENDSEC\n") + EntitiesSection(QStringLiteral("0\nINSERT\n2\nB30\n10\n0\n20\n0\n"));
+  // Copies of an empty block cost their placement all the same.
+  const QString empty =
+      QStringLiteral("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nE\n10\n0\n20\n0\n0\nENDBLK\n0\nENDSEC\n") +
+      EntitiesSection(QStringLiteral("0\nINSERT\n2\nE\n70\n2000000000\n71\n2000000000\n"));
   struct Case {
     const char* what;
     QString text;
     const char* block;
-  } cases[] = {{"a grid of ten billion copies", grid, "P"}, {"nested blocks fanning out", nested, "B30"}};
+  } cases[] = {{"a grid of ten billion copies", grid, "P"},
+               {"nested blocks fanning out", nested, "B30"},
+               {"an empty block placed four billion billion times", empty, "E"}};
   TTempDir dir;
   for (const Case& c : cases) {
     const QString file = WriteDXFText(dir, QStringLiteral("bomb.dxf"), c.text);
