@@ -8,7 +8,7 @@ namespace {
 
 // Coefficients of n^1 .. n^8 of the Krueger series alpha_j and beta_j
 // (Karney 2011, eqs. 35 and 36); row j - 1 starts at n^j.
-constexpr double Alpha[6][8] = {
+constexpr double KruegerAlpha[6][8] = {
     {1.0 / 2, -2.0 / 3, 5.0 / 16, 41.0 / 180, -127.0 / 288, 7891.0 / 37800, 72161.0 / 387072,
      -18975107.0 / 50803200},
     {0, 13.0 / 48, -3.0 / 5, 557.0 / 1440, 281.0 / 630, -1983433.0 / 1935360, 13769.0 / 28800,
@@ -20,7 +20,7 @@ constexpr double Alpha[6][8] = {
     {0, 0, 0, 0, 0, 212378941.0 / 319334400, -30705481.0 / 10378368, 175214326799.0 / 58118860800},
 };
 
-constexpr double Beta[6][8] = {
+constexpr double KruegerBeta[6][8] = {
     {1.0 / 2, -2.0 / 3, 37.0 / 96, -1.0 / 360, -81.0 / 512, 96199.0 / 604800, -5406467.0 / 38707200,
      7944359.0 / 67737600},
     {0, 1.0 / 48, 1.0 / 15, -437.0 / 1440, 46.0 / 105, -1118711.0 / 3870720, 51841.0 / 1209600,
@@ -63,8 +63,8 @@ void TUTM::SetProjectionParams(const TProjectionParameters& ProjectionParams) {
   FeSqr = (a * a - FMinorAxis * FMinorAxis) / (a * a);
   Fe = std::sqrt(FeSqr);
   for (int j = 0; j < 6; ++j) {
-    FA[j] = Series(Alpha[j], n);
-    FB[j] = -Series(Beta[j], n);
+    FA[j] = Series(KruegerAlpha[j], n);
+    FB[j] = -Series(KruegerBeta[j], n);
   }
 }
 
@@ -74,52 +74,98 @@ TUTM::TZoneOrigin TUTM::Origin() const {
   return {(6.0 * zone - 183) * DegToRad, 500000, FZone < 0 ? 10000000.0 : 0.0, 0.9996};
 }
 
+namespace UTMSeries {
+
+// The sum over j = 1 to 6 of C[j - 1] sin(2 j zeta) for the complex angle
+// zeta = xi + i eta, by Clenshaw's recurrence: the same series as term by
+// term, with the sines and hyperbolic functions of 2 xi and 2 eta only
+// (given here), instead of those of every multiple. The real part is the
+// sum of C sin(2 j xi) cosh(2 j eta), the imaginary part that of
+// C cos(2 j xi) sinh(2 j eta).
+struct TSum {
+  double Re, Im;
+};
+
+inline TSum Clenshaw(const double (&C)[6], double Sin2Xi, double Cos2Xi, double Sinh2Eta, double Cosh2Eta) {
+  // a = 2 cos(2 zeta).
+  const double ar = 2 * Cos2Xi * Cosh2Eta, ai = -2 * Sin2Xi * Sinh2Eta;
+  double y1r = 0, y1i = 0, y2r = 0, y2i = 0;  // y(k + 1) and y(k + 2)
+  for (int k = 5; k >= 0; --k) {
+    const double yr = ar * y1r - ai * y1i - y2r + C[k];
+    const double yi = ar * y1i + ai * y1r - y2i;
+    y2r = y1r, y2i = y1i;
+    y1r = yr, y1i = yi;
+  }
+  // sin(2 zeta) times y(1).
+  const double sr = Sin2Xi * Cosh2Eta, si = Cos2Xi * Sinh2Eta;
+  return {sr * y1r - si * y1i, sr * y1i + si * y1r};
+}
+
+// sinh and cosh from one exponential, exactly 0 and 1 at 0.
+inline void SinhCosh(double x, double& Sinh, double& Cosh) {
+  const double e = std::exp(x), inverse = 1 / e;
+  Sinh = (e - inverse) / 2;
+  Cosh = (e + inverse) / 2;
+}
+
+// exp(e artanh(e x)) as one power: ((1 + e x) / (1 - e x)) ^ (e / 2).
+inline double ConformalFactor(double e, double x) { return std::pow((1 + e * x) / (1 - e * x), e / 2); }
+
+}  // namespace UTMSeries
+
 TCoOrd TUTM::GetCoOrd(const TMapLatLong& LatLong) const {
+  using namespace UTMSeries;
   const TZoneOrigin origin = Origin();
   const double sinPhi = std::sin(LatLong.Lat);
   const double cosPhi = std::cos(LatLong.Lat);
   const double lambda = LatLong.Long - origin.CentralMeridian;
   // The conformal latitude chi.
-  const double E = std::exp(Fe * std::atanh(Fe * sinPhi));
+  const double E = ConformalFactor(Fe, sinPhi);
   const double D = (1 + sinPhi) / E + (1 - sinPhi) * E;
   const double cosChi = 2 * cosPhi / D;
   const double sinChi = ((1 + sinPhi) / E - (1 - sinPhi) * E) / D;
 
-  const double etaP = std::atanh(cosChi * std::sin(lambda));
-  const double xiP = std::atan2(sinChi, cosChi * std::cos(lambda));
-  double eta = etaP, xi = xiP;
-  for (int j = 1; j <= 6; ++j) {
-    eta += FA[j - 1] * std::cos(2 * j * xiP) * std::sinh(2 * j * etaP);
-    xi += FA[j - 1] * std::sin(2 * j * xiP) * std::cosh(2 * j * etaP);
-  }
+  const double sinLambda = std::sin(lambda), cosLambda = std::cos(lambda);
+  const double t = cosChi * sinLambda;
+  const double etaP = std::atanh(t);
+  const double xiP = std::atan2(sinChi, cosChi * cosLambda);
+  // 2 xi' and 2 eta' without further calls: xi' is the angle of the point
+  // (cos chi cos lambda, sin chi), and exp(2 artanh t) = (1 + t) / (1 - t).
+  const double r = std::hypot(sinChi, cosChi * cosLambda);
+  const double sinXi = sinChi / r, cosXi = cosChi * cosLambda / r;
+  const double e2 = (1 + t) / (1 - t), inverse = (1 - t) / (1 + t);
+  const TSum sum = Clenshaw(FA, 2 * sinXi * cosXi, (cosXi - sinXi) * (cosXi + sinXi), (e2 - inverse) / 2,
+                            (e2 + inverse) / 2);
   const double k = origin.Scale * FR4;
-  return TCoOrd(k * eta + origin.FalseEasting, k * xi + origin.FalseNorthing, 0);
+  return TCoOrd(k * (etaP + sum.Im) + origin.FalseEasting, k * (xiP + sum.Re) + origin.FalseNorthing, 0);
 }
 
 TMapLatLong TUTM::GetLatLong(const TCoOrd& CoOrd) const {
+  using namespace UTMSeries;
   const TZoneOrigin origin = Origin();
   const double eta = ((CoOrd.x - origin.FalseEasting) / origin.Scale) / FR4;
   const double xi = ((CoOrd.y - origin.FalseNorthing) / origin.Scale) / FR4;
-  double etaP = eta, xiP = xi;
-  for (int j = 1; j <= 6; ++j) {
-    etaP += FB[j - 1] * std::cos(2 * j * xi) * std::sinh(2 * j * eta);
-    xiP += FB[j - 1] * std::sin(2 * j * xi) * std::cosh(2 * j * eta);
-  }
-  const double sinhEtaP = std::sinh(etaP);
-  const double coshEtaP = std::cosh(etaP);
-  const double lambda = std::atan2(sinhEtaP, std::cos(xiP));
-  const double sinLambda = std::sin(lambda);
-  const double cosChi = std::fabs(sinLambda) <= 0.01
-                            ? std::sqrt(sinhEtaP * sinhEtaP + std::cos(xiP) * std::cos(xiP)) / coshEtaP
-                            : sinhEtaP / (coshEtaP * sinLambda);
-  const double sinChi = std::sin(xiP) / coshEtaP;
+  double sinh2Eta, cosh2Eta;
+  SinhCosh(2 * eta, sinh2Eta, cosh2Eta);
+  const TSum sum = Clenshaw(FB, std::sin(2 * xi), std::cos(2 * xi), sinh2Eta, cosh2Eta);
+  const double etaP = eta + sum.Im, xiP = xi + sum.Re;
+  double sinhEtaP, coshEtaP;
+  SinhCosh(etaP, sinhEtaP, coshEtaP);
+  const double sinXiP = std::sin(xiP), cosXiP = std::cos(xiP);
+  const double lambda = std::atan2(sinhEtaP, cosXiP);
+  // cos chi = sinh eta' / (cosh eta' sin lambda), and sin lambda is sinh eta'
+  // over the length of (cos xi', sinh eta'): the two forms of cos chi are
+  // one, and this one holds on the central meridian too.
+  const double cosChi = std::hypot(sinhEtaP, cosXiP) / coshEtaP;
+  const double sinChi = sinXiP / coshEtaP;
 
-  // The latitude from the conformal latitude: seven fixed-point steps.
+  // The latitude from the conformal latitude: seven fixed-point steps, one
+  // power each.
   const double s = sinChi;
   double q = s;
   double E = 1;
   for (int step = 0; step < 7; ++step) {
-    E = std::exp(Fe * std::atanh(Fe * q));
+    E = ConformalFactor(Fe, q);
     const double E2 = E * E;
     q = ((1 + s) * E2 - (1 - s)) / ((1 + s) * E2 + (1 - s));
   }

@@ -1,7 +1,9 @@
 // The Universal Transverse Mercator projection on any ellipsoid, by the
 // Krueger series to order n^8 (the form published by Karney, 2011). Zone 0
 // is a plain transverse Mercator on the Greenwich meridian with scale 1 and
-// no false origin.
+// no false origin. The series are summed by Clenshaw's recurrence over the
+// complex angle, so a conversion makes a handful of transcendental calls
+// (and one power per step of the inverse's latitude iteration).
 #pragma once
 
 #include "exchange/IMapProjection.h"
@@ -29,6 +31,9 @@ class TUTM : public IMapProjection {
   double Flattening() const { return Ff1; }
   double ThirdFlattening() const { return Fn; }
   double Eccentricity() const { return Fe; }
+  // alpha j and beta j (j from 1 to 6) of the forward and inverse series.
+  double Alpha(int j) const { return FA[j - 1]; }
+  double Beta(int j) const { return -FB[j - 1]; }
 
  private:
   struct TZoneOrigin {
