@@ -165,6 +165,105 @@ TCutFill HandCutFill(const THandTriangle& t, double RatioBase, double RatioModel
   return r;
 }
 
+struct THandPolygon {
+  int n = 0;
+  double x[6], y[6], z[6];
+  void Add(double X, double Y, double Z) { x[n] = X, y[n] = Y, z[n] = Z, ++n; }
+};
+
+// The point of the edge i -> j at the level (the midpoint of a level edge).
+void HandEdgePoint(const THandTriangle& t, int i, int j, double Level, THandPolygon& P) {
+  const double zi = t.z[i], zj = t.z[j];
+  if (std::fabs(zi - zj) <= std::max(std::min(std::fabs(zi), std::fabs(zj)) * 1e-12, 1e-12)) {
+    P.Add(0.5 * (t.x[i] + t.x[j]), 0.5 * (t.y[i] + t.y[j]), 0.5 * (zi + zj));
+    return;
+  }
+  const double k = (Level - zi) / (zj - zi);
+  P.Add(t.x[i] + k * (t.x[j] - t.x[i]), t.y[i] + k * (t.y[j] - t.y[i]), Level);
+}
+
+// The contour band between two levels, in corner order.
+THandPolygon HandBand(const THandTriangle& t, double Lower, double Upper) {
+  THandPolygon r;
+  float lo = static_cast<float>(t.z[0]), hi = lo;
+  for (int i = 1; i < 3; ++i) lo = std::min(lo, static_cast<float>(t.z[i])), hi = std::max(hi, static_cast<float>(t.z[i]));
+  if (!(Upper >= lo - 1e-5 && Lower <= hi + 1e-5)) return r;
+  if (Lower <= lo && Upper >= hi) {
+    for (int i = 0; i < 3; ++i) r.Add(t.x[i], t.y[i], t.z[i]);
+    return r;
+  }
+  const float lower = static_cast<float>(Lower), upper = static_cast<float>(Upper);
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3;
+    const double p = t.z[i], q = t.z[j];
+    if (Lower <= p && p <= Upper) r.Add(t.x[i], t.y[i], p);
+    if (q == p) continue;
+    const bool up = q > p;
+    const float levels[2] = {up ? lower : upper, up ? upper : lower};
+    const double exact[2] = {up ? Lower : Upper, up ? Upper : Lower};
+    const double a = std::min(p, q), b = std::max(p, q);
+    bool crossed = false;
+    for (int k = 0; k < 2; ++k) {
+      if (!(a < levels[k] && levels[k] < b) || exact[k] == p || exact[k] == q) continue;
+      if (k == 1 && crossed && levels[1] == levels[0]) continue;
+      HandEdgePoint(t, i, j, levels[k], r);
+      crossed = true;
+    }
+  }
+  return r;
+}
+
+// The split along the contour at the elevation: the corners and the
+// crossings strictly inside the edges, fanned from the corner the contour
+// leaves from; the pieces as corner lists of three.
+struct THandPieces {
+  int n = 0;
+  double c[3][3][3];  // piece, corner, axis
+};
+
+THandPieces HandSplit(const THandTriangle& t, float Elevation) {
+  THandPieces r;
+  float lo = static_cast<float>(t.z[0]), hi = lo;
+  for (int i = 1; i < 3; ++i) lo = std::min(lo, static_cast<float>(t.z[i])), hi = std::max(hi, static_cast<float>(t.z[i]));
+  THandPolygon p;
+  bool crossing[6] = {};
+  if (!(lo <= Elevation && Elevation <= hi)) {
+    for (int i = 0; i < 3; ++i) p.Add(t.x[i], t.y[i], t.z[i]);
+  } else {
+    for (int i = 0; i < 3; ++i) {
+      const int j = (i + 1) % 3;
+      p.Add(t.x[i], t.y[i], t.z[i]);
+      const double zi = t.z[i], zj = t.z[j];
+      const auto same = [](double a, double b) {
+        return std::fabs(a - b) <= std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-12, 1e-12);
+      };
+      if (!same(zi, Elevation) && !same(zj, Elevation) && std::min(zi, zj) <= Elevation &&
+          Elevation <= std::max(zi, zj)) {
+        HandEdgePoint(t, i, j, Elevation, p);
+        crossing[p.n - 1] = true;
+      }
+    }
+  }
+  int start = 0;
+  if (p.n == 5) {
+    for (int i = 0; i < 5; ++i)
+      if (!crossing[i] && crossing[(i + 1) % 5] && crossing[(i + 4) % 5]) start = i;
+  } else if (p.n == 4) {
+    for (int i = 0; i < 4; ++i)
+      if (crossing[i]) start = (i + 2) % 4;
+  }
+  static const int Fan3[1][3] = {{0, 1, 2}}, Fan4[2][3] = {{0, 1, 2}, {0, 2, 3}},
+                   Fan5[3][3] = {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}};
+  const int (*fan)[3] = p.n == 3 ? Fan3 : (p.n == 4 ? Fan4 : Fan5);
+  r.n = p.n - 2;
+  for (int k = 0; k < r.n; ++k)
+    for (int m = 0; m < 3; ++m) {
+      const int v = (start + fan[k][m]) % p.n;
+      r.c[k][m][0] = p.x[v], r.c[k][m][1] = p.y[v], r.c[k][m][2] = p.z[v];
+    }
+  return r;
+}
+
 // ---- checks that the hand loops give the same answers ----
 
 bool SameFloat(double a, double b, double Relative) {
@@ -293,16 +392,63 @@ void BM_TriangleCutFill_Hand(benchmark::State& state) {
 
 void BM_TriangleSplitAtElevation(benchmark::State& state) {
   const std::vector<TTriangle> triangles = BenchTriangles();
+  BenchPairs::TTimer timer("triangle split at an elevation, 1024 triangles", BenchPairs::sOurs);
   for (auto _ : state)
     for (const TTriangle& t : triangles) benchmark::DoNotOptimize(t.TrianglesElevation(0.25f));
+  timer.Done(state);
   state.SetItemsProcessed(state.iterations() * triangles.size());
+}
+
+void BM_TriangleSplitAtElevation_Hand(benchmark::State& state) {
+  const std::vector<TTriangle> triangles = BenchTriangles();
+  const std::vector<THandTriangle> hand = HandTriangles(triangles);
+  for (std::size_t i = 0; i < hand.size(); ++i) {
+    const TTriangles ours = triangles[i].TrianglesElevation(0.25f);
+    const THandPieces mine = HandSplit(hand[i], 0.25f);
+    bool same = static_cast<int>(ours.size()) == mine.n;
+    for (int k = 0; same && k < mine.n; ++k)
+      for (int m = 0; m < 3; ++m)
+        for (int axis = 0; axis < 3; ++axis) same = same && ours[k].CoOrd(m)[axis] == mine.c[k][m][axis];
+    if (!same) {
+      state.SkipWithError("the hand loop gives other pieces");
+      return;
+    }
+  }
+  BenchPairs::TTimer timer("triangle split at an elevation, 1024 triangles", BenchPairs::sPeer);
+  for (auto _ : state)
+    for (const THandTriangle& t : hand) benchmark::DoNotOptimize(HandSplit(t, 0.25f));
+  timer.Done(state);
+  state.SetItemsProcessed(state.iterations() * hand.size());
 }
 
 void BM_TriangleBandPolygon(benchmark::State& state) {
   const std::vector<TTriangle> triangles = BenchTriangles();
+  BenchPairs::TTimer timer("triangle contour band, 1024 triangles", BenchPairs::sOurs);
   for (auto _ : state)
     for (const TTriangle& t : triangles) benchmark::DoNotOptimize(t.ElevationIntersections(-0.5, 1.25));
+  timer.Done(state);
   state.SetItemsProcessed(state.iterations() * triangles.size());
+}
+
+void BM_TriangleBandPolygon_Hand(benchmark::State& state) {
+  const std::vector<TTriangle> triangles = BenchTriangles();
+  const std::vector<THandTriangle> hand = HandTriangles(triangles);
+  for (std::size_t i = 0; i < hand.size(); ++i) {
+    const TBandPolygon ours = triangles[i].ElevationIntersections(-0.5, 1.25);
+    const THandPolygon mine = HandBand(hand[i], -0.5, 1.25);
+    bool same = static_cast<int>(ours.size()) == mine.n;
+    for (int k = 0; same && k < mine.n; ++k)
+      same = ours[k].x == mine.x[k] && ours[k].y == mine.y[k] && ours[k].z == mine.z[k];
+    if (!same) {
+      state.SkipWithError("the hand loop gives other band polygons");
+      return;
+    }
+  }
+  BenchPairs::TTimer timer("triangle contour band, 1024 triangles", BenchPairs::sPeer);
+  for (auto _ : state)
+    for (const THandTriangle& t : hand) benchmark::DoNotOptimize(HandBand(t, -0.5, 1.25));
+  timer.Done(state);
+  state.SetItemsProcessed(state.iterations() * hand.size());
 }
 
 BENCHMARK(BM_TriangleElevation_Hand);
@@ -312,7 +458,9 @@ BENCHMARK(BM_TrianglePlaneCut);
 BENCHMARK(BM_PlaneLineIntersection);
 BENCHMARK(BM_TriangleCutFill_Hand);
 BENCHMARK(BM_TriangleCutFill);
+BENCHMARK(BM_TriangleSplitAtElevation_Hand);
 BENCHMARK(BM_TriangleSplitAtElevation);
+BENCHMARK(BM_TriangleBandPolygon_Hand);
 BENCHMARK(BM_TriangleBandPolygon);
 
 }  // namespace

@@ -9,10 +9,12 @@
 namespace {
 constexpr double kBandTolerance = 1e-5;
 
-// The point of the edge P-Q at the elevation (the midpoint of a level edge).
-TCoOrd EdgeCoOrd(const TCoOrd& P, const TCoOrd& Q, double Elevation) {
-  const TCoOrd edge[2] = {P, Q};
-  return TCoOrdArrayHelper::ElevationCoOrd(edge, Elevation);
+// The point of the edge P-Q at the elevation (the midpoint of a level
+// edge): TCoOrdArrayHelper::ElevationCoOrd of the two points.
+inline TCoOrd EdgeCoOrd(const TCoOrd& P, const TCoOrd& Q, double Elevation) {
+  if (SameValue(P.z, Q.z)) return 0.5 * (P + Q);
+  const double t = (Elevation - P.z) / (Q.z - P.z);
+  return {P.x + t * (Q.x - P.x), P.y + t * (Q.y - P.y), Elevation};
 }
 
 // 1 above, -1 below, 0 at zero (within 1e-12).
@@ -225,10 +227,24 @@ void TTriangle::WriteTriangleCoOrd(const QString& FileName) const {
 // ---- splitting ----
 
 TTriangles TTriangle::GenerateTriangles(std::span<const TCoOrd> CoOrds) {
+  // The fans of TCoOrdArrayHelper::GetTriangle, the corners taken in place.
   TTriangles result;
-  for (int i = 0; i < TCoOrdArrayHelper::TriangleCount(CoOrds); ++i) {
-    const TFixedArray<TCoOrd, 3> corners = TCoOrdArrayHelper::GetTriangle(CoOrds, i);
-    if (corners.size() == 3) result.push_back({corners[0], corners[1], corners[2]});
+  const TCoOrd* a = CoOrds.data();
+  switch (CoOrds.size()) {
+    case 3:
+      result.push_back({a[0], a[1], a[2]});
+      break;
+    case 4:
+      result.push_back({a[0], a[1], a[2]});
+      result.push_back({a[0], a[2], a[3]});
+      break;
+    case 5:
+      result.push_back({a[0], a[1], a[4]});
+      result.push_back({a[1], a[2], a[4]});
+      result.push_back({a[2], a[3], a[4]});
+      break;
+    default:
+      break;
   }
   return result;
 }
@@ -266,12 +282,15 @@ TTriangles TTriangle::TrianglesElevation(float Elevation) const {
   TFixedArray<TCoOrd, 6> polygon;
   TFixedArray<bool, 6> crossing;
   for (int i = 0; i < 3; ++i) {
-    const TCoOrd edge[2] = {FCoOrds[i], FCoOrds[(i + 1) % 3]};
-    polygon.push_back(edge[0]);
+    const TCoOrd& p = FCoOrds[i];
+    const TCoOrd& q = FCoOrds[(i + 1) % 3];
+    polygon.push_back(p);
     crossing.push_back(false);
-    if (!TCoOrdArrayHelper::ContainsElevation(edge, Elevation) &&
-        TCoOrdArrayHelper::InElevationRange(edge, Elevation)) {
-      polygon.push_back(TCoOrdArrayHelper::ElevationCoOrd(edge, Elevation));
+    // The edge does not hold the elevation at an end (ContainsElevation)
+    // and spans it (InElevationRange).
+    if (!SameValue(p.z, static_cast<double>(Elevation)) && !SameValue(q.z, static_cast<double>(Elevation)) &&
+        std::min(p.z, q.z) <= Elevation && Elevation <= std::max(p.z, q.z)) {
+      polygon.push_back(EdgeCoOrd(p, q, Elevation));
       crossing.push_back(true);
     }
   }
@@ -293,70 +312,62 @@ TTriangles TTriangle::TrianglesElevation(float Elevation) const {
   return GenerateTriangles(fan);
 }
 
-namespace TriangleSignPart {
-
-// A point of the part of a triangle on one side of z = 0: its weights on the
-// three corners (which give its plan position) and its z.
-struct TPoint {
-  double w[3];
-  double z;
-};
-
-// Determinant of the weights of three points: the plan area of their
-// triangle over the whole triangle's, with its sense.
-inline double WeightDeterminant(const TPoint& a, const TPoint& b, const TPoint& c) {
-  return a.w[0] * (b.w[1] * c.w[2] - b.w[2] * c.w[1]) - a.w[1] * (b.w[0] * c.w[2] - b.w[2] * c.w[0]) +
-         a.w[2] * (b.w[0] * c.w[1] - b.w[1] * c.w[0]);
-}
-
-}  // namespace TriangleSignPart
-
-// The pieces of TrianglesSign in closed form: the same polygon and fan, each
-// piece's plan area taken from its corners' weights instead of building the
-// piece, so that cut and fill over a surface make no triangles at all.
+// The pieces of TrianglesSign in closed form: the same polygon and the same
+// fan, each piece's plan area taken as the triangle's times the share its
+// corners' weights give (corners and zero crossings of the edges), so that
+// cut and fill over a surface build no triangles at all. Each piece counts
+// its area only when its own volume is not zero, as VolumeArea counts the
+// pieces.
 TVolumeArea TTriangle::VolumeAreaSign(int ASign, double RatioBaseSlopeArea, double RatioModelSlopeArea) const {
-  using TriangleSignPart::TPoint;
   TVolumeArea result;
-  const TCoOrd* c = FCoOrds.data();
-  if (std::isnan(c[0].z) || std::isnan(c[1].z) || std::isnan(c[2].z)) return result;
-  const int s[3] = {Sign(c[0].z), Sign(c[1].z), Sign(c[2].z)};
-  if (s[0] != ASign && s[1] != ASign && s[2] != ASign) return result;
-  const auto corner = [c](int i) {
-    TPoint p{{0, 0, 0}, c[i].z};
-    p.w[i] = 1;
-    return p;
-  };
-  // The zero crossing of the edge i -> j.
-  const auto zero = [c](int i, int j) {
-    const double t = c[i].z / (c[i].z - c[j].z);
-    TPoint p{{0, 0, 0}, c[i].z + t * (c[j].z - c[i].z)};
-    p.w[i] = 1 - t;
-    p.w[j] = t;
-    return p;
-  };
-  TPoint polygon[4];
-  int n = 0;
-  for (int i = 0; i < 3; ++i) {
-    const int j = (i + 1) % 3;
-    if (s[i] == 0) {
-      polygon[n++] = corner(i);
-    } else if (s[i] == ASign) {
-      polygon[n++] = corner(i);
-      if (s[j] != 0 && s[j] != ASign) polygon[n++] = zero(i, j);
-    } else if (s[j] != 0 && s[j] == ASign) {
-      polygon[n++] = zero(i, j);
-    }
-  }
+  const double z[3] = {FCoOrds[0].z, FCoOrds[1].z, FCoOrds[2].z};
+  if (std::isnan(z[0]) || std::isnan(z[1]) || std::isnan(z[2])) return result;
+  const int s[3] = {Sign(z[0]) * ASign, Sign(z[1]) * ASign, Sign(z[2]) * ASign};  // 1 in, -1 out, 0 on
+  const int in = (s[0] > 0) + (s[1] > 0) + (s[2] > 0);
+  const int out = (s[0] < 0) + (s[1] < 0) + (s[2] < 0);
+  if (in == 0) return result;
   const double area = PlanArea();
-  const auto piece = [&](const TPoint& a, const TPoint& b, const TPoint& d) {
-    const double pieceArea = area * std::fabs(TriangleSignPart::WeightDeterminant(a, b, d));
-    const double volume = pieceArea * (a.z + b.z + d.z) / 3;
+  // Share of the edge from i towards j at its zero crossing, and the z there
+  // (as TrianglesSign computes the crossing of the edge i -> j).
+  const auto share = [&z](int i, int j) { return z[i] / (z[i] - z[j]); };
+  const auto crossing = [&z, &share](int i, int j) { return z[i] + share(i, j) * (z[j] - z[i]); };
+  const auto piece = [&result, area](double Share, double ZSum) {
+    const double pieceArea = area * Share;
+    const double volume = pieceArea * ZSum / 3;
     if (!IsZero(volume)) result.AreaPlan += pieceArea;
     result.Volume += volume;
   };
-  // The fan of GenerateTriangles over three or four points.
-  if (n >= 3) piece(polygon[0], polygon[1], polygon[2]);
-  if (n == 4) piece(polygon[0], polygon[2], polygon[3]);
+  if (out == 0) {
+    piece(1, z[0] + z[1] + z[2]);
+  } else if (out == 2) {
+    // One corner in: the triangle at that corner.
+    const int k = s[0] > 0 ? 0 : (s[1] > 0 ? 1 : 2), i = (k + 1) % 3, j = (k + 2) % 3;
+    piece(share(k, i) * share(k, j), z[k] + crossing(k, i) + crossing(j, k));
+  } else if (in == 1) {
+    // One corner in, one out, one on zero: the triangle at the corner in,
+    // cut off at the crossing of its edge with the corner out.
+    const int k = s[0] > 0 ? 0 : (s[1] > 0 ? 1 : 2), o = s[0] < 0 ? 0 : (s[1] < 0 ? 1 : 2);
+    const bool forward = o == (k + 1) % 3;  // the loop meets that edge from the corner in
+    const double fromIn = forward ? share(k, o) : 1 - share(o, k);
+    piece(fromIn, z[k] + z[3 - k - o] + (forward ? crossing(k, o) : crossing(o, k)));
+  } else {
+    // One corner out: a quadrilateral, fanned from its first point as
+    // GenerateTriangles fans it.
+    const int k = s[0] < 0 ? 0 : (s[1] < 0 ? 1 : 2);
+    if (k == 0) {  // X01, C1, C2, X20
+      const double a = 1 - share(0, 1), b = share(2, 0), z01 = crossing(0, 1), z20 = crossing(2, 0);
+      piece(a, z01 + z[1] + z[2]);
+      piece((1 - a) * b, z01 + z[2] + z20);
+    } else if (k == 1) {  // C0, X01, X12, C2
+      const double u = share(0, 1), t = share(1, 2), z01 = crossing(0, 1), z12 = crossing(1, 2);
+      piece(u * t, z[0] + z01 + z12);
+      piece(1 - t, z[0] + z12 + z[2]);
+    } else {  // C0, C1, X12, X20
+      const double v = share(1, 2), t = share(2, 0), z12 = crossing(1, 2), z20 = crossing(2, 0);
+      piece(v, z[0] + z[1] + z12);
+      piece((1 - v) * (1 - t), z[0] + z12 + z20);
+    }
+  }
   result.AreaSlopeBase = RatioBaseSlopeArea * result.AreaPlan;
   result.AreaSlopeModel = RatioModelSlopeArea * result.AreaPlan;
   return result;
