@@ -209,8 +209,15 @@ constexpr double Inf = std::numeric_limits<double>::infinity();
 // and 1e-12 degrees, over the zone and beyond it, both hemispheres, several
 // ellipsoids; on the central meridian and the equator exactly.
 TEST(UTM, SeriesSumsAgreeWithTermByTermSums) {
-  const TProjectionParameters ellipsoids[] = {WGS84, {6378388.0, 297.0}, {6377397.155, 299.1528128}};
-  for (const TProjectionParameters& ellipsoid : ellipsoids)
+  // The last, far flatter than the earth, takes the powers instead of the
+  // power series in the inverse; its conformal latitude moves ten times as
+  // much with the rounding of its eccentricity, so its metres are compared
+  // to 1e-8.
+  const struct {
+    TProjectionParameters ellipsoid;
+    double metres;
+  } ellipsoids[] = {{WGS84, 1e-9}, {{6378388.0, 297.0}, 1e-9}, {{6377397.155, 299.1528128}, 1e-9}, {{6378137.0, 50}, 1e-8}};
+  for (const auto& [ellipsoid, metres] : ellipsoids)
     for (int zone : {31, -23, 60}) {
       const TUTM utm = Make(zone, ellipsoid);
       const double meridian = (6.0 * std::abs(zone) - 183) * DegToRad;
@@ -224,8 +231,8 @@ TEST(UTM, SeriesSumsAgreeWithTermByTermSums) {
           // cannot hold one: the distance from the equator (before the false
           // northing is added) is up to 10,000 km, where a unit is 1.9e-9 m.
           const double magnitude = std::max(std::fabs(expected.y), std::fabs(expected.y - northing));
-          const double tolerance = std::max(1e-9, 4 * (std::nextafter(magnitude, Inf) - magnitude));
-          EXPECT_NEAR(c.x, expected.x, 1e-9) << zone << " " << lat << " " << dLong;
+          const double tolerance = std::max(metres, 4 * (std::nextafter(magnitude, Inf) - magnitude));
+          EXPECT_NEAR(c.x, expected.x, metres) << zone << " " << lat << " " << dLong;
           EXPECT_NEAR(c.y, expected.y, tolerance) << zone << " " << lat << " " << dLong;
           const TMapLatLong back = TermByTermInverse(utm, expected, meridian, northing);
           const TMapLatLong ll = utm.GetLatLong(expected);
