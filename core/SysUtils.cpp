@@ -71,34 +71,17 @@ TFormatSettings& FormatSettings() {
   return settings;
 }
 
+const TFormatSettings& InvariantFormatSettings() {
+  static const TFormatSettings settings;
+  return settings;
+}
+
 TDecimalSeparatorScope::TDecimalSeparatorScope(QChar separator)
     : FSaved(FormatSettings().DecimalSeparator) {
   FormatSettings().DecimalSeparator = separator;
 }
 
 TDecimalSeparatorScope::~TDecimalSeparatorScope() { FormatSettings().DecimalSeparator = FSaved; }
-
-bool SameValue(double a, double b, double epsilon) {
-  if (epsilon == 0) epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-12, 1e-12);
-  if (a > b) return a - b <= epsilon;
-  return b - a <= epsilon;
-}
-
-bool SameValue(float a, float b, float epsilon) {
-  if (epsilon == 0) epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-4f, 1e-4f);
-  if (a > b) return a - b <= epsilon;
-  return b - a <= epsilon;
-}
-
-bool IsZero(double a, double epsilon) {
-  if (epsilon == 0) epsilon = 1e-12;
-  return std::fabs(a) <= epsilon;
-}
-
-bool IsZero(float a, float epsilon) {
-  if (epsilon == 0) epsilon = 1e-4f;
-  return std::fabs(a) <= epsilon;
-}
 
 int64_t Round(double value) { return static_cast<int64_t>(std::nearbyint(value)); }
 
@@ -287,17 +270,17 @@ TSection ParseSection(const QString& text) {
   return s;
 }
 
-QString GroupThousands(const QString& digits) {
+QString GroupThousands(const QString& digits, const TFormatSettings& settings) {
   QString out;
   const qsizetype n = digits.size();
   for (qsizetype i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += FormatSettings().ThousandSeparator;
+    if (i > 0 && (n - i) % 3 == 0) out += settings.ThousandSeparator;
     out += digits.at(i);
   }
   return out;
 }
 
-QString FormatDecimal(const TSection& s, TDecimal d) {
+QString FormatDecimal(const TSection& s, TDecimal d, const TFormatSettings& settings) {
   QString text;
   if (s.Scientific) {
     const int mantissaDigits = std::max(1, s.IntZeros) + s.FracMax;
@@ -315,7 +298,7 @@ QString FormatDecimal(const TSection& s, TDecimal d) {
     }
     while (fracPart.size() > s.FracMin && fracPart.endsWith(QLatin1Char('0'))) fracPart.chop(1);
     text = intPart;
-    if (!fracPart.isEmpty()) text += FormatSettings().DecimalSeparator + fracPart;
+    if (!fracPart.isEmpty()) text += settings.DecimalSeparator + fracPart;
     QString exp = QString::number(std::abs(exponent));
     while (exp.size() < s.ExpDigits) exp.prepend(QLatin1Char('0'));
     text += QLatin1Char('E');
@@ -333,14 +316,16 @@ QString FormatDecimal(const TSection& s, TDecimal d) {
   QString fracPart;
   for (int i = 1; i <= s.FracMax; ++i) fracPart += QLatin1Char(d.DigitAtPower(-i));
   while (fracPart.size() > s.FracMin && fracPart.endsWith(QLatin1Char('0'))) fracPart.chop(1);
-  text = s.Thousands ? GroupThousands(intPart) : intPart;
-  if (!fracPart.isEmpty()) text += FormatSettings().DecimalSeparator + fracPart;
+  text = s.Thousands ? GroupThousands(intPart, settings) : intPart;
+  if (!fracPart.isEmpty()) text += settings.DecimalSeparator + fracPart;
   return text;
 }
 
 }  // namespace
 
-QString FormatFloat(const QString& pattern, double value) {
+QString FormatFloat(const QString& pattern, double value) { return FormatFloat(pattern, value, FormatSettings()); }
+
+QString FormatFloat(const QString& pattern, double value, const TFormatSettings& settings) {
   if (std::isnan(value)) return QStringLiteral("NAN");
   if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
   const QList<QString> sections = SplitSections(pattern);
@@ -352,7 +337,7 @@ QString FormatFloat(const QString& pattern, double value) {
     useSign = false;
   }
   TDecimal d = TDecimal::From(value);
-  if (!section.HasDigits && pattern.isEmpty()) return FloatToStr(value);
+  if (!section.HasDigits && pattern.isEmpty()) return FloatToStr(value, settings);
   // Zero (after rounding) takes the third section when there is one.
   TDecimal rounded = d;
   if (!section.Scientific) rounded.RoundDecimals(section.FracMax);
@@ -361,18 +346,20 @@ QString FormatFloat(const QString& pattern, double value) {
     if (sections.size() > 2 && !sections.at(2).isEmpty()) section = ParseSection(sections.at(2));
   }
   if (!section.HasDigits) return section.Literal;
-  QString body = FormatDecimal(section, d);
+  QString body = FormatDecimal(section, d, settings);
   return (useSign ? QStringLiteral("-") : QString()) + section.Prefix + body + section.Suffix;
 }
 
-QString FloatToStr(double value) {
+QString FloatToStr(double value) { return FloatToStr(value, FormatSettings()); }
+
+QString FloatToStr(double value, const TFormatSettings& settings) {
   if (std::isnan(value)) return QStringLiteral("NAN");
   if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
   TDecimal d = TDecimal::From(value);
   if (d.IsZero()) return QStringLiteral("0");
   d.RoundSignificant(15);
   const QString sign = value < 0 ? QStringLiteral("-") : QString();
-  const QChar point = FormatSettings().DecimalSeparator;
+  const QChar point = settings.DecimalSeparator;
   if (d.Exponent > 15 || d.Exponent < -4) {
     QString text(QLatin1Char(d.Digits[0]));
     if (d.Digits.size() > 1) text += point + QString::fromLatin1(d.Digits.substr(1).c_str());
@@ -385,19 +372,23 @@ QString FloatToStr(double value) {
   return sign + intPart + (fracPart.isEmpty() ? QString() : point + fracPart);
 }
 
-QString FormatFixed(double value, int decimals) {
-  if (std::isnan(value) || std::isinf(value)) return FormatFloat(QString(), value);
+QString FormatFixed(double value, int decimals) { return FormatFixed(value, decimals, FormatSettings()); }
+
+QString FormatFixed(double value, int decimals, const TFormatSettings& settings) {
+  if (std::isnan(value) || std::isinf(value)) return FormatFloat(QString(), value, settings);
   QString pattern = QStringLiteral("0");
   if (decimals > 0) pattern += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
-  return FormatFloat(pattern, value);
+  return FormatFloat(pattern, value, settings);
 }
 
-bool TryStrToFloat(const QString& text, double& value) {
+bool TryStrToFloat(const QString& text, double& value) { return TryStrToFloat(text, value, FormatSettings()); }
+
+bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& settings) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return false;
   std::string ascii;
   ascii.reserve(trimmed.size());
-  const QChar point = FormatSettings().DecimalSeparator;
+  const QChar point = settings.DecimalSeparator;
   for (QChar c : trimmed) {
     if (c == point)
       ascii += '.';
@@ -421,9 +412,11 @@ bool TryStrToFloat(const QString& text, double& value) {
   return true;
 }
 
-double StrToFloat(const QString& text) {
+double StrToFloat(const QString& text) { return StrToFloat(text, FormatSettings()); }
+
+double StrToFloat(const QString& text, const TFormatSettings& settings) {
   double value = 0;
-  if (!TryStrToFloat(text, value))
+  if (!TryStrToFloat(text, value, settings))
     throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
   return value;
 }

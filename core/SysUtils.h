@@ -6,6 +6,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -15,9 +16,11 @@
 // stands for no date.
 using TDateTime = double;
 
-// Process-wide separators and names used when numbers and dates become text
-// and back. Taken from the user's locale at start-up; the DXF writer and DXF
-// import switch the decimal separator to "." while they run.
+// Separators and names used when numbers and dates become text and back.
+// The process-wide settings (FormatSettings()) are the user's: taken from the
+// locale at start-up and changed only on the UI thread. Exchange files (DXF,
+// KML) pass InvariantFormatSettings() to the overloads that take settings,
+// so text written or read on any thread never depends on the user's locale.
 struct TFormatSettings {
   QChar DecimalSeparator = QLatin1Char('.');
   QChar ThousandSeparator = QLatin1Char(',');
@@ -49,8 +52,11 @@ struct TFormatSettings {
 };
 
 TFormatSettings& FormatSettings();
+// "." as the decimal separator and "," between thousands, whatever the locale.
+const TFormatSettings& InvariantFormatSettings();
 
-// Restores the decimal separator it replaced when it goes out of scope.
+// Changes the user's decimal separator and restores the one it replaced when
+// it goes out of scope: UI thread only (tests use it to stand for a locale).
 class TDecimalSeparatorScope {
  public:
   explicit TDecimalSeparatorScope(QChar separator);
@@ -63,12 +69,21 @@ class TDecimalSeparatorScope {
 };
 
 // Two Doubles are the same when they differ by at most the tolerance; an
-// epsilon of 0 means max(min(|a|, |b|) * 1e-12, 1e-12).
-bool SameValue(double a, double b, double epsilon = 0);
-bool SameValue(float a, float b, float epsilon = 0);
+// epsilon of 0 means max(min(|a|, |b|) * 1e-12, 1e-12). Inline: the geometry
+// code calls these in its innermost loops.
+inline bool SameValue(double a, double b, double epsilon = 0) {
+  if (epsilon == 0) epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-12, 1e-12);
+  if (a > b) return a - b <= epsilon;
+  return b - a <= epsilon;
+}
+inline bool SameValue(float a, float b, float epsilon = 0) {
+  if (epsilon == 0) epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-4f, 1e-4f);
+  if (a > b) return a - b <= epsilon;
+  return b - a <= epsilon;
+}
 // Zero within epsilon; an epsilon of 0 means 1e-12 for Doubles, 1e-4 for Singles.
-bool IsZero(double a, double epsilon = 0);
-bool IsZero(float a, float epsilon = 0);
+inline bool IsZero(double a, double epsilon = 0) { return std::fabs(a) <= (epsilon == 0 ? 1e-12 : epsilon); }
+inline bool IsZero(float a, float epsilon = 0) { return std::fabs(a) <= (epsilon == 0 ? 1e-4f : epsilon); }
 
 // Rounds to the nearest integer, ties to even.
 int64_t Round(double value);
@@ -77,17 +92,24 @@ int64_t Round(double value);
 // positive;negative;zero values, "0" and "#" digit places, "." the decimal
 // point, "," thousand grouping, "E+"/"E-" exponents, quoted literals. Halves
 // round away from zero on the shortest decimal form of the value.
+// Each takes the separators of the given settings, or the user's.
 QString FormatFloat(const QString& pattern, double value);
+QString FormatFloat(const QString& pattern, double value, const TFormatSettings& settings);
 // Shortest text of up to 15 significant digits, no trailing zeros; scientific
 // form ("1E20", "1.5E-6") for very large or small magnitudes.
 QString FloatToStr(double value);
+QString FloatToStr(double value, const TFormatSettings& settings);
 // Fixed form with the given number of decimals, no grouping ("%.4f").
 QString FormatFixed(double value, int decimals);
+QString FormatFixed(double value, int decimals, const TFormatSettings& settings);
 
-// Text to number with the process-wide decimal separator; blanks around the
-// number are ignored. StrToFloat raises EConvertError on bad text.
+// Text to number with the decimal separator of the given settings, or the
+// user's; blanks around the number are ignored. StrToFloat raises
+// EConvertError on bad text.
 bool TryStrToFloat(const QString& text, double& value);
+bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& settings);
 double StrToFloat(const QString& text);
+double StrToFloat(const QString& text, const TFormatSettings& settings);
 bool TryStrToInt(const QString& text, int& value);
 int StrToInt(const QString& text);
 

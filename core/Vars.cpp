@@ -37,10 +37,6 @@ void TCoOrd::Invalidate(double Elevation) {
 void TCoOrd::SetNaN() { x = y = z = kNaN; }
 void TCoOrd::SetInfinity() { x = y = z = kInf; }
 void TCoOrd::SetNegInfinity() { x = y = z = -kInf; }
-bool TCoOrd::IsNan() const { return std::isnan(x) || std::isnan(y) || std::isnan(z); }
-bool TCoOrd::IsInfinite() const { return std::isinf(x) || std::isinf(y) || std::isinf(z); }
-bool TCoOrd::Valid() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
-bool TCoOrd::IsZero() const { return ::IsZero(x) && ::IsZero(y) && ::IsZero(z); }
 
 void TCoOrd::Swap(TCoOrd& CoOrd) { std::swap(*this, CoOrd); }
 
@@ -48,27 +44,6 @@ TCoOrd TCoOrd::UnitVector() const {
   const double m = Magnitude();
   if (::IsZero(m)) return {};
   return *this / m;
-}
-
-double TCoOrd::Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
-float TCoOrd::SqrMagnitude() const { return static_cast<float>(x * x + y * y + z * z); }
-float TCoOrd::SqrPlanMagnitude() const { return static_cast<float>(x * x + y * y); }
-
-double TCoOrd::Dist3D(const TCoOrd& CoOrd) const { return std::sqrt(Dist3DSqr(CoOrd)); }
-
-double TCoOrd::Dist3DSqr(const TCoOrd& CoOrd) const {
-  const double dx = CoOrd.x - x, dy = CoOrd.y - y, dz = CoOrd.z - z;
-  return dx * dx + dy * dy + dz * dz;
-}
-
-double TCoOrd::Dist2D(const TCoOrd& CoOrd) const {
-  const double dx = CoOrd.x - x, dy = CoOrd.y - y;
-  return std::sqrt(dx * dx + dy * dy);
-}
-
-float TCoOrd::Dist2DSqr(const TCoOrd& CoOrd) const {
-  const double dx = CoOrd.x - x, dy = CoOrd.y - y;
-  return static_cast<float>(dx * dx + dy * dy);
 }
 
 double TCoOrd::Angle() const {
@@ -80,21 +55,6 @@ double TCoOrd::Angle() const {
   double a = std::atan2(y, x);
   if (a < 0) a += 2 * std::numbers::pi;
   return a;
-}
-
-bool TCoOrd::Coincident2D(const TCoOrd& CoOrd, double Epsilon) const {
-  return SameValue(x, CoOrd.x, Epsilon) && SameValue(y, CoOrd.y, Epsilon);
-}
-
-bool TCoOrd::InRange(const TCoOrd& StartCoOrd, const TCoOrd& EndCoOrd) const {
-  const auto within = [](double v, double a, double b) { return std::min(a, b) <= v && v <= std::max(a, b); };
-  return within(x, StartCoOrd.x, EndCoOrd.x) && within(y, StartCoOrd.y, EndCoOrd.y);
-}
-
-TWhichSide TCoOrd::WhichSide(const TCoOrd& StartCoOrd, const TCoOrd& EndCoOrd, double Epsilon) const {
-  const double c = (y - StartCoOrd.y) * (EndCoOrd.x - StartCoOrd.x) - (x - StartCoOrd.x) * (EndCoOrd.y - StartCoOrd.y);
-  if (::IsZero(c, Epsilon)) return wsOn;
-  return c > 0 ? wsLeft : wsRight;
 }
 
 bool TCoOrd::OnLine(const TCoOrd& StartCoOrd, const TCoOrd& EndCoOrd) const {
@@ -153,12 +113,13 @@ QString TCoOrd::ToString(QChar Separator) const {
 
 void TCoOrd::WriteDXF(TTextFile& File) const {
   const QString fmt = QStringLiteral("0.000");
+  const TFormatSettings& invariant = InvariantFormatSettings();
   File.WriteLine(QStringLiteral("10"));
-  File.WriteLine(FormatFloat(fmt, x));
+  File.WriteLine(FormatFloat(fmt, x, invariant));
   File.WriteLine(QStringLiteral("20"));
-  File.WriteLine(FormatFloat(fmt, y));
+  File.WriteLine(FormatFloat(fmt, y, invariant));
   File.WriteLine(QStringLiteral("30"));
-  File.WriteLine(FormatFloat(fmt, z));
+  File.WriteLine(FormatFloat(fmt, z, invariant));
 }
 
 void TCoOrd::StreamData(TModeRW Mode, TStream& Stream) {
@@ -182,13 +143,6 @@ void TCoOrd::RenderFrontBuffer() const {
   glDrawBuffer(GL_BACK);
 }
 
-TCoOrd operator+(const TCoOrd& a, const TCoOrd& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-TCoOrd operator-(const TCoOrd& a, const TCoOrd& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-TCoOrd operator+(const TCoOrd& a, const T2DCoOrd& b) { return {a.x + b.x, a.y + b.y, a.z}; }
-TCoOrd operator-(const TCoOrd& a, const T2DCoOrd& b) { return {a.x - b.x, a.y - b.y, a.z}; }
-TCoOrd operator*(double s, const TCoOrd& v) { return {s * v.x, s * v.y, s * v.z}; }
-TCoOrd operator/(const TCoOrd& v, double s) { return (1 / s) * v; }
-
 TCoOrd operator*(const TCoOrd& v, const TMatrix3D& M) {
   return {v.x * M(1, 1) + v.y * M(1, 2) + v.z * M(1, 3), v.x * M(2, 1) + v.y * M(2, 2) + v.z * M(2, 3),
           v.x * M(3, 1) + v.y * M(3, 2) + v.z * M(3, 3)};
@@ -196,12 +150,6 @@ TCoOrd operator*(const TCoOrd& v, const TMatrix3D& M) {
 
 bool operator==(const TCoOrd& a, const TCoOrd& b) {
   return SameValue(a.x, b.x) && SameValue(a.y, b.y) && SameValue(a.z, b.z);
-}
-
-void TLimits::AssignValue(double Value) {
-  const float v = static_cast<float>(Value);
-  if (v < Min) Min = v;
-  if (v > Max) Max = v;
 }
 
 float TLimits::Ratio(float Value) const {

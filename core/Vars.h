@@ -4,12 +4,15 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <vector>
 
 #include "core/StreamData.h"
+#include "core/SysUtils.h"
 #include "core/VectorTypes.h"
 
 class TStream;
@@ -98,29 +101,48 @@ struct TCoOrd {
   void SetNaN();
   void SetInfinity();
   void SetNegInfinity();
-  bool IsNan() const;
-  bool IsInfinite() const;
-  bool Valid() const;
-  bool IsZero() const;
+  bool IsNan() const { return std::isnan(x) || std::isnan(y) || std::isnan(z); }
+  bool IsInfinite() const { return std::isinf(x) || std::isinf(y) || std::isinf(z); }
+  bool Valid() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
+  bool IsZero() const { return ::IsZero(x) && ::IsZero(y) && ::IsZero(z); }
   void Swap(TCoOrd& CoOrd);
 
   TCoOrd MultiplyXY(double a, const TCoOrd& b) const { return {x + a * b.x, y + a * b.y, z}; }
   TCoOrd Neg() const { return {-x, -y, -z}; }
   TCoOrd UnitVector() const;
 
-  double Magnitude() const;
-  float SqrMagnitude() const;
-  float SqrPlanMagnitude() const;
-  double Dist3D(const TCoOrd& CoOrd) const;
+  double Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
+  float SqrMagnitude() const { return static_cast<float>(x * x + y * y + z * z); }
+  float SqrPlanMagnitude() const { return static_cast<float>(x * x + y * y); }
+  double Dist3D(const TCoOrd& CoOrd) const { return std::sqrt(Dist3DSqr(CoOrd)); }
   double SlopingDistance(const TCoOrd& CoOrd) const { return Dist3D(CoOrd); }
-  double Dist3DSqr(const TCoOrd& CoOrd) const;
-  double Dist2D(const TCoOrd& CoOrd) const;
-  float Dist2DSqr(const TCoOrd& CoOrd) const;
+  double Dist3DSqr(const TCoOrd& CoOrd) const {
+    const double dx = CoOrd.x - x, dy = CoOrd.y - y, dz = CoOrd.z - z;
+    return dx * dx + dy * dy + dz * dz;
+  }
+  double Dist2D(const TCoOrd& CoOrd) const {
+    const double dx = CoOrd.x - x, dy = CoOrd.y - y;
+    return std::sqrt(dx * dx + dy * dy);
+  }
+  float Dist2DSqr(const TCoOrd& CoOrd) const {
+    const double dx = CoOrd.x - x, dy = CoOrd.y - y;
+    return static_cast<float>(dx * dx + dy * dy);
+  }
   double Slope(const TCoOrd& CoOrd) const { return (CoOrd.z - z) / Dist2D(CoOrd); }
   double Angle() const;
-  bool Coincident2D(const TCoOrd& CoOrd, double Epsilon) const;
-  bool InRange(const TCoOrd& StartCoOrd, const TCoOrd& EndCoOrd) const;
-  TWhichSide WhichSide(const TCoOrd& StartCoOrd, const TCoOrd& EndCoOrd, double Epsilon) const;
+  bool Coincident2D(const TCoOrd& CoOrd, double Epsilon) const {
+    return SameValue(x, CoOrd.x, Epsilon) && SameValue(y, CoOrd.y, Epsilon);
+  }
+  bool InRange(const TCoOrd& StartCoOrd, const TCoOrd& EndCoOrd) const {
+    return std::min(StartCoOrd.x, EndCoOrd.x) <= x && x <= std::max(StartCoOrd.x, EndCoOrd.x) &&
+           std::min(StartCoOrd.y, EndCoOrd.y) <= y && y <= std::max(StartCoOrd.y, EndCoOrd.y);
+  }
+  TWhichSide WhichSide(const TCoOrd& StartCoOrd, const TCoOrd& EndCoOrd, double Epsilon) const {
+    const double c =
+        (y - StartCoOrd.y) * (EndCoOrd.x - StartCoOrd.x) - (x - StartCoOrd.x) * (EndCoOrd.y - StartCoOrd.y);
+    if (::IsZero(c, Epsilon)) return wsOn;
+    return c > 0 ? wsLeft : wsRight;
+  }
   bool OnLine(const TCoOrd& StartCoOrd, const TCoOrd& EndCoOrd) const;
   bool Intersection(const TCoOrd& CoOrd, const TCoOrd (&LineCoOrds)[2]) const;
   TCoOrd Rotate(TAngleDirection Direction, double Angle) const;
@@ -138,7 +160,8 @@ struct TCoOrd {
 
   // Components with four decimals joined by the separator.
   QString ToString(QChar Separator) const;
-  // "10", x, "20", y, "30", z as six lines, values "0.000".
+  // "10", x, "20", y, "30", z as six lines, values "0.000" with "." whatever
+  // the user's locale.
   void WriteDXF(TTextFile& File) const;
   void StreamData(TModeRW Mode, TStream& Stream);
   void DataRead(TFileVersion Version, TStream& Stream);
@@ -149,12 +172,13 @@ struct TCoOrd {
 
 static_assert(sizeof(TCoOrd) == 24, "TCoOrd is three Doubles");
 
-TCoOrd operator+(const TCoOrd& a, const TCoOrd& b);
-TCoOrd operator-(const TCoOrd& a, const TCoOrd& b);
-TCoOrd operator+(const TCoOrd& a, const T2DCoOrd& b);
-TCoOrd operator-(const TCoOrd& a, const T2DCoOrd& b);
-TCoOrd operator*(double s, const TCoOrd& v);
-TCoOrd operator/(const TCoOrd& v, double s);
+// Inline: the geometry code runs these in its innermost loops.
+inline constexpr TCoOrd operator+(const TCoOrd& a, const TCoOrd& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline constexpr TCoOrd operator-(const TCoOrd& a, const TCoOrd& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline constexpr TCoOrd operator+(const TCoOrd& a, const T2DCoOrd& b) { return {a.x + b.x, a.y + b.y, a.z}; }
+inline constexpr TCoOrd operator-(const TCoOrd& a, const T2DCoOrd& b) { return {a.x - b.x, a.y - b.y, a.z}; }
+inline constexpr TCoOrd operator*(double s, const TCoOrd& v) { return {s * v.x, s * v.y, s * v.z}; }
+inline constexpr TCoOrd operator/(const TCoOrd& v, double s) { return (1 / s) * v; }
 // Rotation and scale part of the matrix only: x' = x.m11 + y.m12 + z.m13, ...
 TCoOrd operator*(const TCoOrd& v, const TMatrix3D& M);
 bool operator==(const TCoOrd& a, const TCoOrd& b);
@@ -180,7 +204,11 @@ struct TLimits {
 
   static TLimits Create(float AMin, float AMax) { return {AMin, AMax}; }
   void Initialise(float Value) { Min = Max = Value; }
-  void AssignValue(double Value);
+  void AssignValue(double Value) {
+    const float v = static_cast<float>(Value);
+    if (v < Min) Min = v;
+    if (v > Max) Max = v;
+  }
   bool InRange(float Value) const { return Min <= Value && Value <= Max; }
   float Range() const { return Max - Min; }
   float Ratio(float Value) const;

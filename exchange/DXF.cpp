@@ -8,13 +8,18 @@ namespace {
 using TPair = std::pair<const char*, const char*>;
 
 // The general number form: up to 15 significant digits, no trailing zeros.
-QString General(double Value) { return FloatToStr(Value); }
+QString General(double Value) { return DXFNumber(Value); }
 
 }  // namespace
 
 QString DXFOpenFileErrorText() { return QStringLiteral("An error occurred while attempting to open the file."); }
 
-TDXF::TDXF() : FDecimalSeparator(QLatin1Char('.')) {}
+QString DXFNumber(double Value, const QString& Pattern) {
+  if (Pattern.isEmpty()) return FloatToStr(Value, InvariantFormatSettings());
+  return FormatFloat(Pattern, Value, InvariantFormatSettings());
+}
+
+TDXF::TDXF() = default;
 
 TDXF::~TDXF() = default;
 
@@ -179,9 +184,9 @@ void TDXF::WriteLine(const TCoOrd& StartCoOrd, const TCoOrd& EndCoOrd, const QSt
   WritePair("8", Layer);
   WritePair("100", "AcDbLine");
   StartCoOrd.WriteDXF(DXF);
-  WritePair("11", FormatFloat(fmt, EndCoOrd.x));
-  WritePair("21", FormatFloat(fmt, EndCoOrd.y));
-  WritePair("31", FormatFloat(fmt, EndCoOrd.z));
+  WritePair("11", DXFNumber(EndCoOrd.x, fmt));
+  WritePair("21", DXFNumber(EndCoOrd.y, fmt));
+  WritePair("31", DXFNumber(EndCoOrd.z, fmt));
 }
 
 void TDXF::Write3DFace(const TCoOrd& CoOrd1, const TCoOrd& CoOrd2, const TCoOrd& CoOrd3, const QString& Layer) {
@@ -191,7 +196,7 @@ void TDXF::Write3DFace(const TCoOrd& CoOrd1, const TCoOrd& CoOrd2, const TCoOrd&
   static constexpr const char* Codes[4][3] = {{"10", "20", "30"}, {"11", "21", "31"}, {"12", "22", "32"}, {"13", "23", "33"}};
   const TCoOrd* corners[4] = {&CoOrd1, &CoOrd2, &CoOrd3, &CoOrd1};
   for (int i = 0; i < 4; ++i)
-    for (int axis = 0; axis < 3; ++axis) WritePair(Codes[i][axis], FormatFloat(fmt, (*corners[i])[axis]));
+    for (int axis = 0; axis < 3; ++axis) WritePair(Codes[i][axis], DXFNumber((*corners[i])[axis], fmt));
 }
 
 void TDXF::Finalise() {

@@ -3,9 +3,10 @@
 // line type, six layers, view and dimension style), an ENTITIES section that
 // the model's drawable items write into, and the closing lines.
 //
-// While a writer exists the program-wide decimal separator is ".", so every
-// number written into the file, by the writer or by the items appending their
-// own lines, uses "." whatever the user's locale.
+// Numbers use "." whatever the user's locale, and the user's own settings are
+// left alone (a writer may run while other threads turn numbers into text):
+// items that append their own lines format their numbers with DXFNumber or
+// TCoOrd::WriteDXF.
 #pragma once
 
 #include <QString>
@@ -17,6 +18,11 @@
 
 // What the caller shows when OpenFile fails.
 QString DXFOpenFileErrorText();
+
+// A number of a DXF file in a number-format pattern ("0.000"), or in the
+// general form (shortest text of up to 15 significant digits) when the
+// pattern is empty; "." is the decimal separator.
+QString DXFNumber(double Value, const QString& Pattern = QString());
 
 // Layer names and colours of the layer table.
 namespace DXFLayers {
@@ -64,7 +70,4 @@ class TDXF {
   // A group-code line and its value line.
   void WritePair(const char* Code, const QString& Value);
   void WritePair(const char* Code, const char* Value);
-
- private:
-  TDecimalSeparatorScope FDecimalSeparator;
 };

@@ -1,85 +1,152 @@
 #include "exchange/DXFEntities.h"
 
+#include <charconv>
+#include <cmath>
 #include <numbers>
 
 #include "core/Exceptions.h"
-#include "core/SysUtils.h"
-#include "core/TextFile.h"
 
-namespace {
-
-[[noreturn]] void FormatError(const TDXFCode& Code, const QString& What) {
-  throw EConvertError(QStringLiteral("The DXF file is not valid near line %1: %2").arg(Code.Line).arg(What));
+void DXFFormatError(int64_t Line, const QString& What) {
+  throw EConvertError(QStringLiteral("The DXF file is not valid near line %1: %2").arg(Line).arg(What));
 }
 
-}  // namespace
+namespace DXFEntityText {
 
-bool ReadCoOrd(const TDXFCode& Code, int32_t XCode, TCoOrd& CoOrd) {
-  const int32_t axis = (Code.Code - XCode) / 10;
-  if (Code.Code < XCode || (Code.Code - XCode) % 10 != 0 || axis > 2) return false;
-  CoOrd[axis] = Code.GetValue();
+QString Quoted(std::string_view Raw) {
+  return QLatin1Char('"') + QString::fromLatin1(Raw.data(), static_cast<qsizetype>(Raw.size())) + QLatin1Char('"');
+}
+
+// An optional sign and decimal digits, in the range of a 32-bit integer.
+bool ParseInteger(std::string_view Text, int32_t& Value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < Text.size() && (Text[i] == '+' || Text[i] == '-')) negative = Text[i++] == '-';
+  if (i == Text.size()) return false;
+  int64_t value = 0;
+  for (; i < Text.size(); ++i) {
+    const char c = Text[i];
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+    if (value > static_cast<int64_t>(INT32_MAX) + 1) return false;
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX || value < INT32_MIN) return false;
+  Value = static_cast<int32_t>(value);
   return true;
 }
 
+// A decimal number with "." as the decimal point and an optional exponent,
+// one optional sign in front.
+bool ParseNumber(std::string_view Text, double& Value) {
+  if (Text.empty()) return false;
+  for (char c : Text)
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return false;
+  const char* begin = Text.data();
+  const char* end = begin + Text.size();
+  if (*begin == '+') {
+    ++begin;
+    if (begin == end || *begin == '-' || *begin == '+') return false;
+  }
+  double value = 0;
+  const auto [ptr, error] = std::from_chars(begin, end, value, std::chars_format::general);
+  if (error != std::errc() || ptr != end) return false;
+  Value = value;
+  return true;
+}
+
+bool EqualsIgnoringCase(std::string_view Text, const char* Name) {
+  std::size_t i = 0;
+  for (; Name[i] != '\0'; ++i) {
+    if (i >= Text.size()) return false;
+    char a = Text[i], b = Name[i];
+    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
+    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
+    if (a != b) return false;
+  }
+  return i == Text.size();
+}
+
+}  // namespace DXFEntityText
+
 // --- TDXFCode ----------------------------------------------------------------
 
-TDXFCode& TDXFCode::GetCodeValue(TTextFile& File) {
-  QString codeLine, valueLine;
-  const bool complete = File.ReadLine(codeLine) && File.ReadLine(valueLine);
-  Line += 2;
-  if (!complete) FormatError(*this, QStringLiteral("the file ends inside an entity."));
-  bool ok = false;
-  const int32_t code = codeLine.trimmed().toInt(&ok);
-  if (!ok) FormatError(*this, QStringLiteral("\"%1\" is not a group code.").arg(codeLine.trimmed()));
+TDXFCode& TDXFCode::GetCodeValue(TDXFFile& File) {
+  std::string_view codeLine;
+  if (!File.ReadLine(codeLine)) DXFFormatError(File.LineNumber() + 1, QStringLiteral("the file ends inside an entity."));
+  Line = File.LineNumber();
+  int32_t code = 0;
+  if (!DXFEntityText::ParseInteger(codeLine, code))
+    DXFFormatError(Line, DXFEntityText::Quoted(codeLine) + QStringLiteral(" is not a group code."));
+  if (!File.ReadLine(Raw)) {
+    Raw = {};
+    DXFFormatError(Line, QStringLiteral("the file ends after a group code, before its value."));
+  }
   Code = code;
-  Value = valueLine.trimmed();
   return *this;
 }
 
 int32_t TDXFCode::GetInteger() const {
-  bool ok = false;
-  const int32_t value = Value.toInt(&ok);
-  if (!ok) FormatError(*this, QStringLiteral("\"%1\" is not a whole number.").arg(Value));
+  int32_t value = 0;
+  if (!DXFEntityText::ParseInteger(Raw, value))
+    DXFFormatError(Line, DXFEntityText::Quoted(Raw) + QStringLiteral(" is not a whole number."));
   return value;
 }
 
 double TDXFCode::GetValue() const {
   double value = 0;
-  if (!TryStrToFloat(Value, value)) FormatError(*this, QStringLiteral("\"%1\" is not a number.").arg(Value));
+  if (!DXFEntityText::ParseNumber(Raw, value))
+    DXFFormatError(Line, DXFEntityText::Quoted(Raw) + QStringLiteral(" is not a number."));
   return value;
 }
 
 void TDXFCode::Initialise() {
   Code = -1;
-  Value.clear();
+  Raw = {};
   Line = -1;
 }
 
-bool TDXFCode::Is(const char* Name) const { return Value.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0; }
+bool TDXFCode::Is(const char* Name) const { return DXFEntityText::EqualsIgnoringCase(Raw, Name); }
+
+// --- Object coordinates --------------------------------------------------------
+
+TCoOrd DXFObjectToWorld(const TCoOrd& Point, const TCoOrd& Extrusion) {
+  if (Extrusion.x == 0 && Extrusion.y == 0 && Extrusion.z > 0) return Point;
+  const double length = Extrusion.Magnitude();
+  if (!(length > 0) || !std::isfinite(length)) return Point;
+  const TCoOrd n = (1 / length) * Extrusion;
+  // The object x axis: world y (near the poles of the world z axis) or world
+  // z, crossed with the extrusion direction; y completes the right-handed set.
+  constexpr double arbitraryBound = 1.0 / 64;
+  TCoOrd ax = std::fabs(n.x) < arbitraryBound && std::fabs(n.y) < arbitraryBound ? TCoOrd(n.z, 0, -n.x)
+                                                                                  : TCoOrd(-n.y, n.x, 0);
+  ax = (1 / ax.Magnitude()) * ax;
+  const TCoOrd ay(n.y * ax.z - n.z * ax.y, n.z * ax.x - n.x * ax.z, n.x * ax.y - n.y * ax.x);
+  return Point.x * ax + Point.y * ay + Point.z * n;
+}
 
 // --- Entities ----------------------------------------------------------------
 
-bool TCADEntity::ProcessCode(TDXFCode& Code, TTextFile& File) {
+bool TCADEntity::ProcessCode(TDXFCode& Code, TDXFFile& File) {
   Code.GetCodeValue(File);
   if (Code.Code == 8) {
-    Layer = Code.Value;
+    Layer = File.SharedText(Code.Raw);
     return true;
   }
   return false;
 }
 
-void TCADEntity::Process(TDXFCode& Code, TTextFile& File) {
+void TCADEntity::Process(TDXFCode& Code, TDXFFile& File) {
   do {
     ProcessCode(Code, File);
   } while (Code.Code != 0);
 }
 
-bool TCADPoint::ProcessCode(TDXFCode& Code, TTextFile& File) {
+bool TCADPoint::ProcessCode(TDXFCode& Code, TDXFFile& File) {
   if (!TCADEntity::ProcessCode(Code, File)) ReadCoOrd(Code, 10, CoOrd);
   return true;
 }
 
-bool TCADLine::ProcessCode(TDXFCode& Code, TTextFile& File) {
+bool TCADLine::ProcessCode(TDXFCode& Code, TDXFFile& File) {
   if (!TCADEntity::ProcessCode(Code, File) && !ReadCoOrd(Code, 10, StartPoint)) ReadCoOrd(Code, 11, EndPoint);
   return true;
 }
@@ -99,15 +166,16 @@ std::vector<TCoOrd> TCADMutiPointLine::GetCoOrds() const {
   return result;
 }
 
-bool TCADPolyline::ProcessCode(TDXFCode& Code, TTextFile& File) {
-  if (TCADMutiPointLine::ProcessCode(Code, File)) return true;
+bool TCADPolyline::ProcessCode(TDXFCode& Code, TDXFFile& File) {
+  if (TCADMutiPointLine::ProcessCode(Code, File) || ReadCoOrd(Code, 210, Extrusion)) return true;
   switch (Code.Code) {
     case 30:
     case 38:
       Elevation = Code.GetValue();
       break;
     case 70:
-      Closed = (Code.GetInteger() & 1) != 0;
+      Flags = Code.GetInteger();
+      Closed = (Flags & 1) != 0;
       break;
     case 0:
       if (!Code.Is("VERTEX")) break;
@@ -132,14 +200,22 @@ bool TCADPolyline::ProcessCode(TDXFCode& Code, TTextFile& File) {
   return true;
 }
 
-bool TCADLWPolyline::ProcessCode(TDXFCode& Code, TTextFile& File) {
-  if (TCADMutiPointLine::ProcessCode(Code, File)) return true;
+void TCADPolyline::Process(TDXFCode& Code, TDXFFile& File) {
+  TCADMutiPointLine::Process(Code, File);
+  if (!Is2D()) return;
+  // The vertices of a 2D polyline carry only their plan position: they lie
+  // at the polyline's elevation, whatever their own z says.
+  for (TCoOrd& c : CoOrds) c = DXFObjectToWorld(TCoOrd(c.x, c.y, Elevation), Extrusion);
+}
+
+bool TCADLWPolyline::ProcessCode(TDXFCode& Code, TDXFFile& File) {
+  if (TCADMutiPointLine::ProcessCode(Code, File) || ReadCoOrd(Code, 210, Extrusion)) return true;
   switch (Code.Code) {
     case 10:
-      CoOrds.push_back(TCoOrd(Code.GetValue(), 0, Elevation));
+      CoOrds.push_back(TCoOrd(Code.GetValue(), 0, 0));
       break;
     case 20:
-      if (CoOrds.empty()) FormatError(Code, QStringLiteral("an LWPOLYLINE vertex has a y value before its x value."));
+      if (CoOrds.empty()) DXFFormatError(Code.Line, QStringLiteral("an LWPOLYLINE vertex has a y value before its x value."));
       CoOrds.back().y = Code.GetValue();
       break;
     case 38:
@@ -152,30 +228,33 @@ bool TCADLWPolyline::ProcessCode(TDXFCode& Code, TTextFile& File) {
   return true;
 }
 
-bool TCAD3DFace::ProcessCode(TDXFCode& Code, TTextFile& File) {
+void TCADLWPolyline::Process(TDXFCode& Code, TDXFFile& File) {
+  TCADMutiPointLine::Process(Code, File);
+  // The elevation holds for every vertex, also when it follows them.
+  for (TCoOrd& c : CoOrds) c = DXFObjectToWorld(TCoOrd(c.x, c.y, Elevation), Extrusion);
+}
+
+bool TCAD3DFace::ProcessCode(TDXFCode& Code, TDXFFile& File) {
   if (TCADCoOrdsEntity::ProcessCode(Code, File)) return true;
   const int32_t code = Code.Code;
   if (code >= 10 && code <= 13) {
     if (static_cast<size_t>(code - 10) != CoOrds.size())
-      FormatError(Code, QStringLiteral("the corners of a 3DFACE are out of order."));
+      DXFFormatError(Code.Line, QStringLiteral("the corners of a 3DFACE are out of order."));
     CoOrds.push_back(TCoOrd(Code.GetValue(), 0, 0));
   } else if ((code >= 20 && code <= 23) || (code >= 30 && code <= 33)) {
     const size_t corner = static_cast<size_t>(code % 10);
     if (corner >= CoOrds.size())
-      FormatError(Code, QStringLiteral("a 3DFACE corner has a y or z value before its x value."));
+      DXFFormatError(Code.Line, QStringLiteral("a 3DFACE corner has a y or z value before its x value."));
     (code < 30 ? CoOrds[corner].y : CoOrds[corner].z) = Code.GetValue();
   }
   return true;
 }
 
-void TCAD3DFace::Process(TDXFCode& Code, TTextFile& File) {
+void TCAD3DFace::Process(TDXFCode& Code, TDXFFile& File) {
   const int64_t line = Code.Line;
+  CoOrds.reserve(4);
   TCADCoOrdsEntity::Process(Code, File);
-  if (CoOrds.size() < 3) {
-    TDXFCode start = Code;
-    start.Line = line;
-    FormatError(start, QStringLiteral("a 3DFACE has fewer than three corners."));
-  }
+  if (CoOrds.size() < 3) DXFFormatError(line, QStringLiteral("a 3DFACE has fewer than three corners."));
 }
 
 std::vector<TCoOrd> TCAD3DFace::GetCoOrds() const {
@@ -183,11 +262,12 @@ std::vector<TCoOrd> TCAD3DFace::GetCoOrds() const {
   return {CoOrds[0], CoOrds[1], CoOrds[2], CoOrds[0]};
 }
 
-bool TCADInsert::ProcessCode(TDXFCode& Code, TTextFile& File) {
-  if (TCADEntity::ProcessCode(Code, File) || ReadCoOrd(Code, 10, Insertion)) return true;
+bool TCADInsert::ProcessCode(TDXFCode& Code, TDXFFile& File) {
+  if (TCADEntity::ProcessCode(Code, File) || ReadCoOrd(Code, 10, Insertion) || ReadCoOrd(Code, 210, Extrusion))
+    return true;
   switch (Code.Code) {
     case 2:
-      BlockName = Code.Value;
+      BlockName = Code.Value(File);
       break;
     case 41:
     case 42:
@@ -217,5 +297,5 @@ TCoOrd TCADInsert::Place(const TCoOrd& CoOrd, const TCoOrd& Base, int32_t Column
   const TCoOrd local((CoOrd.x - Base.x) * Scale.x + Column * ColumnSpacing,
                      (CoOrd.y - Base.y) * Scale.y + Row * RowSpacing, (CoOrd.z - Base.z) * Scale.z);
   const TCoOrd turned = local.Rotate(adAntiClockwise, Rotation * std::numbers::pi / 180);
-  return turned + Insertion;
+  return DXFObjectToWorld(turned + Insertion, Extrusion);
 }

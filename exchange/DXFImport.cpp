@@ -1,9 +1,9 @@
 #include "exchange/DXFImport.h"
 
 #include <QFileInfo>
+#include <unordered_set>
 
 #include "core/Platform.h"
-#include "core/SysUtils.h"
 #include "exchange/DXF.h"
 
 std::unique_ptr<TListDXFEntities> TDXFImport::Import(const IUpdateUIPtr& UpdateUI) {
@@ -12,22 +12,13 @@ std::unique_ptr<TListDXFEntities> TDXFImport::Import(const IUpdateUIPtr& UpdateU
     MessageDlg(QStringLiteral("The file does not exist."), mtWarning, {mbOK});
     return nullptr;
   }
-  TDecimalSeparatorScope separator(QLatin1Char('.'));
   auto entities = std::make_unique<TListDXFEntities>();
-  if (!FDXFFile.OpenRead(FFileName)) {
+  if (!FDXFFile.Open(FFileName)) {
     ShowError(DXFOpenFileErrorText());
     return entities;
   }
-  TDXFCode code;
-  code.Initialise();
   try {
-    if (UpdateUI) UpdateUI->Initialise(QStringLiteral("Parsing: ") + FFileName, 0, 100);
-    entities->Layers = std::make_unique<QStringList>();
-    ReadLayers(code, *entities->Layers, UpdateUI);
-    if (UpdateUI) UpdateUI->Initialise(QStringLiteral("Importing: ") + FFileName, 0, 100);
-    // Blocks first, so that the references in ENTITIES find their blocks.
-    if (FindSection(code, "BLOCKS")) entities->ProcessSection(code, FDXFFile, UpdateUI);
-    if (FindSection(code, "ENTITIES")) entities->ProcessSection(code, FDXFFile, UpdateUI);
+    Parse(*entities, UpdateUI);
   } catch (...) {
     if (UpdateUI) UpdateUI->Finalise();
     FDXFFile.Close();
@@ -38,64 +29,102 @@ std::unique_ptr<TListDXFEntities> TDXFImport::Import(const IUpdateUIPtr& UpdateU
   return entities;
 }
 
-bool TDXFImport::FindSection(TDXFCode& Code, const char* Name) {
-  if (!FDXFFile.OpenRead(FFileName)) return false;
-  Code.Initialise();
-  while (!FDXFFile.Eof()) {
-    Code.GetCodeValue(FDXFFile);
-    if (!Code.Is(0, "SECTION")) continue;
+bool TDXFImport::Next(TDXFCode& Code) {
+  if (FDXFFile.Eof()) return false;
+  Code.GetCodeValue(FDXFFile);
+  return true;
+}
+
+void TDXFImport::Parse(TListDXFEntities& Entities, const IUpdateUIPtr& UpdateUI) {
+  TDXFProgress progress(FDXFFile, UpdateUI);
+  TDXFCode code;
+  code.Initialise();
+  Entities.SetBlockLimit(FDXFFile.Size());
+  if (UpdateUI) UpdateUI->Initialise(QStringLiteral("Parsing: ") + FFileName, 0, 100);
+  Entities.Layers = std::make_unique<QStringList>();
+  bool importing = false;
+  const auto startImporting = [&] {
+    if (importing) return;
+    importing = true;
+    if (UpdateUI) UpdateUI->Initialise(QStringLiteral("Importing: ") + FFileName, 0, 100);
+  };
+  // One pass over the sections in the order the file holds them; pairs
+  // between sections are passed over. The current pair is one that a
+  // section left unread (the next SECTION of a file without ENDSEC) or the
+  // next one.
+  bool current = false;
+  while (current || Next(code)) {
+    current = false;
+    progress.Report();
+    if (code.Is(0, "EOF")) break;
+    if (!code.Is(0, "SECTION")) continue;
     // The section's name follows; a section without one ends at ENDSEC.
-    while (!FDXFFile.Eof()) {
-      Code.GetCodeValue(FDXFFile);
-      if (Code.Code == 2) {
-        if (Code.Is(Name)) return true;
-        while (!FDXFFile.Eof() && !Code.SectionEnd()) Code.GetCodeValue(FDXFFile);
+    bool named = false;
+    while (Next(code)) {
+      if (code.Code == 2 || code.SectionEnd()) {
+        named = code.Code == 2;
         break;
       }
-      if (Code.SectionEnd()) break;
     }
+    if (!named) continue;
+    if (code.Is("HEADER")) {
+      ReadHeader(code, progress);
+    } else if (code.Is("TABLES")) {
+      ReadLayers(code, *Entities.Layers, progress);
+    } else if (code.Is("BLOCKS") || code.Is("ENTITIES")) {
+      startImporting();
+      if (!Next(code)) break;
+      Entities.ProcessSection(code, FDXFFile, progress);
+    } else {
+      while (Next(code) && !code.Is(0, "ENDSEC") && !code.Is(0, "SECTION") && !code.Is(0, "EOF")) progress.Report();
+    }
+    current = code.Is(0, "SECTION") || code.Is(0, "EOF");
   }
-  return false;
+  // Files without entity sections still go through both steps.
+  startImporting();
+  Entities.FinishBlocks();
+  progress.Finish();
+}
+
+void TDXFImport::ReadHeader(TDXFCode& Code, TDXFProgress& Progress) {
+  while (Next(Code)) {
+    Progress.Report();
+    if (Code.Code == 0) return;
+    if (Code.Code != 9) continue;
+    const bool version = Code.Is("$ACADVER");
+    const bool codePage = Code.Is("$DWGCODEPAGE");
+    if (!version && !codePage) continue;
+    if (!Next(Code)) return;
+    if (Code.Code == 0) return;
+    if (version) FDXFFile.SetVersion(Code.Raw);
+    if (codePage) FDXFFile.SetCodePage(Code.Raw);
+  }
 }
 
 // The layer table read as group-code pairs: files of current CAD programs
 // put handles and owner codes ("5", "330", "100") between the entry and its
 // name, so the name is the value of code 2 within a LAYER entry.
-void TDXFImport::ReadLayers(TDXFCode& Code, QStringList& Layers, const IUpdateUIPtr& UpdateUI) {
-  if (!FindSection(Code, "TABLES")) return;
-  int percent = -1;
-  ReportFileProgress(FDXFFile, UpdateUI, percent);
-  auto next = [&] {
-    Code.GetCodeValue(FDXFFile);
-    ReportFileProgress(FDXFFile, UpdateUI, percent);
+void TDXFImport::ReadLayers(TDXFCode& Code, QStringList& Layers, TDXFProgress& Progress) {
+  bool inLayer = false, named = false;
+  QString name;
+  // Names compared without regard to case, in a set: a damaged file may list
+  // a great many layers.
+  std::unordered_set<QString> known;
+  for (const QString& layer : Layers) known.insert(layer.toCaseFolded());
+  const auto endEntry = [&] {
+    if (inLayer && named && known.insert(name.toCaseFolded()).second) Layers.append(name);
+    inLayer = named = false;
   };
-  while (!FDXFFile.Eof()) {
-    next();
-    if (Code.SectionEnd()) return;
-    if (!Code.Is(0, "TABLE")) continue;
-    // One table, up to ENDTAB.
-    bool pending = false;  // the current pair starts the next entry
-    while (pending || !FDXFFile.Eof()) {
-      if (!pending) next();
-      pending = false;
-      if (Code.Code != 0) continue;
-      if (Code.Is("ENDTAB") || Code.Is("ENDSEC")) break;
-      if (!Code.Is("LAYER")) continue;
-      QString name;
-      bool named = false;
-      while (!FDXFFile.Eof()) {
-        next();
-        if (Code.Code == 0) {
-          pending = true;
-          break;
-        }
-        if (Code.Code == 2) {
-          name = Code.Value.isEmpty() ? QStringLiteral("Vesk") : Code.Value;
-          named = true;
-        }
-      }
-      if (named && !Layers.contains(name, Qt::CaseInsensitive)) Layers.append(name);
+  while (Next(Code)) {
+    Progress.Report();
+    if (Code.Code == 0) {
+      endEntry();
+      if (Code.Is("ENDSEC") || Code.Is("SECTION") || Code.Is("EOF")) return;
+      inLayer = Code.Is("LAYER");
+    } else if (inLayer && Code.Code == 2) {
+      name = Code.Raw.empty() ? QStringLiteral("Vesk") : Code.Value(FDXFFile);
+      named = true;
     }
-    if (Code.SectionEnd()) return;
   }
+  endEntry();
 }

@@ -70,12 +70,14 @@ void TKMLDocument::WriteElement(const char* Name, const QString& Value) {
 }
 
 void TKMLDocument::WriteCoOrdinates(const std::vector<TCoOrd>& CoOrd) {
-  TDecimalSeparatorScope point(QLatin1Char('.'));
+  // KML numbers use "." whatever the user's locale.
+  const TFormatSettings& invariant = InvariantFormatSettings();
   QString text;
   for (const TCoOrd& c : CoOrd) {
     const TMapLatLong ll = UTM->GetLatLong(UTM->LocalGridToUTM(c));
-    text += FloatToStr(ll.Long * 57.29577951308232) + QLatin1Char(',') + FloatToStr(ll.Lat * 57.29577951308232) +
-            QLatin1Char(',') + FloatToStr(c.z) + QLatin1Char(' ');
+    text += FloatToStr(ll.Long * 57.29577951308232, invariant) + QLatin1Char(',') +
+            FloatToStr(ll.Lat * 57.29577951308232, invariant) + QLatin1Char(',') + FloatToStr(c.z, invariant) +
+            QLatin1Char(' ');
   }
   WriteElement(KMLText::Coordinates, text);
 }

@@ -1,22 +1,47 @@
 #include "exchange/ListDXFEntities.h"
 
+#include <algorithm>
+
 #include "core/Exceptions.h"
-#include "core/SysUtils.h"
-#include "core/TextFile.h"
 
 struct TListDXFEntities::TBlock {
   QString Name;
   TCoOrd Base;
   TListDXFEntities Entities;
   std::vector<std::unique_ptr<TCADInsert>> Inserts;
+  // What one copy costs: one for the placement, one for each entity and
+  // point it adds, nested blocks included (so that even copies of an empty
+  // block are counted); -1 while not known, -2 while being counted (a block
+  // met again then refers to itself).
+  int64_t Cost = -1;
 };
 
-namespace {
+namespace ListDXFBlocks {
 
 // Nested block references deeper than this are taken to refer to each other.
-constexpr int MaxBlockDepth = 32;
+constexpr int MaxDepth = 32;
+// What block references may add: one entity or point per byte of the file,
+// at least a million and at most twenty million (a few gigabytes at most).
+constexpr int64_t LimitPerFileByte = 1;
+constexpr int64_t LimitFloor = 1000000;
+constexpr int64_t LimitCeiling = 20000000;
+// Counts stop growing here, far beyond any limit, so they cannot overflow.
+constexpr int64_t CostCap = int64_t{1} << 60;
+
+int64_t CappedSum(int64_t a, int64_t b) { return std::min(CostCap, a + b); }
+int64_t CappedProduct(int64_t a, int64_t b) {
+  if (a == 0 || b == 0) return 0;
+  return a > CostCap / b ? CostCap : std::min(CostCap, a * b);
+}
 
 bool IsLayerZero(const QString& Layer) { return Layer == QLatin1String("0"); }
+
+template <class T>
+int64_t EntitiesCost(const std::vector<std::unique_ptr<T>>& List) {
+  int64_t cost = 0;
+  for (const std::unique_ptr<T>& entity : List) cost += 1 + static_cast<int64_t>(entity->GetCoOrds().size());
+  return cost;
+}
 
 template <class T>
 void CopyEntities(const std::vector<std::unique_ptr<T>>& From, std::vector<std::unique_ptr<T>>& To,
@@ -30,23 +55,17 @@ void CopyEntities(const std::vector<std::unique_ptr<T>>& From, std::vector<std::
 }
 
 template <class T>
-T* ReadEntity(TDXFCode& Code, TTextFile& File, std::vector<std::unique_ptr<T>>& List) {
+void ReadEntity(TDXFCode& Code, TDXFFile& File, std::vector<std::unique_ptr<T>>& List) {
   List.push_back(std::make_unique<T>());
-  T* entity = List.back().get();
-  entity->Process(Code, File);
-  return entity;
+  List.back()->Process(Code, File);
 }
 
-}  // namespace
-
-void ReportFileProgress(TTextFile& File, const IUpdateUIPtr& UpdateUI, int& LastPercent) {
-  if (!UpdateUI) return;
-  const int64_t size = File.Size();
-  const int percent = size > 0 ? static_cast<int>(Round(100.0 * File.Position() / size)) : 100;
-  if (percent == LastPercent) return;
-  LastPercent = percent;
-  UpdateUI->SetProgress(percent);
+[[noreturn]] void RefersToItself(const QString& Name) {
+  throw EReadError(
+      QStringLiteral("The blocks of the DXF file refer to each other without end (block \"%1\").").arg(Name));
 }
+
+}  // namespace ListDXFBlocks
 
 TListDXFEntities::TListDXFEntities() = default;
 TListDXFEntities::~TListDXFEntities() = default;
@@ -56,60 +75,118 @@ int TListDXFEntities::Count() const {
                           Vertices.size());
 }
 
-TListDXFEntities::TBlock* TListDXFEntities::FindBlock(const QString& Name) const {
-  for (const std::unique_ptr<TBlock>& block : FBlocks)
-    if (block->Name.compare(Name, Qt::CaseInsensitive) == 0) return block.get();
-  return nullptr;
+void TListDXFEntities::SetBlockLimit(int64_t FileSize) {
+  using namespace ListDXFBlocks;
+  FBlockLimit = std::clamp(CappedProduct(std::max<int64_t>(FileSize, 0), LimitPerFileByte), LimitFloor, LimitCeiling);
 }
 
-void TListDXFEntities::ReadBlockHeader(TDXFCode& Code, TTextFile& File) {
+TListDXFEntities::TBlock* TListDXFEntities::FindBlock(const QString& Name) const {
+  const auto found = FBlockNames.find(Name.toCaseFolded());
+  return found == FBlockNames.end() ? nullptr : found->second;
+}
+
+void TListDXFEntities::ReadBlockHeader(TDXFCode& Code, TDXFFile& File) {
   FBlocks.push_back(std::make_unique<TBlock>());
   FBlock = FBlocks.back().get();
   do {
     Code.GetCodeValue(File);
-    if (!ReadCoOrd(Code, 10, FBlock->Base) && Code.Code == 2) FBlock->Name = Code.Value;
+    if (!ReadCoOrd(Code, 10, FBlock->Base) && Code.Code == 2) FBlock->Name = Code.Value(File);
   } while (Code.Code != 0);
+  FBlockNames.emplace(FBlock->Name.toCaseFolded(), FBlock);
 }
 
-void TListDXFEntities::ProcessSection(TDXFCode& Code, TTextFile& File, const IUpdateUIPtr& UpdateUI) {
-  int percent = -1;
+void TListDXFEntities::ProcessSection(TDXFCode& Code, TDXFFile& File, TDXFProgress& Progress) {
+  using ListDXFBlocks::ReadEntity;
   FBlock = nullptr;
-  do {
-    TListDXFEntities& target = FBlock ? FBlock->Entities : *this;
-    if (Code.IsEntity() && Code.Is("POINT"))
-      ReadEntity(Code, File, target.Points);
-    else if (Code.IsEntity() && Code.Is("VERTEX"))
-      ReadEntity(Code, File, target.Vertices);
-    else if (Code.IsEntity() && Code.Is("LINE"))
-      ReadEntity(Code, File, target.Lines);
-    else if (Code.IsEntity() && Code.Is("POLYLINE"))
-      ReadEntity(Code, File, target.PolyLines);
-    else if (Code.IsEntity() && Code.Is("LWPOLYLINE"))
-      ReadEntity(Code, File, target.LWPolylines);
-    else if (Code.IsEntity() && Code.Is("3DFACE"))
-      ReadEntity(Code, File, target.Faces);
-    else if (Code.IsEntity() && Code.Is("INSERT")) {
-      if (FBlock) {
-        ReadEntity(Code, File, FBlock->Inserts);
+  for (;;) {
+    if (Code.IsEntity()) {
+      // A file that leaves ENDSEC out ends the section with the next one.
+      if (Code.Is("ENDSEC") || Code.Is("SECTION") || Code.Is("EOF")) break;
+      TListDXFEntities& target = FBlock ? FBlock->Entities : *this;
+      bool read = true;
+      if (Code.Is("POINT"))
+        ReadEntity(Code, File, target.Points);
+      else if (Code.Is("VERTEX"))
+        ReadEntity(Code, File, target.Vertices);
+      else if (Code.Is("LINE"))
+        ReadEntity(Code, File, target.Lines);
+      else if (Code.Is("POLYLINE"))
+        ReadEntity(Code, File, target.PolyLines);
+      else if (Code.Is("LWPOLYLINE"))
+        ReadEntity(Code, File, target.LWPolylines);
+      else if (Code.Is("3DFACE"))
+        ReadEntity(Code, File, target.Faces);
+      else if (Code.Is("INSERT")) {
+        auto insert = std::make_unique<TCADInsert>();
+        insert->Process(Code, File);
+        if (FBlock)
+          FBlock->Inserts.push_back(std::move(insert));
+        else if (FindBlock(insert->BlockName))
+          Place(*insert);
+        else
+          FPending.push_back(std::move(insert));
+      } else if (Code.Is("BLOCK")) {
+        ReadBlockHeader(Code, File);
       } else {
-        TCADInsert insert;
-        insert.Process(Code, File);
-        Expand(insert, [](const TCoOrd& c) { return c; }, QStringLiteral("0"), 0);
+        if (Code.Is("ENDBLK")) FBlock = nullptr;
+        read = false;
       }
-    } else if (Code.IsEntity() && Code.Is("BLOCK")) {
-      ReadBlockHeader(Code, File);
-    } else if (Code.IsEntity() && Code.Is("ENDBLK")) {
-      FBlock = nullptr;
-      Code.GetCodeValue(File);
+      if (!read) {
+        if (File.Eof()) break;
+        Code.GetCodeValue(File);
+      }
     } else {
+      if (File.Eof()) break;
       Code.GetCodeValue(File);
     }
-    ReportFileProgress(File, UpdateUI, percent);
-  } while (!(File.Eof() || Code.SectionEnd()));
+    Progress.Report();
+  }
   FBlock = nullptr;
+}
+
+void TListDXFEntities::FinishBlocks() {
+  std::vector<std::unique_ptr<TCADInsert>> pending = std::move(FPending);
+  for (const std::unique_ptr<TCADInsert>& insert : pending)
+    if (FindBlock(insert->BlockName)) Place(*insert);
+}
+
+int64_t TListDXFEntities::OwnCost() const {
+  using ListDXFBlocks::EntitiesCost;
+  return EntitiesCost(Faces) + EntitiesCost(Lines) + EntitiesCost(LWPolylines) + EntitiesCost(Points) +
+         EntitiesCost(PolyLines) + EntitiesCost(Vertices);
+}
+
+int64_t TListDXFEntities::BlockCost(TBlock& Block, int Depth) {
+  using namespace ListDXFBlocks;
+  if (Block.Cost >= 0) return Block.Cost;
+  if (Block.Cost == -2 || Depth >= MaxDepth) RefersToItself(Block.Name);
+  Block.Cost = -2;
+  int64_t cost = 1 + Block.Entities.OwnCost();
+  for (const std::unique_ptr<TCADInsert>& nested : Block.Inserts)
+    if (TBlock* inner = FindBlock(nested->BlockName))
+      cost = CappedSum(cost, CappedProduct(nested->Copies(), BlockCost(*inner, Depth + 1)));
+  Block.Cost = cost;
+  return cost;
+}
+
+void TListDXFEntities::Place(const TCADInsert& Insert) {
+  using namespace ListDXFBlocks;
+  TBlock* block = FindBlock(Insert.BlockName);
+  if (!block) return;
+  // Counted before anything is copied: a reference to a million copies of a
+  // block of a million points is refused at once.
+  const int64_t cost = CappedProduct(Insert.Copies(), BlockCost(*block, 0));
+  if (CappedSum(FBlockCost, cost) > FBlockLimit)
+    throw EReadError(QStringLiteral("The block references of the DXF file would create more than %1 entities and "
+                                    "points (block \"%2\"), more than a file of its size can hold: it is not imported.")
+                         .arg(FBlockLimit)
+                         .arg(Insert.BlockName));
+  FBlockCost += cost;
+  Expand(Insert, *block, [](const TCoOrd& c) { return c; }, QStringLiteral("0"));
 }
 
 void TListDXFEntities::AddCopies(const TListDXFEntities& Source, const TTransformCoOrd& Place, const QString& Layer) {
+  using ListDXFBlocks::CopyEntities;
   CopyEntities(Source.Faces, Faces, Place, Layer);
   CopyEntities(Source.Lines, Lines, Place, Layer);
   CopyEntities(Source.LWPolylines, LWPolylines, Place, Layer);
@@ -118,22 +195,18 @@ void TListDXFEntities::AddCopies(const TListDXFEntities& Source, const TTransfor
   CopyEntities(Source.Vertices, Vertices, Place, Layer);
 }
 
-void TListDXFEntities::Expand(const TCADInsert& Insert, const TTransformCoOrd& Outer, const QString& OuterLayer,
-                              int Depth) {
-  const TBlock* block = FindBlock(Insert.BlockName);
-  if (!block) return;
-  if (Depth >= MaxBlockDepth)
-    throw EReadError(QStringLiteral("The blocks of the DXF file refer to each other without end (block \"%1\").")
-                         .arg(Insert.BlockName));
-  const QString layer = IsLayerZero(Insert.Layer) ? OuterLayer : Insert.Layer;
+void TListDXFEntities::Expand(const TCADInsert& Insert, const TBlock& Block, const TTransformCoOrd& Outer,
+                              const QString& OuterLayer) {
+  const QString layer = ListDXFBlocks::IsLayerZero(Insert.Layer) ? OuterLayer : Insert.Layer;
   const int32_t columns = std::max(1, Insert.Columns);
   const int32_t rows = std::max(1, Insert.Rows);
   for (int32_t row = 0; row < rows; ++row)
     for (int32_t column = 0; column < columns; ++column) {
-      const TTransformCoOrd place = [&Insert, &Outer, block, column, row](const TCoOrd& c) {
-        return Outer(Insert.Place(c, block->Base, column, row));
+      const TTransformCoOrd place = [&Insert, &Outer, &Block, column, row](const TCoOrd& c) {
+        return Outer(Insert.Place(c, Block.Base, column, row));
       };
-      AddCopies(block->Entities, place, layer);
-      for (const std::unique_ptr<TCADInsert>& nested : block->Inserts) Expand(*nested, place, layer, Depth + 1);
+      AddCopies(Block.Entities, place, layer);
+      for (const std::unique_ptr<TCADInsert>& nested : Block.Inserts)
+        if (const TBlock* inner = FindBlock(nested->BlockName)) Expand(*nested, *inner, place, layer);
     }
 }

@@ -6,12 +6,11 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
-#include "core/IUpdateUI.h"
 #include "exchange/DXFEntities.h"
-
-class TTextFile;
+#include "exchange/DXFFile.h"
 
 class TListDXFEntities {
  public:
@@ -34,23 +33,41 @@ class TListDXFEntities {
   // The number of entities in the six lists.
   int Count() const;
 
-  // Reads entities until the section ends. Block definitions (BLOCKS) are
-  // kept aside; a block reference (INSERT) adds copies of its block's
-  // entities placed, scaled and rotated as the reference says, on the
-  // reference's layer where the block's entity is on layer "0".
-  void ProcessSection(TDXFCode& Code, TTextFile& File, const IUpdateUIPtr& UpdateUI);
+  // Reads entities until the section ends (at ENDSEC, or where a file that
+  // leaves ENDSEC out starts its next section or ends). Block definitions
+  // (BLOCKS) are kept aside; a block reference (INSERT) adds copies of its
+  // block's entities placed, scaled and rotated as the reference says, on the
+  // reference's layer where the block's entity is on layer "0". A reference
+  // to a block defined later in the file is placed by FinishBlocks.
+  void ProcessSection(TDXFCode& Code, TDXFFile& File, TDXFProgress& Progress);
+  // Places the references that waited for their blocks.
+  void FinishBlocks();
+
+  // The most entities and points that block references may add, together:
+  // files that would make more are refused, so a damaged or hostile file
+  // cannot exhaust the memory. SetBlockLimit gives the limit for a file of
+  // that many bytes.
+  void SetBlockLimit(int64_t FileSize);
+  int64_t BlockLimit() const { return FBlockLimit; }
 
  private:
   struct TBlock;
   TBlock* FindBlock(const QString& Name) const;
-  void ReadBlockHeader(TDXFCode& Code, TTextFile& File);
-  void Expand(const TCADInsert& Insert, const TTransformCoOrd& Outer, const QString& OuterLayer, int Depth);
+  void ReadBlockHeader(TDXFCode& Code, TDXFFile& File);
+  // A copy of the block: its placement, and the entities and points it adds,
+  // nested blocks included.
+  int64_t BlockCost(TBlock& Block, int Depth);
+  void Place(const TCADInsert& Insert);
+  void Expand(const TCADInsert& Insert, const TBlock& Block, const TTransformCoOrd& Outer, const QString& OuterLayer);
   void AddCopies(const TListDXFEntities& Source, const TTransformCoOrd& Place, const QString& Layer);
+  int64_t OwnCost() const;
 
   std::vector<std::unique_ptr<TBlock>> FBlocks;
+  // The blocks by case-folded name; the first of equal names counts.
+  std::unordered_map<QString, TBlock*> FBlockNames;
   // The block whose definition is being read, or nullptr.
   TBlock* FBlock = nullptr;
+  std::vector<std::unique_ptr<TCADInsert>> FPending;
+  int64_t FBlockLimit = 0;
+  int64_t FBlockCost = 0;  // what block references have added so far
 };
-
-// Reports the share of the file read, in whole percent, when it changed.
-void ReportFileProgress(TTextFile& File, const IUpdateUIPtr& UpdateUI, int& LastPercent);

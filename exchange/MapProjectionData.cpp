@@ -99,11 +99,14 @@ void TProjectionData::StreamData(TModeRW Action, TFileVersion Version, TStream& 
   }
   StreamString(Action, Version, Stream, FProjectionName);
   if (Action == rwRead) {
-    // Rebuild what was read, so that a loaded model converts coordinates.
-    try {
-      SetProjectionName(FProjectionName);
-    } catch (const EVesk&) {
-      Projection.reset();
-    }
+    // What was read converts coordinates once the projection is first used.
+    Projection.Defer([this]() -> IMapProjectionPtr {
+      try {
+        SetProjectionName(FProjectionName);
+      } catch (const EVesk&) {
+        return nullptr;
+      }
+      return Projection.Get();
+    });
   }
 }

@@ -39,6 +39,46 @@ class TTranslation {
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream);
 };
 
+// The projection of a model's projection data. Reading a model leaves it to
+// be built when first used: building asks the projection database, which
+// may be slow or out of reach, and its messages belong to the command that
+// needs the projection, not to the middle of a load. Reads like a
+// shared_ptr; a projection that could not be built is empty, and is not
+// asked for again until the data change.
+class TLazyMapProjection {
+ public:
+  explicit operator bool() const { return Get() != nullptr; }
+  IMapProjection* operator->() const { return Get().get(); }
+  IMapProjection& operator*() const { return *Get(); }
+  operator const IMapProjectionPtr&() const { return Get(); }
+  const IMapProjectionPtr& Get() const {
+    if (FBuild) {
+      // Taken first: a build that fails is not repeated at every use.
+      const std::function<IMapProjectionPtr()> build = std::move(FBuild);
+      FBuild = nullptr;
+      FValue = build();
+    }
+    return FValue;
+  }
+  TLazyMapProjection& operator=(IMapProjectionPtr Value) {
+    FValue = std::move(Value);
+    FBuild = nullptr;
+    return *this;
+  }
+  void reset() { *this = nullptr; }
+  // Builds the projection at its first use.
+  void Defer(std::function<IMapProjectionPtr()> Build) {
+    FValue.reset();
+    FBuild = std::move(Build);
+  }
+  // A build is waiting for the first use.
+  bool Deferred() const { return FBuild != nullptr; }
+
+ private:
+  mutable IMapProjectionPtr FValue;
+  mutable std::function<IMapProjectionPtr()> FBuild;
+};
+
 class TProjectionData {
  public:
   // The lookup may be empty.
@@ -58,16 +98,18 @@ class TProjectionData {
   TCoOrd TranslateCoOrd(const TCoOrd& CoOrd) const;
   TCoOrd GetUTMCoOrd(const TCoOrd& CoOrd) const { return TranslateCoOrd(CoOrd); }
 
-  // Reading rebuilds the projection from what was read; when the ellipsoid
-  // cannot be found the lookup has said so and the projection stays empty,
-  // while the stored fields are kept.
+  // Reading sets the stored fields and leaves the projection to be built
+  // from them when it is first used (see TLazyMapProjection): a load neither
+  // waits on the projection database nor shows its messages. When the
+  // ellipsoid cannot be found then, the lookup says so once and the
+  // projection stays empty, while the stored fields are kept.
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream);
 
   std::shared_ptr<TRotation> Rotation;
   std::shared_ptr<TTranslation> Translation;
   int32_t Zone = 1;
   TProjectionType ProjectionType = mptNone;
-  IMapProjectionPtr Projection;
+  TLazyMapProjection Projection;
 
  protected:
   TGetProjectionParams GetProjectionParams;

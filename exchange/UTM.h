@@ -1,7 +1,10 @@
 // The Universal Transverse Mercator projection on any ellipsoid, by the
 // Krueger series to order n^8 (the form published by Karney, 2011). Zone 0
 // is a plain transverse Mercator on the Greenwich meridian with scale 1 and
-// no false origin.
+// no false origin. The series are summed by Clenshaw's recurrence over the
+// complex angle, so a conversion makes a handful of transcendental calls;
+// the steps of the inverse's latitude iteration make none (a power series
+// in place of exp(e artanh(e q))).
 #pragma once
 
 #include "exchange/IMapProjection.h"
@@ -29,13 +32,20 @@ class TUTM : public IMapProjection {
   double Flattening() const { return Ff1; }
   double ThirdFlattening() const { return Fn; }
   double Eccentricity() const { return Fe; }
+  // alpha j and beta j (j from 1 to 6) of the forward and inverse series.
+  double Alpha(int j) const { return FA[j - 1]; }
+  double Beta(int j) const { return -FB[j - 1]; }
 
  private:
+  static constexpr int UTMConformalTerms = 14;
   struct TZoneOrigin {
     double CentralMeridian;  // radians
     double FalseEasting, FalseNorthing, Scale;
   };
   TZoneOrigin Origin() const;
+  // exp(2 e artanh x) = ((1 + x) / (1 - x))^e for x = e sin(latitude): the
+  // square of the factor between the latitude and the conformal latitude.
+  double ConformalSquare(double x) const;
 
   TTransformCoOrd FLocalGridToUTM;
   int32_t FZone = 0;
@@ -48,4 +58,7 @@ class TUTM : public IMapProjection {
   double Fn = 0;
   double Fe = 0;
   double FeSqr = 0;
+  // The power series of ConformalSquare, used where it converges fast.
+  double FConformal[UTMConformalTerms] = {};
+  bool FConformalSeries = false;
 };

@@ -2,7 +2,9 @@
 // heap). The geometry records return their small results in it: the corners
 // of a fan triangle, the points of a plane cut, the pieces of a split
 // triangle. It converts to std::span so the array helpers read it like a
-// dynamic array.
+// dynamic array. The places beyond the count are left uninitialised: the
+// records are made afresh for every triangle of a surface, and clearing
+// room for nine coordinates each time would cost more than the work.
 #pragma once
 
 #include <array>
@@ -10,11 +12,15 @@
 #include <initializer_list>
 #include <span>
 #include <stdexcept>
+#include <type_traits>
 
 template <class T, std::size_t N>
 class TFixedArray {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                "the places are copied as they are and never destroyed");
+
  public:
-  constexpr TFixedArray() = default;
+  constexpr TFixedArray() {}
   constexpr TFixedArray(std::initializer_list<T> items) {
     for (const T& item : items) push_back(item);
   }
@@ -49,6 +55,9 @@ class TFixedArray {
   constexpr operator std::span<T>() { return {FItems.data(), FCount}; }
 
  private:
-  std::array<T, N> FItems{};
+  // Only the first FCount places hold items.
+  union {
+    std::array<T, N> FItems;
+  };
   std::size_t FCount = 0;
 };

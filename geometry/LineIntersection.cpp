@@ -12,6 +12,28 @@ constexpr double kSqrSine = 1e-5 * 1e-5;
 double Cross(const TVector3& a, const TVector3& b) { return a.x * b.y - a.y * b.x; }
 double PlanDot(const TVector3& a, const TVector3& b) { return a.x * b.x + a.y * b.y; }
 
+// Segments that meet at an end (a string snapped to another's vertex) meet
+// at exactly that end: rounding must not put the meeting a hair beyond the
+// segment and class it apparent. Ends shared exactly in plan give exact
+// parameters; a parameter within 1e-12 of an end is taken as that end.
+void SnapLineIntersectionEnds(const TLineIntersectionData& Line0, const TLineIntersectionData& Line1, double& T0,
+                              double& T1) {
+  const auto same = [](const TCoOrd& a, const TCoOrd& b) { return a.x == b.x && a.y == b.y; };
+  if (same(Line1.StartPoint, Line0.StartPoint)) {
+    T0 = 0, T1 = 0;
+  } else if (same(Line1.StartPoint, Line0.EndPoint)) {
+    T0 = 1, T1 = 0;
+  } else if (same(Line1.EndPoint, Line0.StartPoint)) {
+    T0 = 0, T1 = 1;
+  } else if (same(Line1.EndPoint, Line0.EndPoint)) {
+    T0 = 1, T1 = 1;
+  }
+  for (double* t : {&T0, &T1}) {
+    if (std::fabs(*t) <= 1e-12) *t = 0;
+    if (std::fabs(*t - 1) <= 1e-12) *t = 1;
+  }
+}
+
 // The elevation of a meeting point by the rule, line 0 taken at T0 and line 1 at T1.
 double RuleElevation(const TLineIntersectionElevation& Rule, const TLineIntersectionData& Line0, double T0,
                      const TLineIntersectionData& Line1, double T1) {
@@ -124,7 +146,9 @@ void TLineIntersectionClass::DoIntersection() {
   if (c * c > kSqrSine * l0 * l1) {
     IntersectionClassType = licIntersection;
     FParameters = &FPoint;
-    FParameters->SetParameters(Cross(j, v1) / c, Cross(j, v0) / c);
+    double t0 = Cross(j, v1) / c, t1 = Cross(j, v0) / c;
+    SnapLineIntersectionEnds(Data[0], Data[1], t0, t1);
+    FParameters->SetParameters(t0, t1);
     return;
   }
   const double off = Cross(j, v0);

@@ -9,10 +9,12 @@
 namespace {
 constexpr double kBandTolerance = 1e-5;
 
-// The point of the edge P-Q at the elevation (the midpoint of a level edge).
-TCoOrd EdgeCoOrd(const TCoOrd& P, const TCoOrd& Q, double Elevation) {
-  const TCoOrd edge[2] = {P, Q};
-  return TCoOrdArrayHelper::ElevationCoOrd(edge, Elevation);
+// The point of the edge P-Q at the elevation (the midpoint of a level
+// edge): TCoOrdArrayHelper::ElevationCoOrd of the two points.
+inline TCoOrd EdgeCoOrd(const TCoOrd& P, const TCoOrd& Q, double Elevation) {
+  if (SameValue(P.z, Q.z)) return 0.5 * (P + Q);
+  const double t = (Elevation - P.z) / (Q.z - P.z);
+  return {P.x + t * (Q.x - P.x), P.y + t * (Q.y - P.y), Elevation};
 }
 
 // 1 above, -1 below, 0 at zero (within 1e-12).
@@ -112,10 +114,21 @@ TBandPolygon TTriangle::ElevationIntersections(double LowerElevation, double Upp
     if (LowerElevation <= p.z && p.z <= UpperElevation) result.push_back(p);
     if (q.z == p.z) continue;
     // The levels in the order met walking from P to Q.
-    const float levels[2] = {q.z > p.z ? lower : upper, q.z > p.z ? upper : lower};
+    const bool up = q.z > p.z;
+    const float levels[2] = {up ? lower : upper, up ? upper : lower};
+    const double exact[2] = {up ? LowerElevation : UpperElevation, up ? UpperElevation : LowerElevation};
     const double lo = std::min(p.z, q.z), hi = std::max(p.z, q.z);
-    for (float level : levels)
-      if (lo < level && level < hi) result.push_back(EdgeCoOrd(p, q, level));
+    bool crossed = false;
+    for (int k = 0; k < 2; ++k) {
+      // A level that a corner lies on exactly is met at that corner, which
+      // the polygon holds already; rounded to single precision it may fall
+      // just inside the edge, and must not add a second point beside the
+      // corner. A band of no width is crossed once.
+      if (!(lo < levels[k] && levels[k] < hi) || exact[k] == p.z || exact[k] == q.z) continue;
+      if (k == 1 && crossed && levels[1] == levels[0]) continue;
+      result.push_back(EdgeCoOrd(p, q, levels[k]));
+      crossed = true;
+    }
   }
   return result;
 }
@@ -214,10 +227,24 @@ void TTriangle::WriteTriangleCoOrd(const QString& FileName) const {
 // ---- splitting ----
 
 TTriangles TTriangle::GenerateTriangles(std::span<const TCoOrd> CoOrds) {
+  // The fans of TCoOrdArrayHelper::GetTriangle, the corners taken in place.
   TTriangles result;
-  for (int i = 0; i < TCoOrdArrayHelper::TriangleCount(CoOrds); ++i) {
-    const TFixedArray<TCoOrd, 3> corners = TCoOrdArrayHelper::GetTriangle(CoOrds, i);
-    if (corners.size() == 3) result.push_back({corners[0], corners[1], corners[2]});
+  const TCoOrd* a = CoOrds.data();
+  switch (CoOrds.size()) {
+    case 3:
+      result.push_back({a[0], a[1], a[2]});
+      break;
+    case 4:
+      result.push_back({a[0], a[1], a[2]});
+      result.push_back({a[0], a[2], a[3]});
+      break;
+    case 5:
+      result.push_back({a[0], a[1], a[4]});
+      result.push_back({a[1], a[2], a[4]});
+      result.push_back({a[2], a[3], a[4]});
+      break;
+    default:
+      break;
   }
   return result;
 }
@@ -255,12 +282,15 @@ TTriangles TTriangle::TrianglesElevation(float Elevation) const {
   TFixedArray<TCoOrd, 6> polygon;
   TFixedArray<bool, 6> crossing;
   for (int i = 0; i < 3; ++i) {
-    const TCoOrd edge[2] = {FCoOrds[i], FCoOrds[(i + 1) % 3]};
-    polygon.push_back(edge[0]);
+    const TCoOrd& p = FCoOrds[i];
+    const TCoOrd& q = FCoOrds[(i + 1) % 3];
+    polygon.push_back(p);
     crossing.push_back(false);
-    if (!TCoOrdArrayHelper::ContainsElevation(edge, Elevation) &&
-        TCoOrdArrayHelper::InElevationRange(edge, Elevation)) {
-      polygon.push_back(TCoOrdArrayHelper::ElevationCoOrd(edge, Elevation));
+    // The edge does not hold the elevation at an end (ContainsElevation)
+    // and spans it (InElevationRange).
+    if (!SameValue(p.z, static_cast<double>(Elevation)) && !SameValue(q.z, static_cast<double>(Elevation)) &&
+        std::min(p.z, q.z) <= Elevation && Elevation <= std::max(p.z, q.z)) {
+      polygon.push_back(EdgeCoOrd(p, q, Elevation));
       crossing.push_back(true);
     }
   }
@@ -282,24 +312,77 @@ TTriangles TTriangle::TrianglesElevation(float Elevation) const {
   return GenerateTriangles(fan);
 }
 
+// The pieces of TrianglesSign in closed form: the same polygon and the same
+// fan, each piece's plan area taken as the triangle's times the share its
+// corners' weights give (corners and zero crossings of the edges), so that
+// cut and fill over a surface build no triangles at all. Each piece counts
+// its area only when its own volume is not zero, as VolumeArea counts the
+// pieces.
+TVolumeArea TTriangle::VolumeAreaSign(int ASign, double RatioBaseSlopeArea, double RatioModelSlopeArea) const {
+  TVolumeArea result;
+  const double z[3] = {FCoOrds[0].z, FCoOrds[1].z, FCoOrds[2].z};
+  if (std::isnan(z[0]) || std::isnan(z[1]) || std::isnan(z[2])) return result;
+  const int s[3] = {Sign(z[0]) * ASign, Sign(z[1]) * ASign, Sign(z[2]) * ASign};  // 1 in, -1 out, 0 on
+  const int in = (s[0] > 0) + (s[1] > 0) + (s[2] > 0);
+  const int out = (s[0] < 0) + (s[1] < 0) + (s[2] < 0);
+  if (in == 0) return result;
+  const double area = PlanArea();
+  // Share of the edge from i towards j at its zero crossing, and the z there
+  // (as TrianglesSign computes the crossing of the edge i -> j).
+  const auto share = [&z](int i, int j) { return z[i] / (z[i] - z[j]); };
+  const auto crossing = [&z, &share](int i, int j) { return z[i] + share(i, j) * (z[j] - z[i]); };
+  const auto piece = [&result, area](double Share, double ZSum) {
+    const double pieceArea = area * Share;
+    const double volume = pieceArea * ZSum / 3;
+    if (!IsZero(volume)) result.AreaPlan += pieceArea;
+    result.Volume += volume;
+  };
+  if (out == 0) {
+    piece(1, z[0] + z[1] + z[2]);
+  } else if (out == 2) {
+    // One corner in: the triangle at that corner.
+    const int k = s[0] > 0 ? 0 : (s[1] > 0 ? 1 : 2), i = (k + 1) % 3, j = (k + 2) % 3;
+    piece(share(k, i) * share(k, j), z[k] + crossing(k, i) + crossing(j, k));
+  } else if (in == 1) {
+    // One corner in, one out, one on zero: the triangle at the corner in,
+    // cut off at the crossing of its edge with the corner out.
+    const int k = s[0] > 0 ? 0 : (s[1] > 0 ? 1 : 2), o = s[0] < 0 ? 0 : (s[1] < 0 ? 1 : 2);
+    const bool forward = o == (k + 1) % 3;  // the loop meets that edge from the corner in
+    const double fromIn = forward ? share(k, o) : 1 - share(o, k);
+    piece(fromIn, z[k] + z[3 - k - o] + (forward ? crossing(k, o) : crossing(o, k)));
+  } else {
+    // One corner out: a quadrilateral, fanned from its first point as
+    // GenerateTriangles fans it.
+    const int k = s[0] < 0 ? 0 : (s[1] < 0 ? 1 : 2);
+    if (k == 0) {  // X01, C1, C2, X20
+      const double a = 1 - share(0, 1), b = share(2, 0), z01 = crossing(0, 1), z20 = crossing(2, 0);
+      piece(a, z01 + z[1] + z[2]);
+      piece((1 - a) * b, z01 + z[2] + z20);
+    } else if (k == 1) {  // C0, X01, X12, C2
+      const double u = share(0, 1), t = share(1, 2), z01 = crossing(0, 1), z12 = crossing(1, 2);
+      piece(u * t, z[0] + z01 + z12);
+      piece(1 - t, z[0] + z12 + z[2]);
+    } else {  // C0, C1, X12, X20
+      const double v = share(1, 2), t = share(2, 0), z12 = crossing(1, 2), z20 = crossing(2, 0);
+      piece(v, z[0] + z[1] + z12);
+      piece((1 - v) * (1 - t), z[0] + z12 + z20);
+    }
+  }
+  result.AreaSlopeBase = RatioBaseSlopeArea * result.AreaPlan;
+  result.AreaSlopeModel = RatioModelSlopeArea * result.AreaPlan;
+  return result;
+}
+
 TVolumeArea TTriangle::VolumeAreaFill(double RatioBaseSlopeArea, double RatioModelSlopeArea) const {
-  return TTriangleArrayHelper::VolumeArea(FillTriangles(), RatioBaseSlopeArea, RatioModelSlopeArea);
+  return VolumeAreaSign(1, RatioBaseSlopeArea, RatioModelSlopeArea);
 }
 
 TVolumeArea TTriangle::VolumeAreaCut(double RatioBaseSlopeArea, double RatioModelSlopeArea) const {
-  return TTriangleArrayHelper::VolumeArea(CutTriangles(), RatioBaseSlopeArea, RatioModelSlopeArea);
+  return VolumeAreaSign(-1, RatioBaseSlopeArea, RatioModelSlopeArea);
 }
 
-namespace {
-double SumVolume(std::span<const TTriangle> Triangles) {
-  double sum = 0;
-  for (const TTriangle& t : Triangles) sum += t.Volume();
-  return sum;
-}
-}  // namespace
-
-double TTriangle::VolumeFill() const { return SumVolume(FillTriangles()); }
-double TTriangle::VolumeCut() const { return SumVolume(CutTriangles()); }
+double TTriangle::VolumeFill() const { return VolumeAreaSign(1, 1, 1).Volume; }
+double TTriangle::VolumeCut() const { return VolumeAreaSign(-1, 1, 1).Volume; }
 
 namespace TTriangleArrayHelper {
 

@@ -129,6 +129,8 @@ class TTriangle {
 
  private:
   void SetLimits();
+  // VolumeArea of TrianglesSign (ASign), in closed form.
+  TVolumeArea VolumeAreaSign(int ASign, double RatioBaseSlopeArea, double RatioModelSlopeArea) const;
   // Signed distances of the corners from the plane (single precision, tiny
   // values made exactly 0); only their signs and zeros are used.
   std::array<float, 3> SignedDistances(const TPlane& Plane) const;

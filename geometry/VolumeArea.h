@@ -17,7 +17,8 @@ struct TVolumeArea {
   // a part of zero thickness contributes no area either.
   void Add(const TVolumeArea& VolArea);
   // The stored form: AreaPlan then Volume, two Doubles. A stream that ends
-  // early raises EReadError.
+  // early, a plan area that is negative, and values that are not finite
+  // numbers raise EReadError and leave the record as it was.
   void Read(TStream& Stream);
 
   friend TVolumeArea operator+(const TVolumeArea& a, const TVolumeArea& b) {

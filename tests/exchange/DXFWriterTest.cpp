@@ -99,7 +99,9 @@ TEST(DXFWriter, NumberFormsAndPointSeparatorUnderAnyLocale) {
   const QString file = dir.File(QStringLiteral("numbers.dxf"));
   {
     TDXF dxf;
-    EXPECT_EQ(FormatSettings().DecimalSeparator, QLatin1Char('.'));
+    // The user's settings are left alone: other threads may be turning
+    // numbers into text for the display meanwhile.
+    EXPECT_EQ(FormatSettings().DecimalSeparator, QLatin1Char(','));
     ASSERT_TRUE(dxf.OpenFile(file, rwWrite));
     dxf.Initialise(Box(1234.56789, -0.5, 2000, 10));
     const TCoOrd c(1234.56789, -2.25, 0.0004);

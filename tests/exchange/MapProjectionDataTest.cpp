@@ -150,6 +150,45 @@ TEST(ProjectionData, ReadingKeepsTheDataWhenTheEllipsoidIsNotFound) {
   EXPECT_THROW(noLookup.SetProjectionName(QStringLiteral("WGS 84")), EVesk);
 }
 
+// A load never waits on the projection database: the ellipsoid is asked
+// for once, when the projection is first used, also when it cannot be found.
+TEST(ProjectionData, ReadingLeavesTheLookupToTheFirstUse) {
+  for (const char* name : {"WGS 84", "Unknown"}) {
+    TLookup writer, lookup;
+    TProjectionData data(writer.Function());
+    data.ProjectionType = mptUTM;
+    data.Zone = 31;
+    data.Translation->Active = true;
+    data.Translation->x = 1000;
+    try {
+      data.SetProjectionName(QLatin1String(name));
+    } catch (const EVesk&) {
+      // An unknown name is kept all the same.
+    }
+    TMemoryStream named(Written(data));
+    TProjectionData read(lookup.Function());
+    read.StreamData(rwRead, TFileVersion::Create(), named);
+    EXPECT_EQ(lookup.Calls, 0) << name;
+    EXPECT_TRUE(read.Projection.Deferred()) << name;
+    EXPECT_EQ(read.ProjectionName(), QLatin1String(name));
+    const bool found = QLatin1String(name) == QLatin1String("WGS 84");
+    EXPECT_EQ(static_cast<bool>(read.Projection), found) << name;
+    EXPECT_EQ(lookup.Calls, 1) << name;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(static_cast<bool>(read.Projection), found) << name;
+    EXPECT_EQ(lookup.Calls, 1) << name;
+    if (found) {
+      // The local grid sits 1000 east of the projection grid.
+      const TMapLatLong ll = read.Projection->GetLatLong(read.Projection->LocalGridToUTM({501000, 0, 0}));
+      EXPECT_NEAR(ll.Long * RadToDeg, 3, 1e-12);
+    }
+    // Setting the name again builds at once.
+    read.SetProjectionName(QStringLiteral("WGS 84"));
+    EXPECT_FALSE(read.Projection.Deferred());
+    EXPECT_EQ(lookup.Calls, 2) << name;
+    EXPECT_TRUE(read.Projection);
+  }
+}
+
 TEST(ProjectionData, CorruptOrTruncatedDataRaisesReadError) {
   TLookup lookup;
   TProjectionData data(lookup.Function());

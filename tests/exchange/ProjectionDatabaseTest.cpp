@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "core/SpecialFolders.h"
+#include "core/Stream.h"
 #include "exchange/MapProjectionData.h"
 #include "exchange/ProjectionDatabase.h"
 #include "tests/support/ExternalProgram.h"
@@ -103,6 +104,21 @@ TEST_F(ProjectionDatabase, ADatabaseThatCannotBeReachedIsReported) {
   Scripted().Answer(mrOk);
   EXPECT_THROW(data.SetProjectionName(QStringLiteral("WGS 84")), EVesk);
   EXPECT_FALSE(data.Projection);
+
+  // Loading a model shows nothing; the first use of its projection says
+  // once why there is none.
+  Scripted().Reset();
+  TMemoryStream stream;
+  data.StreamData(rwWrite, TFileVersion::Create(), stream);
+  stream.SetPosition(0);
+  TProjectionData loaded(GetProjectionParams);
+  loaded.StreamData(rwRead, TFileVersion::Create(), stream);
+  EXPECT_TRUE(Scripted().Asked().empty());
+  Scripted().Answer(mrOk);
+  EXPECT_FALSE(loaded.Projection);
+  EXPECT_FALSE(loaded.Projection);
+  ASSERT_EQ(Scripted().Asked().size(), 1u);
+  EXPECT_EQ(Scripted().Asked()[0].Text, QStringLiteral("The application could not connect to the projection databse."));
 }
 
 TEST_F(ProjectionDatabase, ShippedDatabaseIsMarkedReadOnly) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -154,4 +155,89 @@ TEST(UTM, AgreesWithPROJAcrossZonesHemispheresAndEllipsoids) {
       }
     }
   }
+}
+
+namespace {
+
+// The series of the projection summed term by term, each multiple of the
+// angles with its own sine and hyperbolic functions: the reference for the
+// recurrence the projection sums them by.
+TCoOrd TermByTermForward(const TUTM& Utm, double Lat, double Long, double CentralMeridian, double FalseNorthing) {
+  const double e = Utm.Eccentricity();
+  const double sinPhi = std::sin(Lat), cosPhi = std::cos(Lat);
+  const double E = std::exp(e * std::atanh(e * sinPhi));
+  const double D = (1 + sinPhi) / E + (1 - sinPhi) * E;
+  const double cosChi = 2 * cosPhi / D, sinChi = ((1 + sinPhi) / E - (1 - sinPhi) * E) / D;
+  const double lambda = Long - CentralMeridian;
+  const double etaP = std::atanh(cosChi * std::sin(lambda));
+  const double xiP = std::atan2(sinChi, cosChi * std::cos(lambda));
+  double eta = etaP, xi = xiP;
+  for (int j = 1; j <= 6; ++j) {
+    eta += Utm.Alpha(j) * std::cos(2 * j * xiP) * std::sinh(2 * j * etaP);
+    xi += Utm.Alpha(j) * std::sin(2 * j * xiP) * std::cosh(2 * j * etaP);
+  }
+  const double k = 0.9996 * Utm.R4();
+  return {k * eta + 500000, k * xi + FalseNorthing, 0};
+}
+
+TMapLatLong TermByTermInverse(const TUTM& Utm, const TCoOrd& CoOrd, double CentralMeridian, double FalseNorthing) {
+  const double e = Utm.Eccentricity();
+  const double eta = (CoOrd.x - 500000) / 0.9996 / Utm.R4(), xi = (CoOrd.y - FalseNorthing) / 0.9996 / Utm.R4();
+  double etaP = eta, xiP = xi;
+  for (int j = 1; j <= 6; ++j) {
+    etaP -= Utm.Beta(j) * std::cos(2 * j * xi) * std::sinh(2 * j * eta);
+    xiP -= Utm.Beta(j) * std::sin(2 * j * xi) * std::cosh(2 * j * eta);
+  }
+  const double lambda = std::atan2(std::sinh(etaP), std::cos(xiP));
+  const double cosChi = std::fabs(std::sin(lambda)) <= 0.01
+                            ? std::sqrt(std::sinh(etaP) * std::sinh(etaP) + std::cos(xiP) * std::cos(xiP)) / std::cosh(etaP)
+                            : std::sinh(etaP) / (std::cosh(etaP) * std::sin(lambda));
+  const double s = std::sin(xiP) / std::cosh(etaP);
+  double q = s, E = 1;
+  for (int step = 0; step < 7; ++step) {
+    E = std::exp(e * std::atanh(e * q));
+    q = ((1 + s) * E * E - (1 - s)) / ((1 + s) * E * E + (1 - s));
+  }
+  return {std::atan(q / (cosChi * ((1 + q) / E + (1 - q) * E) / 2)), lambda + CentralMeridian};
+}
+
+}  // namespace
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+// The recurrence gives the results of the term-by-term sums to a nanometre
+// and 1e-12 degrees, over the zone and beyond it, both hemispheres, several
+// ellipsoids; on the central meridian and the equator exactly.
+TEST(UTM, SeriesSumsAgreeWithTermByTermSums) {
+  // The last, far flatter than the earth, takes the powers instead of the
+  // power series in the inverse; its conformal latitude moves ten times as
+  // much with the rounding of its eccentricity, so its metres are compared
+  // to 1e-8.
+  const struct {
+    TProjectionParameters ellipsoid;
+    double metres;
+  } ellipsoids[] = {{WGS84, 1e-9}, {{6378388.0, 297.0}, 1e-9}, {{6377397.155, 299.1528128}, 1e-9}, {{6378137.0, 50}, 1e-8}};
+  for (const auto& [ellipsoid, metres] : ellipsoids)
+    for (int zone : {31, -23, 60}) {
+      const TUTM utm = Make(zone, ellipsoid);
+      const double meridian = (6.0 * std::abs(zone) - 183) * DegToRad;
+      const double northing = zone < 0 ? 10000000 : 0;
+      for (double lat = -80; lat <= 84; lat += 4.1)
+        for (double dLong = -5; dLong <= 5; dLong += 0.5) {
+          const double phi = lat * DegToRad, lambda = meridian + dLong * DegToRad;
+          const TCoOrd expected = TermByTermForward(utm, phi, lambda, meridian, northing);
+          const TCoOrd c = utm.GetCoOrd({phi, lambda});
+          // A nanometre, or a few units in the last place where a double
+          // cannot hold one: the distance from the equator (before the false
+          // northing is added) is up to 10,000 km, where a unit is 1.9e-9 m.
+          const double magnitude = std::max(std::fabs(expected.y), std::fabs(expected.y - northing));
+          const double tolerance = std::max(metres, 4 * (std::nextafter(magnitude, Inf) - magnitude));
+          EXPECT_NEAR(c.x, expected.x, metres) << zone << " " << lat << " " << dLong;
+          EXPECT_NEAR(c.y, expected.y, tolerance) << zone << " " << lat << " " << dLong;
+          const TMapLatLong back = TermByTermInverse(utm, expected, meridian, northing);
+          const TMapLatLong ll = utm.GetLatLong(expected);
+          EXPECT_NEAR(ll.Lat * RadToDeg, back.Lat * RadToDeg, 1e-12) << zone << " " << lat << " " << dLong;
+          EXPECT_NEAR(ll.Long * RadToDeg, back.Long * RadToDeg, 1e-12) << zone << " " << lat << " " << dLong;
+        }
+    }
 }

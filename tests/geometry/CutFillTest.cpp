@@ -80,6 +80,37 @@ TEST(VolumeArea, ReadsPlanAreaAndVolumeAndRefusesATruncatedStream) {
   ExpectVolumeArea(kept, {1, 2, 3, 4}, 0);
 }
 
+// Damaged files must not carry NaN or a negative area into every total.
+TEST(VolumeArea, ReadRefusesValuesThatAreNotFiniteAndNegativeAreas) {
+  struct Case {
+    double plan, volume;
+    bool accepted;
+  } cases[] = {{0, -5, true},   {3, 0, true},    {-0.0, 1, true},  {-1, 1, false},  {NaN, 1, false},
+               {Inf, 1, false}, {1, NaN, false}, {1, Inf, false}, {1, -Inf, false}, {-Inf, 0, false}};
+  for (const Case& c : cases) {
+    TMemoryStream stream;
+    stream.WriteValue(c.plan);
+    stream.WriteValue(c.volume);
+    stream.SetPosition(0);
+    TVolumeArea read{1, 2, 3, 4};
+    if (c.accepted) {
+      EXPECT_NO_THROW(read.Read(stream)) << c.plan << " " << c.volume;
+      EXPECT_EQ(read.AreaPlan, c.plan);
+      EXPECT_EQ(read.Volume, c.volume);
+    } else {
+      try {
+        read.Read(stream);
+        ADD_FAILURE() << c.plan << " " << c.volume << " read";
+      } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("A stored volume is not valid: plan area %1, volume %2.")
+                                   .arg(c.plan)
+                                   .arg(c.volume));
+      }
+      ExpectVolumeArea(read, {1, 2, 3, 4}, 0);
+    }
+  }
+}
+
 TEST(CutFill, FillAndCutPiecesOfATriangleCrossingZero) {
   const TTriangle t({0, 0, 1}, {10, 0, -1}, {0, 10, -1});
   const TTriangles fill = t.FillTriangles();
@@ -138,6 +169,46 @@ TEST(CutFill, PiecesMatchClosedFormVolumesAndAreas) {
       EXPECT_NEAR(k.AreaSlopeModel, 1.5 * k.AreaPlan, 1e-9 * area);
       EXPECT_NEAR(f.Volume + k.Volume, t.Volume(), tolerance) << site.Name;
     }
+  }
+}
+
+// Cut and fill of a triangle are those of its pieces (TrianglesSign, then
+// VolumeArea over them): random triangles, and hand rows at exact equality
+// where a corner lies on zero or within the tolerance of it, or a piece has
+// a volume too small to count its area.
+TEST(CutFill, VolumeAreasAreThoseOfThePieces) {
+  std::vector<TTriangle> triangles = {
+      {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}},           {{0, 0, 0}, {10, 0, 3}, {0, 10, -2}},
+      {{0, 0, 0}, {10, 0, 0}, {0, 10, -2}},          {{0, 0, 2}, {10, 0, 2}, {0, 10, -1}},
+      {{0, 0, 1e-13}, {10, 0, -2}, {0, 10, 3}},     {{0, 0, 2e-12}, {10, 0, -2e-12}, {0, 10, 3e-12}},
+      {{0, 0, 5}, {1e-7, 0, -5}, {0, 1e-7, 5}},     {{500000, 7000000, 4}, {500010, 7000000, -4}, {500000, 7000010, 1}},
+      {{0, 0, NaN}, {10, 0, 1}, {0, 10, -1}},        {{0, 0, 1}, {0, 0, -1}, {0, 10, 1}},
+  };
+  for (const TSite& site : Sites) {
+    TRandomPoints random(site, 100);
+    for (int i = 0; i < 500; ++i) {
+      TCoOrd a = random.Next(3), b = random.Next(3), c = random.Next(3);
+      a.z -= site.Z0, b.z -= site.Z0, c.z -= site.Z0;
+      // Whole-number thicknesses put corners exactly on zero.
+      if (i % 3 == 0) a.z = std::round(a.z), b.z = std::round(b.z), c.z = std::round(c.z);
+      triangles.push_back({a, b, c});
+    }
+  }
+  for (const TTriangle& t : triangles) {
+    const TVolumeArea fill = TTriangleArrayHelper::VolumeArea(t.FillTriangles(), 1.25, 1.5);
+    const TVolumeArea cut = TTriangleArrayHelper::VolumeArea(t.CutTriangles(), 1.25, 1.5);
+    const double tolerance = 1e-9 * std::max(1.0, t.PlanArea() * 5);
+    ExpectVolumeArea(t.VolumeAreaFill(1.25, 1.5), fill, tolerance);
+    ExpectVolumeArea(t.VolumeAreaCut(1.25, 1.5), cut, tolerance);
+    EXPECT_NEAR(t.VolumeFill(), fill.Volume, tolerance);
+    EXPECT_NEAR(t.VolumeCut(), cut.Volume, tolerance);
+    const TTriangle one[] = {t};
+    TCutFill expected;
+    expected.Cut.Add(cut);
+    expected.Fill.Add(fill);
+    const TCutFill both = TTriangleArrayHelper::VolumeAreaCutFill(one, 1.25, 1.5);
+    ExpectVolumeArea(both.Cut, expected.Cut, tolerance);
+    ExpectVolumeArea(both.Fill, expected.Fill, tolerance);
   }
 }
 

@@ -30,6 +30,9 @@ TEST(LineIntersection, ClassifiesPointParallelAndCoLinearPairs) {
     std::vector<TCoOrd> points;
   };
   const TCoOrd o(0, 0, 0), x10(10, 0, 0);
+  // Map coordinates where the parameters of segments meeting at an end do
+  // not come out exactly 0 or 1 of themselves.
+  const TCoOrd p(500123.37, 7000456.91, 1), q(500200.13, 7000500.77, 2), r(500150.29, 7000320.05, 3);
   // clang-format off
   const Case cases[] = {
       {"crossing", o, x10, {5, -5, 0}, {5, 5, 0}, licIntersection, litPointIntersection, 0.5, 0.5, true, {{5, 0, 0}}},
@@ -53,6 +56,13 @@ TEST(LineIntersection, ClassifiesPointParallelAndCoLinearPairs) {
        {{6, 0, 12}, {8, 0, 16}}},
       {"vertical on line 0", o, {10, 0, 20}, {5, 0, 3}, {5, 0, 30}, licCoLinear, litCoLinearIntersection, 0.5, 0.5, true,
        {{5, 0, 10}}},
+      // A string snapped to another's vertex meets it at that vertex.
+      {"ending at line 0's end", p, q, r, q, licIntersection, litPointIntersection, 1, 1, true, {q}},
+      {"starting at line 0's end", p, q, q, r, licIntersection, litPointIntersection, 1, 0, true, {q}},
+      {"ending at line 0's start", p, q, r, p, licIntersection, litPointIntersection, 0, 1, true, {p}},
+      {"starting at line 0's start", p, q, p, r, licIntersection, litPointIntersection, 0, 0, true, {p}},
+      {"meeting at the ends, at the origin", o, x10, {10, 5, 0}, x10, licIntersection, litPointIntersection, 1, 1, true,
+       {x10}},
   };
   // clang-format on
   for (const Case& c : cases) {

@@ -173,11 +173,24 @@ TEST(Triangle, ContourBandPolygons) {
       {"the top part", 6, 20, {{6, 0, 6}, {10, 0, 10}, {6, 4, 6}}},
       {"the bottom part", -5, 3, {{0, 0, 0}, {3, 0, 3}, {3, 7, 3}, {0, 10, 0}}},
       {"reaching it only within the tolerance", 10.000005, 12, {}},
+      // Levels exactly at corners: the corner, and no crossing beside it.
+      {"lower level at the two low corners", 0, 4, {{0, 0, 0}, {4, 0, 4}, {4, 6, 4}, {0, 10, 0}}},
+      {"upper level at the top corner", 6, 10, {{6, 0, 6}, {10, 0, 10}, {6, 4, 6}}},
+      {"both levels at corners", 0, 10, {{0, 0, 0}, {10, 0, 10}, {0, 10, 0}}},
+      {"a band of no width crosses each edge once", 5, 5, {{5, 0, 5}, {5, 5, 5}}},
+      {"a band of no width at the top corner", 10, 10, {{10, 0, 10}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ExpectPoints(Ramp.ElevationIntersections(c.lower, c.upper), c.polygon);
   }
+  // Surveyed corners at decimal levels, which single precision does not
+  // hold exactly: the level rounded falls just inside the edge beside the
+  // corner, yet the corner stays the only point there.
+  const TTriangle survey({0, 0, 100}, {10, 0, 102.3}, {0, 10, 105});
+  ExpectPoints(survey.ElevationIntersections(102.3, 104),
+               {{10, 0, 102.3}, {10 - 10 * 1.7 / 2.7, 10 * 1.7 / 2.7, 104}, {0, 8, 104}, {0, 4.6, 102.3}}, 1e-5);
+  ExpectPoints(survey.ElevationIntersections(100, 102.3), {{0, 0, 100}, {10, 0, 102.3}, {0, 4.6, 102.3}}, 1e-5);
 }
 
 // The band polygon covers exactly the part of the triangle between the two

@@ -97,7 +97,7 @@ TEST_F(FrmMapProjection, StoresASouthernUTMProjectionWithItsGridTransform) {
   EXPECT_EQ(Data.Rotation->Angle, 0.25);
   EXPECT_EQ(Data.Rotation->Origin.x, 1);
   EXPECT_EQ(Data.Rotation->Origin.y, 2);
-  const auto utm = std::dynamic_pointer_cast<TUTM>(Data.Projection);
+  const auto utm = std::dynamic_pointer_cast<TUTM>(Data.Projection.Get());
   ASSERT_TRUE(utm);
   EXPECT_EQ(utm->Zone(), -35);
   EXPECT_EQ(utm->MajorAxis(), 6378206.4);

@@ -1,0 +1,74 @@
+// Benchmarks that run beside a peer doing the same work (a library, or a
+// minimal hand-written loop): each side records its time per iteration under
+// the pair's name, the second side to run shows the ratio ours / peer as the
+// counter "x_peer", and the program prints every pair at its end. Times are
+// the thread's processor time, so that other programs building on a shared
+// machine disturb the ratio less than they disturb wall-clock times.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace BenchPairs {
+
+enum TSide { sOurs, sPeer };
+
+struct TPair {
+  double Ours = 0, Peer = 0;  // seconds per iteration, 0 while not run
+};
+
+class TTable {
+ public:
+  ~TTable() {
+    if (FPairs.empty()) return;
+    std::printf("\n%-44s %14s %14s %9s\n", "pair (ours / peer)", "ours", "peer", "ratio");
+    for (const auto& [name, pair] : FPairs) {
+      if (pair.Ours <= 0 || pair.Peer <= 0) continue;
+      std::printf("%-44s %11.3f ms %11.3f ms %8.2fx\n", name.c_str(), pair.Ours * 1e3, pair.Peer * 1e3,
+                  pair.Ours / pair.Peer);
+    }
+  }
+  TPair& operator[](const std::string& Name) { return FPairs[Name]; }
+
+ private:
+  std::map<std::string, TPair> FPairs;
+};
+
+inline TTable& Table() {
+  static TTable table;
+  return table;
+}
+
+// Times the benchmark loop of one side: construct it before the loop and
+// call Done after it.
+class TTimer {
+ public:
+  TTimer(std::string APair, TSide ASide) : FPair(std::move(APair)), FSide(ASide) {}
+
+  void Done(benchmark::State& State) {
+    if (State.iterations() == 0) return;
+    const double seconds = (Now() - FStart) / State.iterations();
+    TPair& pair = Table()[FPair];
+    (FSide == sOurs ? pair.Ours : pair.Peer) = seconds;
+    const double other = FSide == sOurs ? pair.Peer : pair.Ours;
+    if (other > 0) State.counters["x_peer"] = FSide == sOurs ? seconds / other : other / seconds;
+  }
+
+ private:
+  static double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+  }
+
+  std::string FPair;
+  TSide FSide;
+  double FStart = Now();
+};
+
+}  // namespace BenchPairs
