@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
+#include <mutex>
 
 #include "core/Platform.h"
 
@@ -31,7 +31,10 @@ decltype(&::FT_Glyph_Get_CBox) FT_Glyph_Get_CBox = nullptr;
 }  // namespace FreeType
 
 namespace {
-std::atomic<int> ReferenceCount{0};
+// Guards the count, the module, the path and the entry points: a second user
+// must not see the count raised before the first has bound the entry points.
+std::mutex FreeTypeMutex;
+int ReferenceCount = 0;
 void* Module = nullptr;
 QString LibraryPath;
 
@@ -77,24 +80,33 @@ void Release() {
 }  // namespace
 
 int LoadFreeType(const char* Path) {
-  const int count = ++ReferenceCount;
-  if (count != 1) return count;
-  Module = dlopen(Path, RTLD_NOW | RTLD_LOCAL);
-  if (Module) {
-    LibraryPath = QString::fromLocal8Bit(Path);
-    BindAll();
-    if (HasCalledEntryPoints()) return count;
-    Release();
+  {
+    std::lock_guard lock(FreeTypeMutex);
+    const int count = ++ReferenceCount;
+    if (count != 1) return count;
+    Module = dlopen(Path, RTLD_NOW | RTLD_LOCAL);
+    if (Module) {
+      LibraryPath = QString::fromLocal8Bit(Path);
+      BindAll();
+      if (HasCalledEntryPoints()) return count;
+      Release();
+    }
+    ReferenceCount = 0;
   }
-  ReferenceCount = 0;
+  // Outside the lock: the message may wait for the UI thread, which may be
+  // waiting for the lock.
   ShowError(QStringLiteral("Could not load font library"));
   return 0;
 }
 
 void UnloadFreeType() {
+  std::lock_guard lock(FreeTypeMutex);
+  if (ReferenceCount <= 0) return;  // not loaded
   if (--ReferenceCount > 0) return;
   Release();
-  ReferenceCount = 0;
 }
 
-QString FreeTypePath() { return LibraryPath; }
+QString FreeTypePath() {
+  std::lock_guard lock(FreeTypeMutex);
+  return LibraryPath;
+}

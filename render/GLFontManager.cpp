@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <exception>
 
+#include "core/Platform.h"
 #include "render/GLFont.h"
 
 namespace {
@@ -12,7 +13,11 @@ struct TFontRegistry {
   TglFontManager Manager;
   ~TFontRegistry() {
     Manager.Clear();
-    TGLFont::FTFinalise();
+    try {
+      TGLFont::FTFinalise();
+    } catch (const std::exception&) {
+      // The program ended on another thread; the process releases the library.
+    }
   }
 };
 
@@ -24,7 +29,10 @@ TFontRegistry& Registry() {
 char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
 }  // namespace
 
-TglFontManager& FontManager() { return Registry().Manager; }
+TglFontManager& FontManager() {
+  RequireUIThread("The font registry");
+  return Registry().Manager;
+}
 
 void FinaliseFonts() {
   FontManager().Clear();

@@ -19,8 +19,26 @@
 #include <QThread>
 #include <QVBoxLayout>
 #include <exception>
+#include <memory>
 
 #include "core/Exceptions.h"
+
+#ifdef __SANITIZE_THREAD__
+#include <sanitizer/tsan_interface.h>
+#endif
+
+// Qt's event queue is not instrumented: ThreadSanitizer cannot see that a
+// call handed to the UI thread happens after what its caller did before, nor
+// that a blocking call's caller goes on after it. These mark the hand-over.
+namespace QtPlatformSanitizer {
+#ifdef __SANITIZE_THREAD__
+void Release(void* Token) { __tsan_release(Token); }
+void Acquire(void* Token) { __tsan_acquire(Token); }
+#else
+void Release(void*) {}
+void Acquire(void*) {}
+#endif
+}  // namespace QtPlatformSanitizer
 
 namespace {
 
@@ -261,22 +279,41 @@ void TQtPlatform::Synchronize(const std::function<void()>& Proc) {
     Proc();
     return;
   }
+  CheckMayWaitForUIThread();
   std::exception_ptr error;
+  char handOver = 0, handBack = 0;
+  QtPlatformSanitizer::Release(&handOver);
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
       [&] {
+        QtPlatformSanitizer::Acquire(&handOver);
         try {
           Proc();
         } catch (...) {
           error = std::current_exception();
         }
+        QtPlatformSanitizer::Release(&handBack);
       },
       Qt::BlockingQueuedConnection);
+  QtPlatformSanitizer::Acquire(&handBack);
   if (error) std::rethrow_exception(error);
 }
 
 void TQtPlatform::Queue(std::function<void()> Proc) {
-  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(Proc), Qt::QueuedConnection);
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) {
+    Proc();
+    return;
+  }
+  auto token = std::make_shared<char>(0);
+  QtPlatformSanitizer::Release(token.get());
+  QMetaObject::invokeMethod(
+      app,
+      [token, Proc = std::move(Proc)] {
+        QtPlatformSanitizer::Acquire(token.get());
+        Proc();
+      },
+      Qt::QueuedConnection);
 }
 
 void TQtPlatform::ProcessMessages() {
