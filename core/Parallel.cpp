@@ -1,11 +1,5 @@
 #include "core/Parallel.h"
 
-#include <oneapi/tbb/blocked_range.h>
-#include <oneapi/tbb/global_control.h>
-#include <oneapi/tbb/info.h>
-#include <oneapi/tbb/parallel_for.h>
-#include <oneapi/tbb/task_arena.h>
-
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -13,43 +7,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/ParallelRuntime.h"
 #include "core/Platform.h"
 
 #ifdef __SANITIZE_THREAD__
 #include <sanitizer/tsan_interface.h>
 #endif
-
-namespace ParallelLoop {
-
-// The arena is replaced when the CPU count changes; loops that are running
-// keep the one they started in.
-std::mutex gArenaMutex;
-int gCPUCount = 0;
-std::shared_ptr<tbb::task_arena> gArena;
-
-std::shared_ptr<tbb::task_arena> Arena() {
-  std::lock_guard lock(gArenaMutex);
-  if (!gArena) {
-    const int count = gCPUCount > 0 ? gCPUCount : tbb::info::default_concurrency();
-    gArena = std::make_shared<tbb::task_arena>(count);
-  }
-  return gArena;
-}
-
-}  // namespace ParallelLoop
-
-void SetCPUCount(int Count) {
-  std::lock_guard lock(ParallelLoop::gArenaMutex);
-  if (Count < 0) Count = 0;
-  if (Count == ParallelLoop::gCPUCount && ParallelLoop::gArena) return;
-  ParallelLoop::gCPUCount = Count;
-  ParallelLoop::gArena.reset();  // loops already running keep their own reference
-}
-
-int CPUCount() {
-  std::lock_guard lock(ParallelLoop::gArenaMutex);
-  return ParallelLoop::gCPUCount > 0 ? ParallelLoop::gCPUCount : tbb::info::default_concurrency();
-}
 
 namespace ParallelLoop {
 
@@ -63,9 +26,9 @@ struct TUIWaitingLoop {
 // The UI-waited loop whose iterations the calling thread runs, if any.
 thread_local TUIWaitingLoop* tWaitingLoop = nullptr;
 
-// oneTBB's runtime is not instrumented, so ThreadSanitizer cannot see that a
-// loop's start happens before its iterations and its iterations before the
-// caller goes on. These mark the hand-over.
+// oneTBB is not instrumented (core/ParallelRuntime.cpp), so ThreadSanitizer
+// cannot see that a loop's start happens before its iterations and its
+// iterations before the caller goes on. These mark the hand-over.
 #ifdef __SANITIZE_THREAD__
 void HandOver(void* Token) { __tsan_release(Token); }
 void TakeOver(void* Token) { __tsan_acquire(Token); }
@@ -77,8 +40,7 @@ void TakeOver(void*) {}
 // Around one chunk of iterations on whichever thread runs it.
 class TChunkScope {
  public:
-  TChunkScope(TUIWaitingLoop* Loop, void* StartToken, void* EndToken) : FEndToken(EndToken), FSaved(tWaitingLoop) {
-    TakeOver(StartToken);
+  TChunkScope(TUIWaitingLoop* Loop, void* EndToken) : FEndToken(EndToken), FSaved(tWaitingLoop) {
     // A thread already working for a UI-waited loop (a nested loop, or work
     // taken on while it waits inside one) keeps the UI thread waiting still.
     if (!FSaved) tWaitingLoop = Loop;
@@ -112,26 +74,37 @@ void RunDeferred(TUIWaitingLoop& Loop, std::exception_ptr& Error) {
   }
 }
 
+// One loop: its chunk procedure, the UI-waited loop it works for, and the
+// tokens of its hand-over.
+template <class TChunk>
+struct TLoopContext {
+  const TChunk& Chunk;
+  TUIWaitingLoop* Owner;
+  char StartToken = 0;
+  char EndToken = 0;
+
+  static void RunChunk(void* Context, int64_t Begin, int64_t End) {
+    auto* loop = static_cast<TLoopContext*>(Context);
+    TakeOver(&loop->StartToken);  // before anything of the loop is read
+    TChunkScope scope(loop->Owner, &loop->EndToken);
+    loop->Chunk(Begin, End);
+  }
+};
+
 template <class TChunk>
 void Run(int64_t First, int64_t Last, const TChunk& Chunk) {
   TUIWaitingLoop uiLoop;
   TUIWaitingLoop* owner = tWaitingLoop;
   if (!owner && Platform().IsUIThread()) owner = &uiLoop;
-  char startToken = 0, endToken = 0;
-  HandOver(&startToken);
+  TLoopContext<TChunk> context{Chunk, owner};
+  HandOver(&context.StartToken);
   std::exception_ptr error;
   try {
-    auto arena = Arena();
-    arena->execute([&] {
-      tbb::parallel_for(tbb::blocked_range<int64_t>(First, Last), [&](const tbb::blocked_range<int64_t>& r) {
-        TChunkScope scope(owner, &startToken, &endToken);
-        Chunk(r);
-      });
-    });
+    ParallelRuntime::For(First, Last, &TLoopContext<TChunk>::RunChunk, &context);
   } catch (...) {
     error = std::current_exception();
   }
-  TakeOver(&endToken);
+  TakeOver(&context.EndToken);
   if (owner == &uiLoop) RunDeferred(uiLoop, error);
   if (error) std::rethrow_exception(error);
 }
@@ -150,16 +123,16 @@ bool DeferToUIThread(std::function<void()> Proc) {
 
 void ParallelFor(int64_t First, int64_t Last, const std::function<void(int64_t)>& Body) {
   if (Last <= First) return;
-  ParallelLoop::Run(First, Last, [&](const tbb::blocked_range<int64_t>& r) {
-    for (int64_t i = r.begin(); i != r.end(); ++i) Body(i);
+  ParallelLoop::Run(First, Last, [&](int64_t Begin, int64_t End) {
+    for (int64_t i = Begin; i != End; ++i) Body(i);
   });
 }
 
 bool ParallelFor(int64_t First, int64_t Last, const std::function<void(int64_t, TLoopState&)>& Body) {
   if (Last <= First) return true;
   TLoopState state;
-  ParallelLoop::Run(First, Last, [&](const tbb::blocked_range<int64_t>& r) {
-    for (int64_t i = r.begin(); i != r.end(); ++i) {
+  ParallelLoop::Run(First, Last, [&](int64_t Begin, int64_t End) {
+    for (int64_t i = Begin; i != End; ++i) {
       if (state.Stopped()) return;
       Body(i, state);
     }

@@ -10,6 +10,9 @@
 
 using TSetStatusProc = std::function<void(const QString&)>;
 
+// For work on the UI thread. SetProgress, StepProgress, GetProgress, Percent
+// and the render procedure's accessors are safe from any thread; the other
+// operations belong to the UI thread.
 class TUpdateUI : public IUpdateUI {
  public:
   // The bar is not owned and may be null, as may either procedure. The bar
