@@ -7,10 +7,10 @@
 # build's unless CMAKE_BUILD_PARALLEL_LEVEL is set) and -R <regex> to pick
 # test cases ("Suite.Case").
 #
-# oneTBB, Qt and the other system libraries are not instrumented. The code
-# marks where work is handed over through them (parallel loops, UI-thread
-# calls) under __SANITIZE_THREAD__; scripts/tsan.supp names only those
-# libraries, never our code.
+# oneTBB, Qt and the other system libraries are not instrumented. A parallel
+# loop's hand-over to oneTBB's workers is annotated under __SANITIZE_THREAD__
+# (core/Parallel.cpp); scripts/tsan.supp names only such libraries, never our
+# code.
 set -euo pipefail
 
 # Runs one "program<TAB>case" line (from the list made below) and keeps its
