@@ -30,7 +30,7 @@ decltype(&::FT_Done_Glyph) FT_Done_Glyph = nullptr;
 decltype(&::FT_Glyph_Get_CBox) FT_Glyph_Get_CBox = nullptr;
 }  // namespace FreeType
 
-namespace {
+namespace FreeTypeLoader {
 // Guards the count, the module, the path and the entry points: a second user
 // must not see the count raised before the first has bound the entry points.
 std::mutex FreeTypeMutex;
@@ -77,21 +77,21 @@ void Release() {
   BindAll();  // clears every entry point
   LibraryPath.clear();
 }
-}  // namespace
+}  // namespace FreeTypeLoader
 
 int LoadFreeType(const char* Path) {
   {
-    std::lock_guard lock(FreeTypeMutex);
-    const int count = ++ReferenceCount;
+    std::lock_guard lock(FreeTypeLoader::FreeTypeMutex);
+    const int count = ++FreeTypeLoader::ReferenceCount;
     if (count != 1) return count;
-    Module = dlopen(Path, RTLD_NOW | RTLD_LOCAL);
-    if (Module) {
-      LibraryPath = QString::fromLocal8Bit(Path);
-      BindAll();
-      if (HasCalledEntryPoints()) return count;
-      Release();
+    FreeTypeLoader::Module = dlopen(Path, RTLD_NOW | RTLD_LOCAL);
+    if (FreeTypeLoader::Module) {
+      FreeTypeLoader::LibraryPath = QString::fromLocal8Bit(Path);
+      FreeTypeLoader::BindAll();
+      if (FreeTypeLoader::HasCalledEntryPoints()) return count;
+      FreeTypeLoader::Release();
     }
-    ReferenceCount = 0;
+    FreeTypeLoader::ReferenceCount = 0;
   }
   // Outside the lock: the message may wait for the UI thread, which may be
   // waiting for the lock.
@@ -100,13 +100,13 @@ int LoadFreeType(const char* Path) {
 }
 
 void UnloadFreeType() {
-  std::lock_guard lock(FreeTypeMutex);
-  if (ReferenceCount <= 0) return;  // not loaded
-  if (--ReferenceCount > 0) return;
-  Release();
+  std::lock_guard lock(FreeTypeLoader::FreeTypeMutex);
+  if (FreeTypeLoader::ReferenceCount <= 0) return;  // not loaded
+  if (--FreeTypeLoader::ReferenceCount > 0) return;
+  FreeTypeLoader::Release();
 }
 
 QString FreeTypePath() {
-  std::lock_guard lock(FreeTypeMutex);
-  return LibraryPath;
+  std::lock_guard lock(FreeTypeLoader::FreeTypeMutex);
+  return FreeTypeLoader::LibraryPath;
 }
