@@ -1,68 +1,141 @@
 #include "core/Parallel.h"
 
-#include <oneapi/tbb/blocked_range.h>
-#include <oneapi/tbb/global_control.h>
-#include <oneapi/tbb/info.h>
-#include <oneapi/tbb/parallel_for.h>
-#include <oneapi/tbb/task_arena.h>
-
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-namespace {
+#include "core/ParallelRuntime.h"
+#include "core/Platform.h"
 
-std::mutex gArenaMutex;
-int gCPUCount = 0;
-std::shared_ptr<tbb::task_arena> gArena;
+#ifdef __SANITIZE_THREAD__
+#include <sanitizer/tsan_interface.h>
+#endif
 
-std::shared_ptr<tbb::task_arena> Arena() {
-  std::lock_guard lock(gArenaMutex);
-  if (!gArena) {
-    const int count = gCPUCount > 0 ? gCPUCount : tbb::info::default_concurrency();
-    gArena = std::make_shared<tbb::task_arena>(count);
+namespace ParallelLoop {
+
+// The iterations of a loop that the UI thread waits for leave their UI-thread
+// work here; the UI thread runs it when the loop has ended.
+struct TUIWaitingLoop {
+  std::mutex Mutex;
+  std::vector<std::function<void()>> Deferred;
+};
+
+// The UI-waited loop whose iterations the calling thread runs, if any.
+thread_local TUIWaitingLoop* tWaitingLoop = nullptr;
+
+// oneTBB is not instrumented (core/ParallelRuntime.cpp), so ThreadSanitizer
+// cannot see that a loop's start happens before its iterations and its
+// iterations before the caller goes on. These mark the hand-over.
+#ifdef __SANITIZE_THREAD__
+void HandOver(void* Token) { __tsan_release(Token); }
+void TakeOver(void* Token) { __tsan_acquire(Token); }
+#else
+void HandOver(void*) {}
+void TakeOver(void*) {}
+#endif
+
+// Around one chunk of iterations on whichever thread runs it.
+class TChunkScope {
+ public:
+  TChunkScope(TUIWaitingLoop* Loop, void* EndToken) : FEndToken(EndToken), FSaved(tWaitingLoop) {
+    // A thread already working for a UI-waited loop (a nested loop, or work
+    // taken on while it waits inside one) keeps the UI thread waiting still.
+    if (!FSaved) tWaitingLoop = Loop;
   }
-  return gArena;
+  ~TChunkScope() {
+    tWaitingLoop = FSaved;
+    HandOver(FEndToken);
+  }
+  TChunkScope(const TChunkScope&) = delete;
+  TChunkScope& operator=(const TChunkScope&) = delete;
+
+ private:
+  void* FEndToken;
+  TUIWaitingLoop* FSaved;
+};
+
+// Runs the work the iterations left for the UI thread; the loop's own error
+// comes first, then the first error of that work.
+void RunDeferred(TUIWaitingLoop& Loop, std::exception_ptr& Error) {
+  std::vector<std::function<void()>> deferred;
+  {
+    std::lock_guard lock(Loop.Mutex);
+    deferred.swap(Loop.Deferred);
+  }
+  for (const auto& proc : deferred) {
+    try {
+      proc();
+    } catch (...) {
+      if (!Error) Error = std::current_exception();
+    }
+  }
 }
 
-}  // namespace
+// One loop: its chunk procedure, the UI-waited loop it works for, and the
+// tokens of its hand-over.
+template <class TChunk>
+struct TLoopContext {
+  const TChunk& Chunk;
+  TUIWaitingLoop* Owner;
+  char StartToken = 0;
+  char EndToken = 0;
 
-void SetCPUCount(int Count) {
-  std::lock_guard lock(gArenaMutex);
-  if (Count < 0) Count = 0;
-  if (Count == gCPUCount && gArena) return;
-  gCPUCount = Count;
-  gArena.reset();  // loops already running keep their own reference
+  static void RunChunk(void* Context, int64_t Begin, int64_t End) {
+    auto* loop = static_cast<TLoopContext*>(Context);
+    TakeOver(&loop->StartToken);  // before anything of the loop is read
+    TChunkScope scope(loop->Owner, &loop->EndToken);
+    loop->Chunk(Begin, End);
+  }
+};
+
+template <class TChunk>
+void Run(int64_t First, int64_t Last, const TChunk& Chunk) {
+  TUIWaitingLoop uiLoop;
+  TUIWaitingLoop* owner = tWaitingLoop;
+  if (!owner && Platform().IsUIThread()) owner = &uiLoop;
+  TLoopContext<TChunk> context{Chunk, owner};
+  HandOver(&context.StartToken);
+  std::exception_ptr error;
+  try {
+    ParallelRuntime::For(First, Last, &TLoopContext<TChunk>::RunChunk, &context);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  TakeOver(&context.EndToken);
+  if (owner == &uiLoop) RunDeferred(uiLoop, error);
+  if (error) std::rethrow_exception(error);
 }
 
-int CPUCount() {
-  std::lock_guard lock(gArenaMutex);
-  return gCPUCount > 0 ? gCPUCount : tbb::info::default_concurrency();
+}  // namespace ParallelLoop
+
+bool UIThreadWaitsForCaller() { return ParallelLoop::tWaitingLoop && !Platform().IsUIThread(); }
+
+bool DeferToUIThread(std::function<void()> Proc) {
+  if (!UIThreadWaitsForCaller()) return false;
+  ParallelLoop::TUIWaitingLoop& loop = *ParallelLoop::tWaitingLoop;
+  std::lock_guard lock(loop.Mutex);
+  loop.Deferred.push_back(std::move(Proc));
+  return true;
 }
 
 void ParallelFor(int64_t First, int64_t Last, const std::function<void(int64_t)>& Body) {
   if (Last <= First) return;
-  auto arena = Arena();
-  arena->execute([&] {
-    tbb::parallel_for(tbb::blocked_range<int64_t>(First, Last), [&](const tbb::blocked_range<int64_t>& r) {
-      for (int64_t i = r.begin(); i != r.end(); ++i) Body(i);
-    });
+  ParallelLoop::Run(First, Last, [&](int64_t Begin, int64_t End) {
+    for (int64_t i = Begin; i != End; ++i) Body(i);
   });
 }
 
 bool ParallelFor(int64_t First, int64_t Last, const std::function<void(int64_t, TLoopState&)>& Body) {
   if (Last <= First) return true;
   TLoopState state;
-  auto arena = Arena();
-  arena->execute([&] {
-    tbb::parallel_for(tbb::blocked_range<int64_t>(First, Last), [&](const tbb::blocked_range<int64_t>& r) {
-      for (int64_t i = r.begin(); i != r.end(); ++i) {
-        if (state.Stopped()) return;
-        Body(i, state);
-      }
-    });
+  ParallelLoop::Run(First, Last, [&](int64_t Begin, int64_t End) {
+    for (int64_t i = Begin; i != End; ++i) {
+      if (state.Stopped()) return;
+      Body(i, state);
+    }
   });
   return !state.Stopped();
 }

@@ -29,6 +29,17 @@ void ParallelFor(int64_t First, int64_t Last, const std::function<void(int64_t)>
 // Returns True when the loop ran to the end.
 bool ParallelFor(int64_t First, int64_t Last, const std::function<void(int64_t, TLoopState&)>& Body);
 
+// A loop started on the UI thread keeps the UI thread waiting until every
+// iteration is done, so its iterations must never block on the UI thread
+// (Synchronize, a dialog): the call could never return. True on a thread that
+// runs such iterations, the UI thread itself excluded; also within loops
+// nested in them.
+bool UIThreadWaitsForCaller();
+// On such a thread, keeps Proc to run on the UI thread once the loop has
+// ended (before ParallelFor returns there), in the order handed over, and
+// answers True. Elsewhere does nothing and answers False.
+bool DeferToUIThread(std::function<void()> Proc);
+
 // Runs long tasks on threads of its own; Wait() waits for all and raises the
 // first exception a task raised. The destructor waits too.
 class TThreadPool {

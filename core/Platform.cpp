@@ -1,9 +1,12 @@
 #include "core/Platform.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <mutex>
-#include <thread>
 
 #include "core/Exceptions.h"
+#include "core/Parallel.h"
 
 TModalResult ModalResultOf(TMsgDlgBtn Button) {
   switch (Button) {
@@ -43,7 +46,14 @@ QString ButtonCaption(TMsgDlgBtn Button) {
 
 std::unique_ptr<IPrinter> IPlatform::Printer() { throw EVesk(QStringLiteral("No printer is available.")); }
 
-namespace {
+namespace PlatformHeadless {
+
+// The main thread is the one whose thread ID is the process ID, whichever
+// thread first asks for the platform.
+bool OnMainThread() {
+  thread_local const bool onMain = gettid() == getpid();
+  return onMain;
+}
 
 // Used before a real platform is installed (command-line tools, early
 // start-up). Nobody can answer, so dialogs take the answer that commits to
@@ -82,23 +92,32 @@ class THeadlessPlatform final : public IPlatform {
     std::lock_guard lock(FMutex);
     FClipboard = Text;
   }
-  bool IsUIThread() override { return std::this_thread::get_id() == FMainThread; }
+  bool IsUIThread() override { return OnMainThread(); }
   void Synchronize(const std::function<void()>& Proc) override {
     if (IsUIThread()) {
       Proc();
       return;
     }
-    std::lock_guard lock(FUIMutex);
-    Proc();
+    CheckMayWaitForUIThread();
+    RunInPlace(Proc);
   }
-  void Queue(std::function<void()> Proc) override { Synchronize(Proc); }
+  void Queue(std::function<void()> Proc) override {
+    if (IsUIThread())
+      Proc();
+    else
+      RunInPlace(Proc);
+  }
   void ProcessMessages() override {}
 
  private:
+  void RunInPlace(const std::function<void()>& Proc) {
+    std::lock_guard lock(FUIMutex);
+    Proc();
+  }
+
   std::mutex FMutex;
   std::recursive_mutex FUIMutex;
   QString FClipboard;
-  std::thread::id FMainThread = std::this_thread::get_id();
 };
 
 THeadlessPlatform& Headless() {
@@ -106,13 +125,28 @@ THeadlessPlatform& Headless() {
   return platform;
 }
 
-IPlatform* gPlatform = nullptr;
+std::atomic<IPlatform*> gPlatform{nullptr};
 
-}  // namespace
+}  // namespace PlatformHeadless
 
-IPlatform& Platform() { return gPlatform ? *gPlatform : Headless(); }
+IPlatform& Platform() {
+  IPlatform* platform = PlatformHeadless::gPlatform.load(std::memory_order_acquire);
+  return platform ? *platform : PlatformHeadless::Headless();
+}
 
-void SetPlatform(IPlatform* APlatform) { gPlatform = APlatform; }
+void SetPlatform(IPlatform* APlatform) { PlatformHeadless::gPlatform.store(APlatform, std::memory_order_release); }
+
+void CheckMayWaitForUIThread() {
+  if (UIThreadWaitsForCaller())
+    throw EVesk(QStringLiteral(
+        "Internal error: an iteration of a parallel loop that the UI thread waits for asked to wait for the UI thread."));
+}
+
+void RequireUIThread(const char* What) {
+  if (!Platform().IsUIThread())
+    throw EVesk(QStringLiteral("Internal error: %1 belongs to the UI thread and was used on another thread.")
+                    .arg(QLatin1String(What)));
+}
 
 TModalResult MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton) {
   return Platform().MessageDlg(Msg, DlgType, Buttons, DefaultButton);

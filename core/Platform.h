@@ -147,8 +147,11 @@ class IPlatform {
   virtual bool IsUIThread() = 0;
   // Runs Proc on the UI thread and waits for it; an exception raised there is
   // raised again in the caller. Called on the UI thread it runs at once.
+  // Raises EVesk, rather than waiting for ever, when the UI thread is itself
+  // waiting for the caller (an iteration of a parallel loop started on the UI
+  // thread): see CheckMayWaitForUIThread.
   virtual void Synchronize(const std::function<void()>& Proc) = 0;
-  // Runs Proc on the UI thread later, without waiting.
+  // Runs Proc on the UI thread later, without waiting; safe from any thread.
   virtual void Queue(std::function<void()> Proc) = 0;
   // Lets the UI repaint and handle input while work runs on the UI thread.
   virtual void ProcessMessages() = 0;
@@ -161,10 +164,17 @@ class IPlatform {
 // The installed platform. Until one is installed a headless platform answers
 // every dialog with the choice that commits to nothing (Cancel, then No, then
 // the last custom button), cancels file dialogs and runs UI-thread work in
-// place.
+// place, one piece at a time. Its UI thread is the process's main thread.
 IPlatform& Platform();
 // Installs a platform (not owned; nullptr restores the headless one).
 void SetPlatform(IPlatform* APlatform);
+
+// Platforms call this before they block on the UI thread: raises EVesk when
+// the UI thread waits for the calling thread, where blocking would never end.
+void CheckMayWaitForUIThread();
+// Raises EVesk when called off the UI thread; for objects that belong to the
+// UI (and GL) thread and are not locked. What names the object.
+void RequireUIThread(const char* What);
 
 // Convenience wrappers over the installed platform.
 TModalResult MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,

@@ -2,11 +2,50 @@
 
 #include <algorithm>
 
+#include "core/Parallel.h"
 #include "core/Platform.h"
 #include "core/SysUtils.h"
 
 TUpdateUI::TUpdateUI(IProgressBar* AProgressBar, TSetStatusProc ASetStatus, TRenderProc ARenderProc)
-    : FRenderProc(std::move(ARenderProc)), ProgressBar(AProgressBar), SetStatus(std::move(ASetStatus)) {}
+    : ProgressBar(AProgressBar),
+      SetStatus(std::move(ASetStatus)),
+      FRenderProc(std::move(ARenderProc)),
+      FPending(std::make_shared<TPendingPosition>()) {
+  FPending->Bar = AProgressBar;
+}
+
+TUpdateUI::~TUpdateUI() {
+  // A pick-up still queued finds no bar; one running now finishes first.
+  std::lock_guard lock(FPending->Mutex);
+  FPending->Bar = nullptr;
+  FPending->Pending = false;
+}
+
+void TUpdateUI::TPendingPosition::Apply() {
+  std::lock_guard lock(Mutex);
+  Queued = false;
+  if (!Bar || !Pending) return;
+  Pending = false;
+  if (Bar->Position() < 0 || Bar->Position() != Position) Bar->SetPosition(static_cast<int>(Position));
+}
+
+void TUpdateUI::TPendingPosition::Drop() {
+  std::lock_guard lock(Mutex);
+  Pending = false;
+}
+
+TRenderProc TUpdateUI::GetRenderProc() {
+  std::lock_guard lock(FRenderMutex);
+  return FRenderProc;
+}
+
+void TUpdateUI::SetRenderProc(TRenderProc Value) {
+  {
+    std::lock_guard lock(FRenderMutex);
+    std::swap(FRenderProc, Value);
+  }
+  // The old procedure is released here, outside the lock.
+}
 
 void TUpdateUI::Initialise(const QString& StatusText, int Min, int Max) {
   UpdateStatus(StatusText);
@@ -24,22 +63,58 @@ uint16_t TUpdateUI::Percent(float Value, float FinalValue) {
   return static_cast<uint16_t>(std::clamp<int64_t>(Round(p), 0, 100));
 }
 
+int64_t TUpdateUI::BarPosition(int64_t AProgress) const {
+  const int64_t lo = FMin.load(), hi = FMax.load();
+  if (hi == lo) return AProgress >= hi ? 100 : 0;  // an empty range shows full or empty
+  return (AProgress - lo) * 100 / (hi - lo);
+}
+
+namespace UpdateUIGuard {
+// Releases the guard of SetProgress, also when showing the progress raises.
+struct TRelease {
+  std::atomic<int>& Flag;
+  ~TRelease() { Flag.fetch_sub(1); }
+};
+}  // namespace UpdateUIGuard
+
 void TUpdateUI::SetProgress(int64_t AProgress) {
   if (AProgress == FProgress.load(std::memory_order_relaxed)) return;
   int idle = 0;
   if (!Updating.compare_exchange_strong(idle, 1)) return;
-  struct TRelease {
-    std::atomic<int>& Flag;
-    ~TRelease() { Flag.fetch_sub(1); }
-  } release{Updating};
+  UpdateUIGuard::TRelease release{Updating};
   FProgress.store(static_cast<int32_t>(AProgress), std::memory_order_relaxed);
-  const int64_t lo = FMin.load(), hi = FMax.load();
-  int64_t position;
-  if (hi == lo)
-    position = AProgress >= hi ? 100 : 0;  // an empty range shows full or empty
-  else
-    position = (AProgress - lo) * 100 / (hi - lo);
-  SetProgressPosition(position);
+  ShowProgress(AProgress);
+}
+
+void TUpdateUI::StepProgress() {
+  const int64_t progress = static_cast<int64_t>(FProgress.fetch_add(1, std::memory_order_relaxed)) + 1;
+  int idle = 0;
+  if (!Updating.compare_exchange_strong(idle, 1)) return;
+  UpdateUIGuard::TRelease release{Updating};
+  ShowProgress(progress);
+}
+
+// Runs under the guard. Widgets belong to the UI thread, and the UI thread
+// may be waiting for the caller (a parallel loop it started), so a worker
+// never waits for it: it leaves the position, and queues one pick-up when
+// none is outstanding.
+void TUpdateUI::ShowProgress(int64_t AProgress) {
+  const int64_t position = BarPosition(AProgress);
+  if (Platform().IsUIThread()) {
+    FPending->Drop();
+    SetProgressPosition(position);
+    return;
+  }
+  if (!ProgressBar) return;
+  bool queue = false;
+  {
+    std::lock_guard lock(FPending->Mutex);
+    FPending->Position = position;
+    FPending->Pending = true;
+    queue = !FPending->Queued;
+    FPending->Queued = true;
+  }
+  if (queue) Platform().Queue([pending = FPending] { pending->Apply(); });
 }
 
 void TUpdateUI::SetProgressPosition(int64_t Position) {
@@ -67,6 +142,7 @@ void TUpdateUI::ClearStatus() {
 }
 
 void TUpdateUI::FinaliseProgress() {
+  FPending->Drop();
   if (!ProgressBar) return;
   ProgressBar->SetVisible(false);
   ProgressBar->SetPosition(ProgressBar->Min());
@@ -77,6 +153,7 @@ void TUpdateUI::InitialiseProgress(int, int Min, int Max) {
   FMin = Min;
   FMax = Max;
   FProgress = Min;
+  FPending->Drop();
   if (ProgressBar) {
     ProgressBar->SetMin(0);
     ProgressBar->SetMax(100);
@@ -87,39 +164,42 @@ void TUpdateUI::InitialiseProgress(int, int Min, int Max) {
 }
 
 void TUpdateUI::Render() {
-  if (FRenderProc) FRenderProc();
+  const TRenderProc render = GetRenderProc();
+  if (render) render();
 }
 
-void TUpdateUI::StepProgress() { SetProgress(static_cast<int64_t>(FProgress.load()) + 1); }
+void TUpdateUIThread::OnUIThread(const std::function<void()>& Proc) {
+  IPlatform& platform = Platform();
+  if (platform.IsUIThread())
+    Proc();
+  else if (!DeferToUIThread(Proc))
+    platform.Synchronize(Proc);
+}
 
 void TUpdateUIThread::SetProgressPosition(int64_t Position) {
-  Platform().Synchronize([&] { TUpdateUI::SetProgressPosition(Position); });
+  OnUIThread([this, Position] { TUpdateUI::SetProgressPosition(Position); });
 }
 
 void TUpdateUIThread::UpdateStatus(const QString& Text) {
-  Platform().Synchronize([&] { TUpdateUI::UpdateStatus(Text); });
+  OnUIThread([this, Text] { TUpdateUI::UpdateStatus(Text); });
 }
 
 void TUpdateUIThread::SetProgressStyle(TProgressBarStyle Style) {
-  Platform().Synchronize([&] { TUpdateUI::SetProgressStyle(Style); });
+  OnUIThread([this, Style] { TUpdateUI::SetProgressStyle(Style); });
 }
 
 void TUpdateUIThread::ClearStatus() {
-  Platform().Synchronize([&] { TUpdateUI::ClearStatus(); });
+  OnUIThread([this] { TUpdateUI::ClearStatus(); });
 }
 
 void TUpdateUIThread::FinaliseProgress() {
-  Platform().Synchronize([&] { TUpdateUI::FinaliseProgress(); });
+  OnUIThread([this] { TUpdateUI::FinaliseProgress(); });
 }
 
 void TUpdateUIThread::InitialiseProgress(int Step, int Min, int Max) {
-  Platform().Synchronize([&] { TUpdateUI::InitialiseProgress(Step, Min, Max); });
+  OnUIThread([this, Step, Min, Max] { TUpdateUI::InitialiseProgress(Step, Min, Max); });
 }
 
 void TUpdateUIThread::Render() {
-  Platform().Synchronize([&] { TUpdateUI::Render(); });
-}
-
-void TUpdateUIThread::StepProgress() {
-  Platform().Synchronize([&] { TUpdateUI::StepProgress(); });
+  OnUIThread([this] { TUpdateUI::Render(); });
 }

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
+#include <mutex>
 
 #include "core/Platform.h"
 
@@ -30,8 +30,11 @@ decltype(&::FT_Done_Glyph) FT_Done_Glyph = nullptr;
 decltype(&::FT_Glyph_Get_CBox) FT_Glyph_Get_CBox = nullptr;
 }  // namespace FreeType
 
-namespace {
-std::atomic<int> ReferenceCount{0};
+namespace FreeTypeLoader {
+// Guards the count, the module, the path and the entry points: a second user
+// must not see the count raised before the first has bound the entry points.
+std::mutex FreeTypeMutex;
+int ReferenceCount = 0;
 void* Module = nullptr;
 QString LibraryPath;
 
@@ -74,27 +77,36 @@ void Release() {
   BindAll();  // clears every entry point
   LibraryPath.clear();
 }
-}  // namespace
+}  // namespace FreeTypeLoader
 
 int LoadFreeType(const char* Path) {
-  const int count = ++ReferenceCount;
-  if (count != 1) return count;
-  Module = dlopen(Path, RTLD_NOW | RTLD_LOCAL);
-  if (Module) {
-    LibraryPath = QString::fromLocal8Bit(Path);
-    BindAll();
-    if (HasCalledEntryPoints()) return count;
-    Release();
+  {
+    std::lock_guard lock(FreeTypeLoader::FreeTypeMutex);
+    const int count = ++FreeTypeLoader::ReferenceCount;
+    if (count != 1) return count;
+    FreeTypeLoader::Module = dlopen(Path, RTLD_NOW | RTLD_LOCAL);
+    if (FreeTypeLoader::Module) {
+      FreeTypeLoader::LibraryPath = QString::fromLocal8Bit(Path);
+      FreeTypeLoader::BindAll();
+      if (FreeTypeLoader::HasCalledEntryPoints()) return count;
+      FreeTypeLoader::Release();
+    }
+    FreeTypeLoader::ReferenceCount = 0;
   }
-  ReferenceCount = 0;
+  // Outside the lock: the message may wait for the UI thread, which may be
+  // waiting for the lock.
   ShowError(QStringLiteral("Could not load font library"));
   return 0;
 }
 
 void UnloadFreeType() {
-  if (--ReferenceCount > 0) return;
-  Release();
-  ReferenceCount = 0;
+  std::lock_guard lock(FreeTypeLoader::FreeTypeMutex);
+  if (FreeTypeLoader::ReferenceCount <= 0) return;  // not loaded
+  if (--FreeTypeLoader::ReferenceCount > 0) return;
+  FreeTypeLoader::Release();
 }
 
-QString FreeTypePath() { return LibraryPath; }
+QString FreeTypePath() {
+  std::lock_guard lock(FreeTypeLoader::FreeTypeMutex);
+  return FreeTypeLoader::LibraryPath;
+}

@@ -15,9 +15,11 @@ extern const char FreeTypeLibraryName[];
 // Counts a user of the library; the first user loads it from Path and takes
 // the entry points. Answers the new count, or 0 when the library could not be
 // loaded or lacks an entry point the program calls; then the error "Could not
-// load font library" is shown.
+// load font library" is shown. Safe from any thread: a user that is counted
+// finds the entry points bound.
 int LoadFreeType(const char* Path);
-// Releases a user; the last one unloads the library and clears the entry points.
+// Releases a user; the last one unloads the library and clears the entry
+// points. Without a user it does nothing.
 void UnloadFreeType();
 // The path the library was loaded from; empty while it is not loaded.
 QString FreeTypePath();

@@ -53,6 +53,7 @@ QChar CodeCharacter(int Code) {
 void TGLFont::FTInitialise() { FTInitialise(FreeTypeLibraryName); }
 
 void TGLFont::FTInitialise(const char* LibraryPath) {
+  RequireUIThread("The font library start-up");
   if (FFTInitialised || FTAttempted) return;
   FTAttempted = true;
   if (LoadFreeType(LibraryPath) == 0) return;
@@ -67,6 +68,7 @@ void TGLFont::FTInitialise(const char* LibraryPath) {
 }
 
 void TGLFont::FTFinalise() {
+  RequireUIThread("The font library start-up");
   if (FFTInitialised) {
     FreeType::FT_Done_FreeType(FTLibrary);  // also frees every face still open
     UnloadFreeType();
@@ -77,6 +79,7 @@ void TGLFont::FTFinalise() {
 }
 
 TGLFont::TGLFont(const QString& AFontName, const QString& FileName) : FName(AFontName) {
+  RequireUIThread("A glyph font");
   FTInitialise();
   if (!FFTInitialised) return;
   if (!ShaderManager)

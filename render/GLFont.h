@@ -1,6 +1,8 @@
 // A glyph font: one face rasterised by FreeType at 64 pixels, codes 0 to 255,
 // one single-channel texture per glyph, drawn as textured quads through the
-// font program.
+// font program. Fonts and the library start-up belong to the UI thread, which
+// holds the GL context: they are not locked, and making a font or starting or
+// stopping the library elsewhere raises EVesk.
 #pragma once
 
 #include <QString>

@@ -5,14 +5,19 @@
 #include <QFileInfo>
 #include <exception>
 
+#include "core/Platform.h"
 #include "render/GLFont.h"
 
-namespace {
+namespace GLFontRegistry {
 struct TFontRegistry {
   TglFontManager Manager;
   ~TFontRegistry() {
     Manager.Clear();
-    TGLFont::FTFinalise();
+    try {
+      TGLFont::FTFinalise();
+    } catch (const std::exception&) {
+      // The program ended on another thread; the process releases the library.
+    }
   }
 };
 
@@ -22,9 +27,12 @@ TFontRegistry& Registry() {
 }
 
 char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
-}  // namespace
+}  // namespace GLFontRegistry
 
-TglFontManager& FontManager() { return Registry().Manager; }
+TglFontManager& FontManager() {
+  RequireUIThread("The font registry");
+  return GLFontRegistry::Registry().Manager;
+}
 
 void FinaliseFonts() {
   FontManager().Clear();
@@ -34,7 +42,7 @@ void FinaliseFonts() {
 bool TglFontManager::SameFontName(const QString& A, const QString& B) {
   if (A.size() != B.size()) return false;
   for (qsizetype i = 0; i < A.size(); ++i)
-    if (AsciiLower(A.at(i).unicode()) != AsciiLower(B.at(i).unicode())) return false;
+    if (GLFontRegistry::AsciiLower(A.at(i).unicode()) != GLFontRegistry::AsciiLower(B.at(i).unicode())) return false;
   return true;
 }
 

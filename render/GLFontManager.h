@@ -34,7 +34,9 @@ class TglFontManager {
   std::vector<std::shared_ptr<IGLFont>> FFonts;
 };
 
-// The program's font registry, made on first use.
+// The program's font registry, made on first use. It belongs to the UI thread
+// (fonts are made with its GL context current) and is not locked: asking for
+// it on another thread raises EVesk.
 TglFontManager& FontManager();
 // Frees the registry's fonts and stops the font library; at program end, or
 // before the GL context that made the fonts goes away.

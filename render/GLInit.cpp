@@ -3,9 +3,11 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "core/Platform.h"
 #include "render/ShaderManager.h"
 
 void GLInit(TColor Colour) {
+  RequireUIThread("The shader manager");
   // A view drawing into a framebuffer object (an offscreen target, or a
   // widget's own framebuffer) has no back buffer to select.
   GLint framebuffer = 0;

@@ -7,5 +7,5 @@
 // depth test with GL_LEQUAL, smooth shading, clear depth 1, 2-D texturing off,
 // clear colour from the view's colour) and creates the program's shader
 // manager when there is none yet; later views reuse it. Raises EShaderError
-// when a shader program cannot be built.
+// when a shader program cannot be built, and EVesk off the UI thread.
 void GLInit(TColor Colour);

@@ -22,5 +22,7 @@ class IShaderManager {
 };
 
 // The program's one shader manager: empty until the first view initialises
-// its GL context (GLInit), then shared by every view.
+// its GL context (GLInit), then shared by every view. It belongs to the UI
+// thread, where all GL work runs, and is not locked; making it elsewhere
+// raises EVesk.
 extern std::shared_ptr<IShaderManager> ShaderManager;

@@ -1,5 +1,6 @@
 #include "render/ShaderManager.h"
 
+#include "core/Platform.h"
 #include "render/ShaderElement.h"
 #include "render/ShaderFont.h"
 #include "render/ShaderGLNoTransform.h"
@@ -8,6 +9,7 @@
 std::shared_ptr<IShaderManager> ShaderManager;
 
 TShaderManager::TShaderManager() {
+  RequireUIThread("The shader manager");
   FShader[shFont] = TShader::Create<TShaderFont>();
   FShader[shNoTransform] = TShader::Create<TShaderNoTransform>();
   FShader[shVertex] = TShader::Create<TShaderVertex>();

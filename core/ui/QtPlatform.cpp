@@ -7,6 +7,7 @@
 #include <QCommandLinkButton>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,9 +19,14 @@
 #include <QStyle>
 #include <QThread>
 #include <QVBoxLayout>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <memory>
+#include <mutex>
 
 #include "core/Exceptions.h"
+
 
 namespace {
 
@@ -170,7 +176,56 @@ QStringList QtNameFilters(const QString& Filter) {
   return filters;
 }
 
-TQtPlatform::TQtPlatform() = default;
+// Work handed to the UI thread waits in a list of our own, guarded by a
+// mutex, and an event tells the UI thread to run it: the hand-over is then
+// visible to ThreadSanitizer (Qt's event queue is not instrumented), and Qt
+// never copies the caller's closure on the caller's thread.
+class TQtPlatform::TMailbox final : public QObject {
+ public:
+  void Post(std::function<void()> Work) {
+    QEvent* wake = nullptr;
+    {
+      std::lock_guard lock(FMutex);
+      FWork.push_back(std::move(Work));
+      // Made under the lock that event() takes before it looks at it.
+      wake = new QEvent(WorkEvent());
+    }
+    QCoreApplication::postEvent(this, wake);
+  }
+
+ protected:
+  bool event(QEvent* Event) override {
+    // One piece per event, in the order posted; a piece that runs an event
+    // loop of its own (a dialog) lets the next ones run meanwhile, as Qt's
+    // queued calls do.
+    std::function<void()> work;
+    bool isWork = false;
+    {
+      std::lock_guard lock(FMutex);
+      isWork = Event->type() == WorkEvent();
+      if (isWork && !FWork.empty()) {
+        work = std::move(FWork.front());
+        FWork.pop_front();
+      }
+    }
+    if (!isWork) return QObject::event(Event);
+    if (work) work();
+    return true;
+  }
+
+ private:
+  static QEvent::Type WorkEvent() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+  }
+
+  std::mutex FMutex;
+  std::deque<std::function<void()>> FWork;
+};
+
+TQtPlatform::TQtPlatform() {
+  if (QCoreApplication::instance()) FMailbox = std::make_unique<TMailbox>();
+}
 
 TQtPlatform::~TQtPlatform() = default;
 
@@ -257,26 +312,44 @@ bool TQtPlatform::IsUIThread() {
 }
 
 void TQtPlatform::Synchronize(const std::function<void()>& Proc) {
-  if (IsUIThread() || !QCoreApplication::instance()) {
+  if (IsUIThread() || !FMailbox) {
     Proc();
     return;
   }
-  std::exception_ptr error;
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [&] {
-        try {
-          Proc();
-        } catch (...) {
-          error = std::current_exception();
-        }
-      },
-      Qt::BlockingQueuedConnection);
-  if (error) std::rethrow_exception(error);
+  CheckMayWaitForUIThread();
+  // Shared: the UI thread still signals after the caller may have woken.
+  struct TCall {
+    std::mutex Mutex;
+    std::condition_variable Done;
+    bool Finished = false;
+    std::exception_ptr Error;
+  };
+  auto call = std::make_shared<TCall>();
+  FMailbox->Post([call, &Proc] {
+    std::exception_ptr error;
+    try {
+      Proc();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    {
+      std::lock_guard lock(call->Mutex);
+      call->Error = error;
+      call->Finished = true;
+    }
+    call->Done.notify_all();
+  });
+  std::unique_lock lock(call->Mutex);
+  call->Done.wait(lock, [&] { return call->Finished; });
+  if (call->Error) std::rethrow_exception(call->Error);
 }
 
 void TQtPlatform::Queue(std::function<void()> Proc) {
-  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(Proc), Qt::QueuedConnection);
+  if (!FMailbox) {
+    Proc();
+    return;
+  }
+  FMailbox->Post(std::move(Proc));
 }
 
 void TQtPlatform::ProcessMessages() {

@@ -10,6 +10,8 @@ class QWidget;
 
 class TQtPlatform final : public IPlatform {
  public:
+  // Made on the UI thread once the application object exists; without one,
+  // UI-thread work runs in place.
   TQtPlatform();
   ~TQtPlatform() override;
 
@@ -34,8 +36,11 @@ class TQtPlatform final : public IPlatform {
   QPrinter& CurrentPrinter();
 
  private:
+  class TMailbox;
+
   QWidget* Parent() const;
   QWidget* FMainWindow = nullptr;
+  std::unique_ptr<TMailbox> FMailbox;
   std::unique_ptr<QPrinter> FPrinter;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "core/Platform.h"
 #include "tests/support/ScriptedPlatform.h"
 
@@ -38,4 +40,23 @@ TEST_F(HeadlessPlatformTest, DialogsAnswerWithTheChoiceThatCommitsToNothing) {
   QString name;
   EXPECT_FALSE(Platform().OpenDialog(file, names));
   EXPECT_FALSE(Platform().SaveDialog(file, name));
+}
+
+// The headless platform's UI thread is the main thread, also when another
+// thread is the first to ask for the platform.
+TEST_F(HeadlessPlatformTest, UIThreadIsTheMainThreadWhoeverAsksFirst) {
+  bool workerIsUI = true;
+  std::thread worker([&] { workerIsUI = Platform().IsUIThread(); });
+  worker.join();
+  EXPECT_FALSE(workerIsUI);
+  EXPECT_TRUE(Platform().IsUIThread());
+
+  // Off the main thread, UI-thread work runs in place: nobody else could.
+  int ran = 0;
+  std::thread caller([&] {
+    Platform().Synchronize([&] { ++ran; });
+    Platform().Queue([&] { ++ran; });
+  });
+  caller.join();
+  EXPECT_EQ(ran, 2);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/ProgressData.h"
 #include "core/UpdateUI.h"
 #include "tests/support/FakeControls.h"
+#include "tests/support/LoopWorkers.h"
 #include "tests/support/ScriptedPlatform.h"
 
 class UpdateUITest : public ::testing::Test {
@@ -87,7 +89,8 @@ TEST_F(UpdateUITest, ThreadVariantRunsDisplayChangesOnTheUIThread) {
 }
 
 // Many workers report at once: the guard lets one update through at a time
-// and drops the rest, so the bar never sees two writers together.
+// and drops the rest, and the bar, a widget of the UI thread, is only ever
+// touched there.
 class ConcurrencyCheckingBar final : public IProgressBar {
  public:
   int Min() const override { return 0; }
@@ -96,6 +99,7 @@ class ConcurrencyCheckingBar final : public IProgressBar {
   void SetMin(int) override {}
   void SetMax(int) override {}
   void SetPosition(int Value) override {
+    if (!Scripted().IsUIThread()) OffUIThread.fetch_add(1);
     if (FInside.fetch_add(1) != 0) Overlaps.fetch_add(1);
     FPosition = Value;
     std::this_thread::yield();
@@ -107,20 +111,45 @@ class ConcurrencyCheckingBar final : public IProgressBar {
   TProgressBarStyle Style() const override { return pbstNormal; }
   void SetStyle(TProgressBarStyle) override {}
 
-  std::atomic<int> Overlaps{0}, Updates{0};
+  std::atomic<int> Overlaps{0}, Updates{0}, OffUIThread{0};
 
  private:
   std::atomic<int> FInside{0}, FPosition{-1};
 };
 
-TEST_F(UpdateUITest, ProgressGuardUnderParallelCalls) {
-  ConcurrencyCheckingBar bar;
-  TUpdateUI ui(&bar, nullptr, nullptr);
-  ui.InitialiseProgress(1, 0, 100000);
-  std::atomic<int64_t> counter{0};
-  ParallelFor(0, 100000, [&](int64_t) { ui.SetProgress(counter.fetch_add(1) + 1); });
-  EXPECT_EQ(bar.Overlaps.load(), 0);
-  EXPECT_GT(bar.Updates.load(), 0);
+TEST_F(UpdateUITest, ProgressFromLoopWorkersReachesTheBarOnTheUIThreadOnly) {
+  constexpr int64_t Count = 100000;
+  struct Case {
+    const char* Name;
+    bool Threaded;
+    bool Step;
+  } cases[] = {{"TUpdateUI, SetProgress", false, false},
+               {"TUpdateUI, StepProgress", false, true},
+               {"TUpdateUIThread, SetProgress", true, false},
+               {"TUpdateUIThread, StepProgress", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ConcurrencyCheckingBar bar;
+    std::unique_ptr<TUpdateUI> ui = c.Threaded ? std::make_unique<TUpdateUIThread>(&bar, nullptr, nullptr)
+                                               : std::make_unique<TUpdateUI>(&bar, nullptr, nullptr);
+    ui->InitialiseProgress(1, 0, Count);
+    std::atomic<int64_t> counter{0};
+    const bool onWorkers = ParallelForOnWorkers(Count, [&](int64_t) {
+      if (c.Step)
+        ui->StepProgress();
+      else
+        ui->SetProgress(counter.fetch_add(1) + 1);
+    });
+    Scripted().ProcessMessages();  // the UI thread takes what workers left
+    EXPECT_EQ(bar.OffUIThread.load(), 0);
+    EXPECT_EQ(bar.Overlaps.load(), 0);
+    EXPECT_GT(bar.Updates.load(), 0);
+    // Steps from many threads are all counted.
+    if (c.Step) {
+      EXPECT_EQ(ui->GetProgress(), Count);
+    }
+    if (!onWorkers) GTEST_SKIP() << "no loop worker joined";
+  }
 }
 
 TEST(ProgressData, MovesForwardOnlyWithinItsRange) {

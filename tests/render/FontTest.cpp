@@ -3,14 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <atomic>
+#include <barrier>
+#include <functional>
+#include <thread>
+#include <vector>
 
+#include "core/Exceptions.h"
 #include "core/HelperVCL.h"
 #include "core/Stream.h"
 #include "render/FreeType.h"
 #include "render/GLFont.h"
 #include "render/GLFontData.h"
 #include "render/GLFontManager.h"
+#include "render/GLInit.h"
 #include "render/GLText.h"
+#include "render/IShaderManager.h"
 #include "tests/render/GLTestFixture.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
@@ -168,4 +176,57 @@ TEST_F(FontTest, FontSettingsStoreSizeAndNameByFileVersion) {
     EXPECT_EQ(read.GetFontName(), Face);
   }
   EXPECT_EQ(TGLFontData().GetFontName(), QStringLiteral("Tahoma"));
+}
+
+// Users of the library on many threads at once: each one that is counted
+// finds the entry points bound, and the last one out unloads the library.
+TEST_F(FontTest, LibraryLoadsOnceForUsersOnManyThreads) {
+  FinaliseFonts();
+  constexpr int Threads = 8, Rounds = 25;
+  for (int round = 0; round < Rounds; ++round) {
+    std::barrier allLoaded(Threads);
+    std::atomic<int> unbound{0}, refused{0};
+    std::vector<std::thread> users;
+    for (int t = 0; t < Threads; ++t)
+      users.emplace_back([&] {
+        if (LoadFreeType(FreeTypeLibraryName) <= 0) refused.fetch_add(1);
+        if (!FreeType::FT_Init_FreeType || !FreeType::FT_Load_Char) unbound.fetch_add(1);
+        allLoaded.arrive_and_wait();
+        UnloadFreeType();
+      });
+    for (std::thread& user : users) user.join();
+    ASSERT_EQ(refused.load(), 0) << "round " << round;
+    ASSERT_EQ(unbound.load(), 0) << "round " << round;
+    ASSERT_TRUE(FreeTypePath().isEmpty()) << "round " << round;
+  }
+  EXPECT_EQ(FreeType::FT_Init_FreeType, nullptr);
+}
+
+// Fonts, the font registry and the shader manager belong to the UI thread,
+// which holds the GL context; another thread is refused before it touches
+// anything.
+TEST(GLThreadObjects, OtherThreadsAreRefused) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Use;
+  } cases[] = {
+      {"font registry", [] { FontManager(); }},
+      {"font library start-up", [] { TGLFont::FTInitialise(); }},
+      {"glyph font", [] { TGLFont font(QStringLiteral("DejaVu Sans"), QStringLiteral("/no/such/font.ttf")); }},
+      {"shader manager", [] { GLInit(0); }},
+  };
+  for (const Case& c : cases) {
+    bool refused = false;
+    std::thread other([&] {
+      try {
+        c.Use();
+      } catch (const EVesk&) {
+        refused = true;
+      }
+    });
+    other.join();
+    EXPECT_TRUE(refused) << c.Name;
+  }
+  EXPECT_FALSE(TGLFont::FTInitialised());
+  EXPECT_EQ(ShaderManager, nullptr);
 }

@@ -30,6 +30,7 @@ void TScriptedPlatform::AnswerSave(const QString& FileName) {
 
 void TScriptedPlatform::Reset() {
   std::lock_guard lock(FMutex);
+  FQueue.clear();  // work an earlier test queued and never handled
   FPrintJobs.clear();
   FAnswers.clear();
   FTaskAnswers.clear();
@@ -138,6 +139,8 @@ void TScriptedPlatform::Synchronize(const std::function<void()>& Proc) {
     Proc();
     return;
   }
+  // Where the real platform would wait for ever, this one fails as well.
+  CheckMayWaitForUIThread();
   std::unique_lock lock(FMutex);
   if (!FPumping) {
     // Nobody serves the UI thread: run here, one call at a time.
@@ -170,10 +173,28 @@ void TScriptedPlatform::Queue(std::function<void()> Proc) {
     Proc();
     return;
   }
-  Synchronize(Proc);
+  // As on the real platform, queued work waits for the UI thread to handle
+  // it (RunOnWorker's loop, ProcessMessages), never running on the caller.
+  std::lock_guard lock(FMutex);
+  FQueue.push_back([this, Proc = std::move(Proc)] {
+    Proc();
+    ++FUIThreadCalls;
+  });
+  FChanged.notify_all();
 }
 
-void TScriptedPlatform::ProcessMessages() {}
+void TScriptedPlatform::ProcessMessages() {
+  if (!IsUIThread()) return;
+  std::unique_lock lock(FMutex);
+  while (!FQueue.empty()) {
+    auto job = std::move(FQueue.front());
+    FQueue.pop_front();
+    lock.unlock();
+    job();
+    lock.lock();
+    FChanged.notify_all();
+  }
+}
 
 void TScriptedPlatform::RunOnWorker(const std::function<void()>& Work) {
   bool finished = false;

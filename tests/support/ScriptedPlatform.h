@@ -1,5 +1,7 @@
 // The platform layer of the tests: dialogs take scripted answers and are
-// recorded; UI-thread calls run on the test's main thread.
+// recorded; UI-thread calls run on the test's main thread. Synchronize runs
+// on the caller while nobody serves the UI thread (outside RunOnWorker), but
+// queued work always waits for the main thread (ProcessMessages).
 #pragma once
 
 #include <QString>
@@ -53,7 +55,8 @@ class TScriptedPlatform final : public IPlatform {
   std::vector<TAskedDialog> Asked();
   bool AllAnswered();
 
-  // Runs Work on a worker thread while this thread serves its UI-thread calls.
+  // Runs Work on a worker thread while this thread serves its UI-thread calls
+  // and queued work.
   void RunOnWorker(const std::function<void()>& Work);
   // How many procedures ran through Synchronize or Queue on the UI thread.
   int UIThreadCalls() const { return FUIThreadCalls; }

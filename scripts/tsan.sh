@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Builds the test suite with ThreadSanitizer in a build folder of its own and
+# runs every test case as a process of its own under it (widget and GL tests
+# under a virtual X server). A test case with a data race, a lock-order
+# inversion or a deadlock fails. CI does not run this: run it whenever code
+# that threads touch changes. Options: -j <jobs> (3 unless given; also the
+# build's unless CMAKE_BUILD_PARALLEL_LEVEL is set) and -R <regex> to pick
+# test cases ("Suite.Case").
+#
+# oneTBB, Qt and the other system libraries are not instrumented. A parallel
+# loop's hand-over to oneTBB's workers is annotated under __SANITIZE_THREAD__
+# (core/Parallel.cpp); scripts/tsan.supp names only such libraries, never our
+# code.
+set -euo pipefail
+
+# Runs one "program<TAB>case" line (from the list made below) and keeps its
+# output when the case fails or ThreadSanitizer reports anything.
+if [[ "${1:-}" == "--one-case" ]]; then
+  program=${2%%$'\t'*}
+  case=${2#*$'\t'}
+  log="$VESK_TSAN_RUNTIME/failed/$(basename "$program").$case.log"
+  if ! timeout "$VESK_TSAN_CASE_TIMEOUT" "$program" --gtest_filter="$case" >"$log" 2>&1 ||
+    grep -q "WARNING: ThreadSanitizer" "$log"; then
+    echo "FAILED $case ($(basename "$program"))"
+  else
+    rm -f "$log"
+  fi
+  exit 0
+fi
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=3
+pattern=
+case_timeout=900
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    -j) jobs=$2; shift 2 ;;
+    -j*) jobs=${1#-j}; shift ;;
+    -R) pattern=$2; shift 2 ;;
+    *) echo "usage: $0 [-j jobs] [-R regex of test cases]" >&2; exit 2 ;;
+  esac
+done
+"$root/scripts/install-deps.sh" --test
+build="${VESK_TSAN_BUILD_DIR:-$root/build/tsan}"
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=OFF -DVESK_BUILD_TESTS=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" -DCMAKE_C_FLAGS="-fsanitize=thread" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}"
+
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+trap 'rm -rf "$runtime"' EXIT
+export XDG_RUNTIME_DIR="$runtime"
+export FIREBIRD_LOCK="$runtime/firebird"
+export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:second_deadlock_stack=1:history_size=4:${TSAN_OPTIONS:-}"
+export QT_QPA_PLATFORM=xcb
+
+# Every test case of every test program, one "program<TAB>case" per line.
+cases="$runtime/cases"
+: >"$cases"
+while IFS= read -r program; do
+  "$program" --gtest_list_tests | awk -v p="$program" '
+    /^[^ ]/ { suite = $1 }
+    /^  [^ ]/ { print p "\t" suite $1 }' >>"$cases"
+done < <(find "$build/tests" -type f -perm -u+x -name 'vesk_*_tests' | sort)
+if [[ -n "$pattern" ]]; then
+  grep -E -- "$pattern" "$cases" >"$cases.selected" || true
+  mv "$cases.selected" "$cases"
+fi
+total=$(wc -l <"$cases")
+
+# One process per test case: each case starts with a clean race detector.
+# After a test has started an outside program (QProcess) the detector can
+# lose track of later locking in that process and report races that are
+# none; that stays within the one case.
+mkdir -p "$runtime/failed"
+export VESK_TSAN_RUNTIME="$runtime" VESK_TSAN_CASE_TIMEOUT="$case_timeout"
+echo "Running $total test cases under ThreadSanitizer, $jobs at a time"
+# A process under ThreadSanitizer needs the address-space layout it was
+# built for; without randomisation newer kernels cannot place mappings where
+# it cannot shadow them.
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  setarch "$(uname -m)" -R \
+  xargs -P "$jobs" -n 1 -d '\n' "$root/scripts/tsan.sh" --one-case <"$cases"
+
+failed=$(find "$runtime/failed" -name '*.log' | wc -l)
+for log in "$runtime/failed"/*.log; do
+  [[ -e "$log" ]] || continue
+  echo "=== $(basename "$log" .log)"
+  cat "$log"
+done
+echo "$((total - failed)) of $total test cases clean under ThreadSanitizer"
+[[ $failed -eq 0 ]]
