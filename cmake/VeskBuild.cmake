@@ -2,6 +2,7 @@
 
 option(VESK_UNITY "Compile each library and test program in unity batches" ON)
 set(VESK_UNITY_BATCH 8 CACHE STRING "Average number of sources in one unity batch")
+option(VESK_PCH "Precompiled headers for the targets that ask for them" ON)
 
 # ccache, keyed independently of the clone's folder: paths under the source
 # root are hashed relative to it, the working directory is not hashed, and
@@ -130,7 +131,7 @@ function(vesk_add_library name)
   add_library(${name} STATIC ${sources} ${headers})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  if(ARG_PCH)
+  if(ARG_PCH AND VESK_PCH)
     # Named from the source root, not by absolute path, so the generated
     # header is the same in every clone.
     target_precompile_headers(${name} PRIVATE [["cmake/pch_qt.h"]])
