@@ -118,7 +118,10 @@ function(_vesk_unity_build target)
     file(REMOVE ${stale})
   endif()
   target_sources(${target} PRIVATE ${unity_sources})
-  set_source_files_properties(${unity_sources} PROPERTIES SKIP_AUTOGEN ON)
+  # GCC warns about a class using a type of an anonymous namespace when the
+  # class is in an included file, as a header's would be; in a batch that is
+  # every member but the file's own rules are those of a .cpp.
+  set_source_files_properties(${unity_sources} PROPERTIES SKIP_AUTOGEN ON COMPILE_OPTIONS -Wno-subobject-linkage)
 endfunction()
 
 # vesk_add_library(<name> [DEPS ...] [PCH])
