@@ -2,7 +2,11 @@
 
 option(VESK_UNITY "Compile each library and test program in unity batches" ON)
 set(VESK_UNITY_BATCH 8 CACHE STRING "Average number of sources in one unity batch")
-option(VESK_PCH "Precompiled headers for the targets that ask for them" ON)
+# Off: with unity batches a precompiled header costs more than it saves (one
+# 130 MB header per target to build, store and hash, for a handful of
+# sources). Measured on core and exchange with their tests, cold:
+# 287 CPU-s with it, 209 without.
+option(VESK_PCH "Precompiled headers for the targets that ask for them" OFF)
 
 # ccache, keyed independently of the clone's folder: paths under the source
 # root are hashed relative to it, the working directory is not hashed, and
@@ -12,7 +16,7 @@ option(VESK_PCH "Precompiled headers for the targets that ask for them" ON)
 find_program(CCACHE_PROGRAM ccache)
 find_program(ENV_PROGRAM env)
 if(CCACHE_PROGRAM AND ENV_PROGRAM)
-  set(launcher ${ENV_PROGRAM} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+  set(launcher ${ENV_PROGRAM} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=15G
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime,locale
       ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
