@@ -34,8 +34,9 @@ endif()
 
 # Link-time optimisation for release builds (the program and the benchmarks),
 # so small helpers defined in .cpp files inline across files.
+# (Checked only where a release build can happen: the check costs seconds.)
 include(CheckIPOSupported)
-if(NOT DEFINED VESK_IPO_SUPPORTED)
+if(NOT DEFINED VESK_IPO_SUPPORTED AND (CMAKE_CONFIGURATION_TYPES OR CMAKE_BUILD_TYPE STREQUAL "Release"))
   check_ipo_supported(RESULT ipo_supported OUTPUT ipo_output LANGUAGES C CXX)
   set(VESK_IPO_SUPPORTED ${ipo_supported} CACHE INTERNAL "Link-time optimisation works")
   if(NOT ipo_supported)

@@ -126,6 +126,7 @@ def main():
     env = dict(os.environ)
     env.pop("GTEST_TOTAL_SHARDS", None)
     env.pop("GTEST_SHARD_INDEX", None)
+    env.update(GTEST_COLOR="no", GTEST_BRIEF="0")  # the lines read here, plain
     shard_env = dict(env)
     if count > 1:
         shard_env["GTEST_TOTAL_SHARDS"] = str(count)
