@@ -1,12 +1,29 @@
 # Shared build settings for every Vesk TD target.
 
+option(VESK_UNITY "Compile each library and test program in unity batches" ON)
+set(VESK_UNITY_BATCH 8 CACHE STRING "Average number of sources in one unity batch")
+# Off: with unity batches a precompiled header costs more than it saves (one
+# 130 MB header per target to build, store and hash, for a handful of
+# sources). Measured on core and exchange with their tests, cold:
+# 287 CPU-s with it, 209 without.
+option(VESK_PCH "Precompiled headers for the targets that ask for them" OFF)
+
+# ccache, keyed independently of the clone's folder: paths under the source
+# root are hashed relative to it, the working directory is not hashed, and
+# -ffile-prefix-map (below) takes the folder out of debug info and __FILE__.
+# The settings travel with the launcher, so every build of this tree uses
+# them whoever runs it and whatever their ccache.conf says about them.
 find_program(CCACHE_PROGRAM ccache)
-if(CCACHE_PROGRAM)
-  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+find_program(ENV_PROGRAM env)
+if(CCACHE_PROGRAM AND ENV_PROGRAM)
+  set(launcher ${ENV_PROGRAM} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=15G
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime,locale
+      ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
-add_compile_options(-Wall -Wextra)
+add_compile_options(-Wall -Wextra -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
 # Qt's emit/signals/slots keywords clash with oneTBB's headers.
 add_compile_definitions(QT_NO_KEYWORDS GL_GLEXT_PROTOTYPES)
 
@@ -25,7 +42,104 @@ if(VESK_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# vesk_add_library(<name> <folder> [PUBLIC_DEPS ...] [PCH])
+# Link-time optimisation for release builds (the program and the benchmarks),
+# so small helpers defined in .cpp files inline across files.
+# (Checked only where a release build can happen: the check costs seconds.)
+include(CheckIPOSupported)
+if(NOT DEFINED VESK_IPO_SUPPORTED AND (CMAKE_CONFIGURATION_TYPES OR CMAKE_BUILD_TYPE STREQUAL "Release"))
+  check_ipo_supported(RESULT ipo_supported OUTPUT ipo_output LANGUAGES C CXX)
+  set(VESK_IPO_SUPPORTED ${ipo_supported} CACHE INTERNAL "Link-time optimisation works")
+  if(NOT ipo_supported)
+    message(STATUS "No link-time optimisation: ${ipo_output}")
+  endif()
+endif()
+if(VESK_IPO_SUPPORTED)
+  set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+endif()
+
+# vesk_unity_build(<target>)
+# With VESK_UNITY, compiles the target's .cpp files in batches: each batch is
+# a generated source in the build tree that includes its members by their
+# path from the source root ("core/Stream.cpp"), so the generated text, and
+# with it the compiler cache key, is the same in every clone. Batches are cut
+# where a member's name hashes to a boundary, so adding or removing a file
+# changes only its own batch. Files with compile settings of their own
+# (COMPILE_DEFINITIONS, COMPILE_OPTIONS, ...) or SKIP_UNITY_BUILD_INCLUSION
+# are compiled alone. Runs at the end of the calling folder's CMakeLists.txt,
+# after its set_source_files_properties calls.
+function(vesk_unity_build target)
+  # A deferred call reads its arguments when it runs: pass the name as text.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _vesk_unity_build [[${target}]])")
+endfunction()
+
+function(_vesk_unity_build target)
+  if(NOT VESK_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(members)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE)
+    if(NOT path MATCHES "\\.cpp$")
+      continue()
+    endif()
+    set(alone FALSE)
+    foreach(property SKIP_UNITY_BUILD_INCLUSION COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS
+                     INCLUDE_DIRECTORIES HEADER_FILE_ONLY)
+      get_source_file_property(value ${source} ${property})
+      if(value)
+        set(alone TRUE)
+      endif()
+    endforeach()
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+    if(NOT alone AND NOT relative MATCHES "^\\.\\.")
+      list(APPEND members ${relative})
+    endif()
+  endforeach()
+  list(SORT members)
+  list(LENGTH members count)
+  if(count LESS 2)
+    return()
+  endif()
+
+  math(EXPR half "(${VESK_UNITY_BATCH} + 1) / 2")
+  math(EXPR most "${VESK_UNITY_BATCH} * 2")
+  set(batch 0)
+  set(size 0)
+  set(text "")
+  set(unity_sources)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+  list(GET members -1 last)
+  foreach(member IN LISTS members)
+    string(APPEND text "#include \"${member}\"\n")
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/${member} PROPERTIES HEADER_FILE_ONLY ON)
+    math(EXPR size "${size} + 1")
+    string(MD5 hash ${member})
+    string(SUBSTRING ${hash} 0 6 hash)
+    math(EXPR hash "0x${hash} % ${half}")
+    if((size GREATER_EQUAL half AND hash EQUAL 0) OR size GREATER_EQUAL most OR member STREQUAL last)
+      set(unity ${dir}/unity_${batch}.cpp)
+      file(CONFIGURE OUTPUT ${unity} CONTENT "// Generated by cmake/VeskBuild.cmake.\n${text}" @ONLY)
+      list(APPEND unity_sources ${unity})
+      math(EXPR batch "${batch} + 1")
+      set(size 0)
+      set(text "")
+    endif()
+  endforeach()
+  # Batches left over from a larger file list would be stale: remove them.
+  file(GLOB stale ${dir}/unity_*.cpp)
+  list(REMOVE_ITEM stale ${unity_sources})
+  if(stale)
+    file(REMOVE ${stale})
+  endif()
+  target_sources(${target} PRIVATE ${unity_sources})
+  # GCC warns about a class using a type of an anonymous namespace when the
+  # class is in an included file, as a header's would be; in a batch that is
+  # every member but the file's own rules are those of a .cpp.
+  set_source_files_properties(${unity_sources} PROPERTIES SKIP_AUTOGEN ON COMPILE_OPTIONS -Wno-subobject-linkage)
+endfunction()
+
+# vesk_add_library(<name> [DEPS ...] [PCH])
 # Builds a static library from every .cpp in the folder (not recursing into
 # sub-folders, which hold their own libraries).
 function(vesk_add_library name)
@@ -35,7 +149,10 @@ function(vesk_add_library name)
   add_library(${name} STATIC ${sources} ${headers})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  if(ARG_PCH)
-    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_qt.h)
+  if(ARG_PCH AND VESK_PCH)
+    # Named from the source root, not by absolute path, so the generated
+    # header is the same in every clone.
+    target_precompile_headers(${name} PRIVATE [["cmake/pch_qt.h"]])
   endif()
+  vesk_unity_build(${name})
 endfunction()

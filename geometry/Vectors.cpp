@@ -3,7 +3,7 @@
 #include <algorithm>
 
 namespace {
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kPlanEpsilon = 1e-5;
 }  // namespace
 
@@ -119,7 +119,7 @@ bool ContainsElevation(std::span<const TCoOrd> A, double Elevation) {
 }
 
 bool InElevationRange(std::span<const TCoOrd> A, double Elevation) {
-  double lowest = kInf, highest = -kInf;
+  double lowest = kInfinity, highest = -kInfinity;
   for (const TCoOrd& p : A) {
     lowest = std::min(lowest, p.z);
     highest = std::max(highest, p.z);

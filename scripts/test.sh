@@ -2,14 +2,33 @@
 # Installs what is missing, builds the test build (AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs the whole suite headless. Widget tests
 # run under a virtual X server; OpenGL tests render through EGL or that server.
+# Arguments go to ctest. VESK_JOBS limits the parallel jobs of the build and
+# of the suite (default: every core). Prints ccache's hit rate and the wall
+# times of the build and of the suite.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" --test
 build="${VESK_TEST_BUILD_DIR:-$root/build/test}"
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+jobs="${VESK_JOBS:-$(nproc)}"
+
+# The same compile flags whoever runs this, so every clone shares the
+# compiler cache (its settings come with the launcher, cmake/VeskBuild.cmake).
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
+mkdir -p "$build"
+export CCACHE_STATSLOG="$build/ccache-stats.log"
+rm -f "$CCACHE_STATSLOG"
+start=$(date +%s.%N)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON -DVESK_BUILD_TESTS=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
-cmake --build "$build"
+  -DCMAKE_CXX_FLAGS= -DCMAKE_C_FLAGS= -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" >/dev/null
+cmake --build "$build" -j "$jobs"
+built=$(date +%s.%N)
+if [[ -s "$CCACHE_STATSLOG" ]] && command -v ccache >/dev/null; then
+  ccache --show-log-stats | awk '/^ *Hits:/ { hits = $2; total = $4 }
+    END { if (total > 0) printf "ccache: %d of %d compilations from the cache (%.1f %% hits)\n", hits, total, 100 * hits / total }'
+else
+  echo "ccache: nothing compiled"
+fi
+unset CCACHE_STATSLOG
 
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
@@ -23,10 +42,16 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:${
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=xcb
-jobs=$(nproc)
 cd "$build"
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   ctest --output-on-failure --timeout 600 -j "$jobs" "$@" || status=$?
+finished=$(date +%s.%N)
 rm -rf "$runtime"
+if [[ $status -ne 0 && -f Testing/Temporary/LastTest.log ]]; then
+  echo "Failed cases:"
+  grep -h '^vesk-test: \(FAILED\|ERROR\)' Testing/Temporary/LastTest.log | sed 's/^vesk-test: /  /' || true
+fi
+awk -v s="$start" -v b="$built" -v f="$finished" -v j="$jobs" \
+  'BEGIN { printf "Wall time: build %.0f s, suite %.0f s (%d jobs)\n", b - s, f - b, j }'
 exit $status

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr TProjectionParameters WGS84{6378137.0, 298.257223563};
+constexpr TProjectionParameters WGS84Parameters{6378137.0, 298.257223563};
 
 // A lookup that knows one ellipsoid and counts its calls.
 struct TLookup {
@@ -18,7 +18,7 @@ struct TLookup {
   TGetProjectionParams Function() {
     return [this](const QString& Name) {
       ++Calls;
-      return Name == QLatin1String("WGS 84") ? WGS84 : TProjectionParameters{};
+      return Name == QLatin1String("WGS 84") ? WGS84Parameters : TProjectionParameters{};
     };
   }
 };

@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""Runs one shard of a GoogleTest program as one CTest test.
+
+    run_gtest_shard.py --shard INDEX/COUNT --case-timeout SECONDS -- PROGRAM [ARGS...]
+
+The program runs the cases of its shard (GoogleTest's own sharding: case i
+belongs to shard i % COUNT) in one process, so the suite pays for one
+process start per shard instead of one per case. The output goes through
+unchanged. A case that runs longer than the case timeout is killed, and a
+case that ends the process (a crash, a sanitizer report, exit()) is reported
+by name; either way the program is started again on the cases of the shard
+that have not run yet, so one broken case hides no other. At the end a
+summary names every failed case ("vesk-test: FAILED Suite.Case ..."), and the
+exit status is non-zero when a case failed or the program reported an error
+after its last case (LeakSanitizer's leak report, for instance).
+
+GTEST_FILTER in the environment narrows every shard as usual.
+"""
+
+import argparse
+import os
+import queue
+import re
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+RUN = re.compile(r"^\[ RUN      \] (\S+)")
+END = re.compile(r"^\[ +(OK|FAILED|SKIPPED) +\] ([^\s,]+)")
+
+child = None
+
+
+def stop_child(*_):
+    if child is not None and child.poll() is None:
+        try:
+            os.killpg(child.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    sys.exit(1)
+
+
+def list_cases(program, args, env, index, count):
+    """The shard's cases in running order: GoogleTest lists the cases that
+    match the filter, and case i of those that will run (not disabled) goes
+    to shard i % count."""
+    out = subprocess.run([program, *args, "--gtest_list_tests"], env=env, stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL, text=True, errors="replace", check=False).stdout
+    cases, suite = [], None
+    for line in out.splitlines():
+        if not line.strip() or line.startswith("Running main()"):
+            continue
+        if not line.startswith(" "):
+            suite = line.split("#")[0].strip()
+        elif suite:
+            case = line.split("#")[0].strip()
+            disabled = (suite.startswith("DISABLED_") or "/DISABLED_" in suite
+                        or case.startswith("DISABLED_"))
+            if not disabled:
+                cases.append(suite + case)
+    return [case for i, case in enumerate(cases) if i % count == index]
+
+
+def run_once(program, args, env, case_timeout, results):
+    """Runs the program once. Returns (exit status, case cut short or None, why)."""
+    global child
+    child = subprocess.Popen([program, *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             stdin=subprocess.DEVNULL, start_new_session=True)
+    lines = queue.Queue()
+
+    def read():
+        for raw in iter(child.stdout.readline, b""):
+            lines.put(raw)
+        lines.put(None)
+
+    threading.Thread(target=read, daemon=True).start()
+    current, started, failed, report_after_cases = None, None, 0, False
+    while True:
+        wait = None if current is None else max(0.0, started + case_timeout - time.monotonic())
+        try:
+            raw = lines.get(timeout=wait)
+        except queue.Empty:
+            os.killpg(child.pid, signal.SIGKILL)
+            child.wait()
+            return child.returncode, current, "timed out after %d s" % case_timeout
+        if raw is None:
+            break
+        sys.stdout.buffer.write(raw)
+        sys.stdout.buffer.flush()
+        line = raw.decode("utf-8", "replace").rstrip("\r\n")
+        match = RUN.match(line)
+        if match:
+            current, started = match.group(1), time.monotonic()
+            continue
+        match = END.match(line)
+        if match and match.group(2) == current:
+            results[current] = match.group(1)
+            failed += match.group(1) == "FAILED"
+            current = None
+        elif current is None and "ERROR: " in line and "Sanitizer" in line:
+            report_after_cases = True
+    status = child.wait()
+    if current is not None:
+        why = "ended the program (exit status %d)" % status if status >= 0 else "killed by signal %d" % -status
+        return status, current, why
+    if report_after_cases:
+        return status, None, "a sanitizer reported an error after the last case (see above)"
+    if status != 0 and not failed:
+        return status, None, "the program ended with exit status %d after its cases ran (see above)" % status
+    return status, None, None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--shard", default="0/1")
+    parser.add_argument("--case-timeout", type=float, default=300)
+    parser.add_argument("program")
+    parser.add_argument("args", nargs=argparse.REMAINDER)
+    options = parser.parse_args()
+    signal.signal(signal.SIGTERM, stop_child)
+    signal.signal(signal.SIGINT, stop_child)
+
+    index, count = (int(part) for part in options.shard.split("/"))
+    env = dict(os.environ)
+    env.pop("GTEST_TOTAL_SHARDS", None)
+    env.pop("GTEST_SHARD_INDEX", None)
+    env.update(GTEST_COLOR="no", GTEST_BRIEF="0")  # the lines read here, plain
+    shard_env = dict(env)
+    if count > 1:
+        shard_env["GTEST_TOTAL_SHARDS"] = str(count)
+        shard_env["GTEST_SHARD_INDEX"] = str(index)
+    args = [arg for arg in options.args if arg != "--"]
+
+    results = {}     # case -> OK, FAILED, SKIPPED or the reason it was cut short
+    errors = []
+    all_cases = None
+    run_args, run_env = args, shard_env
+    while True:
+        status, case, why = run_once(options.program, run_args, run_env, options.case_timeout, results)
+        if case is None:
+            if why:
+                errors.append(why)
+            break
+        results[case] = why
+        print("\nvesk-test: %s %s; running the shard's remaining cases" % (case, why), flush=True)
+        if all_cases is None:
+            all_cases = list_cases(options.program, args, env, index, count)
+        remaining = [name for name in all_cases if name not in results]
+        if not remaining:
+            break
+        # The remaining cases by name, without sharding (which would split them again).
+        run_env = env
+        run_args = [arg for arg in args if not arg.startswith("--gtest_filter")]
+        run_args.append("--gtest_filter=" + ":".join(remaining))
+
+    failed = [name for name, result in results.items() if result not in ("OK", "SKIPPED")]
+    passed = sum(1 for result in results.values() if result == "OK")
+    print("\nvesk-test: %s shard %d/%d: %d cases, %d passed, %d failed" %
+          (os.path.basename(options.program), index, count, len(results), passed, len(failed)))
+    for name in failed:
+        reason = "" if results[name] == "FAILED" else " (%s)" % results[name]
+        print("vesk-test: FAILED %s%s" % (name, reason))
+    for error in errors:
+        print("vesk-test: ERROR %s" % error)
+    sys.stdout.flush()
+    return 1 if failed or errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
