@@ -42,10 +42,22 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:${
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=xcb
+# One virtual display for every widget and GL test. Xvfb picks a free display
+# number itself (-displayfd), so suites running side by side never share or
+# take down each other's display, as xvfb-run -a can when started together.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$runtime/display" 2>"$runtime/xvfb.log" &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+for _ in $(seq 200); do
+  [[ -s "$runtime/display" ]] && break
+  kill -0 $xvfb 2>/dev/null || { cat "$runtime/xvfb.log" >&2; echo "The virtual display did not start." >&2; exit 1; }
+  sleep 0.05
+done
+export DISPLAY=":$(head -n1 "$runtime/display")"
 cd "$build"
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-  ctest --output-on-failure --timeout 600 -j "$jobs" "$@" || status=$?
+ctest --output-on-failure --timeout 600 -j "$jobs" "$@" || status=$?
+kill $xvfb 2>/dev/null || true
 finished=$(date +%s.%N)
 rm -rf "$runtime"
 if [[ $status -ne 0 && -f Testing/Temporary/LastTest.log ]]; then
