@@ -44,11 +44,6 @@ class TTagExtend : public IListGridExtend {
   bool Active = false;
 };
 
-QByteArray ReadAll(const QString& FileName) {
-  QFile file(FileName);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 class ListDataClipboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -185,8 +180,8 @@ TEST_F(ListDataClipboardTest, ExportWritesOneLinePerItem) {
   old.close();
   List->ExportASCII(ascii);
   List->ExportCSV(csv);
-  EXPECT_EQ(ReadAll(ascii), QByteArray("1 2 3\r\n4.5 -6 0\r\n"));
-  EXPECT_EQ(ReadAll(csv), QByteArray("1,2,3\r\n4.5,-6,0\r\n"));
+  EXPECT_EQ(ReadFileBytes(ascii), QByteArray("1 2 3\r\n4.5 -6 0\r\n"));
+  EXPECT_EQ(ReadFileBytes(csv), QByteArray("1,2,3\r\n4.5,-6,0\r\n"));
 
   // A file that cannot be created: the user is told, nothing is raised.
   Scripted().Answer(mrOk);

@@ -60,11 +60,6 @@ class TPairList : public TListEdit<TPair> {
   std::vector<TPair> Pairs() const { return ToVector(); }
 };
 
-QByteArray ReadAll(const QString& FileName) {
-  QFile file(FileName);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 class ListEditTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -159,14 +154,14 @@ TEST_F(ListEditTest, ExportWritesOneLinePerRecord) {
   List.Delete(2);
   List.ExportCSV(dir.File(QStringLiteral("pairs.csv")));
   List.ExportASCII(dir.File(QStringLiteral("pairs.txt")));
-  EXPECT_EQ(ReadAll(dir.File(QStringLiteral("pairs.csv"))), QByteArray("1,10\r\n2,20\r\n")) << "no empty lines";
-  EXPECT_EQ(ReadAll(dir.File(QStringLiteral("pairs.txt"))), QByteArray("1 10\r\n2 20\r\n"));
+  EXPECT_EQ(ReadFileBytes(dir.File(QStringLiteral("pairs.csv"))), QByteArray("1,10\r\n2,20\r\n")) << "no empty lines";
+  EXPECT_EQ(ReadFileBytes(dir.File(QStringLiteral("pairs.txt"))), QByteArray("1 10\r\n2 20\r\n"));
   {
     // Where the comma is the decimal separator it cannot also separate fields.
     TLocaleScope german(kGerman.Decimal, kGerman.Thousand);
     List.Items(0).first = 1.5;
     List.ExportCSV(dir.File(QStringLiteral("pairs.csv")));
-    EXPECT_EQ(ReadAll(dir.File(QStringLiteral("pairs.csv"))), QByteArray("1,5;10\r\n2;20\r\n"));
+    EXPECT_EQ(ReadFileBytes(dir.File(QStringLiteral("pairs.csv"))), QByteArray("1,5;10\r\n2;20\r\n"));
   }
   Scripted().Answer(mrOk);
   List.ExportASCII(dir.File(QStringLiteral("missing/pairs.txt")));

@@ -24,12 +24,6 @@ class TXMLTestDocument : public TXMLVesk {
   size_t OpenElements() const { return Nodes.size(); }
 };
 
-QByteArray ReadAll(const QString& FileName) {
-  QFile file(FileName);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-  return file.readAll();
-}
-
 void WriteFile(const QString& FileName, const QByteArray& Bytes) {
   QFile file(FileName);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -121,7 +115,7 @@ TEST(XMLWriter, WritesOneTagOrTextPerIndentedLine) {
     EXPECT_EQ(doc.OpenElements(), 0u);
     doc.Close();
   }
-  EXPECT_EQ(ReadAll(file),
+  EXPECT_EQ(ReadFileBytes(file),
             QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
                        "<Root>\r\n"
                        "  <Pnts>\r\n"

@@ -1,6 +1,8 @@
 // A temporary folder removed with its contents at the end of a test.
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -13,3 +15,9 @@ class TTempDir {
  private:
   QTemporaryDir FDir;
 };
+
+// The whole content of a file, or "<missing>" when it cannot be opened.
+inline QByteArray ReadFileBytes(const QString& FileName) {
+  QFile file(FileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}

@@ -14,13 +14,16 @@
 
 namespace {
 
-// Installs a platform for the test's duration, then the scripted one again.
+// Installs a platform for the test's duration, then the one before it again.
 class TPlatformScope {
  public:
-  explicit TPlatformScope(IPlatform& APlatform) { SetPlatform(&APlatform); }
-  ~TPlatformScope() { SetPlatform(&Scripted()); }
+  explicit TPlatformScope(IPlatform& APlatform) : FPrevious(&Platform()) { SetPlatform(&APlatform); }
+  ~TPlatformScope() { SetPlatform(FPrevious); }
   TPlatformScope(const TPlatformScope&) = delete;
   TPlatformScope& operator=(const TPlatformScope&) = delete;
+
+ private:
+  IPlatform* FPrevious;
 };
 
 TEST(ListPrint, ALongListPrintsOnSeveralPages) {
