@@ -30,11 +30,11 @@ void SetRunCompleteDialog(TRunCompleteDialog Dialog) {
   NumericalMethod::InstalledRunCompleteDialog() = std::move(Dialog);
 }
 
-INMRunControlPtr ShowRunCompleteDialog(const INMRunControlPtr& RunControl, INumericalMethodDynamic* NumericalMethod) {
+INMRunControlPtr ShowRunCompleteDialog(const INMRunControlPtr& RunControl, INumericalMethodDynamic* Method) {
   INMRunControlPtr answer;
   Platform().Synchronize([&] {
     if (const TRunCompleteDialog& dialog = NumericalMethod::InstalledRunCompleteDialog())
-      answer = dialog(RunControl, NumericalMethod);
+      answer = dialog(RunControl, Method);
   });
   return answer;
 }
