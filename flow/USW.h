@@ -1,0 +1,70 @@
+// The state holder from which flow cells and nodes derive. Every write of
+// the state through SetU passes the velocity cap: no model state moves
+// faster than 30 m/s, and a dry state carries no discharge.
+#pragma once
+
+#include <cmath>
+
+#include "core/Object.h"
+#include "flow/U2D.h"
+
+class TUSW : public TObject {
+ public:
+  // The largest speed a state may have.
+  static constexpr double MaxSpeed = 30;
+
+  // The state as it is stored by SetU. A depth that is not above 0 (also
+  // NaN: such a state is dry) keeps its value with zero discharges. A wet
+  // state faster than MaxSpeed keeps its direction at MaxSpeed.
+  static TU2D CapVelocity(const TU2D& U) {
+    if (!(U.h > 0)) return {U.h, 0, 0};
+    const double h = U.h, uh = U.uh, vh = U.vh;
+    const float sqrMomentum = static_cast<float>(uh * uh + vh * vh);
+    const float sqrLimit = static_cast<float>((MaxSpeed * h) * (MaxSpeed * h));
+    if (!(sqrMomentum > sqrLimit)) return U;
+    if (std::fabs(vh) < 1e-5) return {U.h, static_cast<float>(std::copysign(MaxSpeed * h, uh)), 0};
+    if (std::fabs(uh) < 1e-5) return {U.h, 0, static_cast<float>(std::copysign(MaxSpeed * h, vh))};
+    const double r = static_cast<float>(vh / uh);
+    const double s = uh > 0 ? 1.0 : -1.0;
+    const float uhCapped = static_cast<float>(s * h * std::sqrt(MaxSpeed * MaxSpeed / (r * r + 1)));
+    return {U.h, uhCapped, static_cast<float>(r * uhCapped)};
+  }
+
+  float h() const { return FU.h; }
+  float uh() const { return FU.uh; }
+  float vh() const { return FU.vh; }
+  void Seth(float Value) { FU.h = Value; }
+  void Setuh(float Value) { FU.uh = Value; }
+  void Setvh(float Value) { FU.vh = Value; }
+
+  const TU2D& U() const { return FU; }
+  void SetU(const TU2D& Value) { FU = CapVelocity(Value); }
+
+  // (h, uh/h, vh/h); all 0 when |h| <= 1e-4.
+  THUV HUV() const;
+  // Takes the parts that are given (not NaN): the depth first, then the
+  // discharges from the velocities and the depth that results.
+  void SetHUV(const THUV& Value);
+  TVel Vel() const { return FU.Vel(); }
+  void SetVel(const TVel& Value) {
+    FU.uh = static_cast<float>(static_cast<double>(Value.u) * FU.h);
+    FU.vh = static_cast<float>(static_cast<double>(Value.v) * FU.h);
+  }
+
+  float Vx() const { return FU.u(); }
+  float Vy() const { return FU.v(); }
+  float V() const { return FU.Velocity(); }
+  float SqrV() const { return FU.SqrVelocity(); }
+  float Flux() const { return static_cast<float>(static_cast<double>(V()) * FU.h); }
+  float SqrFlux() const { return static_cast<float>(static_cast<double>(SqrV()) * FU.h * FU.h); }
+  float FroudeNo() const {
+    return FU.h > 0 ? static_cast<float>(V() / std::sqrt(FlowGravity * FU.h)) : 0.0f;
+  }
+  bool Wet() const { return FU.h > 0; }
+  bool Dry() const { return !Wet(); }
+
+  virtual void StreamData(TModeRW Action, TStream& Stream) { FU.StreamData(Action, Stream); }
+
+ protected:
+  TU2D FU;
+};

@@ -1,0 +1,133 @@
+// The stored records of the flow model read from any bytes: the first byte
+// picks the record (flow state, time-stamped state, Manning law, Bingham
+// law, a model's run settings with its result-file options and run
+// control), the second the file version 1.0 to 1.27, the rest is the
+// record. Checks: a memory stream and a file stream with a tiny buffer read
+// the same; what was read, written and read again writes the same bytes.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/FileData.h"
+#include "core/FileResult.h"
+#include "core/FileVerify.h"
+#include "core/Stream.h"
+#include "flow/NumericalMethod.h"
+#include "flow/Sf2D.h"
+#include "flow/U2D.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace {
+
+class TFuzzFlowResult : public TFileResult {
+ public:
+  QString GetDefaultExt() const override { return QStringLiteral("vskcfd"); }
+  QString GetFilter() const override { return QStringLiteral("Vesk FD Result File|*.vskcfd|"); }
+  QString VerifyString() const override { return QStringLiteral("Vesk Fluid Dynamics"); }
+  void InitialiseInterval() override { Interval = TInterval::Create(15.0); }
+  void WriteIndexData() override {}
+  void ReadIndexData(const IUpdateUIPtr&) override {}
+};
+
+// A method with nothing to run: only its settings are read and written.
+class TFuzzFlowMethod : public TNumericalMethodDynamic {
+ public:
+  using TNumericalMethodDynamic::TNumericalMethodDynamic;
+  QString GetText() const override { return QString(); }
+  bool GetBoundaryDelta() override { return false; }
+  float GetDeltaMax() override { return 0; }
+  bool GetLocationWet(const TCoOrd&) override { return false; }
+  std::unique_ptr<TFileResult> CreateResultFile() override { return TFileResult::Create<TFuzzFlowResult>(); }
+  float TimeStep() override { return 1; }
+  bool RunComplete() override { return true; }
+  void Step(double) override {}
+};
+
+// Reads with the checker at Version, writes at the current version.
+class TFuzzVersionScope {
+ public:
+  explicit TFuzzVersionScope(TFileVersion Version) : FSaved(FileVerifier->Version) { FileVerifier->Version = Version; }
+  ~TFuzzVersionScope() { FileVerifier->Version = FSaved; }
+
+ private:
+  TFileVersion FSaved;
+};
+
+using TFlowRoundTrip = std::function<void(TStream& In, TFileVersion Version, TStream& Out)>;
+
+const std::vector<TFlowRoundTrip>& FlowRecords() {
+  static const std::vector<TFlowRoundTrip> records = {
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TU2D state;
+        {
+          TFuzzVersionScope scope(Version);
+          state.StreamData(rwRead, In);
+        }
+        TFuzzVersionScope scope(CurrentFileVersion());
+        state.StreamData(rwWrite, Out);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TTimeU2D stamped;
+        {
+          TFuzzVersionScope scope(Version);
+          stamped.ReadData(In);
+        }
+        TFuzzVersionScope scope(CurrentFileVersion());
+        stamped.WriteData(Out);
+      },
+      [](TStream& In, TFileVersion, TStream& Out) {
+        TSf2DManning law;
+        law.StreamData(rwRead, In);
+        law.StreamData(rwWrite, Out);
+      },
+      [](TStream& In, TFileVersion, TStream& Out) {
+        TSf2DBingham law;
+        law.StreamData(rwRead, In);
+        law.StreamData(rwWrite, Out);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TFileVerify readVerify(Version), writeVerify;
+        auto method = TNumericalMethodDynamic::Create<TFuzzFlowMethod>(&readVerify);
+        method->StreamData(rwRead, In, nullptr);
+        method->FileVerify = &writeVerify;
+        method->StreamData(rwWrite, Out, nullptr);
+      },
+  };
+  return records;
+}
+
+TFuzzOutcome FlowRoundTrip(const TFlowRoundTrip& Record, TStream& In, TFileVersion Version) {
+  return FuzzOutcome([&] {
+    TMemoryStream out;
+    Record(In, Version, out);
+    // Where the reader stopped matters to whatever the file holds next.
+    out.WriteValue(In.Position());
+    return QByteArray(reinterpret_cast<const char*>(out.Bytes().data()), static_cast<qsizetype>(out.Size()));
+  });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  if (Size < 2) return 0;
+  const TFlowRoundTrip& record = FlowRecords()[Data[0] % FlowRecords().size()];
+  const TFileVersion version = TFileVersion::Create(1, Data[1] % 28);
+  const std::vector<uint8_t> bytes(Data + 2, Data + Size);
+
+  TMemoryStream memory(bytes);
+  const TFuzzOutcome fromMemory = FlowRoundTrip(record, memory, version);
+  const QString fileName = FuzzWriteFile("flow.bin", bytes.data(), bytes.size());
+  TFileStream file(fileName, TFileMode::fmOpenRead, 3);
+  FuzzExpectSame("memory and small-buffer file streams", fromMemory, FlowRoundTrip(record, file, version));
+
+  if (fromMemory.Read) {
+    // The written record without the position word behind it.
+    const QByteArray written = fromMemory.Bytes.left(fromMemory.Bytes.size() - 8);
+    TMemoryStream again(std::vector<uint8_t>(written.begin(), written.end()));
+    const TFuzzOutcome second = FlowRoundTrip(record, again, CurrentFileVersion());
+    if (!second.Read || second.Bytes.left(second.Bytes.size() - 8) != written)
+      FuzzFailure("read, write, read again", second.Text());
+  }
+  return 0;
+}
