@@ -224,7 +224,7 @@ bool TPolyLine::AddEdge(const TEdgeCoOrds& CoOrds) {
 
 bool TPolyLine::JoinLine(TPolyLine& Line) {
   using PolyLineGeometry::EndsMatch;
-  if (Count() == 0 || Line.Count() == 0) return false;
+  if (&Line == this || Count() == 0 || Line.Count() == 0) return false;
   const int m = Line.Count();
   if (EndsMatch(First(), Line.First()) || EndsMatch(First(), Line.Last())) {
     if (EndsMatch(First(), Line.First())) Line.Reverse();

@@ -67,7 +67,8 @@ class TPolyLine : public TIList<TCoOrd>, public virtual IBoundary {
   bool AddEdge(const TEdgeCoOrds& CoOrds);
   // Attaches Line at a shared end (its shared point is not repeated). Line
   // may be reversed in place; its points are copied and it stays with its
-  // holder. False when either is empty or no end matches.
+  // holder. False when either is empty, Line is this polyline, or no end
+  // matches.
   bool JoinLine(TPolyLine& Line);
 
   // One 3D POLYLINE with a VERTEX per point on Layer; nothing for fewer

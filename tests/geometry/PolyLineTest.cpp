@@ -393,6 +393,9 @@ TEST(PolyLine, JoinLineAttachesAtSharedEnds) {
     ExpectPoints(*line, c.result, c.name);
     ExpectPoints(*other, c.otherAfter, std::string(c.name) + " (other)");
   }
+  auto ring = Line(Square(0, 0, 1));
+  EXPECT_FALSE(ring->JoinLine(*ring));
+  ExpectPoints(*ring, Square(0, 0, 1), "joined to itself");
 }
 
 TEST(ListPolyLine, JoinLinesJoinsPiecesIntoLines) {
