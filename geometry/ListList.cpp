@@ -77,7 +77,9 @@ std::unique_ptr<TRenderOptions> TListList::CreatePaintOptions() {
   return nullptr;
 }
 
-std::unique_ptr<TListData> TListList::NewList() const { return std::make_unique<TListList>(CheckDuplicates, FListType); }
+std::unique_ptr<TListData> TListList::NewList() const {
+  return std::make_unique<TListList>(CheckDuplicates, FListType);
+}
 
 std::unique_ptr<TData> TListList::NewData() { return std::make_unique<TListListData>(); }
 

@@ -114,10 +114,11 @@ TPoints Star(TRandomPoints& Random, const TCoOrd& Centre, double Inner, double O
 std::unique_ptr<TPolyLine> RegionWithHoles(TRandomPoints& Random, const TSite& Site, double R, bool Clockwise) {
   const TCoOrd centre(Site.X0, Site.Y0, Site.Z0);
   auto outer = Line(Star(Random, centre, 0.6 * R, R, 24, Clockwise));
-  auto hole1 = Line(Star(Random, TCoOrd(centre.x - 0.25 * R, centre.y, 0), 0.12 * R, 0.2 * R, 12, !Clockwise));
-  hole1->InnerLines.push_back(Line(Star(Random, TCoOrd(centre.x - 0.25 * R, centre.y, 0), 0.03 * R, 0.08 * R, 7, Clockwise)));
+  const TCoOrd left(centre.x - 0.25 * R, centre.y, 0), right(centre.x + 0.25 * R, centre.y, 0);
+  auto hole1 = Line(Star(Random, left, 0.12 * R, 0.2 * R, 12, !Clockwise));
+  hole1->InnerLines.push_back(Line(Star(Random, left, 0.03 * R, 0.08 * R, 7, Clockwise)));
   outer->InnerLines.push_back(std::move(hole1));
-  outer->InnerLines.push_back(Line(Star(Random, TCoOrd(centre.x + 0.25 * R, centre.y, 0), 0.1 * R, 0.2 * R, 9, Clockwise)));
+  outer->InnerLines.push_back(Line(Star(Random, right, 0.1 * R, 0.2 * R, 9, Clockwise)));
   return outer;
 }
 
@@ -691,23 +692,25 @@ TEST(ListPolyLine, KMLPlacemarkOfPolygonsWithHolesAndLinesReadBackByGDAL) {
   for (const QString& line : lines)
     if (!line.trimmed().startsWith(QLatin1Char('<'))) texts << line.trimmed();
   EXPECT_EQ(texts.count(QStringLiteral("absolute")), 2);
-  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(QStringLiteral("3,45,10 ")); }))
-      << all.toStdString();
+  const auto firstCorner = [](const QString& t) { return t.startsWith(QStringLiteral("3,45,10 ")); };
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), firstCorner)) << all.toStdString();
 
   if (!FindProgram(QStringLiteral("xmllint")).isEmpty()) {
     const TProgramResult lint = RunProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
     EXPECT_EQ(lint.ExitCode, 0) << lint.Errors.toStdString();
   }
   SKIP_WITHOUT_PROGRAM("ogrinfo");
-  const TProgramResult info = RunProgram(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), file});
+  const TProgramResult info =
+      RunProgram(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), file});
   ASSERT_EQ(info.ExitCode, 0) << info.Errors.toStdString();
   const std::string output = info.Output.toStdString();
   EXPECT_TRUE(info.Output.contains(QStringLiteral("Feature Count: 1"))) << output;
   EXPECT_TRUE(info.Output.contains(QStringLiteral("Style = PEN(c:#FF0000FF"))) << output;
   // One polygon with one inner ring (outer ring starting at zone 31's central
   // meridian, 45 degrees north), then the line.
-  const QRegularExpression geometry(QStringLiteral(
-      R"(GEOMETRYCOLLECTION Z \(POLYGON Z \(\(3 45 10,[^()]*\),\([^()]*\)\),LINESTRING Z \(3(\.0)? 45\.\d+ 20,[^()]*\)\))"));
+  const QRegularExpression geometry(QStringLiteral(R"(GEOMETRYCOLLECTION Z \()"
+                                                   R"(POLYGON Z \(\(3 45 10,[^()]*\),\([^()]*\)\),)"
+                                                   R"(LINESTRING Z \(3(\.0)? 45\.\d+ 20,[^()]*\)\))"));
   EXPECT_TRUE(geometry.match(info.Output).hasMatch()) << output;
 }
 
