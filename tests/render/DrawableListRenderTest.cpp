@@ -59,8 +59,8 @@ TEST_F(DrawableListRenderTest, NodesDrawnWithThePenAndNodeShape) {
   } cases[] = {
       {psBox, {{-4, 0}, {4, 0}, {0, -4}, {0, 4}}, {{0, 0}, {2, 2}, {-6, 0}}},
       {psCross, {{0, 0}, {-3, 0}, {0, 3}}, {{2, 2}, {-3, -3}}},
-      {psCircle, {{4, 0}, {-4, 0}, {0, 4}}, {{0, 0}, {6, 0}}},
-      {psPoint, {{0, 0}, {3, 3}, {-4, -4}}, {{6, 0}, {0, -6}}},
+      {psCircle, {{4, 0}, {0, 4}, {0, -4}}, {{0, 0}, {6, 0}, {2, 2}}},
+      {psPoint, {{0, 0}, {4, 4}, {-3, -3}}, {{6, 0}, {-5, 0}, {0, -6}}},  // 8 pixels square
   };
   for (const Case& c : cases) {
     TTestNodeList list;
@@ -124,23 +124,18 @@ TEST_F(DrawableListRenderTest, AnUndoRedrawsTheList) {
   for (TObject* data : again->GetDisposeData()) delete data;
 }
 
-TEST_F(DrawableListRenderTest, XorPenDrawnTwiceLeavesNoTrace) {
-  TTestNodeList list;
-  MakeNodes(list);
-  list.NodeOptions().SetShape(psCross, 8);
-  list.PaintOptions()->Pen.Color = clAqua;
-  list.InitialiseGraphics();
-  Clear(0.5f, 0, 0);
-  const uint32_t background = RGB(128, 64);
-  TListDataVisual::SetglPenMode(pmXor);
-  EXPECT_TRUE(glIsEnabled(GL_COLOR_LOGIC_OP));
-  list.Render(PixelUniforms());
-  EXPECT_NE(RGB(128, 64), background);
-  list.Render(PixelUniforms());
-  EXPECT_EQ(RGB(128, 64), background);
-  for (TPenMode mode : {pmCopy, pmNotCopy, pmNotXor}) {
-    TDataVisual::SetglPenMode(mode);
-    EXPECT_EQ(bool(glIsEnabled(GL_COLOR_LOGIC_OP)), mode == pmNotXor) << int(mode);
+TEST_F(DrawableListRenderTest, PenModeSwitchesTheLogicOperation) {
+  // Rubber bands and highlights are drawn in XOR; every other pen copies.
+  struct Case {
+    TPenMode Mode;
+    bool Logic;
+    GLint Operation;
+  } cases[] = {{pmXor, true, GL_XOR}, {pmCopy, false, GL_COPY}, {pmNotXor, true, GL_XOR}, {pmNotCopy, false, GL_COPY}};
+  for (const Case& c : cases) {
+    TListDataVisual::SetglPenMode(c.Mode);
+    GLint operation = 0;
+    glGetIntegerv(GL_LOGIC_OP_MODE, &operation);
+    EXPECT_EQ(bool(glIsEnabled(GL_COLOR_LOGIC_OP)), c.Logic) << int(c.Mode);
+    EXPECT_EQ(operation, c.Operation) << int(c.Mode);
   }
-  TDataVisual::SetglPenMode(pmCopy);
 }

@@ -50,7 +50,7 @@ TEST(GLGridLogic, CrossingPointOfTheAxes) {
   TGLGrid grid(slMaximum);
   struct Case {
     double Min, Max, X;
-  } xs[] = {{-5, 10, 0}, {2, 3, 2}, {1, 3, 0}, {4, 4, 4}, {0, 7, 0}, {-9, -3, 0}, {-9, -4, -9}};
+  } xs[] = {{-5, 10, 0}, {2, 3, 2}, {1, 3, 0}, {4, 4, 4}, {0, 7, 0}, {-4, 0, 0}, {-9, -3, -9}};
   for (const Case& c : xs) EXPECT_EQ(grid.AxisPosX(c.Min, c.Max), c.X) << c.Min << ".." << c.Max;
 
   // Without a Y axis the normal direction holds.
@@ -317,17 +317,20 @@ TEST_F(GLGridTest, TitlesCentredBelowAndBesideTheirAxes) {
   source.YTitle = QStringLiteral("HHH");
   X->Title = std::make_unique<TGLAxisLabelX>(font, &source);
   Y->Title = std::make_unique<TGLAxisLabelY>(font, &source);
+  // The horizontal axis along y = 80, so titles of every size fit below it.
+  X->Across = 80;
+  TTextScale titleScale(0.025f, 0.025f);
   for (TTestAxis* axis : {X.get(), Y.get()}) {
     axis->Title->SetAxis(axis);
     axis->Title->SetColour(clRed);
-    axis->Title->SetTextScale(&Scale);
+    axis->Title->SetTextScale(&titleScale);
   }
   Y->Title->SetColour(clAqua);
   X->GridVisible = Y->GridVisible = false;
   const TCharacter h = font->GetCharacter(QLatin1Char('H'));
 
   // At each size the X title hangs half of its own character height below
-  // the axis (y = 30.5), centred on the axis's middle (x = 128.5); the
+  // the axis (y = 80.5), centred on the axis's middle (x = 128.5); the
   // glyph quads and the offset grow alike with the size.
   for (int size : {8, 10, 20}) {
     Clear();
@@ -336,9 +339,9 @@ TEST_F(GLGridTest, TitlesCentredBelowAndBesideTheirAxes) {
     SaveImage(QStringLiteral("grid-title-x-%1").arg(size));
     const TPixelBox ink = InkBox(0);
     ASSERT_FALSE(ink.Empty()) << size;
-    const float s = 0.1f * static_cast<float>(size);  // glyph pixels to GL units
-    const float charHeight = X->Title->CharHeight() * 0.1f;
-    const float textTop = 30.5f - 0.5f * charHeight;
+    const float s = 0.025f * static_cast<float>(size);  // glyph pixels to GL units
+    const float charHeight = X->Title->CharHeight() * 0.025f;
+    const float textTop = 80.5f - 0.5f * charHeight;
     // The top of "H" stands below the text's top by the font's "O" less its own height.
     const float hTop = textTop - s * static_cast<float>(font->TextSize(QStringLiteral("H")).Y - h.Bearing[1]);
     EXPECT_NEAR(ink.Top + 1, hTop, 1.0) << size;

@@ -142,7 +142,7 @@ TEST(ListDataVisual, GetClosestTakesTheLowerIndexOfEqualDistancesAndSkipsNaN) {
     int Expected;  // index, -1 for none
   } cases[] = {
       {"empty list", {}, {0, 0, 0}, -1},
-      {"nearest wins without tolerance", {{100, 0, 0}, {1e6, 1e6, 0}}, {5e5, 5e5, 0}, 1},
+      {"nearest wins without tolerance", {{100, 0, 0}, {1e6, 1e6, 0}}, {9e5, 9e5, 0}, 1},
       {"equal distances: the lower index", {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}}, {0, 0, 0}, 0},
       {"equal after rounding to single precision", {{1e4 + 1e-4, 0, 0}, {1e4, 0, 0}}, {0, 0, 0}, 0},
       {"a NaN item never wins", {{ListVisualNaN, 0, 0}, {50, 50, 0}}, {0, 0, 0}, 1},
