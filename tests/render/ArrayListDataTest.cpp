@@ -13,11 +13,11 @@
 #include "tests/support/ScriptedPlatform.h"
 
 namespace {
-using TNodeArray = TArrayListData<TTestNodeList>;
+using TNodeListArray = TArrayListData<TTestNodeList>;
 
 // A set of n lists, list i holding one node at (10 i, 0) and the
 // description "L<i>" (empty for i = 0).
-void FillNodeArray(TNodeArray& Array, int Count) {
+void FillNodeListArray(TNodeListArray& Array, int Count) {
   for (int i = 0; i < Count; ++i) {
     auto list = std::make_unique<TTestNodeList>();
     list->AddNode(10.0 * i, 0);
@@ -28,13 +28,13 @@ void FillNodeArray(TNodeArray& Array, int Count) {
   Array.ClearChildDataChanged();
 }
 
-std::vector<TTestNodeList*> Lists(const TNodeArray& Array) {
+std::vector<TTestNodeList*> HeldNodeLists(const TNodeListArray& Array) {
   std::vector<TTestNodeList*> lists;
   for (const auto& list : Array.FDataArray) lists.push_back(list.get());
   return lists;
 }
 
-std::vector<uint8_t> ListBytes(TTestNodeList& List, TFileVersion Version) {
+std::vector<uint8_t> StoredNodeListBytes(TTestNodeList& List, TFileVersion Version) {
   TMemoryStream stream;
   List.StreamData(rwWrite, Version, stream, nullptr);
   return stream.Bytes();
@@ -42,7 +42,7 @@ std::vector<uint8_t> ListBytes(TTestNodeList& List, TFileVersion Version) {
 }  // namespace
 
 TEST(ArrayListData, NewSetIsEmptyWithListZeroActive) {
-  TNodeArray array;
+  TNodeListArray array;
   EXPECT_EQ(array.GetListCount(), 0);
   EXPECT_EQ(array.ActiveIndex(), 0);
   EXPECT_EQ(array.ActiveList(), nullptr);
@@ -57,7 +57,7 @@ TEST(ArrayListData, NewSetIsEmptyWithListZeroActive) {
 }
 
 TEST(ArrayListData, AddingParentsListsAndTheFirstBecomesActive) {
-  TNodeArray array;
+  TNodeListArray array;
   array.RemoveAll();
   EXPECT_EQ(array.ActiveIndex(), -1);
   IListDataEdit* fresh = array.AddNew(-1);
@@ -65,7 +65,7 @@ TEST(ArrayListData, AddingParentsListsAndTheFirstBecomesActive) {
   EXPECT_EQ(array.ActiveIndex(), -1);  // AddNew leaves the active list alone
   EXPECT_EQ(fresh->GetParent(), &array);
 
-  TNodeArray other;
+  TNodeListArray other;
   other.SetDataChanged(false);
   auto list = std::make_unique<TTestNodeList>();
   TTestNodeList* added = list.get();
@@ -80,16 +80,16 @@ TEST(ArrayListData, AddingParentsListsAndTheFirstBecomesActive) {
 }
 
 TEST(ArrayListData, ActiveIndexIsClampedAndRepairedWhenRead) {
-  TNodeArray array;
-  FillNodeArray(array, 3);
+  TNodeListArray array;
+  FillNodeListArray(array, 3);
   array.SetActiveIndex(7);
   EXPECT_EQ(array.ActiveIndex(), 2);
   array.SetActiveIndex(-5);
   EXPECT_EQ(array.ActiveIndex(), -1);
   EXPECT_EQ(array.ActiveList(), nullptr);
-  EXPECT_EQ(array.ActiveData(), Lists(array)[0]);
+  EXPECT_EQ(array.ActiveData(), HeldNodeLists(array)[0]);
   EXPECT_EQ(array.ActiveIndex(), 0);
-  array.SetActiveDataList(Lists(array)[2]);
+  array.SetActiveDataList(HeldNodeLists(array)[2]);
   EXPECT_EQ(array.ActiveIndex(), 2);
   TTestNodeList stranger;
   array.SetActiveDataList(&stranger);
@@ -97,17 +97,17 @@ TEST(ArrayListData, ActiveIndexIsClampedAndRepairedWhenRead) {
 }
 
 TEST(ArrayListData, RemovingAListFreesItAndActivatesTheLast) {
-  TNodeArray array;
-  FillNodeArray(array, 3);
+  TNodeListArray array;
+  FillNodeListArray(array, 3);
   const int live = TTestNode::Live;
-  const auto lists = Lists(array);
+  const auto lists = HeldNodeLists(array);
   array.SetActiveIndex(0);
   TTestNodeList stranger;
   EXPECT_EQ(array.Remove(&stranger), -1);
   EXPECT_FALSE(array.DataChanged());
   EXPECT_EQ(array.Remove(lists[0]), 0);
   EXPECT_EQ(TTestNode::Live, live - 1);
-  EXPECT_EQ(Lists(array), (std::vector<TTestNodeList*>{lists[1], lists[2]}));
+  EXPECT_EQ(HeldNodeLists(array), (std::vector<TTestNodeList*>{lists[1], lists[2]}));
   EXPECT_EQ(array.ActiveIndex(), 1);
   EXPECT_TRUE(array.DataChanged());
 
@@ -131,14 +131,14 @@ TEST(ArrayListData, MovesSwapTheActiveListWithItsNeighbour) {
       {-1, true, {0, 1, 2}, -1},  // no active list
   };
   for (const Case& c : cases) {
-    TNodeArray array;
-    FillNodeArray(array, 3);
-    const auto lists = Lists(array);
+    TNodeListArray array;
+    FillNodeListArray(array, 3);
+    const auto lists = HeldNodeLists(array);
     array.SetActiveIndex(c.Active);
     c.Up ? array.MoveUp() : array.MoveDown();
     std::vector<TTestNodeList*> expected;
     for (int i : c.Order) expected.push_back(lists[static_cast<size_t>(i)]);
-    EXPECT_EQ(Lists(array), expected) << c.Active << c.Up;
+    EXPECT_EQ(HeldNodeLists(array), expected) << c.Active << c.Up;
     EXPECT_EQ(array.ActiveIndex(), c.ActiveAfter) << c.Active << c.Up;
     EXPECT_FALSE(array.DataChanged()) << c.Active << c.Up;
   }
@@ -153,32 +153,32 @@ TEST(ArrayListData, InsertPlacesTheListAtItsIndexAndKeepsTheActiveList) {
     int ActiveAfter;
   } cases[] = {{0, 0, 2}, {1, 1, 2}, {2, 3, 1}, {3, 3, 1}, {9, 3, 1}};
   for (const Case& c : cases) {
-    TNodeArray array;
-    FillNodeArray(array, 3);
+    TNodeListArray array;
+    FillNodeListArray(array, 3);
     array.SetActiveIndex(1);
-    const auto before = Lists(array);
+    const auto before = HeldNodeLists(array);
     auto list = std::make_unique<TTestNodeList>();
     TTestNodeList* inserted = list.get();
     array.Insert(c.Index, std::move(list));
     ASSERT_EQ(array.GetListCount(), 4) << c.Index;
-    EXPECT_EQ(Lists(array)[static_cast<size_t>(c.Position)], inserted) << c.Index;
+    EXPECT_EQ(HeldNodeLists(array)[static_cast<size_t>(c.Position)], inserted) << c.Index;
     EXPECT_EQ(array.ActiveList(), before[1]) << c.Index;
     EXPECT_EQ(array.ActiveIndex(), c.ActiveAfter) << c.Index;
     EXPECT_EQ(inserted->GetParent(), nullptr) << c.Index;
     EXPECT_FALSE(array.DataChanged()) << c.Index;
   }
   EXPECT_TRUE(Scripted().Asked().empty());  // no message for any of them
-  TNodeArray array;
+  TNodeListArray array;
   EXPECT_THROW(array.Insert(-1, std::make_unique<TTestNodeList>()), EArgumentOutOfRange);
 }
 
 TEST(ArrayListData, GrowingAddsListsAndNeverRemoves) {
-  TNodeArray array;
-  FillNodeArray(array, 5);
+  TNodeListArray array;
+  FillNodeListArray(array, 5);
   array.SetListCount(2);
   EXPECT_EQ(array.GetListCount(), 5);
-  TNodeArray small;
-  FillNodeArray(small, 2);
+  TNodeListArray small;
+  FillNodeListArray(small, 2);
   small.SetListCount(4);
   EXPECT_EQ(small.GetListCount(), 4);
   EXPECT_EQ(small.GetDataArray(3)->GetParent(), &small);
@@ -187,7 +187,7 @@ TEST(ArrayListData, GrowingAddsListsAndNeverRemoves) {
   EXPECT_EQ(sixth, small.GetDataArray(5));
   EXPECT_EQ(small.GetDataArray(6), nullptr);
   EXPECT_EQ(small.EnsureList(-1), nullptr);
-  std::unique_ptr<TTestNodeList> loose = TNodeArray().EnsureList(-1);
+  std::unique_ptr<TTestNodeList> loose = TNodeListArray().EnsureList(-1);
   ASSERT_NE(loose, nullptr);
   EXPECT_EQ(loose->GetParent(), nullptr);
 
@@ -204,8 +204,8 @@ TEST(ArrayListData, GrowingAddsListsAndNeverRemoves) {
 
 TEST(ArrayListData, ConfirmAutoCreateAsksBeforeTenOrMoreLists) {
   Scripted().Reset();
-  TNodeArray array;
-  FillNodeArray(array, 2);
+  TNodeListArray array;
+  FillNodeListArray(array, 2);
   Scripted().Answer(mrNo);
   EXPECT_FALSE(array.ConfirmAutoCreate(12, QString()));
   ASSERT_EQ(Scripted().Asked().size(), 1u);
@@ -224,9 +224,9 @@ TEST(ArrayListData, ConfirmAutoCreateAsksBeforeTenOrMoreLists) {
 }
 
 TEST(ArrayListData, NearestVisibleListTiesToTheEarlier) {
-  TNodeArray array;
-  FillNodeArray(array, 4);  // nodes at x = 0, 10, 20, 30
-  const auto lists = Lists(array);
+  TNodeListArray array;
+  FillNodeListArray(array, 4);  // nodes at x = 0, 10, 20, 30
+  const auto lists = HeldNodeLists(array);
   EXPECT_EQ(array.GetClosest({14, 0, 0}), lists[1]);
   EXPECT_EQ(array.GetClosest({15, 0, 0}), lists[1]);  // equal distances
   static_cast<IListDataEdit*>(lists[1])->SetVisible(false);
@@ -237,12 +237,12 @@ TEST(ArrayListData, NearestVisibleListTiesToTheEarlier) {
 
   // A list without usable locations is passed over; an empty visible list
   // counts for the nearest list (infinitely far) but not for editing.
-  TNodeArray odd;
+  TNodeListArray odd;
   auto nowhere = std::make_unique<TTestNodeList>();
   nowhere->AddNode(std::numeric_limits<double>::quiet_NaN(), 0);
   odd.Add(std::move(nowhere));
   odd.Add(std::make_unique<TTestNodeList>());
-  EXPECT_EQ(odd.GetClosest({0, 0, 0}), Lists(odd)[1]);
+  EXPECT_EQ(odd.GetClosest({0, 0, 0}), HeldNodeLists(odd)[1]);
   EXPECT_FALSE(odd.GetClosestEdit({0, 0, 0}).Valid());
 
   array.HideAll();
@@ -269,8 +269,8 @@ TEST(ArrayListData, ListsThatAreNotDrawnAreNotVisual) {
 }
 
 TEST(ArrayListData, PickerAndClipboardTexts) {
-  TNodeArray array;
-  FillNodeArray(array, 3);
+  TNodeListArray array;
+  FillNodeListArray(array, 3);
   EXPECT_EQ(array.ItemNoString(0), QStringLiteral("1"));
   EXPECT_EQ(array.ItemNoString(2), QStringLiteral("3: L2"));
   EXPECT_EQ(array.ItemNoString(3), QString());
@@ -287,7 +287,7 @@ TEST(ArrayListData, PickerAndClipboardTexts) {
 
   QString expected;
   for (int i = 0; i < 3; ++i) {
-    TTestNodeList& list = *Lists(array)[static_cast<size_t>(i)];
+    TTestNodeList& list = *HeldNodeLists(array)[static_cast<size_t>(i)];
     expected += QStringLiteral("Node %1\r\n").arg(i + 1) + list.GetDescription() + QStringLiteral("\r\n") +
                 list.ClipboardString() + QStringLiteral("\r\n\r\n");
   }
@@ -295,20 +295,20 @@ TEST(ArrayListData, PickerAndClipboardTexts) {
 
   array.SetActiveIndex(1);
   array.ClipboardCopy();
-  EXPECT_EQ(Scripted().ClipboardText(), Lists(array)[1]->ClipboardString());
+  EXPECT_EQ(Scripted().ClipboardText(), HeldNodeLists(array)[1]->ClipboardString());
 }
 
 TEST(ArrayListData, ChangedFlagsOfTheSetAndItsLists) {
-  TNodeArray array;
-  FillNodeArray(array, 2);
+  TNodeListArray array;
+  FillNodeListArray(array, 2);
   EXPECT_FALSE(array.DataChanged());
-  Lists(array)[1]->SetDataChanged(true);
+  HeldNodeLists(array)[1]->SetDataChanged(true);
   EXPECT_TRUE(array.ChildDataChanged());
   EXPECT_TRUE(array.DataChanged());
   array.ClearChildDataChanged();
   EXPECT_FALSE(array.DataChanged());
   array.SetChildDataChanged(true);
-  EXPECT_TRUE(Lists(array)[0]->GetDataChanged());
+  EXPECT_TRUE(HeldNodeLists(array)[0]->GetDataChanged());
   array.ClearChildDataChanged();
   array.AddNew(-1);
   EXPECT_TRUE(array.DataChanged());
@@ -317,10 +317,10 @@ TEST(ArrayListData, ChangedFlagsOfTheSetAndItsLists) {
 }
 
 TEST(ArrayListData, StoredFormFramesEachListWithItsTypeByte) {
-  TNodeArray array;
-  FillNodeArray(array, 2);
+  TNodeListArray array;
+  FillNodeListArray(array, 2);
   array.SetDataChanged(true);
-  const auto lists = Lists(array);
+  const auto lists = HeldNodeLists(array);
   struct Case {
     TFileVersion Version;
     std::vector<uint8_t> Head;  // the count, then from 1.16 the changed flag
@@ -329,15 +329,15 @@ TEST(ArrayListData, StoredFormFramesEachListWithItsTypeByte) {
     std::vector<uint8_t> expected = c.Head;
     for (TTestNodeList* list : lists) {
       expected.push_back(0);
-      const std::vector<uint8_t> bytes = ListBytes(*list, c.Version);
+      const std::vector<uint8_t> bytes = StoredNodeListBytes(*list, c.Version);
       expected.insert(expected.end(), bytes.begin(), bytes.end());
     }
     TMemoryStream stream;
     array.StreamData(rwWrite, c.Version, stream, nullptr);
     EXPECT_EQ(stream.Bytes(), expected) << c.Version.ToString().toStdString();
 
-    TNodeArray read;
-    FillNodeArray(read, 3);  // replaced by what is read
+    TNodeListArray read;
+    FillNodeListArray(read, 3);  // replaced by what is read
     stream.SetPosition(0);
     read.StreamData(rwRead, c.Version, stream, nullptr);
     EXPECT_EQ(stream.BytesLeft(), 0);
@@ -348,7 +348,7 @@ TEST(ArrayListData, StoredFormFramesEachListWithItsTypeByte) {
     EXPECT_EQ(read.GetDataArray(0)->GetParent(), &read);
   }
 
-  TNodeArray empty;
+  TNodeListArray empty;
   TMemoryStream none(std::vector<uint8_t>{0, 0, 0, 0, 0});
   empty.StreamData(rwRead, TFileVersion::Create(), none, nullptr);
   EXPECT_EQ(empty.ActiveIndex(), -1);

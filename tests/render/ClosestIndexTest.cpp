@@ -15,7 +15,7 @@ constexpr double ClosestTestNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The nearest item as the list's own definition says: every item in index
 // order, taken only when strictly nearer by Dist2DSqr.
-TDataVisual* BruteClosest(TTestNodeList& List, const TCoOrd& At) {
+TDataVisual* BruteForceClosestNode(TTestNodeList& List, const TCoOrd& At) {
   double best = std::numeric_limits<double>::infinity();
   TDataVisual* result = nullptr;
   for (int i = 0; i < List.Count(); ++i) {
@@ -30,7 +30,7 @@ TDataVisual* BruteClosest(TTestNodeList& List, const TCoOrd& At) {
 
 // The smallest plan distance over the items with a usable one; NaN when
 // none has one.
-float BruteDistance(TTestNodeList& List, const TCoOrd& At) {
+float BruteForceClosestDistance(TTestNodeList& List, const TCoOrd& At) {
   float best = std::numeric_limits<float>::infinity();
   bool any = false;
   for (int i = 0; i < List.Count(); ++i) {
@@ -43,14 +43,14 @@ float BruteDistance(TTestNodeList& List, const TCoOrd& At) {
   return any ? std::sqrt(best) : std::numeric_limits<float>::quiet_NaN();
 }
 
-struct TRandomSet {
+struct TClosestRandomSet {
   const char* Name;
   std::function<TCoOrd(std::mt19937&)> Point;
 };
 
 // Queries: random points over and beyond the set's box, the items' own
 // points, and points midway between two items (exactly equidistant).
-std::vector<TCoOrd> Queries(TTestNodeList& List, std::mt19937& Random, const TLocationLimits& Box) {
+std::vector<TCoOrd> ClosestTestQueries(TTestNodeList& List, std::mt19937& Random, const TLocationLimits& Box) {
   std::vector<TCoOrd> queries;
   const double w = Box.DeltaX(), h = Box.DeltaY();
   std::uniform_real_distribution<double> fx(Box.Minimum.x - w, Box.Maximum.x + w);
@@ -67,7 +67,7 @@ std::vector<TCoOrd> Queries(TTestNodeList& List, std::mt19937& Random, const TLo
 }  // namespace
 
 TEST(ClosestIndex, LongListsAnswerAsABruteForceScan) {
-  const TRandomSet sets[] = {
+  const TClosestRandomSet sets[] = {
       {"uniform", [](std::mt19937& r) { return TCoOrd(std::uniform_real_distribution<double>(0, 1000)(r),
                                                       std::uniform_real_distribution<double>(0, 1000)(r), 0); }},
       {"whole numbers with duplicates and gaps",
@@ -92,7 +92,7 @@ TEST(ClosestIndex, LongListsAnswerAsABruteForceScan) {
       {"a line", [](std::mt19937& r) { return TCoOrd(std::uniform_int_distribution<int>(0, 500)(r), 3, 0); }},
   };
   std::mt19937 random(20240611);
-  for (const TRandomSet& set : sets) {
+  for (const TClosestRandomSet& set : sets) {
     TTestNodeList list;
     TLocationLimits box;
     box.SetInfinity();
@@ -102,11 +102,11 @@ TEST(ClosestIndex, LongListsAnswerAsABruteForceScan) {
       if (p.Valid()) box.SetLimits(p);
     }
     int checked = 0;
-    for (const TCoOrd& at : Queries(list, random, box)) {
+    for (const TCoOrd& at : ClosestTestQueries(list, random, box)) {
       if (std::isnan(at.x) || std::isnan(at.y)) continue;
-      ASSERT_EQ(list.GetClosest(at), BruteClosest(list, at)) << set.Name << " at " << at.x << ", " << at.y;
-      ASSERT_EQ(list.PlanGetClosest(at), BruteClosest(list, at)) << set.Name << " at " << at.x << ", " << at.y;
-      const float distance = list.ClosestDistance(at), expected = BruteDistance(list, at);
+      ASSERT_EQ(list.GetClosest(at), BruteForceClosestNode(list, at)) << set.Name << " at " << at.x << ", " << at.y;
+      ASSERT_EQ(list.PlanGetClosest(at), BruteForceClosestNode(list, at)) << set.Name << " at " << at.x << ", " << at.y;
+      const float distance = list.ClosestDistance(at), expected = BruteForceClosestDistance(list, at);
       ASSERT_TRUE(distance == expected || (std::isnan(distance) && std::isnan(expected)))
           << set.Name << " at " << at.x << ", " << at.y;
       ++checked;
@@ -136,7 +136,7 @@ TEST(ClosestIndex, ExactTiesGoToTheLowestIndexWhereverItLies) {
     for (const auto& [position, p] : c.Items) list.At(position)->SetCoOrd(p);
     list.glResetData();
     EXPECT_EQ(list.GetClosest(c.At), list.At(c.Expected)) << c.Name;
-    EXPECT_EQ(list.GetClosest(c.At), BruteClosest(list, c.At)) << c.Name;
+    EXPECT_EQ(list.GetClosest(c.At), BruteForceClosestNode(list, c.At)) << c.Name;
     EXPECT_EQ(list.PlanGetClosest(c.At), list.At(c.Expected)) << c.Name;
   }
 }

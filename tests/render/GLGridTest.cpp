@@ -35,13 +35,13 @@ class GLGridTest : public TGLTest {
   std::unique_ptr<TGLGrid> Grid;
 };
 
-std::vector<uint8_t> PenBytes(const TPen& Pen) {
+std::vector<uint8_t> GridPenBytes(const TPen& Pen) {
   TMemoryStream stream;
   Pen.WriteData(stream);
   return stream.Bytes();
 }
 
-void Append(std::vector<uint8_t>& Bytes, const std::vector<uint8_t>& More) {
+void AppendGridBytes(std::vector<uint8_t>& Bytes, const std::vector<uint8_t>& More) {
   Bytes.insert(Bytes.end(), More.begin(), More.end());
 }
 }  // namespace
@@ -133,7 +133,7 @@ TEST(GLGridLogic, CrossingPointWidensTheRenderLimits) {
   EXPECT_GE(render.Maximum.y, 80);
 }
 
-TEST(GLGridLogic, StoredFormWithLegacyPensUpToVersion122) {
+TEST(GLGridLogic, StoredFormWithLegacyPensUpToVersion122AndAxesFromVersion11) {
   auto x = std::make_shared<TTestAxis>(true, 0, 10, 0);
   auto y = std::make_shared<TTestAxis>(false, 0, 20, 0);
   TGLGrid grid(slProportional, {x, y});
@@ -144,19 +144,21 @@ TEST(GLGridLogic, StoredFormWithLegacyPensUpToVersion122) {
     Write(stream);
     return stream.Bytes();
   };
-  for (TFileVersion version : {TFileVersion::Create(1, 22), TFileVersion::Create(1, 23), TFileVersion::Create()}) {
+  for (TFileVersion version :
+       {TFileVersion::Create(1, 0), TFileVersion::Create(1, 1), TFileVersion::Create(1, 22), TFileVersion::Create(1, 23),
+        TFileVersion::Create()}) {
     std::vector<uint8_t> expected;
     if (version <= TFileVersion::Create(1, 22))
       for (int i = 0; i < 2; ++i) {
         expected.push_back(1);
-        Append(expected, PenBytes(TPen()));
+        AppendGridBytes(expected, GridPenBytes(TPen()));
       }
-    Append(expected, {'T', 'x', 'T', 'y', 'L', 'x', 'L', 'y'});
-    Append(expected, block([&](TStream& s) { grid.PaintOptions->StreamData(rwWrite, version, s); }));
+    AppendGridBytes(expected, {'T', 'x', 'T', 'y', 'L', 'x', 'L', 'y'});
+    AppendGridBytes(expected, block([&](TStream& s) { grid.PaintOptions->StreamData(rwWrite, version, s); }));
     expected.push_back(0);  // not visible
-    Append(expected, {'A', 'x', 'A', 'y'});
-    Append(expected, block([&](TStream& s) { x->Data->StreamData(rwWrite, version, s); }));
-    Append(expected, block([&](TStream& s) { y->Data->StreamData(rwWrite, version, s); }));
+    if (version.Minor > 0) AppendGridBytes(expected, {'A', 'x', 'A', 'y'});
+    AppendGridBytes(expected, block([&](TStream& s) { x->Data->StreamData(rwWrite, version, s); }));
+    AppendGridBytes(expected, block([&](TStream& s) { y->Data->StreamData(rwWrite, version, s); }));
 
     TMemoryStream stream;
     grid.StreamData(rwWrite, version, stream);
@@ -169,7 +171,7 @@ TEST(GLGridLogic, StoredFormWithLegacyPensUpToVersion122) {
     read.StreamData(rwRead, version, stream);
     EXPECT_EQ(stream.BytesLeft(), 0) << version.ToString().toStdString();
     EXPECT_FALSE(read.GetVisible());
-    EXPECT_EQ(rx->StreamedMarkers, QStringLiteral("TxLxAx"));
+    EXPECT_EQ(rx->StreamedMarkers, version.Minor > 0 ? QStringLiteral("TxLxAx") : QStringLiteral("TxLx"));
     EXPECT_EQ(ry->Data->MaxVal, 1);  // the axis data store their grid settings, not the range
   }
 
@@ -258,11 +260,11 @@ TEST(GLAxisLabelLogic, StoredFormOfATitle) {
   TMemoryStream stream;
   title.StreamData(rwWrite, TFileVersion::Create(), stream);
   // The pen, the font settings, an empty stored string, the visible flag.
-  std::vector<uint8_t> expected = PenBytes(title.Pen);
+  std::vector<uint8_t> expected = GridPenBytes(title.Pen);
   TMemoryStream fontBytes;
   title.FontData.StreamData(rwWrite, TFileVersion::Create(), fontBytes);
-  Append(expected, fontBytes.Bytes());
-  Append(expected, {0, 0, 0, 0, 0});
+  AppendGridBytes(expected, fontBytes.Bytes());
+  AppendGridBytes(expected, {0, 0, 0, 0, 0});
   EXPECT_EQ(stream.Bytes(), expected);
 
   TGLAxisLabelX read(font, nullptr);

@@ -22,12 +22,12 @@ constexpr double ListVisualNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double ListVisualInf = std::numeric_limits<double>::infinity();
 
 // An item of another kind among drawable ones.
-class TPlainItem : public TData {};
+class TListVisualForeignItem : public TData {};
 
 // Extra columns another list appends to the node list's grid.
-class TExtraColumns : public IListGridExtend {
+class TListVisualExtraColumns : public IListGridExtend {
  public:
-  TExtraColumns(QStringList AHeadings, bool AActive) : Headings(std::move(AHeadings)), Active(AActive) {}
+  TListVisualExtraColumns(QStringList AHeadings, bool AActive) : Headings(std::move(AHeadings)), Active(AActive) {}
 
   QStringList DataHeadings() const override { return Headings; }
   QString DataToString(int Index, int DataIndex) override {
@@ -62,13 +62,13 @@ class TExtraColumns : public IListGridExtend {
   QStringList Stored;
 };
 
-std::vector<uint8_t> StoredList(TTestNodeList& List, TFileVersion Version) {
+std::vector<uint8_t> StoredVisualList(TTestNodeList& List, TFileVersion Version) {
   TMemoryStream stream;
   List.StreamData(rwWrite, Version, stream, nullptr);
   return stream.Bytes();
 }
 
-QByteArray FileBytes(const QString& FileName) {
+QByteArray DXFExportBytes(const QString& FileName) {
   QFile file(FileName);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -236,7 +236,7 @@ TEST(ListDataVisual, FirstAndLastItemsAsDrawableItems) {
   EXPECT_EQ(list.BaseData(), nullptr);
   EXPECT_EQ(list.FinalData(), nullptr);
   list.AddNode(1, 1);
-  list.TListData::Add(std::make_unique<TPlainItem>());
+  list.TListData::Add(std::make_unique<TListVisualForeignItem>());
   EXPECT_EQ(list.BaseData(), list.At(0));
   EXPECT_EQ(list.FinalData(), nullptr);  // an item of another kind
   EXPECT_EQ(list.GetClosest({5, 5, 0}), list.At(0));
@@ -256,7 +256,7 @@ TEST(ListDataVisual, ExportDXFWritesTheItemsOfAVisibleListOnly) {
     dxf.Initialise(TLocationLimits::Create({0, 0, 0}, {10, 10, 10}));
     if (List) List->ExportDXF(dxf);
     dxf.Finalise();
-    return FileBytes(file);
+    return DXFExportBytes(file);
   };
   const QByteArray none = exportTo(QStringLiteral("none.dxf"), nullptr);
   const QByteArray visible = exportTo(QStringLiteral("visible.dxf"), &list);
@@ -285,8 +285,8 @@ TEST(ListDataVisual, StoredFlagsFromVersion12) {
   at12.insert(at12.end(), item.begin(), item.end());
   std::vector<uint8_t> at11 = at12;
   at12.insert(at12.end(), {0, 1});
-  EXPECT_EQ(StoredList(list, TFileVersion::Create(1, 2)), at12);
-  EXPECT_EQ(StoredList(list, TFileVersion::Create(1, 1)), at11);
+  EXPECT_EQ(StoredVisualList(list, TFileVersion::Create(1, 2)), at12);
+  EXPECT_EQ(StoredVisualList(list, TFileVersion::Create(1, 1)), at11);
 
   struct Case {
     TFileVersion Version;
@@ -312,8 +312,8 @@ TEST(ListDataVisual, ExtensionColumnsFollowTheOwnColumnsSkippingInactiveGrids) {
   EXPECT_EQ(list.DataToString(1, 3), QString());
   EXPECT_EQ(list.FieldCount(), 3);
 
-  TExtraColumns inactive({QStringLiteral("Hidden")}, false);
-  TExtraColumns values({QStringLiteral("A"), QStringLiteral("B")}, true);
+  TListVisualExtraColumns inactive({QStringLiteral("Hidden")}, false);
+  TListVisualExtraColumns values({QStringLiteral("A"), QStringLiteral("B")}, true);
   list.ListExtendAdd(&inactive);
   list.ListExtendAdd(&values);
 
@@ -358,8 +358,8 @@ TEST(ListDataVisual, PlainDrawableListTakesHeadingsOfExtensionColumns) {
     QStringList FieldHeadings() const override { return {QStringLiteral("X")}; }
     void glSetData() override { TListDataVisual::glSetData(); }
   } list;
-  TExtraColumns inactive({QStringLiteral("Hidden")}, false);
-  TExtraColumns values({QStringLiteral("A"), QStringLiteral("B")}, true);
+  TListVisualExtraColumns inactive({QStringLiteral("Hidden")}, false);
+  TListVisualExtraColumns values({QStringLiteral("A"), QStringLiteral("B")}, true);
   list.ListExtendAdd(&inactive);
   list.ListExtendAdd(&values);
   EXPECT_EQ(list.GetDataHeading(3), QStringLiteral("A"));

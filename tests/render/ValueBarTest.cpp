@@ -127,7 +127,7 @@ class ValueBarTest : public TGLTest {
   TIntervalShading Shading{ioElevation};
 };
 
-std::vector<uint8_t> StoredBar(TValueBar& Bar) {
+std::vector<uint8_t> StoredValueBar(TValueBar& Bar) {
   TMemoryStream stream;
   Bar.StreamData(rwWrite, TFileVersion::Create(), stream);
   return stream.Bytes();
@@ -205,12 +205,12 @@ TEST_F(ValueBarTest, StoredBlockOfLinesAndLabelColour) {
   bar->TextColour = 0x0000FF;
   // Line colour, line width, label colour: Int32 each, little-endian.
   const std::vector<uint8_t> expected = {0x56, 0x34, 0x12, 0, 3, 0, 0, 0, 0xFF, 0, 0, 0};
-  EXPECT_EQ(StoredBar(*bar), expected);
+  EXPECT_EQ(StoredValueBar(*bar), expected);
 
   auto read = TValueBar::Create<TShadedTestBar>(&owner);
   TMemoryStream stream(expected);
   read->StreamData(rwRead, TFileVersion::Create(1, 1), stream);
-  EXPECT_EQ(StoredBar(*read), expected);
+  EXPECT_EQ(StoredValueBar(*read), expected);
 
   // Nothing stored: nothing changes. Cut inside the block: the fields
   // before the cut are taken, the rest stay, and the reader hears of it.
