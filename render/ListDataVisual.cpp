@@ -121,6 +121,7 @@ void TListDataVisual::ExportDXF(TDXF& DXF) {
 void TListDataVisual::ClosestIndexReset() { FClosestIndex.reset(); }
 
 const TListDataVisual::TClosestIndex* TListDataVisual::ClosestIndex() {
+  const std::lock_guard<std::mutex> lock(FClosestIndexLock);
   if (Count() < ClosestIndexMinCount) {
     FClosestIndex.reset();
     return nullptr;

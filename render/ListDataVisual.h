@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/ListData.h"
@@ -212,6 +213,9 @@ class TListDataVisual : public TListData,
   bool FPaintOptionsMade = false;
   bool FVisible = true;
   std::unique_ptr<TClosestIndex> FClosestIndex;
+  // Searches of an unchanged list may run on several threads at once; the
+  // first builds the index, the others wait for it.
+  std::mutex FClosestIndexLock;
 };
 
 class TListDataVisualEdit : public TListDataVisual, public virtual IListDataEdit {
