@@ -95,3 +95,15 @@ static void BM_ClosestIndexBuild(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ClosestIndexBuild)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+static void BM_PlanPointIndexBuild(benchmark::State& state) {
+  TClosestBenchList list;
+  std::vector<double> xs, ys;
+  FillClosestBench(list, xs, ys, state.range(0));
+  TPlanPointIndex index;
+  for (auto _ : state) {
+    index.Build(xs, ys);
+    benchmark::DoNotOptimize(index.Nearest(502000, 7002000));
+  }
+}
+BENCHMARK(BM_PlanPointIndexBuild)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -30,7 +30,11 @@ class TPlanPointIndex {
 
   // Indexes point i at (X[i], Y[i]); points with a coordinate that is not
   // finite are left out (they can never be nearest to a finite location).
+  // Linear in the number of points: they are ordered along a Z curve and
+  // grouped into leaves, and the boxes are joined from the leaves up. A
+  // rebuild reuses the memory of the last build.
   void Build(const std::vector<double>& X, const std::vector<double>& Y);
+  // Empties the index and frees its memory.
   void Clear();
 
   // The nearest point to (QX, QY) as the linear scan would answer it; none
@@ -45,19 +49,24 @@ class TPlanPointIndex {
     double X, Y;
     int32_t Index;
   };
+  // A box of points and the lowest point index in it. Node 1 is the root,
+  // node i has the children 2i and 2i + 1, and nodes from FLeafStart on are
+  // leaves of LeafSize points in curve order (empty boxes pad the last).
   struct TNode {
     double MinX, MinY, MaxX, MaxY;
-    int32_t Begin, End;       // points of the node
-    int32_t Left, Right;      // child nodes, -1 for a leaf
-    int32_t MinIndex;         // the lowest point index below the node
+    int32_t MinIndex;
   };
 
-  int32_t BuildNode(int32_t Begin, int32_t End);
   // Single precision lower bound of the distance from (QX, QY) to any point
   // of the node, never above what PlanDistSqr gives for one of them.
   static float LowerBound(const TNode& Node, double QX, double QY);
 
   std::vector<TPoint> FPoints;
   std::vector<TNode> FNodes;
+  size_t FLeafStart = 0;
   int FCount = 0;
+  // Sort keys and their points, and the sort's second buffers, kept for
+  // the next build.
+  std::vector<uint64_t> FKeys, FKeysSorted;
+  std::vector<uint32_t> FOrder, FOrderSorted;
 };

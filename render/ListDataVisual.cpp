@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Parallel.h"
 #include "core/PlanPointIndex.h"
 #include "core/Snap.h"
 #include "core/ValueListStrings.h"
@@ -13,12 +14,15 @@
 // glSetData, glResetData or ClosestIndexReset. Holding the items themselves
 // means that a reorder the index missed can at worst change which of two
 // equally near items answers, never answer an item the list no longer has.
+// A rebuild reuses the memory of the last one.
 struct TListDataVisual::TClosestIndex {
   TPlanPointIndex Index;
   std::vector<TDataVisual*> Items;
+  std::vector<double> X, Y;
   int Count = 0;
   const TData* Base = nullptr;
   const TData* Final = nullptr;
+  bool Stale = true;
 };
 
 TListDataVisual::TListDataVisual() { AutoDestroyData = true; }
@@ -118,7 +122,9 @@ void TListDataVisual::ExportDXF(TDXF& DXF) {
 // ---------------------------------------------------------------------------
 // Nearest items
 
-void TListDataVisual::ClosestIndexReset() { FClosestIndex.reset(); }
+void TListDataVisual::ClosestIndexReset() {
+  if (FClosestIndex) FClosestIndex->Stale = true;
+}
 
 const TListDataVisual::TClosestIndex* TListDataVisual::ClosestIndex() {
   const std::lock_guard<std::mutex> lock(FClosestIndexLock);
@@ -126,29 +132,31 @@ const TListDataVisual::TClosestIndex* TListDataVisual::ClosestIndex() {
     FClosestIndex.reset();
     return nullptr;
   }
-  if (FClosestIndex && FClosestIndex->Count == Count() && FClosestIndex->Base == TListData::BaseData() &&
-      FClosestIndex->Final == TListData::FinalData())
+  if (FClosestIndex && !FClosestIndex->Stale && FClosestIndex->Count == Count() &&
+      FClosestIndex->Base == TListData::BaseData() && FClosestIndex->Final == TListData::FinalData())
     return FClosestIndex.get();
-  auto index = std::make_unique<TClosestIndex>();
+  if (!FClosestIndex) FClosestIndex = std::make_unique<TClosestIndex>();
+  TClosestIndex& index = *FClosestIndex;
   const auto count = static_cast<size_t>(Count());
-  index->Items.resize(count, nullptr);
-  std::vector<double> x(count, std::numeric_limits<double>::quiet_NaN());
-  std::vector<double> y(count, std::numeric_limits<double>::quiet_NaN());
-  size_t i = 0;
-  for (TData* data = TListData::BaseData(); data && i < count; data = data->Next(), ++i) {
-    auto* item = dynamic_cast<TDataVisual*>(data);
-    index->Items[i] = item;
-    if (!item) continue;  // not drawable: never nearest
+  index.Items.assign(count, nullptr);
+  index.X.assign(count, std::numeric_limits<double>::quiet_NaN());
+  index.Y.assign(count, std::numeric_limits<double>::quiet_NaN());
+  // Locations are read in parallel, as the other loops over nodes do: each
+  // step writes only its own entries.
+  ParallelFor(0, static_cast<int64_t>(count), [&](int64_t i) {
+    auto* item = dynamic_cast<TDataVisual*>(Items(static_cast<int>(i)));
+    index.Items[static_cast<size_t>(i)] = item;
+    if (!item) return;  // not drawable: never nearest
     const TCoOrd coOrd = item->GetCoOrd();
-    x[i] = coOrd.x;
-    y[i] = coOrd.y;
-  }
-  index->Index.Build(x, y);
-  index->Count = Count();
-  index->Base = TListData::BaseData();
-  index->Final = TListData::FinalData();
-  FClosestIndex = std::move(index);
-  return FClosestIndex.get();
+    index.X[static_cast<size_t>(i)] = coOrd.x;
+    index.Y[static_cast<size_t>(i)] = coOrd.y;
+  });
+  index.Index.Build(index.X, index.Y);
+  index.Count = Count();
+  index.Base = TListData::BaseData();
+  index.Final = TListData::FinalData();
+  index.Stale = false;
+  return &index;
 }
 
 IDataCoOrd* TListDataVisual::GetClosest(const TCoOrd& CoOrd) {
