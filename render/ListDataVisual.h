@@ -27,9 +27,9 @@
 #include <mutex>
 #include <vector>
 
+#include "core/IProperty.h"
 #include "core/ListData.h"
 #include "exchange/IDXFExport.h"
-#include "core/IProperty.h"
 #include "render/DataVisual.h"
 #include "render/IAxis.h"
 #include "render/IRender.h"
