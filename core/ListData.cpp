@@ -105,7 +105,10 @@ void TListData::SetDataIndex(int StartIndex) {
   ParallelFor(first, last, [this](int64_t i) { FItems[static_cast<size_t>(i)]->SetDataIndex(static_cast<int>(i)); });
 }
 
-void TListData::TakeIn(TData* Data) { Data->SetParent(this); }
+void TListData::TakeIn(TData* Data) {
+  Data->SetParent(this);
+  DataEntered(Data);
+}
 
 void TListData::Pack() {
   FItems.erase(std::remove(FItems.begin(), FItems.end(), nullptr), FItems.end());
@@ -170,6 +173,7 @@ void TListData::Insert(int Index, IData* Data) {
   FItems.insert(FItems.begin() + Index, std::unique_ptr<TData>(data));
   for (IListGridExtend* extend : FListExtend) extend->Insert(Index);
   Relink(Index - 1, Index + 1);
+  DataEntered(data);
 }
 
 int TListData::Insert(IData* Data) {

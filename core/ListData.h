@@ -302,6 +302,11 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   void SetOnDelete(std::function<void(IData*)> Value) { FOnDelete = std::move(Value); }
 
  protected:
+  // Called with every item that enters the list: appended, inserted, merged,
+  // moved in, read, or put back by an undo. Nothing here; drawable lists
+  // hand the item their paint options.
+  virtual void DataEntered(TData* Data) { (void)Data; }
+
   // While one exists, items taken out leave the numbering of the items after
   // them to the end of its life: a run of deletes from the last flagged item
   // to the first then renumbers once instead of once per item. Only for code

@@ -87,7 +87,9 @@ struct TVeskIniFile::TContents {
   qsizetype FindSection(const QString& section) const {
     QString name;
     for (qsizetype i = 0; i < Lines.size(); ++i)
-      if (IsSectionLine(Lines.at(i), &name) && SameName(name, section)) return i;
+      // Names are read without the blanks around them, so a section asked
+      // for with a leading blank (" ValueBar") finds the one written with it.
+      if (IsSectionLine(Lines.at(i), &name) && SameName(name, section.trimmed())) return i;
     return -1;
   }
   // One past the last line of the section that starts at header.

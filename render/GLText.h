@@ -11,7 +11,9 @@
 
 class TStream;
 
-class TGLText : public IGLText {
+// IGLText is a virtual base, so that text contracts derived from it (an
+// axis title's) share the one implemented here.
+class TGLText : public virtual IGLText {
  public:
   explicit TGLText(std::shared_ptr<IGLFont> AFont);
   TGLText(TTextScale* ATextScale, std::shared_ptr<IGLFont> AFont);

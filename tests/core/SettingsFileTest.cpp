@@ -99,6 +99,19 @@ TEST_F(SettingsFile, ReadsWhatOtherWritersWrote) {
   EXPECT_EQ(parsed.value(QStringLiteral("Date Format")).toObject().size(), 1);
 }
 
+TEST_F(SettingsFile, ASectionNamedWithALeadingBlankReadsBack) {
+  // The value bar's defaults live in " ValueBar": written as "[ ValueBar]",
+  // found again by the same name, one section however often it is written.
+  TVeskIniFile ini(QStringLiteral("blank.ini"));
+  ini.WriteInteger(QStringLiteral(" ValueBar"), QStringLiteral("Height"), 300);
+  ini.WriteInteger(QStringLiteral(" ValueBar"), QStringLiteral("Width"), 30);
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral(" ValueBar"), QStringLiteral("Height"), 0), 300);
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral(" ValueBar"), QStringLiteral("Width"), 0), 30);
+  QFile file(ini.FileName());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromLatin1(file.readAll()).count(QStringLiteral("[ ValueBar]")), 1);
+}
+
 TEST_F(SettingsFile, ValuesThatDoNotParseReadAsDefaults) {
   WriteBytes(QStringLiteral("bad.ini"),
              "; a comment\n[S]\nInt=12abc\nHex=$1F\nNeg= -4 \nBool=yes\nBoolNum=2\nFloat=2.5\nComma=2,5\nText= spaced \n"
