@@ -7,7 +7,7 @@
 // --- TListListData ---------------------------------------------------------------
 
 void TListListData::AssignTo(IData* Data) {
-  TDataVisualSeam::AssignTo(Data);
+  TDataVisual::AssignTo(Data);
   if (auto* item = dynamic_cast<TListListData*>(Data)) item->SetData(FData);
 }
 
@@ -61,8 +61,8 @@ TListList::TListList(bool ACheckDuplicates, TListType AListType)
 
 void TListList::SetListType(TListType Value) {
   if (Value == FListType) return;
-  ResetPaintOptions();
   FListType = Value;
+  SetPaintOptions(CreatePaintOptions());
 }
 
 std::unique_ptr<TRenderOptions> TListList::CreatePaintOptions() {

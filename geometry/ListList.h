@@ -17,12 +17,13 @@
 #include <memory>
 
 #include "core/Object.h"
-#include "geometry/DrawableListSeam.h"
+#include "render/DataVisual.h"
+#include "render/ListDataVisual.h"
 
 // What the referenced objects are; it decides the paint options.
 enum TListType : uint8_t { ltNodes, ltElements, ltNone };
 
-class TListListData : public TDataVisualSeam {
+class TListListData : public TDataVisual {
  public:
   TListListData() = default;
 
@@ -95,7 +96,7 @@ class TDataInList {
   bool DataInList(int Count, const TObject* Data, TListListData* ListBase, TListListData* ListEnd) const;
 };
 
-class TListList : public TListDataVisualEditSeam {
+class TListList : public TListDataVisualEdit {
  public:
   explicit TListList(bool ACheckDuplicates = false, TListType AListType = ltNone);
 
@@ -114,7 +115,7 @@ class TListList : public TListDataVisualEditSeam {
   // With CheckDuplicates, nullptr and no new item when Data is already held;
   // otherwise a new last item holding Data.
   virtual TListListData* Add(TObject* Data);
-  using TListDataVisualEditSeam::Insert;
+  using TListDataVisualEdit::Insert;
   // A new item holding Data at DataPos's position (DataPos moves one on; an
   // item not in the list appends). Duplicates are not checked here.
   TListListData* Insert(TListListData* DataPos, TObject* Data);
@@ -139,8 +140,12 @@ class TListList : public TListDataVisualEditSeam {
   // No stored form: nothing is read or written.
   void StreamData(TModeRW, TFileVersion, TStream&, const IUpdateUIPtr&) override {}
   int64_t MinStoredItemSize() const override { return 0; }
-  // No editable fields.
+  // No fields and nothing of its own to draw: the references are drawn by
+  // the lists that own them.
   void StringToField(int, int, const QString&) override {}
+  QString FieldToString(int, int) override { return QString(); }
+  QStringList FieldHeadings() const override { return {}; }
+  void glSetData() override { TListDataVisual::glSetData(); }
 
   // Add refuses a reference that is already held.
   bool CheckDuplicates;
