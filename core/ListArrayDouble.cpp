@@ -81,13 +81,13 @@ void TListArrayDouble::StreamData(TModeRW Action, TStream& Stream) {
   }
   if (Action != rwRead) return;
   const auto count = Stream.ReadAs<int32_t>();
-  CheckStoredCount(Stream, count, sizeof(int32_t), Descriptor() + QStringLiteral(" row"));
+  CheckStoredCount(Stream, count, sizeof(int32_t), QStringLiteral("table row"));
   // Rows are kept only once read whole, so a cut stream adds no partial row.
   std::vector<TArrayDouble> rows;
   rows.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     const auto values = Stream.ReadAs<int32_t>();
-    CheckStoredCount(Stream, values, sizeof(double), Descriptor() + QStringLiteral(" value"));
+    CheckStoredCount(Stream, values, sizeof(double), QStringLiteral("table value"));
     TArrayDouble row(static_cast<size_t>(values));
     if (values > 0) Stream.ReadBuffer(row.data(), static_cast<int64_t>(values) * sizeof(double));
     rows.push_back(std::move(row));
