@@ -83,6 +83,17 @@ void TListFDBoundary::StreamData(TModeRW Action, TFileVersion Version, TStream& 
   TimeLimits.StreamData(Action, Stream);
 }
 
+int TListFDBoundary::ReadData(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
+  if (MinStoredItemSize() == 0) {
+    const int64_t start = Stream.Position();
+    const auto count = Stream.ReadAs<int32_t>();
+    Stream.SetPosition(start);
+    if (count > MaxRowsWithoutValues)
+      throw EReadError(QStringLiteral("The data is corrupt: a %1 list cannot hold %2 rows.").arg(Descriptor()).arg(count));
+  }
+  return TListDataVisualEdit::ReadData(Version, Stream, UpdateUI);
+}
+
 void TListFDBoundary::AssignTo(TListData& DataList) {
   TListDataVisualEdit::AssignTo(DataList);
   if (auto* boundaries = dynamic_cast<TListFDBoundary*>(&DataList)) {

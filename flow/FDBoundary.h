@@ -72,6 +72,13 @@ class TListFDBoundary : public TListDataVisualEdit {
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) override;
   // The rows, and the windows when DataList is a boundary list.
   void AssignTo(TListData& DataList) override;
+  // Rows that store nothing (No Flow, Outfall) are not bounded by the bytes
+  // left: a count above MaxRowsWithoutValues is damage, refused before any
+  // row is made.
+  int ReadData(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) override;
+
+  // A No Flow or Outfall list holds one row in use; no file holds more.
+  static constexpr int32_t MaxRowsWithoutValues = 65536;
 
   // The valid time windows.
   TTimeStartEnd TimeLimits;

@@ -386,6 +386,10 @@ TEST(FDBoundaryList, DamagedArraysAreRefusedWithTheirCause) {
        "The data is corrupt or truncated: 5 list cannot fit in the rest of the data."},
       {"more rows than bytes", "01000000" "00" "02" "00000000" "00030000000003000000" "09000000",
        "The data is corrupt or truncated: 9 Head Boundary item cannot fit in the rest of the data."},
+      // Rows of a No Flow list store nothing, so the bytes left do not bound
+      // their count.
+      {"a No Flow list of more rows than any file holds", "01000000" "00" "04" "00000000" "01000100",
+       "The data is corrupt: a No Flow Boundary list cannot hold 65537 rows."},
       {"a window of a negative value count", "01000000" "00" "04" "00000000" "01000000" "0100" "01000000" "ffffffff",
        "The data is corrupt: the table value count is negative (-1)."},
   };
@@ -400,6 +404,12 @@ TEST(FDBoundaryList, DamagedArraysAreRefusedWithTheirCause) {
       EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message)) << c.Name;
     }
   }
+  // The most rows a list without values may hold.
+  const QByteArray most = QByteArray::fromHex("01000000" "00" "05" "00000000" "00000100" "0100" "00000000");
+  TMemoryStream stream(std::vector<uint8_t>(most.begin(), most.end()));
+  TFDArrayListBoundary array;
+  array.StreamData(rwRead, TFileVersion::Create(1, 27), stream, nullptr);
+  EXPECT_EQ(array.GetDataArray(0)->Count(), TListFDBoundary::MaxRowsWithoutValues);
 }
 
 TEST(FDBoundaryList, ACopyKeepsRowsAndWindows) {
