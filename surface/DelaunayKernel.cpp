@@ -80,15 +80,15 @@ uint64_t PositionHash(double x, double y) {
 
 // Sorts the keys ascending, carrying the indices along; equal keys keep the
 // order they had (so ascending index).
-void RadixSort(std::vector<uint64_t>& Keys, std::vector<int32_t>& Indices) {
+void RadixSort(TTinArray<uint64_t>& Keys, TTinArray<int32_t>& Indices) {
   constexpr int digitBits = 12, passes = 4;
   constexpr uint32_t buckets = 1u << digitBits;
   const std::size_t n = Keys.size();
   std::vector<uint32_t> counts(static_cast<std::size_t>(passes) * buckets, 0);
   for (uint64_t key : Keys)
     for (int p = 0; p < passes; ++p) ++counts[p * buckets + (key >> (p * digitBits) & (buckets - 1))];
-  std::vector<uint64_t> keys2(n);
-  std::vector<int32_t> indices2(n);
+  TTinArray<uint64_t> keys2(n);
+  TTinArray<int32_t> indices2(n);
   for (int p = 0; p < passes; ++p) {
     uint32_t* count = &counts[p * buckets];
     if (std::any_of(count, count + buckets, [n](uint32_t c) { return c == n; })) continue;
@@ -128,10 +128,10 @@ class TBuilder {
 
   std::span<const TCoOrd> Nodes;
   TDelaunayResult Result;
-  std::vector<TXY> P;          // the inserted nodes in insertion order
-  std::vector<int32_t> Input;  // insertion position -> input index
-  std::vector<TTinTriangle> T;
-  std::vector<int32_t> Stamp;  // the epoch that last visited a triangle
+  TTinArray<TXY> P;          // the inserted nodes in insertion order
+  TTinArray<int32_t> Input;  // insertion position -> input index
+  TTinArray<TTinTriangle> T;
+  std::vector<int32_t> Stamp;  // the search that last visited a triangle, grown when searching
   int32_t Epoch = 0;
   int32_t Last = 0;
   std::vector<int32_t> Cavity, Slots, Queue;
@@ -140,8 +140,8 @@ class TBuilder {
   std::vector<TFrame> Stack;
   uint64_t WalkRandom = 0x2545F4914F6CDD1Dull;
 
-  std::vector<int32_t> InsertionOrder();
-  bool Start(std::vector<int32_t>& Order);
+  TTinArray<int32_t> InsertionOrder();
+  bool Start(TTinArray<int32_t>& Order);
   void Insert(int32_t s);
   int32_t Locate(const TXY& p);
   bool Conflict(int32_t t, const TXY& p) const;
@@ -157,9 +157,9 @@ class TBuilder {
   }
 };
 
-std::vector<int32_t> TBuilder::InsertionOrder() {
+TTinArray<int32_t> TBuilder::InsertionOrder() {
   // The valid nodes and their box.
-  std::vector<int32_t> order;
+  TTinArray<int32_t> order;
   order.reserve(Nodes.size());
   double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
   for (std::size_t i = 0; i < Nodes.size(); ++i) {
@@ -186,7 +186,7 @@ std::vector<int32_t> TBuilder::InsertionOrder() {
     const double q = (v - min) * scale;
     return static_cast<uint32_t>(std::clamp(q, 0.0, static_cast<double>((1u << HilbertBits) - 1)));
   };
-  std::vector<uint64_t> keys(n);
+  TTinArray<uint64_t> keys(n);
   for (std::size_t i = 0; i < n; ++i) {
     const TCoOrd& node = Nodes[order[i]];
     const int level = std::min(std::countr_zero(PositionHash(node.x, node.y) | (1ull << 63)), levels);
@@ -199,7 +199,7 @@ std::vector<int32_t> TBuilder::InsertionOrder() {
 
 // Moves a first triangle of three distinct, non-collinear nodes to the front
 // of the order. False when there is none.
-bool TBuilder::Start(std::vector<int32_t>& Order) {
+bool TBuilder::Start(TTinArray<int32_t>& Order) {
   const std::size_t n = Order.size();
   const auto node = [&](std::size_t k) { return Nodes[Order[k]]; };
   std::size_t i1 = 1;
@@ -220,7 +220,7 @@ bool TBuilder::Start(std::vector<int32_t>& Order) {
 }
 
 TDelaunayResult TBuilder::Run() {
-  std::vector<int32_t> order = InsertionOrder();
+  TTinArray<int32_t> order = InsertionOrder();
   if (!Start(order)) {
     for (int32_t i : order) NotInserted(i, nrCollinear, -1);
     std::sort(Result.NotInserted.begin(), Result.NotInserted.end(),
@@ -240,9 +240,7 @@ TDelaunayResult TBuilder::Run() {
     std::swap(Input[1], Input[2]);
   }
   T.reserve(2 * n + 2);
-  Stamp.reserve(2 * n + 2);
   T.resize(4);
-  Stamp.resize(4, 0);
   T[0] = {{0, 1, 2}, {3, 6, 9}};
   for (int i = 0; i < 3; ++i) {
     const int32_t g = 1 + i;
@@ -315,6 +313,7 @@ int32_t TBuilder::FindCoincident(const TXY& p, int32_t StartHalfEdge) {
   // triangle that holds it too.
   int32_t t = TinTriangleOf(StartHalfEdge);
   if (T[t].Nodes[2] == Ghost) t = TinTriangleOf(T[t].Twins[0]);
+  Stamp.resize(T.size(), 0);
   ++Epoch;
   Queue.clear();
   Queue.push_back(t);
@@ -350,16 +349,16 @@ void TBuilder::Insert(int32_t s) {
       NotInserted(Input[s], nrCoincident, Input[v]);
       return;
     }
-  // Any point of a closed triangle other than its corners lies strictly
-  // inside its circle, so t0 is in conflict.
-  if (!Conflict(t0, p)) return;
+  // t0 is in conflict without a test: any point of a closed triangle other
+  // than its corners (which the test above excluded) lies strictly inside
+  // its circle, and the walk ends in a ghost only strictly outside its edge.
 
-  // The cavity: the triangles whose circle holds p, connected to t0. Its
-  // triangles form a tree across their shared edges, so a depth-first search
-  // that turns counter-clockwise in every triangle meets the boundary edges
+  // The cavity: the triangles whose circle holds p, connected to t0. It is
+  // a disc with no node inside (a node inside would lose all its triangles),
+  // so its triangles form a tree across their shared edges: a depth-first
+  // search never meets a cavity triangle twice and needs no marks, and when
+  // it turns counter-clockwise in every triangle it meets the boundary edges
   // in counter-clockwise order round p.
-  ++Epoch;
-  Stamp[t0] = Epoch;
   Cavity.clear();
   Cavity.push_back(t0);
   Boundary.clear();
@@ -377,9 +376,7 @@ void TBuilder::Insert(int32_t s) {
     --frame.Left;
     const int32_t twin = T[t].Twins[e];
     const int32_t nb = TinTriangleOf(twin);
-    if (Stamp[nb] == Epoch) continue;
     if (Conflict(nb, p)) {
-      Stamp[nb] = Epoch;
       Cavity.push_back(nb);
       Stack.push_back({nb, static_cast<int8_t>(TinNext(TinEdgeOf(twin))), 2});
     } else {
@@ -422,7 +419,6 @@ void TBuilder::Retriangulate(int32_t s) {
     } else {
       Slots[j] = static_cast<int32_t>(T.size());
       T.emplace_back();
-      Stamp.push_back(0);
     }
     // A new ghost is turned so that the ghost is its node 2.
     Rotation[j] = Boundary[j].From == Ghost ? 1 : (Boundary[j].To == Ghost ? 2 : 0);
@@ -446,29 +442,41 @@ void TBuilder::Retriangulate(int32_t s) {
   if (real >= 0) Last = real;
 }
 
-// Drops the ghosts, numbers the triangles afresh and the nodes as the input
-// does.
+// Drops the ghosts and numbers the nodes as the input does. The ghosts are
+// few (one per hull edge): the hull edges are cut loose from them, and the
+// slot of each is filled with a real triangle from the end of the array, so
+// that only those move and the rest keep their order.
 void TBuilder::Finish() {
-  const auto count = static_cast<int32_t>(T.size());
-  std::vector<int32_t>& id = Stamp;
-  int32_t real = 0;
-  for (int32_t t = 0; t < count; ++t) id[t] = T[t].Nodes[2] == Ghost ? -1 : real++;
-  for (int32_t t = 0; t < count; ++t) {
-    if (id[t] < 0) continue;
-    TTinTriangle tri = T[t];
-    for (int k = 0; k < 3; ++k) {
-      tri.Nodes[k] = Input[tri.Nodes[k]];
-      const int32_t twin = tri.Twins[k];
-      const int32_t to = id[TinTriangleOf(twin)];
-      tri.Twins[k] = to < 0 ? -1 : 3 * to + TinEdgeOf(twin);
+  TTinArray<TXY>().swap(P);
+  std::vector<int32_t> ghosts;
+  for (int32_t t = 0; t < static_cast<int32_t>(T.size()); ++t)
+    if (T[t].Nodes[2] == Ghost) {
+      ghosts.push_back(t);
+      const int32_t hull = T[t].Twins[0];
+      T[TinTriangleOf(hull)].Twins[TinEdgeOf(hull)] = -1;
     }
-    T[id[t]] = tri;
+  auto end = static_cast<int32_t>(T.size());
+  for (int32_t g : ghosts) {
+    while (end > g && T[end - 1].Nodes[2] == Ghost) --end;
+    if (end - 1 <= g) break;
+    const int32_t from = --end;
+    T[g] = T[from];
+    for (int k = 0; k < 3; ++k)
+      if (T[g].Twins[k] >= 0) T[TinTriangleOf(T[g].Twins[k])].Twins[TinEdgeOf(T[g].Twins[k])] = 3 * g + k;
   }
-  T.resize(real);
+  T.resize(end);
+  // Node links gathered in insertion order first, where the triangles'
+  // nodes lie close together, then scattered to the input's numbering once.
+  TTinArray<int32_t> linked(Input.size());
+  for (int32_t t = 0; t < end; ++t)
+    for (int32_t& node : T[t].Nodes) {
+      linked[node] = t;
+      node = Input[node];
+    }
   TTinMesh& mesh = Result.Mesh;
   mesh.NodeTriangles.assign(Nodes.size(), -1);
-  for (int32_t t = 0; t < real; ++t)
-    for (int32_t node : T[t].Nodes) mesh.NodeTriangles[node] = t;
+  for (std::size_t s = 0; s < Input.size(); ++s) mesh.NodeTriangles[Input[s]] = linked[s];
+  for (const TNotInserted& n : Result.NotInserted) mesh.NodeTriangles[n.Node] = -1;
   mesh.Triangles = std::move(T);
   std::sort(Result.NotInserted.begin(), Result.NotInserted.end(),
             [](const TNotInserted& a, const TNotInserted& b) { return a.Node < b.Node; });

@@ -1,6 +1,10 @@
 #include "surface/TinMesh.h"
 
+#include <sys/mman.h>
+
 #include <QString>
+#include <cstdlib>
+#include <new>
 
 #include "surface/Predicates.h"
 
@@ -12,7 +16,28 @@ double TinMeshOrient(std::span<const TCoOrd> Nodes, int32_t A, int32_t B, int32_
   return Predicates::Orient2D(Nodes[A].x, Nodes[A].y, Nodes[B].x, Nodes[B].y, Nodes[C].x, Nodes[C].y);
 }
 
+constexpr std::size_t TinLargeBlock = std::size_t(4) << 20;
+constexpr std::size_t TinHugePage = std::size_t(2) << 20;
+
 }  // namespace
+
+void* TinAllocateLarge(std::size_t Bytes) {
+  if (Bytes < TinLargeBlock) return ::operator new(Bytes);
+  const std::size_t rounded = (Bytes + TinHugePage - 1) & ~(TinHugePage - 1);
+  void* block = std::aligned_alloc(TinHugePage, rounded);
+  if (!block) throw std::bad_alloc();
+  // Only advice: where huge pages are off the block works as usual.
+  madvise(block, rounded, MADV_HUGEPAGE);
+  return block;
+}
+
+void TinFreeLarge(void* Block, std::size_t Bytes) {
+  if (Bytes < TinLargeBlock) {
+    ::operator delete(Block);
+  } else {
+    std::free(Block);
+  }
+}
 
 TTinMesh TTinMesh::Create(int32_t NodeCount, std::span<const std::array<int32_t, 3>> ATriangles) {
   TTinMesh mesh;

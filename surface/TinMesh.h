@@ -16,12 +16,40 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/Vars.h"
+
+// Allocation of the kernels' large arrays (triangles, node coordinates,
+// sort keys): a block of 4 MiB or more is aligned to 2 MiB and offered to
+// the system for transparent huge pages. Walks and cavity searches touch
+// triangles all over a mesh of millions; with small pages they spend a good
+// part of their time on address translation misses and first-touch page
+// faults (about a third of the insertion time of 10^6 nodes).
+void* TinAllocateLarge(std::size_t Bytes);
+void TinFreeLarge(void* Block, std::size_t Bytes);
+
+template <class V>
+class TTinAllocator {
+ public:
+  using value_type = V;
+  TTinAllocator() = default;
+  template <class U>
+  TTinAllocator(const TTinAllocator<U>&) {}
+  V* allocate(std::size_t Count) { return static_cast<V*>(TinAllocateLarge(Count * sizeof(V))); }
+  void deallocate(V* Block, std::size_t Count) { TinFreeLarge(Block, Count * sizeof(V)); }
+  template <class U>
+  bool operator==(const TTinAllocator<U>&) const {
+    return true;
+  }
+};
+
+template <class V>
+using TTinArray = std::vector<V, TTinAllocator<V>>;
 
 struct TTinTriangle {
   int32_t Nodes[3];
@@ -37,7 +65,7 @@ inline int TinPrev(int Edge) { return Edge == 0 ? 2 : Edge - 1; }
 
 class TTinMesh {
  public:
-  std::vector<TTinTriangle> Triangles;
+  TTinArray<TTinTriangle> Triangles;
   // For each node one triangle that uses it, -1 for a node no triangle uses.
   std::vector<int32_t> NodeTriangles;
   // For each triangle, bit i set: edge i is (part of) a constrained segment,
