@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <cstdlib>
 #include <random>
@@ -18,11 +19,13 @@
 
 #include "bench/BenchPairs.h"
 #include "surface/DelaunayKernel.h"
+#include "surface/TinConstrain.h"
 
 #ifdef VESK_BENCH_HAVE_CGAL
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
 #endif
 
 namespace {
@@ -123,6 +126,90 @@ void BM_TriangulateGrid_CGAL(benchmark::State& State) {
 }
 #endif
 
+// ---- constraints ----
+
+// The thread's processor time, for pairs whose set-up (a copy of the mesh,
+// CGAL's triangulation) is left out of each iteration.
+double ConstrainBenchNow() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+void ConstrainBenchRecord(benchmark::State& State, BenchPairs::TSide Side, double Seconds) {
+  BenchPairs::TPair& pair = BenchPairs::Table()["constrain 1,000 segments, 10^6 triangles"];
+  (Side == BenchPairs::sOurs ? pair.Ours : pair.Peer) = Seconds;
+  if (pair.Ours > 0 && pair.Peer > 0) State.counters["x_peer"] = pair.Ours / pair.Peer;
+  State.counters["ms_per_run"] = Seconds * 1e3;
+}
+
+const std::vector<TCoOrd>& ConstrainBenchNodes() {
+  // About 10^6 triangles.
+  static const std::vector<TCoOrd> nodes = TriangulateBenchRandom(500000, 2);
+  return nodes;
+}
+
+// 1,000 segments between nodes, one in each of 1,000 cells of a 32 x 32
+// grid over the set (so no two cross), each from the cell's leftmost node to
+// its rightmost, about 30 m: each crosses some tens of triangle edges.
+std::vector<std::array<int32_t, 2>> ConstrainBenchSegments(const std::vector<TCoOrd>& Nodes) {
+  constexpr int cells = 32;
+  std::vector<int32_t> low(cells * cells, -1), high(cells * cells, -1);
+  for (std::size_t i = 0; i < Nodes.size(); ++i) {
+    const int cx = std::min(cells - 1, static_cast<int>((Nodes[i].x - 500000) / 1000 * cells));
+    const int cy = std::min(cells - 1, static_cast<int>((Nodes[i].y - 7000000) / 1000 * cells));
+    const int c = cy * cells + cx;
+    if (low[c] < 0 || Nodes[i].x < Nodes[low[c]].x) low[c] = static_cast<int32_t>(i);
+    if (high[c] < 0 || Nodes[i].x > Nodes[high[c]].x) high[c] = static_cast<int32_t>(i);
+  }
+  std::vector<std::array<int32_t, 2>> segments;
+  for (int c = 0; c < cells * cells && segments.size() < 1000; ++c)
+    if (low[c] >= 0 && low[c] != high[c]) segments.push_back({low[c], high[c]});
+  return segments;
+}
+
+void BM_Constrain1000Segments(benchmark::State& State) {
+  const std::vector<TCoOrd>& nodes = ConstrainBenchNodes();
+  const TTinMesh base = Triangulate(nodes).Mesh;
+  const auto segments = ConstrainBenchSegments(nodes);
+  std::size_t failed = 0;
+  double seconds = 0;
+  for (auto _ : State) {
+    TTinMesh mesh = base;
+    const double start = ConstrainBenchNow();
+    failed = ConstrainSegments(mesh, nodes, segments).size();
+    seconds += ConstrainBenchNow() - start;
+    benchmark::DoNotOptimize(mesh.Triangles.data());
+  }
+  ConstrainBenchRecord(State, BenchPairs::sOurs, seconds / State.iterations());
+  State.counters["triangles"] = static_cast<double>(base.Triangles.size());
+  State.counters["segments"] = static_cast<double>(segments.size());
+  State.counters["not_honoured"] = static_cast<double>(failed);
+}
+
+#ifdef VESK_BENCH_HAVE_CGAL
+void BM_Constrain1000Segments_CGAL(benchmark::State& State) {
+  using Vb = CGAL::Triangulation_vertex_base_with_info_2<int32_t, BenchCgalKernel>;
+  using Tds = CGAL::Triangulation_data_structure_2<Vb, CGAL::Constrained_triangulation_face_base_2<BenchCgalKernel>>;
+  using Cdt = CGAL::Constrained_Delaunay_triangulation_2<BenchCgalKernel, Tds, CGAL::Exact_predicates_tag>;
+  const std::vector<TCoOrd>& nodes = ConstrainBenchNodes();
+  const auto segments = ConstrainBenchSegments(nodes);
+  std::vector<std::pair<BenchCgalPoint, int32_t>> points;
+  for (std::size_t i = 0; i < nodes.size(); ++i) points.emplace_back(BenchCgalPoint(nodes[i].x, nodes[i].y), i);
+  double seconds = 0;
+  for (auto _ : State) {
+    Cdt cdt;
+    cdt.insert(points.begin(), points.end());
+    std::vector<Cdt::Vertex_handle> handles(points.size());
+    for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) handles[v->info()] = v;
+    const double start = ConstrainBenchNow();
+    for (const auto& s : segments) cdt.insert_constraint(handles[s[0]], handles[s[1]]);
+    seconds += ConstrainBenchNow() - start;
+  }
+  ConstrainBenchRecord(State, BenchPairs::sPeer, seconds / State.iterations());
+}
+#endif
+
 // 10^7 nodes, registered only on request.
 const bool TriangulateBenchLarge = [] {
   if (!std::getenv("VESK_BENCH_LARGE")) return false;
@@ -147,4 +234,8 @@ BENCHMARK(BM_TriangulateGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
 #ifdef VESK_BENCH_HAVE_CGAL
 BENCHMARK(BM_TriangulateRandom_CGAL)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TriangulateGrid_CGAL)->Unit(benchmark::kMillisecond)->Iterations(5);
+#endif
+BENCHMARK(BM_Constrain1000Segments)->Unit(benchmark::kMillisecond)->Iterations(5);
+#ifdef VESK_BENCH_HAVE_CGAL
+BENCHMARK(BM_Constrain1000Segments_CGAL)->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif

@@ -83,10 +83,27 @@ TTinMesh TTinMesh::Create(int32_t NodeCount, std::span<const std::array<int32_t,
 }
 
 int32_t TTinMesh::FindHalfEdge(int32_t From, int32_t To) const {
-  for (int32_t t : TrianglesAroundNode(From)) {
-    const TTinTriangle& tri = Triangles[t];
+  if (From < 0 || From >= NodeCount() || NodeTriangles[From] < 0) return -1;
+  const auto cornerOf = [&](int32_t t) {
     for (int k = 0; k < 3; ++k)
-      if (tri.Nodes[k] == From && tri.Nodes[TinNext(k)] == To) return 3 * t + k;
+      if (Triangles[t].Nodes[k] == From) return k;
+    return -1;
+  };
+  // Round the node both ways from its linked triangle: counter-clockwise
+  // across the edges entering it, clockwise across the edges leaving it.
+  const int32_t start = NodeTriangles[From];
+  const int32_t limit = TriangleCount();
+  for (int direction = 0; direction < 2; ++direction) {
+    int32_t t = start;
+    for (int32_t steps = 0; steps <= limit; ++steps) {
+      const int k = cornerOf(t);
+      if (k < 0) break;
+      if (Triangles[t].Nodes[TinNext(k)] == To) return 3 * t + k;
+      const int32_t twin = Triangles[t].Twins[direction == 0 ? TinPrev(k) : k];
+      if (twin < 0) break;
+      t = TinTriangleOf(twin);
+      if (t == start) return -1;
+    }
   }
   return -1;
 }
