@@ -1,8 +1,10 @@
 // Robust plan predicates of the triangulation: the orientation of three
 // points and the in-circle test of a fourth. Each answers with a value whose
-// sign is exact for any finite input, also at map coordinates (x about
-// 500,000, y about 7,000,000) and at exact degeneracies (collinear,
-// co-circular). The fast floating-point value is returned when an error
+// sign is exact, also at map coordinates (x about 500,000, y about
+// 7,000,000) and at exact degeneracies (collinear, co-circular), for every
+// input whose products neither overflow nor underflow: coordinate
+// differences zero or between about 1e-50 and 1e50 in size, which any
+// survey meets. The fast floating-point value is returned when an error
 // bound shows its sign is certain; otherwise the value is formed again in
 // exact expansion arithmetic (sums of non-overlapping doubles).
 //
