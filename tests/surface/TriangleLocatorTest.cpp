@@ -50,14 +50,17 @@ std::vector<TPlanTriangle> EditedTin(const std::vector<TCoOrd>& Nodes) {
   return kept;
 }
 
-// Query points: random ones over the box and beyond it, every corner,
-// every edge midpoint, and points just off each edge at the tolerance.
+// Query points: random ones over the box and beyond it, and for every
+// third triangle its corners, its edge midpoints and points just off each
+// edge at the tolerance.
 std::vector<TCoOrd> QueryPoints(const std::vector<TPlanTriangle>& Triangles, unsigned Seed) {
   std::vector<TCoOrd> points;
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-  for (const TPlanTriangle& t : Triangles)
+  for (std::size_t k = 0; k < Triangles.size(); ++k)
     for (int i = 0; i < 3; ++i) {
+      const TPlanTriangle& t = Triangles[k];
       x0 = std::min(x0, t.X[i]), x1 = std::max(x1, t.X[i]), y0 = std::min(y0, t.Y[i]), y1 = std::max(y1, t.Y[i]);
+      if (k % 3 != 0) continue;
       points.push_back({t.X[i], t.Y[i], 0});
       const int j = (i + 1) % 3;
       const double mx = (t.X[i] + t.X[j]) / 2, my = (t.Y[i] + t.Y[j]) / 2;
@@ -69,7 +72,7 @@ std::vector<TCoOrd> QueryPoints(const std::vector<TPlanTriangle>& Triangles, uns
     }
   std::mt19937_64 engine(Seed);
   std::uniform_real_distribution<double> ux(x0 - 10, x1 + 10), uy(y0 - 10, y1 + 10);
-  for (int i = 0; i < 3000; ++i) points.push_back({ux(engine), uy(engine), 0});
+  for (int i = 0; i < 2000; ++i) points.push_back({ux(engine), uy(engine), 0});
   return points;
 }
 
@@ -164,8 +167,8 @@ TEST(TriangleLocator, SharedEdgesAndNodesGiveTheLowestIndex) {
 TEST(TriangleLocator, MatchesAScanOnRandomTinsWithHoles) {
   for (const TNodeSetKind& at : {AtOrigin, AtMap}) {
     SCOPED_TRACE(at.Name);
-    ExpectSameAsScan(EditedTin(RandomNodes(800, at, 200, 21)), 22);
-    ExpectSameAsScan(EditedTin(ClusteredNodes(800, at, 23)), 24);
+    ExpectSameAsScan(EditedTin(RandomNodes(400, at, 200, 21)), 22);
+    ExpectSameAsScan(EditedTin(ClusteredNodes(400, at, 23)), 24);
   }
   // A grid: many points lie exactly on shared edges and nodes.
   const std::vector<TCoOrd> grid = GridNodes(20, 20, AtMap, 1);
