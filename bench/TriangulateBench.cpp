@@ -1,0 +1,241 @@
+// The Delaunay kernel beside CGAL's 2D Delaunay triangulation (exact
+// predicates, inexact constructions, its own spatial sort before insertion)
+// on the same 10^6 nodes at map coordinates: uniform random, and a grid of
+// whole metres where every four neighbours lie on one circle. Then the
+// constraint of 1,000 segments over a mesh of 10^6 triangles, beside CGAL's
+// constrained Delaunay triangulation inserting the same segments.
+//
+// 10^7 random nodes only when VESK_BENCH_LARGE is set (about 2 GB of memory
+// for both sides); its counters give the time, the bytes of the mesh per
+// node and per triangle, and the process's peak resident memory.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "bench/BenchPairs.h"
+#include "surface/DelaunayKernel.h"
+#include "surface/TinConstrain.h"
+
+#ifdef VESK_BENCH_HAVE_CGAL
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#endif
+
+namespace {
+
+std::vector<TCoOrd> TriangulateBenchRandom(std::size_t Count, unsigned Seed) {
+  std::mt19937_64 engine(Seed);
+  std::uniform_real_distribution<double> unit(0, 1000);
+  std::vector<TCoOrd> nodes(Count);
+  for (TCoOrd& p : nodes) p = {500000 + unit(engine), 7000000 + unit(engine), 100};
+  return nodes;
+}
+
+std::vector<TCoOrd> TriangulateBenchGrid(int Side) {
+  std::vector<TCoOrd> nodes;
+  nodes.reserve(static_cast<std::size_t>(Side) * Side);
+  for (int j = 0; j < Side; ++j)
+    for (int i = 0; i < Side; ++i) nodes.push_back({500000.0 + i, 7000000.0 + j, 100});
+  return nodes;
+}
+
+const std::vector<TCoOrd>& RandomMillion() {
+  static const std::vector<TCoOrd> nodes = TriangulateBenchRandom(1000000, 1);
+  return nodes;
+}
+
+const std::vector<TCoOrd>& GridMillion() {
+  static const std::vector<TCoOrd> nodes = TriangulateBenchGrid(1000);
+  return nodes;
+}
+
+double PeakResidentMB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+void TriangulateOurs(benchmark::State& State, const std::vector<TCoOrd>& Nodes, const char* Pair) {
+  std::size_t triangles = 0, bytes = 0;
+  // One run first on either side: the timed runs then find the allocator as
+  // a program that triangulates again and again would.
+  benchmark::DoNotOptimize(Triangulate(Nodes).Mesh.Triangles.data());
+  BenchPairs::TTimer timer(Pair, BenchPairs::sOurs);
+  for (auto _ : State) {
+    const TDelaunayResult result = Triangulate(Nodes);
+    triangles = result.Mesh.Triangles.size();
+    bytes = result.Mesh.MemoryBytes();
+    benchmark::DoNotOptimize(result.Mesh.Triangles.data());
+  }
+  timer.Done(State);
+  State.counters["triangles"] = static_cast<double>(triangles);
+  State.counters["mesh_bytes_per_node"] = static_cast<double>(bytes) / Nodes.size();
+  State.counters["mesh_bytes_per_triangle"] = static_cast<double>(bytes) / triangles;
+  State.counters["peak_rss_MB"] = PeakResidentMB();
+}
+
+#ifdef VESK_BENCH_HAVE_CGAL
+using BenchCgalKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using BenchCgalPoint = BenchCgalKernel::Point_2;
+
+std::vector<BenchCgalPoint> CgalPoints(const std::vector<TCoOrd>& Nodes) {
+  std::vector<BenchCgalPoint> points;
+  points.reserve(Nodes.size());
+  for (const TCoOrd& p : Nodes) points.emplace_back(p.x, p.y);
+  return points;
+}
+
+void TriangulateCgal(benchmark::State& State, const std::vector<TCoOrd>& Nodes, const char* Pair) {
+  const std::vector<BenchCgalPoint> points = CgalPoints(Nodes);
+  std::size_t triangles = 0;
+  {
+    CGAL::Delaunay_triangulation_2<BenchCgalKernel> dt;
+    dt.insert(points.begin(), points.end());
+  }
+  BenchPairs::TTimer timer(Pair, BenchPairs::sPeer);
+  for (auto _ : State) {
+    CGAL::Delaunay_triangulation_2<BenchCgalKernel> dt;
+    dt.insert(points.begin(), points.end());
+    triangles = dt.number_of_faces();
+  }
+  timer.Done(State);
+  State.counters["triangles"] = static_cast<double>(triangles);
+  State.counters["peak_rss_MB"] = PeakResidentMB();
+}
+#endif
+
+void BM_TriangulateRandom(benchmark::State& State) {
+  TriangulateOurs(State, RandomMillion(), "triangulate 10^6 random nodes");
+}
+void BM_TriangulateGrid(benchmark::State& State) {
+  TriangulateOurs(State, GridMillion(), "triangulate 10^6 grid nodes");
+}
+#ifdef VESK_BENCH_HAVE_CGAL
+void BM_TriangulateRandom_CGAL(benchmark::State& State) {
+  TriangulateCgal(State, RandomMillion(), "triangulate 10^6 random nodes");
+}
+void BM_TriangulateGrid_CGAL(benchmark::State& State) {
+  TriangulateCgal(State, GridMillion(), "triangulate 10^6 grid nodes");
+}
+#endif
+
+// ---- constraints ----
+
+// The thread's processor time, for pairs whose set-up (a copy of the mesh,
+// CGAL's triangulation) is left out of each iteration.
+double ConstrainBenchNow() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+void ConstrainBenchRecord(benchmark::State& State, BenchPairs::TSide Side, double Seconds) {
+  BenchPairs::TPair& pair = BenchPairs::Table()["constrain 1,000 segments, 10^6 triangles"];
+  (Side == BenchPairs::sOurs ? pair.Ours : pair.Peer) = Seconds;
+  if (pair.Ours > 0 && pair.Peer > 0) State.counters["x_peer"] = pair.Ours / pair.Peer;
+  State.counters["ms_per_run"] = Seconds * 1e3;
+}
+
+const std::vector<TCoOrd>& ConstrainBenchNodes() {
+  // About 10^6 triangles.
+  static const std::vector<TCoOrd> nodes = TriangulateBenchRandom(500000, 2);
+  return nodes;
+}
+
+// 1,000 segments between nodes, one in each of 1,000 cells of a 32 x 32
+// grid over the set (so no two cross), each from the cell's leftmost node to
+// its rightmost, about 30 m: each crosses some tens of triangle edges.
+std::vector<std::array<int32_t, 2>> ConstrainBenchSegments(const std::vector<TCoOrd>& Nodes) {
+  constexpr int cells = 32;
+  std::vector<int32_t> low(cells * cells, -1), high(cells * cells, -1);
+  for (std::size_t i = 0; i < Nodes.size(); ++i) {
+    const int cx = std::min(cells - 1, static_cast<int>((Nodes[i].x - 500000) / 1000 * cells));
+    const int cy = std::min(cells - 1, static_cast<int>((Nodes[i].y - 7000000) / 1000 * cells));
+    const int c = cy * cells + cx;
+    if (low[c] < 0 || Nodes[i].x < Nodes[low[c]].x) low[c] = static_cast<int32_t>(i);
+    if (high[c] < 0 || Nodes[i].x > Nodes[high[c]].x) high[c] = static_cast<int32_t>(i);
+  }
+  std::vector<std::array<int32_t, 2>> segments;
+  for (int c = 0; c < cells * cells && segments.size() < 1000; ++c)
+    if (low[c] >= 0 && low[c] != high[c]) segments.push_back({low[c], high[c]});
+  return segments;
+}
+
+void BM_Constrain1000Segments(benchmark::State& State) {
+  const std::vector<TCoOrd>& nodes = ConstrainBenchNodes();
+  const TTinMesh base = Triangulate(nodes).Mesh;
+  const auto segments = ConstrainBenchSegments(nodes);
+  std::size_t failed = 0;
+  double seconds = 0;
+  for (auto _ : State) {
+    TTinMesh mesh = base;
+    const double start = ConstrainBenchNow();
+    failed = ConstrainSegments(mesh, nodes, segments).size();
+    seconds += ConstrainBenchNow() - start;
+    benchmark::DoNotOptimize(mesh.Triangles.data());
+  }
+  ConstrainBenchRecord(State, BenchPairs::sOurs, seconds / State.iterations());
+  State.counters["triangles"] = static_cast<double>(base.Triangles.size());
+  State.counters["segments"] = static_cast<double>(segments.size());
+  State.counters["not_honoured"] = static_cast<double>(failed);
+}
+
+#ifdef VESK_BENCH_HAVE_CGAL
+void BM_Constrain1000Segments_CGAL(benchmark::State& State) {
+  using Vb = CGAL::Triangulation_vertex_base_with_info_2<int32_t, BenchCgalKernel>;
+  using Tds = CGAL::Triangulation_data_structure_2<Vb, CGAL::Constrained_triangulation_face_base_2<BenchCgalKernel>>;
+  using Cdt = CGAL::Constrained_Delaunay_triangulation_2<BenchCgalKernel, Tds, CGAL::Exact_predicates_tag>;
+  const std::vector<TCoOrd>& nodes = ConstrainBenchNodes();
+  const auto segments = ConstrainBenchSegments(nodes);
+  std::vector<std::pair<BenchCgalPoint, int32_t>> points;
+  for (std::size_t i = 0; i < nodes.size(); ++i) points.emplace_back(BenchCgalPoint(nodes[i].x, nodes[i].y), i);
+  double seconds = 0;
+  for (auto _ : State) {
+    Cdt cdt;
+    cdt.insert(points.begin(), points.end());
+    std::vector<Cdt::Vertex_handle> handles(points.size());
+    for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) handles[v->info()] = v;
+    const double start = ConstrainBenchNow();
+    for (const auto& s : segments) cdt.insert_constraint(handles[s[0]], handles[s[1]]);
+    seconds += ConstrainBenchNow() - start;
+  }
+  ConstrainBenchRecord(State, BenchPairs::sPeer, seconds / State.iterations());
+}
+#endif
+
+// 10^7 nodes, registered only on request.
+const bool TriangulateBenchLarge = [] {
+  if (!std::getenv("VESK_BENCH_LARGE")) return false;
+  static const auto nodes = [] { return TriangulateBenchRandom(10000000, 4); };
+  benchmark::RegisterBenchmark("BM_TriangulateRandom10M", [](benchmark::State& State) {
+    static const std::vector<TCoOrd> large = nodes();
+    TriangulateOurs(State, large, "triangulate 10^7 random nodes");
+  })->Unit(benchmark::kMillisecond)->Iterations(2);
+#ifdef VESK_BENCH_HAVE_CGAL
+  benchmark::RegisterBenchmark("BM_TriangulateRandom10M_CGAL", [](benchmark::State& State) {
+    static const std::vector<TCoOrd> large = nodes();
+    TriangulateCgal(State, large, "triangulate 10^7 random nodes");
+  })->Unit(benchmark::kMillisecond)->Iterations(2);
+#endif
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK(BM_TriangulateRandom)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TriangulateGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
+#ifdef VESK_BENCH_HAVE_CGAL
+BENCHMARK(BM_TriangulateRandom_CGAL)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TriangulateGrid_CGAL)->Unit(benchmark::kMillisecond)->Iterations(5);
+#endif
+BENCHMARK(BM_Constrain1000Segments)->Unit(benchmark::kMillisecond)->Iterations(5);
+#ifdef VESK_BENCH_HAVE_CGAL
+BENCHMARK(BM_Constrain1000Segments_CGAL)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
