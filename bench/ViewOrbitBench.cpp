@@ -1,8 +1,8 @@
 // Frames per second of the terrain view while the user orbits, pans and
 // zooms a lit, shaded terrain of about a million triangles: the terrain
 // host (cameras, projections, grid, legend and axes arrows re-derived every
-// frame) beside a minimal hand-written loop that draws the same buffers
-// with the same program and matrices computed once. Rendered headless
+// frame) beside a minimal loop that moves the camera the same way and draws
+// only the same buffers with the same program. Rendered headless
 // through EGL (the software renderer where there is no GPU) into an
 // 800 x 600 target; each frame is finished (glFinish) before the next, so
 // the times are wall-clock frame times. "ratio" is ours over the loop; the
@@ -19,6 +19,7 @@
 #include <memory>
 #include <numbers>
 #include <stdexcept>
+#include <string>
 
 #include "bench/BenchPairs.h"
 #include "core/AxisData.h"
@@ -43,9 +44,10 @@
 namespace ViewOrbitBench {
 
 constexpr int FrameWidth = 800, FrameHeight = 600;
-// 709 x 709 vertices: 2 x 708 x 708 = 1,002,528 triangles.
-constexpr int Side = 709;
-constexpr double Spacing = 5;
+// 709 x 709 vertices: 2 x 708 x 708 = 1,002,528 triangles; the smaller
+// terrain (225 x 225, 100,352 triangles) shows where the frame time goes.
+constexpr int LargeSide = 709, SmallSide = 225;
+constexpr double LargeSpacing = 5;
 
 // A surfaceless EGL context drawing into a framebuffer object.
 class TContext {
@@ -101,7 +103,7 @@ class TContext {
 // Rolling hills with a valley, shaded by elevation, lit from the normals.
 class TTerrain : public virtual IRender, public IRenderList {
  public:
-  TTerrain() {
+  explicit TTerrain(int ASide) : Side(ASide), Spacing(LargeSpacing * (LargeSide - 1) / (ASide - 1)) {
     TIntervalShading shading(ioElevation);
     shading.SetShading({0, 60}, {clGreen, clMaroon});
     auto height = [](double x, double y) {
@@ -160,6 +162,8 @@ class TTerrain : public virtual IRender, public IRenderList {
   int GetCount() const override { return Side * Side; }
   void SetCount(int) override {}
 
+  int Side;
+  double Spacing;
   TGLBOShapeNC Buffers;
   size_t Triangles = 0;
 };
@@ -168,12 +172,13 @@ class TTerrain : public virtual IRender, public IRenderList {
 // perspective camera and projection, model z scale 5, lighting, a grid of
 // two axes, the terrain host with its legend and axes arrows.
 struct TView {
-  TView() {
+  explicit TView(int Side) : Terrain(std::make_shared<TTerrain>(Side)) {
     SphereView->SetRadius(100);
     SphereData->SetRadius(100);
     Model = std::make_shared<TGLUniformModel>(5.0f, [this] { return Camera->GetViewTo(); });
-    auto x = std::make_shared<TXAxis>(std::make_unique<TAxisData>(adPos, 0, 3540));
-    auto y = std::make_shared<TYAxis>(std::make_unique<TYAxisData>(adPos, 0, 3540));
+    const double extent = (LargeSide - 1) * LargeSpacing;
+    auto x = std::make_shared<TXAxis>(std::make_unique<TAxisData>(adPos, 0, extent));
+    auto y = std::make_shared<TYAxis>(std::make_unique<TYAxisData>(adPos, 0, extent));
     x->SetNormalAxis(y.get());
     y->SetNormalAxis(x.get());
     Host = std::make_shared<TGLRenderDTM>(clGray, SpherePrevious, SphereData, SphereView);
@@ -196,7 +201,7 @@ struct TView {
       std::make_shared<TGLUniformProjectionPerspective>(SphereView, SphereData);
   std::shared_ptr<TGLUniformModel> Model;
   std::shared_ptr<TGLUniformLighting> Lighting = std::make_shared<TGLUniformLighting>();
-  std::shared_ptr<TTerrain> Terrain = std::make_shared<TTerrain>();
+  std::shared_ptr<TTerrain> Terrain;
   std::shared_ptr<TGLRenderDTM> Host;
 };
 
@@ -231,7 +236,7 @@ void Frame(const std::function<void()>& Draw) {
   glFinish();
 }
 
-void Record(benchmark::State& State, const char* Pair, BenchPairs::TSide Side, double Seconds, size_t Triangles) {
+void Record(benchmark::State& State, const std::string& Pair, BenchPairs::TSide Side, double Seconds, size_t Triangles) {
   if (State.iterations() == 0) return;
   const double perFrame = Seconds / static_cast<double>(State.iterations());
   BenchPairs::TPair& pair = BenchPairs::Table()[Pair];
@@ -242,15 +247,9 @@ void Record(benchmark::State& State, const char* Pair, BenchPairs::TSide Side, d
   if (other > 0) State.counters["x_peer"] = Side == BenchPairs::sOurs ? perFrame / other : other / perFrame;
 }
 
-const char* PairName(TMotion Motion) {
-  switch (Motion) {
-    case mOrbit:
-      return "terrain frame, orbit";
-    case mPan:
-      return "terrain frame, pan";
-    default:
-      return "terrain frame, zoom";
-  }
+std::string PairName(TMotion Motion, int Side) {
+  const char* motion = Motion == mOrbit ? "orbit" : Motion == mPan ? "pan" : "zoom";
+  return std::string("terrain frame, ") + motion + (Side == LargeSide ? ", 1.0M triangles" : ", 0.1M triangles");
 }
 
 }  // namespace ViewOrbitBench
@@ -260,7 +259,8 @@ static void BM_TerrainViewMotion(benchmark::State& state) {
   const auto motion = static_cast<TMotion>(state.range(0));
   TContext context;
   state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-  TView view;
+  const int side = static_cast<int>(state.range(1));
+  TView view(side);
   int64_t frame = 0;
   Frame([&] { view.Host->Render(); });  // first upload and program set-up
   const auto start = std::chrono::steady_clock::now();
@@ -269,22 +269,35 @@ static void BM_TerrainViewMotion(benchmark::State& state) {
     Frame([&] { view.Host->Render(); });
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  Record(state, PairName(motion), BenchPairs::sOurs, seconds, view.Terrain->Triangles);
+  Record(state, PairName(motion, side), BenchPairs::sOurs, seconds, view.Terrain->Triangles);
 }
 
-// The peer: the same buffers and program, the matrices of the first frame,
-// no host.
+// The peer: the same motion and matrices, then only the terrain's buffers
+// drawn with the same program: no grid, axes, arrows, legend or scissor.
 static void BM_TerrainViewMotionPeer(benchmark::State& state) {
   using namespace ViewOrbitBench;
   const auto motion = static_cast<TMotion>(state.range(0));
+  const int side = static_cast<int>(state.range(1));
   TContext context;
-  TView view;
-  const TGLUniforms uniforms = view.Host->Uniforms();
+  TView view(side);
+  int64_t frame = 0;
+  Frame([&] { view.Terrain->Render(view.Host->Uniforms()); });
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) Frame([&] { view.Terrain->Render(uniforms); });
+  for (auto _ : state) {
+    Move(view, motion, frame++);
+    Frame([&] { view.Terrain->Render(view.Host->Uniforms()); });
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  Record(state, PairName(motion), BenchPairs::sPeer, seconds, view.Terrain->Triangles);
+  Record(state, PairName(motion, side), BenchPairs::sPeer, seconds, view.Terrain->Triangles);
 }
 
-BENCHMARK(BM_TerrainViewMotionPeer)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_TerrainViewMotion)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_TerrainViewMotionPeer)
+    ->ArgsProduct({{0, 1, 2}, {ViewOrbitBench::LargeSide, ViewOrbitBench::SmallSide}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
+BENCHMARK(BM_TerrainViewMotion)
+    ->ArgsProduct({{0, 1, 2}, {ViewOrbitBench::LargeSide, ViewOrbitBench::SmallSide}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
