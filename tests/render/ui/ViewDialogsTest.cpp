@@ -22,6 +22,9 @@
 #include "render/ui/DlgFont.h"
 #include "render/ui/DlgViewSettings.h"
 #include "render/ui/FmeGridViewSettings.h"
+#include "render/ui/FmeLegendProperties.h"
+#include "render/Legend.h"
+#include "render/ShadeValueBar.h"
 #include "tests/render/HostTestSupport.h"
 #include "tests/support/EglContext.h"
 
@@ -301,4 +304,42 @@ TEST_F(ViewDialogsTest, FontDialogListsInstalledFontsAndEditsTheText) {
   TDlgFont silent(nullptr, &text, nullptr);
   silent.edtSize->setValue(9);
   EXPECT_EQ(text.GetFontSize(), 9);
+}
+
+TEST_F(ViewDialogsTest, LegendFramesEditTheLiveLegendAndItsBars) {
+  THostTestOwner owner(800, 600);
+  TLegend legend(&owner);
+  legend.SetTransparency(0.456f);
+  legend.SetColour(clYellow);
+  int changes = 0;
+  TFmeLegendProperties legendFrame;
+  legendFrame.OnChange = [&] { ++changes; };
+  legendFrame.SetLegend(&legend);
+  EXPECT_EQ(changes, 0);  // filling is no change
+  EXPECT_EQ(legendFrame.edtTransparency->value(), 46);
+  EXPECT_EQ(legendFrame.clrbxColour->Selected(), clYellow);
+  legendFrame.edtTransparency->setValue(80);
+  EXPECT_FLOAT_EQ(legend.GetTransparency(), 0.8f);
+  legendFrame.clrbxColour->SetSelected(clAqua);
+  EXPECT_EQ(legend.GetColour(), clAqua);
+  legendFrame.chkVisible->setChecked(!legendFrame.chkVisible->isChecked());
+  EXPECT_EQ(changes, 3);
+  Screenshot(legendFrame, QStringLiteral("legend-frame"));
+
+  auto bar = TValueBar::Create<TShadeValueBar>(&owner);
+  TLegendValueBar part(&owner, bar.get());
+  TFmeValueBarProperties barFrame;
+  barFrame.SetBar(&part);
+  // 250 entered is the stored height; on screen a quarter of the owner at most.
+  barFrame.edtHeight->setValue(250);
+  EXPECT_EQ(bar->Height(), 150);
+  owner.H = 2000;
+  EXPECT_EQ(bar->Height(), 250);
+  barFrame.edtLineWidth->setValue(3);
+  EXPECT_EQ(bar->Lines.Width, 3);
+  barFrame.clrbxLineColour->SetSelected(clRed);
+  EXPECT_EQ(bar->Lines.Colour, clRed);
+  barFrame.chkVisible->setChecked(false);
+  EXPECT_FALSE(part.GetVisible());
+  Screenshot(barFrame, QStringLiteral("value-bar-frame"));
 }
