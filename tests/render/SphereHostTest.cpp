@@ -330,3 +330,38 @@ TEST_F(SphereHostTest, TerrainHostLegendBarsStoredFrom127AndItsDialog) {
   EXPECT_EQ(data.ElevationValueBar, host->LegendElevationBar);
   EXPECT_EQ(data.DepthValueBar, host->LegendDepthBar);
 }
+
+TEST_F(SphereHostTest, TheTerrainViewDrawsItsLegendOverTheDataInTheUpperRightCorner) {
+  Resize(400, 300);
+  Owner = THostTestOwner(400, 300);
+  THostTerrainSetup setup;
+  auto host = setup.MakeHost<TGLRenderDTM>(Axes.MakeGrid(-100, 100, -100, 100, false, FontManager().GetFont(QStringLiteral("DejaVu Sans"))),
+                                          &Owner, 400, 300);
+  // Axes and their values stay; the grid lines would cross the probes.
+  Axes.X->SetGridVisible(false);
+  Axes.Y->SetGridVisible(false);
+  host->SetViews();
+  TIntervalShading elevation(ioElevation);
+  elevation.SetShading({0, 100}, {clBlue, clRed});
+  host->SetGLInterval({&elevation});
+  host->LegendDepthBar->SetVisible(false);
+  host->AddGraphData(std::make_shared<THostDisc>(1000, TCoOrd(), clGreen));
+  Clear();
+  host->Render();
+  SaveImage(QStringLiteral("terrain-view"));
+  ASSERT_TRUE(host->Legend->GetVisible());
+  // The legend box: white at 70 % over the green data, from its top-left
+  // corner to the owner's right margin.
+  const TPoint topLeft = host->Legend->GetTopLeft();
+  const int right = 400 - host->Legend->Margins.Right;
+  const uint32_t inside = RGB(right - 3, 300 - topLeft.Y - 3);
+  EXPECT_GT(inside >> 16, 150u);                  // red: white over green
+  EXPECT_GT((inside >> 8) & 0xFF, 200u);
+  EXPECT_EQ(RGB(right + 3, 300 - topLeft.Y - 3), 0x008000u);  // beyond the margin: the data
+  EXPECT_EQ(RGB(200, 150), 0x008000u);  // the data in the middle
+  // The elevation bar inside the box: blue at its foot, red at its head.
+  const TPixelBox red = InkBox(0, 200);
+  ASSERT_FALSE(red.Empty());
+  EXPECT_GE(red.Left, topLeft.X);
+  EXPECT_LT(300 - red.Top, topLeft.Y + host->Legend->GetHeight() + 40);
+}
