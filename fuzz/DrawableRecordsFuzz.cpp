@@ -1,6 +1,7 @@
 // The stored records of the drawing side read from any bytes: the first
 // byte picks the record (a set of drawable lists with their visible flags,
-// an axis title, the lines of a value bar, an axes grid), the second the
+// an axis title, the lines of a value bar, an axes grid, an axis, an axis'
+// value texts), the second the
 // file version 1.0 to 1.27, the rest is the record.
 // Checks: a memory stream and a file stream with a tiny buffer read the same;
 // what was read, written and read again writes the same bytes.
@@ -12,9 +13,13 @@
 #include "core/Stream.h"
 #include "core/StreamData.h"
 #include "fuzz/FuzzSupport.h"
+#include "core/AxisData.h"
+#include "core/HelperVCL.h"
 #include "render/ArrayListData.h"
+#include "render/Axis.h"
 #include "render/GLAxisLabel.h"
 #include "render/GLGrid.h"
+#include "render/GLTextList.h"
 #include "render/ListDataVisual.h"
 #include "render/ValueBar.h"
 
@@ -66,6 +71,16 @@ const std::vector<TDrawableRoundTrip>& DrawableRecords() {
         TGLGrid grid(slProportional);
         grid.StreamData(rwRead, Version, In);
         grid.StreamData(rwWrite, CurrentFileVersion(), Out);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TXAxis axis(std::make_unique<TAxisData>(adPos, 0, 1));
+        axis.StreamData(rwRead, Version, In);
+        axis.StreamData(rwWrite, CurrentFileVersion(), Out);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TGLXAxisText texts(clBlack, 0, 10, nullptr);
+        texts.StreamData(rwRead, Version, In);
+        texts.StreamData(rwWrite, CurrentFileVersion(), Out);
       },
   };
   return records;

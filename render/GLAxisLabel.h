@@ -50,9 +50,11 @@ class TGLAxisLabel : public TGLText, public IAxisLabel {
   // Stored with the title and kept for the axis that shows it.
   TGLFontData FontData;
   TPen Pen;
-  // The title's own visible flag, stored with it; the drawable's flag is
-  // GetVisible.
+  // The title's visibility, stored with it; GetVisible and SetVisible (what
+  // the settings dialogs switch) read and write this flag.
   bool Visible = true;
+  bool GetVisible() const override { return Visible; }
+  void SetVisible(bool Value) override { Visible = Value; }
 
  protected:
   TPointF DefaultOffsetHeight() const override { return {}; }

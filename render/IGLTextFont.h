@@ -17,8 +17,9 @@ class IRenderFont : public virtual IRender {
   virtual void SetFontSize(int Value) = 0;
 };
 
-// Axis value texts: one text per value.
-class IRenderValues : public IRenderFont {
+// Axis value texts: one text per value. IRenderFont is a virtual base, so a
+// text list that offers it and the axis-text contract holds one.
+class IRenderValues : public virtual IRenderFont {
  public:
   virtual void SetValueStrings(const std::vector<float>& Values) = 0;
 };

@@ -6,12 +6,18 @@
 
 class TStream;
 
+// The map projection's rotation (exchange/MapProjectionData.h) has the same
+// name; the inline namespace gives this record a linkage name of its own, so
+// that the program holds two types rather than one with two layouts (an ODR
+// violation that link-time optimisation may act on). Code names it TRotation.
+inline namespace RenderModel {
 // Yaw, pitch and roll of the model in radians.
 struct TRotation {
   float Yaw = 0, Pitch = 0, Roll = 0;
 
   static TRotation Create(float AYaw, float APitch, float ARoll) { return {AYaw, APitch, ARoll}; }
 };
+}  // namespace RenderModel
 
 class IGLUniformModel : public virtual IGLUniformMatrix {
  public:

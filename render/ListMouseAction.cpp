@@ -24,6 +24,20 @@ bool TListMouseAction::DisposeAction(const QObject* AAction) {
   return false;
 }
 
+int TListMouseAction::IndexOf(const IMAMouse* Action) const {
+  if (!Action) return -1;
+  for (size_t i = 0; i < FItems.size(); ++i)
+    if (FItems[i].get() == Action) return static_cast<int>(i);
+  return -1;
+}
+
+bool TListMouseAction::Remove(const IMAMouse* Action) {
+  const int index = IndexOf(Action);
+  if (index < 0) return false;
+  FItems.erase(FItems.begin() + index);
+  return true;
+}
+
 void TListMouseAction::ValidateActions() {
   for (size_t i = FItems.size(); i-- > 0;) {
     const IMAMousePtr& action = FItems[i];

@@ -18,6 +18,10 @@ class TListMouseAction {
   // Drops the newest action bound to the command AAction (one at most);
   // false when none is bound to it.
   bool DisposeAction(const QObject* AAction);
+  // The place of this very action in the stack, -1 when it is not held.
+  int IndexOf(const IMAMouse* Action) const;
+  // Drops this very action; false when the stack does not hold it.
+  bool Remove(const IMAMouse* Action);
   // Asks every action, oldest first, whether it is still valid (maStatus
   // with no keys at (0, 0)) and drops those that answer masComplete.
   void ValidateActions();

@@ -1,0 +1,303 @@
+// Frames per second of the terrain view while the user orbits, pans and
+// zooms a lit, shaded terrain of about a million triangles: the terrain
+// host (cameras, projections, grid, legend and axes arrows re-derived every
+// frame) beside a minimal loop that moves the camera the same way and draws
+// only the same buffers with the same program. Rendered headless
+// through EGL (the software renderer where there is no GPU) into an
+// 800 x 600 target; each frame is finished (glFinish) before the next, so
+// the times are wall-clock frame times. "ratio" is ours over the loop; the
+// "fps" counter is what a user sees.
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+#include "bench/BenchPairs.h"
+#include "core/AxisData.h"
+#include "core/HelperVCL.h"
+#include "core/Vars.h"
+#include "core/IData.h"
+#include "core/IntervalShading.h"
+#include "render/Axis.h"
+#include "render/GLBOShape.h"
+#include "render/GLFontManager.h"
+#include "render/GLGrid.h"
+#include "render/GLInit.h"
+#include "render/GLRenderSphere.h"
+#include "render/GLUniformLighting.h"
+#include "render/IShader.h"
+#include "render/IShaderManager.h"
+#include "render/Sphere.h"
+#include "render/UniformModel.h"
+#include "render/UniformProjection.h"
+#include "render/UniformView.h"
+
+namespace ViewOrbitBench {
+
+constexpr int FrameWidth = 800, FrameHeight = 600;
+// 709 x 709 vertices: 2 x 708 x 708 = 1,002,528 triangles; the smaller
+// terrain (225 x 225, 100,352 triangles) shows where the frame time goes.
+constexpr int LargeSide = 709, SmallSide = 225;
+constexpr double LargeSpacing = 5;
+
+// A surfaceless EGL context drawing into a framebuffer object.
+class TContext {
+ public:
+  TContext() {
+    auto getDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getDisplay) throw std::runtime_error("no EGL platform display");
+    FDisplay = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (FDisplay == EGL_NO_DISPLAY || !eglInitialize(FDisplay, nullptr, nullptr))
+      throw std::runtime_error("no surfaceless EGL display");
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                                       EGL_NONE};
+    EGLConfig config;
+    EGLint count = 0;
+    if (!eglChooseConfig(FDisplay, configAttributes, &config, 1, &count) || count < 1)
+      throw std::runtime_error("no EGL config");
+    eglBindAPI(EGL_OPENGL_API);
+    const EGLint contextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                        EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+    FContext = eglCreateContext(FDisplay, config, EGL_NO_CONTEXT, contextAttributes);
+    if (FContext == EGL_NO_CONTEXT) throw std::runtime_error("no OpenGL context");
+    eglMakeCurrent(FDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, FContext);
+    glGenFramebuffers(1, &FFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, FFramebuffer);
+    glGenRenderbuffers(2, FBuffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, FBuffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, FrameWidth, FrameHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, FBuffers[0]);
+    glBindRenderbuffer(GL_RENDERBUFFER, FBuffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, FrameWidth, FrameHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, FBuffers[1]);
+    glViewport(0, 0, FrameWidth, FrameHeight);
+    GLInit(0);
+  }
+  ~TContext() {
+    FinaliseFonts();
+    ShaderManager.reset();
+    glDeleteRenderbuffers(2, FBuffers);
+    glDeleteFramebuffers(1, &FFramebuffer);
+    eglMakeCurrent(FDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(FDisplay, FContext);
+  }
+  TContext(const TContext&) = delete;
+  TContext& operator=(const TContext&) = delete;
+
+ private:
+  EGLDisplay FDisplay = EGL_NO_DISPLAY;
+  EGLContext FContext = EGL_NO_CONTEXT;
+  GLuint FFramebuffer = 0, FBuffers[2] = {};
+};
+
+// Rolling hills with a valley, shaded by elevation, lit from the normals.
+class TTerrain : public virtual IRender, public IRenderList {
+ public:
+  explicit TTerrain(int ASide) : Side(ASide), Spacing(LargeSpacing * (LargeSide - 1) / (ASide - 1)) {
+    TIntervalShading shading(ioElevation);
+    shading.SetShading({0, 60}, {clGreen, clMaroon});
+    auto height = [](double x, double y) {
+      return 30 + 20 * std::sin(x / 300) * std::cos(y / 250) + 8 * std::sin((x + y) / 70);
+    };
+    std::vector<float> vertices;
+    std::vector<TNormalColour> normals;
+    vertices.reserve(3 * Side * Side);
+    normals.reserve(Side * Side);
+    for (int j = 0; j < Side; ++j)
+      for (int i = 0; i < Side; ++i) {
+        const double x = i * Spacing, y = j * Spacing, z = height(x, y);
+        vertices.insert(vertices.end(), {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+        const double dx = (height(x + 1, y) - height(x - 1, y)) / 2, dy = (height(x, y + 1) - height(x, y - 1)) / 2;
+        const double length = std::sqrt(dx * dx + dy * dy + 1);
+        const TColorVesk colour = TColorVesk::Create(shading.InterpolateColour(z), 255);
+        normals.push_back(TNormalColour::Create(TPoint3D{static_cast<float>(-dx / length),
+                                                         static_cast<float>(-dy / length),
+                                                         static_cast<float>(1 / length)},
+                                                TPoint3D{colour.ValRed(), colour.ValGreen(), colour.ValBlue()}));
+      }
+    std::vector<uint32_t> indices;
+    indices.reserve(6 * (Side - 1) * (Side - 1));
+    for (int j = 0; j + 1 < Side; ++j)
+      for (int i = 0; i + 1 < Side; ++i) {
+        const uint32_t a = static_cast<uint32_t>(j * Side + i), b = a + 1, c = a + Side, d = c + 1;
+        indices.insert(indices.end(), {a, b, d, d, c, a});
+      }
+    Triangles = indices.size() / 3;
+    Buffers.SetVBO(vertices);
+    Buffers.SetNBO(normals);
+    Buffers.SetEBO(indices);
+  }
+
+  bool HasRenderData(const IRender* Data) const override { return Data == this; }
+  void Render(const TGLUniforms& Uniforms) override {
+    IShader* shader = ShaderManager->GetShader(shElement);
+    Buffers.SetShader(shader);
+    shader->SetUniforms(Uniforms);
+    shader->SetOpacity(1);
+    Buffers.RenderFill();
+    Buffers.SetShader(nullptr);
+  }
+  bool GetVisible() const override { return true; }
+  void SetVisible(bool) override {}
+  void glResetData() override {}
+  void glSetData() override {}
+  bool GraphicsInitialised() const override { return true; }
+  void InitialiseGraphics() override {}
+  TLocationLimits RenderLimits(int) override { return GetCoOrdLimits(); }
+  TLocationLimits GetCoOrdLimits() override {
+    return TLocationLimits::Create({0, 0, 0}, {(Side - 1) * Spacing, (Side - 1) * Spacing, 60});
+  }
+  IDataCoOrd* GetClosest(const TCoOrd&) override { return nullptr; }
+  TClosestData GetClosestSnap(const TCoOrd&, TSnapData*) override { return {}; }
+  int GetCount() const override { return Side * Side; }
+  void SetCount(int) override {}
+
+  int Side;
+  double Spacing;
+  TGLBOShapeNC Buffers;
+  size_t Triangles = 0;
+};
+
+// The terrain view as the surface editor builds it: shared spheres, the
+// perspective camera and projection, model z scale 5, lighting, a grid of
+// two axes, the terrain host with its legend and axes arrows.
+struct TView {
+  explicit TView(int Side) : Terrain(std::make_shared<TTerrain>(Side)) {
+    SphereView->SetRadius(100);
+    SphereData->SetRadius(100);
+    Model = std::make_shared<TGLUniformModel>(5.0f, [this] { return Camera->GetViewTo(); });
+    const double extent = (LargeSide - 1) * LargeSpacing;
+    auto x = std::make_shared<TXAxis>(std::make_unique<TAxisData>(adPos, 0, extent));
+    auto y = std::make_shared<TYAxis>(std::make_unique<TYAxisData>(adPos, 0, extent));
+    x->SetNormalAxis(y.get());
+    y->SetNormalAxis(x.get());
+    Host = std::make_shared<TGLRenderDTM>(clGray, SpherePrevious, SphereData, SphereView);
+    Host->SetGLModelUniform(Model);
+    Host->SetGLViewData(Camera);
+    Host->SetGLProjection(Projection);
+    Host->SetGLLighting(Lighting);
+    Host->SetGrid(std::make_unique<TGLGrid>(slProportional, std::vector<std::shared_ptr<IAxis>>{x, y}));
+    Host->SetWindowSize(FrameWidth, FrameHeight);
+    Host->AddGraphData(Terrain);
+    Camera->SetViewDistAngle(1000, -0.6, std::numbers::pi / 4);
+    Host->ZoomExtents();
+  }
+
+  std::shared_ptr<TSphere> SphereView = std::make_shared<TSphere>(), SphereData = std::make_shared<TSphere>(),
+                           SpherePrevious = std::make_shared<TSphere>();
+  std::shared_ptr<TGLUniformViewPerspective> Camera =
+      std::make_shared<TGLUniformViewPerspective>(SphereView, SphereData);
+  std::shared_ptr<TGLUniformProjectionPerspective> Projection =
+      std::make_shared<TGLUniformProjectionPerspective>(SphereView, SphereData);
+  std::shared_ptr<TGLUniformModel> Model;
+  std::shared_ptr<TGLUniformLighting> Lighting = std::make_shared<TGLUniformLighting>();
+  std::shared_ptr<TTerrain> Terrain;
+  std::shared_ptr<TGLRenderDTM> Host;
+};
+
+enum TMotion { mOrbit, mPan, mZoom };
+
+// One step of the user's motion at frame i.
+void Move(TView& View, TMotion Motion, int64_t Frame) {
+  const double t = static_cast<double>(Frame % 120) / 120;
+  const double distance = View.Camera->GetDistance();
+  switch (Motion) {
+    case mOrbit:
+      View.Camera->SetViewDistAngle(distance, -0.4 - 0.4 * t, 2 * std::numbers::pi * t);
+      break;
+    case mPan: {
+      const TCoOrd centre = View.SphereView->GetCentroid();
+      View.SphereView->SetCentroid({centre.x + 20 * std::cos(2 * std::numbers::pi * t),
+                                    centre.y + 20 * std::sin(2 * std::numbers::pi * t), centre.z});
+      break;
+    }
+    case mZoom:
+      View.SphereView->SetRadius(static_cast<float>(View.SphereData->GetRadius() * (0.3 + 0.7 * t)));
+      break;
+  }
+  View.Host->SetViews();
+}
+
+void Frame(const std::function<void()>& Draw) {
+  glClearColor(0.5f, 0.5f, 0.5f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  Draw();
+  glFinish();
+}
+
+void Record(benchmark::State& State, const std::string& Pair, BenchPairs::TSide Side, double Seconds, size_t Triangles) {
+  if (State.iterations() == 0) return;
+  const double perFrame = Seconds / static_cast<double>(State.iterations());
+  BenchPairs::TPair& pair = BenchPairs::Table()[Pair];
+  (Side == BenchPairs::sOurs ? pair.Ours : pair.Peer) = perFrame;
+  State.counters["fps"] = 1 / perFrame;
+  State.counters["triangles"] = static_cast<double>(Triangles);
+  const double other = Side == BenchPairs::sOurs ? pair.Peer : pair.Ours;
+  if (other > 0) State.counters["x_peer"] = Side == BenchPairs::sOurs ? perFrame / other : other / perFrame;
+}
+
+std::string PairName(TMotion Motion, int Side) {
+  const char* motion = Motion == mOrbit ? "orbit" : Motion == mPan ? "pan" : "zoom";
+  return std::string("terrain frame, ") + motion + (Side == LargeSide ? ", 1.0M triangles" : ", 0.1M triangles");
+}
+
+}  // namespace ViewOrbitBench
+
+static void BM_TerrainViewMotion(benchmark::State& state) {
+  using namespace ViewOrbitBench;
+  const auto motion = static_cast<TMotion>(state.range(0));
+  TContext context;
+  state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  const int side = static_cast<int>(state.range(1));
+  TView view(side);
+  int64_t frame = 0;
+  Frame([&] { view.Host->Render(); });  // first upload and program set-up
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    Move(view, motion, frame++);
+    Frame([&] { view.Host->Render(); });
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  Record(state, PairName(motion, side), BenchPairs::sOurs, seconds, view.Terrain->Triangles);
+}
+
+// The peer: the same motion and matrices, then only the terrain's buffers
+// drawn with the same program: no grid, axes, arrows, legend or scissor.
+static void BM_TerrainViewMotionPeer(benchmark::State& state) {
+  using namespace ViewOrbitBench;
+  const auto motion = static_cast<TMotion>(state.range(0));
+  const int side = static_cast<int>(state.range(1));
+  TContext context;
+  TView view(side);
+  int64_t frame = 0;
+  Frame([&] { view.Terrain->Render(view.Host->Uniforms()); });
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    Move(view, motion, frame++);
+    Frame([&] { view.Terrain->Render(view.Host->Uniforms()); });
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  Record(state, PairName(motion, side), BenchPairs::sPeer, seconds, view.Terrain->Triangles);
+}
+
+BENCHMARK(BM_TerrainViewMotionPeer)
+    ->ArgsProduct({{0, 1, 2}, {ViewOrbitBench::LargeSide, ViewOrbitBench::SmallSide}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
+BENCHMARK(BM_TerrainViewMotion)
+    ->ArgsProduct({{0, 1, 2}, {ViewOrbitBench::LargeSide, ViewOrbitBench::SmallSide}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
