@@ -13,6 +13,7 @@
 #include "core/ValueListStrings.h"
 #include "geometry/ListNode3D.h"
 #include "geometry/Node3D.h"
+#include "geometry/NodeFormats.h"
 #include "geometry/NodeUndo.h"
 
 namespace {
@@ -369,4 +370,32 @@ TEST(Node3D, DestroyedNodeLeavesNoSlotBehind) {
   node.reset();
   EXPECT_EQ(container.GetNode(0), nullptr);
   EXPECT_EQ(container.GetNode(1), nullptr);
+}
+
+// --- Coordinate formats ------------------------------------------------------------
+
+// x, y, then z, each a format-type byte and the decimals: 8 bytes before
+// 1.27, 4 from 1.27; nothing before 1.8.
+TEST(NodeDataFormats, StoredSizesAcrossVersions) {
+  struct TCase {
+    TFileVersion Version;
+    int64_t Size3D;
+  };
+  for (const TCase& c : {TCase{TFileVersion::Create(1, 7), 0}, TCase{TFileVersion::Create(1, 8), 27},
+                         TCase{TFileVersion::Create(1, 26), 27}, TCase{TFileVersion::Create(1, 27), 15}}) {
+    T3DNodeDataFormats formats;
+    formats.XCoOrd().SetDecimals(1);
+    formats.YCoOrd().SetDecimals(2);
+    formats.ZCoOrd().SetDecimals(5);
+    TMemoryStream stream;
+    formats.StreamData(rwWrite, c.Version, stream);
+    EXPECT_EQ(stream.Size(), c.Size3D) << c.Version.Minor;
+    T3DNodeDataFormats read;
+    const int defaultZ = read.ZCoOrd().Decimals();
+    stream.SetPosition(0);
+    read.StreamData(rwRead, c.Version, stream);
+    EXPECT_EQ(stream.Position(), c.Size3D);
+    EXPECT_EQ(read.ZCoOrd().Decimals(), c.Size3D ? 5 : defaultZ);
+    EXPECT_EQ(read.GetFormatDouble(1)->Decimals(), c.Size3D ? 2 : read.YCoOrd().Decimals());
+  }
 }
