@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "render/ArrayListData.h"
 #include "core/Stream.h"
 #include "core/SysUtils.h"
 #include "core/ValueListStrings.h"
@@ -398,4 +399,26 @@ TEST(NodeDataFormats, StoredSizesAcrossVersions) {
     EXPECT_EQ(read.ZCoOrd().Decimals(), c.Size3D ? 5 : defaultZ);
     EXPECT_EQ(read.GetFormatDouble(1)->Decimals(), c.Size3D ? 2 : read.YCoOrd().Decimals());
   }
+}
+
+// The active list of an array goes back on undo, and the redo makes the
+// list active again that was active before the undo.
+TEST(NodeUndo, ActiveListChangeOfAnArray) {
+  TArrayListData<TListNode3D> lists;
+  lists.Add(std::make_unique<TListNode3D>());
+  lists.Add(std::make_unique<TListNode3D>());
+  IListDataEdit* first = lists.GetActiveDataList();
+  int callbacks = 0;
+  TUndoDataArrayActiveListChange undo(first, &lists, [&] { ++callbacks; });
+  lists.SetActiveIndex(1);
+  IListDataEdit* second = lists.GetActiveDataList();
+  ASSERT_NE(first, second);
+  IUndoPtr redo = undo.Undo();
+  EXPECT_EQ(lists.GetActiveDataList(), first);
+  EXPECT_EQ(callbacks, 1);
+  ASSERT_TRUE(redo);
+  redo->Undo();
+  EXPECT_EQ(lists.GetActiveDataList(), second);
+  EXPECT_TRUE(undo.Dependent(dynamic_cast<TObject*>(first)));
+  EXPECT_FALSE(undo.Dependent(dynamic_cast<TObject*>(second)));
 }
