@@ -98,15 +98,20 @@ TSortedPlan TListNode::SortNodes(TNodeOrder Order) {
     keys[static_cast<size_t>(i)] = {node->CoOrd.x, node->CoOrd.y, node->CoOrd.z, node, static_cast<int32_t>(i)};
   });
   // The comparers' orders with the list position breaking ties: the sort of
-  // equal nodes is stable, whatever the pieces of the parallel sort.
-  const auto keyOrder = [Order](const TCoOrdKey& a, const TCoOrdKey& b) {
-    const auto compare = Order == TNodeOrder::Ascending ? ListNodeSearch::CompareUp : ListNodeSearch::CompareDown;
-    if (const int c = compare(a.X, b.X)) return c < 0;
-    if (const int c = compare(a.Y, b.Y)) return c < 0;
-    if (const int c = compare(a.Z, b.Z)) return c < 0;
-    return a.Index < b.Index;
+  // equal nodes is stable, whatever the pieces of the parallel sort. One
+  // instance per direction, so the comparisons are inlined.
+  const auto keyOrder = [](auto Compare) {
+    return [Compare](const TCoOrdKey& a, const TCoOrdKey& b) {
+      if (const int c = Compare(a.X, b.X)) return c < 0;
+      if (const int c = Compare(a.Y, b.Y)) return c < 0;
+      if (const int c = Compare(a.Z, b.Z)) return c < 0;
+      return a.Index < b.Index;
+    };
   };
-  ParallelSort(keys, keyOrder);
+  if (Order == TNodeOrder::Ascending)
+    ParallelSort(keys, keyOrder([](double a, double b) { return ListNodeSearch::CompareUp(a, b); }));
+  else
+    ParallelSort(keys, keyOrder([](double a, double b) { return ListNodeSearch::CompareDown(a, b); }));
   std::vector<TData*> order(count);
   std::vector<double> x(count), y(count);
   ParallelFor(0, static_cast<int64_t>(count), [&](int64_t i) {
