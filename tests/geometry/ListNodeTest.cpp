@@ -20,6 +20,7 @@
 #include "core/XMLVesk.h"
 #include "geometry/CoOrdCoincident.h"
 #include "geometry/Edge.h"
+#include "geometry/PolyLine.h"
 #include "geometry/ListNode3D.h"
 #include "tests/support/RecordingUpdateUI.h"
 #include "tests/support/ScriptedPlatform.h"
@@ -508,10 +509,12 @@ TEST(ListNodeUndo, ElevationsAndValues) {
   nodes.Add(TCoOrd(0, 0, 1));
   nodes.Add(TCoOrd(1, 0, 2));
   nodes.ElevationsToValues("base");
+  EXPECT_EQ(nodes.GetUndoValues(nullptr, 0)->Count(), 0);  // every value equals its z
   nodes.GetNode(1)->CoOrd.z = 5;
   EXPECT_FALSE(nodes.GetUndoValues(nullptr, 1));
   std::shared_ptr<TUndoListData> values = nodes.GetUndoValues(nullptr, 0);
   ASSERT_TRUE(values);
+  EXPECT_EQ(values->Count(), 1);
   nodes.ValuesToElevations(0);
   EXPECT_EQ(nodes.ArrayGetElevations(), (std::vector<double>{1, 2}));
   values->Undo();
@@ -691,4 +694,60 @@ TEST(DataGenerate, StoredLayout) {
   const TDataNavigate whole(-1, 3, 100);
   EXPECT_EQ(whole.ListData.DataIndex, -1);
   EXPECT_EQ(whole.ListData.ListIndex, 3);
+}
+
+// --- Grid fields, paste and boundaries ----------------------------------------------
+
+TEST(ListNode, GridFieldsAndPaste) {
+  TListNode list;
+  list.Add(1.5, 2.25, 3);
+  EXPECT_EQ(list.FieldHeadings(), (QStringList{"X", "Y", "Z"}));
+  EXPECT_EQ(list.GetColHeading(2), "Z");
+  EXPECT_EQ(list.GetColHeading(3), "");
+  EXPECT_EQ(list.alLabel(2), "Y");
+  EXPECT_EQ(list.FieldToString(0, 0), "");
+  EXPECT_EQ(list.FieldToString(2, 0), "");
+  EXPECT_FALSE(list.FieldToString(1, 1).isEmpty());
+  // A row past the end is made on the way.
+  list.StringToField(3, 2, "42.5");
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Node(2)->CoOrd.z, 42.5);
+
+  // A pasted line gives the new node every value at its z.
+  TListNode3D nodes;
+  nodes.Add(TCoOrd(0, 0, 1));
+  nodes.ElevationsToValues("old");
+  nodes.ElevationsToValues("older");
+  TUndoList undo(false, nullptr);
+  nodes.ClipboardPasteAdd("7\t8\t9", undo);
+  ASSERT_EQ(nodes.Count(), 2);
+  const TNode* pasted = nodes.Node(1);
+  EXPECT_EQ(pasted->CoOrd, TCoOrd(7, 8, 9));
+  ASSERT_EQ(pasted->ValueArray.Count(), 2);
+  EXPECT_EQ(pasted->GetValue(0), 9);
+  EXPECT_EQ(pasted->GetValue(1), 9);
+}
+
+TEST(ListNode3D, BoundaryOperations) {
+  const std::vector<TCoOrd> square = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}};
+  const TPolyLine boundary(square);
+  TListNode3D list;
+  list.Add(TCoOrd(5, 5, 0));    // inside
+  list.Add(TCoOrd(10, 5, 0));   // on the boundary
+  list.Add(TCoOrd(15, 5, 0));   // outside
+  list.IDInBoundary(&boundary);
+  EXPECT_TRUE(list.GetNode(0)->Marked);
+  EXPECT_TRUE(list.GetNode(1)->Marked);
+  EXPECT_FALSE(list.GetNode(2)->Marked);
+  list.IDClear();
+  list.IDOutsideBoundary(&boundary);
+  EXPECT_FALSE(list.GetNode(1)->Marked);
+  EXPECT_TRUE(list.GetNode(2)->Marked);
+  list.IDInBoundary(nullptr);  // nothing without a boundary
+  EXPECT_FALSE(list.GetNode(0)->Marked);
+  EXPECT_EQ(list.GetNodesInBoundary(boundary), (std::vector<TNode3D*>{list.GetNode(0), list.GetNode(1)}));
+  TLocationLimits limits;
+  limits.Minimum = TCoOrd(4, 4, 0);
+  limits.Maximum = TCoOrd(10, 6, 0);
+  EXPECT_EQ(list.GetNodesLimits(limits), (std::vector<TNode3D*>{list.GetNode(0), list.GetNode(1)}));
 }
