@@ -29,9 +29,9 @@ class TElementNodes {
   std::vector<std::unique_ptr<TNode3D>> FNodes;
 };
 
-bool IsNaNCoOrd(const TCoOrd& c) { return std::isnan(c.x) && std::isnan(c.y) && std::isnan(c.z); }
+bool ElementIsNaNCoOrd(const TCoOrd& c) { return std::isnan(c.x) && std::isnan(c.y) && std::isnan(c.z); }
 
-std::vector<int32_t> Int32s(const std::vector<uint8_t>& Bytes) {
+std::vector<int32_t> ElementInt32s(const std::vector<uint8_t>& Bytes) {
   std::vector<int32_t> values(Bytes.size() / 4);
   std::memcpy(values.data(), Bytes.data(), values.size() * 4);
   return values;
@@ -100,7 +100,7 @@ TEST(Element, StoredNodePositions) {
   TEdge edge(b, a);
   TMemoryStream stream;
   edge.StreamData(rwWrite, CurrentFileVersion(), stream, &list);
-  EXPECT_EQ(Int32s(stream.Bytes()), (std::vector<int32_t>{2, 2, 1}));
+  EXPECT_EQ(ElementInt32s(stream.Bytes()), (std::vector<int32_t>{2, 2, 1}));
 
   struct TCase {
     std::vector<int32_t> Stored;
@@ -133,7 +133,7 @@ TEST(Element, NodeOutsideTheListIsRefused) {
   TEdge half(a, nullptr);
   TMemoryStream ok;
   half.StreamData(rwWrite, CurrentFileVersion(), ok, &list);
-  EXPECT_EQ(Int32s(ok.Bytes()), (std::vector<int32_t>{2, 1, 0}));
+  EXPECT_EQ(ElementInt32s(ok.Bytes()), (std::vector<int32_t>{2, 1, 0}));
 }
 
 TEST(Element, AssignToAnotherList) {
@@ -174,7 +174,7 @@ TEST(Element1D, LineIntersectionCases) {
     const TTwoDEdge edge = nodes.Edge(c.S, c.E);
     const TCoOrd result = edge.LineIntersection(c.P1, c.P2);
     if (std::isnan(c.Expected.x))
-      EXPECT_TRUE(IsNaNCoOrd(result)) << c.P1.x << " " << c.P2.x;
+      EXPECT_TRUE(ElementIsNaNCoOrd(result)) << c.P1.x << " " << c.P2.x;
     else
       EXPECT_EQ(result, c.Expected) << c.P1.x << " " << c.P2.x;
   }

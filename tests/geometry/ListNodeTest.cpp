@@ -30,24 +30,24 @@ namespace {
 
 constexpr double ListNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::vector<TCoOrd> CoOrdsOf(const TListNode& List) {
+std::vector<TCoOrd> ListNodeCoOrds(const TListNode& List) {
   std::vector<TCoOrd> coOrds;
   for (int i = 0; i < List.Count(); ++i) coOrds.push_back(List.Node(i)->CoOrd);
   return coOrds;
 }
 
 // Compares coordinates with NaN equal to NaN.
-bool SameCoOrd(const TCoOrd& a, const TCoOrd& b) {
+bool ListNodeSameCoOrd(const TCoOrd& a, const TCoOrd& b) {
   for (int axis = 0; axis < 3; ++axis)
     if (!(a[axis] == b[axis] || (std::isnan(a[axis]) && std::isnan(b[axis])))) return false;
   return true;
 }
 
 // Installs a chooser for one test and puts the previous one back.
-class TChooserScope {
+class TListNodeChooserScope {
  public:
-  explicit TChooserScope(TCoincidentNodeChooser Chooser) : FSaved(SetCoincidentNodeChooser(std::move(Chooser))) {}
-  ~TChooserScope() { SetCoincidentNodeChooser(std::move(FSaved)); }
+  explicit TListNodeChooserScope(TCoincidentNodeChooser Chooser) : FSaved(SetCoincidentNodeChooser(std::move(Chooser))) {}
+  ~TListNodeChooserScope() { SetCoincidentNodeChooser(std::move(FSaved)); }
 
  private:
   TCoincidentNodeChooser FSaved;
@@ -57,7 +57,7 @@ class TChooserScope {
 // when a node kept before it lies closer than Spacing in plan (squared
 // distance in single precision) and it may be audited; nodes failing
 // NodeValid are passed over.
-std::vector<TCoOrd> AuditByHand(std::vector<TCoOrd> Nodes, double Spacing) {
+std::vector<TCoOrd> ListNodeAuditByHand(std::vector<TCoOrd> Nodes, double Spacing) {
   std::sort(Nodes.begin(), Nodes.end(), [](const TCoOrd& a, const TCoOrd& b) {
     if (a.x != b.x) return a.x < b.x;
     if (a.y != b.y) return a.y < b.y;
@@ -75,17 +75,17 @@ std::vector<TCoOrd> AuditByHand(std::vector<TCoOrd> Nodes, double Spacing) {
   return kept;
 }
 
-class TXMLPointsDocument : public TXMLVesk {
+class TListNodeXMLDocument : public TXMLVesk {
  public:
   using TXMLVesk::TXMLVesk;
   void WriteFin() override {}
 };
 
-QString PointsXML(TListNode3D& List) {
+QString ListNodePointsXML(TListNode3D& List) {
   TTempDir dir;
   const QString file = dir.File(QStringLiteral("points.xml"));
   {
-    TXMLPointsDocument xml(rwWrite, file, nullptr);
+    TListNodeXMLDocument xml(rwWrite, file, nullptr);
     List.XMLWrite(xml);
   }
   QFile in(file);
@@ -103,9 +103,9 @@ TEST(ListNodeSort, AscendingDescendingAndRadial) {
   list.Add(1, 2, 9);
   list.Add(0, 7, 7);
   list.SortAscending();
-  EXPECT_EQ(CoOrdsOf(list), (std::vector<TCoOrd>{{0, 7, 7}, {1, 2, 9}, {1, 5, 0}}));
+  EXPECT_EQ(ListNodeCoOrds(list), (std::vector<TCoOrd>{{0, 7, 7}, {1, 2, 9}, {1, 5, 0}}));
   list.SortDescending();
-  EXPECT_EQ(CoOrdsOf(list), (std::vector<TCoOrd>{{1, 5, 0}, {1, 2, 9}, {0, 7, 7}}));
+  EXPECT_EQ(ListNodeCoOrds(list), (std::vector<TCoOrd>{{1, 5, 0}, {1, 2, 9}, {0, 7, 7}}));
   list.Add(2, 0, 0);
   list.Add(1, 1, 0);
   list.SortRadial(TCoOrd(0, 0, 100));
@@ -200,7 +200,7 @@ TEST(ListNodeCoincident, GroupsReachPastNodesBetween) {
   const TArrayBoolean flags = list.GetCoincidentNodes(select, nullptr);
   ASSERT_EQ(flags.size(), 3u);
   list.DisposeChecked(flags);
-  EXPECT_EQ(CoOrdsOf(list), (std::vector<TCoOrd>{{0.00005, -10, 1}, {0.00005, 0.00005, 3}}));
+  EXPECT_EQ(ListNodeCoOrds(list), (std::vector<TCoOrd>{{0.00005, -10, 1}, {0.00005, 0.00005, 3}}));
 }
 
 TEST(ListNodeCoincident, RulesPickTheSurvivor) {
@@ -246,7 +246,7 @@ TEST(ListNodeCoincident, GroupRulesOnPlainGroups) {
 // that agree within 0.01 the rule is not consulted (and the user not asked).
 TEST(ListNodeCoincident, AgreeingGroupKeepsTheNodeWithAnElement) {
   int asked = 0;
-  TChooserScope chooser([&](const std::vector<TNode*>&, TSelectNode&) { return ++asked, 0; });
+  TListNodeChooserScope chooser([&](const std::vector<TNode*>&, TSelectNode&) { return ++asked, 0; });
   TListNode3D list;
   list.Add(TCoOrd(2, 2, 10));
   TNode3D* withElement = list.Add(TCoOrd(2, 2, 10.004));
@@ -269,14 +269,14 @@ TEST(ListNodeCoincident, UserCancelsOrChoosesARuleForTheRest) {
     list.Add(x, 0, 2);
   }
   {
-    TChooserScope chooser([](const std::vector<TNode*>&, TSelectNode&) { return -1; });
+    TListNodeChooserScope chooser([](const std::vector<TNode*>&, TSelectNode&) { return -1; });
     TSelectNode select = snUser;
     EXPECT_TRUE(list.GetCoincidentNodes(select, nullptr).empty());
     list.RemoveNodes(naDuplicated);
     EXPECT_EQ(list.Count(), 6);
   }
   int asked = 0;
-  TChooserScope chooser([&](const std::vector<TNode*>& Nodes, TSelectNode& Rule) {
+  TListNodeChooserScope chooser([&](const std::vector<TNode*>& Nodes, TSelectNode& Rule) {
     ++asked;
     EXPECT_EQ(Nodes.size(), 2u);
     Rule = snHigest;
@@ -291,18 +291,18 @@ TEST(ListNodeCoincident, UserCancelsOrChoosesARuleForTheRest) {
   EXPECT_TRUE(progress->Status.contains("Coincident node check..."));
   list.DisposeChecked(flags);
   // The first group took the user's pick (z 1), the others the highest.
-  EXPECT_EQ(CoOrdsOf(list), (std::vector<TCoOrd>{{0, 0, 1}, {10, 0, 2}, {20, 0, 2}}));
+  EXPECT_EQ(ListNodeCoOrds(list), (std::vector<TCoOrd>{{0, 0, 1}, {10, 0, 2}, {20, 0, 2}}));
 }
 
 // Removing duplicates has no progress reporter to tell.
 TEST(ListNodeCoincident, RemoveDuplicatesWithoutReporter) {
-  TChooserScope chooser([](const std::vector<TNode*>&, TSelectNode&) { return 1; });
+  TListNodeChooserScope chooser([](const std::vector<TNode*>&, TSelectNode&) { return 1; });
   TListNode list;
   list.Add(0, 0, 1);
   list.Add(0, 0, 2);
   list.Add(5, 0, 2);
   list.RemoveNodes(naDuplicated);
-  EXPECT_EQ(CoOrdsOf(list), (std::vector<TCoOrd>{{0, 0, 2}, {5, 0, 2}}));
+  EXPECT_EQ(ListNodeCoOrds(list), (std::vector<TCoOrd>{{0, 0, 2}, {5, 0, 2}}));
   list.RemoveNodes(naAll);
   EXPECT_EQ(list.Count(), 0);
 }
@@ -331,7 +331,7 @@ TEST(ListNode3DAudit, RemovesNodesWithinSpacing) {
   for (double x : {2.0, 0.9, 0.0, 0.5}) list.Add(TCoOrd(x, 0, 0));
   ModelDataChanged = false;
   list.Audit(nullptr, true, 1, nullptr, nullptr);
-  EXPECT_EQ(CoOrdsOf(list), (std::vector<TCoOrd>{{0, 0, 0}, {2, 0, 0}}));
+  EXPECT_EQ(ListNodeCoOrds(list), (std::vector<TCoOrd>{{0, 0, 0}, {2, 0, 0}}));
   EXPECT_TRUE(ModelDataChanged.load());
   ModelDataChanged = false;
 }
@@ -350,7 +350,7 @@ TEST(ListNode3DAudit, MarkedAndInvalidNodesStay) {
   TListNode3D other;
   for (double x : {0.0, 0.5, 0.9}) other.Add(TCoOrd(x, 0, 0));
   other.Audit(nullptr, true, 1, nullptr, [](const TNode& n) { return n.CoOrd.x != 0; });
-  EXPECT_EQ(CoOrdsOf(other), (std::vector<TCoOrd>{{0, 0, 0}, {0.5, 0, 0}}));
+  EXPECT_EQ(ListNodeCoOrds(other), (std::vector<TCoOrd>{{0, 0, 0}, {0.5, 0, 0}}));
   ModelDataChanged = false;
 }
 
@@ -368,7 +368,7 @@ TEST(ListNode3DAudit, AgreesWithThePlainRule) {
     for (const TCoOrd& c : coOrds) list.Add(c);
     const double spacing = round < 2 ? 0.5 : 1.25;
     list.Audit(nullptr, true, spacing, nullptr, nullptr);
-    EXPECT_EQ(CoOrdsOf(list), AuditByHand(coOrds, spacing)) << round;
+    EXPECT_EQ(ListNodeCoOrds(list), ListNodeAuditByHand(coOrds, spacing)) << round;
   }
   ModelDataChanged = false;
 }
@@ -409,7 +409,7 @@ TEST(ListNode3D, CoincidentNodeElevations) {
   EXPECT_EQ(b.CoOrd.z, 42);
   EXPECT_EQ(c.CoOrd.z, 0);
   EXPECT_EQ(nodes, (std::vector<TNode3D*>{&d, &c}));
-  EXPECT_EQ(CoOrdsOf(merge), (std::vector<TCoOrd>{{1, 1, 7}, {5, 5, 42}}));
+  EXPECT_EQ(ListNodeCoOrds(merge), (std::vector<TCoOrd>{{1, 1, 7}, {5, 5, 42}}));
 }
 
 // --- Ranges, limits and shading ------------------------------------------------------
@@ -610,12 +610,12 @@ TEST(ListNode3D, VerifyNeedsThreeNodes) {
 
 TEST(ListNode3D, LandXMLPoints) {
   TListNode3D empty;
-  EXPECT_TRUE(PointsXML(empty).contains(QStringLiteral("<Pnts")));
+  EXPECT_TRUE(ListNodePointsXML(empty).contains(QStringLiteral("<Pnts")));
   TListNode3D list;
   list.Add(TCoOrd(100, 200, 5.5));
   list.Add(TCoOrd(-1.25, 2, 0));
   TDecimalSeparatorScope comma(QLatin1Char(','));
-  const QString xml = PointsXML(list).simplified();
+  const QString xml = ListNodePointsXML(list).simplified();
   EXPECT_TRUE(xml.contains(QStringLiteral("<P id=\"1\"> 200.000 100.000 5.500 </P>"))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("<P id=\"2\"> 2.000 -1.250 0.000 </P>"))) << xml.toStdString();
 }
@@ -648,7 +648,7 @@ TEST(ListNodeStream, RoundTripOfEachListClass) {
       read->StreamData(rwRead, version, stream, nullptr);
       EXPECT_EQ(stream.Position(), stream.Size());
       ASSERT_EQ(read->Count(), c.List->Count());
-      for (int i = 0; i < read->Count(); ++i) EXPECT_TRUE(SameCoOrd(read->Node(i)->CoOrd, c.List->Node(i)->CoOrd));
+      for (int i = 0; i < read->Count(); ++i) EXPECT_TRUE(ListNodeSameCoOrd(read->Node(i)->CoOrd, c.List->Node(i)->CoOrd));
       // Value types are stored from 1.4 and the nodes' values from 1.6.
       const bool types = version >= TFileVersion::Create(1, 4);
       EXPECT_EQ(read->ValueCount(), types ? c.List->ValueCount() : 0);

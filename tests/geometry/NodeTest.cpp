@@ -21,18 +21,18 @@ namespace {
 
 constexpr double NodeNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::vector<uint8_t> NodeBytes(TNode& Node, TFileVersion Version) {
+std::vector<uint8_t> NodeTestBytes(TNode& Node, TFileVersion Version) {
   TMemoryStream stream;
   Node.StreamData(rwWrite, Version, stream);
   return stream.Bytes();
 }
 
-void AppendDouble(std::vector<uint8_t>& Bytes, double Value) {
+void NodeTestAppendDouble(std::vector<uint8_t>& Bytes, double Value) {
   const auto* p = reinterpret_cast<const uint8_t*>(&Value);
   Bytes.insert(Bytes.end(), p, p + sizeof Value);
 }
 
-void AppendInt32(std::vector<uint8_t>& Bytes, int32_t Value) {
+void NodeTestAppendInt32(std::vector<uint8_t>& Bytes, int32_t Value) {
   const auto* p = reinterpret_cast<const uint8_t*>(&Value);
   Bytes.insert(Bytes.end(), p, p + sizeof Value);
 }
@@ -149,14 +149,14 @@ TEST(Node, PropertyEditWithBadTextChangesNothing) {
 TEST(Node, StoredLayouts) {
   TNode node(TCoOrd(1.5, -2, 1e6));
   std::vector<uint8_t> old;
-  AppendDouble(old, 1.5);
-  AppendDouble(old, -2);
-  AppendDouble(old, 1e6);
-  EXPECT_EQ(NodeBytes(node, TFileVersion::Create(1, 5)), old);
+  NodeTestAppendDouble(old, 1.5);
+  NodeTestAppendDouble(old, -2);
+  NodeTestAppendDouble(old, 1e6);
+  EXPECT_EQ(NodeTestBytes(node, TFileVersion::Create(1, 5)), old);
   std::vector<uint8_t> current;
-  AppendInt32(current, 0);
+  NodeTestAppendInt32(current, 0);
   current.insert(current.end(), old.begin(), old.end());
-  EXPECT_EQ(NodeBytes(node, TFileVersion::Create(1, 6)), current);
+  EXPECT_EQ(NodeTestBytes(node, TFileVersion::Create(1, 6)), current);
 
   TNode read;
   TMemoryStream stream(old);
@@ -174,16 +174,16 @@ TEST(Node3D, StoredLayoutAndRoundTrip) {
   node.Selected = {1};
   const TFileVersion version = CurrentFileVersion();
   std::vector<uint8_t> expected;
-  AppendInt32(expected, 0);
-  AppendDouble(expected, 1);
-  AppendDouble(expected, 2);
-  AppendDouble(expected, 3);
-  AppendInt32(expected, 1);
+  NodeTestAppendInt32(expected, 0);
+  NodeTestAppendDouble(expected, 1);
+  NodeTestAppendDouble(expected, 2);
+  NodeTestAppendDouble(expected, 3);
+  NodeTestAppendInt32(expected, 1);
   expected.push_back('A');
-  AppendInt32(expected, 2);
+  NodeTestAppendInt32(expected, 2);
   expected.push_back('C');
   expected.push_back('P');
-  EXPECT_EQ(NodeBytes(node, version), expected);
+  EXPECT_EQ(NodeTestBytes(node, version), expected);
 
   TNode3D read;
   TMemoryStream stream(expected);
