@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "core/Stream.h"
 #include "core/UndoListData.h"
 #include "core/XMLVesk.h"
+#include "exchange/DXF.h"
 #include "geometry/CoOrdCoincident.h"
 #include "geometry/Edge.h"
 #include "geometry/PolyLine.h"
@@ -750,4 +752,37 @@ TEST(ListNode3D, BoundaryOperations) {
   limits.Minimum = TCoOrd(4, 4, 0);
   limits.Maximum = TCoOrd(10, 6, 0);
   EXPECT_EQ(list.GetNodesLimits(limits), (std::vector<TNode3D*>{list.GetNode(0), list.GetNode(1)}));
+}
+
+// Node points go to layer "NODES" with "." whatever the user's separator;
+// the active-value export writes only the nodes whose value differs from z.
+TEST(ListNode, DXFPoints) {
+  TTempDir dir;
+  const QString file = dir.File(QStringLiteral("nodes.dxf"));
+  TDecimalSeparatorScope comma(QLatin1Char(','));
+  TListNode list;
+  list.Add(512345.125, 7012345.5, 101.25);
+  list.Add(10, 20, 30);
+  list.ElevationsToValues("old");
+  list.Node(1)->CoOrd.z = 31;
+  {
+    TDXF dxf;
+    ASSERT_TRUE(dxf.OpenFile(file, rwWrite));
+    TLocationLimits limits;
+    limits.SetValues(0, 0, 0, 600000, 7100000, 0);
+    dxf.Initialise(limits);
+    list.Node(0)->ExportDXF(dxf);
+    list.ExportDXFActiveValue(0, dxf);
+    list.ExportDXFActiveValue(1, dxf);  // no such value set: nothing
+    dxf.Finalise();
+  }
+  QFile in(file);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromLatin1(in.readAll()).split(QRegularExpression("\r?\n"));
+  EXPECT_EQ(lines.count(QStringLiteral("POINT")), 2);
+  EXPECT_GE(lines.count(QStringLiteral("NODES")), 2);
+  // The first node's value equals its z: only its own export wrote it.
+  EXPECT_EQ(lines.count(QStringLiteral("512345.125")), 1);
+  EXPECT_TRUE(lines.contains(QStringLiteral("7012345.500")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("31.000")));
 }
