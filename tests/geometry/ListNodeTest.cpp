@@ -786,3 +786,56 @@ TEST(ListNode, DXFPoints) {
   EXPECT_TRUE(lines.contains(QStringLiteral("7012345.500")));
   EXPECT_TRUE(lines.contains(QStringLiteral("31.000")));
 }
+
+// A node list with a data generator stores it after the value types and
+// before the paint options, in files of every version.
+TEST(ListNodeStream, DataGeneratorSitsBeforeThePaintOptions) {
+  class TListNodeWithGenerator final : public TListNode {
+   protected:
+    std::unique_ptr<TDataGenerate> GetDataGenerate() override {
+      auto generate = std::make_unique<TDataGenerate>();
+      generate->ElevationSource = esFixed;
+      generate->FixedElevation = 2;
+      return generate;
+    }
+  };
+  for (const TFileVersion version : {TFileVersion::Create(1, 2), CurrentFileVersion()}) {
+    TListNode plain;
+    TListNodeWithGenerator generated;
+    for (TListNode* list : {static_cast<TListNode*>(&plain), static_cast<TListNode*>(&generated)}) {
+      list->Add(1, 2, 3);
+      list->ElevationsToValues("v");
+    }
+    TMemoryStream plainBytes, generatedBytes, optionBytes;
+    plain.StreamData(rwWrite, version, plainBytes, nullptr);
+    generated.StreamData(rwWrite, version, generatedBytes, nullptr);
+    plain.NodePaintOptions()->StreamData(rwWrite, version, optionBytes);
+    const std::vector<uint8_t>& a = plainBytes.Bytes();
+    const std::vector<uint8_t>& b = generatedBytes.Bytes();
+    ASSERT_EQ(b.size(), a.size() + 9);
+    const size_t at = a.size() - optionBytes.Bytes().size();
+    EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + static_cast<ptrdiff_t>(at)),
+              std::vector<uint8_t>(a.begin(), a.begin() + static_cast<ptrdiff_t>(at)));
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + static_cast<ptrdiff_t>(at), b.begin() + static_cast<ptrdiff_t>(at) + 9),
+              (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 0, 0x40}));
+    EXPECT_EQ(std::vector<uint8_t>(b.end() - static_cast<ptrdiff_t>(optionBytes.Size()), b.end()), optionBytes.Bytes());
+    TListNodeWithGenerator read;
+    generatedBytes.SetPosition(0);
+    read.StreamData(rwRead, version, generatedBytes, nullptr);
+    EXPECT_EQ(generatedBytes.Position(), generatedBytes.Size());
+    EXPECT_EQ(read.DataGenerate()->FixedElevation, 2);
+  }
+}
+
+// The CSV export keeps "." whatever the user's decimal separator.
+TEST(ListNodeStream, CSVExportIgnoresTheLocale) {
+  TTempDir dir;
+  const QString file = dir.File(QStringLiteral("nodes.csv"));
+  TDecimalSeparatorScope comma(QLatin1Char(','));
+  TListNode3D list;
+  list.Add(TCoOrd(1.5, -2.25, 100));
+  list.ExportCSV(file);
+  QFile in(file);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromLatin1(in.readAll()).contains(QStringLiteral("1.5000,-2.2500,100.0000")));
+}
