@@ -4,7 +4,8 @@
 // coordinates giving the same answers (checked before timing): std::sort of
 // the keys, and walks along the x-sorted strip as the plain rule reads.
 // Times are wall-clock (our side uses every core; the peer one), taken
-// around the operation only: each iteration rebuilds its list untimed.
+// around the operation only: each iteration rebuilds its list untimed. Both
+// sides start from the nodes: the peer's time includes gathering its keys.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -195,8 +196,8 @@ void BM_ListNodeSortAscending(benchmark::State& State) {
 void BM_ListNodeSortAscendingPeer(benchmark::State& State) {
   TWallTimer timer;
   for (auto _ : State) {
-    std::vector<TListNodeBenchKey> keys = HandKeys();
     timer.Start();
+    std::vector<TListNodeBenchKey> keys = HandKeys();
     HandSort(keys);
     timer.Stop(State);
     benchmark::DoNotOptimize(keys.data());
@@ -222,8 +223,8 @@ void BM_ListNodeCoincident(benchmark::State& State) {
 void BM_ListNodeCoincidentPeer(benchmark::State& State) {
   TWallTimer timer;
   for (auto _ : State) {
-    std::vector<TListNodeBenchKey> keys = HandKeys();
     timer.Start();
+    std::vector<TListNodeBenchKey> keys = HandKeys();
     benchmark::DoNotOptimize(HandCoincident(keys));
     timer.Stop(State);
   }
@@ -247,8 +248,8 @@ void BM_ListNodeAudit(benchmark::State& State) {
 void BM_ListNodeAuditPeer(benchmark::State& State) {
   TWallTimer timer;
   for (auto _ : State) {
-    std::vector<TListNodeBenchKey> keys = HandKeys();
     timer.Start();
+    std::vector<TListNodeBenchKey> keys = HandKeys();
     benchmark::DoNotOptimize(HandAudit(keys, ListNodeBenchSpacing));
     timer.Stop(State);
   }
