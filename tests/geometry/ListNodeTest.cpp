@@ -839,3 +839,22 @@ TEST(ListNodeStream, CSVExportIgnoresTheLocale) {
   ASSERT_TRUE(in.open(QIODevice::ReadOnly));
   EXPECT_TRUE(QString::fromLatin1(in.readAll()).contains(QStringLiteral("1.5000,-2.2500,100.0000")));
 }
+
+// The predicate runs on several threads at once; a 3D node that passes marks
+// its elements.
+TEST(ListNode3D, CoOrdArrayMarksTheElementsOfPassingNodes) {
+  TListNode3D list;
+  for (int i = 0; i < 5000; ++i) list.Add(TCoOrd(i, 0, 0));
+  TEdge low(list.GetNode(0), list.GetNode(1)), high(list.GetNode(4000), list.GetNode(4001));
+  for (TEdge* edge : {&low, &high}) {
+    edge->GetNode(0)->AddElement(edge);
+    edge->GetNode(1)->AddElement(edge);
+  }
+  const TArrayBoolean flags = list.GetCoOrdArray(nullptr, [](const TCoOrd& c) { return c.x >= 4000; });
+  EXPECT_EQ(CountArrayBoolean(flags), 1000);
+  EXPECT_FALSE(flags[3999]);
+  EXPECT_TRUE(flags[4000]);
+  EXPECT_TRUE(high.Marked);
+  EXPECT_FALSE(low.Marked);
+  EXPECT_TRUE(list.HasCoincidentCoOrd(TCoOrd(4999.00005, 0, 0)));
+}
