@@ -273,10 +273,11 @@ class TListNode : public TListDataVisualEdit, public virtual IListCoOrd {
   // buffer but the elevations'; a lone elevation buffer gets one for the
   // set in front of it; otherwise the first buffer is retagged.
   void SetBufferValueIndex(int AValIndex);
-  // Sorts ascending or descending (the comparers' orders) and answers the
-  // nodes' plan coordinates in the new order (ListNodeSearch.cpp).
+  // Sorts ascending or descending (the comparers' orders) and, when
+  // WantPlan, answers the nodes' plan coordinates in the new order (an
+  // empty plan otherwise) (ListNodeSearch.cpp).
   enum class TNodeOrder : uint8_t { Ascending, Descending };
-  TSortedPlan SortNodes(TNodeOrder Order);
+  TSortedPlan SortNodes(TNodeOrder Order, bool WantPlan = true);
 
   std::unique_ptr<TGLBO> VBOActive;
   std::unique_ptr<TGLBO> VBOID;

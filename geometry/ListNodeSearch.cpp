@@ -88,11 +88,11 @@ int TListNode::CompareRadial(const TNode& Left, const TNode& Right, const TCoOrd
                                    ListNodeSearch::RadialDistance(Right.CoOrd, Centre));
 }
 
-TSortedPlan TListNode::SortNodes(TNodeOrder Order) {
+TSortedPlan TListNode::SortNodes(TNodeOrder Order, bool WantPlan) {
   using ListNodeSearch::TCoOrdKey;
   SetDataIndex(0);
   const auto count = static_cast<size_t>(Count());
-  std::vector<TCoOrdKey> keys(count);
+  TSortKeys<TCoOrdKey> keys(count);
   ParallelFor(0, static_cast<int64_t>(count), [&](int64_t i) {
     TNode* node = Node(static_cast<int>(i));
     keys[static_cast<size_t>(i)] = {node->CoOrd.x, node->CoOrd.y, node->CoOrd.z, node, static_cast<int32_t>(i)};
@@ -113,27 +113,29 @@ TSortedPlan TListNode::SortNodes(TNodeOrder Order) {
   else
     ParallelSort(keys, keyOrder([](double a, double b) { return ListNodeSearch::CompareDown(a, b); }));
   std::vector<TData*> order(count);
-  std::vector<double> x(count), y(count);
+  std::vector<double> x(WantPlan ? count : 0), y(WantPlan ? count : 0);
   ParallelFor(0, static_cast<int64_t>(count), [&](int64_t i) {
     const TCoOrdKey& key = keys[static_cast<size_t>(i)];
     order[static_cast<size_t>(i)] = key.Node;
-    x[static_cast<size_t>(i)] = key.X;
-    y[static_cast<size_t>(i)] = key.Y;
+    if (WantPlan) {
+      x[static_cast<size_t>(i)] = key.X;
+      y[static_cast<size_t>(i)] = key.Y;
+    }
   });
-  keys = {};
+  keys = TSortKeys<TCoOrdKey>(0);
   ApplyOrder(order);
   return TSortedPlan(std::move(x), std::move(y));
 }
 
-void TListNode::SortAscending() { SortNodes(TNodeOrder::Ascending); }
+void TListNode::SortAscending() { SortNodes(TNodeOrder::Ascending, false); }
 
-void TListNode::SortDescending() { SortNodes(TNodeOrder::Descending); }
+void TListNode::SortDescending() { SortNodes(TNodeOrder::Descending, false); }
 
 void TListNode::SortRadial(const TCoOrd& Centre) {
   using ListNodeSearch::TRadialKey;
   SetDataIndex(0);
   const auto count = static_cast<size_t>(Count());
-  std::vector<TRadialKey> keys(count);
+  TSortKeys<TRadialKey> keys(count);
   ParallelFor(0, static_cast<int64_t>(count), [&](int64_t i) {
     TNode* node = Node(static_cast<int>(i));
     keys[static_cast<size_t>(i)] = {ListNodeSearch::RadialDistance(node->CoOrd, Centre), static_cast<int32_t>(i), node};
