@@ -90,6 +90,9 @@ class TElement2D : public TElement {
   // --- Nodes and orientation
 
   TNode3D* Node(int Index) const { return FNodes[static_cast<std::size_t>(Index)]; }
+  // Into the slot, telling neither node: for the diagonal swap, which moves
+  // the links itself.
+  void PutNode(int Index, TNode3D* ANode) { FNodes[static_cast<std::size_t>(Index)] = ANode; }
   const TCoOrd& NodeCoOrd(int Index) const { return FNodes[static_cast<std::size_t>(Index)]->CoOrd; }
   static int NextNodeIndex(int NodeIndex) { return NodeIndex > 1 ? 0 : NodeIndex + 1; }
   TNode3D* GetNextNode(int Index) const { return Node(NextNodeIndex(Index)); }
