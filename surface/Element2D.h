@@ -36,6 +36,7 @@
 class TElement2D;
 class TFillData;
 class TTwoDEdge;
+class TListTwoDEdge;
 
 // Minimum then maximum.
 using TLimitsArray = std::array<double, 2>;
@@ -62,7 +63,7 @@ using TClipPolygon = TFixedArray<TCoOrd, 9>;
 // That polygon as a fan of triangles.
 using TClipTriangles = TFixedArray<TTriangle, 7>;
 
-class TElement2D : public TElement {
+class TElement2D : public TElement, public virtual IBoundary {
  public:
   // An empty circle, the node list, and three empty node slots through the
   // node-count write of the concrete triangle.
@@ -184,7 +185,7 @@ class TElement2D : public TElement {
 
   // ieOut for an invalid triangle or outside Limits; then the terrain's plan
   // test (the triangle locator's, so both agree bit for bit).
-  TInElement PointInArea(const TCoOrd& CoOrd) const;
+  TInElement PointInArea(const TCoOrd& CoOrd) const override;
   TInElement PointInElement(double x, double y) const { return PointInArea({x, y, 0}); }
   // Left of or within 1e-5 of every edge line; no box or validity test.
   bool Contains(const TCoOrd& CoOrd) const;
@@ -192,7 +193,8 @@ class TElement2D : public TElement {
   // XRange and YRange in Single hold the point rounded to Single.
   bool PointInRange(const TCoOrd& CoOrd) const;
   bool IsPointInCircle(const TCoOrd& Point) const { return CircumCircle.PointInCircle(Point); }
-  bool Open() const { return false; }
+  bool Open() const override { return false; }
+  TLocationLimits GetLimits() const override { return TElement::GetLimits(); }
 
   // --- Segments, rays and lines
 
@@ -209,6 +211,9 @@ class TElement2D : public TElement {
   bool LineIntersectElement(const TCoOrd& StartCoOrd, const TCoOrd& EndCoOrd) const;
   // The segment crosses an edge (touching counts).
   bool IntersectLine(std::span<const TCoOrd> LineCoOrds) const;
+  // Each edge Edge crosses joins the list (owned by it) unless an edge of
+  // the same two nodes is there.
+  void AddIntesrectionEdges(const TTwoDEdge& Edge, TListTwoDEdge& InteserctionEdges) const;
   // The plan section of the triangle by Line, ordered from Line's start.
   std::vector<TCoOrd> xy_Intersection(const TLine2D& Line) const;
 

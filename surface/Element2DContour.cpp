@@ -11,6 +11,10 @@ namespace Element2DContour {
 // first), so that the two triangles of an edge form its crossing from the
 // same end and agree to the last bit.
 inline bool EdgeForward(const TCoOrd& A, const TCoOrd& B) { return A.x < B.x || (A.x == B.x && A.y <= B.y); }
+// The elevation itself in Double; a value column as stored (Single).
+inline double ContourValueOf(const TNode3D* Node, int ValueIndex) {
+  return ValueIndex == -1 ? Node->CoOrd.z : Node->GetValue(ValueIndex);
+}
 }  // namespace Element2DContour
 
 TLimitsArray TElement2D::ValueLimits(int ValueIndex) const {
@@ -26,7 +30,8 @@ void TElement2D::ContourSegments(int ElevValIndex, double ContourValue, TContour
   for (int i = 0; i < 3; ++i) {
     const TNode3D* na = Node(i);
     const TNode3D* nb = Node(NextNodeIndex(i));
-    const double va = na->GetValue(ElevValIndex), vb = nb->GetValue(ElevValIndex);
+    const double va = Element2DContour::ContourValueOf(na, ElevValIndex),
+                 vb = Element2DContour::ContourValueOf(nb, ElevValIndex);
     if (!((va <= c && c <= vb) || (vb <= c && c <= va))) continue;
     const TCoOrd a{na->CoOrd.x, na->CoOrd.y, va}, b{nb->CoOrd.x, nb->CoOrd.y, vb};
     if (std::fabs(va - vb) <= 1e-5 && std::fabs(va - c) <= 1e-5) {

@@ -6,6 +6,7 @@
 #include "core/SysUtils.h"
 #include "geometry/Edge.h"
 #include "surface/Element2D.h"
+#include "surface/ListEdge2D.h"
 
 namespace Element2DIntersect {
 constexpr double IntersectNaN = std::numeric_limits<double>::quiet_NaN();
@@ -103,6 +104,15 @@ bool TElement2D::IntersectLine(std::span<const TCoOrd> LineCoOrds) const {
   for (int i = 0; i < 3; ++i)
     if (Element2DIntersect::SegmentsCross(NodeCoOrd(i), NodeCoOrd(NextNodeIndex(i)), LineCoOrds[0], LineCoOrds[1])) return true;
   return false;
+}
+
+void TElement2D::AddIntesrectionEdges(const TTwoDEdge& Edge, TListTwoDEdge& InteserctionEdges) const {
+  for (int i = 0; i < 3; ++i) {
+    TNode3D* a = Node(i);
+    TNode3D* b = Node(NextNodeIndex(i));
+    const TCoOrd side[2] = {a->CoOrd, b->CoOrd};
+    if (Edge.Intersection(side) && !InteserctionEdges.ContainsEdge(a, b)) InteserctionEdges.Add(new TTwoDEdge(a, b));
+  }
 }
 
 std::vector<TCoOrd> TElement2D::xy_Intersection(const TLine2D& Line) const {

@@ -4,6 +4,8 @@
 
 #include "core/Exceptions.h"
 #include "geometry/Edge.h"
+#include "surface/ListEdge2D.h"
+#include "surface/ListSurfaceElement.h"
 
 // --- Node links
 
@@ -204,3 +206,77 @@ TElementSurface* TElementSurface::Next() const {
     throw EVesk(QStringLiteral("Invalid class typecast: the next item of a surface triangle is not a surface triangle."));
   return element;
 }
+
+// --- Open edges and line walks
+
+void TElementSurface::AddEdges(TTwoDEdgeList& Edges) const {
+  Edges.Add(Node(0), Node(1), true);
+  Edges.Add(Node(1), Node(2), true);
+  Edges.Add(Node(2), Node(0), true);
+}
+
+std::unique_ptr<TTwoDEdgeList> TElementSurface::GetOpenEdges() const {
+  auto edges = std::make_unique<TTwoDEdgeList>(true, eoAntiClockwise, FNodeList);
+  std::vector<const TNodeContainer*> visited;
+  for (const TNode3D* node : FNodes)
+    for (const TNodeContainer* container : node->Elements) {
+      if (std::find(visited.begin(), visited.end(), container) != visited.end()) continue;
+      visited.push_back(container);
+      static_cast<const TElementSurface*>(container)->AddEdges(*edges);
+    }
+  for (int i = edges->Count() - 1; i >= 0; --i) {
+    const TTwoDEdge* e = edges->Edge(i);
+    if (!HasNode(e->GetNode(0)) || !HasNode(e->GetNode(1))) edges->DeleteIndexAndFree(i);
+  }
+  return edges;
+}
+
+bool TElementSurface::IsOpen() const {
+  for (int i = 0; i < 3; ++i)
+    if (IsBoundaryEdge(Node(i), Node(NextNodeIndex(i)))) return true;
+  return false;
+}
+
+std::vector<TNode3D*> TElementSurface::GetClosestOpenEdge(const TCoOrd& CoOrd) const {
+  const std::unique_ptr<TTwoDEdgeList> edges = GetOpenEdges();
+  const TTwoDEdge* closest = edges->ClosestEdge(CoOrd);
+  if (!closest) return {};
+  return {closest->GetNode(0), closest->GetNode(1)};
+}
+
+TTwoDEdge* TElementSurface::NextEdgeNotInElement(TTwoDEdge* Edge) const {
+  for (TTwoDEdge* e = Edge; e; e = e->Next())
+    if (!HasEdge(*e)) return e;
+  return nullptr;
+}
+
+bool TElementSurface::NodeInArea(const TTwoDEdgeList& Edges) const {
+  for (int i = 0; i < NodeCount(); ++i)
+    if (Edges.PointInArea(NodeCoOrd(i)) != ieOut) return true;
+  return false;
+}
+
+std::unique_ptr<TListSurfaceElement> TElementSurface::GetElementsLine(std::span<const TCoOrd> LineCoOrds) {
+  auto result = std::make_unique<TListSurfaceElement>();
+  result->Add(this);
+  if (Contains(LineCoOrds[1])) return result;
+  // The set doubles as the queue: entries past Next are still to visit.
+  for (std::size_t next = 0; next < result->Items.size(); ++next) {
+    const TElementSurface* t = result->Items[next];
+    for (const TNode3D* node : t->FNodes)
+      for (TNodeContainer* container : node->Elements) {
+        auto* x = static_cast<TElementSurface*>(container);
+        if (std::find(result->Items.begin(), result->Items.end(), x) != result->Items.end()) continue;
+        if (x->IntersectLine(LineCoOrds)) result->Items.push_back(x);
+      }
+  }
+  return result;
+}
+
+namespace ElementSurfaceLists {
+void AppendElementList(std::vector<std::unique_ptr<TListSurfaceElement>>& Lists,
+                       std::unique_ptr<TListSurfaceElement> List) {
+  Lists.push_back(std::move(List));
+}
+void FreeElementLists(std::vector<std::unique_ptr<TListSurfaceElement>>& Lists) { Lists.clear(); }
+}  // namespace ElementSurfaceLists

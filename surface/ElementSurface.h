@@ -24,6 +24,11 @@ class TListSurfaceElement;
 
 class TElementSurface : public TElement2D {
  public:
+  // A triangle's Open is the area contract's (never open); IsOpen tells
+  // whether it has an open edge.
+  using TElement2D::Open;
+
+ public:
   explicit TElementSurface(TListNode3D* NodeList) : TElement2D(NodeList) { SetNodeCount(3); }
   TElementSurface() : TElementSurface(nullptr) {}
 
@@ -58,6 +63,20 @@ class TElementSurface : public TElement2D {
   // Every triangle of the three nodes, each once, this one first.
   std::vector<TElementSurface*> ConnectedElements();
   std::vector<TElementSurface*> ConnectedElementsSpanRay(const TCoOrd& StartCoOrd, const TCoOrd& EndCoOrd) const;
+  // The edges no other triangle shares, each directed as in this triangle
+  // (the caller's list).
+  std::unique_ptr<TTwoDEdgeList> GetOpenEdges() const;
+  bool IsOpen() const;
+  // The two nodes of the open edge nearest CoOrd; empty without one.
+  std::vector<TNode3D*> GetClosestOpenEdge(const TCoOrd& CoOrd) const;
+  // From Edge along Next: the first edge that is not an edge of this one.
+  TTwoDEdge* NextEdgeNotInElement(TTwoDEdge* Edge) const;
+  // Some node inside or on the loops.
+  bool NodeInArea(const TTwoDEdgeList& Edges) const;
+  // The node-connected triangles the segment crosses, reached breadth first
+  // from this one (a new set, the caller's); only this one when the end
+  // lies in it.
+  std::unique_ptr<TListSurfaceElement> GetElementsLine(std::span<const TCoOrd> LineCoOrds);
 
   // --- Geometry tests
 
@@ -117,5 +136,13 @@ class TElementSurface : public TElement2D {
 
  private:
   bool AssignDepositionVolume(std::vector<TFillResult>& FillArray);
+  void AddEdges(TTwoDEdgeList& Edges) const;
   std::array<TCoOrd, 3> DeltaCoOrds() const;
 };
+
+// Arrays of triangle lists (the surface intersection command's).
+namespace ElementSurfaceLists {
+void AppendElementList(std::vector<std::unique_ptr<TListSurfaceElement>>& Lists,
+                       std::unique_ptr<TListSurfaceElement> List);
+void FreeElementLists(std::vector<std::unique_ptr<TListSurfaceElement>>& Lists);
+}  // namespace ElementSurfaceLists
