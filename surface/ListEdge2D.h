@@ -55,7 +55,7 @@ class TTwoDEdgeList : public TEdgeList, public virtual IBoundary {
 
   // --- The area contract
 
-  bool Open() const override { return !const_cast<TTwoDEdgeList*>(this)->Closed(); }
+  bool Open() const override { return !Closed(); }
   double Area2D() const override;
   TLocationLimits GetLimits() const override;
   // Crossing count of the half-open straddle rule, boundary detected on

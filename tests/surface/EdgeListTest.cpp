@@ -10,6 +10,7 @@
 #include "geometry/Edge.h"
 #include "surface/ListEdge2D.h"
 #include "surface/ListSurfaceElement.h"
+#include "surface/UndoSurfaceElementList.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/surface/ElementTestSupport.h"
 
@@ -440,4 +441,23 @@ TEST(SurfaceElementSet, DuplicatesQueriesAndWriter) {
   EXPECT_EQ(t->GetElementsLine(inside)->Count(), 1);
   const TCoOrd across[2] = {{0.2, 0.2, 0}, {1.9, 1.9, 0}};
   EXPECT_EQ(t->GetElementsLine(across)->Items, (std::vector<TElementSurface*>{t, u}));
+}
+
+TEST(ListElement, UndoOfDeleteAndInsert) {
+  auto nodes = NodeList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  TTwoDEdgeList edges(false, eoNone, nodes.get());
+  for (int i = 0; i < 3; ++i) edges.Add(nodes->GetNode(i), nodes->GetNode((i + 1) % 3), false);
+  TTwoDEdge* middle = edges.Edge(1);
+  edges.Delete(1);
+  int undone = 0;
+  TUndoSurfaceElementListDelete deleted(1, middle, &edges, [&undone] { ++undone; });
+  const IUndoPtr insert = deleted.Undo();
+  ASSERT_NE(dynamic_cast<TUndoSurfaceElementListInsert*>(insert.get()), nullptr);
+  EXPECT_EQ(edges.Edge(1), middle);
+  EXPECT_EQ(edges.Count(), 3);
+  const IUndoPtr again = insert->Undo();
+  ASSERT_NE(dynamic_cast<TUndoSurfaceElementListDelete*>(again.get()), nullptr);
+  EXPECT_EQ(edges.Count(), 2);
+  EXPECT_EQ(undone, 2);
+  delete middle;
 }
