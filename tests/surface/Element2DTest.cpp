@@ -7,6 +7,9 @@
 
 #include "geometry/Edge.h"
 #include "surface/Element2D.h"
+#include "core/Stream.h"
+#include "geometry/ListNode3D.h"
+#include "render/DataContour.h"
 #include "surface/FillData.h"
 #include "tests/surface/ElementTestSupport.h"
 #include "tests/surface/SurfaceTestSupport.h"
@@ -346,4 +349,41 @@ TEST(Element2D, PlaneFillAndValueVolumes) {
   EXPECT_FLOAT_EQ(inside.GetValue(0), 1 - 0.25 * 5);
   EXPECT_TRUE(t->ValueChanged(0));
   EXPECT_TRUE(t->Raised(0));
+}
+
+// A minor interval of 0 in the setting steps by 0.01: levels 0.00 to 0.04
+// over a triangle rising from 0 to 0.045.
+TEST(Element2D, ContoursOfASettingWithoutAnInterval) {
+  TTinPiece tin;
+  TElementSurface* t = tin.Triangle({0, 0, 0}, {1, 0, 0.045}, {0, 1, 0.045});
+  TDataContour setting;
+  setting.SetMinorInterval(0);
+  const std::vector<TContourLine> lines = t->GetContours(-1, setting);
+  // Level 0 meets node 0 from both its edges: a segment of no length, which
+  // the contour joining accepts; 0.01 to 0.04 cross the triangle.
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0].StartCoOrd.X, lines[0].EndCoOrd.X);
+  EXPECT_NEAR(lines[1].Elevation(), 0.01, 1e-6);
+  EXPECT_NEAR(lines[4].Elevation(), 0.04, 1e-6);
+}
+
+// The node-reference record of a triangle: Int32 node count, then each
+// node's number in the node list; reading links the nodes and sets the
+// circle.
+TEST(SurfaceTriangleStore, StoredLayout) {
+  TListNode3D nodes;
+  for (const TCoOrd& p : {TCoOrd{0, 0, 0}, TCoOrd{1, 0, 0}, TCoOrd{0, 1, 0}}) nodes.Add(p);
+  TElementSurface t;
+  t.SetNodes(nodes.GetNode(2), nodes.GetNode(0), nodes.GetNode(1));
+  TMemoryStream stream;
+  t.StreamData(rwWrite, TFileVersion::Create(), stream, &nodes);
+  const std::vector<uint8_t> expected{3, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
+  EXPECT_EQ(stream.Bytes(), expected);
+  stream.SetPosition(0);
+  TElementSurface read;
+  read.StreamData(rwRead, TFileVersion::Create(), stream, &nodes);
+  EXPECT_EQ(read.Node(0), nodes.GetNode(2));
+  EXPECT_TRUE(read.NodesHaveElement());
+  EXPECT_TRUE(nodes.GetNode(1)->HasElement(&read));
+  EXPECT_NEAR(read.CircumCircle.R(), std::sqrt(0.5), 1e-12);
 }
