@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <memory>
 #include <random>
 #include <vector>
@@ -16,6 +18,21 @@
 #include "surface/DelaunayKernel.h"
 #include "surface/ElementSurface.h"
 #include "surface/TriangleLocator.h"
+
+// Heap allocations of this thread, so that the hot calls can show they make
+// none (the counter costs the other benchmarks of the program one increment
+// per allocation).
+namespace SurfaceBenchHeap {
+thread_local int64_t Allocations = 0;
+}  // namespace SurfaceBenchHeap
+
+void* operator new(std::size_t Size) {
+  ++SurfaceBenchHeap::Allocations;
+  if (void* p = std::malloc(Size ? Size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* P) noexcept { std::free(P); }
+void operator delete(void* P, std::size_t) noexcept { std::free(P); }
 
 namespace {
 
@@ -112,6 +129,7 @@ template <class TOurs, class THand>
 void RunPair(benchmark::State& State, const char* Pair, BenchPairs::TSide Side, TOurs&& Ours, THand&& Hand) {
   const TSurfaceBenchData& d = SurfaceBenchData();
   double sum = 0;
+  const int64_t allocations = SurfaceBenchHeap::Allocations;
   BenchPairs::TTimer timer(Pair, Side);
   for (auto _ : State) {
     sum = 0;
@@ -123,6 +141,7 @@ void RunPair(benchmark::State& State, const char* Pair, BenchPairs::TSide Side, 
     benchmark::DoNotOptimize(sum);
   }
   timer.Done(State);
+  State.counters["allocations"] = static_cast<double>(SurfaceBenchHeap::Allocations - allocations);
   State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(d.Triangles.size()));
   State.counters["checksum"] = sum;
 }
