@@ -1,0 +1,287 @@
+// The per-triangle hot calls of the terrain over 10^6 surface triangles (the
+// Delaunay mesh of 500,000 random nodes at map coordinates, linked as the
+// TIN links them): elevation, point test, circle test, contour segments and
+// cut/fill against a base triangle, each beside a minimal hand loop over
+// flat corner arrays giving the same answers (checked before timing). The
+// bytes per node and per triangle of the linked TIN are counters.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "bench/BenchPairs.h"
+#include "surface/DelaunayKernel.h"
+#include "surface/ElementSurface.h"
+#include "surface/TriangleLocator.h"
+
+// Heap allocations of this thread, so that the hot calls can show they make
+// none (the counter costs the other benchmarks of the program one increment
+// per allocation).
+namespace SurfaceBenchHeap {
+thread_local int64_t Allocations = 0;
+}  // namespace SurfaceBenchHeap
+
+void* operator new(std::size_t Size) {
+  ++SurfaceBenchHeap::Allocations;
+  if (void* p = std::malloc(Size ? Size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* P) noexcept { std::free(P); }
+void operator delete(void* P, std::size_t) noexcept { std::free(P); }
+
+namespace {
+
+struct TSurfaceBenchData {
+  std::vector<std::unique_ptr<TNodeSurface>> Nodes, BaseNodes;
+  std::vector<std::unique_ptr<TElementSurface>> Triangles, Bases;
+  std::vector<TCoOrd> Queries;  // one inside each triangle
+  // The hand loops' flat copy: three corners per triangle, and the base's.
+  std::vector<TCoOrd> Corners, BaseCorners;
+  std::vector<TCircle> Circles;
+  // The same nodes as the triangles read them: three node objects per
+  // triangle, reached through a flat array instead of the triangle.
+  std::vector<const TNode3D*> NodeLinks, BaseNodeLinks;
+};
+
+const TSurfaceBenchData& SurfaceBenchData() {
+  static const TSurfaceBenchData data = [] {
+    TSurfaceBenchData d;
+    std::mt19937_64 engine(11);
+    std::uniform_real_distribution<double> unit(0, 1000), height(90, 130);
+    std::vector<TCoOrd> points(500000);
+    for (TCoOrd& p : points) p = {500000 + unit(engine), 7000000 + unit(engine), height(engine)};
+    const TTinMesh mesh = Triangulate(points).Mesh;
+    for (const TCoOrd& p : points) {
+      d.Nodes.push_back(std::make_unique<TNodeSurface>(p));
+      d.BaseNodes.push_back(std::make_unique<TNodeSurface>(TCoOrd{p.x, p.y, 100 + 0.01 * (p.x - 500000)}));
+    }
+    std::uniform_real_distribution<double> weight(0, 1);
+    for (const TTinTriangle& t : mesh.Triangles) {
+      auto e = std::make_unique<TElementSurface>();
+      e->SetNodes(d.Nodes[t.Nodes[0]].get(), d.Nodes[t.Nodes[1]].get(), d.Nodes[t.Nodes[2]].get());
+      auto b = std::make_unique<TElementSurface>();
+      b->SetNodes(d.BaseNodes[t.Nodes[0]].get(), d.BaseNodes[t.Nodes[1]].get(), d.BaseNodes[t.Nodes[2]].get());
+      double w1 = weight(engine), w2 = weight(engine);
+      if (w1 + w2 > 1) w1 = 1 - w1, w2 = 1 - w2;
+      const TCoOrd &a = points[t.Nodes[0]], &p1 = points[t.Nodes[1]], &p2 = points[t.Nodes[2]];
+      d.Queries.push_back({a.x + w1 * (p1.x - a.x) + w2 * (p2.x - a.x), a.y + w1 * (p1.y - a.y) + w2 * (p2.y - a.y), 0});
+      for (int i = 0; i < 3; ++i) {
+        d.Corners.push_back(points[t.Nodes[i]]);
+        d.BaseCorners.push_back(d.BaseNodes[t.Nodes[i]]->CoOrd);
+        d.NodeLinks.push_back(d.Nodes[t.Nodes[i]].get());
+        d.BaseNodeLinks.push_back(d.BaseNodes[t.Nodes[i]].get());
+      }
+      d.Circles.push_back(e->CircumCircle);
+      d.Triangles.push_back(std::move(e));
+      d.Bases.push_back(std::move(b));
+    }
+    return d;
+  }();
+  return data;
+}
+
+// --- The hand loops: the same formulas over flat arrays, no objects.
+
+double HandElevation(const TCoOrd* c, double x, double y) {
+  const double ux = c[0].x - c[1].x, uy = c[0].y - c[1].y, uz = c[0].z - c[1].z;
+  const double vx = c[1].x - c[2].x, vy = c[1].y - c[2].y, vz = c[1].z - c[2].z;
+  const double cc = ux * vy - uy * vx;
+  return static_cast<float>(c[0].z - ((uy * vz - uz * vy) * (x - c[0].x) + (uz * vx - ux * vz) * (y - c[0].y)) / cc);
+}
+
+TInElement HandPointIn(const TCoOrd* c, const TCoOrd& p) {
+  return PlanPointInTriangle(p, TPlanTriangle{{c[0].x, c[1].x, c[2].x}, {c[0].y, c[1].y, c[2].y}});
+}
+
+int HandContour(const TCoOrd* c, double level, TCoOrd* points) {
+  int n = 0;
+  for (int i = 0; i < 3; ++i) {
+    const TCoOrd& a = c[i];
+    const TCoOrd& b = c[i == 2 ? 0 : i + 1];
+    if (!((a.z <= level && level <= b.z) || (b.z <= level && level <= a.z)) || a.z == b.z) continue;
+    const bool forward = a.x < b.x || (a.x == b.x && a.y <= b.y);
+    const TCoOrd& f = forward ? a : b;
+    const TCoOrd& t = forward ? b : a;
+    const double s = (level - f.z) / (t.z - f.z);
+    points[n++] = {f.x + s * (t.x - f.x), f.y + s * (t.y - f.y), level};
+  }
+  return n;
+}
+
+// Same triangles in plan, so the clip is the base itself; thickness model
+// minus base at the corners, cut and fill split at zero thickness.
+TCutFill HandCutFill(const TCoOrd* model, const TCoOrd* base) {
+  TCoOrd corners[3];
+  for (int k = 0; k < 3; ++k)
+    corners[k] = {base[k].x, base[k].y,
+                  HandElevation(model, base[k].x, base[k].y) - HandElevation(base, base[k].x, base[k].y)};
+  const TTriangle thickness(corners[0], corners[1], corners[2]);
+  return TTriangleArrayHelper::VolumeAreaCutFill(std::span(&thickness, 1), TTriangle(base[0], base[1], base[2]).RatioAreaSlope(),
+                                                 TTriangle(model[0], model[1], model[2]).RatioAreaSlope());
+}
+
+template <class TOurs, class THand>
+void RunPair(benchmark::State& State, const char* Pair, BenchPairs::TSide Side, TOurs&& Ours, THand&& Hand) {
+  const TSurfaceBenchData& d = SurfaceBenchData();
+  double sum = 0;
+  const int64_t allocations = SurfaceBenchHeap::Allocations;
+  BenchPairs::TTimer timer(Pair, Side);
+  for (auto _ : State) {
+    sum = 0;
+    const std::size_t n = d.Triangles.size();
+    if (Side == BenchPairs::sOurs)
+      for (std::size_t k = 0; k < n; ++k) sum += Ours(d, k);
+    else
+      for (std::size_t k = 0; k < n; ++k) sum += Hand(d, k);
+    benchmark::DoNotOptimize(sum);
+  }
+  timer.Done(State);
+  State.counters["allocations"] = static_cast<double>(SurfaceBenchHeap::Allocations - allocations);
+  State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(d.Triangles.size()));
+  State.counters["checksum"] = sum;
+}
+
+double OursElevation(const TSurfaceBenchData& d, std::size_t k) {
+  return d.Triangles[k]->Elevation(d.Queries[k].x, d.Queries[k].y);
+}
+double HandElevationOf(const TSurfaceBenchData& d, std::size_t k) {
+  return HandElevation(&d.Corners[3 * k], d.Queries[k].x, d.Queries[k].y);
+}
+double OursPointIn(const TSurfaceBenchData& d, std::size_t k) {
+  // A neighbour's query: mostly outside, sometimes inside.
+  return d.Triangles[k]->PointInArea(d.Queries[k ^ 1]);
+}
+double HandPointInOf(const TSurfaceBenchData& d, std::size_t k) {
+  const TCoOrd& p = d.Queries[k ^ 1];
+  const TCoOrd* c = &d.Corners[3 * k];
+  if (p.x < std::min({c[0].x, c[1].x, c[2].x}) || p.x > std::max({c[0].x, c[1].x, c[2].x}) ||
+      p.y < std::min({c[0].y, c[1].y, c[2].y}) || p.y > std::max({c[0].y, c[1].y, c[2].y}))
+    return ieOut;
+  return HandPointIn(c, p);
+}
+double OursCircle(const TSurfaceBenchData& d, std::size_t k) { return d.Triangles[k]->IsPointInCircle(d.Queries[k ^ 1]); }
+double HandCircleOf(const TSurfaceBenchData& d, std::size_t k) {
+  const TCircle& c = d.Circles[k];
+  const double dx = d.Queries[k ^ 1].x - c.P().x, dy = d.Queries[k ^ 1].y - c.P().y;
+  return c.R() * c.R() * 0.9999999 > static_cast<float>(dx * dx + dy * dy);
+}
+double OursContour(const TSurfaceBenchData& d, std::size_t k) {
+  TContourSegments segments;
+  d.Triangles[k]->ContourSegments(-1, 110.5, segments);
+  return segments.empty() ? 0 : segments[0][0].x - 500000;
+}
+double HandContourOf(const TSurfaceBenchData& d, std::size_t k) {
+  TCoOrd points[3];
+  return HandContour(&d.Corners[3 * k], 110.5, points) >= 2 ? points[0].x - 500000 : 0;
+}
+double OursCutFill(const TSurfaceBenchData& d, std::size_t k) {
+  const TElementSurface& model = *d.Triangles[k];
+  const TElementSurface& base = *d.Bases[k];
+  TClipTriangles clip;
+  clip.push_back(base.AsTriangle());
+  const TCutFill r = model.CutFillElevation(std::numeric_limits<double>::infinity(), base, clip);
+  return r.Fill.Volume + r.Cut.Volume;
+}
+double HandCutFillOf(const TSurfaceBenchData& d, std::size_t k) {
+  const TCutFill r = HandCutFill(&d.Corners[3 * k], &d.BaseCorners[3 * k]);
+  return r.Fill.Volume + r.Cut.Volume;
+}
+
+// The hand loops again, their corners read from the node objects: what is
+// left of the ratio is the triangle's own overhead, not the memory layout.
+struct TLinkedCorners {
+  TCoOrd Model[3], Base[3];
+  TLinkedCorners(const TSurfaceBenchData& d, std::size_t k) {
+    for (int i = 0; i < 3; ++i) {
+      Model[i] = d.NodeLinks[3 * k + i]->CoOrd;
+      Base[i] = d.BaseNodeLinks[3 * k + i]->CoOrd;
+    }
+  }
+};
+double LinkedElevationOf(const TSurfaceBenchData& d, std::size_t k) {
+  return HandElevation(TLinkedCorners(d, k).Model, d.Queries[k].x, d.Queries[k].y);
+}
+double LinkedPointInOf(const TSurfaceBenchData& d, std::size_t k) {
+  const TLinkedCorners c(d, k);
+  const TCoOrd& p = d.Queries[k ^ 1];
+  const TCoOrd* m = c.Model;
+  if (p.x < std::min({m[0].x, m[1].x, m[2].x}) || p.x > std::max({m[0].x, m[1].x, m[2].x}) ||
+      p.y < std::min({m[0].y, m[1].y, m[2].y}) || p.y > std::max({m[0].y, m[1].y, m[2].y}))
+    return ieOut;
+  return HandPointIn(m, p);
+}
+double LinkedContourOf(const TSurfaceBenchData& d, std::size_t k) {
+  TCoOrd points[3];
+  return HandContour(TLinkedCorners(d, k).Model, 110.5, points) >= 2 ? points[0].x - 500000 : 0;
+}
+double LinkedCutFillOf(const TSurfaceBenchData& d, std::size_t k) {
+  const TLinkedCorners c(d, k);
+  const TCutFill r = HandCutFill(c.Model, c.Base);
+  return r.Fill.Volume + r.Cut.Volume;
+}
+
+#define VESK_SURFACE_PAIR(Name, Pair, Ours, Hand)                                          \
+  void BM_##Name(benchmark::State& State) { RunPair(State, Pair, BenchPairs::sOurs, Ours, Hand); } \
+  void BM_##Name##_Hand(benchmark::State& State) { RunPair(State, Pair, BenchPairs::sPeer, Ours, Hand); }
+
+VESK_SURFACE_PAIR(SurfaceElevation, "elevation, 10^6 triangles", OursElevation, HandElevationOf)
+VESK_SURFACE_PAIR(SurfacePointIn, "point in triangle, 10^6 triangles", OursPointIn, HandPointInOf)
+VESK_SURFACE_PAIR(SurfaceCircle, "point in circumcircle, 10^6 triangles", OursCircle, HandCircleOf)
+VESK_SURFACE_PAIR(SurfaceContour, "contour segment, 10^6 triangles", OursContour, HandContourOf)
+VESK_SURFACE_PAIR(SurfaceCutFill, "cut/fill vs base, 10^6 triangles", OursCutFill, HandCutFillOf)
+VESK_SURFACE_PAIR(LinkedElevation, "elevation, same nodes", OursElevation, LinkedElevationOf)
+VESK_SURFACE_PAIR(LinkedPointIn, "point in triangle, same nodes", OursPointIn, LinkedPointInOf)
+VESK_SURFACE_PAIR(LinkedContour, "contour segment, same nodes", OursContour, LinkedContourOf)
+VESK_SURFACE_PAIR(LinkedCutFill, "cut/fill vs base, same nodes", OursCutFill, LinkedCutFillOf)
+
+// The answers of both sides agree before anything is timed.
+void BM_SurfaceAnswersAgree(benchmark::State& State) {
+  const TSurfaceBenchData& d = SurfaceBenchData();
+  for (std::size_t k = 0; k < d.Triangles.size(); k += 7) {
+    const bool same = OursElevation(d, k) == HandElevationOf(d, k) && OursPointIn(d, k) == HandPointInOf(d, k) &&
+                      OursCircle(d, k) == HandCircleOf(d, k) && OursContour(d, k) == HandContourOf(d, k) &&
+                      std::fabs(OursCutFill(d, k) - HandCutFillOf(d, k)) <= 1e-9;
+    if (!same) {
+      std::fprintf(stderr, "triangle %zu: %d %d %d %d %d\n", k, OursElevation(d, k) == HandElevationOf(d, k),
+                   OursPointIn(d, k) == HandPointInOf(d, k), OursCircle(d, k) == HandCircleOf(d, k),
+                   OursContour(d, k) == HandContourOf(d, k), std::fabs(OursCutFill(d, k) - HandCutFillOf(d, k)) <= 1e-9);
+      State.SkipWithError("the hand loops give other answers");
+      return;
+    }
+  }
+  for (auto _ : State) benchmark::DoNotOptimize(d.Triangles.size());
+  // Object size plus the heap each one holds (its node slots; a node's
+  // element list at the capacity six links leave), allocator headers of 16.
+  const double nodeBytes = sizeof(TNodeSurface) + 16 + 6 * sizeof(void*) + 16;
+  const double triangleBytes = sizeof(TElementSurface) + 16 + 3 * sizeof(void*) + 16;
+  State.counters["node_bytes"] = nodeBytes;
+  State.counters["triangle_bytes"] = triangleBytes;
+  State.counters["GiB_per_10^7_nodes"] = (1e7 * nodeBytes + 2e7 * triangleBytes) / (1024.0 * 1024 * 1024);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SurfaceAnswersAgree)->Iterations(1);
+BENCHMARK(BM_SurfaceElevation)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SurfaceElevation_Hand)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SurfacePointIn)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SurfacePointIn_Hand)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SurfaceCircle)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SurfaceCircle_Hand)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SurfaceContour)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SurfaceContour_Hand)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SurfaceCutFill)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SurfaceCutFill_Hand)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LinkedElevation)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LinkedElevation_Hand)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LinkedPointIn)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LinkedPointIn_Hand)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LinkedContour)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LinkedContour_Hand)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LinkedCutFill)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LinkedCutFill_Hand)->Unit(benchmark::kMillisecond)->Iterations(5);

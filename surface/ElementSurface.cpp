@@ -1,0 +1,282 @@
+#include "surface/ElementSurface.h"
+
+#include <algorithm>
+
+#include "core/Exceptions.h"
+#include "geometry/Edge.h"
+#include "surface/ListEdge2D.h"
+#include "surface/ListSurfaceElement.h"
+
+// --- Node links
+
+void TElementSurface::AddToNodes() {
+  for (TNode3D* node : FNodes)
+    if (node) node->AddElement(this);
+}
+
+void TElementSurface::RemoveFromNodes() {
+  for (TNode3D* node : FNodes)
+    if (node) node->RemoveElement(this);
+}
+
+void TElementSurface::ClearNodes() {
+  RemoveFromNodes();
+  std::fill(FNodes.begin(), FNodes.end(), nullptr);
+}
+
+void TElementSurface::SetNodes(TNode3D* Node1, TNode3D* Node2, TNode3D* Node3) {
+  TNode3D* const nodes[3] = {Node1, Node2, Node3};
+  if (FNodes.size() < 3) SetNodeCount(3);
+  for (std::size_t k = 0; k < 3; ++k) {
+    nodes[k]->AddElement(this);
+    FNodes[k] = nodes[k];
+  }
+  Limits = TElement::GetLimits();
+  SetCircumCircle();
+}
+
+void TElementSurface::SetNodesTriangulate(std::span<TNode3D* const> ANodes) {
+  FNodes.assign(ANodes.begin(), ANodes.begin() + 3);
+  AddToNodes();
+  SetCircumCircle();
+}
+
+void TElementSurface::SetNodeCount(int Value) {
+  if (Value == FNodeCount) return;
+  FNodes.resize(static_cast<std::size_t>(Value), nullptr);
+  FNodeCount = Value;
+}
+
+void TElementSurface::Invalidate() {
+  RemoveFromNodes();
+  std::fill(FNodes.begin(), FNodes.end(), nullptr);
+  CircumCircle.Invalidate();
+}
+
+void TElementSurface::SetOrientation() {
+  if (Orientation() == eoClockwise) std::swap(FNodes[1], FNodes[2]);
+}
+
+bool TElementSurface::HasNodes(std::span<TNode3D* const> Nodes) const {
+  return std::all_of(Nodes.begin(), Nodes.end(), [this](const TNode3D* n) { return HasNode(n); });
+}
+
+bool TElementSurface::HasEdge(const TTwoDEdge& Edge) const {
+  return HasNode(Edge.GetNode(0)) && HasNode(Edge.GetNode(1));
+}
+
+std::vector<TNodeSurface*> TElementSurface::EdgeNodes(int Index) const {
+  if (Index < 0 || Index > 2) return {};
+  return {GetNodeSurface(Index), GetNodeSurface(NextNodeIndex(Index))};
+}
+
+// --- Neighbours
+
+TElementSurface* TElementSurface::EdgeNodesElement(std::span<TNode3D* const> EdgeNodes) const {
+  return static_cast<TElementSurface*>(ConnectedEdgeElement(EdgeNodes[0], EdgeNodes[1]));
+}
+
+TElementSurface* TElementSurface::EdgeElement(int Index) const {
+  if (Index < 0 || Index > 2) return nullptr;
+  return static_cast<TElementSurface*>(ConnectedEdgeElement(Node(Index), Node(NextNodeIndex(Index))));
+}
+
+std::vector<TElementSurface*> TElementSurface::EdgeElements(int Index) {
+  std::vector<TElementSurface*> result{this};
+  if (TElementSurface* neighbour = EdgeElement(Index)) result.push_back(neighbour);
+  return result;
+}
+
+std::vector<TElementSurface*> TElementSurface::BoundaryElements() const {
+  std::vector<TElementSurface*> result;
+  for (int i = 0; i < 3; ++i)
+    if (TElementSurface* neighbour = EdgeElement(i)) result.push_back(neighbour);
+  return result;
+}
+
+std::vector<TElementSurface*> TElementSurface::ConnectedElements() {
+  std::vector<TElementSurface*> result{this};
+  for (const TNode3D* node : FNodes)
+    for (TNodeContainer* container : node->Elements) {
+      auto* element = static_cast<TElementSurface*>(container);
+      if (std::find(result.begin(), result.end(), element) == result.end()) result.push_back(element);
+    }
+  return result;
+}
+
+std::vector<TElementSurface*> TElementSurface::ConnectedElementsSpanRay(const TCoOrd& StartCoOrd,
+                                                                        const TCoOrd& EndCoOrd) const {
+  std::vector<TElementSurface*> result;
+  for (TElement2D* element : TElement2D::ConnectedElementsSpanRay(StartCoOrd, EndCoOrd))
+    result.push_back(static_cast<TElementSurface*>(element));
+  return result;
+}
+
+// --- Geometry tests
+
+bool TElementSurface::OnSide(TWhichSide Side, const TCoOrd& StartCoOrd, const TCoOrd& EndCoOrd) const {
+  for (const TNode3D* node : FNodes) {
+    const TWhichSide side = node->CoOrd.WhichSide(StartCoOrd, EndCoOrd, 1e-5);
+    if (side != Side && side != wsOn) return false;
+  }
+  return true;
+}
+
+bool TElementSurface::BehindRadialFront(const TCoOrd& Origin, const TCoOrd& CoOrd) const {
+  const float toPoint = Origin.Dist2DSqr(CoOrd);
+  const float toCentre = Origin.Dist2DSqr(CircumCircle.P());
+  const double r = CircumCircle.R();
+  return toPoint - toCentre > 1.05 * r * r;
+}
+
+namespace ElementSurfaceKinds {
+inline bool IsCrest(const TNode3D* Node) { return dynamic_cast<const TNodeCrest*>(Node) != nullptr; }
+inline bool IsToe(const TNode3D* Node) { return dynamic_cast<const TNodeToe*>(Node) != nullptr; }
+}  // namespace ElementSurfaceKinds
+
+bool TElementSurface::CrestNodes() const {
+  return std::all_of(FNodes.begin(), FNodes.end(), ElementSurfaceKinds::IsCrest);
+}
+bool TElementSurface::HasCrestNode() const {
+  return std::any_of(FNodes.begin(), FNodes.end(), ElementSurfaceKinds::IsCrest);
+}
+bool TElementSurface::HasToeNode() const { return std::any_of(FNodes.begin(), FNodes.end(), ElementSurfaceKinds::IsToe); }
+bool TElementSurface::IsToeElement() const {
+  return std::all_of(FNodes.begin(), FNodes.end(), ElementSurfaceKinds::IsToe);
+}
+
+// --- Deposition fill
+
+std::array<TCoOrd, 3> TElementSurface::DeltaCoOrds() const {
+  return {Node(0)->CoOrdElevationDelta(), Node(1)->CoOrdElevationDelta(), Node(2)->CoOrdElevationDelta()};
+}
+
+bool TElementSurface::AssignDepositionVolume(std::vector<TFillResult>& FillArray) {
+  for (TFillResult& band : FillArray) {
+    const bool inside = std::all_of(FNodes.begin(), FNodes.end(), [&band](const TNode3D* n) {
+      return band.MinElevation <= n->CoOrd.z && n->CoOrd.z <= band.MaxElevation;
+    });
+    if (!inside) continue;
+    const std::array<TCoOrd, 3> delta = DeltaCoOrds();
+    const TTriangle before(Node(0)->PreRunCoOrd(), Node(1)->PreRunCoOrd(), Node(2)->PreRunCoOrd());
+    band.Data->AssignFill(before.RatioAreaSlope(), RatioAreaSlope(), TTriangle(delta[0], delta[1], delta[2]));
+    return true;
+  }
+  return false;
+}
+
+void TElementSurface::DepositionFillVolume(std::vector<TFillResult>& FillArray, bool /*SubtractCutFromFill*/) {
+  if (AssignDepositionVolume(FillArray)) return;
+  const TTriangle now = AsTriangle();
+  const TTriangle before(Node(0)->PreRunCoOrd(), Node(1)->PreRunCoOrd(), Node(2)->PreRunCoOrd());
+  const double ratioBefore = before.SlopeArea() / before.PlanArea(), ratioNow = now.SlopeArea() / now.PlanArea();
+  for (TFillResult& band : FillArray) {
+    const TBandPolygon polygon = now.ElevationIntersections(band.MinElevation, band.MaxElevation);
+    // The band part of a triangle is convex: a fan from its first corner.
+    for (std::size_t k = 1; k + 1 < polygon.size(); ++k) {
+      TCoOrd corners[3] = {polygon[0], polygon[k], polygon[k + 1]};
+      for (TCoOrd& c : corners) c.z = Elevation(c.x, c.y) - before.Elevation(c);
+      band.Data->AssignFillDeposition(ratioBefore, ratioNow, TTriangle(corners[0], corners[1], corners[2]));
+    }
+  }
+}
+
+// --- Copy, store
+
+void TElementSurface::AssignTo(IData* Data) {
+  TElement2D::AssignTo(Data);
+  if (auto* target = dynamic_cast<TElementSurface*>(Data)) target->SetCircumCircle();
+}
+
+void TElementSurface::AssignTo(TListNode3D& Nodes, TElement& Element) const {
+  TElement2D::AssignTo(Nodes, Element);
+  if (auto* target = dynamic_cast<TElementSurface*>(&Element)) target->SetCircumCircle();
+}
+
+void TElementSurface::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, TListNode3D* NodeList) {
+  TElement2D::StreamData(Action, Version, Stream, NodeList);
+  if (Action == rwRead && Valid()) SetCircumCircle();
+}
+
+TElementSurface* TElementSurface::Next() const {
+  TData* next = TData::Next();
+  if (!next) return nullptr;
+  auto* element = dynamic_cast<TElementSurface*>(next);
+  if (!element)
+    throw EVesk(QStringLiteral("Invalid class typecast: the next item of a surface triangle is not a surface triangle."));
+  return element;
+}
+
+// --- Open edges and line walks
+
+void TElementSurface::AddEdges(TTwoDEdgeList& Edges) const {
+  Edges.Add(Node(0), Node(1), true);
+  Edges.Add(Node(1), Node(2), true);
+  Edges.Add(Node(2), Node(0), true);
+}
+
+std::unique_ptr<TTwoDEdgeList> TElementSurface::GetOpenEdges() const {
+  auto edges = std::make_unique<TTwoDEdgeList>(true, eoAntiClockwise, FNodeList);
+  std::vector<const TNodeContainer*> visited;
+  for (const TNode3D* node : FNodes)
+    for (const TNodeContainer* container : node->Elements) {
+      if (std::find(visited.begin(), visited.end(), container) != visited.end()) continue;
+      visited.push_back(container);
+      static_cast<const TElementSurface*>(container)->AddEdges(*edges);
+    }
+  for (int i = edges->Count() - 1; i >= 0; --i) {
+    const TTwoDEdge* e = edges->Edge(i);
+    if (!HasNode(e->GetNode(0)) || !HasNode(e->GetNode(1))) edges->DeleteIndexAndFree(i);
+  }
+  return edges;
+}
+
+bool TElementSurface::IsOpen() const {
+  for (int i = 0; i < 3; ++i)
+    if (IsBoundaryEdge(Node(i), Node(NextNodeIndex(i)))) return true;
+  return false;
+}
+
+std::vector<TNode3D*> TElementSurface::GetClosestOpenEdge(const TCoOrd& CoOrd) const {
+  const std::unique_ptr<TTwoDEdgeList> edges = GetOpenEdges();
+  const TTwoDEdge* closest = edges->ClosestEdge(CoOrd);
+  if (!closest) return {};
+  return {closest->GetNode(0), closest->GetNode(1)};
+}
+
+TTwoDEdge* TElementSurface::NextEdgeNotInElement(TTwoDEdge* Edge) const {
+  for (TTwoDEdge* e = Edge; e; e = e->Next())
+    if (!HasEdge(*e)) return e;
+  return nullptr;
+}
+
+bool TElementSurface::NodeInArea(const TTwoDEdgeList& Edges) const {
+  for (int i = 0; i < NodeCount(); ++i)
+    if (Edges.PointInArea(NodeCoOrd(i)) != ieOut) return true;
+  return false;
+}
+
+std::unique_ptr<TListSurfaceElement> TElementSurface::GetElementsLine(std::span<const TCoOrd> LineCoOrds) {
+  auto result = std::make_unique<TListSurfaceElement>();
+  result->Add(this);
+  if (Contains(LineCoOrds[1])) return result;
+  // The set doubles as the queue: entries past Next are still to visit.
+  for (std::size_t next = 0; next < result->Items.size(); ++next) {
+    const TElementSurface* t = result->Items[next];
+    for (const TNode3D* node : t->FNodes)
+      for (TNodeContainer* container : node->Elements) {
+        auto* x = static_cast<TElementSurface*>(container);
+        if (std::find(result->Items.begin(), result->Items.end(), x) != result->Items.end()) continue;
+        if (x->IntersectLine(LineCoOrds)) result->Items.push_back(x);
+      }
+  }
+  return result;
+}
+
+namespace ElementSurfaceLists {
+void AppendElementList(std::vector<std::unique_ptr<TListSurfaceElement>>& Lists,
+                       std::unique_ptr<TListSurfaceElement> List) {
+  Lists.push_back(std::move(List));
+}
+void FreeElementLists(std::vector<std::unique_ptr<TListSurfaceElement>>& Lists) { Lists.clear(); }
+}  // namespace ElementSurfaceLists

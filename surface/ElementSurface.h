@@ -1,0 +1,148 @@
+// The triangle of a terrain TIN: the plain triangle plus what the surface
+// and the deposition model keep per triangle: the two-way links with its
+// nodes (neighbours are found through the nodes' element lists, never
+// stored), a processing status for the deposition fronts, membership marks
+// of the run's working sets, crest and toe predicates, side and radial-front
+// tests, and the deposition fill of the triangle split into elevation bands.
+//
+// Marks of a deposition run: 0 front set, 1 its data part, 2 raise set,
+// 3 its data part, 4 raised set (the manual run also marks raised
+// triangles), 5 its data part, 6 assessed, 7 to redraw, 8 seed flooded by a
+// water plane.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "surface/Element2D.h"
+#include "surface/ElementStatus.h"
+#include "surface/FillData.h"
+#include "surface/NodeSurface.h"
+
+class TTwoDEdgeList;
+class TListSurfaceElement;
+
+class TElementSurface : public TElement2D {
+ public:
+  // A triangle's Open is the area contract's (never open); IsOpen tells
+  // whether it has an open edge.
+  using TElement2D::Open;
+
+ public:
+  explicit TElementSurface(TListNode3D* NodeList) : TElement2D(NodeList) { SetNodeCount(3); }
+  TElementSurface() : TElementSurface(nullptr) {}
+
+  // --- Node links
+
+  void AddToNodes();
+  void RemoveFromNodes();
+  // RemoveFromNodes, then every slot empty (the count stays).
+  void ClearNodes();
+  // Each node learns of the triangle and takes its slot; then limits and
+  // circle. Earlier nodes are not told.
+  void SetNodes(TNode3D* Node1, TNode3D* Node2, TNode3D* Node3);
+  // The triangulation's form: nodes, links and circle; limits untouched.
+  void SetNodesTriangulate(std::span<TNode3D* const> ANodes);
+  void SetNodeCount(int Value) override;
+  // Unlinked, slots empty, circle invalid.
+  void Invalidate();
+  // Nodes 1 and 2 exchange when the triangle runs clockwise.
+  void SetOrientation();
+  bool HasNodes(std::span<TNode3D* const> Nodes) const;
+  using TElement2D::HasEdge;
+  bool HasEdge(const TTwoDEdge& Edge) const;
+  std::vector<TNodeSurface*> EdgeNodes(int Index) const;
+  TNodeSurface* GetNodeSurface(int Index) const { return static_cast<TNodeSurface*>(Node(Index)); }
+
+  // --- Neighbours
+
+  TElementSurface* EdgeNodesElement(std::span<TNode3D* const> EdgeNodes) const;
+  TElementSurface* EdgeElement(int Index) const;
+  std::vector<TElementSurface*> EdgeElements(int Index);
+  std::vector<TElementSurface*> BoundaryElements() const;
+  // Every triangle of the three nodes, each once, this one first.
+  std::vector<TElementSurface*> ConnectedElements();
+  std::vector<TElementSurface*> ConnectedElementsSpanRay(const TCoOrd& StartCoOrd, const TCoOrd& EndCoOrd) const;
+  // The edges no other triangle shares, each directed as in this triangle
+  // (the caller's list).
+  std::unique_ptr<TTwoDEdgeList> GetOpenEdges() const;
+  bool IsOpen() const;
+  // The two nodes of the open edge nearest CoOrd; empty without one.
+  std::vector<TNode3D*> GetClosestOpenEdge(const TCoOrd& CoOrd) const;
+  // From Edge along Next: the first edge that is not an edge of this one.
+  TTwoDEdge* NextEdgeNotInElement(TTwoDEdge* Edge) const;
+  // Some node inside or on the loops.
+  bool NodeInArea(const TTwoDEdgeList& Edges) const;
+  // The node-connected triangles the segment crosses, reached breadth first
+  // from this one (a new set, the caller's); only this one when the end
+  // lies in it.
+  std::unique_ptr<TListSurfaceElement> GetElementsLine(std::span<const TCoOrd> LineCoOrds);
+
+  // --- Geometry tests
+
+  // Every node on Side of the directed line or on it (1e-5).
+  bool OnSide(TWhichSide Side, const TCoOrd& StartCoOrd, const TCoOrd& EndCoOrd) const;
+  // Single(|Origin - CoOrd|^2) - Single(|Origin - centre|^2) > 1.05 R^2.
+  bool BehindRadialFront(const TCoOrd& Origin, const TCoOrd& CoOrd) const;
+  bool CrestNodes() const;
+  bool HasCrestNode() const;
+  bool HasToeNode() const;
+  bool IsToeElement() const;
+
+  // --- Processing status (owned; attached by the triangle list)
+
+  TProcessedType ProcessedType() const { return ElementStatus ? ElementStatus->ProcessedType : ptNone; }
+  bool IsBarrier() const { return ElementStatus && ElementStatus->ProcessedType == ptBarrier; }
+  bool Processed() const { return ElementStatus->ProcessedType != ptNone; }
+  bool IsProcessed(const void* Data) const { return ElementStatus->Processed(Data); }
+  void SetProcessed(const void* Data) { ElementStatus->SetProcessed(Data); }
+  void ClearProcessedData() { ElementStatus->ClearProcessedData(); }
+
+  // --- Marks
+
+  void InitialiseFlags(int Count, bool Value) { Flag.assign(static_cast<std::size_t>(Count), Value ? 1 : 0); }
+  // Ignored outside the marks.
+  void SetFlag(int FlagIndex, bool Value) {
+    if (FlagIndex >= 0 && FlagIndex < static_cast<int>(Flag.size())) Flag[static_cast<std::size_t>(FlagIndex)] = Value;
+  }
+  void SetFlagVal(int FlagIndex, bool Value) { Flag[static_cast<std::size_t>(FlagIndex)] = Value; }
+  bool GetFlagVal(int FlagIndex) const { return Flag[static_cast<std::size_t>(FlagIndex)] != 0; }
+  bool GetFlagSet(int FlagIndex) const { return GetFlagVal(FlagIndex); }
+  void SetFlagsVal(bool Value) { std::fill(Flag.begin(), Flag.begin() + 4, Value ? 1 : 0); }
+
+  // --- Deposition fill
+
+  // The triangle's deposition (now minus run start) into the bands: whole
+  // into the first band holding all three node elevations (cut and fill),
+  // else split into every band (fill only).
+  void DepositionFillVolume(std::vector<TFillResult>& FillArray, bool SubtractCutFromFill);
+
+  // --- Copy, draw, store
+
+  // The base copy, then the target's circle from its own nodes.
+  void AssignTo(IData* Data) override;
+  void AssignTo(TListNode3D& Nodes, TElement& Element) const override;
+  std::vector<float> glGetCoOrds() const { return glCoOrds(); }
+  // The element's stored form; after a read the circle from the nodes.
+  void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, TListNode3D* NodeList) override;
+  using TElement2D::StreamData;
+
+  TElementSurface* Next() const;
+  TElementSurface* Previous() const { return static_cast<TElementSurface*>(TData::Previous()); }
+
+  std::unique_ptr<TElementStatus> ElementStatus;
+  // One byte per mark.
+  std::vector<uint8_t> Flag;
+
+ private:
+  bool AssignDepositionVolume(std::vector<TFillResult>& FillArray);
+  void AddEdges(TTwoDEdgeList& Edges) const;
+  std::array<TCoOrd, 3> DeltaCoOrds() const;
+};
+
+// Arrays of triangle lists (the surface intersection command's).
+namespace ElementSurfaceLists {
+void AppendElementList(std::vector<std::unique_ptr<TListSurfaceElement>>& Lists,
+                       std::unique_ptr<TListSurfaceElement> List);
+void FreeElementLists(std::vector<std::unique_ptr<TListSurfaceElement>>& Lists);
+}  // namespace ElementSurfaceLists

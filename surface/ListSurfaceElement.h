@@ -1,0 +1,114 @@
+// Working sets of surface triangles: ordered references to triangles of
+// some surface's list that never own them (freeing, emptying or removing
+// from a set leaves the triangles in their TIN). TListElement2D adds an
+// optional duplicate check and sums; TListSurfaceElement adds the set's
+// distinct nodes, point queries, mark and status clearing, contour vertices
+// and a stream writer. Point queries are linear scans in set order that stop
+// at the first hit.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "surface/ElementSurface.h"
+#include "surface/ListEdge2D.h"
+
+class TDataContour;
+class TStream;
+
+template <class T>
+class TListElement2D {
+ public:
+  // Refused (-1) when the check is on and the triangle is already held.
+  int Add(T* Value) {
+    if (FDuplicateCheck && std::find(Items.begin(), Items.end(), Value) != Items.end()) return -1;
+    Items.push_back(Value);
+    return static_cast<int>(Items.size()) - 1;
+  }
+  bool DuplicateCheck() const { return FDuplicateCheck; }
+  // Stores the flag, then (whatever it is) one pass from the front removes
+  // the last occurrence of each triangle held twice.
+  void SetDuplicateCheck(bool Value) {
+    FDuplicateCheck = Value;
+    for (std::size_t i = 0; i < Items.size(); ++i) {
+      const auto last = std::find(Items.rbegin(), Items.rend(), Items[i]);
+      const std::size_t at = static_cast<std::size_t>(Items.rend() - last) - 1;
+      if (at != i) Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+  }
+  int Count() const { return static_cast<int>(Items.size()); }
+  T* operator[](int Index) const { return Items[static_cast<std::size_t>(Index)]; }
+  void Clear() { Items.clear(); }
+  double Area2D() const {
+    double sum = 0;
+    for (const T* t : Items) sum += t->Area2D();
+    return sum;
+  }
+  double AreaSlope() const {
+    double sum = 0;
+    for (const T* t : Items) sum += t->Area3D();
+    return sum;
+  }
+  double Volume() const {
+    double sum = 0;
+    for (const T* t : Items) sum += t->Volume();
+    return sum;
+  }
+  // +infinity for an empty set; z compared in Single.
+  float MinElevation() const {
+    float lowest = std::numeric_limits<float>::infinity();
+    for (const T* t : Items)
+      for (int i = 0; i < 3; ++i) lowest = std::min(lowest, static_cast<float>(t->NodeCoOrd(i).z));
+    return lowest;
+  }
+  // The set's outline (the caller's): a closed, anticlockwise edge list of
+  // the edges used by one triangle only.
+  std::unique_ptr<TTwoDEdgeList> EdgeList(TListNode3D* NodeList) const {
+    auto edges = std::make_unique<TTwoDEdgeList>(true, eoAntiClockwise, NodeList);
+    for (const T* t : Items) edges->AddElement(*t);
+    return edges;
+  }
+
+  std::vector<T*> Items;
+
+ private:
+  bool FDuplicateCheck = false;
+};
+
+class TListSurfaceElement : public TListElement2D<TElementSurface> {
+ public:
+  void AddArray(std::span<TElementSurface* const> Elements);
+  // Appended only when not held yet, whatever the duplicate check says.
+  void AddElements(const TListSurfaceElement& Elements);
+  void Assign(std::span<TElementSurface* const> Elements);
+  void ClearFlag(int FlagIndex);
+  void ClearAll(int FlagIndex);
+  // Data given: it leaves every status (a data status left empty becomes
+  // none). Nullptr: every status becomes none, barriers too.
+  void ClearStatus(const void* Data);
+  bool ContainsCoOrd(const TCoOrd& CoOrd) const { return ElementContainingCoOrd(CoOrd) != nullptr; }
+  TElementSurface* ElementContainingCoOrd(const TCoOrd& CoOrd) const;
+  // Inside or on the boundary.
+  TElementSurface* GetElement(const TCoOrd& CoOrd) const;
+  // NaN outside every triangle.
+  double Elevation(const TCoOrd& CoOrd) const;
+  // Nodes gains each node of the set once, in order of first use, its data
+  // position its place there (from 1). NodesSurface's positions are cleared
+  // first.
+  void SetNodes(TListNode3D& NodesSurface);
+  std::vector<uint32_t> glGetNodeIndices() const;
+  // Index 0 the minor contour vertices, index 1 the major ones.
+  std::vector<std::vector<float>> glGetContourVBO(int ValIndex, const TDataContour& ContourData) const;
+  // The node block, the triangle count, one node-reference record per
+  // triangle; nothing without a stream.
+  void Write(TFileVersion Version, TStream* Stream) const;
+
+  std::vector<TNode3D*> Nodes;
+};
+
+namespace SurfaceElementArray {
+bool ElementInArray(std::span<TElementSurface* const> Elements, const TElementSurface* Element);
+// nullptr for an empty array.
+TElementSurface* PopFirstElement(std::vector<TElementSurface*>& Elements);
+inline bool ElementArrayNotEmpty(std::span<TElementSurface* const> Elements) { return !Elements.empty(); }
+}  // namespace SurfaceElementArray
