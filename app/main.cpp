@@ -16,6 +16,8 @@
 #include "core/ui/DlgFormatData.h"
 #include "core/ui/DlgIntervalEdit.h"
 #include "core/ui/QtPlatform.h"
+#include "geometry/ui/DlgFormatNode.h"
+#include "geometry/ui/FrmCoOrdCoincident.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ int main(int argc, char* argv[]) {
   SetPlatform(&platform);
   InstallFormatDataEditor();
   InstallIntervalShadingEditor();
+  InstallNodeFormatDialogs();
+  InstallCoincidentNodeChooser();
 
   // The default decimals and date pattern, the default shading colours, and
   // the environment options with the number of processors the parallel loops

@@ -322,11 +322,13 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
     TListData& FList;
   };
 
+  // Puts the items in Order (a permutation of them) and tells the extension
+  // grids each item's old and new position; every item's DataIndex must be
+  // its position before the call. Lists that sort by keys of their own use it.
+  void ApplyOrder(const std::vector<TData*>& Order);
+
  private:
   void SortByValue(int DataType, bool Ascending, TProgressData* ProgressData);
-  // Puts the items in Order (a permutation of them) and tells the extension
-  // grids each item's old and new position.
-  void ApplyOrder(const std::vector<TData*>& Order);
   void TakeIn(TData* Data);
   void CheckIndex(int64_t Index) const;
   // Drops the null entries left by freeing, keeping order, then relinks.
