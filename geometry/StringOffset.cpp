@@ -97,16 +97,27 @@ std::unique_ptr<TListVerticesIntersection> TListNode3DLine::GenerateVertices(TWh
 
 void TListNode3DLine::DivideAtCircles(double Distance, TListVerticesIntersection& Vertices) const {
   TCircle circle(static_cast<float>(Distance), TCoOrd());
+  const double radiusSqr = circle.R() * circle.R();
+  // Strictly inside: a vertex at the offset distance from its own node (as
+  // every raw vertex is) lies on the circle, not in it.
+  const auto inside = [&circle, radiusSqr](const TCoOrd& P) {
+    const double dx = P.x - circle.P().x, dy = P.y - circle.P().y;
+    return dx * dx + dy * dy < radiusSqr * (1 - 1e-9);
+  };
   for (const TNode3D* node = BaseData(); node; node = node->Next()) {
     circle.SetP(node->CoOrd);
     for (int i = 0; i < Vertices.Count() - 1; ++i) {
       const TCoOrd start = Vertices[i];
       const TCoOrd end = Vertices[i + 1];
-      const std::unique_ptr<TLineCircleIntersectionParameters> crossing = circle.IntersectLine(start, end);
-      // A segment that enters the circle and ends inside it is cut at its
-      // one crossing as well as one that passes through.
-      if (!crossing || !crossing->Intersection()) continue;
       if (node->CoIncident(start, 1e-5) || node->CoIncident(end, 1e-5)) continue;
+      const std::unique_ptr<TLineCircleIntersectionParameters> crossing = circle.IntersectLine(start, end);
+      if (!crossing) continue;
+      // A segment that passes through the circle is cut twice; one that
+      // enters it and ends inside (or leaves it from inside) once. A line
+      // that only touches the circle is left whole.
+      const bool through = crossing->IntersectionType() == citIntersection;
+      const bool oneEndInside = inside(start) != inside(end);
+      if (!through && !oneEndInside) continue;
       for (const TCoOrd& p : crossing->IntersectionCoOrd()) {
         Vertices.Insert(i + 1, p);
         ++i;
