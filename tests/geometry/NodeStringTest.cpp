@@ -11,6 +11,7 @@
 #include "core/Stream.h"
 #include "core/SysUtils.h"
 #include "core/ValueListStrings.h"
+#include "core/XMLLand.h"
 #include "exchange/DXF.h"
 #include "geometry/ListNode3DLine.h"
 #include "geometry/PolyLine.h"
@@ -461,6 +462,30 @@ TEST(NodeString, LandXMLBoundaryText) {
   EXPECT_EQ(attributes[0].Value, "outer");
   EXPECT_EQ(attributes[1].Key, "edgeTrim");
   EXPECT_EQ(attributes[1].Value, "true");
+}
+
+TEST(NodeString, LandXMLBoundaryElement) {
+  TTempDir dir;
+  const QString file = dir.File(QStringLiteral("boundary.xml"));
+  {
+    TXMLLand doc(rwWrite, file, QStringLiteral("Pond.vsk"), nullptr);
+    doc.WriteIni();
+    String({{500000, 7000000, 10}, {500010, 7000000, 11}, {500010, 7000010.5, 12}}, true)->XMLWriteBoundary(doc);
+    doc.WriteFin();
+    doc.Close();
+  }
+  QFile read(file);
+  ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+  const QByteArray text = read.readAll();
+  const QByteArray expected =
+      "  <Boundary bndType=\"outer\" edgeTrim=\"true\">\r\n"
+      "    <PntList3D>\r\n"
+      "      7000000.000 500000.000 10.000 7000000.000 500010.000 11.000 7000010.500 500010.000 12.000 "
+      "7000000.000 500000.000 10.000\r\n"
+      "    </PntList3D>\r\n"
+      "  </Boundary>\r\n"
+      "</LandXML>";
+  EXPECT_TRUE(text.contains(expected)) << text.toStdString();
 }
 
 TEST(NodeString, MouseEditingNeighbours) {
