@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "core/Parallel.h"
 #include "surface/ContoursArray.h"
 #include "surface/ElementSurface.h"
 #include "tests/surface/ElementTestSupport.h"
@@ -66,12 +68,15 @@ class TGridTin {
   // The lines of each level, level by level.
   std::vector<std::unique_ptr<TListPolyLine>> ContourLevels(double Interval) {
     TContoursArray contours(Interval, FLo, FHi);
-    for (int k = 0; k < contours.Count(); ++k) {
-      const double level = contours.MinElevation() + k * Interval;
+    std::atomic<int> lost{0};
+    // One task per level, each adding only to its own level.
+    ParallelFor(0, contours.Count(), [&](int64_t k) {
+      const double level = contours.MinElevation() + static_cast<double>(k) * Interval;
       for (TElementSurface* triangle : FTriangles)
         for (const TContourLine& line : triangle->GetContourElevation(-1, level))
-          EXPECT_TRUE(contours.AddEdge(line.ToEdgeCoOrds())) << "a segment of level " << level << " was lost";
-    }
+          if (!contours.AddEdge(line.ToEdgeCoOrds())) ++lost;
+    });
+    EXPECT_EQ(lost, 0) << "segments were lost";
     contours.GenerateContours();
     std::vector<std::unique_ptr<TListPolyLine>> levels;
     for (int k = 0; k < contours.Count(); ++k) levels.push_back(std::move(contours.Items(k).Contours));
