@@ -5,7 +5,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <unordered_map>
+#include <utility>
 
 #include "core/Exceptions.h"
 #include "core/Parallel.h"
@@ -56,6 +59,76 @@ class TPointIndex {
 };
 
 bool PlanFinite(const TCoOrd& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+bool NearEnds(const TCoOrd& a, const TCoOrd& b) { return std::fabs(a.x - b.x) <= 1e-5 && std::fabs(a.y - b.y) <= 1e-5; }
+
+// Segments from different sources (a shore's boundary pieces beside its
+// contour pieces) may miss each other by rounding. Each open line takes in
+// the later open lines with an end within 1e-5 of one of its own, found
+// through a grid of 1e-5 cells over the later lines' ends, so this stays
+// linear too.
+void JoinNearEnds(TListPolyLine& Lines) {
+  const int count = Lines.Count();
+  const auto cellOf = [](const TCoOrd& p) {
+    return std::make_pair(static_cast<int64_t>(std::floor(p.x * 1e5)), static_cast<int64_t>(std::floor(p.y * 1e5)));
+  };
+  struct TCellHash {
+    std::size_t operator()(const std::pair<int64_t, int64_t>& c) const {
+      return std::hash<int64_t>()(c.first * 0x9E3779B97F4A7C15ll ^ c.second);
+    }
+  };
+  // The cells hold line x 2 + end (0 the first point, 1 the last); a later
+  // line's ends do not move until it is taken in.
+  std::unordered_map<std::pair<int64_t, int64_t>, std::vector<int>, TCellHash> cells;
+  std::vector<uint8_t> open(static_cast<std::size_t>(count), 0), taken(static_cast<std::size_t>(count), 0);
+  for (int i = 0; i < count; ++i) {
+    const TPolyLine& line = *Lines.Items(i);
+    // Cell numbers beyond 2^62 would overflow: such lines stay as they are.
+    if (line.Count() < 2 || line.Closed() || std::fabs(line.First().x) > 4e13 || std::fabs(line.First().y) > 4e13 ||
+        std::fabs(line.Last().x) > 4e13 || std::fabs(line.Last().y) > 4e13)
+      continue;
+    open[static_cast<std::size_t>(i)] = 1;
+    cells[cellOf(line.First())].push_back(2 * i);
+    cells[cellOf(line.Last())].push_back(2 * i + 1);
+  }
+  for (int i = 0; i < count; ++i) {
+    if (!open[static_cast<std::size_t>(i)] || taken[static_cast<std::size_t>(i)]) continue;
+    TPolyLine& line = *Lines.Items(i);
+    for (bool joined = true; joined && !line.Closed();) {
+      joined = false;
+      for (const TCoOrd end : {line.First(), line.Last()}) {
+        const auto [cx, cy] = cellOf(end);
+        for (int64_t dx = -1; dx <= 1 && !joined; ++dx)
+          for (int64_t dy = -1; dy <= 1 && !joined; ++dy) {
+            const auto it = cells.find({cx + dx, cy + dy});
+            if (it == cells.end()) continue;
+            for (const int entry : it->second) {
+              const int j = entry / 2;
+              if (j <= i || taken[static_cast<std::size_t>(j)]) continue;
+              TPolyLine& other = *Lines.Items(j);
+              if (!NearEnds(end, entry % 2 == 0 ? other.First() : other.Last()) || !line.JoinLine(other)) continue;
+              taken[static_cast<std::size_t>(j)] = 1;
+              joined = true;
+              break;
+            }
+          }
+        if (joined) break;
+      }
+    }
+  }
+  // The lines taken in go, the others keep their order.
+  TListPolyLine kept;
+  for (int i = 0; i < count; ++i)
+    if (taken[static_cast<std::size_t>(i)])
+      delete Lines.Items(i);
+    else
+      kept.Add(Lines.Items(i));
+  Lines.OwnsObjects = false;
+  Lines.Clear();
+  Lines.OwnsObjects = true;
+  for (TPolyLine* line : kept) Lines.Add(line);
+  kept.OwnsObjects = false;
+}
 
 }  // namespace ContoursArray
 
@@ -157,6 +230,7 @@ std::unique_ptr<TListPolyLine> TListEdgeCoOrds::GetPolyLines() {
     line.insert(line.end(), ahead.begin(), ahead.end());
     result->Add(new TPolyLine(line));
   }
+  ContoursArray::JoinNearEnds(*result);
   return result;
 }
 

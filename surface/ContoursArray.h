@@ -9,7 +9,7 @@
 // Joining goes through a hash of the segments' plan end points, so a level
 // of n segments joins in O(n): the triangle cut forms the crossing of an edge
 // the same way in both triangles of the edge, so shared ends are bit for bit
-// the same and need no tolerance search.
+// the same; only the ends left open are then matched within a tolerance.
 #pragma once
 
 #include <array>
@@ -42,7 +42,9 @@ class TListEdgeCoOrds {
   // segment left, starting from the last remaining segment; a ring comes
   // back closed (its first point repeated). Where more than two segments
   // meet (a saddle at the level), a line goes on along the first of them
-  // in list order and the others start lines of their own.
+  // in list order and the others start lines of their own. Last, each open
+  // line takes in the later open lines with an end within 1e-5 (in x and
+  // in y) of one of its ends, as TListPolyLine::JoinLines would.
   std::unique_ptr<TListPolyLine> GetPolyLines();
 
  private:

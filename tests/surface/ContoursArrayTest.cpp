@@ -218,6 +218,18 @@ TEST(ListEdgeCoOrds, SegmentsJoinThroughTheirSharedEnds) {
        {Edge(0, 0, 1, 0), Edge(1, 0, 0, 0), Edge(1, 0, 2, 0), Edge(0, 0, 1, 0)},
        {{{0, 0}, {1, 0}, {2, 0}}}},
       {"near points within 1e-5", {Edge(0, 0, 1, 0), Edge(2, 2, 2 + 5e-6, 2 - 5e-6)}, {{{0, 0}, {1, 0}}}},
+      // Pieces from two sources that miss by rounding still join.
+      {"near miss",
+       {Edge(0, 0, 1, 0), Edge(1 + 5e-6, -5e-6, 2, 0)},
+       {{{0, 0}, {1 + 5e-6, -5e-6}, {2, 0}}}},
+      {"near miss closing a ring",
+       {Edge(0, 0, 1, 0), Edge(1, 0, 1, 1), Edge(1, 1, 0, 1e-6)},
+       {{{0, 0}, {1, 0}, {1, 1}, {0, 1e-6}}}},
+      // A crossing a hair from a node gives a piece too short to keep; the
+      // line goes on across the gap it leaves.
+      {"gap of a dropped piece",
+       {Edge(0, 0, 1, 0), Edge(1, 0, 1 + 5e-6, 0), Edge(1 + 5e-6, 0, 2, 0)},
+       {{{0, 0}, {1 + 5e-6, 0}, {2, 0}}}},
       {"not finite", {Edge(0, 0, nan, 0), Edge(0, 0, 1, 0)}, {{{0, 0}, {1, 0}}}},
       {"negative zero", {Edge(0, 0, 1, 0), Edge(-0.0, -0.0, 0, 1)}, {{{1, 0}, {0, 0}, {0, 1}}}},
       {"nothing", {}, {}},
