@@ -91,12 +91,23 @@ void JoinNearEnds(TListPolyLine& Lines) {
     cells[cellOf(line.First())].push_back(2 * i);
     cells[cellOf(line.Last())].push_back(2 * i + 1);
   }
+  // A line's pieces are gathered first and its points written once, so a
+  // long chain of pieces costs its length, not its length per piece.
+  struct TPiece {
+    int Line;
+    bool Reversed;
+  };
+  std::vector<TPiece> front, back;
   for (int i = 0; i < count; ++i) {
     if (!open[static_cast<std::size_t>(i)] || taken[static_cast<std::size_t>(i)]) continue;
     TPolyLine& line = *Lines.Items(i);
-    for (bool joined = true; joined && !line.Closed();) {
+    front.clear();
+    back.clear();
+    TCoOrd first = line.First(), last = line.Last();
+    for (bool joined = true; joined && !NearEnds(first, last);) {
       joined = false;
-      for (const TCoOrd end : {line.First(), line.Last()}) {
+      for (int side = 0; side < 2 && !joined; ++side) {
+        const TCoOrd end = side == 0 ? first : last;
         const auto [cx, cy] = cellOf(end);
         for (int64_t dx = -1; dx <= 1 && !joined; ++dx)
           for (int64_t dy = -1; dy <= 1 && !joined; ++dy) {
@@ -105,16 +116,40 @@ void JoinNearEnds(TListPolyLine& Lines) {
             for (const int entry : it->second) {
               const int j = entry / 2;
               if (j <= i || taken[static_cast<std::size_t>(j)]) continue;
-              TPolyLine& other = *Lines.Items(j);
-              if (!NearEnds(end, entry % 2 == 0 ? other.First() : other.Last()) || !line.JoinLine(other)) continue;
+              const TPolyLine& other = *Lines.Items(j);
+              const bool atFirst = entry % 2 == 0;
+              if (!NearEnds(end, atFirst ? other.First() : other.Last())) continue;
               taken[static_cast<std::size_t>(j)] = 1;
+              // The piece's far end becomes the chain's end.
+              const TCoOrd far = atFirst ? other.Last() : other.First();
+              if (side == 0) {
+                front.push_back({j, atFirst});
+                first = far;
+              } else {
+                back.push_back({j, !atFirst});
+                last = far;
+              }
               joined = true;
               break;
             }
           }
-        if (joined) break;
       }
     }
+    if (front.empty() && back.empty()) continue;
+    // Each piece without the point it shares with the chain.
+    std::vector<TCoOrd> points;
+    const auto pieceTo = [&](const TPiece& piece, bool DropLast) {
+      const TPolyLine& other = *Lines.Items(piece.Line);
+      const int m = other.Count();
+      for (int k = DropLast ? 0 : 1; k < (DropLast ? m - 1 : m); ++k)
+        points.push_back(other.Items(piece.Reversed ? m - 1 - k : k));
+    };
+    for (auto it = front.rbegin(); it != front.rend(); ++it) pieceTo(*it, true);
+    for (int k = 0; k < line.Count(); ++k) points.push_back(line.Items(k));
+    for (const TPiece& piece : back) pieceTo(piece, false);
+    line.Clear();
+    line.SetCapacity(static_cast<int>(points.size()));
+    for (const TCoOrd& p : points) line.Add(p);
   }
   // The lines taken in go, the others keep their order.
   TListPolyLine kept;

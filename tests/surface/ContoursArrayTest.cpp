@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -244,6 +245,25 @@ TEST(ListEdgeCoOrds, SegmentsJoinThroughTheirSharedEnds) {
     for (const TPolyLine* line : *lines) got.push_back(Plan(*line));
     EXPECT_EQ(got, c.Lines);
   }
+}
+
+TEST(ListEdgeCoOrds, NearMissPiecesChainInOrderWhateverTheirDirections) {
+  // Every piece misses its neighbours by 3e-6, so the exact join leaves
+  // them all apart; pieces then attach at both ends of the first line.
+  TListEdgeCoOrds list;
+  for (const int k : {3, 0, 5, 1, 6, 2, 4}) {
+    const TContourEdge piece = Edge(k + 3e-6, 0, k + 1, 0);
+    list.Add(k % 2 == 0 ? piece : TContourEdge{piece[1], piece[0]});
+  }
+  const std::unique_ptr<TListPolyLine> lines = list.GetPolyLines();
+  ASSERT_EQ(lines->Count(), 1);
+  const TPolyLine& line = *lines->Items(0);
+  ASSERT_EQ(line.Count(), 8);
+  const double direction = line.Last().x > line.First().x ? 1 : -1;
+  for (int i = 1; i < line.Count(); ++i)
+    EXPECT_NEAR((line.Items(i).x - line.Items(i - 1).x) * direction, 1, 1e-5) << i;
+  EXPECT_NEAR(std::min(line.First().x, line.Last().x), 3e-6, 1e-12);
+  EXPECT_EQ(std::max(line.First().x, line.Last().x), 7);
 }
 
 TEST(ListEdgeCoOrds, EveryBranchOfAJunctionIsKeptOnce) {
