@@ -12,7 +12,7 @@
 
 #include "core/Stream.h"
 #include "core/StreamData.h"
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzRecordTable.h"
 #include "core/AxisData.h"
 #include "core/HelperVCL.h"
 #include "render/ArrayListData.h"
@@ -48,10 +48,8 @@ class TFuzzDrawableList final : public TListDataVisualEdit {
   void StringToField(int, int, const QString&) override {}
 };
 
-using TDrawableRoundTrip = std::function<void(TStream& In, TFileVersion Version, TStream& Out)>;
-
-const std::vector<TDrawableRoundTrip>& DrawableRecords() {
-  static const std::vector<TDrawableRoundTrip> records = {
+const std::vector<TFuzzRecordRoundTrip>& DrawableRecords() {
+  static const std::vector<TFuzzRecordRoundTrip> records = {
       [](TStream& In, TFileVersion Version, TStream& Out) {
         TArrayListData<TFuzzDrawableList> lists;
         lists.StreamData(rwRead, Version, In, nullptr);
@@ -86,37 +84,8 @@ const std::vector<TDrawableRoundTrip>& DrawableRecords() {
   return records;
 }
 
-TFuzzOutcome DrawableRoundTrip(const TDrawableRoundTrip& Record, TStream& In, TFileVersion Version) {
-  return FuzzOutcome([&] {
-    TMemoryStream out;
-    Record(In, Version, out);
-    // Where the reader stopped matters to whatever the file holds next.
-    out.WriteValue(In.Position());
-    return QByteArray(reinterpret_cast<const char*>(out.Bytes().data()), static_cast<qsizetype>(out.Size()));
-  });
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size < 2) return 0;
-  const TDrawableRoundTrip& record = DrawableRecords()[Data[0] % DrawableRecords().size()];
-  const TFileVersion version = TFileVersion::Create(1, Data[1] % 28);
-  const std::vector<uint8_t> bytes(Data + 2, Data + Size);
-
-  TMemoryStream memory(bytes);
-  const TFuzzOutcome fromMemory = DrawableRoundTrip(record, memory, version);
-  const QString fileName = FuzzWriteFile("drawable.bin", bytes.data(), bytes.size());
-  TFileStream file(fileName, TFileMode::fmOpenRead, 3);
-  FuzzExpectSame("memory and small-buffer file streams", fromMemory, DrawableRoundTrip(record, file, version));
-
-  if (fromMemory.Read) {
-    // The written record without the position word behind it.
-    const QByteArray written = fromMemory.Bytes.left(fromMemory.Bytes.size() - 8);
-    TMemoryStream again(std::vector<uint8_t>(written.begin(), written.end()));
-    const TFuzzOutcome second = DrawableRoundTrip(record, again, CurrentFileVersion());
-    if (!second.Read || second.Bytes.left(second.Bytes.size() - 8) != written)
-      FuzzFailure("read, write, read again", second.Text());
-  }
-  return 0;
+  return FuzzRecordTable(DrawableRecords(), "drawable.bin", Data, Size);
 }

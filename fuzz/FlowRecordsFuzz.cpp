@@ -16,7 +16,7 @@
 #include "flow/NumericalMethod.h"
 #include "flow/Sf2D.h"
 #include "flow/U2D.h"
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzRecordTable.h"
 
 namespace {
 
@@ -54,10 +54,8 @@ class TFuzzVersionScope {
   TFileVersion FSaved;
 };
 
-using TFlowRoundTrip = std::function<void(TStream& In, TFileVersion Version, TStream& Out)>;
-
-const std::vector<TFlowRoundTrip>& FlowRecords() {
-  static const std::vector<TFlowRoundTrip> records = {
+const std::vector<TFuzzRecordRoundTrip>& FlowRecords() {
+  static const std::vector<TFuzzRecordRoundTrip> records = {
       [](TStream& In, TFileVersion Version, TStream& Out) {
         TU2D state;
         {
@@ -97,37 +95,8 @@ const std::vector<TFlowRoundTrip>& FlowRecords() {
   return records;
 }
 
-TFuzzOutcome FlowRoundTrip(const TFlowRoundTrip& Record, TStream& In, TFileVersion Version) {
-  return FuzzOutcome([&] {
-    TMemoryStream out;
-    Record(In, Version, out);
-    // Where the reader stopped matters to whatever the file holds next.
-    out.WriteValue(In.Position());
-    return QByteArray(reinterpret_cast<const char*>(out.Bytes().data()), static_cast<qsizetype>(out.Size()));
-  });
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size < 2) return 0;
-  const TFlowRoundTrip& record = FlowRecords()[Data[0] % FlowRecords().size()];
-  const TFileVersion version = TFileVersion::Create(1, Data[1] % 28);
-  const std::vector<uint8_t> bytes(Data + 2, Data + Size);
-
-  TMemoryStream memory(bytes);
-  const TFuzzOutcome fromMemory = FlowRoundTrip(record, memory, version);
-  const QString fileName = FuzzWriteFile("flow.bin", bytes.data(), bytes.size());
-  TFileStream file(fileName, TFileMode::fmOpenRead, 3);
-  FuzzExpectSame("memory and small-buffer file streams", fromMemory, FlowRoundTrip(record, file, version));
-
-  if (fromMemory.Read) {
-    // The written record without the position word behind it.
-    const QByteArray written = fromMemory.Bytes.left(fromMemory.Bytes.size() - 8);
-    TMemoryStream again(std::vector<uint8_t>(written.begin(), written.end()));
-    const TFuzzOutcome second = FlowRoundTrip(record, again, CurrentFileVersion());
-    if (!second.Read || second.Bytes.left(second.Bytes.size() - 8) != written)
-      FuzzFailure("read, write, read again", second.Text());
-  }
-  return 0;
+  return FuzzRecordTable(FlowRecords(), "flow.bin", Data, Size);
 }

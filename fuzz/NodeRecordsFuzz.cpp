@@ -11,15 +11,13 @@
 
 #include "core/Stream.h"
 #include "core/StreamData.h"
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzRecordTable.h"
 #include "geometry/DataNavigate.h"
 #include "geometry/Edge.h"
 #include "geometry/ListNode3D.h"
 #include "geometry/NodeFormats.h"
 
 namespace {
-
-using TNodeRoundTrip = std::function<void(TStream& In, TFileVersion Version, TStream& Out)>;
 
 template <class TList>
 void ListRoundTrip(TStream& In, TFileVersion Version, TStream& Out) {
@@ -28,8 +26,8 @@ void ListRoundTrip(TStream& In, TFileVersion Version, TStream& Out) {
   list.StreamData(rwWrite, CurrentFileVersion(), Out, nullptr);
 }
 
-const std::vector<TNodeRoundTrip>& NodeRecords() {
-  static const std::vector<TNodeRoundTrip> records = {
+const std::vector<TFuzzRecordRoundTrip>& NodeRecords() {
+  static const std::vector<TFuzzRecordRoundTrip> records = {
       [](TStream& In, TFileVersion Version, TStream& Out) {
         TNode3D node;
         node.StreamData(rwRead, Version, In);
@@ -59,37 +57,8 @@ const std::vector<TNodeRoundTrip>& NodeRecords() {
   return records;
 }
 
-TFuzzOutcome NodeRoundTrip(const TNodeRoundTrip& Record, TStream& In, TFileVersion Version) {
-  return FuzzOutcome([&] {
-    TMemoryStream out;
-    Record(In, Version, out);
-    // Where the reader stopped matters to whatever the file holds next.
-    out.WriteValue(In.Position());
-    return QByteArray(reinterpret_cast<const char*>(out.Bytes().data()), static_cast<qsizetype>(out.Size()));
-  });
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size < 2) return 0;
-  const TNodeRoundTrip& record = NodeRecords()[Data[0] % NodeRecords().size()];
-  const TFileVersion version = TFileVersion::Create(1, Data[1] % 28);
-  const std::vector<uint8_t> bytes(Data + 2, Data + Size);
-
-  TMemoryStream memory(bytes);
-  const TFuzzOutcome fromMemory = NodeRoundTrip(record, memory, version);
-  const QString fileName = FuzzWriteFile("nodes.bin", bytes.data(), bytes.size());
-  TFileStream file(fileName, TFileMode::fmOpenRead, 3);
-  FuzzExpectSame("memory and small-buffer file streams", fromMemory, NodeRoundTrip(record, file, version));
-
-  if (fromMemory.Read) {
-    // The written record without the position word behind it.
-    const QByteArray written = fromMemory.Bytes.left(fromMemory.Bytes.size() - 8);
-    TMemoryStream again(std::vector<uint8_t>(written.begin(), written.end()));
-    const TFuzzOutcome second = NodeRoundTrip(record, again, CurrentFileVersion());
-    if (!second.Read || second.Bytes.left(second.Bytes.size() - 8) != written)
-      FuzzFailure("read, write, read again", second.Text());
-  }
-  return 0;
+  return FuzzRecordTable(NodeRecords(), "nodes.bin", Data, Size);
 }

@@ -12,15 +12,13 @@
 #include "core/HelperVCL.h"
 #include "core/Stream.h"
 #include "core/StreamData.h"
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzRecordTable.h"
 #include "render/GLUniformLighting.h"
 
 namespace {
 
-using TRecordRoundTrip = std::function<void(TStream& In, TFileVersion Version, TStream& Out)>;
-
-const std::vector<TRecordRoundTrip>& Records() {
-  static const std::vector<TRecordRoundTrip> records = {
+const std::vector<TFuzzRecordRoundTrip>& Records() {
+  static const std::vector<TFuzzRecordRoundTrip> records = {
       [](TStream& In, TFileVersion Version, TStream& Out) {
         TInterval interval;
         interval.DataRead(Version, In);
@@ -55,37 +53,8 @@ const std::vector<TRecordRoundTrip>& Records() {
   return records;
 }
 
-TFuzzOutcome RoundTrip(const TRecordRoundTrip& Record, TStream& In, TFileVersion Version) {
-  return FuzzOutcome([&] {
-    TMemoryStream out;
-    Record(In, Version, out);
-    // Where the reader stopped matters to whatever the file holds next.
-    out.WriteValue(In.Position());
-    return QByteArray(reinterpret_cast<const char*>(out.Bytes().data()), static_cast<qsizetype>(out.Size()));
-  });
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size < 2) return 0;
-  const TRecordRoundTrip& record = Records()[Data[0] % Records().size()];
-  const TFileVersion version = TFileVersion::Create(1, Data[1] % 28);
-  const std::vector<uint8_t> bytes(Data + 2, Data + Size);
-
-  TMemoryStream memory(bytes);
-  const TFuzzOutcome fromMemory = RoundTrip(record, memory, version);
-  const QString fileName = FuzzWriteFile("record.bin", bytes.data(), bytes.size());
-  TFileStream file(fileName, TFileMode::fmOpenRead, 3);
-  FuzzExpectSame("memory and small-buffer file streams", fromMemory, RoundTrip(record, file, version));
-
-  if (fromMemory.Read) {
-    // The written record without the position word behind it.
-    const QByteArray written = fromMemory.Bytes.left(fromMemory.Bytes.size() - 8);
-    TMemoryStream again(std::vector<uint8_t>(written.begin(), written.end()));
-    const TFuzzOutcome second = RoundTrip(record, again, CurrentFileVersion());
-    if (!second.Read || second.Bytes.left(second.Bytes.size() - 8) != written)
-      FuzzFailure("read, write, read again", second.Text());
-  }
-  return 0;
+  return FuzzRecordTable(Records(), "record.bin", Data, Size);
 }
