@@ -17,26 +17,13 @@
 #include "geometry/PolyLine.h"
 #include "render/RenderOptionsLine.h"
 #include "tests/geometry/GeometryTestSupport.h"
+#include "tests/geometry/StringTestSupport.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/TempDir.h"
 
 namespace NodeStringTest {
 
-using TPoints = std::vector<TCoOrd>;
-
-template <class T = TListNode3DLine>
-std::unique_ptr<T> String(const TPoints& Points, bool Closed) {
-  auto line = std::make_unique<T>();
-  for (const TCoOrd& p : Points) line->Add(p);
-  line->SetClosed(Closed);
-  return line;
-}
-
-TPoints CoOrds(const TListNode3DLine& Line) {
-  TPoints points;
-  for (const TNode3D* node = Line.BaseData(); node; node = node->Next()) points.push_back(node->CoOrd);
-  return points;
-}
+using namespace StringTestSupport;
 
 // Each node's links agree with the list order.
 void ExpectLinked(const TListNode3DLine& Line) {

@@ -61,7 +61,9 @@ TEST(PolygonClip, CraftedCases) {
     // Crossings snap onto segment ends within 1e-5 and onto vertices within
     // 1e-4, so areas agree to that order, not to rounding.
     EXPECT_NEAR(subject.Area2D(), expected, 1e-6) << row.name;
-    if (row.vertices >= 0) EXPECT_EQ(static_cast<int>(result.size()), row.vertices) << row.name;
+    if (row.vertices >= 0) {
+      EXPECT_EQ(static_cast<int>(result.size()), row.vertices) << row.name;
+    }
   }
   // The corners of the overlap of the two squares, in the subject's order.
   TPolygonVesk clip(TPoints{{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}});
@@ -72,7 +74,9 @@ TEST(PolygonClip, CraftedCases) {
   // The clipping polygon keeps the crossings, linked to the subject's.
   EXPECT_EQ(clip.Count(), 6);
   for (const TVertexVesk* v = subject.BaseData(); v; v = v->Next())
-    if (v->Link) EXPECT_EQ(v->Link->Link, v);
+    if (v->Link) {
+      EXPECT_EQ(v->Link->Link, v);
+    }
 }
 
 TEST(PolygonClip, VertexTypesAndSmallOperations) {

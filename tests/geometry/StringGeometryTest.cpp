@@ -6,17 +6,11 @@
 #include "core/Snap.h"
 #include "geometry/ListNode3DLine.h"
 #include "tests/geometry/GeometryTestSupport.h"
+#include "tests/geometry/StringTestSupport.h"
 
 namespace StringGeometryTest {
 
-using TPoints = std::vector<TCoOrd>;
-
-std::unique_ptr<TListNode3DLine> String(const TPoints& Points, bool Closed) {
-  auto line = std::make_unique<TListNode3DLine>();
-  for (const TCoOrd& p : Points) line->Add(p);
-  line->SetClosed(Closed);
-  return line;
-}
+using namespace StringTestSupport;
 
 TPoints Offset(const TPoints& Points, const TSite& Site, double Scale = 1) {
   TPoints moved;

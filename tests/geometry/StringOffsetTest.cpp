@@ -6,23 +6,11 @@
 #include "geometry/ListNode3DLine.h"
 #include "geometry/StringOffset.h"
 #include "tests/geometry/GeometryTestSupport.h"
+#include "tests/geometry/StringTestSupport.h"
 
 namespace StringOffsetTest {
 
-using TPoints = std::vector<TCoOrd>;
-
-std::unique_ptr<TListNode3DLine> String(const TPoints& Points, bool Closed) {
-  auto line = std::make_unique<TListNode3DLine>();
-  for (const TCoOrd& p : Points) line->Add(p);
-  line->SetClosed(Closed);
-  return line;
-}
-
-TPoints CoOrds(const TListNode3DLine& Line) {
-  TPoints points;
-  for (const TNode3D* node = Line.BaseData(); node; node = node->Next()) points.push_back(node->CoOrd);
-  return points;
-}
+using namespace StringTestSupport;
 
 void ExpectPoints(const TPoints& Actual, const TPoints& Expected, const char* Name, double Tolerance = 1e-9) {
   ASSERT_EQ(Actual.size(), Expected.size()) << Name;

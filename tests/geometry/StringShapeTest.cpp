@@ -5,23 +5,11 @@
 
 #include "geometry/ListNode3DLine.h"
 #include "tests/geometry/GeometryTestSupport.h"
+#include "tests/geometry/StringTestSupport.h"
 
 namespace StringShapeTest {
 
-using TPoints = std::vector<TCoOrd>;
-
-std::unique_ptr<TListNode3DLine> String(const TPoints& Points, bool Closed) {
-  auto line = std::make_unique<TListNode3DLine>();
-  for (const TCoOrd& p : Points) line->Add(p);
-  line->SetClosed(Closed);
-  return line;
-}
-
-TPoints CoOrds(const TListNode3DLine& Line) {
-  TPoints points;
-  for (const TNode3D* node = Line.BaseData(); node; node = node->Next()) points.push_back(node->CoOrd);
-  return points;
-}
+using namespace StringTestSupport;
 
 double PlanArea(const std::vector<TTriangle>& Triangles) {
   double area = 0;
