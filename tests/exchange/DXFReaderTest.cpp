@@ -559,7 +559,7 @@ TEST(DXFReader, SmallBuffersReadWhatOneLargeReadReads) {
   EXPECT_EQ(*whole->Layers, QStringList({QString(300, QLatin1Char('L'))}));
   for (int i = 0; i < 20; ++i) {
     EXPECT_EQ(whole->Points[i]->GetLayer(), QStringLiteral("Layer %1").arg(i % 4)) << i;
-    ExpectCoOrds(whole->Points[i]->GetCoOrds(), {{i * 1.25, -i, 1e-3}}, "point " + std::to_string(i));
+    ExpectCoOrds(whole->Points[i]->GetCoOrds(), {{i * 1.25, -1.0 * i, 1e-3}}, "point " + std::to_string(i));
   }
   for (std::size_t size : {1, 2, 3, 7, 64}) {
     TDXFImport reader(file);
