@@ -454,12 +454,15 @@ bool ShowsValue(const TNode3D* Node) { return std::fabs(Node->GetValueDelta(Node
 
 }  // namespace ListElementSurfaceDetail
 
+bool TListElementSurface::IsValueElement(const TElementSurface& Element) {
+  return ShowsValue(Element.GetNode(0)) || ShowsValue(Element.GetNode(1)) || ShowsValue(Element.GetNode(2));
+}
+
 std::unique_ptr<TListSurfaceElement> TListElementSurface::GetValueElements() const {
   auto set = std::make_unique<TListSurfaceElement>();
   for (int i = 0; i < Count(); ++i) {
     auto* element = static_cast<TElementSurface*>(Items(i));
-    if (ShowsValue(element->GetNode(0)) || ShowsValue(element->GetNode(1)) || ShowsValue(element->GetNode(2)))
-      set->Add(element);
+    if (IsValueElement(*element)) set->Add(element);
   }
   return set;
 }

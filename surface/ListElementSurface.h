@@ -28,6 +28,7 @@
 #include "geometry/IBoundary.h"
 #include "geometry/ListNode3D.h"
 #include "surface/ElementSurface.h"
+#include "surface/FillData.h"
 #include "surface/ListEdge2D.h"
 #include "surface/ListElement.h"
 #include "surface/ListSurfaceElement.h"
@@ -202,6 +203,9 @@ class TListElementSurface : public TListElement {
   double Elevation(const TCoOrd& CoOrd) const;
   // Each node of Nodes inside the TIN takes the surface elevation there.
   void SetNodeElevations(TListNode3D& Nodes) const;
+  // Whether the triangle has a node whose shown value differs from its
+  // elevation by more than 0.01.
+  static bool IsValueElement(const TElementSurface& Element);
   double MinElevation() const { return MinElevation(GetBaseData()); }
   double MinElevation(const TElement2D* StartElement) const;
   double MaxElevation() const;
@@ -215,6 +219,36 @@ class TListElementSurface : public TListElement {
   double AreaFromNodeList() const;
   // The point index is dropped; the next question builds it again.
   void LocatorReset() const;
+
+  // --- Contours, values, volumes
+
+  // The joined contours at every multiple of Interval between the lowest and
+  // highest node (of the value triangles only, unless ValueIndex is -1);
+  // empty without triangles or for an interval that is not positive.
+  std::unique_ptr<TListPolyLine> GetContourLines(int ValueIndexElev, int ValueIndex, double Interval) const;
+  // Every triangle's segments at the paint options' contour settings, in
+  // list order (value triangles left out for a value index of 0 and up).
+  std::vector<TContourLine> GetContours(int ValIndex);
+  // Index 0 the minor, index 1 the major segments' vertex coordinates.
+  std::vector<std::vector<float>> glGetContourVBO(int ValIndex);
+  std::vector<TSegmentCoOrds> GetElevationEdges(int ValIndex, double Elevation) const;
+  std::vector<TSegmentCoOrds> GetElevationOpenEdges(double Elevation, const TElevationValid& ElevationValid) const;
+  // NaN outside the TIN.
+  double Value(int ValueIndex, const TCoOrd& CoOrd) const;
+  void SetNodeValues(TNode3D* Node) const;
+  // Each node inside the TIN takes the plane elevation where it lies: always
+  // (mtAll), only higher (mtGreater) or only lower (mtLess).
+  void SetNodeElevations(TMergeType MergeType, std::span<TNode3D* const> Nodes) const;
+  std::vector<TPlane> GetPlaneArray() const;
+  // Cut and fill of this TIN (the model) over BaseElements, one record per
+  // elevation; empty after a cancel.
+  std::vector<std::unique_ptr<TFillData>> TINVolume(std::span<const double> Elevations,
+                                                    const TListElementSurface& BaseElements,
+                                                    const IUpdateUIPtr& UpdateUI) const;
+  std::unique_ptr<TFillData> GetPlaneFillVolume(double Elevation) const;
+  double ValueVolume(int Index) const;
+  double ValueCutVolume(int Index) const;
+  double ValueFillVolume(int Index) const;
 
   bool UpdateBoundaryEdgeList = true;
   std::unique_ptr<TTwoDEdgeList> BoundaryEdgeList;

@@ -597,3 +597,161 @@ TEST(SurfaceNodes, MergingCullingAndAnnouncedRemovals) {
   EXPECT_EQ(tin.Nodes.GetNode(0)->RunState, rsNone);
   EXPECT_THROW(tin.Nodes.GetNodeSurface(1), std::out_of_range);
 }
+
+namespace {
+
+// Nodes on rings of radius 0 .. Rings around the origin (Angles per ring),
+// z = Height(r), triangulated by the kernel.
+template <class THeight>
+void Cone(TTin& Tin, int Rings, int Angles, THeight Height) {
+  std::vector<TCoOrd> nodes = {{0, 0, Height(0.0)}};
+  for (int k = 1; k <= Rings; ++k)
+    for (int a = 0; a < Angles; ++a) {
+      const double t = 2 * M_PI * a / Angles;
+      nodes.push_back({k * std::cos(t), k * std::sin(t), Height(static_cast<double>(k))});
+    }
+  const TDelaunayResult mesh = Triangulate(nodes);
+  for (const TCoOrd& p : nodes) Tin.Node(p);
+  for (const TTinTriangle& t : mesh.Mesh.Triangles) Tin.Triangle(t.Nodes[0], t.Nodes[1], t.Nodes[2]);
+}
+
+}  // namespace
+
+TEST(TinContours, PlanesGiveStraightLinesConesGiveCircles) {
+  TTin plane;
+  plane.Grid(10, 10, 1, {0, 0, 0}, [](double x, double y) { return 100.2 + 0.3 * x + 0.2 * y; });
+  const auto lines = plane.Elements->GetContourLines(-1, -1, 1);
+  ASSERT_EQ(lines->Count(), 5);  // 101 .. 105
+  for (int i = 0; i < lines->Count(); ++i) {
+    const TPolyLine& line = *(*lines)[i];
+    ASSERT_GE(line.Count(), 2);
+    const TCoOrd a = line[0], b = line[line.Count() - 1];
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    for (const TCoOrd& p : line) {
+      EXPECT_NEAR(p.z, 101 + i, 1e-4);
+      EXPECT_NEAR(((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x)) / length, 0, 1e-4);
+    }
+  }
+  EXPECT_EQ(plane.Elements->GetContourLines(-1, 0, 1)->Count(), 0);  // no value triangles
+  EXPECT_EQ(plane.Elements->GetContourLines(-1, -1, 0)->Count(), 0);
+  TTin none;
+  EXPECT_EQ(none.Elements->GetContourLines(-1, -1, 1)->Count(), 0);
+
+  // Lowest nodes on a multiple of the interval get their level: the bottom
+  // edge is the contour at 3.
+  TTin exact;
+  exact.Grid(2, 2, 1, {0, 0, 0}, [](double, double y) { return 3 + 0.5 * y; });
+  const auto levels = exact.Elements->GetContourLines(-1, -1, 0.5);
+  ASSERT_EQ(levels->Count(), 3);
+  EXPECT_EQ((*levels)[0]->Count(), 3);
+  EXPECT_EQ((*(*levels)[0])[0].z, 3);
+
+  // A hill whose levels lie between the rings: closed rings, radius 10.5 - z
+  // within the chords' sag.
+  TTin hill;
+  Cone(hill, 10, 48, [](double r) { return 10.5 - r; });
+  const auto rings = hill.Elements->GetContourLines(-1, -1, 1);
+  ASSERT_EQ(rings->Count(), 10);
+  for (int i = 0; i < rings->Count(); ++i) {
+    const TPolyLine& ring = *(*rings)[i];
+    const TCoOrd first = ring[0], last = ring[ring.Count() - 1];
+    EXPECT_EQ(first.x, last.x);
+    EXPECT_EQ(first.y, last.y);
+    const double radius = 10.5 - first.z;
+    for (const TCoOrd& p : ring) EXPECT_NEAR(std::hypot(p.x, p.y), radius, 0.01 * radius) << i;
+  }
+}
+
+TEST(TinVolumes, PrismsWedgesPondsAndThePlainPairing) {
+  const double inf = std::numeric_limits<double>::infinity();
+  TTin top, bottom, slope;
+  top.Grid(5, 2, 2, {0, 0, 0}, [](double, double) { return 10.0; });
+  bottom.Grid(7, 3, 10.0 / 7, {0, 0, 0}, [](double, double) { return 2.0; });
+  // The bottom grid is 10 x 4.29: only the overlap of 10 x 4 counts.
+  const std::vector<double> levels = {inf, 6};
+  auto prism = top.Elements->TINVolume(levels, *bottom.Elements, nullptr);
+  ASSERT_EQ(prism.size(), 2u);
+  EXPECT_NEAR(prism[0]->Fill.Volume, 8 * 40, 1e-6);
+  EXPECT_NEAR(prism[0]->Fill.AreaPlan, 40, 1e-6);
+  EXPECT_NEAR(prism[0]->Cut.Volume, 0, 1e-9);
+  EXPECT_NEAR(prism[1]->Fill.Volume, 4 * 40, 1e-6);
+  EXPECT_TRUE(top.Elements->TINVolume({}, *bottom.Elements, nullptr).empty());
+
+  // Crossing planes: a wedge of fill and one of cut.
+  slope.Grid(5, 2, 2, {0, 0, 0}, [](double x, double) { return x; });
+  TTin flat;
+  flat.Grid(3, 3, 4, {-1, -1, 0}, [](double, double) { return 5.0; });
+  auto wedges = slope.Elements->TINVolume(std::vector<double>{inf}, *flat.Elements, nullptr);
+  EXPECT_NEAR(wedges[0]->Fill.Volume, 50, 1e-4);
+  EXPECT_NEAR(wedges[0]->Cut.Volume, -50, 1e-4);
+
+  TTin away;
+  away.Grid(1, 1, 1, {100, 100, 0}, [](double, double) { return 0.0; });
+  auto apart = top.Elements->TINVolume(std::vector<double>{inf}, *away.Elements, nullptr);
+  ASSERT_EQ(apart.size(), 1u);
+  EXPECT_EQ(apart[0]->Fill.Volume, 0);
+  EXPECT_EQ(apart[0]->Cut.AreaPlan, 0);
+
+  // A conical pond filled to its rim: pi r^2 h / 3, less the rings' facets.
+  TTin pond;
+  Cone(pond, 10, 96, [](double r) { return r; });
+  const std::unique_ptr<TFillData> water = pond.Elements->GetPlaneFillVolume(10);
+  EXPECT_NEAR(water->Fill.Volume, M_PI * 100 * 10 / 3, 0.01 * M_PI * 1000 / 3);
+
+  // Random TINs: the same sums as pairing every triangle with every base
+  // triangle whose box meets its box.
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const auto randomTin = [&](TTin& tin, double zBase) {
+    std::vector<TCoOrd> nodes(150);
+    for (TCoOrd& p : nodes) p = {100 * unit(random), 100 * unit(random), zBase + 10 * unit(random)};
+    const TDelaunayResult mesh = Triangulate(nodes);
+    for (const TCoOrd& p : nodes) tin.Node(p);
+    for (const TTinTriangle& t : mesh.Mesh.Triangles) tin.Triangle(t.Nodes[0], t.Nodes[1], t.Nodes[2]);
+  };
+  TTin model, base;
+  randomTin(model, 5);
+  randomTin(base, 0);
+  const std::vector<double> heights = {inf, 8, 12};
+  const auto ui = std::make_shared<TRecordingUpdateUI>();
+  const auto fast = model.Elements->TINVolume(heights, *base.Elements, ui);
+  EXPECT_EQ(ui->Initialised, QStringList{"Calculating TIN Volume..."});
+  EXPECT_EQ(ui->Finalised, 1);
+  std::vector<TFillData> plain(heights.size());
+  const auto candidates = base.Elements->ElementsLimits(model.Elements->Limits());
+  for (int t = 0; t < model.Elements->Count(); ++t) {
+    const TElementSurface* m = model.Elements->GetElement(t);
+    for (const TElementSurface* b : candidates) {
+      if (!(b->Limits.Maximum.x >= m->Limits.Minimum.x && m->Limits.Maximum.x >= b->Limits.Minimum.x &&
+            b->Limits.Maximum.y >= m->Limits.Minimum.y && m->Limits.Maximum.y >= b->Limits.Minimum.y))
+        continue;
+      const auto pair = m->CutFill(heights, *b);
+      for (std::size_t i = 0; i < pair.size(); ++i) {
+        for (auto [sum, part] : {std::pair{&plain[i].Cut, &pair[i].Cut}, std::pair{&plain[i].Fill, &pair[i].Fill}}) {
+          sum->AreaSlopeBase += part->AreaSlopeBase;
+          sum->AreaSlopeModel += part->AreaSlopeModel;
+          sum->AreaPlan += part->AreaPlan;
+          sum->Volume += part->Volume;
+        }
+      }
+    }
+  }
+  for (std::size_t i = 0; i < heights.size(); ++i) {
+    EXPECT_EQ(fast[i]->Fill.Volume, plain[i].Fill.Volume) << i;
+    EXPECT_EQ(fast[i]->Cut.Volume, plain[i].Cut.Volume) << i;
+    EXPECT_EQ(fast[i]->Fill.AreaSlopeModel, plain[i].Fill.AreaSlopeModel) << i;
+    EXPECT_EQ(fast[i]->Cut.AreaPlan, plain[i].Cut.AreaPlan) << i;
+  }
+  EXPECT_GT(fast[0]->Fill.Volume, 0);
+
+  // Node elevations by merge type.
+  TListNode3D probes;
+  for (TCoOrd p : {TCoOrd{1, 1, 5}, TCoOrd{3, 1, 1}, TCoOrd{-5, 0, 7}}) probes.AddData(p);
+  std::vector<TNode3D*> nodes = {probes.GetNode(0), probes.GetNode(1), probes.GetNode(2)};
+  slope.Elements->SetNodeElevations(mtGreater, nodes);
+  EXPECT_EQ(probes.GetNode(0)->CoOrd.z, 5);
+  EXPECT_EQ(probes.GetNode(1)->CoOrd.z, 3);
+  slope.Elements->SetNodeElevations(mtAll, nodes);
+  EXPECT_EQ(probes.GetNode(0)->CoOrd.z, 1);
+  EXPECT_EQ(probes.GetNode(2)->CoOrd.z, 7);
+}
