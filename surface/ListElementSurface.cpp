@@ -159,12 +159,14 @@ void TListElementSurface::RemoveList(TElementSurface*& BaseElement, const std::v
   for (TElementSurface* element : ElementList) DeleteIndexAndFree(IndexOfElement(element));
 }
 
+// A triangle with a missing corner (a stored one naming no node) has no
+// edges to toggle.
 void TListElementSurface::AddBoundaryEdges(const TElementSurface* Element) {
-  if (Element && BoundaryEdgeList) BoundaryEdgeList->AddElement(*Element);
+  if (Element && BoundaryEdgeList && Element->Valid()) BoundaryEdgeList->AddElement(*Element);
 }
 
 void TListElementSurface::ToggleBoundaryEdges(const TElementSurface* Element) {
-  if (UpdateBoundaryEdgeList && BoundaryEdgeList && Element) BoundaryEdgeList->AddElement(*Element);
+  if (UpdateBoundaryEdgeList && BoundaryEdgeList && Element && Element->Valid()) BoundaryEdgeList->AddElement(*Element);
 }
 
 // --- Node links and geometry upkeep
