@@ -42,6 +42,7 @@ TListElementSurface::TListElementSurface(TListNode3D* ANodes) : TListElement(ANo
 }
 
 TListElementSurface::~TListElementSurface() {
+  Buffers.clear();
   BoundaryEdgeList.reset();
   // The triangles unlink themselves from the nodes as they go.
   TListData::RemoveAll(nullptr);
@@ -193,7 +194,7 @@ void TListElementSurface::CoOrdsChanged() {
   LocatorReset();
   ParallelFor(0, Count(), [this](int64_t i) { Element(static_cast<int>(i))->SetLimits(); });
   SetCircumCircles();
-  if (GraphicsInitialised()) glSetData();
+  if (GraphicsInitialised()) glSetData();  // contours with the rest
 }
 
 bool TListElementSurface::SwapDiagonal(TTwoDEdge* Edge) {

@@ -27,6 +27,7 @@
 #include "geometry/DataNavigate.h"
 #include "geometry/IBoundary.h"
 #include "geometry/ListNode3D.h"
+#include "render/GLBOShape.h"
 #include "surface/ElementSurface.h"
 #include "surface/FillData.h"
 #include "surface/ListEdge2D.h"
@@ -78,7 +79,42 @@ class TListElementSurface : public TListElement {
   std::unique_ptr<TListData> NewList() const override;
   std::unique_ptr<TData> NewData() override;
   QString Descriptor() const override { return QStringLiteral("Elements"); }
-  void glSetData() override { TListElement::glSetData(); }
+
+  // --- Drawing (buffer 0 the shown value set, buffer 1 the elevations)
+
+  void glBuffersCreate() override;
+  void glBuffersDestroy() override;
+  void SetShader() override;
+  // Each buffer refilled for its value index, when the graphics exist.
+  void glSetData() override;
+  void glSetDataValIndex(int ValIndex);
+  // Three node data indices per triangle, in list order.
+  std::vector<uint32_t> GLNodeIndices() const;
+  // The contour buffers of the shown value set refilled.
+  void GenerateContours();
+  void Render(const TGLUniforms& Uniforms) override;
+  void RenderBuffer(TGLBOSurface& Buffer);
+  void RenderFill(TGLBOSurface& Buffer);
+  void RenderBorder(TGLBOSurface& Buffer);
+  void RenderContours(TGLBOSurface& Buffer);
+  virtual void SetPolygonOffset();
+  // The node list's elevation range with the default shading colours.
+  virtual void AutoShade();
+  virtual TColor GetNodeColour(const TNode3D& Node, const std::vector<const TIntervalShading*>& Shadings);
+  // 1 - Transparency / 100 for the elevations; value surfaces are opaque.
+  float GetOpacity(int ValueIndex);
+  int ValueIndex() { return ElementOptions()->ValueIndex(); }
+  // Back to the elevations (-1), buffer 0 is marked -100 so that its next
+  // fill empties it.
+  void SetValueIndex(int Value);
+  float Transparency() { return ElementOptions()->Transparency; }
+  void SetTransparency(float Value) { ElementOptions()->Transparency = Value; }
+  bool AutoGenerateGLData() { return ElementOptions()->AutoGenerateGLData; }
+  void SetAutoGenerateGLData(bool Value) { ElementOptions()->AutoGenerateGLData = Value; }
+  TGLBOSurface* GetBuffer(int ValIndex) const;
+
+  std::vector<std::unique_ptr<TGLBOSurface>> Buffers;
+  IShader* ShaderCoOrd = nullptr;
 
   TElementSurface* GetElement(int Index) const;
   TElementSurface* GetActive() const;
