@@ -93,6 +93,7 @@ class TSurface3D : public ISurface3D {
   std::vector<const void*> GetObjects() const override {
     return {static_cast<const ISurface3D*>(this), static_cast<const TListData*>(FNodes), static_cast<const TListData*>(FElements)};
   }
+  void AutoShade() { FElements->AutoShade(); }
   void glSetData() override {
     FNodes->glSetData();
     FElements->glSetData();
@@ -121,7 +122,7 @@ class TSurface3D : public ISurface3D {
   }
   TListElementSurface* GetElements() const override { return FElements; }
   TListNode3D* GetNodes() const override { return FNodes; }
-  int GetValueIndex() const override { return FElements->ElementOptions()->ValueIndex(); }
+  int GetValueIndex() const override { return FElements->ValueIndex(); }
   bool HasElements() const override { return FElements && FElements->Count() > 0; }
   bool HasNodes() const override { return FNodes && FNodes->Count() > 0; }
   TInElement InArea(const TCoOrd& CoOrd) const override { return FElements->InArea(CoOrd); }
@@ -138,7 +139,7 @@ class TSurface3D : public ISurface3D {
   }
   void SetValueIndex(int Value) override {
     FNodes->SetValueIndex(Value);
-    FElements->ElementOptions()->SetValueIndex(Value);
+    FElements->SetValueIndex(Value);
   }
   std::vector<TListData*> UndoRedoItems() const override { return {FNodes, FElements}; }
 

@@ -92,6 +92,14 @@ TEST_F(TinRenderTest, ElevationShadingBordersAndContours) {
 TEST_F(TinRenderTest, OpacityValueBuffersAndNodeColours) {
   MakeSurface();
   TListElementSurface& list = *Surface.Elements();
+  // Shading over the nodes' elevation range, the nodes' shading with it.
+  list.ElementOptions()->SetShading({0, 1}, {clBlue, clRed});
+  Surface.AutoShade();
+  const std::vector<float> range = Surface.Nodes()->ShadingElevations();
+  EXPECT_EQ(list.ElementOptions()->IntervalData->MinValue(), range.front());
+  EXPECT_EQ(list.ElementOptions()->IntervalData->MaxValue(), range.back());
+  EXPECT_LE(range.front(), -5);
+  EXPECT_EQ(Surface.Nodes()->GetIntervalData(-1), list.ElementOptions()->IntervalData.get());
   list.SetTransparency(25);
   EXPECT_FLOAT_EQ(list.GetOpacity(-1), 0.75f);
   EXPECT_FLOAT_EQ(list.GetOpacity(2), 1);
@@ -111,5 +119,27 @@ TEST_F(TinRenderTest, OpacityValueBuffersAndNodeColours) {
   difference.SetShading({-1, 1}, {clLime, clYellow});
   // A node showing its elevation has no difference: the first shading.
   EXPECT_EQ(list.GetNodeColour(node, {&elevation, &difference}), elevation.InterpolateColour(-5));
+  EXPECT_EQ(GLErrors(), QString());
+}
+
+TEST_F(TinRenderTest, ValueShading) {
+  MakeSurface();
+  TListNode3D& nodes = *Surface.Nodes();
+  nodes.ValueArray->Add(QStringLiteral("Depth"), ValueArray::vtNone);
+  // The value runs against the elevation: high on the left.
+  for (int i = 0; i < nodes.Count(); ++i) {
+    TNode3D* node = nodes.GetNode(i);
+    nodes.SetValueArray(node);
+    node->SetValue(0, static_cast<float>(-node->CoOrd.z));
+  }
+  Surface.Elements()->ElementOptions()->Options = {epFill, epFillValue};
+  Surface.SetValueIndex(0);
+  TListElementSurface& list = *Surface.Elements();
+  ASSERT_EQ(list.Buffers[0]->ValueIndex, 0);
+  EXPECT_EQ(list.Buffers[0]->EBOCount, 3 * 64);
+  Draw();
+  SaveImage(QStringLiteral("tin-value"));
+  const uint32_t left = RGB(8, 60);
+  EXPECT_GT(Channel(left, 0), 2 * Channel(left, 2) + 20) << std::hex << left;
   EXPECT_EQ(GLErrors(), QString());
 }
