@@ -241,6 +241,29 @@ TEST(TriangleList, StoredBlockLayoutAndVersionGates) {
     EXPECT_DOUBLE_EQ(copy.Elements->Elevation({0.25, 0.25, 0}), 1.75);
   }
 
+  // A record of two corners is no triangle and an edge of three is no
+  // edge: both dropped on reading.
+  {
+    const std::vector<uint8_t> old = WriteList(tin, TFileVersion::Create(1, 3));
+    std::vector<uint8_t> bytes = {1};
+    for (auto r : {Int32Bytes({2}), Int32Bytes({2, 1, 2}), Int32Bytes({3, 1, 2, 3})}) bytes.insert(bytes.end(), r.begin(), r.end());
+    bytes.insert(bytes.end(), old.begin() + 1 + 4 + 16, old.end());
+    TMemoryStream stream(bytes);
+    TTin copy;
+    for (TCoOrd p : {TCoOrd{0, 0, 1}, TCoOrd{1, 0, 2}, TCoOrd{0, 1, 3}}) copy.Node(p);
+    copy.Elements->StreamData(rwRead, TFileVersion::Create(1, 3), stream, &copy.Nodes, nullptr);
+    EXPECT_EQ(copy.Elements->Count(), 1);
+    EXPECT_EQ(copy.Nodes.GetNode(0)->Elements.size(), 1u);
+
+    TMemoryStream edgeStream;
+    for (auto r : {std::vector<uint8_t>{1}, Int32Bytes({2}), Int32Bytes({3, 1, 2, 3}), Int32Bytes({2, 2, 3})})
+      edgeStream.Write(r.data(), static_cast<int64_t>(r.size()));
+    edgeStream.SetPosition(0);
+    TTwoDEdgeList edges(true, eoAntiClockwise, &copy.Nodes);
+    edges.TListElement::StreamData(rwRead, TFileVersion::Create(1, 27), edgeStream, &copy.Nodes, nullptr);
+    EXPECT_EQ(edges.Count(), 1);
+  }
+
   // A stream that ends before the announced triangles.
   TMemoryStream shortStream;
   for (auto r : {Int32Bytes({3}), Int32Bytes({3, 1, 2, 3})}) shortStream.Write(r.data(), static_cast<int64_t>(r.size()));
