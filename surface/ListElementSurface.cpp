@@ -139,6 +139,17 @@ void TListElementSurface::DisposeMarkedElements(const TArrayBoolean& Marked) {
   GenerateBoundary();
 }
 
+void TListElementSurface::DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo, const TArrayBoolean& MarkedData) {
+  LocatorReset();
+  TListElement::DisposeMarkedData(UndoList, UndoRedo, MarkedData);
+  if (!UndoList) GenerateBoundary();
+}
+
+void TListElementSurface::Sort(const TDataComparer& AComparer) {
+  LocatorReset();
+  TListElement::Sort(AComparer);
+}
+
 void TListElementSurface::DisposeElevStatus(TElevStatus ElevStatus, double Elevation) {
   DisposeData([this, ElevStatus, Elevation](int i) { return Element(i)->ElevStatus(Elevation) == ElevStatus; });
 }
@@ -729,6 +740,11 @@ void TListNodeSurface::RemoveAll(const TIndexValid& Valid) {
     for (int i = 0; i < Count(); ++i)
       if (!Valid || Valid(i)) onDelete(Items(i));
   TListNode3D::RemoveAll(Valid);
+}
+
+void TListNodeSurface::DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo, const TArrayBoolean& MarkedData) {
+  if (Elements) Elements->LocatorReset();
+  TListNode3D::DisposeMarkedData(UndoList, UndoRedo, MarkedData);
 }
 
 void TListNodeSurface::ClearRunState() {

@@ -143,6 +143,11 @@ class TListElementSurface : public TListElement {
   // boundary.
   void DisposeChecked(const TArrayBoolean& DataChecked) override;
   void DisposeMarkedElements(const TArrayBoolean& Marked);
+  // With an undo list each triangle goes through Delete; without one they
+  // are freed at once and the boundary is rebuilt.
+  void DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo, const TArrayBoolean& MarkedData) override;
+  // New order, new indices: the point index goes.
+  void Sort(const TDataComparer& AComparer) override;
   void DisposeElevStatus(TElevStatus ElevStatus, double Elevation);
   // Frees the triangles Valid picks (every one without Valid); the boundary
   // is regenerated from what is left.
@@ -324,6 +329,7 @@ class TListNodeSurface : public TListNode3D {
   void DisposeChecked(const TArrayBoolean& DataChecked) override;
   // Announces every node it frees.
   void RemoveAll(const TIndexValid& Valid) override;
+  void DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo, const TArrayBoolean& MarkedData) override;
 
   void ClearRunState();
   void ResetPreRunElevations();

@@ -106,13 +106,22 @@ TEST(TriangleList, BoundaryFollowsEveryEdit) {
   for (int i = 0; i < grid.Nodes.Count(); ++i) links += static_cast<int>(grid.Nodes.GetNode(i)->Elements.size());
   EXPECT_EQ(links, 27);
 
+  // Freed in one pass (no undo): boundary and point index follow.
+  ASSERT_NE(grid.Elements->GetElementCoOrd({1.2, 0.7, 0}), nullptr);
+  TArrayBoolean marks(9, 0);
+  marks[2] = 1;
+  grid.Elements->DisposeMarkedData(nullptr, nullptr, marks);
+  EXPECT_EQ(grid.Elements->Count(), 8);
+  EXPECT_EQ(grid.Elements->GetElementCoOrd({1.2, 0.7, 0}), nullptr);
+  EXPECT_EQ(Edges(*grid.Elements->BoundaryEdgeList), Edges(*grid.Elements->GenerateBoundaryEdges()));
+
   // RemoveList moves the walker past the removed triangles.
   TElementSurface* walker = grid.Elements->GetElement(2);
   const std::vector<TElementSurface*> removed = {grid.Elements->GetElement(2), grid.Elements->GetElement(3)};
   TElementSurface* after = grid.Elements->GetElement(4);
   grid.Elements->RemoveList(walker, removed);
   EXPECT_EQ(walker, after);
-  EXPECT_EQ(grid.Elements->Count(), 7);
+  EXPECT_EQ(grid.Elements->Count(), 6);
 }
 
 TEST(TriangleList, UndoOfNodeTrianglesAndAddedTriangle) {
