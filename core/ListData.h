@@ -300,6 +300,7 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   std::function<void(TData*)> InitialiseChild;
   // Called with each item Delete or DisposeChecked takes out.
   void SetOnDelete(std::function<void(IData*)> Value) { FOnDelete = std::move(Value); }
+  const std::function<void(IData*)>& OnDelete() const { return FOnDelete; }
 
  protected:
   // Called with every item that enters the list: appended, inserted, merged,

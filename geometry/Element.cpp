@@ -174,7 +174,8 @@ void TElement::AssignTo(TListNode3D& Nodes, TElement& Element) const {
     const TNode3D* node = FNodes[static_cast<size_t>(i)];
     TNode3D* target = Nodes.GetNode(node->DataPos() - 1);
     Element.SetNode(i, target);
-    target->AddElement(&Element);
+    // Elements that link themselves in SetNode (triangles) are not linked twice.
+    if (!target->HasElement(&Element)) target->AddElement(&Element);
   }
   Element.SetLimits();
 }

@@ -23,6 +23,9 @@ class TElement1D : public TElement {
   // arrays are the caller's).
   TElement1D(TNode3D* Node1, TNode3D* Node2);
 
+  // Two nodes, both present (a stored record may give another count).
+  bool Valid() const override { return NodeCount() == 2 && TElement::Valid(); }
+
   // The start and end coordinates; (0, 0, 0) without slots.
   virtual TCoOrd StartPoint() const;
   virtual TCoOrd EndPoint() const;

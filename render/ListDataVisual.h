@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <utility>
 #include <mutex>
 #include <vector>
 
@@ -191,6 +192,12 @@ class TListDataVisual : public TListData,
  protected:
   // Hands the item the list's paint options.
   void DataEntered(TData* Data) override;
+  // Value becomes the list's options without reaching the items; answers
+  // the options it replaces.
+  std::unique_ptr<TRenderOptions> ReplacePaintOptions(std::unique_ptr<TRenderOptions> Value) {
+    FPaintOptionsMade = true;
+    return std::exchange(FPaintOptions, std::move(Value));
+  }
   // The active extension grid that shows column Col (counted over the
   // list's own columns first) and the column within it; nullptr when none.
   IListGridExtend* FindExtensionGrid(int Col, int& LocalCol) const;

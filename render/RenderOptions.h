@@ -167,7 +167,7 @@ class TRenderOptionsElement : public TRenderOptions {
   bool AutoGenerateGLData = true;
   TColor BackgroundColour = 0xFFFFFF;
   std::unique_ptr<TDataContour> ContourData;
-  std::unique_ptr<TIntervalShading> IntervalData;
+  std::shared_ptr<TIntervalShading> IntervalData;
   TElementDrawOptions Options{epClear, epContour, epFill, epContourValue, epFillValue};
   float Transparency = 0;
 
@@ -210,7 +210,7 @@ class TRenderOptionsNode : public TRenderOptions {
 
   bool FillArea = true;
   // Used by descendants; not made here.
-  std::unique_ptr<TIntervalShading> IntervalData;
+  std::shared_ptr<TIntervalShading> IntervalData;
   TPointPaintShape Shape = psPoint;
   int32_t Size = 0;
 

@@ -195,7 +195,13 @@ void TElementSurface::AssignTo(TListNode3D& Nodes, TElement& Element) const {
 
 void TElementSurface::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, TListNode3D* NodeList) {
   TElement2D::StreamData(Action, Version, Stream, NodeList);
-  if (Action == rwRead && Valid()) SetCircumCircle();
+  if (Action != rwRead) return;
+  // A stored record of other than three corners is no triangle: emptied, so
+  // that the list drops it with the records that lack a node.
+  if (NodeCount() != 3)
+    ClearNodes();
+  else if (Valid())
+    SetCircumCircle();
 }
 
 TElementSurface* TElementSurface::Next() const {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/SysUtils.h"
+#include "geometry/ListNode3DLine.h"
 #include "surface/ElementSurface.h"
 
 std::unique_ptr<TListData> TTwoDEdgeList::NewList() const {
@@ -54,6 +55,13 @@ TTwoDEdge* TTwoDEdgeList::Insert(IData* Data, TNode3D* Node1, TNode3D* Node2) {
 void TTwoDEdgeList::AddElement(const TElement& Element) {
   const int n = Element.NodeCount();
   for (int i = 0; i < n; ++i) Add(Element.GetNode(i), Element.GetNode(i == n - 1 ? 0 : i + 1), true);
+}
+
+void TTwoDEdgeList::AddLine(const TListNode3DLine* Line) {
+  if (!Line || Line->Count() <= 2) return;
+  const int n = Line->Count();
+  for (int i = 0; i + 1 < n; ++i) Add(Line->GetNode(i), Line->GetNode(i + 1), true);
+  if (Closed()) Add(Line->GetNode(n - 1), Line->GetNode(0), true);
 }
 
 std::unique_ptr<TTwoDEdgeList> TTwoDEdgeList::CopyEdgeList() {
@@ -308,4 +316,21 @@ std::unique_ptr<TListPolyLine> TListTwoDEdge::GeneratePolyLines() {
     }
   }
   return result;
+}
+
+void TListTwoDEdge::GenerateStrings(const std::function<TListNode3DLine*()>& CreateLine) {
+  while (!Items.empty()) {
+    TListNode3DLine* line = CreateLine();
+    const TTwoDEdge* e = Items.front();
+    line->AddEdge(*e);
+    Items.erase(Items.begin());
+    for (;;) {
+      const TNode3D* end = e->GetNode(1);
+      const auto next = std::find_if(Items.begin(), Items.end(), [end](const TTwoDEdge* c) { return c->GetNode(0) == end; });
+      if (next == Items.end()) break;
+      e = *next;
+      line->AddData(e->GetNode(1)->CoOrd);
+      Items.erase(next);
+    }
+  }
 }

@@ -6,6 +6,7 @@
 // references, owning them or not, that joins a bag of edges into polylines.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "surface/ListElement.h"
 
 class TElement2D;
+class TListNode3DLine;
 class TListTwoDEdge;
 
 class TTwoDEdgeList : public TEdgeList, public virtual IBoundary {
@@ -40,6 +42,9 @@ class TTwoDEdgeList : public TEdgeList, public virtual IBoundary {
   using TListElement::Insert;
   // The element's edges, toggled.
   void AddElement(const TElement& Element);
+  // The segments of a string of at least three nodes, toggled; its closing
+  // segment too when this list is closed by then.
+  void AddLine(const TListNode3DLine* Line);
   // A new list (the caller's) of the edges in chain order, toggled.
   std::unique_ptr<TTwoDEdgeList> CopyEdgeList();
   // Every loop reversed: the edges' nodes exchange and the order of the
@@ -112,6 +117,11 @@ class TListTwoDEdge {
   // The edges joined into polylines (singular edges dropped); the list ends
   // empty, the edges not freed. nullptr for an empty list.
   std::unique_ptr<TListPolyLine> GeneratePolyLines();
+  // The edges joined head to tail into node strings made by CreateLine (they
+  // belong to whoever CreateLine gives them to). A string grows forward only:
+  // an edge leading into its first node starts a string of its own. The list
+  // ends empty, the edges not freed.
+  void GenerateStrings(const std::function<TListNode3DLine*()>& CreateLine);
 
   bool OwnsData;
   std::vector<TTwoDEdge*> Items;

@@ -154,6 +154,19 @@ void TListElement::AssignTo(TListData& DataList) {
 
 std::unique_ptr<TRenderOptions> TListElement::CreatePaintOptions() { return TRenderOptions::Create<TRenderOptionsElement>(); }
 
+void TListElement::SetPaintOptions(std::unique_ptr<TRenderOptions> Value) {
+  if (!dynamic_cast<TRenderOptionsElement*>(Value.get())) {
+    TListDataVisual::SetPaintOptions(std::move(Value));
+    return;
+  }
+  if (Value.get() == PaintOptions()) {
+    (void)Value.release();  // the list's own object, handed in again
+    return;
+  }
+  if (std::unique_ptr<TRenderOptions> replaced = ReplacePaintOptions(std::move(Value)))
+    FReplacedOptions.push_back(std::move(replaced));
+}
+
 // --- Edge lists
 
 TEdgeList::TEdgeList(bool AClosed, TNodeOrientation AOrientation, TListNode3D* NodeList)

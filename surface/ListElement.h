@@ -58,12 +58,19 @@ class TListElement : public TListDataVisual {
 
   std::unique_ptr<TRenderOptions> CreatePaintOptions() override;
   QStringList FieldHeadings() const override { return {}; }
+  // Element options become the list's own at once and the elements keep the
+  // options they have (the replaced options live on with the list, since
+  // elements may still draw with them); other options take the base way.
+  void SetPaintOptions(std::unique_ptr<TRenderOptions> Value) override;
 
  protected:
   // The elements lacking a node, freed.
   void DeleteInvalid();
 
   TListNode3D* FNodes = nullptr;  // not owned
+
+ private:
+  std::vector<std::unique_ptr<TRenderOptions>> FReplacedOptions;
 };
 
 class TEdgeList : public TListElement {

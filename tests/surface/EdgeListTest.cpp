@@ -8,6 +8,7 @@
 #include "core/Exceptions.h"
 #include "core/Stream.h"
 #include "geometry/Edge.h"
+#include "geometry/ListNode3DLine.h"
 #include "surface/ListEdge2D.h"
 #include "surface/ListSurfaceElement.h"
 #include "surface/UndoSurfaceElementList.h"
@@ -225,6 +226,65 @@ TEST(ListTwoDEdge, ContainsPolylinesAndStrings) {
   t->AddIntesrectionEdges(cut, crossed);
   t->AddIntesrectionEdges(cut, crossed);
   EXPECT_EQ(crossed.Count(), 2);
+}
+
+TEST(ListTwoDEdge, StringsGrowForwardOnly) {
+  TTinPiece tin;
+  TNode3D* a = tin.Node({0, 0, 1});
+  TNode3D* b = tin.Node({1, 0, 2});
+  TNode3D* c = tin.Node({1, 1, 3});
+  TNode3D* d = tin.Node({0, 1, 4});
+  // B -> C is found after A -> B although a later entry; D -> A leads into
+  // the first string's head and so begins a string of its own.
+  TListTwoDEdge bag(true);
+  std::vector<std::unique_ptr<TTwoDEdge>> edges;
+  for (auto [s, e] : {std::pair{a, b}, std::pair{d, a}, std::pair{b, c}}) {
+    edges.push_back(std::make_unique<TTwoDEdge>(s, e));
+    bag.Add(edges.back().get());
+  }
+  std::vector<std::unique_ptr<TListNode3DLine>> strings;
+  bag.GenerateStrings([&strings] {
+    strings.push_back(std::make_unique<TListNode3DLine>());
+    return strings.back().get();
+  });
+  EXPECT_EQ(bag.Count(), 0);
+  ASSERT_EQ(strings.size(), 2u);
+  const std::vector<std::vector<double>> expected = {{1, 2, 3}, {4, 1}};
+  for (std::size_t i = 0; i < strings.size(); ++i) {
+    ASSERT_EQ(strings[i]->Count(), static_cast<int>(expected[i].size())) << i;
+    for (int k = 0; k < strings[i]->Count(); ++k) EXPECT_EQ(strings[i]->GetNode(k)->CoOrd.z, expected[i][k]) << i << k;
+  }
+  bag.OwnsData = false;
+}
+
+TEST(TwoDEdgeList, AddLineTogglesSegmentsAndClosesClosedLists) {
+  TListNode3D nodes;
+  TListNode3DLine line;
+  for (TCoOrd p : {TCoOrd{0, 0, 0}, TCoOrd{2, 0, 0}, TCoOrd{2, 2, 0}, TCoOrd{0, 2, 0}}) line.AddData(p);
+  TListNode3DLine two;
+  two.AddData({0, 0, 0});
+  two.AddData({1, 0, 0});
+  struct Case {
+    bool Closed;
+    int Edges;
+  };
+  for (const Case& c : {Case{false, 3}, Case{true, 4}}) {
+    TTwoDEdgeList list(c.Closed, eoAntiClockwise, &nodes);
+    list.AddLine(nullptr);
+    list.AddLine(&two);
+    EXPECT_EQ(list.Count(), 0);
+    list.AddLine(&line);
+    ASSERT_EQ(list.Count(), c.Edges);
+    EXPECT_EQ(list.Edge(0)->GetNode(0), line.GetNode(0));
+    EXPECT_EQ(list.Edge(c.Edges - 1)->GetNode(1), c.Closed ? line.GetNode(0) : line.GetNode(3));
+    if (c.Closed) {
+      EXPECT_EQ(list.PointInArea({1, 1, 0}), ieIn);
+    }
+    // The same string again cancels every segment (the closing one only
+    // while the list is still closed when the walk ends).
+    list.AddLine(&line);
+    EXPECT_EQ(list.Count(), c.Closed ? 1 : 0);
+  }
 }
 
 TEST(EdgeList, LimitsClosureNodesAndStoredBlock) {

@@ -1,0 +1,818 @@
+#include "surface/ListElementSurface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "core/Exceptions.h"
+#include "core/IntervalShading.h"
+#include "core/Parallel.h"
+#include "core/Stream.h"
+#include "core/UpdateUI.h"
+#include "exchange/GoogleEarthKML.h"
+#include "geometry/ListNode3DLine.h"
+#include "geometry/PolyLine.h"
+#include "surface/NodeSurface.h"
+#include "surface/SwapDiagonal.h"
+#include "surface/UndoSurfaceElementList.h"
+
+namespace ListElementSurfaceDetail {
+
+void CheckElementIndex(int64_t Index, int Count) {
+  if (Index < 0 || Index >= Count) throw std::out_of_range("Argument out of range: triangle index");
+}
+
+// The single-precision value of pi/60: the shape check's threshold.
+constexpr float MinimumElementAngle = 0.05235987901687622f;
+
+}  // namespace ListElementSurfaceDetail
+
+using namespace ListElementSurfaceDetail;
+
+// --- Construction
+
+TListElementSurface::TListElementSurface(TListNode3D* ANodes) : TListElement(ANodes) {
+  if (ANodes)
+    if (auto* nodeOptions = dynamic_cast<TRenderOptionsNode*>(ANodes->PaintOptions()))
+      nodeOptions->IntervalData = ElementOptions()->IntervalData;
+  CreateKMLStyles();
+  BoundaryEdgeList = std::make_unique<TTwoDEdgeList>(true, eoAntiClockwise, ANodes);
+}
+
+TListElementSurface::~TListElementSurface() {
+  Buffers.clear();
+  BoundaryEdgeList.reset();
+  // The triangles unlink themselves from the nodes as they go.
+  TListData::RemoveAll(nullptr);
+}
+
+void TListElementSurface::CreateKMLStyles() {
+  KMLElementStyle = std::make_unique<TKMLPolygonStyle>(amAbsolute, 0x808080, 0x00FFFF);
+  KMLBoundaryStyle = std::make_unique<TKMLPolygonStyle>(amClampToGround, 0x0000FF, 0x0000FF);
+  KMLContourStyle = std::make_unique<TKMLContoursStyle>(amClampToGround, 0x808080, 0x0000FF, 1.0, 10.0);
+}
+
+std::unique_ptr<TListData> TListElementSurface::NewList() const { return std::make_unique<TListElementSurface>(FNodes); }
+
+std::unique_ptr<TData> TListElementSurface::NewData() {
+  auto element = std::make_unique<TElementSurface>(FNodes);
+  element->SetPaintOptions(PaintOptions());
+  return element;
+}
+
+TElementSurface* TListElementSurface::GetElement(int Index) const {
+  CheckElementIndex(Index, Count());
+  return static_cast<TElementSurface*>(Items(Index));
+}
+
+TElementSurface* TListElementSurface::GetActive() const {
+  const int index = ActiveIndex();
+  if (index < 0 || index >= Count()) return nullptr;
+  auto* element = dynamic_cast<TElementSurface*>(Items(index));
+  if (!element) throw EVesk(QStringLiteral("Invalid class typecast: the active item is not a surface triangle."));
+  return element;
+}
+
+void TListElementSurface::SetActive(TElementSurface* Value) { SetActiveIndex(Value ? IndexOf(Value) : -1); }
+
+void TListElementSurface::Initialise() { ElementOptions()->IntervalData->Initialise(); }
+
+int TListElementSurface::IndexOfElement(const TElementSurface* Element) const {
+  const int index = IndexOf(Element);
+  CheckElementIndex(index, Count());
+  return index;
+}
+
+// --- Adding, deleting
+
+TElementSurface* TListElementSurface::Add(TNode3D* Node1, TNode3D* Node2, TNode3D* Node3) {
+  LocatorReset();
+  auto* element = static_cast<TElementSurface*>(TListData::Add());
+  element->SetNodes(Node1, Node2, Node3);
+  ToggleBoundaryEdges(element);
+  return element;
+}
+
+void TListElementSurface::Insert(int Index, IData* Data) {
+  LocatorReset();
+  TListElement::Insert(Index, Data);
+  auto* element = static_cast<TElementSurface*>(Items(Index));
+  element->AddToNodes();
+  AddBoundaryEdges(element);
+}
+
+void TListElementSurface::Delete(int64_t Index) {
+  CheckElementIndex(Index, Count());
+  LocatorReset();
+  auto* element = static_cast<TElementSurface*>(Items(static_cast<int>(Index)));
+  AddBoundaryEdges(element);
+  element->RemoveFromNodes();
+  TListElement::Delete(Index);
+}
+
+void TListElementSurface::DeleteIndexAndFree(int Index) {
+  CheckElementIndex(Index, Count());
+  LocatorReset();
+  ToggleBoundaryEdges(static_cast<TElementSurface*>(Items(Index)));
+  TListElement::DeleteIndexAndFree(Index);
+}
+
+void TListElementSurface::DeleteElements(const TListSurfaceElement& Elements) {
+  for (int i = 0; i < Elements.Count(); ++i) DeleteIndexAndFree(IndexOfElement(Elements[i]));
+}
+
+void TListElementSurface::DisposeChecked(const TArrayBoolean& DataChecked) {
+  LocatorReset();
+  BoundaryEdgeList.reset();
+  if (FNodes) FNodes->ClearElementConnections();
+  TListElement::DisposeChecked(DataChecked);
+  SetNodeConnections();
+  GenerateBoundary();
+}
+
+void TListElementSurface::DisposeMarkedElements(const TArrayBoolean& Marked) {
+  LocatorReset();
+  for (int i = std::min(Count(), static_cast<int>(Marked.size())) - 1; i >= 0; --i)
+    if (Marked[static_cast<std::size_t>(i)]) DeleteIndexAndFree(i);
+  GenerateBoundary();
+}
+
+void TListElementSurface::DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo, const TArrayBoolean& MarkedData) {
+  LocatorReset();
+  TListElement::DisposeMarkedData(UndoList, UndoRedo, MarkedData);
+  if (!UndoList) GenerateBoundary();
+}
+
+void TListElementSurface::Sort(const TDataComparer& AComparer) {
+  LocatorReset();
+  TListElement::Sort(AComparer);
+}
+
+void TListElementSurface::DisposeElevStatus(TElevStatus ElevStatus, double Elevation) {
+  DisposeData([this, ElevStatus, Elevation](int i) { return Element(i)->ElevStatus(Elevation) == ElevStatus; });
+}
+
+void TListElementSurface::RemoveAll(const TIndexValid& Valid) {
+  // Valid judges triangle indices; the boundary edges are not triangles, so
+  // the boundary is rebuilt from the triangles left instead of filtered.
+  LocatorReset();
+  const bool hadBoundary = BoundaryEdgeList != nullptr;
+  TListElement::RemoveAll(Valid);
+  if (hadBoundary) GenerateBoundary();
+}
+
+void TListElementSurface::RemoveList(TElementSurface*& BaseElement, const std::vector<TElementSurface*>& ElementList) {
+  const auto member = [&ElementList](const TElementSurface* e) {
+    return std::find(ElementList.begin(), ElementList.end(), e) != ElementList.end();
+  };
+  while (BaseElement && member(BaseElement)) BaseElement = BaseElement->Next();
+  for (TElementSurface* element : ElementList) DeleteIndexAndFree(IndexOfElement(element));
+}
+
+// A triangle with a missing corner (a stored one naming no node) has no
+// edges to toggle.
+void TListElementSurface::AddBoundaryEdges(const TElementSurface* Element) {
+  if (Element && BoundaryEdgeList && Element->Valid()) BoundaryEdgeList->AddElement(*Element);
+}
+
+void TListElementSurface::ToggleBoundaryEdges(const TElementSurface* Element) {
+  if (UpdateBoundaryEdgeList && BoundaryEdgeList && Element && Element->Valid()) BoundaryEdgeList->AddElement(*Element);
+}
+
+// --- Node links and geometry upkeep
+
+void TListElementSurface::SetNodeConnections() {
+  for (int i = 0; i < Count(); ++i) static_cast<TElementSurface*>(Items(i))->AddToNodes();
+}
+
+void TListElementSurface::ClearNodeConnections() {
+  if (FNodes) FNodes->ClearElementConnections();
+}
+
+void TListElementSurface::ResetNodeConnections() {
+  ClearNodeConnections();
+  SetNodeConnections();
+}
+
+void TListElementSurface::SetCircumCircles() {
+  LocatorReset();
+  ParallelFor(0, Count(), [this](int64_t i) { static_cast<TElementSurface*>(Items(static_cast<int>(i)))->SetCircumCircle(); });
+}
+
+void TListElementSurface::CoOrdsChanged() {
+  LocatorReset();
+  ParallelFor(0, Count(), [this](int64_t i) { Element(static_cast<int>(i))->SetLimits(); });
+  SetCircumCircles();
+  if (GraphicsInitialised()) glSetData();  // contours with the rest
+}
+
+bool TListElementSurface::SwapDiagonal(TTwoDEdge* Edge) {
+  LocatorReset();
+  TSwapDiagonal swap(Edge);
+  return swap.Swap();
+}
+
+// --- Undo
+
+std::shared_ptr<TUndoDataList> TListElementSurface::GetUndoDelete(int Index, const TOnUndo& OnUndo) {
+  TElementSurface* element = GetElement(Index);
+  return std::make_shared<TUndoSurfaceElementListDelete>(Index, element, this, OnUndo);
+}
+
+TUndoPtr TListElementSurface::GetUndoAddTriNodes(const std::array<TNode3D*, 3>& Nodes, const TOnUndo& OnUndo) {
+  TElementSurface* element = Add(Nodes[0], Nodes[1], Nodes[2]);
+  element->SetOrientation();
+  return std::make_shared<TUndoSurfaceElementListInsert>(Count() - 1, element, this, OnUndo);
+}
+
+// --- Stream
+
+void TListElementSurface::StreamKMLStyles(TModeRW Action, TFileVersion Version, TStream& Stream) {
+  if (Version < TFileVersion::Create(1, 19)) return;
+  KMLContourStyle->StreamData(Action, Version, Stream);
+  KMLBoundaryStyle->StreamData(Action, Version, Stream);
+  KMLElementStyle->StreamData(Action, Version, Stream);
+}
+
+void TListElementSurface::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, TListNode3D* NodeList,
+                                     const IUpdateUIPtr& UpdateUI) {
+  StreamKMLStyles(Action, Version, Stream);
+  const bool visibleByte = Version >= TFileVersion::Create(1, 2);
+  const bool edgeBlock = Version >= TFileVersion::Create(1, 4);
+  if (Action == rwWrite) {
+    DeleteInvalid();
+    if (visibleByte) Stream.WriteValue(GetVisible());
+    if (edgeBlock) {
+      if (!BoundaryEdgeList) GenerateBoundary();
+      BoundaryEdgeList->TListElement::StreamData(rwWrite, Version, Stream, NodeList, nullptr);
+    }
+    Stream.WriteValue(static_cast<int32_t>(Count()));
+    for (int i = 0; i < Count(); ++i) {
+      Element(i)->StreamData(rwWrite, Version, Stream, NodeList);
+      if (UpdateUI) UpdateUI->SetProgress(Stream.Position());
+    }
+    PaintOptions()->StreamData(rwWrite, Version, Stream);
+    return;
+  }
+  RemoveAll(nullptr);
+  if (visibleByte) SetVisible(Stream.ReadAs<bool>());
+  if (!BoundaryEdgeList) BoundaryEdgeList = std::make_unique<TTwoDEdgeList>(true, eoAntiClockwise, FNodes);
+  if (edgeBlock) BoundaryEdgeList->TListElement::StreamData(rwRead, Version, Stream, NodeList, nullptr);
+  try {
+    ReadData(Version, Stream, UpdateUI);
+  } catch (...) {
+    DeleteInvalid();
+    throw;
+  }
+  // The triangles linked themselves to their nodes as they read them.
+  DeleteInvalid();
+  SetLimits();
+  PaintOptions()->StreamData(rwRead, Version, Stream);
+  if (!edgeBlock) GenerateBoundary();
+  SetCircumCircles();
+}
+
+int TListElementSurface::ReadData(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
+  LocatorReset();
+  const int32_t count = Stream.ReadAs<int32_t>();
+  // Triangles are added one at a time; the boundary is not toggled while
+  // reading (the stored one, or a generated one, replaces it).
+  const bool update = UpdateBoundaryEdgeList;
+  UpdateBoundaryEdgeList = false;
+  try {
+    for (int32_t i = 0; i < count; ++i) {
+      if (Stream.Position() >= Stream.Size()) throw EReadError(QStringLiteral("Corrupt Data File"));
+      auto* element = static_cast<TElementSurface*>(TListData::Add());
+      element->StreamData(rwRead, Version, Stream, FNodes);
+      if (UpdateUI) UpdateUI->SetProgress(Stream.Position());
+    }
+  } catch (...) {
+    UpdateBoundaryEdgeList = update;
+    throw;
+  }
+  UpdateBoundaryEdgeList = update;
+  return count;
+}
+
+// --- Check
+
+TErrorElementShape TListElementSurface::GetErrorsShape(int ListIndex) const {
+  // The angles in parallel; the messages then in list order, so that a check
+  // reads the same from one run to the next.
+  std::vector<uint8_t> bad(static_cast<std::size_t>(Count()), 0);
+  ParallelFor(0, Count(), [this, &bad](int64_t i) {
+    bad[static_cast<std::size_t>(i)] = static_cast<TElement2D*>(Items(static_cast<int>(i)))->MinAngle() < MinimumElementAngle;
+  });
+  TErrorElementShape result;
+  for (int i = 0; i < Count(); ++i) {
+    if (!bad[static_cast<std::size_t>(i)]) continue;
+    const TElement* element = Element(i);
+    int positions[3];
+    for (int k = 0; k < 3; ++k) positions[k] = FNodes ? FNodes->IndexOf(element->GetNode(k)) : -1;
+    result.Add(QStringLiteral("Invalid Element Shape - Nodes: %1, %2, %3").arg(positions[0] + 1).arg(positions[1] + 1).arg(positions[2] + 1),
+               TDataNavigate(positions[0], ListIndex, 100));
+  }
+  return result;
+}
+
+int TListElementSurface::Verify(TSetSurfaceVerifyScope Options, int ListIndex, TVerifyNode& TreeNode) {
+  TVerifyNode& node = TreeNode.AddChild(QStringLiteral("Elements"));
+  int result = VerifyImageValid;
+  if (Count() == 0) {
+    TVerifyNode& empty = node.AddChild(QStringLiteral("No Elements are defined"));
+    empty.SetImages(VerifyImageError);
+    empty.Data = std::make_shared<TDataNavigate>(-1, ListIndex, 100);
+    result = VerifyImageError;
+  }
+  if (Options.Contains(svsElementShape)) {
+    const TErrorElementShape errors = GetErrorsShape(ListIndex);
+    for (int i = 0; i < errors.Count(); ++i) {
+      TVerifyNode& child = node.AddChild(errors.Error[static_cast<std::size_t>(i)]);
+      child.SetImages(VerifyImageError);
+      child.Data = std::make_shared<TDataNavigate>(errors.Navigate[static_cast<std::size_t>(i)]);
+    }
+    if (errors.Count() > 0) result = VerifyImageError;
+  }
+  node.SetImages(result);
+  return result;
+}
+
+// --- Flags and processing status
+
+void TListElementSurface::InitialiseFlags(int FlagCount, bool FlagValue) {
+  ParallelFor(0, Count(), [this, FlagCount, FlagValue](int64_t i) {
+    static_cast<TElementSurface*>(Items(static_cast<int>(i)))->InitialiseFlags(FlagCount, FlagValue);
+  });
+}
+
+void TListElementSurface::FinaliseFlags() {
+  for (int i = 0; i < Count(); ++i) static_cast<TElementSurface*>(Items(i))->Flag.clear();
+}
+
+void TListElementSurface::SetFlagValue(int FlagIndex, bool Value) {
+  for (int i = 0; i < Count(); ++i) static_cast<TElementSurface*>(Items(i))->SetFlagVal(FlagIndex, Value);
+}
+
+std::unique_ptr<TListSurfaceElement> TListElementSurface::GetElementsFlagSet(int Index) const {
+  auto set = std::make_unique<TListSurfaceElement>();
+  for (int i = 0; i < Count(); ++i) {
+    auto* element = static_cast<TElementSurface*>(Items(i));
+    if (element->GetFlagVal(Index)) set->Add(element);
+  }
+  return set;
+}
+
+void TListElementSurface::InitialiseElementStatus() {
+  for (int i = 0; i < Count(); ++i) {
+    auto* element = static_cast<TElementSurface*>(Items(i));
+    if (!element->ElementStatus) element->ElementStatus = std::make_unique<TElementStatus>();
+  }
+}
+
+void TListElementSurface::FinaliseElementStatus() {
+  for (int i = 0; i < Count(); ++i) static_cast<TElementSurface*>(Items(i))->ElementStatus.reset();
+}
+
+void TListElementSurface::ClearElementStatus() {
+  for (int i = 0; i < Count(); ++i) static_cast<TElementSurface*>(Items(i))->ElementStatus->Clear();
+}
+
+void TListElementSurface::ClearElementStatusData() {
+  for (int i = 0; i < Count(); ++i) static_cast<TElementSurface*>(Items(i))->ElementStatus->ClearData(nullptr);
+}
+
+void TListElementSurface::ClearProcessedData() {
+  for (int i = 0; i < Count(); ++i) {
+    TElementStatus* status = static_cast<TElementSurface*>(Items(i))->ElementStatus.get();
+    if (status->ProcessedType == ptData) status->ClearProcessedData();
+  }
+}
+
+// --- Boundary
+
+std::unique_ptr<TTwoDEdgeList> TListElementSurface::GenerateBoundaryEdges() const {
+  auto edges = std::make_unique<TTwoDEdgeList>(true, eoAntiClockwise, FNodes);
+  for (int i = 0; i < Count(); ++i) {
+    const auto* element = static_cast<const TElementSurface*>(Items(i));
+    for (int k = 0; k < 3; ++k) {
+      TNode3D* a = element->GetNode(k);
+      TNode3D* b = element->GetNode(k == 2 ? 0 : k + 1);
+      if (element->IsBoundaryEdge(a, b)) edges->Add(a, b, false);
+    }
+  }
+  edges->SetClosed(edges->Count() > 0);
+  return edges;
+}
+
+void TListElementSurface::GenerateBoundary() { BoundaryEdgeList = GenerateBoundaryEdges(); }
+
+TTwoDEdgeList* TListElementSurface::GetBoundaryEdgeList() {
+  GenerateBoundary();
+  return BoundaryEdgeList.get();
+}
+
+std::unique_ptr<TTwoDEdgeList> TListElementSurface::GetEdgeList() {
+  if (BoundaryEdgeList && BoundaryEdgeList->Count() > 0) return BoundaryEdgeList->CopyEdgeList();
+  return GenerateBoundaryEdges();
+}
+
+std::vector<TNode3D*> TListElementSurface::BoundaryNodes() {
+  // The edges come in triangle order, not loop order: each loop is followed
+  // from an unused edge to the edge that starts where it ends.
+  const std::unique_ptr<TTwoDEdgeList> edges = GetEdgeList();
+  const int n = edges->Count();
+  std::vector<TNode3D*> nodes;
+  nodes.reserve(static_cast<std::size_t>(n));
+  std::unordered_multimap<const TNode3D*, int> byStart;
+  byStart.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) byStart.emplace(edges->Edge(i)->GetNode(0), i);
+  std::vector<uint8_t> used(static_cast<std::size_t>(n), 0);
+  for (int first = 0; first < n; ++first) {
+    for (int i = first; i >= 0 && !used[static_cast<std::size_t>(i)];) {
+      used[static_cast<std::size_t>(i)] = 1;
+      const TTwoDEdge* e = edges->Edge(i);
+      nodes.push_back(e->GetNode(0));
+      i = -1;
+      const auto range = byStart.equal_range(e->GetNode(1));
+      for (auto it = range.first; it != range.second; ++it)
+        if (!used[static_cast<std::size_t>(it->second)]) {
+          i = it->second;
+          break;
+        }
+    }
+  }
+  return nodes;
+}
+
+std::vector<TElementSurface*> TListElementSurface::GetBoundaryElements() const {
+  std::vector<TElementSurface*> result;
+  for (int i = 0; i < Count(); ++i) {
+    auto* element = static_cast<TElementSurface*>(Items(i));
+    if (element->IsBoundaryElement()) result.push_back(element);
+  }
+  return result;
+}
+
+std::unique_ptr<TListPolyLine> TListElementSurface::GetBoundaryPolyLines(int /*ValueIndex*/) const {
+  return BoundaryEdgeList ? BoundaryEdgeList->GetPolyLines() : nullptr;
+}
+
+namespace ListElementSurfaceDetail {
+
+// Its shown value differs from its elevation by more than 0.01. (A node
+// that shows its elevation is no value node, although it answers
+// IsValueNode(-1).)
+bool ShowsValue(const TNode3D* Node) { return std::fabs(Node->GetValueDelta(Node->PaintValueIndex())) > 0.01f; }
+
+}  // namespace ListElementSurfaceDetail
+
+bool TListElementSurface::IsValueElement(const TElementSurface& Element) {
+  return ShowsValue(Element.GetNode(0)) || ShowsValue(Element.GetNode(1)) || ShowsValue(Element.GetNode(2));
+}
+
+std::unique_ptr<TListSurfaceElement> TListElementSurface::GetValueElements() const {
+  auto set = std::make_unique<TListSurfaceElement>();
+  for (int i = 0; i < Count(); ++i) {
+    auto* element = static_cast<TElementSurface*>(Items(i));
+    if (IsValueElement(*element)) set->Add(element);
+  }
+  return set;
+}
+
+std::unique_ptr<TTwoDEdgeList> TListElementSurface::GetValueBoundary(int /*ValueIndex*/) const {
+  auto edges = std::make_unique<TTwoDEdgeList>(true, eoAntiClockwise, nullptr);
+  const std::unique_ptr<TListSurfaceElement> values = GetValueElements();
+  for (int i = 0; i < values->Count(); ++i) edges->AddElement(*(*values)[i]);
+  return edges;
+}
+
+std::unique_ptr<TListPolyLine> TListElementSurface::GetValuePolyLines(int ValueIndex) const {
+  if (ValueIndex == -1) return GetBoundaryPolyLines(ValueIndex);
+  return GetValueBoundary(ValueIndex)->GetPolyLines();
+}
+
+TArrayBoolean TListElementSurface::GetElementsBoundary(TInElementSet Status, const IBoundary& Boundary) const {
+  TArrayBoolean flags(static_cast<std::size_t>(Count()), 0);
+  for (int i = 0; i < Count(); ++i) flags[static_cast<std::size_t>(i)] = Status.Contains(Boundary.PointInArea(Element(i)->Centroid()));
+  return flags;
+}
+
+TArrayBoolean TListElementSurface::GetElementsIDNode() const {
+  TArrayBoolean flags(static_cast<std::size_t>(Count()), 0);
+  for (int i = 0; i < Count(); ++i) flags[static_cast<std::size_t>(i)] = Element(i)->HasIDNode();
+  return flags;
+}
+
+bool TListElementSurface::ElementBelowSurface(const TElementSurface& Element) const {
+  for (int k = 0; k < 3; ++k) {
+    const TCoOrd& p = Element.GetNode(k)->CoOrd;
+    const double e = Elevation(p);
+    if (!std::isnan(e) && p.z > e) return false;
+  }
+  return true;
+}
+
+void TListElementSurface::CullElementsBelowSurface(const TListElementSurface& Elements) {
+  TArrayBoolean flags(static_cast<std::size_t>(Count()), 0);
+  for (int i = 0; i < Count(); ++i)
+    flags[static_cast<std::size_t>(i)] = Elements.ElementBelowSurface(*static_cast<TElementSurface*>(Items(i)));
+  DisposeMarkedElements(flags);
+}
+
+
+void TListElementSurface::CullElementsOutsideBoundary(const std::vector<TListNode3DLine*>& Boundary) {
+  TArrayBoolean flags(static_cast<std::size_t>(Count()), 0);
+  for (int i = 0; i < Count(); ++i) flags[static_cast<std::size_t>(i)] = !TListNode3DLineArrayHelper::PointInArea(Boundary, Element(i)->Centroid());
+  DisposeMarkedElements(flags);
+}
+
+void TListElementSurface::CullInvalidEmbankmentElements(const std::vector<TListNode3DLine*>& Boundary,
+                                                        const TListElementSurface& BaseElements) {
+  TArrayBoolean flags(static_cast<std::size_t>(Count()), 0);
+  for (int i = 0; i < Count(); ++i) {
+    const auto* element = static_cast<TElementSurface*>(Items(i));
+    const bool keep = !element->IsToeElement() && TListNode3DLineArrayHelper::PointInArea(Boundary, element->Centroid()) &&
+                      !BaseElements.ElementBelowSurface(*element);
+    flags[static_cast<std::size_t>(i)] = !keep;
+  }
+  DisposeMarkedElements(flags);
+}
+
+void TListElementSurface::CullToeElements() {
+  TArrayBoolean flags(static_cast<std::size_t>(Count()), 0);
+  for (int i = 0; i < Count(); ++i) flags[static_cast<std::size_t>(i)] = static_cast<TElementSurface*>(Items(i))->IsToeElement();
+  DisposeMarkedElements(flags);
+}
+
+// --- Point location
+
+void TListElementSurface::LocatorReset() const {
+  const std::lock_guard lock(FLocatorLock);
+  FLocatorBuilt.store(false, std::memory_order_release);
+  FLocator.Clear();
+}
+
+const TTriangleLocator& TListElementSurface::Locator() const {
+  if (!FLocatorBuilt.load(std::memory_order_acquire)) {
+    const std::lock_guard lock(FLocatorLock);
+    if (!FLocatorBuilt.load(std::memory_order_relaxed)) {
+      const double nan = std::numeric_limits<double>::quiet_NaN();
+      std::vector<TPlanTriangle> triangles(static_cast<std::size_t>(Count()));
+      ParallelFor(0, Count(), [this, &triangles, nan](int64_t i) {
+        const TElement* element = Element(static_cast<int>(i));
+        TPlanTriangle& t = triangles[static_cast<std::size_t>(i)];
+        for (int k = 0; k < 3; ++k) {
+          const TNode3D* node = element->NodeCount() == 3 ? element->GetNode(k) : nullptr;
+          t.X[k] = node ? node->CoOrd.x : nan;
+          t.Y[k] = node ? node->CoOrd.y : nan;
+        }
+      });
+      FLocator.Build(triangles);
+      FLocatorBuilt.store(true, std::memory_order_release);
+    }
+  }
+  return FLocator;
+}
+
+TElementSurface* TListElementSurface::GetElementCoOrd(const TCoOrd& CoOrd) const {
+  if (Count() == 0) return nullptr;
+  const int32_t index = Locator().Locate(CoOrd);
+  return index < 0 ? nullptr : static_cast<TElementSurface*>(Items(index));
+}
+
+void TListElementSurface::GetElementCoOrds(std::span<const TCoOrd> CoOrds, std::span<TElementSurface*> Result) const {
+  if (Count() == 0) {
+    std::fill(Result.begin(), Result.end(), nullptr);
+    return;
+  }
+  std::vector<int32_t> found(CoOrds.size());
+  Locator().Locate(CoOrds, found);
+  for (std::size_t i = 0; i < CoOrds.size(); ++i)
+    Result[i] = found[i] < 0 ? nullptr : static_cast<TElementSurface*>(Items(found[i]));
+}
+
+TInElement TListElementSurface::InArea(const TCoOrd& CoOrd) const {
+  return BoundaryEdgeList ? BoundaryEdgeList->PointInArea(CoOrd) : ieOut;
+}
+
+std::unique_ptr<TListSurfaceElement> TListElementSurface::GetCircumElements(const TCoOrd& CoOrd) const {
+  auto set = std::make_unique<TListSurfaceElement>();
+  for (int i = 0; i < Count(); ++i) {
+    auto* element = static_cast<TElementSurface*>(Items(i));
+    if (element->IsPointInCircle(CoOrd)) set->Add(element);
+  }
+  return set;
+}
+
+double TListElementSurface::Elevation(const TCoOrd& CoOrd) const {
+  const TElementSurface* element = GetElementCoOrd(CoOrd);
+  return element ? element->Elevation(CoOrd.x, CoOrd.y) : std::numeric_limits<double>::quiet_NaN();
+}
+
+void TListElementSurface::SetNodeElevations(TListNode3D& Nodes) const {
+  std::vector<TCoOrd> points(static_cast<std::size_t>(Nodes.Count()));
+  for (int i = 0; i < Nodes.Count(); ++i) points[static_cast<std::size_t>(i)] = Nodes.GetNode(i)->CoOrd;
+  std::vector<TElementSurface*> found(points.size());
+  GetElementCoOrds(points, found);
+  ParallelFor(0, Nodes.Count(), [&](int64_t i) {
+    if (const TElementSurface* element = found[static_cast<std::size_t>(i)]) {
+      TNode3D* node = Nodes.GetNode(static_cast<int>(i));
+      node->CoOrd.z = element->Elevation(node->CoOrd.x, node->CoOrd.y);
+    }
+  });
+}
+
+double TListElementSurface::MinElevation(const TElement2D* StartElement) const {
+  double result = std::numeric_limits<double>::infinity();
+  for (const TData* item = StartElement; item; item = item->Next())
+    result = std::min(result, static_cast<double>(static_cast<const TElement2D*>(item)->MinElevation()));
+  return result;
+}
+
+double TListElementSurface::MaxElevation() const {
+  double result = -std::numeric_limits<double>::infinity();
+  for (int i = 0; i < Count(); ++i) result = std::max(result, static_cast<TElement2D*>(Items(i))->MaxElevation());
+  return result;
+}
+
+std::array<float, 2> TListElementSurface::ElevationBoundary(const IBoundary& Boundary) const {
+  std::array<float, 2> range = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+  const TArrayBoolean inside = GetElementsBoundary({ieIn, ieBoundary}, Boundary);
+  for (int i = 0; i < Count(); ++i) {
+    if (!inside[static_cast<std::size_t>(i)]) continue;
+    const auto* element = static_cast<TElement2D*>(Items(i));
+    range[0] = std::min(range[0], element->MinElevation());
+    range[1] = std::max(range[1], static_cast<float>(element->MaxElevation()));
+  }
+  return range;
+}
+
+TLocationLimits TListElementSurface::Limits() const { return FNodes ? FNodes->CoOrdLimits(0) : TLocationLimits(); }
+
+std::vector<TElementSurface*> TListElementSurface::ElementsLimits(const TLocationLimits& Box) const {
+  std::vector<TElementSurface*> result;
+  for (int i = 0; i < Count(); ++i) {
+    auto* element = static_cast<TElementSurface*>(Items(i));
+    const TLocationLimits& l = element->Limits;
+    if (l.Maximum.x >= Box.Minimum.x && Box.Maximum.x >= l.Minimum.x && l.Maximum.y >= Box.Minimum.y &&
+        Box.Maximum.y >= l.Minimum.y)
+      result.push_back(element);
+  }
+  return result;
+}
+
+double TListElementSurface::MaxCircumRadius() const {
+  double result = 0;
+  for (int i = 0; i < Count(); ++i) result = std::max(result, static_cast<double>(static_cast<TElement2D*>(Items(i))->CircumCircle.R()));
+  return result;
+}
+
+double TListElementSurface::MaxEdgeLength() const {
+  double result = 0;
+  for (int i = 0; i < Count(); ++i) result = std::max(result, static_cast<TElement2D*>(Items(i))->MaxEdgeLength());
+  return result;
+}
+
+// Sums in Double: a Single running total stops growing once the triangles
+// are small against it.
+double TListElementSurface::Area2D() const {
+  double sum = 0;
+  for (int i = 0; i < Count(); ++i) sum += static_cast<TElement2D*>(Items(i))->Area2D();
+  return sum;
+}
+
+double TListElementSurface::Area3D() const {
+  double sum = 0;
+  for (int i = 0; i < Count(); ++i) sum += static_cast<TElement2D*>(Items(i))->Area3D();
+  return sum;
+}
+
+double TListElementSurface::AreaFromNodeList() const {
+  double sum = 0;
+  for (int i = 0; i < Count(); ++i) {
+    const auto* element = static_cast<TElement2D*>(Items(i));
+    if (element->LiftElevationChanged()) sum += element->Area2D();
+  }
+  return sum;
+}
+
+// --- The surface node list
+
+std::unique_ptr<TListData> TListNodeSurface::NewList() const { return std::make_unique<TListNodeSurface>(); }
+
+std::unique_ptr<TData> TListNodeSurface::NewData() { return std::make_unique<TNodeSurface>(); }
+
+TNodeSurface* TListNodeSurface::GetNodeSurface(int Index) const {
+  if (Index < 0 || Index >= Count()) throw std::out_of_range("Argument out of range: node index");
+  return static_cast<TNodeSurface*>(Items(Index));
+}
+
+void TListNodeSurface::GetProperties(TValueListStrings& Editor) {
+  TListNode3D::GetProperties(Editor);
+  if (Elements) Elements->GetProperties(Editor);
+}
+
+void TListNodeSurface::SetProperties(TValueListStrings& Editor) {
+  TListNode3D::SetProperties(Editor);
+  if (Elements) Elements->SetProperties(Editor);
+}
+
+void TListNodeSurface::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
+  TListNode3D::StreamData(Action, Version, Stream, UpdateUI);
+  if (Version <= TFileVersion::Create(1, 22)) {
+    if (Action == rwWrite)
+      Stream.WriteValue(static_cast<uint8_t>(0));
+    else
+      (void)Stream.ReadAs<uint8_t>();
+  }
+}
+
+void TListNodeSurface::DisposeChecked(const TArrayBoolean& DataChecked) {
+  if (Elements) Elements->LocatorReset();
+  TListNode3D::DisposeChecked(DataChecked);
+}
+
+void TListNodeSurface::RemoveAll(const TIndexValid& Valid) {
+  if (Elements) Elements->LocatorReset();
+  if (const auto& onDelete = OnDelete())
+    for (int i = 0; i < Count(); ++i)
+      if (!Valid || Valid(i)) onDelete(Items(i));
+  TListNode3D::RemoveAll(Valid);
+}
+
+void TListNodeSurface::DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo, const TArrayBoolean& MarkedData) {
+  if (Elements) Elements->LocatorReset();
+  TListNode3D::DisposeMarkedData(UndoList, UndoRedo, MarkedData);
+}
+
+void TListNodeSurface::ClearRunState() {
+  for (int i = 0; i < Count(); ++i) GetNode(i)->RunState = rsNone;
+}
+
+void TListNodeSurface::ResetPreRunElevations() {
+  for (int i = 0; i < Count(); ++i) {
+    TNode3D* node = GetNode(i);
+    TNodeDepositionData& data = node->RunData();
+    node->CoOrd.z = data.Elevation;
+    data.FinalData.Elevation = data.Elevation;
+  }
+  if (Elements) Elements->LocatorReset();
+}
+
+void TListNodeSurface::CullNoElement() {
+  TArrayBoolean flags(static_cast<std::size_t>(Count()), 0);
+  for (int i = 0; i < Count(); ++i) flags[static_cast<std::size_t>(i)] = !GetNode(i)->HasElements();
+  DisposeChecked(flags);
+}
+
+std::shared_ptr<TUndoListData> TListNodeSurface::GetUndoDeleteNodeElements(TNode3D* Node) {
+  if (!Node || !Node->HasElements() || !Elements) return nullptr;
+  auto undo = std::make_shared<TUndoListData>(true, nullptr, Elements);
+  // A copy: each delete takes the triangle out of Node's own array.
+  const std::vector<TNodeContainer*> elements = Node->Elements;
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+    const int index = Elements->IndexOf(static_cast<TElementSurface*>(*it));
+    undo->Push(Elements->GetUndo(1001, index, nullptr));
+    Elements->Delete(index);
+  }
+  return undo;
+}
+
+void TListNodeSurface::ValidateCoincident(const IUpdateUIPtr& UpdateUI) {
+  if (UpdateUI) UpdateUI->Initialise(QStringLiteral("Validating Elements"), 0, Count());
+  try {
+    TArrayBoolean flags(static_cast<std::size_t>(Count()), 0);
+    SortAscending();
+    if (UpdateUI) UpdateUI->UpdateStatus(QStringLiteral("Validating nodes..."));
+    int i = 0;
+    while (i < Count() - 1) {
+      TNode3D* keep = GetNode(i);
+      ++i;
+      while (i < Count() && GetNode(i)->CoIncident(keep->CoOrd, 0)) {
+        flags[static_cast<std::size_t>(i)] = 1;
+        MergeNodeElements(GetNode(i), keep);
+        ++i;
+      }
+      if (UpdateUI) UpdateUI->SetProgress(i);
+    }
+    // The boundary edges still name the merged nodes: rebuilt before those
+    // are freed.
+    if (Elements) Elements->GenerateBoundary();
+    DisposeChecked(flags);
+  } catch (...) {
+    if (UpdateUI) UpdateUI->Finalise();
+    throw;
+  }
+  if (UpdateUI) UpdateUI->Finalise();
+}
+
+void TListNodeSurface::MergeNodeElements(TNode3D* Node, TNode3D* KeepNode) {
+  for (TNodeContainer* container : Node->Elements) {
+    auto* element = static_cast<TElement*>(container);
+    element->ReplaceNode(Node, KeepNode);
+    if (!KeepNode->HasElement(element)) KeepNode->AddElement(element);
+  }
+  Node->Elements.clear();
+}

@@ -1,0 +1,345 @@
+// The triangle list and the node list of one TIN.
+//
+// TListElementSurface owns the surface triangles over a node list it never
+// owns. It keeps each node's list of triangles, the TIN's boundary edges
+// (toggled on every single edit, regenerated after bulk ones), the
+// circumcircles, and a plan index for point location that is built on the
+// first question after an edit and dropped by every edit that goes through
+// the list. A caller that moves nodes directly calls CoOrdsChanged.
+//
+// TListNodeSurface is the surface's node list: surface nodes, deletion of a
+// node's triangles under undo, merging of coincident nodes and the run state
+// kept on the nodes. Every path that frees nodes announces them through the
+// list's delete handler first.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/UndoDataList.h"
+#include "core/UndoListData.h"
+#include "geometry/DataNavigate.h"
+#include "geometry/IBoundary.h"
+#include "geometry/ListNode3D.h"
+#include "render/GLBOShape.h"
+#include "surface/ElementSurface.h"
+#include "surface/FillData.h"
+#include "surface/ListEdge2D.h"
+#include "surface/ListElement.h"
+#include "surface/ListSurfaceElement.h"
+#include "surface/TriangleLocator.h"
+
+class TKMLContoursStyle;
+class TKMLPolygonStyle;
+class TListNode3DLine;
+class TListPolyLine;
+class TTwoDEdge;
+
+// The result of the shape check: one message and one navigation record per
+// bad triangle, in the same order.
+struct TErrorElementShape {
+  void Add(const QString& AError, const TDataNavigate& ANavigate) {
+    Error.push_back(AError);
+    Navigate.push_back(ANavigate);
+  }
+  int Count() const { return static_cast<int>(Error.size()); }
+
+  std::vector<QString> Error;
+  std::vector<TDataNavigate> Navigate;
+};
+
+// A set of a small enumeration.
+template <class E>
+class TListElementSurfaceSet {
+ public:
+  constexpr TListElementSurfaceSet() = default;
+  constexpr TListElementSurfaceSet(std::initializer_list<E> Values) {
+    for (E v : Values) FBits |= 1u << static_cast<unsigned>(v);
+  }
+  constexpr bool Contains(E Value) const { return (FBits >> static_cast<unsigned>(Value)) & 1u; }
+
+ private:
+  uint32_t FBits = 0;
+};
+using TSetSurfaceVerifyScope = TListElementSurfaceSet<TSetSurfaceVerify>;
+
+class TListElementSurface : public TListElement {
+ public:
+  // Over ANodes (not owned): the node list shows the triangle list's shading,
+  // the KML styles take their defaults, the boundary list is empty.
+  explicit TListElementSurface(TListNode3D* ANodes);
+  ~TListElementSurface() override;
+
+  std::unique_ptr<TListData> NewList() const override;
+  std::unique_ptr<TData> NewData() override;
+  QString Descriptor() const override { return QStringLiteral("Elements"); }
+
+  // --- Drawing (buffer 0 the shown value set, buffer 1 the elevations)
+
+  void glBuffersCreate() override;
+  void glBuffersDestroy() override;
+  void SetShader() override;
+  // Each buffer refilled for its value index, when the graphics exist.
+  void glSetData() override;
+  void glSetDataValIndex(int ValIndex);
+  // Three node data indices per triangle, in list order.
+  std::vector<uint32_t> GLNodeIndices() const;
+  // The contour buffers of the shown value set refilled.
+  void GenerateContours();
+  void Render(const TGLUniforms& Uniforms) override;
+  void RenderBuffer(TGLBOSurface& Buffer);
+  void RenderFill(TGLBOSurface& Buffer);
+  void RenderBorder(TGLBOSurface& Buffer);
+  void RenderContours(TGLBOSurface& Buffer);
+  virtual void SetPolygonOffset();
+  // The node list's elevation range with the default shading colours.
+  virtual void AutoShade();
+  virtual TColor GetNodeColour(const TNode3D& Node, const std::vector<const TIntervalShading*>& Shadings);
+  // 1 - Transparency / 100 for the elevations; value surfaces are opaque.
+  float GetOpacity(int ValueIndex);
+  int ValueIndex() { return ElementOptions()->ValueIndex(); }
+  // Back to the elevations (-1), buffer 0 is marked -100 so that its next
+  // fill empties it.
+  void SetValueIndex(int Value);
+  float Transparency() { return ElementOptions()->Transparency; }
+  void SetTransparency(float Value) { ElementOptions()->Transparency = Value; }
+  bool AutoGenerateGLData() { return ElementOptions()->AutoGenerateGLData; }
+  void SetAutoGenerateGLData(bool Value) { ElementOptions()->AutoGenerateGLData = Value; }
+  TGLBOSurface* GetBuffer(int ValIndex) const;
+
+  std::vector<std::unique_ptr<TGLBOSurface>> Buffers;
+  IShader* ShaderCoOrd = nullptr;
+
+  TElementSurface* GetElement(int Index) const;
+  TElementSurface* GetActive() const;
+  void SetActive(TElementSurface* Value);
+  TElementSurface* GetBaseData() const { return static_cast<TElementSurface*>(TListData::BaseData()); }
+  TElementSurface* GetFinalData() const { return static_cast<TElementSurface*>(TListData::FinalData()); }
+  TRenderOptionsElement* ElementOptions() { return static_cast<TRenderOptionsElement*>(PaintOptions()); }
+  // The paint options' interval shading to its initial state.
+  void Initialise();
+
+  // --- Adding, deleting
+
+  // A new triangle of the three nodes, in the order given, linked to them,
+  // its edges toggled into the boundary.
+  TElementSurface* Add(TNode3D* Node1, TNode3D* Node2, TNode3D* Node3);
+  using TListElement::Add;
+  // Into the list at Index, linked to its nodes, its edges toggled (whatever
+  // UpdateBoundaryEdgeList says).
+  void Insert(int Index, IData* Data) override;
+  using TListElement::Insert;
+  // Out of the list and off its nodes, not freed (for an undo item).
+  void Delete(int64_t Index) override;
+  void DeleteIndexAndFree(int Index) override;
+  void DeleteElements(const TListSurfaceElement& Elements);
+  // Frees the flagged triangles, then rebuilds the node links and the
+  // boundary.
+  void DisposeChecked(const TArrayBoolean& DataChecked) override;
+  void DisposeMarkedElements(const TArrayBoolean& Marked);
+  // With an undo list each triangle goes through Delete; without one they
+  // are freed at once and the boundary is rebuilt.
+  void DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo, const TArrayBoolean& MarkedData) override;
+  // New order, new indices: the point index goes.
+  void Sort(const TDataComparer& AComparer) override;
+  void DisposeElevStatus(TElevStatus ElevStatus, double Elevation);
+  // Frees the triangles Valid picks (every one without Valid); the boundary
+  // is regenerated from what is left.
+  void RemoveAll(const TIndexValid& Valid) override;
+  // Frees ElementList's triangles; BaseElement first moves along Next past
+  // every member, so a walk from it stays valid.
+  void RemoveList(TElementSurface*& BaseElement, const std::vector<TElementSurface*>& ElementList);
+
+  void AddBoundaryEdges(const TElementSurface* Element);
+  void ToggleBoundaryEdges(const TElementSurface* Element);
+
+  // --- Node links and geometry upkeep
+
+  void SetNodeConnections();
+  void ClearNodeConnections();
+  void ResetNodeConnections();
+  void SetCircumCircles();
+  // After node coordinates changed: limits, circles, contours, GL data.
+  void CoOrdsChanged();
+  bool SwapDiagonal(TTwoDEdge* Edge);
+
+  // --- Undo
+
+  std::shared_ptr<TUndoDataList> GetUndoDelete(int Index, const TOnUndo& OnUndo) override;
+  // Adds the triangle (turned counter-clockwise) and answers its insert item.
+  TUndoPtr GetUndoAddTriNodes(const std::array<TNode3D*, 3>& Nodes, const TOnUndo& OnUndo);
+
+  // --- Stream and check
+
+  // KML styles (1.19), visible byte (1.2), boundary edges (1.4), count,
+  // triangles, render options.
+  void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, TListNode3D* NodeList,
+                  const IUpdateUIPtr& UpdateUI) override;
+  using TListElement::StreamData;
+  void StreamKMLStyles(TModeRW Action, TFileVersion Version, TStream& Stream);
+  // Count, then triangle records; "Corrupt Data File" when the stream ends
+  // first (the triangles read so far stay).
+  int ReadData(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) override;
+  int Verify(TSetSurfaceVerifyScope Options, int ListIndex, TVerifyNode& TreeNode);
+  // Triangles whose smallest angle is below 3 degrees, in list order.
+  TErrorElementShape GetErrorsShape(int ListIndex) const;
+
+  // --- Flags and processing status
+
+  void InitialiseFlags(int FlagCount, bool FlagValue);
+  void FinaliseFlags();
+  void SetFlag(int FlagIndex) { SetFlagValue(FlagIndex, true); }
+  void ClearFlag(int FlagIndex) { SetFlagValue(FlagIndex, false); }
+  void SetFlagValue(int FlagIndex, bool Value);
+  std::unique_ptr<TListSurfaceElement> GetElementsFlagSet(int Index) const;
+  void InitialiseElementStatus();
+  void FinaliseElementStatus();
+  void ClearElementStatus();
+  void ClearElementStatusData();
+  void ClearProcessedData();
+
+  // --- Boundary and culling
+
+  // A new closed anticlockwise list of the triangles' free edges.
+  std::unique_ptr<TTwoDEdgeList> GenerateBoundaryEdges() const;
+  void GenerateBoundary();
+  // Regenerated on every call; still the triangle list's.
+  TTwoDEdgeList* GetBoundaryEdgeList();
+  // A copy of the boundary (or a fresh one without it); the caller's.
+  std::unique_ptr<TTwoDEdgeList> GetEdgeList();
+  // One node per boundary edge, loop by loop, each loop walked head to tail.
+  std::vector<TNode3D*> BoundaryNodes();
+  std::vector<TElementSurface*> GetBoundaryElements() const;
+  std::unique_ptr<TListPolyLine> GetBoundaryPolyLines(int ValueIndex) const;
+  std::unique_ptr<TListSurfaceElement> GetValueElements() const;
+  std::unique_ptr<TTwoDEdgeList> GetValueBoundary(int ValueIndex) const;
+  std::unique_ptr<TListPolyLine> GetValuePolyLines(int ValueIndex) const;
+  TArrayBoolean GetElementsBoundary(TInElementSet Status, const IBoundary& Boundary) const;
+  TArrayBoolean GetElementsIDNode() const;
+  // Asked of the other surface: no node of Element above this surface.
+  bool ElementBelowSurface(const TElementSurface& Element) const;
+  void CullElementsBelowSurface(const TListElementSurface& Elements);
+  void CullElementsOutsideBoundary(const std::vector<TListNode3DLine*>& Boundary);
+  void CullInvalidEmbankmentElements(const std::vector<TListNode3DLine*>& Boundary,
+                                     const TListElementSurface& BaseElements);
+  void CullToeElements();
+
+  // --- Point location, elevation, extent, areas
+
+  // The triangle holding (x, y): inside one, that one; on a shared edge or
+  // node, the one of lowest index; nullptr outside.
+  TElementSurface* GetElementCoOrd(const TCoOrd& CoOrd) const;
+  // Many positions at once (Result as long as CoOrds).
+  void GetElementCoOrds(std::span<const TCoOrd> CoOrds, std::span<TElementSurface*> Result) const;
+  bool CoOrdInArea(const TCoOrd& CoOrd) const { return GetElementCoOrd(CoOrd) != nullptr; }
+  TInElement InArea(const TCoOrd& CoOrd) const;
+  std::unique_ptr<TListSurfaceElement> GetCircumElements(const TCoOrd& CoOrd) const;
+  // NaN outside the TIN.
+  double Elevation(const TCoOrd& CoOrd) const;
+  // Each node of Nodes inside the TIN takes the surface elevation there.
+  void SetNodeElevations(TListNode3D& Nodes) const;
+  // Whether the triangle has a node whose shown value differs from its
+  // elevation by more than 0.01.
+  static bool IsValueElement(const TElementSurface& Element);
+  double MinElevation() const { return MinElevation(GetBaseData()); }
+  double MinElevation(const TElement2D* StartElement) const;
+  double MaxElevation() const;
+  std::array<float, 2> ElevationBoundary(const IBoundary& Boundary) const;
+  TLocationLimits Limits() const;
+  std::vector<TElementSurface*> ElementsLimits(const TLocationLimits& Limits) const;
+  double MaxCircumRadius() const;
+  double MaxEdgeLength() const;
+  double Area2D() const;
+  double Area3D() const;
+  double AreaFromNodeList() const;
+  // The point index is dropped; the next question builds it again.
+  void LocatorReset() const;
+
+  // --- Contours, values, volumes
+
+  // The joined contours at every multiple of Interval between the lowest and
+  // highest node (of the value triangles only, unless ValueIndex is -1);
+  // empty without triangles or for an interval that is not positive.
+  std::unique_ptr<TListPolyLine> GetContourLines(int ValueIndexElev, int ValueIndex, double Interval) const;
+  // Every triangle's segments at the paint options' contour settings, in
+  // list order (value triangles left out for a value index of 0 and up).
+  std::vector<TContourLine> GetContours(int ValIndex);
+  // Index 0 the minor, index 1 the major segments' vertex coordinates.
+  std::vector<std::vector<float>> glGetContourVBO(int ValIndex);
+  std::vector<TSegmentCoOrds> GetElevationEdges(int ValIndex, double Elevation) const;
+  std::vector<TSegmentCoOrds> GetElevationOpenEdges(double Elevation, const TElevationValid& ElevationValid) const;
+  // NaN outside the TIN.
+  double Value(int ValueIndex, const TCoOrd& CoOrd) const;
+  void SetNodeValues(TNode3D* Node) const;
+  // Each node inside the TIN takes the plane elevation where it lies: always
+  // (mtAll), only higher (mtGreater) or only lower (mtLess).
+  void SetNodeElevations(TMergeType MergeType, std::span<TNode3D* const> Nodes) const;
+  std::vector<TPlane> GetPlaneArray() const;
+  // Cut and fill of this TIN (the model) over BaseElements, one record per
+  // elevation; empty after a cancel.
+  std::vector<std::unique_ptr<TFillData>> TINVolume(std::span<const double> Elevations,
+                                                    const TListElementSurface& BaseElements,
+                                                    const IUpdateUIPtr& UpdateUI) const;
+  std::unique_ptr<TFillData> GetPlaneFillVolume(double Elevation) const;
+  double ValueVolume(int Index) const;
+  double ValueCutVolume(int Index) const;
+  double ValueFillVolume(int Index) const;
+
+  bool UpdateBoundaryEdgeList = true;
+  std::unique_ptr<TTwoDEdgeList> BoundaryEdgeList;
+  std::unique_ptr<TKMLPolygonStyle> KMLBoundaryStyle;
+  std::unique_ptr<TKMLContoursStyle> KMLContourStyle;
+  std::unique_ptr<TKMLPolygonStyle> KMLElementStyle;
+
+ protected:
+  virtual void CreateKMLStyles();
+
+ private:
+  const TTriangleLocator& Locator() const;
+  int IndexOfElement(const TElementSurface* Element) const;
+
+  mutable TTriangleLocator FLocator;
+  mutable std::atomic<bool> FLocatorBuilt{false};
+  mutable std::mutex FLocatorLock;
+};
+
+class TListNodeSurface : public TListNode3D {
+ public:
+  std::unique_ptr<TListData> NewList() const override;
+  std::unique_ptr<TData> NewData() override;
+  QString Descriptor() const override { return QStringLiteral("Nodes / Surface"); }
+  TNodeSurface* GetNodeSurface(int Index) const;
+  TNodeSurface* GetBaseData() const { return static_cast<TNodeSurface*>(TListData::BaseData()); }
+
+  void GetProperties(TValueListStrings& Editor) override;
+  void SetProperties(TValueListStrings& Editor) override;
+  bool DoMouseUpdate(TMouseUpdate /*Action*/) override { return false; }
+  std::unique_ptr<TDataGenerate> GetDataGenerate() override { return std::make_unique<TDataGenerate>(); }
+  // The node list's stream, then a reserved byte up to 1.22.
+  void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) override;
+
+  // Announces the flagged nodes, frees them; the triangle list's index is
+  // dropped.
+  void DisposeChecked(const TArrayBoolean& DataChecked) override;
+  // Announces every node it frees.
+  void RemoveAll(const TIndexValid& Valid) override;
+  void DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo, const TArrayBoolean& MarkedData) override;
+
+  void ClearRunState();
+  void ResetPreRunElevations();
+  void CullNoElement();
+  // Deletes Node's triangles; one compound undo item for them, nullptr when
+  // it has none.
+  std::shared_ptr<TUndoListData> GetUndoDeleteNodeElements(TNode3D* Node);
+  // Nodes of one plan position merged into the first in sorted order.
+  void ValidateCoincident(const IUpdateUIPtr& UpdateUI);
+  static void MergeNodeElements(TNode3D* Node, TNode3D* KeepNode);
+
+  TListElementSurface* Elements = nullptr;  // not owned
+};

@@ -1,0 +1,238 @@
+// The GL side of the triangle list: two surface buffers over the node list's
+// vertex buffers (the shown value set, the elevations), filled shaded
+// triangles, their borders and the contour lines.
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "core/IntervalShading.h"
+#include "core/Parallel.h"
+#include "render/IShaderManager.h"
+#include "surface/ListElementSurface.h"
+#include "surface/SurfaceVirtual.h"
+
+namespace ListElementSurfaceGL {
+
+constexpr TColor NoShadingColour = 0x808080;
+
+// The pair handed to a surface buffer: major lines first.
+std::array<std::vector<float>, 2> MajorFirst(std::vector<std::vector<float>> MinorMajor) {
+  MinorMajor.resize(2);
+  return {std::move(MinorMajor[1]), std::move(MinorMajor[0])};
+}
+
+}  // namespace ListElementSurfaceGL
+
+using namespace ListElementSurfaceGL;
+
+void TListElementSurface::SetShader() {
+  Shader = ShaderManager ? ShaderManager->GetShader(shElement) : nullptr;
+  ShaderCoOrd = ShaderManager ? ShaderManager->GetShader(shVertexOffset) : nullptr;
+}
+
+void TListElementSurface::glBuffersCreate() {
+  Buffers.clear();
+  if (!FNodes) return;
+  const int shown = ValueIndex();
+  const int first = shown == -1 ? -2 : shown;
+  const TGLBONodes* firstNodes = FNodes->GetBufferNode(first);
+  const TGLBONodes* elevationNodes = FNodes->GetBufferNode(-1);
+  if (!firstNodes || !elevationNodes) return;  // the node list draws nothing yet
+  Buffers.push_back(std::make_unique<TGLBOSurface>(first, *firstNodes));
+  Buffers.push_back(std::make_unique<TGLBOSurface>(-1, *elevationNodes));
+}
+
+void TListElementSurface::glBuffersDestroy() {
+  Buffers.clear();
+  TListElement::glBuffersDestroy();
+}
+
+TGLBOSurface* TListElementSurface::GetBuffer(int ValIndex) const {
+  for (const auto& buffer : Buffers)
+    if (buffer->ValueIndex == ValIndex) return buffer.get();
+  return nullptr;
+}
+
+void TListElementSurface::glSetData() {
+  TListElement::glSetData();
+  if (!GraphicsInitialised()) return;
+  for (const auto& buffer : Buffers) glSetDataValIndex(buffer->ValueIndex);
+}
+
+std::vector<uint32_t> TListElementSurface::GLNodeIndices() const {
+  std::vector<uint32_t> indices(3 * static_cast<std::size_t>(Count()));
+  if (!FNodes) return indices;
+  FNodes->SetDataPos();
+  try {
+    ParallelFor(0, Count(), [&](int64_t i) {
+      const std::array<uint32_t, 3> n = static_cast<const TElement2D*>(Items(static_cast<int>(i)))->NodeIndeces();
+      std::copy(n.begin(), n.end(), indices.begin() + 3 * i);
+    });
+  } catch (...) {
+    FNodes->ClearDataIndex();
+    throw;
+  }
+  FNodes->ClearDataIndex();
+  return indices;
+}
+
+void TListElementSurface::glSetDataValIndex(int ValIndex) {
+  TGLBOSurface* buffer = GetBuffer(ValIndex);
+  if (!buffer || !FNodes || ValIndex == -2) return;
+  if (ValIndex == ValueIndex()) {
+    FNodes->glSetVerticesValIndex(ValIndex, FNodes->glGetCoOrds(ValIndex));
+    buffer->SetNBO(FNodes->glGetNormalColours(ValIndex));
+    buffer->SetEBO(GLNodeIndices());
+    buffer->SetContours(MajorFirst(glGetContourVBO(ValIndex)));
+    return;
+  }
+  // Another value set: only its value triangles, over the nodes they use.
+  TSurfaceVirtual subset;
+  subset.AddValueElements(ValIndex, *this);
+  subset.Elements().SetNodes(*FNodes);
+  const std::vector<TNode3D*>& nodes = subset.GetNodes();
+  std::vector<float> vertices(3 * nodes.size());
+  std::vector<TNormalColour> colours(nodes.size());
+  const TIntervalShading* shading = FNodes->GetIntervalData(ValIndex);
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const TCoOrd p = nodes[i]->ValueCoOrd(ValIndex);
+    vertices[3 * i] = static_cast<float>(p.x);
+    vertices[3 * i + 1] = static_cast<float>(p.y);
+    vertices[3 * i + 2] = static_cast<float>(p.z);
+    colours[i] = nodes[i]->glGetNormalColours(ValIndex, shading);
+  }
+  FNodes->glSetVerticesValIndex(ValIndex, vertices);
+  buffer->SetNBO(colours);
+  buffer->SetEBO(subset.Elements().glGetNodeIndices());
+  buffer->SetContours(MajorFirst(subset.Elements().glGetContourVBO(ValIndex, *ElementOptions()->ContourData)));
+}
+
+void TListElementSurface::GenerateContours() {
+  for (const auto& buffer : Buffers) {
+    if (buffer->ValueIndex == -2) continue;
+    if (buffer->ValueIndex == ValueIndex()) {
+      buffer->SetContours(MajorFirst(glGetContourVBO(buffer->ValueIndex)));
+      continue;
+    }
+    TSurfaceVirtual subset;
+    subset.AddValueElements(buffer->ValueIndex, *this);
+    subset.Elements().SetNodes(*FNodes);
+    buffer->SetContours(MajorFirst(subset.Elements().glGetContourVBO(buffer->ValueIndex, *ElementOptions()->ContourData)));
+  }
+}
+
+float TListElementSurface::GetOpacity(int AValueIndex) {
+  return AValueIndex == -1 ? 1 - ElementOptions()->Transparency / 100 : 1;
+}
+
+void TListElementSurface::SetValueIndex(int Value) {
+  ElementOptions()->SetValueIndex(Value);
+  if (Buffers.empty()) return;
+  Buffers[0]->ValueIndex = Value == -1 ? -100 : Value;
+  if (Value == -1) {
+    // Nothing of the value set stays on screen.
+    Buffers[0]->SetEBO({});
+    Buffers[0]->SetContours({});
+  } else if (const TGLBONodes* nodes = FNodes ? FNodes->GetBufferNode(Value) : nullptr) {
+    Buffers[0] = std::make_unique<TGLBOSurface>(Value, *nodes);
+  }
+  glSetData();
+}
+
+void TListElementSurface::SetPolygonOffset() { glPolygonOffset(1, 1); }
+
+void TListElementSurface::Render(const TGLUniforms& Uniforms) {
+  if (!GetVisible() || !Shader || !ShaderCoOrd) return;
+  // Uniforms go to the program in use.
+  Shader->Use();
+  Shader->SetUniforms(Uniforms);
+  ShaderCoOrd->Use();
+  ShaderCoOrd->SetUniforms(Uniforms);
+  for (const auto& buffer : Buffers) {
+    if (buffer->ValueIndex == -2 || buffer->EBOCount == 0) continue;
+    RenderFill(*buffer);
+    RenderBorder(*buffer);
+    RenderContours(*buffer);
+  }
+}
+
+void TListElementSurface::RenderBuffer(TGLBOSurface& Buffer) {
+  RenderFill(Buffer);
+  RenderBorder(Buffer);
+}
+
+void TListElementSurface::RenderFill(TGLBOSurface& Buffer) {
+  if (!ElementOptions()->RenderFill(ValueIndex())) return;
+  Buffer.SetShader(Shader);
+  try {
+    Shader->SetOpacity(GetOpacity(Buffer.ValueIndex));
+    Buffer.RenderFill();
+  } catch (...) {
+    Buffer.SetShader(nullptr);
+    throw;
+  }
+  Buffer.SetShader(nullptr);
+}
+
+void TListElementSurface::RenderBorder(TGLBOSurface& Buffer) {
+  if (!ElementOptions()->Options.Contains(epElement)) return;
+  Buffer.SetShader(ShaderCoOrd);
+  try {
+    ShaderCoOrd->SetPen(ElementOptions()->Pen);
+    Buffer.RenderBorder();
+  } catch (...) {
+    Buffer.SetShader(nullptr);
+    throw;
+  }
+  Buffer.SetShader(nullptr);
+}
+
+void TListElementSurface::RenderContours(TGLBOSurface& Buffer) {
+  if (!ElementOptions()->RenderContours(Buffer.ValueIndex)) return;
+  ShaderCoOrd->Use();
+  for (auto [lines, pen] : {std::pair{Buffer.MinorContours.get(), &ElementOptions()->PenContourMinor()},
+                            std::pair{Buffer.MajorContours.get(), &ElementOptions()->PenContourMajor()}}) {
+    if (lines->VBOCount == 0) continue;
+    lines->SetShader(ShaderCoOrd);
+    try {
+      ShaderCoOrd->SetPen(*pen);
+      lines->RenderLines();
+    } catch (...) {
+      lines->SetShader(nullptr);
+      throw;
+    }
+    lines->SetShader(nullptr);
+  }
+}
+
+void TListElementSurface::AutoShade() {
+  if (!FNodes) return;
+  try {
+    const TShadingColours& colours = DefaultShadingColours();
+    ElementOptions()->SetShading(FNodes->ShadingElevations(), ShadingColourArray(colours));
+  } catch (...) {
+    FNodes->glSetData();
+    glSetData();
+    throw;
+  }
+  FNodes->glSetData();
+  glSetData();
+}
+
+TColor TListElementSurface::GetNodeColour(const TNode3D& Node, const std::vector<const TIntervalShading*>& Shadings) {
+  if (Shadings.empty()) return NoShadingColour;
+  const TIntervalShading* first = Shadings.front();
+  const TIntervalShading* last = Shadings.back();
+  const double v = Node.GetValue(ValueIndex());
+  const double z = Node.CoOrd.z;
+  switch (static_cast<int>(last->Option)) {
+    case 0:
+      return last->InterpolateColour(z);
+    case 1:
+      return last->InterpolateColour(z - v);
+    case 2:
+      return std::fabs(z - v) <= 0.005 ? first->InterpolateColour(z) : last->InterpolateColour(z - v);
+    default:
+      return NoShadingColour;
+  }
+}
