@@ -105,13 +105,6 @@ class TBoxGrid {
   std::vector<uint32_t> FItems;
 };
 
-void AddVolumeArea(TVolumeArea& Sum, const TVolumeArea& Part) {
-  Sum.AreaSlopeBase += Part.AreaSlopeBase;
-  Sum.AreaSlopeModel += Part.AreaSlopeModel;
-  Sum.AreaPlan += Part.AreaPlan;
-  Sum.Volume += Part.Volume;
-}
-
 }  // namespace ListElementSurfaceVolume
 
 using namespace ListElementSurfaceVolume;
@@ -149,12 +142,16 @@ std::unique_ptr<TListPolyLine> TListElementSurface::GetContourLines(int ValueInd
     for (uint32_t i = 0; i < spans.size(); ++i)
       for (int64_t k = spans[i].first; k <= spans[i].second; ++k) byLevel[fill[static_cast<std::size_t>(k)]++] = i;
   }
+  // The segments in Double (the drawing records' Singles would move a point
+  // at y = 7,000,000 by up to a quarter of a metre); a shared edge's
+  // crossing is the same in both its triangles, so the joins still meet
+  // exactly.
   ParallelFor(0, levels, [&](int64_t k) {
     const double level = first + static_cast<double>(k) * Interval;
+    TContourSegments segments;
     for (uint32_t n = start[static_cast<std::size_t>(k)]; n < start[static_cast<std::size_t>(k) + 1]; ++n) {
-      const auto* e = static_cast<const TElement2D*>(Items(static_cast<int>(byLevel[n])));
-      for (const TContourLine& line : e->GetContourElevation(ValueIndexElev, level))
-        contours.AddEdge(static_cast<int>(k), line.ToEdgeCoOrds());
+      static_cast<const TElement2D*>(Items(static_cast<int>(byLevel[n])))->ContourSegments(ValueIndexElev, level, segments);
+      for (const TSegmentCoOrds& segment : segments) contours.AddEdge(static_cast<int>(k), segment);
     }
   });
   contours.GenerateContours();
@@ -186,10 +183,12 @@ std::vector<std::vector<float>> TListElementSurface::glGetContourVBO(int ValInde
 }
 
 std::vector<TSegmentCoOrds> TListElementSurface::GetElevationEdges(int ValIndex, double Elevation) const {
+  // In Double, as the contour lines.
   std::vector<TSegmentCoOrds> edges;
+  TContourSegments segments;
   for (int i = 0; i < Count(); ++i) {
-    const auto pairs = ContourLinesToEdgeCoOrds(static_cast<const TElement2D*>(Items(i))->GetContourElevation(ValIndex, Elevation));
-    edges.insert(edges.end(), pairs.begin(), pairs.end());
+    static_cast<const TElement2D*>(Items(i))->ContourSegments(ValIndex, Elevation, segments);
+    edges.insert(edges.end(), segments.begin(), segments.end());
   }
   return edges;
 }
@@ -266,12 +265,11 @@ std::vector<std::unique_ptr<TFillData>> TListElementSurface::TINVolume(std::span
             if (pair.size() == levels) own.insert(own.end(), pair.begin(), pair.end());
           }
         });
+        // The pairs' cut volumes are negative; the records hold the size of
+        // the cut (TFillData::AddCutFill), as every other cut and fill does.
         for (int t = from; t < to; ++t) {
           const std::vector<TCutFill>& own = parts[static_cast<std::size_t>(t - from)];
-          for (std::size_t k = 0; k < own.size(); ++k) {
-            AddVolumeArea(result[k % levels]->Cut, own[k].Cut);
-            AddVolumeArea(result[k % levels]->Fill, own[k].Fill);
-          }
+          for (std::size_t k = 0; k < own.size(); ++k) result[k % levels]->AddCutFill(own[k]);
         }
         if (CancelOp.Cancel()) {
           result.clear();
