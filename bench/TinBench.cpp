@@ -194,14 +194,16 @@ void BM_TinContours_Peer(benchmark::State& State) {
   for (auto _ : State) {
     std::vector<std::vector<std::array<TCoOrd, 2>>> levels(202);
     const double first = std::ceil(lo / interval) * interval;
+    TContourSegments segments;
     for (int i = 0; i < list.Count(); ++i) {
       const TElementSurface* t = list.GetElement(i);
       double zl = t->GetNode(0)->CoOrd.z, zh = zl;
       for (int k = 1; k < 3; ++k) zl = std::min(zl, t->GetNode(k)->CoOrd.z), zh = std::max(zh, t->GetNode(k)->CoOrd.z);
       for (int k = std::max(0, static_cast<int>(std::ceil((zl - first) / interval)));
-           k <= std::min(201, static_cast<int>(std::floor((zh - first) / interval))); ++k)
-        for (const TContourLine& line : t->GetContourElevation(-1, first + k * interval))
-          levels[static_cast<std::size_t>(k)].push_back(line.ToEdgeCoOrds());
+           k <= std::min(201, static_cast<int>(std::floor((zh - first) / interval))); ++k) {
+        t->ContourSegments(-1, first + k * interval, segments);
+        for (const TSegmentCoOrds& s : segments) levels[static_cast<std::size_t>(k)].push_back(s);
+      }
     }
     benchmark::DoNotOptimize(levels);
   }

@@ -234,8 +234,24 @@ TEST(TriangleList, StoredBlockLayoutAndVersionGates) {
     std::size_t Bytes;
   };
   for (const Gate& g : {Gate{TFileVersion::Create(1, 18), TFileVersion::Create(1, 19), 86},
-                        Gate{TFileVersion::Create(1, 3), TFileVersion::Create(1, 4), 1 + 4 + 3 * 12}}) {
+                        Gate{TFileVersion::Create(1, 3), TFileVersion::Create(1, 4), 1 + 4 + 3 * 12},
+                        Gate{TFileVersion::Create(1, 1), TFileVersion::Create(1, 2), 1}}) {
     EXPECT_EQ(WriteList(tin, g.At).size() - WriteList(tin, g.Before).size(), g.Bytes) << g.At.Minor;
+  }
+  // The node list: a reserved zero byte after its block up to 1.22, none
+  // from 1.23; either reads back to the end of its bytes.
+  for (const auto& [version, reserved] : {std::pair{TFileVersion::Create(1, 22), true}, std::pair{TFileVersion::Create(1, 23), false}}) {
+    TMemoryStream plain, surface;
+    tin.Nodes.TListNode3D::StreamData(rwWrite, version, plain, nullptr);
+    tin.Nodes.StreamData(rwWrite, version, surface, nullptr);
+    std::vector<uint8_t> expected = plain.Bytes();
+    if (reserved) expected.push_back(0);
+    EXPECT_EQ(surface.Bytes(), expected) << version.Minor;
+    surface.SetPosition(0);
+    TListNodeSurface read;
+    read.StreamData(rwRead, version, surface, nullptr);
+    EXPECT_EQ(surface.Position(), surface.Size()) << version.Minor;
+    EXPECT_EQ(read.Count(), 3);
   }
 
   for (TFileVersion version : {TFileVersion::Create(1, 3), TFileVersion::Create(1, 4), TFileVersion::Create(1, 27)}) {
@@ -412,6 +428,7 @@ TEST(PointLocation, ExtentElevationsAndAreas) {
   // A box touching the right column at x = 1 takes it in.
   TLocationLimits touch = TLocationLimits::Create({-1, -1, 0}, {1, 0.5, 0});
   EXPECT_EQ(tin.Elements->ElementsLimits(touch).size(), 4u);
+  EXPECT_EQ(tin.Elements->GetElementsLimits(touch)->Items, tin.Elements->ElementsLimits(touch));
   EXPECT_NEAR(tin.Elements->MaxCircumRadius(), std::sqrt(0.5), 1e-6);
   EXPECT_NEAR(tin.Elements->MaxEdgeLength(), std::sqrt(2.0), 1e-12);
   EXPECT_EQ(tin.Elements->Limits().Maximum.x, 2);
@@ -678,6 +695,24 @@ TEST(TinContours, PlanesGiveStraightLinesConesGiveCircles) {
   EXPECT_EQ((*levels)[0]->Count(), 3);
   EXPECT_EQ((*(*levels)[0])[0].z, 3);
 
+  // At map coordinates the lines keep their digits: a column of nodes at
+  // x = 500,000.37 on the level, and crossings a third of the way along the
+  // edges (Singles there are a quarter and a half metre apart).
+  TTin map;
+  map.Grid(3, 3, 1.5, {500000.37, 7000000.37, 0}, [](double x, double) { return std::round((x - 500000.37) / 1.5 * 3); });
+  const auto mapLines = map.Elements->GetContourLines(-1, -1, 1);
+  ASSERT_EQ(mapLines->Count(), 10);  // 0 .. 9
+  for (int i = 0; i < mapLines->Count(); ++i) {
+    const TPolyLine& line = *(*mapLines)[i];
+    ASSERT_GE(line.Count(), 2) << i;
+    const double x = 500000.37 + 0.5 * line[0].z;
+    for (const TCoOrd& p : line) EXPECT_NEAR(p.x, x, 1e-9) << i;
+    EXPECT_NEAR(line[0].y == 7000000.37 ? line[line.Count() - 1].y : line[0].y, 7000004.87, 1e-9) << i;
+  }
+  const std::vector<TSegmentCoOrds> shore = map.Elements->GetElevationEdges(-1, 4);
+  ASSERT_FALSE(shore.empty());
+  for (const TSegmentCoOrds& s : shore) EXPECT_NEAR(s[0].x, 500000.37 + 2, 1e-9);
+
   // A hill whose levels lie between the rings: closed rings, radius 10.5 - z
   // within the chords' sag.
   TTin hill;
@@ -709,13 +744,19 @@ TEST(TinVolumes, PrismsWedgesPondsAndThePlainPairing) {
   EXPECT_NEAR(prism[1]->Fill.Volume, 4 * 40, 1e-6);
   EXPECT_TRUE(top.Elements->TINVolume({}, *bottom.Elements, nullptr).empty());
 
-  // Crossing planes: a wedge of fill and one of cut.
+  // Crossing planes: a wedge of fill and one of cut. The cut is held as its
+  // size, as every other cut and fill record holds it (the pairs' own cut
+  // volumes are negative).
   slope.Grid(5, 2, 2, {0, 0, 0}, [](double x, double) { return x; });
   TTin flat;
   flat.Grid(3, 3, 4, {-1, -1, 0}, [](double, double) { return 5.0; });
   auto wedges = slope.Elements->TINVolume(std::vector<double>{inf}, *flat.Elements, nullptr);
   EXPECT_NEAR(wedges[0]->Fill.Volume, 50, 1e-4);
-  EXPECT_NEAR(wedges[0]->Cut.Volume, -50, 1e-4);
+  EXPECT_NEAR(wedges[0]->Cut.Volume, 50, 1e-4);
+  EXPECT_NEAR(wedges[0]->Cut.AreaPlan, 20, 1e-9);
+  QString text;
+  wedges[0]->CopyToClipboard(text);
+  EXPECT_TRUE(text.contains(QStringLiteral("Cut Volume\t50.0000"))) << text.toStdString();
 
   TTin away;
   away.Grid(1, 1, 1, {100, 100, 0}, [](double, double) { return 0.0; });
@@ -763,7 +804,7 @@ TEST(TinVolumes, PrismsWedgesPondsAndThePlainPairing) {
           sum->AreaSlopeBase += part->AreaSlopeBase;
           sum->AreaSlopeModel += part->AreaSlopeModel;
           sum->AreaPlan += part->AreaPlan;
-          sum->Volume += part->Volume;
+          sum->Volume += std::fabs(part->Volume);
         }
       }
     }
