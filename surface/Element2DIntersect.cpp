@@ -137,7 +137,10 @@ std::vector<TCoOrd> TElement2D::xy_Intersection(const TLine2D& Line) const {
       point = edge.StartPoint();
     else if (point.Coincident2D(edge.EndPoint(), 1e-5))
       point = edge.EndPoint();
-    if (edge.PointInRange(point) && Line.PointInRange(point)) result.push_back(point);
+    // The crossing test has passed, so the point lies on both segments up
+    // to rounding: one box holding it is enough (a line ending on the edge
+    // would otherwise lose its end to the last bit of the crossing).
+    if (edge.PointInRange(point) || Line.PointInRange(point)) result.push_back(point);
   }
   Line.OrderPoints(result);
   return result;

@@ -223,6 +223,12 @@ TEST(Element2D, SectionKeepsEdgesSharingAComponentWithTheLine) {
   ASSERT_EQ(along.size(), 2u);
   EXPECT_EQ(along[0], TCoOrd(0, 1.5, 0));
   EXPECT_EQ(along[1], TCoOrd(1, -1.5, 0));
+  // A line ending on an edge (a section snapped to it): the crossing formed
+  // in Double lands a hair beyond the line's end, and is still its point.
+  TElementSurface* u = tin.Triangle({0.16, 1.21, 0}, {2.05, 7.96, 0}, {0.16, 7.96, 0});
+  const std::vector<TCoOrd> end = u->xy_Intersection(TLine2D::Create({0.86, -1.29, 0}, {0.86, 3.71, 0}));
+  ASSERT_EQ(end.size(), 1u);
+  EXPECT_NEAR(end[0].y, 3.71, 1e-12);
 }
 
 TEST(Element2D, ContourSegments) {
