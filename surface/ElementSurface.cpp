@@ -1,6 +1,7 @@
 #include "surface/ElementSurface.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/Exceptions.h"
 #include "geometry/Edge.h"
@@ -266,14 +267,19 @@ std::unique_ptr<TListSurfaceElement> TElementSurface::GetElementsLine(std::span<
   auto result = std::make_unique<TListSurfaceElement>();
   result->Add(this);
   if (Contains(LineCoOrds[1])) return result;
-  // The set doubles as the queue: entries past Next are still to visit.
+  // The set doubles as the queue: entries past Next are still to visit. A
+  // hash of the taken triangles keeps a long line's walk linear.
+  std::unordered_set<const TNodeContainer*> taken{this};
   for (std::size_t next = 0; next < result->Items.size(); ++next) {
     const TElementSurface* t = result->Items[next];
     for (const TNode3D* node : t->FNodes)
       for (TNodeContainer* container : node->Elements) {
+        if (taken.contains(container)) continue;
         auto* x = static_cast<TElementSurface*>(container);
-        if (std::find(result->Items.begin(), result->Items.end(), x) != result->Items.end()) continue;
-        if (x->IntersectLine(LineCoOrds)) result->Items.push_back(x);
+        if (x->IntersectLine(LineCoOrds)) {
+          taken.insert(container);
+          result->Items.push_back(x);
+        }
       }
   }
   return result;

@@ -663,6 +663,12 @@ std::vector<TElementSurface*> TListElementSurface::ElementsLimits(const TLocatio
   return result;
 }
 
+std::unique_ptr<TListSurfaceElement> TListElementSurface::GetElementsLimits(const TLocationLimits& Box) const {
+  auto set = std::make_unique<TListSurfaceElement>();
+  for (TElementSurface* element : ElementsLimits(Box)) set->Add(element);
+  return set;
+}
+
 double TListElementSurface::MaxCircumRadius() const {
   double result = 0;
   for (int i = 0; i < Count(); ++i) result = std::max(result, static_cast<double>(static_cast<TElement2D*>(Items(i))->CircumCircle.R()));

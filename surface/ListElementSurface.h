@@ -252,7 +252,11 @@ class TListElementSurface : public TListElement {
   double MaxElevation() const;
   std::array<float, 2> ElevationBoundary(const IBoundary& Boundary) const;
   TLocationLimits Limits() const;
+  // The triangles whose box meets Limits in plan (bounds included), in list
+  // order; the caller's list, not the triangles.
   std::vector<TElementSurface*> ElementsLimits(const TLocationLimits& Limits) const;
+  // The same selection as a working set (the node merge's form).
+  std::unique_ptr<TListSurfaceElement> GetElementsLimits(const TLocationLimits& Limits) const;
   double MaxCircumRadius() const;
   double MaxEdgeLength() const;
   double Area2D() const;
