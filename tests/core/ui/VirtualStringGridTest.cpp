@@ -194,6 +194,7 @@ TEST_F(VirtualStringGrid, KeysGivenToTheWindowReachTheCellThroughTheFocus) {
   type("2.5");
   ASSERT_NE(Grid.CellEditor(), nullptr);
   EXPECT_EQ(QApplication::focusWidget(), Grid.CellEditor());
+  SaveDialogScreenshot(Host, QStringLiteral("list-grid-editing"));
   QTest::keyClick(window, Qt::Key_Tab);
   type("-4");
   QTest::keyClick(window, Qt::Key_Return);
