@@ -1,6 +1,7 @@
 // Paste and CSV import of 100,000 rows into an editable list, each as one
 // undo step, beside minimal hand loops that only split the text, read the
-// numbers and append the items (no undo items, no per-line checks).
+// numbers and append the items (no undo items, no per-line checks). Each
+// iteration also frees what it made, on both sides.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -8,8 +9,10 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "bench/BenchPairs.h"
 #include "core/ListDataEdit.h"
 #include "core/SysUtils.h"
 #include "core/TextHelpers.h"
@@ -43,6 +46,8 @@ class TBenchPointList : public TListDataEdit {
   }
 };
 
+std::string PairName(const char* What, int64_t Rows) { return std::string(What) + " " + std::to_string(Rows) + " rows"; }
+
 QString PasteText(int64_t Rows) {
   QString text = QStringLiteral("X\tY\tZ\r\n");
   for (int64_t i = 0; i < Rows; ++i)
@@ -60,22 +65,22 @@ QByteArray CSVText(int64_t Rows) {
 
 void BM_PasteRows(benchmark::State& state) {
   const QString text = PasteText(state.range(0));
+  BenchPairs::TTimer timer(PairName("Paste", state.range(0)), BenchPairs::sOurs);
   for (auto _ : state) {
     TBenchPointList list;
     TUndoRedo undo;
     undo.Add(list.ClipboardPaste(0, text, nullptr));
-    benchmark::DoNotOptimize(list.Count());
-    state.PauseTiming();
+    if (list.Count() != state.range(0)) state.SkipWithError("rows missing");
     undo.Clear();
-    list.RemoveAll(nullptr);
-    state.ResumeTiming();
   }
+  timer.Done(state);
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_PasteRows)->RangeMultiplier(10)->Range(10000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_PasteRowsHandLoop(benchmark::State& state) {
   const QString text = PasteText(state.range(0));
+  BenchPairs::TTimer timer(PairName("Paste", state.range(0)), BenchPairs::sPeer);
   for (auto _ : state) {
     TBenchPointList list;
     for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
@@ -86,11 +91,9 @@ void BM_PasteRowsHandLoop(benchmark::State& state) {
       point->Y = ExtractFloat(rest);
       point->Z = ExtractFloat(rest);
     }
-    benchmark::DoNotOptimize(list.Count());
-    state.PauseTiming();
-    list.RemoveAll(nullptr);
-    state.ResumeTiming();
+    if (list.Count() != state.range(0)) state.SkipWithError("rows missing");
   }
+  timer.Done(state);
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_PasteRowsHandLoop)->RangeMultiplier(10)->Range(10000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
@@ -126,23 +129,23 @@ class TCSVFile {
 
 void BM_ImportCSV(benchmark::State& state) {
   const TCSVFile file(state.range(0));
+  BenchPairs::TTimer timer(PairName("CSV import", state.range(0)), BenchPairs::sOurs);
   for (auto _ : state) {
     TBenchPointList list;
     TUndoRedo undo;
     TFileImportCSV importer(file.Name, &list, nullptr);
     undo.Add(list.ImportData(ImportActionAppend, importer, nullptr, nullptr, &undo));
-    benchmark::DoNotOptimize(list.Count());
-    state.PauseTiming();
+    if (list.Count() != state.range(0)) state.SkipWithError("rows missing");
     undo.Clear();
-    list.RemoveAll(nullptr);
-    state.ResumeTiming();
   }
+  timer.Done(state);
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ImportCSV)->RangeMultiplier(10)->Range(10000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_ImportCSVHandLoop(benchmark::State& state) {
   const TCSVFile file(state.range(0));
+  BenchPairs::TTimer timer(PairName("CSV import", state.range(0)), BenchPairs::sPeer);
   for (auto _ : state) {
     TBenchPointList list;
     QFile input(file.Name);
@@ -159,11 +162,9 @@ void BM_ImportCSVHandLoop(benchmark::State& state) {
       point->Y = values[1];
       point->Z = values[2];
     }
-    benchmark::DoNotOptimize(list.Count());
-    state.PauseTiming();
-    list.RemoveAll(nullptr);
-    state.ResumeTiming();
+    if (list.Count() != state.range(0)) state.SkipWithError("rows missing");
   }
+  timer.Done(state);
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ImportCSVHandLoop)->RangeMultiplier(10)->Range(10000, 100000)->Unit(benchmark::kMillisecond)->Complexity();

@@ -160,11 +160,12 @@ void TDlgIntervalEdit::btnElevClick() {
   InvalidateView();
 }
 
+bool TDlgIntervalEdit::VerifyData() { return VerifyNumberBox(*edtStartElev) && VerifyNumberBox(*edtEndElev); }
+
 void TDlgIntervalEdit::btnOkClick() {
-  const double start = edtStartElev->Value();
-  const double end = edtEndElev->Value();
-  if (!std::isnan(start)) IntervalData->SetStartElevation(static_cast<float>(start));
-  if (!std::isnan(end)) IntervalData->SetEndElevation(static_cast<float>(end));
+  if (!VerifyData()) return;
+  IntervalData->SetStartElevation(static_cast<float>(edtStartElev->Value()));
+  IntervalData->SetEndElevation(static_cast<float>(edtEndElev->Value()));
   accept();
 }
 

@@ -28,6 +28,10 @@ class TDlgIntervalEdit : public QDialog {
 
   std::function<void()> OnInvalidateView;
 
+  // OK stores the elevations only when both boxes hold numbers; otherwise an
+  // error is shown and the faulty box takes the focus.
+  bool VerifyData();
+
   QLabel* lblValueMin;
   QLabel* lblColourMin;
   QLabel* lblValueMax;

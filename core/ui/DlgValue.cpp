@@ -40,6 +40,12 @@ TDlgValue::TDlgValue(QWidget* AOwner, const QString& FormCaption, const QString&
   edtValue->setFocus();
 }
 
+bool TDlgValue::VerifyData() { return VerifyNumberBox(*edtValue); }
+
+void TDlgValue::accept() {
+  if (VerifyData()) QDialog::accept();
+}
+
 double TDlgValue::Value() const {
   const double value = edtValue->Value();
   if (std::isnan(value)) return value;

@@ -22,6 +22,11 @@ class TDlgValue : public QDialog {
   static double GetValue(const QString& FormCaption, const QString& ValueCaption, double InitialValue, double MinValue,
                          double MaxValue);
 
+  // OK closes the dialog only when the box holds a number; otherwise an
+  // error is shown and the box keeps the focus.
+  bool VerifyData();
+  void accept() override;
+
   QPushButton* btnOk;
   QPushButton* btnCancel;
   QLabel* lblValue;

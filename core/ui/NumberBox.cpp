@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Platform.h"
 #include "core/SysUtils.h"
 
 namespace NumberBox {
@@ -148,4 +149,14 @@ void TNumberBox::focusOutEvent(QFocusEvent* Event) {
   QLineEdit::focusOutEvent(Event);
   const double value = Value();
   if (!std::isnan(value)) SetValue(value);
+}
+
+bool VerifyNumberBox(TNumberBox& Box) {
+  if (!std::isnan(Box.Value())) return true;
+  const QString text = Box.text().trimmed();
+  ShowError(text.isEmpty() ? QStringLiteral("A number is required.")
+                           : QStringLiteral("'%1' is not a valid number.").arg(text));
+  Box.setFocus(Qt::OtherFocusReason);
+  Box.selectAll();
+  return false;
 }

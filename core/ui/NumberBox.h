@@ -28,6 +28,11 @@ class TNumberBox : public QLineEdit {
   QString FDisplayFormat = QStringLiteral("0.00");
 };
 
+// The check of a dialog's OK: True when Box holds a number or an expression;
+// otherwise shows why as an error, puts the focus into Box with its text
+// selected and answers False, so that the dialog stays open.
+bool VerifyNumberBox(TNumberBox& Box);
+
 // Evaluates a number or an arithmetic expression of numbers, + - * /,
 // parentheses and signs, with the program's decimal separator (thousand
 // separators are ignored). False for anything else.

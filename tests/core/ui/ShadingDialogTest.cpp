@@ -15,6 +15,7 @@
 #include "core/ui/NumberBox.h"
 #include "tests/core/LocaleScope.h"
 #include "tests/core/ui/WidgetTesting.h"
+#include "tests/support/ScriptedPlatform.h"
 
 namespace ShadingDialogTest {
 
@@ -110,6 +111,30 @@ TEST_F(ShadingDialog, TabCommitsAndColoursApplyAtOnce) {
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_EQ(Shading.EndElevation(), -100);
   EXPECT_FLOAT_EQ(Shading.LegendInterval(), 200);
+}
+
+// OK with a box that holds no number says so and keeps the dialog open,
+// the shading untouched, until the entry is put right.
+TEST_F(ShadingDialog, OkRefusesAnElevationThatIsNoNumber) {
+  Scripted().Reset();
+  Scripted().Answer(mrOk);
+  auto dialog = Open();
+  dialog->edtEndElev->setFocus();
+  dialog->edtEndElev->selectAll();
+  QTest::keyClicks(dialog->edtEndElev, QStringLiteral("2,6OO"));
+  dialog->btnOk->click();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->focusWidget(), dialog->edtEndElev);
+  ASSERT_EQ(Scripted().Asked().size(), 1u);
+  EXPECT_EQ(Scripted().Asked()[0].Type, mtError);
+  EXPECT_EQ(Scripted().Asked()[0].Text, QStringLiteral("'2,6OO' is not a valid number."));
+  EXPECT_EQ(Shading.EndElevation(), 2500);
+  QTest::keyClicks(dialog->edtEndElev, QStringLiteral("2,600"));
+  dialog->btnOk->click();
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(Shading.EndElevation(), 2600);
+  EXPECT_TRUE(Scripted().AllAnswered());
+  Scripted().Reset();
 }
 
 TEST_F(ShadingDialog, ACustomColourChosenOverACustomColourApplies) {

@@ -81,6 +81,31 @@ TEST_F(ValueDialogs, EnterValueLimitsTheEntryAndAnswersNaNOnCancel) {
                      c.Expected)
         << c.Typed;
   }
+  // An entry that is not a number keeps the dialog open with an error; the
+  // corrected entry is answered.
+  for (const char* typed : {"abc", ""}) {
+    SCOPED_TRACE(typed);
+    Scripted().Reset();
+    Scripted().Answer(mrOk);
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [typed, &stayedOpen] {
+      auto* dialog = dynamic_cast<TDlgValue*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->edtValue->clear();
+      QTest::keyClicks(dialog->edtValue, QLatin1String(typed));
+      QTest::keyClick(dialog->edtValue, Qt::Key_Return);
+      stayedOpen = dialog->isVisible() && dialog->focusWidget() == dialog->edtValue;
+      dialog->edtValue->clear();
+      QTest::keyClicks(dialog->edtValue, QStringLiteral("7"));
+      QTest::keyClick(dialog->edtValue, Qt::Key_Return);
+    });
+    EXPECT_DOUBLE_EQ(TDlgValue::GetValue(QStringLiteral("Slope"), QStringLiteral("Slope"), 1, -Infinity, Infinity), 7);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(Scripted().Asked().size(), 1u);
+    EXPECT_EQ(Scripted().Asked()[0].Type, mtError);
+    EXPECT_EQ(Scripted().Asked()[0].Text, *typed ? QStringLiteral("'abc' is not a valid number.")
+                                                  : QStringLiteral("A number is required."));
+  }
   QTimer::singleShot(0, [] {
     auto* dialog = dynamic_cast<TDlgValue*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);

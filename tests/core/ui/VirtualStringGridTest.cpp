@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
+#include <array>
 
 #include "core/FileData.h"
 #include "core/SystemColors.h"
@@ -174,6 +176,42 @@ TEST_F(VirtualStringGrid, TypedCellIsWrittenBackWithItsEventsAndUndone) {
   EXPECT_EQ(Grid.Cells(1, 1), QStringLiteral("1.23"));
   Undo.DoRedo();
   EXPECT_EQ(list.Records[0][0], 42.5);
+}
+
+// Keys given to the window, as the window system hands them over, find the
+// grid and then its cell editor through the focus: typing, Tab to the next
+// field, Return; each field is one undo step.
+TEST_F(VirtualStringGrid, KeysGivenToTheWindowReachTheCellThroughTheFocus) {
+  TGridPointList list = ThreePoints();
+  Bind(list);
+  ASSERT_TRUE(ShowActive(Host));
+  Grid.setFocus();
+  QWindow* window = Host.windowHandle();
+  ASSERT_NE(window, nullptr);
+  const auto type = [window](const char* Text) {
+    for (const char* c = Text; *c; ++c) QTest::keyClick(window, *c);
+  };
+  type("2.5");
+  ASSERT_NE(Grid.CellEditor(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), Grid.CellEditor());
+  SaveDialogScreenshot(Host, QStringLiteral("list-grid-editing"));
+  QTest::keyClick(window, Qt::Key_Tab);
+  type("-4");
+  QTest::keyClick(window, Qt::Key_Return);
+  EXPECT_EQ(list.Records[0], (std::array<double, 2>{2.5, -4}));
+  EXPECT_EQ(Grid.Cells(1, 1), QStringLiteral("2.50"));
+  EXPECT_EQ(Grid.Cells(2, 1), QStringLiteral("-4.00"));
+  EXPECT_EQ(Events, (std::vector<TEvent>{{'f', 0}, {'c', 0}, {'a', 0}, {'f', 0}, {'c', 0}}));
+  EXPECT_EQ(Undo.UndoStack().Count(), 2);
+
+  Undo.DoUndo();
+  Grid.TransferDataIn();
+  EXPECT_EQ(list.Records[0], (std::array<double, 2>{2.5, 10}));
+  Undo.DoUndo();
+  Grid.TransferDataIn();
+  EXPECT_EQ(list.Records[0], (std::array<double, 2>{1.234567, 10}));
+  EXPECT_EQ(Grid.Cells(1, 1), QStringLiteral("1.23"));
+  EXPECT_EQ(Grid.Cells(2, 1), QStringLiteral("10.00"));
 }
 
 TEST_F(VirtualStringGrid, LeavingTheGridWritesBackOnlyAChangedCell) {
