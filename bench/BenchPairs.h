@@ -44,6 +44,37 @@ inline TTable& Table() {
   return table;
 }
 
+// The processor time of the calling thread, in seconds.
+inline double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// The thread's processor time taken by Work, in seconds.
+template <class TWork>
+double ThreadSeconds(TWork&& Work) {
+  const double start = ThreadSeconds();
+  Work();
+  return ThreadSeconds() - start;
+}
+
+// For benchmarks that run both sides in each iteration (on the same file,
+// one after the other): records the two totals, in seconds over all
+// iterations, under the pair's name and shows the ratio as "x_peer". A side
+// that did not run (its library is not installed) has a total of 0.
+inline void Record(const std::string& Pair, double OursTotal, double PeerTotal, benchmark::State& State) {
+  if (State.iterations() == 0) return;
+  const double iterations = static_cast<double>(State.iterations());
+  TPair& pair = Table()[Pair];
+  pair.Ours = OursTotal / iterations;
+  pair.Peer = PeerTotal / iterations;
+  if (PeerTotal > 0) {
+    State.counters["peer_ms"] = 1e3 * pair.Peer;
+    State.counters["x_peer"] = OursTotal / PeerTotal;
+  }
+}
+
 // Times the benchmark loop of one side: construct it before the loop and
 // call Done after it.
 class TTimer {
@@ -52,7 +83,7 @@ class TTimer {
 
   void Done(benchmark::State& State) {
     if (State.iterations() == 0) return;
-    const double seconds = (Now() - FStart) / State.iterations();
+    const double seconds = (ThreadSeconds() - FStart) / State.iterations();
     TPair& pair = Table()[FPair];
     (FSide == sOurs ? pair.Ours : pair.Peer) = seconds;
     const double other = FSide == sOurs ? pair.Peer : pair.Ours;
@@ -60,15 +91,9 @@ class TTimer {
   }
 
  private:
-  static double Now() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-  }
-
   std::string FPair;
   TSide FSide;
-  double FStart = Now();
+  double FStart = ThreadSeconds();
 };
 
 }  // namespace BenchPairs

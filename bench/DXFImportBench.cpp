@@ -1,7 +1,8 @@
 // DXF import of large survey files (a million points and a hundred thousand
-// 3D faces) in the R12 dialect (as our own writer and older CAD programs
-// write it) and the R2000 dialect (handles, owners and subclass markers, as
-// current CAD programs write it), with a progress reporter attached; beside
+// 3D faces) in the R12 dialect (as older CAD programs write it; once more
+// without a BLOCKS section, as our own writer makes it) and the R2000 dialect
+// (handles, owners and subclass markers, as current CAD programs write it),
+// with a progress reporter attached; beside
 // GDAL/OGR's DXF driver reading the same files when GDAL is installed. Each
 // side reports the heap it holds once the file is read ("heap_MB").
 #include <benchmark/benchmark.h>
@@ -31,11 +32,14 @@ constexpr int DXFBenchPoints = 1000000;
 constexpr int DXFBenchFaces = 100000;
 const char* const DXFBenchLayers[] = {"0", "Survey Points", "Toe", "Crest", "Ground"};
 
+enum class TDXFBenchDialect { R12, R12NoBlocks, R2000 };
+
 // Writes the test file once per machine (the files are made the same way
 // every time, so a file of the right name is reused).
 class TDXFBenchWriter {
  public:
-  TDXFBenchWriter(const QString& FileName, bool R2000) : FR2000(R2000) {
+  TDXFBenchWriter(const QString& FileName, TDXFBenchDialect Dialect)
+      : FR2000(Dialect == TDXFBenchDialect::R2000), FBlocks(Dialect != TDXFBenchDialect::R12NoBlocks) {
     FFile = std::fopen(QFile::encodeName(FileName).constData(), "wb");
   }
   ~TDXFBenchWriter() {
@@ -82,9 +86,11 @@ class TDXFBenchWriter {
     }
     Pair("  0", "ENDTAB");
     Pair("  0", "ENDSEC");
-    Pair("  0", "SECTION");
-    Pair("  2", "BLOCKS");
-    Pair("  0", "ENDSEC");
+    if (FBlocks) {
+      Pair("  0", "SECTION");
+      Pair("  2", "BLOCKS");
+      Pair("  0", "ENDSEC");
+    }
     Pair("  0", "SECTION");
     Pair("  2", "ENTITIES");
     for (int i = 0; i < DXFBenchPoints; ++i) {
@@ -119,19 +125,21 @@ class TDXFBenchWriter {
 
  private:
   std::FILE* FFile = nullptr;
-  bool FR2000;
+  bool FR2000, FBlocks;
   unsigned FHandle = 0x100;
 };
 
-QString DXFBenchFile(bool R2000) {
+QString DXFBenchFile(TDXFBenchDialect Dialect) {
   const QString folder = QDir::temp().filePath(QStringLiteral("vesk-bench"));
   QDir().mkpath(folder);
-  const QString file = QDir(folder).filePath(R2000 ? QStringLiteral("survey-r2000-v1.dxf")
-                                                   : QStringLiteral("survey-r12-v1.dxf"));
+  const QString name = Dialect == TDXFBenchDialect::R2000       ? QStringLiteral("survey-r2000-v1.dxf")
+                       : Dialect == TDXFBenchDialect::R12NoBlocks ? QStringLiteral("survey-r12-noblocks-v1.dxf")
+                                                                  : QStringLiteral("survey-r12-v1.dxf");
+  const QString file = QDir(folder).filePath(name);
   if (QFileInfo(file).size() > 0) return file;
   const QString partial = file + QStringLiteral(".part");
   {
-    TDXFBenchWriter writer(partial, R2000);
+    TDXFBenchWriter writer(partial, Dialect);
     if (!writer.Ok()) return {};
     writer.Write();
   }
@@ -145,8 +153,8 @@ double HeapInUse() {
   return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
-void ImportVesk(benchmark::State& state, bool R2000, const char* Pair) {
-  const QString file = DXFBenchFile(R2000);
+void ImportVesk(benchmark::State& state, TDXFBenchDialect Dialect, const char* Pair) {
+  const QString file = DXFBenchFile(Dialect);
   if (file.isEmpty()) {
     state.SkipWithError("the benchmark file could not be written");
     return;
@@ -171,8 +179,15 @@ void ImportVesk(benchmark::State& state, bool R2000, const char* Pair) {
   state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
 }
 
-void BM_DXFImportR12_Vesk(benchmark::State& state) { ImportVesk(state, false, "DXF import R12, 1.1e6 entities"); }
-void BM_DXFImportR2000_Vesk(benchmark::State& state) { ImportVesk(state, true, "DXF import R2000, 1.1e6 entities"); }
+constexpr const char* DXFBenchR12 = "DXF import R12, 1.1e6 entities";
+constexpr const char* DXFBenchR12NoBlocks = "DXF import R12 without BLOCKS, 1.1e6 entities";
+constexpr const char* DXFBenchR2000 = "DXF import R2000, 1.1e6 entities";
+
+void BM_DXFImportR12_Vesk(benchmark::State& state) { ImportVesk(state, TDXFBenchDialect::R12, DXFBenchR12); }
+void BM_DXFImportR12NoBlocks_Vesk(benchmark::State& state) {
+  ImportVesk(state, TDXFBenchDialect::R12NoBlocks, DXFBenchR12NoBlocks);
+}
+void BM_DXFImportR2000_Vesk(benchmark::State& state) { ImportVesk(state, TDXFBenchDialect::R2000, DXFBenchR2000); }
 
 #if VESK_BENCH_HAVE_GDAL
 // What an importer needs of each feature: its points and its layer.
@@ -192,8 +207,8 @@ void CollectPoints(OGRGeometryH Geometry, std::vector<TCoOrd>& CoOrds) {
     CoOrds.emplace_back(OGR_G_GetX(Geometry, i), OGR_G_GetY(Geometry, i), OGR_G_GetZ(Geometry, i));
 }
 
-void ImportGDAL(benchmark::State& state, bool R2000, const char* Pair) {
-  const QString file = DXFBenchFile(R2000);
+void ImportGDAL(benchmark::State& state, TDXFBenchDialect Dialect, const char* Pair) {
+  const QString file = DXFBenchFile(Dialect);
   if (file.isEmpty()) {
     state.SkipWithError("the benchmark file could not be written");
     return;
@@ -236,13 +251,18 @@ void ImportGDAL(benchmark::State& state, bool R2000, const char* Pair) {
   state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
 }
 
-void BM_DXFImportR12_GDAL(benchmark::State& state) { ImportGDAL(state, false, "DXF import R12, 1.1e6 entities"); }
-void BM_DXFImportR2000_GDAL(benchmark::State& state) { ImportGDAL(state, true, "DXF import R2000, 1.1e6 entities"); }
+void BM_DXFImportR12_GDAL(benchmark::State& state) { ImportGDAL(state, TDXFBenchDialect::R12, DXFBenchR12); }
+void BM_DXFImportR12NoBlocks_GDAL(benchmark::State& state) {
+  ImportGDAL(state, TDXFBenchDialect::R12NoBlocks, DXFBenchR12NoBlocks);
+}
+void BM_DXFImportR2000_GDAL(benchmark::State& state) { ImportGDAL(state, TDXFBenchDialect::R2000, DXFBenchR2000); }
 
 BENCHMARK(BM_DXFImportR12_GDAL)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DXFImportR12NoBlocks_GDAL)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DXFImportR2000_GDAL)->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
 BENCHMARK(BM_DXFImportR12_Vesk)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DXFImportR12NoBlocks_Vesk)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DXFImportR2000_Vesk)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -2,18 +2,19 @@
 // libxml2's text reader and writer, the same work on both sides: the point
 // texts are formatted once beforehand, and reading parses each point's id and
 // three numbers with strtod. Each iteration runs the peer and then ours on the
-// same file; "ratio" is our time over the peer's.
+// same file, each timed in the thread's processor time; "x_peer" is our time
+// over the peer's.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/BenchPairs.h"
 #include "core/XMLLand.h"
 
 #ifdef VESK_BENCH_HAVE_LIBXML_2_0
@@ -132,13 +133,6 @@ double ReadPeer(const QString& FileName) {
 }
 #endif
 
-template <class TWork>
-double XMLBenchSeconds(TWork Work) {
-  const auto start = std::chrono::steady_clock::now();
-  Work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_XMLWriteLandXMLPoints(benchmark::State& state) {
   const QString ours = QDir(XMLBenchFolder()).filePath(QStringLiteral("ours-write.xml"));
   XMLBenchPoints();
@@ -146,17 +140,14 @@ void BM_XMLWriteLandXMLPoints(benchmark::State& state) {
   for (auto _ : state) {
 #ifdef VESK_BENCH_HAVE_LIBXML_2_0
     const QString peer = QDir(XMLBenchFolder()).filePath(QStringLiteral("peer-write.xml"));
-    peerTotal += XMLBenchSeconds([&] { WritePeer(peer); });
+    peerTotal += BenchPairs::ThreadSeconds([&] { WritePeer(peer); });
 #endif
-    const double seconds = XMLBenchSeconds([&] { WriteOurs(ours); });
+    const double seconds = BenchPairs::ThreadSeconds([&] { WriteOurs(ours); });
     oursTotal += seconds;
     state.SetIterationTime(seconds);
   }
   state.SetItemsProcessed(state.iterations() * kXMLBenchPoints);
-  if (peerTotal > 0) {
-    state.counters["peer_ms"] = 1000 * peerTotal / static_cast<double>(state.iterations());
-    state.counters["ratio"] = oursTotal / peerTotal;
-  }
+  BenchPairs::Record("LandXML write, 10^6 points", oursTotal, peerTotal, state);
 }
 BENCHMARK(BM_XMLWriteLandXMLPoints)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -167,18 +158,18 @@ void BM_XMLReadLandXMLPoints(benchmark::State& state) {
   double oursTotal = 0, peerTotal = 0, oursSum = 0, peerSum = 0;
   for (auto _ : state) {
 #ifdef VESK_BENCH_HAVE_LIBXML_2_0
-    peerTotal += XMLBenchSeconds([&] { peerSum = ReadPeer(file); });
+    peerTotal += BenchPairs::ThreadSeconds([&] { peerSum = ReadPeer(file); });
 #endif
-    const double seconds = XMLBenchSeconds([&] { oursSum = ReadOurs(file); });
+    const double seconds = BenchPairs::ThreadSeconds([&] { oursSum = ReadOurs(file); });
     oursTotal += seconds;
     state.SetIterationTime(seconds);
   }
   state.SetItemsProcessed(state.iterations() * kXMLBenchPoints);
-  if (peerTotal > 0) {
-    if (oursSum != peerSum) state.SkipWithError("the two readers read different values");
-    state.counters["peer_ms"] = 1000 * peerTotal / static_cast<double>(state.iterations());
-    state.counters["ratio"] = oursTotal / peerTotal;
+  if (peerTotal > 0 && oursSum != peerSum) {
+    state.SkipWithError("the two readers read different values");
+    return;
   }
+  BenchPairs::Record("LandXML read, 10^6 points", oursTotal, peerTotal, state);
 }
 BENCHMARK(BM_XMLReadLandXMLPoints)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -74,23 +74,27 @@ void TUTM::SetProjectionParams(const TProjectionParameters& ProjectionParams) {
   FConformalSeries = Fe <= 0.1;
   double exponent[UTMConformalTerms] = {};
   for (int k = 1; k < UTMConformalTerms; k += 2) exponent[k] = 2 * Fe / k;
-  FConformal[0] = 1;
+  double inX[UTMConformalTerms] = {1};
   for (int m = 1; m < UTMConformalTerms; ++m) {
     double sum = 0;
-    for (int k = 1; k <= m; ++k) sum += k * exponent[k] * FConformal[m - k];
-    FConformal[m] = sum / m;
+    for (int k = 1; k <= m; ++k) sum += k * exponent[k] * inX[m - k];
+    inX[m] = sum / m;
   }
+  // The series in q = x / e: the powers of e go into the coefficients, so a
+  // step of the iteration spends no multiplication on them.
+  double power = 1;
+  for (int m = 0; m < UTMConformalTerms; ++m, power *= Fe) FConformal[m] = inX[m] * power;
 }
 
-double TUTM::ConformalSquare(double x) const {
-  if (!FConformalSeries) return std::pow((1 + x) / (1 - x), Fe);
+inline double TUTM::ConformalSquare(double q) const {
+  if (!FConformalSeries) return std::pow((1 + Fe * q) / (1 - Fe * q), Fe);
   // Estrin's scheme: the pairs, then the pairs of pairs, in parallel.
   const double* b = FConformal;
-  const double x2 = x * x, x4 = x2 * x2, x8 = x4 * x4;
-  const double p0 = b[0] + b[1] * x, p1 = b[2] + b[3] * x, p2 = b[4] + b[5] * x, p3 = b[6] + b[7] * x;
-  const double p4 = b[8] + b[9] * x, p5 = b[10] + b[11] * x, p6 = b[12] + b[13] * x;
-  const double q0 = p0 + p1 * x2, q1 = p2 + p3 * x2, q2 = p4 + p5 * x2;
-  return (q0 + q1 * x4) + (q2 + p6 * x4) * x8;
+  const double q2 = q * q, q4 = q2 * q2, q8 = q4 * q4;
+  const double p0 = b[0] + b[1] * q, p1 = b[2] + b[3] * q, p2 = b[4] + b[5] * q, p3 = b[6] + b[7] * q;
+  const double p4 = b[8] + b[9] * q, p5 = b[10] + b[11] * q, p6 = b[12] + b[13] * q;
+  const double r0 = p0 + p1 * q2, r1 = p2 + p3 * q2, r2 = p4 + p5 * q2;
+  return (r0 + r1 * q4) + (r2 + p6 * q4) * q8;
 }
 
 TUTM::TZoneOrigin TUTM::Origin() const {
@@ -202,31 +206,41 @@ TMapLatLong TUTM::GetLatLong(const TCoOrd& CoOrd) const {
   const double s = sinChi;
   double q = s;
   double E2 = 1;
+  TMapLatLong result;
   if (FConformalSeries) {
+    // The steps are odd in s (for -s they give -q, and 1 / E squared), so
+    // they run on |s| and the sign is put back at the end. With
+    // r = (1 - |s|) / (1 + |s|), in [0, 1] at every latitude, taken once, a
+    // step is q = (E2 - r) / (E2 + r): the same as
+    // ((1 + s) E2 - (1 - s)) / ((1 + s) E2 + (1 - s)), without the product.
     // Each step takes away all but a few thousandths of the error of the
     // step before (e squared), so the first five need the series only to
     // its eighth power (its remainder below 1e-11); the last two take it
     // whole.
     const double* c = FConformal;
-    const double a = 1 + s, b = 1 - s;
+    const double t = std::fabs(s), r = (1 - t) / (1 + t);
+    q = t;
     for (int step = 0; step < 5; ++step) {
-      const double x = Fe * q, x2 = x * x, x4 = x2 * x2;
-      E2 = ((c[0] + c[1] * x) + (c[2] + c[3] * x) * x2) + ((c[4] + c[5] * x) + (c[6] + c[7] * x) * x2) * x4;
-      q = (a * E2 - b) / (a * E2 + b);
+      const double q2 = q * q, q4 = q2 * q2;
+      E2 = ((c[0] + c[1] * q) + (c[2] + c[3] * q) * q2) + ((c[4] + c[5] * q) + (c[6] + c[7] * q) * q2) * q4;
+      q = (E2 - r) / (E2 + r);
     }
     for (int step = 5; step < 7; ++step) {
-      E2 = ConformalSquare(Fe * q);
-      q = (a * E2 - b) / (a * E2 + b);
+      E2 = ConformalSquare(q);
+      q = (E2 - r) / (E2 + r);
     }
+    const double E = std::sqrt(E2);
+    // 0 - q, not -q: a latitude of zero stays +0 (as the steps on s give it),
+    // not -0.
+    result.Lat = std::atan((s < 0 ? 0 - q : q) / (cosChi * ((1 + q) / E + (1 - q) * E) / 2));
   } else {
     for (int step = 0; step < 7; ++step) {
-      E2 = ConformalSquare(Fe * q);
+      E2 = ConformalSquare(q);
       q = ((1 + s) * E2 - (1 - s)) / ((1 + s) * E2 + (1 - s));
     }
+    const double E = std::sqrt(E2);
+    result.Lat = std::atan(q / (cosChi * ((1 + q) / E + (1 - q) * E) / 2));
   }
-  const double E = std::sqrt(E2);
-  TMapLatLong result;
-  result.Lat = std::atan(q / (cosChi * ((1 + q) / E + (1 - q) * E) / 2));
   result.Long = lambda + origin.CentralMeridian;
   return result;
 }

@@ -43,9 +43,10 @@ class TUTM : public IMapProjection {
     double FalseEasting, FalseNorthing, Scale;
   };
   TZoneOrigin Origin() const;
-  // exp(2 e artanh x) = ((1 + x) / (1 - x))^e for x = e sin(latitude): the
-  // square of the factor between the latitude and the conformal latitude.
-  double ConformalSquare(double x) const;
+  // exp(2 e artanh(e q)) = ((1 + e q) / (1 - e q))^e for q = sin(latitude):
+  // the square of the factor between the latitude and the conformal
+  // latitude.
+  double ConformalSquare(double q) const;
 
   TTransformCoOrd FLocalGridToUTM;
   int32_t FZone = 0;
@@ -58,7 +59,7 @@ class TUTM : public IMapProjection {
   double Fn = 0;
   double Fe = 0;
   double FeSqr = 0;
-  // The power series of ConformalSquare, used where it converges fast.
+  // The power series of ConformalSquare in q, used where it converges fast.
   double FConformal[UTMConformalTerms] = {};
   bool FConformalSeries = false;
 };

@@ -46,6 +46,26 @@ TEST(UTM, CentralMeridianAndEquator) {
   EXPECT_EQ(greenwich.GetProjectionType(), mptUTM);
 }
 
+// Points mirrored about the equator (a zone without false northing) give
+// opposite latitudes and the same longitude, exactly; on the equator, and a
+// hair south of it where the latitude underflows, the latitude is +0, never
+// -0 (which would show as "-0.0000").
+TEST(UTM, InverseIsOddAboutTheEquator) {
+  for (const TUTM& utm : {Make(31), Make(0), Make(31, {6378388.0, 297.0})}) {
+    for (const double x : {500000.0, 321000.5, 688000.25})
+      for (const double y : {1e-3, 1234.5, 2500000.0, 7999999.0}) {
+        const TMapLatLong north = utm.GetLatLong(TCoOrd(x, y, 0)), south = utm.GetLatLong(TCoOrd(x, -y, 0));
+        EXPECT_EQ(south.Lat, -north.Lat) << x << " " << y;
+        EXPECT_EQ(south.Long, north.Long) << x << " " << y;
+      }
+    for (const double y : {0.0, -0.0, -1e-300}) {
+      const TMapLatLong ll = utm.GetLatLong(TCoOrd(600000, y, 0));
+      EXPECT_EQ(ll.Lat, 0.0) << y;
+      EXPECT_FALSE(std::signbit(ll.Lat)) << y;
+    }
+  }
+}
+
 TEST(UTM, EastingsSymmetricAboutTheCentralMeridian) {
   const TUTM utm = Make(-23);  // central meridian 45 deg W
   const TCoOrd east = utm.GetCoOrd(Degrees(-20, -43.5));
