@@ -134,11 +134,15 @@ std::unique_ptr<TLineCircleIntersectionParameters> TCircle::IntersectLine(const 
   const double b = dx * fx + dy * fy;
   const double dd = dx * dx + dy * dy;
   const double q = b * b - dd * (fx * fx + fy * fy - FR * FR);
-  // q is the segment's squared length times the squared half chord. The
-  // line touches when the half chord is within a hundred-thousandth of the
-  // radius: a tolerance on q itself would call a short segment through a
-  // small circle a touching line.
-  if (std::fabs(q) <= 1e-10 * dd * FR * FR) {
+  // q is the segment's squared length times the squared half chord h^2,
+  // and h^2 = (R - p)(R + p) for a line at distance p from the centre. The
+  // line touches when it passes within Gap of the circle: a ten-millionth of
+  // the radius, or what the coordinates' own rounding can hide (at map
+  // coordinates a point offset onto the circle is off it by a nanometre or
+  // so). A tolerance on q itself would call a short segment through a small
+  // circle a touching line.
+  const double gap = 1e-7 * FR + 1e-14 * (std::fabs(FP.x) + std::fabs(FP.y));
+  if (std::fabs(q) <= dd * 2 * FR * gap) {
     result->Add(-b / dd);
   } else if (q > 0) {
     const double s = std::sqrt(q);

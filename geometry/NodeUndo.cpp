@@ -23,10 +23,9 @@ bool TUndoNode::DependentObjects(TIdentitySet& Objects) {
   return true;
 }
 
-void TUndoNode::DoUndo() {
+void TUndoNode::DoListUndo() {
   if (FNode)
     if (auto* list = dynamic_cast<IListUndo*>(FNode->Parent())) list->OnUndo();
-  if (OnUndo) OnUndo();
 }
 
 IUndoPtr TUndoNode::Undo() {

@@ -39,8 +39,16 @@ class TUndoNode : public TUndo {
   TOnUndo OnUndo;
 
  protected:
-  // The node's list refreshes (when it takes undo notices), then the callback.
-  void DoUndo();
+  // DoListUndo, then DoCallback.
+  void DoUndo() {
+    DoListUndo();
+    DoCallback();
+  }
+  // The node's list refreshes, when it takes undo notices.
+  void DoListUndo();
+  void DoCallback() {
+    if (OnUndo) OnUndo();
+  }
 
   TNode* FNode;
   TListData* FList;

@@ -5,11 +5,11 @@
 
 #include "render/IShader.h"
 
-TGLBO::TGLBO() { GenerateBuffers(); }
+TGLBO::TGLBO() { CreateBuffers(); }
 
 TGLBO::~TGLBO() { TGLBO::DeleteBuffers(); }
 
-void TGLBO::DetachAttributes() {
+void TGLBO::ReleaseAttributes() {
   if (VBOIndex >= 0) {
     glDisableVertexAttribArray(static_cast<GLuint>(VBOIndex));
     VBOIndex = -1;
@@ -17,14 +17,14 @@ void TGLBO::DetachAttributes() {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void TGLBO::GenerateBuffers() { glGenBuffers(1, &VBO); }
+void TGLBO::CreateBuffers() { glGenBuffers(1, &VBO); }
 
 void TGLBO::DeleteBuffers() {
   if (VBO) glDeleteBuffers(1, &VBO);
   VBO = 0;
 }
 
-void TGLBO::AttachShader(IShader& Shader) { VBOIndex = Shader.GetPositionAttribute(); }
+void TGLBO::SetAttributeIndices(IShader& Shader) { VBOIndex = Shader.GetPositionAttribute(); }
 
 void TGLBO::BindAttributes() {
   if (VBOIndex >= 0) BindVBO(VBOIndex);
@@ -51,11 +51,11 @@ void TGLBO::ClearVBO(int Index) {
 
 void TGLBO::SetShader(IShader* Value) {
   if (!Value) {
-    DetachAttributes();
+    ReleaseAttributes();
     return;
   }
   Value->Use();
-  AttachShader(*Value);
+  SetAttributeIndices(*Value);
   BindAttributes();
 }
 

@@ -46,10 +46,10 @@ class TGLBO {
   // The constructor and destructor generate and delete only this class's
   // buffer: a derived buffer makes and deletes its own in its constructor and
   // destructor.
-  virtual void DetachAttributes();
-  virtual void GenerateBuffers();
+  virtual void ReleaseAttributes();
+  virtual void CreateBuffers();
   virtual void DeleteBuffers();
-  virtual void AttachShader(IShader& Shader);
+  virtual void SetAttributeIndices(IShader& Shader);
 
  private:
   bool FVisible = true;

@@ -64,8 +64,8 @@ void TGLBOShapeNC::DeleteBuffers() {
   NBO = 0;
 }
 
-void TGLBOShapeNC::AttachShader(IShader& Shader) {
-  TGLBOShape::AttachShader(Shader);
+void TGLBOShapeNC::SetAttributeIndices(IShader& Shader) {
+  TGLBOShape::SetAttributeIndices(Shader);
   NBOIndex = Shader.GetNormalAttribute();
   CBOIndex = Shader.GetColourAttribute();
 }
@@ -76,7 +76,7 @@ void TGLBOShapeNC::BindAttributes() {
   if (CBOIndex >= 0) BindCBO(CBOIndex);
 }
 
-void TGLBOShapeNC::DetachAttributes() {
+void TGLBOShapeNC::ReleaseAttributes() {
   if (CBOIndex >= 0) {
     glDisableVertexAttribArray(static_cast<GLuint>(CBOIndex));
     CBOIndex = -1;
@@ -85,7 +85,7 @@ void TGLBOShapeNC::DetachAttributes() {
     glDisableVertexAttribArray(static_cast<GLuint>(NBOIndex));
     NBOIndex = -1;
   }
-  TGLBOShape::DetachAttributes();
+  TGLBOShape::ReleaseAttributes();
 }
 
 void TGLBOShapeNC::BindNBO(int Index) {

@@ -66,9 +66,9 @@ class TGLBOShapeNC : public TGLBOShape {
   unsigned NBO = 0;
 
  protected:
-  void AttachShader(IShader& Shader) override;
+  void SetAttributeIndices(IShader& Shader) override;
   void BindAttributes() override;
-  void DetachAttributes() override;
+  void ReleaseAttributes() override;
   void DeleteBuffers() override;
 };
 

@@ -202,6 +202,11 @@ TEST(Circle, SegmentCrossingsHandRows) {
        {{X0 - 5 / std::sqrt(2.0), Y0 - 5 / std::sqrt(2.0), 0}, {X0 + 5 / std::sqrt(2.0), Y0 + 5 / std::sqrt(2.0), 0}}},
       {"map coordinates, touches", MakeCircle(X0, Y0, 5), {X0 - 9, Y0 + 5, 0}, {X0 + 9, Y0 + 5, 0}, citPoint,
        {{X0, Y0 + 5, 0}}},
+      // A line a hundredth of a micrometre off a circle of single-precision
+      // radius at map coordinates touches it: two crossings there would put
+      // two vertices where an offset meets the circle of its node.
+      {"map coordinates, touches within rounding", MakeCircle(X0, Y0 + 0.25, 0.3f), {X0 - 40, Y0 + 0.55, 0},
+       {X0 + 40, Y0 + 0.55, 0}, citPoint, {{X0, Y0 + 0.55, 0}}},
   };
   for (const Case& c : cases) {
     const auto result = c.Circle.IntersectLine(c.Start, c.End);

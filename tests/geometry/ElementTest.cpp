@@ -126,9 +126,22 @@ TEST(Element, NodeOutsideTheListIsRefused) {
   TNode3D stray(TCoOrd(5, 5, 5));
   TEdge edge(a, &stray);
   TMemoryStream stream;
-  EXPECT_THROW(edge.StreamData(rwWrite, CurrentFileVersion(), stream, &list), EWriteError);
+  const QString message = QStringLiteral(
+      "An element refers to a node that is not in its node list (node 2 of the element); the element could not be "
+      "stored.");
+  try {
+    edge.StreamData(rwWrite, CurrentFileVersion(), stream, &list);
+    ADD_FAILURE() << "a node outside the list was written";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message(), message);
+  }
   std::vector<TNode3D*> plain = {a};
-  EXPECT_THROW(edge.StreamData(rwWrite, CurrentFileVersion(), stream, plain), EWriteError);
+  try {
+    edge.StreamData(rwWrite, CurrentFileVersion(), stream, plain);
+    ADD_FAILURE() << "a node outside the plain list was written";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message(), message);
+  }
   // An empty slot is stored as 0.
   TEdge half(a, nullptr);
   TMemoryStream ok;

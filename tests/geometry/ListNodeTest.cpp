@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/Exceptions.h"
@@ -24,6 +25,7 @@
 #include "geometry/Edge.h"
 #include "geometry/PolyLine.h"
 #include "geometry/ListNode3D.h"
+#include "geometry/NodeFormats.h"
 #include "tests/support/RecordingUpdateUI.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
@@ -472,8 +474,14 @@ TEST(ListNode, ElevationArrays) {
   list.Add(1, 0, 2);
   std::vector<double> z = list.ArrayGetElevations();
   EXPECT_EQ(z, (std::vector<double>{1, 2}));
-  EXPECT_THROW(list.ArraySetElevations({5}), EArgumentOutOfRange);
-  EXPECT_THROW(list.ArraySetElevations({5, 6, 7}), EArgumentOutOfRange);
+  for (const std::vector<double>& elevations : {std::vector<double>{5}, std::vector<double>{5, 6, 7}}) {
+    try {
+      list.ArraySetElevations(elevations);
+      ADD_FAILURE() << elevations.size() << " elevations were taken by two nodes";
+    } catch (const EArgumentOutOfRange& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("%1 elevations cannot be given to a list of 2 nodes.").arg(elevations.size()));
+    }
+  }
   EXPECT_EQ(list.ArrayGetElevations(), z);
   list.ArraySetElevations({5, 6});
   EXPECT_EQ(list.Node(1)->CoOrd.z, 6);
@@ -663,6 +671,59 @@ TEST(ListNodeStream, RoundTripOfEachListClass) {
       }
     }
   }
+}
+
+// The whole stored list, byte by byte: description, coordinate formats,
+// node count, the nodes, the visible and active bytes, the value types
+// (with their interval shading), then the paint options.
+TEST(ListNodeStream, StoredLayoutOfAListWithOneValueSet) {
+  TListNode list;
+  list.Add(1, 2, 3);
+  list.ElevationsToValues("Pre");
+  auto& formats = dynamic_cast<T3DNodeDataFormats&>(*list.GetDataFormats());
+  formats.XCoOrd().SetDecimals(1);
+  formats.YCoOrd().SetDecimals(2);
+  formats.ZCoOrd().SetDecimals(3);
+  const auto put = [](std::vector<uint8_t>& Bytes, const auto Value) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&Value);
+    Bytes.insert(Bytes.end(), p, p + sizeof(Value));
+  };
+  std::vector<uint8_t> expected;
+  list.SetDescription(QStringLiteral("Spot heights"));
+  put(expected, int32_t{12});
+  for (char c : std::string("Spot heights")) expected.push_back(static_cast<uint8_t>(c));
+  // Coordinate formats carry no quantity kind of their own (0).
+  for (const int32_t decimals : {1, 2, 3}) {
+    expected.push_back(0);
+    put(expected, decimals);
+  }
+  put(expected, int32_t{1});
+  put(expected, int32_t{1});  // the node's one value
+  put(expected, 3.0);
+  for (double v : {1.0, 2.0, 3.0}) put(expected, v);
+  expected.push_back(1);  // visible
+  expected.push_back(0);  // not the active graphic
+  put(expected, int32_t{1});
+  expected.push_back(ValueArray::vtElevation);
+  put(expected, int32_t{3});
+  for (char c : std::string("Pre")) expected.push_back(static_cast<uint8_t>(c));
+  TMemoryStream shading, options;
+  list.ValueArray->GetIntervalData(0)->StreamData(rwWrite, CurrentFileVersion(), shading);
+  list.NodePaintOptions()->StreamData(rwWrite, CurrentFileVersion(), options);
+  expected.insert(expected.end(), shading.Bytes().begin(), shading.Bytes().end());
+  expected.insert(expected.end(), options.Bytes().begin(), options.Bytes().end());
+
+  TMemoryStream stream;
+  list.StreamData(rwWrite, CurrentFileVersion(), stream, nullptr);
+  EXPECT_EQ(stream.Bytes(), expected);
+  TListNode read;
+  stream.SetPosition(0);
+  read.StreamData(rwRead, CurrentFileVersion(), stream, nullptr);
+  EXPECT_EQ(stream.Position(), stream.Size());
+  ASSERT_EQ(read.Count(), 1);
+  EXPECT_EQ(read.Node(0)->GetValue(0), 3);
+  EXPECT_EQ(read.ValueArray->GetDescriptor(0), QStringLiteral("Pre"));
+  EXPECT_EQ(read.GetDescription(), QStringLiteral("Spot heights"));
 }
 
 TEST(ListNodeStream, TruncatedListIsRefused) {

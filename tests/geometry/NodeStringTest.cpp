@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <numbers>
 
 #include "core/Exceptions.h"
@@ -348,6 +350,40 @@ TEST(NodeString, StoredLayoutIsTheNodeListFollowedByTheClosedByte) {
       EXPECT_EQ(read.Closed(), closed);
       EXPECT_EQ(CoOrds(read), CoOrds(*line));
       EXPECT_EQ(stream.Position(), stream.Size());
+    }
+  }
+}
+
+// Each kind reads back what it wrote, in its own kind: the profile line has
+// two coordinate formats and plan nodes, an area string stays closed.
+TEST(NodeString, EachKindReadsBackItsOwnStoredForm) {
+  struct Row {
+    const char* name;
+    std::function<std::unique_ptr<TListNode3DLine>()> make;
+    bool closed;
+    int formats;
+  } rows[] = {
+      {"string", [] { return std::make_unique<TListNode3DLine>(); }, false, 3},
+      {"line", [] { return std::make_unique<TNodeListLine>(); }, false, 3},
+      {"area", [] { return std::make_unique<TNodeListArea>(); }, true, 3},
+      {"profile", [] { return std::make_unique<T2DLineNodeList>(); }, false, 2},
+  };
+  for (const Row& row : rows) {
+    for (const TFileVersion version : {TFileVersion::Create(1, 7), TFileVersion::Create(1, 8), CurrentFileVersion()}) {
+      std::unique_ptr<TListNode3DLine> line = row.make();
+      for (const TCoOrd& p : TPoints{{0, 10, 0}, {12.5, 11, 0}, {30, 9.25, 0}}) line->Add(p)->Tag = "t";
+      TMemoryStream stream;
+      line->StreamData(rwWrite, version, stream, nullptr);
+      std::unique_ptr<TListNode3DLine> read = row.make();
+      read->SetClosed(!row.closed);
+      stream.SetPosition(0);
+      read->StreamData(rwRead, version, stream, nullptr);
+      EXPECT_EQ(stream.Position(), stream.Size()) << row.name << " " << version.Minor;
+      EXPECT_EQ(CoOrds(*read), CoOrds(*line)) << row.name << " " << version.Minor;
+      EXPECT_EQ(read->Closed(), row.closed) << row.name << " " << version.Minor;
+      EXPECT_EQ(read->GetNode(2)->Tag, "t") << row.name << " " << version.Minor;
+      EXPECT_EQ(read->GetDataFormats()->Count(), row.formats) << row.name;
+      EXPECT_EQ(dynamic_cast<T2DNode*>(read->GetNode(0)) != nullptr, row.formats == 2) << row.name;
     }
   }
 }

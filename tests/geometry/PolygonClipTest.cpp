@@ -176,4 +176,42 @@ TEST(PolygonClip, RandomTrianglesAgreeWithBoostGeometry) {
   }
 }
 
+// A random convex polygon, anticlockwise: the hull of a few random points.
+TPoints ConvexPolygon(TRandomPoints& Random, const TSite& Site) {
+  bg::model::multi_point<BPoint> cloud;
+  for (int i = 0; i < 8; ++i) bg::append(cloud, ToBoost(Random.Next(), Site));
+  BPolygon hull;
+  bg::convex_hull(cloud, hull);
+  TPoints ring;
+  for (const BPoint& p : hull.outer()) ring.push_back({Site.X0 + p.x(), Site.Y0 + p.y(), Site.Z0});
+  return ring;
+}
+
+// Convex polygons of up to eight corners, beyond the triangles of the
+// terrain: the intersection is the independent library's.
+TEST(PolygonClip, RandomConvexPolygonsAgreeWithBoostGeometry) {
+  for (const TSite& site : Sites) {
+    TRandomPoints random(site, 10, 7);
+    int overlapping = 0, corners = 0;
+    for (int i = 0; i < 300; ++i) {
+      const TPoints p = ConvexPolygon(random, site), q = ConvexPolygon(random, site);
+      corners += static_cast<int>(p.size() + q.size());
+      TPolygonVesk clip(p);
+      TPolygonVesk subject(q);
+      clip.Clip(subject);
+      const double expected = BoostIntersectionArea(p, q, site);
+      const double areaTolerance = 1e-4 * (Perimeter(p) + Perimeter(q));
+      EXPECT_NEAR(subject.Area2D(), expected, areaTolerance) << site.Name << " " << i;
+      if (expected > 1e-6) ++overlapping;
+      for (const TCoOrd& v : Vertices(subject)) {
+        const BPoint b = ToBoost(v, site);
+        EXPECT_LE(bg::distance(b, Boost(p, site)), 2e-4) << site.Name << " " << i;
+        EXPECT_LE(bg::distance(b, Boost(q, site)), 2e-4) << site.Name << " " << i;
+      }
+    }
+    EXPECT_GT(overlapping, 150) << site.Name;
+    EXPECT_GT(corners, 600 * 4) << site.Name;
+  }
+}
+
 }  // namespace PolygonClipTest

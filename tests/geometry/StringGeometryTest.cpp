@@ -5,6 +5,7 @@
 
 #include "core/Snap.h"
 #include "geometry/ListNode3DLine.h"
+#include "geometry/SnapNode.h"
 #include "tests/geometry/GeometryTestSupport.h"
 #include "tests/geometry/StringTestSupport.h"
 
@@ -214,6 +215,13 @@ TEST(StringGeometry, SnapToTheFootOfTheNearestSegment) {
   snap.SetSearchNormal(false);
   const TClosestData nodesOnly = line->GetClosestSnap(TCoOrd(7, 1, 0), &snap);
   EXPECT_EQ(nodesOnly.CoOrd, TCoOrd(10, 0, 0));
+
+  // The mouse actions that snap to nodes ask with a node request: the
+  // nearest node, never a foot.
+  const std::unique_ptr<TNodeSnapData> nodeSnap = TSnapData::Create<TNodeSnapData>();
+  EXPECT_TRUE(nodeSnap->SearchNodes());
+  EXPECT_FALSE(nodeSnap->SearchNormal());
+  EXPECT_EQ(line->GetClosestSnap(TCoOrd(7, 1, 0), nodeSnap.get()).CoOrd, TCoOrd(10, 0, 0));
 }
 
 }  // namespace StringGeometryTest

@@ -159,4 +159,57 @@ TEST(StringOffset, ConvexRingsAgreeWithBoostGeometryMitredBuffers) {
   }
 }
 
+// A random star-shaped ring about the site, anticlockwise: corners at even
+// angles, every second one drawn in (radii 0.6 to 0.75 of R against 0.9 to
+// 1), so that half of them are reflex.
+TPoints StarRing(TRandomPoints& Random, const TSite& Site, int Count, double R) {
+  TPoints ring;
+  for (int i = 0; i < Count; ++i) {
+    const double angle = 2 * std::numbers::pi * i / Count;
+    const double r = R * (i % 2 == 0 ? 0.95 + 0.05 * Random.Unit() : 0.675 + 0.075 * Random.Unit());
+    ring.push_back({Site.X0 + r * std::cos(angle), Site.Y0 + r * std::sin(angle), Site.Z0 + Random.Unit()});
+  }
+  return ring;
+}
+
+// Concave rings offset by less than their shortest edge and than the
+// depth of their notches, so that no edge of the offset vanishes: the
+// offset is the independent library's mitred buffer, outward and inward,
+// reflex corners included.
+TEST(StringOffset, StarRingsAgreeWithBoostGeometryMitredBuffers) {
+  namespace sb = bg::strategy::buffer;
+  for (const TSite& site : Sites) {
+    TRandomPoints random(site, 100, 23);
+    int reflex = 0;
+    for (int shape = 0; shape < 30; ++shape) {
+      const TPoints ring = StarRing(random, site, 8 + 2 * (shape % 5), 100);
+      for (size_t i = 0; i < ring.size(); ++i)
+        if (Orientation(ring[(i + ring.size() - 1) % ring.size()], ring[i], ring[(i + 1) % ring.size()]) < 0) ++reflex;
+      TPoints closed = ring;
+      closed.push_back(ring.front());
+      const BPolygon polygon = ToBoost(closed, site);
+      for (const double distance : {0.5, -0.5}) {
+        auto line = String(ring, true);
+        const std::unique_ptr<TListNode3DLine> offset = line->Offset(distance > 0 ? wsRight : wsLeft, std::abs(distance));
+        ASSERT_NE(offset, nullptr);
+        EXPECT_TRUE(offset->Closed());
+        bg::model::multi_polygon<BPolygon> buffered;
+        bg::buffer(polygon, buffered, sb::distance_symmetric<double>(distance), sb::side_straight(),
+                   sb::join_miter(1000), sb::end_flat(), sb::point_square());
+        ASSERT_EQ(buffered.size(), 1u);
+        ASSERT_EQ(offset->Count(), static_cast<int>(ring.size())) << site.Name << " " << shape << " " << distance;
+        EXPECT_NEAR(offset->Area2D(), bg::area(buffered[0]), 1e-6 * bg::area(buffered[0]))
+            << site.Name << " " << shape << " " << distance;
+        // Every vertex lies on the buffer's outline and keeps its node's z.
+        const TPoints points = CoOrds(*offset);
+        for (size_t i = 0; i < points.size(); ++i) {
+          EXPECT_LT(bg::distance(ToBoost(points[i], site), buffered[0].outer()), 1e-6) << site.Name << " " << shape;
+          EXPECT_EQ(points[i].z, ring[i].z) << site.Name << " " << shape;
+        }
+      }
+    }
+    EXPECT_GT(reflex, 100) << site.Name;
+  }
+}
+
 }  // namespace StringOffsetTest
