@@ -14,6 +14,7 @@
 #endif
 
 #include "core/Exceptions.h"
+#include "core/Platform.h"
 
 TFormatSettings TFormatSettings::FromLocale() {
   TFormatSettings settings;
@@ -76,8 +77,8 @@ const TFormatSettings& InvariantFormatSettings() {
   return settings;
 }
 
-TDecimalSeparatorScope::TDecimalSeparatorScope(QChar separator)
-    : FSaved(FormatSettings().DecimalSeparator) {
+TDecimalSeparatorScope::TDecimalSeparatorScope(QChar separator) : FSaved(FormatSettings().DecimalSeparator) {
+  RequireUIThread("The user's decimal separator");
   FormatSettings().DecimalSeparator = separator;
 }
 

@@ -204,10 +204,11 @@ double TVeskIniFile::ReadFloat(const QString& Section, const QString& Ident, dou
   const QString text = ReadString(Section, Ident, QString());
   double value = Default;
   if (TryStrToFloat(text, value)) return value;
-  // A file written under a locale with the other decimal separator.
-  const QChar other = FormatSettings().DecimalSeparator == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
-  TDecimalSeparatorScope scope(other);
-  if (TryStrToFloat(text, value)) return value;
+  // A file written under a locale with the other decimal separator: read
+  // through settings of its own, so the user's stay untouched on any thread.
+  TFormatSettings other = FormatSettings();
+  other.DecimalSeparator = other.DecimalSeparator == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+  if (TryStrToFloat(text, value, other)) return value;
   return Default;
 }
 

@@ -48,8 +48,7 @@ struct TOutcome {
   bool operator==(const TOutcome& Other) const {
     return Error == Other.Error && Layers == Other.Layers && EntityLayers == Other.EntityLayers &&
            Counts == Other.Counts && CoOrds.size() == Other.CoOrds.size() &&
-           (CoOrds.empty() ||
-            std::memcmp(CoOrds.data(), Other.CoOrds.data(), CoOrds.size() * sizeof(double)) == 0);
+           (CoOrds.empty() || std::memcmp(CoOrds.data(), Other.CoOrds.data(), CoOrds.size() * sizeof(double)) == 0);
   }
 };
 

@@ -51,7 +51,8 @@ cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}"
 
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
-trap 'rm -rf "$runtime"' EXIT
+xvfb=
+trap 'if [[ -n "$xvfb" ]]; then kill $xvfb 2>/dev/null || true; fi; rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
 export FIREBIRD_LOCK="$runtime/firebird"
 export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:second_deadlock_stack=1:history_size=4:${TSAN_OPTIONS:-}"
@@ -78,11 +79,21 @@ total=$(wc -l <"$cases")
 mkdir -p "$runtime/failed"
 export VESK_TSAN_RUNTIME="$runtime" VESK_TSAN_CASE_TIMEOUT="$case_timeout"
 echo "Running $total test cases under ThreadSanitizer, $jobs at a time"
+# One virtual display for every case. Xvfb picks a free display number
+# itself (-displayfd), so runs beside other suites never share or take down
+# each other's display, as xvfb-run -a can when started together.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$runtime/display" 2>"$runtime/xvfb.log" &
+xvfb=$!
+for _ in $(seq 200); do
+  [[ -s "$runtime/display" ]] && break
+  kill -0 $xvfb 2>/dev/null || { cat "$runtime/xvfb.log" >&2; echo "The virtual display did not start." >&2; exit 1; }
+  sleep 0.05
+done
+export DISPLAY=":$(head -n1 "$runtime/display")"
 # A process under ThreadSanitizer needs the address-space layout it was
 # built for; without randomisation newer kernels cannot place mappings where
 # it cannot shadow them.
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-  setarch "$(uname -m)" -R \
+setarch "$(uname -m)" -R \
   xargs -P "$jobs" -n 1 -d '\n' "$root/scripts/tsan.sh" --one-case <"$cases"
 
 failed=$(find "$runtime/failed" -name '*.log' | wc -l)

@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <atomic>
+#include <thread>
 
 #include "core/Exceptions.h"
+#include "core/SysUtils.h"
 #include "core/SystemColors.h"
 #include "core/VersionData.h"
 #include "core/VeskIniFile.h"
@@ -130,6 +133,38 @@ TEST_F(SettingsFile, ValuesThatDoNotParseReadAsDefaults) {
   EXPECT_EQ(ini.ReadString(s, QStringLiteral("Text"), QString()), QStringLiteral("spaced"));
   EXPECT_FALSE(ini.ValueExists(s, QStringLiteral("NoEquals")));
   EXPECT_TRUE(ini.SectionExists(QStringLiteral("Empty")));
+}
+
+// Settings are read on any thread: a number written under the other decimal
+// separator is read without touching the user's separator, which the UI
+// thread is using at the same time.
+TEST_F(SettingsFile, NumbersOfTheOtherSeparatorReadOnAnyThread) {
+  WriteBytes(QStringLiteral("numbers.ini"), "[S]\nComma=2,5\nPoint=-0.75\n");
+  const QChar user = FormatSettings().DecimalSeparator;
+  std::atomic<bool> done{false};
+  double comma = 0, point = 0;
+  bool refused = false;
+  std::thread worker([&] {
+    try {
+      TVeskIniFile ini(QStringLiteral("numbers.ini"));
+      for (int i = 0; i < 200; ++i) {
+        comma = ini.ReadFloat(QStringLiteral("S"), QStringLiteral("Comma"), 0);
+        point = ini.ReadFloat(QStringLiteral("S"), QStringLiteral("Point"), 0);
+      }
+    } catch (const EVesk&) {
+      refused = true;
+    }
+    done = true;
+  });
+  const QString expected = QStringLiteral("1") + user + QStringLiteral("5");
+  bool shownWrong = false;
+  while (!done.load()) shownWrong |= FormatFloat(QStringLiteral("0.0"), 1.5) != expected;
+  worker.join();
+  EXPECT_FALSE(refused);
+  EXPECT_FALSE(shownWrong) << "the UI thread showed a number with the other separator";
+  EXPECT_EQ(comma, 2.5);
+  EXPECT_EQ(point, -0.75);
+  EXPECT_EQ(FormatSettings().DecimalSeparator, user);
 }
 
 TEST_F(SettingsFile, EveryWriteReachesTheFileAtOnce) {

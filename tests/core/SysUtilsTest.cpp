@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <thread>
 
 #include "core/Exceptions.h"
 #include "core/SysUtils.h"
@@ -40,6 +41,24 @@ TEST(FormatFloat, UsesTheProcessSeparators) {
   EXPECT_EQ(v, 3.5);
   EXPECT_FALSE(TryStrToFloat(QStringLiteral("3.5"), v));
   FormatSettings().ThousandSeparator = savedGroup;
+}
+
+// The user's separator is the UI thread's: another thread may not switch it
+// (exchange files pass the invariant settings instead).
+TEST(FormatFloat, OnlyTheUIThreadSwitchesTheUserSeparator) {
+  const QChar user = FormatSettings().DecimalSeparator;
+  bool refused = false;
+  std::thread other([&] {
+    try {
+      TDecimalSeparatorScope comma(user == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','));
+    } catch (const EVesk& e) {
+      refused = e.Message().contains(QStringLiteral("belongs to the UI thread"));
+    }
+  });
+  other.join();
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(FormatSettings().DecimalSeparator, user);
+  EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), 2.5, InvariantFormatSettings()), QStringLiteral("2.50"));
 }
 
 TEST(FloatToStr, ShortestTextOfFifteenDigits) {
