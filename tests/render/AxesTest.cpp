@@ -9,8 +9,11 @@
 #include <numbers>
 
 #include "core/Stream.h"
-#include "render/Helpers.h"
+#include "core/SysUtils.h"
 #include "render/GLText.h"
+#include "render/GLTextData.h"
+#include "render/Helpers.h"
+#include "render/UniformProjection.h"
 #include "tests/render/GLTestFixture.h"
 #include "tests/render/HostTestSupport.h"
 
@@ -22,6 +25,17 @@ std::shared_ptr<TXAxis> AxesX(double Min, double Max, TAxisDirection Direction =
 }
 std::shared_ptr<TYAxis> AxesY(double Min, double Max, TAxisDirection Direction = adPos) {
   return std::make_shared<TYAxis>(std::make_unique<TYAxisData>(Direction, Min, Max));
+}
+
+// Value texts whose step of drawn texts a test sets itself.
+class TAxesSteppedTexts : public TGLXAxisText {
+ public:
+  using TGLXAxisText::TGLXAxisText;
+  void SetStep(int Value) { FRenderCount = Value; }
+};
+
+void AxesAppend(std::vector<uint8_t>& Bytes, std::initializer_list<uint8_t> More) {
+  Bytes.insert(Bytes.end(), More.begin(), More.end());
 }
 }  // namespace
 
@@ -179,4 +193,133 @@ TEST_F(AxesTest, TheAxisLineLiesAtTheFootOfTheDataAreaWithItsValuesBelow) {
   host->Render();
   EXPECT_NE(RGB(middle, bottomRow), 0xC0C0C0u);
   EXPECT_GT(whiteIn(leftColumn, 0, Width, bottomRow - 3), 10);
+}
+
+TEST_F(AxesTest, StoredValueTextsCarryTheOldTextFieldsUpTo122) {
+  auto font = FontManager().GetFont(QStringLiteral("DejaVu Sans"));
+  ASSERT_NE(font, nullptr);
+  ASSERT_EQ(font->GetName(), QStringLiteral("DejaVu Sans"));
+  TGLXAxisText texts(0x00123456, 0, 12, font);
+  texts.SetVisible(false);
+
+  // Colour, size, the font's name (Int32 count, one byte a character), then
+  // the visible flag.
+  std::vector<uint8_t> current = {0x56, 0x34, 0x12, 0, 12, 0, 0, 0, 11, 0, 0, 0};
+  for (char c : std::string("DejaVu Sans")) current.push_back(static_cast<uint8_t>(c));
+  current.push_back(0);
+  // Up to 1.22 the size is negated and the font record ends in four
+  // reserved bytes; the old text fields follow: size 5, a flag (from 1.7),
+  // scale 1.0 and a switch, all dropped on reading.
+  std::vector<uint8_t> old = {0x56, 0x34, 0x12, 0, 0xF4, 0xFF, 0xFF, 0xFF, 11, 0, 0, 0};
+  for (char c : std::string("DejaVu Sans")) old.push_back(static_cast<uint8_t>(c));
+  AxesAppend(old, {0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 1, 0});
+
+  struct Case {
+    int Minor;
+    std::vector<uint8_t> Bytes;
+  } cases[] = {{27, current}, {23, current}, {22, old}};
+  for (const Case& c : cases) {
+    const TFileVersion version = TFileVersion::Create(1, c.Minor);
+    TMemoryStream stream;
+    texts.StreamData(rwWrite, version, stream);
+    EXPECT_EQ(stream.Bytes(), c.Bytes) << "1." << c.Minor;
+
+    // Read into texts of another style: colour, size, font and visibility
+    // come back, and the reader stops at the record's end.
+    TGLXAxisText read(clBlack, 0, 10, FontManager().GetFont(QStringLiteral("Liberation Serif")));
+    TMemoryStream input(c.Bytes);
+    read.StreamData(rwRead, version, input);
+    EXPECT_EQ(input.Position(), input.Size()) << "1." << c.Minor;
+    EXPECT_EQ(read.GetColour(), 0x00123456u) << "1." << c.Minor;
+    EXPECT_EQ(read.GetFontSize(), 12) << "1." << c.Minor;
+    EXPECT_EQ(read.GetFontName(), QStringLiteral("DejaVu Sans")) << "1." << c.Minor;
+    EXPECT_FALSE(read.GetVisible()) << "1." << c.Minor;
+  }
+
+  // Before 1.7 names take two bytes a character and there is no flag byte.
+  for (const auto& [minor, size] : {std::pair{7, old.size()}, std::pair{6, old.size() + 11 - 1}}) {
+    TMemoryStream stream;
+    texts.StreamData(rwWrite, TFileVersion::Create(1, minor), stream);
+    EXPECT_EQ(static_cast<size_t>(stream.Size()), size) << "1." << minor;
+    TGLXAxisText read(clBlack, 0, 10, font);
+    stream.SetPosition(0);
+    read.StreamData(rwRead, TFileVersion::Create(1, minor), stream);
+    EXPECT_EQ(stream.BytesLeft(), 0) << "1." << minor;
+    EXPECT_EQ(read.GetFontSize(), 12) << "1." << minor;
+    EXPECT_FALSE(read.GetVisible()) << "1." << minor;
+  }
+}
+
+TEST_F(AxesTest, EveryNthValueTextIsDrawnWhenTheyWouldOverlap) {
+  auto font = FontManager().GetFont(QStringLiteral("DejaVu Sans"));
+  ASSERT_NE(font, nullptr);
+  TTextScale scale(0.04f, 0.04f);
+  TAxesSteppedTexts texts(clRed, 0, 10, font);
+  texts.SetTextScale(&scale);
+  const int xs[] = {16, 48, 80, 112, 144, 176, 208};  // seven texts
+  for (int x : xs) texts.Add({static_cast<float>(x), 80, 0}, QStringLiteral("8"));
+  auto drawnAt = [&] {
+    Clear();
+    texts.Render(PixelUniforms());
+    std::vector<int> drawn;
+    for (int x : xs) {
+      bool ink = false;
+      for (int px = x - 12; px <= x + 12 && !ink; ++px)
+        for (int py = 20; py < 80 && !ink; ++py) ink = RGB(px, py) != 0;
+      if (ink) drawn.push_back(x);
+    }
+    return drawn;
+  };
+  EXPECT_EQ(drawnAt(), (std::vector<int>{16, 48, 80, 112, 144, 176, 208}));
+  // A step of three: the third and the sixth, not the first.
+  texts.SetStep(3);
+  EXPECT_EQ(drawnAt(), (std::vector<int>{80, 176}));
+  SaveImage(QStringLiteral("value-texts-every-third"));
+  texts.SetColour(clLime);  // the style reaches every text, drawn or not
+  for (int i = 0; i < texts.Count(); ++i) EXPECT_EQ(texts.Items(i).GetColour(), clLime) << i;
+  texts.SetVisible(false);
+  EXPECT_TRUE(drawnAt().empty());
+
+  // The step follows the room the window gives each text: the widest text
+  // times 1.5 over the pixels per text (window width x the GL width of 2
+  // over the count). Without a projection every text is drawn.
+  TAxesSteppedTexts values(clBlack, 0, 10, font);
+  values.SetValueStrings({1000, 2000, 3000, 4000, 5000, 6000, 7000});
+  ASSERT_EQ(values.Count(), 7);
+  EXPECT_EQ(values.RenderCount(), 1);
+  const float wide = values.MaxTextSizeRotate().X;
+  ASSERT_GT(wide, 0);
+  TLocationLimits limits = TLocationLimits::Create({0, 0, 0}, {100, 100, 0});
+  auto projection = std::make_shared<TUniformProjection2D>(&limits);
+  float aspect = 1;
+  struct Case {
+    float TextsPerSpacing;  // widest text x 1.5 over the pixels per text
+    int Step;
+  } cases[] = {{3.2f, 3}, {1.2f, 1}, {0.3f, 1}, {9.8f, 10}};
+  for (const Case& c : cases) {
+    int window = static_cast<int>(std::lround(wide * 1.5f * 7 / (2 * c.TextsPerSpacing)));
+    projection->SetWidthWin(&window);
+    projection->SetAspectRatioWin(&aspect);
+    values.SetProjection(projection);
+    EXPECT_EQ(values.RenderCount(), c.Step) << c.TextsPerSpacing;
+  }
+  values.SetProjection(nullptr);
+  EXPECT_EQ(values.RenderCount(), 1);
+}
+
+TEST_F(AxesTest, DateAxesShowTheirTicksAsDays) {
+  auto x = AxesX(0, 1);
+  auto y = AxesY(0, 1);
+  x->SetNormalAxis(y.get());
+  auto values = std::make_shared<TGLXAxisText>(clBlack, 0.0f, 10, nullptr);
+  x->SetAxisValues(values);
+  x->SetAxisType(vtDateTime);
+  EXPECT_EQ(values->GetAxisType(), vtDateTime);
+  const float day = static_cast<float>(EncodeDate(2024, 3, 5));
+  values->SetValueStrings({day, day + 1});
+  ASSERT_EQ(values->Count(), 2);
+  EXPECT_EQ(values->Items(0).GetText(), FormatDateTime(QStringLiteral("dd mmm yyyy"), day));
+  EXPECT_TRUE(values->Items(1).GetText().startsWith(QStringLiteral("06 ")));
+  EXPECT_EQ(values->GetValueString(std::nanf("")), QString());
+  EXPECT_EQ(x->GetValueString(day), values->Items(0).GetText());
 }
