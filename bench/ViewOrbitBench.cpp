@@ -7,6 +7,16 @@
 // 800 x 600 target; each frame is finished (glFinish) before the next, so
 // the times are wall-clock frame times. "ratio" is ours over the loop; the
 // "fps" counter is what a user sees.
+//
+// Two layouts of the million triangles: a grid numbered row by row, whose
+// triangles follow each other along the rows (the best case for the
+// renderer's reuse of shaded vertices), and a TIN triangulated from the
+// same number of nodes at random positions, numbered in the order they
+// came (surveyed points), its triangles in the order the triangulation
+// leaves them. On the software renderer the frame's cost is its
+// per-triangle and per-vertex front end (vertex fetch and shading,
+// triangle set-up and binning), which runs on the calling thread; only the
+// rasterisation is spread over its threads.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
@@ -18,6 +28,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -40,6 +51,7 @@
 #include "render/UniformModel.h"
 #include "render/UniformProjection.h"
 #include "render/UniformView.h"
+#include "surface/DelaunayKernel.h"
 
 namespace ViewOrbitBench {
 
@@ -100,38 +112,56 @@ class TContext {
   GLuint FFramebuffer = 0, FBuffers[2] = {};
 };
 
+enum TLayout { lGrid, lTriangulated };
+
 // Rolling hills with a valley, shaded by elevation, lit from the normals.
 class TTerrain : public virtual IRender, public IRenderList {
  public:
-  explicit TTerrain(int ASide) : Side(ASide), Spacing(LargeSpacing * (LargeSide - 1) / (ASide - 1)) {
+  TTerrain(int ASide, TLayout Layout) : Side(ASide), Spacing(LargeSpacing * (LargeSide - 1) / (ASide - 1)) {
     TIntervalShading shading(ioElevation);
     shading.SetShading({0, 60}, {clGreen, clMaroon});
     auto height = [](double x, double y) {
       return 30 + 20 * std::sin(x / 300) * std::cos(y / 250) + 8 * std::sin((x + y) / 70);
     };
+    std::vector<TCoOrd> nodes;
+    nodes.reserve(static_cast<std::size_t>(Side) * Side);
+    if (Layout == lGrid) {
+      for (int j = 0; j < Side; ++j)
+        for (int i = 0; i < Side; ++i) nodes.push_back({i * Spacing, j * Spacing, 0});
+    } else {
+      std::mt19937_64 engine(19);
+      std::uniform_real_distribution<double> along(0, (Side - 1) * Spacing);
+      for (int k = 0; k < Side * Side; ++k) nodes.push_back({along(engine), along(engine), 0});
+    }
     std::vector<float> vertices;
     std::vector<TNormalColour> normals;
-    vertices.reserve(3 * Side * Side);
-    normals.reserve(Side * Side);
-    for (int j = 0; j < Side; ++j)
-      for (int i = 0; i < Side; ++i) {
-        const double x = i * Spacing, y = j * Spacing, z = height(x, y);
-        vertices.insert(vertices.end(), {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
-        const double dx = (height(x + 1, y) - height(x - 1, y)) / 2, dy = (height(x, y + 1) - height(x, y - 1)) / 2;
-        const double length = std::sqrt(dx * dx + dy * dy + 1);
-        const TColorVesk colour = TColorVesk::Create(shading.InterpolateColour(z), 255);
-        normals.push_back(TNormalColour::Create(TPoint3D{static_cast<float>(-dx / length),
-                                                         static_cast<float>(-dy / length),
-                                                         static_cast<float>(1 / length)},
-                                                TPoint3D{colour.ValRed(), colour.ValGreen(), colour.ValBlue()}));
-      }
+    vertices.reserve(3 * nodes.size());
+    normals.reserve(nodes.size());
+    for (const TCoOrd& node : nodes) {
+      const double x = node.x, y = node.y, z = height(x, y);
+      vertices.insert(vertices.end(), {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+      const double dx = (height(x + 1, y) - height(x - 1, y)) / 2, dy = (height(x, y + 1) - height(x, y - 1)) / 2;
+      const double length = std::sqrt(dx * dx + dy * dy + 1);
+      const TColorVesk colour = TColorVesk::Create(shading.InterpolateColour(z), 255);
+      normals.push_back(TNormalColour::Create(TPoint3D{static_cast<float>(-dx / length),
+                                                       static_cast<float>(-dy / length),
+                                                       static_cast<float>(1 / length)},
+                                              TPoint3D{colour.ValRed(), colour.ValGreen(), colour.ValBlue()}));
+    }
     std::vector<uint32_t> indices;
-    indices.reserve(6 * (Side - 1) * (Side - 1));
-    for (int j = 0; j + 1 < Side; ++j)
-      for (int i = 0; i + 1 < Side; ++i) {
-        const uint32_t a = static_cast<uint32_t>(j * Side + i), b = a + 1, c = a + Side, d = c + 1;
-        indices.insert(indices.end(), {a, b, d, d, c, a});
-      }
+    if (Layout == lGrid) {
+      indices.reserve(6 * (Side - 1) * (Side - 1));
+      for (int j = 0; j + 1 < Side; ++j)
+        for (int i = 0; i + 1 < Side; ++i) {
+          const uint32_t a = static_cast<uint32_t>(j * Side + i), b = a + 1, c = a + Side, d = c + 1;
+          indices.insert(indices.end(), {a, b, d, d, c, a});
+        }
+    } else {
+      const TDelaunayResult tin = Triangulate(nodes);
+      indices.reserve(3 * tin.Mesh.Triangles.size());
+      for (const TTinTriangle& triangle : tin.Mesh.Triangles)
+        for (int32_t node : triangle.Nodes) indices.push_back(static_cast<uint32_t>(node));
+    }
     Triangles = indices.size() / 3;
     Buffers.SetVBO(vertices);
     Buffers.SetNBO(normals);
@@ -172,7 +202,7 @@ class TTerrain : public virtual IRender, public IRenderList {
 // perspective camera and projection, model z scale 5, lighting, a grid of
 // two axes, the terrain host with its legend and axes arrows.
 struct TView {
-  explicit TView(int Side) : Terrain(std::make_shared<TTerrain>(Side)) {
+  TView(int Side, TLayout Layout) : Terrain(std::make_shared<TTerrain>(Side, Layout)) {
     SphereView->SetRadius(100);
     SphereData->SetRadius(100);
     Model = std::make_shared<TGLUniformModel>(5.0f, [this] { return Camera->GetViewTo(); });
@@ -247,9 +277,10 @@ void Record(benchmark::State& State, const std::string& Pair, BenchPairs::TSide 
   if (other > 0) State.counters["x_peer"] = Side == BenchPairs::sOurs ? perFrame / other : other / perFrame;
 }
 
-std::string PairName(TMotion Motion, int Side) {
+std::string PairName(TMotion Motion, int Side, TLayout Layout) {
   const char* motion = Motion == mOrbit ? "orbit" : Motion == mPan ? "pan" : "zoom";
-  return std::string("terrain frame, ") + motion + (Side == LargeSide ? ", 1.0M triangles" : ", 0.1M triangles");
+  return std::string("terrain frame, ") + motion + (Side == LargeSide ? ", 1.0M" : ", 0.1M") +
+         (Layout == lGrid ? " triangles" : " TIN");
 }
 
 }  // namespace ViewOrbitBench
@@ -260,7 +291,8 @@ static void BM_TerrainViewMotion(benchmark::State& state) {
   TContext context;
   state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   const int side = static_cast<int>(state.range(1));
-  TView view(side);
+  const auto layout = static_cast<TLayout>(state.range(2));
+  TView view(side, layout);
   int64_t frame = 0;
   Frame([&] { view.Host->Render(); });  // first upload and program set-up
   const auto start = std::chrono::steady_clock::now();
@@ -269,7 +301,7 @@ static void BM_TerrainViewMotion(benchmark::State& state) {
     Frame([&] { view.Host->Render(); });
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  Record(state, PairName(motion, side), BenchPairs::sOurs, seconds, view.Terrain->Triangles);
+  Record(state, PairName(motion, side, layout), BenchPairs::sOurs, seconds, view.Terrain->Triangles);
 }
 
 // The peer: the same motion and matrices, then only the terrain's buffers
@@ -278,8 +310,9 @@ static void BM_TerrainViewMotionPeer(benchmark::State& state) {
   using namespace ViewOrbitBench;
   const auto motion = static_cast<TMotion>(state.range(0));
   const int side = static_cast<int>(state.range(1));
+  const auto layout = static_cast<TLayout>(state.range(2));
   TContext context;
-  TView view(side);
+  TView view(side, layout);
   int64_t frame = 0;
   Frame([&] { view.Terrain->Render(view.Host->Uniforms()); });
   const auto start = std::chrono::steady_clock::now();
@@ -288,16 +321,23 @@ static void BM_TerrainViewMotionPeer(benchmark::State& state) {
     Frame([&] { view.Terrain->Render(view.Host->Uniforms()); });
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  Record(state, PairName(motion, side), BenchPairs::sPeer, seconds, view.Terrain->Triangles);
+  Record(state, PairName(motion, side, layout), BenchPairs::sPeer, seconds, view.Terrain->Triangles);
 }
 
+// Every motion on both grids; the triangulated terrain orbits only (its
+// frame costs the same whichever way the camera moves).
+static void TerrainViewMotionArguments(benchmark::internal::Benchmark* Benchmark) {
+  using namespace ViewOrbitBench;
+  Benchmark->ArgsProduct({{mOrbit, mPan, mZoom}, {LargeSide, SmallSide}, {lGrid}});
+  Benchmark->Args({mOrbit, LargeSide, lTriangulated});
+}
 BENCHMARK(BM_TerrainViewMotionPeer)
-    ->ArgsProduct({{0, 1, 2}, {ViewOrbitBench::LargeSide, ViewOrbitBench::SmallSide}})
+    ->Apply(TerrainViewMotionArguments)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3);
 BENCHMARK(BM_TerrainViewMotion)
-    ->ArgsProduct({{0, 1, 2}, {ViewOrbitBench::LargeSide, ViewOrbitBench::SmallSide}})
+    ->Apply(TerrainViewMotionArguments)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3);
