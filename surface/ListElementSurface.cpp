@@ -16,6 +16,7 @@
 #include "geometry/PolyLine.h"
 #include "surface/NodeSurface.h"
 #include "surface/SwapDiagonal.h"
+#include "surface/TinMeshCache.h"
 #include "surface/UndoSurfaceElementList.h"
 
 namespace ListElementSurfaceDetail {
@@ -549,6 +550,13 @@ void TListElementSurface::CullToeElements() {
 // --- Point location
 
 void TListElementSurface::LocatorReset() const {
+  const std::lock_guard lock(FLocatorLock);
+  FLocatorBuilt.store(false, std::memory_order_release);
+  FLocator.Clear();
+  FMeshCache.reset();
+}
+
+void TListElementSurface::DropLocator() const {
   const std::lock_guard lock(FLocatorLock);
   FLocatorBuilt.store(false, std::memory_order_release);
   FLocator.Clear();
