@@ -12,6 +12,7 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <span>
 #include <limits>
 #include <memory>
@@ -213,7 +214,10 @@ class TBreakLineList : public TObjectList<T>,
   // Every line in list order, all on one index mesh: a later line that
   // crosses an earlier one is left crossed there (and reported) rather than
   // undoing it. Answers the segments not honoured.
-  std::vector<TBreakLineReport> Constrain(const IUpdateUIPtr& UpdateUI) {
+  // Substitute, when given, names the node a segment end is constrained
+  // through (a node left out of the triangles for one it coincides with).
+  std::vector<TBreakLineReport> Constrain(const IUpdateUIPtr& UpdateUI,
+                                          const std::function<TNode3D*(TNode3D*)>& Substitute = {}) {
     std::vector<TBreakLineReport> reports;
     if (Count() == 0) return reports;
     if (UpdateUI) UpdateUI->Initialise(QStringLiteral("Constraining triangulation..."), 0, 100);
@@ -227,7 +231,9 @@ class TBreakLineList : public TObjectList<T>,
         const auto segments = line->ConstraintSegments(&indices);
         std::vector<std::array<TNode3D*, 2>> pairs;
         pairs.reserve(segments.size());
-        for (const auto& s : segments) pairs.push_back({s[0], s[1]});
+        for (const auto& s : segments)
+          pairs.push_back(Substitute ? std::array<TNode3D*, 2>{Substitute(s[0]), Substitute(s[1])}
+                                     : std::array<TNode3D*, 2>{s[0], s[1]});
         for (const TSegmentReport& r : FElements->ConstrainSegments(pairs, fresh))
           reports.push_back({i, indices[static_cast<std::size_t>(r.Segment)], r.Status});
         fresh = false;

@@ -371,8 +371,9 @@ class TListElementSurface : public TListElement {
   TInsertResult InsertNodeMesh(TNode3D* Node, TElementSurface* StartElement);
   // Replaces the triangles by those of Mesh (over the node list as it
   // stands): objects made in parallel, node links in one pass, boundary from
-  // the mesh's open edges. The mesh is kept as the index mesh.
-  void AssignMesh(TTinMesh&& Mesh);
+  // the mesh's open edges. The mesh is kept as the index mesh. CoOrds, when
+  // given, are the nodes' positions in list order (saves reading them).
+  void AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOrds = {});
 
   bool UpdateBoundaryEdgeList = true;
   std::unique_ptr<TTwoDEdgeList> BoundaryEdgeList;

@@ -111,46 +111,59 @@ TInsertResult TListElementSurface::InsertNodeMesh(TNode3D* Node, TElementSurface
   return result;
 }
 
-void TListElementSurface::AssignMesh(TTinMesh&& Mesh) {
+void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOrds) {
   if (Count() > 0) TListData::RemoveAll(nullptr);
   LocatorReset();
   if (!FNodes) return;
-  FNodes->ClearElementConnections();
-  const int32_t count = Mesh.TriangleCount();
-  std::vector<TNode3D*> nodes(static_cast<std::size_t>(FNodes->Count()));
-  ParallelFor(0, FNodes->Count(), [&](int64_t i) { nodes[static_cast<std::size_t>(i)] = FNodes->GetNode(static_cast<int>(i)); });
+  // The mesh becomes the index mesh; its copy of the node positions, a
+  // compact array, gives the triangles' boxes and circles without a trip to
+  // each node object. Every node's triangle list is written below (empty
+  // for a node no triangle uses).
+  auto cache = std::make_unique<TTinMeshCache>();
+  cache->Adopt(std::move(Mesh), *FNodes, std::move(CoOrds));
+  const TTinMesh& mesh = cache->Mesh;
+  const std::vector<TNode3D*>& nodes = cache->Nodes;
+  const std::vector<TCoOrd>& coOrds = cache->CoOrds;
+  const int32_t count = mesh.TriangleCount();
   // The objects and their geometry in parallel; the list takes them in
   // order after.
   std::vector<std::unique_ptr<TData>> made(static_cast<std::size_t>(count));
+  std::vector<TElementSurface*> elements(static_cast<std::size_t>(count));
   ParallelFor(0, count, [&](int64_t t) {
     auto element = std::make_unique<TElementSurface>(FNodes);
-    const TTinTriangle& tri = Mesh.Triangles[static_cast<std::size_t>(t)];
+    const TTinTriangle& tri = mesh.Triangles[static_cast<std::size_t>(t)];
+    const TCoOrd& a = coOrds[static_cast<std::size_t>(tri.Nodes[0])];
+    const TCoOrd& b = coOrds[static_cast<std::size_t>(tri.Nodes[1])];
+    const TCoOrd& c = coOrds[static_cast<std::size_t>(tri.Nodes[2])];
     for (int k = 0; k < 3; ++k) element->PutNode(k, nodes[static_cast<std::size_t>(tri.Nodes[k])]);
-    element->SetLimits();
+    element->Limits.SetInfinity();
+    element->Limits.SetLimits(a);
+    element->Limits.SetLimits(b);
+    element->Limits.SetLimits(c);
+    element->CircumCircle.SetCircumCoOrds(a, b, c);
+    elements[static_cast<std::size_t>(t)] = element.get();
     made[static_cast<std::size_t>(t)] = std::move(element);
   });
   for (std::unique_ptr<TData>& element : made) TListData::Add(std::move(element));
   std::vector<int32_t> offsets, linked;
-  Mesh.NodeLinks(offsets, linked);
+  mesh.NodeLinks(offsets, linked);
   ParallelFor(0, static_cast<int64_t>(nodes.size()), [&](int64_t n) {
-    std::vector<TNodeContainer*>& elements = nodes[static_cast<std::size_t>(n)]->Elements;
+    std::vector<TNodeContainer*>& links = nodes[static_cast<std::size_t>(n)]->Elements;
     const int32_t from = offsets[static_cast<std::size_t>(n)], to = offsets[static_cast<std::size_t>(n) + 1];
-    elements.resize(static_cast<std::size_t>(to - from));
+    links.resize(static_cast<std::size_t>(to - from));
     for (int32_t k = from; k < to; ++k)
-      elements[static_cast<std::size_t>(k - from)] = static_cast<TElementSurface*>(Items(linked[static_cast<std::size_t>(k)]));
+      links[static_cast<std::size_t>(k - from)] = elements[static_cast<std::size_t>(linked[static_cast<std::size_t>(k)])];
   });
   // The boundary: the open edges in triangle and edge order, as generating
   // it from the node links would give them.
   BoundaryEdgeList = std::make_unique<TTwoDEdgeList>(true, eoAntiClockwise, FNodes);
   for (int32_t t = 0; t < count; ++t)
     for (int k = 0; k < 3; ++k)
-      if (Mesh.Triangles[static_cast<std::size_t>(t)].Twins[k] < 0)
-        BoundaryEdgeList->Add(nodes[static_cast<std::size_t>(Mesh.Triangles[static_cast<std::size_t>(t)].Nodes[k])],
-                              nodes[static_cast<std::size_t>(Mesh.Triangles[static_cast<std::size_t>(t)].Nodes[TinNext(k)])],
+      if (mesh.Triangles[static_cast<std::size_t>(t)].Twins[k] < 0)
+        BoundaryEdgeList->Add(nodes[static_cast<std::size_t>(mesh.Triangles[static_cast<std::size_t>(t)].Nodes[k])],
+                              nodes[static_cast<std::size_t>(mesh.Triangles[static_cast<std::size_t>(t)].Nodes[TinNext(k)])],
                               false);
   BoundaryEdgeList->SetClosed(BoundaryEdgeList->Count() > 0);
-  auto cache = std::make_unique<TTinMeshCache>();
-  cache->Adopt(std::move(Mesh), *FNodes);
   const std::lock_guard lock(FLocatorLock);
   FMeshCache = std::move(cache);
 }

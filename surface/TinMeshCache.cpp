@@ -8,14 +8,14 @@
 #include "geometry/Node3D.h"
 #include "surface/Predicates.h"
 
-void TTinMeshCache::CopyNodes(const TListData& NodeList) {
+void TTinMeshCache::CopyNodes(const TListData& NodeList, bool Positions) {
   const int count = NodeList.Count();
   Nodes.resize(static_cast<std::size_t>(count));
-  CoOrds.resize(static_cast<std::size_t>(count));
+  if (Positions) CoOrds.resize(static_cast<std::size_t>(count));
   ParallelFor(0, count, [&](int64_t i) {
     auto* node = static_cast<TNode3D*>(NodeList.Items(static_cast<int>(i)));
     Nodes[static_cast<std::size_t>(i)] = node;
-    CoOrds[static_cast<std::size_t>(i)] = node->CoOrd;
+    if (Positions) CoOrds[static_cast<std::size_t>(i)] = node->CoOrd;
   });
   std::lock_guard lock(FIndexLock);
   FIndex.clear();
@@ -63,8 +63,10 @@ void TTinMeshCache::Build(const TListData& Elements, const TListData& NodeList) 
   Mesh = TTinMesh::Create(static_cast<int32_t>(Nodes.size()), triangles);
 }
 
-void TTinMeshCache::Adopt(TTinMesh&& AMesh, const TListData& NodeList) {
-  CopyNodes(NodeList);
+void TTinMeshCache::Adopt(TTinMesh&& AMesh, const TListData& NodeList, std::vector<TCoOrd>&& ACoOrds) {
+  const bool given = !ACoOrds.empty() && ACoOrds.size() == static_cast<std::size_t>(NodeList.Count());
+  if (given) CoOrds = std::move(ACoOrds);
+  CopyNodes(NodeList, !given);
   FHasIsolated = false;
   Changed();
   Mesh = std::move(AMesh);

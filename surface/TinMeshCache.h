@@ -28,8 +28,9 @@ class TTinMeshCache {
   // area (exactly) is left out of the mesh's links: no walk enters it.
   void Build(const TListData& Elements, const TListData& NodeList);
   // The same from a mesh made over the node list as it stands (the
-  // triangulation's), its triangles those of the list to come.
-  void Adopt(TTinMesh&& AMesh, const TListData& NodeList);
+  // triangulation's), its triangles those of the list to come; CoOrds, when
+  // not empty, are the nodes' positions in list order.
+  void Adopt(TTinMesh&& AMesh, const TListData& NodeList, std::vector<TCoOrd>&& ACoOrds = {});
   // Nodes appended to the node list since the build join the node arrays,
   // without triangles. False when the list no longer starts with the nodes
   // of the cache (it was reordered or shortened): the caller rebuilds.
@@ -57,7 +58,7 @@ class TTinMeshCache {
   // to it (positions cleared by a numbering, say).
   mutable std::unordered_map<const TNode3D*, int32_t> FIndex;
   mutable std::mutex FIndexLock;
-  void CopyNodes(const TListData& NodeList);
+  void CopyNodes(const TListData& NodeList, bool Positions = true);
 
   bool FHasIsolated = false;
   mutable TTriangleLocator FOwnLocator;
