@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "bench/BenchPairs.h"
+#include "core/Parallel.h"
 #include "surface/DelaunayKernel.h"
+#include "surface/Surface.h"
 #include "surface/TinConstrain.h"
 
 #ifdef VESK_BENCH_HAVE_CGAL
@@ -126,6 +128,52 @@ void BM_TriangulateGrid_CGAL(benchmark::State& State) {
 }
 #endif
 
+double ConstrainBenchNow();
+
+// ---- the surface's whole triangulation ----
+
+// TSurface::Triangulate on one thread (the loops of the library held to one
+// processor): the node list sorted about its first node, the kernel, the
+// surface triangles made and linked to their nodes, the boundary, the
+// shading. A new surface of the same nodes for each run, made untimed.
+void TriangulateSurface(benchmark::State& State, const std::vector<TCoOrd>& Nodes, const char* Pair) {
+  SetCPUCount(1);
+  double seconds = 0;
+  std::size_t triangles = 0, notInserted = 0;
+  for (auto _ : State) {
+    TSurface surface;
+    for (const TCoOrd& p : Nodes) surface.Nodes()->AddData(p);
+    const double start = ConstrainBenchNow();
+    surface.Triangulate(nullptr);
+    seconds += ConstrainBenchNow() - start;
+    triangles = static_cast<std::size_t>(surface.Elements()->Count());
+    notInserted = surface.LastTriangulation().NotInserted.size();
+  }
+  SetCPUCount(0);
+  BenchPairs::TPair& pair = BenchPairs::Table()[Pair];
+  pair.Ours = seconds / State.iterations();
+  if (pair.Peer > 0) State.counters["x_peer"] = pair.Ours / pair.Peer;
+  State.counters["ms_per_run"] = pair.Ours * 1e3;
+  State.counters["triangles"] = static_cast<double>(triangles);
+  State.counters["not_inserted"] = static_cast<double>(notInserted);
+  State.counters["peak_rss_MB"] = PeakResidentMB();
+}
+
+void BM_SurfaceTriangulateRandom(benchmark::State& State) {
+  TriangulateSurface(State, RandomMillion(), "surface: triangulate 10^6 random nodes");
+}
+void BM_SurfaceTriangulateGrid(benchmark::State& State) {
+  TriangulateSurface(State, GridMillion(), "surface: triangulate 10^6 grid nodes");
+}
+#ifdef VESK_BENCH_HAVE_CGAL
+void BM_SurfaceTriangulateRandom_CGAL(benchmark::State& State) {
+  TriangulateCgal(State, RandomMillion(), "surface: triangulate 10^6 random nodes");
+}
+void BM_SurfaceTriangulateGrid_CGAL(benchmark::State& State) {
+  TriangulateCgal(State, GridMillion(), "surface: triangulate 10^6 grid nodes");
+}
+#endif
+
 // ---- constraints ----
 
 // The thread's processor time, for pairs whose set-up (a copy of the mesh,
@@ -218,11 +266,19 @@ const bool TriangulateBenchLarge = [] {
     static const std::vector<TCoOrd> large = nodes();
     TriangulateOurs(State, large, "triangulate 10^7 random nodes");
   })->Unit(benchmark::kMillisecond)->Iterations(2);
+  benchmark::RegisterBenchmark("BM_SurfaceTriangulateRandom10M", [](benchmark::State& State) {
+    static const std::vector<TCoOrd> large = nodes();
+    TriangulateSurface(State, large, "surface: triangulate 10^7 random nodes");
+  })->Unit(benchmark::kMillisecond)->Iterations(1);
 #ifdef VESK_BENCH_HAVE_CGAL
   benchmark::RegisterBenchmark("BM_TriangulateRandom10M_CGAL", [](benchmark::State& State) {
     static const std::vector<TCoOrd> large = nodes();
     TriangulateCgal(State, large, "triangulate 10^7 random nodes");
   })->Unit(benchmark::kMillisecond)->Iterations(2);
+  benchmark::RegisterBenchmark("BM_SurfaceTriangulateRandom10M_CGAL", [](benchmark::State& State) {
+    static const std::vector<TCoOrd> large = nodes();
+    TriangulateCgal(State, large, "surface: triangulate 10^7 random nodes");
+  })->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
   return true;
 }();
@@ -234,6 +290,12 @@ BENCHMARK(BM_TriangulateGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
 #ifdef VESK_BENCH_HAVE_CGAL
 BENCHMARK(BM_TriangulateRandom_CGAL)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TriangulateGrid_CGAL)->Unit(benchmark::kMillisecond)->Iterations(5);
+#endif
+BENCHMARK(BM_SurfaceTriangulateRandom)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SurfaceTriangulateGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
+#ifdef VESK_BENCH_HAVE_CGAL
+BENCHMARK(BM_SurfaceTriangulateRandom_CGAL)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SurfaceTriangulateGrid_CGAL)->Unit(benchmark::kMillisecond)->Iterations(5);
 #endif
 BENCHMARK(BM_Constrain1000Segments)->Unit(benchmark::kMillisecond)->Iterations(5);
 #ifdef VESK_BENCH_HAVE_CGAL

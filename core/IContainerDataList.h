@@ -41,3 +41,13 @@ class IContainerDataList {
   virtual void SetListCount(int Value) = 0;
   virtual void ShowAll() = 0;
 };
+
+// A collection that refers to items of type T held elsewhere (a surface's
+// break lines refer to its nodes).
+template <class T>
+class IContainerData {
+ public:
+  virtual ~IContainerData() = default;
+  // Whether some part of the collection refers to Data.
+  virtual bool ContainsData(const T* Data) = 0;
+};

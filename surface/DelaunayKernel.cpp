@@ -113,11 +113,13 @@ void RadixSort(TTinArray<uint64_t>& Keys, TTinArray<int32_t>& Indices) {
 
 class TBuilder {
  public:
-  explicit TBuilder(std::span<const TCoOrd> ANodes) : Nodes(ANodes) {}
+  TBuilder(std::span<const TCoOrd> ANodes, const TTriangulateProgress& AProgress)
+      : Progress(AProgress), Nodes(ANodes) {}
 
   TDelaunayResult Run();
 
  private:
+  const TTriangulateProgress& Progress;
   struct TBoundaryEdge {
     int32_t From, To, Outer;
   };
@@ -250,7 +252,13 @@ TDelaunayResult TBuilder::Run() {
     T[g].Twins[2] = 3 * (1 + (i + 1) % 3) + 1;
   }
   Last = 0;
-  for (std::size_t s = 3; s < n; ++s) Insert(static_cast<int32_t>(s));
+  // Progress every 2^16 nodes: a test of a constant in the loop otherwise.
+  constexpr std::size_t progressStep = std::size_t(1) << 16;
+  for (std::size_t s = 3; s < n; ++s) {
+    Insert(static_cast<int32_t>(s));
+    if (Progress && (s & (progressStep - 1)) == 0) Progress(s, n);
+  }
+  if (Progress) Progress(n, n);
   Finish();
   return std::move(Result);
 }
@@ -484,6 +492,6 @@ void TBuilder::Finish() {
 
 }  // namespace DelaunayKernelImpl
 
-TDelaunayResult Triangulate(std::span<const TCoOrd> Nodes) {
-  return DelaunayKernelImpl::TBuilder(Nodes).Run();
+TDelaunayResult Triangulate(std::span<const TCoOrd> Nodes, const TTriangulateProgress& Progress) {
+  return DelaunayKernelImpl::TBuilder(Nodes, Progress).Run();
 }

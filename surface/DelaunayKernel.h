@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -51,5 +52,8 @@ inline bool NodesCoincide(const TCoOrd& A, const TCoOrd& B) {
   return std::fabs(A.x - B.x) <= NodeCoincidence && std::fabs(A.y - B.y) <= NodeCoincidence;
 }
 
+// Told now and then how many of the nodes have been inserted.
+using TTriangulateProgress = std::function<void(std::size_t Inserted, std::size_t Total)>;
+
 // Triangulates the plan positions of Nodes (z is not read).
-TDelaunayResult Triangulate(std::span<const TCoOrd> Nodes);
+TDelaunayResult Triangulate(std::span<const TCoOrd> Nodes, const TTriangulateProgress& Progress = {});

@@ -16,6 +16,7 @@
 #include "geometry/PolyLine.h"
 #include "surface/NodeSurface.h"
 #include "surface/SwapDiagonal.h"
+#include "surface/TinMeshCache.h"
 #include "surface/UndoSurfaceElementList.h"
 
 namespace ListElementSurfaceDetail {
@@ -159,6 +160,16 @@ void TListElementSurface::RemoveAll(const TIndexValid& Valid) {
   // the boundary is rebuilt from the triangles left instead of filtered.
   LocatorReset();
   const bool hadBoundary = BoundaryEdgeList != nullptr;
+  if (!Valid && FNodes) {
+    // Every triangle goes: the nodes' lists are emptied in one pass and each
+    // triangle's slots cleared, so that freeing them visits no node (one
+    // search of a node's list per corner otherwise).
+    FNodes->ClearElementConnections();
+    ParallelFor(0, Count(), [this](int64_t i) {
+      auto* element = static_cast<TElementSurface*>(Items(static_cast<int>(i)));
+      for (int k = 0; k < element->NodeCount(); ++k) element->PutNode(k, nullptr);
+    });
+  }
   TListElement::RemoveAll(Valid);
   if (hadBoundary) GenerateBoundary();
 }
@@ -549,6 +560,13 @@ void TListElementSurface::CullToeElements() {
 // --- Point location
 
 void TListElementSurface::LocatorReset() const {
+  const std::lock_guard lock(FLocatorLock);
+  FLocatorBuilt.store(false, std::memory_order_release);
+  FLocator.Clear();
+  FMeshCache.reset();
+}
+
+void TListElementSurface::DropLocator() const {
   const std::lock_guard lock(FLocatorLock);
   FLocatorBuilt.store(false, std::memory_order_release);
   FLocator.Clear();

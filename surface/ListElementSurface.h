@@ -33,6 +33,8 @@
 #include "surface/ListEdge2D.h"
 #include "surface/ListElement.h"
 #include "surface/ListSurfaceElement.h"
+#include "surface/TinConstrain.h"
+#include "surface/TinInsert.h"
 #include "surface/TriangleLocator.h"
 
 class TKMLContoursStyle;
@@ -40,6 +42,10 @@ class TKMLPolygonStyle;
 class TListNode3DLine;
 class TListPolyLine;
 class TTwoDEdge;
+class ILineSegment;
+class TLine2D;
+struct TRay3D;
+class TTinMeshCache;
 
 // The result of the shape check: one message and one navigation record per
 // bad triangle, in the same order.
@@ -295,6 +301,84 @@ class TListElementSurface : public TListElement {
   double ValueCutVolume(int Index) const;
   double ValueFillVolume(int Index) const;
 
+  // --- Lines: the triangles a line crosses, cutting, plan intersections,
+  // the surface along a ray, node insertion at an elevation. A segment's
+  // triangles come from a walk over the index mesh (what the segment
+  // crosses, not the size of the TIN) and are those whose edges it crosses
+  // or touches (IntersectLine), with the triangle holding its start.
+
+  // Every segment's triangles, each once, segment after segment along the
+  // line; a new set (the caller's).
+  std::unique_ptr<TListSurfaceElement> GetIntersectionElements(const ILineSegment& Line) const;
+  std::unique_ptr<TListSurfaceElement> GetSegmentElements(std::span<const TCoOrd> LineCoOrds) const;
+  // The triangle holding the start, else the triangles of the boundary
+  // edges the segment crosses.
+  std::vector<TElementSurface*> GetSeedElements(std::span<const TCoOrd> LineCoOrds);
+  // For each boundary edge crossed, the first triangle of its first node
+  // that holds its second.
+  std::vector<TElementSurface*> GetIntersectionEdgeElements(std::span<const TCoOrd> LineCoOrds);
+  // The boundary edges the segment crosses (the boundary made when missing).
+  std::vector<TTwoDEdge*> IntersectionEdges(std::span<const TCoOrd> LineCoOrds);
+  // The segment's triangles reached from the seeds; empty without seeds.
+  std::unique_ptr<TListSurfaceElement> GetLineElements(std::vector<TElementSurface*>& Seeds,
+                                                       std::span<const TCoOrd> LineCoOrds) const;
+  // From the triangle holding the edge's first node towards its second,
+  // ending where the edge leaves the TIN; nullptr when the first node lies
+  // outside.
+  std::unique_ptr<TListSurfaceElement> GetIntersectionElements(const TTwoDEdge& Edge) const;
+  // Every edge's triangles appended in edge order (a triangle met from two
+  // edges is held twice).
+  std::unique_ptr<TListSurfaceElement> GetIntersectionElements(const TTwoDEdgeList& Edges) const;
+  // One flag per triangle: the line crosses it.
+  TArrayBoolean CutByLineBoolArray(const ILineSegment& Line) const;
+  // Those triangles in list order.
+  std::unique_ptr<TListSurfaceElement> CutByLine(const ILineSegment& Line) const;
+  void DeleteElementsCutByLine(TListNode3DLine& Line);
+  // Where the segment crosses triangle edges in plan, from its start (an
+  // edge of two triangles gives its point twice).
+  std::vector<TCoOrd> GetIntersections2D(const TLine2D& Line) const;
+  // The hit nearest the ray's point in plan; NaN when the ray meets no
+  // triangle.
+  TCoOrd IntersectSurface(const TRay3D& Ray) const;
+  // Moves an end node of an open string out along its end segment to where
+  // the string, continued beyond that node, meets the surface.
+  bool ExtendLine(TNode3D* Node, TListNode3DLine& Line) const;
+  // Splits every triangle edge spanning Elevation at a new node of exactly
+  // that elevation. The boundary list is dropped (nullptr).
+  void InsertNodes(double Elevation);
+  void InsertElevationNodes(double Elevation, TElementSurface* Element);
+  void InsertEdgeNode(int EdgeIndex, std::span<TNode3D* const> EdgeNodes, TNode3D* Node, TElementSurface* Element);
+  // Element becomes two triangles sharing Node on edge EdgeIndex (0 to 2),
+  // both turning as Element did.
+  void InsertElementEdgeNode(int EdgeIndex, TNode3D* Node, TElementSurface* Element);
+  // Some triangle holds every node (any triangle for an empty array).
+  bool HasCoincident(std::span<TNode3D* const> Nodes) const;
+
+  // --- The index mesh kept beside the triangles
+
+  // Built on the first question after an edit through the list; kept by the
+  // operations below, which edit it and the triangles together.
+  TTinMeshCache& MeshCache() const;
+  // The list's triangles of these mesh indices take the mesh's nodes; mesh
+  // triangles beyond the list are appended. The point index goes, the mesh
+  // stays.
+  void ApplyMesh(std::span<const int32_t> Triangles);
+  // Constrains each segment (two nodes of the node list) in order by
+  // diagonal swaps; the triangles follow the mesh. With Fresh the marks of
+  // earlier constraints are dropped first (a segment may then swap away
+  // their edges); without it a segment that crosses an edge constrained
+  // before is not honoured. Answers the segments not honoured.
+  std::vector<TSegmentReport> ConstrainSegments(std::span<const std::array<TNode3D*, 2>> Segments, bool Fresh);
+  // Inserts Node (of the node list) by the cavity step, starting from
+  // StartElement (the triangle holding it, or nullptr to locate it); the
+  // triangles follow the mesh.
+  TInsertResult InsertNodeMesh(TNode3D* Node, TElementSurface* StartElement);
+  // Replaces the triangles by those of Mesh (over the node list as it
+  // stands): objects made in parallel, node links in one pass, boundary from
+  // the mesh's open edges. The mesh is kept as the index mesh. CoOrds, when
+  // given, are the nodes' positions in list order (saves reading them).
+  void AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOrds = {});
+
   bool UpdateBoundaryEdgeList = true;
   std::unique_ptr<TTwoDEdgeList> BoundaryEdgeList;
   std::unique_ptr<TKMLPolygonStyle> KMLBoundaryStyle;
@@ -306,11 +390,20 @@ class TListElementSurface : public TListElement {
 
  private:
   const TTriangleLocator& Locator() const;
+  // The locator a walk over the index mesh may use: the list's, unless the
+  // mesh left some triangles out.
+  const TTriangleLocator& WalkLocator() const;
+  void DropLocator() const;
   int IndexOfElement(const TElementSurface* Element) const;
+  // The list indices of the triangles the segment crosses or touches, the
+  // start triangle first (StartTriangle, or located when -1).
+  std::vector<int32_t> SegmentTriangles(const TCoOrd& Start, const TCoOrd& End, int32_t StartTriangle,
+                                        bool ReEnter) const;
 
   mutable TTriangleLocator FLocator;
   mutable std::atomic<bool> FLocatorBuilt{false};
   mutable std::mutex FLocatorLock;
+  mutable std::unique_ptr<TTinMeshCache> FMeshCache;
 };
 
 class TListNodeSurface : public TListNode3D {

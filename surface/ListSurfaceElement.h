@@ -103,6 +103,26 @@ class TListSurfaceElement : public TListElement2D<TElementSurface> {
   // triangle; nothing without a stream.
   void Write(TFileVersion Version, TStream* Stream) const;
 
+  // --- A working set of the triangulation and the cavity of one node
+
+  // The triangles whose circle holds CoOrd, walked from the last to the
+  // first (a new set); the triangles that fall behind the radial front about
+  // Origin are taken out of this set on the way (they stay in the TIN).
+  std::unique_ptr<TListSurfaceElement> GetCircumElements(const TCoOrd& Origin, const TCoOrd& CoOrd);
+  // Takes out, one at a time from the front, the triangles CoOrd does not
+  // see whole; True when some are left.
+  bool ValidateCircumElements(const TCoOrd& CoOrd);
+  // CoOrd lies strictly left of (beyond 1e-5) every edge of Element that no
+  // other triangle of the set shares.
+  bool ValidateCircumElement(const TElementSurface* Element, const TCoOrd& CoOrd) const;
+  // The edges no two triangles of the set share, each in its triangle's
+  // direction, in triangle order (new edges, owned by the list).
+  std::unique_ptr<TListTwoDEdge> GetBoundary() const;
+  // No triangle of the set other than Element holds both nodes.
+  bool IsBoundaryEdge(std::span<TNode3D* const> EdgeNodes, const TElementSurface* Element) const;
+  // Every triangle detached from its nodes and emptied.
+  void InvalidateElements();
+
   std::vector<TNode3D*> Nodes;
 };
 

@@ -45,6 +45,9 @@ class ISurface3D : public IRenderList, public IDXFExport {
   virtual float GetTransparency() const = 0;
   virtual void SetTransparency(float Value) = 0;
   virtual int64_t GetStreamDataCount() const = 0;
+  // The surface stream at the stream's position: the node list block, then
+  // the triangle list block. Reading replaces the nodes and triangles.
+  virtual void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) = 0;
 };
 
 using ISurface3DPtr = std::shared_ptr<ISurface3D>;
@@ -57,7 +60,7 @@ inline void SetSurfacesGLData(const std::vector<ISurface3DPtr>& Surfaces) {
 }
 
 template <class N, class E>
-class TSurface3D : public ISurface3D {
+class TSurface3D : public virtual ISurface3D {
  public:
   TSurface3D() : FNodes(new N), FElements(new E(FNodes)) {
     if constexpr (requires { FNodes->Elements = FElements; }) FNodes->Elements = FElements;
@@ -171,6 +174,16 @@ class TSurface3D : public ISurface3D {
     auto nodesUndo = std::make_shared<TUndoListData>(true, OnUndo, FNodes);
     UndoList.Push(nodesUndo);
     FNodes->DisposeMarkedData(nodesUndo.get(), UndoRedo, MarkedNodes);
+  }
+
+  void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) override {
+    if (Action == rwRead) {
+      FElements->RemoveAll(nullptr);
+      FNodes->RemoveAll(nullptr);
+    }
+    FNodes->StreamData(Action, Version, Stream, UpdateUI);
+    FElements->StreamData(Action, Version, Stream, FNodes, UpdateUI);
+    if (Action == rwRead) FNodes->SetValueIndex(FElements->ValueIndex());
   }
 
   // --- Rendering, closest items, limits

@@ -205,6 +205,10 @@ bool TTinMesh::SwapDiagonal(std::span<const TCoOrd> Nodes, int32_t T, int Edge) 
   }
   NodeTriangles[a] = T;
   NodeTriangles[b] = U;
+  if (SwapLog) {
+    SwapLog->push_back(T);
+    SwapLog->push_back(U);
+  }
   return true;
 }
 

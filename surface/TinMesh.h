@@ -118,6 +118,11 @@ class TTinMesh {
 
   // Marks or clears the constrained flag of one half-edge and its twin.
   void SetConstrained(int32_t HalfEdge, bool Value);
+  // While set, every successful SwapDiagonal appends the two triangles it
+  // rewrote, so that a caller keeping objects of its own beside the mesh
+  // (the terrain's triangle list) can follow the swaps.
+  std::vector<int32_t>* SwapLog = nullptr;
+
   // Makes A and B twins of each other (either may be -1).
   void LinkTwins(int32_t A, int32_t B) {
     if (A >= 0) Triangles[TinTriangleOf(A)].Twins[TinEdgeOf(A)] = B;

@@ -1,0 +1,290 @@
+// The triangle list and lines: the triangles a line crosses (found by a walk
+// over the index mesh, so a line costs what it crosses), cutting along a
+// line, plan intersections of a segment, where a ray meets the surface, and
+// splitting the triangles at an elevation.
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "geometry/ILineSegment.h"
+#include "geometry/Lines.h"
+#include "geometry/ListNode3DLine.h"
+#include "surface/LineWalk.h"
+#include "surface/ListElementSurface.h"
+#include "surface/TinMeshCache.h"
+
+namespace ListElementSurfaceLine {
+
+int ElementIndex(const TListData& List, const TData* Element) { return List.IndexOf(Element); }
+
+}  // namespace ListElementSurfaceLine
+
+using namespace ListElementSurfaceLine;
+
+// The walk gives the triangles the segment passes through, exactly. The
+// triangles the terrain's own test counts as well (an edge touched at a
+// node, along the segment, or within the 1e-5 band of the side test) share
+// a node with those, so the walk's triangles and their nodes' triangles are
+// the candidates that test decides on.
+std::vector<int32_t> TListElementSurface::SegmentTriangles(const TCoOrd& Start, const TCoOrd& End, int32_t StartTriangle,
+                                                           bool ReEnter) const {
+  std::vector<int32_t> result;
+  if (Count() == 0) return result;
+  const TTinMeshCache& cache = MeshCache();
+  const TTriangleLocator& locator = WalkLocator();
+  const int32_t start = StartTriangle >= 0 ? StartTriangle : Locator().Locate(Start);
+  int32_t walkStart = start;
+  if (walkStart >= 0 && cache.Mesh.Triangles[static_cast<std::size_t>(walkStart)].Nodes[0] < 0) walkStart = -1;
+  if (walkStart < 0 && cache.HasIsolated()) walkStart = locator.Locate(Start);
+  std::vector<TLineStep> steps;
+  if (walkStart >= 0 || ReEnter) WalkLine(cache.Mesh, cache.CoOrds, Start, End, walkStart, steps, ReEnter ? &locator : nullptr);
+
+  const TCoOrd line[2] = {Start, End};
+  std::unordered_set<int32_t> seen;
+  const auto consider = [&](int32_t t) {
+    if (t < 0 || !seen.insert(t).second) return;
+    if (static_cast<const TElementSurface*>(Items(t))->IntersectLine(line)) result.push_back(t);
+  };
+  const auto around = [&](int32_t t) {
+    const auto* element = static_cast<const TElementSurface*>(Items(t));
+    for (int k = 0; k < element->NodeCount(); ++k)
+      if (const TNode3D* node = element->GetNode(k))
+        for (TNodeContainer* other : node->Elements) consider(ElementIndex(*this, static_cast<TElementSurface*>(other)));
+  };
+  if (start >= 0) {
+    seen.insert(start);
+    result.push_back(start);
+  }
+  for (const TLineStep& step : steps) {
+    consider(step.Triangle);
+    around(step.Triangle);
+  }
+  // Where an end lies on the TIN but the segment leaves it at once (an end
+  // node on the boundary, the segment heading outside), no step is walked
+  // there; the triangles round that end may still touch it.
+  if (start >= 0) around(start);
+  if (ReEnter)
+    if (const int32_t end = Locator().Locate(End); end >= 0) {
+      consider(end);
+      around(end);
+    }
+  return result;
+}
+
+std::unique_ptr<TListSurfaceElement> TListElementSurface::GetSegmentElements(std::span<const TCoOrd> LineCoOrds) const {
+  auto set = std::make_unique<TListSurfaceElement>();
+  for (const int32_t t : SegmentTriangles(LineCoOrds[0], LineCoOrds[1], -1, true))
+    set->Items.push_back(static_cast<TElementSurface*>(Items(t)));
+  return set;
+}
+
+std::unique_ptr<TListSurfaceElement> TListElementSurface::GetIntersectionElements(const ILineSegment& Line) const {
+  auto set = std::make_unique<TListSurfaceElement>();
+  std::unordered_set<int32_t> held;
+  for (int i = 0; i < Line.SegmentCount(); ++i) {
+    const TCoOrdArray segment = Line.GetSegment(i);
+    for (const int32_t t : SegmentTriangles(segment[0], segment[1], -1, true))
+      if (held.insert(t).second) set->Items.push_back(static_cast<TElementSurface*>(Items(t)));
+  }
+  return set;
+}
+
+std::vector<TElementSurface*> TListElementSurface::GetSeedElements(std::span<const TCoOrd> LineCoOrds) {
+  if (TElementSurface* element = GetElementCoOrd(LineCoOrds[0])) return {element};
+  return GetIntersectionEdgeElements(LineCoOrds);
+}
+
+std::vector<TElementSurface*> TListElementSurface::GetIntersectionEdgeElements(std::span<const TCoOrd> LineCoOrds) {
+  std::vector<TElementSurface*> result;
+  for (const TTwoDEdge* edge : IntersectionEdges(LineCoOrds)) {
+    const TNode3D* second = edge->GetNode(1);
+    for (TNodeContainer* container : edge->GetNode(0)->Elements)
+      if (container->HasNode(second)) {
+        result.push_back(static_cast<TElementSurface*>(container));
+        break;
+      }
+  }
+  return result;
+}
+
+std::vector<TTwoDEdge*> TListElementSurface::IntersectionEdges(std::span<const TCoOrd> LineCoOrds) {
+  if (!BoundaryEdgeList) GenerateBoundary();
+  const TCoOrd line[2] = {LineCoOrds[0], LineCoOrds[1]};
+  return BoundaryEdgeList->IntersectionEdges(line);
+}
+
+std::unique_ptr<TListSurfaceElement> TListElementSurface::GetLineElements(std::vector<TElementSurface*>& Seeds,
+                                                                          std::span<const TCoOrd> LineCoOrds) const {
+  auto set = std::make_unique<TListSurfaceElement>();
+  if (Seeds.empty()) return set;
+  // A seed holding the start starts the walk; boundary seeds (the start
+  // outside) are where the walk enters, which it finds itself.
+  const int32_t first = Seeds.front()->PointInArea(LineCoOrds[0]) != ieOut ? ElementIndex(*this, Seeds.front()) : -1;
+  for (const int32_t t : SegmentTriangles(LineCoOrds[0], LineCoOrds[1], first, true))
+    set->Items.push_back(static_cast<TElementSurface*>(Items(t)));
+  return set;
+}
+
+std::unique_ptr<TListSurfaceElement> TListElementSurface::GetIntersectionElements(const TTwoDEdge& Edge) const {
+  const TCoOrd start = Edge.GetNode(0)->CoOrd;
+  TElementSurface* element = GetElementCoOrd(start);
+  if (!element) return nullptr;
+  auto set = std::make_unique<TListSurfaceElement>();
+  for (const int32_t t : SegmentTriangles(start, Edge.GetNode(1)->CoOrd, ElementIndex(*this, element), false))
+    set->Items.push_back(static_cast<TElementSurface*>(Items(t)));
+  return set;
+}
+
+std::unique_ptr<TListSurfaceElement> TListElementSurface::GetIntersectionElements(const TTwoDEdgeList& Edges) const {
+  std::vector<std::unique_ptr<TListSurfaceElement>> sets;
+  for (int i = 0; i < Edges.Count(); ++i) sets.push_back(GetIntersectionElements(*Edges.Edge(i)));
+  auto result = std::make_unique<TListSurfaceElement>();
+  for (const auto& set : sets)
+    if (set)
+      for (TElementSurface* element : set->Items) result->Add(element);
+  return result;
+}
+
+TArrayBoolean TListElementSurface::CutByLineBoolArray(const ILineSegment& Line) const {
+  TArrayBoolean flags(static_cast<std::size_t>(Count()), 0);
+  const auto set = GetIntersectionElements(Line);
+  for (const TElementSurface* element : set->Items) flags[static_cast<std::size_t>(ElementIndex(*this, element))] = 1;
+  return flags;
+}
+
+std::unique_ptr<TListSurfaceElement> TListElementSurface::CutByLine(const ILineSegment& Line) const {
+  const auto set = GetIntersectionElements(Line);
+  std::vector<int32_t> indices;
+  indices.reserve(set->Items.size());
+  for (const TElementSurface* element : set->Items) indices.push_back(ElementIndex(*this, element));
+  std::sort(indices.begin(), indices.end());
+  auto result = std::make_unique<TListSurfaceElement>();
+  for (const int32_t t : indices) result->Items.push_back(static_cast<TElementSurface*>(Items(t)));
+  return result;
+}
+
+void TListElementSurface::DeleteElementsCutByLine(TListNode3DLine& Line) {
+  InitialiseElementStatus();
+  try {
+    const auto set = GetIntersectionElements(static_cast<const ILineSegment&>(Line));
+    DeleteElements(*set);
+  } catch (...) {
+    FinaliseElementStatus();
+    throw;
+  }
+  FinaliseElementStatus();
+}
+
+std::vector<TCoOrd> TListElementSurface::GetIntersections2D(const TLine2D& Line) const {
+  // The triangles the segment touches, in list order: the points come out
+  // as a scan of every triangle would give them.
+  std::vector<int32_t> candidates = SegmentTriangles(Line.StartPoint(), Line.EndPoint(), -1, true);
+  std::sort(candidates.begin(), candidates.end());
+  std::vector<TCoOrd> points;
+  for (const int32_t t : candidates) {
+    const std::vector<TCoOrd> section = static_cast<const TElementSurface*>(Items(t))->xy_Intersection(Line);
+    points.insert(points.end(), section.begin(), section.end());
+  }
+  const TCoOrd& start = Line.StartPoint();
+  std::stable_sort(points.begin(), points.end(),
+                   [&start](const TCoOrd& a, const TCoOrd& b) { return a.Dist2DSqr(start) < b.Dist2DSqr(start); });
+  return points;
+}
+
+TCoOrd TListElementSurface::IntersectSurface(const TRay3D& Ray) const {
+  TCoOrd best = TCoOrd::Invalid();
+  double distance = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < Count(); ++i) {
+    const TCoOrd hit = static_cast<const TElementSurface*>(Items(i))->IntersectTwoDElement(Ray);
+    if (!hit.Valid()) continue;
+    const double d = static_cast<float>(hit.Dist2DSqr(Ray.Point));
+    if (d < distance) {
+      distance = d;
+      best = hit;
+    }
+  }
+  return best;
+}
+
+bool TListElementSurface::ExtendLine(TNode3D* Node, TListNode3DLine& Line) const {
+  if (Line.Closed() || !Node || Line.Count() < 2) return false;
+  const bool first = Node == Line.BaseData();
+  if (!first && Node != Line.FinalData()) return false;
+  const double e = Elevation(Node->CoOrd);
+  if (std::isnan(e) || SameValue(e, Node->CoOrd.z)) return false;
+  // Outwards from the end node at either end: the end segment continued
+  // beyond the node. (Starting at the neighbour would let the first node
+  // be pulled back inside the string where its segment passes through the
+  // surface, shortening it rather than extending it.)
+  const TNode3D* neighbour = static_cast<const TNode3D*>(first ? Node->Next() : Node->Previous());
+  const TRay3D ray(rdPos, Node->CoOrd, TVector3::Create(neighbour->CoOrd, Node->CoOrd));
+  const TCoOrd hit = IntersectSurface(ray);
+  const bool moved = hit.Valid();
+  if (moved) Node->CoOrd = hit;
+  Line.glSetData();
+  return moved;
+}
+
+void TListElementSurface::InsertNodes(double Elevation) {
+  BoundaryEdgeList.reset();
+  for (int i = 0; i < Count(); ++i) {
+    auto* element = static_cast<TElementSurface*>(Items(i));
+    if (element->ElevStatus(Elevation) == elsSpan) InsertElevationNodes(Elevation, element);
+  }
+}
+
+void TListElementSurface::InsertElevationNodes(double Elevation, TElementSurface* Element) {
+  for (int e = 0; e < 3; ++e) {
+    TNode3D* edge[2] = {Element->Node(e), Element->Node(TElement2D::NextNodeIndex(e))};
+    if (TNode3DArrayHelper::ElevStatus(edge, Elevation) != elsSpan) continue;
+    const double ratio = TNode3DArrayHelper::ElevationRatio(edge, Elevation);
+    TNode3D* node = FNodes->Add(ratio, edge);
+    // Exactly the elevation: an interpolated z a rounding off it would leave
+    // the halves spanning the elevation again, to be split into slivers.
+    node->CoOrd.z = Elevation;
+    InsertEdgeNode(e, edge, node, Element);
+  }
+}
+
+void TListElementSurface::InsertEdgeNode(int EdgeIndex, std::span<TNode3D* const> EdgeNodes, TNode3D* Node,
+                                         TElementSurface* Element) {
+  if (auto* other = static_cast<TElementSurface*>(Element->ConnectedEdgeElement(EdgeNodes)))
+    InsertElementEdgeNode(other->EdgeIndex(EdgeNodes), Node, other);
+  InsertElementEdgeNode(EdgeIndex, Node, Element);
+}
+
+void TListElementSurface::InsertElementEdgeNode(int EdgeIndex, TNode3D* Node, TElementSurface* Element) {
+  if (EdgeIndex < 0 || EdgeIndex > 2) throw std::out_of_range("Argument out of range: edge index");
+  TNode3D* a = Element->Node(0);
+  TNode3D* b = Element->Node(1);
+  TNode3D* c = Element->Node(2);
+  LocatorReset();
+  // Where a boundary list is kept, Element's edges leave it and its new ones
+  // join it (the new triangle's join through Add).
+  const bool boundary = UpdateBoundaryEdgeList && BoundaryEdgeList && Element->Valid();
+  if (boundary) BoundaryEdgeList->AddElement(*Element);
+  Element->ClearNodes();
+  switch (EdgeIndex) {
+    case 0:
+      Element->SetNodes(a, Node, c);
+      Add(Node, b, c);
+      break;
+    case 1:
+      Element->SetNodes(a, b, Node);
+      Add(a, Node, c);
+      break;
+    default:
+      Element->SetNodes(a, b, Node);
+      Add(b, c, Node);
+      break;
+  }
+  if (boundary) BoundaryEdgeList->AddElement(*Element);
+}
+
+bool TListElementSurface::HasCoincident(std::span<TNode3D* const> Nodes) const {
+  if (Nodes.empty()) return Count() > 0;
+  // A triangle holding every node holds the first: its triangles suffice.
+  for (TNodeContainer* container : Nodes[0]->Elements)
+    if (static_cast<TElementSurface*>(container)->HasNodes(Nodes)) return true;
+  return false;
+}

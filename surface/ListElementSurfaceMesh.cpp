@@ -1,0 +1,169 @@
+// The triangle list's index mesh: built on demand beside the triangles, and
+// the operations that edit both together (constraint by swaps, the cavity
+// step of one node, a whole new triangulation), so that the kernels' work
+// comes back as the list's triangles and node links.
+#include <algorithm>
+
+#include "core/Parallel.h"
+#include "surface/ListElementSurface.h"
+#include "surface/TinMeshCache.h"
+
+TTinMeshCache& TListElementSurface::MeshCache() const {
+  const std::lock_guard lock(FLocatorLock);
+  if (FMeshCache && FNodes && static_cast<int>(FMeshCache->Nodes.size()) != FNodes->Count() &&
+      !FMeshCache->Extend(*FNodes))
+    FMeshCache.reset();
+  if (!FMeshCache) {
+    auto cache = std::make_unique<TTinMeshCache>();
+    if (FNodes) cache->Build(*this, *FNodes);
+    FMeshCache = std::move(cache);
+  }
+  return *FMeshCache;
+}
+
+const TTriangleLocator& TListElementSurface::WalkLocator() const {
+  const TTinMeshCache& cache = MeshCache();
+  return cache.HasIsolated() ? cache.OwnLocator() : Locator();
+}
+
+void TListElementSurface::ApplyMesh(std::span<const int32_t> Triangles) {
+  if (!FMeshCache) return;
+  TTinMeshCache& cache = *FMeshCache;
+  DropLocator();
+  cache.Changed();
+  // Swaps leave the boundary as it was; a fan may change it (a node on a
+  // boundary edge), so the edges of each rewritten triangle are toggled out
+  // and the new ones in.
+  const bool boundary = UpdateBoundaryEdgeList && BoundaryEdgeList;
+  for (const int32_t t : Triangles) {
+    if (t < 0 || t >= cache.Mesh.TriangleCount()) continue;
+    while (Count() <= t) TListData::Add();
+    auto* element = static_cast<TElementSurface*>(Items(t));
+    const TTinTriangle& tri = cache.Mesh.Triangles[static_cast<std::size_t>(t)];
+    TNode3D* nodes[3];
+    for (int k = 0; k < 3; ++k) nodes[k] = tri.Nodes[k] >= 0 ? cache.Nodes[static_cast<std::size_t>(tri.Nodes[k])] : nullptr;
+    if (element->NodeCount() == 3 && element->Node(0) == nodes[0] && element->Node(1) == nodes[1] &&
+        element->Node(2) == nodes[2])
+      continue;
+    if (boundary && element->Valid()) BoundaryEdgeList->AddElement(*element);
+    // Only the nodes that leave or join the triangle change their lists (a
+    // swap keeps two of the three): the links of the others stay in place.
+    TNode3D* before[3] = {nullptr, nullptr, nullptr};
+    if (element->NodeCount() != 3) element->SetNodeCount(3);
+    for (int k = 0; k < 3; ++k) before[k] = element->Node(k);
+    const auto in = [](TNode3D* const (&Set)[3], const TNode3D* Node) {
+      return Set[0] == Node || Set[1] == Node || Set[2] == Node;
+    };
+    for (TNode3D* node : before)
+      if (node && !in(nodes, node)) node->RemoveElement(element);
+    for (int k = 0; k < 3; ++k) element->PutNode(k, nodes[k]);
+    for (TNode3D* node : nodes)
+      if (node && !in(before, node)) node->AddElement(element);
+    element->SetLimits();
+    if (boundary && element->Valid()) BoundaryEdgeList->AddElement(*element);
+  }
+}
+
+std::vector<TSegmentReport> TListElementSurface::ConstrainSegments(std::span<const std::array<TNode3D*, 2>> Segments,
+                                                                   bool Fresh) {
+  if (Segments.empty()) return {};
+  TTinMeshCache& cache = MeshCache();
+  if (Fresh) cache.Mesh.Constraints.clear();
+  std::vector<std::array<int32_t, 2>> segments(Segments.size());
+  for (std::size_t i = 0; i < Segments.size(); ++i)
+    segments[i] = {cache.IndexOf(Segments[i][0]), cache.IndexOf(Segments[i][1])};
+  std::vector<int32_t> swapped;
+  std::vector<TSegmentReport> reports;
+  cache.Mesh.SwapLog = &swapped;
+  try {
+    reports = ::ConstrainSegments(cache.Mesh, cache.CoOrds, segments);
+  } catch (...) {
+    cache.Mesh.SwapLog = nullptr;
+    // The mesh may be half way through: it no longer speaks for the list.
+    LocatorReset();
+    throw;
+  }
+  cache.Mesh.SwapLog = nullptr;
+  std::sort(swapped.begin(), swapped.end());
+  swapped.erase(std::unique(swapped.begin(), swapped.end()), swapped.end());
+  const bool boundary = UpdateBoundaryEdgeList;
+  UpdateBoundaryEdgeList = false;
+  ApplyMesh(swapped);
+  UpdateBoundaryEdgeList = boundary;
+  return reports;
+}
+
+TInsertResult TListElementSurface::InsertNodeMesh(TNode3D* Node, TElementSurface* StartElement) {
+  TTinMeshCache& cache = MeshCache();
+  const int32_t node = cache.IndexOf(Node);
+  if (node < 0) return {};
+  // The copy of the position is the one the mesh works with.
+  cache.CoOrds[static_cast<std::size_t>(node)] = Node->CoOrd;
+  int32_t start = StartElement ? IndexOf(StartElement) : WalkLocator().Locate(Node->CoOrd);
+  if (start >= 0 && cache.Mesh.Triangles[static_cast<std::size_t>(start)].Nodes[0] < 0) start = -1;
+  if (start < 0) {
+    TInsertResult outside;
+    outside.Status = isOutside;
+    return outside;
+  }
+  TInsertResult result = ::InsertNode(cache.Mesh, cache.CoOrds, node, start);
+  if (result.Status == isInserted) ApplyMesh(result.Triangles);
+  return result;
+}
+
+void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOrds) {
+  if (Count() > 0) TListData::RemoveAll(nullptr);
+  LocatorReset();
+  if (!FNodes) return;
+  // The mesh becomes the index mesh; its copy of the node positions, a
+  // compact array, gives the triangles' boxes and circles without a trip to
+  // each node object. Every node's triangle list is written below (empty
+  // for a node no triangle uses).
+  auto cache = std::make_unique<TTinMeshCache>();
+  cache->Adopt(std::move(Mesh), *FNodes, std::move(CoOrds));
+  const TTinMesh& mesh = cache->Mesh;
+  const std::vector<TNode3D*>& nodes = cache->Nodes;
+  const std::vector<TCoOrd>& coOrds = cache->CoOrds;
+  const int32_t count = mesh.TriangleCount();
+  // The objects and their geometry in parallel; the list takes them in
+  // order after.
+  std::vector<std::unique_ptr<TData>> made(static_cast<std::size_t>(count));
+  std::vector<TElementSurface*> elements(static_cast<std::size_t>(count));
+  ParallelFor(0, count, [&](int64_t t) {
+    auto element = std::make_unique<TElementSurface>(FNodes);
+    const TTinTriangle& tri = mesh.Triangles[static_cast<std::size_t>(t)];
+    const TCoOrd& a = coOrds[static_cast<std::size_t>(tri.Nodes[0])];
+    const TCoOrd& b = coOrds[static_cast<std::size_t>(tri.Nodes[1])];
+    const TCoOrd& c = coOrds[static_cast<std::size_t>(tri.Nodes[2])];
+    for (int k = 0; k < 3; ++k) element->PutNode(k, nodes[static_cast<std::size_t>(tri.Nodes[k])]);
+    element->Limits.SetInfinity();
+    element->Limits.SetLimits(a);
+    element->Limits.SetLimits(b);
+    element->Limits.SetLimits(c);
+    element->CircumCircle.SetCircumCoOrds(a, b, c);
+    elements[static_cast<std::size_t>(t)] = element.get();
+    made[static_cast<std::size_t>(t)] = std::move(element);
+  });
+  for (std::unique_ptr<TData>& element : made) TListData::Add(std::move(element));
+  std::vector<int32_t> offsets, linked;
+  mesh.NodeLinks(offsets, linked);
+  ParallelFor(0, static_cast<int64_t>(nodes.size()), [&](int64_t n) {
+    std::vector<TNodeContainer*>& links = nodes[static_cast<std::size_t>(n)]->Elements;
+    const int32_t from = offsets[static_cast<std::size_t>(n)], to = offsets[static_cast<std::size_t>(n) + 1];
+    links.resize(static_cast<std::size_t>(to - from));
+    for (int32_t k = from; k < to; ++k)
+      links[static_cast<std::size_t>(k - from)] = elements[static_cast<std::size_t>(linked[static_cast<std::size_t>(k)])];
+  });
+  // The boundary: the open edges in triangle and edge order, as generating
+  // it from the node links would give them.
+  BoundaryEdgeList = std::make_unique<TTwoDEdgeList>(true, eoAntiClockwise, FNodes);
+  for (int32_t t = 0; t < count; ++t)
+    for (int k = 0; k < 3; ++k)
+      if (mesh.Triangles[static_cast<std::size_t>(t)].Twins[k] < 0)
+        BoundaryEdgeList->Add(nodes[static_cast<std::size_t>(mesh.Triangles[static_cast<std::size_t>(t)].Nodes[k])],
+                              nodes[static_cast<std::size_t>(mesh.Triangles[static_cast<std::size_t>(t)].Nodes[TinNext(k)])],
+                              false);
+  BoundaryEdgeList->SetClosed(BoundaryEdgeList->Count() > 0);
+  const std::lock_guard lock(FLocatorLock);
+  FMeshCache = std::move(cache);
+}

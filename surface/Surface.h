@@ -1,0 +1,197 @@
+// The terrain surface: a TIN of a node list, its triangle list and its break
+// lines, reached through ISurface. It triangulates its nodes (Delaunay over
+// the hull of the distinct nodes, then every break line forced in, in list
+// order), inserts single nodes into the triangles, answers elevations, and
+// reads and writes itself in the surface stream and the surface file.
+//
+// The surface owns its three lists and frees them break lines first, then
+// triangles, then nodes. Every node the node list lets go (any path: a
+// delete, a dispose, a remove-all, a merge) is first taken out of every
+// break line, so no line ever holds a freed node.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "surface/BreakLineList.h"
+#include "surface/DelaunayKernel.h"
+#include "surface/Surface3D.h"
+
+class TVerifyNode;
+
+// Called with the surface elevation at a node (NaN outside the TIN, rounded
+// to single precision) and the node.
+using TElevationOperation = std::function<void(double Elevation, TNode3D* Node)>;
+
+// What the last triangulation left out.
+struct TTriangulationReport {
+  struct TNode {
+    int Node;        // in the node list as the triangulation left it
+    TNotInsertedReason Reason;
+    int Coincident;  // the node used in its place (nrCoincident), else -1
+  };
+  std::vector<TNode> NotInserted;
+  std::vector<TBreakLineReport> Segments;
+
+  bool Empty() const { return NotInserted.empty() && Segments.empty(); }
+  // One sentence per kind of problem; empty when there was none.
+  QString Text() const;
+};
+
+class ISurface : public virtual ISurface3D {
+ public:
+  virtual TListNodeSurface* GetNodesSurface() const = 0;
+  virtual TBreakLines* GetBreakLines() const = 0;
+  virtual bool GetDataChanged() const = 0;
+  virtual void SetDataChanged(bool Value) = 0;
+  virtual bool HasBreakLines() const = 0;
+  virtual bool HasNodesElements() const = 0;
+  virtual TLocationLimits CoOrdLimits() const = 0;
+  virtual std::vector<double> ElevationLimits() const = 0;
+  virtual double ElevationMax() const = 0;
+  virtual double ElevationMin() const = 0;
+  // NaN outside the TIN.
+  virtual double Elevation(const TCoOrd& CoOrd) const = 0;
+  virtual double ElevationFromElement(const TCoOrd& CoOrd, TElementSurface* StartElement) const = 0;
+  virtual bool ElementBelowSurface(const TElement& Element) const = 0;
+  virtual void NodeListElevationOperation(const TElevationOperation& ElevationOperation, TListNode3D& NodeList) const = 0;
+  virtual void SelectNodesElevationBetween(double MinElevation, double MaxElevation) = 0;
+  virtual void SelectNodesElevationGreater(double Elevation) = 0;
+  virtual void SelectNodesElevationLess(double Elevation) = 0;
+  virtual void InitialiseNodesElements() = 0;
+  virtual void ResetDepositionRunData() = 0;
+  virtual void ClearMarkedFront() = 0;
+  virtual void CoOrdsChanged() = 0;
+  virtual void ValidateNodeElements(const IUpdateUIPtr& UpdateUI) = 0;
+  virtual TBreakLine* AddBreakLine(TBreakLineType BreakLineType, bool Closed) = 0;
+  virtual void AddCoOrdsLine(bool GenerateBreakLine, std::span<const TCoOrd> CoOrds) = 0;
+  virtual int Verify(TSetSurfaceVerifyScope Scope, int ListIndex, TVerifyNode& RootNode) = 0;
+  virtual void Triangulate(const IUpdateUIPtr& UpdateUI) = 0;
+  virtual const TTriangulationReport& LastTriangulation() const = 0;
+  virtual void StreamSurfaceFile(TModeRW Action, const IUpdateUIPtr& UpdateUI, TStream& Stream) = 0;
+  virtual std::shared_ptr<ISurface> Clone() = 0;
+  virtual void Initialise() = 0;
+};
+
+using ISurfacePtr = std::shared_ptr<ISurface>;
+
+class TSurface : public TSurface3D<TListNodeSurface, TListElementSurface>, public virtual ISurface {
+ public:
+  // Empty lists, an empty break-line list, visible; the node list's deletes
+  // reach NodeDeleted, the triangle list's DataDeleted.
+  TSurface();
+  // Break lines, then triangles, then nodes.
+  ~TSurface() override;
+  TSurface(const TSurface&) = delete;
+  TSurface& operator=(const TSurface&) = delete;
+
+  // --- Virtual operations of the surface
+
+  bool GetVisible() const override { return FVisible; }
+  // The surface's own flag only; the lists keep theirs.
+  void SetVisible(bool Value) override { FVisible = Value; }
+  std::vector<const void*> GetObjects() const override;
+  void glSetData() override;
+  bool HasRenderData(const IRender* Data) const override;
+  void InitialiseGraphics() override;
+  void Render(const TGLUniforms& Uniforms) override;
+  // The base stream, then the break lines from 1.10. Reading replaces the
+  // nodes and triangles; the break lines read join those held.
+  void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) override;
+
+  virtual bool ValueIndexValid(int Index) const { return Index >= 0; }
+  // Frees the break lines (the list emptied also when that fails), then the
+  // triangles and the nodes.
+  virtual void DisposeData();
+  // The break-line list over the node and triangle lists (when missing).
+  virtual void CreateData();
+  virtual void DataDeleted(IData* Data);
+  // Every break line lets go of every entry of the node; lines split off
+  // join the list.
+  virtual void NodeDeleted(IData* Data);
+  virtual bool DeleteValue(int Index);
+
+  // --- ISurface
+
+  TListNodeSurface* GetNodesSurface() const override { return FNodes; }
+  TBreakLines* GetBreakLines() const override { return FBreakLines.get(); }
+  bool GetDataChanged() const override;
+  void SetDataChanged(bool Value) override;
+  bool HasBreakLines() const override;
+  bool HasNodesElements() const override;
+  TLocationLimits CoOrdLimits() const override;
+  std::vector<double> ElevationLimits() const override;
+  double ElevationMax() const override;
+  double ElevationMin() const override;
+  double Elevation(const TCoOrd& CoOrd) const override;
+  // From StartElement along the list: the first triangle holding the point
+  // gives the plane's elevation; without one, the elevation where the point
+  // lies (NaN outside the TIN).
+  double ElevationFromElement(const TCoOrd& CoOrd, TElementSurface* StartElement) const override;
+  bool ElementBelowSurface(const TElement& Element) const override;
+  void NodeListElevationOperation(const TElevationOperation& ElevationOperation, TListNode3D& NodeList) const override;
+  void SelectNodesElevationBetween(double MinElevation, double MaxElevation) override;
+  void SelectNodesElevationGreater(double Elevation) override;
+  void SelectNodesElevationLess(double Elevation) override;
+  void InitialiseNodesElements() override;
+  void ResetDepositionRunData() override;
+  void ClearMarkedFront() override;
+  void CoOrdsChanged() override;
+  void ValidateNodeElements(const IUpdateUIPtr& UpdateUI) override;
+  TBreakLine* AddBreakLine(TBreakLineType BreakLineType, bool Closed) override;
+  void AddCoOrdsLine(bool GenerateBreakLine, std::span<const TCoOrd> CoOrds) override;
+  int Verify(TSetSurfaceVerifyScope Scope, int ListIndex, TVerifyNode& RootNode) override;
+  std::shared_ptr<ISurface> Clone() override;
+  void Initialise() override;
+
+  // --- The triangulation
+
+  // Frees the triangles, sorts the nodes by distance from the first node
+  // (the stored order), triangulates them, constrains every break line in
+  // list order and shades the triangles when no shading is set. A surface
+  // of three nodes or fewer is left as it is.
+  void Triangulate(const IUpdateUIPtr& UpdateUI) override;
+  // Every node into the triangles (the node list as it stands); what could
+  // not be inserted is kept in LastTriangulation.
+  void TriangulateNodes(const IUpdateUIPtr& UpdateUI);
+  const TTriangulationReport& LastTriangulation() const override { return FLastTriangulation; }
+  // Node (already in the node list) into the triangles by the cavity step.
+  // Cavity (the caller's set) ends holding the triangles round the node;
+  // the answer holds the triangles made new. Nothing happens for a node
+  // outside the TIN or coinciding with a node of it.
+  std::vector<TElementSurface*> TriangulateCavity(TNodeSurface* Node, TListSurfaceElement& Cavity);
+  // Strictly left of every edge.
+  static bool CoOrdLeftOfBoundary(const TCoOrd& CoOrd, const TListTwoDEdge& Boundary);
+  // The diagonal of every triangle of the set with no finite circle is
+  // swapped at its longest edge.
+  void SwapInfiniteElements(TListSurfaceElement& Elements);
+
+  // --- Stream and file
+
+  // A whole surface file: header "Vesk DTM Surface 1.27" and the stream.
+  // Reading checks the header, reads into a new surface and takes its lists
+  // over only when all of it was read: a bad or damaged file leaves this
+  // surface as it was.
+  void StreamSurfaceFile(TModeRW Action, const IUpdateUIPtr& UpdateUI, TStream& Stream) override;
+  // Nodes (count and records) and triangles (count and records) only.
+  void StreamNodesElements(TFileVersion Version, const IUpdateUIPtr& UpdateUI, TStream& Stream);
+
+  static const QString VerifyText;
+
+ protected:
+  std::unique_ptr<TBreakLines> FBreakLines;
+
+ private:
+  // The lists' delete handlers and references to each other.
+  void BindLists();
+  // Takes over Other's three lists, handing it these.
+  void SwapLists(TSurface& Other);
+
+  bool FVisible = true;
+  TTriangulationReport FLastTriangulation;
+};
+
+using TSurfacePtr = std::shared_ptr<TSurface>;
