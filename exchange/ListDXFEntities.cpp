@@ -14,6 +14,8 @@ struct TListDXFEntities::TBlock {
   // block are counted); -1 while not known, -2 while being counted (a block
   // met again then refers to itself).
   int64_t Cost = -1;
+  // The cost left out a block named but not read yet.
+  bool Unresolved = false;
 };
 
 namespace ListDXFBlocks {
@@ -158,7 +160,10 @@ int64_t TListDXFEntities::OwnCost() const {
 
 int64_t TListDXFEntities::BlockCost(TBlock& Block, int Depth, bool& Unresolved) {
   using namespace ListDXFBlocks;
-  if (Block.Cost >= 0) return Block.Cost;
+  if (Block.Cost >= 0) {
+    Unresolved = Unresolved || Block.Unresolved;
+    return Block.Cost;
+  }
   if (Block.Cost == -2 || Depth >= MaxDepth) RefersToItself(Block.Name);
   Block.Cost = -2;
   int64_t cost = 1 + Block.Entities.OwnCost();
@@ -169,22 +174,36 @@ int64_t TListDXFEntities::BlockCost(TBlock& Block, int Depth, bool& Unresolved) 
     else if (!FAllBlocksRead)
       unresolved = true;
   }
-  // A block named later in the file may still add to this one (and may refer
-  // back to it): such a cost is not kept.
-  Block.Cost = unresolved ? -1 : cost;
+  // Kept for the rest of this count even when a block still to come may add
+  // to it, so that shared blocks are counted once; Place then forgets it.
+  Block.Cost = cost;
+  Block.Unresolved = unresolved;
+  if (unresolved) FUnresolved.push_back(&Block);
   Unresolved = Unresolved || unresolved;
   return cost;
 }
 
 bool TListDXFEntities::Place(const TCADInsert& Insert) {
   using namespace ListDXFBlocks;
+  if (FWaitForBlocks && !FAllBlocksRead) return false;
   TBlock* block = FindBlock(Insert.BlockName);
   if (!block) return FAllBlocksRead;
   // Counted before anything is copied: a reference to a million copies of a
   // block of a million points is refused at once.
   bool unresolved = false;
   const int64_t blockCost = BlockCost(*block, 0, unresolved);
-  if (unresolved) return false;
+  if (unresolved) {
+    // A nested reference names a block further on in the file, which may add
+    // to the count or close a loop: this reference and every later one wait
+    // for the end of the file, in their order, and are counted once then.
+    for (TBlock* open : FUnresolved) {
+      open->Cost = -1;
+      open->Unresolved = false;
+    }
+    FUnresolved.clear();
+    FWaitForBlocks = true;
+    return false;
+  }
   const int64_t cost = CappedProduct(Insert.Copies(), blockCost);
   if (CappedSum(FBlockCost, cost) > FBlockLimit)
     throw EReadError(QStringLiteral("The block references of the DXF file would create more than %1 entities and "

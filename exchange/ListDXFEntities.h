@@ -57,7 +57,7 @@ class TListDXFEntities {
   void ReadBlockHeader(TDXFCode& Code, TDXFFile& File);
   // A copy of the block: its placement, and the entities and points it adds,
   // nested blocks included. Unresolved is set when a nested reference names a
-  // block not read yet: the cost is then not final and not kept.
+  // block not read yet: the cost is then not final.
   int64_t BlockCost(TBlock& Block, int Depth, bool& Unresolved);
   // Places the reference's copies; false when its block, or a block its block
   // refers to, is not read yet (the reference then waits for FinishBlocks).
@@ -74,6 +74,8 @@ class TListDXFEntities {
   TBlock* FBlock = nullptr;
   std::vector<std::unique_ptr<TCADInsert>> FPending;
   bool FAllBlocksRead = false;  // set by FinishBlocks: no block is still to come
+  bool FWaitForBlocks = false;  // a reference met a block still to come: the rest wait too
+  std::vector<TBlock*> FUnresolved;  // blocks counted while a block they name was still to come
   int64_t FBlockLimit = 0;
   int64_t FBlockCost = 0;  // what block references have added so far
 };

@@ -655,6 +655,13 @@ TEST(DXFReader, BlockExpansionIsBounded) {
                              "0\nENDBLK\n")
                   .arg(i)
                   .arg(i - 1);
+  // The same over a block defined only after the reference: counted once,
+  // at the end of the file, not once per path to the block still to come.
+  QString later = nested;
+  later.replace(QStringLiteral("2\nB0\n10\n0\n20\n0\n0\nPOINT"), QStringLiteral("2\nB0\n10\n0\n20\n0\n0\nINSERT\n2\nL\n0\nPOINT"));
+  later += QStringLiteral("0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB30\n10\n0\n20\n0\n0\nENDSEC\n"
+                          "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nL\n10\n0\n20\n0\n0\nPOINT\n10\n0\n20\n0\n0\nENDBLK\n"
+                          "0\nENDSEC\n0\nEOF\n");
   nested += QStringLiteral("0\nENDSEC\n") + EntitiesSection(QStringLiteral("0\nINSERT\n2\nB30\n10\n0\n20\n0\n"));
   // Copies of an empty block cost their placement all the same.
   const QString empty =
@@ -666,6 +673,7 @@ TEST(DXFReader, BlockExpansionIsBounded) {
     const char* block;
   } cases[] = {{"a grid of ten billion copies", grid, "P"},
                {"nested blocks fanning out", nested, "B30"},
+               {"nested blocks fanning out over a block defined later", later, "B30"},
                {"an empty block placed four billion billion times", empty, "E"}};
   TTempDir dir;
   for (const Case& c : cases) {
