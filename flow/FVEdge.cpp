@@ -105,10 +105,6 @@ TListEdgeFV::TListEdgeFV()
 
 TListEdgeFV::~TListEdgeFV() = default;
 
-void TListEdgeFV::AddEdges(std::vector<std::unique_ptr<TFVEdge>> Edges) {
-  for (auto& edge : Edges) FItems.push_back(std::move(edge));
-}
-
 void TListEdgeFV::SetBoundaryDefaultType(int Value) {
   if (std::unique_ptr<TSWBoundary> boundary = TSWBoundary::GetBoundary(Value)) FBoundaryDefault = std::move(boundary);
 }
@@ -119,14 +115,26 @@ void TListEdgeFV::SetRiemann(std::unique_ptr<TRiemann> Value) {
   FRiemannHarten = dynamic_cast<const TRiemannHarten*>(FRiemann.get());
 }
 
+namespace FVEdge {
+
+// Asks for the states a face reads: its cells' and its nodes'.
+void PrefetchStates(const TFVEdge& Edge) {
+  for (int i = 0; i < Edge.ElementCount(); ++i) FlowPrefetch(Edge.UElement[static_cast<size_t>(i)], 64);
+  for (const TUSWNode* node : Edge.UNode) FlowPrefetch(node, 32);
+}
+
+}  // namespace FVEdge
+
 void TListEdgeFV::SetDeltaU() {
-  TFVEdge* const* edges = Active.data();
-  FlowParallelFor(static_cast<int64_t>(Active.size()), [edges](int64_t i) { edges[i]->SetDeltaUArea(); });
+  FlowParallelForItems(
+      Active.data(), static_cast<int64_t>(Active.size()), [](TFVEdge& Edge) { Edge.SetDeltaUArea(); },
+      FVEdge::PrefetchStates, [](const TFVEdge& Edge) { FlowPrefetch(&Edge, sizeof(TFVEdge)); });
 }
 
 void TListEdgeFV::SetEDotNL() {
-  TFVEdge* const* edges = Active.data();
-  FlowParallelFor(static_cast<int64_t>(Active.size()), [this, edges](int64_t i) { edges[i]->SetEDotNL(*this); });
+  FlowParallelForItems(
+      Active.data(), static_cast<int64_t>(Active.size()), [this](TFVEdge& Edge) { Edge.SetEDotNL(*this); },
+      FVEdge::PrefetchStates, [](const TFVEdge& Edge) { FlowPrefetch(&Edge, sizeof(TFVEdge)); });
 }
 
 void TListEdgeFV::LimitDrain() {
@@ -137,6 +145,7 @@ void TListEdgeFV::LimitDrain() {
 void TListEdgeFV::Finalise() {
   Active.clear();
   FItems.clear();
+  FArena.Clear();
 }
 
 bool TListEdgeFV::BoundaryDelta() const {

@@ -20,6 +20,7 @@
 
 #include "core/Object.h"
 #include "core/StreamData.h"
+#include "flow/FlowArena.h"
 #include "flow/Riemann.h"
 #include "flow/SWBoundary.h"
 #include "flow/USWElement.h"
@@ -119,8 +120,20 @@ class TListEdgeFV : public TObject {
   TListEdgeFV& operator=(const TListEdgeFV&) = delete;
 
   int Count() const { return static_cast<int>(FItems.size()); }
-  TFVEdge* Items(int Index) const { return FItems[static_cast<size_t>(Index)].get(); }
-  void AddEdges(std::vector<std::unique_ptr<TFVEdge>> Edges);
+  TFVEdge* Items(int Index) const { return FItems[static_cast<size_t>(Index)]; }
+  // Room for Capacity faces made one after another (so that they lie in
+  // order in memory).
+  void Reserve(size_t Capacity) {
+    FArena.Reserve(Capacity);
+    FItems.reserve(Capacity);
+  }
+  // A new face of the list (TFVEdge's constructor), appended.
+  TFVEdge* NewEdge(const std::array<TNode3D*, 2>& ANodes, const std::array<TUSWNode*, 2>& UNodes,
+                   const std::vector<const TElementSurface*>& Elements, const std::vector<TUSWElementFV*>& UElements) {
+    TFVEdge* edge = FArena.New(ANodes, UNodes, Elements, UElements);
+    FItems.push_back(edge);
+    return edge;
+  }
 
   const TSWBoundary& BoundaryDefault() const { return *FBoundaryDefault; }
   int BoundaryDefaultType() const { return FBoundaryDefault->BoundaryType(); }
@@ -156,7 +169,8 @@ class TListEdgeFV : public TObject {
   std::vector<TFVEdge*> Active;
 
  private:
-  std::vector<std::unique_ptr<TFVEdge>> FItems;
+  TFlowArena<TFVEdge> FArena;
+  std::vector<TFVEdge*> FItems;
   std::unique_ptr<TSWBoundary> FBoundaryDefault;
   std::unique_ptr<TSWBoundary> FWall;
   std::unique_ptr<TRiemann> FRiemann;

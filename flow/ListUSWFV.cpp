@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "core/Exceptions.h"
@@ -36,24 +37,46 @@ const QStringList& Headings() {
 // ---------------------------------------------------------------------------
 // TListUSWElementFV
 
-TListUSWElementFV::TListUSWElementFV(bool AOwnsObjects, TListUSWNodeFV* AUNode)
-    : TObjectList<TUSWElementFV>(AOwnsObjects), UNode(AUNode) {}
+TListUSWElementFV::TListUSWElementFV(bool, TListUSWNodeFV* AUNode) : TObjectList<TUSWElementFV>(false), UNode(AUNode) {}
 
 TListUSWElementFV::~TListUSWElementFV() {
   // The faces point at the cells: they go first.
   Edges.Finalise();
   Clear();
+  FCells.Clear();
+}
+
+namespace ListUSWFV {
+
+// Sorts the items appended behind From into memory order and merges them
+// with those before.
+template <class T>
+void SortAppended(std::vector<T*>& Items, size_t From) {
+  if (From >= Items.size()) return;
+  const auto middle = Items.begin() + static_cast<std::ptrdiff_t>(From);
+  const auto before = [](const T* A, const T* B) { return std::less<const T*>()(A, B); };
+  std::sort(middle, Items.end(), before);
+  std::inplace_merge(Items.begin(), middle, Items.end(), before);
+}
+
+}  // namespace ListUSWFV
+
+void TListUSWElementFV::SortActive(size_t Cells, size_t Faces, size_t Nodes) {
+  ListUSWFV::SortAppended(Active, Cells);
+  ListUSWFV::SortAppended(Edges.Active, Faces);
+  ListUSWFV::SortAppended(UNode->Active, Nodes);
 }
 
 void TListUSWElementFV::DataInitialise(IUnsteadyU2DPtr UnsteadyU2D, const TFrictionFunction& Friction,
                                        const TListElementSurface& Elements) {
   DataFinalise();
   const int count = Elements.Count();
+  FCells.Reserve(static_cast<size_t>(count));
   for (int k = 0; k < count; ++k) {
     const TElementSurface* triangle = Elements.GetElement(k);
     ISf2DPtr law = Friction ? Friction(triangle->Centroid()) : nullptr;
     if (!law) throw EVesk(QStringLiteral("Triangle %1 of the surface has no friction law.").arg(k + 1));
-    Add(new TUSWElementFV(std::move(law)));
+    Add(FCells.New(std::move(law)));
   }
   Unsteady = std::move(UnsteadyU2D);
 }
@@ -63,7 +86,10 @@ void TListUSWElementFV::InitialiseEdges(const TListUSWNodeFV& UNodes, const ISur
   const int count = elements ? elements->Count() : 0;
   if (count != Count())
     throw EVesk(QStringLiteral("The flow model has %1 cells but its surface %2 triangles.").arg(Count()).arg(count));
-  for (int k = 0; k < count; ++k) Edges.AddEdges(Items(k)->Initialise(UNodes, *this, *elements->GetElement(k)));
+  // A face per side, each inner side made once: about 1.5 a triangle, at
+  // most 3.
+  Edges.Reserve(3 * static_cast<size_t>(count));
+  for (int k = 0; k < count; ++k) Items(k)->Initialise(UNodes, *this, *elements->GetElement(k));
 }
 
 void TListUSWElementFV::AddActive(TUSWElementFV& Cell) {
@@ -102,6 +128,7 @@ bool Spreads(const TUSWElementFV& Cell) {
 void TListUSWElementFV::Initialise() {
   Active.clear();
   FPending.clear();
+  const size_t faces = Edges.Active.size(), nodes = UNode->Active.size();
   for (int k = 0; k < Count(); ++k) {
     TUSWElementFV& cell = *Items(k);
     cell.hInit = cell.h();
@@ -113,8 +140,10 @@ void TListUSWElementFV::Initialise() {
       cell.Added = true;
     }
   }
+  SortActive(0, faces, nodes);
   // A run starts from the time step its own start state allows, not from
   // the last step of an earlier run.
+  FlowParallelFor(Count(), [this](int64_t k) { Items(static_cast<int>(k))->UpdateSignal(); });
   const float limit = SmallestTimeDelta(Active.size());
   TimeDelta = std::isinf(limit) ? ListUSWFV::NoLimitTimeDelta : limit;
 }
@@ -130,14 +159,41 @@ void TListUSWElementFV::SetHInit() {
   FlowParallelFor(static_cast<int64_t>(Active.size()), [cells](int64_t i) { cells[i]->hInit = cells[i]->h(); });
 }
 
+namespace ListUSWFV {
+
+void PrefetchCell(const TUSWElementFV& Cell) { FlowPrefetch(&Cell, sizeof(TUSWElementFV)); }
+
+// What a cell's stage reads besides itself: its faces' gradient integrals
+// and fluxes, its neighbours' gradients, its integrator.
+void PrefetchFaces(const TUSWElementFV& Cell) {
+  for (const TUSWElementFV::TEdgeEntry& e : Cell.Edge)
+    if (e.Edge) FlowPrefetch(e.Flux, 16);
+}
+void PrefetchGradients(const TUSWElementFV& Cell) {
+  for (int i = 0; i < Cell.EdgeElementCount; ++i)
+    FlowPrefetch(&Cell.UEdgeElements[static_cast<size_t>(i)]->DeltaU(), sizeof(TU2Vector));
+}
+void PrefetchIntegration(const TUSWElementFV& Cell) {
+  PrefetchFaces(Cell);
+  FlowPrefetch(Cell.Calc.get(), 64);
+}
+
+}  // namespace ListUSWFV
+
 void TListUSWElementFV::SetDeltaU() {
-  TUSWElementFV* const* cells = Active.data();
-  FlowParallelFor(static_cast<int64_t>(Active.size()), [cells](int64_t i) { cells[i]->SetDeltaU(); });
+  FlowParallelForItems(
+      Active.data(), static_cast<int64_t>(Active.size()), [](TUSWElementFV& Cell) { Cell.SetDeltaU(); },
+      [](const TUSWElementFV& Cell) {
+        for (const TUSWElementFV::TEdgeEntry& e : Cell.Edge)
+          if (e.Edge) FlowPrefetch(&e.Edge->DeltaUArea, sizeof(TU2Vector));
+      },
+      ListUSWFV::PrefetchCell);
 }
 
 void TListUSWElementFV::SetDeltaULim() {
-  TUSWElementFV* const* cells = Active.data();
-  FlowParallelFor(static_cast<int64_t>(Active.size()), [cells](int64_t i) { cells[i]->SetDeltaULim(); });
+  FlowParallelForItems(
+      Active.data(), static_cast<int64_t>(Active.size()), [](TUSWElementFV& Cell) { Cell.SetDeltaULim(); },
+      ListUSWFV::PrefetchGradients, ListUSWFV::PrefetchCell);
 }
 
 bool TListUSWElementFV::SetDrain(int Iteration, double Dt) {
@@ -147,7 +203,9 @@ bool TListUSWElementFV::SetDrain(int Iteration, double Dt) {
   uint8_t* drains = FDrains.data();
   FlowParallelForBlocks(count, [cells, drains, Iteration, Dt](int64_t Begin, int64_t End, int64_t Block) {
     bool any = false;
-    for (int64_t i = Begin; i < End; ++i) any |= cells[i]->SetDrain(Iteration, Dt);
+    FlowParallelForItems(
+        cells + Begin, End - Begin, [&any, Iteration, Dt](TUSWElementFV& Cell) { any |= Cell.SetDrain(Iteration, Dt); },
+        ListUSWFV::PrefetchIntegration, ListUSWFV::PrefetchCell);
     drains[Block] = any;
   });
   return std::find(FDrains.begin(), FDrains.end(), 1) != FDrains.end();
@@ -155,8 +213,16 @@ bool TListUSWElementFV::SetDrain(int Iteration, double Dt) {
 
 void TListUSWElementFV::Integrate(int Iteration, double Dt) {
   TUSWElementFV* const* cells = Active.data();
-  FlowParallelFor(static_cast<int64_t>(Active.size()),
-                  [cells, Iteration, Dt](int64_t i) { cells[i]->DoIteration(Iteration, Dt); });
+  // After the last stage each cell keeps the signal speed of its new state
+  // for the time step.
+  const bool last = Unsteady && Iteration == Unsteady->Stages() - 1;
+  FlowParallelForItems(
+      cells, static_cast<int64_t>(Active.size()),
+      [Iteration, Dt, last](TUSWElementFV& Cell) {
+        Cell.DoIteration(Iteration, Dt);
+        if (last) Cell.UpdateSignal();
+      },
+      ListUSWFV::PrefetchIntegration, ListUSWFV::PrefetchCell);
 }
 
 void TListUSWElementFV::Run(double Dt, double Time) {
@@ -182,10 +248,16 @@ float TListUSWElementFV::SmallestTimeDelta(size_t Count) {
   float* limits = FLimits.data();
   FlowParallelForBlocks(count, [cells, limits](int64_t Begin, int64_t End, int64_t Block) {
     float smallest = std::numeric_limits<float>::infinity();
-    for (int64_t i = Begin; i < End; ++i) {
-      const float limit = static_cast<float>(cells[i]->TimeDelta());
-      if (limit < smallest) smallest = limit;
-    }
+    FlowParallelForItems(
+        cells + Begin, End - Begin,
+        [&smallest](TUSWElementFV& Cell) {
+          const float limit = static_cast<float>(Cell.SignalTimeDelta());
+          if (limit < smallest) smallest = limit;
+        },
+        [](const TUSWElementFV& Cell) {
+          for (int i = 0; i < Cell.EdgeElementCount; ++i) FlowPrefetch(&Cell.UEdgeElements[static_cast<size_t>(i)]->Signal, 4);
+        },
+        ListUSWFV::PrefetchCell);
     limits[Block] = smallest;
   });
   float smallest = std::numeric_limits<float>::infinity();
@@ -196,6 +268,7 @@ float TListUSWElementFV::SmallestTimeDelta(size_t Count) {
 
 void TListUSWElementFV::SetTimeDelta() {
   TimeDelta = SmallestTimeDelta(Active.size());
+  const size_t cells = Active.size(), faces = Edges.Active.size(), nodes = UNode->Active.size();
   // The cells that became active before this pass, in the order they did;
   // those that spread now add their neighbours (appended behind them, so
   // not visited here), the others wait.
@@ -213,6 +286,7 @@ void TListUSWElementFV::SetTimeDelta() {
   }
   waiting.insert(waiting.end(), FPending.begin() + static_cast<std::ptrdiff_t>(pending), FPending.end());
   FPending = std::move(waiting);
+  SortActive(cells, faces, nodes);
   if (std::isinf(TimeDelta)) TimeDelta = ListUSWFV::NoLimitTimeDelta;
 }
 
@@ -234,6 +308,7 @@ void TListUSWElementFV::DataFinalise() {
   FPending.clear();
   Edges.Finalise();
   Clear();
+  FCells.Clear();
   Unsteady = nullptr;
 }
 
@@ -304,7 +379,16 @@ void TListUSWNodeFV::Initialise(const TListUSWElementFV& UElement, const ISurfac
 
 void TListUSWNodeFV::SetU() {
   TUSWNodeFV* const* nodes = Active.data();
-  FlowParallelFor(static_cast<int64_t>(Active.size()), [nodes](int64_t i) { nodes[i]->SetU(); });
+  FlowParallelForItems(
+      nodes, static_cast<int64_t>(Active.size()), [](TUSWNodeFV& Node) { Node.SetU(); },
+      [](const TUSWNodeFV& Node) {
+        for (const TUSWElementFV* cell : Node.UElement) FlowPrefetch(cell, 32);
+      },
+      [](const TUSWNodeFV& Node) {
+        FlowPrefetch(&Node, sizeof(TUSWNodeFV));
+        FlowPrefetch(Node.UElement.data(), 64);
+        FlowPrefetch(Node.Weights().data(), 32);
+      });
 }
 
 void TListUSWNodeFV::SetMaxValues() {

@@ -31,6 +31,7 @@
 #include "core/IList.h"
 #include "core/VeskInterfacedList.h"
 #include "flow/FVEdge.h"
+#include "flow/FlowArena.h"
 #include "flow/USWElement.h"
 #include "flow/Unsteady.h"
 #include "surface/Surface3D.h"
@@ -46,6 +47,9 @@ class TListUSWNodeFV;
 
 class TListUSWElementFV : public TObjectList<TUSWElementFV> {
  public:
+  // The list always owns its cells: they are made one after another in
+  // storage of its own (AOwnsObjects is taken for the list's kind and
+  // changes nothing).
   TListUSWElementFV(bool AOwnsObjects, TListUSWNodeFV* AUNode);
   ~TListUSWElementFV() override;
 
@@ -104,7 +108,15 @@ class TListUSWElementFV : public TObjectList<TUSWElementFV> {
   // any.
   float SmallestTimeDelta(size_t Count);
 
+  // Sorts what AddActive appended to the three active arrays since their
+  // sizes were Cells, Faces and Nodes, into the memory order of the items
+  // (the order in which they were made), so that the loops read them as
+  // streams. Within a step no result depends on the order of an active
+  // array.
+  void SortActive(size_t Cells, size_t Faces, size_t Nodes);
+
   TListUSWNodeFV* UNode;
+  TFlowArena<TUSWElementFV> FCells;
   // Active cells that have not yet added their neighbours, in the order
   // they became active.
   std::vector<TUSWElementFV*> FPending;

@@ -35,9 +35,8 @@ float TUSWElementFV::SignalSpeed(const TU2D& U) {
   return static_cast<float>(static_cast<double>(speed) + celerity);
 }
 
-std::vector<std::unique_ptr<TFVEdge>> TUSWElementFV::Initialise(const TListUSWNodeFV& UNodes,
-                                                                const TListUSWElementFV& UElements,
-                                                                const TElementSurface& Element) {
+std::vector<TFVEdge*> TUSWElementFV::Initialise(const TListUSWNodeFV& UNodes, TListUSWElementFV& UElements,
+                                                const TElementSurface& Element) {
   std::array<TNode3D*, 3> nodes{};
   for (int i = 0; i < 3; ++i) {
     nodes[static_cast<size_t>(i)] = Element.Node(i);
@@ -80,7 +79,7 @@ std::vector<std::unique_ptr<TFVEdge>> TUSWElementFV::Initialise(const TListUSWNo
     gc = TU2D{};
   }
 
-  std::vector<std::unique_ptr<TFVEdge>> created;
+  std::vector<TFVEdge*> created;
   EdgeElementCount = 0;
   for (int i = 0; i < 3; ++i) {
     TNode3D* n0 = nodes[static_cast<size_t>(i)];
@@ -96,17 +95,16 @@ std::vector<std::unique_ptr<TFVEdge>> TUSWElementFV::Initialise(const TListUSWNo
       triangles.push_back(neighbour);
       cells.push_back(neighbourCell);
     }
-    auto edge = std::make_unique<TFVEdge>(std::array<TNode3D*, 2>{n0, n1},
-                                          std::array<TUSWNode*, 2>{UNode[static_cast<size_t>(i)],
-                                                                   UNode[static_cast<size_t>(TElement2D::NextNodeIndex(i))]},
-                                          triangles, cells);
-    AddEdge(i, 1, edge.get());
+    TFVEdge* edge = UElements.Edges.NewEdge(
+        {n0, n1}, {UNode[static_cast<size_t>(i)], UNode[static_cast<size_t>(TElement2D::NextNodeIndex(i))]}, triangles,
+        cells);
+    AddEdge(i, 1, edge);
     if (neighbourCell) {
       const int local = neighbour->EdgeIndex(std::span<TNode3D* const>(pair, 2));
       if (local < 0) throw EVesk(QStringLiteral("Triangle %1 of the surface does not share its edge with its neighbour.").arg(Element.DataIndex() + 1));
-      neighbourCell->AddEdge(local, -1, edge.get());
+      neighbourCell->AddEdge(local, -1, edge);
     }
-    created.push_back(std::move(edge));
+    created.push_back(edge);
   }
   EdgeAreaInv = EdgeArea != 0 ? 1.0 / EdgeArea : 0.0;
   return created;
@@ -118,6 +116,7 @@ void TUSWElementFV::AddEdge(int Index, int Sign, TFVEdge* AEdge) {
   entry.Edge = AEdge;
   entry.Sign = static_cast<int8_t>(Sign);
   entry.Flux = Sign > 0 ? &AEdge->EDotNL : &AEdge->EDotNLSecond;
+  FaceR[static_cast<size_t>(Index)] = AEdge->r[Sign > 0 ? 0 : 1];
   EdgeArea += AEdge->Area;
 }
 
@@ -145,11 +144,8 @@ void TUSWElementFV::SetDeltaULim() {
   // gives away water the cell does not hold.
   if (!(FU.h > 0)) return;
   float lowest = FU.h;
-  for (const TEdgeEntry& e : Edge) {
-    if (!e.Edge) continue;
-    const TVector2& r = e.Edge->r[e.Sign > 0 ? 0 : 1];
-    lowest = std::min(lowest, (FU + DeltaULim * r).h);
-  }
+  for (size_t i = 0; i < 3; ++i)
+    if (Edge[i].Edge) lowest = std::min(lowest, (FU + DeltaULim * FaceR[i]).h);
   if (lowest < 0) DeltaULim = static_cast<float>(FU.h / (static_cast<double>(FU.h) - lowest)) * DeltaULim;
 }
 
@@ -192,6 +188,8 @@ void TUSWElementFV::Finalise() {
   EdgeArea = 0;
   EdgeAreaInv = 0;
   Edge = {};
+  FaceR = {};
+  Signal = 0;
   UEdgeElements = {};
   EdgeElementCount = 0;
 }

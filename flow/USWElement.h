@@ -12,7 +12,9 @@
 #pragma once
 
 #include <array>
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -93,12 +95,12 @@ class TUSWElementFV : public TUSWElement, public IIntegrate<TU2D> {
 
   // Sets the cell up against its triangle: area, MinDist, corner nodes, the
   // mean of their states, the bed slope, the faces and the neighbours
-  // across them. Faces not yet made by a neighbour are made here and
-  // returned (the caller owns them); the flow objects of a triangle or node
-  // are those at its list position. Raises EVesk when the triangle lacks a
-  // node, or a node or triangle has no flow object.
-  std::vector<std::unique_ptr<TFVEdge>> Initialise(const TListUSWNodeFV& UNodes, const TListUSWElementFV& UElements,
-                                                   const TElementSurface& Element);
+  // across them. Faces not yet made by a neighbour are made here, in the
+  // face list of UElements, and returned; the flow objects of a triangle or
+  // node are those at its list position. Raises EVesk when the triangle
+  // lacks a node, or a node or triangle has no flow object.
+  std::vector<TFVEdge*> Initialise(const TListUSWNodeFV& UNodes, TListUSWElementFV& UElements,
+                                   const TElementSurface& Element);
 
   // The area-weighted mean of the gradients over the faces' diamonds.
   void SetDeltaU();
@@ -135,6 +137,15 @@ class TUSWElementFV : public TUSWElement, public IIntegrate<TU2D> {
   // Courant number times MinDist over the fastest signal of the cell and
   // its neighbours; +infinity when all of them are dry.
   double TimeDelta() override;
+  // The same from the signal speeds kept by UpdateSignal (the cell list
+  // keeps them after each step, so that each is worked out once).
+  double SignalTimeDelta() const {
+    float fastest = Signal;
+    for (int i = 0; i < EdgeElementCount; ++i) fastest = std::max(fastest, UEdgeElements[static_cast<size_t>(i)]->Signal);
+    if (!(fastest > 0)) return std::numeric_limits<double>::infinity();
+    return static_cast<double>(C) * MinDist / fastest;
+  }
+  void UpdateSignal() { Signal = SignalSpeed(FU); }
   // Takes the face into slot Index unless the slot is filled.
   void AddEdge(int Index, int Sign, TFVEdge* AEdge);
   float Volume() const { return static_cast<float>(static_cast<double>(FU.h) * FArea); }
@@ -155,8 +166,12 @@ class TUSWElementFV : public TUSWElement, public IIntegrate<TU2D> {
   bool Added = false;
   // The share of the cell's outflow that its faces let out in this stage.
   float Drain = 1;
+  // The fastest signal of the state (SignalSpeed), as UpdateSignal left it.
+  float Signal = 0;
   std::unique_ptr<ICalcUnsteady<TU2D>> Calc;
   std::array<TEdgeEntry, 3> Edge{};
+  // For each face, the cell's centroid to the face's midpoint.
+  std::array<TVector2, 3> FaceR{};
   // The neighbours across the faces, in face order, without gaps (the first
   // EdgeElementCount entries).
   std::array<TUSWElementFV*, 3> UEdgeElements{};
