@@ -168,7 +168,7 @@ bool TUSWElementFV::SetDrain(int Iteration, double Dt) {
   return true;
 }
 
-double TUSWElementFV::TimeDelta() {
+double TUSWElementFV::TimeDelta() const {
   // The cell's own signals count as well as its neighbours': a wet cell
   // among dry ones has a limit, and a cell faster than its neighbours is
   // not overrun.

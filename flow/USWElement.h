@@ -54,7 +54,7 @@ class TUSWElement : public TUSW {
   }
 
   // The stable time step the cell allows.
-  virtual double TimeDelta() = 0;
+  virtual double TimeDelta() const = 0;
 
   // The depth at the start of the step (set by the cell list).
   float hInit = 0;
@@ -136,7 +136,7 @@ class TUSWElementFV : public TUSWElement, public IIntegrate<TU2D> {
   }
   // Courant number times MinDist over the fastest signal of the cell and
   // its neighbours; +infinity when all of them are dry.
-  double TimeDelta() override;
+  double TimeDelta() const override;
   // The same from the signal speeds kept by UpdateSignal (the cell list
   // keeps them after each step, so that each is worked out once).
   double SignalTimeDelta() const {

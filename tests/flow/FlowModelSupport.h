@@ -3,6 +3,7 @@
 // the cell and node lists.
 #pragma once
 
+#include <QByteArray>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -10,12 +11,39 @@
 #include <utility>
 #include <vector>
 
+#include "core/FileData.h"
+#include "core/FileVerify.h"
+#include "core/Stream.h"
 #include "flow/ListUSWFV.h"
 #include "flow/Sf2D.h"
 #include "flow/Unsteady.h"
 #include "surface/Surface3D.h"
 
 namespace FlowTest {
+
+// Sets the version of the program's file checker for the scope.
+class TVersionScope {
+ public:
+  explicit TVersionScope(TFileVersion Version) : FSaved(FileVerifier->Version) { FileVerifier->Version = Version; }
+  ~TVersionScope() { FileVerifier->Version = FSaved; }
+  TVersionScope(const TVersionScope&) = delete;
+  TVersionScope& operator=(const TVersionScope&) = delete;
+
+ private:
+  TFileVersion FSaved;
+};
+
+inline QByteArray StreamBytes(TMemoryStream& Stream) {
+  QByteArray bytes(static_cast<qsizetype>(Stream.Size()), '\0');
+  Stream.SetPosition(0);
+  Stream.ReadBuffer(bytes.data(), bytes.size());
+  return bytes;
+}
+
+inline TMemoryStream StreamOf(const QByteArray& Hex) {
+  const QByteArray bytes = QByteArray::fromHex(Hex);
+  return TMemoryStream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
 
 using TBed = std::function<double(double x, double y)>;
 
