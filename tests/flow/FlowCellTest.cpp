@@ -135,10 +135,11 @@ TEST(FlowCell, TimeStepFromTheFastestSignal) {
     middle->SetU(c.Own);
     for (int i = 0; i < 3; ++i) middle->UEdgeElements[static_cast<size_t>(i)]->SetU(c.Neighbours[i]);
     const double limit = middle->TimeDelta();
-    if (std::isinf(c.Expected))
+    if (std::isinf(c.Expected)) {
       EXPECT_TRUE(std::isinf(limit)) << c.Name;
-    else
+    } else {
       EXPECT_NEAR(limit, c.Expected, 1e-6 * c.Expected) << c.Name;
+    }
     // The signal speeds the cell list keeps give the same limit.
     middle->UpdateSignal();
     for (int i = 0; i < 3; ++i) middle->UEdgeElements[static_cast<size_t>(i)]->UpdateSignal();

@@ -77,9 +77,10 @@ TEST(FlowList, ActiveSetFollowsTheWater) {
     for (int k = 0; k < model.Cells.Count(); ++k) {
       const TUSWElementFV& cell = model.Cell(k);
       EXPECT_EQ(cell.Active, active.count(&cell) == 1) << k;
-      if (cell.Wet())
+      if (cell.Wet()) {
         for (int i = 0; i < cell.EdgeElementCount; ++i)
           EXPECT_TRUE(cell.UEdgeElements[static_cast<size_t>(i)]->Active) << "step " << step << " cell " << k;
+      }
       if (!cell.Active) continue;
       bool reason = cell.Wet() || cell.Added;
       for (int i = 0; i < cell.EdgeElementCount; ++i) reason |= cell.UEdgeElements[static_cast<size_t>(i)]->Added;

@@ -89,7 +89,9 @@ TEST(FlowNode, NodesOfAMeshKeepALinearField) {
       const int cell = model.Cells.IndexOf(node.UElement[i]);
       value += node.Weights()[i] * field(model.Surface->Elements()->GetElement(cell)->Centroid());
     }
-    if (node.UElement.size() >= 3) EXPECT_NEAR(value, field(surfaceNode.CoOrd), 1e-4) << "node " << k;
+    if (node.UElement.size() >= 3) {
+      EXPECT_NEAR(value, field(surfaceNode.CoOrd), 1e-4) << "node " << k;
+    }
   }
 }
 
