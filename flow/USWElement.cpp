@@ -158,6 +158,10 @@ bool TUSWElementFV::SetDrain(int Iteration, double Dt) {
       if (out > 0) outflow += out;
     }
   if (!(outflow > 0)) return false;
+  // The first stage starts from the cell's own depth and adds at most the
+  // whole increment: a cell that holds the outflow of a full step needs no
+  // more asking.
+  if (Iteration == 0 && static_cast<double>(outflow) * FAreaInv * Dt <= FU.h * (1 - 1e-5)) return false;
   const TStageBase base = Calc->StageBase(Iteration);
   // The depth the outflow takes over the stage; a margin keeps the update's
   // rounding from leaving a depth a hair below zero.
