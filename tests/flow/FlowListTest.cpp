@@ -366,6 +366,7 @@ TEST(FlowNodeList, StoredNodeData) {
     if (c.Minor == 27)
       expected += QByteArray("0000803f" "0000003f" "00000000") + max + QByteArray("00000000" "00000000" "00000000") + max;
     EXPECT_EQ(StreamBytes(stream).toHex(), expected);
+    EXPECT_EQ(line.Nodes.Items(0)->U(), (TU2D{1, 0.5f, 0})) << "writing keeps the states";
     // Bed elevations follow: z - h.
     EXPECT_EQ(line.Nodes.Items(0)->Elev, 9);
 
