@@ -121,7 +121,8 @@ std::vector<TCoOrd> TSurface::GetLineIntersections(const TLine2D& Line, TElement
     // have no crossing with it.
     const TCoOrd ends[2] = {Line.StartPoint(), Line.EndPoint()};
     std::vector<int> indices;
-    for (const TElementSurface* element : FElements->GetSegmentElements(ends)->Items) {
+    const std::unique_ptr<TListSurfaceElement> touched = FElements->GetSegmentElements(ends);
+    for (const TElementSurface* element : touched->Items) {
       const int index = FElements->IndexOf(element);
       if (index >= first) indices.push_back(index);
     }
