@@ -54,17 +54,21 @@ TColor TSection::SectionColour() const { return const_cast<TSectionLine*>(FSecti
 void TSection::SetSectionColour(TColor Value) { FSection->PaintOptions()->Pen.Color = Value; }
 
 void TSection::GenerateSection() {
-  if (Count() < 2) return;
+  const int count = Count();
+  if (count < 2) return;
   const double offset = GetOffset();
   double chainage = 0;
-  FSection->Add(TCoOrd{-offset, BaseData()->CoOrd.z, 0});
-  for (const TNode3D* node = BaseData(); node; node = node->Next()) {
-    if (const TNode3D* next = node->Next()) {
-      chainage += node->CoOrd.Dist2D(next->CoOrd);
-      FSection->Add(TCoOrd{chainage - offset, next->CoOrd.z, 0});
+  const TCoOrd& first = GetNode(0)->CoOrd;
+  FSection->Add(TCoOrd{-offset, first.z, 0});
+  for (int i = 0; i < count; ++i) {
+    const TCoOrd& p = GetNode(i)->CoOrd;
+    if (i + 1 < count) {
+      const TCoOrd& next = GetNode(i + 1)->CoOrd;
+      chainage += p.Dist2D(next);
+      FSection->Add(TCoOrd{chainage - offset, next.z, 0});
     } else if (Closed()) {
-      chainage += node->CoOrd.Dist2D(BaseData()->CoOrd);
-      FSection->Add(TCoOrd{chainage - offset, BaseData()->CoOrd.z, 0});
+      chainage += p.Dist2D(first);
+      FSection->Add(TCoOrd{chainage - offset, first.z, 0});
     }
   }
 }

@@ -222,6 +222,66 @@ TEST(ToePoints, TheFanCount) {
   EXPECT_EQ(SurfaceToePoints::ObtuseToeIncrements(10, north, east, data), 3);
 }
 
+// The grid's answer to "is this toe nearest the part it was cast from" is
+// the closest-edge rule's, on crests that wind, double back on themselves
+// a hair apart, repeat nodes and close, for toes anywhere about them.
+TEST(ToePoints, KeptTheWayTheClosestEdgeRuleKeepsThem) {
+  std::mt19937_64 engine(41);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::vector<std::unique_ptr<TListNode3DLine>> crests;
+  {
+    std::vector<std::array<double, 2>> walk{{0, 0}};
+    for (int i = 0; i < 150; ++i) walk.push_back({walk.back()[0] + 3 + 2 * unit(engine), walk.back()[1] + 6 * unit(engine)});
+    walk.insert(walk.begin() + 40, walk[40]);  // a node twice
+    crests.push_back(Crest(walk));
+  }
+  {
+    // There and back, the way back 0.5 mm aside.
+    std::vector<std::array<double, 2>> hairpin;
+    for (int i = 0; i <= 40; ++i) hairpin.push_back({2.0 * i, 0});
+    for (int i = 40; i >= 0; --i) hairpin.push_back({2.0 * i + 0.3, 0.0005});
+    crests.push_back(Crest(hairpin));
+  }
+  {
+    std::vector<std::array<double, 2>> ring;
+    for (int i = 0; i < 120; ++i) ring.push_back({40 * std::cos(i * std::numbers::pi / 60), 40 * std::sin(i * std::numbers::pi / 60)});
+    crests.push_back(Crest(ring, true));
+  }
+  int checked = 0, refused = 0;
+  for (const auto& crest : crests) {
+    const SurfaceToePoints::TToeLineIndex index(*crest);
+    std::vector<std::vector<TNode3D*>> casts;
+    for (TNode3D* node = crest->BaseData(); node; node = node->Next()) {
+      TNode3D* next = crest->NextNode(node);
+      if (!next) break;
+      casts.push_back({node, next});
+      if (TNode3D* prev = crest->PreviousNode(node)) casts.push_back({prev, node, next});
+    }
+    const TLocationLimits box = crest->GetLimits();
+    for (int k = 0; k < 3000; ++k) {
+      const std::vector<TNode3D*>& nodes = casts[static_cast<std::size_t>(k) % casts.size()];
+      // Near the cast segment, near a node, or anywhere about the crest.
+      TCoOrd hit;
+      const TCoOrd &a = nodes[nodes.size() - 2]->CoOrd, &b = nodes.back()->CoOrd;
+      const double t = 0.5 + 0.6 * unit(engine);
+      if (k % 3 == 0)
+        hit = {a.x + t * (b.x - a.x) + 3 * unit(engine), a.y + t * (b.y - a.y) + 3 * unit(engine), 0};
+      else if (k % 3 == 1)
+        hit = {a.x + 1e-3 * unit(engine), a.y + 1e-3 * unit(engine), 0};
+      else
+        hit = {box.Minimum.x + (box.Maximum.x - box.Minimum.x) * (0.5 + 0.7 * unit(engine)),
+               box.Minimum.y + (box.Maximum.y - box.Minimum.y) * (0.5 + 0.7 * unit(engine)), 0};
+      const TClosestEdge closest = crest->ClosestEdge(hit);
+      bool rule = true;
+      for (const TNode3D* node : closest.Nodes) rule = rule && std::find(nodes.begin(), nodes.end(), node) != nodes.end();
+      ASSERT_EQ(index.Accepts(hit, nodes), rule) << "crest " << &crest - &crests[0] << " toe " << k;
+      ++checked;
+      refused += !rule;
+    }
+  }
+  EXPECT_GT(refused, checked / 10);  // both answers were asked for
+}
+
 TEST(ToePoints, ANewEmbankmentTakesItsFanFromTheBase) {
   // The surface receiving the toes has no triangles (a new embankment): the
   // corner's height is taken over the base, 10, so the arc of 20 * pi / 2
