@@ -169,6 +169,12 @@ TEST(ToePoints, ClosedCrestsAndWhatCastsNothing) {
   TToeRun noSide(*line, wsOn);
   noSide.Surface.AddToeNodes(noSide.Data, *base);
   EXPECT_EQ(noSide.Surface.Nodes()->Count(), 0);
+  // Without a spacing rule the segments cast nothing (the walk along them
+  // would never move on); the ends still cast theirs.
+  TToeRun unspaced(*line, wsLeft);
+  unspaced.Data.InterpolateData = nullptr;
+  unspaced.Surface.AddToeNodes(unspaced.Data, *base);
+  EXPECT_EQ(Relative(unspaced.ToeString), (std::vector<std::array<double, 2>>{{0, 20}, {40, 20}}));
   const auto raised = ToeBase([](double, double) { return 20.0; });
   TToeRun below(*line, wsLeft);
   below.Options.BelowSurface.Consider = false;
