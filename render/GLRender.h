@@ -13,11 +13,15 @@
 // UI thread only, with the view's GL context current.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "render/IGLRender.h"
 #include "render/ListMouseAction.h"
+
+// Declared with its values in core/AxisData.h.
+enum TAxisDirection : uint8_t;
 
 class TGLClearArea;
 class TLegend;

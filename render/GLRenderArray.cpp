@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "render/IGLUniformView.h"
 
 TGLRenderArray::TGLRenderArray(TColor AColour) : FColour(AColour) {}
 

@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "core/Exceptions.h"
+#include "core/FormatData.h"
 #include "core/Stream.h"
 #include "core/SysUtils.h"
 #include "core/ValueListStrings.h"

@@ -7,9 +7,11 @@
 #include <cmath>
 
 #include "core/IntervalShading.h"
+#include "core/HelperVCL.h"
 #include "core/Stream.h"
 #include "render/GLFontManager.h"
 #include "render/GLRect.h"
+#include "render/GLText.h"
 #include "render/Legend.h"
 #include "render/ShadeValueBar.h"
 #include "render/ViewControl.h"
