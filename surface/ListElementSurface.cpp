@@ -277,12 +277,11 @@ void TListElementSurface::StreamData(TModeRW Action, TFileVersion Version, TStre
     DeleteInvalid();
     throw;
   }
-  // The triangles linked themselves to their nodes as they read them.
+  // The triangles linked themselves to their nodes as they read them, and
+  // ReadData gave each its box and circle.
   DeleteInvalid();
-  SetLimits();
   PaintOptions()->StreamData(rwRead, Version, Stream);
   if (!edgeBlock) GenerateBoundary();
-  SetCircumCircles();
 }
 
 int TListElementSurface::ReadData(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
@@ -292,18 +291,33 @@ int TListElementSurface::ReadData(TFileVersion Version, TStream& Stream, const I
   // reading (the stored one, or a generated one, replaces it).
   const bool update = UpdateBoundaryEdgeList;
   UpdateBoundaryEdgeList = false;
+  // Each record's nodes as it is read; the boxes and circles of all the
+  // triangles read once at the end, in parallel (also when the read fails:
+  // the triangles read so far stay).
+  const int first = Count();
+  const auto geometry = [this, first] {
+    ParallelFor(first, Count(), [this](int64_t i) {
+      auto* element = static_cast<TElementSurface*>(Items(static_cast<int>(i)));
+      if (element->Valid()) element->SetLimits();
+    });
+  };
   try {
     for (int32_t i = 0; i < count; ++i) {
       if (Stream.Position() >= Stream.Size()) throw EReadError(QStringLiteral("Corrupt Data File"));
       auto* element = static_cast<TElementSurface*>(TListData::Add());
-      element->StreamData(rwRead, Version, Stream, FNodes);
+      element->TElement2D::StreamData(rwRead, Version, Stream, FNodes);
+      // A stored record of other than three corners is no triangle: emptied,
+      // so that the list drops it with the records that lack a node.
+      if (element->NodeCount() != 3) element->ClearNodes();
       if (UpdateUI) UpdateUI->SetProgress(Stream.Position());
     }
   } catch (...) {
     UpdateBoundaryEdgeList = update;
+    geometry();
     throw;
   }
   UpdateBoundaryEdgeList = update;
+  geometry();
   return count;
 }
 

@@ -15,10 +15,12 @@ struct TCavityEdge {
 
 class TInserter {
  public:
-  TInserter(TTinMesh& AMesh, std::span<const TCoOrd> ANodes, int32_t ANode)
-      : Mesh(AMesh), Nodes(ANodes), Node(ANode), P(ANodes[ANode]) {}
+  TInserter(TTinMesh& AMesh, std::span<const TCoOrd> ANodes, int32_t ANode, const TCoOrd& AP)
+      : Mesh(AMesh), Nodes(ANodes), Node(ANode), P(AP) {}
 
   TInsertResult Run(int32_t StartTriangle);
+  // Locate and the coincidence test alone: nothing changes.
+  TInsertResult Probe(int32_t StartTriangle) const;
 
  private:
   TTinMesh& Mesh;
@@ -101,7 +103,7 @@ bool TInserter::Joins(int32_t Twin) const {
   return false;
 }
 
-TInsertResult TInserter::Run(int32_t StartTriangle) {
+TInsertResult TInserter::Probe(int32_t StartTriangle) const {
   TInsertResult result;
   const int32_t t0 = Locate(StartTriangle);
   if (t0 < 0) {
@@ -114,6 +116,16 @@ TInsertResult TInserter::Run(int32_t StartTriangle) {
     result.Coincident = coincident;
     return result;
   }
+  result.Status = isInserted;
+  result.Triangles.push_back(t0);
+  return result;
+}
+
+TInsertResult TInserter::Run(int32_t StartTriangle) {
+  TInsertResult result = Probe(StartTriangle);
+  if (result.Status != isInserted) return result;
+  const int32_t t0 = result.Triangles.front();
+  result.Triangles.clear();
   // P on an edge of t0 (not at a node: that would coincide): the triangle
   // beyond joins the cavity whatever its circle, and the edge is split.
   int onEdge = -1;
@@ -218,5 +230,11 @@ TInsertResult InsertNode(TTinMesh& Mesh, std::span<const TCoOrd> Nodes, int32_t 
   if (Node < 0 || Node >= static_cast<int32_t>(Nodes.size()) || !std::isfinite(Nodes[Node].x) ||
       !std::isfinite(Nodes[Node].y) || Mesh.NodeTriangles[Node] >= 0)
     return result;
-  return TinInsertImpl::TInserter(Mesh, Nodes, Node).Run(StartTriangle);
+  return TinInsertImpl::TInserter(Mesh, Nodes, Node, Nodes[Node]).Run(StartTriangle);
+}
+
+TInsertResult ProbeInsertion(const TTinMesh& Mesh, std::span<const TCoOrd> Nodes, const TCoOrd& P, int32_t StartTriangle) {
+  if (!std::isfinite(P.x) || !std::isfinite(P.y)) return {};
+  // The inserter only reads the mesh here.
+  return TinInsertImpl::TInserter(const_cast<TTinMesh&>(Mesh), Nodes, -1, P).Probe(StartTriangle);
 }

@@ -52,6 +52,10 @@ class TTinMeshCache {
   TTinMesh Mesh;
   std::vector<TCoOrd> CoOrds;
   std::vector<TNode3D*> Nodes;
+  // The surface's break lines are marked constrained on this mesh (a mesh
+  // built from the triangles knows none of them); a constraint that drops
+  // the marks clears it.
+  bool BreakLinesMarked = false;
 
  private:
   // Node to index, made on the first node whose list position does not lead
