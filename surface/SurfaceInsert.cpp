@@ -256,10 +256,11 @@ TNode3D* TSurface::GetElementMergeStartNode(double MinX, TNode3D* StartNode) {
 namespace SurfaceInsertDetail {
 
 // Inserts Element's centroid when Element is larger than the spacing; True
-// when a node went in. The position is tested before the node is made: one
-// that coincides with a node of the triangles round it or with a loose
-// node makes nothing.
-bool RefineCentroid(TSurface& Surface, double MaxDist, TElementSurface* Element, TLooseNodes& Loose) {
+// when a node went in, with the triangles the insertion reshaped or made in
+// Fan. The position is tested before the node is made: one that coincides
+// with a node of the triangles round it or with a loose node makes nothing.
+bool RefineCentroid(TSurface& Surface, double MaxDist, TElementSurface* Element, TLooseNodes& Loose,
+                    std::vector<int32_t>* Fan = nullptr) {
   if (!Element || !Element->Valid() || !Element->RefineElement(MaxDist)) return false;
   TListElementSurface& elements = *Surface.Elements();
   const TCoOrd centroid = Element->Centroid();
@@ -269,7 +270,11 @@ bool RefineCentroid(TSurface& Surface, double MaxDist, TElementSurface* Element,
   nodes.SetValueArray(node);
   // The values where the node lies, as for every node added to a surface.
   for (int v = 0; v < node->ValueArray.Count(); ++v) node->ValueArray.SetValue(v, Element->Value(v, centroid.x, centroid.y));
-  if (elements.InsertNodeMesh(node, Element).Status == isInserted) return true;
+  TInsertResult result = elements.InsertNodeMesh(node, Element);
+  if (result.Status == isInserted) {
+    if (Fan) *Fan = std::move(result.Triangles);
+    return true;
+  }
   Loose.Add(node);
   return false;
 }
@@ -296,17 +301,31 @@ void TSurface::RefineElementsInBoundary(double NodeSpacing, const IBoundary* Bou
   const TCancelOpScope scope(CancelOp, &cancel, QStringLiteral("Do you want to stop refining elements?"));
   TLooseNodes loose(*FNodes);
   int k = 0;
+  // The triangles behind k that an insertion reshaped: a cavity takes its
+  // triangles wherever they stand in the list, and one passed already may
+  // come out larger than the spacing. They are looked at again before the
+  // scan moves on, so no triangle is left too large.
+  std::vector<int32_t> behind, fan;
+  const auto refine = [&](int Index) {
+    TElementSurface* element = FElements->GetElement(Index);
+    if (Boundary && !element->NodeInBoundary(*Boundary)) return false;
+    MarkBreakLines();
+    if (!RefineCentroid(*this, NodeSpacing, element, loose, &fan)) return false;
+    // Triangle k itself counts as passed once the scan is about to leave it.
+    for (const int32_t t : fan)
+      if (t <= k && t != Index) behind.push_back(t);
+    return true;
+  };
   int percent = -1;
   while (k < FElements->Count()) {
-    TElementSurface* element = FElements->GetElement(k);
-    bool inserted = false;
-    if (!Boundary || element->NodeInBoundary(*Boundary)) {
-      MarkBreakLines();
-      inserted = RefineCentroid(*this, NodeSpacing, element, loose);
-    }
     // A refined triangle k is one of the smaller triangles now: looked at
     // again.
-    if (!inserted) ++k;
+    if (refine(k)) continue;
+    while (!behind.empty() && !CancelOp.Cancel()) {
+      const int t = behind.back();
+      if (!refine(t)) behind.pop_back();
+    }
+    ++k;
     if (Progress) {
       const int now = std::min(100, static_cast<int>(Round(100.0 * k / FElements->Count())));
       if (now != percent) Progress->SetProgress(percent = now);
