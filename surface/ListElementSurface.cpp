@@ -25,6 +25,12 @@ void CheckElementIndex(int64_t Index, int Count) {
   if (Index < 0 || Index >= Count) throw std::out_of_range("Argument out of range: triangle index");
 }
 
+// A triangle leaving the list lays its edges bare the other way round, as
+// the neighbours across them run them (the free edges' direction).
+void ToggleOut(TTwoDEdgeList& Boundary, const TElementSurface& Element) {
+  for (int k = 0; k < 3; ++k) Boundary.Add(Element.Node(TElement2D::NextNodeIndex(k)), Element.Node(k), true);
+}
+
 // The single-precision value of pi/60: the shape check's threshold.
 constexpr float MinimumElementAngle = 0.05235987901687622f;
 
@@ -108,7 +114,7 @@ void TListElementSurface::Delete(int64_t Index) {
   CheckElementIndex(Index, Count());
   LocatorReset();
   auto* element = static_cast<TElementSurface*>(Items(static_cast<int>(Index)));
-  AddBoundaryEdges(element);
+  if (BoundaryEdgeList && element->Valid()) ToggleOut(*BoundaryEdgeList, *element);
   element->RemoveFromNodes();
   TListElement::Delete(Index);
 }
@@ -116,7 +122,8 @@ void TListElementSurface::Delete(int64_t Index) {
 void TListElementSurface::DeleteIndexAndFree(int Index) {
   CheckElementIndex(Index, Count());
   LocatorReset();
-  ToggleBoundaryEdges(static_cast<TElementSurface*>(Items(Index)));
+  const auto* element = static_cast<TElementSurface*>(Items(Index));
+  if (UpdateBoundaryEdgeList && BoundaryEdgeList && element->Valid()) ToggleOut(*BoundaryEdgeList, *element);
   TListElement::DeleteIndexAndFree(Index);
 }
 

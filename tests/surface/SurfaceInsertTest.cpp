@@ -353,6 +353,7 @@ TEST(SurfaceInsert, Refinement) {
 }
 
 TEST(SurfaceInsert, RefinementRunsAsATaskThatCanBeCancelled) {
+  Scripted().Reset();
   auto surface = SurfaceOf(GridCoOrds(20, 20, 50, [](double x, double y) { return x - y; }));
   TThreadPool pool;
   bool done = false;
