@@ -23,7 +23,7 @@ QGroupBox* BoundGroup(QWidget* Parent, const QString& Title, QRadioButton*& Open
   Closed = new QRadioButton(ClosedText, group);
   Box = new TNumberBox(group);
   Box->SetDecimals(4);
-  Box->SetDisplayFormat(QStringLiteral("0.0###"));
+  Box->SetDisplayFormat(QStringLiteral("0.####"));
   Box->setMinimumWidth(FormScale(240));
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(Open);

@@ -15,7 +15,7 @@
 
 using namespace SurfaceEdit;
 
-namespace {
+namespace SurfaceAuditTests {
 
 // Random nodes with an open break line of four nodes across the lower half
 // and a closed one of three in the upper half, triangulated.
@@ -102,7 +102,9 @@ std::vector<TEdit> Edits() {
   };
 }
 
-}  // namespace
+}  // namespace SurfaceAuditTests
+
+using namespace SurfaceAuditTests;
 
 TEST(SurfaceAudit, EachEditUndoesAndRedoesToTheIdenticalSurface) {
   for (const TEdit& edit : Edits()) {

@@ -24,7 +24,7 @@
 using namespace SurfaceEdit;
 using namespace SurfaceTest;
 
-namespace {
+namespace SurfaceInsertTests {
 
 // The triangles as node-list index triples, rotated to their smallest.
 std::set<TTriple> IndexTriangles(const TSurface& Surface) {
@@ -50,7 +50,9 @@ std::unique_ptr<TNodeListArea> Square(double X0, double Y0, double X1, double Y1
   return area;
 }
 
-}  // namespace
+}  // namespace SurfaceInsertTests
+
+using namespace SurfaceInsertTests;
 
 TEST(SurfaceInsert, AddingSingleNodes) {
   // A random TIN with a break line along y = 0 from one hull side to the

@@ -22,7 +22,7 @@
 
 using namespace SurfaceEdit;
 
-namespace {
+namespace SurfaceVolumeTests {
 
 // A plane over a rectangle (its four corners and nothing else).
 std::shared_ptr<TSurface> Plane(double X0, double Y0, double X1, double Y1, const std::function<double(double, double)>& Z) {
@@ -60,7 +60,9 @@ TFillData CellByCell(const TGridFillArray& Grid) {
   return fill;
 }
 
-}  // namespace
+}  // namespace SurfaceVolumeTests
+
+using namespace SurfaceVolumeTests;
 
 TEST(SurfaceVolume, SlopeBounds) {
   struct TCase {
