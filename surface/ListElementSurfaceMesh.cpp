@@ -35,8 +35,8 @@ void TListElementSurface::ApplyMesh(std::span<const int32_t> Triangles) {
   // The boundary is left alone: swaps keep it, and an insertion changes it
   // only where its node splits a boundary edge (InsertNodeMesh sees to
   // that).
-  std::vector<int32_t> rewritten;
-  rewritten.reserve(Triangles.size());
+  thread_local std::vector<int32_t> rewritten;
+  rewritten.clear();
   for (const int32_t t : Triangles) {
     if (t < 0 || t >= cache.Mesh.TriangleCount()) continue;
     while (Count() <= t) TListData::Add();
@@ -68,7 +68,8 @@ void TListElementSurface::ApplyMesh(std::span<const int32_t> Triangles) {
   const std::lock_guard lock(FLocatorLock);
   if (!FLocatorBuilt.load(std::memory_order_relaxed) || rewritten.empty()) return;
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  std::vector<TPlanTriangle> corners(rewritten.size());
+  thread_local std::vector<TPlanTriangle> corners;
+  corners.resize(rewritten.size());
   for (std::size_t i = 0; i < rewritten.size(); ++i) {
     const TElement* element = Element(rewritten[i]);
     for (int k = 0; k < 3; ++k) {

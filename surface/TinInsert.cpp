@@ -13,10 +13,29 @@ struct TCavityEdge {
   bool Constrained;
 };
 
+struct TFrame {
+  int32_t Triangle;
+  int Edge, Left;
+};
+
+// The working arrays of one thread's insertions, kept from one insertion to
+// the next: an insertion then allocates nothing but its answer.
+struct TScratch {
+  std::vector<int32_t> Cavity, Seen, Slot;
+  std::vector<TCavityEdge> Boundary;
+  std::vector<TFrame> Stack;
+  std::vector<uint8_t> Skipped;
+};
+
+TScratch& Scratch() {
+  thread_local TScratch scratch;
+  return scratch;
+}
+
 class TInserter {
  public:
   TInserter(TTinMesh& AMesh, std::span<const TCoOrd> ANodes, int32_t ANode, const TCoOrd& AP)
-      : Mesh(AMesh), Nodes(ANodes), Node(ANode), P(AP) {}
+      : Mesh(AMesh), Nodes(ANodes), Node(ANode), P(AP), S(Scratch()), Cavity(S.Cavity), Boundary(S.Boundary) {}
 
   TInsertResult Run(int32_t StartTriangle);
   // Locate and the coincidence test alone: nothing changes.
@@ -27,8 +46,9 @@ class TInserter {
   std::span<const TCoOrd> Nodes;
   int32_t Node;
   TCoOrd P;
-  std::vector<int32_t> Cavity;
-  std::vector<TCavityEdge> Boundary;
+  TScratch& S;
+  std::vector<int32_t>& Cavity;
+  std::vector<TCavityEdge>& Boundary;
 
   // The side of P to the directed line A -> B: 1 left, -1 right, 0 on it.
   int Side(int32_t A, int32_t B) const {
@@ -72,7 +92,8 @@ int32_t TInserter::Locate(int32_t Start) const {
 // holding P across neighbours that meet it too.
 int32_t TInserter::FindCoincident(int32_t Start) const {
   constexpr double reach = NodeCoincidence * 1.0001;
-  std::vector<int32_t> seen{Start};
+  std::vector<int32_t>& seen = S.Seen;
+  seen.assign(1, Start);
   for (std::size_t i = 0; i < seen.size(); ++i) {
     const TTinTriangle& tri = Mesh.Triangles[seen[i]];
     for (int32_t n : tri.Nodes)
@@ -139,11 +160,8 @@ TInsertResult TInserter::Run(int32_t StartTriangle) {
   // the boundary comes out in order round P. A neighbour joins when its
   // circle holds P, P sees its two outer edges from inside, the edge
   // between is not constrained, and it closes no ring.
-  struct TFrame {
-    int32_t Triangle;
-    int Edge, Left;
-  };
-  std::vector<TFrame> stack{{t0, 0, 3}};
+  std::vector<TFrame>& stack = S.Stack;
+  stack.assign(1, {t0, 0, 3});
   Cavity.assign(1, t0);
   Boundary.clear();
   while (!stack.empty()) {
@@ -180,9 +198,11 @@ TInsertResult TInserter::Run(int32_t StartTriangle) {
   // The fan: a triangle (From, To, P) on each boundary edge but the one P
   // lies on (an edge of the mesh's boundary, then split).
   const std::size_t k = Boundary.size();
-  std::vector<bool> skipped(k);
+  std::vector<uint8_t>& skipped = S.Skipped;
+  skipped.resize(k);
   for (std::size_t j = 0; j < k; ++j) skipped[j] = Side(Boundary[j].From, Boundary[j].To) == 0;
-  std::vector<int32_t> slot(k, -1);
+  std::vector<int32_t>& slot = S.Slot;
+  slot.assign(k, -1);
   const bool flags = !Mesh.Constraints.empty();
   for (std::size_t j = 0, used = 0; j < k; ++j) {
     if (skipped[j]) continue;

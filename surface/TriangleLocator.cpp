@@ -81,8 +81,9 @@ void TTriangleLocator::Clear() {
   FTriangles = {};
   FCellStart = {};
   FCellTriangles = {};
-  FCellAdded = {};
-  FAddedCount = FBuiltCount = 0;
+  FAddedHead = {};
+  FAdded = {};
+  FBuiltCount = 0;
   FColumns = FRows = 0;
   FX0 = FY0 = 0, FX1 = FY1 = -1;
 }
@@ -157,8 +158,8 @@ void TTriangleLocator::Build(std::span<const TCoOrd> Nodes, const TTinMesh& Mesh
 }
 
 void TTriangleLocator::BuildCells() {
-  FCellAdded = {};
-  FAddedCount = 0;
+  FAddedHead = {};
+  FAdded = {};
   FBuiltCount = FTriangles.size();
   FCellStart = {};
   FCellTriangles = {};
@@ -214,12 +215,11 @@ int32_t TTriangleLocator::Locate(const TCoOrd& P) const {
   // shape is only a candidate that fails.
   constexpr int32_t none = std::numeric_limits<int32_t>::max();
   int32_t inside = none, boundary = none;
-  if (!FCellAdded.empty())
-    for (const int32_t t : FCellAdded[cell]) {
-      const TInElement answer = LocatorInTriangle(P, FTriangles[t]);
-      if (answer == ieIn) inside = std::min(inside, t);
-      if (answer == ieBoundary) boundary = std::min(boundary, t);
-    }
+  ForAdded(cell, [&](int32_t t) {
+    const TInElement answer = LocatorInTriangle(P, FTriangles[t]);
+    if (answer == ieIn) inside = std::min(inside, t);
+    if (answer == ieBoundary) boundary = std::min(boundary, t);
+  });
   for (uint32_t k = FCellStart[cell], end = FCellStart[cell + 1]; k < end; ++k) {
     const int32_t t = FCellTriangles[k];
     if (t >= inside) break;
@@ -235,7 +235,7 @@ void TTriangleLocator::Update(std::span<const int32_t> Triangles, std::span<cons
   const TPlanTriangle missing = {{std::numeric_limits<double>::quiet_NaN(), 0, 0}, {0, 0, 0}};
   // Without cells (nothing held a point) every triangle goes into the new ones.
   bool rebuild = FColumns == 0;
-  if (!rebuild && FCellAdded.empty()) FCellAdded.resize(static_cast<std::size_t>(FColumns) * FRows);
+  if (!rebuild && FAddedHead.empty()) FAddedHead.assign(static_cast<std::size_t>(FColumns) * FRows, -1);
   for (std::size_t i = 0; i < Triangles.size() && i < Corners.size(); ++i) {
     const int32_t t = Triangles[i];
     if (t < 0) continue;
@@ -247,11 +247,11 @@ void TTriangleLocator::Update(std::span<const int32_t> Triangles, std::span<cons
       if (!(corners.X[k] >= FX0 && corners.X[k] <= FX1 && corners.Y[k] >= FY0 && corners.Y[k] <= FY1)) rebuild = true;
     if (rebuild) continue;
     RegisterTriangle(corners, [&](std::size_t c) {
-      FCellAdded[c].push_back(t);
-      ++FAddedCount;
+      FAdded.push_back({t, FAddedHead[c]});
+      FAddedHead[c] = static_cast<int32_t>(FAdded.size() - 1);
     });
   }
-  if (rebuild || FTriangles.size() > 2 * FBuiltCount || FAddedCount > FCellTriangles.size() + 1024) BuildCells();
+  if (rebuild || FTriangles.size() > 2 * FBuiltCount || FAdded.size() > FCellTriangles.size() + 1024) BuildCells();
 }
 
 void TTriangleLocator::Locate(std::span<const TCoOrd> Points, std::span<int32_t> Result) const {
@@ -304,8 +304,7 @@ TLocatorHit TTriangleLocator::FirstAlong(const TCoOrd& Start, const TCoOrd& End,
     if (c < 0 || r < 0 || c >= FColumns || r >= FRows) return;
     const std::size_t cell = static_cast<std::size_t>(r) * FColumns + c;
     for (uint32_t k = FCellStart[cell]; k < FCellStart[cell + 1]; ++k) tryTriangle(FCellTriangles[k]);
-    if (!FCellAdded.empty())
-      for (const int32_t t : FCellAdded[cell]) tryTriangle(t);
+    ForAdded(cell, tryTriangle);
   };
 
   // Cell by cell along the segment; once a hit lies before the point where
@@ -338,8 +337,7 @@ TLocatorHit TTriangleLocator::FirstAlong(const TCoOrd& Start, const TCoOrd& End,
 }
 
 std::size_t TTriangleLocator::MemoryBytes() const {
-  std::size_t added = FCellAdded.capacity() * sizeof(std::vector<int32_t>);
-  for (const std::vector<int32_t>& cell : FCellAdded) added += cell.capacity() * sizeof(int32_t);
+  const std::size_t added = FAddedHead.capacity() * sizeof(int32_t) + FAdded.capacity() * sizeof(TAdded);
   return FTriangles.capacity() * sizeof(TPlanTriangle) + FCellStart.capacity() * sizeof(uint32_t) +
          FCellTriangles.capacity() * sizeof(int32_t) + added;
 }

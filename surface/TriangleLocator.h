@@ -86,11 +86,21 @@ class TTriangleLocator {
   // ascending; cells run along rows.
   std::vector<uint32_t> FCellStart;
   TTinArray<int32_t> FCellTriangles;
-  // Triangles registered again by Update, cell by cell (empty until then),
-  // and their number; the triangle count of the last build of the cells.
-  std::vector<std::vector<int32_t>> FCellAdded;
-  std::size_t FAddedCount = 0;
+  // Triangles registered again by Update: for each cell the first entry of
+  // a chain (-1 at its end) through FAdded (triangle, next entry); empty
+  // until the first update. The triangle count of the last build.
+  struct TAdded {
+    int32_t Triangle, Next;
+  };
+  std::vector<int32_t> FAddedHead;
+  std::vector<TAdded> FAdded;
   std::size_t FBuiltCount = 0;
+  template <class F>
+  void ForAdded(std::size_t Cell, F&& Each) const {
+    if (FAddedHead.empty()) return;
+    for (int32_t k = FAddedHead[Cell]; k >= 0; k = FAdded[static_cast<std::size_t>(k)].Next)
+      Each(FAdded[static_cast<std::size_t>(k)].Triangle);
+  }
   double FX0 = 0, FY0 = 0, FX1 = -1, FY1 = -1;  // the box of all corners
   double FInvCell = 0, FCell = 0;
   int32_t FColumns = 0, FRows = 0;
