@@ -1,5 +1,7 @@
 #include "surface/SurfaceTask.h"
 
+#include <algorithm>
+
 #include "core/Exceptions.h"
 #include "core/Parallel.h"
 #include "core/Platform.h"

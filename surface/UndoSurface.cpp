@@ -75,6 +75,7 @@ IUndoPtr TUndoSurfaceElementsAll::Undo() {
         list.TListData::Insert(std::min(static_cast<int>(i), list.Count()), element);
       element->AddToNodes();
     }
+    if (!empty) list.SetDataIndex(0);
     if (empty && !FBoundary.empty()) {
       list.BoundaryEdgeList = std::make_unique<TTwoDEdgeList>(true, eoAntiClockwise, list.Nodes());
       for (const auto& [a, b] : FBoundary) list.BoundaryEdgeList->Add(a, b, false);
@@ -226,6 +227,7 @@ IUndoPtr TUndoBreakLinesState::Undo() {
     line->SetClosed(state.Closed);
     line->glDataInvalidate();
     list.TObjectList<TBreakLine>::Add(line);
+    if (list.GraphicsInitialised() && !line->GraphicsInitialised()) line->InitialiseGraphics();
   }
   list.SetActiveIndex(FActiveIndex);
   FOwned.clear();
