@@ -10,14 +10,25 @@
 
 // --- Node links
 
+TElementSurface::~TElementSurface() {
+  if (FDetached) std::fill(FNodes.begin(), FNodes.end(), nullptr);
+}
+
 void TElementSurface::AddToNodes() {
   for (TNode3D* node : FNodes)
     if (node) node->AddElement(this);
+  FDetached = false;
 }
 
 void TElementSurface::RemoveFromNodes() {
   for (TNode3D* node : FNodes)
     if (node) node->RemoveElement(this);
+  FDetached = true;
+}
+
+void TElementSurface::SetNode(int Index, TNode3D* Node) {
+  TElement2D::SetNode(Index, Node);
+  if (Node) FDetached = false;
 }
 
 void TElementSurface::ClearNodes() {
@@ -32,6 +43,7 @@ void TElementSurface::SetNodes(TNode3D* Node1, TNode3D* Node2, TNode3D* Node3) {
     nodes[k]->AddElement(this);
     FNodes[k] = nodes[k];
   }
+  FDetached = false;
   Limits = TElement::GetLimits();
   SetCircumCircle();
 }

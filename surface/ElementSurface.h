@@ -31,11 +31,19 @@ class TElementSurface : public TElement2D {
  public:
   explicit TElementSurface(TListNode3D* NodeList) : TElement2D(NodeList) { SetNodeCount(3); }
   TElementSurface() : TElementSurface(nullptr) {}
+  // A triangle taken off its nodes (RemoveFromNodes) and not linked since
+  // does not touch them as it goes: it sits in an undo item, and the nodes
+  // it names may have been freed before it (they no longer list it).
+  ~TElementSurface() override;
 
   // --- Node links
 
   void AddToNodes();
+  // The nodes forget the triangle; it keeps naming them (an undo puts it
+  // back through AddToNodes).
   void RemoveFromNodes();
+  // Node joins the slot and learns of the triangle.
+  void SetNode(int Index, TNode3D* Node) override;
   // RemoveFromNodes, then every slot empty (the count stays).
   void ClearNodes();
   // Each node learns of the triangle and takes its slot; then limits and
@@ -135,6 +143,8 @@ class TElementSurface : public TElement2D {
   std::vector<uint8_t> Flag;
 
  private:
+  // Off its nodes since RemoveFromNodes.
+  bool FDetached = false;
   bool AssignDepositionVolume(std::vector<TFillResult>& FillArray);
   void AddEdges(TTwoDEdgeList& Edges) const;
   std::array<TCoOrd, 3> DeltaCoOrds() const;

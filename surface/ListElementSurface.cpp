@@ -25,6 +25,12 @@ void CheckElementIndex(int64_t Index, int Count) {
   if (Index < 0 || Index >= Count) throw std::out_of_range("Argument out of range: triangle index");
 }
 
+// A triangle leaving the list lays its edges bare the other way round, as
+// the neighbours across them run them (the free edges' direction).
+void ToggleOut(TTwoDEdgeList& Boundary, const TElementSurface& Element) {
+  for (int k = 0; k < 3; ++k) Boundary.Add(Element.Node(TElement2D::NextNodeIndex(k)), Element.Node(k), true);
+}
+
 // The single-precision value of pi/60: the shape check's threshold.
 constexpr float MinimumElementAngle = 0.05235987901687622f;
 
@@ -108,7 +114,7 @@ void TListElementSurface::Delete(int64_t Index) {
   CheckElementIndex(Index, Count());
   LocatorReset();
   auto* element = static_cast<TElementSurface*>(Items(static_cast<int>(Index)));
-  AddBoundaryEdges(element);
+  if (BoundaryEdgeList && element->Valid()) ToggleOut(*BoundaryEdgeList, *element);
   element->RemoveFromNodes();
   TListElement::Delete(Index);
 }
@@ -116,7 +122,8 @@ void TListElementSurface::Delete(int64_t Index) {
 void TListElementSurface::DeleteIndexAndFree(int Index) {
   CheckElementIndex(Index, Count());
   LocatorReset();
-  ToggleBoundaryEdges(static_cast<TElementSurface*>(Items(Index)));
+  const auto* element = static_cast<TElementSurface*>(Items(Index));
+  if (UpdateBoundaryEdgeList && BoundaryEdgeList && element->Valid()) ToggleOut(*BoundaryEdgeList, *element);
   TListElement::DeleteIndexAndFree(Index);
 }
 
@@ -277,12 +284,11 @@ void TListElementSurface::StreamData(TModeRW Action, TFileVersion Version, TStre
     DeleteInvalid();
     throw;
   }
-  // The triangles linked themselves to their nodes as they read them.
+  // The triangles linked themselves to their nodes as they read them, and
+  // ReadData gave each its box and circle.
   DeleteInvalid();
-  SetLimits();
   PaintOptions()->StreamData(rwRead, Version, Stream);
   if (!edgeBlock) GenerateBoundary();
-  SetCircumCircles();
 }
 
 int TListElementSurface::ReadData(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
@@ -292,18 +298,33 @@ int TListElementSurface::ReadData(TFileVersion Version, TStream& Stream, const I
   // reading (the stored one, or a generated one, replaces it).
   const bool update = UpdateBoundaryEdgeList;
   UpdateBoundaryEdgeList = false;
+  // Each record's nodes as it is read; the boxes and circles of all the
+  // triangles read once at the end, in parallel (also when the read fails:
+  // the triangles read so far stay).
+  const int first = Count();
+  const auto geometry = [this, first] {
+    ParallelFor(first, Count(), [this](int64_t i) {
+      auto* element = static_cast<TElementSurface*>(Items(static_cast<int>(i)));
+      if (element->Valid()) element->SetLimits();
+    });
+  };
   try {
     for (int32_t i = 0; i < count; ++i) {
       if (Stream.Position() >= Stream.Size()) throw EReadError(QStringLiteral("Corrupt Data File"));
       auto* element = static_cast<TElementSurface*>(TListData::Add());
-      element->StreamData(rwRead, Version, Stream, FNodes);
+      element->TElement2D::StreamData(rwRead, Version, Stream, FNodes);
+      // A stored record of other than three corners is no triangle: emptied,
+      // so that the list drops it with the records that lack a node.
+      if (element->NodeCount() != 3) element->ClearNodes();
       if (UpdateUI) UpdateUI->SetProgress(Stream.Position());
     }
   } catch (...) {
     UpdateBoundaryEdgeList = update;
+    geometry();
     throw;
   }
   UpdateBoundaryEdgeList = update;
+  geometry();
   return count;
 }
 

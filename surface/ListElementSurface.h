@@ -178,6 +178,10 @@ class TListElementSurface : public TListElement {
   // --- Undo
 
   std::shared_ptr<TUndoDataList> GetUndoDelete(int Index, const TOnUndo& OnUndo) override;
+  // Without Valid: every triangle out at once into one item (the node links
+  // and the boundary list go with them and come back whole on undo), in
+  // time linear in the triangles; with Valid the list's own way.
+  TUndoPtr GetUndoDeleteAll(bool GetRedo, const TOnUndo& OnUndo, const TIndexValid& Valid) override;
   // Adds the triangle (turned counter-clockwise) and answers its insert item.
   TUndoPtr GetUndoAddTriNodes(const std::array<TNode3D*, 3>& Nodes, const TOnUndo& OnUndo);
 
@@ -373,6 +377,18 @@ class TListElementSurface : public TListElement {
   // StartElement (the triangle holding it, or nullptr to locate it); the
   // triangles follow the mesh.
   TInsertResult InsertNodeMesh(TNode3D* Node, TElementSurface* StartElement);
+  // What InsertNodeMesh would do with a node at CoOrd (from StartElement, or
+  // located), the mesh left as it is: a position is tested before its node
+  // is made.
+  TInsertResult ProbeInsertion(const TCoOrd& CoOrd, TElementSurface* StartElement) const;
+  // Marks each segment's edges constrained where the triangles follow it
+  // already (nothing swapped): the break lines' marks on a mesh built again
+  // from the triangles. Answers the segments the triangles do not follow.
+  std::vector<TSegmentReport> MarkSegments(std::span<const std::array<TNode3D*, 2>> Segments);
+  // Node leaves the node list while triangles still use it (they lose that
+  // corner when it is freed): the boundary edges naming it go, and the
+  // point index and mesh, which would still find those triangles whole.
+  void NodeLeaving(const TNode3D* Node);
   // Replaces the triangles by those of Mesh (over the node list as it
   // stands): objects made in parallel, node links in one pass, boundary from
   // the mesh's open edges. The mesh is kept as the index mesh. CoOrds, when
@@ -395,6 +411,9 @@ class TListElementSurface : public TListElement {
   const TTriangleLocator& WalkLocator() const;
   void DropLocator() const;
   int IndexOfElement(const TElementSurface* Element) const;
+  // The mesh triangle a walk to CoOrd starts from: StartElement's, or the
+  // located one; -1 outside.
+  int32_t MeshStart(const TCoOrd& CoOrd, TElementSurface* StartElement) const;
   // The list indices of the triangles the segment crosses or touches, the
   // start triangle first (StartTriangle, or located when -1).
   std::vector<int32_t> SegmentTriangles(const TCoOrd& Start, const TCoOrd& End, int32_t StartTriangle,

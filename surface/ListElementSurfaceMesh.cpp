@@ -3,6 +3,8 @@
 // step of one node, a whole new triangulation), so that the kernels' work
 // comes back as the list's triangles and node links.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "core/Parallel.h"
 #include "surface/ListElementSurface.h"
@@ -29,12 +31,12 @@ const TTriangleLocator& TListElementSurface::WalkLocator() const {
 void TListElementSurface::ApplyMesh(std::span<const int32_t> Triangles) {
   if (!FMeshCache) return;
   TTinMeshCache& cache = *FMeshCache;
-  DropLocator();
   cache.Changed();
-  // Swaps leave the boundary as it was; a fan may change it (a node on a
-  // boundary edge), so the edges of each rewritten triangle are toggled out
-  // and the new ones in.
-  const bool boundary = UpdateBoundaryEdgeList && BoundaryEdgeList;
+  // The boundary is left alone: swaps keep it, and an insertion changes it
+  // only where its node splits a boundary edge (InsertNodeMesh sees to
+  // that).
+  thread_local std::vector<int32_t> rewritten;
+  rewritten.clear();
   for (const int32_t t : Triangles) {
     if (t < 0 || t >= cache.Mesh.TriangleCount()) continue;
     while (Count() <= t) TListData::Add();
@@ -45,7 +47,6 @@ void TListElementSurface::ApplyMesh(std::span<const int32_t> Triangles) {
     if (element->NodeCount() == 3 && element->Node(0) == nodes[0] && element->Node(1) == nodes[1] &&
         element->Node(2) == nodes[2])
       continue;
-    if (boundary && element->Valid()) BoundaryEdgeList->AddElement(*element);
     // Only the nodes that leave or join the triangle change their lists (a
     // swap keeps two of the three): the links of the others stay in place.
     TNode3D* before[3] = {nullptr, nullptr, nullptr};
@@ -60,7 +61,29 @@ void TListElementSurface::ApplyMesh(std::span<const int32_t> Triangles) {
     for (TNode3D* node : nodes)
       if (node && !in(before, node)) node->AddElement(element);
     element->SetLimits();
-    if (boundary && element->Valid()) BoundaryEdgeList->AddElement(*element);
+    rewritten.push_back(t);
+  }
+  // The point index follows the rewritten triangles instead of being built
+  // again: a series of insertions then costs what each one touches.
+  const std::lock_guard lock(FLocatorLock);
+  if (!FLocatorBuilt.load(std::memory_order_relaxed) || rewritten.empty()) return;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  thread_local std::vector<TPlanTriangle> corners;
+  corners.resize(rewritten.size());
+  for (std::size_t i = 0; i < rewritten.size(); ++i) {
+    const TElement* element = Element(rewritten[i]);
+    for (int k = 0; k < 3; ++k) {
+      const TNode3D* node = element->GetNode(k);
+      corners[i].X[k] = node ? node->CoOrd.x : nan;
+      corners[i].Y[k] = node ? node->CoOrd.y : nan;
+    }
+  }
+  FLocator.Update(rewritten, corners);
+  // Triangles appended past the list's own count (none in practice) would
+  // leave the index behind it: built again then.
+  if (FLocator.TriangleCount() != Count()) {
+    FLocatorBuilt.store(false, std::memory_order_release);
+    FLocator.Clear();
   }
 }
 
@@ -68,7 +91,10 @@ std::vector<TSegmentReport> TListElementSurface::ConstrainSegments(std::span<con
                                                                    bool Fresh) {
   if (Segments.empty()) return {};
   TTinMeshCache& cache = MeshCache();
-  if (Fresh) cache.Mesh.Constraints.clear();
+  if (Fresh) {
+    cache.Mesh.Constraints.clear();
+    cache.BreakLinesMarked = false;
+  }
   std::vector<std::array<int32_t, 2>> segments(Segments.size());
   for (std::size_t i = 0; i < Segments.size(); ++i)
     segments[i] = {cache.IndexOf(Segments[i][0]), cache.IndexOf(Segments[i][1])};
@@ -86,10 +112,7 @@ std::vector<TSegmentReport> TListElementSurface::ConstrainSegments(std::span<con
   cache.Mesh.SwapLog = nullptr;
   std::sort(swapped.begin(), swapped.end());
   swapped.erase(std::unique(swapped.begin(), swapped.end()), swapped.end());
-  const bool boundary = UpdateBoundaryEdgeList;
-  UpdateBoundaryEdgeList = false;
   ApplyMesh(swapped);
-  UpdateBoundaryEdgeList = boundary;
   return reports;
 }
 
@@ -99,16 +122,66 @@ TInsertResult TListElementSurface::InsertNodeMesh(TNode3D* Node, TElementSurface
   if (node < 0) return {};
   // The copy of the position is the one the mesh works with.
   cache.CoOrds[static_cast<std::size_t>(node)] = Node->CoOrd;
-  int32_t start = StartElement ? IndexOf(StartElement) : WalkLocator().Locate(Node->CoOrd);
-  if (start >= 0 && cache.Mesh.Triangles[static_cast<std::size_t>(start)].Nodes[0] < 0) start = -1;
+  const int32_t start = MeshStart(Node->CoOrd, StartElement);
   if (start < 0) {
     TInsertResult outside;
     outside.Status = isOutside;
     return outside;
   }
   TInsertResult result = ::InsertNode(cache.Mesh, cache.CoOrds, node, start);
-  if (result.Status == isInserted) ApplyMesh(result.Triangles);
+  if (result.Status != isInserted) return result;
+  ApplyMesh(result.Triangles);
+  // A node on a boundary edge splits it: the fan leaves two open edges at
+  // the node, which replace the edge in the boundary list.
+  if (UpdateBoundaryEdgeList && BoundaryEdgeList) {
+    int32_t before = -1, after = -1;
+    for (const int32_t t : result.Triangles) {
+      const TTinTriangle& tri = cache.Mesh.Triangles[static_cast<std::size_t>(t)];
+      for (int k = 0; k < 3; ++k) {
+        if (tri.Twins[k] >= 0) continue;
+        if (tri.Nodes[TinNext(k)] == node) before = tri.Nodes[k];
+        if (tri.Nodes[k] == node) after = tri.Nodes[TinNext(k)];
+      }
+    }
+    if (before >= 0 && after >= 0) {
+      TNode3D* a = cache.Nodes[static_cast<std::size_t>(before)];
+      TNode3D* b = cache.Nodes[static_cast<std::size_t>(after)];
+      // Toggled out (an edge of the list is taken out by adding it again).
+      BoundaryEdgeList->Add(a, b, true);
+      BoundaryEdgeList->Add(a, Node, false);
+      BoundaryEdgeList->Add(Node, b, false);
+    }
+  }
   return result;
+}
+
+int32_t TListElementSurface::MeshStart(const TCoOrd& CoOrd, TElementSurface* StartElement) const {
+  const TTinMeshCache& cache = MeshCache();
+  int32_t start = StartElement ? IndexOf(StartElement) : WalkLocator().Locate(CoOrd);
+  if (start >= 0 && cache.Mesh.Triangles[static_cast<std::size_t>(start)].Nodes[0] < 0) start = -1;
+  return start;
+}
+
+TInsertResult TListElementSurface::ProbeInsertion(const TCoOrd& CoOrd, TElementSurface* StartElement) const {
+  const int32_t start = MeshStart(CoOrd, StartElement);
+  if (start < 0) {
+    TInsertResult outside;
+    outside.Status = std::isfinite(CoOrd.x) && std::isfinite(CoOrd.y) ? isOutside : isInvalid;
+    return outside;
+  }
+  const TTinMeshCache& cache = MeshCache();
+  return ::ProbeInsertion(cache.Mesh, cache.CoOrds, CoOrd, start);
+}
+
+std::vector<TSegmentReport> TListElementSurface::MarkSegments(std::span<const std::array<TNode3D*, 2>> Segments) {
+  std::vector<TSegmentReport> reports;
+  TTinMeshCache& cache = MeshCache();
+  for (std::size_t i = 0; i < Segments.size(); ++i) {
+    const TConstrainStatus status =
+        ::MarkSegment(cache.Mesh, cache.CoOrds, cache.IndexOf(Segments[i][0]), cache.IndexOf(Segments[i][1]));
+    if (status != csHonoured) reports.push_back({static_cast<int32_t>(i), status});
+  }
+  return reports;
 }
 
 void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOrds) {

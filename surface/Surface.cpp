@@ -63,6 +63,9 @@ void TSurface::DisposeData() {
 void TSurface::DataDeleted(IData* /*Data*/) {}
 
 void TSurface::NodeDeleted(IData* Data) {
+  // A node leaving while triangles still use it must not stay named by the
+  // boundary list, nor be found through the point index.
+  if (auto* node = dynamic_cast<TNode3D*>(Data); node && FElements) FElements->NodeLeaving(node);
   if (!FBreakLines) return;
   if (auto* node = dynamic_cast<TNodeSurface*>(Data)) FBreakLines->RemoveNode(node);
 }

@@ -19,9 +19,12 @@
 #include "surface/BreakLineList.h"
 #include "surface/DelaunayKernel.h"
 #include "surface/Surface3D.h"
+#include "surface/SurfaceWork.h"
 
 class TLine2D;
 class TVerifyNode;
+class TBoundData;
+class TBoundaryAuditData;
 
 // Called with the surface elevation at a node (NaN outside the TIN, rounded
 // to single precision) and the node.
@@ -72,6 +75,46 @@ class ISurface : public virtual ISurface3D {
   virtual int Verify(TSetSurfaceVerifyScope Scope, int ListIndex, TVerifyNode& RootNode) = 0;
   virtual void Triangulate(const IUpdateUIPtr& UpdateUI) = 0;
   virtual const TTriangulationReport& LastTriangulation() const = 0;
+
+  // --- Editing an existing TIN: insertion, merging, refinement, audits,
+  // node deletion and undo items; volumes and slope areas; work on a task.
+
+  // The node at CoOrd appended and inserted into the triangles: the node
+  // when it was, else nullptr (the node stays in the node list, loose).
+  virtual TNode3D* AddNodeToSurface(const TCoOrd& CoOrd) = 0;
+  // The same for a node (moved into the node list when it is of another).
+  virtual TNode3D* AddNodeToSurface(TNode3D* Node) = 0;
+  // The nodes and break lines of SurfaceModel into this surface.
+  virtual void Merge(TMergeType MergeType, ISurface* SurfaceModel, const IUpdateUIPtr& UpdateUI) = 0;
+  // Centroids inserted into the triangles larger than the spacing (those
+  // with a node inside or on Boundary; all without one); nothing for an
+  // open boundary. Stops at the program-wide cancel record.
+  virtual void RefineElements(double NodeSpacing, const IBoundary* Boundary, const IUpdateUIPtr& Progress) = 0;
+  virtual std::shared_ptr<TUndoListData> AuditBoundary(const TBoundaryAuditData& AuditData, const TOnUndo& OnUndo) = 0;
+  virtual void AuditNodes(std::atomic<bool>* Cancel, const TNodeValid& NodeValid, const IUpdateUIPtr& UpdateStatus) = 0;
+  virtual bool DisposeNodesCoincident(TSelectNode ASelectNode, const IUpdateUIPtr& UpdateUI) = 0;
+  virtual void DeleteIDNodes() = 0;
+  // 1100 delete node Index with its triangles, 1101 insert a node at
+  // Index, 1102 delete triangle Index, 1103 insert a triangle at Index,
+  // 1190 delete every triangle (the break lines go too, and return on
+  // undo); nullptr for any other action.
+  virtual IUndoPtr GetUndo(const TOnUndo& OnUndo, int Action, int Index) = 0;
+  virtual std::shared_ptr<TUndoListData> GetUndoDeleteAllNodes(bool GetRedo, const TOnUndo& OnUndo) = 0;
+  // Cut and fill of this surface over Surface sampled on a grid (nullptr
+  // after a cancel), and over the triangles at each elevation.
+  virtual std::unique_ptr<TFillData> GridVolume(double GridSpacing, ISurface* Surface, const IUpdateUIPtr& UpdateUI,
+                                                const std::function<bool(const TCoOrd&)>& BoundaryTest) = 0;
+  virtual std::vector<std::unique_ptr<TFillData>> TINVolume(std::span<const double> Elevations, ISurface* BaseSurface,
+                                                            const IUpdateUIPtr& UpdateUI) = 0;
+  virtual void TINVolume(TFillData* FillData, std::span<const double> Elevations, ISurface* BaseSurface,
+                         const IUpdateUIPtr& UpdateUI) = 0;
+  virtual double ValueVolume(int Index) = 0;
+  virtual double ValueCutVolume(int Index) = 0;
+  virtual double ValueFillVolume(int Index) = 0;
+  // The plan area of the triangles whose slope the bounds accept.
+  virtual double SlopeArea(const TBoundData& BoundData) = 0;
+  virtual TSurfaceWorkState& WorkState() = 0;
+
   virtual void StreamSurfaceFile(TModeRW Action, const IUpdateUIPtr& UpdateUI, TStream& Stream) = 0;
   virtual std::shared_ptr<ISurface> Clone() = 0;
   virtual void Initialise() = 0;
@@ -176,6 +219,71 @@ class TSurface : public TSurface3D<TListNodeSurface, TListElementSurface>, publi
   // swapped at its longest edge.
   void SwapInfiniteElements(TListSurfaceElement& Elements);
 
+  // --- Insertion, merging and refinement (the cavity step on the index
+  // mesh: locate, then the triangles round the node; break lines held)
+
+  TNode3D* AddNodeToSurface(const TCoOrd& CoOrd) override;
+  TNode3D* AddNodeToSurface(TNode3D* Node) override;
+  // Every triangle whose circle holds the point, in list order (a new set).
+  std::unique_ptr<TListSurfaceElement> GetCircumElements(const TCoOrd& CoOrd) const;
+  // Node (of the node list) into the triangles; True when it went in.
+  bool InsertSurfaceNode(TNode3D* Node);
+  void Merge(TMergeType MergeType, ISurface* SurfaceModel, const IUpdateUIPtr& UpdateUI) override;
+  void MergeNodeElevations(TMergeType MergeType, ISurface& SurfaceModel);
+  // NodeList sorted ascending by x, as this node list.
+  void MergeInsertNodes(TMergeType MergeType, const TLocationLimits& Limits, TListNode3D& NodeList,
+                        const IUpdateUIPtr& UpdateUI);
+  static TNode3D* GetElementMergeStartNode(double MinX, TNode3D* StartNode);
+  // The triangle's centroid inserted when it needs refining to MaxDist;
+  // True when a node went in (Element is left as it is).
+  bool RefineElement(double MaxDist, TElementSurface* Element);
+  void RefineElements(double NodeSpacing, const IBoundary* Boundary, const IUpdateUIPtr& Progress) override;
+  // Refinement inside RefineSurfaceModel's boundary.
+  void RefineElementsModelArea(double NodeSpacing, TSurface* RefineSurfaceModel, const IUpdateUIPtr& Progress);
+  void RefineElementsInBoundary(double NodeSpacing, const IBoundary* Boundary, const IUpdateUIPtr& Progress);
+  static QString RefineStatusText(float NodeSpacing, const IBoundary* Boundary);
+
+  // --- Audits, node deletion and undo items
+
+  std::shared_ptr<TUndoListData> AuditBoundary(const TBoundaryAuditData& AuditData, const TOnUndo& OnUndo) override;
+  // The first triangle of the edge's first node that holds both its nodes.
+  static TElementSurface* FindEdgeElement(const TTwoDEdge& Edge);
+  void AuditNodes(std::atomic<bool>* Cancel, const TNodeValid& NodeValid, const IUpdateUIPtr& UpdateStatus) override;
+  bool DisposeNodesCoincident(TSelectNode ASelectNode, const IUpdateUIPtr& UpdateUI) override;
+  void DeleteIDNodes() override;
+  // Frees the node's triangles, then the node (Node moves on to the next
+  // node); False, the node kept, when a triangle stays.
+  bool DeleteNodeAndElements(TNode3D*& Node);
+  IUndoPtr GetUndo(const TOnUndo& OnUndo, int Action, int Index) override;
+  std::shared_ptr<TUndoListData> GetUndoDeleteAllNodes(bool GetRedo, const TOnUndo& OnUndo) override;
+  // Takes triangle Index out of the list; its undo puts it back.
+  TUndoPtr GetUndoDeleteElement(int Index, const TOnUndo& OnUndo);
+  std::shared_ptr<TUndoListData> GetUndoDeleteNode(int Index, const TOnUndo& OnUndo);
+  IUndoPtr GetUndoInsertNode(int Index, const TOnUndo& OnUndo);
+  // The node list, the triangle list and the break-line list.
+  TObjectArray UndoRedoItems() const override;
+  // The base's removal, and the break lines that lose nodes come back whole
+  // on undo.
+  void DisposeMarkedNodesUndo(const TOnUndo& OnUndo, TUndoList& UndoList, TUndoRedo* UndoRedo,
+                              const TArrayBoolean& MarkedNodes, const IUpdateUIPtr& UpdateUI) override;
+
+  // --- Volumes and slope area (this surface the model, the other the base)
+
+  std::unique_ptr<TFillData> GridVolume(double GridSpacing, ISurface* Surface, const IUpdateUIPtr& UpdateUI,
+                                        const std::function<bool(const TCoOrd&)>& BoundaryTest) override;
+  std::vector<std::unique_ptr<TFillData>> TINVolume(std::span<const double> Elevations, ISurface* BaseSurface,
+                                                    const IUpdateUIPtr& UpdateUI) override;
+  void TINVolume(TFillData* FillData, std::span<const double> Elevations, ISurface* BaseSurface,
+                 const IUpdateUIPtr& UpdateUI) override;
+  double ValueVolume(int Index) override;
+  double ValueCutVolume(int Index) override;
+  double ValueFillVolume(int Index) override;
+  double SlopeArea(const TBoundData& BoundData) override;
+
+  TSurfaceWorkState& WorkState() override { return FWork; }
+  // Raises EVesk while a task works on the surface from another thread.
+  void CheckEdit() const { FWork.CheckEdit(); }
+
   // --- Stream and file
 
   // A whole surface file: header "Vesk DTM Surface 1.27" and the stream.
@@ -223,6 +331,10 @@ class TSurface : public TSurface3D<TListNodeSurface, TListElementSurface>, publi
   // During AddToeNodes: the nodes by plan position.
   struct TToeNodeJoin;
   std::shared_ptr<TToeNodeJoin> FToeNodeJoin;
+  TSurfaceWorkState FWork;
+  // Marks the break lines' edges on the index mesh (once per mesh), so that
+  // insertions hold them.
+  void MarkBreakLines();
 };
 
 using TSurfacePtr = std::shared_ptr<TSurface>;

@@ -45,7 +45,8 @@ class ISurface3D : public IRenderList, public IDXFExport {
   virtual void SetDataIndex() = 0;
   virtual void SetIntervalDepths(int ValueIndex, float MinValue, float MaxValue) = 0;
   virtual void SetValueIndex(int Value) = 0;
-  virtual std::vector<TListData*> UndoRedoItems() const = 0;
+  // The objects whose undo items an edit without undo must drop first.
+  virtual TObjectArray UndoRedoItems() const = 0;
   virtual std::vector<const void*> GetObjects() const = 0;
   virtual float GetTransparency() const = 0;
   virtual void SetTransparency(float Value) = 0;
@@ -171,7 +172,7 @@ class TSurface3D : public virtual ISurface3D {
     FNodes->SetValueIndex(Value);
     FElements->SetValueIndex(Value);
   }
-  std::vector<TListData*> UndoRedoItems() const override { return {FNodes, FElements}; }
+  TObjectArray UndoRedoItems() const override { return {FNodes, FElements}; }
 
   void DisposeMarkedNodesNoUndo(const TArrayBoolean& MarkedNodes, const IUpdateUIPtr& UpdateUI) override {
     try {

@@ -11,6 +11,7 @@
 #include "surface/TinMeshCache.h"
 
 void TSurface::Triangulate(const IUpdateUIPtr& UpdateUI) {
+  CheckEdit();
   if (!FElements || !FNodes || FNodes->Count() <= 3) return;
   FElements->RemoveAll(nullptr);
   FElements->SetAutoGenerateGLData(false);
@@ -77,6 +78,7 @@ void TSurface::TriangulateNodes(const IUpdateUIPtr& UpdateUI) {
 
 std::vector<TElementSurface*> TSurface::TriangulateCavity(TNodeSurface* Node, TListSurfaceElement& Cavity) {
   const int before = FElements->Count();
+  MarkBreakLines();
   const TInsertResult result = FElements->InsertNodeMesh(Node, nullptr);
   if (result.Status != isInserted) return {};
   std::vector<TElementSurface*> made;

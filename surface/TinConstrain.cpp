@@ -18,6 +18,10 @@ class TConstrainer {
 
   TConstrainStatus Segment(int32_t From, int32_t To);
 
+  // Only marks the edges of a segment the mesh follows already: a piece
+  // that would need swaps fails (csNotSwappable) and nothing moves.
+  bool MarkOnly = false;
+
  private:
   TTinMesh& Mesh;
   std::span<const TCoOrd> Nodes;
@@ -131,6 +135,7 @@ TConstrainStatus TConstrainer::Piece(int32_t C, int32_t B, int32_t& Reached) {
     }
   }
   if (crossing < 0) return csLeavesMesh;
+  if (MarkOnly) return csNotSwappable;
 
   // Across the mesh to the first node on the segment, collecting the edges
   // crossed; each runs from the right of the segment to its left.
@@ -181,6 +186,12 @@ TConstrainStatus TConstrainer::Segment(int32_t From, int32_t To) {
 
 TConstrainStatus ConstrainSegment(TTinMesh& Mesh, std::span<const TCoOrd> Nodes, int32_t From, int32_t To) {
   return TinConstrainImpl::TConstrainer(Mesh, Nodes).Segment(From, To);
+}
+
+TConstrainStatus MarkSegment(TTinMesh& Mesh, std::span<const TCoOrd> Nodes, int32_t From, int32_t To) {
+  TinConstrainImpl::TConstrainer constrainer(Mesh, Nodes);
+  constrainer.MarkOnly = true;
+  return constrainer.Segment(From, To);
 }
 
 std::vector<TSegmentReport> ConstrainSegments(TTinMesh& Mesh, std::span<const TCoOrd> Nodes,

@@ -38,6 +38,15 @@ struct TSegmentReport {
 // a piece fails, the pieces before it stay constrained.
 TConstrainStatus ConstrainSegment(TTinMesh& Mesh, std::span<const TCoOrd> Nodes, int32_t From, int32_t To);
 
+// Marks the edges of the segment From - To constrained where the mesh
+// follows it already (a chain of edges through the nodes lying exactly on
+// it), swapping nothing: the marks of a segment constrained before, made
+// again on a mesh rebuilt from the triangles. csHonoured when the whole
+// segment is marked; otherwise the pieces from From up to the one that is
+// not an edge stay marked and csNotSwappable (or the status of a node not
+// in the mesh, or of a segment leaving it) tells why.
+TConstrainStatus MarkSegment(TTinMesh& Mesh, std::span<const TCoOrd> Nodes, int32_t From, int32_t To);
+
 // Every segment in list order; the reports of those not honoured, in order.
 std::vector<TSegmentReport> ConstrainSegments(TTinMesh& Mesh, std::span<const TCoOrd> Nodes,
                                               std::span<const std::array<int32_t, 2>> Segments);

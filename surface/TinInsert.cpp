@@ -13,20 +13,42 @@ struct TCavityEdge {
   bool Constrained;
 };
 
+struct TFrame {
+  int32_t Triangle;
+  int Edge, Left;
+};
+
+// The working arrays of one thread's insertions, kept from one insertion to
+// the next: an insertion then allocates nothing but its answer.
+struct TScratch {
+  std::vector<int32_t> Cavity, Seen, Slot;
+  std::vector<TCavityEdge> Boundary;
+  std::vector<TFrame> Stack;
+  std::vector<uint8_t> Skipped;
+};
+
+TScratch& Scratch() {
+  thread_local TScratch scratch;
+  return scratch;
+}
+
 class TInserter {
  public:
-  TInserter(TTinMesh& AMesh, std::span<const TCoOrd> ANodes, int32_t ANode)
-      : Mesh(AMesh), Nodes(ANodes), Node(ANode), P(ANodes[ANode]) {}
+  TInserter(TTinMesh& AMesh, std::span<const TCoOrd> ANodes, int32_t ANode, const TCoOrd& AP)
+      : Mesh(AMesh), Nodes(ANodes), Node(ANode), P(AP), S(Scratch()), Cavity(S.Cavity), Boundary(S.Boundary) {}
 
   TInsertResult Run(int32_t StartTriangle);
+  // Locate and the coincidence test alone: nothing changes.
+  TInsertResult Probe(int32_t StartTriangle) const;
 
  private:
   TTinMesh& Mesh;
   std::span<const TCoOrd> Nodes;
   int32_t Node;
   TCoOrd P;
-  std::vector<int32_t> Cavity;
-  std::vector<TCavityEdge> Boundary;
+  TScratch& S;
+  std::vector<int32_t>& Cavity;
+  std::vector<TCavityEdge>& Boundary;
 
   // The side of P to the directed line A -> B: 1 left, -1 right, 0 on it.
   int Side(int32_t A, int32_t B) const {
@@ -70,7 +92,8 @@ int32_t TInserter::Locate(int32_t Start) const {
 // holding P across neighbours that meet it too.
 int32_t TInserter::FindCoincident(int32_t Start) const {
   constexpr double reach = NodeCoincidence * 1.0001;
-  std::vector<int32_t> seen{Start};
+  std::vector<int32_t>& seen = S.Seen;
+  seen.assign(1, Start);
   for (std::size_t i = 0; i < seen.size(); ++i) {
     const TTinTriangle& tri = Mesh.Triangles[seen[i]];
     for (int32_t n : tri.Nodes)
@@ -101,7 +124,7 @@ bool TInserter::Joins(int32_t Twin) const {
   return false;
 }
 
-TInsertResult TInserter::Run(int32_t StartTriangle) {
+TInsertResult TInserter::Probe(int32_t StartTriangle) const {
   TInsertResult result;
   const int32_t t0 = Locate(StartTriangle);
   if (t0 < 0) {
@@ -114,6 +137,16 @@ TInsertResult TInserter::Run(int32_t StartTriangle) {
     result.Coincident = coincident;
     return result;
   }
+  result.Status = isInserted;
+  result.Triangles.push_back(t0);
+  return result;
+}
+
+TInsertResult TInserter::Run(int32_t StartTriangle) {
+  TInsertResult result = Probe(StartTriangle);
+  if (result.Status != isInserted) return result;
+  const int32_t t0 = result.Triangles.front();
+  result.Triangles.clear();
   // P on an edge of t0 (not at a node: that would coincide): the triangle
   // beyond joins the cavity whatever its circle, and the edge is split.
   int onEdge = -1;
@@ -127,11 +160,8 @@ TInsertResult TInserter::Run(int32_t StartTriangle) {
   // the boundary comes out in order round P. A neighbour joins when its
   // circle holds P, P sees its two outer edges from inside, the edge
   // between is not constrained, and it closes no ring.
-  struct TFrame {
-    int32_t Triangle;
-    int Edge, Left;
-  };
-  std::vector<TFrame> stack{{t0, 0, 3}};
+  std::vector<TFrame>& stack = S.Stack;
+  stack.assign(1, {t0, 0, 3});
   Cavity.assign(1, t0);
   Boundary.clear();
   while (!stack.empty()) {
@@ -168,9 +198,11 @@ TInsertResult TInserter::Run(int32_t StartTriangle) {
   // The fan: a triangle (From, To, P) on each boundary edge but the one P
   // lies on (an edge of the mesh's boundary, then split).
   const std::size_t k = Boundary.size();
-  std::vector<bool> skipped(k);
+  std::vector<uint8_t>& skipped = S.Skipped;
+  skipped.resize(k);
   for (std::size_t j = 0; j < k; ++j) skipped[j] = Side(Boundary[j].From, Boundary[j].To) == 0;
-  std::vector<int32_t> slot(k, -1);
+  std::vector<int32_t>& slot = S.Slot;
+  slot.assign(k, -1);
   const bool flags = !Mesh.Constraints.empty();
   for (std::size_t j = 0, used = 0; j < k; ++j) {
     if (skipped[j]) continue;
@@ -218,5 +250,11 @@ TInsertResult InsertNode(TTinMesh& Mesh, std::span<const TCoOrd> Nodes, int32_t 
   if (Node < 0 || Node >= static_cast<int32_t>(Nodes.size()) || !std::isfinite(Nodes[Node].x) ||
       !std::isfinite(Nodes[Node].y) || Mesh.NodeTriangles[Node] >= 0)
     return result;
-  return TinInsertImpl::TInserter(Mesh, Nodes, Node).Run(StartTriangle);
+  return TinInsertImpl::TInserter(Mesh, Nodes, Node, Nodes[Node]).Run(StartTriangle);
+}
+
+TInsertResult ProbeInsertion(const TTinMesh& Mesh, std::span<const TCoOrd> Nodes, const TCoOrd& P, int32_t StartTriangle) {
+  if (!std::isfinite(P.x) || !std::isfinite(P.y)) return {};
+  // The inserter only reads the mesh here.
+  return TinInsertImpl::TInserter(const_cast<TTinMesh&>(Mesh), Nodes, -1, P).Probe(StartTriangle);
 }

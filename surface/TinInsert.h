@@ -38,3 +38,9 @@ struct TInsertResult {
 // holds the node or lies near it (the locator's answer, say): the node is
 // found from there by a walk across neighbours.
 TInsertResult InsertNode(TTinMesh& Mesh, std::span<const TCoOrd> Nodes, int32_t Node, int32_t StartTriangle);
+
+// What InsertNode would do with a node at P, without changing the mesh:
+// isInserted with the triangle holding P as the only entry of Triangles,
+// isCoincident with the node, isOutside, or isInvalid for a position that
+// is not finite. Lets a caller test a position before it makes the node.
+TInsertResult ProbeInsertion(const TTinMesh& Mesh, std::span<const TCoOrd> Nodes, const TCoOrd& P, int32_t StartTriangle);

@@ -18,7 +18,7 @@ void TTinMeshCache::CopyNodes(const TListData& NodeList, bool Positions) {
     if (Positions) CoOrds[static_cast<std::size_t>(i)] = node->CoOrd;
   });
   std::lock_guard lock(FIndexLock);
-  FIndex.clear();
+  if (!FIndex.empty()) FIndex = {};
 }
 
 void TTinMeshCache::Build(const TListData& Elements, const TListData& NodeList) {
@@ -78,13 +78,19 @@ bool TTinMeshCache::Extend(const TListData& NodeList) {
   const std::size_t count = static_cast<std::size_t>(NodeList.Count());
   if (count < Nodes.size()) return false;
   // The nodes already held must still lead the list; checked at the ends
-  // and by position, which the list keeps.
+  // and by position, which the list keeps. A list sorted since holds them
+  // in another order: the mesh is then renumbered to it.
   for (std::size_t i : {std::size_t(0), Nodes.size() / 2, Nodes.size() - 1})
-    if (i < Nodes.size() && NodeList.Items(static_cast<int>(i)) != Nodes[i]) return false;
+    if (i < Nodes.size() && NodeList.Items(static_cast<int>(i)) != Nodes[i]) {
+      if (!Renumber(NodeList)) return false;
+      break;
+    }
   if (count == Nodes.size()) return true;
   {
+    // Made again when next needed (a clear would sweep all its buckets,
+    // once per node appended).
     std::lock_guard lock(FIndexLock);
-    FIndex.clear();
+    if (!FIndex.empty()) FIndex = {};
   }
   for (std::size_t i = Nodes.size(); i < count; ++i) {
     auto* node = static_cast<TNode3D*>(NodeList.Items(static_cast<int>(i)));
@@ -92,6 +98,39 @@ bool TTinMeshCache::Extend(const TListData& NodeList) {
     CoOrds.push_back(node->CoOrd);
     Mesh.NodeTriangles.push_back(-1);
   }
+  return true;
+}
+
+bool TTinMeshCache::Renumber(const TListData& NodeList) {
+  const std::size_t count = Nodes.size();
+  if (static_cast<std::size_t>(NodeList.Count()) < count) return false;
+  // Each node's place in the list, from its own number, which the list
+  // keeps; any node that is not where its number says, or has left the
+  // first places, means the list is not a reordering of these nodes.
+  std::vector<int32_t> to(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const int j = Nodes[i]->DataIndex();
+    if (j < 0 || static_cast<std::size_t>(j) >= count || NodeList.Items(j) != Nodes[i]) return false;
+    to[i] = j;
+  }
+  std::vector<TNode3D*> nodes(count);
+  std::vector<TCoOrd> coOrds(count);
+  std::vector<int32_t> nodeTriangles(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto j = static_cast<std::size_t>(to[i]);
+    nodes[j] = Nodes[i];
+    coOrds[j] = CoOrds[i];
+    nodeTriangles[j] = Mesh.NodeTriangles[i];
+  }
+  for (TTinTriangle& t : Mesh.Triangles)
+    for (int32_t& n : t.Nodes)
+      if (n >= 0) n = to[static_cast<std::size_t>(n)];
+  Nodes = std::move(nodes);
+  CoOrds = std::move(coOrds);
+  Mesh.NodeTriangles = std::move(nodeTriangles);
+  Changed();
+  std::lock_guard lock(FIndexLock);
+  if (!FIndex.empty()) FIndex = {};
   return true;
 }
 

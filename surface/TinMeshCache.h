@@ -32,9 +32,13 @@ class TTinMeshCache {
   // not empty, are the nodes' positions in list order.
   void Adopt(TTinMesh&& AMesh, const TListData& NodeList, std::vector<TCoOrd>&& ACoOrds = {});
   // Nodes appended to the node list since the build join the node arrays,
-  // without triangles. False when the list no longer starts with the nodes
-  // of the cache (it was reordered or shortened): the caller rebuilds.
+  // without triangles; a list reordered since (sorted) is followed by
+  // renumbering the mesh. False when the list no longer starts with the
+  // nodes of the cache in some order (nodes left it): the caller rebuilds.
   bool Extend(const TListData& NodeList);
+  // The mesh renumbered to the list's order of the cache's nodes (which
+  // must fill its first places); False, nothing changed, when they do not.
+  bool Renumber(const TListData& NodeList);
 
   // The mesh index of Node, -1 when it is none of the cache's nodes.
   int32_t IndexOf(const TNode3D* Node) const;
@@ -52,6 +56,10 @@ class TTinMeshCache {
   TTinMesh Mesh;
   std::vector<TCoOrd> CoOrds;
   std::vector<TNode3D*> Nodes;
+  // The surface's break lines are marked constrained on this mesh (a mesh
+  // built from the triangles knows none of them); a constraint that drops
+  // the marks clears it.
+  bool BreakLinesMarked = false;
 
  private:
   // Node to index, made on the first node whose list position does not lead

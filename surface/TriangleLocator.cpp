@@ -81,6 +81,9 @@ void TTriangleLocator::Clear() {
   FTriangles = {};
   FCellStart = {};
   FCellTriangles = {};
+  FAddedHead = {};
+  FAdded = {};
+  FBuiltCount = 0;
   FColumns = FRows = 0;
   FX0 = FY0 = 0, FX1 = FY1 = -1;
 }
@@ -155,6 +158,13 @@ void TTriangleLocator::Build(std::span<const TCoOrd> Nodes, const TTinMesh& Mesh
 }
 
 void TTriangleLocator::BuildCells() {
+  FAddedHead = {};
+  FAdded = {};
+  FBuiltCount = FTriangles.size();
+  FCellStart = {};
+  FCellTriangles = {};
+  FColumns = FRows = 0;
+  FX0 = FY0 = 0, FX1 = FY1 = -1;
   double area = 0;
   int64_t valid = 0;
   double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
@@ -199,14 +209,49 @@ void TTriangleLocator::BuildCells() {
 int32_t TTriangleLocator::Locate(const TCoOrd& P) const {
   if (!(P.x >= FX0 && P.x <= FX1 && P.y >= FY0 && P.y <= FY1)) return -1;
   const std::size_t cell = static_cast<std::size_t>(Row(P.y)) * FColumns + Column(P.x);
-  int32_t boundary = -1;
+  // Triangles registered again since the build are not in index order: the
+  // lowest of them that answers is kept, and the cell's own list (ascending)
+  // is searched below it. A rewritten triangle still listed by its old
+  // shape is only a candidate that fails.
+  constexpr int32_t none = std::numeric_limits<int32_t>::max();
+  int32_t inside = none, boundary = none;
+  ForAdded(cell, [&](int32_t t) {
+    const TInElement answer = LocatorInTriangle(P, FTriangles[t]);
+    if (answer == ieIn) inside = std::min(inside, t);
+    if (answer == ieBoundary) boundary = std::min(boundary, t);
+  });
   for (uint32_t k = FCellStart[cell], end = FCellStart[cell + 1]; k < end; ++k) {
     const int32_t t = FCellTriangles[k];
+    if (t >= inside) break;
     const TInElement answer = LocatorInTriangle(P, FTriangles[t]);
     if (answer == ieIn) return t;
-    if (answer == ieBoundary && boundary < 0) boundary = t;
+    if (answer == ieBoundary && t < boundary) boundary = t;
   }
-  return boundary;
+  if (inside != none) return inside;
+  return boundary != none ? boundary : -1;
+}
+
+void TTriangleLocator::Update(std::span<const int32_t> Triangles, std::span<const TPlanTriangle> Corners) {
+  const TPlanTriangle missing = {{std::numeric_limits<double>::quiet_NaN(), 0, 0}, {0, 0, 0}};
+  // Without cells (nothing held a point) every triangle goes into the new ones.
+  bool rebuild = FColumns == 0;
+  if (!rebuild && FAddedHead.empty()) FAddedHead.assign(static_cast<std::size_t>(FColumns) * FRows, -1);
+  for (std::size_t i = 0; i < Triangles.size() && i < Corners.size(); ++i) {
+    const int32_t t = Triangles[i];
+    if (t < 0) continue;
+    if (static_cast<std::size_t>(t) >= FTriangles.size()) FTriangles.resize(static_cast<std::size_t>(t) + 1, missing);
+    const TPlanTriangle& corners = Corners[i];
+    FTriangles[static_cast<std::size_t>(t)] = corners;
+    if (!LocatorValid(corners)) continue;
+    for (int k = 0; k < 3; ++k)
+      if (!(corners.X[k] >= FX0 && corners.X[k] <= FX1 && corners.Y[k] >= FY0 && corners.Y[k] <= FY1)) rebuild = true;
+    if (rebuild) continue;
+    RegisterTriangle(corners, [&](std::size_t c) {
+      FAdded.push_back({t, FAddedHead[c]});
+      FAddedHead[c] = static_cast<int32_t>(FAdded.size() - 1);
+    });
+  }
+  if (rebuild || FTriangles.size() > 2 * FBuiltCount || FAdded.size() > FCellTriangles.size() + 1024) BuildCells();
 }
 
 void TTriangleLocator::Locate(std::span<const TCoOrd> Points, std::span<int32_t> Result) const {
@@ -259,6 +304,7 @@ TLocatorHit TTriangleLocator::FirstAlong(const TCoOrd& Start, const TCoOrd& End,
     if (c < 0 || r < 0 || c >= FColumns || r >= FRows) return;
     const std::size_t cell = static_cast<std::size_t>(r) * FColumns + c;
     for (uint32_t k = FCellStart[cell]; k < FCellStart[cell + 1]; ++k) tryTriangle(FCellTriangles[k]);
+    ForAdded(cell, tryTriangle);
   };
 
   // Cell by cell along the segment; once a hit lies before the point where
@@ -291,6 +337,7 @@ TLocatorHit TTriangleLocator::FirstAlong(const TCoOrd& Start, const TCoOrd& End,
 }
 
 std::size_t TTriangleLocator::MemoryBytes() const {
+  const std::size_t added = FAddedHead.capacity() * sizeof(int32_t) + FAdded.capacity() * sizeof(TAdded);
   return FTriangles.capacity() * sizeof(TPlanTriangle) + FCellStart.capacity() * sizeof(uint32_t) +
-         FCellTriangles.capacity() * sizeof(int32_t);
+         FCellTriangles.capacity() * sizeof(int32_t) + added;
 }

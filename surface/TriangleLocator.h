@@ -6,7 +6,10 @@
 // are the terrain's plan test (PlanPointInTriangle), tolerance and all.
 //
 // The index holds its own copy of the corners, so it stays valid while the
-// caller's nodes do not move; the caller drops it (Clear) on any edit.
+// caller's nodes do not move; the caller drops it (Clear) on any edit, or
+// hands it the triangles an edit rewrote (Update) when the edit keeps the
+// region the triangles cover (a cavity refilled round a new node, a
+// diagonal swapped).
 #pragma once
 
 #include <cstdint>
@@ -47,6 +50,14 @@ class TTriangleLocator {
   // The same over the triangles of a mesh and the nodes it indexes.
   void Build(std::span<const TCoOrd> Nodes, const TTinMesh& Mesh);
   void Clear();
+  // The triangles of these indices take the corners given (an index at or
+  // past the end appends, missing ones between hold no point), each
+  // registered again in the cells of its new shape; the cells of the build
+  // stay. Cheaper than a build by the size of the index: for a series of
+  // local edits (insertions, swaps). The cells are made again once the
+  // triangles have doubled since the build, the additions outgrow the cells,
+  // or a triangle leaves the box of the build.
+  void Update(std::span<const int32_t> Triangles, std::span<const TPlanTriangle> Corners);
   bool Empty() const { return FTriangles.empty(); }
   int32_t TriangleCount() const { return static_cast<int32_t>(FTriangles.size()); }
   const TPlanTriangle& Triangle(int32_t Index) const { return FTriangles[Index]; }
@@ -75,6 +86,21 @@ class TTriangleLocator {
   // ascending; cells run along rows.
   std::vector<uint32_t> FCellStart;
   TTinArray<int32_t> FCellTriangles;
+  // Triangles registered again by Update: for each cell the first entry of
+  // a chain (-1 at its end) through FAdded (triangle, next entry); empty
+  // until the first update. The triangle count of the last build.
+  struct TAdded {
+    int32_t Triangle, Next;
+  };
+  std::vector<int32_t> FAddedHead;
+  std::vector<TAdded> FAdded;
+  std::size_t FBuiltCount = 0;
+  template <class F>
+  void ForAdded(std::size_t Cell, F&& Each) const {
+    if (FAddedHead.empty()) return;
+    for (int32_t k = FAddedHead[Cell]; k >= 0; k = FAdded[static_cast<std::size_t>(k)].Next)
+      Each(FAdded[static_cast<std::size_t>(k)].Triangle);
+  }
   double FX0 = 0, FY0 = 0, FX1 = -1, FY1 = -1;  // the box of all corners
   double FInvCell = 0, FCell = 0;
   int32_t FColumns = 0, FRows = 0;

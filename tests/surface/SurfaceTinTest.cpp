@@ -84,9 +84,13 @@ TEST(TinSurface, NodesLeavingByAnyPathLeaveTheBreakLines) {
          TUndoList undo(true, nullptr);
          S.DisposeMarkedNodesUndo(nullptr, undo, nullptr, flags(S, N), nullptr);
          EXPECT_EQ(CheckSurfaceBreakNodes(S), "");
-         // Undone, the node is back in the list, not in the lines it left.
+         // Undone, the node is back in the list and in the lines it left
+         // (the lines split off are the redo's until it is dropped).
          const IUndoPtr redo = undo.Undo();
          EXPECT_GE(S.Nodes()->IndexOf(N), 0);
+         EXPECT_EQ(S.GetBreakLines()->Count(), 2);
+         EXPECT_EQ(N->BreakNodeCount, 3);
+         redo->FreeData();
        }},
   };
   for (const TCase& c : cases) {

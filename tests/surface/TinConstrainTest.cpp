@@ -172,3 +172,33 @@ TEST(TinConstrain, SegmentsNotHonouredChangeNothing) {
   EXPECT_EQ(ConstrainSegment(again, nodes, 2, 3), csLeavesMesh);
   EXPECT_EQ(TrianglesOf(again), before);
 }
+
+// Marking only: the marks of segments the mesh follows come back on a mesh
+// made again from the triangles; a segment it does not follow moves nothing.
+TEST(TinConstrain, MarkingSegmentsTheMeshFollows) {
+  const std::vector<TCoOrd> nodes = RandomNodes(300, AtMap, 100, 51);
+  TTinMesh mesh = Triangulate(nodes).Mesh;
+  // Long segments (some swapped in); those a later one crossed are left out.
+  std::vector<TSegment> segments = {{0, 1}, {2, 3}, {4, 5}, {10, 11}, {12, 13}};
+  std::set<int32_t> crossed;
+  for (const TSegmentReport& r : ConstrainSegments(mesh, nodes, segments)) crossed.insert(r.Segment);
+  for (int32_t i = static_cast<int32_t>(segments.size()) - 1; i >= 0; --i)
+    if (crossed.contains(i)) segments.erase(segments.begin() + i);
+  ASSERT_GE(segments.size(), 2u);
+  const auto marked = ConstrainedEdges(mesh);
+  std::vector<std::array<int32_t, 3>> triangles;
+  for (const TTinTriangle& t : mesh.Triangles) triangles.push_back({t.Nodes[0], t.Nodes[1], t.Nodes[2]});
+  TTinMesh rebuilt = TTinMesh::Create(static_cast<int32_t>(nodes.size()), triangles);
+  EXPECT_TRUE(ConstrainedEdges(rebuilt).empty());
+  for (const TSegment& s : segments) EXPECT_EQ(MarkSegment(rebuilt, nodes, s[0], s[1]), csHonoured);
+  EXPECT_EQ(ConstrainedEdges(rebuilt), marked);
+  // Not followed: reported, nothing swapped, nothing marked.
+  const std::vector<TTriple> before = TrianglesOf(rebuilt);
+  TSegment across = {6, 7};
+  for (int32_t n = 8; rebuilt.FindHalfEdge(across[0], across[1]) >= 0 || rebuilt.FindHalfEdge(across[1], across[0]) >= 0; ++n)
+    across[1] = n;
+  EXPECT_EQ(MarkSegment(rebuilt, nodes, across[0], across[1]), csNotSwappable);
+  EXPECT_EQ(TrianglesOf(rebuilt), before);
+  EXPECT_EQ(ConstrainedEdges(rebuilt), marked);
+  EXPECT_EQ(MarkSegment(rebuilt, nodes, 0, 999), csNodeNotInMesh);
+}

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "surface/DelaunayKernel.h"
+#include "surface/TinInsert.h"
 #include "tests/surface/SurfaceTestSupport.h"
 
 using namespace SurfaceTest;
@@ -234,5 +235,54 @@ TEST(TriangleLocator, FirstAlongMatchesAScan) {
       ASSERT_GE(hit.Triangle, 0) << "segment " << i;
       EXPECT_NEAR(hit.At, best, 1e-9) << "segment " << i;
     }
+  }
+}
+
+// An index kept through a series of insertions (each the triangles of its
+// fan handed over) answers as a scan of the triangles as they are, and as
+// an index built afresh, until it has grown enough to be built again.
+TEST(TriangleLocator, UpdatedThroughInsertionsAnswersAsAScan) {
+  std::vector<TCoOrd> nodes = RandomNodes(300, AtMap, 100, 41);
+  TTinMesh mesh = Triangulate(nodes).Mesh;
+  TTriangleLocator locator;
+  locator.Build(nodes, mesh);
+  const std::vector<TCoOrd> more = RandomNodes(900, AtMap, 95, 42);
+  for (std::size_t i = 0; i < more.size(); ++i) {
+    const int32_t start = locator.Locate(more[i]);
+    if (start < 0) {  // beyond the hull
+      EXPECT_EQ(ScanLocate(PlanTriangles(nodes, mesh), more[i]), -1);
+      continue;
+    }
+    nodes.push_back(more[i]);
+    const TInsertResult result = InsertNode(mesh, nodes, static_cast<int32_t>(nodes.size() - 1), start);
+    ASSERT_EQ(result.Status, isInserted);
+    std::vector<TPlanTriangle> corners;
+    for (const int32_t t : result.Triangles) {
+      const TTinTriangle& tri = mesh.Triangles[static_cast<std::size_t>(t)];
+      corners.push_back(Plan(nodes[tri.Nodes[0]], nodes[tri.Nodes[1]], nodes[tri.Nodes[2]]));
+    }
+    locator.Update(result.Triangles, corners);
+    EXPECT_EQ(locator.TriangleCount(), mesh.TriangleCount());
+    const std::vector<TPlanTriangle> now = PlanTriangles(nodes, mesh);
+    if (i % 300 == 150) {
+      int mismatches = 0;
+      for (const TCoOrd& p : QueryPoints(now, 43)) mismatches += locator.Locate(p) != ScanLocate(now, p);
+      EXPECT_EQ(mismatches, 0) << "after " << i + 1 << " insertions";
+    }
+    // At this node and its fan's centroids.
+    EXPECT_EQ(locator.Locate(more[i]), ScanLocate(now, more[i]));
+    for (const TPlanTriangle& t : corners) {
+      const TCoOrd c{(t.X[0] + t.X[1] + t.X[2]) / 3, (t.Y[0] + t.Y[1] + t.Y[2]) / 3, 0};
+      EXPECT_EQ(locator.Locate(c), ScanLocate(now, c));
+    }
+  }
+  // The same answers along segments as a fresh index gives.
+  TTriangleLocator fresh;
+  fresh.Build(nodes, mesh);
+  std::mt19937_64 engine(44);
+  std::uniform_real_distribution<double> ux(500000 - 120, 500000 + 120), uy(7000000 - 120, 7000000 + 120);
+  for (int i = 0; i < 100; ++i) {
+    const TCoOrd s{ux(engine), uy(engine), 0}, e{ux(engine), uy(engine), 0};
+    EXPECT_EQ(locator.FirstAlong(s, e, 0).Triangle, fresh.FirstAlong(s, e, 0).Triangle) << i;
   }
 }

@@ -1,0 +1,73 @@
+#include "surface/ui/DlgNodeSpacing.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/ui/FormScale.h"
+#include "core/ui/NumberBox.h"
+#include "surface/SurfaceDialogs.h"
+
+TDlgNodeSpacing::TDlgNodeSpacing(const QString& SpacingLabel, QWidget* AOwner) : QDialog(AOwner) {
+  setWindowTitle(QStringLiteral("Node Spacing"));
+  NodeSpacingLabel = new QLabel(QStringLiteral("Minimum Node Spacing"), this);
+  edtSpacing = new TNumberBox(this);
+  edtSpacing->SetDecimals(3);
+  edtSpacing->setMinimumWidth(FormScale(240));
+  NodeSpacingLabel->setBuddy(edtSpacing);
+  btnOk = new QPushButton(QStringLiteral("OK"), this);
+  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btnHelp = new QPushButton(QStringLiteral("&Help"), this);
+  btnOk->setDefault(true);
+  btnCancel->setAutoDefault(false);
+  btnHelp->setAutoDefault(false);
+  // No help viewer is installed with the program: the button is shown but
+  // offers nothing to click.
+  btnHelp->setEnabled(false);
+  auto* row = new QHBoxLayout;
+  row->addWidget(NodeSpacingLabel);
+  row->addWidget(edtSpacing, 1);
+  auto* body = new QVBoxLayout;
+  body->addLayout(row);
+  FBody = body;
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnOk);
+  buttons->addWidget(btnCancel);
+  buttons->addWidget(btnHelp);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(body);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  NodeSpacingLabel->setText(SpacingLabel);
+  edtSpacing->setFocus();
+}
+
+double TDlgNodeSpacing::Spacing() const { return edtSpacing->Value(); }
+
+void TDlgNodeSpacing::accept() {
+  if (VerifyNumberBox(*edtSpacing)) QDialog::accept();
+}
+
+TDlgNodeSpacingAudit::TDlgNodeSpacingAudit(const QString& SpacingLabel, QWidget* AOwner)
+    : TDlgNodeSpacing(SpacingLabel, AOwner) {
+  setWindowTitle(QStringLiteral("Node Spacing (Node Audit)"));
+  chkExcludeIDNodes = new QCheckBox(QStringLiteral("Exclude Identified Nodes"), this);
+  static_cast<QVBoxLayout*>(FBody)->addWidget(chkExcludeIDNodes);
+}
+
+void InstallSurfaceDialogs() {
+  SetNodeSpacingAuditDialog([](const QString& Label, const QString& Caption, TNodeSpacingAuditAnswer& Answer) {
+    TDlgNodeSpacingAudit dialog(Label, QApplication::activeWindow());
+    dialog.setWindowTitle(Caption);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    Answer.Spacing = dialog.Spacing();
+    Answer.ExcludeIdentifiedNodes = dialog.chkExcludeIDNodes->isChecked();
+    return true;
+  });
+}

@@ -1,0 +1,335 @@
+// Volumes between surfaces over a grid and over the triangles, the TIN
+// volume kept in a record, and the plan area of a slope range: analytic
+// solids (a prism, a pair of wedges, a cone-shaped pond), the grid against
+// the TIN as the spacing shrinks, the grid's hand rows, and the grid run as
+// a task that can be cancelled.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <thread>
+
+#include "core/CancelOp.h"
+#include "core/Exceptions.h"
+#include "core/Parallel.h"
+#include "surface/BoundData.h"
+#include "surface/GridFill.h"
+#include "surface/SurfaceTask.h"
+#include "tests/support/RecordingUpdateUI.h"
+#include "tests/support/ScriptedPlatform.h"
+#include "tests/surface/SurfaceEditSupport.h"
+
+using namespace SurfaceEdit;
+
+namespace SurfaceVolumeTests {
+
+// A plane over a rectangle (its four corners and nothing else).
+std::shared_ptr<TSurface> Plane(double X0, double Y0, double X1, double Y1, const std::function<double(double, double)>& Z) {
+  return SurfaceOf({{X0, Y0, Z(X0, Y0)}, {X1, Y0, Z(X1, Y0)}, {X1, Y1, Z(X1, Y1)}, {X0, Y1, Z(X0, Y1)}});
+}
+
+std::shared_ptr<TSurface> Flat(double X0, double Y0, double X1, double Y1, double Z) {
+  return Plane(X0, Y0, X1, Y1, [Z](double, double) { return Z; });
+}
+
+double TinFill(TSurface& Model, TSurface& Base) {
+  const double all[] = {std::numeric_limits<double>::infinity()};
+  const auto fills = Model.TINVolume(all, &Base, nullptr);
+  return fills.at(0)->Fill.Volume - fills.at(0)->Cut.Volume;
+}
+
+// The grid's sum worked out cell by cell: each cell with four corners taken
+// gives each of its valid corners a quarter of s^2 times that corner's
+// difference, to the fill or the cut by the corner's sign.
+TFillData CellByCell(const TGridFillArray& Grid) {
+  TFillData fill;
+  const double s2 = Grid.GridSpacing() * Grid.GridSpacing();
+  for (int i = 0; i + 1 < Grid.Columns(); ++i)
+    for (int j = 0; j + 1 < Grid.Rows(); ++j) {
+      const TGridFill* corners[] = {Grid.Point(i, j), Grid.Point(i + 1, j), Grid.Point(i + 1, j + 1), Grid.Point(i, j + 1)};
+      if (!corners[0] || !corners[1] || !corners[2] || !corners[3]) continue;
+      for (const TGridFill* c : corners) {
+        if (!c->ValidData()) continue;
+        const double v = s2 * c->ElevDelta() / 4;
+        TVolumeArea& part = v >= 0 ? fill.Fill : fill.Cut;
+        part.Volume += std::fabs(v);
+        part.AreaPlan += s2 / 4;
+      }
+    }
+  return fill;
+}
+
+}  // namespace SurfaceVolumeTests
+
+using namespace SurfaceVolumeTests;
+
+TEST(SurfaceVolume, SlopeBounds) {
+  struct TCase {
+    TBoundType Lower, Upper;
+    double LowerBound, UpperBound, Slope;
+    bool In;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const TCase cases[] = {
+      {btGreaterThanEqual, btLessThan, 0, 0, 0, false},  // the defaults take nothing
+      {btGreaterThan, btLessThanEqual, 0.1, 0.5, 0.1, false},
+      {btGreaterThan, btLessThanEqual, 0.1, 0.5, 0.5, true},
+      {btGreaterThan, btLessThanEqual, 0.1, 0.5, 0.3, true},
+      {btGreaterThan, btLessThanEqual, 0.1, 0.5, 0.5000001, false},
+      {btGreaterThanEqual, btLessThan, 0.1, 0.5, 0.1, true},
+      {btGreaterThanEqual, btLessThan, 0.1, 0.5, 0.5 * (1 + 1e-13), false},  // equal within the tolerance
+      {btGreaterThanEqual, btLessThanEqual, 0, 1, nan, false},
+  };
+  for (const TCase& c : cases) {
+    TBoundData bounds;
+    bounds.LowerBoundType = c.Lower;
+    bounds.UpperBoundType = c.Upper;
+    bounds.LowerBound = c.LowerBound;
+    bounds.UpperBound = c.UpperBound;
+    EXPECT_EQ(bounds.SlopeInBounds(c.Slope), c.In) << c.LowerBound << " " << c.UpperBound << " " << c.Slope;
+  }
+  const TBoundData defaults;
+  EXPECT_EQ(defaults.LowerBoundType, btGreaterThanEqual);
+  EXPECT_EQ(defaults.UpperBoundType, btLessThan);
+}
+
+TEST(SurfaceVolume, SlopeArea) {
+  // Slope 0.1 where x <= 50, 0.5 beyond, on a 10 m grid: 50 x 100 each.
+  auto surface = SurfaceOf(GridCoOrds(10, 10, 10, [](double x, double) { return x <= 50 ? 0.1 * x : 5 + 0.5 * (x - 50); }));
+  TBoundData bounds;
+  bounds.LowerBoundType = btGreaterThan;
+  bounds.LowerBound = 0.05;
+  bounds.UpperBound = 0.2;
+  EXPECT_NEAR(surface->SlopeArea(bounds), 5000, 1e-6);
+  bounds.UpperBound = 0.5;
+  bounds.UpperBoundType = btLessThanEqual;
+  EXPECT_NEAR(surface->SlopeArea(bounds), 10000, 1e-6);
+  bounds.LowerBound = 0.6;
+  bounds.UpperBound = 0.9;
+  EXPECT_EQ(surface->SlopeArea(bounds), 0);
+  EXPECT_EQ(TSurface().SlopeArea(bounds), 0);
+}
+
+TEST(SurfaceVolume, AnalyticSolidsByGridAndTin) {
+  {
+    SCOPED_TRACE("a prism 2.5 high over 40 x 30");
+    auto model = Flat(0, 0, 40, 30, 2.5), base = Flat(-10, -10, 50, 40, 0);
+    const std::unique_ptr<TFillData> grid = model->GridVolume(5, base.get(), nullptr, nullptr);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_NEAR(grid->Fill.Volume, 3000, 1e-9);
+    EXPECT_NEAR(grid->Fill.AreaPlan, 1200, 1e-9);
+    EXPECT_EQ(grid->Cut.Volume, 0);
+    EXPECT_NEAR(TinFill(*model, *base), 3000, 1e-6);
+  }
+  {
+    SCOPED_TRACE("wedges: z = x - 20 over 40 x 30 against a level base");
+    auto model = Plane(0, 0, 40, 30, [](double x, double) { return x - 20; }), base = Flat(-10, -10, 50, 40, 0);
+    const std::unique_ptr<TFillData> grid = model->GridVolume(5, base.get(), nullptr, nullptr);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_NEAR(grid->Fill.Volume, 6000, 1e-6);
+    // The cut is held as its size, as every other cut and fill record holds it.
+    EXPECT_NEAR(grid->Cut.Volume, 6000, 1e-6);
+    const double all[] = {std::numeric_limits<double>::infinity()};
+    const auto tin = model->TINVolume(all, base.get(), nullptr);
+    EXPECT_NEAR(tin.at(0)->Fill.Volume, 6000, 1e-6);
+    EXPECT_NEAR(tin.at(0)->Cut.Volume, 6000, 1e-6);
+  }
+  {
+    SCOPED_TRACE("a cone-shaped pond: pi r^2 h / 3");
+    constexpr double r = 40, h = 6;
+    std::vector<TCoOrd> pit;
+    for (int ring = 0; ring <= 16; ++ring)
+      for (int k = 0; k < (ring == 0 ? 1 : 64); ++k) {
+        const double rr = r * ring / 16, a = 2 * std::numbers::pi * k / 64;
+        pit.push_back({rr * std::cos(a), rr * std::sin(a), -h * (1 - rr / r)});
+      }
+    for (const TCoOrd& p : {TCoOrd{-60, -60, 0}, TCoOrd{60, -60, 0}, TCoOrd{60, 60, 0}, TCoOrd{-60, 60, 0}}) pit.push_back(p);
+    auto base = SurfaceOf(pit);
+    auto water = Flat(-55, -55, 55, 55, 0);
+    const double cone = std::numbers::pi * r * r * h / 3;
+    const double tin = TinFill(*water, *base);
+    EXPECT_NEAR(tin, cone, 0.01 * cone);
+    for (const double s : {2.0, 1.0}) {
+      const std::unique_ptr<TFillData> grid = water->GridVolume(s, base.get(), nullptr, nullptr);
+      ASSERT_NE(grid, nullptr);
+      EXPECT_NEAR(grid->Fill.Volume - grid->Cut.Volume, tin, 0.002 * tin * s) << s;
+    }
+  }
+}
+
+TEST(SurfaceVolume, GridAndTinAgreeWithinTheSpacing) {
+  // A rolling model over a square the spacings do not divide, over a
+  // sloping base: the grid misses the cells it cannot complete along the
+  // model's edges (a strip under one spacing wide), and errs by far less
+  // inside.
+  const auto modelZ = [](double x, double y) { return 10 + 2 * std::sin(x / 13) + std::cos(y / 7); };
+  auto model = SurfaceOf(GridCoOrds(40, 40, 2.5325, modelZ));
+  auto base = Plane(-10, -10, 120, 120, [](double x, double y) { return 9 + 0.02 * x - 0.01 * y; });
+  const double tin = TinFill(*model, *base);
+  for (const double s : {4.0, 2.0, 1.0, 0.5}) {
+    const std::unique_ptr<TFillData> grid = model->GridVolume(s, base.get(), nullptr, nullptr);
+    ASSERT_NE(grid, nullptr);
+    const double error = std::fabs(grid->Fill.Volume - grid->Cut.Volume - tin);
+    // Two edges of 101.3 m may lose a strip each; differences stay under 5 m.
+    EXPECT_LE(error, 2 * 101.3 * 5 * s) << s;
+    EXPECT_GT(error, 0) << s;
+  }
+}
+
+TEST(SurfaceVolume, GridHandRows) {
+  constexpr double s = 2;
+  const auto fill = [](TSurface& Model, TSurface& Base, const std::function<bool(const TCoOrd&)>& Test = {}) {
+    TGridFillArray grid;
+    grid.GenerateGridData(s, Model, Base, Test, nullptr);
+    return std::pair{grid.GetFill(nullptr), std::move(grid)};
+  };
+  auto base = Flat(-20, -20, 20, 20, 0);
+  {
+    SCOPED_TRACE("a 3 x 3 block with equal differences and nothing round it");
+    auto model = Flat(0, 0, 2 * s, 2 * s, 1.5);
+    auto [result, grid] = fill(*model, *base);
+    EXPECT_EQ(grid.Columns(), 4);
+    EXPECT_EQ(grid.Rows(), 4);
+    EXPECT_EQ(grid.Point(0, 1), nullptr);  // a spacing before the minimum
+    EXPECT_NE(grid.Point(3, 3), nullptr);  // the far corner, on the model's edge
+    EXPECT_NEAR(result->Fill.Volume, 4 * s * s * 1.5, 1e-9);
+    EXPECT_NEAR(result->Fill.AreaPlan, 4 * s * s, 1e-9);
+    EXPECT_EQ(result->AreaSlopeBase, 0);
+  }
+  {
+    SCOPED_TRACE("the surfaces coincide");
+    auto model = Flat(0, 0, 2 * s, 2 * s, 0);
+    auto [result, grid] = fill(*model, *base);
+    EXPECT_EQ(result->Fill.Volume, 0);
+    EXPECT_NEAR(result->Fill.AreaPlan, 4 * s * s, 1e-9);
+  }
+  {
+    SCOPED_TRACE("the model below the base");
+    auto model = Flat(0, 0, 2 * s, 2 * s, -0.5);
+    auto [result, grid] = fill(*model, *base);
+    EXPECT_NEAR(result->Cut.Volume, 4 * s * s * 0.5, 1e-9);
+    EXPECT_NEAR(result->Cut.AreaPlan, 4 * s * s, 1e-9);
+    EXPECT_EQ(result->Fill.AreaPlan, 0);
+  }
+  {
+    SCOPED_TRACE("a model narrower than half a spacing: two columns, one point, no cell");
+    auto model = Flat(0, 0, 0.4 * s, 0.4 * s, 3);
+    auto [result, grid] = fill(*model, *base);
+    EXPECT_EQ(grid.Columns(), 2);
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_NE(grid.Point(1, 1), nullptr);
+    EXPECT_EQ(result->Fill.Volume, 0);
+    EXPECT_EQ(result->Fill.AreaPlan, 0);
+  }
+  {
+    SCOPED_TRACE("points the caller's test rejects, and points off the base");
+    auto model = Flat(0, 0, 10 * s, 10 * s, 1);
+    auto small = Flat(-20, -20, 5 * s, 20, 0);
+    auto ui = std::make_shared<TRecordingUpdateUI>();
+    TGridFillArray grid;
+    grid.GenerateGridData(s, *model, *small, [](const TCoOrd& P) { return P.y <= 4 * s; }, ui);
+    EXPECT_EQ(ui->Max, 12 * 12);  // every point counts in the progress
+    EXPECT_EQ(ui->Progress.back(), 12 * 12);
+    EXPECT_EQ(ui->Status, QStringList{QStringLiteral("Generating Grid...")});
+    EXPECT_NE(grid.Point(6, 5), nullptr);
+    EXPECT_EQ(grid.Point(6, 6), nullptr);  // y = 5 s: rejected by the test
+    EXPECT_EQ(grid.Point(7, 5), nullptr);  // x = 6 s: off the base
+    const std::unique_ptr<TFillData> result = grid.GetFill(ui);
+    EXPECT_NEAR(result->Fill.Volume, 5 * 4 * s * s, 1e-9);
+  }
+  {
+    SCOPED_TRACE("a corner whose elevation is not a number");
+    // Nodes round a square with one corner of no elevation: the points of
+    // the triangles of that node are taken, with a NaN difference.
+    std::vector<TCoOrd> nodes = GridCoOrds(4, 4, s, [](double x, double y) { return 0.25 * x + y; });
+    nodes[12].z = std::numeric_limits<double>::quiet_NaN();
+    auto model = SurfaceOf(nodes);
+    auto [result, grid] = fill(*model, *base);
+    int invalid = 0;
+    for (int i = 0; i < grid.Columns(); ++i)
+      for (int j = 0; j < grid.Rows(); ++j)
+        if (grid.Point(i, j) && !grid.Point(i, j)->ValidData()) ++invalid;
+    EXPECT_GT(invalid, 0);
+    const TFillData cells = CellByCell(grid);
+    EXPECT_NEAR(result->Fill.Volume, cells.Fill.Volume, 1e-9);
+    EXPECT_NEAR(result->Fill.AreaPlan, cells.Fill.AreaPlan, 1e-9);
+    EXPECT_NEAR(result->Cut.Volume, cells.Cut.Volume, 1e-9);
+  }
+  auto model = Flat(0, 0, 10, 10, 1);
+  TGridFillArray grid;
+  for (const double bad : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_THROW(grid.GenerateGridData(bad, *model, *base, nullptr, nullptr), EVesk) << bad;
+  EXPECT_THROW(grid.GenerateGridData(1e-4, *model, *base, nullptr, nullptr), EVesk);  // 10^10 points
+  EXPECT_EQ(grid.GetFill(nullptr), nullptr);
+}
+
+TEST(SurfaceVolume, TinVolumeIntoARecord) {
+  auto model = Plane(0, 0, 40, 30, [](double x, double) { return x - 20; });
+  auto base = Flat(-10, -10, 50, 40, 0);
+  TFillData record;
+  record.AreaSlopeBase = record.AreaSlopeModel = 123;
+  record.Fill.Volume = 7;
+  const TFillData untouched = record;
+  model->TINVolume(&record, {}, base.get(), nullptr);
+  EXPECT_EQ(record.Fill.Volume, 7);
+  EXPECT_EQ(record.AreaSlopeBase, 123);
+  const double levels[] = {-10.0, 0.0, 10.0};
+  model->TINVolume(&record, levels, base.get(), nullptr);
+  const auto fills = model->TINVolume(levels, base.get(), nullptr);
+  EXPECT_EQ(record.Fill.Volume, fills.back()->Fill.Volume);
+  EXPECT_EQ(record.Cut.Volume, fills.back()->Cut.Volume);
+  // The slope areas are those of the same cut and fill, not the old ones.
+  EXPECT_NEAR(record.AreaSlopeBase, fills.back()->Fill.AreaSlopeBase + fills.back()->Cut.AreaSlopeBase, 1e-9);
+  EXPECT_NEAR(record.AreaSlopeModel, fills.back()->Fill.AreaSlopeModel + fills.back()->Cut.AreaSlopeModel, 1e-9);
+  EXPECT_GT(record.AreaSlopeModel, record.AreaSlopeBase);  // the model slopes, the base is level
+  model->TINVolume(nullptr, levels, base.get(), nullptr);
+  model->TINVolume(&record, levels, nullptr, nullptr);
+  (void)untouched;
+}
+
+TEST(SurfaceVolume, GridVolumeRunsAsATaskThatCanBeCancelled) {
+  Scripted().Reset();
+  auto model = SurfaceOf(GridCoOrds(50, 50, 4, [](double x, double y) { return std::sin(x / 9) + y / 50; }));
+  auto base = SurfaceOf(GridCoOrds(10, 10, 25, [](double, double) { return 0.0; }));
+  TThreadPool pool;
+  // Once to the end, once stopped by the user at the start.
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stopped" : "whole");
+    std::atomic<bool> cancel{false};
+    const TCancelOpScope scope(CancelOp, &cancel, QStringLiteral("Do you want to stop the grid volume?"));
+    std::unique_ptr<TFillData> result;
+    bool done = false;
+    std::atomic<bool> started{false};
+    std::atomic<bool> go{!stop};
+    RunSurfaceTask(
+        pool, {model, base},
+        [&] {
+          started = true;
+          while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          result = model->GridVolume(stop ? 0.05 : 1, base.get(), nullptr, nullptr);
+        },
+        [&](std::exception_ptr Error) {
+          EXPECT_FALSE(Error);
+          done = true;
+        });
+    EXPECT_TRUE(base->WorkState().Working());
+    EXPECT_THROW((void)base->SlopeArea(TBoundData()), EVesk);
+    if (stop) {
+      while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Scripted().Answer(mrYes);
+      CancelOp.Confirm();
+      go = true;
+    }
+    for (int i = 0; i < 120000 && !done; ++i) {
+      Scripted().ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    pool.Wait();
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(model->WorkState().Working());
+    EXPECT_FALSE(base->WorkState().Working());
+    EXPECT_EQ(result == nullptr, stop);
+  }
+  Scripted().Reset();
+}
