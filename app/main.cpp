@@ -18,6 +18,7 @@
 #include "core/ui/QtPlatform.h"
 #include "geometry/ui/DlgFormatNode.h"
 #include "geometry/ui/FrmCoOrdCoincident.h"
+#include "surface/ui/DlgDXFImportNodes.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
   InstallIntervalShadingEditor();
   InstallNodeFormatDialogs();
   InstallCoincidentNodeChooser();
+  InstallDXFImportNodesDialog();
 
   // The default decimals and date pattern, the default shading colours, and
   // the environment options with the number of processors the parallel loops

@@ -199,10 +199,13 @@ class TSurface3D : public virtual ISurface3D {
   TLocationLimits RenderLimits(int Index) override { return FNodes->CoOrdLimits(Index); }
   TLocationLimits GetCoOrdLimits() override { return FNodes->CoOrdLimits(0); }
 
-  // The nodes when shown, then the triangles when shown.
+  // The nodes when shown, then the triangles and their contours when shown.
   void ExportDXF(TDXF& DXF) override {
     if (FNodes->GetVisible()) FNodes->ExportDXF(DXF);
-    if (FElements->GetVisible()) FElements->ExportDXF(DXF);
+    if (FElements->GetVisible()) {
+      FElements->ExportDXF(DXF);
+      FElements->DXFExportContours(FElements->ValueIndex(), DXF);
+    }
   }
 
   // --- Further operations
