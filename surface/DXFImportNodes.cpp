@@ -1,8 +1,10 @@
 #include "surface/DXFImportNodes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Exceptions.h"
+#include "exchange/DXFEntities.h"
 
 namespace {
 
@@ -55,6 +57,11 @@ std::vector<TCoOrd> TDXFImportNodes::Lines(std::vector<TCoOrd> CoOrds) const {
 // an entity the user left out gives nothing.
 std::vector<TCoOrd> TDXFImportNodes::Import3DFace(const IDXFEntity& Entity) {
   std::vector<TCoOrd> corners = TDXFImportEntities::Import3DFace(Entity);
+  // A face's coordinates close on its first corner in place of the fourth:
+  // a surface takes the corners as the file gives them, so that the second
+  // half of a quadrilateral is not lost.
+  if (const auto* face = dynamic_cast<const TCAD3DFace*>(&Entity); face && !corners.empty() && face->CoOrds.size() >= 3)
+    corners.assign(face->CoOrds.begin(), face->CoOrds.begin() + std::min<std::size_t>(face->CoOrds.size(), 4));
   // Faces taken as triangles keep their corners: inserted points would
   // become the corners of the triangle.
   if (!FaceInterpolate || ImportFaceOption() != ifoNodes || corners.empty()) return corners;

@@ -13,8 +13,9 @@ class TDXFImportNodes : public TDXFImportEntities {
   // The base's defaults; no interpolation, spacings 20.
   TDXFImportNodes();
 
-  // The base result; with face interpolation on and faces taken as nodes,
-  // nodes are inserted along the face's edges in corner order.
+  // The face's corners as read (three or four), when the base takes the
+  // face; with face interpolation on and faces taken as nodes, nodes are
+  // inserted along the edges in corner order.
   std::vector<TCoOrd> Import3DFace(const IDXFEntity& Entity) override;
   // The base result, with nodes inserted when line interpolation is on.
   std::vector<TCoOrd> ImportLine(const IDXFEntity& Entity) override;

@@ -1,6 +1,7 @@
 // The surface's side of a DXF import: what becomes of the data held, the
 // importer that adds nodes and triangles, and the one undo step of both.
 #include <algorithm>
+#include <utility>
 
 #include "core/IList.h"
 #include "core/UndoDataList.h"
@@ -11,26 +12,19 @@
 namespace SurfaceDXFImport {
 
 // The undo step of an import into a surface: triangles and nodes taken out
-// or put in together. Whatever it holds is freed triangles first, since a
-// triangle being freed still reaches the nodes it names.
+// or put back together. Like the import of any list it has no redo: its
+// children are undone in order, the new triangles (freed at once) before
+// the new nodes they use. Whatever it holds when dropped unused is freed
+// triangles first, since a triangle being freed still reaches its nodes.
 class TUndoSurfaceImport : public TUndoListData {
  public:
-  using TUndoListData::TUndoListData;
+  TUndoSurfaceImport(TOnUndo AOnUndo, IListData* AListData) : TUndoListData(false, std::move(AOnUndo), AListData) {}
 
   TObjectArray GetDisposeData() override {
     TObjectArray data = TUndoListData::GetDisposeData();
     std::stable_partition(data.begin(), data.end(),
                           [](TObject* object) { return dynamic_cast<TElement*>(object) != nullptr; });
     return data;
-  }
-  // The redo is a step of the same kind over the same lists.
-  IUndoPtr Undo() override {
-    IUndoPtr redo = TUndoListData::Undo();
-    auto list = std::dynamic_pointer_cast<TUndoList>(redo);
-    if (!list) return redo;
-    auto same = std::make_shared<TUndoSurfaceImport>(list->GetRedo, OnUndo, ListData);
-    for (const IUndoPtr& child : list->Items()) same->Add(child);
-    return same;
   }
 };
 
@@ -55,7 +49,7 @@ TUndoPtr TSurface::DXFImport(int ImportAction, TListDXFEntities* Entities, const
       const int first = FElements->Count();
       TUndoPtr nodes = FNodes->ImportData(ImportActionAppend, importer, nullptr, UpdateUI, nullptr);
       if (!nodes) break;
-      auto undo = std::make_shared<TUndoSurfaceImport>(true, OnUndo, FNodes);
+      auto undo = std::make_shared<TUndoSurfaceImport>(OnUndo, FNodes);
       undo->Add(trianglesAdded(first));
       undo->Add(nodes);
       result = undo;
@@ -73,7 +67,7 @@ TUndoPtr TSurface::DXFImport(int ImportAction, TListDXFEntities* Entities, const
       }
       // Undone in this order: the new triangles out, the nodes back, the old
       // triangles back.
-      auto undo = std::make_shared<TUndoSurfaceImport>(true, OnUndo, FNodes);
+      auto undo = std::make_shared<TUndoSurfaceImport>(OnUndo, FNodes);
       undo->Add(trianglesAdded(0));
       undo->Add(nodes);
       undo->Add(triangles);
