@@ -8,6 +8,7 @@
 #include "core/ListTextHelpers.h"
 #include "core/Platform.h"
 #include "core/Snap.h"
+#include "core/XMLVesk.h"
 #include "geometry/DataNavigate.h"
 #include "render/DataContour.h"
 #include "render/RenderOptions.h"
@@ -330,4 +331,41 @@ ISurfacePtr CreateSurfaceStream(TModeRW Action, TFileVersion Version, TStream& S
   auto surface = std::make_shared<TSurface>();
   surface->StreamData(Action, Version, Stream, UpdateUI);
   return surface;
+}
+
+// --- LandXML ----------------------------------------------------------------------------
+
+void TArraySurface::XMLWrite(TXMLVesk& XML) {
+  XML.NodeWrite(wsIni, TXMLNode::Create(QStringLiteral("Surfaces")));
+  try {
+    for (int i = 0; i < SurfaceCount(); ++i) GetSurface(i)->XMLWrite(i, XML);
+  } catch (...) {
+    try {
+      XML.NodeWrite(wsFin, TXMLNode());
+    } catch (...) {
+    }
+    throw;
+  }
+  XML.NodeWrite(wsFin, TXMLNode());
+}
+
+std::vector<ISurface3DPtr> TArraySurface::XMLRead(TXMLVesk& XML, const IUpdateUIPtr& UpdateUI) {
+  std::vector<ISurface3DPtr> result;
+  const TXMLNode start = XML.GetNode(QStringLiteral("Surfaces"));
+  if (start.Kind == tkNone || start.EmptyElement) return result;
+  XML.SetStatus(QStringLiteral("Parsing Surfaces..."));
+  struct TClear {
+    TXMLVesk& XML;
+    ~TClear() { XML.SetStatus(QString()); }
+  } clear{XML};
+  for (;;) {
+    const TXMLNode tag = XML.ReadTag();
+    if (tag.Kind == tkNone || tag.Kind == tkEOF || tag.Name == "Surfaces") break;
+    if (tag.Kind != tkNode || tag.Name != "Surface") continue;
+    const ISurfacePtr surface = Add();
+    surface->GetNodes()->SetDescription(tag.GetAttribute(QStringLiteral("name")));
+    result.push_back(surface);
+    if (!tag.EmptyElement) surface->XMLRead(XML, UpdateUI);
+  }
+  return result;
 }

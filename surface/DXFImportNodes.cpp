@@ -10,7 +10,7 @@ namespace {
 
 // More points than this from one segment means a spacing far below the
 // drawing's scale: refused rather than filling the memory.
-constexpr double MaxSegmentPoints = 1e8;
+constexpr double MaxSegmentPoints = 1e7;
 
 }  // namespace
 

@@ -315,6 +315,13 @@ void TImportDXFSurface::MergeCoincidentNodes(const IUpdateUIPtr& AUpdateUI, int 
         degenerate[static_cast<std::size_t>(t)] = 1;
         anyDegenerate = true;
       } else {
+        // A corner moved (by at most 1e-4) may have turned a sliver round.
+        const TCoOrd &a = e->NodeCoOrd(0), &b = e->NodeCoOrd(1), &c = e->NodeCoOrd(2);
+        if (Predicates::Orient2D(a.x, a.y, b.x, b.y, c.x, c.y) < 0) {
+          TNode3D* second = e->Node(1);
+          e->PutNode(1, e->Node(2));
+          e->PutNode(2, second);
+        }
         e->SetLimits();
       }
     }

@@ -17,8 +17,10 @@
 #include "exchange/IDXFExport.h"
 #include "render/IRender.h"
 #include "surface/ListElementSurface.h"
+#include "surface/SurfaceLandXML.h"
 
 class TUndoRedo;
+class TXMLVesk;
 
 class ISurface3D : public IRenderList, public IDXFExport {
  public:
@@ -48,6 +50,10 @@ class ISurface3D : public IRenderList, public IDXFExport {
   // The surface stream at the stream's position: the node list block, then
   // the triangle list block. Reading replaces the nodes and triangles.
   virtual void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) = 0;
+  // LandXML "Surface" element (surface/SurfaceLandXML.h); Index is the
+  // surface's position among those written. Reading adds to the lists.
+  virtual void XMLWrite(int Index, TXMLVesk& XML) = 0;
+  virtual void XMLRead(TXMLVesk& XML, const IUpdateUIPtr& UpdateUI) = 0;
 };
 
 using ISurface3DPtr = std::shared_ptr<ISurface3D>;
@@ -185,6 +191,15 @@ class TSurface3D : public virtual ISurface3D {
     FElements->StreamData(Action, Version, Stream, FNodes, UpdateUI);
     if (Action == rwRead) FNodes->SetValueIndex(FElements->ValueIndex());
   }
+
+  // --- LandXML
+
+  void XMLWrite(int Index, TXMLVesk& XML) override { SurfaceLandXML::XMLWrite(Index, *FNodes, *FElements, XML); }
+  void XMLRead(TXMLVesk& XML, const IUpdateUIPtr& UpdateUI) override {
+    SurfaceLandXML::XMLRead(*FNodes, *FElements, XML, UpdateUI);
+  }
+  void XMLWriteSourceData(TXMLVesk& XML) { SurfaceLandXML::XMLWriteSourceData(XML); }
+  void XMLWriteBoundary(TXMLVesk& XML) { SurfaceLandXML::XMLWriteBoundary(XML); }
 
   // --- Rendering, closest items, limits
 
