@@ -220,9 +220,193 @@ void BM_SurfaceDXFImport_HandLoop(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
 }
 
+// --- LandXML ---------------------------------------------------------------------------
+
+constexpr const char* LandXMLExportPair = "surface LandXML export, 1e6 triangles";
+constexpr const char* LandXMLImportPair = "surface LandXML import, 1e6 triangles";
+
+void WriteLandXMLOurs(const QString& File) {
+  TArraySurface array;
+  // The bench's surface, shared (the array holds a reference, never the
+  // lists); a no-op deleter keeps the static surface alive.
+  array.Add(ISurfacePtr(&ExchangeSurface(), [](ISurface*) {}));
+  TXMLLand xml(rwWrite, File, QStringLiteral("bench.vsk"), nullptr);
+  xml.WriteIni();
+  array.XMLWrite(xml);
+  xml.WriteFin();
+  xml.Close();
+}
+
+QString LandXMLImportFile() {
+  static const QString file = [] {
+    const QString name = BenchFile("surface-import-v1.xml");
+    if (QFileInfo(name).size() == 0) WriteLandXMLOurs(name);
+    return name;
+  }();
+  return file;
+}
+
+#if VESK_BENCH_HAVE_LIBXML_2_0
+// The surface as flat arrays, the peer writer's input.
+struct TFlatSurface {
+  std::vector<TCoOrd> Nodes;
+  std::vector<std::array<int32_t, 3>> Triangles;
+};
+
+const TFlatSurface& FlatSurface() {
+  static const TFlatSurface flat = [] {
+    TFlatSurface f;
+    TSurface& s = ExchangeSurface();
+    s.Nodes()->SetDataIndex(0);
+    for (int i = 0; i < s.Nodes()->Count(); ++i) f.Nodes.push_back(s.Nodes()->GetNode(i)->CoOrd);
+    for (int t = 0; t < s.Elements()->Count(); ++t) {
+      const TElementSurface* e = s.Elements()->GetElement(t);
+      f.Triangles.push_back({e->Node(0)->DataIndex(), e->Node(1)->DataIndex(), e->Node(2)->DataIndex()});
+    }
+    return f;
+  }();
+  return flat;
+}
+
+// Points and faces with their neighbours (found through a hash of directed
+// edges), written by libxml2's text writer.
+void WriteLandXMLPeer(const QString& File) {
+  const TFlatSurface& flat = FlatSurface();
+  std::unordered_map<uint64_t, int32_t> edges;
+  edges.reserve(flat.Triangles.size() * 3);
+  const auto key = [](int32_t a, int32_t b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); };
+  for (std::size_t t = 0; t < flat.Triangles.size(); ++t)
+    for (int k = 0; k < 3; ++k) edges[key(flat.Triangles[t][k], flat.Triangles[t][(k + 1) % 3])] = static_cast<int32_t>(t);
+  xmlTextWriterPtr writer = xmlNewTextWriterFilename(QFile::encodeName(File).constData(), 0);
+  xmlTextWriterSetIndent(writer, 1);
+  xmlTextWriterSetIndentString(writer, BAD_CAST "  ");
+  xmlTextWriterStartDocument(writer, "1.0", "utf-8", nullptr);
+  xmlTextWriterStartElement(writer, BAD_CAST "LandXML");
+  xmlTextWriterStartElement(writer, BAD_CAST "Surfaces");
+  xmlTextWriterStartElement(writer, BAD_CAST "Surface");
+  xmlTextWriterWriteAttribute(writer, BAD_CAST "name", BAD_CAST "Surface 1");
+  xmlTextWriterStartElement(writer, BAD_CAST "Definition");
+  xmlTextWriterStartElement(writer, BAD_CAST "Pnts");
+  char text[160], id[24];
+  for (std::size_t i = 0; i < flat.Nodes.size(); ++i) {
+    const TCoOrd& p = flat.Nodes[i];
+    std::snprintf(id, sizeof id, "%zu", i + 1);
+    std::snprintf(text, sizeof text, "%.3f %.3f %.3f", p.y, p.x, p.z);
+    xmlTextWriterStartElement(writer, BAD_CAST "P");
+    xmlTextWriterWriteAttribute(writer, BAD_CAST "id", BAD_CAST id);
+    xmlTextWriterWriteString(writer, BAD_CAST text);
+    xmlTextWriterEndElement(writer);
+  }
+  xmlTextWriterEndElement(writer);
+  xmlTextWriterStartElement(writer, BAD_CAST "Faces");
+  for (const auto& t : flat.Triangles) {
+    int32_t n[3];
+    for (int k = 0; k < 3; ++k) {
+      const auto other = edges.find(key(t[(k + 1) % 3], t[k]));
+      n[k] = other == edges.end() ? 0 : other->second + 1;
+    }
+    std::snprintf(id, sizeof id, "%d %d %d", n[0], n[1], n[2]);
+    std::snprintf(text, sizeof text, "%d %d %d", t[0] + 1, t[1] + 1, t[2] + 1);
+    xmlTextWriterStartElement(writer, BAD_CAST "F");
+    xmlTextWriterWriteAttribute(writer, BAD_CAST "n", BAD_CAST id);
+    xmlTextWriterWriteString(writer, BAD_CAST text);
+    xmlTextWriterEndElement(writer);
+  }
+  xmlTextWriterEndDocument(writer);
+  xmlFreeTextWriter(writer);
+}
+
+// Points by id into a node array and faces (turned counter-clockwise) into
+// a triangle index array, read by libxml2's text reader.
+std::size_t ReadLandXMLPeer(const QString& File) {
+  xmlTextReaderPtr reader = xmlReaderForFile(QFile::encodeName(File).constData(), nullptr, 0);
+  std::vector<TCoOrd> nodes;
+  std::unordered_map<long, int32_t> ids;
+  std::vector<std::array<int32_t, 3>> triangles;
+  enum { None, Point, Face } in = None;
+  long id = 0;
+  while (xmlTextReaderRead(reader) == 1) {
+    const int type = xmlTextReaderNodeType(reader);
+    if (type == XML_READER_TYPE_ELEMENT) {
+      const char* name = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader));
+      in = std::strcmp(name, "P") == 0 ? Point : std::strcmp(name, "F") == 0 ? Face : None;
+      if (in == Point) {
+        xmlChar* value = xmlTextReaderGetAttribute(reader, BAD_CAST "id");
+        id = value ? std::atol(reinterpret_cast<const char*>(value)) : 0;
+        xmlFree(value);
+      }
+    } else if (type == XML_READER_TYPE_TEXT && in != None) {
+      char* p = const_cast<char*>(reinterpret_cast<const char*>(xmlTextReaderConstValue(reader)));
+      if (in == Point) {
+        const double y = std::strtod(p, &p), x = std::strtod(p, &p), z = std::strtod(p, &p);
+        ids[id] = static_cast<int32_t>(nodes.size());
+        nodes.emplace_back(x, y, z);
+      } else {
+        std::array<int32_t, 3> t{};
+        for (int k = 0; k < 3; ++k) t[k] = ids[std::strtol(p, &p, 10)];
+        const TCoOrd &a = nodes[t[0]], &b = nodes[t[1]], &c = nodes[t[2]];
+        if ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) < 0) std::swap(t[1], t[2]);
+        triangles.push_back(t);
+      }
+      in = None;
+    }
+  }
+  xmlFreeTextReader(reader);
+  benchmark::DoNotOptimize(nodes.data());
+  return triangles.size();
+}
+#endif
+
+void BM_SurfaceLandXMLExport(benchmark::State& state) {
+  ExchangeSurface();
+  const QString ours = BenchFile("surface-export-vesk.xml");
+  double oursTotal = 0, peerTotal = 0;
+  for (auto _ : state) {
+#if VESK_BENCH_HAVE_LIBXML_2_0
+    FlatSurface();
+    const QString peer = BenchFile("surface-export-peer.xml");
+    peerTotal += BenchPairs::ThreadSeconds([&] { WriteLandXMLPeer(peer); });
+#endif
+    const double seconds = BenchPairs::ThreadSeconds([&] { WriteLandXMLOurs(ours); });
+    oursTotal += seconds;
+    state.SetIterationTime(seconds);
+  }
+  state.SetBytesProcessed(state.iterations() * QFileInfo(ours).size());
+  BenchPairs::Record(LandXMLExportPair, oursTotal, peerTotal, state);
+}
+
+void BM_SurfaceLandXMLImport(benchmark::State& state) {
+  // Both sides read the file our writer makes.
+  const QString file = LandXMLImportFile();
+  double oursTotal = 0, peerTotal = 0;
+  int ours = 0;
+  std::size_t peer = 0;
+  for (auto _ : state) {
+#if VESK_BENCH_HAVE_LIBXML_2_0
+    peerTotal += BenchPairs::ThreadSeconds([&] { peer = ReadLandXMLPeer(file); });
+#endif
+    const double seconds = BenchPairs::ThreadSeconds([&] {
+      TArraySurface array;
+      TXMLLand xml(rwRead, file, QString(), nullptr);
+      const std::vector<ISurface3DPtr> read = array.XMLRead(xml, nullptr);
+      ours = read.empty() ? 0 : read.front()->GetElements()->Count();
+    });
+    oursTotal += seconds;
+    state.SetIterationTime(seconds);
+  }
+  if (ours != ExchangeSurface().Elements()->Count() || (peerTotal > 0 && peer != static_cast<std::size_t>(ours))) {
+    state.SkipWithError("not every triangle was read");
+    return;
+  }
+  state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
+  BenchPairs::Record(LandXMLImportPair, oursTotal, peerTotal, state);
+}
+
 BENCHMARK(BM_SurfaceDXFExport_Vesk)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SurfaceDXFExport_HandLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SurfaceDXFImport_Vesk)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SurfaceDXFImport_HandLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SurfaceLandXMLExport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SurfaceLandXMLImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
