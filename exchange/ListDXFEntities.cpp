@@ -14,6 +14,8 @@ struct TListDXFEntities::TBlock {
   // block are counted); -1 while not known, -2 while being counted (a block
   // met again then refers to itself).
   int64_t Cost = -1;
+  // The cost left out a block named but not read yet.
+  bool Unresolved = false;
 };
 
 namespace ListDXFBlocks {
@@ -121,9 +123,7 @@ void TListDXFEntities::ProcessSection(TDXFCode& Code, TDXFFile& File, TDXFProgre
         insert->Process(Code, File);
         if (FBlock)
           FBlock->Inserts.push_back(std::move(insert));
-        else if (FindBlock(insert->BlockName))
-          Place(*insert);
-        else
+        else if (!Place(*insert))
           FPending.push_back(std::move(insert));
       } else if (Code.Is("BLOCK")) {
         ReadBlockHeader(Code, File);
@@ -145,9 +145,11 @@ void TListDXFEntities::ProcessSection(TDXFCode& Code, TDXFFile& File, TDXFProgre
 }
 
 void TListDXFEntities::FinishBlocks() {
+  // From here a name that finds no block never will: references to it add
+  // nothing, and the costs left open for it can be counted.
+  FAllBlocksRead = true;
   std::vector<std::unique_ptr<TCADInsert>> pending = std::move(FPending);
-  for (const std::unique_ptr<TCADInsert>& insert : pending)
-    if (FindBlock(insert->BlockName)) Place(*insert);
+  for (const std::unique_ptr<TCADInsert>& insert : pending) Place(*insert);
 }
 
 int64_t TListDXFEntities::OwnCost() const {
@@ -156,33 +158,61 @@ int64_t TListDXFEntities::OwnCost() const {
          EntitiesCost(PolyLines) + EntitiesCost(Vertices);
 }
 
-int64_t TListDXFEntities::BlockCost(TBlock& Block, int Depth) {
+int64_t TListDXFEntities::BlockCost(TBlock& Block, int Depth, bool& Unresolved) {
   using namespace ListDXFBlocks;
-  if (Block.Cost >= 0) return Block.Cost;
+  if (Block.Cost >= 0) {
+    Unresolved = Unresolved || Block.Unresolved;
+    return Block.Cost;
+  }
   if (Block.Cost == -2 || Depth >= MaxDepth) RefersToItself(Block.Name);
   Block.Cost = -2;
   int64_t cost = 1 + Block.Entities.OwnCost();
-  for (const std::unique_ptr<TCADInsert>& nested : Block.Inserts)
+  bool unresolved = false;
+  for (const std::unique_ptr<TCADInsert>& nested : Block.Inserts) {
     if (TBlock* inner = FindBlock(nested->BlockName))
-      cost = CappedSum(cost, CappedProduct(nested->Copies(), BlockCost(*inner, Depth + 1)));
+      cost = CappedSum(cost, CappedProduct(nested->Copies(), BlockCost(*inner, Depth + 1, unresolved)));
+    else if (!FAllBlocksRead)
+      unresolved = true;
+  }
+  // Kept for the rest of this count even when a block still to come may add
+  // to it, so that shared blocks are counted once; Place then forgets it.
   Block.Cost = cost;
+  Block.Unresolved = unresolved;
+  if (unresolved) FUnresolved.push_back(&Block);
+  Unresolved = Unresolved || unresolved;
   return cost;
 }
 
-void TListDXFEntities::Place(const TCADInsert& Insert) {
+bool TListDXFEntities::Place(const TCADInsert& Insert) {
   using namespace ListDXFBlocks;
+  if (FWaitForBlocks && !FAllBlocksRead) return false;
   TBlock* block = FindBlock(Insert.BlockName);
-  if (!block) return;
+  if (!block) return FAllBlocksRead;
   // Counted before anything is copied: a reference to a million copies of a
   // block of a million points is refused at once.
-  const int64_t cost = CappedProduct(Insert.Copies(), BlockCost(*block, 0));
+  bool unresolved = false;
+  const int64_t blockCost = BlockCost(*block, 0, unresolved);
+  if (unresolved) {
+    // A nested reference names a block further on in the file, which may add
+    // to the count or close a loop: this reference and every later one wait
+    // for the end of the file, in their order, and are counted once then.
+    for (TBlock* open : FUnresolved) {
+      open->Cost = -1;
+      open->Unresolved = false;
+    }
+    FUnresolved.clear();
+    FWaitForBlocks = true;
+    return false;
+  }
+  const int64_t cost = CappedProduct(Insert.Copies(), blockCost);
   if (CappedSum(FBlockCost, cost) > FBlockLimit)
     throw EReadError(QStringLiteral("The block references of the DXF file would create more than %1 entities and "
                                     "points (block \"%2\"), more than a file of its size can hold: it is not imported.")
                          .arg(FBlockLimit)
                          .arg(Insert.BlockName));
   FBlockCost += cost;
-  Expand(Insert, *block, [](const TCoOrd& c) { return c; }, QStringLiteral("0"));
+  Expand(Insert, *block, [](const TCoOrd& c) { return c; }, QStringLiteral("0"), 0);
+  return true;
 }
 
 void TListDXFEntities::AddCopies(const TListDXFEntities& Source, const TTransformCoOrd& Place, const QString& Layer) {
@@ -196,7 +226,10 @@ void TListDXFEntities::AddCopies(const TListDXFEntities& Source, const TTransfor
 }
 
 void TListDXFEntities::Expand(const TCADInsert& Insert, const TBlock& Block, const TTransformCoOrd& Outer,
-                              const QString& OuterLayer) {
+                              const QString& OuterLayer, int Depth) {
+  // The counting above has already refused references without end; this only
+  // keeps the copying from recursing past the same depth whatever happens.
+  if (Depth >= ListDXFBlocks::MaxDepth) ListDXFBlocks::RefersToItself(Block.Name);
   const QString layer = ListDXFBlocks::IsLayerZero(Insert.Layer) ? OuterLayer : Insert.Layer;
   const int32_t columns = std::max(1, Insert.Columns);
   const int32_t rows = std::max(1, Insert.Rows);
@@ -207,6 +240,6 @@ void TListDXFEntities::Expand(const TCADInsert& Insert, const TBlock& Block, con
       };
       AddCopies(Block.Entities, place, layer);
       for (const std::unique_ptr<TCADInsert>& nested : Block.Inserts)
-        if (const TBlock* inner = FindBlock(nested->BlockName)) Expand(*nested, *inner, place, layer);
+        if (const TBlock* inner = FindBlock(nested->BlockName)) Expand(*nested, *inner, place, layer, Depth + 1);
     }
 }

@@ -38,7 +38,8 @@ class TListDXFEntities {
   // (BLOCKS) are kept aside; a block reference (INSERT) adds copies of its
   // block's entities placed, scaled and rotated as the reference says, on the
   // reference's layer where the block's entity is on layer "0". A reference
-  // to a block defined later in the file is placed by FinishBlocks.
+  // to a block defined later in the file, or to one whose nested references
+  // name a block defined later, is placed by FinishBlocks.
   void ProcessSection(TDXFCode& Code, TDXFFile& File, TDXFProgress& Progress);
   // Places the references that waited for their blocks.
   void FinishBlocks();
@@ -55,10 +56,14 @@ class TListDXFEntities {
   TBlock* FindBlock(const QString& Name) const;
   void ReadBlockHeader(TDXFCode& Code, TDXFFile& File);
   // A copy of the block: its placement, and the entities and points it adds,
-  // nested blocks included.
-  int64_t BlockCost(TBlock& Block, int Depth);
-  void Place(const TCADInsert& Insert);
-  void Expand(const TCADInsert& Insert, const TBlock& Block, const TTransformCoOrd& Outer, const QString& OuterLayer);
+  // nested blocks included. Unresolved is set when a nested reference names a
+  // block not read yet: the cost is then not final.
+  int64_t BlockCost(TBlock& Block, int Depth, bool& Unresolved);
+  // Places the reference's copies; false when its block, or a block its block
+  // refers to, is not read yet (the reference then waits for FinishBlocks).
+  bool Place(const TCADInsert& Insert);
+  void Expand(const TCADInsert& Insert, const TBlock& Block, const TTransformCoOrd& Outer, const QString& OuterLayer,
+              int Depth);
   void AddCopies(const TListDXFEntities& Source, const TTransformCoOrd& Place, const QString& Layer);
   int64_t OwnCost() const;
 
@@ -68,6 +73,9 @@ class TListDXFEntities {
   // The block whose definition is being read, or nullptr.
   TBlock* FBlock = nullptr;
   std::vector<std::unique_ptr<TCADInsert>> FPending;
+  bool FAllBlocksRead = false;  // set by FinishBlocks: no block is still to come
+  bool FWaitForBlocks = false;  // a reference met a block still to come: the rest wait too
+  std::vector<TBlock*> FUnresolved;  // blocks counted while a block they name was still to come
   int64_t FBlockLimit = 0;
   int64_t FBlockCost = 0;  // what block references have added so far
 };

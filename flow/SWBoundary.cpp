@@ -40,6 +40,35 @@ inline TVel NormalTangential(const TVector2& n, float a, float b) {
 
 inline THUV State(float h, const TVel& V) { return {false, h, V.u, V.v}; }
 
+// The depth at a wall that the inner state of depth h meets at speed w
+// along the normal (w > 0: towards the wall), the wall's own velocity along
+// the normal being 0. Water leaving the wall (w <= 0) thins in a
+// rarefaction: the depth whose invariant R = w + 2c matches the inner one,
+// R^2 / (4g); water leaving faster than 2c tears off the wall (R <= 0),
+// which stays dry. Water running into the wall is stopped by a bore, whose
+// depth h* satisfies w = (h* - h) sqrt(g (h* + h) / (2 h h*)): the
+// rarefaction's form would give a sheet 1 cm deep running at 10 m/s into
+// the wall 2.88 m of depth instead of 0.46 m, 40 times the pressure, and
+// throw the sheet back at the speed cap. Newton's method from h stays below
+// the root (the function is increasing and concave) and rises to it.
+float WallDepth(float h, float w, float R) {
+  if (!(w > 0) || !(h > 0)) return R > 0 ? static_cast<float>(static_cast<double>(R) * R * QuarterInvariantSqr) : 0.0f;
+  const double d = h, u = w;
+  double x = d;
+  for (int i = 0; i < 60; ++i) {
+    const double s = std::sqrt(FlowGravity * (x + d) / (2 * d * x));
+    const double f = (x - d) * s - u;
+    // d/dx of (x - d) s, with s' = -s d / (2 x (x + d)).
+    const double df = s - (x - d) * s * d / (2 * x * (x + d));
+    const double next = x - f / df;
+    if (!(next > x)) break;
+    const bool done = next - x <= 1e-7 * next;
+    x = next;
+    if (done) break;
+  }
+  return static_cast<float>(x);
+}
+
 // A given depth that is not a number or below 0 is a dry face.
 inline float DepthOrDry(float h) { return h > 0 ? h : 0.0f; }
 
@@ -288,9 +317,10 @@ THUV TSWBoundaryUV::BoundaryHUV(const TVector2& n, const TVector2& t, const TU2D
   const SWBoundary::TInner inner = SWBoundary::InnerState(n, t, U);
   const float given = TVel{Fu, Fv} * n;
   const float e = static_cast<float>(static_cast<double>(inner.un) + 2.0 * inner.c - given);
-  // The same product as the wall's, so a velocity of 0 is exactly a wall.
-  const float h = static_cast<float>(static_cast<double>(e) * e * SWBoundary::QuarterInvariantSqr);
-  return SWBoundary::State(h, {Fu, Fv});
+  // A wall moving at the given velocity, so a velocity of 0 is exactly a
+  // wall.
+  const float w = static_cast<float>(static_cast<double>(inner.un) - given);
+  return SWBoundary::State(SWBoundary::WallDepth(U.h, w, e), {Fu, Fv});
 }
 
 // ---------------------------------------------------------------------------
@@ -298,8 +328,7 @@ THUV TSWBoundaryUV::BoundaryHUV(const TVector2& n, const TVector2& t, const TU2D
 
 THUV TSWBoundaryNoFlow::BoundaryHUV(const TVector2& n, const TVector2& t, const TU2D& U) const {
   const SWBoundary::TInner inner = SWBoundary::InnerState(n, t, U);
-  const float h = static_cast<float>(static_cast<double>(inner.R) * inner.R * SWBoundary::QuarterInvariantSqr);
-  return SWBoundary::State(h, {0, 0});
+  return SWBoundary::State(SWBoundary::WallDepth(U.h, inner.un, inner.R), {0, 0});
 }
 
 THUV TSWBoundaryOutfall::BoundaryHUV(const TVector2&, const TVector2&, const TU2D& U) const {

@@ -60,6 +60,12 @@ class TSf2DImplicit : public TSf2D {
 // Manning's resistance: S = n^2 |V| V / h^(4/3).
 class TSf2DManning : public TSf2DImplicit {
  public:
+  // The semi-implicit amount as TSf2DImplicit gives it, with only what the
+  // discharges need: the slope has no depth component and the Jacobian's
+  // first row is zero, so only the velocity block of I - dt J is inverted
+  // (the same numbers as the full inverse wherever the Jacobian's depth
+  // column is finite).
+  TU2D S(float DeltaT, const TU2D& U) const override;
   void AssignTo(ISf2D& Sf) const override;
   int FrictionModel() const override { return 0; }
   // n (4 bytes).

@@ -10,6 +10,13 @@
 // that way. A state is wet when its depth is above 0 and dry otherwise
 // (0, negative or NaN): dry states have no velocity and no flux.
 //
+// For one addition, subtraction, multiplication, division or square root
+// of two Singles, the Double result rounded to Single is the Single
+// operation's own result (Double carries more than twice the digits plus
+// two), so those are written as Single arithmetic; an expression of
+// several operations rounded once (a dot product, a sum of squares) is
+// computed in Double.
+//
 // These records sit in the innermost loops of the flow model: everything
 // here is inline and touches no heap.
 #pragma once
@@ -41,19 +48,10 @@ struct TVel {
   float uv() const { return static_cast<float>(static_cast<double>(u) * v); }
 };
 
-inline TVel operator+(const TVel& a, const TVel& b) {
-  return {static_cast<float>(static_cast<double>(a.u) + b.u), static_cast<float>(static_cast<double>(a.v) + b.v)};
-}
-inline TVel operator-(const TVel& a, const TVel& b) {
-  return {static_cast<float>(static_cast<double>(a.u) - b.u), static_cast<float>(static_cast<double>(a.v) - b.v)};
-}
-inline TVel operator*(float s, const TVel& a) {
-  return {static_cast<float>(static_cast<double>(s) * a.u), static_cast<float>(static_cast<double>(s) * a.v)};
-}
-inline TVel operator/(const TVel& a, float s) {
-  const float r = static_cast<float>(1.0 / s);
-  return r * a;
-}
+inline TVel operator+(const TVel& a, const TVel& b) { return {a.u + b.u, a.v + b.v}; }
+inline TVel operator-(const TVel& a, const TVel& b) { return {a.u - b.u, a.v - b.v}; }
+inline TVel operator*(float s, const TVel& a) { return {s * a.u, s * a.v}; }
+inline TVel operator/(const TVel& a, float s) { return (1.0f / s) * a; }
 // The dot product with a plan vector.
 inline float operator*(const TVel& a, const TVector2& b) {
   return static_cast<float>(static_cast<double>(a.u) * b.x + static_cast<double>(a.v) * b.y);
@@ -85,8 +83,8 @@ struct TU2D {
   float SqrMomentum() const { return static_cast<float>(static_cast<double>(uh) * uh + static_cast<double>(vh) * vh); }
 
   // Velocities, 0 when dry.
-  float u() const { return h > 0 ? static_cast<float>(static_cast<double>(uh) / h) : 0.0f; }
-  float v() const { return h > 0 ? static_cast<float>(static_cast<double>(vh) / h) : 0.0f; }
+  float u() const { return h > 0 ? uh / h : 0.0f; }
+  float v() const { return h > 0 ? vh / h : 0.0f; }
   float uv() const {
     return h > 0 ? static_cast<float>(static_cast<double>(uh) * vh / (static_cast<double>(h) * h)) : 0.0f;
   }
@@ -113,25 +111,13 @@ struct TU2D {
   void StreamData(TModeRW Action, TStream& Stream);
 };
 
-inline TU2D operator+(const TU2D& a, const TU2D& b) {
-  return {static_cast<float>(static_cast<double>(a.h) + b.h), static_cast<float>(static_cast<double>(a.uh) + b.uh),
-          static_cast<float>(static_cast<double>(a.vh) + b.vh)};
-}
-inline TU2D operator-(const TU2D& a, const TU2D& b) {
-  return {static_cast<float>(static_cast<double>(a.h) - b.h), static_cast<float>(static_cast<double>(a.uh) - b.uh),
-          static_cast<float>(static_cast<double>(a.vh) - b.vh)};
-}
-inline TU2D operator*(float s, const TU2D& a) {
-  const double d = s;
-  return {static_cast<float>(d * a.h), static_cast<float>(d * a.uh), static_cast<float>(d * a.vh)};
-}
+inline TU2D operator+(const TU2D& a, const TU2D& b) { return {a.h + b.h, a.uh + b.uh, a.vh + b.vh}; }
+inline TU2D operator-(const TU2D& a, const TU2D& b) { return {a.h - b.h, a.uh - b.uh, a.vh - b.vh}; }
+inline TU2D operator*(float s, const TU2D& a) { return {s * a.h, s * a.uh, s * a.vh}; }
 inline TU2D operator*(const TU2D& a, float s) { return s * a; }
 // Component by component.
-inline TU2D operator*(const TU2D& a, const TU2D& b) {
-  return {static_cast<float>(static_cast<double>(a.h) * b.h), static_cast<float>(static_cast<double>(a.uh) * b.uh),
-          static_cast<float>(static_cast<double>(a.vh) * b.vh)};
-}
-inline TU2D operator/(const TU2D& a, float s) { return static_cast<float>(1.0 / s) * a; }
+inline TU2D operator*(const TU2D& a, const TU2D& b) { return {a.h * b.h, a.uh * b.uh, a.vh * b.vh}; }
+inline TU2D operator/(const TU2D& a, float s) { return (1.0f / s) * a; }
 // The state as a row vector times the matrix.
 TU2D operator*(const TU2D& a, const TMatrix3x3& m);
 inline bool operator==(const TU2D& a, const TU2D& b) { return a.h == b.h && a.uh == b.uh && a.vh == b.vh; }
@@ -144,11 +130,11 @@ struct TU2Vector {
   // The physical flux tensor of U2; zero when U2 is dry.
   static TU2Vector Create(const TU2D& U2) {
     if (!(U2.h > 0)) return {};
-    const double u = static_cast<float>(static_cast<double>(U2.uh) / U2.h);
-    const double v = static_cast<float>(static_cast<double>(U2.vh) / U2.h);
+    const float uf = U2.uh / U2.h, vf = U2.vh / U2.h;
+    const double u = uf, v = vf;
     const double p = static_cast<float>(FlowHalfGravity * U2.h * U2.h);
     const double uh = U2.uh, vh = U2.vh;
-    const float cross = static_cast<float>(uh * v);
+    const float cross = U2.uh * vf;
     return {{U2.uh, static_cast<float>(uh * u + p), cross}, {U2.vh, cross, static_cast<float>(vh * v + p)}};
   }
   // The outer product: x = U2 Vector.x, y = U2 Vector.y.
@@ -160,14 +146,14 @@ struct TU2Vector {
   bool Valid() const { return x.Valid() && y.Valid(); }
   // The squares of each member summed in Single, then added.
   float SqrMagnitude() const {
-    return static_cast<float>(static_cast<double>(x.SqrMagnitude()) + y.SqrMagnitude());
+    return x.SqrMagnitude() + y.SqrMagnitude();
   }
 };
 
 inline TU2Vector operator+(const TU2Vector& a, const TU2Vector& b) { return {a.x + b.x, a.y + b.y}; }
 inline TU2Vector operator*(float s, const TU2Vector& a) { return {s * a.x, s * a.y}; }
 inline TU2Vector operator*(const TU2Vector& a, float s) { return s * a; }
-inline TU2Vector operator/(const TU2Vector& a, float s) { return static_cast<float>(1.0 / s) * a; }
+inline TU2Vector operator/(const TU2Vector& a, float s) { return (1.0f / s) * a; }
 // x Vector.x + y Vector.y: a flux tensor dotted with a unit normal is the
 // flux across a unit length; a gradient dotted with a displacement is the
 // change of the state over it.

@@ -12,12 +12,18 @@ class TUSW : public TObject {
  public:
   // The largest speed a state may have.
   static constexpr double MaxSpeed = 30;
+  // The depth up to which a state carries no discharge. A film a few
+  // hundredths of a millimetre thin that kept its discharge would be
+  // driven to MaxSpeed by the pressure of its deeper neighbours, and the
+  // time step would shrink with it; below a millimetre water moves only
+  // as the fluxes carry it.
+  static constexpr float DryDepth = 1e-3f;
 
-  // The state as it is stored by SetU. A depth that is not above 0 (also
-  // NaN: such a state is dry) keeps its value with zero discharges. A wet
-  // state faster than MaxSpeed keeps its direction at MaxSpeed.
+  // The state as it is stored by SetU. A depth that is not above DryDepth
+  // (also NaN: such a state is dry) keeps its value with zero discharges. A
+  // wet state faster than MaxSpeed keeps its direction at MaxSpeed.
   static TU2D CapVelocity(const TU2D& U) {
-    if (!(U.h > 0)) return {U.h, 0, 0};
+    if (!(U.h > DryDepth)) return {U.h, 0, 0};
     const double h = U.h, uh = U.uh, vh = U.vh;
     const float sqrMomentum = static_cast<float>(uh * uh + vh * vh);
     const float sqrLimit = static_cast<float>((MaxSpeed * h) * (MaxSpeed * h));

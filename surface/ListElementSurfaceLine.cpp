@@ -17,6 +17,36 @@ namespace ListElementSurfaceLine {
 
 int ElementIndex(const TListData& List, const TData* Element) { return List.IndexOf(Element); }
 
+// The triangle indices one segment has met: an open-addressed set that
+// allocates only as it grows (a walk meets a few hundred).
+class TIndexSet {
+ public:
+  bool Insert(int32_t Index) {
+    if (2 * (FCount + 1) > FSlots.size()) Grow();
+    const std::size_t mask = FSlots.size() - 1;
+    for (std::size_t i = Hash(Index) & mask;; i = (i + 1) & mask) {
+      if (FSlots[i] == Index) return false;
+      if (FSlots[i] < 0) {
+        FSlots[i] = Index;
+        ++FCount;
+        return true;
+      }
+    }
+  }
+
+ private:
+  static std::size_t Hash(int32_t Index) { return static_cast<std::size_t>(static_cast<uint32_t>(Index) * 2654435761u); }
+  void Grow() {
+    std::vector<int32_t> old = std::move(FSlots);
+    FSlots.assign(std::max<std::size_t>(64, 2 * old.size()), -1);
+    FCount = 0;
+    for (const int32_t index : old)
+      if (index >= 0) Insert(index);
+  }
+  std::vector<int32_t> FSlots;
+  std::size_t FCount = 0;
+};
+
 }  // namespace ListElementSurfaceLine
 
 using namespace ListElementSurfaceLine;
@@ -40,9 +70,9 @@ std::vector<int32_t> TListElementSurface::SegmentTriangles(const TCoOrd& Start, 
   if (walkStart >= 0 || ReEnter) WalkLine(cache.Mesh, cache.CoOrds, Start, End, walkStart, steps, ReEnter ? &locator : nullptr);
 
   const TCoOrd line[2] = {Start, End};
-  std::unordered_set<int32_t> seen;
+  TIndexSet seen;
   const auto consider = [&](int32_t t) {
-    if (t < 0 || !seen.insert(t).second) return;
+    if (t < 0 || !seen.Insert(t)) return;
     if (static_cast<const TElementSurface*>(Items(t))->IntersectLine(line)) result.push_back(t);
   };
   const auto around = [&](int32_t t) {
@@ -51,13 +81,31 @@ std::vector<int32_t> TListElementSurface::SegmentTriangles(const TCoOrd& Start, 
       if (const TNode3D* node = element->GetNode(k))
         for (TNodeContainer* other : node->Elements) consider(ElementIndex(*this, static_cast<TElementSurface*>(other)));
   };
+  // Inside a run of steps, a triangle that was not walked but that the test
+  // counts touches the segment within the band: at one of its nodes that
+  // lies on the segment's line within the band (a proper crossing of an edge
+  // walks both its triangles). Only those nodes' triangles are asked there;
+  // where a run starts or ends (the segment's ends, where it leaves the TIN
+  // and comes back) every node's are.
+  const auto aroundOnLine = [&](int32_t t) {
+    const auto* element = static_cast<const TElementSurface*>(Items(t));
+    for (int k = 0; k < element->NodeCount(); ++k)
+      if (const TNode3D* node = element->GetNode(k); node && node->CoOrd.WhichSide(Start, End, 1e-5) == wsOn)
+        for (TNodeContainer* other : node->Elements) consider(ElementIndex(*this, static_cast<TElementSurface*>(other)));
+  };
   if (start >= 0) {
-    seen.insert(start);
+    seen.Insert(start);
     result.push_back(start);
   }
-  for (const TLineStep& step : steps) {
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const TLineStep& step = steps[k];
     consider(step.Triangle);
-    around(step.Triangle);
+    const bool runEnds = k == 0 || k + 1 == steps.size() || steps[k - 1].Leave != step.Enter ||
+                         step.Leave != steps[k + 1].Enter;
+    if (runEnds)
+      around(step.Triangle);
+    else
+      aroundOnLine(step.Triangle);
   }
   // Where an end lies on the TIN but the segment leaves it at once (an end
   // node on the boundary, the segment heading outside), no step is walked

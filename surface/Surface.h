@@ -23,6 +23,7 @@
 
 class TDXF;
 class TListDXFEntities;
+class TLine2D;
 class TVerifyNode;
 
 // Called with the surface elevation at a node (NaN outside the TIN, rounded
@@ -77,6 +78,12 @@ class ISurface : public virtual ISurface3D {
   virtual void StreamSurfaceFile(TModeRW Action, const IUpdateUIPtr& UpdateUI, TStream& Stream) = 0;
   virtual std::shared_ptr<ISurface> Clone() = 0;
   virtual void Initialise() = 0;
+  // The embankment TIN from the nodes and break lines already in the
+  // surface: coincident nodes removed (the lowest kept), triangulated,
+  // triangles outside the boundary strings, toe triangles and those not
+  // above the base model removed, then nodes and break-line entries left
+  // without triangles.
+  virtual void GenerateEmbankment(const std::vector<TListNode3DLine*>& Boundary, const ISurface3D* BaseModel) = 0;
 };
 
 using ISurfacePtr = std::shared_ptr<ISurface>;
@@ -196,6 +203,26 @@ class TSurface : public TSurface3D<TListNodeSurface, TListElementSurface>, publi
   // nothing and answers nullptr.
   TUndoPtr DXFImport(int ImportAction, TListDXFEntities* Entities, const TOnUndo& OnUndo,
                      const IUpdateUIPtr& UpdateUI) override;
+  // --- Embankments, toe nodes and sections (SurfaceEmbankment.cpp)
+
+  void GenerateEmbankment(const std::vector<TListNode3DLine*>& Boundary, const ISurface3D* BaseModel) override;
+  // The base generation, with the surface's nodes looked up by position for
+  // the joins of ToePointAddNode.
+  void AddToeNodes(TToePointData& ToeData, const ISurface3D& BaseSurface) override;
+  // A toe node cast from LineNode is first joined by a two-node break line
+  // to the surface node nearest LineNode when that lies within 0.05 in x and
+  // y of it; then the base step.
+  void ToePointAddNode(std::unique_ptr<TNodeToe> ToeNode, TNode3D* LineNode, TToePointData& ToeData) override;
+  // A new line (the caller's) of the points where the string's segments
+  // cross the triangles from StartElement on, each point once; the string
+  // is not changed.
+  std::unique_ptr<TListNode3DLine> ExtractSection(const TListNode3DLine* NodeList, TElementSurface* StartElement) const;
+  // The same along the edges, each edge's end points with their own
+  // elevations included; closed when the edges close.
+  std::unique_ptr<TListNode3DLine> ExtractSection(const TTwoDEdgeList* EdgeList, TElementSurface* StartElement) const;
+  // Where the plan segment crosses the triangles from StartElement on along
+  // the list, by ascending plan distance from its start.
+  std::vector<TCoOrd> GetLineIntersections(const TLine2D& Line, TElementSurface* StartElement) const;
 
  protected:
   std::unique_ptr<TBreakLines> FBreakLines;
@@ -208,6 +235,9 @@ class TSurface : public TSurface3D<TListNodeSurface, TListElementSurface>, publi
 
   bool FVisible = true;
   TTriangulationReport FLastTriangulation;
+  // During AddToeNodes: the nodes by plan position.
+  struct TToeNodeJoin;
+  std::shared_ptr<TToeNodeJoin> FToeNodeJoin;
 };
 
 using TSurfacePtr = std::shared_ptr<TSurface>;

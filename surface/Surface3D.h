@@ -21,6 +21,11 @@
 
 class TUndoRedo;
 class TXMLVesk;
+class TNodeToe;
+class TSection;
+class TToePointData;
+class TXSectionArray;
+struct TXSectionData;
 
 class ISurface3D : public IRenderList, public IDXFExport {
  public:
@@ -54,6 +59,28 @@ class ISurface3D : public IRenderList, public IDXFExport {
   // surface's position among those written. Reading adds to the lists.
   virtual void XMLWrite(int Index, TXMLVesk& XML) = 0;
   virtual void XMLRead(TXMLVesk& XML, const IUpdateUIPtr& UpdateUI) = 0;
+
+  // --- Toe points, trimming, draping and sections: the same for every
+  // triangulated surface, worked over GetElements and GetNodes
+  // (SurfaceToePoints.cpp, SurfaceSections.cpp).
+
+  // From ToeData's line, rays at its slope on its side to BaseSurface; a toe
+  // node where each lands, added to this surface and to ToeData.
+  virtual void AddToeNodes(TToePointData& ToeData, const ISurface3D& BaseSurface);
+  // A toe node cast from LineNode (a corner of the line) into the node list
+  // and ToeData; nothing for nullptr.
+  virtual void ToePointAddNode(std::unique_ptr<TNodeToe> ToeNode, TNode3D* LineNode, TToePointData& ToeData);
+  // Nodes where triangle edges cross Elevation, then every triangle whose
+  // status at Elevation is ElevStatus (or that has no nodes) removed.
+  virtual void TrimElev(TElevStatus ElevStatus, double Elevation);
+  // Line's nodes become the line as cut by the triangle edges, with surface
+  // elevations (NaN off the surface).
+  virtual void Drape(TListNode3DLine& Line, const IUpdateUIPtr& UpdateUI);
+  // The long section along Line (the caller's); nullptr without a line.
+  virtual std::unique_ptr<TSection> ExtractLSection(const TListNode3DLine* Line, const IUpdateUIPtr& UpdateUI);
+  // Cross sections along Data's alignment (the caller's); nullptr without an
+  // alignment. Data is the caller's and is not changed.
+  virtual std::unique_ptr<TXSectionArray> ExtractXSections(const TXSectionData& Data, const IUpdateUIPtr& UpdateUI);
 };
 
 using ISurface3DPtr = std::shared_ptr<ISurface3D>;

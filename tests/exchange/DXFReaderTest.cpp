@@ -444,13 +444,63 @@ MISSING
 }
 
 TEST(DXFReader, BlocksReferringToEachOtherAreRefused) {
+  const QString blockA = QStringLiteral("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n10\n0\n20\n0\n0\nINSERT\n2\n%1\n10\n1\n20\n0\n"
+                                        "0\nENDBLK\n0\nENDSEC\n");
+  const QString blockB = QStringLiteral("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n0\nINSERT\n2\nA\n10\n0\n20\n1\n"
+                                        "0\nENDBLK\n0\nENDSEC\n");
+  const QString insertA = QStringLiteral("0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nA\n10\n0\n20\n0\n0\nENDSEC\n");
+  const QString end = QStringLiteral("0\nEOF\n");
+  struct Case {
+    const char* what;
+    QString text;
+    const char* block;
+  } cases[] = {
+      {"a block placing itself", blockA.arg(QLatin1String("A")) + insertA + end, "A"},
+      // A's reference to B is read before B exists: A was placed before B
+      // closed the loop, and the next reference then recursed without end.
+      {"a loop closed by a block defined after a reference was placed",
+       blockA.arg(QLatin1String("B")) + insertA + blockB + insertA + end, "A"},
+  };
   TTempDir dir;
-  const QString file = WriteDXFText(
-      dir, QStringLiteral("loop.dxf"),
-      QStringLiteral("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n10\n0\n20\n0\n0\nINSERT\n2\nA\n10\n1\n20\n0\n"
-                     "0\nENDBLK\n0\nENDSEC\n") +
-          EntitiesSection(QStringLiteral("0\nINSERT\n2\nA\n10\n0\n20\n0\n")));
-  EXPECT_THROW(Import(file), EReadError);
+  for (const Case& c : cases) {
+    try {
+      Import(WriteDXFText(dir, QStringLiteral("loop.dxf"), c.text));
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(),
+                QStringLiteral("The blocks of the DXF file refer to each other without end (block \"%1\").")
+                    .arg(QLatin1String(c.block)))
+          << c.what;
+    }
+  }
+}
+
+// A reference whose block names a block defined further on waits for it, so
+// the nested block's entities are placed and counted against the limit.
+TEST(DXFReader, NestedBlocksDefinedLaterArePlaced) {
+  // A's reference to B, with the group codes of its rows and columns.
+  const auto outer = [](const QString& Copies) {
+    return QStringLiteral("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n10\n0\n20\n0\n0\nINSERT\n2\nB\n10\n5\n20\n0\n") +
+           Copies +
+           QStringLiteral("0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nA\n10\n0\n20\n7\n0\nENDSEC\n");
+  };
+  const QString inner = QStringLiteral("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n0\nPOINT\n10\n1\n20\n0\n"
+                                       "0\nENDBLK\n0\nENDSEC\n0\nEOF\n");
+  TTempDir dir;
+  const auto list = Import(WriteDXFText(dir, QStringLiteral("later.dxf"), outer(QString()) + inner));
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->Points.size(), 1u);
+  ExpectCoOrds(list->Points[0]->GetCoOrds(), {{6, 7, 0}}, "point of the block defined later");
+  // Placed ten billion times over, through the later block: refused by the limit.
+  try {
+    Import(WriteDXFText(dir, QStringLiteral("later-bomb.dxf"),
+                        outer(QStringLiteral("70\n100000\n71\n100000\n")) + inner));
+    ADD_FAILURE() << "no error";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("The block references of the DXF file would create more than 1000000 "
+                                          "entities and points (block \"A\"), more than a file of its size can "
+                                          "hold: it is not imported."));
+  }
 }
 
 TEST(DXFReader, InvalidFilesRaiseAfterClosingUp) {
@@ -605,6 +655,13 @@ TEST(DXFReader, BlockExpansionIsBounded) {
                              "0\nENDBLK\n")
                   .arg(i)
                   .arg(i - 1);
+  // The same over a block defined only after the reference: counted once,
+  // at the end of the file, not once per path to the block still to come.
+  QString later = nested;
+  later.replace(QStringLiteral("2\nB0\n10\n0\n20\n0\n0\nPOINT"), QStringLiteral("2\nB0\n10\n0\n20\n0\n0\nINSERT\n2\nL\n0\nPOINT"));
+  later += QStringLiteral("0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB30\n10\n0\n20\n0\n0\nENDSEC\n"
+                          "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nL\n10\n0\n20\n0\n0\nPOINT\n10\n0\n20\n0\n0\nENDBLK\n"
+                          "0\nENDSEC\n0\nEOF\n");
   nested += QStringLiteral("0\nENDSEC\n") + EntitiesSection(QStringLiteral("0\nINSERT\n2\nB30\n10\n0\n20\n0\n"));
   // Copies of an empty block cost their placement all the same.
   const QString empty =
@@ -616,6 +673,7 @@ TEST(DXFReader, BlockExpansionIsBounded) {
     const char* block;
   } cases[] = {{"a grid of ten billion copies", grid, "P"},
                {"nested blocks fanning out", nested, "B30"},
+               {"nested blocks fanning out over a block defined later", later, "B30"},
                {"an empty block placed four billion billion times", empty, "E"}};
   TTempDir dir;
   for (const Case& c : cases) {

@@ -69,6 +69,17 @@ std::unique_ptr<TSWBoundary> SuperCritical(float Fh, float Fu, float Fv) {
   return b;
 }
 
+// The depth behind a bore that brings water of depth h running at u into a
+// wall to rest: u = (d - h) sqrt(g (d + h) / (2 h d)), by bisection.
+double WallBoreDepth(double h, double u) {
+  double lo = h, hi = h + 10 * u * (1 + std::sqrt(h / g)) + 10;
+  for (int i = 0; i < 200; ++i) {
+    const double d = 0.5 * (lo + hi);
+    ((d - h) * std::sqrt(g * (d + h) / (2 * h * d)) < u ? lo : hi) = d;
+  }
+  return 0.5 * (lo + hi);
+}
+
 TEST(SWBoundary, FaceStateAndFluxOfEachKindAgainstClosedForms) {
   const TFace east = Face(0), oblique = Face(53.13010235415598), north = Face(90);
   const double c1 = std::sqrt(g), c2 = std::sqrt(2 * g);
@@ -79,9 +90,13 @@ TEST(SWBoundary, FaceStateAndFluxOfEachKindAgainstClosedForms) {
     TU2D U;
     TExpected Expected;
   };
-  // The wall's depth is the one whose invariant 2 sqrt(g h) matches the
-  // inner one: still water keeps its depth and presses with 4.905 h^2.
-  const double wallMoving = std::pow(1 + 2 * c1, 2) / (4 * g);
+  // The wall's depth is that of the water brought to rest against it: still
+  // water keeps its depth and presses with 4.905 h^2; water leaving the wall
+  // thins to the depth whose invariant u + 2 sqrt(g h) matches the inner
+  // one; water running into it piles up behind a bore.
+  const double wallMoving = WallBoreDepth(1, 1);
+  const double wallLeaving = std::pow(2 * c1 - 1, 2) / (4 * g);
+  const double sheetDepth = WallBoreDepth(0.01, 10);
   const double velocityDepth = std::pow(2 * c1 - 1, 2) / (4 * g);
   const TCase cases[] = {
       {"wall, still water 1 m", [] { return std::make_unique<TSWBoundaryNoFlow>(); }, east, {1, 0, 0},
@@ -90,6 +105,17 @@ TEST(SWBoundary, FaceStateAndFluxOfEachKindAgainstClosedForms) {
        {2, 0, 0}, PhysicalFlux(2, 0, 0, oblique.n)},
       {"wall, flow at 1 m/s towards it", [] { return std::make_unique<TSWBoundaryNoFlow>(); }, east, {1, 1, 0},
        PhysicalFlux(wallMoving, 0, 0, east.n)},
+      {"wall, flow at 1 m/s away from it", [] { return std::make_unique<TSWBoundaryNoFlow>(); }, east, {1, -1, 0},
+       PhysicalFlux(wallLeaving, 0, 0, east.n)},
+      // The invariant's depth would be (10 + 2 sqrt(0.01 g))^2 / (4 g) =
+      // 2.88 m: 6.3 times the bore's 0.457 m, 40 times its pressure.
+      {"wall, a sheet 1 cm deep at 10 m/s towards it", [] { return std::make_unique<TSWBoundaryNoFlow>(); }, east,
+       {0.01f, 0.1f, 0}, PhysicalFlux(sheetDepth, 0, 0, east.n)},
+      // Faster than 2 sqrt(g h) away from the wall: the water tears off it.
+      {"wall, a sheet leaving it at 10 m/s", [] { return std::make_unique<TSWBoundaryNoFlow>(); }, east,
+       {0.01f, -0.1f, 0}, {0, 0, 0, 0, 0, 0}},
+      {"velocity 1 m/s into the domain against a sheet leaving faster", [] { return Velocity(-1, 0); }, east,
+       {0.01f, -0.1f, 0}, {0, -1, 0, 0, 0, 0}},
       {"wall, flow along it keeps no velocity", [] { return std::make_unique<TSWBoundaryNoFlow>(); }, north,
        {1, 3, 0}, PhysicalFlux(1, 0, 0, north.n)},
       {"head equal to the still inner depth", [] { return Head(1.5f); }, oblique, {1.5f, 0, 0},

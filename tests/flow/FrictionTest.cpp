@@ -173,6 +173,28 @@ TEST(Friction, StepAmountOpposesTheDischargeAndNeverReversesIt) {
   }
 }
 
+// Manning's amount inverts only the velocity block of I - dt J; it gives
+// the full inverse's numbers to the bit.
+TEST(Friction, ManningAmountIsTheFullInversesToTheBit) {
+  struct TCase {
+    float h, uh, vh, dt;
+  };
+  const TCase cases[] = {{1, 2, -1, 0.5f},   {0.3f, 0.05f, 0.9f, 0.01f}, {4, -12, 7, 2},  {0.0015f, 0.001f, 0, 0.1f},
+                         {2, 0, 3, 30},      {25, 100, -300, 1e-4f},    {0.8f, 1, 1, 0}, {1e-3f, 1e-6f, -2e-6f, 5}};
+  for (const float n : {0.04f, 0.012f, 0.2f}) {
+    TSf2DManning law;
+    law.n = n;
+    for (const TCase& c : cases) {
+      const TU2D U{c.h, c.uh, c.vh};
+      const TU2D fast = law.S(c.dt, U);
+      const TU2D full = law.TSf2DImplicit::S(c.dt, U);
+      EXPECT_EQ(fast.h, full.h) << c.h << " " << c.uh << " " << c.vh;
+      EXPECT_EQ(fast.uh, full.uh) << c.h << " " << c.uh << " " << c.vh << " n " << n;
+      EXPECT_EQ(fast.vh, full.vh) << c.h << " " << c.uh << " " << c.vh << " n " << n;
+    }
+  }
+}
+
 TEST(Friction, StoredParametersAndAssignment) {
   TSf2DBingham bingham;
   bingham.n = 0.05f;

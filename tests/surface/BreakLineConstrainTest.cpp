@@ -175,9 +175,13 @@ TEST(BreakLineConstrain, HandRows) {
       const TElementSurface* e = tin.Elements->GetElement(t);
       changed += before[static_cast<std::size_t>(t)] != std::array<const TNode3D*, 3>{e->Node(0), e->Node(1), e->Node(2)};
     }
-    if (c.Swaps >= 0) EXPECT_EQ(changed, c.Swaps) << c.Name;
+    if (c.Swaps >= 0) {
+      EXPECT_EQ(changed, c.Swaps) << c.Name;
+    }
     // Honoured: no triangle edge crosses the line any more.
-    if (c.Reports.empty()) EXPECT_EQ(line.GenerateIntersectionEdges(*tin.Elements)->Count(), 0) << c.Name;
+    if (c.Reports.empty()) {
+      EXPECT_EQ(line.GenerateIntersectionEdges(*tin.Elements)->Count(), 0) << c.Name;
+    }
     EXPECT_EQ(TinFixture::CheckLinks(tin), "") << c.Name;
   }
   // The node on the segment splits it: two edges through it.

@@ -74,6 +74,28 @@ TEST(LineIntersect, SegmentTrianglesMatchAScanOnRandomTins) {
   }
 }
 
+// Segments grazing nodes: passing a node inside the 1e-5 band of the side
+// test on either side, or ending just short of or past one, so that the
+// triangles touched only there count as the scan counts them.
+TEST(LineIntersect, SegmentTrianglesGrazingNodesMatchAScan) {
+  TTinLists tin;
+  tin.Random(400, 100, 13, 500000, 7000000);
+  std::mt19937_64 engine(29);
+  std::uniform_int_distribution<int> pick(0, tin.Nodes.Count() - 1);
+  std::uniform_real_distribution<double> offset(-2e-7, 2e-7);
+  for (int s = 0; s < 400; ++s) {
+    const TCoOrd a = tin.At(pick(engine))->CoOrd;
+    const TCoOrd via = tin.At(pick(engine))->CoOrd;
+    // Through a point a hair beside the node, on past it or stopping short.
+    const TCoOrd near{via.x + offset(engine), via.y + offset(engine), 0};
+    const double beyond = s % 3 == 0 ? 1.0 : (s % 3 == 1 ? 1.7 : 1 - 1e-9);
+    const TCoOrd b{a.x + beyond * (near.x - a.x), a.y + beyond * (near.y - a.y), 0};
+    const TCoOrd line[2] = {a, b};
+    EXPECT_EQ(Indices(*tin.Elements, *tin.Elements->GetSegmentElements(line)), ScanSegment(*tin.Elements, a, b))
+        << "segment " << s;
+  }
+}
+
 TEST(LineIntersect, SegmentTrianglesOnAGrid) {
   TTinLists tin;
   tin.Grid(4, 4);  // triangles 2k and 2k + 1 in square k

@@ -190,7 +190,9 @@ TEST(SurfaceFile, OlderFilesThroughTheirGates) {
     if (!c.Lines) expected.Lines.clear();
     EXPECT_EQ(Content(read), expected) << "1." << c.Minor;
     EXPECT_EQ(read.Nodes()->GetDescription(), c.Description ? QStringLiteral("Survey") : QString()) << "1." << c.Minor;
-    if (c.Lines) EXPECT_EQ(read.GetBreakLines()->Items(0)->GetVisible(), c.LineVisible) << "1." << c.Minor;
+    if (c.Lines) {
+      EXPECT_EQ(read.GetBreakLines()->Items(0)->GetVisible(), c.LineVisible) << "1." << c.Minor;
+    }
     // Before 1.4 the boundary is made from the triangles.
     EXPECT_EQ(read.Elements()->BoundaryEdgeList->Count(), 3) << "1." << c.Minor;
   }

@@ -99,7 +99,9 @@ TEST(TinSurface, NodesLeavingByAnyPathLeaveTheBreakLines) {
     for (int n : {4, c.Node, 6}) closed->Add(surface->Nodes()->GetNodeSurface(n));
     c.Remove(*surface, node);
     EXPECT_EQ(CheckSurfaceBreakNodes(*surface), "") << c.Name;
-    if (c.Node == 16) EXPECT_EQ(surface->GetBreakLines()->Count(), 4) << c.Name;  // the open line split twice
+    if (c.Node == 16) {  // the open line split twice
+      EXPECT_EQ(surface->GetBreakLines()->Count(), 4) << c.Name;
+    }
   }
 }
 

@@ -87,7 +87,9 @@ TEST(SurfaceTriangulate, DelaunayOverTheHullOfEveryDistinctNode) {
     // with the node used in their place.
     int unused = 0;
     for (int i = 0; i < surface->Nodes()->Count(); ++i) unused += !surface->Nodes()->GetNode(i)->HasElements();
-    if (c.Coincident >= 0) EXPECT_EQ(unused, c.Coincident) << c.Name;
+    if (c.Coincident >= 0) {
+      EXPECT_EQ(unused, c.Coincident) << c.Name;
+    }
     ASSERT_EQ(surface->LastTriangulation().NotInserted.size(), static_cast<std::size_t>(unused)) << c.Name;
     for (const auto& n : surface->LastTriangulation().NotInserted) {
       EXPECT_EQ(n.Reason, nrCoincident);

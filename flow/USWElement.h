@@ -1,0 +1,178 @@
+// The flow cells: every triangle of the terrain is one control volume whose
+// state stands for the water at its centroid. A cell is set up from its
+// triangle (area, smallest centroid-to-corner distance, corner nodes,
+// initial state, bed slope, faces and neighbours); in every stage it builds
+// its gradient from its faces, takes a limited gradient from its neighbours
+// and advances through its integrator with the face fluxes and the bed
+// slope; friction comes off once per step; after the step it gives its
+// stable time step.
+//
+// Each of the stage operations writes only its own cell and reads what an
+// earlier, finished loop wrote, so the cell list runs them in parallel.
+#pragma once
+
+#include <array>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "flow/Sf2D.h"
+#include "flow/USWNode.h"
+#include "flow/Unsteady.h"
+
+class TElementSurface;
+class TFVEdge;
+class TListUSWElementFV;
+class TListUSWNodeFV;
+
+class TUSWElement : public TUSW {
+ public:
+  explicit TUSWElement(ISf2DPtr ASf2D) : Sf2D(std::move(ASf2D)) {}
+
+  double Area() const { return FArea; }
+  // Also sets AreaInv: 1 / Area, or 0 for an area of at most 1e-12.
+  void SetArea(double Value) {
+    FArea = Value;
+    FAreaInv = std::fabs(Value) <= 1e-12 ? 0.0 : 1.0 / Value;
+  }
+  double AreaInv() const { return FAreaInv; }
+  const TU2Vector& DeltaU() const { return FDeltaU; }
+
+  bool HasVolume() const { return FU.h > 0; }
+  float hDelta() const { return std::fabs(static_cast<float>(static_cast<double>(FU.h) - hInit)); }
+  // The reconstructed state at the point Vec from the centroid: the state
+  // plus the limited gradient along Vec when wet; (h, 0, 0) when dry.
+  TU2D UVec(const TVector2& Vec) const {
+    if (!(FU.h > 0)) return {FU.h, 0, 0};
+    const TU2D U = FU + DeltaULim * Vec;
+    // A wet cell whose gradient would leave the point dry (at a front)
+    // gives its own state there: a dry face state would stop all flow out
+    // of the cell.
+    return U.h > 0 ? U : FU;
+  }
+
+  // The stable time step the cell allows.
+  virtual double TimeDelta() const = 0;
+
+  // The depth at the start of the step (set by the cell list).
+  float hInit = 0;
+  bool Active = false;
+  TU2Vector DeltaULim;
+  ISf2DPtr Sf2D;
+  // The corner nodes, in the triangle's node order.
+  std::array<TUSWNode*, 3> UNode{};
+
+ protected:
+  double FArea = 0;
+  double FAreaInv = 0;
+  TU2Vector FDeltaU;
+};
+
+// One neighbour inside the limiter.
+struct TULimData {
+  TU2Vector DeltaU;
+  double gw = 0;
+  double w = 0;
+
+  TU2Vector wDeltaU() const { return static_cast<float>(w) * DeltaU; }
+};
+
+class TUSWElementFV : public TUSWElement, public IIntegrate<TU2D> {
+ public:
+  // A face of the cell: local face i joins node i and node i + 1. Sign is +1
+  // when the cell is the face's first cell (the normal points out of it),
+  // -1 when it is the second. Flux is the face's flux as this cell sees it
+  // along the normal.
+  struct TEdgeEntry {
+    TFVEdge* Edge = nullptr;
+    int8_t Sign = 1;
+    const TU2D* Flux = nullptr;
+  };
+
+  explicit TUSWElementFV(ISf2DPtr ASf2D) : TUSWElement(std::move(ASf2D)) {}
+
+  // Sets the cell up against its triangle: area, MinDist, corner nodes, the
+  // mean of their states, the bed slope, the faces and the neighbours
+  // across them. Faces not yet made by a neighbour are made here, in the
+  // face list of UElements, and returned; the flow objects of a triangle or
+  // node are those at its list position. Raises EVesk when the triangle
+  // lacks a node, or a node or triangle has no flow object.
+  std::vector<TFVEdge*> Initialise(const TListUSWNodeFV& UNodes, TListUSWElementFV& UElements,
+                                   const TElementSurface& Element);
+
+  // The area-weighted mean of the gradients over the faces' diamonds.
+  void SetDeltaU();
+  // The neighbours' gradients, each weighted by the smoothness of the
+  // others; the cell's own gradient does not enter.
+  void SetDeltaULim();
+  void DoIteration(int Iteration, double Dt) { Calc->DoIteration(Iteration, Dt); }
+  // The share of its outflow over stage Iteration of a step of Dt that the
+  // cell can give without going below zero: 1, or less for a cell that
+  // would drain within the stage. Answers whether it is less than 1.
+  bool SetDrain(int Iteration, double Dt);
+
+  // The net flux out of the cell across its faces.
+  TU2D dU_dt() const {
+    TU2D R;
+    for (const TEdgeEntry& e : Edge)
+      if (e.Flux) R = R + static_cast<float>(e.Sign) * *e.Flux;
+    return R;
+  }
+  // The bed-slope source, h gc.
+  TU2D So() const { return FU.h * gc; }
+  // The increment over Dt from the net outflow and the bed slope.
+  TU2D Integrate(double Dt) override {
+    const TU2D R = dU_dt();
+    return (R * static_cast<float>(-static_cast<float>(FAreaInv)) + So()) * static_cast<float>(Dt);
+  }
+  // The friction decrement of a step of Dt: it has the sign of each
+  // discharge and never exceeds it.
+  TU2D USf(double Dt) const {
+    if (!(FU.h > 0) || (FU.uh == 0 && FU.vh == 0)) return {};
+    const TU2D S = Sf2D->S(static_cast<float>(Dt), FU);
+    return Sf2D->Validate(static_cast<float>(FlowGravity * FU.h) * S, FU);
+  }
+  // Courant number times MinDist over the fastest signal of the cell and
+  // its neighbours; +infinity when all of them are dry.
+  double TimeDelta() const override;
+  // The same from the signal speeds kept by UpdateSignal (the cell list
+  // keeps them after each step, so that each is worked out once).
+  double SignalTimeDelta() const {
+    float fastest = Signal;
+    for (int i = 0; i < EdgeElementCount; ++i) fastest = std::max(fastest, UEdgeElements[static_cast<size_t>(i)]->Signal);
+    if (!(fastest > 0)) return std::numeric_limits<double>::infinity();
+    return static_cast<double>(C) * MinDist / fastest;
+  }
+  void UpdateSignal() { Signal = SignalSpeed(FU); }
+  // Takes the face into slot Index unless the slot is filled.
+  void AddEdge(int Index, int Sign, TFVEdge* AEdge);
+  float Volume() const { return static_cast<float>(static_cast<double>(FU.h) * FArea); }
+  // End of a run: geometry, state and links cleared, so that a later
+  // Initialise starts afresh.
+  void Finalise();
+
+  // Speed plus celerity of a state: the fastest signal it carries; 0 when
+  // dry.
+  static float SignalSpeed(const TU2D& U);
+
+  float C = 0.7f;
+  double EdgeArea = 0;
+  double EdgeAreaInv = 0;
+  int EdgeElementCount = 0;
+  TU2D gc;
+  float MinDist = 0;
+  bool Added = false;
+  // The share of the cell's outflow that its faces let out in this stage.
+  float Drain = 1;
+  // The fastest signal of the state (SignalSpeed), as UpdateSignal left it.
+  float Signal = 0;
+  std::unique_ptr<ICalcUnsteady<TU2D>> Calc;
+  std::array<TEdgeEntry, 3> Edge{};
+  // For each face, the cell's centroid to the face's midpoint.
+  std::array<TVector2, 3> FaceR{};
+  // The neighbours across the faces, in face order, without gaps (the first
+  // EdgeElementCount entries).
+  std::array<TUSWElementFV*, 3> UEdgeElements{};
+};

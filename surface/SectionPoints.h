@@ -1,0 +1,126 @@
+// The points of a string being built, looked up by plan position: the
+// coincidence test of the node lists (x and y each within a tolerance),
+// answered from the grid cells round a point instead of a scan of the
+// string. Sections, draped strings and the toe-node joins use it.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "core/Vars.h"
+
+template <class TItem>
+class TPlanPointGrid {
+ public:
+  // Tolerance: the coincidence tolerance, or the radius within which Near
+  // must find every item. Cells are ten times wider: a query looks into the
+  // neighbouring cells only when it lies within the tolerance of its own
+  // cell's side.
+  explicit TPlanPointGrid(double ATolerance) : FTolerance(ATolerance), FCellSize(10 * ATolerance) {}
+
+  void Add(const TCoOrd& CoOrd, const TItem& Item) {
+    if (2 * (FUsed + 1) > FSlots.size()) Grow();
+    const uint64_t key = Key(Cell(CoOrd.x), Cell(CoOrd.y));
+    TSlot& slot = Find(key);
+    if (slot.Head < 0) {
+      slot.Key = key;
+      ++FUsed;
+    }
+    FEntries.push_back({CoOrd, Item, slot.Head});
+    slot.Head = static_cast<int32_t>(FEntries.size()) - 1;
+  }
+  // Calls Visit(CoOrd, Item) for the items in the cells a point within the
+  // tolerance of CoOrd may lie in (a superset of those within it); Visit
+  // answers False to stop.
+  template <class TVisit>
+  void Near(const TCoOrd& CoOrd, TVisit&& Visit) const {
+    if (FEntries.empty()) return;
+    int64_t x[3], y[3];
+    const int nx = Span(CoOrd.x, x), ny = Span(CoOrd.y, y);
+    for (int i = 0; i < nx; ++i)
+      for (int j = 0; j < ny; ++j) {
+        const TSlot& slot = FSlots[SlotIndex(Key(x[i], y[j]))];
+        for (int32_t e = slot.Head; e >= 0; e = FEntries[static_cast<std::size_t>(e)].Next)
+          if (!Visit(FEntries[static_cast<std::size_t>(e)].CoOrd, FEntries[static_cast<std::size_t>(e)].Item)) return;
+      }
+  }
+
+ private:
+  struct TEntry {
+    TCoOrd CoOrd;
+    TItem Item;
+    int32_t Next;
+  };
+  struct TSlot {
+    uint64_t Key = 0;
+    int32_t Head = -1;
+  };
+  int64_t Cell(double Value) const {
+    const double c = std::floor(Value / FCellSize);
+    // NaN and far-off values share the edge cells; the caller's test decides.
+    if (!(c > -4e18)) return INT64_MIN / 4;
+    if (!(c < 4e18)) return INT64_MAX / 4;
+    return static_cast<int64_t>(c);
+  }
+  // The cells along one axis a point within the tolerance of Value lies in.
+  int Span(double Value, int64_t (&Cells)[3]) const {
+    const int64_t c = Cell(Value);
+    int n = 0;
+    Cells[n++] = c;
+    if (Cell(Value - FTolerance) != c) Cells[n++] = c - 1;
+    if (Cell(Value + FTolerance) != c) Cells[n++] = c + 1;
+    return n;
+  }
+  static uint64_t Key(int64_t X, int64_t Y) {
+    uint64_t h = static_cast<uint64_t>(X) * 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(Y) + 0x632BE59BD9B4E019ull);
+    h ^= h >> 29;
+    return h * 0xBF58476D1CE4E5B9ull;
+  }
+  // The slot of Key, or the empty slot where it would go (the table is
+  // never full).
+  std::size_t SlotIndex(uint64_t Key) const {
+    const std::size_t mask = FSlots.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(Key >> 20) & mask;; i = (i + 1) & mask)
+      if (FSlots[i].Head < 0 || FSlots[i].Key == Key) return i;
+  }
+  TSlot& Find(uint64_t Key) { return FSlots[SlotIndex(Key)]; }
+  void Grow() {
+    std::vector<TSlot> old = std::move(FSlots);
+    FSlots.assign(std::max<std::size_t>(64, 2 * old.size()), TSlot{});
+    for (const TSlot& slot : old)
+      if (slot.Head >= 0) Find(slot.Key) = slot;
+  }
+
+  double FTolerance;
+  double FCellSize;
+  std::vector<TSlot> FSlots;
+  std::size_t FUsed = 0;
+  std::vector<TEntry> FEntries;
+};
+
+// The points taken into a section string: a point coinciding within 1e-4 in
+// x and y with one taken before is refused.
+class TSectionPoints {
+ public:
+  static constexpr double Tolerance = 1e-4;
+
+  bool Coincident(const TCoOrd& CoOrd) const {
+    bool found = false;
+    FGrid.Near(CoOrd, [&](const TCoOrd& p, char) {
+      found = p.Coincident2D(CoOrd, Tolerance);
+      return !found;
+    });
+    return found;
+  }
+  // Takes the point when it does not coincide with one taken; whether it did.
+  bool Take(const TCoOrd& CoOrd) {
+    if (Coincident(CoOrd)) return false;
+    FGrid.Add(CoOrd, 0);
+    return true;
+  }
+
+ private:
+  TPlanPointGrid<char> FGrid{Tolerance};
+};
