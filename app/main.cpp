@@ -16,6 +16,7 @@
 #include "core/ui/DlgFormatData.h"
 #include "core/ui/DlgIntervalEdit.h"
 #include "core/ui/QtPlatform.h"
+#include "exchange/ui/DlgDXFImport.h"
 #include "geometry/ui/DlgFormatNode.h"
 #include "geometry/ui/FrmCoOrdCoincident.h"
 #include "surface/ui/DlgDXFImportNodes.h"
@@ -49,6 +50,7 @@ int main(int argc, char* argv[]) {
   InstallNodeFormatDialogs();
   InstallCoincidentNodeChooser();
   InstallDXFImportNodesDialog();
+  InstallDXFImportDialog();
 
   // The default decimals and date pattern, the default shading colours, and
   // the environment options with the number of processors the parallel loops

@@ -10,6 +10,7 @@
 #include "core/SysUtils.h"
 #include "core/XMLVesk.h"
 #include "geometry/ListNode3DLine.h"
+#include "surface/DTMStrings.h"
 #include "surface/ListElementSurface.h"
 #include "surface/Predicates.h"
 
@@ -52,15 +53,6 @@ QString Number(const char* Pattern, double Value) {
   return FormatFloat(QLatin1String(Pattern), Value, InvariantFormatSettings());
 }
 
-// The outline's loops, each traced into a string of its own.
-std::vector<std::unique_ptr<TListNode3DLine>> OutlineStrings(TTwoDEdgeList& Edges) {
-  std::vector<std::unique_ptr<TListNode3DLine>> strings;
-  TListTwoDEdge chains(false);
-  chains.AddEdges(Edges.GetBaseData());
-  chains.GenerateStrings([&strings] { return strings.emplace_back(std::make_unique<TListNode3DLine>()).get(); });
-  return strings;
-}
-
 void WriteFaces(TListElementSurface& Elements, TXMLVesk& XML) {
   TOpenElement faces(XML, TXMLNode::Create(QStringLiteral("Faces")));
   // Faces are numbered as written: a triangle lacking a corner is left out
@@ -96,7 +88,8 @@ void WriteDefinition(TListNode3D& Nodes, TListElementSurface& Elements, TXMLVesk
                              Attribute("elevMin", Number("###0.000", Nodes.MinElevation())),
                              Attribute("elevMax", Number("###0.000", Nodes.MaxElevation()))}));
   if (TTwoDEdgeList* edges = Elements.GetBoundaryEdgeList(); edges && edges->Count() > 0) {
-    std::vector<std::unique_ptr<TListNode3DLine>> strings = OutlineStrings(*edges);
+    // The outline as strings drawn on the terrain, one per loop.
+    std::vector<std::unique_ptr<TDTMString>> strings = TDTMString::GetStrings(*edges);
     if (!strings.empty()) {
       TOpenElement boundaries(XML, TXMLNode::Create(QStringLiteral("Boundaries")));
       for (auto& string : strings) string->XMLWriteBoundary(XML);
