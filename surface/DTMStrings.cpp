@@ -1,5 +1,6 @@
 #include "surface/DTMStrings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Exceptions.h"
@@ -110,7 +111,8 @@ void TDTMString::SetSurfaceSlope(double Slope, TListNode3D* Nodes) const {
 
 int32_t TDTMString::ObtuseToeIncrements(double NodeSpacing, double HeightDifference, double uVectorSlope,
                                         const TVector3& StartVector, const TVector3& EndVector) {
-  const double angle = std::acos(StartVector.CosAngle(EndVector));
+  // A cosine of two (anti)parallel directions may round past 1.
+  const double angle = std::acos(std::clamp(StartVector.CosAngle(EndVector), -1.0, 1.0));
   double n = 0;
   if (IsZero(uVectorSlope))
     n = angle / 0.17453292519943295;

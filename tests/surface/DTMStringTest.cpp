@@ -135,6 +135,10 @@ TEST(DTMString, ObtuseToeIncrements) {
               {"a straight line", 1, 10, 0.5, east, 3}};
   for (const auto& row : rows)
     EXPECT_EQ(TDTMString::ObtuseToeIncrements(row.Spacing, row.Height, row.Slope, east, row.End), row.Count) << row.Case;
+  // Opposite directions whose cosine rounds to just below -1: a half turn.
+  const TVector3 a(0.1, 0.7, 0), b(-0.3, -2.1, 0);
+  ASSERT_LT(a.CosAngle(b), -1.0);
+  EXPECT_EQ(TDTMString::ObtuseToeIncrements(5, 10, 0, a, b), 18);
 }
 
 namespace {
