@@ -16,8 +16,10 @@
 #include "core/ui/DlgFormatData.h"
 #include "core/ui/DlgIntervalEdit.h"
 #include "core/ui/QtPlatform.h"
+#include "exchange/ui/DlgDXFImport.h"
 #include "geometry/ui/DlgFormatNode.h"
 #include "geometry/ui/FrmCoOrdCoincident.h"
+#include "surface/ui/DlgDXFImportNodes.h"
 #include "surface/ui/DlgNodeSpacing.h"
 
 namespace {
@@ -49,6 +51,8 @@ int main(int argc, char* argv[]) {
   InstallNodeFormatDialogs();
   InstallCoincidentNodeChooser();
   InstallSurfaceDialogs();
+  InstallDXFImportNodesDialog();
+  InstallDXFImportDialog();
 
   // The default decimals and date pattern, the default shading colours, and
   // the environment options with the number of processors the parallel loops

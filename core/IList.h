@@ -47,6 +47,8 @@ constexpr int ImportActionCancel = 2;
 constexpr int ImportActionAppend = 100;
 constexpr int ImportActionDeleteWithUndo = 101;
 constexpr int ImportActionDeleteWithoutUndo = 102;
+// Lists of lists only: the import goes into new lists.
+constexpr int ImportActionNewData = 103;
 
 // One flag per item of a list, in list order (marked items, items chosen for
 // deletion). Bytes rather than bits, so parallel loops may set their own flags.

@@ -1,5 +1,8 @@
 #include "exchange/DXFImportEntities.h"
 
+#include <utility>
+
+#include "core/Platform.h"
 #include "exchange/IDXFEntity.h"
 
 TDXFImportEntities::TDXFImportEntities() { SetDefaults(); }
@@ -30,3 +33,24 @@ std::vector<TCoOrd> TDXFImportEntities::ImportPolyline(const IDXFEntity& Entity)
   return Filter(FImportPolylines, Entity);
 }
 std::vector<TCoOrd> TDXFImportEntities::ImportVertex(const IDXFEntity& Entity) { return Filter(FImportVertices, Entity); }
+
+namespace DXFImportDialogHook {
+
+TDXFImportDialog& Installed() {
+  static TDXFImportDialog dialog;
+  return dialog;
+}
+
+}  // namespace DXFImportDialogHook
+
+TDXFImportDialog SetDXFImportDialog(TDXFImportDialog Dialog) {
+  return std::exchange(DXFImportDialogHook::Installed(), std::move(Dialog));
+}
+
+bool ShowDXFImportDialog(TListDXFEntities* Entities, TDXFImportEntities& ImportEntities, TSetCADEntityTypes EntityTypes) {
+  const TDXFImportDialog dialog = DXFImportDialogHook::Installed();
+  if (!dialog) return false;
+  bool confirmed = false;
+  Platform().Synchronize([&] { confirmed = dialog(Entities, ImportEntities, EntityTypes); });
+  return confirmed;
+}

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
+#include "exchange/DXFEntities.h"
 #include "exchange/IDXFImportEntities.h"
+
+class TListDXFEntities;
 
 class TDXFImportEntities : public IDXFImportEntities {
  public:
@@ -58,3 +62,15 @@ class TDXFImportEntities : public IDXFImportEntities {
 };
 
 using TDXFImportEntitiesPtr = std::shared_ptr<TDXFImportEntities>;
+
+// Shows the DXF import dialog ("DXF Import") over the entities and the
+// choice, offering the entity groups of EntityTypes; True when the user
+// confirmed (the choice then holds it).
+using TDXFImportDialog =
+    std::function<bool(TListDXFEntities* Entities, TDXFImportEntities& ImportEntities, TSetCADEntityTypes EntityTypes)>;
+// Installs the dialog (exchange/ui's InstallDXFImportDialog) and answers the
+// one it replaces. Without one an import is cancelled, as a dialog nobody
+// answers commits to nothing.
+TDXFImportDialog SetDXFImportDialog(TDXFImportDialog Dialog);
+// Runs the installed dialog on the UI thread.
+bool ShowDXFImportDialog(TListDXFEntities* Entities, TDXFImportEntities& ImportEntities, TSetCADEntityTypes EntityTypes);

@@ -33,8 +33,11 @@
 #include "geometry/Triangle.h"
 #include "render/DataContour.h"
 
+class TDXF;
 class TElement2D;
 class TFillData;
+class TKMLDocument;
+class TKMLStyle;
 class TTwoDEdge;
 class TListTwoDEdge;
 
@@ -275,6 +278,20 @@ class TElement2D : public TElement, public virtual IBoundary {
   bool IsValueElement(int ValueIndex) const;
   bool Raised(int ValIndex) const;
   bool LiftElevationChanged() const;
+
+  // --- Export (SurfaceExport.cpp)
+
+  // One KML polygon in the style's altitude mode: nodes 0, 1, 2 and node 0
+  // again closing the ring.
+  void ExportKML(const TKMLStyle& Style, TKMLDocument& KMLDoc) const;
+  // The triangle's outline only: contours are written once for the whole
+  // list, joined into lines.
+  void ExportDXF(TDXF& DXF) override;
+  // One 3DFACE on layer "ELEMENTS" when the paint options draw element
+  // borders.
+  void ExportDXFElementBoundary(TDXF& DXF) const;
+  // ExportDXF when every node is active for ValueIndex.
+  void ExportDXFActiveValue(int ValueIndex, TDXF& DXF);
 
   TCircle CircumCircle;
 

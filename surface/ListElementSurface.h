@@ -37,7 +37,10 @@
 #include "surface/TinInsert.h"
 #include "surface/TriangleLocator.h"
 
+class TDXF;
+class TKMLContourStyle;
 class TKMLContoursStyle;
+class TKMLDocument;
 class TKMLPolygonStyle;
 class TListNode3DLine;
 class TListPolyLine;
@@ -357,6 +360,24 @@ class TListElementSurface : public TListElement {
   void InsertElementEdgeNode(int EdgeIndex, TNode3D* Node, TElementSurface* Element);
   // Some triangle holds every node (any triangle for an empty array).
   bool HasCoincident(std::span<TNode3D* const> Nodes) const;
+
+  // --- KML and DXF export (SurfaceExport.cpp)
+
+  // Nothing for an empty list; else the model boundary (the value outline
+  // for a value index), the minor and major contours and the triangles,
+  // each group written only when its style renders.
+  virtual void ExportKML(int ValueIndex, TKMLDocument& KMLDoc, const IUpdateUIPtr& UpdateUI);
+  void ExportKMLContours(int ValueIndex, const IUpdateUIPtr& UpdateUI, TKMLDocument& KMLDoc);
+  void ExportKMLContourLines(int ValueIndex, const IUpdateUIPtr& UpdateUI, const QString& Name,
+                             TKMLContourStyle& Style, TKMLDocument& KMLDoc);
+  // The "Elements" placemark: every triangle for -1, else the triangles
+  // with a value node.
+  void ExportKMLElements(int ValueIndex, const IUpdateUIPtr& UpdateUI, TKMLDocument& KMLDoc);
+  // The triangles active for ValueIndex, in list order, then the contours.
+  void DXFExportActiveValue(int ValueIndex, TDXF& DXF);
+  // The joined minor contours on "MINOR_CONTOURS", the major ones once more
+  // on "MAJOR_CONTOURS"; only when the options draw those contours.
+  void DXFExportContours(int ValueIndex, TDXF& DXF);
 
   // --- The index mesh kept beside the triangles
 

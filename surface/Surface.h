@@ -16,11 +16,14 @@
 #include <span>
 #include <vector>
 
+#include "exchange/IDXFImport.h"
 #include "surface/BreakLineList.h"
 #include "surface/DelaunayKernel.h"
 #include "surface/Surface3D.h"
 #include "surface/SurfaceWork.h"
 
+class TDXF;
+class TListDXFEntities;
 class TLine2D;
 class TVerifyNode;
 class TBoundData;
@@ -128,7 +131,7 @@ class ISurface : public virtual ISurface3D {
 
 using ISurfacePtr = std::shared_ptr<ISurface>;
 
-class TSurface : public TSurface3D<TListNodeSurface, TListElementSurface>, public virtual ISurface {
+class TSurface : public TSurface3D<TListNodeSurface, TListElementSurface>, public virtual ISurface, public IDXFImport {
  public:
   // Empty lists, an empty break-line list, visible; the node list's deletes
   // reach NodeDeleted, the triangle list's DataDeleted.
@@ -296,6 +299,18 @@ class TSurface : public TSurface3D<TListNodeSurface, TListElementSurface>, publi
 
   static const QString VerifyText;
 
+  // --- Exchange (SurfaceExport.cpp, SurfaceDXFImport.cpp)
+
+  // The shown nodes active for the node list's value index, then every
+  // triangle and the elevation contours.
+  void ExportDXFActiveValue(TDXF& DXF);
+  // The node list's: append for an empty surface, else the user's choice.
+  int DXFImportAction() override;
+  // Nodes and triangles from the entities through the import dialog; the
+  // action says what becomes of the data held. Cancelling the dialog changes
+  // nothing and answers nullptr.
+  TUndoPtr DXFImport(int ImportAction, TListDXFEntities* Entities, const TOnUndo& OnUndo,
+                     const IUpdateUIPtr& UpdateUI) override;
   // --- Embankments, toe nodes and sections (SurfaceEmbankment.cpp)
 
   void GenerateEmbankment(const std::vector<TListNode3DLine*>& Boundary, const ISurface3D* BaseModel) override;

@@ -17,8 +17,10 @@
 #include "exchange/IDXFExport.h"
 #include "render/IRender.h"
 #include "surface/ListElementSurface.h"
+#include "surface/SurfaceLandXML.h"
 
 class TUndoRedo;
+class TXMLVesk;
 class TNodeToe;
 class TSection;
 class TToePointData;
@@ -54,6 +56,10 @@ class ISurface3D : public IRenderList, public IDXFExport {
   // The surface stream at the stream's position: the node list block, then
   // the triangle list block. Reading replaces the nodes and triangles.
   virtual void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) = 0;
+  // LandXML "Surface" element (surface/SurfaceLandXML.h); Index is the
+  // surface's position among those written. Reading adds to the lists.
+  virtual void XMLWrite(int Index, TXMLVesk& XML) = 0;
+  virtual void XMLRead(TXMLVesk& XML, const IUpdateUIPtr& UpdateUI) = 0;
 
   // --- Toe points, trimming, draping and sections: the same for every
   // triangulated surface, worked over GetElements and GetNodes
@@ -214,6 +220,15 @@ class TSurface3D : public virtual ISurface3D {
     if (Action == rwRead) FNodes->SetValueIndex(FElements->ValueIndex());
   }
 
+  // --- LandXML
+
+  void XMLWrite(int Index, TXMLVesk& XML) override { SurfaceLandXML::XMLWrite(Index, *FNodes, *FElements, XML); }
+  void XMLRead(TXMLVesk& XML, const IUpdateUIPtr& UpdateUI) override {
+    SurfaceLandXML::XMLRead(*FNodes, *FElements, XML, UpdateUI);
+  }
+  void XMLWriteSourceData(TXMLVesk& XML) { SurfaceLandXML::XMLWriteSourceData(XML); }
+  void XMLWriteBoundary(TXMLVesk& XML) { SurfaceLandXML::XMLWriteBoundary(XML); }
+
   // --- Rendering, closest items, limits
 
   void glResetData() override {
@@ -227,10 +242,13 @@ class TSurface3D : public virtual ISurface3D {
   TLocationLimits RenderLimits(int Index) override { return FNodes->CoOrdLimits(Index); }
   TLocationLimits GetCoOrdLimits() override { return FNodes->CoOrdLimits(0); }
 
-  // The nodes when shown, then the triangles when shown.
+  // The nodes when shown, then the triangles and their contours when shown.
   void ExportDXF(TDXF& DXF) override {
     if (FNodes->GetVisible()) FNodes->ExportDXF(DXF);
-    if (FElements->GetVisible()) FElements->ExportDXF(DXF);
+    if (FElements->GetVisible()) {
+      FElements->ExportDXF(DXF);
+      FElements->DXFExportContours(FElements->ValueIndex(), DXF);
+    }
   }
 
   // --- Further operations

@@ -1,6 +1,7 @@
 #include "exchange/ui/DlgDXFImport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -249,4 +250,12 @@ void TDlgImportDXF::MoveLayers() {
     if (from->item(i)->isSelected()) selected << from->item(i);
   for (QListWidgetItem* item : selected) to->addItem(item->text());
   for (QListWidgetItem* item : selected) delete from->takeItem(from->row(item));
+}
+
+void InstallDXFImportDialog() {
+  SetDXFImportDialog([](TListDXFEntities* Entities, TDXFImportEntities& ImportEntities, TSetCADEntityTypes EntityTypes) {
+    TDlgImportDXF dialog(Entities, &ImportEntities, QApplication::activeWindow());
+    dialog.SetEntityTypes(EntityTypes);
+    return dialog.exec() == QDialog::Accepted;
+  });
 }

@@ -75,3 +75,7 @@ class TDlgImportDXF : public QDialog {
   const QStringList* FLayers = nullptr;
   QListWidget* FMoveFromView = nullptr;
 };
+
+// Makes the DXF imports of node-list arrays show this dialog (the program
+// calls it at start-up).
+void InstallDXFImportDialog();

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include "exchange/DXFImportEntities.h"
@@ -193,4 +194,28 @@ TEST(DlgImportDXF, CancelLeavesTheSelectionAlone) {
   EXPECT_TRUE(selection.ImportPoints());
   EXPECT_TRUE(selection.InvalidLayers.isEmpty());
   EXPECT_TRUE(selection.ValidLayers.isEmpty());
+}
+
+// The installed dialog is what the DXF imports of node-list arrays show,
+// with the entity groups the array takes.
+TEST(DlgImportDXF, InstalledForListArrayImports) {
+  const auto drawing = Drawing();
+  InstallDXFImportDialog();
+  TDXFImportEntities selection;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* dialog = dynamic_cast<TDlgImportDXF*>(w); dialog && dialog->isVisible()) {
+        seen = true;
+        EXPECT_FALSE(dialog->chkPoint->isEnabled());
+        EXPECT_TRUE(dialog->chkLine->isChecked());
+        SaveScreenshot(*dialog, QStringLiteral("dxf-import-lines"));
+        dialog->actOk->trigger();
+      }
+  });
+  EXPECT_TRUE(ShowDXFImportDialog(drawing.get(), selection, {etLine}));
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(selection.ImportPoints());
+  SetDXFImportDialog(nullptr);
+  EXPECT_FALSE(ShowDXFImportDialog(drawing.get(), selection, {etLine}));
 }

@@ -1,0 +1,279 @@
+// Surfaces as LandXML 1.2: what is written, what is read from files as
+// other programs write them, round trips, and xmllint's word on the files.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <memory>
+#include <random>
+
+#include "core/SysUtils.h"
+#include "core/XMLLand.h"
+#include "surface/ArraySurface.h"
+#include "tests/support/ExternalProgram.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+QString WriteDocument(const TTempDir& Dir, TArraySurface& Array) {
+  const QString file = Dir.File(QStringLiteral("surfaces.xml"));
+  TXMLLand xml(rwWrite, file, QStringLiteral("model.vsk"), nullptr);
+  xml.SetClock([] { return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)); });
+  xml.WriteIni();
+  Array.XMLWrite(xml);
+  xml.WriteFin();
+  xml.Close();
+  return file;
+}
+
+// The lines of the file from the "Surfaces" start tag to its end tag.
+QStringList SurfacesLines(const QString& File) {
+  QStringList lines = QString::fromUtf8(ReadFileBytes(File)).split(QStringLiteral("\r\n"));
+  const int start = static_cast<int>(lines.indexOf(QStringLiteral("  <Surfaces>")));
+  const int end = static_cast<int>(lines.indexOf(QStringLiteral("  </Surfaces>")));
+  return start < 0 || end < start ? QStringList() : lines.mid(start, end - start + 1);
+}
+
+std::vector<ISurface3DPtr> ReadDocument(const QString& File, TArraySurface& Array) {
+  TXMLLand xml(rwRead, File, QString(), nullptr);
+  return Array.XMLRead(xml, nullptr);
+}
+
+QString WriteText(const TTempDir& Dir, const char* Name, const QByteArray& Text) {
+  const QString file = Dir.File(QLatin1String(Name));
+  QFile out(file);
+  EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(Text);
+  return file;
+}
+
+}  // namespace
+
+// A unit square of two triangles (diagonal from node 1 to node 3) at map
+// coordinates: the whole "Surfaces" element, line for line.
+TEST(SurfaceLandXML, WrittenElements) {
+  TDecimalSeparatorScope comma(QLatin1Char(','));
+  TTempDir dir;
+  TArraySurface array;
+  const ISurfacePtr surface = array.Add();
+  TListNodeSurface& nodes = *surface->GetNodesSurface();
+  for (const TCoOrd& p : {TCoOrd(500000, 7000000, 10), TCoOrd(500010, 7000000, 11.5), TCoOrd(500010, 7000010, 12.25),
+                          TCoOrd(500000, 7000010, 1234.5675)})
+    nodes.AddData(p);
+  surface->GetElements()->Add(nodes.GetNode(0), nodes.GetNode(1), nodes.GetNode(2));
+  surface->GetElements()->Add(nodes.GetNode(0), nodes.GetNode(2), nodes.GetNode(3));
+  // The second surface has a name of its own and nothing else.
+  array.Add()->GetNodes()->SetDescription(QStringLiteral("Pond & dam"));
+  const QStringList expected = {
+      "  <Surfaces>",
+      "    <Surface name=\"Surface 1\" desc=\"Surface 1\">",
+      "      <SourceData>",
+      "        <Boundaries>",
+      "          <PntList3D>",
+      "          </PntList3D>",
+      "        </Boundaries>",
+      "      </SourceData>",
+      "      <Definition surfType=\"TIN\" area2DSurf=\"100.00\" area3DSurf=\"8701.89\" elevMin=\"10.000\" "
+      "elevMax=\"1234.568\">",
+      "        <Boundaries>",
+      "          <Boundary bndType=\"outer\" edgeTrim=\"true\">",
+      "            <PntList3D>",
+      // The ring ends on its first point.
+      "              7000000.000 500000.000 10.000 7000000.000 500010.000 11.500 7000010.000 500010.000 12.250 "
+      "7000010.000 500000.000 1234.568 7000000.000 500000.000 10.000",
+      "            </PntList3D>",
+      "          </Boundary>",
+      "        </Boundaries>",
+      "        <Pnts>",
+      "          <P id=\"1\">",
+      "            7000000.000 500000.000 10.000",
+      "          </P>",
+      "          <P id=\"2\">",
+      "            7000000.000 500010.000 11.500",
+      "          </P>",
+      "          <P id=\"3\">",
+      "            7000010.000 500010.000 12.250",
+      "          </P>",
+      "          <P id=\"4\">",
+      "            7000010.000 500000.000 1234.568",
+      "          </P>",
+      "        </Pnts>",
+      "        <Faces>",
+      // Neighbours across edges 1-2, 2-3, 3-1; then the corner ids.
+      "          <F n=\"0 0 2\">",
+      "            1 2 3",
+      "          </F>",
+      "          <F n=\"1 0 0\">",
+      "            1 3 4",
+      "          </F>",
+      "        </Faces>",
+      "      </Definition>",
+      "    </Surface>",
+      // No outline, so no boundaries in the definition; the source data
+      // are always there.
+      "    <Surface name=\"Pond &amp; dam\" desc=\"Pond &amp; dam\">",
+      "      <SourceData>",
+      "        <Boundaries>",
+      "          <PntList3D>",
+      "          </PntList3D>",
+      "        </Boundaries>",
+      "      </SourceData>",
+      "      <Definition surfType=\"TIN\" area2DSurf=\"0.00\" area3DSurf=\"0.00\" elevMin=\"0.000\" "
+      "elevMax=\"0.000\">",
+      "        <Pnts>",
+      "        </Pnts>",
+      "        <Faces>",
+      "        </Faces>",
+      "      </Definition>",
+      "    </Surface>",
+      "  </Surfaces>",
+  };
+  const QString file = WriteDocument(dir, array);
+  EXPECT_EQ(SurfacesLines(file), expected);
+  if (!FindProgram(QStringLiteral("xmllint")).isEmpty()) {
+    const TProgramResult lint = RunProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
+    EXPECT_EQ(lint.ExitCode, 0) << lint.Errors.toStdString();
+  }
+}
+
+namespace {
+
+// Each triangle as the 1-based positions of its corners.
+std::vector<std::array<int, 3>> Triangles(const ISurface3D& Surface) {
+  std::vector<std::array<int, 3>> triangles;
+  Surface.GetNodes()->SetDataPos();
+  for (int t = 0; t < Surface.GetElements()->Count(); ++t) {
+    const TElementSurface* e = Surface.GetElements()->GetElement(t);
+    triangles.push_back({e->Node(0)->DataPos(), e->Node(1)->DataPos(), e->Node(2)->DataPos()});
+  }
+  return triangles;
+}
+
+QByteArray Document(const QByteArray& Surface) {
+  return "<?xml version=\"1.0\"?>\n<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\">\n<Surfaces>\n" +
+         Surface + "\n</Surfaces>\n</LandXML>\n";
+}
+
+}  // namespace
+
+// Files as other programs write them: ids from anywhere, numbers between
+// any run of blanks and line breaks, faces of four ids, faces clockwise.
+TEST(SurfaceLandXML, ReadAsOtherProgramsWrite) {
+  TTempDir dir;
+  const QByteArray points =
+      "<Pnts>"
+      "<P id=\"10\">100.5 200.25 10</P>\n"
+      "<P id=\"20\">\t100.5\n\n  210.25   11 </P>\n"
+      "<P id=\"30\">110.5 210.25 12</P>\n"
+      "<P id=\"40\">110.5 200.25 13</P>\n"
+      "<P>1 2</P><P id=\"50\">1 2 3 4</P><P/>"
+      "</Pnts>";
+  const struct {
+    const char* Case;
+    QByteArray Faces;
+    std::vector<std::array<int, 3>> Triangles;
+    int Nodes;
+  } rows[] = {
+      // x is the second number: (200.25, 100.5), (210.25, 100.5), (210.25,
+      // 110.5), (200.25, 110.5) run anticlockwise.
+      {"three ids, corner order kept", "<F>10 20 30</F>", {{1, 2, 3}}, 4},
+      {"four ids: two triangles", "<F n=\"0 0 0\">10 20 30 40</F>", {{1, 2, 3}, {3, 4, 1}}, 4},
+      {"clockwise faces are turned", "<F>10 30 20</F><F>\n 40\r\n30 10 </F>", {{1, 2, 3}, {4, 1, 3}}, 4},
+      {"two or five ids: nothing", "<F>10 20</F><F>10 20 30 40 10</F>", {}, 4},
+      {"an id no point carried: the face alone is left out", "<F>10 20 99</F><F>10 20 30</F>", {{1, 2, 3}}, 4},
+      {"a point named twice", "<F>10 20 10</F>", {}, 4},
+      {"no faces", "", {}, 4},
+  };
+  for (const auto& row : rows) {
+    const QString file = WriteText(dir, "read.xml",
+                                   Document("<Surface name=\"Ground\"><Definition surfType=\"TIN\">" + points +
+                                            "<Faces>" + row.Faces + "</Faces></Definition></Surface>"));
+    TArraySurface array;
+    const std::vector<ISurface3DPtr> read = ReadDocument(file, array);
+    ASSERT_EQ(read.size(), 1u) << row.Case;
+    ASSERT_EQ(array.Count(), 1) << row.Case;
+    EXPECT_EQ(array.GetNodes(0)->GetDescription(), QStringLiteral("Ground")) << row.Case;
+    const ISurface3D& surface = *read[0];
+    ASSERT_EQ(surface.GetNodes()->Count(), row.Nodes) << row.Case;
+    const TCoOrd first = surface.GetNodes()->GetNode(0)->CoOrd;
+    EXPECT_EQ(first, TCoOrd(200.25, 100.5, 10)) << row.Case;
+    EXPECT_EQ(Triangles(surface), row.Triangles) << row.Case;
+    // Every triangle holds its own inside.
+    for (int t = 0; t < surface.GetElements()->Count(); ++t) {
+      const TElementSurface* e = surface.GetElements()->GetElement(t);
+      EXPECT_EQ(surface.InArea(e->Centroid()), ieIn) << row.Case;
+    }
+  }
+}
+
+// A number that is none ends the read with the error; what was read stays.
+TEST(SurfaceLandXML, NumbersThatAreNone) {
+  TTempDir dir;
+  const struct {
+    const char* Case;
+    QByteArray Surface;
+    int Nodes;
+  } rows[] = {
+      {"a coordinate", "<Pnts><P id=\"1\">1 2 3</P><P id=\"2\">1 x 3</P><P id=\"3\">4 5 6</P></Pnts>", 1},
+      {"a decimal comma", "<Pnts><P id=\"1\">1,5 2 3</P></Pnts>", 0},
+      {"an id", "<Pnts><P id=\"1\">1 2 3</P><P id=\"b\">4 5 6</P></Pnts>", 2},
+      {"a face id", "<Pnts><P id=\"1\">1 2 3</P></Pnts><Faces><F>1 2 z</F></Faces>", 1},
+  };
+  for (const auto& row : rows) {
+    const QString file = WriteText(dir, "bad.xml", Document("<Surface name=\"S\">" + row.Surface + "</Surface>"));
+    TArraySurface array;
+    EXPECT_THROW(ReadDocument(file, array), EConvertError) << row.Case;
+    ASSERT_EQ(array.Count(), 1) << row.Case;
+    EXPECT_EQ(array.GetSurface(0)->GetNodes()->Count(), row.Nodes) << row.Case;
+  }
+}
+
+// What the program writes reads back as the same nodes in the same order
+// and the same triangles, corner order kept, whatever the user's decimal
+// separator; xmllint finds the document well formed.
+TEST(SurfaceLandXML, RoundTrip) {
+  TDecimalSeparatorScope comma(QLatin1Char(','));
+  TTempDir dir;
+  TArraySurface array;
+  std::mt19937_64 engine(7);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int s = 0; s < 2; ++s) {
+    const ISurfacePtr surface = array.Add();
+    for (int i = 0; i < 300; ++i)
+      surface->GetNodes()->AddData({500000 + 1000 * unit(engine), 7000000 + 1000 * unit(engine), 100 * unit(engine)});
+    surface->Triangulate(nullptr);
+  }
+  array.GetNodes(1)->SetDescription(QStringLiteral("Design"));
+  // Coordinates at the written precision.
+  for (int s = 0; s < 2; ++s)
+    for (int i = 0; i < array.GetNodes(s)->Count(); ++i) {
+      TCoOrd& c = array.GetNodes(s)->GetNode(i)->CoOrd;
+      c = TCoOrd(std::round(c.x * 1000) / 1000, std::round(c.y * 1000) / 1000, std::round(c.z * 1000) / 1000);
+    }
+  const QString file = WriteDocument(dir, array);
+  TArraySurface read;
+  const std::vector<ISurface3DPtr> surfaces = ReadDocument(file, read);
+  ASSERT_EQ(surfaces.size(), 2u);
+  EXPECT_EQ(read.GetNodes(0)->GetDescription(), QStringLiteral("Surface 1"));
+  EXPECT_EQ(read.GetNodes(1)->GetDescription(), QStringLiteral("Design"));
+  for (int s = 0; s < 2; ++s) {
+    const TListNode3D& a = *array.GetSurface(s)->GetNodes();
+    const TListNode3D& b = *surfaces[static_cast<std::size_t>(s)]->GetNodes();
+    ASSERT_EQ(a.Count(), b.Count());
+    for (int i = 0; i < a.Count(); ++i) {
+      EXPECT_NEAR(a.GetNode(i)->CoOrd.x, b.GetNode(i)->CoOrd.x, 1e-9);
+      EXPECT_NEAR(a.GetNode(i)->CoOrd.y, b.GetNode(i)->CoOrd.y, 1e-9);
+      EXPECT_NEAR(a.GetNode(i)->CoOrd.z, b.GetNode(i)->CoOrd.z, 1e-9);
+    }
+    EXPECT_EQ(Triangles(*surfaces[static_cast<std::size_t>(s)]), Triangles(*array.GetSurface(s)));
+    EXPECT_EQ(surfaces[static_cast<std::size_t>(s)]->GetElements()->BoundaryEdgeList->Count(),
+              array.GetSurface(s)->GetElements()->GetBoundaryEdgeList()->Count());
+  }
+  if (!FindProgram(QStringLiteral("xmllint")).isEmpty()) {
+    const TProgramResult lint = RunProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
+    EXPECT_EQ(lint.ExitCode, 0) << lint.Errors.toStdString();
+  }
+  // A document without surfaces gives none.
+  TArraySurface none;
+  EXPECT_TRUE(ReadDocument(WriteText(dir, "none.xml", "<LandXML><CgPoints/></LandXML>"), none).empty());
+  EXPECT_EQ(none.Count(), 0);
+}
