@@ -311,7 +311,7 @@ struct TImportShape {
 std::ostream& operator<<(std::ostream& Out, const TImportShape& S) {
   return Out << S.Nodes << " nodes, " << S.Triangles << " triangles";
 }
-TImportShape Shape(const TSurface& Surface) { return {Surface.Nodes()->Count(), Surface.Elements()->Count()}; }
+TImportShape ImportShapeOf(const TSurface& Surface) { return {Surface.Nodes()->Count(), Surface.Elements()->Count()}; }
 
 }  // namespace
 
@@ -354,7 +354,7 @@ TEST(ImportDXFSurface, ActionsCancelAndUndo) {
     TwoTriangles(surface);
     int undoCalls = 0;
     TUndoPtr undo = surface.DXFImport(row.Action, &entities, [&] { ++undoCalls; }, nullptr);
-    EXPECT_EQ(Shape(surface), row.After) << row.Case;
+    EXPECT_EQ(ImportShapeOf(surface), row.After) << row.Case;
     EXPECT_EQ(LinkCount(surface), 3 * row.After.Triangles) << row.Case;
     EXPECT_EQ(undo != nullptr, row.Undo) << row.Case;
     EXPECT_EQ(dialog.Shown, row.Action == ImportActionCancel ? 0 : 1) << row.Case;
@@ -369,7 +369,7 @@ TEST(ImportDXFSurface, ActionsCancelAndUndo) {
     }
     // Like any list import, no redo: what the import added is freed.
     EXPECT_EQ(undo->Undo(), nullptr) << row.Case;
-    EXPECT_EQ(Shape(surface), (TImportShape{4, 2})) << row.Case;
+    EXPECT_EQ(ImportShapeOf(surface), (TImportShape{4, 2})) << row.Case;
     EXPECT_EQ(LinkCount(surface), 6) << row.Case;
     EXPECT_EQ(surface.Elements()->Area2D(), 1) << row.Case;
     EXPECT_EQ(undoCalls, 1) << row.Case;
