@@ -222,6 +222,43 @@ TEST_F(FlowRun, RecordsWrittenAndReadBack) {
   for (size_t k = 0; k < start.size(); ++k) ASSERT_EQ(model->ModelData->UNode.Items(static_cast<int>(k))->h(), start[k].h);
 }
 
+// A file written at 1.26 (h as a Double, no maxima) reads back with the
+// program at 1.27: the header gives the version.
+TEST_F(FlowRun, AFileOfTheEarlierVersionIsRead) {
+  TTempDir dir;
+  const QString name = dir.File(QStringLiteral("old.vskcfd"));
+  AddGridSurface(Surfaces, 8, 1, 1, FlatBed());
+  auto model = NewModel(Surfaces);
+  SetDepths(*model, [](double x, double) { return x < 4 ? 1.0 : 0.0; });
+  SetMaxTime(*model, 0.5f);
+  model->ResultFile()->Interval = TInterval::Create(int32_t(1));
+  std::vector<TU2D> end;
+  {
+    TVersionScope scope(TFileVersion::Create(1, 26));
+    model->ResultFileNM()->SetFileName(name);
+    model->ResultFileNM()->CreateFile(*FileVerifier, nullptr);
+    model->Run();
+    model->ResultFileNM()->StreamFinalise(name);
+    for (int k = 0; k < model->ModelData->UNode.Count(); ++k) end.push_back(model->ModelData->UNode.Items(k)->U());
+  }
+  QFile stored(name);
+  ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+  EXPECT_EQ(stored.read(28).mid(4), QByteArray("Vesk Fluid Dynamics 1.26"));
+  QStringList strings;
+  model->ResultFileNM()->GetResultStrings(strings);
+  ASSERT_GE(strings.size(), 2);
+  {
+    // Reading leaves the checker at the file's version; put back after.
+    TVersionScope keep(FileVerifier->Version);
+    model->ResultFileNM()->IndexDataRead(static_cast<int>(strings.size()), nullptr);
+    EXPECT_EQ(FileVerifier->Version, TFileVersion::Create(1, 26));
+  }
+  for (size_t k = 0; k < end.size(); ++k) {
+    ASSERT_EQ(model->ModelData->UNode.Items(static_cast<int>(k))->h(), end[k].h) << k;
+    ASSERT_EQ(model->ModelData->UNode.Items(static_cast<int>(k))->uh(), end[k].uh) << k;
+  }
+}
+
 // A run that ends before its first step writes no record.
 TEST_F(FlowRun, ARunEndedAtOnceWritesNoRecord) {
   TTempDir dir;
