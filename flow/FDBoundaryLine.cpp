@@ -63,13 +63,15 @@ class TFaceGrid {
     const double off = length > 0 ? 1e-5 / length : 0;
     const int reach = 1 + static_cast<int>(std::min(std::ceil(off / FCell), 4096.0));
     const int steps = 1 + static_cast<int>(std::min(std::ceil(2 * length / FCell), 1e8));
+    // Never beyond the cells of the segment's box (and one more round).
+    const int iMin = std::max(0, Column(std::min(A.x, B.x)) - 1), iMax = std::min(FColumns - 1, Column(std::max(A.x, B.x)) + 1);
+    const int jMin = std::max(0, Row(std::min(A.y, B.y)) - 1), jMax = std::min(FRows - 1, Row(std::max(A.y, B.y)) + 1);
     std::vector<long> cells;
     for (int s = 0; s <= steps; ++s) {
       const double t = static_cast<double>(s) / steps;
-      const int ci = static_cast<int>(std::floor((A.x + t * (B.x - A.x) - FX0) / FCell));
-      const int cj = static_cast<int>(std::floor((A.y + t * (B.y - A.y) - FY0) / FCell));
-      for (int j = std::max(0, cj - reach); j <= std::min(FRows - 1, cj + reach); ++j)
-        for (int i = std::max(0, ci - reach); i <= std::min(FColumns - 1, ci + reach); ++i)
+      const int ci = Column(A.x + t * (B.x - A.x)), cj = Row(A.y + t * (B.y - A.y));
+      for (int j = std::max(jMin, cj - reach); j <= std::min(jMax, cj + reach); ++j)
+        for (int i = std::max(iMin, ci - reach); i <= std::min(iMax, ci + reach); ++i)
           cells.push_back(static_cast<long>(j) * FColumns + i);
     }
     std::sort(cells.begin(), cells.end());
@@ -91,6 +93,9 @@ class TFaceGrid {
   }
 
  private:
+  // The column and row of a coordinate, unclamped (within int's range).
+  int Column(double x) const { return static_cast<int>(std::clamp(std::floor((x - FX0) / FCell), -2.0, 1e9)); }
+  int Row(double y) const { return static_cast<int>(std::clamp(std::floor((y - FY0) / FCell), -2.0, 1e9)); }
   long CellOf(const T2DCoOrd& P) const {
     if (!std::isfinite(P.x) || !std::isfinite(P.y)) return -1;
     const int i = std::clamp(static_cast<int>(std::floor((P.x - FX0) / FCell)), 0, FColumns - 1);

@@ -102,10 +102,6 @@ class TListFVSW : public TListNumericalMethod<TFVSW> {
   void DeleteValue(const ISurfacePtr& Surface, int Index) {
     for (const auto& model : FItems) model->DeleteValue(Surface, Index);
   }
-  // Every model's DeleteSurface.
-  void DeleteSurface(const ISurfacePtr& Surface) {
-    for (const auto& model : FItems) model->DeleteSurface(Surface);
-  }
   TFileVersion ValidVersion() const override { return TFileVersion::Create(1, 25); }
 
   TFileVerify* FileVerify;
