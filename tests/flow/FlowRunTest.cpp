@@ -400,6 +400,59 @@ TEST_F(FlowRun, RefreshAndTheWaterSurfaceLeftForTheNextRun) {
   EXPECT_EQ(ui->Progress.load(), 100);
 }
 
+// The user stops a run from the UI thread while it steps on a worker; the
+// "Model Run" question comes, the run resumes under a new time and is
+// finalised at the second question.
+TEST_F(FlowRun, CancelFromTheUIThreadAndResume) {
+  AddGridSurface(Surfaces, 30, 2, 1, FlatBed());
+  auto model = NewModel(Surfaces);
+  SetDepths(*model, [](double x, double) { return x < 10 ? 1.0 : 0.1; });
+  SetMaxTime(*model, 1e6f);
+  model->SetIterationUpdate(1);
+  model->ResultFile()->Interval = TInterval::Create(int32_t(1));
+
+  // The first refresh shown asks to stop, as the Run button would.
+  class TStopOnRender final : public IUpdateUI {
+   public:
+    explicit TStopOnRender(TFVSW& AModel) : Model(AModel) {}
+    void ClearStatus() override {}
+    void Finalise() override {}
+    void Initialise(const QString&, int, int) override {}
+    void InitialiseProgress(int, int, int) override {}
+    uint16_t Percent(float, float) override { return 0; }
+    void Render() override {
+      EXPECT_TRUE(Platform().IsUIThread());
+      if (!Stopped.exchange(true)) Model.SetRunStatus(nmrsCancel);
+    }
+    void StepProgress() override {}
+    int64_t GetProgress() override { return 0; }
+    void SetProgress(int64_t) override {}
+    void SetProgressStyle(TProgressBarStyle) override {}
+    TRenderProc GetRenderProc() override { return {}; }
+    void SetRenderProc(TRenderProc) override {}
+    void UpdateStatus(const QString&) override {}
+    TFVSW& Model;
+    std::atomic<bool> Stopped{false};
+  };
+  model->UpdateUI = std::make_shared<TStopOnRender>(*model);
+  int asked = 0;
+  double stoppedAt = -1;
+  TDialogScope dialog([&](const INMRunControlPtr&, INumericalMethodDynamic* Method) -> INMRunControlPtr {
+    EXPECT_TRUE(Platform().IsUIThread());
+    if (++asked > 1) return nullptr;
+    stoppedAt = Method->GetTime();
+    auto more = std::make_shared<TNMRunControlMaxTime>(Method);
+    more->Time = static_cast<float>(stoppedAt + 1);
+    return more;
+  });
+  Scripted().RunOnWorker([&] { model->Run(); });
+  EXPECT_EQ(asked, 2);
+  EXPECT_GT(stoppedAt, 0);
+  EXPECT_GT(model->GetTime(), stoppedAt + 1);
+  EXPECT_LT(model->GetTime(), stoppedAt + 1.5);
+  EXPECT_EQ(model->RunStatus(), nmrsNone);
+}
+
 // A location control ends the run once the flow reaches its point.
 TEST_F(FlowRun, LocationControlEndsTheRunWhenTheFlowArrives) {
   AddGridSurface(Surfaces, 50, 2, 1, FlatBed());
