@@ -508,6 +508,26 @@ TEST_F(FlowRun, ReleaseVolume) {
 
 // --- The model list
 
+// The list as a project stores it: the count, each model (the result
+// file's options and write interval, the run settings, the audit interval,
+// the model data), the active index.
+TEST(FlowModelList, StoredLayout) {
+  TArraySurface none;
+  TFileVerify verify;
+  TListFVSW list(nullptr, &verify, &none, nullptr);
+  list.AddModel();
+  TMemoryStream stream;
+  ASSERT_TRUE(list.StreamData(rwWrite, verify, stream, nullptr));
+  EXPECT_EQ(StreamBytes(stream).toHex(),
+            QByteArray("01000000"                      // one model
+                       "010100" "01000000" "00007041"  // options; every 15 time units
+                       "64000000" "00000000" "00001644" "00000000"  // refresh 100, max time 600, audit 0
+                       "00000000" "0ad7233d" "ffffffff" "9cffffff"  // Manning 0.04, no surface, no value
+                       "0000000000" "0000000000" "00000000"          // areas, boundary lists, lines
+                       "00000000" "00000000" "04000000"              // Euler, no nodes, faces' No Flow
+                       "00000000"));                                 // active model 0
+}
+
 TEST(FlowModelList, AddingStoringAndReadingModels) {
   TArraySurface surfaces;
   AddGridSurface(surfaces, 2, 1, 1, FlatBed());
