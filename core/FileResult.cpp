@@ -189,10 +189,12 @@ bool TFileResult::HasIndexResults(TStream& Stream) { return FirstIndexPosition(S
 
 void TFileResult::GetIndexStrings(QStringList& Strings, TStream& Stream) {
   Strings.clear();
+  RecordCount = 0;
   if (!HasIndexResults(Stream)) return;
   WalkChain(Stream, [&](int64_t, int64_t, int32_t index) {
     Strings << QString::number(index);
     FinalIndex = index;
+    ++RecordCount;
     return true;
   });
 }
@@ -230,8 +232,10 @@ std::optional<TIndexRecordRange> TFileResult::FindIndexRecord(int AIndex, TFileV
 int32_t TFileResult::GetFinalIndex(TFileVerify&, TStream& Stream) {
   const int64_t position = Stream.Position();
   FinalIndex = 0;
+  RecordCount = 0;
   WalkChain(Stream, [&](int64_t, int64_t, int32_t index) {
     FinalIndex = index;
+    ++RecordCount;
     return true;
   });
   Stream.SetPosition(position);
@@ -250,7 +254,8 @@ void TFileResult::IndexDataWrite(float ATime) {
   // The next offset holds the record's own start until the payload is
   // complete, so a record cut short ends the chain.
   stream.WriteValue(static_cast<int32_t>(start));
-  stream.WriteValue(Index);
+  const int32_t written = Index;
+  stream.WriteValue(written);
   WriteIndexData();
   const int64_t next = stream.Position();
   if (next > MaxStoredPosition) {
@@ -261,6 +266,8 @@ void TFileResult::IndexDataWrite(float ATime) {
   stream.SetPosition(start);
   stream.WriteValue(static_cast<int32_t>(next));
   stream.SetPosition(next);
+  FinalIndex = written;
+  ++RecordCount;
   Interval.LogWrite();
 }
 
@@ -291,6 +298,7 @@ void TFileResult::ResetFile() {
   Initialised = false;
   Index = 0;
   FinalIndex = 0;
+  RecordCount = 0;
   Interval.Reset();
   DataFileStream.reset();
 }

@@ -132,10 +132,12 @@ class TFileResult : public TFileData {
   // with the stream left at its start; nothing when the chain is shorter.
   std::optional<TIndexRecordRange> FindIndexRecord(int Index, TFileVerify& FileVerify, TStream& Stream);
   // FinalIndex := the index field of the last record (0 without records),
-  // stream position restored; answers it.
+  // RecordCount := the records, stream position restored; answers
+  // FinalIndex.
   int32_t GetFinalIndex(TFileVerify& FileVerify, TStream& Stream);
-  // FileName is set and FinalIndex > 0.
-  bool HasResults() const { return !FFileName.isEmpty() && FinalIndex > 0; }
+  // FileName is set and the file holds a record. (A file whose only
+  // record has the index 0 holds results too.)
+  bool HasResults() const { return !FFileName.isEmpty() && RecordCount > 0; }
   // Reads the payload of the Index-th record (from 1, along the chain) of
   // FileName, when the checker accepts the file and no other data file is
   // open. DataFileStream is closed again afterwards, also after an error.
@@ -155,6 +157,9 @@ class TFileResult : public TFileData {
 
   // The index field of the last stored record.
   int32_t FinalIndex = 0;
+  // The records found by the last walk of the chain (GetIndexStrings,
+  // GetFinalIndex), counting those written since.
+  int RecordCount = 0;
   // The index written into the next record.
   int32_t Index = 0;
   // The result file has been created for this run.

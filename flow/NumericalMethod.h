@@ -56,7 +56,8 @@ class TNumericalMethodDynamic : public TNumericalMethod, public INumericalMethod
   template <class T, class... TArgs>
   static std::unique_ptr<T> Create(TArgs&&... Args) {
     auto method = std::make_unique<T>(std::forward<TArgs>(Args)...);
-    method->FResultFile = method->CreateResultFile();
+    TNumericalMethodDynamic& base = *method;
+    base.FResultFile = base.CreateResultFile();
     return method;
   }
 

@@ -303,6 +303,24 @@ TEST_F(FileResultTest, FileWithoutRecords) {
   EXPECT_FALSE(File->HasResults());
 }
 
+// A flow run numbers its first record 0: a file holding only that record
+// has results, whether they were just written or found by a walk.
+TEST_F(FileResultTest, AFileWhoseOnlyRecordIsIndexZeroHasResults) {
+  CreateResultFile(*File, Name);
+  File->SetFileName(Name);
+  WriteRecords(*File, {0});
+  EXPECT_EQ(File->FinalIndex, 0);
+  EXPECT_TRUE(File->HasResults()) << "counted as written";
+  File->StreamFinalise(Name);
+  File->RecordCount = 0;
+  QStringList strings;
+  File->GetResultStrings(strings);
+  EXPECT_EQ(strings, QStringList{QStringLiteral("0")});
+  EXPECT_TRUE(File->HasResults()) << "counted by the walk";
+  File->ResetFile();
+  EXPECT_FALSE(File->HasResults());
+}
+
 TEST_F(FileResultTest, OptionsAndIntervalReadBack) {
   File->Interval = TInterval::Create(15.0);
   File->AlwaysPrompt = true;

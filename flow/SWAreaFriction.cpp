@@ -1,0 +1,126 @@
+#include "flow/SWAreaFriction.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Exceptions.h"
+#include "core/SysUtils.h"
+
+TSWAreaFriction::TSWAreaFriction() : Friction(std::make_shared<TSf2DManning>()) {}
+
+void TSWAreaFriction::SetFrictionModel(int Value) {
+  if (Value == FrictionModel()) return;
+  if (Value == 0)
+    Friction = std::make_shared<TSf2DManning>();
+  else if (Value == 1)
+    Friction = std::make_shared<TSf2DBingham>();
+  else
+    Friction.reset();
+}
+
+void TSWAreaFriction::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream,
+                                 const IUpdateUIPtr& UpdateUI) {
+  if (Action != rwRead && Action != rwWrite) return;
+  TNodeListArea::StreamData(Action, Version, Stream, UpdateUI);
+  if (Action == rwWrite) {
+    Stream.WriteValue(static_cast<int32_t>(FrictionModel()));
+  } else {
+    SetFrictionModel(Stream.ReadAs<int32_t>());
+  }
+  if (Friction) Friction->StreamData(Action, Stream);
+}
+
+std::unique_ptr<TSWAreaFriction> TArrayAreaFriction::CreateList(int) { return std::make_unique<TSWAreaFriction>(); }
+
+ISf2DPtr TArrayAreaFriction::GetSf(const TCoOrd& CoOrd) const {
+  for (int i = Count() - 1; i >= 0; --i) {
+    const TSWAreaFriction* area = GetDataArray(i);
+    if (area && area->PointInArea(CoOrd) != ieOut) return area->Friction;
+  }
+  return nullptr;
+}
+
+TAreaFrictionIndex::TAreaFrictionIndex(const TArrayAreaFriction& Areas) {
+  FAreas.reserve(static_cast<size_t>(Areas.Count()));
+  for (int i = 0; i < Areas.Count(); ++i) {
+    const TSWAreaFriction* source = Areas.GetDataArray(i);
+    TArea area{};
+    area.Law = source ? source->Friction : nullptr;
+    // A polygon of fewer than three nodes holds no point: no band.
+    if (source && source->Count() > 2) {
+      for (const TNode3D* node = source->BaseData(); node; node = node->Next())
+        area.Points.push_back({node->CoOrd.x, node->CoOrd.y});
+      area.XMin = area.YMin = INFINITY;
+      area.XMax = area.YMax = -INFINITY;
+      for (const T2DCoOrd& p : area.Points) {
+        area.XMin = std::min(area.XMin, p.x);
+        area.XMax = std::max(area.XMax, p.x);
+        area.YMin = std::min(area.YMin, p.y);
+        area.YMax = std::max(area.YMax, p.y);
+      }
+      // The exact test allows a relative 1e-12 on each comparison: the box
+      // and the bands are widened far beyond that.
+      const double scale = std::max({1.0, std::fabs(area.XMin), std::fabs(area.XMax), std::fabs(area.YMin),
+                                     std::fabs(area.YMax)});
+      const double margin = scale * 1e-9;
+      area.XMin -= margin;
+      area.XMax += margin;
+      area.YMin -= margin;
+      area.YMax += margin;
+      const size_t edges = area.Points.size();
+      area.Bands = static_cast<int>(std::clamp<size_t>(edges / 4, 1, 4096));
+      area.BandY0 = area.YMin;
+      area.BandHeight = (area.YMax - area.YMin) / area.Bands;
+      if (!(area.BandHeight > 0)) {
+        area.Bands = 1;
+        area.BandHeight = 1;
+      }
+      const auto band = [&](double y) {
+        return std::clamp(static_cast<int>(std::floor((y - area.BandY0) / area.BandHeight)), 0, area.Bands - 1);
+      };
+      std::vector<std::vector<uint32_t>> bands(static_cast<size_t>(area.Bands));
+      for (size_t j = 0; j < edges; ++j) {
+        const T2DCoOrd& a = area.Points[j];
+        const T2DCoOrd& b = area.Points[(j + 1) % edges];
+        const int from = band(std::min(a.y, b.y) - margin), to = band(std::max(a.y, b.y) + margin);
+        for (int k = from; k <= to; ++k) bands[static_cast<size_t>(k)].push_back(static_cast<uint32_t>(j));
+      }
+      area.BandStart.push_back(0);
+      for (const auto& b : bands) {
+        area.BandEdges.insert(area.BandEdges.end(), b.begin(), b.end());
+        area.BandStart.push_back(static_cast<uint32_t>(area.BandEdges.size()));
+      }
+    }
+    FAreas.push_back(std::move(area));
+  }
+}
+
+// The polygon test of the node string (inside, on the boundary, outside),
+// over the edges of the point's band only: every edge that can put the
+// point on the boundary or cross its ray to the right spans its y.
+TInElement TAreaFrictionIndex::Locate(const TArea& Area, const TCoOrd& P) {
+  if (Area.Bands == 0 || !(P.x >= Area.XMin && P.x <= Area.XMax && P.y >= Area.YMin && P.y <= Area.YMax))
+    return ieOut;
+  const int b = std::clamp(static_cast<int>(std::floor((P.y - Area.BandY0) / Area.BandHeight)), 0, Area.Bands - 1);
+  const size_t edges = Area.Points.size();
+  int crossings = 0;
+  for (uint32_t k = Area.BandStart[static_cast<size_t>(b)]; k < Area.BandStart[static_cast<size_t>(b) + 1]; ++k) {
+    const uint32_t j = Area.BandEdges[k];
+    const T2DCoOrd& A = Area.Points[j];
+    const T2DCoOrd& B = Area.Points[(j + 1) % edges];
+    if (SameValue(A.x, P.x) && SameValue(A.y, P.y)) return ieBoundary;
+    if (SameValue(A.y, B.y) && SameValue(P.y, A.y) && std::min(A.x, B.x) <= P.x && P.x <= std::max(A.x, B.x))
+      return ieBoundary;
+    if ((P.y > A.y) == (P.y > B.y)) continue;
+    const double x = A.x + (P.y - A.y) * (B.x - A.x) / (B.y - A.y);
+    if (SameValue(x, P.x)) return ieBoundary;
+    if (x > P.x) ++crossings;
+  }
+  return (crossings & 1) != 0 ? ieIn : ieOut;
+}
+
+ISf2DPtr TAreaFrictionIndex::GetSf(const TCoOrd& CoOrd) const {
+  for (auto area = FAreas.rbegin(); area != FAreas.rend(); ++area)
+    if (Locate(*area, CoOrd) != ieOut) return area->Law;
+  return nullptr;
+}
