@@ -104,6 +104,7 @@ class TModel {
   }
   // A digest of every cell's state.
   uint64_t Digest() const {
+    Cells.WriteBack();
     uint64_t digest = 1469598103934665603ull;
     for (const TUSWElementFV* cell : Cells) {
       const TU2D& U = cell->U();
@@ -497,6 +498,7 @@ struct TMesh {
 // The first difference between our states and the peer's, as text ("" when
 // they agree to the bit).
 std::string Difference(const TModel& Model, const Peer::TMesh& Mesh) {
+  Model.Cells.WriteBack();
   for (int k = 0; k < Model.Cells.Count(); ++k) {
     const TU2D& a = Model.Cells.Items(k)->U();
     const Peer::TState& b = Mesh.U[static_cast<size_t>(k)];

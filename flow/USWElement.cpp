@@ -128,25 +128,13 @@ void TUSWElementFV::SetDeltaU() {
 }
 
 void TUSWElementFV::SetDeltaULim() {
-  std::array<TULimData, 3> lim{};
-  for (int i = 0; i < EdgeElementCount; ++i) {
-    lim[static_cast<size_t>(i)].DeltaU = UEdgeElements[static_cast<size_t>(i)]->DeltaU();
-    lim[static_cast<size_t>(i)].gw = lim[static_cast<size_t>(i)].DeltaU.SqrMagnitude();
-  }
-  const double g0 = lim[0].gw, g1 = lim[1].gw, g2 = lim[2].gw;
-  const double a = static_cast<float>(1.0 / (g0 * g0 + g1 * g1 + g2 * g2 + 3e-5));
-  lim[0].w = a * (g1 * g2 + 1e-5);
-  lim[1].w = a * (g0 * g2 + 1e-5);
-  lim[2].w = a * (g0 * g1 + 1e-5);
-  DeltaULim = lim[0].wDeltaU() + lim[1].wDeltaU() + lim[2].wDeltaU();
-  // The limited gradient must not draw a face below zero: where it would, it
-  // is scaled down until the shallowest face state is dry, so that no face
-  // gives away water the cell does not hold.
-  if (!(FU.h > 0)) return;
-  float lowest = FU.h;
+  std::array<TU2Vector, 3> neighbours{};
+  for (int i = 0; i < EdgeElementCount; ++i)
+    neighbours[static_cast<size_t>(i)] = UEdgeElements[static_cast<size_t>(i)]->DeltaU();
+  unsigned faces = 0;
   for (size_t i = 0; i < 3; ++i)
-    if (Edge[i].Edge) lowest = std::min(lowest, (FU + DeltaULim * FaceR[i]).h);
-  if (lowest < 0) DeltaULim = static_cast<float>(FU.h / (static_cast<double>(FU.h) - lowest)) * DeltaULim;
+    if (Edge[i].Edge) faces |= 1u << i;
+  DeltaULim = LimitedGradient(FU, neighbours, FaceR, faces);
 }
 
 bool TUSWElementFV::SetDrain(int Iteration, double Dt) {
