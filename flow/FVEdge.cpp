@@ -78,9 +78,10 @@ bool TFVEdge::Fluxes(const TListEdgeFV& List, const TU2D& UL, const TU2D* UR, TU
     flux = boundary->EDotN(n, t, UL);
   } else if (!UR) {
     flux = List.BoundaryDefault().EDotN(n, t, UL);
+  } else if (List.RiemannHarten()) {
+    flux = TRiemannHarten::FaceFlux(n, UL, *UR);
   } else {
-    const TUHRLR states{TUHR::Create(UL, UElement[0]), TUHR::Create(*UR, UElement[1])};
-    flux = List.RiemannHarten() ? TRiemannHarten::Flux(n, states) : List.Riemann().EDotN(n, states);
+    flux = List.Riemann().EDotN(n, {TUHR::Create(UL, UElement[0]), TUHR::Create(*UR, UElement[1])});
   }
   First = L * flux;
   // A boundary on a face between two cells acts on the first cell; it must

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "core/Exceptions.h"
@@ -20,6 +21,9 @@ constexpr int64_t Block = 2048;
 
 constexpr float OneThird = static_cast<float>(1.0 / 3.0);
 constexpr float TwoThirds = static_cast<float>(2.0 / 3.0);
+
+// The passes' bodies are inlined into their loops.
+#define FLOW_INLINE __attribute__((always_inline))
 
 // Body(k) for every index of Items, in blocks on the pool.
 template <class TBody>
@@ -92,6 +96,7 @@ void TFlowArrays::Load(const TListUSWElementFV& Cells, const TListUSWNodeFV& Nod
   U.resize(cellCount);
   DeltaU.assign(cellCount, TU2Vector{});
   DeltaULim.assign(cellCount, TU2Vector{});
+  DeltaUSqr.assign(cellCount, 0);
   Links.resize(cellCount);
   FaceR.resize(cellCount);
   MinusAreaInv.resize(cellCount);
@@ -171,7 +176,7 @@ void TFlowArrays::LoadNodeStates(const TListUSWNodeFV& Nodes) {
 }
 
 void TFlowArrays::WriteBackCells(const TListUSWElementFV& Cells) const {
-  FlowArrays::ForEach(ActiveCells, [this, &Cells](int32_t k) {
+  FlowArrays::ForEach(ActiveCells, [this, &Cells](int32_t k) FLOW_INLINE {
     TUSWElementFV& cell = *Cells.Items(k);
     const TU2D& state = U[static_cast<size_t>(k)];
     cell.Seth(state.h);
@@ -183,7 +188,7 @@ void TFlowArrays::WriteBackCells(const TListUSWElementFV& Cells) const {
 }
 
 void TFlowArrays::WriteBackNodes(const TListUSWNodeFV& Nodes) const {
-  FlowArrays::ForEach(ActiveNodes, [this, &Nodes](int32_t j) {
+  FlowArrays::ForEach(ActiveNodes, [this, &Nodes](int32_t j) FLOW_INLINE {
     TUSWNodeFV& node = *Nodes.Items(j);
     const TU2D& state = NodeU[static_cast<size_t>(j)];
     node.Seth(state.h);
@@ -198,7 +203,7 @@ void TFlowArrays::WriteBackNodes(const TListUSWNodeFV& Nodes) const {
 void TFlowArrays::Gradients() {
   // Each face's gradient integral over its diamond, summed by each of its
   // cells (a face's integral is the same numbers from either side).
-  FlowArrays::ForEach(ActiveCells, [this](int32_t k) {
+  FlowArrays::ForEach(ActiveCells, [this](int32_t k) FLOW_INLINE {
     const TCellLinks& links = Links[static_cast<size_t>(k)];
     TU2Vector sum;
     for (size_t i = 0; i < 3; ++i) {
@@ -210,46 +215,76 @@ void TFlowArrays::Gradients() {
                                            U[static_cast<size_t>(cells[0])],
                                            cells[1] >= 0 ? &U[static_cast<size_t>(cells[1])] : nullptr, FaceVector[f]);
     }
-    DeltaU[static_cast<size_t>(k)] = sum * EdgeAreaInv[static_cast<size_t>(k)];
+    const TU2Vector gradient = sum * EdgeAreaInv[static_cast<size_t>(k)];
+    DeltaU[static_cast<size_t>(k)] = gradient;
+    DeltaUSqr[static_cast<size_t>(k)] = gradient.SqrMagnitude();
   });
 }
 
 void TFlowArrays::LimitedGradients() {
-  FlowArrays::ForEach(ActiveCells, [this](int32_t k) {
+  FlowArrays::ForEach(ActiveCells, [this](int32_t k) FLOW_INLINE {
     const TCellLinks& links = Links[static_cast<size_t>(k)];
     std::array<TU2Vector, 3> neighbours{};
-    for (size_t i = 0; i < links.NeighbourCount; ++i) neighbours[i] = DeltaU[static_cast<size_t>(links.Neighbour[i])];
+    std::array<float, 3> g{};
+    for (size_t i = 0; i < links.NeighbourCount; ++i) {
+      const size_t neighbour = static_cast<size_t>(links.Neighbour[i]);
+      neighbours[i] = DeltaU[neighbour];
+      g[i] = DeltaUSqr[neighbour];
+    }
     DeltaULim[static_cast<size_t>(k)] =
-        TUSWElementFV::LimitedGradient(U[static_cast<size_t>(k)], neighbours, FaceR[static_cast<size_t>(k)], links.Faces);
+        TUSWElementFV::LimitedGradient(U[static_cast<size_t>(k)], neighbours, g, FaceR[static_cast<size_t>(k)], links.Faces);
   });
 }
 
 void TFlowArrays::FaceFluxes(const TListEdgeFV& Edges) {
   const bool harten = Edges.RiemannHarten() != nullptr;
-  FlowArrays::ForEach(ActiveFaces, [this, &Edges, harten](int32_t Face) {
-    const size_t f = static_cast<size_t>(Face);
-    const std::array<int32_t, 2>& cells = FaceCell[f];
-    const size_t c0 = static_cast<size_t>(cells[0]);
-    const bool two = cells[1] >= 0;
-    const size_t c1 = two ? static_cast<size_t>(cells[1]) : 0;
-    const size_t second = static_cast<size_t>(SecondSlot[f]);
-    const TFaceKind kind = FaceKind[f];
-    // A face with a cell outside the computation, or without a direction,
-    // carries nothing.
-    if (kind == fkNone || !CellActive[c0] || (two && !CellActive[c1])) {
-      Flux[f] = Flux[second] = TU2D{};
-      SecondWall[f] = 0;
-      return;
+  const int64_t count = static_cast<int64_t>(ActiveFaces.size());
+  const int32_t* faces = ActiveFaces.data();
+  FlowParallelForBlocks(count, FlowArrays::Block, [this, &Edges, harten, faces](int64_t Begin, int64_t End, int64_t) {
+    // The faces go in chunks: the face states of a chunk's faces between
+    // two cells are gathered, their HLL fluxes worked out in a loop of its
+    // own (in vector registers), then stored; the other faces one by one.
+    constexpr int64_t chunk = 64;
+    alignas(16) float hL[chunk], uhL[chunk], vhL[chunk], hR[chunk], uhR[chunk], vhR[chunk], nx[chunk], ny[chunk],
+        length[chunk], fh[chunk], fuh[chunk], fvh[chunk];
+    int32_t inner[chunk];
+    for (int64_t first = Begin; first < End; first += chunk) {
+      const int64_t m = std::min(chunk, End - first);
+      int64_t innerCount = 0;
+      for (int64_t i = 0; i < m; ++i) {
+        const size_t f = static_cast<size_t>(faces[first + i]);
+        const std::array<int32_t, 2>& cells = FaceCell[f];
+        const size_t c0 = static_cast<size_t>(cells[0]);
+        const bool two = cells[1] >= 0;
+        const size_t c1 = two ? static_cast<size_t>(cells[1]) : 0;
+        const size_t second = static_cast<size_t>(SecondSlot[f]);
+        const TFaceKind kind = FaceKind[f];
+        // A face with a cell outside the computation, or without a
+        // direction, carries nothing.
+        if (kind == fkNone || !CellActive[c0] || (two && !CellActive[c1])) {
+          Flux[f] = Flux[second] = TU2D{};
+          SecondWall[f] = 0;
+          continue;
+        }
+        const TFaceGeometry& geometry = FaceGeometry[f];
+        const TU2D UL = TUSWElement::Reconstruct(U[c0], DeltaULim[c0], geometry.r[0]);
+        const TU2D UR = two ? TUSWElement::Reconstruct(U[c1], DeltaULim[c1], geometry.r[1]) : TU2D{};
+        if (kind == fkInner && harten) {
+          const int64_t j = innerCount++;
+          inner[j] = static_cast<int32_t>(f);
+          hL[j] = UL.h, uhL[j] = UL.uh, vhL[j] = UL.vh;
+          hR[j] = UR.h, uhR[j] = UR.uh, vhR[j] = UR.vh;
+          nx[j] = geometry.n.x, ny[j] = geometry.n.y, length[j] = geometry.L;
+          continue;
+        }
+        SecondWall[f] = FaceObject[f]->Fluxes(Edges, UL, two ? &UR : nullptr, Flux[f], Flux[second]);
+      }
+      for (int64_t j = 0; j < innerCount; ++j) {
+        const TU2D F = length[j] * TRiemannHarten::FaceFlux({nx[j], ny[j]}, {hL[j], uhL[j], vhL[j]}, {hR[j], uhR[j], vhR[j]});
+        fh[j] = F.h, fuh[j] = F.uh, fvh[j] = F.vh;
+      }
+      for (int64_t j = 0; j < innerCount; ++j) Flux[static_cast<size_t>(inner[j])] = {fh[j], fuh[j], fvh[j]};
     }
-    const TFaceGeometry& geometry = FaceGeometry[f];
-    const TU2D UL = TUSWElement::Reconstruct(U[c0], DeltaULim[c0], geometry.r[0]);
-    if (kind == fkInner && harten) {
-      const TU2D UR = TUSWElement::Reconstruct(U[c1], DeltaULim[c1], geometry.r[1]);
-      Flux[f] = geometry.L * TRiemannHarten::Flux(geometry.n, TUHRLR::Create(UL, UR));
-      return;
-    }
-    const TU2D UR = two ? TUSWElement::Reconstruct(U[c1], DeltaULim[c1], geometry.r[1]) : TU2D{};
-    SecondWall[f] = FaceObject[f]->Fluxes(Edges, UL, two ? &UR : nullptr, Flux[f], Flux[second]);
   });
 }
 
@@ -303,7 +338,7 @@ bool TFlowArrays::Drains(int Iteration, double Dt) {
 }
 
 void TFlowArrays::LimitDrains() {
-  FlowArrays::ForEach(ActiveFaces, [this](int32_t Face) {
+  FlowArrays::ForEach(ActiveFaces, [this](int32_t Face) FLOW_INLINE {
     const size_t f = static_cast<size_t>(Face);
     const TU2D F = Flux[f];
     const std::array<int32_t, 2>& cells = FaceCell[f];
@@ -322,48 +357,98 @@ void TFlowArrays::LimitDrains() {
 void TFlowArrays::Integrate(int Iteration, double Dt) {
   const bool last = (FScheme == TScheme::Euler && Iteration == 0) || (FScheme == TScheme::Midpoint && Iteration == 1) ||
                     (FScheme == TScheme::ThirdOrder && Iteration == 2);
-  FlowArrays::ForEach(ActiveCells, [this, Iteration, Dt, last](int32_t Cell) {
-    const size_t k = static_cast<size_t>(Cell);
-    TU2D state = U[k];
-    if (Iteration == 0) {
-      // Friction comes off once per step, at the start of the first stage.
-      state = TUSW::CapVelocity(state - TUSWElementFV::FrictionAmount(*Laws[Law[k]], Dt, state));
+  if (Iteration == 0) {
+    LawManningN.resize(Laws.size());
+    for (size_t i = 0; i < Laws.size(); ++i) {
+      const ISf2D& law = *Laws[i];
+      LawManningN[i] = typeid(law) == typeid(TSf2DManning) ? static_cast<const TSf2DManning&>(law).n
+                                                           : std::numeric_limits<float>::quiet_NaN();
     }
-    // The increment over Dt from the net outflow and the bed slope.
-    const TCellLinks& links = Links[k];
-    TU2D R;
-    for (size_t i = 0; i < 3; ++i)
-      if (links.Faces & (1u << i)) R = R + links.Sign[i] * Flux[static_cast<size_t>(links.Slot[i])];
-    const TU2D increment = TUSWElementFV::Increment(R, MinusAreaInv[k], state.h * gc[k], Dt);
-    switch (FScheme) {
-      case TScheme::Euler: state = TUSW::CapVelocity(state + increment); break;
-      case TScheme::Midpoint:
-        if (Iteration == 0) {
-          UInit[k] = state;
-          state = TUSW::CapVelocity(state + 0.5f * increment);
-        } else {
-          state = TUSW::CapVelocity(UInit[k] + increment);
+  }
+  const int64_t count = static_cast<int64_t>(ActiveCells.size());
+  const int32_t* cells = ActiveCells.data();
+  FlowParallelForBlocks(count, FlowArrays::Block, [this, cells, Iteration, Dt, last](int64_t Begin, int64_t End, int64_t) {
+    // The cells go in chunks: the friction amounts and the signal speeds of
+    // a chunk are worked out in loops of their own over its states, which
+    // run in vector registers; the rest cell by cell.
+    constexpr int64_t chunk = 64;
+    alignas(16) float h[chunk], uh[chunk], vh[chunk], n[chunk], fx[chunk], fy[chunk], signal[chunk];
+    const float dt = static_cast<float>(Dt);
+    for (int64_t first = Begin; first < End; first += chunk) {
+      const int64_t m = std::min(chunk, End - first);
+      if (Iteration == 0) {
+        for (int64_t j = 0; j < m; ++j) {
+          const size_t k = static_cast<size_t>(cells[first + j]);
+          h[j] = U[k].h;
+          uh[j] = U[k].uh;
+          vh[j] = U[k].vh;
+          n[j] = LawManningN[Law[k]];
         }
-        break;
-      case TScheme::ThirdOrder:
-        if (Iteration == 0) {
-          UInit[k] = state;
-          Ft[k] = increment;
-          state = TUSW::CapVelocity(state + increment * FlowArrays::OneThird);
-        } else if (Iteration == 1) {
-          state = TUSW::CapVelocity(UInit[k] + increment * FlowArrays::TwoThirds);
-        } else {
-          state = TUSW::CapVelocity(UInit[k] + (Ft[k] + 3.0f * increment) * 0.25f);
+        for (int64_t j = 0; j < m; ++j) {
+          const TU2D state{h[j], uh[j], vh[j]};
+          const TU2D amount = TSf2D::ValidateAmount(
+              static_cast<float>(FlowGravity * state.h) * TSf2DManning::Amount(n[j], dt, state), state);
+          fx[j] = amount.uh;
+          fy[j] = amount.vh;
         }
-        break;
+      }
+      for (int64_t j = 0; j < m; ++j) {
+        const size_t k = static_cast<size_t>(cells[first + j]);
+        TU2D state = U[k];
+        if (Iteration == 0) {
+          // Friction comes off once per step, at the start of the first
+          // stage; Manning's law itself from the chunk's amounts, which are
+          // what the law's S and Validate give.
+          TU2D friction;
+          if (std::isnan(n[j]))
+            friction = TUSWElementFV::FrictionAmount(*Laws[Law[k]], Dt, state);
+          else if (state.h > 0 && (state.uh != 0 || state.vh != 0))
+            friction = {0, fx[j], fy[j]};
+          state = TUSW::CapVelocity(state - friction);
+        }
+        // The increment over Dt from the net outflow and the bed slope.
+        const TCellLinks& links = Links[k];
+        TU2D R;
+        for (size_t i = 0; i < 3; ++i)
+          if (links.Faces & (1u << i)) R = R + links.Sign[i] * Flux[static_cast<size_t>(links.Slot[i])];
+        const TU2D increment = TUSWElementFV::Increment(R, MinusAreaInv[k], state.h * gc[k], Dt);
+        switch (FScheme) {
+          case TScheme::Euler: state = TUSW::CapVelocity(state + increment); break;
+          case TScheme::Midpoint:
+            if (Iteration == 0) {
+              UInit[k] = state;
+              state = TUSW::CapVelocity(state + 0.5f * increment);
+            } else {
+              state = TUSW::CapVelocity(UInit[k] + increment);
+            }
+            break;
+          case TScheme::ThirdOrder:
+            if (Iteration == 0) {
+              UInit[k] = state;
+              Ft[k] = increment;
+              state = TUSW::CapVelocity(state + increment * FlowArrays::OneThird);
+            } else if (Iteration == 1) {
+              state = TUSW::CapVelocity(UInit[k] + increment * FlowArrays::TwoThirds);
+            } else {
+              state = TUSW::CapVelocity(UInit[k] + (Ft[k] + 3.0f * increment) * 0.25f);
+            }
+            break;
+        }
+        U[k] = state;
+        h[j] = state.h;
+        uh[j] = state.uh;
+        vh[j] = state.vh;
+      }
+      if (last) {
+        for (int64_t j = 0; j < m; ++j) signal[j] = TUSWElementFV::SignalSpeed({h[j], uh[j], vh[j]});
+        for (int64_t j = 0; j < m; ++j) Signal[static_cast<size_t>(cells[first + j])] = signal[j];
+      }
     }
-    U[k] = state;
-    if (last) Signal[k] = TUSWElementFV::SignalSpeed(state);
   });
 }
 
 void TFlowArrays::NodeStates() {
-  FlowArrays::ForEach(ActiveNodes, [this](int32_t Node) {
+  FlowArrays::ForEach(ActiveNodes, [this](int32_t Node) FLOW_INLINE {
     const size_t j = static_cast<size_t>(Node);
     // Capping each partial sum would make the state depend on the order of
     // the cells; the sum is capped once.
@@ -418,7 +503,7 @@ float TFlowArrays::SmallestTimeDelta() {
 }
 
 void TFlowArrays::SetHInit() {
-  FlowArrays::ForEach(ActiveCells, [this](int32_t k) { hInit[static_cast<size_t>(k)] = U[static_cast<size_t>(k)].h; });
+  FlowArrays::ForEach(ActiveCells, [this](int32_t k) FLOW_INLINE { hInit[static_cast<size_t>(k)] = U[static_cast<size_t>(k)].h; });
 }
 
 float TFlowArrays::DeltaMax() const {

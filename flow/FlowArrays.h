@@ -92,6 +92,8 @@ class TFlowArrays {
   // --- Cells
   std::vector<TU2D> U;
   std::vector<TU2Vector> DeltaU, DeltaULim;
+  // The squared magnitude of each DeltaU, for the neighbours' limiters.
+  std::vector<float> DeltaUSqr;
   std::vector<TCellLinks> Links;
   std::vector<std::array<TVector2, 3>> FaceR;
   // -1 / area as a Single (the increment), 1 / area (the drain share), 1 /
@@ -108,6 +110,9 @@ class TFlowArrays {
   // The friction law of each cell, as an index into Laws.
   std::vector<uint32_t> Law;
   std::vector<const ISf2D*> Laws;
+  // Per law: n when it is Manning's law itself (the step then works the
+  // amount out inline), NaN otherwise; taken at each step.
+  std::vector<float> LawManningN;
   std::vector<uint8_t> CellActive;
 
   // --- Faces

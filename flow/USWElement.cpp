@@ -26,15 +26,6 @@ auto* FlowItem(const TList& List, const TData* Item, const char* What) {
 
 }  // namespace USWElement
 
-float TUSWElementFV::SignalSpeed(const TU2D& U) {
-  if (!(U.h > 0)) return 0;
-  const double h = U.h;
-  const float sqrSpeed = static_cast<float>((static_cast<double>(U.uh) * U.uh + static_cast<double>(U.vh) * U.vh) / (h * h));
-  const float speed = static_cast<float>(std::sqrt(static_cast<double>(sqrSpeed)));
-  const float celerity = static_cast<float>(std::sqrt(FlowGravity * h));
-  return static_cast<float>(static_cast<double>(speed) + celerity);
-}
-
 std::vector<TFVEdge*> TUSWElementFV::Initialise(const TListUSWNodeFV& UNodes, TListUSWElementFV& UElements,
                                                 const TElementSurface& Element) {
   std::array<TNode3D*, 3> nodes{};
@@ -129,12 +120,15 @@ void TUSWElementFV::SetDeltaU() {
 
 void TUSWElementFV::SetDeltaULim() {
   std::array<TU2Vector, 3> neighbours{};
-  for (int i = 0; i < EdgeElementCount; ++i)
-    neighbours[static_cast<size_t>(i)] = UEdgeElements[static_cast<size_t>(i)]->DeltaU();
+  std::array<float, 3> g{};
+  for (size_t i = 0; i < static_cast<size_t>(EdgeElementCount); ++i) {
+    neighbours[i] = UEdgeElements[i]->DeltaU();
+    g[i] = neighbours[i].SqrMagnitude();
+  }
   unsigned faces = 0;
   for (size_t i = 0; i < 3; ++i)
     if (Edge[i].Edge) faces |= 1u << i;
-  DeltaULim = LimitedGradient(FU, neighbours, FaceR, faces);
+  DeltaULim = LimitedGradient(FU, neighbours, g, FaceR, faces);
 }
 
 bool TUSWElementFV::SetDrain(int Iteration, double Dt) {

@@ -110,13 +110,14 @@ class TUSWElementFV : public TUSWElement, public IIntegrate<TU2D> {
   // others; the cell's own gradient does not enter.
   void SetDeltaULim();
   // The limited gradient of a cell of state U from its neighbours'
-  // gradients (zero where a face has no neighbour); FaceR and the bits of
-  // Faces (bit i: face i exists) give the face midpoints that must not be
-  // drawn below zero.
+  // gradients (zero where a face has no neighbour) and their squared
+  // magnitudes G (TU2Vector::SqrMagnitude); FaceR and the bits of Faces
+  // (bit i: face i exists) give the face midpoints that must not be drawn
+  // below zero.
   static TU2Vector LimitedGradient(const TU2D& U, const std::array<TU2Vector, 3>& Neighbours,
-                                   const std::array<TVector2, 3>& FaceR, unsigned Faces) {
-    std::array<double, 3> g{};
-    for (size_t i = 0; i < 3; ++i) g[i] = Neighbours[i].SqrMagnitude();
+                                   const std::array<float, 3>& G, const std::array<TVector2, 3>& FaceR,
+                                   unsigned Faces) {
+    const std::array<double, 3> g{G[0], G[1], G[2]};
     const double a = static_cast<float>(1.0 / (g[0] * g[0] + g[1] * g[1] + g[2] * g[2] + 3e-5));
     const float w0 = static_cast<float>(a * (g[1] * g[2] + 1e-5));
     const float w1 = static_cast<float>(a * (g[0] * g[2] + 1e-5));
@@ -184,7 +185,13 @@ class TUSWElementFV : public TUSWElement, public IIntegrate<TU2D> {
 
   // Speed plus celerity of a state: the fastest signal it carries; 0 when
   // dry.
-  static float SignalSpeed(const TU2D& U);
+  static float SignalSpeed(const TU2D& U) {
+    // A selection rather than a branch, so that a loop over states runs it
+    // in vector registers.
+    const float speed = std::sqrt(U.uh * U.uh + U.vh * U.vh) / U.h;
+    const float signal = speed + std::sqrt(static_cast<float>(FlowGravity) * U.h);
+    return U.h > 0 ? signal : 0.0f;
+  }
 
   float C = 0.7f;
   double EdgeArea = 0;

@@ -70,7 +70,9 @@ TEST(FlowList, ActiveSetFollowsTheWater) {
   EXPECT_TRUE(model.Cells.BoundaryDelta());
   size_t previous = 0;
   for (int step = 0; step < 40; ++step) {
-    model.Step(0.02);
+    // Steps of 0.02 s, or shorter where the cells allow less (water that
+    // reaches the velocity cap would be carried further than one cell).
+    model.Step(std::min(0.02, static_cast<double>(model.Cells.TimeDelta)));
     const auto active = ActiveCells(model);
     EXPECT_GE(active.size(), previous);
     previous = active.size();
