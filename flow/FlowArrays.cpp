@@ -67,6 +67,7 @@ void TFlowArrays::Load(const TListUSWElementFV& Cells, const TListUSWNodeFV& Nod
   FaceNode.resize(faceCount);
   FaceVector.resize(faceCount);
   FaceGeometry.resize(faceCount);
+  FaceSide.assign(faceCount, {0, 0});
   FaceKind.resize(faceCount);
   FaceObject.resize(faceCount);
   SecondSlot.resize(faceCount);
@@ -95,7 +96,7 @@ void TFlowArrays::Load(const TListUSWElementFV& Cells, const TListUSWNodeFV& Nod
   // Cells.
   U.resize(cellCount);
   DeltaU.assign(cellCount, TU2Vector{});
-  DeltaULim.assign(cellCount, TU2Vector{});
+  FaceU.assign(cellCount, {});
   DeltaUSqr.assign(cellCount, 0);
   Links.resize(cellCount);
   FaceR.resize(cellCount);
@@ -136,6 +137,7 @@ void TFlowArrays::Load(const TListUSWElementFV& Cells, const TListUSWNodeFV& Nod
       links.Sign[i] = static_cast<float>(entry.Sign);
       links.Slot[i] = entry.Sign > 0 ? f : SecondSlot[static_cast<size_t>(f)];
       links.Faces |= static_cast<uint8_t>(1u << i);
+      FaceSide[static_cast<size_t>(f)][entry.Sign > 0 ? 0 : 1] = static_cast<uint8_t>(i);
       links.Boundary |= !entry.Edge->Boundaries.empty();
     }
     links.NeighbourCount = static_cast<uint8_t>(cell.EdgeElementCount);
@@ -222,17 +224,55 @@ void TFlowArrays::Gradients() {
 }
 
 void TFlowArrays::LimitedGradients() {
-  FlowArrays::ForEach(ActiveCells, [this](int32_t k) FLOW_INLINE {
-    const TCellLinks& links = Links[static_cast<size_t>(k)];
-    std::array<TU2Vector, 3> neighbours{};
-    std::array<float, 3> g{};
-    for (size_t i = 0; i < links.NeighbourCount; ++i) {
-      const size_t neighbour = static_cast<size_t>(links.Neighbour[i]);
-      neighbours[i] = DeltaU[neighbour];
-      g[i] = DeltaUSqr[neighbour];
+  const int64_t count = static_cast<int64_t>(ActiveCells.size());
+  const int32_t* cells = ActiveCells.data();
+  FlowParallelForBlocks(count, FlowArrays::Block, [this, cells](int64_t Begin, int64_t End, int64_t) {
+    // In chunks: what a cell's limiter reads is gathered, a value to an
+    // array, the face states worked out in a loop of their own (in vector
+    // registers), then stored.
+    constexpr int64_t chunk = 64;
+    // State (3), the neighbours' gradients (18), their squared magnitudes
+    // (3), the face midpoints (6); out: three face states.
+    alignas(16) float in[30][chunk];
+    alignas(16) float out[9][chunk];
+    alignas(16) uint32_t faces[chunk];
+    for (int64_t first = Begin; first < End; first += chunk) {
+      const int64_t m = std::min(chunk, End - first);
+      for (int64_t j = 0; j < m; ++j) {
+        const size_t k = static_cast<size_t>(cells[first + j]);
+        const TCellLinks& links = Links[k];
+        in[0][j] = U[k].h, in[1][j] = U[k].uh, in[2][j] = U[k].vh;
+        for (size_t i = 0; i < 3; ++i) {
+          const bool present = i < links.NeighbourCount;
+          const size_t neighbour = present ? static_cast<size_t>(links.Neighbour[i]) : 0;
+          const TU2Vector d = present ? DeltaU[neighbour] : TU2Vector{};
+          float* n = &in[3 + 6 * i][0];
+          n[0 * chunk + j] = d.x.h, n[1 * chunk + j] = d.x.uh, n[2 * chunk + j] = d.x.vh;
+          n[3 * chunk + j] = d.y.h, n[4 * chunk + j] = d.y.uh, n[5 * chunk + j] = d.y.vh;
+          in[21 + i][j] = present ? DeltaUSqr[neighbour] : 0.0f;
+          in[24 + 2 * i][j] = FaceR[k][i].x, in[25 + 2 * i][j] = FaceR[k][i].y;
+        }
+        faces[j] = links.Faces;
+      }
+      for (int64_t j = 0; j < m; ++j) {
+        std::array<TU2Vector, 3> neighbours;
+        for (size_t i = 0; i < 3; ++i)
+          neighbours[i] = {{in[3 + 6 * i][j], in[4 + 6 * i][j], in[5 + 6 * i][j]},
+                           {in[6 + 6 * i][j], in[7 + 6 * i][j], in[8 + 6 * i][j]}};
+        const std::array<TU2D, 3> states = TUSWElementFV::LimitedFaceStates(
+            {in[0][j], in[1][j], in[2][j]}, neighbours, {in[21][j], in[22][j], in[23][j]},
+            {TVector2{in[24][j], in[25][j]}, TVector2{in[26][j], in[27][j]}, TVector2{in[28][j], in[29][j]}}, faces[j]);
+        for (size_t i = 0; i < 3; ++i) {
+          out[3 * i][j] = states[i].h;
+          out[3 * i + 1][j] = states[i].uh;
+          out[3 * i + 2][j] = states[i].vh;
+        }
+      }
+      for (int64_t j = 0; j < m; ++j) {
+        std::array<TU2D, 3>& states = FaceU[static_cast<size_t>(cells[first + j])];
+        for (size_t i = 0; i < 3; ++i) states[i] = {out[3 * i][j], out[3 * i + 1][j], out[3 * i + 2][j]};
+      }
     }
-    DeltaULim[static_cast<size_t>(k)] =
-        TUSWElementFV::LimitedGradient(U[static_cast<size_t>(k)], neighbours, g, FaceR[static_cast<size_t>(k)], links.Faces);
   });
 }
 
@@ -267,8 +307,9 @@ void TFlowArrays::FaceFluxes(const TListEdgeFV& Edges) {
           continue;
         }
         const TFaceGeometry& geometry = FaceGeometry[f];
-        const TU2D UL = TUSWElement::Reconstruct(U[c0], DeltaULim[c0], geometry.r[0]);
-        const TU2D UR = two ? TUSWElement::Reconstruct(U[c1], DeltaULim[c1], geometry.r[1]) : TU2D{};
+        const std::array<uint8_t, 2> side = FaceSide[f];
+        const TU2D UL = FaceU[c0][side[0]];
+        const TU2D UR = two ? FaceU[c1][side[1]] : TU2D{};
         if (kind == fkInner && harten) {
           const int64_t j = innerCount++;
           inner[j] = static_cast<int32_t>(f);

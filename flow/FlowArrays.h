@@ -91,7 +91,10 @@ class TFlowArrays {
 
   // --- Cells
   std::vector<TU2D> U;
-  std::vector<TU2Vector> DeltaU, DeltaULim;
+  std::vector<TU2Vector> DeltaU;
+  // The state at the midpoint of each face of a cell (in the cell's face
+  // order) from its limited gradient.
+  std::vector<std::array<TU2D, 3>> FaceU;
   // The squared magnitude of each DeltaU, for the neighbours' limiters.
   std::vector<float> DeltaUSqr;
   std::vector<TCellLinks> Links;
@@ -120,6 +123,8 @@ class TFlowArrays {
   std::vector<std::array<int32_t, 2>> FaceNode;
   std::vector<std::array<TVector2, 3>> FaceVector;
   std::vector<TFaceGeometry> FaceGeometry;
+  // The face's position among the faces of its first and second cell.
+  std::vector<std::array<uint8_t, 2>> FaceSide;
   std::vector<TFaceKind> FaceKind;
   std::vector<TFVEdge*> FaceObject;
   // Per face its slot of Flux for the second cell: the face's own slot, or

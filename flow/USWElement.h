@@ -109,29 +109,57 @@ class TUSWElementFV : public TUSWElement, public IIntegrate<TU2D> {
   // The neighbours' gradients, each weighted by the smoothness of the
   // others; the cell's own gradient does not enter.
   void SetDeltaULim();
-  // The limited gradient of a cell of state U from its neighbours'
-  // gradients (zero where a face has no neighbour) and their squared
-  // magnitudes G (TU2Vector::SqrMagnitude); FaceR and the bits of Faces
-  // (bit i: face i exists) give the face midpoints that must not be drawn
-  // below zero.
-  static TU2Vector LimitedGradient(const TU2D& U, const std::array<TU2Vector, 3>& Neighbours,
-                                   const std::array<float, 3>& G, const std::array<TVector2, 3>& FaceR,
-                                   unsigned Faces) {
+  // The neighbours' gradients (zero where a face has no neighbour) weighted
+  // by the smoothness of the others, from their squared magnitudes G
+  // (TU2Vector::SqrMagnitude).
+  static TU2Vector WeightedGradient(const std::array<TU2Vector, 3>& Neighbours, const std::array<float, 3>& G) {
     const std::array<double, 3> g{G[0], G[1], G[2]};
     const double a = static_cast<float>(1.0 / (g[0] * g[0] + g[1] * g[1] + g[2] * g[2] + 3e-5));
     const float w0 = static_cast<float>(a * (g[1] * g[2] + 1e-5));
     const float w1 = static_cast<float>(a * (g[0] * g[2] + 1e-5));
     const float w2 = static_cast<float>(a * (g[0] * g[1] + 1e-5));
-    TU2Vector lim = w0 * Neighbours[0] + w1 * Neighbours[1] + w2 * Neighbours[2];
-    // The limited gradient must not draw a face below zero: where it would,
-    // it is scaled down until the shallowest face state is dry, so that no
-    // face gives away water the cell does not hold.
+    return w0 * Neighbours[0] + w1 * Neighbours[1] + w2 * Neighbours[2];
+  }
+  // The limited gradient of a cell of state U: the weighted gradient, which
+  // must not draw a face below zero. Where it would, it is scaled down until
+  // the shallowest face state is dry, so that no face gives away water the
+  // cell does not hold. FaceR and the bits of Faces (bit i: face i exists)
+  // give the face midpoints.
+  static TU2Vector LimitedGradient(const TU2D& U, const std::array<TU2Vector, 3>& Neighbours,
+                                   const std::array<float, 3>& G, const std::array<TVector2, 3>& FaceR,
+                                   unsigned Faces) {
+    TU2Vector lim = WeightedGradient(Neighbours, G);
     if (!(U.h > 0)) return lim;
     float lowest = U.h;
     for (size_t i = 0; i < 3; ++i)
       if (Faces & (1u << i)) lowest = std::min(lowest, (U + lim * FaceR[i]).h);
     if (lowest < 0) lim = static_cast<float>(U.h / (static_cast<double>(U.h) - lowest)) * lim;
     return lim;
+  }
+  // The face states (UVec at FaceR) that the limited gradient gives, the
+  // same numbers worked out together: the states the limiter tests are
+  // those the faces take unless it scales the gradient. Without branches
+  // (both cases worked out, the one that applies selected), so that a loop
+  // over cells runs it in vector registers.
+  static std::array<TU2D, 3> LimitedFaceStates(const TU2D& U, const std::array<TU2Vector, 3>& Neighbours,
+                                               const std::array<float, 3>& G, const std::array<TVector2, 3>& FaceR,
+                                               unsigned Faces) {
+    const TU2Vector lim = WeightedGradient(Neighbours, G);
+    const TU2D R0 = U + lim * FaceR[0], R1 = U + lim * FaceR[1], R2 = U + lim * FaceR[2];
+    float lowest = U.h;
+    lowest = (Faces & 1u) ? std::min(lowest, R0.h) : lowest;
+    lowest = (Faces & 2u) ? std::min(lowest, R1.h) : lowest;
+    lowest = (Faces & 4u) ? std::min(lowest, R2.h) : lowest;
+    const TU2Vector scaled = static_cast<float>(U.h / (static_cast<double>(U.h) - lowest)) * lim;
+    const bool scale = lowest < 0;
+    const bool wet = U.h > 0;
+    const auto face = [&](const TU2D& Unscaled, const TVector2& r) {
+      const TU2D S = U + scaled * r;
+      const float h = scale ? S.h : Unscaled.h, uh = scale ? S.uh : Unscaled.uh, vh = scale ? S.vh : Unscaled.vh;
+      const bool keep = wet && h > 0;
+      return TU2D{keep ? h : U.h, keep ? uh : (wet ? U.uh : 0.0f), keep ? vh : (wet ? U.vh : 0.0f)};
+    };
+    return {face(R0, FaceR[0]), face(R1, FaceR[1]), face(R2, FaceR[2])};
   }
   void DoIteration(int Iteration, double Dt) { Calc->DoIteration(Iteration, Dt); }
   // The share of its outflow over stage Iteration of a step of Dt that the
