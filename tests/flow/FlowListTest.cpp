@@ -145,6 +145,99 @@ TEST(FlowList, SameStatesWhateverTheNumberOfThreads) {
   SetCPUCount(0);
 }
 
+// A run steps over flat arrays; the cells', faces' and nodes' own stage
+// operations give the same states to the bit: over wet and dry cells,
+// fronts that drain, boundaries on the extent and between two cells,
+// Manning's law and another, and each scheme.
+TEST(FlowList, ArraysStepAsTheObjectsDo) {
+  struct TCase {
+    const char* Name;
+    int Scheme;
+    bool Wet;  // all wet (no growth: several steps), or a heap on dry ground
+    int Steps;
+  };
+  const TCase cases[] = {
+      {"wet basin, Euler", 0, true, 6},      {"wet basin, midpoint", 1, true, 4},
+      {"wet basin, third order", 2, true, 3}, {"heap and inflow, Euler", 0, false, 1},
+      {"heap and inflow, midpoint", 1, false, 1}, {"heap and inflow, third order", 2, false, 1},
+  };
+  const TBed bed = [](double x, double y) { return -0.04 * x + 0.05 * std::sin(2 * y); };
+  auto manning = std::make_shared<TSf2DManning>();
+  manning->n = 0.03f;
+  auto slurry = std::make_shared<TSf2DBingham>();
+  slurry->Ty = 2;
+  auto inflow = std::make_unique<TFDListBoundaryQ>();
+  static_cast<TSWBoundaryQ*>(inflow->GetBoundary(0))->Fq = -0.8f;
+  inflow->TimeLimits.Add({0, 100});
+  auto head = std::make_unique<TFDListBoundaryHead>();
+  static_cast<TSWBoundaryH*>(head->GetBoundary(0))->Fh = 1.2f;
+  head->TimeLimits.Add({0, 100});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto make = [&] {
+      auto model = std::make_unique<TFlowModel>(GridSurface(12, 8, 1, bed), CreateUnsteady(c.Scheme));
+      model->SetNodes([&](double x, double y) {
+        const float h = c.Wet ? static_cast<float>(0.6 + 0.3 * std::sin(x) * std::cos(y))
+                              : static_cast<float>(std::max(0.0, 1.5 - std::hypot(x - 4, y - 4) / 2));
+        return c.Wet ? TU2D{h, 0.4f * h, -0.2f * h} : TU2D{h, 2 * h, -h};
+      });
+      TFlowModel& m = *model;
+      m.Surface->SetDataIndex();
+      m.Cells.DataInitialise(
+          m.Scheme, [&](const TCoOrd& p) -> ISf2DPtr { return p.x < 6 ? ISf2DPtr(manning) : ISf2DPtr(slurry); },
+          *m.Surface->Elements());
+      m.Nodes.Initialise(m.Cells, *m.Surface);
+      m.Cells.InitialiseEdges(m.Nodes, *m.Surface);
+      bool inner = false, extent = false;
+      for (int i = 0; i < m.Cells.Edges.Count(); ++i) {
+        TFVEdge& edge = *m.Cells.Edges.Items(i);
+        const std::array<TCoOrd, 2> ends = edge.CoOrds();
+        if (!extent && edge.OnBoundary() && ends[0].x == 0 && ends[1].x == 0) {
+          edge.AddBoundary(inflow.get());
+          extent = true;
+        } else if (!inner && !edge.OnBoundary() && ends[0].x > 3 && ends[0].y > 3) {
+          edge.AddBoundary(head.get());
+          inner = true;
+        }
+      }
+      m.Cells.Initialise();
+      m.Started = true;
+      return model;
+    };
+    const auto arrays = make(), objects = make();
+    for (int step = 0; step < c.Steps; ++step) {
+      // Over dry ground a step past the cells' limit, so that the cells at
+      // the front drain within it.
+      const double dt = arrays->Cells.TimeDelta * (c.Wet ? 1 : 4);
+      ASSERT_EQ(objects->Cells.TimeDelta, arrays->Cells.TimeDelta) << "step " << step;
+      arrays->Cells.Run(dt, 0.5 * dt);
+      arrays->Cells.WriteBack();
+      // The same step through the objects' own operations.
+      TListUSWElementFV& cells = objects->Cells;
+      cells.Edges.BoundaryTime = static_cast<float>(0.5 * dt);
+      for (int i = 0; i < cells.Unsteady->Stages(); ++i) {
+        cells.Edges.SetDeltaU();
+        cells.SetDeltaU();
+        cells.SetDeltaULim();
+        cells.Edges.SetEDotNL();
+        if (cells.SetDrain(i, dt)) cells.Edges.LimitDrain();
+        cells.Integrate(i, dt);
+        objects->Nodes.SetU();
+      }
+      double limit = std::numeric_limits<double>::infinity();
+      for (const TUSWElementFV* cell : cells.Active) limit = std::min(limit, cell->TimeDelta());
+      cells.TimeDelta = static_cast<float>(limit);
+      for (int k = 0; k < cells.Count(); ++k)
+        ASSERT_EQ(std::memcmp(&arrays->Cell(k).U(), &objects->Cell(k).U(), sizeof(TU2D)), 0) << "step " << step << " cell " << k;
+      for (int j = 0; j < objects->Nodes.Count(); ++j)
+        ASSERT_EQ(std::memcmp(&arrays->Nodes.Items(j)->U(), &objects->Nodes.Items(j)->U(), sizeof(TU2D)), 0)
+            << "step " << step << " node " << j;
+    }
+    ASSERT_EQ(objects->Cells.TimeDelta, arrays->Cells.TimeDelta);
+    EXPECT_EQ(arrays->Cells.ActiveCount() == arrays->Cells.Count(), c.Wet);
+  }
+}
+
 TEST(FlowList, VolumeChangeResetAndEnd) {
   TFlowModel model(GridSurface(12, 10, 1, FlatBed()));
   model.SetDepths([](double x, double y) { return std::hypot(x - 6, y - 5) < 1.5 ? 1.0 : 0.0; });
