@@ -120,15 +120,16 @@ TEST(FlowList, TimeStepOfTheStartStateAndOfEachStep) {
 }
 
 // Every loop writes only its own item, so the number of threads changes no
-// bit of the states.
+// bit of the states. (The mesh is large enough for each loop to run in
+// several blocks.)
 TEST(FlowList, SameStatesWhateverTheNumberOfThreads) {
   const auto run = [](int CPUs) {
     SetCPUCount(CPUs);
-    TFlowModel model(GridSurface(40, 20, 1, [](double x, double y) { return 0.1 * std::sin(x) + 0.02 * y; }),
+    TFlowModel model(GridSurface(100, 60, 1, [](double x, double y) { return 0.1 * std::sin(x) + 0.02 * y; }),
                      CreateUnsteady(2), std::make_shared<TSf2DManning>());
-    model.SetDepths([](double x, double y) { return x + y < 20 ? 2.0 : 0.0; });
+    model.SetDepths([](double x, double y) { return x + y < 50 ? 2.0 : 0.0; });
     model.Start();
-    for (int i = 0; i < 15; ++i) model.Step(model.Cells.TimeDelta);
+    for (int i = 0; i < 8; ++i) model.Step(model.Cells.TimeDelta);
     std::vector<TU2D> states;
     for (const TUSWElementFV* cell : model.Cells) states.push_back(cell->U());
     for (const TUSWNodeFV* node : model.Nodes) states.push_back(node->U());
@@ -136,7 +137,7 @@ TEST(FlowList, SameStatesWhateverTheNumberOfThreads) {
     return states;
   };
   const std::vector<TU2D> one = run(1);
-  for (int cpus : {2, 4}) {
+  for (int cpus : {2, 4, 8}) {
     const std::vector<TU2D> many = run(cpus);
     ASSERT_EQ(many.size(), one.size());
     for (size_t i = 0; i < one.size(); ++i)
