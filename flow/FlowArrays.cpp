@@ -82,7 +82,7 @@ void TFlowArrays::Load(const TListUSWElementFV& Cells, const TListUSWNodeFV& Nod
     FaceCell[f] = {cellIndex(edge.UElement[0]), two ? cellIndex(edge.UElement[1]) : -1};
     FaceNode[f] = {nodeIndex(edge.UNode[0]), nodeIndex(edge.UNode[1])};
     FaceVector[f] = edge.Vector;
-    FaceGeometry[f] = {edge.n, edge.L, edge.r};
+    FaceGeometry[f] = {edge.n, edge.L};
     if (!(edge.L > 1e-4f))
       FaceKind[f] = fkNone;
     else if (!edge.Boundaries.empty())
@@ -98,7 +98,9 @@ void TFlowArrays::Load(const TListUSWElementFV& Cells, const TListUSWNodeFV& Nod
   DeltaU.assign(cellCount, TU2Vector{});
   FaceU.assign(cellCount, {});
   DeltaUSqr.assign(cellCount, 0);
-  Links.resize(cellCount);
+  CellFace.assign(cellCount, {-1, -1, -1});
+  CellSlot.assign(cellCount, {NoSlot, NoSlot, NoSlot});
+  Neighbours.assign(cellCount, TNeighbours{});
   FaceR.resize(cellCount);
   MinusAreaInv.resize(cellCount);
   AreaInv.resize(cellCount);
@@ -126,23 +128,22 @@ void TFlowArrays::Load(const TListUSWElementFV& Cells, const TListUSWNodeFV& Nod
     gc[k] = cell.gc;
     CMinDist[k] = static_cast<double>(cell.C) * cell.MinDist;
     FaceR[k] = cell.FaceR;
-    TCellLinks& links = Links[k];
+    TNeighbours& links = Neighbours[k];
     for (size_t i = 0; i < 3; ++i) {
       const TUSWElementFV::TEdgeEntry& entry = cell.Edge[i];
       if (!entry.Edge) continue;
       const int32_t f = entry.Edge->Index;
       if (f < 0 || static_cast<size_t>(f) >= faceCount || edges.Items(f) != entry.Edge)
         throw EVesk(QStringLiteral("A flow cell names a face outside the face list."));
-      links.Face[i] = f;
-      links.Sign[i] = static_cast<float>(entry.Sign);
-      links.Slot[i] = entry.Sign > 0 ? f : SecondSlot[static_cast<size_t>(f)];
+      CellFace[k][i] = f;
+      CellSlot[k][i] = entry.Sign > 0 ? f : ~SecondSlot[static_cast<size_t>(f)];
       links.Faces |= static_cast<uint8_t>(1u << i);
       FaceSide[static_cast<size_t>(f)][entry.Sign > 0 ? 0 : 1] = static_cast<uint8_t>(i);
       links.Boundary |= !entry.Edge->Boundaries.empty();
     }
-    links.NeighbourCount = static_cast<uint8_t>(cell.EdgeElementCount);
+    links.Count = static_cast<uint8_t>(cell.EdgeElementCount);
     for (int i = 0; i < cell.EdgeElementCount; ++i)
-      links.Neighbour[static_cast<size_t>(i)] = cellIndex(cell.UEdgeElements[static_cast<size_t>(i)]);
+      links.Cell[static_cast<size_t>(i)] = cellIndex(cell.UEdgeElements[static_cast<size_t>(i)]);
     const ISf2D* law = cell.Sf2D.get();
     if (!law) throw EVesk(QStringLiteral("Triangle %1 of the surface has no friction law.").arg(k + 1));
     if (law != lastLaw) {
@@ -206,11 +207,11 @@ void TFlowArrays::Gradients() {
   // Each face's gradient integral over its diamond, summed by each of its
   // cells (a face's integral is the same numbers from either side).
   FlowArrays::ForEach(ActiveCells, [this](int32_t k) FLOW_INLINE {
-    const TCellLinks& links = Links[static_cast<size_t>(k)];
+    const std::array<int32_t, 3>& cellFaces = CellFace[static_cast<size_t>(k)];
     TU2Vector sum;
     for (size_t i = 0; i < 3; ++i) {
-      if (!(links.Faces & (1u << i))) continue;
-      const size_t f = static_cast<size_t>(links.Face[i]);
+      if (cellFaces[i] < 0) continue;
+      const size_t f = static_cast<size_t>(cellFaces[i]);
       const std::array<int32_t, 2>& cells = FaceCell[f];
       const std::array<int32_t, 2>& nodes = FaceNode[f];
       sum = sum + TFVEdge::DiamondIntegral(NodeU[static_cast<size_t>(nodes[0])], NodeU[static_cast<size_t>(nodes[1])],
@@ -240,11 +241,11 @@ void TFlowArrays::LimitedGradients() {
       const int64_t m = std::min(chunk, End - first);
       for (int64_t j = 0; j < m; ++j) {
         const size_t k = static_cast<size_t>(cells[first + j]);
-        const TCellLinks& links = Links[k];
+        const TNeighbours& links = Neighbours[k];
         in[0][j] = U[k].h, in[1][j] = U[k].uh, in[2][j] = U[k].vh;
         for (size_t i = 0; i < 3; ++i) {
-          const bool present = i < links.NeighbourCount;
-          const size_t neighbour = present ? static_cast<size_t>(links.Neighbour[i]) : 0;
+          const bool present = i < links.Count;
+          const size_t neighbour = present ? static_cast<size_t>(links.Cell[i]) : 0;
           const TU2Vector d = present ? DeltaU[neighbour] : TU2Vector{};
           float* n = &in[3 + 6 * i][0];
           n[0 * chunk + j] = d.x.h, n[1 * chunk + j] = d.x.uh, n[2 * chunk + j] = d.x.vh;
@@ -337,13 +338,14 @@ bool TFlowArrays::Drains(int Iteration, double Dt) {
     bool any = false;
     for (int64_t i = Begin; i < End; ++i) {
       const size_t k = static_cast<size_t>(cells[i]);
-      const TCellLinks& links = Links[k];
+      const std::array<int32_t, 3>& slots = CellSlot[k];
       Drain[k] = 1;
       float outflow = 0;
       for (size_t j = 0; j < 3; ++j) {
-        if (!(links.Faces & (1u << j))) continue;
-        const float h = Flux[static_cast<size_t>(links.Slot[j])].h;
-        const float out = links.Sign[j] > 0 ? h : -h;
+        const int32_t slot = slots[j];
+        if (slot == NoSlot) continue;
+        const float h = Flux[static_cast<size_t>(slot >= 0 ? slot : ~slot)].h;
+        const float out = slot >= 0 ? h : -h;
         if (out > 0) outflow += out;
       }
       if (!(outflow > 0)) continue;
@@ -448,10 +450,10 @@ void TFlowArrays::Integrate(int Iteration, double Dt) {
           state = TUSW::CapVelocity(state - friction);
         }
         // The increment over Dt from the net outflow and the bed slope.
-        const TCellLinks& links = Links[k];
+        const std::array<int32_t, 3>& slots = CellSlot[k];
         TU2D R;
-        for (size_t i = 0; i < 3; ++i)
-          if (links.Faces & (1u << i)) R = R + links.Sign[i] * Flux[static_cast<size_t>(links.Slot[i])];
+        for (const int32_t slot : slots)
+          if (slot != NoSlot) R = R + (slot >= 0 ? 1.0f : -1.0f) * Flux[static_cast<size_t>(slot >= 0 ? slot : ~slot)];
         const TU2D increment = TUSWElementFV::Increment(R, MinusAreaInv[k], state.h * gc[k], Dt);
         switch (FScheme) {
           case TScheme::Euler: state = TUSW::CapVelocity(state + increment); break;
@@ -527,10 +529,10 @@ float TFlowArrays::SmallestTimeDelta() {
     float smallest = std::numeric_limits<float>::infinity();
     for (int64_t i = Begin; i < End; ++i) {
       const size_t k = static_cast<size_t>(cells[i]);
-      const TCellLinks& links = Links[k];
+      const TNeighbours& links = Neighbours[k];
       // The cell's own signals count besides its neighbours'.
       float fastest = Signal[k];
-      for (size_t j = 0; j < links.NeighbourCount; ++j) fastest = std::max(fastest, Signal[static_cast<size_t>(links.Neighbour[j])]);
+      for (size_t j = 0; j < links.Count; ++j) fastest = std::max(fastest, Signal[static_cast<size_t>(links.Cell[j])]);
       if (!(fastest > 0)) continue;
       const float limit = static_cast<float>(CMinDist[k] / fastest);
       if (limit < smallest) smallest = limit;

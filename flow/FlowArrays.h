@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -31,20 +32,16 @@ class TFlowArrays {
   // The time integration schemes a run can have.
   enum class TScheme : uint8_t { Euler, Midpoint, ThirdOrder };
 
-  // The links of a cell: its faces (in the cell's face order), the flux
-  // slot of each as the cell sees it, the sign of the face's normal seen
-  // from the cell, and the neighbours without gaps.
-  struct TCellLinks {
-    std::array<int32_t, 3> Face{-1, -1, -1};
-    std::array<int32_t, 3> Slot{-1, -1, -1};
-    std::array<int32_t, 3> Neighbour{-1, -1, -1};
-    std::array<float, 3> Sign{};
-    uint8_t NeighbourCount = 0;
-    // Bit i: face i exists.
+  // The neighbours of a cell without gaps (the first Count), the bits of
+  // its faces (bit i: face i exists) and whether a face has boundary lists.
+  struct TNeighbours {
+    std::array<int32_t, 3> Cell{-1, -1, -1};
+    uint8_t Count = 0;
     uint8_t Faces = 0;
-    // A face of the cell has boundary lists.
     bool Boundary = false;
   };
+  // A cell's flux slot of a face it has none (CellSlot).
+  static constexpr int32_t NoSlot = INT32_MIN;
 
   // How the flux of a face is found.
   enum TFaceKind : uint8_t {
@@ -54,12 +51,10 @@ class TFlowArrays {
     fkNone       // no direction (too short): no flux
   };
 
-  // The geometry a face's flux needs: the unit normal, the length and the
-  // vectors from the centroids of its cells to its midpoint.
+  // The geometry a face's flux needs: the unit normal and the length.
   struct TFaceGeometry {
     TVector2 n;
     float L = 0;
-    std::array<TVector2, 2> r{};
   };
 
   // Everything the stages read, from the cells, faces and nodes as set up
@@ -82,7 +77,7 @@ class TFlowArrays {
   float DeltaMax() const;
   // Cell k reached by the water, or with a boundary on a face: it adds its
   // neighbours to the active set.
-  bool Spreads(int32_t k) const { return U[static_cast<size_t>(k)].h > 0 || Links[static_cast<size_t>(k)].Boundary; }
+  bool Spreads(int32_t k) const { return U[static_cast<size_t>(k)].h > 0 || Neighbours[static_cast<size_t>(k)].Boundary; }
 
   // The states (with hInit and the signal speeds) of the active cells, and
   // those of the active nodes, into their objects.
@@ -97,7 +92,13 @@ class TFlowArrays {
   std::vector<std::array<TU2D, 3>> FaceU;
   // The squared magnitude of each DeltaU, for the neighbours' limiters.
   std::vector<float> DeltaUSqr;
-  std::vector<TCellLinks> Links;
+  // Each pass reads only the links it needs: the faces (-1 for none), in
+  // the cell's face order; the flux slot of each as the cell sees it
+  // (s >= 0: slot s along the face's normal; s < 0: slot ~s against it;
+  // NoSlot: no face); the neighbours.
+  std::vector<std::array<int32_t, 3>> CellFace;
+  std::vector<std::array<int32_t, 3>> CellSlot;
+  std::vector<TNeighbours> Neighbours;
   std::vector<std::array<TVector2, 3>> FaceR;
   // -1 / area as a Single (the increment), 1 / area (the drain share), 1 /
   // the area of the diamonds.

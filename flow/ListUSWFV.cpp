@@ -114,9 +114,8 @@ void TListUSWElementFV::AddActive(int32_t k) {
   cell.Active = true;
   Active.push_back(&cell);
   if (!cell.Added) FPending.push_back(k);
-  const TFlowArrays::TCellLinks& links = arrays.Links[static_cast<size_t>(k)];
   for (size_t i = 0; i < 3; ++i) {
-    const int32_t f = links.Face[i];
+    const int32_t f = arrays.CellFace[static_cast<size_t>(k)][i];
     if (f < 0 || arrays.FaceActive[static_cast<size_t>(f)]) continue;
     arrays.FaceActive[static_cast<size_t>(f)] = 1;
     arrays.ActiveFaces.push_back(f);
@@ -136,8 +135,8 @@ void TListUSWElementFV::AddActive(int32_t k) {
 }
 
 void TListUSWElementFV::AddActiveEdgeElements(int32_t k) {
-  const TFlowArrays::TCellLinks& links = FArrays.Links[static_cast<size_t>(k)];
-  for (size_t i = 0; i < links.NeighbourCount; ++i) AddActive(links.Neighbour[i]);
+  const TFlowArrays::TNeighbours& links = FArrays.Neighbours[static_cast<size_t>(k)];
+  for (size_t i = 0; i < links.Count; ++i) AddActive(links.Cell[i]);
 }
 
 namespace ListUSWFV {
