@@ -225,55 +225,17 @@ void TFlowArrays::Gradients() {
 }
 
 void TFlowArrays::LimitedGradients() {
-  const int64_t count = static_cast<int64_t>(ActiveCells.size());
-  const int32_t* cells = ActiveCells.data();
-  FlowParallelForBlocks(count, FlowArrays::Block, [this, cells](int64_t Begin, int64_t End, int64_t) {
-    // In chunks: what a cell's limiter reads is gathered, a value to an
-    // array, the face states worked out in a loop of their own (in vector
-    // registers), then stored.
-    constexpr int64_t chunk = 64;
-    // State (3), the neighbours' gradients (18), their squared magnitudes
-    // (3), the face midpoints (6); out: three face states.
-    alignas(16) float in[30][chunk];
-    alignas(16) float out[9][chunk];
-    alignas(16) uint32_t faces[chunk];
-    for (int64_t first = Begin; first < End; first += chunk) {
-      const int64_t m = std::min(chunk, End - first);
-      for (int64_t j = 0; j < m; ++j) {
-        const size_t k = static_cast<size_t>(cells[first + j]);
-        const TNeighbours& links = Neighbours[k];
-        in[0][j] = U[k].h, in[1][j] = U[k].uh, in[2][j] = U[k].vh;
-        for (size_t i = 0; i < 3; ++i) {
-          const bool present = i < links.Count;
-          const size_t neighbour = present ? static_cast<size_t>(links.Cell[i]) : 0;
-          const TU2Vector d = present ? DeltaU[neighbour] : TU2Vector{};
-          float* n = &in[3 + 6 * i][0];
-          n[0 * chunk + j] = d.x.h, n[1 * chunk + j] = d.x.uh, n[2 * chunk + j] = d.x.vh;
-          n[3 * chunk + j] = d.y.h, n[4 * chunk + j] = d.y.uh, n[5 * chunk + j] = d.y.vh;
-          in[21 + i][j] = present ? DeltaUSqr[neighbour] : 0.0f;
-          in[24 + 2 * i][j] = FaceR[k][i].x, in[25 + 2 * i][j] = FaceR[k][i].y;
-        }
-        faces[j] = links.Faces;
-      }
-      for (int64_t j = 0; j < m; ++j) {
-        std::array<TU2Vector, 3> neighbours;
-        for (size_t i = 0; i < 3; ++i)
-          neighbours[i] = {{in[3 + 6 * i][j], in[4 + 6 * i][j], in[5 + 6 * i][j]},
-                           {in[6 + 6 * i][j], in[7 + 6 * i][j], in[8 + 6 * i][j]}};
-        const std::array<TU2D, 3> states = TUSWElementFV::LimitedFaceStates(
-            {in[0][j], in[1][j], in[2][j]}, neighbours, {in[21][j], in[22][j], in[23][j]},
-            {TVector2{in[24][j], in[25][j]}, TVector2{in[26][j], in[27][j]}, TVector2{in[28][j], in[29][j]}}, faces[j]);
-        for (size_t i = 0; i < 3; ++i) {
-          out[3 * i][j] = states[i].h;
-          out[3 * i + 1][j] = states[i].uh;
-          out[3 * i + 2][j] = states[i].vh;
-        }
-      }
-      for (int64_t j = 0; j < m; ++j) {
-        std::array<TU2D, 3>& states = FaceU[static_cast<size_t>(cells[first + j])];
-        for (size_t i = 0; i < 3; ++i) states[i] = {out[3 * i][j], out[3 * i + 1][j], out[3 * i + 2][j]};
-      }
+  FlowArrays::ForEach(ActiveCells, [this](int32_t Cell) FLOW_INLINE {
+    const size_t k = static_cast<size_t>(Cell);
+    const TNeighbours& links = Neighbours[k];
+    std::array<TU2Vector, 3> neighbours{};
+    std::array<float, 3> g{};
+    for (size_t i = 0; i < links.Count; ++i) {
+      const size_t neighbour = static_cast<size_t>(links.Cell[i]);
+      neighbours[i] = DeltaU[neighbour];
+      g[i] = DeltaUSqr[neighbour];
     }
+    FaceU[k] = TUSWElementFV::LimitedFaceStates(U[k], neighbours, g, FaceR[k], links.Faces);
   });
 }
 

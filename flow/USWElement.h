@@ -138,28 +138,24 @@ class TUSWElementFV : public TUSWElement, public IIntegrate<TU2D> {
   }
   // The face states (UVec at FaceR) that the limited gradient gives, the
   // same numbers worked out together: the states the limiter tests are
-  // those the faces take unless it scales the gradient. Without branches
-  // (both cases worked out, the one that applies selected), so that a loop
-  // over cells runs it in vector registers.
+  // those the faces take unless it scales the gradient.
   static std::array<TU2D, 3> LimitedFaceStates(const TU2D& U, const std::array<TU2Vector, 3>& Neighbours,
                                                const std::array<float, 3>& G, const std::array<TVector2, 3>& FaceR,
                                                unsigned Faces) {
-    const TU2Vector lim = WeightedGradient(Neighbours, G);
-    const TU2D R0 = U + lim * FaceR[0], R1 = U + lim * FaceR[1], R2 = U + lim * FaceR[2];
+    if (!(U.h > 0)) return {TU2D{U.h, 0, 0}, TU2D{U.h, 0, 0}, TU2D{U.h, 0, 0}};
+    TU2Vector lim = WeightedGradient(Neighbours, G);
+    std::array<TU2D, 3> R;
     float lowest = U.h;
-    lowest = (Faces & 1u) ? std::min(lowest, R0.h) : lowest;
-    lowest = (Faces & 2u) ? std::min(lowest, R1.h) : lowest;
-    lowest = (Faces & 4u) ? std::min(lowest, R2.h) : lowest;
-    const TU2Vector scaled = static_cast<float>(U.h / (static_cast<double>(U.h) - lowest)) * lim;
-    const bool scale = lowest < 0;
-    const bool wet = U.h > 0;
-    const auto face = [&](const TU2D& Unscaled, const TVector2& r) {
-      const TU2D S = U + scaled * r;
-      const float h = scale ? S.h : Unscaled.h, uh = scale ? S.uh : Unscaled.uh, vh = scale ? S.vh : Unscaled.vh;
-      const bool keep = wet && h > 0;
-      return TU2D{keep ? h : U.h, keep ? uh : (wet ? U.uh : 0.0f), keep ? vh : (wet ? U.vh : 0.0f)};
-    };
-    return {face(R0, FaceR[0]), face(R1, FaceR[1]), face(R2, FaceR[2])};
+    for (size_t i = 0; i < 3; ++i) {
+      R[i] = U + lim * FaceR[i];
+      if (Faces & (1u << i)) lowest = std::min(lowest, R[i].h);
+    }
+    if (lowest < 0) {
+      lim = static_cast<float>(U.h / (static_cast<double>(U.h) - lowest)) * lim;
+      for (size_t i = 0; i < 3; ++i) R[i] = U + lim * FaceR[i];
+    }
+    for (TU2D& state : R) state = state.h > 0 ? state : U;
+    return R;
   }
   void DoIteration(int Iteration, double Dt) { Calc->DoIteration(Iteration, Dt); }
   // The share of its outflow over stage Iteration of a step of Dt that the
