@@ -146,7 +146,8 @@ TFlowArrays::TScheme ArrayScheme(const IUnsteadyU2D* Unsteady) {
   if (dynamic_cast<const TSWUnsteadyEuler*>(Unsteady)) return TFlowArrays::TScheme::Euler;
   if (dynamic_cast<const TSWUnsteadyRK2*>(Unsteady)) return TFlowArrays::TScheme::Midpoint;
   if (dynamic_cast<const TSWUnsteadyRK3*>(Unsteady)) return TFlowArrays::TScheme::ThirdOrder;
-  throw EVesk(QStringLiteral("The flow model has no time integration scheme."));
+  if (!Unsteady) throw EVesk(QStringLiteral("The flow model has no time integration scheme."));
+  throw EVesk(QStringLiteral("The flow model's time integration scheme is none of Euler, midpoint and third order."));
 }
 
 }  // namespace ListUSWFV

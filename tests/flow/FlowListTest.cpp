@@ -146,6 +146,32 @@ TEST(FlowList, SameStatesWhateverTheNumberOfThreads) {
   SetCPUCount(0);
 }
 
+// A run steps with one of the three schemes; without one, or with another,
+// it does not start.
+TEST(FlowList, ARunNeedsOneOfTheThreeSchemes) {
+  class TOtherScheme : public IUnsteadyU2D {
+   public:
+    std::unique_ptr<ICalcUnsteady<TU2D>> GetCalc(IIntegrate<TU2D>& ACalc) const override {
+      return TSWUnsteadyEuler().GetCalc(ACalc);
+    }
+    int ModelType() const override { return 0; }
+    int Stages() const override { return 1; }
+  };
+  const std::pair<IUnsteadyU2DPtr, const char*> cases[] = {
+      {nullptr, "The flow model has no time integration scheme."},
+      {std::make_shared<TOtherScheme>(),
+       "The flow model's time integration scheme is none of Euler, midpoint and third order."}};
+  for (const auto& [scheme, message] : cases) {
+    TFlowModel model(GridSurface(2, 2, 1, FlatBed()), scheme);
+    try {
+      model.Start();
+      ADD_FAILURE() << message;
+    } catch (const EVesk& e) {
+      EXPECT_EQ(e.Message(), QString::fromLatin1(message));
+    }
+  }
+}
+
 // A run steps over flat arrays; the cells', faces' and nodes' own stage
 // operations give the same states to the bit: over wet and dry cells,
 // fronts that drain, boundaries on the extent and between two cells,
