@@ -1,19 +1,21 @@
 // Time steps of the flow model on a wet TIN of a million triangles (a
 // channel reach of 1000 x 500 squares, water 0.5 to 2.5 m deep over a rough
 // sloping bed, Manning friction), beside a minimal hand-written loop that
-// does the same update over flat arrays of Singles and gives the same
-// states. A triangle update is one cell through one step; the counter
-// "updates_per_s" gives them per second of thread processor time.
+// does the same forward Euler update with the same arithmetic over flat
+// arrays of Singles, pass by pass, and gives the same states to the bit (the
+// program checks it before timing). A triangle update is one cell through
+// one step; the counter "updates_per_s" gives them per second of thread
+// processor time.
 //
-// FlowStep/<scheme>: the cell list's step (every stage: face gradients,
-// cell gradients, limited gradients, face fluxes, drain shares, the cells'
-// integration with friction, the node states; then the time step). The
-// peer does the forward Euler step. FlowStepThreads/<n>: the Euler step
-// with n threads, wall-clock time (updates_per_s per wall second); the
-// program checks that 1, 2 and 4 threads give the same states to the bit.
+// FlowStep/<scheme>: the cell list's step (every stage: gradients, limited
+// gradients, face fluxes, drain shares, the cells' integration with
+// friction, the node states; then the time step), one thread. The peer does
+// the Euler step. FlowStepThreads/<n>: the Euler step with n threads,
+// wall-clock time (updates_per_s per wall second); the program first checks
+// that 1, 2, 4 and 8 threads give the same states to the bit.
 //
 // Run single-thread figures pinned to one processor, e.g.
-//   taskset -c 2 build/rel/bench/vesk_bench --benchmark_filter=FlowStep/
+//   taskset -c 2 build/rel/bench/vesk_bench --benchmark_filter='FlowStep/|FlowStepPeer'
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -104,6 +106,7 @@ class TModel {
   }
   // A digest of every cell's state.
   uint64_t Digest() const {
+    Cells.WriteBack();
     uint64_t digest = 1469598103934665603ull;
     for (const TUSWElementFV* cell : Cells) {
       const TU2D& U = cell->U();
@@ -155,10 +158,9 @@ inline float SqrMagnitude(const TState& a) {
 
 inline TState Cap(TState U) {
   if (!(U.h > DryDepth)) return {U.h, 0, 0};
+  const float limit = 30.0f * U.h;
+  if (!(U.uh * U.uh + U.vh * U.vh > limit * limit)) return U;
   const double h = U.h, uh = U.uh, vh = U.vh;
-  const float sqrMomentum = static_cast<float>(uh * uh + vh * vh);
-  const float sqrLimit = static_cast<float>((30 * h) * (30 * h));
-  if (!(sqrMomentum > sqrLimit)) return U;
   if (std::fabs(vh) < 1e-5) return {U.h, static_cast<float>(std::copysign(30 * h, uh)), 0};
   if (std::fabs(uh) < 1e-5) return {U.h, 0, static_cast<float>(std::copysign(30 * h, vh))};
   const double r = static_cast<float>(vh / uh);
@@ -169,62 +171,50 @@ inline TState Cap(TState U) {
 
 inline float Signal(const TState& U) {
   if (!(U.h > 0)) return 0;
-  const double h = U.h;
-  const float sqrSpeed = static_cast<float>((static_cast<double>(U.uh) * U.uh + static_cast<double>(U.vh) * U.vh) / (h * h));
-  const float speed = static_cast<float>(std::sqrt(static_cast<double>(sqrSpeed)));
-  const float celerity = static_cast<float>(std::sqrt(g * h));
-  return static_cast<float>(static_cast<double>(speed) + celerity);
+  return std::sqrt(U.uh * U.uh + U.vh * U.vh) / U.h + std::sqrt(9.81f * U.h);
 }
 
-// The flux of U along (nx, ny): the physical flux tensor dotted with n.
-inline TState Flux(const TState& U, float nx, float ny) {
-  if (!(U.h > 0)) return {0, 0, 0};
-  const float uf = U.uh / U.h, vf = U.vh / U.h;
-  const double u = uf, v = vf, p = static_cast<float>(4.905 * U.h * U.h), uh = U.uh, vh = U.vh;
-  const float cross = U.uh * vf;
-  const TGradient E{{U.uh, static_cast<float>(uh * u + p), cross}, {U.vh, cross, static_cast<float>(vh * v + p)}};
-  return Dot(E, nx, ny);
+// One side of a face: velocity, normal velocity, celerity and the flux
+// along (nx, ny).
+struct TSide {
+  float u = 0, v = 0, q = 0, c = 0;
+  TState F{0, 0, 0};
+};
+
+inline TSide Side(const TState& U, float nx, float ny) {
+  if (!(U.h > 0)) return {};
+  TSide s;
+  const float r = 1.0f / U.h;
+  s.u = U.uh * r, s.v = U.vh * r;
+  s.q = s.u * nx + s.v * ny;
+  s.c = std::sqrt(9.81f * U.h);
+  const float p = 4.905f * U.h * U.h;
+  s.F = {U.h * s.q, U.uh * s.q + p * nx, U.vh * s.q + p * ny};
+  return s;
 }
 
 inline TState HLL(const TState& L, const TState& R, float nx, float ny) {
-  float SL = 0, SR = 0;
   const bool wetL = L.h > 0, wetR = R.h > 0;
-  if (wetL || wetR) {
-    float uL = 0, vL = 0, uR = 0, vR = 0;
-    double qL = 0, qR = 0, cL = 0, cR = 0;
-    if (wetL) {
-      uL = L.uh / L.h, vL = L.vh / L.h;
-      qL = static_cast<float>(static_cast<double>(uL) * nx + static_cast<double>(vL) * ny);
-      cL = static_cast<float>(std::sqrt(g * L.h));
-    }
-    if (wetR) {
-      uR = R.uh / R.h, vR = R.vh / R.h;
-      qR = static_cast<float>(static_cast<double>(uR) * nx + static_cast<double>(vR) * ny);
-      cR = static_cast<float>(std::sqrt(g * R.h));
-    }
-    if (!wetL) {
-      SL = static_cast<float>(qR - 2 * cR), SR = static_cast<float>(qR + cR);
-    } else if (!wetR) {
-      SL = static_cast<float>(qL - cL), SR = static_cast<float>(qL + 2 * cL);
-    } else {
-      const double uStar = 0.5 * (qL + qR) + cL - cR;
-      const float du = uL - uR, dv = vL - vR;
-      const double dq = static_cast<float>(static_cast<double>(du) * nx + static_cast<double>(dv) * ny);
-      const double cStar = 0.5 * (cL + cR) + 0.25 * dq;
-      SL = static_cast<float>(std::min(qL - cL, uStar - cStar));
-      SR = static_cast<float>(std::max(qR + cR, uStar + cStar));
-    }
+  if (!wetL && !wetR) return {0, 0, 0};
+  const TSide a = Side(L, nx, ny), b = Side(R, nx, ny);
+  float SL, SR;
+  if (!wetL) {
+    SL = b.q - 2 * b.c, SR = b.q + b.c;
+  } else if (!wetR) {
+    SL = a.q - a.c, SR = a.q + 2 * a.c;
+  } else {
+    const float dq = (a.u - b.u) * nx + (a.v - b.v) * ny;
+    const float uStar = 0.5f * (a.q + b.q) + (a.c - b.c);
+    const float cStar = 0.5f * (a.c + b.c) + 0.25f * dq;
+    SL = std::min(a.q - a.c, uStar - cStar);
+    SR = std::max(b.q + b.c, uStar + cStar);
   }
   const float tolerance = std::max(1e-4f * std::min(std::fabs(SL), std::fabs(SR)), 1e-4f);
-  const TState FL = Flux(L, nx, ny);
-  if (SL >= 0 || std::fabs(SL - SR) <= tolerance) return FL;
-  const TState FR = Flux(R, nx, ny);
-  if (SR >= 0) {
-    const float SLSR = static_cast<float>(static_cast<double>(SL) * SR);
-    const float inverse = static_cast<float>(1.0 / (static_cast<double>(SR) - SL));
-    return Mul(inverse, Add(Sub(Mul(SR, FL), Mul(SL, FR)), Mul(SLSR, Sub(R, L))));
-  }
-  return FR;
+  if (SL >= 0 || std::fabs(SL - SR) <= tolerance) return a.F;
+  if (!(SR >= 0)) return b.F;
+  const float SLSR = SL * SR;
+  const float inverse = 1.0f / (SR - SL);
+  return Mul(inverse, Add(Sub(Mul(SR, a.F), Mul(SL, b.F)), Mul(SLSR, Sub(R, L))));
 }
 
 // The flux of a wall pressed by the state U (water brought to rest by a
@@ -256,37 +246,37 @@ inline TState Wall(const TState& U, float nx, float ny) {
   return {0, static_cast<float>(static_cast<double>(p) * nx), static_cast<float>(static_cast<double>(p) * ny)};
 }
 
-// Manning's step amount, limited to the discharges.
+// The cube root of a depth: a guess from the bits, three Newton steps.
+inline float CubeRoot(float x) {
+  int32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  bits = 0x2a5137a0 + static_cast<int32_t>(static_cast<float>(bits) * (1.0f / 3.0f));
+  float y;
+  std::memcpy(&y, &bits, sizeof y);
+  for (int i = 0; i < 3; ++i) y = (y + y + x / (y * y)) * (1.0f / 3.0f);
+  return y;
+}
+
+// Manning's semi-implicit step amount (the velocity block of I - dt J in
+// closed form), limited to the discharges.
 inline TState Friction(const TState& U, float n, float dt) {
   if (!(U.h > 0) || (U.uh == 0 && U.vh == 0)) return {0, 0, 0};
-  const float uf = U.uh / U.h, vf = U.vh / U.h;
-  const double u = uf, v = vf, h = U.h;
-  const double speed = static_cast<float>(std::sqrt(u * u + v * v));
-  const double n2 = static_cast<double>(n) * n;
-  const double h43 = std::pow(h, 4.0 / 3.0);
-  const double k = static_cast<float>(n2 * speed / h43);
-  const float Sx = static_cast<float>(k * u), Sy = static_cast<float>(k * v);
-  const double B = static_cast<float>(1 / (h43 * speed));
-  const float J22 = static_cast<float>(n2 * (2 * u * u + v * v) * B);
-  const float J23 = static_cast<float>(-n2 * (u * v) * B);
-  const float J33 = static_cast<float>(n2 * (u * u + 2 * v * v) * B);
-  const double bx = dt * Sx, by = dt * Sy;
-  const double e = 1.0f - dt * J22, f = 0.0f - dt * J23, hh = 0.0f - dt * J23, i = 1.0f - dt * J33;
-  const double det = e * i - f * hh;
-  double x = bx, y = by;
-  if (!(std::fabs(det) < 1e-40)) {
-    const double r = 1.0 / det;
-    const double m22 = static_cast<float>(i * r), m23 = static_cast<float>(-f * r);
-    const double m32 = static_cast<float>(-hh * r), m33 = static_cast<float>(e * r);
-    x = static_cast<float>(bx * m22 + by * m32);
-    y = static_cast<float>(bx * m23 + by * m33);
+  const float r = 1.0f / U.h;
+  const float u = U.uh * r, v = U.vh * r, uu = u * u, vv = v * v, sqrSpeed = uu + vv;
+  const float w = dt * (n * n * std::sqrt(sqrSpeed) / (U.h * CubeRoot(U.h)));
+  const float det = (1 - w) * (1 - 2 * w);
+  float x = w * u, y = w * v;
+  if (det != 0) {
+    const float inverse = 1.0f / sqrSpeed, d = 1 / det;
+    x = w * u * (1 - w * (1 + 2 * vv * inverse)) * d;
+    y = w * v * (1 - w * (1 + 2 * uu * inverse)) * d;
   }
   const auto against = [](float Amount, float Discharge) {
-    const double sign = Discharge > 0 ? 1.0 : (Discharge < 0 ? -1.0 : 0.0);
-    return static_cast<float>(-sign * std::fabs(Amount));
+    const float size = std::fabs(Amount);
+    return Discharge > 0 ? -size : (Discharge < 0 ? size : -0.0f * size);
   };
   const float scale = static_cast<float>(g * U.h);
-  const float ax = scale * against(static_cast<float>(x), U.uh), ay = scale * against(static_cast<float>(y), U.vh);
+  const float ax = scale * against(x, U.uh), ay = scale * against(y, U.vh);
   const auto limited = [](float Amount, float Discharge) {
     const float size = std::fabs(Discharge), amount = std::fabs(Amount);
     const float m = std::isnan(amount) || size < amount ? size : amount;
@@ -497,6 +487,7 @@ struct TMesh {
 // The first difference between our states and the peer's, as text ("" when
 // they agree to the bit).
 std::string Difference(const TModel& Model, const Peer::TMesh& Mesh) {
+  Model.Cells.WriteBack();
   for (int k = 0; k < Model.Cells.Count(); ++k) {
     const TU2D& a = Model.Cells.Items(k)->U();
     const Peer::TState& b = Mesh.U[static_cast<size_t>(k)];
@@ -545,13 +536,13 @@ void BM_FlowStepPeer(benchmark::State& State) {
 }
 BENCHMARK(BM_FlowStepPeer)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-// Wall-clock rate of the Euler step on n threads. Before timing, 1, 2 and 4
-// threads must give the same states to the bit.
+// Wall-clock rate of the Euler step on n threads. Before timing, 1, 2, 4
+// and 8 threads must give the same states to the bit.
 void BM_FlowStepThreads(benchmark::State& State) {
   const int threads = static_cast<int>(State.range(0));
   static const std::vector<uint64_t> digests = [] {
     std::vector<uint64_t> result;
-    for (int n : {1, 2, 4}) {
+    for (int n : {1, 2, 4, 8}) {
       SetCPUCount(n);
       TModel model(Scheme(0));
       for (int i = 0; i < 5; ++i) model.Step();
@@ -559,7 +550,8 @@ void BM_FlowStepThreads(benchmark::State& State) {
     }
     return result;
   }();
-  if (digests[1] != digests[0] || digests[2] != digests[0]) State.SkipWithError("thread counts give different states");
+  if (std::count(digests.begin(), digests.end(), digests[0]) != static_cast<std::ptrdiff_t>(digests.size()))
+    State.SkipWithError("thread counts give different states");
   SetCPUCount(threads);
   TModel model(Scheme(0));
   model.Step();
@@ -568,6 +560,6 @@ void BM_FlowStepThreads(benchmark::State& State) {
       benchmark::Counter(static_cast<double>(model.Cells.Count()) * State.iterations(), benchmark::Counter::kIsRate);
   SetCPUCount(0);
 }
-BENCHMARK(BM_FlowStepThreads)->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_FlowStepThreads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
 }  // namespace FlowBench

@@ -21,14 +21,6 @@ double PlanArea(const TCoOrd& A, const TCoOrd& B, const TCoOrd& C) {
   return std::fabs(ux * vy - uy * vx) / 2;
 }
 
-// The flux along the face's normal of a wall pressed by the second cell's
-// face state: the wall's flux out of the second cell, turned round.
-TU2D SecondSideWall(const TFVEdge& Edge, const TSWBoundary& Wall) {
-  const TU2D U = Edge.UElement[1]->UVec(Edge.r[1]);
-  const TVector2 n{-Edge.n.x, -Edge.n.y}, t{-Edge.t.x, -Edge.t.y};
-  return Wall.EDotN(n, t, U).Neg();
-}
-
 }  // namespace FVEdge
 
 // ---------------------------------------------------------------------------
@@ -73,24 +65,37 @@ void TFVEdge::SetEDotNL(const TListEdgeFV& List) {
     FSecondWall = false;
     return;
   }
+  const TU2D UR = second ? second->UVec(r[1]) : TU2D{};
+  FSecondWall = Fluxes(List, first->UVec(r[0]), second ? &UR : nullptr, EDotNL, EDotNLSecond);
+}
+
+bool TFVEdge::Fluxes(const TListEdgeFV& List, const TU2D& UL, const TU2D* UR, TU2D& First, TU2D& Second) const {
   const TSWBoundary* boundary = nullptr;
   for (const TListFDBoundary* list : Boundaries)
     if ((boundary = list->Active(List.BoundaryTime))) break;
   TU2D flux;
   if (boundary) {
-    flux = boundary->EDotN(n, t, first->UVec(r[0]));
-  } else if (!second) {
-    flux = List.BoundaryDefault().EDotN(n, t, first->UVec(r[0]));
+    flux = boundary->EDotN(n, t, UL);
+  } else if (!UR) {
+    flux = List.BoundaryDefault().EDotN(n, t, UL);
+  } else if (List.RiemannHarten()) {
+    flux = TRiemannHarten::FaceFlux(n, UL, *UR);
   } else {
-    const TUHRLR states{TUHR::Create(first->UVec(r[0]), UElement[0]), TUHR::Create(second->UVec(r[1]), UElement[1])};
-    flux = List.RiemannHarten() ? TRiemannHarten::Flux(n, states) : List.Riemann().EDotN(n, states);
+    flux = List.Riemann().EDotN(n, {TUHR::Create(UL, UElement[0]), TUHR::Create(*UR, UElement[1])});
   }
-  EDotNL = L * flux;
+  First = L * flux;
   // A boundary on a face between two cells acts on the first cell; it must
   // not feed or drain the second (which could be drained below zero), so
-  // the second meets a wall there.
-  FSecondWall = boundary && second;
-  EDotNLSecond = FSecondWall ? L * FVEdge::SecondSideWall(*this, List.Wall()) : EDotNL;
+  // the second meets a wall there: the wall's flux out of the second cell,
+  // turned round.
+  const bool wall = boundary && UR;
+  if (wall) {
+    const TVector2 nBack{-n.x, -n.y}, tBack{-t.x, -t.y};
+    Second = L * List.Wall().EDotN(nBack, tBack, *UR).Neg();
+  } else {
+    Second = First;
+  }
+  return wall;
 }
 
 // ---------------------------------------------------------------------------

@@ -50,23 +50,36 @@ class TFVEdge : public TObject {
   // The gradient integral over the diamond from the current node and cell
   // states.
   void SetDeltaUArea() {
-    const TU2D UN0 = UNode[0]->U(), UN1 = UNode[1]->U();
-    const TU2D UE0 = UElement[0]->U();
-    if (UElementCount == 2) {
-      const TU2D UE1 = UElement[1]->U();
+    DeltaUArea = DiamondIntegral(UNode[0]->U(), UNode[1]->U(), UElement[0]->U(),
+                                 UElementCount == 2 ? &UElement[1]->U() : nullptr, Vector);
+  }
+  // The gradient integral over the diamond of a face with node states UN0
+  // and UN1, first cell state UE0, second cell state *UE1 (nullptr for a
+  // face of one cell) and the face's Vector.
+  static TU2Vector DiamondIntegral(const TU2D& UN0, const TU2D& UN1, const TU2D& UE0, const TU2D* UE1,
+                                   const std::array<TVector2, 3>& Vector) {
+    TU2Vector D;
+    if (UE1) {
       const TVector2 e = Vector[0], d = Vector[1];
-      DeltaUArea.x = 0.5f * ((UE1 - UE0) * e.y + (UN0 - UN1) * d.y);
-      DeltaUArea.y = 0.5f * ((UE0 - UE1) * e.x + (UN1 - UN0) * d.x);
+      D.x = 0.5f * ((*UE1 - UE0) * e.y + (UN0 - UN1) * d.y);
+      D.y = 0.5f * ((UE0 - *UE1) * e.x + (UN1 - UN0) * d.x);
     } else {
       const TVector2 s1 = Vector[0], s2 = Vector[1], s3 = Vector[2];
-      DeltaUArea.x = 0.5f * (UN0 * s1.y + UE0 * s2.y + UN1 * s3.y);
-      DeltaUArea.y = -0.5f * (UN0 * s1.x + UE0 * s2.x + UN1 * s3.x);
+      D.x = 0.5f * (UN0 * s1.y + UE0 * s2.y + UN1 * s3.y);
+      D.y = -0.5f * (UN0 * s1.x + UE0 * s2.x + UN1 * s3.x);
     }
+    return D;
   }
   // The flux across the face per unit time from the current cell states,
   // with the boundaries, the default boundary, the solver and the boundary
   // time of List.
   void SetEDotNL(const TListEdgeFV& List);
+  // The flux along n out of the first cell (First) and as the second cell
+  // sees it (Second), each per unit time, from the face states UL of the
+  // first cell and *UR of the second (nullptr with one cell); answers
+  // whether the second cell meets a wall (a boundary applies on a face
+  // between two cells).
+  bool Fluxes(const TListEdgeFV& List, const TU2D& UL, const TU2D* UR, TU2D& First, TU2D& Second) const;
   // The flux scaled by the drain share of the cell the water leaves.
   void LimitDrain() {
     float share = 1;
@@ -103,6 +116,8 @@ class TFVEdge : public TObject {
   // For each cell, its centroid to the face's midpoint.
   std::array<TVector2, 2> r{};
   std::array<TUSWElementFV*, 2> UElement{};
+  // The position in the face list.
+  int Index = -1;
 
  private:
   int UElementCount = 0;
@@ -131,6 +146,7 @@ class TListEdgeFV : public TObject {
   TFVEdge* NewEdge(const std::array<TNode3D*, 2>& ANodes, const std::array<TUSWNode*, 2>& UNodes,
                    const std::vector<const TElementSurface*>& Elements, const std::vector<TUSWElementFV*>& UElements) {
     TFVEdge* edge = FArena.New(ANodes, UNodes, Elements, UElements);
+    edge->Index = static_cast<int>(FItems.size());
     FItems.push_back(edge);
     return edge;
   }

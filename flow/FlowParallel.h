@@ -13,19 +13,23 @@ inline constexpr int64_t FlowParallelBlock = 256;
 
 inline int64_t FlowParallelBlocks(int64_t Count) { return (Count + FlowParallelBlock - 1) / FlowParallelBlock; }
 
-// Body(Begin, End, Block) for each block of FlowParallelBlock items; a
-// single block runs on the calling thread.
+// Body(Begin, End, Block) for each block of Size items; a single block runs
+// on the calling thread.
 template <class TBody>
-void FlowParallelForBlocks(int64_t Count, const TBody& Body) {
+void FlowParallelForBlocks(int64_t Count, int64_t Size, const TBody& Body) {
   if (Count <= 0) return;
-  const int64_t blocks = FlowParallelBlocks(Count);
+  const int64_t blocks = (Count + Size - 1) / Size;
   if (blocks == 1) {
     Body(int64_t{0}, Count, int64_t{0});
     return;
   }
-  ParallelFor(0, blocks, [&Body, Count](int64_t b) {
-    Body(b * FlowParallelBlock, std::min(Count, (b + 1) * FlowParallelBlock), b);
-  });
+  ParallelFor(0, blocks, [&Body, Count, Size](int64_t b) { Body(b * Size, std::min(Count, (b + 1) * Size), b); });
+}
+
+// The same with blocks of FlowParallelBlock items.
+template <class TBody>
+void FlowParallelForBlocks(int64_t Count, const TBody& Body) {
+  FlowParallelForBlocks(Count, FlowParallelBlock, Body);
 }
 
 // Body(i) for i in [0, Count).

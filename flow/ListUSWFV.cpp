@@ -37,9 +37,12 @@ const QStringList& Headings() {
 // ---------------------------------------------------------------------------
 // TListUSWElementFV
 
-TListUSWElementFV::TListUSWElementFV(bool, TListUSWNodeFV* AUNode) : TObjectList<TUSWElementFV>(false), UNode(AUNode) {}
+TListUSWElementFV::TListUSWElementFV(bool, TListUSWNodeFV* AUNode) : TObjectList<TUSWElementFV>(false), UNode(AUNode) {
+  if (UNode) UNode->FRun = this;
+}
 
 TListUSWElementFV::~TListUSWElementFV() {
+  if (UNode && UNode->FRun == this) UNode->FRun = nullptr;
   // The faces point at the cells: they go first.
   Edges.Finalise();
   Clear();
@@ -48,23 +51,31 @@ TListUSWElementFV::~TListUSWElementFV() {
 
 namespace ListUSWFV {
 
-// Sorts the items appended behind From into memory order and merges them
-// with those before.
-template <class T>
-void SortAppended(std::vector<T*>& Items, size_t From) {
+// Sorts the items appended behind From by Before and merges them with those
+// before.
+template <class T, class TBefore>
+void SortAppended(std::vector<T>& Items, size_t From, const TBefore& Before) {
   if (From >= Items.size()) return;
   const auto middle = Items.begin() + static_cast<std::ptrdiff_t>(From);
-  const auto before = [](const T* A, const T* B) { return std::less<const T*>()(A, B); };
-  std::sort(middle, Items.end(), before);
-  std::inplace_merge(Items.begin(), middle, Items.end(), before);
+  std::sort(middle, Items.end(), Before);
+  std::inplace_merge(Items.begin(), middle, Items.end(), Before);
+}
+
+template <class T>
+void SortAppended(std::vector<T>& Items, size_t From) {
+  SortAppended(Items, From, std::less<T>());
 }
 
 }  // namespace ListUSWFV
 
 void TListUSWElementFV::SortActive(size_t Cells, size_t Faces, size_t Nodes) {
-  ListUSWFV::SortAppended(Active, Cells);
-  ListUSWFV::SortAppended(Edges.Active, Faces);
-  ListUSWFV::SortAppended(UNode->Active, Nodes);
+  const auto byIndex = [](const auto* A, const auto* B) { return A->Index < B->Index; };
+  ListUSWFV::SortAppended(Active, Cells, byIndex);
+  ListUSWFV::SortAppended(Edges.Active, Faces, byIndex);
+  ListUSWFV::SortAppended(UNode->Active, Nodes, byIndex);
+  ListUSWFV::SortAppended(FArrays.ActiveCells, Cells);
+  ListUSWFV::SortAppended(FArrays.ActiveFaces, Faces);
+  ListUSWFV::SortAppended(FArrays.ActiveNodes, Nodes);
 }
 
 void TListUSWElementFV::DataInitialise(IUnsteadyU2DPtr UnsteadyU2D, const TFrictionFunction& Friction,
@@ -76,7 +87,9 @@ void TListUSWElementFV::DataInitialise(IUnsteadyU2DPtr UnsteadyU2D, const TFrict
     const TElementSurface* triangle = Elements.GetElement(k);
     ISf2DPtr law = Friction ? Friction(triangle->Centroid()) : nullptr;
     if (!law) throw EVesk(QStringLiteral("Triangle %1 of the surface has no friction law.").arg(k + 1));
-    Add(FCells.New(std::move(law)));
+    TUSWElementFV* cell = FCells.New(std::move(law));
+    cell->Index = k;
+    Add(cell);
   }
   Unsteady = std::move(UnsteadyU2D);
 }
@@ -92,71 +105,111 @@ void TListUSWElementFV::InitialiseEdges(const TListUSWNodeFV& UNodes, const ISur
   for (int k = 0; k < count; ++k) Items(k)->Initialise(UNodes, *this, *elements->GetElement(k));
 }
 
-void TListUSWElementFV::AddActive(TUSWElementFV& Cell) {
-  if (Cell.Active) return;
-  Active.push_back(&Cell);
-  Cell.Active = true;
-  if (!Cell.Added) FPending.push_back(&Cell);
-  for (const TUSWElementFV::TEdgeEntry& entry : Cell.Edge)
-    if (entry.Edge && !entry.Edge->Active) {
-      Edges.Active.push_back(entry.Edge);
-      entry.Edge->Active = true;
-    }
-  for (TUSWNode* node : Cell.UNode)
-    if (node && !node->Active) UNode->AddActive(*static_cast<TUSWNodeFV*>(node));
+void TListUSWElementFV::AddActive(int32_t k) {
+  TFlowArrays& arrays = FArrays;
+  if (arrays.CellActive[static_cast<size_t>(k)]) return;
+  TUSWElementFV& cell = *Items(k);
+  arrays.CellActive[static_cast<size_t>(k)] = 1;
+  arrays.ActiveCells.push_back(k);
+  cell.Active = true;
+  Active.push_back(&cell);
+  if (!cell.Added) FPending.push_back(k);
+  for (size_t i = 0; i < 3; ++i) {
+    const int32_t f = arrays.CellFace[static_cast<size_t>(k)][i];
+    if (f < 0 || arrays.FaceActive[static_cast<size_t>(f)]) continue;
+    arrays.FaceActive[static_cast<size_t>(f)] = 1;
+    arrays.ActiveFaces.push_back(f);
+    TFVEdge* edge = Edges.Items(f);
+    edge->Active = true;
+    Edges.Active.push_back(edge);
+  }
+  for (TUSWNode* node : cell.UNode) {
+    if (!node) continue;
+    auto& flowNode = *static_cast<TUSWNodeFV*>(node);
+    const int32_t j = flowNode.Index;
+    if (arrays.NodeActive[static_cast<size_t>(j)]) continue;
+    arrays.NodeActive[static_cast<size_t>(j)] = 1;
+    arrays.ActiveNodes.push_back(j);
+    UNode->AddActive(flowNode);
+  }
 }
 
-void TListUSWElementFV::AddActiveEdgeElements(TUSWElementFV& Cell) {
-  for (int i = 0; i < Cell.EdgeElementCount; ++i) {
-    TUSWElementFV& neighbour = *Cell.UEdgeElements[static_cast<size_t>(i)];
-    if (!neighbour.Active) AddActive(neighbour);
-  }
+void TListUSWElementFV::AddActiveEdgeElements(int32_t k) {
+  const TFlowArrays::TNeighbours& links = FArrays.Neighbours[static_cast<size_t>(k)];
+  for (size_t i = 0; i < links.Count; ++i) AddActive(links.Cell[i]);
 }
 
 namespace ListUSWFV {
 
-// A cell adds its neighbours once it is wet or has a boundary on a face.
-bool Spreads(const TUSWElementFV& Cell) {
-  if (Cell.h() > 0) return true;
-  for (const TUSWElementFV::TEdgeEntry& entry : Cell.Edge)
-    if (entry.Edge && !entry.Edge->Boundaries.empty()) return true;
-  return false;
+// The scheme of a run's arrays.
+TFlowArrays::TScheme ArrayScheme(const IUnsteadyU2D* Unsteady) {
+  if (dynamic_cast<const TSWUnsteadyEuler*>(Unsteady)) return TFlowArrays::TScheme::Euler;
+  if (dynamic_cast<const TSWUnsteadyRK2*>(Unsteady)) return TFlowArrays::TScheme::Midpoint;
+  if (dynamic_cast<const TSWUnsteadyRK3*>(Unsteady)) return TFlowArrays::TScheme::ThirdOrder;
+  if (!Unsteady) throw EVesk(QStringLiteral("The flow model has no time integration scheme."));
+  throw EVesk(QStringLiteral("The flow model's time integration scheme is none of Euler, midpoint and third order."));
 }
 
 }  // namespace ListUSWFV
 
 void TListUSWElementFV::Initialise() {
+  const TFlowArrays::TScheme scheme = ListUSWFV::ArrayScheme(Unsteady.get());
+  // The active sets start empty, whatever an earlier run left.
   Active.clear();
   FPending.clear();
-  const size_t faces = Edges.Active.size(), nodes = UNode->Active.size();
+  Edges.Active.clear();
+  for (int i = 0; i < Edges.Count(); ++i) Edges.Items(i)->Active = false;
+  UNode->Active.clear();
+  for (TUSWNodeFV* node : *UNode) node->Active = false;
   for (int k = 0; k < Count(); ++k) {
     TUSWElementFV& cell = *Items(k);
     cell.hInit = cell.h();
-    cell.Calc = Unsteady ? Unsteady->GetCalc(cell) : nullptr;
-    if (!cell.Calc) throw EVesk(QStringLiteral("The flow model has no time integration scheme."));
-    if (!cell.Added && ListUSWFV::Spreads(cell)) {
-      AddActive(cell);
-      AddActiveEdgeElements(cell);
-      cell.Added = true;
-    }
+    cell.Active = false;
+    cell.Added = false;
+    cell.Calc = Unsteady->GetCalc(cell);
   }
-  SortActive(0, faces, nodes);
+  FArrays.Load(*this, *UNode, scheme);
+  FCellsBehind = FNodesBehind = FNodesChanged = false;
+  for (int32_t k = 0; k < Count(); ++k) {
+    if (!FArrays.Spreads(k)) continue;
+    AddActive(k);
+    AddActiveEdgeElements(k);
+    Items(k)->Added = true;
+  }
+  SortActive(0, 0, 0);
   // A run starts from the time step its own start state allows, not from
   // the last step of an earlier run.
-  FlowParallelFor(Count(), [this](int64_t k) { Items(static_cast<int>(k))->UpdateSignal(); });
-  const float limit = SmallestTimeDelta(Active.size());
+  FArrays.UpdateSignals();
+  FlowParallelFor(Count(), [this](int64_t k) { Items(static_cast<int>(k))->Signal = FArrays.Signal[static_cast<size_t>(k)]; });
+  const float limit = FArrays.SmallestTimeDelta();
   TimeDelta = std::isinf(limit) ? ListUSWFV::NoLimitTimeDelta : limit;
 }
 
+void TListUSWElementFV::WriteBack() const {
+  if (FCellsBehind) {
+    FArrays.WriteBackCells(*this);
+    FCellsBehind = false;
+  }
+  WriteBackNodes();
+}
+
+void TListUSWElementFV::WriteBackNodes() const {
+  if (!FNodesBehind) return;
+  FArrays.WriteBackNodes(*UNode);
+  FNodesBehind = false;
+}
+
 double TListUSWElementFV::Volume() const {
+  WriteBack();
   double volume = 0;
   for (const TUSWElementFV* cell : *this) volume += cell->Volume();
   return volume;
 }
 
 void TListUSWElementFV::SetHInit() {
-  TUSWElementFV* const* cells = Active.data();
-  FlowParallelFor(static_cast<int64_t>(Active.size()), [cells](int64_t i) { cells[i]->hInit = cells[i]->h(); });
+  if (!FArrays.Loaded()) return;
+  FArrays.SetHInit();
+  FCellsBehind = true;
 }
 
 namespace ListUSWFV {
@@ -226,62 +279,42 @@ void TListUSWElementFV::Integrate(int Iteration, double Dt) {
 }
 
 void TListUSWElementFV::Run(double Dt, double Time) {
-  Edges.BoundaryTime = static_cast<float>(Time);
-  const int stages = Unsteady ? Unsteady->Stages() : 0;
-  for (int i = 0; i < stages; ++i) {
-    Edges.SetDeltaU();
-    SetDeltaU();
-    SetDeltaULim();
-    Edges.SetEDotNL();
-    // A cell drained within the stage lets out only what it holds.
-    if (SetDrain(i, Dt)) Edges.LimitDrain();
-    Integrate(i, Dt);
-    UNode->SetU();
+  if (!FArrays.Loaded()) {
+    TimeDelta = ListUSWFV::NoLimitTimeDelta;
+    return;
   }
+  if (FNodesChanged) {
+    FArrays.LoadNodeStates(*UNode);
+    FNodesChanged = false;
+  }
+  Edges.BoundaryTime = static_cast<float>(Time);
+  const int stages = Unsteady->Stages();
+  for (int i = 0; i < stages; ++i) FArrays.Stage(i, Dt, Edges);
+  FCellsBehind = FNodesBehind = true;
   SetTimeDelta();
 }
 
-float TListUSWElementFV::SmallestTimeDelta(size_t Count) {
-  const int64_t count = static_cast<int64_t>(Count);
-  FLimits.assign(static_cast<size_t>(FlowParallelBlocks(count)), std::numeric_limits<float>::infinity());
-  TUSWElementFV* const* cells = Active.data();
-  float* limits = FLimits.data();
-  FlowParallelForBlocks(count, [cells, limits](int64_t Begin, int64_t End, int64_t Block) {
-    float smallest = std::numeric_limits<float>::infinity();
-    FlowParallelForItems(
-        cells + Begin, End - Begin,
-        [&smallest](TUSWElementFV& Cell) {
-          const float limit = static_cast<float>(Cell.SignalTimeDelta());
-          if (limit < smallest) smallest = limit;
-        },
-        [](const TUSWElementFV& Cell) {
-          for (int i = 0; i < Cell.EdgeElementCount; ++i) FlowPrefetch(&Cell.UEdgeElements[static_cast<size_t>(i)]->Signal, 4);
-        },
-        ListUSWFV::PrefetchCell);
-    limits[Block] = smallest;
-  });
-  float smallest = std::numeric_limits<float>::infinity();
-  for (float limit : FLimits)
-    if (limit < smallest) smallest = limit;
-  return smallest;
-}
-
 void TListUSWElementFV::SetTimeDelta() {
-  TimeDelta = SmallestTimeDelta(Active.size());
+  if (!FArrays.Loaded()) {
+    TimeDelta = ListUSWFV::NoLimitTimeDelta;
+    return;
+  }
+  TimeDelta = FArrays.SmallestTimeDelta();
   const size_t cells = Active.size(), faces = Edges.Active.size(), nodes = UNode->Active.size();
   // The cells that became active before this pass, in the order they did;
   // those that spread now add their neighbours (appended behind them, so
   // not visited here), the others wait.
   const size_t pending = FPending.size();
-  std::vector<TUSWElementFV*> waiting;
+  std::vector<int32_t> waiting;
   for (size_t i = 0; i < pending; ++i) {
-    TUSWElementFV& cell = *FPending[i];
+    const int32_t k = FPending[i];
+    TUSWElementFV& cell = *Items(k);
     if (cell.Added) continue;
-    if (ListUSWFV::Spreads(cell)) {
-      AddActiveEdgeElements(cell);
+    if (FArrays.Spreads(k)) {
+      AddActiveEdgeElements(k);
       cell.Added = true;
     } else {
-      waiting.push_back(&cell);
+      waiting.push_back(k);
     }
   }
   waiting.insert(waiting.end(), FPending.begin() + static_cast<std::ptrdiff_t>(pending), FPending.end());
@@ -291,12 +324,15 @@ void TListUSWElementFV::SetTimeDelta() {
 }
 
 float TListUSWElementFV::DeltaMax() const {
+  if (FArrays.Loaded()) return FArrays.DeltaMax();
   float largest = 0;
   for (const TUSWElementFV* cell : Active) largest = std::max(largest, cell->hDelta());
   return largest;
 }
 
 void TListUSWElementFV::Finalise() {
+  WriteBack();
+  FArrays.Clear();
   Active.clear();
   FPending.clear();
   Edges.Finalise();
@@ -304,6 +340,9 @@ void TListUSWElementFV::Finalise() {
 }
 
 void TListUSWElementFV::DataFinalise() {
+  WriteBackNodes();
+  FArrays.Clear();
+  FCellsBehind = FNodesBehind = false;
   Active.clear();
   FPending.clear();
   Edges.Finalise();
@@ -313,6 +352,9 @@ void TListUSWElementFV::DataFinalise() {
 }
 
 void TListUSWElementFV::Reset() {
+  WriteBackNodes();
+  FArrays.Clear();
+  FCellsBehind = false;
   Active.clear();
   FPending.clear();
   for (TUSWElementFV* cell : *this) cell->SetU(TU2D{});
@@ -331,6 +373,14 @@ TListUSWNodeFV::TListUSWNodeFV(bool AOwnsObjects)
 TListUSWNodeFV::~TListUSWNodeFV() = default;
 
 TListNode3D* TListUSWNodeFV::SurfaceNodes() const { return FSurface ? FSurface->GetNodes() : nullptr; }
+
+void TListUSWNodeFV::FetchStates() const {
+  if (FRun) FRun->WriteBackNodes();
+}
+
+void TListUSWNodeFV::StatesChanged() {
+  if (FRun) FRun->FNodesChanged = true;
+}
 
 void TListUSWNodeFV::SetSurface(ISurface3DPtr Value) {
   FSurface = std::move(Value);
@@ -392,6 +442,7 @@ void TListUSWNodeFV::SetU() {
 }
 
 void TListUSWNodeFV::SetMaxValues() {
+  FetchStates();
   TUSWNodeFV* const* nodes = Active.data();
   FlowParallelFor(static_cast<int64_t>(Active.size()), [nodes](int64_t i) { nodes[i]->SetMaxValues(); });
 }
@@ -399,6 +450,7 @@ void TListUSWNodeFV::SetMaxValues() {
 void TListUSWNodeFV::SetActiveElevations() {
   TListNode3D* surfaceNodes = SurfaceNodes();
   if (!surfaceNodes) return;
+  FetchStates();
   TUSWNodeFV* const* nodes = Active.data();
   const int surfaceCount = surfaceNodes->Count();
   FlowParallelFor(static_cast<int64_t>(Active.size()), [nodes, surfaceNodes, surfaceCount](int64_t i) {
@@ -410,6 +462,8 @@ void TListUSWNodeFV::SetActiveElevations() {
 }
 
 void TListUSWNodeFV::InitialiseResults() {
+  FetchStates();
+  StatesChanged();
   FlowParallelFor(Count(), [this](int64_t i) { Items(static_cast<int>(i))->InitialiseResults(); });
 }
 
@@ -419,6 +473,8 @@ void TListUSWNodeFV::Finalise() {
 }
 
 void TListUSWNodeFV::Reset() {
+  FetchStates();
+  StatesChanged();
   Active.clear();
   for (TUSWNodeFV* node : *this) node->SetU(TU2D{});
 }
@@ -433,6 +489,8 @@ void TListUSWNodeFV::SetInitialCondition(const TInitialCondition& IC) {
   if (!nodes) return;
   // The entries first follow the surface's nodes, so that every node the
   // condition meets has one.
+  FetchStates();
+  StatesChanged();
   Validate();
   const bool depthGiven = IC.HUV.h >= 0;
   for (int k = 0; k < nodes->Count(); ++k) {
@@ -445,6 +503,8 @@ void TListUSWNodeFV::SetInitialCondition(const TInitialCondition& IC) {
 }
 
 void TListUSWNodeFV::SetInitialDepth(int AValueIndex) {
+  FetchStates();
+  StatesChanged();
   Validate();
   if (AValueIndex < 0) return;
   const TListNode3D* nodes = SurfaceNodes();
@@ -461,12 +521,14 @@ void TListUSWNodeFV::SetInitialDepth(int AValueIndex) {
 }
 
 float TListUSWNodeFV::MaxFlowDepth() const {
+  FetchStates();
   float largest = 0;
   for (const TUSWNodeFV* node : *this) largest = std::max(largest, node->h());
   return largest;
 }
 
 float TListUSWNodeFV::MaxFlux() const {
+  FetchStates();
   float largest = 0;
   for (const TUSWNodeFV* node : *this)
     if (node->Wet()) largest = std::max(largest, node->SqrFlux());
@@ -474,6 +536,7 @@ float TListUSWNodeFV::MaxFlux() const {
 }
 
 float TListUSWNodeFV::AveVelocity() const {
+  FetchStates();
   double flux = 0, depth = 0;
   for (const TUSWNodeFV* node : *this)
     if (node->Wet()) {
@@ -486,7 +549,9 @@ float TListUSWNodeFV::AveVelocity() const {
 void TListUSWNodeFV::StreamData(TModeRW Action, const TListNode3D& Nodes, const TFileVerify& FileVerify,
                                 TStream& Stream) {
   if (Action != rwRead && Action != rwWrite) return;
+  FetchStates();
   if (Action == rwRead) {
+    StatesChanged();
     if (FileVerify.Version < ListUSWFV::NodeDataVersion) {
       UNodeCreate(Nodes.Count());
     } else {
@@ -509,6 +574,7 @@ void TListUSWNodeFV::StreamData(TModeRW Action, const TListNode3D& Nodes, const 
 }
 
 void TListUSWNodeFV::WriteResults(const TFileVerify& FileVerify, TStream& Stream) {
+  FetchStates();
   const int64_t start = Stream.Position();
   Stream.WriteValue(int32_t{0});
   int32_t count = 0;
@@ -586,6 +652,7 @@ QString TListUSWNodeFV::GetDataHeading(int Index) const {
 
 QString TListUSWNodeFV::DataToString(int RecordNumber, int DataIndex) {
   if (RecordNumber < 1 || RecordNumber > Count()) return QString();
+  FetchStates();
   const TUSWNodeFV& node = *Items(RecordNumber - 1);
   double value;
   switch (DataIndex) {
@@ -611,6 +678,8 @@ QString TListUSWNodeFV::DataString(int Index) {
 void TListUSWNodeFV::StringToData(int RecordNumber, int DataIndex, const QString& Text) {
   if (RecordNumber < 1 || RecordNumber > Count()) return;
   const int e = RecordNumber - 1;
+  FetchStates();
+  StatesChanged();
   TUSWNodeFV& node = *Items(e);
   switch (DataIndex) {
     case 0: {

@@ -18,6 +18,18 @@
 // the item of its own index and reads what an earlier, finished loop wrote,
 // so a step gives the same states whatever the number of threads. The
 // active sets grow only between the loops, on the calling thread.
+//
+// A run (Initialise to Finalise) steps over flat arrays of the cells',
+// faces' and nodes' hot data (flow/FlowArrays.h), filled by Initialise; the
+// per-object stage operations below give the same numbers and stay for
+// single cells and faces. The states of a run reach the objects when
+// something reads them: the lists' own queries and the node list's readers
+// (results, records, maxima, elevations, the grid) fetch them, Finalise
+// writes them, and a caller that reads cells or nodes directly between
+// steps calls WriteBack first. Node states set through the node list
+// between steps (the grid, initial conditions, results read) are taken
+// into the run at the next step. Boundaries are laid on the faces before
+// Initialise.
 #pragma once
 
 #include <QString>
@@ -32,6 +44,7 @@
 #include "core/VeskInterfacedList.h"
 #include "flow/FVEdge.h"
 #include "flow/FlowArena.h"
+#include "flow/FlowArrays.h"
 #include "flow/USWElement.h"
 #include "flow/Unsteady.h"
 #include "surface/Surface3D.h"
@@ -59,10 +72,14 @@ class TListUSWElementFV : public TObjectList<TUSWElementFV> {
   // Every cell set up against its triangle, in list order; the faces they
   // make go to Edges.
   void InitialiseEdges(const TListUSWNodeFV& UNodes, const ISurface3D& Surface);
-  // Start depths, integrators, the seed of the active set (every wet cell
-  // and every cell with a boundary on a face, with their neighbours) and the
-  // time step the seeded cells allow.
+  // Start depths, integrators, the arrays of the run, the seed of the active
+  // set (every wet cell and every cell with a boundary on a face, with their
+  // neighbours) and the time step the seeded cells allow. Raises EVesk for a
+  // scheme other than Euler, midpoint and third order.
   void Initialise();
+  // The states of the steps since the last write into the cells and nodes
+  // (with each active cell's hInit and signal speed).
+  void WriteBack() const;
   // All cells, active or not: h times area in Single per cell, added in
   // Double.
   double Volume() const;
@@ -89,7 +106,8 @@ class TListUSWElementFV : public TObjectList<TUSWElementFV> {
   // Without any limit: 1e-5.
   void SetTimeDelta();
 
-  // The stages' cell loops, in parallel over the active cells.
+  // The stages' cell loops over the objects, in parallel over the active
+  // cells (a run steps over its arrays instead).
   void SetDeltaU();
   void SetDeltaULim();
   // Each active cell's drain share for the stage; whether any cell drains.
@@ -102,26 +120,30 @@ class TListUSWElementFV : public TObjectList<TUSWElementFV> {
   IUnsteadyU2DPtr Unsteady;
 
  private:
-  void AddActive(TUSWElementFV& Cell);
-  void AddActiveEdgeElements(TUSWElementFV& Cell);
-  // The smallest limit of the first Count active cells; +infinity without
-  // any.
-  float SmallestTimeDelta(size_t Count);
+  friend class TListUSWNodeFV;
 
-  // Sorts what AddActive appended to the three active arrays since their
-  // sizes were Cells, Faces and Nodes, into the memory order of the items
-  // (the order in which they were made), so that the loops read them as
-  // streams. Within a step no result depends on the order of an active
-  // array.
+  // Cell k (list position) and its faces and nodes join the active sets.
+  void AddActive(int32_t k);
+  void AddActiveEdgeElements(int32_t k);
+  // Sorts what AddActive appended to the active sets since their sizes were
+  // Cells, Faces and Nodes into list order, which is the order of the
+  // arrays (and of the cells and faces in memory), so that the loops read
+  // them as streams. Within a step no result depends on the order of an
+  // active set.
   void SortActive(size_t Cells, size_t Faces, size_t Nodes);
+  void WriteBackNodes() const;
 
   TListUSWNodeFV* UNode;
   TFlowArena<TUSWElementFV> FCells;
+  TFlowArrays FArrays;
+  // The arrays hold states the cells or nodes have not been given yet.
+  mutable bool FCellsBehind = false;
+  mutable bool FNodesBehind = false;
+  // Node states were set through the node list since the arrays took them.
+  bool FNodesChanged = false;
   // Active cells that have not yet added their neighbours, in the order
   // they became active.
-  std::vector<TUSWElementFV*> FPending;
-  // The limits of the active cells, filled in parallel.
-  std::vector<float> FLimits;
+  std::vector<int32_t> FPending;
   // Per block of active cells, whether one drains.
   std::vector<uint8_t> FDrains;
 };
@@ -210,7 +232,17 @@ class TListUSWNodeFV : public TIObjectList<TUSWNodeFV>, public IListGridExtend {
   std::vector<TUSWNodeFV*> Active;
 
  private:
+  friend class TListUSWElementFV;
+
   TListNode3D* SurfaceNodes() const;
+  // Before the node states are read: the states of a run's steps into the
+  // nodes.
+  void FetchStates() const;
+  // After node states were set: the run takes them at its next step.
+  void StatesChanged();
+
+  // The cell list whose run holds the node states (nullptr when none).
+  TListUSWElementFV* FRun = nullptr;
 
   std::unique_ptr<TDoubleFormat> DataFormat;
   bool FDataActive = false;

@@ -75,7 +75,76 @@ class TRiemannHarten final : public TRiemann {
     if (!wetR) return {static_cast<float>(qL - cL), static_cast<float>(qL + 2 * cL)};
     const double uStar = 0.5 * (qL + qR) + cL - cR;
     const double cStar = 0.5 * (cL + cR) + 0.25 * static_cast<double>((VL - VR) * n);
-    return {static_cast<float>(std::min(qL - cL, uStar - cStar)), static_cast<float>(std::max(qR + cR, uStar + cStar))};
+    return {static_cast<float>(FMin(qL - cL, uStar - cStar)), static_cast<float>(FMax(qR + cR, uStar + cStar))};
+  }
+
+  // What the flux needs of one side of a face: the velocity, its component
+  // along n, the celerity and the physical flux along n (all 0 when dry).
+  struct TSide {
+    float u = 0, v = 0, q = 0, c = 0;
+    TU2D F;
+    bool Wet = false;
+  };
+  // std::min and std::max by value.
+  template <class T>
+  static T FMin(T a, T b) { return b < a ? b : a; }
+  template <class T>
+  static T FMax(T a, T b) { return a < b ? b : a; }
+  static TSide Side(const TVector2& n, const TU2D& U) {
+    const float r = 1.0f / U.h;
+    const float u = U.uh * r, v = U.vh * r;
+    const float q = u * n.x + v * n.y;
+    const float c = std::sqrt(static_cast<float>(FlowGravity) * U.h);
+    const float p = static_cast<float>(FlowHalfGravity) * U.h * U.h;
+    const bool wet = U.h > 0;
+    TSide s;
+    s.Wet = wet;
+    s.u = wet ? u : 0.0f;
+    s.v = wet ? v : 0.0f;
+    s.q = wet ? q : 0.0f;
+    s.c = wet ? c : 0.0f;
+    s.F = {wet ? U.h * q : 0.0f, wet ? U.uh * q + p * n.x : 0.0f, wet ? U.vh * q + p * n.y : 0.0f};
+    return s;
+  }
+
+  // The HLL flux across a unit length of the face along n from the two face
+  // states, as the face loops take it: the flux of each side along n
+  // directly (not through its flux tensor) and its velocity from one
+  // reciprocal of the depth; Flux's numbers to rounding. Seen from the
+  // other side (states swapped, n reversed) it is negated to the last bit.
+  // Every case is worked out and the one that applies selected, without
+  // branches, so that a loop over faces runs it in vector registers.
+  static TU2D FaceFlux(const TVector2& n, const TU2D& UL, const TU2D& UR) {
+    const TSide L = Side(n, UL), R = Side(n, UR);
+    const float qL = L.q, qR = R.q, cL = L.c, cR = R.c;
+    // Both sides wet. Each sum is grouped so that it changes only its sign
+    // when the sides are swapped and n reversed.
+    const float dq = (L.u - R.u) * n.x + (L.v - R.v) * n.y;
+    const float uStar = 0.5f * (qL + qR) + (cL - cR);
+    const float cStar = 0.5f * (cL + cR) + 0.25f * dq;
+    // Towards a dry bed the front runs at q + 2c (into the dry side).
+    float SL = FMin(qL - cL, uStar - cStar);
+    float SR = FMax(qR + cR, uStar + cStar);
+    SL = UR.h > 0 ? SL : qL - cL;
+    SR = UR.h > 0 ? SR : qL + 2 * cL;
+    SL = UL.h > 0 ? SL : qR - 2 * cR;
+    SR = UL.h > 0 ? SR : qR + cR;
+    const float tolerance = FMax(1e-4f * FMin(std::fabs(SL), std::fabs(SR)), 1e-4f);
+    const float SLSR = SL * SR;
+    const float inverse = 1.0f / (SR - SL);
+    TU2D F = inverse * (SR * L.F - SL * R.F + SLSR * (UR - UL));
+    const bool left = SL >= 0 || std::fabs(SL - SR) <= tolerance;
+    const bool right = !(SR >= 0);
+    const bool none = !(UL.h > 0) && !(UR.h > 0);
+    const auto pick = [&](float& Value, float FL, float FR) {
+      Value = right ? FR : Value;
+      Value = left ? FL : Value;
+      Value = none ? 0.0f : Value;
+    };
+    pick(F.h, L.F.h, R.F.h);
+    pick(F.uh, L.F.uh, R.F.uh);
+    pick(F.vh, L.F.vh, R.F.vh);
+    return F;
   }
 
   // The HLL flux across a unit length of the face along n.

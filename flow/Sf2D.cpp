@@ -20,35 +20,6 @@ TU2D TSf2DImplicit::S(float DeltaT, const TU2D& U) const {
   return {0, Sf2D::AgainstDischarge(x.uh, U.uh), Sf2D::AgainstDischarge(x.vh, U.vh)};
 }
 
-TU2D TSf2DManning::S(float DeltaT, const TU2D& U) const {
-  const TVel V = U.Vel();
-  const double u = V.u, v = V.v, speed = V.Magnitude(), h = U.h;
-  const double n2 = static_cast<double>(n) * n;
-  const double h43 = std::pow(h, 4.0 / 3.0);
-  // FrictionSlope and the velocity block of FrictionJacobian.
-  const double k = static_cast<float>(n2 * speed / h43);
-  const float Sx = static_cast<float>(k * u), Sy = static_cast<float>(k * v);
-  const double B = static_cast<float>(1 / (h43 * speed));
-  const float J22 = static_cast<float>(n2 * (2 * u * u + v * v) * B);
-  const float J23 = static_cast<float>(-n2 * (u * v) * B);
-  const float J32 = J23;
-  const float J33 = static_cast<float>(n2 * (u * u + 2 * v * v) * B);
-  // b = dt Sf; M = I - dt J, element by element in Single.
-  const double bx = DeltaT * Sx, by = DeltaT * Sy;
-  const double e = 1.0f - DeltaT * J22, f = 0.0f - DeltaT * J23;
-  const double hh = 0.0f - DeltaT * J32, i = 1.0f - DeltaT * J33;
-  const double det = e * i - f * hh;
-  double x = bx, y = by;
-  if (!(std::fabs(det) < 1e-40)) {
-    const double r = 1.0 / det;
-    const double m22 = static_cast<float>(i * r), m23 = static_cast<float>(-f * r);
-    const double m32 = static_cast<float>(-hh * r), m33 = static_cast<float>(e * r);
-    x = static_cast<float>(bx * m22 + by * m32);
-    y = static_cast<float>(bx * m23 + by * m33);
-  }
-  return {0, Sf2D::AgainstDischarge(static_cast<float>(x), U.uh), Sf2D::AgainstDischarge(static_cast<float>(y), U.vh)};
-}
-
 void TSf2DManning::AssignTo(ISf2D& Sf) const {
   if (auto* manning = dynamic_cast<TSf2DManning*>(&Sf)) manning->n = n;
 }

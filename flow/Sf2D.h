@@ -7,6 +7,9 @@
 // law holds only its parameters and is never written during a run.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "core/StreamData.h"
@@ -60,12 +63,57 @@ class TSf2DImplicit : public TSf2D {
 // Manning's resistance: S = n^2 |V| V / h^(4/3).
 class TSf2DManning : public TSf2DImplicit {
  public:
-  // The semi-implicit amount as TSf2DImplicit gives it, with only what the
-  // discharges need: the slope has no depth component and the Jacobian's
-  // first row is zero, so only the velocity block of I - dt J is inverted
-  // (the same numbers as the full inverse wherever the Jacobian's depth
-  // column is finite).
-  TU2D S(float DeltaT, const TU2D& U) const override;
+  // The semi-implicit amount as TSf2DImplicit gives it (Amount).
+  TU2D S(float DeltaT, const TU2D& U) const override { return Amount(n, DeltaT, U); }
+  // The semi-implicit amount with only what the discharges need: the slope
+  // has no depth component and the Jacobian's first row is zero, so only
+  // the velocity block of I - dt J enters, and that 2 x 2 system has a
+  // closed form. With w = dt k, k = n^2 |V| / h^(4/3), and the shares pu =
+  // u^2 / |V|^2, pv = v^2 / |V|^2 of the speed:
+  //   x = w u (1 - w (1 + 2 pv)) / ((1 - w) (1 - 2 w)), y likewise,
+  // the full inverse's numbers to rounding, for a division or two where
+  // the inverse takes a dozen (friction is worked out for every cell in
+  // every step). No time, no friction; a state at rest gives no number
+  // (Validate turns it into none).
+  static TU2D Amount(float n, float DeltaT, const TU2D& U) {
+    // Without branches, so that a loop over states runs it in vector
+    // registers: a selection takes the one of both results that applies.
+    const float r = 1.0f / U.h;
+    const float u = U.uh * r, v = U.vh * r;
+    const float uu = u * u, vv = v * v;
+    const float sqrSpeed = uu + vv;
+    const float w = DeltaT * (n * n * std::sqrt(sqrSpeed) / Pow43(U.h));
+    const float det = (1 - w) * (1 - 2 * w);
+    const float inverse = 1.0f / sqrSpeed;
+    const float d = 1 / det;
+    const float x = det != 0 ? w * u * (1 - w * (1 + 2 * vv * inverse)) * d : w * u;
+    const float y = det != 0 ? w * v * (1 - w * (1 + 2 * uu * inverse)) * d : w * v;
+    return {0, AgainstDischarge(x, U.uh), AgainstDischarge(y, U.vh)};
+  }
+  // h^(4/3) of a depth above 0.
+  static float Pow43(float h) { return h * CubeRoot(h); }
+  // The cube root of a normal number above 0 to about a unit in the last
+  // place (within 1.6e-7 of it): a first guess from the exponent's bits a third of the way, then
+  // three Newton steps, in Single arithmetic alone (so that it too runs in
+  // vector registers).
+  static float CubeRoot(float x) {
+    int32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits = 0x2a5137a0 + static_cast<int32_t>(static_cast<float>(bits) * (1.0f / 3.0f));
+    float y;
+    std::memcpy(&y, &bits, sizeof y);
+    constexpr float third = 1.0f / 3.0f;
+    y = (y + y + x / (y * y)) * third;
+    y = (y + y + x / (y * y)) * third;
+    y = (y + y + x / (y * y)) * third;
+    return y;
+  }
+  // -sign(Discharge) |Amount|: the amount against the discharge's direction.
+  static float AgainstDischarge(float Amount, float Discharge) {
+    const float size = std::fabs(Amount);
+    return Discharge > 0 ? -size : (Discharge < 0 ? size : -0.0f * size);
+  }
+
   void AssignTo(ISf2D& Sf) const override;
   int FrictionModel() const override { return 0; }
   // n (4 bytes).
@@ -80,6 +128,9 @@ class TSf2DManning : public TSf2DImplicit {
 // Ty/(rho g h) + 3 mu |u|/(rho g h^2) + n^2 u^2/h^(4/3).
 class TSf2DBingham : public TSf2DManning {
  public:
+  // The full semi-implicit amount of the Bingham slope (Manning's closed
+  // form holds for the Manning slope alone).
+  TU2D S(float DeltaT, const TU2D& U) const override { return TSf2DImplicit::S(DeltaT, U); }
   void AssignTo(ISf2D& Sf) const override;
   int FrictionModel() const override { return 1; }
   // n, mu, rho, Ty (4 bytes each).

@@ -24,10 +24,15 @@ class TUSW : public TObject {
   // wet state faster than MaxSpeed keeps its direction at MaxSpeed.
   static TU2D CapVelocity(const TU2D& U) {
     if (!(U.h > DryDepth)) return {U.h, 0, 0};
+    // Every state of every cell and node passes here in every stage: the
+    // test is Single arithmetic, the cap itself (rare) is not inlined.
+    const float limit = static_cast<float>(MaxSpeed) * U.h;
+    if (!(U.uh * U.uh + U.vh * U.vh > limit * limit)) return U;
+    return CapSpeed(U);
+  }
+  // A wet state faster than MaxSpeed at MaxSpeed in its direction.
+  [[gnu::noinline]] static TU2D CapSpeed(const TU2D& U) {
     const double h = U.h, uh = U.uh, vh = U.vh;
-    const float sqrMomentum = static_cast<float>(uh * uh + vh * vh);
-    const float sqrLimit = static_cast<float>((MaxSpeed * h) * (MaxSpeed * h));
-    if (!(sqrMomentum > sqrLimit)) return U;
     if (std::fabs(vh) < 1e-5) return {U.h, static_cast<float>(std::copysign(MaxSpeed * h, uh)), 0};
     if (std::fabs(uh) < 1e-5) return {U.h, 0, static_cast<float>(std::copysign(MaxSpeed * h, vh))};
     const double r = static_cast<float>(vh / uh);

@@ -26,15 +26,6 @@ auto* FlowItem(const TList& List, const TData* Item, const char* What) {
 
 }  // namespace USWElement
 
-float TUSWElementFV::SignalSpeed(const TU2D& U) {
-  if (!(U.h > 0)) return 0;
-  const double h = U.h;
-  const float sqrSpeed = static_cast<float>((static_cast<double>(U.uh) * U.uh + static_cast<double>(U.vh) * U.vh) / (h * h));
-  const float speed = static_cast<float>(std::sqrt(static_cast<double>(sqrSpeed)));
-  const float celerity = static_cast<float>(std::sqrt(FlowGravity * h));
-  return static_cast<float>(static_cast<double>(speed) + celerity);
-}
-
 std::vector<TFVEdge*> TUSWElementFV::Initialise(const TListUSWNodeFV& UNodes, TListUSWElementFV& UElements,
                                                 const TElementSurface& Element) {
   std::array<TNode3D*, 3> nodes{};
@@ -128,25 +119,16 @@ void TUSWElementFV::SetDeltaU() {
 }
 
 void TUSWElementFV::SetDeltaULim() {
-  std::array<TULimData, 3> lim{};
-  for (int i = 0; i < EdgeElementCount; ++i) {
-    lim[static_cast<size_t>(i)].DeltaU = UEdgeElements[static_cast<size_t>(i)]->DeltaU();
-    lim[static_cast<size_t>(i)].gw = lim[static_cast<size_t>(i)].DeltaU.SqrMagnitude();
+  std::array<TU2Vector, 3> neighbours{};
+  std::array<float, 3> g{};
+  for (size_t i = 0; i < static_cast<size_t>(EdgeElementCount); ++i) {
+    neighbours[i] = UEdgeElements[i]->DeltaU();
+    g[i] = neighbours[i].SqrMagnitude();
   }
-  const double g0 = lim[0].gw, g1 = lim[1].gw, g2 = lim[2].gw;
-  const double a = static_cast<float>(1.0 / (g0 * g0 + g1 * g1 + g2 * g2 + 3e-5));
-  lim[0].w = a * (g1 * g2 + 1e-5);
-  lim[1].w = a * (g0 * g2 + 1e-5);
-  lim[2].w = a * (g0 * g1 + 1e-5);
-  DeltaULim = lim[0].wDeltaU() + lim[1].wDeltaU() + lim[2].wDeltaU();
-  // The limited gradient must not draw a face below zero: where it would, it
-  // is scaled down until the shallowest face state is dry, so that no face
-  // gives away water the cell does not hold.
-  if (!(FU.h > 0)) return;
-  float lowest = FU.h;
+  unsigned faces = 0;
   for (size_t i = 0; i < 3; ++i)
-    if (Edge[i].Edge) lowest = std::min(lowest, (FU + DeltaULim * FaceR[i]).h);
-  if (lowest < 0) DeltaULim = static_cast<float>(FU.h / (static_cast<double>(FU.h) - lowest)) * DeltaULim;
+    if (Edge[i].Edge) faces |= 1u << i;
+  DeltaULim = LimitedGradient(FU, neighbours, g, FaceR, faces);
 }
 
 bool TUSWElementFV::SetDrain(int Iteration, double Dt) {

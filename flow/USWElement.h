@@ -44,13 +44,15 @@ class TUSWElement : public TUSW {
   float hDelta() const { return std::fabs(static_cast<float>(static_cast<double>(FU.h) - hInit)); }
   // The reconstructed state at the point Vec from the centroid: the state
   // plus the limited gradient along Vec when wet; (h, 0, 0) when dry.
-  TU2D UVec(const TVector2& Vec) const {
-    if (!(FU.h > 0)) return {FU.h, 0, 0};
-    const TU2D U = FU + DeltaULim * Vec;
+  TU2D UVec(const TVector2& Vec) const { return Reconstruct(FU, DeltaULim, Vec); }
+  // The same for a state U with the limited gradient DeltaULim.
+  static TU2D Reconstruct(const TU2D& U, const TU2Vector& Lim, const TVector2& Vec) {
+    if (!(U.h > 0)) return {U.h, 0, 0};
+    const TU2D R = U + Lim * Vec;
     // A wet cell whose gradient would leave the point dry (at a front)
     // gives its own state there: a dry face state would stop all flow out
     // of the cell.
-    return U.h > 0 ? U : FU;
+    return R.h > 0 ? R : U;
   }
 
   // The stable time step the cell allows.
@@ -107,6 +109,54 @@ class TUSWElementFV : public TUSWElement, public IIntegrate<TU2D> {
   // The neighbours' gradients, each weighted by the smoothness of the
   // others; the cell's own gradient does not enter.
   void SetDeltaULim();
+  // The neighbours' gradients (zero where a face has no neighbour) weighted
+  // by the smoothness of the others, from their squared magnitudes G
+  // (TU2Vector::SqrMagnitude).
+  static TU2Vector WeightedGradient(const std::array<TU2Vector, 3>& Neighbours, const std::array<float, 3>& G) {
+    const std::array<double, 3> g{G[0], G[1], G[2]};
+    const double a = static_cast<float>(1.0 / (g[0] * g[0] + g[1] * g[1] + g[2] * g[2] + 3e-5));
+    const float w0 = static_cast<float>(a * (g[1] * g[2] + 1e-5));
+    const float w1 = static_cast<float>(a * (g[0] * g[2] + 1e-5));
+    const float w2 = static_cast<float>(a * (g[0] * g[1] + 1e-5));
+    return w0 * Neighbours[0] + w1 * Neighbours[1] + w2 * Neighbours[2];
+  }
+  // The limited gradient of a cell of state U: the weighted gradient, which
+  // must not draw a face below zero. Where it would, it is scaled down until
+  // the shallowest face state is dry, so that no face gives away water the
+  // cell does not hold. FaceR and the bits of Faces (bit i: face i exists)
+  // give the face midpoints.
+  static TU2Vector LimitedGradient(const TU2D& U, const std::array<TU2Vector, 3>& Neighbours,
+                                   const std::array<float, 3>& G, const std::array<TVector2, 3>& FaceR,
+                                   unsigned Faces) {
+    TU2Vector lim = WeightedGradient(Neighbours, G);
+    if (!(U.h > 0)) return lim;
+    float lowest = U.h;
+    for (size_t i = 0; i < 3; ++i)
+      if (Faces & (1u << i)) lowest = std::min(lowest, (U + lim * FaceR[i]).h);
+    if (lowest < 0) lim = static_cast<float>(U.h / (static_cast<double>(U.h) - lowest)) * lim;
+    return lim;
+  }
+  // The face states (UVec at FaceR) that the limited gradient gives, the
+  // same numbers worked out together: the states the limiter tests are
+  // those the faces take unless it scales the gradient.
+  static std::array<TU2D, 3> LimitedFaceStates(const TU2D& U, const std::array<TU2Vector, 3>& Neighbours,
+                                               const std::array<float, 3>& G, const std::array<TVector2, 3>& FaceR,
+                                               unsigned Faces) {
+    if (!(U.h > 0)) return {TU2D{U.h, 0, 0}, TU2D{U.h, 0, 0}, TU2D{U.h, 0, 0}};
+    TU2Vector lim = WeightedGradient(Neighbours, G);
+    std::array<TU2D, 3> R;
+    float lowest = U.h;
+    for (size_t i = 0; i < 3; ++i) {
+      R[i] = U + lim * FaceR[i];
+      if (Faces & (1u << i)) lowest = std::min(lowest, R[i].h);
+    }
+    if (lowest < 0) {
+      lim = static_cast<float>(U.h / (static_cast<double>(U.h) - lowest)) * lim;
+      for (size_t i = 0; i < 3; ++i) R[i] = U + lim * FaceR[i];
+    }
+    for (TU2D& state : R) state = state.h > 0 ? state : U;
+    return R;
+  }
   void DoIteration(int Iteration, double Dt) { Calc->DoIteration(Iteration, Dt); }
   // The share of its outflow over stage Iteration of a step of Dt that the
   // cell can give without going below zero: 1, or less for a cell that
@@ -123,16 +173,20 @@ class TUSWElementFV : public TUSWElement, public IIntegrate<TU2D> {
   // The bed-slope source, h gc.
   TU2D So() const { return FU.h * gc; }
   // The increment over Dt from the net outflow and the bed slope.
-  TU2D Integrate(double Dt) override {
-    const TU2D R = dU_dt();
-    return (R * static_cast<float>(-static_cast<float>(FAreaInv)) + So()) * static_cast<float>(Dt);
+  TU2D Integrate(double Dt) override { return Increment(dU_dt(), -static_cast<float>(FAreaInv), So(), Dt); }
+  // The increment over Dt from the net outflow R, -1 / area and the
+  // bed-slope source.
+  static TU2D Increment(const TU2D& R, float MinusAreaInv, const TU2D& Source, double Dt) {
+    return (R * MinusAreaInv + Source) * static_cast<float>(Dt);
   }
   // The friction decrement of a step of Dt: it has the sign of each
   // discharge and never exceeds it.
-  TU2D USf(double Dt) const {
-    if (!(FU.h > 0) || (FU.uh == 0 && FU.vh == 0)) return {};
-    const TU2D S = Sf2D->S(static_cast<float>(Dt), FU);
-    return Sf2D->Validate(static_cast<float>(FlowGravity * FU.h) * S, FU);
+  TU2D USf(double Dt) const { return FrictionAmount(*Sf2D, Dt, FU); }
+  // The same for the state U under the law Law.
+  static TU2D FrictionAmount(const ISf2D& Law, double Dt, const TU2D& U) {
+    if (!(U.h > 0) || (U.uh == 0 && U.vh == 0)) return {};
+    const TU2D S = Law.S(static_cast<float>(Dt), U);
+    return Law.Validate(static_cast<float>(FlowGravity * U.h) * S, U);
   }
   // Courant number times MinDist over the fastest signal of the cell and
   // its neighbours; +infinity when all of them are dry.
@@ -155,7 +209,13 @@ class TUSWElementFV : public TUSWElement, public IIntegrate<TU2D> {
 
   // Speed plus celerity of a state: the fastest signal it carries; 0 when
   // dry.
-  static float SignalSpeed(const TU2D& U);
+  static float SignalSpeed(const TU2D& U) {
+    // A selection rather than a branch, so that a loop over states runs it
+    // in vector registers.
+    const float speed = std::sqrt(U.uh * U.uh + U.vh * U.vh) / U.h;
+    const float signal = speed + std::sqrt(static_cast<float>(FlowGravity) * U.h);
+    return U.h > 0 ? signal : 0.0f;
+  }
 
   float C = 0.7f;
   double EdgeArea = 0;
@@ -175,4 +235,6 @@ class TUSWElementFV : public TUSWElement, public IIntegrate<TU2D> {
   // The neighbours across the faces, in face order, without gaps (the first
   // EdgeElementCount entries).
   std::array<TUSWElementFV*, 3> UEdgeElements{};
+  // The position in the cell list.
+  int Index = -1;
 };

@@ -179,12 +179,13 @@ TEST(FlowEdge, ABoundaryBetweenTwoCellsActsOnTheFirst) {
     model.Start([&](TListEdgeFV& Edges) {
       for (int i = 0; i < Edges.Count(); ++i)
         if (!Edges.Items(i)->OnBoundary()) (inner = Edges.Items(i))->AddBoundary(inflow.get());
+      // The start states of the two cells, before the run takes them.
+      inner->UElement[0]->SetU({1, 0, 0});
+      inner->UElement[1]->SetU({second, 0, 0});
     });
     ASSERT_NE(inner, nullptr);
     TUSWElementFV& first = *inner->UElement[0];
     TUSWElementFV& other = *inner->UElement[1];
-    first.SetU({1, 0, 0});
-    other.SetU({second, 0, 0});
     const double before = first.Volume(), otherBefore = other.Volume();
     for (int i = 0; i < 10; ++i) model.Step(0.01);
     EXPECT_NEAR(first.Volume() - before, 0.5 * inner->L * 0.1, 1e-3) << second;

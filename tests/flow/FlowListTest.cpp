@@ -70,7 +70,9 @@ TEST(FlowList, ActiveSetFollowsTheWater) {
   EXPECT_TRUE(model.Cells.BoundaryDelta());
   size_t previous = 0;
   for (int step = 0; step < 40; ++step) {
-    model.Step(0.02);
+    // Steps of 0.02 s, or shorter where the cells allow less (water that
+    // reaches the velocity cap would be carried further than one cell).
+    model.Step(std::min(0.02, static_cast<double>(model.Cells.TimeDelta)));
     const auto active = ActiveCells(model);
     EXPECT_GE(active.size(), previous);
     previous = active.size();
@@ -118,15 +120,16 @@ TEST(FlowList, TimeStepOfTheStartStateAndOfEachStep) {
 }
 
 // Every loop writes only its own item, so the number of threads changes no
-// bit of the states.
+// bit of the states. (The mesh is large enough for each loop to run in
+// several blocks.)
 TEST(FlowList, SameStatesWhateverTheNumberOfThreads) {
   const auto run = [](int CPUs) {
     SetCPUCount(CPUs);
-    TFlowModel model(GridSurface(40, 20, 1, [](double x, double y) { return 0.1 * std::sin(x) + 0.02 * y; }),
+    TFlowModel model(GridSurface(100, 60, 1, [](double x, double y) { return 0.1 * std::sin(x) + 0.02 * y; }),
                      CreateUnsteady(2), std::make_shared<TSf2DManning>());
-    model.SetDepths([](double x, double y) { return x + y < 20 ? 2.0 : 0.0; });
+    model.SetDepths([](double x, double y) { return x + y < 50 ? 2.0 : 0.0; });
     model.Start();
-    for (int i = 0; i < 15; ++i) model.Step(model.Cells.TimeDelta);
+    for (int i = 0; i < 8; ++i) model.Step(model.Cells.TimeDelta);
     std::vector<TU2D> states;
     for (const TUSWElementFV* cell : model.Cells) states.push_back(cell->U());
     for (const TUSWNodeFV* node : model.Nodes) states.push_back(node->U());
@@ -134,13 +137,132 @@ TEST(FlowList, SameStatesWhateverTheNumberOfThreads) {
     return states;
   };
   const std::vector<TU2D> one = run(1);
-  for (int cpus : {2, 4}) {
+  for (int cpus : {2, 4, 8}) {
     const std::vector<TU2D> many = run(cpus);
     ASSERT_EQ(many.size(), one.size());
     for (size_t i = 0; i < one.size(); ++i)
       ASSERT_TRUE(std::memcmp(&one[i], &many[i], sizeof(TU2D)) == 0) << cpus << " threads, state " << i;
   }
   SetCPUCount(0);
+}
+
+// A run steps with one of the three schemes; without one, or with another,
+// it does not start.
+TEST(FlowList, ARunNeedsOneOfTheThreeSchemes) {
+  class TOtherScheme : public IUnsteadyU2D {
+   public:
+    std::unique_ptr<ICalcUnsteady<TU2D>> GetCalc(IIntegrate<TU2D>& ACalc) const override {
+      return TSWUnsteadyEuler().GetCalc(ACalc);
+    }
+    int ModelType() const override { return 0; }
+    int Stages() const override { return 1; }
+  };
+  const std::pair<IUnsteadyU2DPtr, const char*> cases[] = {
+      {nullptr, "The flow model has no time integration scheme."},
+      {std::make_shared<TOtherScheme>(),
+       "The flow model's time integration scheme is none of Euler, midpoint and third order."}};
+  for (const auto& [scheme, message] : cases) {
+    TFlowModel model(GridSurface(2, 2, 1, FlatBed()), scheme);
+    try {
+      model.Start();
+      ADD_FAILURE() << message;
+    } catch (const EVesk& e) {
+      EXPECT_EQ(e.Message(), QString::fromLatin1(message));
+    }
+  }
+}
+
+// A run steps over flat arrays; the cells', faces' and nodes' own stage
+// operations give the same states to the bit: over wet and dry cells,
+// fronts that drain, boundaries on the extent and between two cells,
+// Manning's law and another, and each scheme.
+TEST(FlowList, ArraysStepAsTheObjectsDo) {
+  struct TCase {
+    const char* Name;
+    int Scheme;
+    bool Wet;  // all wet (no growth: several steps), or a heap on dry ground
+    int Steps;
+  };
+  const TCase cases[] = {
+      {"wet basin, Euler", 0, true, 6},      {"wet basin, midpoint", 1, true, 4},
+      {"wet basin, third order", 2, true, 3}, {"heap and inflow, Euler", 0, false, 1},
+      {"heap and inflow, midpoint", 1, false, 1}, {"heap and inflow, third order", 2, false, 1},
+  };
+  const TBed bed = [](double x, double y) { return -0.04 * x + 0.05 * std::sin(2 * y); };
+  auto manning = std::make_shared<TSf2DManning>();
+  manning->n = 0.03f;
+  auto slurry = std::make_shared<TSf2DBingham>();
+  slurry->Ty = 2;
+  auto inflow = std::make_unique<TFDListBoundaryQ>();
+  static_cast<TSWBoundaryQ*>(inflow->GetBoundary(0))->Fq = -0.8f;
+  inflow->TimeLimits.Add({0, 100});
+  auto head = std::make_unique<TFDListBoundaryHead>();
+  static_cast<TSWBoundaryH*>(head->GetBoundary(0))->Fh = 1.2f;
+  head->TimeLimits.Add({0, 100});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto make = [&] {
+      auto model = std::make_unique<TFlowModel>(GridSurface(12, 8, 1, bed), CreateUnsteady(c.Scheme));
+      model->SetNodes([&](double x, double y) {
+        const float h = c.Wet ? static_cast<float>(0.6 + 0.3 * std::sin(x) * std::cos(y))
+                              : static_cast<float>(std::max(0.0, 1.5 - std::hypot(x - 4, y - 4) / 2));
+        return c.Wet ? TU2D{h, 0.4f * h, -0.2f * h} : TU2D{h, 2 * h, -h};
+      });
+      TFlowModel& m = *model;
+      m.Surface->SetDataIndex();
+      m.Cells.DataInitialise(
+          m.Scheme, [&](const TCoOrd& p) -> ISf2DPtr { return p.x < 6 ? ISf2DPtr(manning) : ISf2DPtr(slurry); },
+          *m.Surface->Elements());
+      m.Nodes.Initialise(m.Cells, *m.Surface);
+      m.Cells.InitialiseEdges(m.Nodes, *m.Surface);
+      bool inner = false, extent = false;
+      for (int i = 0; i < m.Cells.Edges.Count(); ++i) {
+        TFVEdge& edge = *m.Cells.Edges.Items(i);
+        const std::array<TCoOrd, 2> ends = edge.CoOrds();
+        if (!extent && edge.OnBoundary() && ends[0].x == 0 && ends[1].x == 0) {
+          edge.AddBoundary(inflow.get());
+          extent = true;
+        } else if (!inner && !edge.OnBoundary() && ends[0].x > 3 && ends[0].y > 3) {
+          edge.AddBoundary(head.get());
+          inner = true;
+        }
+      }
+      m.Cells.Initialise();
+      m.Started = true;
+      return model;
+    };
+    const auto arrays = make(), objects = make();
+    for (int step = 0; step < c.Steps; ++step) {
+      // Over dry ground a step past the cells' limit, so that the cells at
+      // the front drain within it.
+      const double dt = arrays->Cells.TimeDelta * (c.Wet ? 1 : 4);
+      ASSERT_EQ(objects->Cells.TimeDelta, arrays->Cells.TimeDelta) << "step " << step;
+      arrays->Cells.Run(dt, 0.5 * dt);
+      arrays->Cells.WriteBack();
+      // The same step through the objects' own operations.
+      TListUSWElementFV& cells = objects->Cells;
+      cells.Edges.BoundaryTime = static_cast<float>(0.5 * dt);
+      for (int i = 0; i < cells.Unsteady->Stages(); ++i) {
+        cells.Edges.SetDeltaU();
+        cells.SetDeltaU();
+        cells.SetDeltaULim();
+        cells.Edges.SetEDotNL();
+        if (cells.SetDrain(i, dt)) cells.Edges.LimitDrain();
+        cells.Integrate(i, dt);
+        objects->Nodes.SetU();
+      }
+      double limit = std::numeric_limits<double>::infinity();
+      for (const TUSWElementFV* cell : cells.Active) limit = std::min(limit, cell->TimeDelta());
+      cells.TimeDelta = static_cast<float>(limit);
+      for (int k = 0; k < cells.Count(); ++k)
+        ASSERT_EQ(std::memcmp(&arrays->Cell(k).U(), &objects->Cell(k).U(), sizeof(TU2D)), 0) << "step " << step << " cell " << k;
+      for (int j = 0; j < objects->Nodes.Count(); ++j)
+        ASSERT_EQ(std::memcmp(&arrays->Nodes.Items(j)->U(), &objects->Nodes.Items(j)->U(), sizeof(TU2D)), 0)
+            << "step " << step << " node " << j;
+    }
+    ASSERT_EQ(objects->Cells.TimeDelta, arrays->Cells.TimeDelta);
+    EXPECT_EQ(arrays->Cells.ActiveCount() == arrays->Cells.Count(), c.Wet);
+  }
 }
 
 TEST(FlowList, VolumeChangeResetAndEnd) {

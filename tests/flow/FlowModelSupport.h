@@ -118,9 +118,12 @@ class TFlowModel {
     Cells.Initialise();
     Started = true;
   }
+  // One step; the cells and nodes are given its states (the tests read
+  // them).
   void Step(double Dt) {
     Cells.SetHInit();
     Cells.Run(Dt, Time + Dt * 0.5);
+    Cells.WriteBack();
     Nodes.SetMaxValues();
     Time += Dt;
     ++Steps;

@@ -173,9 +173,10 @@ TEST(Friction, StepAmountOpposesTheDischargeAndNeverReversesIt) {
   }
 }
 
-// Manning's amount inverts only the velocity block of I - dt J; it gives
-// the full inverse's numbers to the bit.
-TEST(Friction, ManningAmountIsTheFullInversesToTheBit) {
+// Manning's amount is the closed form of the velocity block of I - dt J;
+// it gives the full inverse's numbers to a few units in the last place, and
+// its zeros exactly.
+TEST(Friction, ManningAmountIsTheFullInverses) {
   struct TCase {
     float h, uh, vh, dt;
   };
@@ -189,10 +190,23 @@ TEST(Friction, ManningAmountIsTheFullInversesToTheBit) {
       const TU2D fast = law.S(c.dt, U);
       const TU2D full = law.TSf2DImplicit::S(c.dt, U);
       EXPECT_EQ(fast.h, full.h) << c.h << " " << c.uh << " " << c.vh;
-      EXPECT_EQ(fast.uh, full.uh) << c.h << " " << c.uh << " " << c.vh << " n " << n;
-      EXPECT_EQ(fast.vh, full.vh) << c.h << " " << c.uh << " " << c.vh << " n " << n;
+      EXPECT_NEAR(fast.uh, full.uh, 5e-7 * std::fabs(full.uh)) << c.h << " " << c.uh << " " << c.vh << " n " << n;
+      EXPECT_NEAR(fast.vh, full.vh, 5e-7 * std::fabs(full.vh)) << c.h << " " << c.uh << " " << c.vh << " n " << n;
     }
   }
+  // The closed form holds for Manning's slope alone: a Bingham law takes
+  // the full amount of its own slope.
+  TSf2DBingham slurry;
+  slurry.n = 0.04f;
+  for (const TCase& c : cases) {
+    const TU2D U{c.h, c.uh, c.vh};
+    const TU2D amount = slurry.S(c.dt, U);
+    const TU2D full = slurry.TSf2DImplicit::S(c.dt, U);
+    EXPECT_EQ(amount.uh, full.uh) << c.h << " " << c.uh << " " << c.vh;
+    EXPECT_EQ(amount.vh, full.vh) << c.h << " " << c.uh << " " << c.vh;
+  }
+  EXPECT_GT(std::fabs(slurry.S(0.5f, {1, 2, -1}).uh), 10 * std::fabs(TSf2DManning::Amount(0.04f, 0.5f, {1, 2, -1}).uh))
+      << "the yield stress dominates a slurry's friction";
 }
 
 TEST(Friction, StoredParametersAndAssignment) {

@@ -311,4 +311,28 @@ TEST(HLL, FaceSeenFromItsOtherSideCarriesTheNegatedFlux) {
   }
 }
 
+// The face loops' flux from the two states gives the solver's numbers to
+// rounding (and its zeros exactly) for every face and edge case, and the
+// negated flux to the last bit from the other side.
+TEST(HLL, FaceFluxFromTheStatesIsTheSolversFlux) {
+  std::vector<TFace> faces(std::begin(Faces), std::end(Faces));
+  faces.push_back({"both dry", {0, 0, 0}, {-0.2f, 0, 0}, {0.6f, 0.8f}});
+  faces.push_back({"still pool beside a dry bed", {1, 0, 0}, {0, 0, 0}, {1, 0}});
+  faces.push_back({"film beside a dry bed", {1e-9f, 0, 0}, {0, 0, 0}, {0.6f, -0.8f}});
+  faces.push_back({"supersonic along n", {1, 10, 0}, {1, 10, 0}, {1, 0}});
+  for (const TFace& face : faces) {
+    const TU2D solver = TRiemannHarten::Flux(face.n, TUHRLR::Create(face.L, face.R));
+    const TU2D forward = TRiemannHarten::FaceFlux(face.n, face.L, face.R);
+    const TU2D backward = TRiemannHarten::FaceFlux({-face.n.x, -face.n.y}, face.R, face.L);
+    const float scale = std::max({std::fabs(solver.h), std::fabs(solver.uh), std::fabs(solver.vh)});
+    for (const auto& [a, b] : {std::pair{forward.h, solver.h}, {forward.uh, solver.uh}, {forward.vh, solver.vh}}) {
+      EXPECT_NEAR(a, b, 2e-6 * scale) << face.Name;
+      if (scale == 0) EXPECT_EQ(a, 0) << face.Name;
+    }
+    EXPECT_EQ(forward.h, -backward.h) << face.Name;
+    EXPECT_EQ(forward.uh, -backward.uh) << face.Name;
+    EXPECT_EQ(forward.vh, -backward.vh) << face.Name;
+  }
+}
+
 }  // namespace RiemannTest
