@@ -243,7 +243,7 @@ bool TFVSW::GetLocationWet(const TCoOrd& CoOrd) {
     cell = triangle ? triangle->DataIndex() : -1;
     FLocationCells.emplace_back(CoOrd, cell);
   }
-  return cell >= 0 && cell < cells.Count() && cells.Items(cell)->h() > 0;
+  return cell >= 0 && cell < cells.Count() && cells.Depth(cell) > 0;
 }
 
 double TFVSW::ReleaseVolume() {

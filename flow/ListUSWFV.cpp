@@ -193,6 +193,11 @@ void TListUSWElementFV::WriteBack() const {
   WriteBackNodes();
 }
 
+float TListUSWElementFV::Depth(int k) const {
+  if (FCellsBehind && k >= 0 && k < FArrays.CellCount()) return FArrays.U[static_cast<size_t>(k)].h;
+  return Items(k)->h();
+}
+
 void TListUSWElementFV::WriteBackNodes() const {
   if (!FNodesBehind) return;
   FArrays.WriteBackNodes(*UNode);

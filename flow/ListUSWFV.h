@@ -80,6 +80,8 @@ class TListUSWElementFV : public TObjectList<TUSWElementFV> {
   // The states of the steps since the last write into the cells and nodes
   // (with each active cell's hInit and signal speed).
   void WriteBack() const;
+  // The depth of cell k (list position) now, without writing anything back.
+  float Depth(int k) const;
   // All cells, active or not: h times area in Single per cell, added in
   // Double.
   double Volume() const;

@@ -70,7 +70,7 @@ void TUSWNode::WriteResults(const TFileVerify& FileVerify, TStream& Stream) {
 // ---------------------------------------------------------------------------
 // TUSWNodeFV
 
-void TUSWNodeFV::SetElev(const TNode3D& Node) { Elev = static_cast<float>(Node.CoOrd.z - FU.h); }
+void TUSWNodeFV::SetElev(const TNode3D& Node) { Elev = static_cast<float>(Node.CoOrd.z - (FU.h > 0 ? FU.h : 0.0f)); }
 
 std::vector<float> TUSWNodeFV::PseudoLaplacianWeights(const std::vector<float>& Dx, const std::vector<float>& Dy) {
   const size_t count = Dx.size();

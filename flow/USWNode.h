@@ -55,6 +55,9 @@ class TUSWNodeFV : public TUSWNode {
   explicit TUSWNodeFV(int AIndex = 0) : Index(AIndex) {}
 
   // The bed under the water: the surface node's z less the current depth.
+  // The node's z holds the water surface as hElev gives it, so a depth
+  // below zero (interpolation can give a node a trace of one) counts as
+  // none, as it did when z was written.
   void SetElev(const TNode3D& Node);
   // The water surface: Elev + h when wet, else Elev.
   float hElev() const { return FU.h > 0 ? static_cast<float>(static_cast<double>(Elev) + FU.h) : Elev; }

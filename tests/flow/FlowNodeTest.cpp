@@ -171,6 +171,11 @@ TEST(FlowNode, BedAndWaterSurface) {
   node.Seth(-0.2f);
   EXPECT_FLOAT_EQ(node.hElev(), 100);
   EXPECT_FLOAT_EQ(node.DeltaH(), -0.2f);
+  // A trace of negative depth shows as no water, so the bed taken back
+  // from the water surface is the bed it was drawn from.
+  surfaceNode.CoOrd.z = node.hElev();
+  node.SetElev(surfaceNode);
+  EXPECT_FLOAT_EQ(node.Elev, 100);
 }
 
 TEST(FlowNode, StoredLayoutsAtTheMaximaGate) {
