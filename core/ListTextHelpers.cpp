@@ -22,7 +22,7 @@ QStringList ClipboardTextLines(const QString& Text) {
   return lines;
 }
 
-int AskDataImportAction() {
+int AskDataImportAction(bool NewData) {
   TTaskDialogParams params;
   params.Caption = QStringLiteral("Import Data");
   params.Title = QStringLiteral("Data Exists");
@@ -35,15 +35,19 @@ int AskDataImportAction() {
       {QStringLiteral("Delete data without undo"), static_cast<TModalResult>(ImportActionDeleteWithoutUndo),
        QStringLiteral("You won't be able to undo the delete operation")},
       {QStringLiteral("Delete data with undo"), static_cast<TModalResult>(ImportActionDeleteWithUndo),
-       QStringLiteral("You will be able to undo the delete operation")},
-      {QStringLiteral("Cancel"), static_cast<TModalResult>(ImportActionCancel),
-       QStringLiteral("Cancel the data import")}};
+       QStringLiteral("You will be able to undo the delete operation")}};
+  if (NewData)
+    params.Buttons.push_back({QStringLiteral("Generate new data structure(s)"), static_cast<TModalResult>(ImportActionNewData),
+                              QStringLiteral("You will generate new data structures during the data import")});
+  params.Buttons.push_back(
+      {QStringLiteral("Cancel"), static_cast<TModalResult>(ImportActionCancel), QStringLiteral("Cancel the data import")});
   params.DefaultResult = static_cast<TModalResult>(ImportActionCancel);
   const int answer = Platform().TaskDialog(params).Result;
   switch (answer) {
     case ImportActionAppend:
     case ImportActionDeleteWithUndo:
     case ImportActionDeleteWithoutUndo: return answer;
+    case ImportActionNewData: return NewData ? answer : ImportActionCancel;
     default: return ImportActionCancel;
   }
 }

@@ -17,8 +17,9 @@ QStringList ClipboardTextLines(const QString& Text);
 // (ImportActionAppend), "Delete data without undo"
 // (ImportActionDeleteWithoutUndo), "Delete data with undo"
 // (ImportActionDeleteWithUndo) or "Cancel" (ImportActionCancel, also when the
-// dialog is closed without a choice).
-int AskDataImportAction();
+// dialog is closed without a choice); with NewData also "Generate new data
+// structure(s)" (ImportActionNewData).
+int AskDataImportAction(bool NewData = false);
 
 // The field separator of comma-separated text: the locale's list separator,
 // a comma, or a semicolon where the comma is the decimal separator.

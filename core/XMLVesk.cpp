@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 #include "core/Stream.h"
@@ -631,3 +632,22 @@ QByteArray TXMLVesk::EntitiesParse(const QByteArray& Text) {
 }
 
 QString TXMLVesk::EntitiesParse(const QString& Text) { return QString::fromUtf8(EntitiesParse(Text.toUtf8())); }
+
+TXMLElementScope::TXMLElementScope(TXMLVesk& Doc, const TXMLNode& Node)
+    : FDoc(Doc), FExceptions(std::uncaught_exceptions()) {
+  FDoc.NodeWrite(wsIni, Node);
+}
+
+TXMLElementScope::TXMLElementScope(TXMLVesk& Doc, const char* Name)
+    : TXMLElementScope(Doc, TXMLNode::Create(QString::fromLatin1(Name))) {}
+
+TXMLElementScope::~TXMLElementScope() noexcept(false) {
+  if (std::uncaught_exceptions() > FExceptions) {
+    try {
+      FDoc.NodeWrite(wsFin, TXMLNode());
+    } catch (...) {
+    }
+  } else {
+    FDoc.NodeWrite(wsFin, TXMLNode());
+  }
+}

@@ -166,3 +166,18 @@ class TXMLVesk {
   std::string FLine;
   QByteArray FTag;
 };
+
+// Opens an element and closes it when the scope ends, also when a write in
+// between raised (a failure to close then gives way to the first error).
+class TXMLElementScope {
+ public:
+  TXMLElementScope(TXMLVesk& Doc, const TXMLNode& Node);
+  TXMLElementScope(TXMLVesk& Doc, const char* Name);
+  ~TXMLElementScope() noexcept(false);
+  TXMLElementScope(const TXMLElementScope&) = delete;
+  TXMLElementScope& operator=(const TXMLElementScope&) = delete;
+
+ private:
+  TXMLVesk& FDoc;
+  int FExceptions;
+};

@@ -12,30 +12,7 @@ QString Text(const char* Word) { return QString::fromLatin1(Word); }
 
 TXMLNode Element(const char* Name) { return TXMLNode::Create(Text(Name)); }
 
-// Opens an element and closes it when the scope ends, also when a write in
-// between raised (a failure to close then gives way to the first error).
-class TOpenElement {
- public:
-  TOpenElement(TXMLVesk& Doc, const TXMLNode& Node) : FDoc(Doc), FExceptions(std::uncaught_exceptions()) {
-    FDoc.NodeWrite(wsIni, Node);
-  }
-  ~TOpenElement() noexcept(false) {
-    if (std::uncaught_exceptions() > FExceptions) {
-      try {
-        FDoc.NodeWrite(wsFin, TXMLNode());
-      } catch (...) {
-      }
-    } else {
-      FDoc.NodeWrite(wsFin, TXMLNode());
-    }
-  }
-  TOpenElement(const TOpenElement&) = delete;
-  TOpenElement& operator=(const TOpenElement&) = delete;
-
- private:
-  TXMLVesk& FDoc;
-  int FExceptions;
-};
+using TOpenElement = TXMLElementScope;
 
 TXMLNode StyleElement(const QString& ID) {
   TXMLNode style = Element(KMLText::Style);

@@ -109,30 +109,7 @@ constexpr const char* LineString = "LineString";
 
 QString Word(const char* Name) { return QString::fromLatin1(Name); }
 
-// Opens an element and closes it when the scope ends, also when a write in
-// between raised (a failure to close then gives way to the first error).
-class TOpenKMLElement {
- public:
-  TOpenKMLElement(TKMLDocument& Doc, const char* Name) : FDoc(Doc), FExceptions(std::uncaught_exceptions()) {
-    FDoc.NodeWrite(wsIni, TXMLNode::Create(Word(Name)));
-  }
-  ~TOpenKMLElement() noexcept(false) {
-    if (std::uncaught_exceptions() > FExceptions) {
-      try {
-        FDoc.NodeWrite(wsFin, TXMLNode());
-      } catch (...) {
-      }
-    } else {
-      FDoc.NodeWrite(wsFin, TXMLNode());
-    }
-  }
-  TOpenKMLElement(const TOpenKMLElement&) = delete;
-  TOpenKMLElement& operator=(const TOpenKMLElement&) = delete;
-
- private:
-  TKMLDocument& FDoc;
-  int FExceptions;
-};
+using TOpenKMLElement = TXMLElementScope;
 
 void WriteRing(TKMLDocument& KMLDoc, const char* Boundary, const TPolyLine& Line) {
   TOpenKMLElement boundary(KMLDoc, Boundary);

@@ -275,43 +275,10 @@ int TArraySurface::Verify(TSetSurfaceVerifyScope Scope, const TVerifySurface& Ve
 
 // --- DXF import -----------------------------------------------------------------------
 
-namespace {
-
-int AskSurfaceImportAction() {
-  TTaskDialogParams params;
-  params.Caption = QStringLiteral("Import Data");
-  params.Title = QStringLiteral("Data Exists");
-  params.Text = QStringLiteral("What would you like to do with the existing data?");
-  params.Type = mtCustom;
-  params.CommandLinks = true;
-  params.Buttons = {
-      {QStringLiteral("Retain data"), static_cast<TModalResult>(ImportActionAppend),
-       QStringLiteral("Append new data to the end of the list")},
-      {QStringLiteral("Delete data without undo"), static_cast<TModalResult>(ImportActionDeleteWithoutUndo),
-       QStringLiteral("You won't be able to undo the delete operation")},
-      {QStringLiteral("Delete data with undo"), static_cast<TModalResult>(ImportActionDeleteWithUndo),
-       QStringLiteral("You will be able to undo the delete operation")},
-      {QStringLiteral("Generate new data structure(s)"), static_cast<TModalResult>(ImportActionNewData),
-       QStringLiteral("You will generate new data structures during the data import")},
-      {QStringLiteral("Cancel"), static_cast<TModalResult>(ImportActionCancel),
-       QStringLiteral("Cancel the data import")}};
-  params.DefaultResult = static_cast<TModalResult>(ImportActionCancel);
-  const int answer = Platform().TaskDialog(params).Result;
-  switch (answer) {
-    case ImportActionAppend:
-    case ImportActionDeleteWithUndo:
-    case ImportActionDeleteWithoutUndo:
-    case ImportActionNewData: return answer;
-    default: return ImportActionCancel;
-  }
-}
-
-}  // namespace
-
 int TArraySurface::DXFImportAction() {
   TListNodeSurface* active = GetDataArray(ActiveIndex());
   if (!active || active->Count() == 0) return ImportActionAppend;
-  return AskSurfaceImportAction();
+  return AskDataImportAction(true);
 }
 
 TUndoPtr TArraySurface::DXFImport(int ImportAction, TListDXFEntities* Entities, const TOnUndo& OnUndo,

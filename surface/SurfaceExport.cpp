@@ -15,30 +15,7 @@ namespace SurfaceExport {
 
 QString Word(const char* Name) { return QString::fromLatin1(Name); }
 
-// Opens an element and closes it when the scope ends, also when a write in
-// between raised (a failure to close then gives way to the first error).
-class TOpenElement {
- public:
-  TOpenElement(TKMLDocument& Doc, const char* Name) : FDoc(Doc), FExceptions(std::uncaught_exceptions()) {
-    FDoc.NodeWrite(wsIni, TXMLNode::Create(Word(Name)));
-  }
-  ~TOpenElement() noexcept(false) {
-    if (std::uncaught_exceptions() > FExceptions) {
-      try {
-        FDoc.NodeWrite(wsFin, TXMLNode());
-      } catch (...) {
-      }
-    } else {
-      FDoc.NodeWrite(wsFin, TXMLNode());
-    }
-  }
-  TOpenElement(const TOpenElement&) = delete;
-  TOpenElement& operator=(const TOpenElement&) = delete;
-
- private:
-  TKMLDocument& FDoc;
-  int FExceptions;
-};
+using TOpenElement = TXMLElementScope;
 
 }  // namespace SurfaceExport
 
