@@ -159,6 +159,23 @@ void TriangulateSurface(benchmark::State& State, const std::vector<TCoOrd>& Node
   State.counters["peak_rss_MB"] = PeakResidentMB();
 }
 
+// The same on every core, in wall-clock time: the loops that make the
+// surface triangles and node links run in parallel (the kernel does not).
+void BM_SurfaceTriangulateRandomAllCores(benchmark::State& State) {
+  const std::vector<TCoOrd>& nodes = RandomMillion();
+  for (auto _ : State) {
+    State.PauseTiming();
+    {
+      TSurface surface;
+      for (const TCoOrd& p : nodes) surface.Nodes()->AddData(p);
+      State.ResumeTiming();
+      surface.Triangulate(nullptr);
+      State.PauseTiming();
+    }
+    State.ResumeTiming();
+  }
+}
+
 void BM_SurfaceTriangulateRandom(benchmark::State& State) {
   TriangulateSurface(State, RandomMillion(), "surface: triangulate 10^6 random nodes");
 }
@@ -293,6 +310,7 @@ BENCHMARK(BM_TriangulateGrid_CGAL)->Unit(benchmark::kMillisecond)->Iterations(5)
 #endif
 BENCHMARK(BM_SurfaceTriangulateRandom)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SurfaceTriangulateGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SurfaceTriangulateRandomAllCores)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 #ifdef VESK_BENCH_HAVE_CGAL
 BENCHMARK(BM_SurfaceTriangulateRandom_CGAL)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SurfaceTriangulateGrid_CGAL)->Unit(benchmark::kMillisecond)->Iterations(5);
