@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "bench/BenchPairs.h"
+#include "bench/FlowChannel.h"
 #include "core/Parallel.h"
 #include "flow/ListUSWFV.h"
 #include "flow/Sf2D.h"
@@ -39,33 +40,14 @@
 
 namespace FlowBench {
 
-constexpr int Columns = 1000;
-constexpr int Rows = 500;
-constexpr double Size = 2;
-
-double Bed(double x, double y) { return 100 - 0.002 * x + 0.3 * std::sin(0.05 * x) * std::cos(0.07 * y); }
-double Depth(double x, double y) { return 1.5 + std::sin(0.011 * x + 0.4) * std::cos(0.013 * y); }
+using FlowChannel::Columns;
+using FlowChannel::Depth;
+using FlowChannel::Rows;
 
 // The TIN: nodes at the water surface (the flow's bed is z - h).
 std::shared_ptr<TSurface3DTin> MakeSurface() {
   auto surface = std::make_shared<TSurface3DTin>();
-  TListNodeSurface& nodes = *surface->Nodes();
-  for (int j = 0; j <= Rows; ++j)
-    for (int i = 0; i <= Columns; ++i) {
-      const double x = i * Size, y = j * Size;
-      nodes.AddData({x, y, Bed(x, y) + Depth(x, y)});
-    }
-  const auto at = [&](int i, int j) { return nodes.GetNode(j * (Columns + 1) + i); };
-  // The boundary is made once at the end, not toggled triangle by triangle.
-  TListElementSurface& elements = *surface->Elements();
-  elements.UpdateBoundaryEdgeList = false;
-  for (int j = 0; j < Rows; ++j)
-    for (int i = 0; i < Columns; ++i) {
-      elements.Add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-      elements.Add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-    }
-  elements.UpdateBoundaryEdgeList = true;
-  elements.GenerateBoundary();
+  FlowChannel::MakeGrid(*surface->Nodes(), *surface->Elements(), true);
   surface->SetDataIndex();
   return surface;
 }

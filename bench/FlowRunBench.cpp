@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "bench/BenchPairs.h"
+#include "bench/FlowChannel.h"
 #include "core/FileData.h"
 #include "core/FileVerify.h"
 #include "core/Parallel.h"
@@ -30,30 +31,16 @@
 
 namespace FlowRunBench {
 
-constexpr int Columns = 1000;
-constexpr int Rows = 500;
-constexpr double Size = 2;
-
-double Bed(double x, double y) { return 100 - 0.002 * x + 0.3 * std::sin(0.05 * x) * std::cos(0.07 * y); }
-double Depth(double x, double y) { return 1.5 + std::sin(0.011 * x + 0.4) * std::cos(0.013 * y); }
+using FlowChannel::Bed;
+using FlowChannel::Columns;
+using FlowChannel::Depth;
+using FlowChannel::Rows;
 
 TArraySurface& Surfaces() {
   static TArraySurface* surfaces = [] {
     auto* made = new TArraySurface;
     ISurfacePtr surface = made->Add();
-    TListNodeSurface& nodes = *surface->GetNodesSurface();
-    for (int j = 0; j <= Rows; ++j)
-      for (int i = 0; i <= Columns; ++i) nodes.AddData({i * Size, j * Size, Bed(i * Size, j * Size)});
-    const auto at = [&](int i, int j) { return nodes.GetNode(j * (Columns + 1) + i); };
-    TListElementSurface& elements = *surface->GetElements();
-    elements.UpdateBoundaryEdgeList = false;
-    for (int j = 0; j < Rows; ++j)
-      for (int i = 0; i < Columns; ++i) {
-        elements.Add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-        elements.Add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-      }
-    elements.UpdateBoundaryEdgeList = true;
-    elements.GenerateBoundary();
+    FlowChannel::MakeGrid(*surface->GetNodesSurface(), *surface->GetElements(), false);
     surface->SetDataIndex();
     return made;
   }();

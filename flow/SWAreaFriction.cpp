@@ -5,6 +5,7 @@
 
 #include "core/Exceptions.h"
 #include "core/SysUtils.h"
+#include "geometry/EdgeRayTest.h"
 
 TSWAreaFriction::TSWAreaFriction() : Friction(std::make_shared<TSf2DManning>()) {}
 
@@ -108,13 +109,9 @@ TInElement TAreaFrictionIndex::Locate(const TArea& Area, const TCoOrd& P) {
     const uint32_t j = Area.BandEdges[k];
     const T2DCoOrd& A = Area.Points[j];
     const T2DCoOrd& B = Area.Points[(j + 1) % edges];
-    if (SameValue(A.x, P.x) && SameValue(A.y, P.y)) return ieBoundary;
-    if (SameValue(A.y, B.y) && SameValue(P.y, A.y) && std::min(A.x, B.x) <= P.x && P.x <= std::max(A.x, B.x))
-      return ieBoundary;
-    if ((P.y > A.y) == (P.y > B.y)) continue;
-    const double x = A.x + (P.y - A.y) * (B.x - A.x) / (B.y - A.y);
-    if (SameValue(x, P.x)) return ieBoundary;
-    if (x > P.x) ++crossings;
+    const TInElement edge = EdgeRayTest(A, B, P);
+    if (edge == ieBoundary) return ieBoundary;
+    if (edge == ieIn) ++crossings;
   }
   return (crossings & 1) != 0 ? ieIn : ieOut;
 }

@@ -6,38 +6,17 @@
 //   counter-clockwise (or is flat) and is listed once by each node;
 // - what was read in full, once written and read again (so that its numbers
 //   are those of the file's precision), writes the same bytes each time.
-#include <QSet>
 #include <cstdint>
 
 #include "core/XMLLand.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/SurfaceFuzzChecks.h"
 #include "surface/ArraySurface.h"
-#include "surface/Predicates.h"
 
 namespace LandXMLSurfaceFuzzTarget {
 
 void Check(const ISurface3D& Surface) {
-  const TListNode3D& nodes = *Surface.GetNodes();
-  const TListElementSurface& elements = *Surface.GetElements();
-  QSet<const TNode3D*> held;
-  for (int i = 0; i < nodes.Count(); ++i) held.insert(nodes.GetNode(i));
-  std::size_t links = 0;
-  for (int t = 0; t < elements.Count(); ++t) {
-    const TElementSurface* e = elements.GetElement(t);
-    for (int k = 0; k < 3; ++k) {
-      const TNode3D* n = e->Node(k);
-      if (!n || !held.contains(n)) FuzzFailure("a triangle names a node outside its surface");
-      if (std::count(n->Elements.begin(), n->Elements.end(), e) != 1) FuzzFailure("a triangle is not listed once by its node");
-    }
-    if (e->Node(0) == e->Node(1) || e->Node(1) == e->Node(2) || e->Node(0) == e->Node(2))
-      FuzzFailure("a triangle uses a node twice");
-    const TCoOrd &a = e->NodeCoOrd(0), &b = e->NodeCoOrd(1), &c = e->NodeCoOrd(2);
-    if (Predicates::Orient2D(a.x, a.y, b.x, b.y, c.x, c.y) < 0) FuzzFailure("a triangle runs clockwise");
-    links += 3;
-  }
-  std::size_t listed = 0;
-  for (int i = 0; i < nodes.Count(); ++i) listed += nodes.GetNode(i)->Elements.size();
-  if (listed != links) FuzzFailure("a node lists a triangle that does not use it");
+  SurfaceFuzzChecks::CheckTriangleLinks(*Surface.GetNodes(), *Surface.GetElements());
 }
 
 QByteArray Written(TArraySurface& Array) {

@@ -7,7 +7,6 @@
 //   counter-clockwise (or is flat), and is listed once by each of its nodes,
 //   and no node lists a triangle that does not use it;
 // - no two nodes lie within 1e-4 of each other in x and y afterwards.
-#include <QSet>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,35 +14,16 @@
 
 #include "exchange/DXFImport.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/SurfaceFuzzChecks.h"
 #include "surface/DXFImportNodes.h"
 #include "surface/ImportDXFSurface.h"
-#include "surface/Predicates.h"
 #include "surface/Surface.h"
 
 namespace SurfaceDXFImportFuzzTarget {
 
 void Check(const TSurface& Surface) {
   const TListNodeSurface& nodes = *Surface.Nodes();
-  const TListElementSurface& elements = *Surface.Elements();
-  QSet<const TNode3D*> held;
-  for (int i = 0; i < nodes.Count(); ++i) held.insert(nodes.GetNode(i));
-  std::size_t links = 0;
-  for (int t = 0; t < elements.Count(); ++t) {
-    const TElementSurface* e = elements.GetElement(t);
-    for (int k = 0; k < 3; ++k) {
-      const TNode3D* n = e->Node(k);
-      if (!n || !held.contains(n)) FuzzFailure("a triangle names a node outside the surface");
-      if (std::count(n->Elements.begin(), n->Elements.end(), e) != 1) FuzzFailure("a triangle is not listed once by its node");
-    }
-    if (e->Node(0) == e->Node(1) || e->Node(1) == e->Node(2) || e->Node(0) == e->Node(2))
-      FuzzFailure("a triangle uses a node twice");
-    const TCoOrd &a = e->NodeCoOrd(0), &b = e->NodeCoOrd(1), &c = e->NodeCoOrd(2);
-    if (Predicates::Orient2D(a.x, a.y, b.x, b.y, c.x, c.y) < 0) FuzzFailure("a triangle runs clockwise");
-    links += 3;
-  }
-  std::size_t listed = 0;
-  for (int i = 0; i < nodes.Count(); ++i) listed += nodes.GetNode(i)->Elements.size();
-  if (listed != links) FuzzFailure("a node lists a triangle that does not use it");
+  SurfaceFuzzChecks::CheckTriangleLinks(nodes, *Surface.Elements());
   // Coincident nodes, by a sort on x (the inputs are small).
   std::vector<TCoOrd> points;
   for (int i = 0; i < nodes.Count(); ++i) points.push_back(nodes.GetNode(i)->CoOrd);

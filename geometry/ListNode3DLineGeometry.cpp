@@ -6,6 +6,7 @@
 
 #include "core/Snap.h"
 #include "core/SysUtils.h"
+#include "geometry/EdgeRayTest.h"
 #include "geometry/ListNode3DLine.h"
 
 namespace ListNode3DLineGeometry {
@@ -53,15 +54,9 @@ TInElement TListNode3DLine::PointInArea(const TCoOrd& P) const {
     const TNode3D* b = a->Next() ? a->Next() : BaseData();
     const TCoOrd& A = a->CoOrd;
     const TCoOrd& B = b->CoOrd;
-    // A vertex, and a point on a level edge, lie on the boundary: the ray
-    // test below passes over both (a level edge never straddles the ray).
-    if (SameValue(A.x, P.x) && SameValue(A.y, P.y)) return ieBoundary;
-    if (SameValue(A.y, B.y) && SameValue(P.y, A.y) && std::min(A.x, B.x) <= P.x && P.x <= std::max(A.x, B.x))
-      return ieBoundary;
-    if ((P.y > A.y) == (P.y > B.y)) continue;
-    const double x = A.x + (P.y - A.y) * (B.x - A.x) / (B.y - A.y);
-    if (SameValue(x, P.x)) return ieBoundary;
-    if (x > P.x) ++crossings;
+    const TInElement edge = EdgeRayTest(A, B, P);
+    if (edge == ieBoundary) return ieBoundary;
+    if (edge == ieIn) ++crossings;
   }
   return (crossings & 1) != 0 ? ieIn : ieOut;
 }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/SysUtils.h"
+#include "core/ui/DialogButtons.h"
 #include "core/ui/FormScale.h"
 #include "geometry/CoOrdCoincident.h"
 
@@ -43,15 +44,10 @@ TFrmCoOrdCoincident::TFrmCoOrdCoincident(QWidget* AOwner, const std::vector<TNod
   for (QRadioButton* button : {rbUserSelect, rbAverageElevation, rbLowestElevation, rbHighestElevation})
     rules->addWidget(button);
 
-  btnOk = new QPushButton(QStringLiteral("&OK"), this);
-  btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-  btnHelp = new QPushButton(QStringLiteral("&Help"), this);
-  btnOk->setDefault(true);
-  btnCancel->setAutoDefault(false);
-  btnHelp->setAutoDefault(false);
-  // No help viewer is installed with the program: the button is shown but
-  // offers nothing to click.
-  btnHelp->setEnabled(false);
+  const TDialogButtons dialogButtons = CreateDialogButtons(this, QStringLiteral("&OK"), QStringLiteral("&Cancel"));
+  btnOk = dialogButtons.Ok;
+  btnCancel = dialogButtons.Cancel;
+  btnHelp = dialogButtons.Help;
 
   auto* coOrds = new QGridLayout;
   coOrds->addWidget(lblXCoOrdLabel, 0, 0);

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/Platform.h"
+#include "core/ui/DialogButtons.h"
 #include "core/ui/FormScale.h"
 #include "core/ui/NumberBox.h"
 
@@ -44,15 +45,10 @@ TDlgLowerUpperBound::TDlgLowerUpperBound(QWidget* AOwner) : QDialog(AOwner), Bou
                              QStringLiteral(">="), edtLowerBound);
   grpUpperBound = BoundGroup(this, QStringLiteral("Upper Bound"), rbUBLess, QStringLiteral("<"), rbUBLessEqual,
                              QStringLiteral("<="), edtUpperBound);
-  btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-  btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-  btnHelp = new QPushButton(QStringLiteral("&Help"), this);
-  btnOk->setDefault(true);
-  btnCancel->setAutoDefault(false);
-  btnHelp->setAutoDefault(false);
-  // No help viewer is installed with the program: the button is shown but
-  // offers nothing to click.
-  btnHelp->setEnabled(false);
+  const TDialogButtons dialogButtons = CreateDialogButtons(this, QStringLiteral("&Ok"), QStringLiteral("&Cancel"));
+  btnOk = dialogButtons.Ok;
+  btnCancel = dialogButtons.Cancel;
+  btnHelp = dialogButtons.Help;
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(btnOk);

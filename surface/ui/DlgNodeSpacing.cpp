@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/ui/DialogButtons.h"
 #include "core/ui/FormScale.h"
 #include "core/ui/NumberBox.h"
 #include "surface/SurfaceDialogs.h"
@@ -18,15 +19,10 @@ TDlgNodeSpacing::TDlgNodeSpacing(const QString& SpacingLabel, QWidget* AOwner) :
   edtSpacing->SetDecimals(3);
   edtSpacing->setMinimumWidth(FormScale(240));
   NodeSpacingLabel->setBuddy(edtSpacing);
-  btnOk = new QPushButton(QStringLiteral("OK"), this);
-  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btnHelp = new QPushButton(QStringLiteral("&Help"), this);
-  btnOk->setDefault(true);
-  btnCancel->setAutoDefault(false);
-  btnHelp->setAutoDefault(false);
-  // No help viewer is installed with the program: the button is shown but
-  // offers nothing to click.
-  btnHelp->setEnabled(false);
+  const TDialogButtons dialogButtons = CreateDialogButtons(this, QStringLiteral("OK"), QStringLiteral("Cancel"));
+  btnOk = dialogButtons.Ok;
+  btnCancel = dialogButtons.Cancel;
+  btnHelp = dialogButtons.Help;
   auto* row = new QHBoxLayout;
   row->addWidget(NodeSpacingLabel);
   row->addWidget(edtSpacing, 1);

@@ -1,0 +1,17 @@
+// The buttons of the small dialogs: OK (the default), Cancel and Help.
+#pragma once
+
+class QPushButton;
+class QString;
+class QWidget;
+
+struct TDialogButtons {
+  QPushButton* Ok = nullptr;
+  QPushButton* Cancel = nullptr;
+  QPushButton* Help = nullptr;
+};
+
+// The three buttons of Owner with the dialog's own captions. No help viewer
+// is installed with the program: the Help button is shown but offers nothing
+// to click.
+TDialogButtons CreateDialogButtons(QWidget* Owner, const QString& OkCaption, const QString& CancelCaption);
