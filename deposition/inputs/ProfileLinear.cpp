@@ -101,13 +101,16 @@ void TProfileLinear::SetInitialVariableSlope(double BeachHeadElevation) {
   if (ProfileModel == pmMasterVariable) Slope = FLastValidSlope;
 }
 
-const TCoOrd& TProfileLinear::NodeCoOrd(int Index) const { return static_cast<const TNode*>(Items(Index))->CoOrd; }
-
-int TProfileLinear::SegmentIndex(double X) const {
-  int i = 0;
-  const int last = Count() - 1;
-  while (i + 2 <= last && X > NodeCoOrd(i + 1).x) ++i;
-  return i;
+// Profiles hold a few dozen nodes and are asked for every node a beach
+// front reaches: a walk along the item links, no look-up by index.
+TProfileLinear::TSegment TProfileLinear::SegmentAt(double X) const {
+  const TNode* a = static_cast<const TNode*>(TListData::BaseData());
+  const TNode* b = NextNode(a);
+  for (const TNode* after = NextNode(b); after && X > b->CoOrd.x; after = NextNode(after)) {
+    a = b;
+    b = after;
+  }
+  return {&a->CoOrd, &b->CoOrd};
 }
 
 double TProfileLinear::Fall(double ProfileChainage) const {
@@ -124,11 +127,11 @@ double TProfileLinear::Fall(double ProfileChainage) const {
 
 double TProfileLinear::DefinedFall(double x) const {
   if (Count() < 2) return ProfileLinearText::kNaN;
-  const TCoOrd& first = NodeCoOrd(0);
+  const TCoOrd& first = FirstCoOrd();
   const double X = first.x + x;
-  const int i = SegmentIndex(X);
-  const TCoOrd& a = NodeCoOrd(i);
-  const TCoOrd& b = NodeCoOrd(i + 1);
+  const auto [pa, pb] = SegmentAt(X);
+  const TCoOrd& a = *pa;
+  const TCoOrd& b = *pb;
   if (b.x == a.x) return ProfileLinearText::kNaN;
   const double height = a.y + (b.y - a.y) / (b.x - a.x) * (X - a.x);
   return first.y - height;
@@ -148,16 +151,16 @@ double TProfileLinear::MasterGridElevation(double X) const {
   const TBeachData& zone = *BeachData;
   const double zoneFall = zone.StartElevation - zone.EndElevation;
   const double zoneLength = zone.EndChainage - zone.StartChainage;
-  const TCoOrd& first = NodeCoOrd(0);
-  const TCoOrd& last = NodeCoOrd(Count() - 1);
+  const TCoOrd& first = FirstCoOrd();
+  const TCoOrd& last = LastCoOrd();
   const double curveFall = first.y - last.y;
   const double curveLength = last.x - first.x;
   // A curve without fall cannot be scaled onto the zone.
   if (curveFall == 0) return ProfileLinearText::kNaN;
   const double Xm = first.x + (X - zone.StartChainage) / zoneLength * curveLength;
-  const int i = SegmentIndex(Xm);
-  const TCoOrd& a = NodeCoOrd(i);
-  const TCoOrd& b = NodeCoOrd(i + 1);
+  const auto [pa, pb] = SegmentAt(Xm);
+  const TCoOrd& a = *pa;
+  const TCoOrd& b = *pb;
   if (b.x == a.x) return ProfileLinearText::kNaN;
   const double ym = a.y + (b.y - a.y) / (b.x - a.x) * (Xm - a.x);
   return zone.StartElevation - (first.y - ym) / curveFall * zoneFall;
@@ -203,7 +206,7 @@ TProfileConverge TProfileLinear::Validate(int Iteration) {
 int TProfileLinear::Verify(int ListIndex, TVerifyNode& RootNode) {
   int result = VerifyXIncreasing(ProfileLinearText::kBeachProfileDataType, ListIndex, &RootNode);
   const int count = Count();
-  if (count >= 2 && NodeCoOrd(count - 1).y > NodeCoOrd(count - 2).y) {
+  if (count >= 2 && LastCoOrd().y > GetNode(count - 2)->CoOrd.y) {
     ProfileLinearText::AddError(RootNode, QStringLiteral("The elevations of the final beach profile segment must decrease"));
     result = VerifyImageError;
   }
@@ -212,14 +215,14 @@ int TProfileLinear::Verify(int ListIndex, TVerifyNode& RootNode) {
     ProfileLinearText::AddError(RootNode, QStringLiteral("At least two data entries are requried for a defined profile"));
     result = VerifyImageError;
   }
-  if (count >= 2 && NodeCoOrd(count - 1).y > NodeCoOrd(0).y) {
+  if (count >= 2 && LastCoOrd().y > FirstCoOrd().y) {
     const QString question = QStringLiteral("The beach profile end elevation must be less than the start elevation.") +
                              QLatin1Char('\n') + QStringLiteral("Can the order of the points be swapped?");
     if (MessageDlg(question, mtWarning, {mbYes, mbNo}, mbYes) == mrYes) {
       // The points are taken in the opposite order along the same chainages,
       // so that the profile falls from its head and its chainages still
       // increase.
-      const double sum = NodeCoOrd(0).x + NodeCoOrd(count - 1).x;
+      const double sum = FirstCoOrd().x + LastCoOrd().x;
       ReverseOrder();
       for (int i = 0; i < count; ++i) GetNode(i)->CoOrd.x = sum - GetNode(i)->CoOrd.x;
       SetDataChanged(true);

@@ -153,10 +153,20 @@ class TProfileLinear : public T2DLineNodeList {
   double MasterFall(double x) const;
   // The master curve of the nodes scaled onto the zone of BeachData.
   double MasterGridElevation(double X) const;
-  // The index i of the segment (node i, node i + 1) for X, the first or last
-  // segment extended beyond the ends. At least two nodes.
-  int SegmentIndex(double X) const;
-  const TCoOrd& NodeCoOrd(int Index) const;
+  // A segment of the profile line: two consecutive nodes.
+  struct TSegment {
+    const TCoOrd* A;
+    const TCoOrd* B;
+  };
+  // The segment for X: from the first node on, the walk moves while a node
+  // follows the segment and X lies beyond the segment's end; beyond the ends
+  // the first or last segment is extended. At least two nodes.
+  TSegment SegmentAt(double X) const;
+  // The first and last node's coordinates; at least one node.
+  const TCoOrd& FirstCoOrd() const { return static_cast<const TNode*>(TListData::BaseData())->CoOrd; }
+  const TCoOrd& LastCoOrd() const { return static_cast<const TNode*>(TListData::FinalData())->CoOrd; }
+  // The node after Node in the list (the item links; no check of kind).
+  static const TNode* NextNode(const TNode* Node) { return static_cast<const TNode*>(Node->TData::Next()); }
 
  private:
   // The iteration start; the latest step's slope.

@@ -19,17 +19,19 @@ double TProfileMinElev::MaxLength(double BeachHeadElevation) const {
       if (Count() < 2) return std::numeric_limits<double>::quiet_NaN();
       // The node curve hung from the head; the first segment it leaves
       // through the minimum, the last one extended below the last node.
-      const double offset = BeachHeadElevation - NodeCoOrd(0).y;
-      const int last = Count() - 1;
-      int i = 0;
-      while (i + 2 <= last && m < NodeCoOrd(i + 1).y + offset) ++i;
-      const TCoOrd& a = NodeCoOrd(i);
-      const TCoOrd& next = NodeCoOrd(i + 1);
-      const double b = a.y + offset;
-      const double c = next.y + offset;
+      const TCoOrd& first = FirstCoOrd();
+      const double offset = BeachHeadElevation - first.y;
+      const TNode* a = static_cast<const TNode*>(TListData::BaseData());
+      const TNode* next = NextNode(a);
+      for (const TNode* after = NextNode(next); after && m < next->CoOrd.y + offset; after = NextNode(after)) {
+        a = next;
+        next = after;
+      }
+      const double b = a->CoOrd.y + offset;
+      const double c = next->CoOrd.y + offset;
       if (std::fabs(c - b) <= 1e-12) return std::numeric_limits<double>::infinity();
-      const double chainageA = a.x - NodeCoOrd(0).x;
-      const double chainageNext = next.x - NodeCoOrd(0).x;
+      const double chainageA = a->CoOrd.x - first.x;
+      const double chainageNext = next->CoOrd.x - first.x;
       return chainageA + (chainageNext - chainageA) / (c - b) * (m - b);
     }
     default:

@@ -364,6 +364,7 @@ TEST(BeachProfile, WhereMinimumElevationProfilesEnd) {
       {"the last segment extended", {{0, 0}, {10, -1}, {30, -2}}, 7, 50},
       {"on its first segment", {{0, 0}, {10, -1}, {30, -2}}, 9.5, 5},
       {"a level last segment", {{0, 0}, {10, -1}, {30, -1}}, 8, Inf},
+      {"at the node before a level segment", {{0, 0}, {10, -2}, {30, -2}}, 8, 10},
       {"chainages from the first node", {{100, 0}, {110, -1}, {130, -2}}, 8, 30},
   };
   for (const TCase& c : cases) {
