@@ -13,6 +13,9 @@
 
 namespace PlaneTest {
 
+// The depth shading of the test planes: aqua to navy.
+inline const std::vector<TColor> Colours{0xFFFF00, 0x800000};
+
 struct TTerrain {
   TTerrain() : Surface(std::make_shared<TSurface>()) {}
 

@@ -20,7 +20,6 @@ using namespace PlaneTest;
 
 namespace {
 
-const std::vector<TColor> Colours{0xFFFF00, 0x800000};
 
 std::shared_ptr<TSurfacePlaneVol> Flood(TTerrain& Terrain, double Elevation, TElementSurface* Seed) {
   auto plane = std::make_shared<TSurfacePlaneVol>(Colours);
