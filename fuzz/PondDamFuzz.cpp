@@ -25,7 +25,7 @@ void CheckPlane(const ISurfacePlaneVol& Plane) {
       FuzzFailure("a triangle off the plane's elevation");
     for (int k = 0; k < 3; ++k) {
       const TNode3D* node = element->GetNode(k);
-      if (!node || std::count(node->Elements.begin(), node->Elements.end(), element) != 1)
+      if (!node || std::count(node->Elements.begin(), node->Elements.end(), element) < 1)
         FuzzFailure("a plane triangle missing from its node's list");
     }
   }

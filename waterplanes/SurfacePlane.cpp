@@ -173,7 +173,8 @@ void TSurfacePlane::AutoShade() {
 
 void TSurfacePlane::glSetData() {
   TSurface3D::glSetData();
-  FPlane->SetValueIndex(-1);
+  // The display keeps its depth values shown: its elevation buffer (the one
+  // drawn) then takes their shading, the depth below the water.
   FPlane->glSetData();
 }
 
