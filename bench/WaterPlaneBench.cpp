@@ -24,8 +24,8 @@ namespace WaterPlaneBench {
 
 constexpr int kSide = 708;  // 2 x 707^2 = 999,698 triangles
 constexpr double kSpacing = 2.0;
-constexpr double kLevel = 1030;
-constexpr double kInterval = 3;  // ten levels up to the water
+constexpr double kLevel = 1240;
+constexpr double kInterval = 24;  // eleven levels up to the water
 
 double Height(int i, int j) {
   const double x = (i - kSide / 2) * kSpacing, y = (j - kSide / 2) * kSpacing;
