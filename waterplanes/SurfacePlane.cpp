@@ -1,5 +1,6 @@
 #include "waterplanes/SurfacePlane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_map>

@@ -1,5 +1,6 @@
 #include "waterplanes/VolElevCurve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
