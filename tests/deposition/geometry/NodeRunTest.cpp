@@ -359,3 +359,19 @@ TEST(DepositionNodeRun, ResetsBetweenBeachRunsLeaveWhatAWholeResetWould) {
           << i;
   }
 }
+
+TEST(DepositionNodeRun, ARootAboveTheBeachIsLeftInactive) {
+  // The first node of the triangle holding the discharge point stands above
+  // the beach: the source refuses it, and the wave seeded from it must not
+  // leave it active for the fronts that come after (a pond's flood).
+  TTerrain terrain;
+  FlatGrid(terrain, 10, 5);
+  TBeach beach(0.01);
+  TNodeRunFixture f(terrain, beach.Material, TCoOrd(21, 22, 10));
+  ASSERT_NE(f.Run.FlowSourceNode, nullptr);
+  f.Run.FlowSourceNode->CoOrd.z = 50;
+  EXPECT_GT(f.Run.RunDeposition(), 0) << "the ground around it is raised";
+  EXPECT_FALSE(f.Run.FlowSourceNode->RunData().FinalData.DataSet);
+  EXPECT_EQ(f.Run.FlowSourceNode->CoOrd.z, 50);
+  for (int i = 0; i < terrain.Nodes().Count(); ++i) ASSERT_EQ(terrain.At(i)->RunState, rsNone) << i;
+}

@@ -1,0 +1,196 @@
+// One node run of a deposition point with a variable master profile over a
+// terrain of 10^6 triangles (708 x 708 nodes 2 m apart): on flat ground,
+// and behind walls with gaps that the beach passes through rays. The slope
+// iteration runs the beach several times, then once more with the master
+// shape. Beside it a minimal hand loop raising every node of flat arrays to
+// the flat-ground closed form H - s d once; the counters give the beach runs
+// and the triangles entered, so the cost per beach run can be read off.
+// The flat run on a quarter of the terrain shows how the cost grows.
+//
+// A second pair: the reset between two beach runs, over what the last beach
+// touched, beside the reset of the whole surface.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "bench/BenchPairs.h"
+#include "core/Parallel.h"
+#include "deposition/geometry/DepositionNode.h"
+#include "deposition/geometry/VectorFill.h"
+#include "deposition/inputs/ArrayBeachProfile.h"
+#include "deposition/inputs/Material.h"
+#include "deposition/inputs/ProfileLinear.h"
+#include "surface/ListSurfaceElement.h"
+#include "surface/Surface.h"
+
+namespace NodeRunBench {
+
+constexpr double kSpacing = 2.0;
+constexpr double kHead = 10;
+
+// Walls 100 m high across the terrain: two north-south walls and one
+// east-west, each with a gap of 40 m.
+bool InWall(double x, double y, double Half) {
+  const double u = x - Half, v = y - Half;
+  const auto band = [](double w, double at) { return std::fabs(w - at) < 0.1 * kSpacing + 1e-9; };
+  if (band(u, 150) && !(v > 100 && v < 140)) return true;
+  if (band(u, -250) && !(v > -200 && v < -160)) return true;
+  if (band(v, 200) && !(u > -60 && u < -20)) return true;
+  return false;
+}
+
+struct TTerrain {
+  TTerrain(int ASide, bool AWalls) : Side(ASide), Surface(std::make_shared<TSurface>()) {
+    TListNodeSurface& nodes = *Surface->Nodes();
+    TListElementSurface& elements = *Surface->Elements();
+    const double half = (Side - 1) * kSpacing / 2;
+    for (int j = 0; j < Side; ++j)
+      for (int i = 0; i < Side; ++i) {
+        const double x = i * kSpacing, y = j * kSpacing;
+        Heights.push_back(AWalls && InWall(x, y, half) ? 100.0 : 0.0);
+        nodes.AddData({x, y, Heights.back()});
+      }
+    const auto at = [this, &nodes](int i, int j) { return nodes.GetNode(j * Side + i); };
+    elements.UpdateBoundaryEdgeList = false;
+    for (int j = 0; j + 1 < Side; ++j)
+      for (int i = 0; i + 1 < Side; ++i) {
+        elements.Add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+        elements.Add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+      }
+    elements.UpdateBoundaryEdgeList = true;
+    elements.InitialiseFlags(9, false);
+    elements.InitialiseElementStatus();
+    Centre = TCoOrd(half + 0.7, half + 0.3, kHead);
+    Seed = elements.GetElementCoOrd(Centre);
+  }
+  // Every node back to its height; the assessed marks off.
+  void Restore() {
+    TListNodeSurface& nodes = *Surface->Nodes();
+    for (int i = 0; i < nodes.Count(); ++i) nodes.GetNode(i)->CoOrd.z = Heights[static_cast<std::size_t>(i)];
+    Surface->Elements()->LocatorReset();
+  }
+  int Side;
+  std::shared_ptr<TSurface> Surface;
+  std::vector<double> Heights;
+  TCoOrd Centre;
+  TElementSurface* Seed = nullptr;
+};
+
+// The variable master profile: the power law L = A F^(1/2) asks for a beach
+// of 150 sqrt(10) = 474 m from a head of 10 m; the master shape is
+// F (1 - (1 - x/L)^2).
+struct TBeach {
+  TBeach() {
+    TProfileLinear& p = *Profiles.GetDataArray(0);
+    p.ProfileModel = pmMasterVariable;
+    p.VariableSlopeData.A = 150;
+    p.VariableSlopeData.B = 0.5;
+    p.MasterInterpolate.InterpolateType = piConstant;
+    p.MasterInterpolate.Fn = 2;
+  }
+  TArrayBeachProfile Profiles;
+  TMaterial Material{&Profiles};
+};
+
+struct TResult {
+  int Runs = 0;
+  int64_t Entered = 0;
+  double Length = 0;
+};
+
+// One node run from the centre; the assessed triangles listed once each
+// through mark 6 and cleared afterwards, as a deposition sequence does.
+TResult RunNode(TTerrain& Terrain, TBeach& Beach, TDepositionNodeRun** Keep = nullptr) {
+  TListSurfaceElement assessed;
+  auto run = std::make_unique<TDepositionNodeRun>(&Beach.Material, &assessed, Terrain.Surface.get());
+  run->CoOrd = Terrain.Centre;
+  run->FlowSourceNode = Terrain.Seed->Node(0);
+  TResult result;
+  run->SetOnAssessElement([&assessed](TElementSurface* E) {
+    if (E->GetFlagVal(6)) return;
+    E->SetFlagVal(6, true);
+    assessed.Add(E);
+  });
+  run->SetOnProcessElement([&result](TElementSurface*) { ++result.Entered; });
+  TVectorFill fill;
+  std::vector<TFillResult> bands = run->Run(0, &fill);
+  FillDataArray::FreeFillResultData(bands);
+  result.Runs = run->Iterations() + (run->Converge() == pcConverged ? 1 : 0);
+  result.Length = fill.BeachLengthSubAqueous();
+  assessed.ClearAll(6);
+  if (Keep) *Keep = run.release();
+  return result;
+}
+
+// The hand loop: every node of a flat array raised to H - s d where that
+// is above it.
+double HandRaise(std::vector<TCoOrd>& Nodes, const TCoOrd& Centre, double Slope) {
+  double highest = -1e300;
+  for (TCoOrd& n : Nodes) {
+    const double d = std::sqrt((n.x - Centre.x) * (n.x - Centre.x) + (n.y - Centre.y) * (n.y - Centre.y));
+    const double e = Centre.z - Slope * d;
+    if (e > n.z) n.z = e;
+    highest = std::max(highest, n.z);
+  }
+  return highest;
+}
+
+void NodeRun(benchmark::State& State, bool Walls) {
+  SetCPUCount(1);
+  const int side = static_cast<int>(State.range(0));
+  TTerrain terrain(side, Walls);
+  TBeach beach;
+  std::vector<TCoOrd> flat;
+  for (int i = 0; i < terrain.Surface->Nodes()->Count(); ++i) flat.push_back(terrain.Surface->Nodes()->GetNode(i)->CoOrd);
+  TResult result;
+  double ours = 0, peer = 0;
+  for (auto _ : State) {
+    terrain.Restore();
+    ours += BenchPairs::ThreadSeconds([&] { result = RunNode(terrain, beach); });
+    std::vector<TCoOrd> nodes = flat;
+    peer += BenchPairs::ThreadSeconds([&] { benchmark::DoNotOptimize(HandRaise(nodes, terrain.Centre, 0.021)); });
+  }
+  BenchPairs::Record(std::string(Walls ? "node run behind walls, " : "node run on flat ground, ") +
+                         (side == 708 ? "10^6" : "2.5x10^5") + " triangles",
+                     ours, peer, State);
+  State.counters["triangles"] = static_cast<double>(terrain.Surface->Elements()->Count());
+  State.counters["beach_runs"] = result.Runs;
+  State.counters["entered"] = static_cast<double>(result.Entered);
+  State.counters["length"] = result.Length;
+  State.counters["ms_per_run"] = 1e3 * ours / static_cast<double>(State.iterations()) / std::max(1, result.Runs);
+}
+
+static void BM_NodeRunFlat(benchmark::State& State) { NodeRun(State, false); }
+static void BM_NodeRunWalls(benchmark::State& State) { NodeRun(State, true); }
+
+// After a node run, the reset its next beach run starts with (what the
+// last beach touched) beside the reset of the whole surface.
+static void BM_ResetTouchedBesideWhole(benchmark::State& State) {
+  SetCPUCount(1);
+  TTerrain terrain(708, false);
+  TBeach beach;
+  TDepositionNodeRun* kept = nullptr;
+  RunNode(terrain, beach, &kept);
+  std::unique_ptr<TDepositionNodeRun> run(kept);
+  double touched = 0, whole = 0;
+  for (auto _ : State) {
+    // The last beach again, then each reset of it.
+    run->ResetPreRunElevations();
+    run->RunDeposition();
+    run->ResetPreRunElevations();
+    touched += BenchPairs::ThreadSeconds([&] { run->ResetRunData(); });
+    whole += BenchPairs::ThreadSeconds([&] {
+      terrain.Surface->Elements()->InitialiseElementStatus();
+      terrain.Surface->InitialiseNodesElements();
+    });
+  }
+  BenchPairs::Record("reset touched / whole surface, 10^6 triangles", touched, whole, State);
+}
+
+BENCHMARK(BM_NodeRunFlat)->Arg(354)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NodeRunWalls)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ResetTouchedBesideWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace NodeRunBench
