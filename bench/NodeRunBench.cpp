@@ -34,7 +34,8 @@ constexpr double kHead = 10;
 // east-west, each with a gap of 40 m.
 bool InWall(double x, double y, double Half) {
   const double u = x - Half, v = y - Half;
-  const auto band = [](double w, double at) { return std::fabs(w - at) < 0.1 * kSpacing + 1e-9; };
+  // Two rows of nodes thick.
+  const auto band = [](double w, double at) { return std::fabs(w - at) < kSpacing / 2 + 1e-9; };
   if (band(u, 150) && !(v > 100 && v < 140)) return true;
   if (band(u, -250) && !(v > -200 && v < -160)) return true;
   if (band(v, 200) && !(u > -60 && u < -20)) return true;
@@ -120,7 +121,13 @@ TResult RunNode(TTerrain& Terrain, TBeach& Beach, TDepositionNodeRun** Keep = nu
   result.Runs = run->Iterations() + (run->Converge() == pcConverged ? 1 : 0);
   result.Length = fill.BeachLengthSubAqueous();
   assessed.ClearAll(6);
-  if (Keep) *Keep = run.release();
+  if (Keep) {
+    // Kept beyond the assessed list and the counter its callbacks use.
+    run->SetOnAssessElement(nullptr);
+    run->SetOnProcessElement(nullptr);
+    run->AssessedElements = nullptr;
+    *Keep = run.release();
+  }
   return result;
 }
 

@@ -77,7 +77,26 @@ bool TDepositionNodeRun::UpdateNodeRunData(TNode3D* ANode) {
   return ANode->UpdateRunData(data);
 }
 
-void TDepositionNodeRun::TouchElement(TElementSurface* Element) { FTouched->Elements.push_back(Element); }
+namespace DepositionNodeText {
+
+// A node as a reset leaves it: nothing a front writes has reached it since.
+bool Untouched(TNode3D* Node) {
+  const TNodeDepositionData& data = Node->RunData();
+  return Node->RunState == rsNone && !data.FinalData.DataSet && !data.ProcessorNode && data.SecondaryNodes.empty();
+}
+
+}  // namespace DepositionNodeText
+
+void TDepositionNodeRun::TouchElement(TElementSurface* Element) {
+  // Called before a front marks the triangle or writes to its nodes: each
+  // triangle is listed the first time any source enters it, each node the
+  // first time a triangle of it is entered (a node refused by every source
+  // may be listed again; the reset does not mind).
+  if (Element->ElementStatus && Element->ElementStatus->ProcessedType != ptNone) return;
+  FTouched->Elements.push_back(Element);
+  for (int i = 0; i < 3; ++i)
+    if (TNode3D* node = Element->Node(i); DepositionNodeText::Untouched(node)) FTouched->Nodes.push_back(node);
+}
 
 void TDepositionNodeRun::TouchNode(TNode3D* Node) { FTouched->Nodes.push_back(Node); }
 
@@ -89,10 +108,7 @@ void TDepositionNodeRun::ResetRunData() {
     Surface->InitialiseNodesElements();
     touched.Whole = false;
   } else {
-    for (TElementSurface* element : touched.Elements) {
-      element->ElementStatus->ClearData(nullptr);
-      for (int i = 0; i < 3; ++i) element->Node(i)->InitialiseRunData();
-    }
+    for (TElementSurface* element : touched.Elements) element->ElementStatus->ClearData(nullptr);
     for (TNode3D* node : touched.Nodes) node->InitialiseRunData();
   }
   touched.Elements.clear();
@@ -105,8 +121,6 @@ void TDepositionNodeRun::ResetPreRunElevations() {
     Node->CoOrd.z = data.Elevation;
     data.FinalData.Elevation = data.Elevation;
   };
-  for (TElementSurface* element : FTouched->Elements)
-    for (int i = 0; i < 3; ++i) reset(element->Node(i));
   for (TNode3D* node : FTouched->Nodes) reset(node);
   if (Surface) Surface->GetElements()->LocatorReset();
 }
@@ -118,8 +132,6 @@ double TDepositionNodeRun::MaxChainage() const {
     const TChainageElevationData& data = Node->RunData().FinalData;
     if (data.DataSet) highest = std::max(highest, data.Chainage);
   };
-  for (const TElementSurface* element : FTouched->Elements)
-    for (int i = 0; i < 3; ++i) take(element->Node(i));
   for (const TNode3D* node : FTouched->Nodes) take(node);
   return highest;
 }

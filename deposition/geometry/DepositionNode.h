@@ -141,8 +141,9 @@ class TDepositionNodeRun : public TDepositionNode {
   // with the master shapes not counted).
   int Iterations() const { return FIterations; }
 
-  // The triangles a front entered for this run or its children since the
-  // last reset; what the next reset covers.
+  // A front is about to enter a triangle for this run or one of its
+  // children: the triangle and its nodes join what the next reset covers,
+  // each once.
   void TouchElement(TElementSurface* Element);
   // A node a front changed outside the triangles it entered (its root).
   void TouchNode(TNode3D* Node);
@@ -170,7 +171,9 @@ class TDepositionNodeRun : public TDepositionNode {
   // What the fronts of a run and its children touched; shared with the
   // children.
   struct TTouched {
+    // Each triangle once: entered since the last reset.
     std::vector<TElementSurface*> Elements;
+    // The nodes of those triangles, each about once, and the root.
     std::vector<TNode3D*> Nodes;
     // The next reset covers the whole surface.
     bool Whole = true;
