@@ -53,10 +53,10 @@ class TMatrix : public TObject, public IMatrix {
   std::vector<double> B;
 };
 
-// Gaussian elimination with partial pivoting, in double precision. A
-// column without a pivot above 1e-12 in magnitude is passed over, and an
-// unknown whose diagonal entry is within 1e-12 of zero is 0 (a system that
-// does not determine it). A must be square with as many rows as B.
+// Gaussian elimination with partial pivoting, in double precision, to row
+// echelon form. A column without a pivot above 1e-12 in magnitude is passed
+// over, and its unknown is 0 (the system does not determine it). A must be
+// square with as many rows as B.
 class TMatrixGaussElimination : public TMatrix {
  public:
   using TMatrix::TMatrix;

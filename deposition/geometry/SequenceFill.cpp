@@ -154,7 +154,9 @@ void TListDataMaterial::SetVectorFillRatios(std::vector<TDataMaterial*>& Members
     return;
   }
   const double total = Throughput(Members);
-  for (TDataMaterial* member : Members) member->Ratio = member->Throughput() / total;
+  // Sinks may all be without throughput (their ratios are not used).
+  for (TDataMaterial* member : Members)
+    member->Ratio = total > 0 ? member->Throughput() / total : 1.0 / static_cast<double>(Members.size());
 }
 
 double TListDataMaterial::Throughput(const std::vector<TDataMaterial*>& Members) {
@@ -212,6 +214,15 @@ void TMatrixGeneratorSequenceFill::Generate(TDoubleMatrix& A, std::vector<double
   A[0][m] = TListDataMaterial::Throughput(sources);
   for (std::size_t j = 0; j < m; ++j) {
     std::vector<double> row(m + 1, 0.0);
+    if (sinks[j]->OwnFill || IsZero(sinks[j]->Throughput())) {
+      // A sink filling alone takes no share; the sources take over all of
+      // a sink that discharges nothing (its row would say nothing when its
+      // volume weighs nothing at its own densities).
+      row[j] = 1;
+      A.push_back(std::move(row));
+      B.push_back(sinks[j]->OwnFill ? 0 : 1);
+      continue;
+    }
     const double tonnage = sinks[j]->Tonnage();
     row[j] = tonnage;
     row[m] = sinks[j]->Throughput();
@@ -259,6 +270,7 @@ double TMatrixRunSequenceFill::EmbankmentVolume(const TListFillEmbankment* Emban
   double volume = 0;
   for (const TDataMaterial* source : sources) volume += source->VolumeToEmbankment(Embankment, *source->Material);
   for (std::size_t i = 0; i < sinks.size(); ++i) {
+    if (sinks[i]->OwnFill) continue;
     const double x = Matrix->X[i];
     for (const TDataMaterial* source : sources)
       volume += x * source->Ratio * sinks[i]->VolumeToEmbankment(Embankment, *source->Material);
@@ -284,11 +296,27 @@ void TMatrixRunSequenceFill::Wait() {
   SetDate(next);
 }
 
+void TMatrixRunSequenceFill::Solve() {
+  for (TDataMaterial* member : Materials->Members()) member->OwnFill = false;
+  for (;;) {
+    Matrix->Generate();
+    Matrix->Solve();
+    // A sink that would fill its own vectors before the others finish gets
+    // a negative share (its material would overfill them while the sources
+    // take volume back): it fills alone until its own vectors are full.
+    bool changed = false;
+    const std::vector<TDataMaterial*>& sinks = Materials->Sink;
+    for (std::size_t j = 0; j < sinks.size(); ++j)
+      if (!sinks[j]->OwnFill && Matrix->X[j] < -1e-12 && !IsZero(sinks[j]->Throughput()))
+        sinks[j]->OwnFill = changed = true;
+    if (!changed) return;
+  }
+}
+
 void TMatrixRunSequenceFill::Execute() {
   CheckVectors();
   while (!Done()) {
-    Matrix->Generate();
-    Matrix->Solve();
+    Solve();
     const std::vector<TDataMaterial*> sources = Materials->Source;
     const std::vector<TDataMaterial*> sinks = Materials->Sink;
     if (sources.empty()) {
@@ -298,58 +326,88 @@ void TMatrixRunSequenceFill::Execute() {
     double time = Matrix->X.back();
     if (!std::isfinite(time)) throw EVesk(SolveError);
     time = std::max(time, 0.0);
-    const TDateTime full = FDate + time;
 
-    // The pass's share a of the whole time, compared as a share rather than
-    // as a date: a step shorter than a date's resolution still ends.
-    double fraction = 1;
-    TDateTime end = full;
+    // The pass's length in days: everything full, a throughput change, a
+    // sink filling alone done, an embankment full, whichever comes first.
+    double days = time;
     const TDateTime change = std::min(TListDataMaterial::DateThroughputChange(sources),
                                       TListDataMaterial::DateThroughputChange(sinks));
-    if (change < full) {
-      fraction = (change - FDate) / time;
-      end = change;
+    bool atChange = false;
+    if (change - FDate < days) {
+      days = change - FDate;
+      atChange = true;
     }
-    // The earliest of all embankments that would fill within the pass.
-    std::vector<double> volumes;
+    for (const TDataMaterial* sink : sinks)
+      if (sink->OwnFill && sink->MaterialFillTime() < days) {
+        days = sink->MaterialFillTime();
+        atChange = false;
+      }
+    // Per embankment: the volume the pass's whole time gives the sources
+    // and the sinks they help, and the sinks filling alone's volume per day.
+    std::vector<double> shared, alone;
     if (EmbankmentResults) {
       for (int i = 0; i < EmbankmentResults->Count(); ++i) {
         const TListFillEmbankment* embankment = EmbankmentResults->GetEmbankmentFill(i);
-        const double volume = EmbankmentVolume(embankment);
-        volumes.push_back(volume);
-        if (embankment->Full() || !(volume > 1e-12)) continue;
-        const double share = embankment->RemainingCapacity() / volume;
-        if (share < fraction) {
-          fraction = share;
-          end = FDate + share * time;
+        shared.push_back(EmbankmentVolume(embankment));
+        double perDay = 0;
+        for (const TDataMaterial* sink : sinks)
+          if (sink->OwnFill) perDay += sink->VolumeToEmbankment(embankment, *sink->Material) / sink->MaterialFillTime();
+        alone.push_back(perDay);
+        const double rate = (time > 0 ? shared.back() / time : 0) + perDay;
+        if (embankment->Full() || !(rate > 1e-12)) continue;
+        const double full = embankment->RemainingCapacity() / rate;
+        if (full < days) {
+          days = full;
+          atChange = false;
         }
       }
     }
+    // The share of the whole time, 1 when the pass runs (all but) to its end.
+    double fraction = time > 0 ? days / time : 1;
     if (SameValue(fraction, 1.0)) {
       fraction = 1;
-      end = std::max(end, full);
+      days = time;
     }
+    // The part of a sink's vectors the pass fills with its own material:
+    // (1 - x) a, or for a sink filling alone its days over its fill time.
+    // Taken before the embankments book the pass, which can leave them full.
+    std::vector<double> own;
+    for (std::size_t i = 0; i < sinks.size(); ++i) {
+      if (!sinks[i]->OwnFill) {
+        own.push_back((1 - Matrix->X[i]) * fraction);
+        continue;
+      }
+      const double part = days / sinks[i]->MaterialFillTime();
+      own.push_back(SameValue(part, 1.0) ? 1.0 : std::min(part, 1.0));
+    }
+    const TDateTime end = atChange && fraction < 1 ? change : FDate + days;
 
     if (EmbankmentResults) {
-      for (int i = 0; i < EmbankmentResults->Count(); ++i)
-        EmbankmentResults->GetEmbankmentFill(i)->Allocate(end, fraction * volumes[static_cast<std::size_t>(i)]);
+      for (int i = 0; i < EmbankmentResults->Count(); ++i) {
+        const auto e = static_cast<std::size_t>(i);
+        EmbankmentResults->GetEmbankmentFill(i)->Allocate(end, fraction * shared[e] + days * alone[e]);
+      }
       EmbankmentResults->CommitSequenceFill();
     }
     for (const TDataMaterial* source : sources)
       for (TVectorFillData* vector : source->ListVectorFillData)
         vector->VectorFill()->AddRateFill({vector->Allocate(fraction, source->Material)});
     for (std::size_t i = 0; i < sinks.size(); ++i) {
-      const double x = Matrix->X[i];
-      for (TVectorFillData* vector : sinks[i]->ListVectorFillData) {
-        std::vector<TMaterialShare> shares = {vector->Allocate((1 - x) * fraction, sinks[i]->Material)};
-        for (const TDataMaterial* source : sources)
-          shares.push_back(vector->Allocate(x * fraction * source->Ratio, source->Material));
+      TDataMaterial& sink = *sinks[i];
+      for (TVectorFillData* vector : sink.ListVectorFillData) {
+        std::vector<TMaterialShare> shares = {vector->Allocate(own[i], sink.Material)};
+        if (!sink.OwnFill)
+          for (const TDataMaterial* source : sources)
+            shares.push_back(vector->Allocate(Matrix->X[i] * fraction * source->Ratio, source->Material));
         vector->VectorFill()->AddRateFill(std::move(shares));
       }
+      sink.AllocateVolume(sink.OwnFill ? 1 - own[i] : 1 - fraction);
     }
-    Materials->AllocateVolume(1 - fraction);
-    FFillTime += end - FDate;
-    SetDate(end);
+    for (TDataMaterial* source : sources) source->AllocateVolume(1 - fraction);
+    FFillTime += days;
+    // A change that ended the pass all but at its full date still takes
+    // effect.
+    SetDate(atChange ? std::max(end, change) : end);
   }
 }
 

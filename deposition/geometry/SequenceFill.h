@@ -10,10 +10,19 @@
 // vector at the throughputs in force, with the fastest material(s) (the
 // sources) taking over a share x of each slower material's (sink's)
 // remaining volume. The pass ends at the earliest of: everything full
-// (after T), a material's throughput changing, an embankment becoming full.
-// A material without throughput at the pass date is never a source (it
-// would fill nothing); while no material has throughput, a pass only waits
-// for the next schedule row.
+// (after T), a material's throughput changing, an embankment becoming full,
+// a sink filling alone having filled its vectors.
+//
+// Where the system's rule would not fill sensibly:
+// - A material without throughput at the pass date is never a source (it
+//   would fill nothing in no time); the sources take over all of its
+//   volume. While no material has throughput, a pass only waits for the
+//   next schedule row.
+// - A sink that would fill its own vectors before T comes out with a
+//   negative share (overfilling its vectors while the sources take volume
+//   back): it fills alone instead, and once its vectors are full it becomes
+//   a source in the next pass.
+// - The solver exchanges rows where the natural pivot is zero.
 //
 // Balances (tonnes): a material M discharging into a vector whose
 // embankment can still take fill and who sends its underflow to an
@@ -152,6 +161,9 @@ class TDataMaterial : public TObject {
   TMaterial* Material;
   // The material's share of its group's throughput.
   double Ratio = 1;
+  // A sink that fills its own vectors alone in the current pass: it would
+  // fill them before the others finish.
+  bool OwnFill = false;
 
  private:
   TDateTime FDate = 0;
@@ -196,7 +208,7 @@ class TListDataMaterial : public TObject {
 // Row 0: -sum over sources s of (ratio_s x sink j's tonnage at s's
 // densities) at position j, the sources' throughput at m; B[0] the sources'
 // own remaining tonnage. Row j + 1: sink j's tonnage at j, its throughput at
-// m; B[j + 1] its tonnage.
+// m; B[j + 1] its tonnage; for a sink filling alone x_j = 0.
 class TMatrixGeneratorSequenceFill : public TObject, public IMatrixGenerator {
  public:
   explicit TMatrixGeneratorSequenceFill(TListDataMaterial* AMaterials) : Materials(AMaterials) {}
@@ -225,7 +237,8 @@ class TMatrixRunSequenceFill : public TObject, public IMatrixRun {
   double FillTime() const { return FFillTime; }
   // Date plus the fill time of the current solution.
   TDateTime FullDate() const;
-  // The volume Embankment receives over the current solution's whole time.
+  // The volume Embankment receives over the current solution's whole time
+  // from the sources and the sinks they help.
   double EmbankmentVolume(const TListFillEmbankment* Embankment) const;
 
   TArrayEmbankmentFill* EmbankmentResults;
@@ -240,6 +253,9 @@ class TMatrixRunSequenceFill : public TObject, public IMatrixRun {
 
  private:
   void CheckVectors() const;
+  // Generates and solves the pass's system; a sink whose share comes out
+  // negative fills alone, and the system is solved again.
+  void Solve();
   // One pass that only waits for the next throughput change.
   void Wait();
 
