@@ -139,12 +139,16 @@ void TListDataMaterial::Initialise() {
   Sink.clear();
   // A material without throughput would "fill" in no time while placing
   // nothing: it takes part as a sink, whose volume the sources take over.
+  std::vector<double> times;
   double least = SequenceFillText::kInfinity;
-  for (const auto& member : FItems)
-    if (!IsZero(member->Throughput())) least = std::min(least, member->MaterialFillTime());
   for (const auto& member : FItems) {
-    const bool source = !IsZero(member->Throughput()) && SameValue(member->MaterialFillTime(), least);
-    (source ? Source : Sink).push_back(member.get());
+    const bool flows = !IsZero(member->Throughput());
+    times.push_back(flows ? member->MaterialFillTime() : SequenceFillText::kInfinity);
+    if (flows) least = std::min(least, times.back());
+  }
+  for (std::size_t i = 0; i < FItems.size(); ++i) {
+    const bool source = std::isfinite(times[i]) && SameValue(times[i], least);
+    (source ? Source : Sink).push_back(FItems[i].get());
   }
 }
 

@@ -355,7 +355,9 @@ std::vector<ISurfacePtr> TListFillEmbankment::GetEmbankments() const {
 }
 
 double TListFillEmbankment::MaxFillVolume() const {
-  const TEmbankmentFillData* last = FinalData();
+  // Asked per vector and pass by the sequence fill: every stage is made by
+  // NewData, so no type check.
+  const auto* last = static_cast<const TEmbankmentFillData*>(TListData::FinalData());
   return last ? last->Fill->Volume() : 0;
 }
 
