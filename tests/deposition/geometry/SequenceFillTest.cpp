@@ -9,8 +9,6 @@
 #include <limits>
 #include <memory>
 #include <random>
-#include <cstdio>
-#include <cstdlib>
 
 #include "core/Exceptions.h"
 #include "deposition/geometry/SequenceFill.h"
@@ -348,13 +346,6 @@ TEST(SequenceFill, RandomSequencesConserveEveryTonne) {
                                                   zone < 0.5 ? between(0, 50) : 0, zone > 0.7 ? between(0, 80) : 0);
       sequence.Vectors.push_back(std::move(vector));
     }
-    if (getenv("RUN") && run == atoi(getenv("RUN"))) {
-      for (int m = 0; m < materials; ++m) { TMaterial* mm = sequence.Materials.GetDataArray(m); fprintf(stderr, "M %p cyc %d emb %d fu %g SA %g SQ %g\n", (void*)mm, mm->CycloneDeposition, mm->CycloneEmbankment, mm->FractionUnderflow(), mm->SubAerialDensity, mm->SubAqueousDensity); for (int r = 0; r < mm->Count(); ++r) fprintf(stderr, "  row %g %g\n", mm->Row(r)->StartDate - Start, mm->Row(r)->Throughput); }
-      for (auto& v : sequence.Vectors) fprintf(stderr, "V %p c %g sa %g sq %g emb %d\n", (void*)v->Own, v->Cyclone, v->SubAerial, v->SubAqueous, v->Embankment);
-      for (int e = 0; e < 2; ++e) fprintf(stderr, "E %g\n", sequence.Embankments.GetEmbankmentFill(e)->MaxFillVolume());
-      setenv("SFDEBUG", "1", 1);
-    } else unsetenv("SFDEBUG");
-    fprintf(stderr, "RUN %d\n", run);
     const double time = sequence.Solve();
     ASSERT_TRUE(std::isfinite(time));
     ASSERT_GE(time, 0);
