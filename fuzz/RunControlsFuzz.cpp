@@ -1,6 +1,7 @@
 // The stored records of the run controls read from any bytes: the first byte
 // picks the record (pond volume-tonnage table, target tonnages, boundary
-// strings over a string array of three strings), the second the file version
+// strings over a string array of three strings, the deposition ponds), the
+// second the file version
 // 1.0 to 1.27, the rest is the record. Checks: a memory stream and a file
 // stream with a tiny buffer read the same; what was read, written and read
 // again writes the same bytes.
@@ -11,6 +12,7 @@
 #include "core/Stream.h"
 #include "core/StreamData.h"
 #include "deposition/run/DTMStringCollection.h"
+#include "deposition/run/DepositionPond.h"
 #include "deposition/run/PondDefinedVol.h"
 #include "deposition/run/TargetTonnage.h"
 #include "fuzz/FuzzRecordTable.h"
@@ -48,6 +50,11 @@ const std::vector<TFuzzRecordRoundTrip>& Records() {
         TDTMStringCollection boundaries;
         boundaries.StreamData(&Strings(), rwRead, Version, &In);
         boundaries.StreamData(&Strings(), rwWrite, CurrentFileVersion(), &Out);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TArrayDepositionPond ponds;
+        ponds.StreamData(rwRead, Version, In, nullptr);
+        ponds.StreamData(rwWrite, CurrentFileVersion(), Out, nullptr);
       },
   };
   return records;
