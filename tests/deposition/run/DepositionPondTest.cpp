@@ -83,6 +83,13 @@ TEST(DepositionPond, NewPond) {
   raises.Min = 1251;
   EXPECT_EQ(subAerial->GetProfileMinElevation(), 1250.0);
   EXPECT_EQ(ponds.PondInterface(1), nullptr);
+
+  // The base pond of the node runs answers 0 whatever its control.
+  TElevationPond base({0xFFFF00, 0x800000});
+  for (TPondControlType control : {pcElevation, pcMinFreeboard, pcVolume}) {
+    base.SetPondControl(control);
+    EXPECT_EQ(base.Elevation(), 0.0) << control;
+  }
 }
 
 TEST(DepositionPond, ElevationUnderEachControl) {
