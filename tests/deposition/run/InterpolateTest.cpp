@@ -1,4 +1,4 @@
-// The root finders: start steps, the Part of the sorted pairs that merges and
+// The root finders: start steps, the list of sorted pairs that merges and
 // prunes, the secant and bisection estimates, the stop test, and both
 // variants against SciPy on monotone functions.
 #include <gtest/gtest.h>
