@@ -51,9 +51,9 @@ TVectorFill::TVectorFill(const TVectorData& Data)
     : Materials(Data.Materials),
       Pond(Data.Pond),
       ElevRaise(Data.ElevRaise),
-      EmbankmentIndex(Data.EmbankmentIndex),
       VectorCoOrd(Data.VectorCoOrd),
       VectorID(Data.VectorID),
+      FEmbankmentIndex(Data.EmbankmentIndex),
       FMaterial(Data.Material) {}
 
 TVectorFill::~TVectorFill() = default;
@@ -74,6 +74,13 @@ void TVectorFill::AssignFill(const std::vector<TFillResult>& Results) {
     assign(FillSubAerial, Results[0]);
     assign(FillSubAqueous, Results[1]);
   }
+}
+
+void TVectorFill::AddRateFill(std::vector<TMaterialShare> Shares) {
+  TListRateMaterialFill* rate = MaterialFill.Add();
+  for (const TMaterialShare& share : Shares)
+    rate->Add(std::make_unique<TMaterialFill>(share.CycloneBeach, share.VolumeCyclone, share.VolumeSubAerial,
+                                              share.VolumeSubAqueous, share.Material));
 }
 
 void TVectorFill::Reset() {
@@ -140,7 +147,7 @@ QString TVectorFill::DataString(TVectorFillOutputOption Option, const TMaterial*
   using VectorFillText::Number;
   switch (Option) {
     case vfooEmbankmentIndex:
-      return QString::number(EmbankmentIndex);
+      return QString::number(FEmbankmentIndex);
     case vfooCycloneVolume:
       return Number(MaterialFill.VolumeCyclone(AMaterial), kTwoDecimals);
     case vfooSubAerialVolume:
@@ -205,7 +212,7 @@ QString TVectorFill::GetText(QChar Separator, const TVectorFillOutput& Output, c
 void TVectorFill::ReadData(TFileVersion Version, TStream& Stream, TArrayMaterial* AMaterials) {
   using namespace VectorFillText;
   if (Version >= kEmbankmentIndex) {
-    Stream.ReadValue(EmbankmentIndex);
+    Stream.ReadValue(FEmbankmentIndex);
     if (Version < kRetiredGone) {
       const auto count = Stream.ReadAs<int32_t>();
       CheckStoredCount(Stream, count, kRetiredRecordSize, QStringLiteral("retired vector fill records"));
@@ -240,7 +247,7 @@ void TVectorFill::ReadData(TFileVersion Version, TStream& Stream, TArrayMaterial
 void TVectorFill::WriteData(TFileVersion Version, TStream& Stream, TArrayMaterial* AMaterials) {
   using namespace VectorFillText;
   if (Version >= kEmbankmentIndex) {
-    Stream.WriteValue(EmbankmentIndex);
+    Stream.WriteValue(FEmbankmentIndex);
     if (Version < kRetiredGone) Stream.WriteValue(int32_t{0});
   }
   if (Version >= kBeachZones) {

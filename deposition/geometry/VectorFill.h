@@ -10,6 +10,7 @@
 // through AssignFill; the raise results own the records of a sequence and
 // store them in the result file (ReadData, WriteData). The material split
 // and the pond are not stored: loading solves every sequence fill again.
+// The sequence fill reaches the record as an ISequenceFillVector.
 #pragma once
 
 #include <QChar>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "core/Vars.h"
+#include "deposition/geometry/SequenceFill.h"
 #include "deposition/geometry/VectorFillOutput.h"
 #include "deposition/inputs/MaterialFill.h"
 #include "surface/FillData.h"
@@ -41,14 +43,14 @@ struct TVectorData {
   std::shared_ptr<TElevationPond> Pond;
 };
 
-class TVectorFill {
+class TVectorFill : public ISequenceFillVector {
  public:
   // An empty record: no beach zones, zeroed fills, EmbankmentIndex -1,
   // VectorID 0 (the result-file reader's start).
   TVectorFill();
   // The same, then the vector's identity from the record.
   explicit TVectorFill(const TVectorData& Data);
-  ~TVectorFill();
+  ~TVectorFill() override;
   TVectorFill(const TVectorFill&) = delete;
   TVectorFill& operator=(const TVectorFill&) = delete;
 
@@ -73,9 +75,9 @@ class TVectorFill {
 
   // --- Volumes (zone fills) and tonnages (material split)
 
-  double VolumeCyclone() const { return FillCyclone.Fill.Volume; }
-  double VolumeSubAerial() const { return FillSubAerial.Fill.Volume; }
-  double VolumeSubAqueous() const { return FillSubAqueous.Fill.Volume; }
+  double VolumeCyclone() const override { return FillCyclone.Fill.Volume; }
+  double VolumeSubAerial() const override { return FillSubAerial.Fill.Volume; }
+  double VolumeSubAqueous() const override { return FillSubAqueous.Fill.Volume; }
   double Volume() const { return VolumeCyclone() + VolumeSubAerial() + VolumeSubAqueous(); }
   // The material split's sums for AMaterial, for all materials with nullptr.
   double Tonnage(const TMaterial* AMaterial) const { return MaterialFill.Tonnage(AMaterial); }
@@ -129,8 +131,15 @@ class TVectorFill {
   void ReadData(TFileVersion Version, TStream& Stream, TArrayMaterial* AMaterials);
   void WriteData(TFileVersion Version, TStream& Stream, TArrayMaterial* AMaterials);
 
-  TMaterial* Material() const { return FMaterial; }
+  TMaterial* Material() const override { return FMaterial; }
   void SetMaterial(TMaterial* Value) { FMaterial = Value; }
+  // The embankment fill list the vector feeds (a position in the
+  // raise's embankment results); -1 for none.
+  int EmbankmentIndex() const override { return FEmbankmentIndex; }
+  void SetEmbankmentIndex(int32_t Value) { FEmbankmentIndex = Value; }
+  // One sequence-fill pass's shares join MaterialFill as a rate list, each
+  // share's tonnages fixed from its material's densities.
+  void AddRateFill(std::vector<TMaterialShare> Shares) override;
 
   // The model's materials; not owned.
   TArrayMaterial* Materials = nullptr;
@@ -139,8 +148,6 @@ class TVectorFill {
   // Stored; no operation computes it.
   double Area = 0;
   double ElevRaise = 0;
-  // The embankment fill list the vector feeds; -1 for none.
-  int32_t EmbankmentIndex = -1;
   TFillData FillCyclone;
   TFillData FillSubAerial;
   TFillData FillSubAqueous;
@@ -156,5 +163,6 @@ class TVectorFill {
   double ZoneValue(uint8_t ProfileType, bool Head) const;
 
   std::unique_ptr<TComplexBeachData> FComplexBeachData;
+  int32_t FEmbankmentIndex = -1;
   TMaterial* FMaterial = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/inputs/BeachData.h"
 #include "deposition/inputs/ElevationPond.h"
+#include "deposition/inputs/Material.h"
 #include "tests/core/LocaleScope.h"
 #include "tests/deposition/inputs/InputsTestSupport.h"
 
@@ -64,7 +65,7 @@ void SetFill(TFillData& Fill, double Base) {
 // length 250), area 0.5, raise 2.5, fill time 12.345, at (100, 200, 105),
 // the second material, fills 10, 20 and 30, vector 7.
 void Fixture(TVectorFill& Fill, const TModel& Model) {
-  Fill.EmbankmentIndex = 3;
+  Fill.SetEmbankmentIndex(3);
   auto zones = std::make_unique<TComplexBeachData>();
   AddZone(*zones, btGeneral, 95, 250);
   Fill.SetComplexBeachData(std::move(zones));
@@ -124,10 +125,10 @@ TEST(VectorFill, MadeFromTheVectorsData) {
   data.VectorCoOrd = TCoOrd(1, 2, 3);
   data.Material = &model.Second();
   data.Materials = &model.Materials;
-  data.Pond = std::make_shared<TElevationPond>();
+  data.Pond = std::make_shared<TElevationPond>(std::vector<TColor>{0xFFFF00, 0x800000});
   const TVectorFill fill(data);
   EXPECT_EQ(fill.VectorID, 4);
-  EXPECT_EQ(fill.EmbankmentIndex, 2);
+  EXPECT_EQ(fill.EmbankmentIndex(), 2);
   EXPECT_EQ(fill.ElevRaise, 1.5);
   EXPECT_EQ(fill.VectorCoOrd.z, 3);
   EXPECT_EQ(fill.Material(), &model.Second());
@@ -138,7 +139,7 @@ TEST(VectorFill, MadeFromTheVectorsData) {
 
   const TVectorFill empty;
   EXPECT_EQ(empty.VectorID, 0);
-  EXPECT_EQ(empty.EmbankmentIndex, -1);
+  EXPECT_EQ(empty.EmbankmentIndex(), -1);
   EXPECT_EQ(empty.ComplexBeachData(), nullptr);
   EXPECT_FALSE(empty.HasFill());
   EXPECT_FALSE(empty.CycloneBeach());
@@ -223,7 +224,7 @@ TEST(VectorFill, ColumnTexts) {
   TModel model;
   TVectorFill fill;
   Fixture(fill, model);
-  fill.EmbankmentIndex = -1;
+  fill.SetEmbankmentIndex(-1);
   // By hand: 10, 20 and 30 m3 at 1.6, 1.4 and 1.2 t/m3 make 16, 28 and 36 t.
   fill.MaterialFill.Add()->Add(std::make_unique<TMaterialFill>(true, 10, 20, 30, &model.Second()));
   fill.MaterialFill.Add()->Add(std::make_unique<TMaterialFill>(false, 0, 1, 0, &model.First()));
@@ -298,7 +299,7 @@ TEST(VectorFill, StoredRecordAtEachVersion) {
     SetFill(read.FillCyclone, 99);
     read.ReadData(V(minor), stream, &model.Materials);
     EXPECT_EQ(stream.Position(), stream.Size());
-    EXPECT_EQ(read.EmbankmentIndex, minor >= 1 ? 3 : -1);
+    EXPECT_EQ(read.EmbankmentIndex(), minor >= 1 ? 3 : -1);
     EXPECT_EQ(read.ComplexBeachData() != nullptr, minor >= 9);
     if (minor >= 9)
       EXPECT_EQ(read.GetBeachHeadElevation(), 95);
@@ -351,7 +352,7 @@ TEST(VectorFill, ReadsWhatOlderProgramsWroteAndRefusesDamage) {
   TVectorFill read;
   read.ReadData(V(17), stream, &model.Materials);
   EXPECT_EQ(stream.Position(), stream.Size());
-  EXPECT_EQ(read.EmbankmentIndex, 5);
+  EXPECT_EQ(read.EmbankmentIndex(), 5);
   EXPECT_EQ(read.VectorCoOrd.z, 5);
   EXPECT_EQ(read.Material(), &model.First());
   EXPECT_EQ(read.VolumeSubAqueous(), 30);
@@ -374,4 +375,36 @@ TEST(VectorFill, ReadsWhatOlderProgramsWroteAndRefusesDamage) {
     TVectorFill target;
     EXPECT_THROW(target.ReadData(V(d.Minor), bad, &model.Materials), EReadError);
   }
+}
+
+TEST(VectorFill, TheSequenceFillBooksItsSharesInTheRecord) {
+  // One vector of the cycloned material: 10, 20 and 30 m3 weigh 16, 28 and
+  // 36 t; at 40 t/d the sequence takes 2 days and books one pass.
+  const TLocaleScope locale(QLatin1Char('.'), QLatin1Char(','));
+  TModel model;
+  auto* row = static_cast<TThroughput*>(model.Second().Add());
+  row->StartDate = EncodeDate(2024, 1, 1);
+  row->Throughput = 40;
+  TVectorData data;
+  data.Material = &model.Second();
+  data.Materials = &model.Materials;
+  TVectorFill fill(data);
+  SetFill(fill.FillCyclone, 10);
+  SetFill(fill.FillSubAerial, 20);
+  SetFill(fill.FillSubAqueous, 30);
+  EXPECT_EQ(fill.DataString(vfooTonnage, nullptr), QString()) << "empty until the sequence fill has run";
+  std::vector<ISequenceFillVector*> vectors{&fill};
+  EXPECT_DOUBLE_EQ(SolveSequenceFill(EncodeDate(2024, 1, 1), nullptr, vectors, model.Materials), 2);
+  ASSERT_EQ(fill.MaterialFill.Count(), 1);
+  EXPECT_EQ(fill.DataString(vfooCycloneTonnage, &model.Second()), QStringLiteral("16.00"));
+  EXPECT_EQ(fill.DataString(vfooTonnage, nullptr), QStringLiteral("80.00"));
+  EXPECT_EQ(fill.DataString(vfooVolume, nullptr), QStringLiteral("60.00"));
+  EXPECT_EQ(fill.DataString(vfooPercentUnderflow, nullptr), QStringLiteral("20.00"));
+  EXPECT_NEAR(fill.UnderflowPercentRequired(), 20, 1e-12);
+
+  fill.AddRateFill({{false, 0, 5, 0, &model.First()}});
+  ASSERT_EQ(fill.MaterialFill.Count(), 2);
+  EXPECT_DOUBLE_EQ(fill.TonnageSubAerial(&model.First()), 5);
+  fill.Reset();
+  EXPECT_EQ(fill.MaterialFill.Count(), 0);
 }
