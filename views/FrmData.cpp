@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -187,6 +188,22 @@ void TFrmData::CreateActions() {
   actHelp = make(QStringLiteral("Help"), QStringLiteral("Help"));
   actSetDataListMenuShow = make(QString());
   actViewToolbars = make(QStringLiteral("Toolbars"), QStringLiteral("Select Active Toolbars"));
+  // Pictures of the tool buttons, from the desktop's own set.
+  const auto icon = [this](QAction* Action, QStyle::StandardPixmap Pixmap) { Action->setIcon(style()->standardIcon(Pixmap)); };
+  icon(actNewProject, QStyle::SP_FileIcon);
+  icon(actFileOpen, QStyle::SP_DialogOpenButton);
+  icon(actFileSave, QStyle::SP_DialogSaveButton);
+  icon(actPrint, QStyle::SP_ComputerIcon);
+  icon(actViewProperties, QStyle::SP_FileDialogDetailedView);
+  icon(actDataListPrevious, QStyle::SP_ArrowLeft);
+  icon(actDataListNext, QStyle::SP_ArrowRight);
+  icon(actDataListNew, QStyle::SP_FileDialogNewFolder);
+  icon(actDataListDelete, QStyle::SP_TrashIcon);
+  icon(actDataListInsertRow, QStyle::SP_ArrowDown);
+  icon(actDataListDeleteRow, QStyle::SP_DialogDiscardButton);
+  icon(actUndo, QStyle::SP_ArrowBack);
+  icon(actRedo, QStyle::SP_ArrowForward);
+  icon(actHelp, QStyle::SP_DialogHelpButton);
   // Shortcuts of the form work in every child window of it.
   for (QAction* action : findChildren<QAction*>()) {
     action->setShortcutContext(Qt::WindowShortcut);

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <cstdio>
 #include <climits>
 
 #include "core/EnvironmentSettings.h"
@@ -122,23 +124,21 @@ bool TFrmData::SaveDataFile(const QString& FileName) {
 
 bool TFrmData::FileSave(TFileVersion, const QString& FileName) {
   if (!FDataList) return false;
-  // Written beside the file first: a failed write leaves the old file as it
-  // was and the data marked changed.
-  const QString part = FileName + QStringLiteral(".part");
-  QFile::remove(part);
+  // Written beside the file first, under a name no file has, then renamed
+  // over it: a failed write leaves the old file as it was and the data
+  // marked changed.
+  QString part;
+  do
+    part = FileName + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate(), 36);
+  while (QFileInfo::exists(part));
   try {
     ExportASCII(part);
   } catch (...) {
     QFile::remove(part);
     throw;
   }
-  if (!QFileInfo::exists(part)) return false;
-  if (QFileInfo::exists(FileName) && !QFile::remove(FileName)) {
-    QFile::remove(part);
-    MessageDlg(QStringLiteral("The file %1 could not be replaced.").arg(FileName), mtError, {mbOK});
-    return false;
-  }
-  if (!QFile::rename(part, FileName)) {
+  if (!QFileInfo(part).isFile()) return false;
+  if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(FileName).constData()) != 0) {
     QFile::remove(part);
     MessageDlg(QStringLiteral("The file %1 could not be written.").arg(FileName), mtError, {mbOK});
     return false;

@@ -8,7 +8,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <limits>
 #include <memory>
@@ -16,6 +19,9 @@
 #include <vector>
 
 #include "core/FileData.h"
+#include "core/FileVerify.h"
+#include "core/ProgressData.h"
+#include "core/VeskIniFile.h"
 #include "core/SysUtils.h"
 #include "core/ui/VirtualStringGrid.h"
 #include "geometry/ListNode3DLine.h"
@@ -30,6 +36,7 @@
 #include "render/UniformProjection.h"
 #include "render/UniformView.h"
 #include "tests/core/PointList.h"
+#include "tests/core/ui/WidgetTesting.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "views/FrmData.h"
 #include "views/MAMouse.h"
@@ -157,6 +164,18 @@ class TViewTest : public ::testing::Test {
   std::shared_ptr<TTestRectangle> Rectangle;
 };
 
+// Saves the window as the display shows it (OpenGL views included, which a
+// widget's own grab leaves out) when VESK_SCREENSHOT_DIR names a folder.
+inline void SaveWindowScreenshot(QWidget& Window, const QString& Name) {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  const QImage picture = Window.screen()->grabWindow(Window.winId()).toImage();
+  EXPECT_FALSE(picture.isNull());
+  const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
+  if (folder.isEmpty()) return;
+  QDir().mkpath(folder);
+  EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
+}
+
 // Sets of lists the form shows.
 using TPointArray = TArrayListData<TPointList>;
 using TStringArray = TArrayListData<TListNode3DLine>;
@@ -181,6 +200,7 @@ class TFormTest : public ::testing::Test {
   void SetUp() override {
     Scripted().Reset();
     ModelDataChanged = false;
+    RemoveSettings();
     Form.reset(TFrmData::Create<TFrmTestData>());
   }
   void TearDown() override {
@@ -188,6 +208,13 @@ class TFormTest : public ::testing::Test {
     EXPECT_TRUE(Scripted().AllAnswered());
     Scripted().Reset();
     ModelDataChanged = false;
+    RemoveSettings();
+  }
+  // The program's settings file and the form's environment file go, so no
+  // case sees what another left.
+  static void RemoveSettings() {
+    QFile::remove(IniFolder() + DefaultIniName());
+    QFile::remove(IniFolder() + QStringLiteral("Vesk Data Form.ini"));
   }
   // The point array with lists of the given X values, list 0 active, shown.
   void ShowPoints(const std::vector<std::vector<double>>& Lists) {
@@ -199,6 +226,10 @@ class TFormTest : public ::testing::Test {
     Form->SetDataArray(&Points);
   }
   TPointList* PointsList(int Index) const { return Points.GetDataArray(Index); }
+  // Where the user's keys go in the grid: its cell editor while one is open.
+  QWidget* GridKeys() const {
+    return Form->DataGrid->CellEditor() ? Form->DataGrid->CellEditor() : static_cast<QWidget*>(Form->DataGrid);
+  }
   QStringList ChooserTexts() const {
     QStringList texts;
     for (int i = 0; i < Form->cbxList->count(); ++i) texts << Form->cbxList->itemText(i);
