@@ -19,6 +19,7 @@
 #include "core/IContainerDataList.h"
 #include "core/ImportData.h"
 #include "core/UndoListData.h"
+#include "core/ui/QtSubMenu.h"
 #include "core/ui/VirtualStringGrid.h"
 #include "views/FrmData.h"
 
@@ -217,7 +218,7 @@ TTaskDialogParams TFrmData::GetSaveChangesDialog(const QString& Text) {
 
 bool TFrmData::QuerySaveChanges(const QString& Text) {
   if (!GetDataChanged()) return true;
-  switch (Platform().TaskDialog(GetSaveChangesDialog(Text)).Result) {
+  switch (static_cast<int>(Platform().TaskDialog(GetSaveChangesDialog(Text)).Result)) {
     case SaveAnswerSave: actFileSaveExecute(); return !GetDataChanged();
     case SaveAnswerSaveAs: actFileSaveAsExecute(); return !GetDataChanged();
     case SaveAnswerDontSave: return true;

@@ -4,6 +4,7 @@
 // whose callback reloads the grid after its undo or redo.
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>

@@ -4,6 +4,7 @@
 // strings.
 #pragma once
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -41,6 +42,19 @@
 #include "views/FrmData.h"
 #include "views/MAMouse.h"
 #include "views/View.h"
+
+// The software GL driver that the views' contexts load stays loaded to the
+// end of the program: the window system unloads it when the last window
+// context goes, and the leak check at exit could then no longer name it (its
+// allocations that the program keeps are suppressed by their library's name).
+inline void KeepGLDriverLoaded() {
+  static const bool kept = [] {
+    for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
+      if (dlopen(name, RTLD_NOW | RTLD_NODELETE)) return true;
+    return false;
+  }();
+  (void)kept;
+}
 
 // A filled axis-aligned rectangle of one colour at z = 0 in world units.
 class TTestRectangle : public virtual IRender {
@@ -122,6 +136,7 @@ class TRecordingAction : public TMAMouse {
 class TViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    KeepGLDriverLoaded();
     Scripted().Reset();
     Window = std::make_unique<QWidget>();
     Window->setWindowTitle(QStringLiteral("Vesk TD view test"));
