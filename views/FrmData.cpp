@@ -143,9 +143,8 @@ void TFrmData::resizeEvent(QResizeEvent* Event) {
 
 void TFrmData::AlignAddButton() {
   if (!btnDataListAdd) return;
-  const QSize size = btnDataListAdd->sizeHint().expandedTo(btnDataListAdd->minimumSize());
-  btnDataListAdd->setGeometry((pnlData->width() - size.width()) / 2, (pnlData->height() - size.height()) / 2,
-                              size.width(), size.height());
+  btnDataListAdd->resize(btnDataListAdd->sizeHint().expandedTo(btnDataListAdd->minimumSize()));
+  AlignCentre(*btnDataListAdd, pnlData->rect(), true);
   btnDataListAdd->raise();
 }
 
@@ -455,6 +454,12 @@ void TFrmData::SetDataPages(const std::vector<QWidget*>& Sheets) {
 }
 
 void TFrmData::InitialiseDataPages() { SetDataPages({tsData}); }
+
+void TFrmData::AlignCentre(QWidget& Control, const QRect& Area, bool Middle) {
+  const int left = Area.left() + (Area.width() - Control.width()) / 2;
+  const int top = Middle ? Area.top() + (Area.height() - Control.height()) / 2 : Control.y();
+  Control.move(left, top);
+}
 
 bool TFrmData::GetDataChanged() const { return ModelDataChanged.load(); }
 

@@ -294,6 +294,8 @@ class TFrmData : public QMainWindow {
   QString GetDataCaption();
   QString GetTimeIntervalsCaption();
   void SetDataPages(const std::vector<QWidget*>& Sheets);
+  // Places Control in the middle of Area across (and, with Middle, down).
+  static void AlignCentre(QWidget& Control, const QRect& Area, bool Middle);
   // The project's changed flag: True is kept only while undo is enabled.
   bool GetDataChanged() const;
   void SetDataChanged(bool Value);

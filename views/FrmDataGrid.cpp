@@ -29,6 +29,18 @@ namespace FrmDataGrid {
 // The list's marking contract, nullptr when it has none.
 IListMarked* Marked(IListDataEdit* List) { return dynamic_cast<IListMarked*>(List); }
 
+// The form works (hourglass, actions off) while a large deletion runs.
+class TWorking {
+ public:
+  explicit TWorking(TFrmData& AForm) : FForm(AForm) { FForm.SetWorking(true); }
+  ~TWorking() { FForm.SetWorking(false); }
+  TWorking(const TWorking&) = delete;
+  TWorking& operator=(const TWorking&) = delete;
+
+ private:
+  TFrmData& FForm;
+};
+
 }  // namespace FrmDataGrid
 
 void TFrmData::InitialiseDataGrid() {
@@ -158,7 +170,9 @@ TFrmData::TDeleteDataAction TFrmData::ConfirmDataDelete(int Count, const QString
 
 void TFrmData::DeleteAllData(bool GetRedo) {
   if (!FDataList || !FDataList->HasData()) return;
-  switch (ConfirmDataDelete(FDataList->GetCount(), FDataList->Descriptor())) {
+  const TDeleteDataAction action = ConfirmDataDelete(FDataList->GetCount(), FDataList->Descriptor());
+  FrmDataGrid::TWorking working(*this);
+  switch (action) {
     case ddaWithoutUndo:
       UndoRedo->DisposeItem(FDataList->GetObject());
       RemoveListData([this](int Index) { return !DataUsed(Index); });
@@ -203,6 +217,7 @@ std::shared_ptr<TUndoListData> TFrmData::DeleteMarkedData(const TArrayBoolean& M
   if (count == 0 || !data) return nullptr;
   std::shared_ptr<TUndoListData> undo;
   if (GetDeleteDataAction(count, ListData, undo) == ddaCancel) return nullptr;
+  FrmDataGrid::TWorking working(*this);
   data->DisposeMarkedData(undo.get(), UndoRedo.get(), Marked);
   return undo;
 }
