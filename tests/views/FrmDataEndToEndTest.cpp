@@ -114,7 +114,9 @@ TEST(ViewEndToEnd, ViewInAWindow) {
   EXPECT_EQ(picture.pixelColor(400 * 95 / 100, 280 * 5 / 100), QColor(240, 240, 240));
   SaveWindowScreenshot(window, QStringLiteral("ViewGL"));
   const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
-  if (!folder.isEmpty()) EXPECT_TRUE(view->SaveImageToFile(QDir(folder).filePath(QStringLiteral("ViewGLCopy.png"))));
+  if (!folder.isEmpty()) {
+    EXPECT_TRUE(view->SaveImageToFile(QDir(folder).filePath(QStringLiteral("ViewGLCopy.png"))));
+  }
   ASSERT_TRUE(view->MakeCurrent());
   red.reset();
   blue.reset();

@@ -92,7 +92,9 @@ TEST_F(FrmDataSettingsTest, StoredPlacement) {
     Restart();
     EXPECT_EQ((Form->windowState() & Qt::WindowMaximized) != 0, c.Maximised);
     EXPECT_EQ(Form->x(), c.ExpectLeft) << "a left outside the desktop less 50 pixels reads as 0";
-    if (!c.Maximised) EXPECT_EQ(Form->width(), c.ExpectWidth);
+    if (!c.Maximised) {
+      EXPECT_EQ(Form->width(), c.ExpectWidth);
+    }
     Form->setWindowState(Qt::WindowNoState);
     QFile::remove(EnvironmentFile());
   }

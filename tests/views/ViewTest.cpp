@@ -199,7 +199,9 @@ TEST_F(ViewTest, SavedImagesOpenInOtherTools) {
     EXPECT_NEAR(red, 0, c.Exact ? 0 : 8);
     EXPECT_NEAR(green, 0, c.Exact ? 0 : 8);
     EXPECT_NEAR(blue, 255, c.Exact ? 0 : 8);
-    if (QLatin1String(c.Format) != QLatin1String("ICO")) EXPECT_EQ(fields[6].toInt(), 255);
+    if (QLatin1String(c.Format) != QLatin1String("ICO")) {
+      EXPECT_EQ(fields[6].toInt(), 255);
+    }
   }
   // The icon: the colour of the bottom-left pixel is transparent.
   const TProgramResult icon = RunProgram(
