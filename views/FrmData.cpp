@@ -84,13 +84,17 @@ void TFrmData::InitialiseForm() {
   FAddInData.clear();
   evtConfirm.Reset();
   evtCancel.Reset();
+  // The callbacks may come from a worker: the display changes on the UI
+  // thread (at once when called there).
   FUIStatusProgress = std::make_unique<TUIStatusProgress>();
-  FUIStatusProgress->OnUpdateStatus = [this](const QString& Text) { SetStatusMessage(Text); };
-  FUIStatusProgress->OnUpdateProgress = [this](int Value) { SetProgressPosition(Value); };
-  FUIStatusProgress->OnInitialiseProgress = [this] { UIInitialiseProgress(); };
-  FUIStatusProgress->OnFinaliseProgress = [this] { UIFinaliseProgress(); };
-  FUIStatusProgress->OnFinaliseStatus = [this] { UIFinaliseStatus(); };
-  FUIStatusProgress->OnSetWorking = [this](bool Value) { SetWorking(Value); };
+  FUIStatusProgress->OnUpdateStatus = [this](const QString& Text) {
+    Platform().Synchronize([&] { SetStatusMessage(Text); });
+  };
+  FUIStatusProgress->OnUpdateProgress = [this](int Value) { Platform().Synchronize([&] { SetProgressPosition(Value); }); };
+  FUIStatusProgress->OnInitialiseProgress = [this] { Platform().Synchronize([&] { UIInitialiseProgress(); }); };
+  FUIStatusProgress->OnFinaliseProgress = [this] { Platform().Synchronize([&] { UIFinaliseProgress(); }); };
+  FUIStatusProgress->OnFinaliseStatus = [this] { Platform().Synchronize([&] { UIFinaliseStatus(); }); };
+  FUIStatusProgress->OnSetWorking = [this](bool Value) { Platform().Synchronize([&] { SetWorking(Value); }); };
   CreateEnvironmentSettings();
   ReadPropertyEditorState();
   EnvironmentFile(false);

@@ -143,8 +143,9 @@ TEST_F(FrmDataTest, StatusAndProgress) {
   EXPECT_EQ(Form->ProgressBar->value(), 50);
   update->Finalise();
 
-  // The callbacks that forward status and progress to the form.
-  Form->UIStatusProgress()->SetStatus(QStringLiteral("From a run"));
+  // The callbacks that forward status and progress to the form, also from a
+  // worker.
+  Scripted().RunOnWorker([&] { Form->UIStatusProgress()->SetStatus(QStringLiteral("From a run")); });
   EXPECT_EQ(Form->StatusMessage(), QStringLiteral("From a run"));
   Form->UIStatusProgress()->SetWorking(true);
   EXPECT_TRUE(Form->GetWorking());
