@@ -1,8 +1,10 @@
 // The stored records of the deposition geometry read from any bytes: the
 // first byte picks the record (a vector fill result as the result file
-// holds it, a deposition node), the second the file version 1.0 to 1.27,
-// the rest is the record. A vector fill resolves its material against an
-// array of two materials. Checks: a memory stream and a file stream with a
+// holds it, a deposition node, a deposition vector, a line's vector
+// generation settings, the run mode record, the vector grids' formats), the
+// second the file version 1.0 to 1.27, the rest is the record. A vector
+// fill and a vector resolve their material against an array of two
+// materials, a vector its raise record against a table of two records. Checks: a memory stream and a file stream with a
 // tiny buffer read the same; what was read, written and read again writes
 // the same bytes.
 #include <cstdint>
@@ -11,9 +13,13 @@
 
 #include "core/Stream.h"
 #include "deposition/geometry/DepositionNode.h"
+#include "deposition/geometry/DepositionVector.h"
+#include "deposition/geometry/RunData.h"
+#include "deposition/geometry/VectorDataFormats.h"
 #include "deposition/geometry/VectorFill.h"
 #include "deposition/inputs/ArrayBeachProfile.h"
 #include "deposition/inputs/ArrayMaterial.h"
+#include "deposition/inputs/RaiseElev.h"
 #include "fuzz/FuzzRecordTable.h"
 
 namespace {
@@ -25,6 +31,23 @@ struct TMaterials {
   }
   TArrayBeachProfile Profiles;
   TArrayMaterial Materials{&Profiles};
+};
+
+// Two raise records.
+struct TRaises {
+  TRaises() {
+    Table.Add();
+    Table.Add();
+  }
+  TListRaiseElev Table;
+};
+
+// A vector that climbs straight up where it stands.
+class TFuzzVector : public TDepositionVector {
+ public:
+  std::vector<float> glGetCoOrds() const override { return {}; }
+  TCoOrd CoOrdElevation(double Elevation) const override { return TCoOrd(NodeCoOrd.x, NodeCoOrd.y, Elevation); }
+  void SetNodeCoOrd() override { NodeCoOrd = CoOrdElevation(RaiseElevation()); }
 };
 
 const std::vector<TFuzzRecordRoundTrip>& Records() {
@@ -39,6 +62,28 @@ const std::vector<TFuzzRecordRoundTrip>& Records() {
         TDepositionNode node(nullptr);
         node.StreamData(rwRead, Version, In);
         node.StreamData(rwWrite, CurrentFileVersion(), Out);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TMaterials model;
+        TRaises raises;
+        TFuzzVector vector;
+        vector.StreamData(rwRead, Version, In, &raises.Table, &model.Materials, nullptr);
+        vector.StreamData(rwWrite, CurrentFileVersion(), Out, &raises.Table, &model.Materials, nullptr);
+      },
+      [](TStream& In, TFileVersion, TStream& Out) {
+        TDepositionVectorData data;
+        data.StreamData(rwRead, In);
+        data.StreamData(rwWrite, Out);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TRunData run;
+        run.StreamData(rwRead, Version, &In);
+        run.StreamData(rwWrite, CurrentFileVersion(), &Out);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TVectorDataFormats formats;
+        formats.StreamData(rwRead, Version, In);
+        formats.StreamData(rwWrite, CurrentFileVersion(), Out);
       },
   };
   return records;

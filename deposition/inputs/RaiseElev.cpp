@@ -300,7 +300,10 @@ TListRaiseElev::~TListRaiseElev() {
 std::unique_ptr<TListData> TListRaiseElev::NewList() const { return std::make_unique<TListRaiseElev>(); }
 
 std::unique_ptr<TData> TListRaiseElev::NewData() {
-  auto record = std::make_unique<TRaiseElev>(false, FIntervalCount);
+  // A record about to be read takes its stored length: it is not first made
+  // as wide as the table (a damaged file could ask for millions of columns
+  // per record).
+  auto record = std::make_unique<TRaiseElev>(false, StreamingData() ? 0 : FIntervalCount);
   record->SetMinElevation(DefaultData.MinElevation);
   record->SetMaxElevation(DefaultData.MaxElevation);
   return record;
