@@ -10,10 +10,8 @@
 #include "deposition/run/DepositionOutputOptions.h"
 #include "tests/core/IniParser.h"
 #include "tests/core/SettingsFixture.h"
+#include "tests/deposition/run/OutputOptionTesting.h"
 #include "tests/support/ScriptedPlatform.h"
-
-// Options print as their numbers in failure messages.
-inline void PrintTo(TOutputOption Option, std::ostream* Out) { *Out << int(Option); }
 
 namespace DepositionOutputOptionsTest {
 

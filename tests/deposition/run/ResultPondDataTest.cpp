@@ -11,6 +11,7 @@
 #include "core/FileData.h"
 #include "core/Stream.h"
 #include "deposition/run/ResultPondData.h"
+#include "tests/deposition/run/RaiseFillTestSupport.h"
 
 namespace ResultPondDataTest {
 
@@ -46,21 +47,9 @@ TResultPondData* AddPond(TListResultPondData& Ponds, const TPondValues& Values) 
   return pond;
 }
 
-template <class F>
-QByteArray Bytes(F Write) {
-  TMemoryStream stream;
-  Write(stream);
-  return QByteArray(reinterpret_cast<const char*>(stream.Bytes().data()), static_cast<qsizetype>(stream.Size()));
-}
-
-QByteArray Int32(int32_t Value) { return QByteArray(reinterpret_cast<const char*>(&Value), 4); }
-
-TMemoryStream StreamOf(const QByteArray& Bytes) {
-  return TMemoryStream(std::vector<uint8_t>(Bytes.begin(), Bytes.end()));
-}
-
 }  // namespace ResultPondDataTest
 
+using namespace RaiseFillTesting;
 using namespace ResultPondDataTest;
 
 TEST(ResultPondData, EmptyListGivesNaNNotZero) {
@@ -123,7 +112,7 @@ TEST(ResultPondData, StoredLayout) {
     return bytes;
   };
   for (TFileVersion version : {V120, V127}) {
-    const QByteArray expected = Int32(2) + pondBytes(*first, version) + pondBytes(*second, version);
+    const QByteArray expected = Raw<int32_t>(2) + pondBytes(*first, version) + pondBytes(*second, version);
     EXPECT_EQ(Bytes([&](TStream& s) { ponds.WriteData(version, s); }), expected) << version.ToString().toStdString();
   }
   EXPECT_TRUE(Bytes([&](TStream& s) { ponds.WriteData(V119, s); }).isEmpty());
@@ -168,7 +157,7 @@ TEST(ResultPondData, SequencePondListsRoundTrip) {
   sequences.AddDepositionPonds();
   AddPond(*sequences.AddDepositionPonds(), {40, 50, 60, 7, {59}, true});
   const QByteArray stored = Bytes([&](TStream& s) { sequences.WriteData(V127, s); });
-  EXPECT_EQ(stored.left(8), Int32(3) + Int32(1));
+  EXPECT_EQ(stored.left(8), Raw<int32_t>(3) + Raw<int32_t>(1));
   EXPECT_TRUE(Bytes([&](TStream& s) { sequences.WriteData(V119, s); }).isEmpty());
 
   TListDepositionPonds read;
