@@ -241,6 +241,15 @@ QString TListRaiseFill::ClipboardString() {
   return text;
 }
 
+TPrintTable TListRaiseFill::PrintStrings() {
+  QStringList headings;
+  for (TOutputOption option : OutputOptions->Options)
+    if (option < ooNone) headings.append(TDepositionOutputOptions::ColHeading(option));
+  TPrintTable table{headings};
+  for (int i = 0; i < Count(); ++i) table.push_back(Raise(i)->PrintText());
+  return table;
+}
+
 double TListRaiseFill::FilteredMaxRateOfRise() const {
   if (Count() <= 2) return ListRaiseFillDetail::NaN;
   double result = -std::numeric_limits<double>::infinity();

@@ -152,6 +152,9 @@ class TListRaiseFill : public TListDataVisualEdit, public IRenderIndex {
   QString ParameterText(int DataType) const override;
   // The heading line and every raise's row, each ended by CR LF.
   QString ClipboardString() override;
+  // The headings and every raise's printed cells; a column of no option has
+  // neither heading nor cells, so the cells stay under their headings.
+  TPrintTable PrintStrings() override;
   // For the graph's rate of rise the largest value that the next raise
   // follows within 5.0 (isolated spikes do not stretch the axis), when
   // there are more than two raises; otherwise the largest value.

@@ -397,6 +397,11 @@ TEST_F(ListRaiseFill, ClipboardCSVAndPrintedTexts) {
   list.OutputOptions->Options = {ooLiftArea, ooNone, ooFillTime};
   EXPECT_EQ(a.GetText(), "6000\t\t" + FloatToStr(a.FillTime()));
   EXPECT_EQ(a.PrintText(), (QStringList{"6,000.00", FormatFloat("#,##0.00", a.FillTime())}));
+  // The printed table keeps the cells under their headings.
+  const TPrintTable table = list.PrintStrings();
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table[0], (QStringList{"Area (Raise)", "Fill Time"}));
+  EXPECT_EQ(table[1], a.PrintText());
 
   // Summary labels: fixed patterns, read from the record given.
   TRaiseFill& raise = *list.Raise(0);
