@@ -6,13 +6,15 @@
 // rise), and storing the raise block of the result file. The peers are
 // plain loops over flat arrays: the same sums in closed form (one material
 // fills in density x volume / throughput days), the same row text through
-// snprintf and a civil-date conversion, and the same bytes written field by
-// field. Each peer's answer is checked against ours before timing.
+// std::to_chars and a civil-date conversion, and the same bytes written
+// field by field. Each peer's answer is checked against ours before timing.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -162,15 +164,67 @@ void HandDate(TDateTime Date, char* Out) {
   std::sprintf(Out, "%ld/%ld/%04ld", m, d, y);
 }
 
+// A positive number of magnitude 1e-4 to 1e15 as the shortest decimal that
+// reads back to it, rounded half up to 15 significant digits, without
+// trailing zeros: the general form of the result texts.
+int HandNumber(double Value, char* Out) {
+  char buffer[40];
+  char* end = std::to_chars(buffer, buffer + sizeof buffer - 1, Value, std::chars_format::scientific).ptr;
+  *end = '\0';
+  // d.dddde+XX: the digits and the decimal exponent of the first digit.
+  char digits[24];
+  int count = 0;
+  const char* c = buffer;
+  for (; c < end && *c != 'e'; ++c)
+    if (*c != '.') digits[count++] = *c;
+  int exponent = std::atoi(c + 1);
+  if (count > 15) {
+    const bool up = digits[15] >= '5';
+    count = 15;
+    for (int i = 14; up && i >= 0; --i) {
+      if (digits[i] < '9') {
+        ++digits[i];
+        break;
+      }
+      digits[i] = '0';
+      if (i == 0) {
+        std::memmove(digits + 1, digits, 14);
+        digits[0] = '1';
+        ++exponent;
+      }
+    }
+  }
+  while (count > 1 && digits[count - 1] == '0') --count;
+  int n = 0;
+  if (exponent < 0) {
+    Out[n++] = '0';
+    Out[n++] = '.';
+    for (int i = -1; i > exponent; --i) Out[n++] = '0';
+    for (int i = 0; i < count; ++i) Out[n++] = digits[i];
+  } else {
+    for (int i = 0; i <= exponent; ++i) Out[n++] = i < count ? digits[i] : '0';
+    if (count > exponent + 1) {
+      Out[n++] = '.';
+      for (int i = exponent + 1; i < count; ++i) Out[n++] = digits[i];
+    }
+  }
+  return n;
+}
+
 QByteArray HandRows(const TListRaiseFill& List) {
   QByteArray text("Date\tCumulative Volume\tCumulative Tonnage\tRate of Rise\r\n");
-  char line[160], date[32];
+  char line[160];
   for (int r = 0; r < List.Count(); ++r) {
     const TRaiseFill& raise = *List.Raise(r);
-    HandDate(raise.EndDate, date);
-    const int n =
-        std::snprintf(line, sizeof line, "%s\t%.15g\t%.15g\t%.15g\r\n", date, raise.TotalFill.CumulativeVolume,
-                      raise.TotalFill.CumulativeTonnage, raise.ROR(raise.TotalFill));
+    HandDate(raise.EndDate, line);
+    int n = static_cast<int>(std::strlen(line));
+    for (double value :
+         {raise.TotalFill.CumulativeVolume, raise.TotalFill.CumulativeTonnage, raise.ROR(raise.TotalFill)}) {
+      line[n++] = '\t';
+      n += HandNumber(value, line + n);
+    }
+    line[n++] = '\r';
+    line[n++] = '\n';
     text.append(line, n);
   }
   return text;
