@@ -286,7 +286,7 @@ std::vector<uint8_t> HandBlock(const TListRaiseFill& List, const std::vector<uin
       put(int32_t(sequence->Count()));
       for (int v = 0; v < sequence->Count(); ++v) {
         const TVectorFill& fill = *sequence->Items(v);
-        put(fill.EmbankmentIndex);
+        put(int32_t(fill.EmbankmentIndex()));
         put(uint8_t(0));
         put(fill.Area);
         put(fill.ElevRaise);

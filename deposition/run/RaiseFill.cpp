@@ -21,28 +21,6 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 // sub-aqueous fill records of four Doubles each.
 constexpr int64_t MinStoredVectorFill = 3 * 8 + 3 * 8 + 4 + 2 * 32;
 
-// What the sequence-fill solve reads of a vector fill, and where it books
-// the material split of each pass.
-class TSolveVector final : public ISequenceFillVector {
- public:
-  explicit TSolveVector(TVectorFill& AFill) : FFill(AFill) {}
-
-  double VolumeCyclone() const override { return FFill.VolumeCyclone(); }
-  double VolumeSubAerial() const override { return FFill.VolumeSubAerial(); }
-  double VolumeSubAqueous() const override { return FFill.VolumeSubAqueous(); }
-  TMaterial* Material() const override { return FFill.Material(); }
-  int EmbankmentIndex() const override { return FFill.EmbankmentIndex; }
-  void AddRateFill(std::vector<TMaterialShare> Shares) override {
-    TListRateMaterialFill* rate = FFill.MaterialFill.Add();
-    for (const TMaterialShare& share : Shares)
-      rate->Add(std::make_unique<TMaterialFill>(share.CycloneBeach, share.VolumeCyclone, share.VolumeSubAerial,
-                                                share.VolumeSubAqueous, share.Material));
-  }
-
- private:
-  TVectorFill& FFill;
-};
-
 // The vector fill counts for Material: every one for nullptr.
 bool Counts(const TVectorFill& Fill, const TMaterial* Material) {
   return Material == nullptr || Fill.Material() == Material;
@@ -128,11 +106,9 @@ void TSequenceFill::SetFillTime(double Value) {
 }
 
 void TSequenceFill::Solve(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults) {
-  std::vector<RaiseFillDetail::TSolveVector> solveVectors;
-  solveVectors.reserve(FItems.size());
   std::vector<ISequenceFillVector*> vectors;
   vectors.reserve(FItems.size());
-  for (auto& fill : FItems) vectors.push_back(&solveVectors.emplace_back(*fill));
+  for (auto& fill : FItems) vectors.push_back(fill.get());
   // Without the model's materials nothing can be discharged: the solve then
   // refuses any volume, as it does for a vector of no material.
   const TArrayMaterial noMaterials(nullptr);
@@ -174,7 +150,7 @@ bool TSequenceFill::MaterialDeposited(const TMaterial* Material) const {
 
 bool TSequenceFill::HasEmbankmentIndex(int EmbankmentIndex) const {
   return std::any_of(FItems.begin(), FItems.end(),
-                     [&](const auto& Fill) { return Fill->EmbankmentIndex == EmbankmentIndex; });
+                     [&](const auto& Fill) { return Fill->EmbankmentIndex() == EmbankmentIndex; });
 }
 
 double TSequenceFill::MaxFillHeight() const {
