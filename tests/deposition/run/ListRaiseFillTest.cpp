@@ -451,27 +451,15 @@ TEST_F(ListRaiseFill, PrintedNumbersAgreeWithPython) {
   }
 }
 
-TEST_F(ListRaiseFill, CSVExportReadByPythonUnderBothDecimalSeparators) {
+TEST_F(ListRaiseFill, ClipboardAndCSVReadByPythonUnderBothDecimalSeparators) {
   const QString python = PythonWith("csv");
   if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed";
   TListRaiseFill list(&Model.Embankments, &Model.Materials);
   BuildThreeRaises(list);
   list.OutputOptions->Options = {ooDate, ooTotalVolume, ooCumulativeTons,      ooRateOfRise,
                                  ooNone, ooPondVolume,  ooSubAerialBeachLength};
-  for (const TLocaleCase& locale : {kEnglish, kGerman}) {
-    const TLocaleScope scope(locale.Decimal, locale.Thousand);
-    TTempDir dir;
-    const QString fileName = dir.File(QStringLiteral("raises.csv"));
-    list.ExportCSV(fileName);
-    // A heading line as the clipboard has it, with the same separator.
-    QFile file(fileName);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray rows = file.readAll();
-    file.close();
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(list.FieldHeadings().join(CSVSeparator()).toLatin1() + "\r\n" + rows);
-    file.close();
-    const char* script = R"(
+  // Every row as many fields as the heading; the numbers read back.
+  const char* script = R"(
 import csv, sys
 with open(sys.argv[1], newline='', encoding='cp1252') as f:
   rows = list(csv.reader(f, delimiter=sys.argv[2]))
@@ -480,21 +468,40 @@ for row in rows[1:]:
   assert len(row) == len(heading), (row, heading)
   print(len(row), repr(float(row[1].replace(sys.argv[3], '.'))), repr(float(row[3].replace(sys.argv[3], '.'))), row[4] == '', row[5], row[6])
 )";
-    const TProgramResult result = RunProgram(python, {QStringLiteral("-c"), QString::fromUtf8(script), fileName,
-                                                      QString(CSVSeparator()), QString(locale.Decimal)});
-    ASSERT_EQ(result.ExitCode, 0) << locale.Name << result.Errors.toStdString();
-    const QStringList lines = result.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3) << locale.Name;
-    for (int i = 0; i < 3; ++i) {
-      const TRaiseFill& raise = *list.Raise(i);
-      const QStringList fields = lines[i].split(QLatin1Char(' '));
-      ASSERT_EQ(fields.size(), 6) << locale.Name;
-      EXPECT_EQ(fields[0], "7");
-      EXPECT_DOUBLE_EQ(fields[1].toDouble(), raise.TotalVolume()) << locale.Name;
-      EXPECT_NEAR(fields[2].toDouble(), raise.ROR(raise.TotalFill), 1e-12 * raise.ROR(raise.TotalFill));
-      EXPECT_EQ(fields[3], "True");
-      EXPECT_EQ(fields[4], "NAN") << "a raise without ponds";
-      EXPECT_EQ(fields[5], FloatToStr(raise.SubAerialBeachLength()));
+  for (const TLocaleCase& locale : {kEnglish, kGerman}) {
+    const TLocaleScope scope(locale.Decimal, locale.Thousand);
+    TTempDir dir;
+    // The export, with a heading line as the clipboard has it in front.
+    const QString csvName = dir.File(QStringLiteral("raises.csv"));
+    list.ExportCSV(csvName);
+    const QByteArray rows = ReadFileBytes(csvName);
+    QFile csv(csvName);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write(list.FieldHeadings().join(CSVSeparator()).toLatin1() + "\r\n" + rows);
+    csv.close();
+    const QString clipName = dir.File(QStringLiteral("clipboard.txt"));
+    QFile clip(clipName);
+    ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+    clip.write(list.ClipboardString().toLatin1());
+    clip.close();
+
+    for (const auto& [fileName, separator] : {std::pair{csvName, CSVSeparator()}, std::pair{clipName, QChar('\t')}}) {
+      const TProgramResult result = RunProgram(python, {QStringLiteral("-c"), QString::fromUtf8(script), fileName,
+                                                        QString(separator), QString(locale.Decimal)});
+      ASSERT_EQ(result.ExitCode, 0) << locale.Name << result.Errors.toStdString();
+      const QStringList lines = result.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+      ASSERT_EQ(lines.size(), 3) << locale.Name;
+      for (int i = 0; i < 3; ++i) {
+        const TRaiseFill& raise = *list.Raise(i);
+        const QStringList fields = lines[i].split(QLatin1Char(' '));
+        ASSERT_EQ(fields.size(), 6) << locale.Name;
+        EXPECT_EQ(fields[0], "7");
+        EXPECT_DOUBLE_EQ(fields[1].toDouble(), raise.TotalVolume()) << locale.Name;
+        EXPECT_NEAR(fields[2].toDouble(), raise.ROR(raise.TotalFill), 1e-12 * raise.ROR(raise.TotalFill));
+        EXPECT_EQ(fields[3], "True");
+        EXPECT_EQ(fields[4], "NAN") << "a raise without ponds";
+        EXPECT_EQ(fields[5], FloatToStr(raise.SubAerialBeachLength()));
+      }
     }
   }
 }
