@@ -38,15 +38,15 @@ class ListRaiseFill : public SettingsFolderTest {
   // Three raises of two sequences each over one material of density 1.5
   // discharging 1000 t a day from Start; recomputed.
   void BuildThreeRaises(TListRaiseFill& List) {
-    const std::vector<std::vector<std::vector<TFillSpec>>> raises{
+    const std::vector<std::vector<std::vector<TFillShape>>> raises{
         {{{4000, 1.0, 101, 0, 0, {{btSubAerial, 102, 80}}}, {2000, 1.5, 101.5, 1}}, {{1000, 0.5, 100.5, 2, 500}}},
         {{{3000, 2.0, 103, 0, 0, {{btSubAerial, 104, 70}, {btGeneral, 99, 90}}}}, {{2000, 1.0, 102.5}}},
         {{{6000, 1.25, 104.5, 3}}, {{1500, 0.75, 104, -1, 0, {{btCyclone, 106, 20}, {btSubAerial, 105, 60}}}}}};
-    for (const auto& raiseSpec : raises) {
+    for (const auto& raiseRows : raises) {
       auto* raise = static_cast<TRaiseFill*>(List.Add());
       raise->Area = 5000 + 1000 * List.Count();
-      for (const auto& sequenceSpec : raiseSpec)
-        raise->SequenceFillArray.push_back(Model.Sequence(Material, sequenceSpec));
+      for (const auto& sequenceRows : raiseRows)
+        raise->SequenceFillArray.push_back(Model.Sequence(Material, sequenceRows));
     }
     List.RunFill();
   }
@@ -117,7 +117,9 @@ TEST_F(ListRaiseFill, RaiseBlockAtEveryVersionGate) {
     EXPECT_EQ(written, expected) << version.ToString().toStdString();
     // The block starts right after the other records.
     EXPECT_EQ(written.mid(37, 4), Raw(int32_t(minor >= 7 ? 7 : 3))) << "the surface value, or the description's length";
-    if (minor >= 20) EXPECT_EQ(written.mid(41, 8), Raw(int32_t(2)) + Raw(int32_t(1))) << "two pond lists, one pond";
+    if (minor >= 20) {
+      EXPECT_EQ(written.mid(41, 8), Raw(int32_t(2)) + Raw(int32_t(1))) << "two pond lists, one pond";
+    }
 
     // Read back into a new list: the same raises once recomputed.
     TListRaiseFill read(&Model.Embankments, &Model.Materials);
@@ -127,7 +129,9 @@ TEST_F(ListRaiseFill, RaiseBlockAtEveryVersionGate) {
     EXPECT_EQ(Summaries(read), before) << version.ToString().toStdString();
     EXPECT_EQ(read.SurfaceValueIndex, minor >= 7 ? 7 : -1) << version.ToString().toStdString();
     EXPECT_EQ(read.SequencePonds->Count(), minor >= 20 ? 2 : 0) << version.ToString().toStdString();
-    if (minor >= 20) EXPECT_EQ(read.SequencePonds->Items(0)->Volume(), 1234);
+    if (minor >= 20) {
+      EXPECT_EQ(read.SequencePonds->Items(0)->Volume(), 1234);
+    }
     EXPECT_EQ(read.GetDescription(), minor >= 1 ? "Run" : "");
     EXPECT_EQ(read.Raise(1)->PreviousRaise(), read.Raise(0));
   }

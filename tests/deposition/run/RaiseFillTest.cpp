@@ -45,12 +45,12 @@ TEST_F(RaiseFill, DatesAndRatesByHand) {
     TRaiseModel model;
     TMaterial* material = model.AddMaterial(c.Density, {{c.FirstDay, c.Rate}});
     TListRaiseFill list(&model.Embankments, &model.Materials);
-    for (const auto& raiseSpec : c.Raises) {
+    for (const auto& raiseRows : c.Raises) {
       auto* raise = static_cast<TRaiseFill*>(list.Add());
-      for (const auto& sequenceSpec : raiseSpec) {
-        std::vector<TFillSpec> specs;
-        for (const auto& [volume, height] : sequenceSpec) specs.push_back({volume, height});
-        raise->SequenceFillArray.push_back(model.Sequence(material, specs));
+      for (const auto& sequenceRows : raiseRows) {
+        std::vector<TFillShape> shapes;
+        for (const auto& [volume, height] : sequenceRows) shapes.push_back({volume, height});
+        raise->SequenceFillArray.push_back(model.Sequence(material, shapes));
       }
     }
     list.RunFill();
@@ -348,7 +348,9 @@ TEST_F(RaiseFill, StoredRaiseLayout) {
     EXPECT_EQ(stream.Position(), stream.Size()) << version.ToString().toStdString();
     EXPECT_EQ(Bytes([&](TStream& s) { read.StreamData(rwWrite, version, s); }), expected);
     EXPECT_EQ(read.SequenceFillArray[0]->FillTime(), 0) << "fill times are not stored";
-    if (version >= TFileVersion::Create(1, 20)) EXPECT_EQ(read.PondElevation(), 97.5);
+    if (version >= TFileVersion::Create(1, 20)) {
+      EXPECT_EQ(read.PondElevation(), 97.5);
+    }
   }
   EXPECT_EQ(Bytes([&](TStream& s) { raise.SequenceFillArray[0]->Write(TFileVersion::Create(), s); }).left(4),
             Raw(int32_t(1)));

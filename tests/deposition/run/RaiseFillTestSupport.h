@@ -29,13 +29,13 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 // One vector fill: its sub-aerial and sub-aqueous volumes, its rise, its
 // elevation, its vector (-1: none) and its beach zones as (zone, head
 // elevation, length from the discharge point).
-struct TFillSpec {
+struct TFillShape {
   double SubAerial = 0;
   double Height = 0;
   double Z = 100;
   int VectorID = -1;
   double SubAqueous = 0;
-  std::vector<std::tuple<TProfileType, double, double>> Zones;
+  std::vector<std::tuple<TProfileType, double, double>> Zones = {};
 };
 
 struct TRaiseModel {
@@ -52,20 +52,20 @@ struct TRaiseModel {
     return material;
   }
 
-  std::unique_ptr<TVectorFill> Fill(TMaterial* Material, const TFillSpec& Spec) {
+  std::unique_ptr<TVectorFill> Fill(TMaterial* Material, const TFillShape& Shape) {
     TVectorData data;
-    data.VectorID = Spec.VectorID;
-    data.ElevRaise = Spec.Height;
-    data.VectorCoOrd = TCoOrd(10, 20, Spec.Z);
+    data.VectorID = Shape.VectorID;
+    data.ElevRaise = Shape.Height;
+    data.VectorCoOrd = TCoOrd(10, 20, Shape.Z);
     data.Material = Material;
     data.Materials = &Materials;
     auto fill = std::make_unique<TVectorFill>(data);
-    fill->FillSubAerial.Fill.Volume = Spec.SubAerial;
-    fill->FillSubAerial.Fill.AreaPlan = Spec.SubAerial / 2;
-    fill->FillSubAqueous.Fill.Volume = Spec.SubAqueous;
-    if (!Spec.Zones.empty()) {
+    fill->FillSubAerial.Fill.Volume = Shape.SubAerial;
+    fill->FillSubAerial.Fill.AreaPlan = Shape.SubAerial / 2;
+    fill->FillSubAqueous.Fill.Volume = Shape.SubAqueous;
+    if (!Shape.Zones.empty()) {
       auto zones = std::make_unique<TComplexBeachData>();
-      for (const auto& [type, head, length] : Spec.Zones) {
+      for (const auto& [type, head, length] : Shape.Zones) {
         TBeachData* zone = zones->Add();
         zone->ProfileType = type;
         zone->StartElevation = head;
@@ -76,9 +76,9 @@ struct TRaiseModel {
     return fill;
   }
 
-  std::unique_ptr<TSequenceFill> Sequence(TMaterial* Material, const std::vector<TFillSpec>& Specs) {
+  std::unique_ptr<TSequenceFill> Sequence(TMaterial* Material, const std::vector<TFillShape>& Shapes) {
     auto sequence = std::make_unique<TSequenceFill>(&Materials);
-    for (const TFillSpec& spec : Specs) sequence->Add(Fill(Material, spec));
+    for (const TFillShape& shape : Shapes) sequence->Add(Fill(Material, shape));
     return sequence;
   }
 
