@@ -48,7 +48,7 @@ struct TSite {
     elements.UpdateBoundaryEdgeList = true;
     Raises.Intervals->Items(0) = 10;
     Record = static_cast<TRaiseElev*>(Raises.Add());
-    Record->Elevations = {20, 60};
+    Record->Elevations = {20, 300};
     Gen.Spacing = 1;
     // Anticlockwise: the inside is on the left.
     for (int k = 0; k < kNodes; ++k) {
@@ -58,7 +58,7 @@ struct TSite {
       node->CoOrd = TCoOrd(x, y, Ground(x, y));
       node->FSideSlope = &Slope;
       node->FRaiseElev = Record;
-      node->SetMaxElevation(100);
+      node->SetMaxElevation(400);
       Line.Add(std::move(node));
     }
   }
