@@ -1,12 +1,14 @@
 // Vectors and their limits along a deposition line: a closed upstream line
 // of 1,000 nodes (a circle of radius 450 m, edges of 2.8 m) over a rolling
 // terrain of 10^6 triangles (708 x 708 nodes 2 m apart), vectors 1 m apart
-// (3,000 of them) with a side slope of 1 in 2 raised to 40 m above the
-// ground, so facing sides limit each other. Ours: the edges with their
+// (3,000 of them) with a side slope of 1 in 2 raised up to 280 m above the
+// ground, so facing sides limit each other and neighbouring vectors cross.
+// Ours: the edges with their
 // normals and corners, the vectors, then every vector's upstream limit and
 // the crossing caps of the list. Beside it the hand loop of the crossing
 // test alone over the same vectors' plan segments (every ordered pair,
-// plain doubles). The counters give the vectors made and the crossings.
+// plain doubles). The counters give the vectors made, their mean maximum
+// and the crossing pairs.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
