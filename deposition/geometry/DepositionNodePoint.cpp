@@ -162,6 +162,7 @@ void TListDepositionNodePoint::StreamData(TModeRW Action, TFileVersion Version, 
     for (int i = 0; i < Count(); ++i) Point(i)->SetVector(nullptr);
     if (DepositionVectorArray) DepositionVectorArray->RemoveVectors(Vectors);
     Vectors->RemoveAll(nullptr);
+    TListDepositionNodeLine::RemoveAll(nullptr);
   }
   TListDepositionNodeLine::StreamData(Action, Version, Stream, UpdateUI);
   if (Action == rwWrite) {
