@@ -554,4 +554,105 @@ TEST(FlowNodeList, ResultBlocks) {
   }
 }
 
+// Singles as their stored bytes (little-endian), in hex.
+QByteArray SingleHex(float Value) {
+  QByteArray bytes(4, '\0');
+  std::memcpy(bytes.data(), &Value, 4);
+  return bytes.toHex();
+}
+
+// A node entry of a result record at 1.27: the node's position, its state,
+// then the greatest depth and velocity with their times.
+QByteArray ResultEntry(int32_t Node, const TU2D& U, float MaxTime = 0, const TU2D& Max = {}) {
+  QByteArray index(4, '\0');
+  std::memcpy(index.data(), &Node, 4);
+  const auto state = [](const TU2D& S) { return SingleHex(S.h) + SingleHex(S.uh) + SingleHex(S.vh); };
+  return index.toHex() + state(U) + SingleHex(MaxTime) + state(Max) + SingleHex(0) + state({});
+}
+
+// Damaged node blocks of a result record are refused whole: only wet
+// nodes are stored, each once, with depths and discharges a model can
+// hold; the nodes keep their states.
+TEST(FlowNodeList, DamagedResultBlocksAreRefused) {
+  TVersionScope scope(TFileVersion::Create(1, 27));
+  const TFileVerify verify;
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct TCase {
+    const char* Name;
+    QByteArray Entries;
+    int Count;
+    const char* Message;  // a part of it
+  };
+  const TCase cases[] = {
+      {"a node given twice", ResultEntry(1, {1, 0, 0}) + ResultEntry(1, {2, 0, 0}), 2, "gives flow node 2 twice"},
+      {"a dry node", ResultEntry(2, {0, 0, 0}), 1, "flow node 3 has a depth of 0 m"},
+      {"a negative depth", ResultEntry(2, {-1, 0, 0}), 1, "flow node 3 has a depth of -1 m"},
+      {"a depth that is not a number", ResultEntry(0, {nan, 0, 0}), 1, "flow node 1 has a depth of nan m"},
+      {"a depth of 3e12 m", ResultEntry(0, {3e12f, 0, 0}), 1, "depth 3e+12 m"},
+      {"an infinite discharge", ResultEntry(0, {1, inf, 0}), 1, "depth 1 m and discharges inf and 0 m²/s"},
+      {"a greatest depth that is not a number", ResultEntry(0, {1, 0, 0}, 2, {nan, 0, 0}), 1, "a greatest-depth record of depth nan m"},
+      {"a greatest depth at no time", ResultEntry(0, {1, 0, 0}, nan, {1, 0, 0}), 1, "at the time nan"},
+      {"one entry more than the data holds", ResultEntry(0, {1, 0, 0}), 2, "2 flow node result cannot fit"},
+  };
+  for (const TCase& c : cases) {
+    TNodesOnALine line(4);
+    line.Nodes.Items(0)->SetU({0.25f, 0, 0});
+    QByteArray count(4, '\0');
+    std::memcpy(count.data(), &c.Count, 4);
+    TMemoryStream damaged = StreamOf(count.toHex() + c.Entries);
+    try {
+      line.Nodes.ReadResults(verify, damaged);
+      ADD_FAILURE() << c.Name << ": read";
+    } catch (const EReadError& e) {
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Message))) << c.Name << ": " << e.Message().toStdString();
+    }
+    EXPECT_EQ(line.Nodes.Items(0)->h(), 0.25f) << c.Name << ": the nodes are left as they were";
+  }
+  // Depths within 10 km of 0 are taken, the bed above the water too (as
+  // stored model data may hold it).
+  TNodesOnALine line(4);
+  TMemoryStream deep = StreamOf("01000000" + ResultEntry(3, {1e4f, 3e5f, -3e5f}));
+  line.Nodes.ReadResults(verify, deep);
+  EXPECT_EQ(line.Nodes.Items(3)->U(), (TU2D{1e4f, 3e5f, -3e5f}));
+}
+
+// Stored model data: a node's state and maxima must be states a model can
+// hold (a depth of 3e12 m made a run of 0.05 s take 28 s; NaN spread).
+TEST(FlowNodeList, DamagedNodeDataIsRefused) {
+  TVersionScope scope(TFileVersion::Create(1, 27));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const auto node = [](const TU2D& U, float MaxTime, const TU2D& Max) {
+    const auto state = [](const TU2D& S) { return SingleHex(S.h) + SingleHex(S.uh) + SingleHex(S.vh); };
+    return state(U) + SingleHex(MaxTime) + state(Max) + SingleHex(0) + state({});
+  };
+  struct TCase {
+    QByteArray Node;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {node({nan, 0, 0}, 0, {}), "flow node 2 holds a state of depth nan m"},
+      {node({3e12f, 0, 0}, 0, {}), "flow node 2 holds a state of depth 3e+12 m"},
+      {node({-2e4f, 0, 0}, 0, {}), "depth -20000 m"},
+      {node({1, 0, -1e7f}, 0, {}), "discharges 0 and -1e+07"},
+      {node({1, 0, 0}, 0, {nan, 0, 0}), "holds a greatest-depth record of depth nan m"},
+      {node({1, 0, 0}, -nan, {1, 0, 0}), "a maximum at the time nan"},
+  };
+  for (const TCase& c : cases) {
+    TNodesOnALine line(2);
+    TMemoryStream damaged = StreamOf("02000000" + node({0.5f, 0, 0}, 0, {}) + c.Node);
+    try {
+      line.Nodes.StreamData(rwRead, *line.Surface->Nodes(), TFileVerify(), damaged);
+      ADD_FAILURE() << c.Message << ": read";
+    } catch (const EReadError& e) {
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Message))) << e.Message().toStdString();
+    }
+  }
+  // A depth below 0 (the bed above the water) is kept.
+  TNodesOnALine line(2);
+  TMemoryStream kept = StreamOf("02000000" + node({-0.5f, 0, 0}, 0, {}) + node({1e4f, 0, 0}, 0, {}));
+  line.Nodes.StreamData(rwRead, *line.Surface->Nodes(), TFileVerify(), kept);
+  EXPECT_EQ(line.Nodes.Items(0)->h(), -0.5f);
+  EXPECT_EQ(line.Nodes.Items(1)->h(), 1e4f);
+}
+
 }  // namespace FlowListTest
