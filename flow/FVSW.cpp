@@ -222,6 +222,10 @@ void TFVSW::StreamResults(TModeRW Action, TStream& Stream) {
     if (!std::isfinite(time))
       throw EReadError(QStringLiteral("The flow result is damaged: its time %1 is not a number.").arg(static_cast<double>(time)));
     const TListUSWNodeFV::TStoredResults results = data.UNode.ParseResults(Verifier(), Stream);
+    if (Stream.BytesLeft() != 0)
+      throw EReadError(QStringLiteral("The flow result is damaged: %1 bytes follow the last of its %2 node entries.")
+                           .arg(Stream.BytesLeft())
+                           .arg(results.size()));
     data.UNode.Reset();
     data.UElement.Reset();
     FIteration.store(iteration);

@@ -36,11 +36,6 @@ void TFileResultNM::ReadIndexData(const IUpdateUIPtr&) {
                          .arg(next - payload + 8)
                          .arg(Error.Message()));
   }
-  if (record.Position() != record.Size())
-    throw EReadError(QStringLiteral("The flow result file is damaged: the record at byte %1 holds %2 bytes more than "
-                                    "its entries.")
-                         .arg(payload - 8)
-                         .arg(record.Size() - record.Position()));
 }
 
 void TFileResultNM::CreateFile(TFileVerify& FileVerify, const std::function<void(TStream& Stream)>& WriteBody) {

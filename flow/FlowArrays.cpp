@@ -22,11 +22,11 @@ constexpr int64_t Block = 2048;
 constexpr float OneThird = static_cast<float>(1.0 / 3.0);
 constexpr float TwoThirds = static_cast<float>(2.0 / 3.0);
 
-// All three components are numbers and finite (a selection, so that a loop
-// over states runs in vector registers).
-inline bool Finite(float A, float B, float C) {
-  constexpr float largest = std::numeric_limits<float>::max();
-  return (std::fabs(A) <= largest) & (std::fabs(B) <= largest) & (std::fabs(C) <= largest);
+// TUSW::Storable of the state (h, uh, vh), as a selection, so that a loop
+// over states runs in vector registers.
+inline bool Storable(float h, float uh, float vh) {
+  constexpr float q = static_cast<float>(TUSW::MaxSpeed) * TUSW::DepthLimit;
+  return (std::fabs(h) <= TUSW::DepthLimit) & (std::fabs(uh) <= q) & (std::fabs(vh) <= q);
 }
 
 // The passes' bodies are inlined into their loops.
@@ -466,13 +466,14 @@ int32_t TFlowArrays::Integrate(int Iteration, double Dt) {
         for (int64_t j = 0; j < m; ++j) signal[j] = TUSWElementFV::SignalSpeed({h[j], uh[j], vh[j]});
         for (int64_t j = 0; j < m; ++j) Signal[static_cast<size_t>(cells[first + j])] = signal[j];
       }
-      // A state that is not a number, or infinite: the first such cell of
-      // the block (the cells go in list order).
+      // A state no model can hold (not a number, infinite, or beyond the
+      // limits of depth and discharge): the first such cell of the block
+      // (the cells go in list order).
       bool invalid = false;
-      for (int64_t j = 0; j < m; ++j) invalid |= !FlowArrays::Finite(h[j], uh[j], vh[j]);
+      for (int64_t j = 0; j < m; ++j) invalid |= !FlowArrays::Storable(h[j], uh[j], vh[j]);
       if (invalid && FBlockCells[static_cast<size_t>(Block)] < 0)
         for (int64_t j = 0; j < m; ++j)
-          if (!FlowArrays::Finite(h[j], uh[j], vh[j])) {
+          if (!FlowArrays::Storable(h[j], uh[j], vh[j])) {
             FBlockCells[static_cast<size_t>(Block)] = cells[first + j];
             break;
           }

@@ -69,8 +69,9 @@ class TFlowArrays {
   // One stage, Iteration from 0, of a step of Dt over the active items;
   // Edges gives the boundary time, the default boundary and the solver.
   // Answers -1, or the first cell (list position) whose state the stage
-  // left not a number or infinite: the stage then stops there, and
-  // RestoreStepStart takes the items back to the start of the step.
+  // left one no model can hold (TUSW::Storable: not a number, infinite, or
+  // deeper or faster than any tailings flow): the stage then stops there,
+  // and RestoreStepStart takes the items back to the start of the step.
   int32_t Stage(int Iteration, double Dt, const TListEdgeFV& Edges);
   // The active cells and nodes as they were when the step began.
   void RestoreStepStart();

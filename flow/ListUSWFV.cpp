@@ -29,8 +29,8 @@ constexpr int64_t MinStoredNodeSize = 12;
 void CheckStoredNode(const TUSWNode& Node, const QString& What) {
   const auto check = [&](const TU2D& U, const QString& Which) {
     if (TUSW::Storable(U)) return;
-    throw EReadError(QStringLiteral("%1 holds %2 of depth %3 m with discharges %4 and %5 m²/s; a depth lies within "
-                                    "%6 m of 0, a discharge within %7 m²/s.")
+    throw EReadError(QStringLiteral("%1 holds %2 of depth %3 m and discharges %4 and %5 m²/s; depths lie within "
+                                    "%6 m of 0, discharges within %7 m²/s.")
                          .arg(What, Which)
                          .arg(static_cast<double>(U.h))
                          .arg(static_cast<double>(U.uh))
@@ -39,8 +39,8 @@ void CheckStoredNode(const TUSWNode& Node, const QString& What) {
                          .arg(TUSW::MaxSpeed * TUSW::DepthLimit));
   };
   check(Node.U(), QStringLiteral("a state"));
-  check(Node.MaxDepth.U, QStringLiteral("a greatest depth"));
-  check(Node.MaxVel.U, QStringLiteral("a greatest velocity"));
+  check(Node.MaxDepth.U, QStringLiteral("a greatest-depth record"));
+  check(Node.MaxVel.U, QStringLiteral("a greatest-speed record"));
   for (const float time : {Node.MaxDepth.Time, Node.MaxVel.Time})
     if (!std::isfinite(time))
       throw EReadError(QStringLiteral("%1 holds a maximum at the time %2, which is not a number.")

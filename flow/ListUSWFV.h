@@ -88,7 +88,8 @@ class TListUSWElementFV : public TObjectList<TUSWElementFV> {
   double Volume() const;
   void SetHInit();
   // One step of Dt; the boundaries apply at Time (the middle of the step).
-  // A step that leaves a state that is not a number or infinite stops at
+  // A step that leaves a state no model can hold (TUSW::Storable: not a
+  // number, infinite, or a depth or discharge past its limit) stops at
   // once: the cells and nodes go back to where the step began, and EVesk
   // names the time and the triangle.
   void Run(double Dt, double Time);

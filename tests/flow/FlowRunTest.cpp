@@ -645,6 +645,7 @@ TEST_F(FlowRun, RecordsWhoseEntriesDisagreeWithTheirExtentAreRefused) {
     const char* Message;
   };
   const int32_t wet = int32At(bytes, last + 16);
+  ASSERT_GE(wet, 2) << "the last record needs entries to damage";
   const TCase cases[] = {
       // The last record claims one entry more than it holds.
       {"entries past the record", withInt32(bytes, last + 16, wet + 1), "flow node result cannot fit in the rest of the data"},
