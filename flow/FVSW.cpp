@@ -220,7 +220,8 @@ void TFVSW::StreamResults(TModeRW Action, TStream& Stream) {
     const int32_t iteration = Stream.ReadAs<int32_t>();
     const float time = Stream.ReadAs<float>();
     if (!std::isfinite(time))
-      throw EReadError(QStringLiteral("The flow result is damaged: its time %1 is not a number.").arg(static_cast<double>(time)));
+      throw EReadError(
+          QStringLiteral("The flow result is damaged: its time %1 is not a finite number.").arg(static_cast<double>(time)));
     const TListUSWNodeFV::TStoredResults results = data.UNode.ParseResults(Verifier(), Stream);
     if (Stream.BytesLeft() != 0)
       throw EReadError(QStringLiteral("The flow result is damaged: %1 bytes follow the last of its %2 node entries.")

@@ -54,10 +54,11 @@ class TUSWElement : public TUSW {
   // Depths at or below DryDepth count as dry here as in every state: a wet
   // cell whose gradient would leave the face dry (at a front) gives its own
   // state there, since a dry face would stop all flow out of the cell. A
-  // reconstruction passes the velocity cap like any state: the gradients of
-  // depth and discharge are limited apart, so a face a hair deeper than
-  // DryDepth could otherwise carry the cell's discharge at thousands of
-  // metres a second, and its flux throw the water beyond it at the cap.
+  // reconstruction passes the velocity cap like any state: the depth and
+  // the discharges are reconstructed each along its own gradient, so a face
+  // a hair deeper than DryDepth could otherwise carry the cell's discharge
+  // at thousands of metres a second, and its flux throw the water beyond
+  // it at the cap.
   static TU2D FaceState(const TU2D& R, const TU2D& U) { return R.h > DryDepth ? CapVelocity(R) : U; }
 
   // The stable time step the cell allows.
