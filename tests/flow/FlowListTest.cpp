@@ -174,19 +174,23 @@ TEST(FlowList, ARunNeedsOneOfTheThreeSchemes) {
 
 // A run steps over flat arrays; the cells', faces' and nodes' own stage
 // operations give the same states to the bit: over wet and dry cells,
-// fronts that drain, boundaries on the extent and between two cells,
+// fronts that drain, films about the dry depth (faces that thin, stages
+// that start dry), boundaries on the extent and between two cells,
 // Manning's law and another, and each scheme.
 TEST(FlowList, ArraysStepAsTheObjectsDo) {
+  enum TStart { Wet, Heap, Film };
   struct TCase {
     const char* Name;
     int Scheme;
-    bool Wet;  // all wet (no growth: several steps), or a heap on dry ground
+    TStart Start;  // all wet (no growth: several steps), a heap on dry ground, or films
     int Steps;
   };
   const TCase cases[] = {
-      {"wet basin, Euler", 0, true, 6},      {"wet basin, midpoint", 1, true, 4},
-      {"wet basin, third order", 2, true, 3}, {"heap and inflow, Euler", 0, false, 1},
-      {"heap and inflow, midpoint", 1, false, 1}, {"heap and inflow, third order", 2, false, 1},
+      {"wet basin, Euler", 0, Wet, 6},          {"wet basin, midpoint", 1, Wet, 4},
+      {"wet basin, third order", 2, Wet, 3},    {"heap and inflow, Euler", 0, Heap, 1},
+      {"heap and inflow, midpoint", 1, Heap, 1}, {"heap and inflow, third order", 2, Heap, 1},
+      {"films, Euler", 0, Film, 4},             {"films, midpoint", 1, Film, 4},
+      {"films, third order", 2, Film, 4},
   };
   const TBed bed = [](double x, double y) { return -0.04 * x + 0.05 * std::sin(2 * y); };
   auto manning = std::make_shared<TSf2DManning>();
@@ -204,9 +208,21 @@ TEST(FlowList, ArraysStepAsTheObjectsDo) {
     const auto make = [&] {
       auto model = std::make_unique<TFlowModel>(GridSurface(12, 8, 1, bed), CreateUnsteady(c.Scheme));
       model->SetNodes([&](double x, double y) {
-        const float h = c.Wet ? static_cast<float>(0.6 + 0.3 * std::sin(x) * std::cos(y))
-                              : static_cast<float>(std::max(0.0, 1.5 - std::hypot(x - 4, y - 4) / 2));
-        return c.Wet ? TU2D{h, 0.4f * h, -0.2f * h} : TU2D{h, 2 * h, -h};
+        switch (c.Start) {
+          case Wet: {
+            const float h = static_cast<float>(0.6 + 0.3 * std::sin(x) * std::cos(y));
+            return TU2D{h, 0.4f * h, -0.2f * h};
+          }
+          case Heap: {
+            const float h = static_cast<float>(std::max(0.0, 1.5 - std::hypot(x - 4, y - 4) / 2));
+            return TU2D{h, 2 * h, -h};
+          }
+          default: {
+            // 0 to 3 mm, running at up to 1 m/s.
+            const float h = static_cast<float>(std::max(0.0, 0.0015 + 0.0015 * std::sin(1.7 * x) * std::cos(1.3 * y)));
+            return TU2D{h, 0.8f * h, 0.5f * h};
+          }
+        }
       });
       TFlowModel& m = *model;
       m.Surface->SetDataIndex();
@@ -235,7 +251,7 @@ TEST(FlowList, ArraysStepAsTheObjectsDo) {
     for (int step = 0; step < c.Steps; ++step) {
       // Over dry ground a step past the cells' limit, so that the cells at
       // the front drain within it.
-      const double dt = arrays->Cells.TimeDelta * (c.Wet ? 1 : 4);
+      const double dt = arrays->Cells.TimeDelta * (c.Start == Wet ? 1 : 4);
       ASSERT_EQ(objects->Cells.TimeDelta, arrays->Cells.TimeDelta) << "step " << step;
       arrays->Cells.Run(dt, 0.5 * dt);
       arrays->Cells.WriteBack();
@@ -261,7 +277,7 @@ TEST(FlowList, ArraysStepAsTheObjectsDo) {
             << "step " << step << " node " << j;
     }
     ASSERT_EQ(objects->Cells.TimeDelta, arrays->Cells.TimeDelta);
-    EXPECT_EQ(arrays->Cells.ActiveCount() == arrays->Cells.Count(), c.Wet);
+    if (c.Start != Film) EXPECT_EQ(arrays->Cells.ActiveCount() == arrays->Cells.Count(), c.Start == Wet);
   }
 }
 
