@@ -121,7 +121,9 @@ TEST(FlowAnalytic, RitterFrontOnChequeredChannelsForEachScheme) {
         const float h = model.Cell(k).h();
         // The cells at the exact front (their centroids within 1 m of it)
         // may hold its water.
-        if (c.x > front + 1) EXPECT_EQ(h, 0) << "water beyond the front at x = " << c.x;
+        if (c.x > front + 1) {
+          EXPECT_EQ(h, 0) << "water beyond the front at x = " << c.x;
+        }
         error += std::fabs(h - Ritter(h0, dam, t, c.x)) * model.Cell(k).Area();
       }
       // Over the 178 m from the rarefaction's head to the front.

@@ -240,7 +240,7 @@ TEST(FrictionArea, TheIndexOfAreasOffThePlanOrAtItsEnds) {
   EXPECT_EQ(index.GetSf({5, 5, 0}), areas.GetDataArray(0)->Friction);
   EXPECT_EQ(index.GetSf({nan, 1, 0}), nullptr);
   const TSWAreaFriction& huge = *areas.GetDataArray(0);
-  for (const TCoOrd& p : std::vector<TCoOrd>{{-5e307, 9e307, 0}, {1e308, 0, 0}, {2e308, 0, 0}, {0, -1e308, 0}})
+  for (const TCoOrd& p : std::vector<TCoOrd>{{-5e307, 9e307, 0}, {1e308, 0, 0}, {std::numeric_limits<double>::infinity(), 0, 0}, {0, -1e308, 0}})
     EXPECT_EQ(index.GetSf(p), huge.PointInArea(p) != ieOut ? huge.Friction : nullptr) << p.x << ", " << p.y;
 }
 

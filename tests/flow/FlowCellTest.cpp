@@ -206,7 +206,9 @@ TEST(FlowCell, LimitedGradientLeavesNoFaceBelowZero) {
       EXPECT_LT(lowest, 1e-6f);
       // That face, dry, takes the cell's own state (FaceStates).
       for (const TVector2& r : middle->FaceR)
-        if ((middle->U() + middle->DeltaULim * r).h < 1e-6f) EXPECT_EQ(middle->UVec(r), middle->U());
+        if ((middle->U() + middle->DeltaULim * r).h < 1e-6f) {
+          EXPECT_EQ(middle->UVec(r), middle->U());
+        }
       const float scale = middle->DeltaULim.x.h;
       EXPECT_GT(scale, 0.1f);
       EXPECT_LT(scale, 0.5f);

@@ -277,7 +277,9 @@ TEST(FlowList, ArraysStepAsTheObjectsDo) {
             << "step " << step << " node " << j;
     }
     ASSERT_EQ(objects->Cells.TimeDelta, arrays->Cells.TimeDelta);
-    if (c.Start != Film) EXPECT_EQ(arrays->Cells.ActiveCount() == arrays->Cells.Count(), c.Start == Wet);
+    if (c.Start != Film) {
+      EXPECT_EQ(arrays->Cells.ActiveCount() == arrays->Cells.Count(), c.Start == Wet);
+    }
   }
 }
 
