@@ -171,6 +171,7 @@ void TViewGL::ValidateMouseActions() {
 }
 
 void TViewGL::MACancel(const std::vector<TMouseActionType>& MouseActions) {
+  MakeCurrent();
   SetMouseAction(nullptr);
   if (FRenderData) FRenderData->MouseActionsCancel(MouseActions);
 }
@@ -248,6 +249,7 @@ void TViewGL::ActionComplete(const IMAMousePtr& Action) {
 }
 
 void TViewGL::MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y) {
+  MakeCurrent();
   SetMouseActionRD(Shift);
   if (FMouseAction) {
     const IMAMousePtr action = FMouseAction;
@@ -261,6 +263,7 @@ void TViewGL::MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y)
 void TViewGL::MouseMove(TShiftState Shift, int X, int Y) {
   if (OnMouseMove) OnMouseMove(Shift, X, Y);
   if (!FMouseAction) return;
+  MakeCurrent();
   const IMAMousePtr action = FMouseAction;
   switch (action->MouseAction(maMouseMove, Shift, {X, Y}, {width(), height()})) {
     case masWorkingRender: Invalidate(); break;
@@ -272,6 +275,7 @@ void TViewGL::MouseMove(TShiftState Shift, int X, int Y) {
 void TViewGL::MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y) {
   if (OnMouseUp) OnMouseUp(Button, Shift, X, Y);
   if (FMouseAction) {
+    MakeCurrent();
     const IMAMousePtr action = FMouseAction;
     if (action->MouseAction(maMouseUp, Shift, {X, Y}, {width(), height()}) == masWorkingRender) ApplyView();
   }
