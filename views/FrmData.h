@@ -120,7 +120,7 @@ class TFrmData : public QMainWindow {
   static T* Create(TArgs&&... Args) {
     T* form = new T(std::forward<TArgs>(Args)...);
     try {
-      form->Construct();
+      static_cast<TFrmData*>(form)->Construct();
     } catch (...) {
       delete form;
       throw;

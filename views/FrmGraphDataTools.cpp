@@ -27,6 +27,7 @@ void TFrmGraphData::actGraphAddExecute() {
     tool->Snap = SnapGraph;
     tool->Undo = UndoRedo.get();
     tool->UpdateUI = [this] { UpdateUIGraph(); };
+    tool->OnUndo = [this] { DataUndone(); };
     return tool;
   });
   actGraphAdd->setChecked(on);
@@ -44,6 +45,7 @@ void TFrmGraphData::actGraphInsertExecute() {
     tool->Snap = SnapGraph;
     tool->Undo = UndoRedo.get();
     tool->OnUpdateUI = [this] { UpdateUIGraph(); };
+    tool->OnUndo = [this] { DataUndone(); };
     tool->RenderView = [this] { Repaint(); };
     return tool;
   });
@@ -58,6 +60,7 @@ void TFrmGraphData::actGraphDeleteExecute() {
     tool->GetWorldCoOrd = [view](int X, int Y) { return view->WorldCoOrd(X, Y); };
     tool->Undo = UndoRedo.get();
     tool->UpdateUI = [this] { UpdateUIGraph(); };
+    tool->OnUndo = [this] { DataUndone(); };
     return tool;
   });
   actGraphDelete->setChecked(on);
@@ -71,6 +74,7 @@ void TFrmGraphData::actGraphDragExecute() {
     tool->Snap = SnapGraph;
     tool->Undo = UndoRedo.get();
     tool->UpdateUI = [this] { UpdateUIGraph(); };
+    tool->OnUndo = [this] { DataUndone(); };
     return tool;
   });
   actGraphDrag->setChecked(on);

@@ -33,6 +33,11 @@ TNodeSurface* TMABreakLine::NodeCoOrd(const TCoOrd& CoOrd) const {
   return dynamic_cast<TNodeSurface*>(nodes->GetClosest(CoOrd));
 }
 
+int TMABreakLine::LineIndex(const TCoOrd& CoOrd) const {
+  const TNodeSurface* node = NodeCoOrd(CoOrd);
+  return node && FBreakLine ? FBreakLine->IndexOfNode(node) : -1;
+}
+
 TCoOrd TMABreakLine::PointerCoOrd(TPoint Location) const {
   return GetWorldCoOrd ? GetWorldCoOrd(Location.X, Location.Y) : TCoOrd::Invalid();
 }
@@ -97,7 +102,7 @@ TMouseActionStatus TMABreakLineDelete::MouseAction(TMouseAction Action, TShiftSt
   const TCoOrd p = PointerCoOrd(Location);
   switch (Action) {
     case maMouseDown: {
-      const int index = p.Valid() ? FBreakLine->GetClosestIndex(p) : -1;
+      const int index = LineIndex(p);
       if (index < 0) break;
       AddUndo(UndoActionDelete, index);
       FBreakLine->Delete(index);
@@ -105,7 +110,7 @@ TMouseActionStatus TMABreakLineDelete::MouseAction(TMouseAction Action, TShiftSt
       break;
     }
     case maMouseMove:
-      if (p.Valid()) FBreakLine->SetActiveIndex(FBreakLine->GetClosestIndex(p));
+      FBreakLine->SetActiveIndex(LineIndex(p));
       break;
     default: break;
   }
@@ -126,7 +131,7 @@ TMouseActionStatus TMABreakLineDrag::MouseAction(TMouseAction Action, TShiftStat
   const TCoOrd p = PointerCoOrd(Location);
   switch (Action) {
     case maMouseDown:
-      NodeIndex = p.Valid() ? FBreakLine->GetClosestIndex(p) : -1;
+      NodeIndex = LineIndex(p);
       // The node the drag starts from comes back on undo.
       if (NodeIndex >= 0) AddUndo(100, NodeIndex);
       break;

@@ -30,6 +30,9 @@ class TMABreakLine : public TMAMouse {
   void RefreshBreakLine();
   // The surface node nearest CoOrd; nullptr without nodes.
   TNodeSurface* NodeCoOrd(const TCoOrd& CoOrd) const;
+  // The line's position of the surface node nearest CoOrd; -1 when that
+  // node is not on the line (a nearer line node elsewhere does not count).
+  int LineIndex(const TCoOrd& CoOrd) const;
 
   TBreakLine* BreakLine() const { return FBreakLine; }
   TListElementSurface* Elements() const;

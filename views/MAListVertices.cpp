@@ -72,7 +72,7 @@ TMouseActionStatus TMAListAdd::MouseAction(TMouseAction Action, TShiftState, TPo
       if (!p.Valid()) return masWorking;
       FListData->AddCoOrd(p);
       const int n = FListData->GetCount();
-      if (Undo) Undo->Add(FListData->GetUndo(UndoActionAdd, n - 1, UpdateUI));
+      if (Undo) Undo->Add(FListData->GetUndo(UndoActionAdd, n - 1, UndoRefresh()));
       FListData->SetDataChanged(true);
       if (FListData->DoMouseUpdate(maAddDown)) FListData->glSetVertices(nullptr);
       DoUpdateUI();
@@ -113,7 +113,7 @@ void TMAListDelete::DeleteVertex(int Index) {
     FListData->DeleteIndexAndFree(Index);
     return;
   }
-  Undo->Add(FListData->GetUndo(UndoActionDelete, Index, UpdateUI));
+  Undo->Add(FListData->GetUndo(UndoActionDelete, Index, UndoRefresh()));
   FListData->Delete(Index);
 }
 
@@ -133,7 +133,7 @@ TMouseActionStatus TMAListDrag::MouseAction(TMouseAction Action, TShiftState, TP
       FListData->SetActiveIndex(FListData->GetIndex(item));
       DataCoOrd = item;
       if (auto* undoData = dynamic_cast<IUndoData*>(item); undoData && Undo)
-        Undo->Add(undoData->GetUndo(100, UpdateUI));
+        Undo->Add(undoData->GetUndo(100, UndoRefresh()));
       break;
     }
     case maMouseMove: {
@@ -181,7 +181,7 @@ void TMASurfaceDeleteNode::DeleteVertex(int Index) {
   const std::shared_ptr<ISurface> surface = Surface.lock();
   if (!surface) return;
   // Making the item takes the node and its triangles out.
-  IUndoPtr undo = surface->GetUndo(UpdateUI, 1100, Index);
+  IUndoPtr undo = surface->GetUndo(UndoRefresh(), 1100, Index);
   if (Undo) Undo->Add(undo);
 }
 
@@ -242,7 +242,7 @@ TMouseActionStatus TMAListInsert::MouseAction(TMouseAction Action, TShiftState, 
           Initialised = true;
           Index = FListInsert->InsertIndex(p);
           if (Index >= 0 && FListInsert->Insert(Index)) {
-            if (Undo) Undo->Add(FListInsert->GetUndo(UndoActionInsert, Index, OnUpdateUI));
+            if (Undo) Undo->Add(FListInsert->GetUndo(UndoActionInsert, Index, OnUndo ? OnUndo : OnUpdateUI));
             Data = FListInsert->GetData(Index);
             MoveData(p);
             Refresh();
@@ -251,7 +251,7 @@ TMouseActionStatus TMAListInsert::MouseAction(TMouseAction Action, TShiftState, 
           }
         } else {
           FListInsert->AddCoOrd(p);
-          if (Undo) Undo->Add(FListInsert->GetUndo(UndoActionAdd, FListInsert->GetCount() - 1, OnUpdateUI));
+          if (Undo) Undo->Add(FListInsert->GetUndo(UndoActionAdd, FListInsert->GetCount() - 1, OnUndo ? OnUndo : OnUpdateUI));
           FListInsert->SetDataChanged(true);
           Refresh();
         }

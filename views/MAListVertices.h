@@ -42,11 +42,17 @@ class TMAListVertices : public TMAMouse {
   IListCoOrd* ListData() const { return FListData; }
 
   TUndoRedo* Undo = nullptr;
+  // The refresh after each edit.
   std::function<void()> UpdateUI;
+  // The refresh the undo items run after their undo or redo (the form's
+  // DataUndone, which also re-sends the list's drawing); UpdateUI when
+  // unset.
+  std::function<void()> OnUndo;
   TWorldCoOrdFunc GetWorldCoOrd;
   TSnapGraph* Snap = nullptr;
 
  protected:
+  TOnUndo UndoRefresh() const { return OnUndo ? OnUndo : UpdateUI; }
   void DoUpdateUI() {
     if (UpdateUI) UpdateUI();
   }
@@ -121,6 +127,8 @@ class TMAListInsert : public TMAMouse {
   int Index = -1;
   TUndoRedo* Undo = nullptr;
   std::function<void()> OnUpdateUI;
+  // The refresh of the undo items; OnUpdateUI when unset.
+  std::function<void()> OnUndo;
   std::function<void()> RenderView;
   TWorldCoOrdFunc GetWorldCoOrd;
   TSnapGraph* Snap = nullptr;
