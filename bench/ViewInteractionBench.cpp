@@ -180,29 +180,22 @@ void FrameRun(benchmark::State& State, BenchPairs::TSide Side) {
 
 }  // namespace ViewInteractionBench
 
+// Ours and the peer one after the other for each gesture and size, so that
+// the load of a shared machine falls on both alike.
 static void BM_TerrainViewTool(benchmark::State& state) {
-  ViewInteractionBench::FrameRun(state, BenchPairs::sOurs);
+  ViewInteractionBench::FrameRun(state, static_cast<BenchPairs::TSide>(state.range(2)));
 }
-static void BM_TerrainViewToolPeer(benchmark::State& state) {
-  ViewInteractionBench::FrameRun(state, BenchPairs::sPeer);
-}
-
 static void TerrainViewToolArguments(benchmark::internal::Benchmark* Benchmark) {
   using namespace ViewInteractionBench;
-  Benchmark->ArgsProduct({{gOrbit, gZoom}, {MillionSide, TenMillionSide}});
+  for (int side : {MillionSide, TenMillionSide})
+    for (int gesture : {gOrbit, gZoom})
+      for (int who : {BenchPairs::sOurs, BenchPairs::sPeer}) Benchmark->Args({gesture, side, who});
 }
-BENCHMARK(BM_TerrainViewToolPeer)
-    ->Apply(TerrainViewToolArguments)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(2)
-    ->Repetitions(ViewInteractionBench::Runs)
-    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_TerrainViewTool)
     ->Apply(TerrainViewToolArguments)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(2)
+    ->MinTime(1)
     ->Repetitions(ViewInteractionBench::Runs)
     ->ReportAggregatesOnly(true);
 
