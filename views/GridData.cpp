@@ -226,6 +226,7 @@ bool TGridData::Generate(const TGridProc& GridProc, const TGridProgress& UpdateP
       const TItem& item = items[size_t(k)];
       const double x = columnX(item.Column), y0 = columnY(item.Column);
       std::vector<TCoOrd>& points = found[size_t(k)];
+      points.reserve(size_t(item.EndRow - item.FirstRow));
       auto exact = [&](const TCoOrd& p) { return Boundary->PointInArea(p) != ieOut; };
       if (!scan) {
         for (int64_t j = item.FirstRow; j < item.EndRow; ++j) {
@@ -246,7 +247,10 @@ bool TGridData::Generate(const TGridProc& GridProc, const TGridProgress& UpdateP
           if (nearBoundary ? exact(p) : (crossing & 1) != 0) points.push_back(p);
         }
       }
-      for (TCoOrd& p : points) p.z = GetElevation(p);
+      if (ElevationSource == gdeModel && ElevationModel)
+        for (TCoOrd& p : points) p.z = ElevationModel->Elevation(p);
+      else
+        for (TCoOrd& p : points) p.z = Elevation;
     });
     if (Cancel && Cancel->load()) return false;
     for (size_t k = 0; k < items.size(); ++k) {
