@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/SysUtils.h"
 
@@ -69,16 +70,31 @@ void TUniformProjection2D::SetView(float, float) {
   FFarPlane = 100000;
 }
 
+namespace {
+// The start and width of one axis of the limits. A range without width
+// (coinciding corners, equal typed bounds, a new graph's zero limits) or
+// without numbers is shown as one unit about its centre, so the matrix
+// stays finite.
+std::pair<double, double> ShownRange(double Min, double Max) {
+  const double width = Max - Min;
+  if (std::isfinite(width) && width > 0) return {Min, width};
+  const double centre = 0.5 * (Min + Max);
+  return {std::isfinite(centre) ? centre - 0.5 : -0.5, 1.0};
+}
+}  // namespace
+
 void TUniformProjection2D::GenerateMatrix() {
-  const double m11 = (static_cast<double>(GetglMaxX()) - GetglMinX() - FGLMargins.GLWidth()) / Limits->DeltaX();
-  const double m22 = (static_cast<double>(GetglMaxY()) - GetglMinY() - FGLMargins.GLHeight()) / Limits->DeltaY();
+  const auto [minX, deltaX] = ShownRange(Limits->Minimum.x, Limits->Maximum.x);
+  const auto [minY, deltaY] = ShownRange(Limits->Minimum.y, Limits->Maximum.y);
+  const double m11 = (static_cast<double>(GetglMaxX()) - GetglMinX() - FGLMargins.GLWidth()) / deltaX;
+  const double m22 = (static_cast<double>(GetglMaxY()) - GetglMinY() - FGLMargins.GLHeight()) / deltaY;
   const double depth = static_cast<double>(FNearPlane) - FFarPlane;
   FMatrix = TMatrix3D::Identity();
   FMatrix(1, 1) = static_cast<float>(m11);
   FMatrix(2, 2) = static_cast<float>(m22);
   FMatrix(3, 3) = static_cast<float>(1 / depth);
-  FMatrix(4, 1) = static_cast<float>(FGLMargins.Left() + GetglMinX() - Limits->Minimum.x * m11);
-  FMatrix(4, 2) = static_cast<float>(FGLMargins.Bottom() + GetglMinY() - Limits->Minimum.y * m22);
+  FMatrix(4, 1) = static_cast<float>(FGLMargins.Left() + GetglMinX() - minX * m11);
+  FMatrix(4, 2) = static_cast<float>(FGLMargins.Bottom() + GetglMinY() - minY * m22);
   FMatrix(4, 3) = static_cast<float>(FNearPlane / depth);
 }
 

@@ -183,6 +183,30 @@ TEST(UniformProjection, TwoDimensionalMatrixFillsTheDataArea) {
   }
 }
 
+// A range without width (a window zoom on one line, equal typed bounds, a
+// new graph's zero limits) is shown one unit wide about its value, so the
+// matrix stays finite and the value lands in the middle of the data area.
+TEST(UniformProjection, TwoDimensionalMatrixShowsARangeWithoutWidthAboutItsValue) {
+  struct Case {
+    const char* Name;
+    TLocationLimits Limits;
+    TVector3D Point;  // drawn at the centre of the area
+  } cases[] = {
+      {"all zero", TLocationLimits::Zero(), {0, 0, 0}},
+      {"flat in x", TLocationLimits::Create({4, 0, 0}, {4, 10, 0}), {4, 5, 0}},
+      {"flat in y", TLocationLimits::Create({0, 7, 0}, {10, 7, 0}), {5, 7, 0}},
+      {"reversed", TLocationLimits::Create({6, 8, 0}, {2, 2, 0}), {4, 5, 0}},
+  };
+  for (const Case& c : cases) {
+    TLocationLimits limits = c.Limits;
+    TUniformProjection2D projection(&limits);
+    projection.GenerateMatrix();
+    const TVector3D centre = ApplyMatrix(projection.GetMatrix(), c.Point);
+    EXPECT_NEAR(centre.X, 0, 1e-6) << c.Name;
+    EXPECT_NEAR(centre.Y, 0, 1e-6) << c.Name;
+  }
+}
+
 // A world unit must cover as many pixels up as across, or circles come out
 // as ellipses. Pixels across per unit: m11 x width / 2; up: m22 x height / 2.
 TEST(UniformProjection, ThreeDimensionalPixelsAreSquareWhateverTheMargins) {
