@@ -21,7 +21,7 @@
 
 namespace {
 // A drawable the form does not own: the list belongs to its data array.
-std::shared_ptr<IRender> Unowned(IRender* Render) { return std::shared_ptr<IRender>(std::shared_ptr<IRender>(), Render); }
+std::shared_ptr<IRender> Unowned2D(IRender* Render) { return std::shared_ptr<IRender>(std::shared_ptr<IRender>(), Render); }
 
 constexpr TColor CreamColour = 0xF0FBFF;  // red 255, green 251, blue 240
 
@@ -99,7 +99,7 @@ void TFrm2DGraph::InitialiseViews() {
 
 void TFrm2DGraph::ResetDataListGraph() {
   if (!RD2D) return;
-  if (auto* list = dynamic_cast<IRender*>(FDataList)) RD2D->ResetData(Unowned(list));
+  if (auto* list = dynamic_cast<IRender*>(FDataList)) RD2D->ResetData(Unowned2D(list));
 }
 
 bool TFrm2DGraph::WheelZoom(float Factor) {

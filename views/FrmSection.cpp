@@ -16,7 +16,7 @@
 #include "views/View.h"
 
 namespace {
-std::shared_ptr<IRender> Unowned(IRender* Render) { return std::shared_ptr<IRender>(std::shared_ptr<IRender>(), Render); }
+std::shared_ptr<IRender> UnownedProfile(IRender* Render) { return std::shared_ptr<IRender>(std::shared_ptr<IRender>(), Render); }
 
 // The working state, status and progress of one file operation; cleared
 // also when the operation raises.
@@ -94,7 +94,7 @@ void TFrmSection::AddSection(std::unique_ptr<TSection> Section) {
   FArraySection->Add(std::move(Section));
   FArraySection->SetActiveIndex(FArraySection->Count() - 1);
   SelectActiveSection();
-  RD2D->AddGraphData(Unowned(section->Section()));
+  RD2D->AddGraphData(UnownedProfile(section->Section()));
   if (auto* titles = dynamic_cast<IAxisLabelData*>(section->Section())) RD2D->SetAxisLabelData(titles);
   RD2D->ZoomExtents();
   Repaint();
@@ -112,7 +112,7 @@ bool TFrmSection::FileOpen(const QString& FileName) {
   TSectionFile::TKind kind;
   TFileVersion version;
   {
-    TFileStream stream(FileName, fmOpenRead);
+    TFileStream stream(FileName, TFileMode::fmOpenRead);
     kind = TSectionFile::Kind(stream, version);
     switch (kind) {
       case TSectionFile::skSection:
@@ -163,7 +163,7 @@ void TFrmSection::ReadSectionArray(TStream& Stream, TFileVersion Version, const 
     throw;
   }
   GLView->MakeCurrent();
-  for (int k = 0; k < FArraySection->Count(); ++k) RD2D->AddGraphData(Unowned(FArraySection->GetDataArray(k)->Section()));
+  for (int k = 0; k < FArraySection->Count(); ++k) RD2D->AddGraphData(UnownedProfile(FArraySection->GetDataArray(k)->Section()));
   if (TSection* active = FArraySection->ActiveSection())
     if (auto* titles = dynamic_cast<IAxisLabelData*>(active->Section())) RD2D->SetAxisLabelData(titles);
   SelectActiveSection();
@@ -188,7 +188,7 @@ bool TFrmSection::FileSave(TFileVersion Version, const QString& FileName) {
   try {
     TSectionWork work(*this, (single ? QStringLiteral("Saving Section: ") : QStringLiteral("Saving Sections: ")) + FileName,
                       active->Count());
-    TFileStream stream(part, fmCreate);
+    TFileStream stream(part, TFileMode::fmCreate);
     if (single)
       TSectionFile::WriteSection(stream, *active, Version, GetUpdateUI(false, nullptr));
     else

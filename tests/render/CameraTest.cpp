@@ -190,7 +190,7 @@ TEST(UniformProjection, TwoDimensionalMatrixShowsARangeWithoutWidthAboutItsValue
   struct Case {
     const char* Name;
     TLocationLimits Limits;
-    TVector3D Point;  // drawn at the centre of the area
+    TPoint3D Point;  // drawn at the centre of the area
   } cases[] = {
       {"all zero", TLocationLimits::Zero(), {0, 0, 0}},
       {"flat in x", TLocationLimits::Create({4, 0, 0}, {4, 10, 0}), {4, 5, 0}},

@@ -72,14 +72,12 @@ class SectionFormTest : public ::testing::Test {
 
 TEST_F(SectionFormTest, WheelZoomsAboutTheCentreAndZoomPreviousSwaps) {
   Form->Limits = TLocationLimits::Create({0, 0, 0}, {100, 50, 0});
-  // A new form has no previous extent: "Zoom Previous" keeps the view.
-  EXPECT_FALSE(Form->GetZoomPrevInitialised());
+  // A new form's previous extent is all zero: "Zoom Previous" keeps the view.
   Form->actGraphZoomPreviousExecute();
   ExpectLimits(Form->Limits, 0, 0, 100, 50);
 
   EXPECT_TRUE(Form->WheelZoom(TFrm2DGraph::WheelUpFactor));
   ExpectLimits(Form->Limits, 2.5, 1.25, 97.5, 48.75, 1e-4);
-  EXPECT_FALSE(Form->GetZoomPrevInitialised());
   EXPECT_TRUE(Form->WheelZoom(TFrm2DGraph::WheelDownFactor));
   ExpectLimits(Form->Limits, 0, 0, 100, 50, 1e-4);
 
@@ -89,8 +87,9 @@ TEST_F(SectionFormTest, WheelZoomsAboutTheCentreAndZoomPreviousSwaps) {
   Form->actGraphZoomPreviousExecute();
   ExpectLimits(Form->Limits, 0, 0, 100, 50, 1e-4);
 
-  // A previous extent of no width (the all-zero limits) is not brought back.
-  Form->LimitsPrevious = TLocationLimits::Zero();
+  // Nor is an unset one.
+  Form->SetZoomPrevInitialised(false);
+  EXPECT_FALSE(Form->GetZoomPrevInitialised());
   Form->actGraphZoomPreviousExecute();
   ExpectLimits(Form->Limits, 0, 0, 100, 50, 1e-4);
 }
@@ -151,9 +150,9 @@ TEST_F(SectionFormTest, SectionsAreAddedOpenedAndReplaced) {
   ASSERT_EQ(sections->Count(), 2);
   EXPECT_EQ(sections->GetActiveIndex(), 0);
   EXPECT_EQ(Form->cbxList->count(), 2);
-  EXPECT_EQ(Form->GetDataList(), sections->GetDataArray(0)->Section());
+  EXPECT_EQ(Form->DataList(), static_cast<IListDataEdit*>(sections->GetDataArray(0)->Section()));
   EXPECT_EQ(sections->GetDataArray(0)->Count(), 3);
-  EXPECT_EQ(sections->GetDataArray(1)->Section()->GetPen().Color, TArraySection::SectionColour(1));
+  EXPECT_EQ(sections->GetDataArray(1)->SectionColour(), TArraySection::SectionColour(1));
   EXPECT_TRUE(Form->RD2D->HasDataList(sections->GetDataArray(1)->Section()));
   Form->GLView->Render();
   SaveWindowScreenshot(*Form, QStringLiteral("LongSection"));
