@@ -15,6 +15,7 @@
 #include "core/Undo.h"
 #include "core/Vars.h"
 
+class TDataVisual;
 class TListData;
 
 class TData : public TObject, public IStreamData, public virtual IData {
@@ -24,6 +25,9 @@ class TData : public TObject, public IStreamData, public virtual IData {
   TData(const TData&) = delete;
   TData& operator=(const TData&) = delete;
 
+  // The item as a drawable item, nullptr when it is none (a list entering
+  // millions of items asks each without a dynamic_cast).
+  virtual TDataVisual* DataVisual() { return nullptr; }
   // The value of the quantity ValueType (an elevation, a volume, a date) for
   // graphs, sorting and range searches; NaN in the base.
   virtual double GetDataValue(int ValueType) const;
@@ -77,6 +81,9 @@ class TData : public TObject, public IStreamData, public virtual IData {
   TListData* Parent() const { return FParent; }
   // Stores the list, then runs its InitialiseChild callback when it has one.
   void SetParent(TListData* Value);
+  // The parent alone, without the list's InitialiseChild (a list entering
+  // many items at once calls that itself).
+  void SetParentOnly(TListData* Value) { FParent = Value; }
 
   // The first item of the chain (following Previous from this item).
   IData* BaseData();

@@ -226,6 +226,11 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   // Appends Data (nothing for nullptr), taking it in: links, Parent,
   // DataIndex.
   void Add(std::unique_ptr<TData> Data);
+  // Appends Items in their order (empty entries skipped), linked, numbered
+  // and entered as Add would enter each, the work per item spread over the
+  // processors: a million triangles of a new triangulation at once. Items
+  // is left empty.
+  void AddRange(std::vector<std::unique_ptr<TData>>& Items);
   // Inserts DataInsert after DataInsertAfter (at the front when that is not
   // in the list) and answers it; nullptr when either is nullptr.
   TData* Add(TData* DataInsertAfter, std::unique_ptr<TData> DataInsert);
@@ -307,6 +312,10 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   // moved in, read, or put back by an undo. Nothing here; drawable lists
   // hand the item their paint options.
   virtual void DataEntered(TData* Data) { (void)Data; }
+  // DataEntered for the items [First, Last) that AddRange appended; a list
+  // whose entering touches only the item does it over the processors. Here
+  // each in order on the calling thread.
+  virtual void DataEnteredRange(int First, int Last);
 
   // While one exists, items taken out leave the numbering of the items after
   // them to the end of its life: a run of deletes from the last flagged item

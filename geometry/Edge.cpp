@@ -70,7 +70,7 @@ bool TEdge::PointInRange(const TCoOrd& CoOrd) const { return GetLimits().InRange
 
 void TTwoDEdge::AssignTo(IData* Data) {
   TEdge::AssignTo(Data);
-  if (auto* edge = dynamic_cast<TTwoDEdge*>(Data)) edge->FNodes = FNodes;
+  if (auto* edge = dynamic_cast<TTwoDEdge*>(Data)) edge->FNodes.assign(FNodes.begin(), FNodes.end());
 }
 
 TEdge* TTwoDEdge::GetNext() const { return dynamic_cast<TTwoDEdge*>(TData::Next()); }

@@ -61,7 +61,7 @@ class TElement : public TNodeContainer {
   TElevStatus ElevStatus(double Elevation) const { return TNode3DArrayHelper::ElevStatus(FNodes, Elevation); }
   // The node coordinates in slot order.
   virtual std::vector<TCoOrd> CoOrds() const;
-  std::vector<TNode3D*> GetArrayNodes() const { return FNodes; }
+  std::vector<TNode3D*> GetArrayNodes() const { return {FNodes.begin(), FNodes.end()}; }
   // Three Singles per node, in slot order; Vertices gives the same.
   std::vector<float> glCoOrds() const;
   std::vector<float> Vertices() const { return glCoOrds(); }

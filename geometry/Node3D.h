@@ -12,14 +12,17 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "core/BlockPool.h"
 #include "core/IntervalShading.h"
 #include "geometry/Node.h"
+#include "geometry/NodeLinks.h"
 #include "geometry/Vectors.h"
 
 class TNode3D;
@@ -98,6 +101,7 @@ class TNodeDepositionData {
 
 class TNode3D : public TNode {
  public:
+  VESK_BLOCK_ALLOCATED
   // The node's construction, then no run state, not suspended.
   TNode3D();
   explicit TNode3D(const TCoOrd& ACoOrd) : TNode3D() { CoOrd = ACoOrd; }
@@ -108,7 +112,10 @@ class TNode3D : public TNode {
 
   void AddElement(TNodeContainer* Element) { Elements.push_back(Element); }
   // Removes the first occurrence.
-  void RemoveElement(const TNodeContainer* Element);
+  void RemoveElement(const TNodeContainer* Element) {
+    const auto found = std::find(Elements.begin(), Elements.end(), Element);
+    if (found != Elements.end()) Elements.erase(found);
+  }
   bool HasElement(const TNodeContainer* Element) const;
   bool HasElements() const { return !Elements.empty(); }
   bool IsListDefault() const override { return HasElements(); }
@@ -199,7 +206,7 @@ class TNode3D : public TNode {
   // The advancing-front edges of the run that use the node.
   int EdgeConnections = 0;
   // The elements that use the node, in the order they were added.
-  std::vector<TNodeContainer*> Elements;
+  TElementLinks Elements;
   bool OnOuterBoundary = false;
   TNodeOptionsSet Options;
   TRunState RunState = rsNone;
@@ -225,6 +232,7 @@ class T2DNode : public TNode3D {
 
 class TNodeContainer : public TDataVisual {
  public:
+  VESK_BLOCK_ALLOCATED
   TNodeContainer() = default;
 
   int NodeCount() const { return FNodeCount; }
@@ -247,11 +255,11 @@ class TNodeContainer : public TDataVisual {
   // Empties every slot that holds Node, without telling it; a destroyed
   // node calls it for each of its elements.
   void ForgetNode(const TNode3D* Node);
-  const std::vector<TNode3D*>& Nodes() const { return FNodes; }
+  const TNodeSlots& Nodes() const { return FNodes; }
 
  protected:
   int FNodeCount = 0;
-  std::vector<TNode3D*> FNodes;
+  TNodeSlots FNodes;
 };
 
 // Operations on arrays of 3D nodes.

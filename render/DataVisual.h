@@ -14,6 +14,8 @@ class TDataVisual : public TData, public virtual IDataCoOrd {
  public:
   TDataVisual() = default;
 
+  TDataVisual* DataVisual() override { return this; }
+
   // Where the item is; each kind of item says it.
   TCoOrd GetCoOrd() const override = 0;
   // Nothing in the base: items whose location follows from other data

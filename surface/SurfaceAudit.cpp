@@ -106,7 +106,7 @@ bool TSurface::DeleteNodeAndElements(TNode3D*& Node) {
   CheckEdit();
   if (!Node) return false;
   // A copy: each free takes the triangle out of the node's own list.
-  const std::vector<TNodeContainer*> elements = Node->Elements;
+  const std::vector<TNodeContainer*> elements(Node->Elements.begin(), Node->Elements.end());
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
     const int index = FElements->IndexOf(static_cast<TElementSurface*>(*it));
     if (index >= 0) FElements->DeleteIndexAndFree(index);
