@@ -241,14 +241,20 @@ void* TBlockPool::Allocate(std::size_t Bytes) {
 }
 
 void TBlockPool::AllocateBatch(std::size_t Bytes, std::span<void*> Blocks) {
-  if (Blocks.empty()) return;
-  if (Bytes > MaxBlockBytes) {
-    for (void*& block : Blocks) block = ::operator new(Bytes);
-    return;
+  std::size_t taken = 0;
+  try {
+    if (Bytes > MaxBlockBytes) {
+      for (; taken < Blocks.size(); ++taken) Blocks[taken] = ::operator new(Bytes);
+    } else if (!Blocks.empty()) {
+      TSizeClass& c = FImpl->Classes[ClassIndex(Bytes)];
+      const std::lock_guard lock(c.Lock);
+      for (; taken < Blocks.size(); ++taken) Blocks[taken] = TakeBlock(c);
+    }
+  } catch (...) {
+    // Nothing is handed out when the system refuses memory half way.
+    for (std::size_t i = 0; i < taken; ++i) Free(Blocks[i], Bytes);
+    throw;
   }
-  TSizeClass& c = FImpl->Classes[ClassIndex(Bytes)];
-  const std::lock_guard lock(c.Lock);
-  for (void*& block : Blocks) block = TakeBlock(c);
 }
 
 void TBlockPool::Free(void* Block, std::size_t Bytes) noexcept {
@@ -284,6 +290,12 @@ std::size_t TBlockPool::EmptySlabs() const {
   return FImpl->Cache.Empty.size();
 }
 
+void TBlockPool::ReleaseEmpty() {
+  const std::lock_guard lock(FImpl->Cache.Lock);
+  for (const TSlabCache::TEntry& entry : FImpl->Cache.Empty) UnmapSlab(entry.Slab);
+  FImpl->Cache.Empty.clear();
+}
+
 std::size_t TBlockPool::LiveBlocks() const {
   std::size_t live = 0;
   for (TSizeClass& c : FImpl->Classes) {
@@ -309,6 +321,7 @@ void AllocateBatch(std::size_t Bytes, std::span<void*> Blocks) { ProgramPool().A
 void Free(void* Block, std::size_t Bytes) noexcept { ProgramPool().Free(Block, Bytes); }
 std::size_t Slabs() { return ProgramPool().Slabs(); }
 std::size_t EmptySlabs() { return ProgramPool().EmptySlabs(); }
+void ReleaseEmpty() { ProgramPool().ReleaseEmpty(); }
 std::size_t LiveBlocks() { return ProgramPool().LiveBlocks(); }
 #else
 void* Allocate(std::size_t Bytes) { return ::operator new(Bytes); }
@@ -318,6 +331,7 @@ void AllocateBatch(std::size_t Bytes, std::span<void*> Blocks) {
 void Free(void* Block, std::size_t Bytes) noexcept { ::operator delete(Block, Bytes); }
 std::size_t Slabs() { return 0; }
 std::size_t EmptySlabs() { return 0; }
+void ReleaseEmpty() {}
 std::size_t LiveBlocks() { return 0; }
 #endif
 

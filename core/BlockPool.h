@@ -55,6 +55,8 @@ class TBlockPool {
   std::size_t Slabs() const;
   std::size_t EmptySlabs() const;
   std::size_t LiveBlocks() const;
+  // Gives every empty slab back to the system now.
+  void ReleaseEmpty();
 
  private:
   struct TImpl;
@@ -70,6 +72,7 @@ void Free(void* Block, std::size_t Bytes) noexcept;
 std::size_t Slabs();
 std::size_t EmptySlabs();
 std::size_t LiveBlocks();
+void ReleaseEmpty();
 }  // namespace BlockPool
 
 // In a class body: its objects, and those of classes derived from it, come

@@ -132,7 +132,7 @@ void TListNode::SortAscending() { SortNodes(TNodeOrder::Ascending, false); }
 
 void TListNode::SortDescending() { SortNodes(TNodeOrder::Descending, false); }
 
-void TListNode::SortRadial(const TCoOrd& Centre) {
+void TListNode::SortRadial(const TCoOrd& Centre, std::vector<TCoOrd>* CoOrds) {
   // The keys are Singles, so a stable radix sort of their bits orders them
   // as the comparison would (non-negative floats order as their bits; NaN
   // is made the largest key), equal keys staying in list order, in three
@@ -140,9 +140,12 @@ void TListNode::SortRadial(const TCoOrd& Centre) {
   SetDataIndex(0);
   const auto count = static_cast<size_t>(Count());
   std::vector<uint64_t> keys(count), swap(count);
+  std::vector<TCoOrd> positions(CoOrds ? count : 0);
   ParallelForChunks(0, static_cast<int64_t>(count), [&](int64_t Begin, int64_t End) {
     for (int64_t i = Begin; i < End; ++i) {
-      const float distance = ListNodeSearch::RadialDistance(Node(static_cast<int>(i))->CoOrd, Centre);
+      const TCoOrd& p = Node(static_cast<int>(i))->CoOrd;
+      if (CoOrds) positions[static_cast<size_t>(i)] = p;
+      const float distance = ListNodeSearch::RadialDistance(p, Centre);
       const uint32_t bits = std::isnan(distance) ? UINT32_MAX : std::bit_cast<uint32_t>(distance);
       keys[static_cast<size_t>(i)] = uint64_t(bits) << 32 | static_cast<uint32_t>(i);
     }
@@ -158,9 +161,13 @@ void TListNode::SortRadial(const TCoOrd& Centre) {
     keys.swap(swap);
   }
   std::vector<TData*> order(count);
+  if (CoOrds) CoOrds->resize(count);
   ParallelForChunks(0, static_cast<int64_t>(count), [&](int64_t Begin, int64_t End) {
-    for (int64_t i = Begin; i < End; ++i)
-      order[static_cast<size_t>(i)] = Items(static_cast<int>(keys[static_cast<size_t>(i)] & 0xFFFFFFFFu));
+    for (int64_t i = Begin; i < End; ++i) {
+      const auto from = static_cast<size_t>(keys[static_cast<size_t>(i)] & 0xFFFFFFFFu);
+      order[static_cast<size_t>(i)] = Items(static_cast<int>(from));
+      if (CoOrds) (*CoOrds)[static_cast<size_t>(i)] = positions[from];
+    }
   });
   ApplyOrder(order);
 }

@@ -440,10 +440,11 @@ class TListElementSurface : public TListElement {
   std::vector<int32_t> SegmentTriangles(const TCoOrd& Start, const TCoOrd& End, int32_t StartTriangle,
                                         bool ReEnter) const;
 
-  // Every node of Nodes (mesh node i is Nodes[i]) takes the list's
-  // triangles of the mesh that use it, in ascending index, replacing what it
-  // held; the list's triangles are the mesh's.
-  void LinkNodesFromMesh(const TTinMesh& Mesh, std::span<TNode3D* const> Nodes);
+  // Every node of Nodes (mesh node i is Nodes[i]) takes the triangles of
+  // the mesh that use it (mesh triangle t is Elements[t]), in ascending
+  // index, in place of what it held.
+  static void LinkNodesFromMesh(const TTinMesh& Mesh, std::span<TNode3D* const> Nodes,
+                                std::span<TElementSurface* const> Elements);
 
   mutable TTriangleLocator FLocator;
   mutable std::atomic<bool> FLocatorBuilt{false};

@@ -185,54 +185,6 @@ std::vector<TSegmentReport> TListElementSurface::MarkSegments(std::span<const st
   return reports;
 }
 
-namespace {
-
-// The triangles round node Node of a mesh, by its twins, into Around (in
-// ascending index); false when the walk does not close up as a mesh of the
-// kernel's does (an edge held by more than two triangles).
-bool MeshNodeTriangles(const TTinMesh& Mesh, int32_t Node, std::vector<int32_t>& Around) {
-  Around.clear();
-  const int32_t start = Mesh.NodeTriangles[static_cast<std::size_t>(Node)];
-  if (start < 0) return true;
-  const auto cornerOf = [&Mesh, Node](int32_t t) {
-    const TTinTriangle& tri = Mesh.Triangles[static_cast<std::size_t>(t)];
-    return tri.Nodes[0] == Node ? 0 : tri.Nodes[1] == Node ? 1 : tri.Nodes[2] == Node ? 2 : -1;
-  };
-  // Counter-clockwise round the node (across the edge entering it), then,
-  // when the boundary stops that, clockwise from the start.
-  int32_t t = start;
-  bool closed = false;
-  for (;;) {
-    Around.push_back(t);
-    const int k = cornerOf(t);
-    if (k < 0) return false;
-    const int32_t twin = Mesh.Triangles[static_cast<std::size_t>(t)].Twins[TinPrev(k)];
-    if (twin < 0) break;
-    t = TinTriangleOf(twin);
-    if (t == start) {
-      closed = true;
-      break;
-    }
-    if (Around.size() > Mesh.Triangles.size()) return false;
-  }
-  if (!closed) {
-    t = start;
-    for (;;) {
-      const int k = cornerOf(t);
-      if (k < 0) return false;
-      const int32_t twin = Mesh.Triangles[static_cast<std::size_t>(t)].Twins[k];
-      if (twin < 0) break;
-      t = TinTriangleOf(twin);
-      if (t == start || Around.size() > Mesh.Triangles.size()) return false;
-      Around.push_back(t);
-    }
-  }
-  std::sort(Around.begin(), Around.end());
-  return true;
-}
-
-}  // namespace
-
 void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOrds) {
   if (Count() > 0) TListData::RemoveAll(nullptr);
   LocatorReset();
@@ -251,12 +203,14 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
   // at once (side by side in memory, in list order); the list takes them in
   // order after.
   std::vector<std::unique_ptr<TData>> made(static_cast<std::size_t>(count));
+  std::vector<TElementSurface*> elements(static_cast<std::size_t>(count));
   ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
     std::vector<void*> blocks(static_cast<std::size_t>(End - Begin));
     BlockPool::AllocateBatch(sizeof(TElementSurface), blocks);
     for (int64_t t = Begin; t < End; ++t) {
       auto* element = new (blocks[static_cast<std::size_t>(t - Begin)]) TElementSurface(FNodes);
       made[static_cast<std::size_t>(t)].reset(element);
+      elements[static_cast<std::size_t>(t)] = element;
       const TTinTriangle& tri = mesh.Triangles[static_cast<std::size_t>(t)];
       for (int k = 0; k < 3; ++k) element->PutNode(k, nodes[static_cast<std::size_t>(tri.Nodes[k])]);
       const TCoOrd& a = coOrds[static_cast<std::size_t>(tri.Nodes[0])];
@@ -268,7 +222,7 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
     }
   });
   TListData::AddRange(made);
-  LinkNodesFromMesh(mesh, nodes);
+  LinkNodesFromMesh(mesh, nodes, elements);
   // The boundary: the open edges in triangle and edge order, as generating
   // it from the node links would give them.
   BoundaryEdgeList = std::make_unique<TTwoDEdgeList>(true, eoAntiClockwise, FNodes);
@@ -283,42 +237,45 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
   FMeshCache = std::move(cache);
 }
 
-void TListElementSurface::LinkNodesFromMesh(const TTinMesh& Mesh, std::span<TNode3D* const> Nodes) {
-  // Each node's triangles found round it in the mesh, in ascending index,
-  // chunk by chunk over the nodes; a mesh that is no proper triangulation
-  // (the walks miss some corners) is counted instead.
-  std::atomic<int64_t> corners{0};
-  std::atomic<bool> walked{true};
-  const auto links = [this](std::span<TNode3D* const> Chunk, std::span<const uint32_t> Offsets,
-                            std::span<const int32_t> Triangles) {
-    std::vector<TElementLinks*> nodeLinks(Chunk.size());
-    for (std::size_t i = 0; i < Chunk.size(); ++i) nodeLinks[i] = &Chunk[i]->Elements;
-    std::vector<TNodeContainer*> elements(Triangles.size());
-    for (std::size_t i = 0; i < Triangles.size(); ++i) elements[i] = static_cast<TElementSurface*>(Items(Triangles[i]));
-    TElementLinks::AssignMany(nodeLinks, Offsets, elements);
-  };
-  ParallelForChunks(0, static_cast<int64_t>(Nodes.size()), [&](int64_t Begin, int64_t End) {
-    std::vector<uint32_t> offsets{0};
-    std::vector<int32_t> triangles, around;
-    for (int64_t n = Begin; n < End && walked.load(std::memory_order_relaxed); ++n) {
-      if (n >= Mesh.NodeCount() || !MeshNodeTriangles(Mesh, static_cast<int32_t>(n), around)) {
-        walked.store(false, std::memory_order_relaxed);
-        return;
-      }
-      triangles.insert(triangles.end(), around.begin(), around.end());
-      offsets.push_back(static_cast<uint32_t>(triangles.size()));
-    }
-    corners.fetch_add(static_cast<int64_t>(triangles.size()), std::memory_order_relaxed);
-    links(Nodes.subspan(static_cast<std::size_t>(Begin), static_cast<std::size_t>(End - Begin)), offsets, triangles);
+void TListElementSurface::LinkNodesFromMesh(const TTinMesh& Mesh, std::span<TNode3D* const> Nodes,
+                                            std::span<TElementSurface* const> Elements) {
+  // Each node's count of corners, then the triangles filed under their
+  // nodes (both over the triangles in parallel, counting through atomics),
+  // each node's few put back in ascending order, and the links handed to
+  // the nodes chunk by chunk.
+  const std::size_t nodeCount = Nodes.size();
+  const int32_t count = Mesh.TriangleCount();
+  const auto valid = [nodeCount](int32_t Node) { return Node >= 0 && static_cast<std::size_t>(Node) < nodeCount; };
+  std::vector<uint32_t> offsets(nodeCount + 1, 0);
+  ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
+    for (int64_t t = Begin; t < End; ++t)
+      for (const int32_t n : Mesh.Triangles[static_cast<std::size_t>(t)].Nodes)
+        if (valid(n)) std::atomic_ref<uint32_t>(offsets[static_cast<std::size_t>(n) + 1]).fetch_add(1, std::memory_order_relaxed);
   });
-  int64_t used = 0;
-  for (const TTinTriangle& tri : Mesh.Triangles)
-    for (const int32_t n : tri.Nodes) used += n >= 0 && n < static_cast<int32_t>(Nodes.size());
-  if (walked.load() && corners.load() == used) return;
-  std::vector<int32_t> offsets, linked;
-  Mesh.NodeLinks(offsets, linked);
-  std::vector<uint32_t> from(Nodes.size() + 1, 0);
-  for (std::size_t n = 0; n <= Nodes.size(); ++n)
-    from[n] = static_cast<uint32_t>(n < offsets.size() ? offsets[n] : linked.size());
-  links(Nodes, from, linked);
+  for (std::size_t n = 0; n < nodeCount; ++n) offsets[n + 1] += offsets[n];
+  std::vector<uint32_t> fill(offsets.begin(), offsets.end() - 1);
+  std::vector<int32_t> linked(offsets[nodeCount]);
+  ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
+    for (int64_t t = Begin; t < End; ++t)
+      for (const int32_t n : Mesh.Triangles[static_cast<std::size_t>(t)].Nodes)
+        if (valid(n))
+          linked[std::atomic_ref<uint32_t>(fill[static_cast<std::size_t>(n)]).fetch_add(1, std::memory_order_relaxed)] =
+              static_cast<int32_t>(t);
+  });
+  ParallelForChunks(0, static_cast<int64_t>(nodeCount), [&](int64_t Begin, int64_t End) {
+    const uint32_t first = offsets[static_cast<std::size_t>(Begin)], last = offsets[static_cast<std::size_t>(End)];
+    std::vector<TElementLinks*> links(static_cast<std::size_t>(End - Begin));
+    std::vector<uint32_t> from(links.size() + 1);
+    std::vector<TNodeContainer*> elements(last - first);
+    for (int64_t n = Begin; n < End; ++n) {
+      const auto i = static_cast<std::size_t>(n - Begin);
+      links[i] = &Nodes[static_cast<std::size_t>(n)]->Elements;
+      const uint32_t a = offsets[static_cast<std::size_t>(n)], b = offsets[static_cast<std::size_t>(n) + 1];
+      from[i] = a - first;
+      std::sort(linked.begin() + a, linked.begin() + b);
+      for (uint32_t k = a; k < b; ++k) elements[k - first] = Elements[static_cast<std::size_t>(linked[k])];
+    }
+    from.back() = last - first;
+    TElementLinks::AssignMany(links, from, elements);
+  });
 }

@@ -79,6 +79,8 @@ TEST(BlockPool, SlabsFillUpAndEmptyOnesAreKeptForTheNextObjects) {
   EXPECT_EQ(pool.Slabs(), 0u);
   EXPECT_EQ(pool.EmptySlabs(), 4u);
   EXPECT_EQ(pool.LiveBlocks(), 0u);
+  pool.ReleaseEmpty();
+  EXPECT_EQ(pool.EmptySlabs(), 0u);
 }
 
 TEST(BlockPool, BlocksAboveTheLargestSizeComeFromTheHeap) {
