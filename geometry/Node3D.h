@@ -210,9 +210,10 @@ class TNode3D : public TNode {
   bool OnOuterBoundary = false;
   TNodeOptionsSet Options;
   TRunState RunState = rsNone;
+  // (Beside the other small fields: a node of a TIN of millions counts.)
+  bool Suspended = false;
   // One flag per selection slot (the 3D node list hands out the slots).
   std::vector<uint8_t> Selected;
-  bool Suspended = false;
 
  private:
   // Only deposition runs use it: a terrain of millions of nodes carries
