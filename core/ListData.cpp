@@ -46,15 +46,12 @@ TListData::~TListData() {
 // Links and numbering
 
 void TListData::CheckIndex(int64_t Index) const {
-  if (Index < 0 || Index >= Count())
-    throw EArgumentOutOfRange(QStringLiteral("List index out of bounds (%1): the list holds %2 items.")
-                                  .arg(Index)
-                                  .arg(Count()));
+  if (Index < 0 || Index >= Count()) IndexOutOfRange(Index);
 }
 
-TData* TListData::Items(int Index) const {
-  CheckIndex(Index);
-  return FItems[static_cast<size_t>(Index)].get();
+void TListData::IndexOutOfRange(int64_t Index) const {
+  throw EArgumentOutOfRange(
+      QStringLiteral("List index out of bounds (%1): the list holds %2 items.").arg(Index).arg(Count()));
 }
 
 void TListData::Relink(int64_t First, int64_t Last) {

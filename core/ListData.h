@@ -202,7 +202,10 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   bool HasData() const override { return !FItems.empty(); }
   int CountData() const { return Count(); }
   // The item at Index (from 0); raises EArgumentOutOfRange outside the list.
-  TData* Items(int Index) const;
+  TData* Items(int Index) const {
+    if (Index < 0 || Index >= Count()) IndexOutOfRange(Index);
+    return FItems[static_cast<size_t>(Index)].get();
+  }
   IData* GetData(int Index) override { return Items(Index); }
   // Index of the item behind Data; -1 for nullptr or an item not in the list.
   int GetIndex(const IData* Data) override;
@@ -341,6 +344,7 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   void SortByValue(int DataType, bool Ascending, TProgressData* ProgressData);
   void TakeIn(TData* Data);
   void CheckIndex(int64_t Index) const;
+  [[noreturn]] void IndexOutOfRange(int64_t Index) const;
   // Drops the null entries left by freeing, keeping order, then relinks.
   void Pack();
   // Relinks items First..Last (clamped) from the array, and the chain ends.

@@ -52,7 +52,7 @@ TNode3D* TEdge::PivotNode(const TEdge& Edge) const {
 std::vector<TElement*> TEdge::ConnectedElements() const {
   std::vector<TElement*> elements;
   for (TNodeContainer* container : FNodes[0]->Elements) {
-    auto* element = dynamic_cast<TElement*>(container);
+    TElement* element = TElement::AsElement(container);
     if (element && element->HasNode(FNodes[0]) && element->HasNode(FNodes[1])) elements.push_back(element);
   }
   return elements;

@@ -25,7 +25,7 @@ std::vector<float> RangeOrDefault(float Lowest, float Highest) {
 
 TListNode::TListNode() : ValueArray(std::make_unique<TValueTypeArray>()) {
   InitialiseChild = [this](TData* Data) {
-    if (auto* node = dynamic_cast<TNode*>(Data)) InitialiseNodeValueArray(node);
+    if (TNode* node = TNode::AsNode(Data)) InitialiseNodeValueArray(node);
   };
 }
 

@@ -198,8 +198,13 @@ class TNode3D : public TNode {
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) override;
 
   // The list neighbours; nullptr where the link is no 3D node.
-  TNode3D* Next() const { return dynamic_cast<TNode3D*>(TData::Next()); }
-  TNode3D* Previous() const { return dynamic_cast<TNode3D*>(TData::Previous()); }
+  TNode3D* Next() const { return AsNode3D(TData::Next()); }
+  TNode3D* Previous() const { return AsNode3D(TData::Previous()); }
+  uint32_t DataKinds() const override { return TNode::DataKinds() | dkNode3D; }
+  // Data as a 3D node; nullptr when it is none (or nullptr).
+  static TNode3D* AsNode3D(TData* Data) {
+    return Data && Data->IsKind(dkNode3D) ? static_cast<TNode3D*>(Data) : nullptr;
+  }
 
   QString Code;
   QString Tag;

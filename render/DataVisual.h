@@ -15,6 +15,7 @@ class TDataVisual : public TData, public virtual IDataCoOrd {
   TDataVisual() = default;
 
   TDataVisual* DataVisual() override { return this; }
+  uint32_t DataKinds() const override { return dkVisual; }
 
   // Where the item is; each kind of item says it.
   TCoOrd GetCoOrd() const override = 0;

@@ -69,9 +69,8 @@ std::unique_ptr<TData> TListElementSurface::NewData() {
   return element;
 }
 
-TElementSurface* TListElementSurface::GetElement(int Index) const {
-  CheckElementIndex(Index, Count());
-  return static_cast<TElementSurface*>(Items(Index));
+void TListElementSurface::ElementIndexOutOfRange() {
+  throw std::out_of_range("Argument out of range: triangle index");
 }
 
 TElementSurface* TListElementSurface::GetActive() const {

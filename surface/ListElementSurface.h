@@ -125,7 +125,10 @@ class TListElementSurface : public TListElement {
   std::vector<std::unique_ptr<TGLBOSurface>> Buffers;
   IShader* ShaderCoOrd = nullptr;
 
-  TElementSurface* GetElement(int Index) const;
+  TElementSurface* GetElement(int Index) const {
+    if (Index < 0 || Index >= Count()) ElementIndexOutOfRange();
+    return static_cast<TElementSurface*>(Items(Index));
+  }
   TElementSurface* GetActive() const;
   void SetActive(TElementSurface* Value);
   TElementSurface* GetBaseData() const { return static_cast<TElementSurface*>(TListData::BaseData()); }
@@ -427,6 +430,7 @@ class TListElementSurface : public TListElement {
 
  private:
   const TTriangleLocator& Locator() const;
+  [[noreturn]] static void ElementIndexOutOfRange();
   // The locator a walk over the index mesh may use: the list's, unless the
   // mesh left some triangles out.
   const TTriangleLocator& WalkLocator() const;

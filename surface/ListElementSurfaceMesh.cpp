@@ -216,8 +216,10 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
       const TCoOrd& a = coOrds[static_cast<std::size_t>(tri.Nodes[0])];
       const TCoOrd& b = coOrds[static_cast<std::size_t>(tri.Nodes[1])];
       const TCoOrd& c = coOrds[static_cast<std::size_t>(tri.Nodes[2])];
-      element->Limits.Minimum = {std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::min({a.z, b.z, c.z})};
-      element->Limits.Maximum = {std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), std::max({a.z, b.z, c.z})};
+      element->Limits.SetInfinity();
+      element->Limits.SetLimits(a);
+      element->Limits.SetLimits(b);
+      element->Limits.SetLimits(c);
       element->CircumCircle.SetCircumCoOrds(a, b, c);
     }
   });

@@ -114,7 +114,7 @@ bool TSurface::DeleteNodeAndElements(TNode3D*& Node) {
   if (Node->HasElements()) return false;
   Node->Elements.clear();
   TNode3D* node = Node;
-  Node = dynamic_cast<TNode3D*>(node->TData::Next());
+  Node = node->Next();
   if (auto* surfaceNode = dynamic_cast<TNodeSurface*>(node)) FBreakLines->RemoveNode(surfaceNode);
   FNodes->DeleteIndexAndFree(FNodes->IndexOf(node));
   return true;

@@ -5,6 +5,7 @@
 // triangulation (a fan round a node does not close up through the links).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "tests/surface/TinFixture.h"
@@ -18,6 +19,9 @@ std::vector<int> NodeLinkIndices(const TTinLists& Tin, int Node) {
   for (const TNodeContainer* e : Tin.At(Node)->Elements) indices.push_back(Tin.Elements->IndexOf(static_cast<const TData*>(e)));
   return indices;
 }
+
+// Equal, infinities and NaN included.
+bool Same(double A, double B) { return A == B || (std::isnan(A) && std::isnan(B)); }
 
 std::set<std::pair<int, int>> BoundaryPairs(const TTinLists& Tin) {
   std::set<std::pair<int, int>> pairs;
@@ -38,8 +42,10 @@ TEST(TriangleList, AWholeMeshLinksAsAddingEachTriangle) {
   };
   std::mt19937_64 engine(5);
   std::uniform_real_distribution<double> unit(0, 100);
+  // Some nodes without an elevation: a box takes the others' z.
   std::vector<TCoOrd> random;
-  for (int i = 0; i < 600; ++i) random.push_back({500000 + unit(engine), 7000000 + unit(engine), unit(engine)});
+  for (int i = 0; i < 600; ++i)
+    random.push_back({500000 + unit(engine), 7000000 + unit(engine), i % 5 == 0 ? std::nan("") : unit(engine)});
   // Four triangles on the edge 0-1, two each side: the edge links none of
   // them, so the walks round nodes 0 and 1 stop short.
   const std::vector<TCoOrd> fins{{0, 0, 1}, {4, 0, 2}, {2, 2, 3}, {2, -2, 4}, {2, 3, 5}, {2, -3, 6}, {8, 8, 7}};
@@ -59,8 +65,10 @@ TEST(TriangleList, AWholeMeshLinksAsAddingEachTriangle) {
       const TElementSurface* a = whole.Elements->GetElement(t);
       const TElementSurface* b = single.Elements->GetElement(t);
       for (int k = 0; k < 3; ++k) ASSERT_EQ(whole.Nodes.IndexOf(a->Node(k)), single.Nodes.IndexOf(b->Node(k))) << c.Name;
-      EXPECT_EQ(a->Limits.Minimum, b->Limits.Minimum) << c.Name << " " << t;
-      EXPECT_EQ(a->Limits.Maximum, b->Limits.Maximum) << c.Name << " " << t;
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(Same(a->Limits.Minimum[k], b->Limits.Minimum[k])) << c.Name << " " << t;
+        EXPECT_TRUE(Same(a->Limits.Maximum[k], b->Limits.Maximum[k])) << c.Name << " " << t;
+      }
       EXPECT_EQ(a->CircumCircle.R(), b->CircumCircle.R()) << c.Name << " " << t;
       EXPECT_EQ(a->CircumCircle.P(), b->CircumCircle.P()) << c.Name << " " << t;
       EXPECT_EQ(a->PaintOptions(), whole.Elements->PaintOptions()) << c.Name << " " << t;
