@@ -1,8 +1,10 @@
 // The stored records of the deposition inputs read from any bytes: the first
 // byte picks the record (beach profile, beach zone, zones of a beach run,
 // a material's zone slots, the beach-profile array, a material, the
-// material collection), the second the file version 1.0 to 1.27, the rest
-// is the record. Slots and materials resolve against a profile array of a
+// material collection, a list of dated values, an embankment, a cyclone
+// embankment, an embankment's fill stages, the array of embankment fill
+// stages), the second the file version 1.0 to 1.27, the rest is the
+// record. Slots and materials resolve against a profile array of a
 // general, a sub-aerial and a cyclone profile. Checks: a memory stream and
 // a file stream with a tiny buffer read the same; what was read, written
 // and read again writes the same bytes.
@@ -13,9 +15,13 @@
 
 #include "core/Stream.h"
 #include "deposition/inputs/ArrayBeachProfile.h"
+#include "deposition/inputs/ArrayEmbankmentFill.h"
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/inputs/BeachData.h"
 #include "deposition/inputs/ComplexProfile.h"
+#include "deposition/inputs/DateData.h"
+#include "deposition/inputs/EmbankmentCyclone.h"
+#include "deposition/inputs/FillEmbankment.h"
 #include "deposition/inputs/Material.h"
 #include "deposition/inputs/ProfileLinear.h"
 #include "fuzz/FuzzRecordTable.h"
@@ -27,6 +33,8 @@ std::unique_ptr<TArrayBeachProfile> Profiles() {
   for (int type : {bplGeneral, bplSubAerial, bplCyclone}) profiles->AddNew(type);
   return profiles;
 }
+
+ISurfacePtr NewSurface() { return std::make_shared<TSurface>(); }
 
 const std::vector<TFuzzRecordRoundTrip>& Records() {
   static const std::vector<TFuzzRecordRoundTrip> records = {
@@ -67,6 +75,31 @@ const std::vector<TFuzzRecordRoundTrip>& Records() {
         TArrayMaterial materials(profiles.get());
         materials.StreamData(rwRead, Version, In, nullptr);
         materials.StreamData(rwWrite, CurrentFileVersion(), Out, nullptr);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TListDate dates;
+        dates.StreamData(rwRead, Version, In, nullptr);
+        dates.StreamData(rwWrite, CurrentFileVersion(), Out, nullptr);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TEmbankment embankment(NewSurface);
+        embankment.StreamData(rwRead, Version, In, nullptr);
+        embankment.StreamData(rwWrite, CurrentFileVersion(), Out, nullptr);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TEmbankmentCyclone embankment(NewSurface);
+        embankment.StreamData(rwRead, Version, In, nullptr);
+        embankment.StreamData(rwWrite, CurrentFileVersion(), Out, nullptr);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TListFillEmbankment stages;
+        stages.StreamData(rwRead, Version, In, nullptr);
+        stages.StreamData(rwWrite, CurrentFileVersion(), Out, nullptr);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TArrayEmbankmentFill embankments;
+        embankments.StreamData(rwRead, Version, In, nullptr);
+        embankments.StreamData(rwWrite, CurrentFileVersion(), Out, nullptr);
       },
   };
   return records;
