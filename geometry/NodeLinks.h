@@ -109,6 +109,20 @@ class TElementLinks {
     --FSize;
     return FData + at;
   }
+  iterator erase(const_iterator First, const_iterator Last) {
+    const auto at = static_cast<std::size_t>(First - FData), gone = static_cast<std::size_t>(Last - First);
+    std::memmove(FData + at, FData + at + gone, (FSize - at - gone) * sizeof(TNodeContainer*));
+    FSize -= static_cast<uint32_t>(gone);
+    return FData + at;
+  }
+  // Removes the links Predicate holds for, keeping the order of the rest.
+  template <class TPredicate>
+  std::size_t EraseIf(TPredicate Predicate) {
+    const auto kept = std::remove_if(begin(), end(), Predicate);
+    const auto gone = static_cast<std::size_t>(end() - kept);
+    FSize -= static_cast<uint32_t>(gone);
+    return gone;
+  }
   // Empties the array and keeps its block (links added again cost nothing).
   void clear() { FSize = 0; }
   // New links are nullptr.

@@ -4,6 +4,7 @@
 // nodes at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "geometry/Node3D.h"
@@ -71,6 +72,14 @@ TEST(NodeLinks, ElementLinksGrowByStepsAndKeepTheirOrder) {
     links.erase(links.begin() + static_cast<std::ptrdiff_t>(at));
     expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
   }
+  EXPECT_EQ(Links(links), expected);
+  // A range, and every link a test picks.
+  links.erase(links.begin() + 10, links.begin() + 20);
+  expected.erase(expected.begin() + 10, expected.begin() + 20);
+  EXPECT_EQ(Links(links), expected);
+  const auto odd = [](const TNodeContainer* e) { return (reinterpret_cast<std::uintptr_t>(e) / 8) % 2 == 1; };
+  EXPECT_EQ(links.EraseIf(odd), static_cast<std::size_t>(std::count_if(expected.begin(), expected.end(), odd)));
+  std::erase_if(expected, odd);
   EXPECT_EQ(Links(links), expected);
   // Cleared, the block stays for the links added again.
   links.clear();
