@@ -441,6 +441,35 @@ TEST(ListNode3D, CoincidentNodeElevations) {
 
 // --- Ranges, limits and shading ------------------------------------------------------
 
+// The elevation range of many nodes is taken over the processors; it is the
+// node-by-node walk's answer, also where a NaN elevation (which the walk
+// takes up in place of the range found so far) stands first, inside or last.
+TEST(ListNode, ElevationRangeOfManyNodesAsTheWalkGivesIt) {
+  struct TCase {
+    const char* Name;
+    int NaNAt;  // -1: none
+    std::vector<float> Expected;
+  };
+  // Elevations 1000 + (i * 37) % 5000 over 20,000 nodes: 1000 to 5999, the
+  // last node 1000 + (19999 * 37) % 5000 = 4963.
+  const TCase cases[] = {
+      {"no NaN", -1, {1000, 5999}},
+      {"NaN last", 19999, {std::nanf(""), std::nanf("")}},
+      {"NaN inside", 10000, {1000, 5999}},
+  };
+  for (const TCase& c : cases) {
+    TListNode list;
+    for (int i = 0; i < 20000; ++i) list.Add(i, 0, i == c.NaNAt ? ListNaN : 1000 + (i * 37) % 5000);
+    const std::vector<float> range = list.ZRange(-1);
+    ASSERT_EQ(range.size(), 2u) << c.Name;
+    for (int k = 0; k < 2; ++k)
+      if (std::isnan(c.Expected[static_cast<std::size_t>(k)]))
+        EXPECT_TRUE(std::isnan(range[static_cast<std::size_t>(k)])) << c.Name;
+      else
+        EXPECT_EQ(range[static_cast<std::size_t>(k)], c.Expected[static_cast<std::size_t>(k)]) << c.Name;
+  }
+}
+
 TEST(ListNode, RangesAndLimits) {
   TListNode empty;
   EXPECT_EQ(empty.ZCoOrdRange(), (std::vector<float>{0, 0}));
