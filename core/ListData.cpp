@@ -148,9 +148,17 @@ void TListData::Add(std::unique_ptr<TData> Data) {
 
 void TListData::AddRange(std::vector<std::unique_ptr<TData>>& Items) {
   const int64_t first = Count();
-  FItems.reserve(FItems.size() + Items.size());
-  for (std::unique_ptr<TData>& item : Items)
-    if (item) FItems.push_back(std::move(item));
+  if (std::find(Items.begin(), Items.end(), nullptr) == Items.end()) {
+    FItems.resize(FItems.size() + Items.size());
+    ParallelForChunks(0, static_cast<int64_t>(Items.size()), [&](int64_t Begin, int64_t End) {
+      for (int64_t i = Begin; i < End; ++i)
+        FItems[static_cast<size_t>(first + i)] = std::move(Items[static_cast<size_t>(i)]);
+    });
+  } else {
+    FItems.reserve(FItems.size() + Items.size());
+    for (std::unique_ptr<TData>& item : Items)
+      if (item) FItems.push_back(std::move(item));
+  }
   Items.clear();
   const int64_t last = Count();
   if (last == first) return;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include "core/Parallel.h"
 #include "surface/ListElementSurface.h"
@@ -204,9 +205,13 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
   // order after.
   std::vector<std::unique_ptr<TData>> made(static_cast<std::size_t>(count));
   std::vector<TElementSurface*> elements(static_cast<std::size_t>(count));
+  // The mesh's open edges (half-edges 3 t + k) as each chunk meets them.
+  std::mutex openLock;
+  std::vector<std::pair<int64_t, std::vector<int32_t>>> open;
   ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
     std::vector<void*> blocks(static_cast<std::size_t>(End - Begin));
     BlockPool::AllocateBatch(sizeof(TElementSurface), blocks);
+    std::vector<int32_t> chunkOpen;
     for (int64_t t = Begin; t < End; ++t) {
       auto* element = new (blocks[static_cast<std::size_t>(t - Begin)]) TElementSurface(FNodes);
       made[static_cast<std::size_t>(t)].reset(element);
@@ -221,19 +226,25 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
       element->Limits.SetLimits(b);
       element->Limits.SetLimits(c);
       element->CircumCircle.SetCircumCoOrds(a, b, c);
+      for (int k = 0; k < 3; ++k)
+        if (tri.Twins[k] < 0) chunkOpen.push_back(static_cast<int32_t>(3 * t + k));
     }
+    if (chunkOpen.empty()) return;
+    const std::lock_guard lock(openLock);
+    open.emplace_back(Begin, std::move(chunkOpen));
   });
   TListData::AddRange(made);
   LinkNodesFromMesh(mesh, nodes, elements);
   // The boundary: the open edges in triangle and edge order, as generating
   // it from the node links would give them.
   BoundaryEdgeList = std::make_unique<TTwoDEdgeList>(true, eoAntiClockwise, FNodes);
-  for (int32_t t = 0; t < count; ++t)
-    for (int k = 0; k < 3; ++k)
-      if (mesh.Triangles[static_cast<std::size_t>(t)].Twins[k] < 0)
-        BoundaryEdgeList->Add(nodes[static_cast<std::size_t>(mesh.Triangles[static_cast<std::size_t>(t)].Nodes[k])],
-                              nodes[static_cast<std::size_t>(mesh.Triangles[static_cast<std::size_t>(t)].Nodes[TinNext(k)])],
-                              false);
+  std::sort(open.begin(), open.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+  for (const auto& [begin, halfEdges] : open)
+    for (const int32_t h : halfEdges) {
+      const TTinTriangle& tri = mesh.Triangles[static_cast<std::size_t>(TinTriangleOf(h))];
+      BoundaryEdgeList->Add(nodes[static_cast<std::size_t>(tri.Nodes[TinEdgeOf(h)])],
+                            nodes[static_cast<std::size_t>(tri.Nodes[TinNext(TinEdgeOf(h))])], false);
+    }
   BoundaryEdgeList->SetClosed(BoundaryEdgeList->Count() > 0);
   const std::lock_guard lock(FLocatorLock);
   FMeshCache = std::move(cache);
@@ -256,7 +267,8 @@ void TListElementSurface::LinkNodesFromMesh(const TTinMesh& Mesh, std::span<TNod
   });
   for (std::size_t n = 0; n < nodeCount; ++n) offsets[n + 1] += offsets[n];
   std::vector<uint32_t> fill(offsets.begin(), offsets.end() - 1);
-  std::vector<int32_t> linked(offsets[nodeCount]);
+  // Every place is written below: no need to clear it first.
+  const std::unique_ptr<int32_t[]> linked(new int32_t[offsets[nodeCount]]);
   ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
     for (int64_t t = Begin; t < End; ++t)
       for (const int32_t n : Mesh.Triangles[static_cast<std::size_t>(t)].Nodes)
@@ -274,7 +286,7 @@ void TListElementSurface::LinkNodesFromMesh(const TTinMesh& Mesh, std::span<TNod
       links[i] = &Nodes[static_cast<std::size_t>(n)]->Elements;
       const uint32_t a = offsets[static_cast<std::size_t>(n)], b = offsets[static_cast<std::size_t>(n) + 1];
       from[i] = a - first;
-      std::sort(linked.begin() + a, linked.begin() + b);
+      std::sort(linked.get() + a, linked.get() + b);
       for (uint32_t k = a; k < b; ++k) elements[k - first] = Elements[static_cast<std::size_t>(linked[k])];
     }
     from.back() = last - first;
