@@ -40,23 +40,27 @@ void TFront::Run() {
   // A front of a single node goes on as well: that node may lead on to the
   // rest of the ground (a flood whose first ring holds one wet node).
   while (FrontEdges->FrontNodes.Count() > 0) {
-    for (int i = 0; i < FrontEdges->Count(); ++i) {
-      const TEdgeFront* edge = (*FrontEdges)[i];
-      TNode3D* a = edge->GetNode(0);
-      TNode3D* b = edge->GetNode(1);
-      if (a->RunState == rsSuspended && b->RunState == rsSuspended) {
-        NextFrontEdges->Add(a, b);
-        NextFrontEdges->FrontNodes.Add(a);
-        NextFrontEdges->FrontNodes.Add(b);
-      }
-    }
-    // Nodes activated during the walk join it: the length is read afresh.
-    for (int i = 0; i < FrontEdges->FrontNodes.Count(); ++i) {
-      TNode3D* node = FrontEdges->FrontNodes[i];
-      ProcessFrontNode(node);
-      if (OnProcessNode) OnProcessNode(node);
-    }
+    WalkGeneration();
     Advance();
+  }
+}
+
+void TFront::WalkGeneration() {
+  for (int i = 0; i < FrontEdges->Count(); ++i) {
+    const TEdgeFront* edge = (*FrontEdges)[i];
+    TNode3D* a = edge->GetNode(0);
+    TNode3D* b = edge->GetNode(1);
+    if (a->RunState == rsSuspended && b->RunState == rsSuspended) {
+      NextFrontEdges->Add(a, b);
+      NextFrontEdges->FrontNodes.Add(a);
+      NextFrontEdges->FrontNodes.Add(b);
+    }
+  }
+  // Nodes activated during the walk join it: the length is read afresh.
+  for (int i = 0; i < FrontEdges->FrontNodes.Count(); ++i) {
+    TNode3D* node = FrontEdges->FrontNodes[i];
+    ProcessFrontNode(node);
+    if (OnProcessNode) OnProcessNode(node);
   }
 }
 

@@ -108,6 +108,10 @@ class TFront {
   // Next becomes current, current previous, the old previous is freed; then
   // ValidateNodes, AddBoundaryNodes, CollectBoundaryEdges.
   void Advance();
+  // The walk of one generation, before its advance: the edges whose two
+  // nodes are suspended are carried into the next generation, then every
+  // front node is processed (nodes activated meanwhile join the walk).
+  void WalkGeneration();
 
   ISurface3D* FSurface;
   TFrontBoundaries BoundaryEdges;

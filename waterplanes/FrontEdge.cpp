@@ -100,6 +100,13 @@ void TBoundaryDataList::CullBoundaryNode(const TNode3D* Node) {
   if (found != FItems.end()) FItems.erase(found);
 }
 
+std::unique_ptr<TBoundaryData> TBoundaryDataList::Take(int Index) {
+  const auto at = FItems.begin() + Index;
+  std::unique_ptr<TBoundaryData> taken = std::move(*at);
+  FItems.erase(at);
+  return taken;
+}
+
 TEdgeConnection* TFrontBoundaries::Add(std::unique_ptr<TEdgeConnection> Edge) {
   FItems.push_back(std::move(Edge));
   return FItems.back().get();

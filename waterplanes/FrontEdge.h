@@ -108,6 +108,8 @@ class TBoundaryDataList {
   void AddData(TNode3D* Node, TEdgeFront* Edge);
   // Frees the first entry of Node; nothing when there is none.
   void CullBoundaryNode(const TNode3D* Node);
+  // The entry at Index leaves the list; the caller takes it over.
+  std::unique_ptr<TBoundaryData> Take(int Index);
 
  private:
   std::vector<std::unique_ptr<TBoundaryData>> FItems;

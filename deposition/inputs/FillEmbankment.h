@@ -162,6 +162,8 @@ class TListFillEmbankment : public TListDataVisualEdit {
   void ClipboardCopy() override;
   // The base delete; the drawn stage stays within the list.
   void Delete(int64_t Index) override;
+  // Removals go through Delete, which keeps the drawn stage in the list.
+  bool TakesOutInBulk() const override { return false; }
   void DeleteIndexAndFree(int Index) override;
   // The base removal; no stage drawn.
   void RemoveAll(const TIndexValid& Valid) override;
