@@ -204,7 +204,9 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
   // at once (side by side in memory, in list order); the list takes them in
   // order after.
   std::vector<std::unique_ptr<TData>> made(static_cast<std::size_t>(count));
-  std::vector<TElementSurface*> elements(static_cast<std::size_t>(count));
+  // Read by triangle index in node order below, all over the mesh: on huge
+  // pages, as the kernel's arrays are.
+  TTinArray<TElementSurface*> elements(static_cast<std::size_t>(count));
   // The mesh's open edges (half-edges 3 t + k) as each chunk meets them.
   std::mutex openLock;
   std::vector<std::pair<int64_t, std::vector<int32_t>>> open;
@@ -259,16 +261,21 @@ void TListElementSurface::LinkNodesFromMesh(const TTinMesh& Mesh, std::span<TNod
   const std::size_t nodeCount = Nodes.size();
   const int32_t count = Mesh.TriangleCount();
   const auto valid = [nodeCount](int32_t Node) { return Node >= 0 && static_cast<std::size_t>(Node) < nodeCount; };
-  std::vector<uint32_t> offsets(nodeCount + 1, 0);
+  // The arrays indexed by node or by filed corner are met in no order at
+  // all (millions of entries): on huge pages, as the mesh's are.
+  TTinArray<uint32_t> offsets(nodeCount + 1, 0);
   ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
     for (int64_t t = Begin; t < End; ++t)
       for (const int32_t n : Mesh.Triangles[static_cast<std::size_t>(t)].Nodes)
         if (valid(n)) std::atomic_ref<uint32_t>(offsets[static_cast<std::size_t>(n) + 1]).fetch_add(1, std::memory_order_relaxed);
   });
   for (std::size_t n = 0; n < nodeCount; ++n) offsets[n + 1] += offsets[n];
-  std::vector<uint32_t> fill(offsets.begin(), offsets.end() - 1);
+  TTinArray<uint32_t> fill(offsets.begin(), offsets.end() - 1);
   // Every place is written below: no need to clear it first.
-  const std::unique_ptr<int32_t[]> linked(new int32_t[offsets[nodeCount]]);
+  const std::size_t linkedBytes = std::size_t(offsets[nodeCount]) * sizeof(int32_t);
+  const auto freeLinked = [linkedBytes](int32_t* Block) { TinFreeLarge(Block, linkedBytes); };
+  const std::unique_ptr<int32_t[], decltype(freeLinked)> linked(static_cast<int32_t*>(TinAllocateLarge(linkedBytes)),
+                                                                freeLinked);
   ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
     for (int64_t t = Begin; t < End; ++t)
       for (const int32_t n : Mesh.Triangles[static_cast<std::size_t>(t)].Nodes)
