@@ -255,10 +255,11 @@ void BM_SurfaceAnswersAgree(benchmark::State& State) {
     }
   }
   for (auto _ : State) benchmark::DoNotOptimize(d.Triangles.size());
-  // Object size plus the heap each one holds (its node slots; a node's
-  // element list at the capacity six links leave), allocator headers of 16.
-  const double nodeBytes = sizeof(TNodeSurface) + 16 + 6 * sizeof(void*) + 16;
-  const double triangleBytes = sizeof(TElementSurface) + 16 + 3 * sizeof(void*) + 16;
+  // Object size plus what each one holds apart: a node its block of element
+  // links at six links (a triangle's corners are held in place). Objects and
+  // link blocks come from the block pool, without a header each.
+  const double nodeBytes = sizeof(TNodeSurface) + TElementLinks::CapacityFor(6) * sizeof(void*);
+  const double triangleBytes = sizeof(TElementSurface);
   State.counters["node_bytes"] = nodeBytes;
   State.counters["triangle_bytes"] = triangleBytes;
   State.counters["GiB_per_10^7_nodes"] = (1e7 * nodeBytes + 2e7 * triangleBytes) / (1024.0 * 1024 * 1024);

@@ -3,21 +3,31 @@
 // on the same 10^6 nodes at map coordinates: uniform random, and a grid of
 // whole metres where every four neighbours lie on one circle. Then the
 // constraint of 1,000 segments over a mesh of 10^6 triangles, beside CGAL's
-// constrained Delaunay triangulation inserting the same segments.
+// constrained Delaunay triangulation inserting the same segments. The
+// surface's whole triangulation beside CGAL at 10^6 and 4 x 10^6 nodes, in
+// time on one thread and on every core, and in peak memory (below).
 //
 // 10^7 random nodes only when VESK_BENCH_LARGE is set (about 2 GB of memory
 // for both sides); its counters give the time, the bytes of the mesh per
 // node and per triangle, and the process's peak resident memory.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/BenchPairs.h"
+#include "core/BlockPool.h"
 #include "core/Parallel.h"
 #include "surface/DelaunayKernel.h"
 #include "surface/Surface.h"
@@ -132,64 +142,208 @@ double ConstrainBenchNow();
 
 // ---- the surface's whole triangulation ----
 
-// TSurface::Triangulate on one thread (the loops of the library held to one
-// processor): the node list sorted about its first node, the kernel, the
-// surface triangles made and linked to their nodes, the boundary, the
-// shading. A new surface of the same nodes for each run, made untimed.
-void TriangulateSurface(benchmark::State& State, const std::vector<TCoOrd>& Nodes, const char* Pair) {
-  SetCPUCount(1);
+// The whole road of TSurface::Triangulate (the node list sorted about its
+// first node, the kernel, the surface triangles made and linked to their
+// nodes, the boundary, the shading) beside CGAL's Delaunay_triangulation_2
+// inserting the same points, at 10^6 and 4 x 10^6 nodes, random and on a
+// grid. Each size runs:
+// - ours on one thread (the library's loops held to one processor) against
+//   CGAL, both in the thread's processor time, a new surface of the same
+//   nodes for each run, made untimed;
+// - ours on every core in wall-clock time against CGAL's one-thread time;
+// - the peak memory of each side: the growth of the process's peak resident
+//   memory from the moment the input exists and freed memory has gone back
+//   to the system, through making the surface's nodes and triangulating
+//   them (CGAL: through inserting the points).
+// The time pairs print with the others; the memory pairs in a table of their
+// own at the end.
+
+double SurfaceBenchWall() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// The process's resident and peak resident memory from /proc, in MiB.
+double SurfaceBenchStatusMiB(const char* Field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kib = 0;
+  const std::size_t length = std::strlen(Field);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, Field, length) == 0) kib = std::atof(line + length);
+  std::fclose(f);
+  return kib / 1024;
+}
+
+// Peak memory of what runs between construction and MiB(): freed memory is
+// given back first (the heap's and the block pool's), then the peak is
+// reset to the present resident size (writing 5 to clear_refs).
+class TSurfaceBenchPeak {
+ public:
+  TSurfaceBenchPeak() {
+    malloc_trim(0);
+    BlockPool::ReleaseEmpty();
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+      FReset = std::fputs("5", f) >= 0;
+      FReset = std::fclose(f) == 0 && FReset;
+    }
+    FBase = SurfaceBenchStatusMiB("VmRSS:");
+  }
+  // NaN where the peak could not be reset.
+  double MiB() const { return FReset ? SurfaceBenchStatusMiB("VmHWM:") - FBase : std::nan(""); }
+
+ private:
+  bool FReset = false;
+  double FBase = 0;
+};
+
+struct TSurfaceBenchMemory {
+  double Ours = 0, Peer = 0;
+};
+
+class TSurfaceBenchMemoryTable {
+ public:
+  ~TSurfaceBenchMemoryTable() {
+    if (FPairs.empty()) return;
+    std::printf("\n%-44s %14s %14s %9s\n", "peak memory (ours / peer)", "ours", "peer", "ratio");
+    for (const auto& [name, pair] : FPairs)
+      if (pair.Ours > 0 && pair.Peer > 0)
+        std::printf("%-44s %10.0f MiB %10.0f MiB %8.2fx\n", name.c_str(), pair.Ours, pair.Peer, pair.Ours / pair.Peer);
+  }
+  TSurfaceBenchMemory& operator[](const std::string& Name) { return FPairs[Name]; }
+
+ private:
+  std::map<std::string, TSurfaceBenchMemory> FPairs;
+};
+
+TSurfaceBenchMemoryTable& SurfaceBenchMemory() {
+  static TSurfaceBenchMemoryTable table;
+  return table;
+}
+
+// One triangulation of a new surface of Nodes: its time (wall-clock on
+// every core, else the thread's processor time), and its peak memory when
+// Peak is given.
+double SurfaceBenchOnce(const std::vector<TCoOrd>& Nodes, bool AllCores, std::size_t& Triangles,
+                        std::size_t& NotInserted, double* Peak = nullptr) {
+  SetCPUCount(AllCores ? 0 : 1);
+  std::optional<TSurfaceBenchPeak> peak;
+  if (Peak) peak.emplace();
   double seconds = 0;
-  std::size_t triangles = 0, notInserted = 0;
-  for (auto _ : State) {
+  {
     TSurface surface;
     for (const TCoOrd& p : Nodes) surface.Nodes()->AddData(p);
-    const double start = ConstrainBenchNow();
+    const double start = AllCores ? SurfaceBenchWall() : ConstrainBenchNow();
     surface.Triangulate(nullptr);
-    seconds += ConstrainBenchNow() - start;
-    triangles = static_cast<std::size_t>(surface.Elements()->Count());
-    notInserted = surface.LastTriangulation().NotInserted.size();
+    seconds = (AllCores ? SurfaceBenchWall() : ConstrainBenchNow()) - start;
+    if (Peak) *Peak = peak->MiB();
+    Triangles = static_cast<std::size_t>(surface.Elements()->Count());
+    NotInserted = surface.LastTriangulation().NotInserted.size();
   }
   SetCPUCount(0);
+  return seconds;
+}
+
+void TriangulateSurface(benchmark::State& State, const std::vector<TCoOrd>& Nodes, const std::string& Pair,
+                        bool AllCores) {
+  std::size_t triangles = 0, notInserted = 0;
+  // One run first: the timed runs then find the memory as a program that
+  // triangulates again and again would (CGAL's side does the same).
+  SurfaceBenchOnce(Nodes, AllCores, triangles, notInserted);
+  double seconds = 0;
+  for (auto _ : State) seconds += SurfaceBenchOnce(Nodes, AllCores, triangles, notInserted);
   BenchPairs::TPair& pair = BenchPairs::Table()[Pair];
   pair.Ours = seconds / State.iterations();
+  // On every core the peer is CGAL's one-thread time of the same nodes.
+  if (AllCores) pair.Peer = BenchPairs::Table()[Pair.substr(Pair.find(": ") + 2)].Peer;
   if (pair.Peer > 0) State.counters["x_peer"] = pair.Ours / pair.Peer;
   State.counters["ms_per_run"] = pair.Ours * 1e3;
   State.counters["triangles"] = static_cast<double>(triangles);
   State.counters["not_inserted"] = static_cast<double>(notInserted);
-  State.counters["peak_rss_MB"] = PeakResidentMB();
 }
 
-// The same on every core, in wall-clock time: the loops that make the
-// surface triangles and node links run in parallel (the kernel does not).
-void BM_SurfaceTriangulateRandomAllCores(benchmark::State& State) {
-  const std::vector<TCoOrd>& nodes = RandomMillion();
-  for (auto _ : State) {
-    State.PauseTiming();
-    {
-      TSurface surface;
-      for (const TCoOrd& p : nodes) surface.Nodes()->AddData(p);
-      State.ResumeTiming();
-      surface.Triangulate(nullptr);
-      State.PauseTiming();
-    }
-    State.ResumeTiming();
-  }
+void SurfaceMemory(benchmark::State& State, const std::vector<TCoOrd>& Nodes, const std::string& Pair) {
+  std::size_t triangles = 0, notInserted = 0;
+  double peak = 0;
+  for (auto _ : State) SurfaceBenchOnce(Nodes, false, triangles, notInserted, &peak);
+  SurfaceBenchMemory()[Pair].Ours = peak;
+  State.counters["peak_MiB"] = peak;
+  State.counters["bytes_per_node"] = peak * 1048576 / Nodes.size();
+  const double peer = SurfaceBenchMemory()[Pair].Peer;
+  if (peer > 0) State.counters["x_peer"] = peak / peer;
 }
 
-void BM_SurfaceTriangulateRandom(benchmark::State& State) {
-  TriangulateSurface(State, RandomMillion(), "surface: triangulate 10^6 random nodes");
-}
-void BM_SurfaceTriangulateGrid(benchmark::State& State) {
-  TriangulateSurface(State, GridMillion(), "surface: triangulate 10^6 grid nodes");
-}
 #ifdef VESK_BENCH_HAVE_CGAL
-void BM_SurfaceTriangulateRandom_CGAL(benchmark::State& State) {
-  TriangulateCgal(State, RandomMillion(), "surface: triangulate 10^6 random nodes");
-}
-void BM_SurfaceTriangulateGrid_CGAL(benchmark::State& State) {
-  TriangulateCgal(State, GridMillion(), "surface: triangulate 10^6 grid nodes");
+void SurfaceMemoryCgal(benchmark::State& State, const std::vector<TCoOrd>& Nodes, const std::string& Pair) {
+  const std::vector<BenchCgalPoint> points = CgalPoints(Nodes);
+  double peak = 0;
+  for (auto _ : State) {
+    TSurfaceBenchPeak measure;
+    CGAL::Delaunay_triangulation_2<BenchCgalKernel> dt;
+    dt.insert(points.begin(), points.end());
+    peak = measure.MiB();
+  }
+  SurfaceBenchMemory()[Pair].Peer = peak;
+  State.counters["peak_MiB"] = peak;
+  const double ours = SurfaceBenchMemory()[Pair].Ours;
+  if (ours > 0) State.counters["x_peer"] = ours / peak;
 }
 #endif
+
+const std::vector<TCoOrd>& RandomFourMillion() {
+  static const std::vector<TCoOrd> nodes = TriangulateBenchRandom(4000000, 3);
+  return nodes;
+}
+
+const std::vector<TCoOrd>& GridFourMillion() {
+  static const std::vector<TCoOrd> nodes = TriangulateBenchGrid(2000);
+  return nodes;
+}
+
+// Registered in this order for each set: ours on one thread, CGAL, ours on
+// every core (its peer is CGAL's time just measured), then the memory.
+const bool SurfaceBenchRegistered = [] {
+  struct TSet {
+    const char* Name;
+    const char* Text;
+    const std::vector<TCoOrd>& (*Nodes)();
+    int Iterations;
+  };
+  static const TSet sets[] = {
+      {"Random", "10^6 random nodes", RandomMillion, 3},
+      {"Grid", "10^6 grid nodes", GridMillion, 3},
+      {"Random4M", "4x10^6 random nodes", RandomFourMillion, 2},
+      {"Grid4M", "4x10^6 grid nodes", GridFourMillion, 2},
+  };
+  for (const TSet& set : sets) {
+    const std::string pair = std::string("surface: triangulate ") + set.Text;
+    const std::string allCores = std::string("all cores: ") + pair;
+    const std::string memory = std::string("surface ") + set.Text;
+    const std::string name = std::string("BM_SurfaceTriangulate") + set.Name;
+    benchmark::RegisterBenchmark(name.c_str(), [&set, pair](benchmark::State& State) {
+      TriangulateSurface(State, set.Nodes(), pair, false);
+    })->Unit(benchmark::kMillisecond)->Iterations(set.Iterations);
+#ifdef VESK_BENCH_HAVE_CGAL
+    benchmark::RegisterBenchmark((name + "_CGAL").c_str(), [&set, pair](benchmark::State& State) {
+      TriangulateCgal(State, set.Nodes(), pair.c_str());
+    })->Unit(benchmark::kMillisecond)->Iterations(set.Iterations + 2);
+#endif
+    benchmark::RegisterBenchmark((name + "AllCores").c_str(), [&set, allCores](benchmark::State& State) {
+      TriangulateSurface(State, set.Nodes(), allCores, true);
+    })->Unit(benchmark::kMillisecond)->Iterations(set.Iterations);
+    benchmark::RegisterBenchmark((name + "Memory").c_str(), [&set, memory](benchmark::State& State) {
+      SurfaceMemory(State, set.Nodes(), memory);
+    })->Unit(benchmark::kMillisecond)->Iterations(1);
+#ifdef VESK_BENCH_HAVE_CGAL
+    benchmark::RegisterBenchmark((name + "Memory_CGAL").c_str(), [&set, memory](benchmark::State& State) {
+      SurfaceMemoryCgal(State, set.Nodes(), memory);
+    })->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
+  }
+  return true;
+}();
 
 // ---- constraints ----
 
@@ -285,7 +439,7 @@ const bool TriangulateBenchLarge = [] {
   })->Unit(benchmark::kMillisecond)->Iterations(2);
   benchmark::RegisterBenchmark("BM_SurfaceTriangulateRandom10M", [](benchmark::State& State) {
     static const std::vector<TCoOrd> large = nodes();
-    TriangulateSurface(State, large, "surface: triangulate 10^7 random nodes");
+    TriangulateSurface(State, large, "surface: triangulate 10^7 random nodes", false);
   })->Unit(benchmark::kMillisecond)->Iterations(1);
 #ifdef VESK_BENCH_HAVE_CGAL
   benchmark::RegisterBenchmark("BM_TriangulateRandom10M_CGAL", [](benchmark::State& State) {
@@ -307,13 +461,6 @@ BENCHMARK(BM_TriangulateGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
 #ifdef VESK_BENCH_HAVE_CGAL
 BENCHMARK(BM_TriangulateRandom_CGAL)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TriangulateGrid_CGAL)->Unit(benchmark::kMillisecond)->Iterations(5);
-#endif
-BENCHMARK(BM_SurfaceTriangulateRandom)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SurfaceTriangulateGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SurfaceTriangulateRandomAllCores)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-#ifdef VESK_BENCH_HAVE_CGAL
-BENCHMARK(BM_SurfaceTriangulateRandom_CGAL)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SurfaceTriangulateGrid_CGAL)->Unit(benchmark::kMillisecond)->Iterations(5);
 #endif
 BENCHMARK(BM_Constrain1000Segments)->Unit(benchmark::kMillisecond)->Iterations(5);
 #ifdef VESK_BENCH_HAVE_CGAL

@@ -15,7 +15,20 @@
 #include "core/Undo.h"
 #include "core/Vars.h"
 
+class TDataVisual;
 class TListData;
+
+// What an item is, for the casts of walks over millions of items (where a
+// dynamic_cast costs more than the step): a bit for each class that answers
+// for itself, each adding its own to its base's.
+enum TDataKind : uint32_t {
+  dkVisual = 1u << 0,
+  dkNode = 1u << 1,
+  dkNode3D = 1u << 2,
+  dkElement = 1u << 3,
+  dkTriangle = 1u << 4,
+  dkSurfaceTriangle = 1u << 5,
+};
 
 class TData : public TObject, public IStreamData, public virtual IData {
  public:
@@ -24,6 +37,11 @@ class TData : public TObject, public IStreamData, public virtual IData {
   TData(const TData&) = delete;
   TData& operator=(const TData&) = delete;
 
+  // The item as a drawable item, nullptr when it is none (a list entering
+  // millions of items asks each without a dynamic_cast).
+  virtual TDataVisual* DataVisual() { return nullptr; }
+  virtual uint32_t DataKinds() const { return 0; }
+  bool IsKind(TDataKind Kind) const { return (DataKinds() & Kind) != 0; }
   // The value of the quantity ValueType (an elevation, a volume, a date) for
   // graphs, sorting and range searches; NaN in the base.
   virtual double GetDataValue(int ValueType) const;
@@ -77,6 +95,9 @@ class TData : public TObject, public IStreamData, public virtual IData {
   TListData* Parent() const { return FParent; }
   // Stores the list, then runs its InitialiseChild callback when it has one.
   void SetParent(TListData* Value);
+  // The parent alone, without the list's InitialiseChild (a list entering
+  // many items at once calls that itself).
+  void SetParentOnly(TListData* Value) { FParent = Value; }
 
   // The first item of the chain (following Previous from this item).
   IData* BaseData();

@@ -46,15 +46,12 @@ TListData::~TListData() {
 // Links and numbering
 
 void TListData::CheckIndex(int64_t Index) const {
-  if (Index < 0 || Index >= Count())
-    throw EArgumentOutOfRange(QStringLiteral("List index out of bounds (%1): the list holds %2 items.")
-                                  .arg(Index)
-                                  .arg(Count()));
+  if (Index < 0 || Index >= Count()) IndexOutOfRange(Index);
 }
 
-TData* TListData::Items(int Index) const {
-  CheckIndex(Index);
-  return FItems[static_cast<size_t>(Index)].get();
+void TListData::IndexOutOfRange(int64_t Index) const {
+  throw EArgumentOutOfRange(
+      QStringLiteral("List index out of bounds (%1): the list holds %2 items.").arg(Index).arg(Count()));
 }
 
 void TListData::Relink(int64_t First, int64_t Last) {
@@ -65,11 +62,17 @@ void TListData::Relink(int64_t First, int64_t Last) {
   }
   First = std::max<int64_t>(First, 0);
   Last = std::min(Last, count - 1);
-  for (int64_t i = First; i <= Last; ++i) {
-    TData* item = FItems[static_cast<size_t>(i)].get();
-    item->SetPreviousData(i > 0 ? FItems[static_cast<size_t>(i - 1)].get() : nullptr);
-    item->SetNextData(i + 1 < count ? FItems[static_cast<size_t>(i + 1)].get() : nullptr);
-  }
+  const auto relink = [&](int64_t Begin, int64_t End) {
+    for (int64_t i = Begin; i < End; ++i) {
+      TData* item = FItems[static_cast<size_t>(i)].get();
+      item->SetPreviousData(i > 0 ? FItems[static_cast<size_t>(i - 1)].get() : nullptr);
+      item->SetNextData(i + 1 < count ? FItems[static_cast<size_t>(i + 1)].get() : nullptr);
+    }
+  };
+  if (Last + 1 - First < ParallelRenumberMin)
+    relink(First, Last + 1);
+  else
+    ParallelForChunks(First, Last + 1, relink);
   FBaseData = FItems.front().get();
   FFinalData = FItems.back().get();
 }
@@ -141,6 +144,45 @@ void TListData::Add(std::unique_ptr<TData> Data) {
   FFinalData = data;
   TakeIn(data);
   data->SetDataIndex(Count() - 1);
+}
+
+void TListData::AddRange(std::vector<std::unique_ptr<TData>>& Items) {
+  const int64_t first = Count();
+  if (std::find(Items.begin(), Items.end(), nullptr) == Items.end()) {
+    FItems.resize(FItems.size() + Items.size());
+    ParallelForChunks(0, static_cast<int64_t>(Items.size()), [&](int64_t Begin, int64_t End) {
+      for (int64_t i = Begin; i < End; ++i)
+        FItems[static_cast<size_t>(first + i)] = std::move(Items[static_cast<size_t>(i)]);
+    });
+  } else {
+    FItems.reserve(FItems.size() + Items.size());
+    for (std::unique_ptr<TData>& item : Items)
+      if (item) FItems.push_back(std::move(item));
+  }
+  Items.clear();
+  const int64_t last = Count();
+  if (last == first) return;
+  for (IListGridExtend* extend : FListExtend)
+    for (int64_t i = first; i < last; ++i) extend->Add();
+  if (first > 0) FItems[static_cast<size_t>(first) - 1]->SetNextData(FItems[static_cast<size_t>(first)].get());
+  ParallelForChunks(first, last, [&](int64_t Begin, int64_t End) {
+    for (int64_t i = Begin; i < End; ++i) {
+      TData* item = FItems[static_cast<size_t>(i)].get();
+      item->SetPreviousData(i > 0 ? FItems[static_cast<size_t>(i) - 1].get() : nullptr);
+      item->SetNextData(i + 1 < last ? FItems[static_cast<size_t>(i) + 1].get() : nullptr);
+      item->SetDataIndex(static_cast<int>(i));
+      item->SetParentOnly(this);
+    }
+  });
+  FBaseData = FItems.front().get();
+  FFinalData = FItems.back().get();
+  if (InitialiseChild)
+    for (int64_t i = first; i < last; ++i) InitialiseChild(FItems[static_cast<size_t>(i)].get());
+  DataEnteredRange(static_cast<int>(first), static_cast<int>(last));
+}
+
+void TListData::DataEnteredRange(int First, int Last) {
+  for (int i = First; i < Last; ++i) DataEntered(FItems[static_cast<size_t>(i)].get());
 }
 
 TData* TListData::Add(TData* DataInsertAfter, std::unique_ptr<TData> DataInsert) {

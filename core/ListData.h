@@ -227,7 +227,10 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   bool HasData() const override { return !FItems.empty(); }
   int CountData() const { return Count(); }
   // The item at Index (from 0); raises EArgumentOutOfRange outside the list.
-  TData* Items(int Index) const;
+  TData* Items(int Index) const {
+    if (Index < 0 || Index >= Count()) IndexOutOfRange(Index);
+    return FItems[static_cast<size_t>(Index)].get();
+  }
   IData* GetData(int Index) override { return Items(Index); }
   // Index of the item behind Data; -1 for nullptr or an item not in the list.
   int GetIndex(const IData* Data) override;
@@ -251,6 +254,11 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   // Appends Data (nothing for nullptr), taking it in: links, Parent,
   // DataIndex.
   void Add(std::unique_ptr<TData> Data);
+  // Appends Items in their order (empty entries skipped), linked, numbered
+  // and entered as Add would enter each, the work per item spread over the
+  // processors: a million triangles of a new triangulation at once. Items
+  // is left empty.
+  void AddRange(std::vector<std::unique_ptr<TData>>& Items);
   // Inserts DataInsert after DataInsertAfter (at the front when that is not
   // in the list) and answers it; nullptr when either is nullptr.
   TData* Add(TData* DataInsertAfter, std::unique_ptr<TData> DataInsert);
@@ -332,6 +340,10 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   // moved in, read, or put back by an undo. Nothing here; drawable lists
   // hand the item their paint options.
   virtual void DataEntered(TData* Data) { (void)Data; }
+  // DataEntered for the items [First, Last) that AddRange appended; a list
+  // whose entering touches only the item does it over the processors. Here
+  // each in order on the calling thread.
+  virtual void DataEnteredRange(int First, int Last);
 
   // While one exists, items taken out leave the numbering of the items after
   // them to the end of its life: a run of deletes from the last flagged item
@@ -357,6 +369,7 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   void SortByValue(int DataType, bool Ascending, TProgressData* ProgressData);
   void TakeIn(TData* Data);
   void CheckIndex(int64_t Index) const;
+  [[noreturn]] void IndexOutOfRange(int64_t Index) const;
   // Drops the null entries left by freeing, keeping order, then relinks.
   void Pack();
   // Relinks items First..Last (clamped) from the array, and the chain ends.

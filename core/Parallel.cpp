@@ -128,6 +128,11 @@ void ParallelFor(int64_t First, int64_t Last, const std::function<void(int64_t)>
   });
 }
 
+void ParallelForChunks(int64_t First, int64_t Last, const std::function<void(int64_t, int64_t)>& Body) {
+  if (Last <= First) return;
+  ParallelLoop::Run(First, Last, [&](int64_t Begin, int64_t End) { Body(Begin, End); });
+}
+
 bool ParallelFor(int64_t First, int64_t Last, const std::function<void(int64_t, TLoopState&)>& Body) {
   if (Last <= First) return true;
   TLoopState state;

@@ -25,6 +25,10 @@ class TLoopState {
 // Runs Body(i) for i in [First, Last) on the pool. An exception in one
 // iteration stops the loop and is raised again in the caller.
 void ParallelFor(int64_t First, int64_t Last, const std::function<void(int64_t)>& Body);
+// As above, Body(Begin, End) once per chunk of [First, Last): for loops
+// whose iterations are a few instructions, or that set up something per
+// chunk (a batch of blocks, a buffer).
+void ParallelForChunks(int64_t First, int64_t Last, const std::function<void(int64_t Begin, int64_t End)>& Body);
 // As above; an iteration may call State.Break() (a cancel or a found result).
 // Returns True when the loop ran to the end.
 bool ParallelFor(int64_t First, int64_t Last, const std::function<void(int64_t, TLoopState&)>& Body);

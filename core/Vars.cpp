@@ -36,8 +36,6 @@ void TCoOrd::Invalidate(double Elevation) {
 }
 
 void TCoOrd::SetNaN() { x = y = z = kNaN; }
-void TCoOrd::SetInfinity() { x = y = z = kInf; }
-void TCoOrd::SetNegInfinity() { x = y = z = -kInf; }
 
 void TCoOrd::Swap(TCoOrd& CoOrd) { std::swap(*this, CoOrd); }
 
@@ -76,24 +74,6 @@ TCoOrd TCoOrd::Rotate(TAngleDirection Direction, double Angle) const {
   const double c = std::cos(Angle), s = std::sin(Angle);
   if (Direction == adAntiClockwise) return {x * c - y * s, x * s + y * c, z};
   return {x * c + y * s, -x * s + y * c, z};
-}
-
-void TCoOrd::SetMin(const TCoOrd& CoOrd) {
-  for (int i = 0; i < 3; ++i) {
-    const double v = CoOrd[i];
-    double& mine = (*this)[i];
-    if (std::isnan(v)) continue;
-    if (std::isnan(mine) || v < mine) mine = v;
-  }
-}
-
-void TCoOrd::SetMax(const TCoOrd& CoOrd) {
-  for (int i = 0; i < 3; ++i) {
-    const double v = CoOrd[i];
-    double& mine = (*this)[i];
-    if (std::isnan(v)) continue;
-    if (std::isnan(mine) || v > mine) mine = v;
-  }
 }
 
 std::vector<float> TCoOrd::Getxyz() const {
@@ -189,21 +169,6 @@ bool TLocationLimits::InRange2D(const TLocationLimits& Limits) const {
 void TLocationLimits::Invalidate(double z) {
   Minimum.Invalidate(z);
   Maximum.Invalidate(z);
-}
-
-void TLocationLimits::SetInfinity() {
-  Minimum.SetInfinity();
-  Maximum.SetNegInfinity();
-}
-
-void TLocationLimits::SetLimits(const TCoOrd& CoOrd) {
-  Minimum.SetMin(CoOrd);
-  Maximum.SetMax(CoOrd);
-}
-
-void TLocationLimits::SetLimits(const TLocationLimits& Limits) {
-  Minimum.SetMin(Limits.Minimum);
-  Maximum.SetMax(Limits.Maximum);
 }
 
 void TLocationLimits::SetValues(double MinX, double MinY, double MinZ, double MaxX, double MaxY, double MaxZ) {

@@ -99,8 +99,8 @@ struct TCoOrd {
   TCoOrd TwoDCoOrd() const { return {x, y, 0}; }
   void Invalidate(double Elevation);
   void SetNaN();
-  void SetInfinity();
-  void SetNegInfinity();
+  void SetInfinity() { x = y = z = std::numeric_limits<double>::infinity(); }
+  void SetNegInfinity() { x = y = z = -std::numeric_limits<double>::infinity(); }
   bool IsNan() const { return std::isnan(x) || std::isnan(y) || std::isnan(z); }
   bool IsInfinite() const { return std::isinf(x) || std::isinf(y) || std::isinf(z); }
   bool Valid() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
@@ -147,9 +147,24 @@ struct TCoOrd {
   bool Intersection(const TCoOrd& CoOrd, const TCoOrd (&LineCoOrds)[2]) const;
   TCoOrd Rotate(TAngleDirection Direction, double Angle) const;
 
-  // Accumulate per component, ignoring NaN components of CoOrd.
-  void SetMin(const TCoOrd& CoOrd);
-  void SetMax(const TCoOrd& CoOrd);
+  // Accumulate per component, ignoring NaN components of CoOrd (inline: the
+  // boxes of millions of triangles are made with them).
+  void SetMin(const TCoOrd& CoOrd) {
+    for (int i = 0; i < 3; ++i) {
+      const double v = CoOrd[i];
+      double& mine = (*this)[i];
+      if (std::isnan(v)) continue;
+      if (std::isnan(mine) || v < mine) mine = v;
+    }
+  }
+  void SetMax(const TCoOrd& CoOrd) {
+    for (int i = 0; i < 3; ++i) {
+      const double v = CoOrd[i];
+      double& mine = (*this)[i];
+      if (std::isnan(v)) continue;
+      if (std::isnan(mine) || v > mine) mine = v;
+    }
+  }
 
   explicit operator TPoint3D() const { return GLCoOrd(); }
   TPoint3D GLCoOrd() const { return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)}; }
@@ -239,9 +254,18 @@ struct TLocationLimits {
   bool Valid() const { return Minimum.Valid() && Maximum.Valid(); }
   void Initialise() { Minimum.Initialise(), Maximum.Initialise(); }
   void Invalidate(double z);
-  void SetInfinity();
-  void SetLimits(const TCoOrd& CoOrd);
-  void SetLimits(const TLocationLimits& Limits);
+  void SetInfinity() {
+    Minimum.SetInfinity();
+    Maximum.SetNegInfinity();
+  }
+  void SetLimits(const TCoOrd& CoOrd) {
+    Minimum.SetMin(CoOrd);
+    Maximum.SetMax(CoOrd);
+  }
+  void SetLimits(const TLocationLimits& Limits) {
+    Minimum.SetMin(Limits.Minimum);
+    Maximum.SetMax(Limits.Maximum);
+  }
   void SetValues(double MinX, double MinY, double MinZ, double MaxX, double MaxY, double MaxZ);
   void Validate();
   void EnsureValues();

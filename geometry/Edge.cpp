@@ -52,7 +52,7 @@ TNode3D* TEdge::PivotNode(const TEdge& Edge) const {
 std::vector<TElement*> TEdge::ConnectedElements() const {
   std::vector<TElement*> elements;
   for (TNodeContainer* container : FNodes[0]->Elements) {
-    auto* element = dynamic_cast<TElement*>(container);
+    TElement* element = TElement::AsElement(container);
     if (element && element->HasNode(FNodes[0]) && element->HasNode(FNodes[1])) elements.push_back(element);
   }
   return elements;
@@ -70,7 +70,7 @@ bool TEdge::PointInRange(const TCoOrd& CoOrd) const { return GetLimits().InRange
 
 void TTwoDEdge::AssignTo(IData* Data) {
   TEdge::AssignTo(Data);
-  if (auto* edge = dynamic_cast<TTwoDEdge*>(Data)) edge->FNodes = FNodes;
+  if (auto* edge = dynamic_cast<TTwoDEdge*>(Data)) edge->FNodes.assign(FNodes.begin(), FNodes.end());
 }
 
 TEdge* TTwoDEdge::GetNext() const { return dynamic_cast<TTwoDEdge*>(TData::Next()); }

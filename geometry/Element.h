@@ -61,7 +61,7 @@ class TElement : public TNodeContainer {
   TElevStatus ElevStatus(double Elevation) const { return TNode3DArrayHelper::ElevStatus(FNodes, Elevation); }
   // The node coordinates in slot order.
   virtual std::vector<TCoOrd> CoOrds() const;
-  std::vector<TNode3D*> GetArrayNodes() const { return FNodes; }
+  std::vector<TNode3D*> GetArrayNodes() const { return {FNodes.begin(), FNodes.end()}; }
   // Three Singles per node, in slot order; Vertices gives the same.
   std::vector<float> glCoOrds() const;
   std::vector<float> Vertices() const { return glCoOrds(); }
@@ -114,7 +114,12 @@ class TElement : public TNodeContainer {
   TListNode3D* NodeList() const { return FNodeList; }
   void SetNodeList(TListNode3D* Value) { FNodeList = Value; }
   // The next element of the owning list.
-  TElement* Next() const { return dynamic_cast<TElement*>(TData::Next()); }
+  TElement* Next() const { return AsElement(TData::Next()); }
+  uint32_t DataKinds() const override { return TNodeContainer::DataKinds() | dkElement; }
+  // Data as an element; nullptr when it is none (or nullptr).
+  static TElement* AsElement(TData* Data) {
+    return Data && Data->IsKind(dkElement) ? static_cast<TElement*>(Data) : nullptr;
+  }
 
   TLocationLimits Limits;
 

@@ -18,7 +18,8 @@ bool StrictlyOpposite(TWhichSide a, TWhichSide b) { return a != b && a != wsOn &
 
 TElement1D::TElement1D(TNode3D* Node1, TNode3D* Node2) {
   FNodeCount = 2;
-  FNodes = {Node1, Node2};
+  TNode3D* const nodes[2] = {Node1, Node2};
+  FNodes.assign(nodes, nodes + 2);
 }
 
 TCoOrd TElement1D::StartPoint() const {

@@ -1,7 +1,9 @@
 #include "geometry/ListNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include "core/Exceptions.h"
 #include "core/FormatData.h"
@@ -25,7 +27,7 @@ std::vector<float> RangeOrDefault(float Lowest, float Highest) {
 
 TListNode::TListNode() : ValueArray(std::make_unique<TValueTypeArray>()) {
   InitialiseChild = [this](TData* Data) {
-    if (auto* node = dynamic_cast<TNode*>(Data)) InitialiseNodeValueArray(node);
+    if (TNode* node = TNode::AsNode(Data)) InitialiseNodeValueArray(node);
   };
 }
 
@@ -180,7 +182,29 @@ std::vector<float> TListNode::ZCoOrdRange() const {
 std::vector<float> TListNode::ZRange(int Index) const {
   if (Index != -1) return ValueRange(Index);
   if (Count() == 0) return {};
-  float lowest = static_cast<float>(Node(0)->CoOrd.z), highest = lowest;
+  // Without a NaN elevation the walk below is a plain minimum and maximum,
+  // found over the processors (a TIN of millions is shaded after every
+  // triangulation); a NaN makes its answer depend on where the NaN stands,
+  // so then the walk itself runs.
+  float lowest = std::numeric_limits<float>::infinity(), highest = -lowest;
+  bool nan = false;
+  std::mutex merge;
+  ParallelForChunks(0, Count(), [&](int64_t Begin, int64_t End) {
+    float low = std::numeric_limits<float>::infinity(), high = -low;
+    bool chunkNaN = false;
+    for (int64_t i = Begin; i < End; ++i) {
+      const auto z = static_cast<float>(Node(static_cast<int>(i))->CoOrd.z);
+      chunkNaN = chunkNaN || std::isnan(z);
+      low = std::min(low, z);
+      high = std::max(high, z);
+    }
+    const std::lock_guard lock(merge);
+    lowest = std::min(lowest, low);
+    highest = std::max(highest, high);
+    nan = nan || chunkNaN;
+  });
+  if (!nan) return {lowest, highest};
+  lowest = static_cast<float>(Node(0)->CoOrd.z), highest = lowest;
   for (int i = 1; i < Count(); ++i) {
     const auto z = static_cast<float>(Node(i)->CoOrd.z);
     if (!(z > lowest)) lowest = z;

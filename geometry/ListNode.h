@@ -191,7 +191,10 @@ class TListNode : public TListDataVisualEdit, public virtual IListCoOrd {
   // The orders of the comparers; nodes that compare equal keep their order.
   void SortAscending();
   void SortDescending();
-  void SortRadial(const TCoOrd& Centre);
+  // By Single squared plan distance from Centre (NaN last); with CoOrds,
+  // the nodes' positions in their new order as well (read once, in the
+  // order the nodes lie, rather than node by node afterwards).
+  void SortRadial(const TCoOrd& Centre, std::vector<TCoOrd>* CoOrds = nullptr);
   // Sorts ascending, then flags the nodes to remove: for each node kept so
   // far, every following node that coincides with it in plan within 1e-4
   // forms its group, of which SelectAction keeps one. SelectAction may be

@@ -1,5 +1,6 @@
 // Node list sorting, the coincident-node search, look-ups and snapping.
 #include <atomic>
+#include <bit>
 #include <cmath>
 
 #include "core/Parallel.h"
@@ -131,21 +132,43 @@ void TListNode::SortAscending() { SortNodes(TNodeOrder::Ascending, false); }
 
 void TListNode::SortDescending() { SortNodes(TNodeOrder::Descending, false); }
 
-void TListNode::SortRadial(const TCoOrd& Centre) {
-  using ListNodeSearch::TRadialKey;
+void TListNode::SortRadial(const TCoOrd& Centre, std::vector<TCoOrd>* CoOrds) {
+  // The keys are Singles, so a stable radix sort of their bits orders them
+  // as the comparison would (non-negative floats order as their bits; NaN
+  // is made the largest key), equal keys staying in list order, in three
+  // passes instead of n log n comparisons.
   SetDataIndex(0);
   const auto count = static_cast<size_t>(Count());
-  TSortKeys<TRadialKey> keys(count);
-  ParallelFor(0, static_cast<int64_t>(count), [&](int64_t i) {
-    TNode* node = Node(static_cast<int>(i));
-    keys[static_cast<size_t>(i)] = {ListNodeSearch::RadialDistance(node->CoOrd, Centre), static_cast<int32_t>(i), node};
+  std::vector<uint64_t> keys(count), swap(count);
+  std::vector<TCoOrd> positions(CoOrds ? count : 0);
+  ParallelForChunks(0, static_cast<int64_t>(count), [&](int64_t Begin, int64_t End) {
+    for (int64_t i = Begin; i < End; ++i) {
+      const TCoOrd& p = Node(static_cast<int>(i))->CoOrd;
+      if (CoOrds) positions[static_cast<size_t>(i)] = p;
+      const float distance = ListNodeSearch::RadialDistance(p, Centre);
+      const uint32_t bits = std::isnan(distance) ? UINT32_MAX : std::bit_cast<uint32_t>(distance);
+      keys[static_cast<size_t>(i)] = uint64_t(bits) << 32 | static_cast<uint32_t>(i);
+    }
   });
-  ParallelSort(keys, [](const TRadialKey& a, const TRadialKey& b) {
-    if (const int c = ListNodeSearch::CompareUp(a.Distance, b.Distance)) return c < 0;
-    return a.Index < b.Index;
-  });
+  constexpr int digitBits = 11;
+  constexpr uint32_t digits = 1u << digitBits;
+  for (int shift = 32; shift < 64; shift += digitBits) {
+    std::vector<uint32_t> start(digits + 1, 0);
+    for (const uint64_t key : keys) ++start[((key >> shift) & (digits - 1)) + 1];
+    if (start[1 + ((keys.empty() ? 0 : keys[0] >> shift) & (digits - 1))] == count) continue;
+    for (uint32_t d = 0; d < digits; ++d) start[d + 1] += start[d];
+    for (const uint64_t key : keys) swap[start[(key >> shift) & (digits - 1)]++] = key;
+    keys.swap(swap);
+  }
   std::vector<TData*> order(count);
-  for (size_t i = 0; i < count; ++i) order[i] = keys[i].Node;
+  if (CoOrds) CoOrds->resize(count);
+  ParallelForChunks(0, static_cast<int64_t>(count), [&](int64_t Begin, int64_t End) {
+    for (int64_t i = Begin; i < End; ++i) {
+      const auto from = static_cast<size_t>(keys[static_cast<size_t>(i)] & 0xFFFFFFFFu);
+      order[static_cast<size_t>(i)] = Items(static_cast<int>(from));
+      if (CoOrds) (*CoOrds)[static_cast<size_t>(i)] = positions[from];
+    }
+  });
   ApplyOrder(order);
 }
 

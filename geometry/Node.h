@@ -197,8 +197,11 @@ class TNode : public TDataVisual, public IUndoData, public IProperty {
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) override;
 
   // The neighbours in the owning list; nullptr at the ends.
-  TNode* Next() const { return dynamic_cast<TNode*>(TData::Next()); }
-  TNode* Previous() const { return dynamic_cast<TNode*>(TData::Previous()); }
+  TNode* Next() const { return AsNode(TData::Next()); }
+  TNode* Previous() const { return AsNode(TData::Previous()); }
+  uint32_t DataKinds() const override { return TDataVisual::DataKinds() | dkNode; }
+  // Data as a node; nullptr when it is none (or nullptr).
+  static TNode* AsNode(TData* Data) { return Data && Data->IsKind(dkNode) ? static_cast<TNode*>(Data) : nullptr; }
   // The list's options as node options; nullptr in no node list.
   TRenderOptionsNode* NodePaintOptions() const;
   // The value set the paint options show; -1 (the elevations) without options.

@@ -33,11 +33,6 @@ TNode3D::~TNode3D() {
     if (element) element->ForgetNode(this);
 }
 
-void TNode3D::RemoveElement(const TNodeContainer* Element) {
-  const auto found = std::find(Elements.begin(), Elements.end(), Element);
-  if (found != Elements.end()) Elements.erase(found);
-}
-
 bool TNode3D::HasElement(const TNodeContainer* Element) const {
   return std::find(Elements.begin(), Elements.end(), Element) != Elements.end();
 }

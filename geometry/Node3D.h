@@ -12,14 +12,17 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "core/BlockPool.h"
 #include "core/IntervalShading.h"
 #include "geometry/Node.h"
+#include "geometry/NodeLinks.h"
 #include "geometry/Vectors.h"
 
 class TNode3D;
@@ -98,6 +101,7 @@ class TNodeDepositionData {
 
 class TNode3D : public TNode {
  public:
+  VESK_BLOCK_ALLOCATED
   // The node's construction, then no run state, not suspended.
   TNode3D();
   explicit TNode3D(const TCoOrd& ACoOrd) : TNode3D() { CoOrd = ACoOrd; }
@@ -108,7 +112,10 @@ class TNode3D : public TNode {
 
   void AddElement(TNodeContainer* Element) { Elements.push_back(Element); }
   // Removes the first occurrence.
-  void RemoveElement(const TNodeContainer* Element);
+  void RemoveElement(const TNodeContainer* Element) {
+    const auto found = std::find(Elements.begin(), Elements.end(), Element);
+    if (found != Elements.end()) Elements.erase(found);
+  }
   bool HasElement(const TNodeContainer* Element) const;
   bool HasElements() const { return !Elements.empty(); }
   bool IsListDefault() const override { return HasElements(); }
@@ -191,21 +198,27 @@ class TNode3D : public TNode {
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) override;
 
   // The list neighbours; nullptr where the link is no 3D node.
-  TNode3D* Next() const { return dynamic_cast<TNode3D*>(TData::Next()); }
-  TNode3D* Previous() const { return dynamic_cast<TNode3D*>(TData::Previous()); }
+  TNode3D* Next() const { return AsNode3D(TData::Next()); }
+  TNode3D* Previous() const { return AsNode3D(TData::Previous()); }
+  uint32_t DataKinds() const override { return TNode::DataKinds() | dkNode3D; }
+  // Data as a 3D node; nullptr when it is none (or nullptr).
+  static TNode3D* AsNode3D(TData* Data) {
+    return Data && Data->IsKind(dkNode3D) ? static_cast<TNode3D*>(Data) : nullptr;
+  }
 
   QString Code;
   QString Tag;
   // The advancing-front edges of the run that use the node.
   int EdgeConnections = 0;
   // The elements that use the node, in the order they were added.
-  std::vector<TNodeContainer*> Elements;
+  TElementLinks Elements;
   bool OnOuterBoundary = false;
   TNodeOptionsSet Options;
   TRunState RunState = rsNone;
+  // (Beside the other small fields: a node of a TIN of millions counts.)
+  bool Suspended = false;
   // One flag per selection slot (the 3D node list hands out the slots).
   std::vector<uint8_t> Selected;
-  bool Suspended = false;
 
  private:
   // Only deposition runs use it: a terrain of millions of nodes carries
@@ -225,6 +238,7 @@ class T2DNode : public TNode3D {
 
 class TNodeContainer : public TDataVisual {
  public:
+  VESK_BLOCK_ALLOCATED
   TNodeContainer() = default;
 
   int NodeCount() const { return FNodeCount; }
@@ -247,11 +261,11 @@ class TNodeContainer : public TDataVisual {
   // Empties every slot that holds Node, without telling it; a destroyed
   // node calls it for each of its elements.
   void ForgetNode(const TNode3D* Node);
-  const std::vector<TNode3D*>& Nodes() const { return FNodes; }
+  const TNodeSlots& Nodes() const { return FNodes; }
 
  protected:
   int FNodeCount = 0;
-  std::vector<TNode3D*> FNodes;
+  TNodeSlots FNodes;
 };
 
 // Operations on arrays of 3D nodes.

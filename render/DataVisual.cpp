@@ -13,6 +13,6 @@ void TDataVisual::ExportDXF(TDXF&) {}
 
 TPointsArray TDataVisual::GetConnectedPoints() const { return {}; }
 
-TDataVisual* TDataVisual::Next() const { return dynamic_cast<TDataVisual*>(TData::Next()); }
+TDataVisual* TDataVisual::Next() const { return TData::Next() ? TData::Next()->DataVisual() : nullptr; }
 
-TDataVisual* TDataVisual::Previous() const { return dynamic_cast<TDataVisual*>(TData::Previous()); }
+TDataVisual* TDataVisual::Previous() const { return TData::Previous() ? TData::Previous()->DataVisual() : nullptr; }

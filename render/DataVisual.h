@@ -14,6 +14,9 @@ class TDataVisual : public TData, public virtual IDataCoOrd {
  public:
   TDataVisual() = default;
 
+  TDataVisual* DataVisual() override { return this; }
+  uint32_t DataKinds() const override { return dkVisual; }
+
   // Where the item is; each kind of item says it.
   TCoOrd GetCoOrd() const override = 0;
   // Nothing in the base: items whose location follows from other data

@@ -56,7 +56,16 @@ void TListDataVisual::SetPaintOptions(std::unique_ptr<TRenderOptions> Value) {
 }
 
 void TListDataVisual::DataEntered(TData* Data) {
-  if (auto* item = dynamic_cast<TDataVisual*>(Data)) item->SetPaintOptions(PaintOptions());
+  if (TDataVisual* item = Data->DataVisual()) item->SetPaintOptions(PaintOptions());
+  ClosestIndexReset();
+}
+
+void TListDataVisual::DataEnteredRange(int First, int Last) {
+  TRenderOptions* options = PaintOptions();
+  ParallelForChunks(First, Last, [&](int64_t Begin, int64_t End) {
+    for (int64_t i = Begin; i < End; ++i)
+      if (TDataVisual* item = Items(static_cast<int>(i))->DataVisual()) item->SetPaintOptions(options);
+  });
   ClosestIndexReset();
 }
 

@@ -192,6 +192,7 @@ class TListDataVisual : public TListData,
  protected:
   // Hands the item the list's paint options.
   void DataEntered(TData* Data) override;
+  void DataEnteredRange(int First, int Last) override;
   // Value becomes the list's options without reaching the items; answers
   // the options it replaces.
   std::unique_ptr<TRenderOptions> ReplacePaintOptions(std::unique_ptr<TRenderOptions> Value) {

@@ -52,7 +52,7 @@ void TElement2D::SetCircumCircle() { CircumCircle.SetCircumCoOrds(NodeCoOrd(0), 
 TElement2D* TElement2D::Next() const {
   TData* next = TData::Next();
   if (!next) return nullptr;
-  auto* element = dynamic_cast<TElement2D*>(next);
+  TElement2D* element = AsTriangle(next);
   if (!element) throw EVesk(QStringLiteral("Invalid class typecast: the next item of a triangle is not a triangle."));
   return element;
 }
@@ -184,7 +184,7 @@ bool TElement2D::HasEdge(std::span<TNode3D* const> EdgeNodes) const {
 
 TElement2D* TElement2D::ConnectedEdgeElement(const TNode3D* Node0, const TNode3D* Node1) const {
   for (TNodeContainer* element : Node0->Elements)
-    if (element != this && element->HasNode(Node1)) return dynamic_cast<TElement2D*>(element);
+    if (element != this && element->HasNode(Node1)) return AsTriangle(element);
   return nullptr;
 }
 

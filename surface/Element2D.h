@@ -90,6 +90,11 @@ class TElement2D : public TElement, public virtual IBoundary {
   // The next triangle of the owning list; raises EVesk when the next item
   // is another kind of item.
   TElement2D* Next() const;
+  uint32_t DataKinds() const override { return TElement::DataKinds() | dkTriangle; }
+  // Data as a triangle; nullptr when it is none (or nullptr).
+  static TElement2D* AsTriangle(TData* Data) {
+    return Data && Data->IsKind(dkTriangle) ? static_cast<TElement2D*>(Data) : nullptr;
+  }
 
   // --- Nodes and orientation
 
@@ -213,7 +218,21 @@ class TElement2D : public TElement, public virtual IBoundary {
   // An end inside or on the triangle, or the segment crosses an edge.
   bool LineIntersectElement(const TCoOrd& StartCoOrd, const TCoOrd& EndCoOrd) const;
   // The segment crosses an edge (touching counts).
-  bool IntersectLine(std::span<const TCoOrd> LineCoOrds) const;
+  bool IntersectLine(std::span<const TCoOrd> LineCoOrds) const {
+    return CornersIntersectLine(NodeCoOrd(0), NodeCoOrd(1), NodeCoOrd(2), LineCoOrds[0], LineCoOrds[1]);
+  }
+  // The same test for a triangle of corners A, B, C held apart (the index
+  // mesh's copy of the positions): an edge and the segment cross when the
+  // ends of each lie in different side classes of the other's line (left,
+  // right, on within 1e-5).
+  static bool CornersIntersectLine(const TCoOrd& A, const TCoOrd& B, const TCoOrd& C, const TCoOrd& Start,
+                                   const TCoOrd& End) {
+    const auto cross = [&Start, &End](const TCoOrd& P, const TCoOrd& Q) {
+      return P.WhichSide(Start, End, 1e-5) != Q.WhichSide(Start, End, 1e-5) &&
+             Start.WhichSide(P, Q, 1e-5) != End.WhichSide(P, Q, 1e-5);
+    };
+    return cross(A, B) || cross(B, C) || cross(C, A);
+  }
   // Each edge Edge crosses joins the list (owned by it) unless an edge of
   // the same two nodes is there.
   void AddIntesrectionEdges(const TTwoDEdge& Edge, TListTwoDEdge& InteserctionEdges) const;

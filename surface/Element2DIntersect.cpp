@@ -12,12 +12,6 @@ namespace Element2DIntersect {
 constexpr double IntersectNaN = std::numeric_limits<double>::quiet_NaN();
 
 inline TVector3 Diff(const TCoOrd& a, const TCoOrd& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
-// The terrain's segment crossing: the end points of each segment lie in
-// different side classes (left, right, on within 1e-5) of the other's line.
-inline bool SegmentsCross(const TCoOrd& A, const TCoOrd& B, const TCoOrd& C, const TCoOrd& D) {
-  return A.WhichSide(C, D, 1e-5) != B.WhichSide(C, D, 1e-5) && C.WhichSide(A, B, 1e-5) != D.WhichSide(A, B, 1e-5);
-}
 }  // namespace Element2DIntersect
 
 
@@ -85,7 +79,7 @@ std::vector<TElement2D*> TElement2D::ConnectedElementsSpanRay(const TCoOrd& Star
   for (const TNode3D* node : FNodes)
     for (TNodeContainer* container : node->Elements) {
       if (container == this) continue;
-      auto* element = dynamic_cast<TElement2D*>(container);
+      TElement2D* element = AsTriangle(container);
       if (!element)
         throw EVesk(QStringLiteral("Invalid class typecast: an element of a surface node is not a triangle."));
       if (!Element2DArray::ElementInArray(result, element) && element->SpanRay(StartCoOrd, EndCoOrd))
@@ -98,12 +92,6 @@ bool TElement2D::LineIntersectElement(const TCoOrd& StartCoOrd, const TCoOrd& En
   if (PointInArea(StartCoOrd) != ieOut || PointInArea(EndCoOrd) != ieOut) return true;
   const TCoOrd line[2] = {StartCoOrd, EndCoOrd};
   return IntersectLine(line);
-}
-
-bool TElement2D::IntersectLine(std::span<const TCoOrd> LineCoOrds) const {
-  for (int i = 0; i < 3; ++i)
-    if (Element2DIntersect::SegmentsCross(NodeCoOrd(i), NodeCoOrd(NextNodeIndex(i)), LineCoOrds[0], LineCoOrds[1])) return true;
-  return false;
 }
 
 void TElement2D::AddIntesrectionEdges(const TTwoDEdge& Edge, TListTwoDEdge& InteserctionEdges) const {

@@ -220,7 +220,7 @@ void TElementSurface::StreamData(TModeRW Action, TFileVersion Version, TStream& 
 TElementSurface* TElementSurface::Next() const {
   TData* next = TData::Next();
   if (!next) return nullptr;
-  auto* element = dynamic_cast<TElementSurface*>(next);
+  TElementSurface* element = AsSurfaceTriangle(next);
   if (!element)
     throw EVesk(QStringLiteral("Invalid class typecast: the next item of a surface triangle is not a surface triangle."));
   return element;

@@ -136,6 +136,11 @@ class TElementSurface : public TElement2D {
   using TElement2D::StreamData;
 
   TElementSurface* Next() const;
+  uint32_t DataKinds() const override { return TElement2D::DataKinds() | dkSurfaceTriangle; }
+  // Data as a surface triangle; nullptr when it is none (or nullptr).
+  static TElementSurface* AsSurfaceTriangle(TData* Data) {
+    return Data && Data->IsKind(dkSurfaceTriangle) ? static_cast<TElementSurface*>(Data) : nullptr;
+  }
   TElementSurface* Previous() const { return static_cast<TElementSurface*>(TData::Previous()); }
 
   std::unique_ptr<TElementStatus> ElementStatus;

@@ -69,9 +69,8 @@ std::unique_ptr<TData> TListElementSurface::NewData() {
   return element;
 }
 
-TElementSurface* TListElementSurface::GetElement(int Index) const {
-  CheckElementIndex(Index, Count());
-  return static_cast<TElementSurface*>(Items(Index));
+void TListElementSurface::ElementIndexOutOfRange() {
+  throw std::out_of_range("Argument out of range: triangle index");
 }
 
 TElementSurface* TListElementSurface::GetActive() const {
@@ -816,7 +815,7 @@ std::shared_ptr<TUndoListData> TListNodeSurface::GetUndoDeleteNodeElements(TNode
   if (!Node || !Node->HasElements() || !Elements) return nullptr;
   auto undo = std::make_shared<TUndoListData>(true, nullptr, Elements);
   // A copy: each delete takes the triangle out of Node's own array.
-  const std::vector<TNodeContainer*> elements = Node->Elements;
+  const std::vector<TNodeContainer*> elements(Node->Elements.begin(), Node->Elements.end());
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
     const int index = Elements->IndexOf(static_cast<TElementSurface*>(*it));
     undo->Push(Elements->GetUndo(1001, index, nullptr));

@@ -125,7 +125,10 @@ class TListElementSurface : public TListElement {
   std::vector<std::unique_ptr<TGLBOSurface>> Buffers;
   IShader* ShaderCoOrd = nullptr;
 
-  TElementSurface* GetElement(int Index) const;
+  TElementSurface* GetElement(int Index) const {
+    if (Index < 0 || Index >= Count()) ElementIndexOutOfRange();
+    return static_cast<TElementSurface*>(Items(Index));
+  }
   TElementSurface* GetActive() const;
   void SetActive(TElementSurface* Value);
   TElementSurface* GetBaseData() const { return static_cast<TElementSurface*>(TListData::BaseData()); }
@@ -429,6 +432,7 @@ class TListElementSurface : public TListElement {
 
  private:
   const TTriangleLocator& Locator() const;
+  [[noreturn]] static void ElementIndexOutOfRange();
   // The locator a walk over the index mesh may use: the list's, unless the
   // mesh left some triangles out.
   const TTriangleLocator& WalkLocator() const;
@@ -441,6 +445,12 @@ class TListElementSurface : public TListElement {
   // start triangle first (StartTriangle, or located when -1).
   std::vector<int32_t> SegmentTriangles(const TCoOrd& Start, const TCoOrd& End, int32_t StartTriangle,
                                         bool ReEnter) const;
+
+  // Every node of Nodes (mesh node i is Nodes[i]) takes the triangles of
+  // the mesh that use it (mesh triangle t is Elements[t]), in ascending
+  // index, in place of what it held.
+  static void LinkNodesFromMesh(const TTinMesh& Mesh, std::span<TNode3D* const> Nodes,
+                                std::span<TElementSurface* const> Elements);
 
   mutable TTriangleLocator FLocator;
   mutable std::atomic<bool> FLocatorBuilt{false};

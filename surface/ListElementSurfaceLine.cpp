@@ -71,9 +71,21 @@ std::vector<int32_t> TListElementSurface::SegmentTriangles(const TCoOrd& Start, 
 
   const TCoOrd line[2] = {Start, End};
   TIndexSet seen;
+  // The test reads the corners from the mesh's copy of the positions (mesh
+  // triangle t is triangle t, its nodes the same in the same order), not
+  // from three node objects; a triangle the mesh left out asks itself.
+  const auto meshCorners = [&cache](int32_t t) -> const TTinTriangle* {
+    if (t >= cache.Mesh.TriangleCount()) return nullptr;
+    const TTinTriangle& tri = cache.Mesh.Triangles[static_cast<std::size_t>(t)];
+    return tri.Nodes[0] >= 0 ? &tri : nullptr;
+  };
+  const auto at = [&cache](int32_t Node) -> const TCoOrd& { return cache.CoOrds[static_cast<std::size_t>(Node)]; };
   const auto consider = [&](int32_t t) {
     if (t < 0 || !seen.Insert(t)) return;
-    if (static_cast<const TElementSurface*>(Items(t))->IntersectLine(line)) result.push_back(t);
+    const TTinTriangle* tri = meshCorners(t);
+    if (tri ? TElement2D::CornersIntersectLine(at(tri->Nodes[0]), at(tri->Nodes[1]), at(tri->Nodes[2]), Start, End)
+            : static_cast<const TElementSurface*>(Items(t))->IntersectLine(line))
+      result.push_back(t);
   };
   const auto around = [&](int32_t t) {
     const auto* element = static_cast<const TElementSurface*>(Items(t));
@@ -88,6 +100,13 @@ std::vector<int32_t> TListElementSurface::SegmentTriangles(const TCoOrd& Start, 
   // where a run starts or ends (the segment's ends, where it leaves the TIN
   // and comes back) every node's are.
   const auto aroundOnLine = [&](int32_t t) {
+    if (const TTinTriangle* tri = meshCorners(t)) {
+      for (const int32_t n : tri->Nodes)
+        if (at(n).WhichSide(Start, End, 1e-5) == wsOn)
+          for (TNodeContainer* other : cache.Nodes[static_cast<std::size_t>(n)]->Elements)
+            consider(ElementIndex(*this, static_cast<TElementSurface*>(other)));
+      return;
+    }
     const auto* element = static_cast<const TElementSurface*>(Items(t));
     for (int k = 0; k < element->NodeCount(); ++k)
       if (const TNode3D* node = element->GetNode(k); node && node->CoOrd.WhichSide(Start, End, 1e-5) == wsOn)

@@ -3,8 +3,10 @@
 // step of one node, a whole new triangulation), so that the kernels' work
 // comes back as the list's triangles and node links.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include "core/Parallel.h"
 #include "surface/ListElementSurface.h"
@@ -198,45 +200,103 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
   const std::vector<TNode3D*>& nodes = cache->Nodes;
   const std::vector<TCoOrd>& coOrds = cache->CoOrds;
   const int32_t count = mesh.TriangleCount();
-  // The objects and their geometry in parallel; the list takes them in
+  // The objects and their geometry in parallel, each chunk's blocks taken
+  // at once (side by side in memory, in list order); the list takes them in
   // order after.
   std::vector<std::unique_ptr<TData>> made(static_cast<std::size_t>(count));
-  std::vector<TElementSurface*> elements(static_cast<std::size_t>(count));
-  ParallelFor(0, count, [&](int64_t t) {
-    auto element = std::make_unique<TElementSurface>(FNodes);
-    const TTinTriangle& tri = mesh.Triangles[static_cast<std::size_t>(t)];
-    const TCoOrd& a = coOrds[static_cast<std::size_t>(tri.Nodes[0])];
-    const TCoOrd& b = coOrds[static_cast<std::size_t>(tri.Nodes[1])];
-    const TCoOrd& c = coOrds[static_cast<std::size_t>(tri.Nodes[2])];
-    for (int k = 0; k < 3; ++k) element->PutNode(k, nodes[static_cast<std::size_t>(tri.Nodes[k])]);
-    element->Limits.SetInfinity();
-    element->Limits.SetLimits(a);
-    element->Limits.SetLimits(b);
-    element->Limits.SetLimits(c);
-    element->CircumCircle.SetCircumCoOrds(a, b, c);
-    elements[static_cast<std::size_t>(t)] = element.get();
-    made[static_cast<std::size_t>(t)] = std::move(element);
+  // Read by triangle index in node order below, all over the mesh: on huge
+  // pages, as the kernel's arrays are.
+  TTinArray<TElementSurface*> elements(static_cast<std::size_t>(count));
+  // The mesh's open edges (half-edges 3 t + k) as each chunk meets them.
+  std::mutex openLock;
+  std::vector<std::pair<int64_t, std::vector<int32_t>>> open;
+  ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
+    std::vector<void*> blocks(static_cast<std::size_t>(End - Begin));
+    BlockPool::AllocateBatch(sizeof(TElementSurface), blocks);
+    std::vector<int32_t> chunkOpen;
+    for (int64_t t = Begin; t < End; ++t) {
+      auto* element = new (blocks[static_cast<std::size_t>(t - Begin)]) TElementSurface(FNodes);
+      made[static_cast<std::size_t>(t)].reset(element);
+      elements[static_cast<std::size_t>(t)] = element;
+      const TTinTriangle& tri = mesh.Triangles[static_cast<std::size_t>(t)];
+      for (int k = 0; k < 3; ++k) element->PutNode(k, nodes[static_cast<std::size_t>(tri.Nodes[k])]);
+      const TCoOrd& a = coOrds[static_cast<std::size_t>(tri.Nodes[0])];
+      const TCoOrd& b = coOrds[static_cast<std::size_t>(tri.Nodes[1])];
+      const TCoOrd& c = coOrds[static_cast<std::size_t>(tri.Nodes[2])];
+      element->Limits.SetInfinity();
+      element->Limits.SetLimits(a);
+      element->Limits.SetLimits(b);
+      element->Limits.SetLimits(c);
+      element->CircumCircle.SetCircumCoOrds(a, b, c);
+      for (int k = 0; k < 3; ++k)
+        if (tri.Twins[k] < 0) chunkOpen.push_back(static_cast<int32_t>(3 * t + k));
+    }
+    if (chunkOpen.empty()) return;
+    const std::lock_guard lock(openLock);
+    open.emplace_back(Begin, std::move(chunkOpen));
   });
-  for (std::unique_ptr<TData>& element : made) TListData::Add(std::move(element));
-  std::vector<int32_t> offsets, linked;
-  mesh.NodeLinks(offsets, linked);
-  ParallelFor(0, static_cast<int64_t>(nodes.size()), [&](int64_t n) {
-    std::vector<TNodeContainer*>& links = nodes[static_cast<std::size_t>(n)]->Elements;
-    const int32_t from = offsets[static_cast<std::size_t>(n)], to = offsets[static_cast<std::size_t>(n) + 1];
-    links.resize(static_cast<std::size_t>(to - from));
-    for (int32_t k = from; k < to; ++k)
-      links[static_cast<std::size_t>(k - from)] = elements[static_cast<std::size_t>(linked[static_cast<std::size_t>(k)])];
-  });
+  TListData::AddRange(made);
+  LinkNodesFromMesh(mesh, nodes, elements);
   // The boundary: the open edges in triangle and edge order, as generating
   // it from the node links would give them.
   BoundaryEdgeList = std::make_unique<TTwoDEdgeList>(true, eoAntiClockwise, FNodes);
-  for (int32_t t = 0; t < count; ++t)
-    for (int k = 0; k < 3; ++k)
-      if (mesh.Triangles[static_cast<std::size_t>(t)].Twins[k] < 0)
-        BoundaryEdgeList->Add(nodes[static_cast<std::size_t>(mesh.Triangles[static_cast<std::size_t>(t)].Nodes[k])],
-                              nodes[static_cast<std::size_t>(mesh.Triangles[static_cast<std::size_t>(t)].Nodes[TinNext(k)])],
-                              false);
+  std::sort(open.begin(), open.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+  for (const auto& [begin, halfEdges] : open)
+    for (const int32_t h : halfEdges) {
+      const TTinTriangle& tri = mesh.Triangles[static_cast<std::size_t>(TinTriangleOf(h))];
+      BoundaryEdgeList->Add(nodes[static_cast<std::size_t>(tri.Nodes[TinEdgeOf(h)])],
+                            nodes[static_cast<std::size_t>(tri.Nodes[TinNext(TinEdgeOf(h))])], false);
+    }
   BoundaryEdgeList->SetClosed(BoundaryEdgeList->Count() > 0);
   const std::lock_guard lock(FLocatorLock);
   FMeshCache = std::move(cache);
+}
+
+void TListElementSurface::LinkNodesFromMesh(const TTinMesh& Mesh, std::span<TNode3D* const> Nodes,
+                                            std::span<TElementSurface* const> Elements) {
+  // Each node's count of corners, then the triangles filed under their
+  // nodes (both over the triangles in parallel, counting through atomics),
+  // each node's few put back in ascending order, and the links handed to
+  // the nodes chunk by chunk.
+  const std::size_t nodeCount = Nodes.size();
+  const int32_t count = Mesh.TriangleCount();
+  const auto valid = [nodeCount](int32_t Node) { return Node >= 0 && static_cast<std::size_t>(Node) < nodeCount; };
+  // The arrays indexed by node or by filed corner are met in no order at
+  // all (millions of entries): on huge pages, as the mesh's are.
+  TTinArray<uint32_t> offsets(nodeCount + 1, 0);
+  ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
+    for (int64_t t = Begin; t < End; ++t)
+      for (const int32_t n : Mesh.Triangles[static_cast<std::size_t>(t)].Nodes)
+        if (valid(n)) std::atomic_ref<uint32_t>(offsets[static_cast<std::size_t>(n) + 1]).fetch_add(1, std::memory_order_relaxed);
+  });
+  for (std::size_t n = 0; n < nodeCount; ++n) offsets[n + 1] += offsets[n];
+  TTinArray<uint32_t> fill(offsets.begin(), offsets.end() - 1);
+  // Every place is written below: no need to clear it first.
+  const std::size_t linkedBytes = std::size_t(offsets[nodeCount]) * sizeof(int32_t);
+  const auto freeLinked = [linkedBytes](int32_t* Block) { TinFreeLarge(Block, linkedBytes); };
+  const std::unique_ptr<int32_t[], decltype(freeLinked)> linked(static_cast<int32_t*>(TinAllocateLarge(linkedBytes)),
+                                                                freeLinked);
+  ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
+    for (int64_t t = Begin; t < End; ++t)
+      for (const int32_t n : Mesh.Triangles[static_cast<std::size_t>(t)].Nodes)
+        if (valid(n))
+          linked[std::atomic_ref<uint32_t>(fill[static_cast<std::size_t>(n)]).fetch_add(1, std::memory_order_relaxed)] =
+              static_cast<int32_t>(t);
+  });
+  ParallelForChunks(0, static_cast<int64_t>(nodeCount), [&](int64_t Begin, int64_t End) {
+    const uint32_t first = offsets[static_cast<std::size_t>(Begin)], last = offsets[static_cast<std::size_t>(End)];
+    std::vector<TElementLinks*> links(static_cast<std::size_t>(End - Begin));
+    std::vector<uint32_t> from(links.size() + 1);
+    std::vector<TNodeContainer*> elements(last - first);
+    for (int64_t n = Begin; n < End; ++n) {
+      const auto i = static_cast<std::size_t>(n - Begin);
+      links[i] = &Nodes[static_cast<std::size_t>(n)]->Elements;
+      const uint32_t a = offsets[static_cast<std::size_t>(n)], b = offsets[static_cast<std::size_t>(n) + 1];
+      from[i] = a - first;
+      std::sort(linked.get() + a, linked.get() + b);
+      for (uint32_t k = a; k < b; ++k) elements[k - first] = Elements[static_cast<std::size_t>(linked[k])];
+    }
+    from.back() = last - first;
+    TElementLinks::AssignMany(links, from, elements);
+  });
 }

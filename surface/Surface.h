@@ -208,8 +208,9 @@ class TSurface : public TSurface3D<TListNodeSurface, TListElementSurface>, publi
   // of three nodes or fewer is left as it is.
   void Triangulate(const IUpdateUIPtr& UpdateUI) override;
   // Every node into the triangles (the node list as it stands); what could
-  // not be inserted is kept in LastTriangulation.
-  void TriangulateNodes(const IUpdateUIPtr& UpdateUI);
+  // not be inserted is kept in LastTriangulation. CoOrds, when given, are
+  // the nodes' positions in list order.
+  void TriangulateNodes(const IUpdateUIPtr& UpdateUI, std::vector<TCoOrd>&& CoOrds = {});
   const TTriangulationReport& LastTriangulation() const override { return FLastTriangulation; }
   // Node (already in the node list) into the triangles by the cavity step.
   // Cavity (the caller's set) ends holding the triangles round the node;

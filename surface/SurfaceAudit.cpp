@@ -106,7 +106,7 @@ bool TSurface::DeleteNodeAndElements(TNode3D*& Node) {
   CheckEdit();
   if (!Node) return false;
   // A copy: each free takes the triangle out of the node's own list.
-  const std::vector<TNodeContainer*> elements = Node->Elements;
+  const std::vector<TNodeContainer*> elements(Node->Elements.begin(), Node->Elements.end());
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
     const int index = FElements->IndexOf(static_cast<TElementSurface*>(*it));
     if (index >= 0) FElements->DeleteIndexAndFree(index);
@@ -114,7 +114,7 @@ bool TSurface::DeleteNodeAndElements(TNode3D*& Node) {
   if (Node->HasElements()) return false;
   Node->Elements.clear();
   TNode3D* node = Node;
-  Node = dynamic_cast<TNode3D*>(node->TData::Next());
+  Node = node->Next();
   if (auto* surfaceNode = dynamic_cast<TNodeSurface*>(node)) FBreakLines->RemoveNode(surfaceNode);
   FNodes->DeleteIndexAndFree(FNodes->IndexOf(node));
   return true;

@@ -247,7 +247,7 @@ void TSurface::MergeInsertNodes(TMergeType MergeType, const TLocationLimits& Lim
 
 TNode3D* TSurface::GetElementMergeStartNode(double MinX, TNode3D* StartNode) {
   TNode3D* node = StartNode;
-  while (node && MinX > node->CoOrd.x) node = dynamic_cast<TNode3D*>(node->TData::Next());
+  while (node && MinX > node->CoOrd.x) node = node->Next();
   return node;
 }
 

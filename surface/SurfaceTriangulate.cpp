@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "core/IntervalShading.h"
+#include "core/Parallel.h"
 #include "surface/Surface.h"
 #include "surface/TinMeshCache.h"
 
@@ -22,8 +23,9 @@ void TSurface::Triangulate(const IUpdateUIPtr& UpdateUI) {
   };
   try {
     if (UpdateUI) UpdateUI->UpdateStatus(QStringLiteral("Sorting nodes..."));
-    FNodes->SortRadial(FNodes->GetNode(0)->CoOrd);
-    TriangulateNodes(UpdateUI);
+    std::vector<TCoOrd> coOrds;
+    FNodes->SortRadial(FNodes->GetNode(0)->CoOrd, &coOrds);
+    TriangulateNodes(UpdateUI, std::move(coOrds));
 
     // A line through a node that was not inserted (it coincides with one
     // that was) is constrained through the node used in its place.
@@ -53,7 +55,7 @@ void TSurface::Triangulate(const IUpdateUIPtr& UpdateUI) {
   restore();
 }
 
-void TSurface::TriangulateNodes(const IUpdateUIPtr& UpdateUI) {
+void TSurface::TriangulateNodes(const IUpdateUIPtr& UpdateUI, std::vector<TCoOrd>&& CoOrds) {
   const int count = FNodes->Count();
   if (UpdateUI) {
     UpdateUI->InitialiseProgress(1, 0, count);
@@ -61,8 +63,13 @@ void TSurface::TriangulateNodes(const IUpdateUIPtr& UpdateUI) {
   }
   FLastTriangulation = {};
   try {
-    std::vector<TCoOrd> coOrds(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) coOrds[static_cast<std::size_t>(i)] = FNodes->GetNode(i)->CoOrd;
+    std::vector<TCoOrd> coOrds = std::move(CoOrds);
+    if (coOrds.size() != static_cast<std::size_t>(count)) {
+      coOrds.resize(static_cast<std::size_t>(count));
+      ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
+        for (int64_t i = Begin; i < End; ++i) coOrds[static_cast<std::size_t>(i)] = FNodes->GetNode(static_cast<int>(i))->CoOrd;
+      });
+    }
     TTriangulateProgress progress;
     if (UpdateUI) progress = [&UpdateUI](std::size_t Inserted, std::size_t) { UpdateUI->SetProgress(static_cast<int64_t>(Inserted)); };
     TDelaunayResult result = ::Triangulate(coOrds, progress);

@@ -736,4 +736,38 @@ TEST_F(ListDataTest, LargeListsStayLinear) {
   ExpectConsistent(back);
 }
 
+// Many items appended at once are taken in as Add takes each: after the
+// items already held, in order, linked, numbered, initialised and shown to
+// the extension grids, empty entries skipped (enough items for the work to
+// be spread over the processors).
+TEST_F(ListDataTest, AddRangeTakesTheItemsInAsAddWould) {
+  Fill({1, 2});
+  TRecordingExtend extend;
+  List->ListExtendAdd(&extend);
+  std::vector<TData*> initialised;
+  List->InitialiseChild = [&](TData* Data) { initialised.push_back(Data); };
+  for (const int count : {0, 1, 20000}) {
+    const int before = List->Count();
+    std::vector<std::unique_ptr<TData>> items;
+    std::vector<TData*> added;
+    for (int i = 0; i < count; ++i) {
+      auto item = std::make_unique<TValueItem>();
+      item->Value = before + i;
+      added.push_back(item.get());
+      items.push_back(std::move(item));
+      if (i % 3 == 0) items.push_back(nullptr);
+    }
+    initialised.clear();
+    extend.Calls.clear();
+    List->AddRange(items);
+    EXPECT_TRUE(items.empty());
+    ASSERT_EQ(List->Count(), before + count);
+    for (int i = 0; i < count; ++i) ASSERT_EQ(List->Items(before + i), added[static_cast<size_t>(i)]);
+    EXPECT_EQ(initialised, added);
+    EXPECT_EQ(extend.Calls, QStringList(count, QStringLiteral("Add")));
+    ExpectConsistent(*List);
+  }
+  List->ListExtendRemove(&extend);
+}
+
 }  // namespace

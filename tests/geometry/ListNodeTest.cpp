@@ -117,6 +117,29 @@ TEST(ListNodeSort, AscendingDescendingAndRadial) {
   EXPECT_EQ(list.Node(1)->CoOrd, TCoOrd(2, 0, 0));
 }
 
+// The radial order: by Single squared distance from the centre, the centre
+// itself first, NaN positions last, and nodes whose distances round to the
+// same Single (or are equal) in list order; the positions come back in the
+// new order when asked for.
+TEST(ListNodeSort, RadialKeysAreSinglesNaNLastTiesInListOrder) {
+  // x of 1 + 2^-30 squares to a Double that rounds to the Single 1.
+  const double hair = 1 + std::ldexp(1.0, -30);
+  const std::vector<TCoOrd> nodes{{3, 0, 1},    {0, ListNaN, 2}, {0, 1, 3}, {hair, 0, 4}, {0, 0, 5},
+                                  {-1, 0, 6},   {ListNaN, 0, 7}, {0, -2, 8}, {2, 0, 9},  {1e20, 0, 10}};
+  // Elevations of the nodes in the order expected.
+  const std::vector<double> expected{5, 3, 4, 6, 8, 9, 1, 10, 2, 7};
+  TListNode list;
+  for (const TCoOrd& p : nodes) list.Add(p.x, p.y, p.z);
+  std::vector<TCoOrd> positions;
+  list.SortRadial(TCoOrd(0, 0, 0), &positions);
+  ASSERT_EQ(positions.size(), nodes.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(list.Node(static_cast<int>(i))->CoOrd.z, expected[i]) << i;
+    EXPECT_EQ(positions[i].z, expected[i]) << i;
+    EXPECT_EQ(list.Node(static_cast<int>(i))->DataIndex(), static_cast<int>(i));
+  }
+}
+
 // A comparer that answers "first" both ways for a NaN breaks the sort's
 // contract; NaN goes last in each key and two NaNs compare equal.
 TEST(ListNodeSort, NaNKeysGiveAStrictOrder) {
@@ -417,6 +440,35 @@ TEST(ListNode3D, CoincidentNodeElevations) {
 }
 
 // --- Ranges, limits and shading ------------------------------------------------------
+
+// The elevation range of many nodes is taken over the processors; it is the
+// node-by-node walk's answer, also where a NaN elevation (which the walk
+// takes up in place of the range found so far) stands first, inside or last.
+TEST(ListNode, ElevationRangeOfManyNodesAsTheWalkGivesIt) {
+  struct TCase {
+    const char* Name;
+    int NaNAt;  // -1: none
+    std::vector<float> Expected;
+  };
+  // Elevations 1000 + (i * 37) % 5000 over 20,000 nodes: 1000 to 5999, the
+  // last node 1000 + (19999 * 37) % 5000 = 4963.
+  const TCase cases[] = {
+      {"no NaN", -1, {1000, 5999}},
+      {"NaN last", 19999, {std::nanf(""), std::nanf("")}},
+      {"NaN inside", 10000, {1000, 5999}},
+  };
+  for (const TCase& c : cases) {
+    TListNode list;
+    for (int i = 0; i < 20000; ++i) list.Add(i, 0, i == c.NaNAt ? ListNaN : 1000 + (i * 37) % 5000);
+    const std::vector<float> range = list.ZRange(-1);
+    ASSERT_EQ(range.size(), 2u) << c.Name;
+    for (int k = 0; k < 2; ++k)
+      if (std::isnan(c.Expected[static_cast<std::size_t>(k)]))
+        EXPECT_TRUE(std::isnan(range[static_cast<std::size_t>(k)])) << c.Name;
+      else
+        EXPECT_EQ(range[static_cast<std::size_t>(k)], c.Expected[static_cast<std::size_t>(k)]) << c.Name;
+  }
+}
 
 TEST(ListNode, RangesAndLimits) {
   TListNode empty;

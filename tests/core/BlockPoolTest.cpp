@@ -1,0 +1,135 @@
+// The block pool: blocks of each size cut side by side from aligned slabs,
+// freed blocks used again, empty slabs kept or given back, batches, heap
+// blocks above the largest size, and blocks taken and freed on many threads
+// at once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "core/BlockPool.h"
+
+namespace {
+
+std::uintptr_t Address(const void* Block) { return reinterpret_cast<std::uintptr_t>(Block); }
+std::uintptr_t SlabOf(const void* Block) { return Address(Block) & ~(TBlockPool::SlabBytes - 1); }
+
+}  // namespace
+
+TEST(BlockPool, BlocksOfEachSizeSideBySideThenUsedAgain) {
+  struct TCase {
+    std::size_t Bytes, Stride;
+  };
+  // Sizes round up to 8 bytes.
+  const TCase cases[] = {{1, 8}, {8, 8}, {13, 16}, {256, 256}, {330, 336}, {TBlockPool::MaxBlockBytes, 512}};
+  for (const TCase& c : cases) {
+    TBlockPool pool(std::chrono::milliseconds(0));
+    std::vector<void*> blocks;
+    for (int i = 0; i < 100; ++i) {
+      void* block = pool.Allocate(c.Bytes);
+      ASSERT_EQ(Address(block) % 8, 0u) << c.Bytes;
+      std::memset(block, 0xA5, c.Bytes);
+      if (!blocks.empty()) {
+        EXPECT_EQ(Address(block), Address(blocks.back()) + c.Stride) << c.Bytes;
+        EXPECT_EQ(SlabOf(block), SlabOf(blocks.front())) << c.Bytes;
+      }
+      blocks.push_back(block);
+    }
+    EXPECT_EQ(pool.LiveBlocks(), 100u);
+    EXPECT_EQ(pool.Slabs(), 1u);
+    // The last freed is the next given.
+    pool.Free(blocks[40], c.Bytes);
+    pool.Free(blocks[7], c.Bytes);
+    EXPECT_EQ(pool.Allocate(c.Bytes), blocks[7]) << c.Bytes;
+    EXPECT_EQ(pool.Allocate(c.Bytes), blocks[40]) << c.Bytes;
+    for (void* block : blocks) pool.Free(block, c.Bytes);
+    EXPECT_EQ(pool.LiveBlocks(), 0u);
+    EXPECT_EQ(pool.Slabs(), 0u) << c.Bytes;
+    EXPECT_EQ(pool.EmptySlabs(), 0u) << c.Bytes;
+  }
+}
+
+TEST(BlockPool, SlabsFillUpAndEmptyOnesAreKeptForTheNextObjects) {
+  TBlockPool pool(std::chrono::hours(1));
+  constexpr std::size_t bytes = 4096 / 8;
+  const std::size_t perSlab = (TBlockPool::SlabBytes - 64) / bytes;
+  std::vector<void*> blocks(3 * perSlab + 1);
+  pool.AllocateBatch(bytes, blocks);
+  std::set<std::uintptr_t> slabs;
+  for (void* block : blocks) slabs.insert(SlabOf(block));
+  EXPECT_EQ(slabs.size(), 4u);
+  EXPECT_EQ(pool.Slabs(), 4u);
+  EXPECT_EQ(std::set<void*>(blocks.begin(), blocks.end()).size(), blocks.size());
+  // A slab keeps its memory while one of its blocks is out.
+  for (std::size_t i = 1; i < perSlab; ++i) pool.Free(blocks[i], bytes);
+  EXPECT_EQ(pool.Slabs(), 4u);
+  pool.Free(blocks[0], bytes);
+  EXPECT_EQ(pool.Slabs(), 3u);
+  EXPECT_EQ(pool.EmptySlabs(), 1u);
+  // Another size takes the empty slab before the system is asked.
+  void* other = pool.Allocate(24);
+  EXPECT_EQ(SlabOf(other), SlabOf(blocks[0]));
+  EXPECT_EQ(pool.EmptySlabs(), 0u);
+  pool.Free(other, 24);
+  for (std::size_t i = perSlab; i < blocks.size(); ++i) pool.Free(blocks[i], bytes);
+  EXPECT_EQ(pool.Slabs(), 0u);
+  EXPECT_EQ(pool.EmptySlabs(), 4u);
+  EXPECT_EQ(pool.LiveBlocks(), 0u);
+  pool.ReleaseEmpty();
+  EXPECT_EQ(pool.EmptySlabs(), 0u);
+}
+
+TEST(BlockPool, BlocksAboveTheLargestSizeComeFromTheHeap) {
+  TBlockPool pool;
+  void* block = pool.Allocate(TBlockPool::MaxBlockBytes + 1);
+  std::memset(block, 1, TBlockPool::MaxBlockBytes + 1);
+  std::vector<void*> batch(3);
+  pool.AllocateBatch(4000, batch);
+  EXPECT_EQ(pool.Slabs(), 0u);
+  EXPECT_EQ(pool.LiveBlocks(), 0u);
+  pool.Free(block, TBlockPool::MaxBlockBytes + 1);
+  for (void* b : batch) pool.Free(b, 4000);
+  pool.Free(nullptr, 16);
+}
+
+TEST(BlockPool, ManyThreadsTakeAndFreeAtOnce) {
+  TBlockPool pool(std::chrono::milliseconds(0));
+  constexpr int threads = 6, rounds = 40;
+  std::vector<std::thread> workers;
+  std::vector<std::vector<void*>> kept(threads);
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&pool, &kept, t] {
+      const std::size_t bytes = 16 + 8 * static_cast<std::size_t>(t % 3);
+      for (int r = 0; r < rounds; ++r) {
+        std::vector<void*> batch(500);
+        pool.AllocateBatch(bytes, batch);
+        for (void* block : batch) std::memset(block, t, bytes);
+        // Half go back at once, one by one; the other half is freed by
+        // another thread below.
+        for (std::size_t i = 0; i < batch.size(); i += 2) pool.Free(batch[i], bytes);
+        for (std::size_t i = 1; i < batch.size(); i += 2) kept[t].push_back(batch[i]);
+        void* single = pool.Allocate(bytes);
+        pool.Free(single, bytes);
+      }
+    });
+  for (std::thread& w : workers) w.join();
+  EXPECT_EQ(pool.LiveBlocks(), static_cast<std::size_t>(threads * rounds * 250));
+  workers.clear();
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&pool, &kept, t] {
+      const int other = (t + 1) % threads;
+      const std::size_t bytes = 16 + 8 * static_cast<std::size_t>(other % 3);
+      for (void* block : kept[other]) {
+        // Each block still holds what its thread wrote.
+        ASSERT_EQ(*static_cast<unsigned char*>(block), static_cast<unsigned char>(other));
+        pool.Free(block, bytes);
+      }
+    });
+  for (std::thread& w : workers) w.join();
+  EXPECT_EQ(pool.LiveBlocks(), 0u);
+  EXPECT_EQ(pool.Slabs(), 0u);
+}

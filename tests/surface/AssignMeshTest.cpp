@@ -1,0 +1,85 @@
+// A whole mesh turned into the list's triangles at once gives what adding
+// the same triangles one by one gives: the same triangles in the same order,
+// boxes, circles and paint options, every node's triangles in the order they
+// were added, and the same boundary. Also for a mesh that is no proper
+// triangulation (a fan round a node does not close up through the links).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "tests/surface/TinFixture.h"
+
+using namespace TinFixture;
+
+namespace {
+
+std::vector<int> NodeLinkIndices(const TTinLists& Tin, int Node) {
+  std::vector<int> indices;
+  for (const TNodeContainer* e : Tin.At(Node)->Elements) indices.push_back(Tin.Elements->IndexOf(static_cast<const TData*>(e)));
+  return indices;
+}
+
+// Equal, infinities and NaN included.
+bool Same(double A, double B) { return A == B || (std::isnan(A) && std::isnan(B)); }
+
+std::set<std::pair<int, int>> BoundaryPairs(const TTinLists& Tin) {
+  std::set<std::pair<int, int>> pairs;
+  for (int i = 0; i < Tin.Elements->BoundaryEdgeList->Count(); ++i) {
+    const TElement* edge = Tin.Elements->BoundaryEdgeList->Element(i);
+    pairs.insert({Tin.Nodes.IndexOf(edge->GetNode(0)), Tin.Nodes.IndexOf(edge->GetNode(1))});
+  }
+  return pairs;
+}
+
+}  // namespace
+
+TEST(TriangleList, AWholeMeshLinksAsAddingEachTriangle) {
+  struct TCase {
+    const char* Name;
+    std::vector<TCoOrd> Nodes;
+    std::vector<std::array<int32_t, 3>> Triangles;  // empty: the kernel's
+  };
+  std::mt19937_64 engine(5);
+  std::uniform_real_distribution<double> unit(0, 100);
+  // Some nodes without an elevation: a box takes the others' z.
+  std::vector<TCoOrd> random;
+  for (int i = 0; i < 600; ++i)
+    random.push_back({500000 + unit(engine), 7000000 + unit(engine), i % 5 == 0 ? std::nan("") : unit(engine)});
+  // Four triangles on the edge 0-1, two each side: the edge links none of
+  // them, so the walks round nodes 0 and 1 stop short.
+  const std::vector<TCoOrd> fins{{0, 0, 1}, {4, 0, 2}, {2, 2, 3}, {2, -2, 4}, {2, 3, 5}, {2, -3, 6}, {8, 8, 7}};
+  const TCase cases[] = {
+      {"the kernel's triangulation", random, {}},
+      {"an edge held four times", fins, {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}, {1, 0, 5}, {1, 6, 2}}},
+  };
+  for (const TCase& c : cases) {
+    TTinLists whole, single;
+    for (const TCoOrd& p : c.Nodes) whole.Node(p), single.Node(p);
+    TTinMesh mesh = c.Triangles.empty() ? ::Triangulate(c.Nodes).Mesh
+                                         : TTinMesh::Create(static_cast<int32_t>(c.Nodes.size()), c.Triangles);
+    for (const TTinTriangle& t : mesh.Triangles) single.Triangle(t.Nodes[0], t.Nodes[1], t.Nodes[2]);
+    whole.Elements->AssignMesh(std::move(mesh));
+    ASSERT_EQ(whole.Elements->Count(), single.Elements->Count()) << c.Name;
+    for (int t = 0; t < whole.Elements->Count(); ++t) {
+      const TElementSurface* a = whole.Elements->GetElement(t);
+      const TElementSurface* b = single.Elements->GetElement(t);
+      for (int k = 0; k < 3; ++k) ASSERT_EQ(whole.Nodes.IndexOf(a->Node(k)), single.Nodes.IndexOf(b->Node(k))) << c.Name;
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(Same(a->Limits.Minimum[k], b->Limits.Minimum[k])) << c.Name << " " << t;
+        EXPECT_TRUE(Same(a->Limits.Maximum[k], b->Limits.Maximum[k])) << c.Name << " " << t;
+      }
+      EXPECT_EQ(a->CircumCircle.R(), b->CircumCircle.R()) << c.Name << " " << t;
+      EXPECT_EQ(a->CircumCircle.P(), b->CircumCircle.P()) << c.Name << " " << t;
+      EXPECT_EQ(a->PaintOptions(), whole.Elements->PaintOptions()) << c.Name << " " << t;
+      EXPECT_EQ(a->Parent(), whole.Elements.get());
+    }
+    for (int n = 0; n < whole.Nodes.Count(); ++n) EXPECT_EQ(NodeLinkIndices(whole, n), NodeLinkIndices(single, n)) << c.Name << " " << n;
+    // (Adding toggles an edge held more than twice out of the boundary; a
+    // whole mesh keeps every edge its links leave open.)
+    if (c.Triangles.empty()) {
+      EXPECT_EQ(BoundaryPairs(whole), BoundaryPairs(single)) << c.Name;
+      EXPECT_EQ(CheckLinks(whole), "") << c.Name;
+    }
+  }
+}
