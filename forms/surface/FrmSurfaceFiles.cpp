@@ -100,21 +100,29 @@ bool TFrmSurface::LoadSurfaceFile(const QString& FileName) {
   }
   TWorking working(*this);
   TFileStream stream(FileName, TFileMode::fmOpenRead);
-  struct TCleanUp {
-    TFrmSurface* Form;
-    ISurfacePtr Surface;
-    ~TCleanUp() {
-      Form->RefreshDataGrid();
-      Form->GLView->MakeCurrent();
-      Surface->glSetData();
-      Form->Repaint();
-    }
-  } cleanUp{this, surface};
-  // The surface takes the file's lists over only when the whole file was
-  // read (a damaged file raises its error and leaves it as it was); then
-  // undo items naming what it held before go.
-  surface->StreamSurfaceFile(rwRead, GetUpdateUI(false, nullptr), stream);
-  UndoRedo->DisposeItems(surface->UndoRedoItems());
+  // Read into a surface of its own (a damaged file raises its error and
+  // leaves the active surface as it was), which then takes the active
+  // surface's place at the end of the array; undo items naming the old
+  // surface go first.
+  const ISurfacePtr read = CreateSurface();
+  read->StreamSurfaceFile(rwRead, GetUpdateUI(false, nullptr), stream);
+  GLView->MakeCurrent();
+  DisposeSurfaceUndo(surface);
+  DeleteFlowModelSurface(surface);
+  RDDTM->RemoveData(surface.get());
+  if (FDataList == surface->GetNodesSurface()) {
+    CancelDataListActions();
+    FDataList = nullptr;
+  }
+  Surfaces->Remove(Surfaces->ActiveIndex());
+  Surfaces->Add(read);
+  Surfaces->SetActiveIndex(Surfaces->Count() - 1);
+  read->glSetData();
+  RDDTM->AddGraphData(read);
+  SelectDataList();
+  SetSurfaceLists();
+  RefreshDataGrid();
+  Repaint();
   SetDataChanged(true);
   return true;
 }

@@ -358,6 +358,11 @@ void TFrmSurface::DisposeNullSurfaces() {
       DisposeSurfaceUndo(surface);
       RDDTM->RemoveData(surface.get());
       DeleteFlowModelSurface(surface);
+      // The grid lets go of a list about to be freed.
+      if (FDataList == surface->GetNodesSurface()) {
+        CancelDataListActions();
+        FDataList = nullptr;
+      }
       Surfaces->Remove(i);
     }
   SelectDataList();

@@ -1,0 +1,337 @@
+// The surface editor as a user drives it: a LandXML TIN as other programs
+// write it imported, shown in plan and 3-D, zoomed and orbited, a node's
+// elevation edited, a node deleted with undo and redo, the surface saved as
+// a surface file and as LandXML and both read back; the modules and what
+// they show; the refusals of the open command and of a damaged surface file.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include "core/Exceptions.h"
+#include "core/FileData.h"
+#include "core/SysUtils.h"
+#include "core/VeskIniFile.h"
+#include "exchange/ProjectionDatabase.h"
+#include "forms/surface/FrmSurface.h"
+#include "render/GLRenderSphere.h"
+#include "render/Sphere.h"
+#include "surface/ArraySurface.h"
+#include "surface/DTMStrings.h"
+#include "tests/support/ScriptedPlatform.h"
+#include "views/View.h"
+#include "waterplanes/ModelDataSurface.h"
+
+namespace {
+
+void KeepGLDriverLoaded() {
+  static const bool kept = [] {
+    for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
+      if (dlopen(name, RTLD_NOW | RTLD_NODELETE)) return true;
+    return false;
+  }();
+  (void)kept;
+}
+
+// The window as the display shows it, when VESK_SCREENSHOT_DIR names a folder.
+void SaveWindowScreenshot(QWidget& Window, const QString& Name) {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  const QImage picture = Window.screen()->grabWindow(Window.winId()).toImage();
+  EXPECT_FALSE(picture.isNull());
+  const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
+  if (folder.isEmpty()) return;
+  QDir().mkpath(folder);
+  EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
+}
+
+// The editor over a document of its own, as the main window holds it.
+class TFrmTestSurface : public TFrmSurface {
+ public:
+  void InitialiseModelData() override {
+    FModel = TModelData::Create<TModelDataSurfaceDocument>(&GetProjectionParams);
+    Surfaces = FModel->Surfaces.get();
+    StringArray = FModel->Strings.get();
+    PondArray = FModel->Ponds.get();
+    Surfaces->Add();
+  }
+  void StreamProject(TModeRW, TFileVersion, TStream&) override { throw EVesk(QStringLiteral("no projects")); }
+};
+
+// Five points and four faces of a square with a raised centre, written as
+// another program writes LandXML: its own namespace prefix-free root,
+// point names, a "Definition" with "surfType", faces over point ids.
+const char* LandXMLTin = R"(<?xml version="1.0" encoding="UTF-8"?>
+<LandXML xmlns="http://www.landxml.org/schema/LandXML-1.2" version="1.2" date="2024-01-01" time="10:00:00">
+  <Units><Metric linearUnit="meter" areaUnit="squareMeter" volumeUnit="cubicMeter"/></Units>
+  <Surfaces>
+    <Surface name="Ground">
+      <Definition surfType="TIN">
+        <Pnts>
+          <P id="1">1000.0 2000.0 10.0</P>
+          <P id="2">1000.0 2100.0 11.0</P>
+          <P id="3">1100.0 2100.0 12.0</P>
+          <P id="4">1100.0 2000.0 13.0</P>
+          <P id="5">1050.0 2050.0 30.0</P>
+        </Pnts>
+        <Faces>
+          <F>1 2 5</F>
+          <F>2 3 5</F>
+          <F>3 4 5</F>
+          <F>4 1 5</F>
+        </Faces>
+      </Definition>
+    </Surface>
+  </Surfaces>
+</LandXML>
+)";
+
+using TNodeSet = std::multiset<std::tuple<double, double, double>>;
+using TTriangleSet = std::multiset<std::multiset<std::tuple<double, double, double>>>;
+
+TNodeSet Nodes(const ISurfacePtr& Surface) {
+  TNodeSet nodes;
+  TListNodeSurface* list = Surface->GetNodesSurface();
+  for (int i = 0; i < list->Count(); ++i) {
+    const TCoOrd p = list->GetNode(i)->CoOrd;
+    nodes.insert({p.x, p.y, p.z});
+  }
+  return nodes;
+}
+
+TTriangleSet Triangles(const ISurfacePtr& Surface) {
+  TTriangleSet triangles;
+  TListElementSurface* list = Surface->GetElements();
+  for (int i = 0; i < list->Count(); ++i) {
+    std::multiset<std::tuple<double, double, double>> corners;
+    for (int k = 0; k < 3; ++k) {
+      const TCoOrd p = list->GetElement(i)->GetNode(k)->CoOrd;
+      corners.insert({p.x, p.y, p.z});
+    }
+    triangles.insert(corners);
+  }
+  return triangles;
+}
+
+class SurfaceEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KeepGLDriverLoaded();
+    Scripted().Reset();
+    ASSERT_TRUE(Folder.isValid());
+    Form.reset(TFrmData::Create<TFrmTestSurface>());
+    Form->resize(1100, 760);
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    QTest::qWait(20);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    Form.reset();
+    EXPECT_TRUE(Scripted().AllAnswered());
+    Scripted().Reset();
+  }
+  QString Path(const QString& Name) const { return Folder.filePath(Name); }
+  QString WriteFile(const QString& Name, const QByteArray& Bytes) const {
+    QFile file(Path(Name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Bytes);
+    return file.fileName();
+  }
+  // Pixels of the view that differ from its background.
+  int DrawnPixels() {
+    Form->GLView->Render();
+    QApplication::processEvents();
+    const QImage image = Form->GLView->CopyToBitmap();
+    const QColor background = image.pixelColor(2, image.height() - 2);
+    int drawn = 0;
+    for (int y = 0; y < image.height(); y += 4)
+      for (int x = 0; x < image.width(); x += 4)
+        if (image.pixelColor(x, y) != background) ++drawn;
+    return drawn;
+  }
+
+  QTemporaryDir Folder;
+  std::unique_ptr<TFrmTestSurface> Form;
+};
+
+TEST_F(SurfaceEditorTest, ImportViewEditSaveAndReopen) {
+  Form->SetActiveModule(TFrmSurface::ModuleTerrain);
+  ASSERT_TRUE(Form->Action("actXMLImport")->isVisible());
+  ASSERT_TRUE(Form->Action("actXMLImport")->isEnabled());
+
+  // Import through the menu command: the file dialog answers the file.
+  const QString tin = WriteFile("ground.xml", LandXMLTin);
+  Scripted().AnswerOpen({tin});
+  Form->Action("actXMLImport")->trigger();
+  ASSERT_EQ(Form->Surfaces->Count(), 1) << "the empty start surface goes, the imported one stays";
+  const ISurfacePtr surface = Form->GetActiveSurface();
+  ASSERT_TRUE(surface);
+  EXPECT_EQ(surface->GetNodesSurface()->Count(), 5);
+  EXPECT_EQ(surface->GetElements()->Count(), 4);
+  EXPECT_EQ(Form->DataList(), surface->GetNodesSurface()) << "the grid shows the imported nodes";
+  EXPECT_TRUE(Form->GetDataChanged());
+
+  // Plan view, then 3-D, orbited and zoomed with the wheel: drawn each time.
+  EXPECT_GT(DrawnPixels(), 100);
+  Form->actView3DExecute();
+  EXPECT_TRUE(Form->Action("actRotate")->isVisible());
+  // Orbit with the rotate tool: a drag across the view.
+  Form->actRotateExecute();
+  ASSERT_TRUE(Form->Action("actRotate")->isChecked());
+  const int cx = Form->GLView->width() / 2, cy = Form->GLView->height() / 2;
+  Form->GLView->MouseDown(Qt::LeftButton, {ssLeft}, cx, cy);
+  Form->GLView->MouseMove({ssLeft}, cx + 80, cy + 40);
+  Form->GLView->MouseUp(Qt::LeftButton, {}, cx + 80, cy + 40);
+  const int orbited = DrawnPixels();
+  EXPECT_GT(orbited, 100);
+  const float radius = Form->SphereView->GetRadius();
+  Form->MouseWheel(true);
+  EXPECT_FLOAT_EQ(Form->SphereView->GetRadius(), radius * 0.95f);
+  EXPECT_GT(DrawnPixels(), 100);
+  SaveWindowScreenshot(*Form, QStringLiteral("surface-editor-3d"));
+  Form->actViewPlanExecute();
+  EXPECT_FALSE(Form->Action("actRotate")->isVisible());
+
+  // Select the raised centre and edit its elevation through the list.
+  TListNodeSurface* nodes = surface->GetNodesSurface();
+  int centre = -1;
+  for (int i = 0; i < nodes->Count(); ++i)
+    if (nodes->GetNode(i)->CoOrd.z == 30.0) centre = i;
+  ASSERT_GE(centre, 0);
+  Form->SetActiveDataIndex(centre);
+  EXPECT_EQ(nodes->ActiveIndex(), centre);
+  nodes->GetNode(centre)->CoOrd.z = 25.0;
+  Form->GridDataEdited();
+  EXPECT_DOUBLE_EQ(nodes->GetNode(centre)->CoOrd.z, 25.0);
+
+  // Delete it with its triangles; undo brings both back, redo takes them.
+  const TNodeSet edited = Nodes(surface);
+  const TTriangleSet editedTriangles = Triangles(surface);
+  Form->UndoRedo->Add(Form->GetUndoDeleteRow(centre));
+  EXPECT_EQ(nodes->Count(), 4);
+  EXPECT_EQ(surface->GetElements()->Count(), 0);
+  Form->actEditUndoExecute();
+  EXPECT_EQ(Nodes(surface), edited);
+  EXPECT_EQ(Triangles(surface), editedTriangles);
+  Form->actEditRedoExecute();
+  EXPECT_EQ(nodes->Count(), 4);
+  Form->actEditUndoExecute();
+
+  // Save both ways, read both back into new surfaces and compare.
+  const QString vdtm = Path("ground.VDTM"), xml = Path("ground-out.xml");
+  Scripted().AnswerSave(vdtm);
+  Form->Action("actSaveVeskSurfaceFile")->trigger();
+  Scripted().AnswerSave(xml);
+  Form->Action("actXMLExport")->trigger();
+  ASSERT_TRUE(QFile::exists(vdtm));
+  ASSERT_TRUE(QFile::exists(xml));
+  EXPECT_FALSE(QFile::exists(vdtm + ".part"));
+
+  Form->actNodesExecute();
+  Form->actDataListNewExecute();
+  ASSERT_EQ(Form->Surfaces->Count(), 2);
+  Form->SetSurfaceIndex(1);
+  Scripted().AnswerOpen({vdtm});  // an empty surface is loaded without asking
+  Form->Action("actLoadVeskSurfaceFile")->trigger();
+  const ISurfacePtr fromFile = Form->GetActiveSurface();
+  ASSERT_NE(fromFile, surface);
+  EXPECT_EQ(Nodes(fromFile), edited);
+  EXPECT_EQ(Triangles(fromFile), editedTriangles);
+
+  ASSERT_EQ(Form->XMLImport(xml), 1);
+  const ISurfacePtr fromXML = Form->Surfaces->LastSurface();
+  EXPECT_EQ(Nodes(fromXML), edited);
+  EXPECT_EQ(Triangles(fromXML), editedTriangles);
+  SaveWindowScreenshot(*Form, QStringLiteral("surface-editor-plan"));
+}
+
+// Loading a surface file into a surface that has data asks first; No
+// leaves it. A damaged file raises its error and leaves the surface whole,
+// undo items included; a file of another kind is refused with a message.
+TEST_F(SurfaceEditorTest, SurfaceFileRefusalsLeaveTheSurface) {
+  Form->SetActiveModule(TFrmSurface::ModuleTerrain);
+  ASSERT_EQ(Form->XMLImport(WriteFile("ground.xml", LandXMLTin)), 1);
+  const ISurfacePtr surface = Form->GetActiveSurface();
+  const TNodeSet before = Nodes(surface);
+  const QString good = Path("good.VDTM");
+  Form->SaveSurfaceFile(good);
+
+  Scripted().Answer(mrNo);
+  Form->actLoadVeskSurfaceFileExecute();
+  EXPECT_EQ(Nodes(surface), before);
+
+  Form->UndoRedo->Add(Form->GetUndoDeleteRow(0));
+  Form->actEditUndoExecute();
+  QFile file(good);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  const QString damaged = WriteFile("damaged.VDTM", bytes.left(bytes.size() - 40));
+  Form->UndoRedo->Add(Form->GetUndoDeleteRow(0));
+  EXPECT_ANY_THROW(Form->LoadSurfaceFile(damaged));
+  EXPECT_FALSE(Form->GetWorking()) << "the working state ends";
+  EXPECT_EQ(Form->GetActiveSurface(), surface);
+  EXPECT_EQ(surface->GetNodesSurface()->Count(), 4);
+  Form->actEditUndoExecute();
+  EXPECT_EQ(Nodes(surface), before) << "the undo item still names a live list";
+
+  EXPECT_FALSE(Form->LoadSurfaceFile(WriteFile("other.VDTM", "Vesk Pond/Dam Data File 1.27")));
+  ASSERT_FALSE(Scripted().Asked().empty());
+  EXPECT_EQ(Scripted().Asked().back().Text, QStringLiteral("The selected file is not a valid Vesk Surface File."));
+  EXPECT_EQ(Nodes(surface), before);
+}
+
+// The open command names what it cannot open yet and refuses the rest.
+TEST_F(SurfaceEditorTest, OpenRefusesOtherFiles) {
+  const QString plain = WriteFile("notes.txt", "just text");
+  EXPECT_FALSE(Form->FileOpen(plain));
+  ASSERT_FALSE(Scripted().Asked().empty());
+  EXPECT_EQ(Scripted().Asked().back().Text, QStringLiteral("The file is not a valid data file: notes.txt"));
+}
+
+// The modules: the Viewer hides the terrain commands and tool sheets, the
+// terrain module shows them on the Node sheet; both end on the Nodes page.
+TEST_F(SurfaceEditorTest, ModulesShowAndHideTheTerrainCommands) {
+  struct TRow {
+    int Module;
+    bool TerrainShown;
+  };
+  for (const TRow row : {TRow{TFrmSurface::ModuleViewer, false}, TRow{TFrmSurface::ModuleTerrain, true},
+                         TRow{TFrmSurface::ModuleViewer, false}}) {
+    Form->actStringsExecute();
+    Form->SetActiveModule(row.Module);
+    SCOPED_TRACE(row.Module);
+    EXPECT_EQ(Form->cbxModule->currentText(),
+              row.Module == 0 ? QStringLiteral("Viewer") : QStringLiteral("Digitial Terrain Model"));
+    EXPECT_EQ(Form->Action("actXMLImport")->isVisible(), true) << "LandXML follows the import menu";
+    EXPECT_EQ(Form->Action("actImportDXF")->isVisible(), row.TerrainShown);
+    EXPECT_EQ(Form->Action("actLoadVeskSurfaceFile")->isVisible(), row.TerrainShown);
+    EXPECT_EQ(Form->pcDataType->isTabVisible(Form->pcDataType->indexOf(Form->tsNode)), row.TerrainShown);
+    EXPECT_TRUE(Form->Action("actNodes")->isChecked());
+    EXPECT_EQ(Form->DataArray(), static_cast<IContainerDataList*>(Form->Surfaces));
+    if (row.TerrainShown) EXPECT_EQ(Form->pcDataType->currentWidget(), Form->tsNode);
+  }
+  for (const QString& name : Form->UnbuiltActions()) EXPECT_FALSE(Form->Action(name)->isVisible()) << name.toStdString();
+}
+
+// A page change is one undo item that goes back to the previous page.
+TEST_F(SurfaceEditorTest, PageChangesUndo) {
+  Form->SetActiveModule(TFrmSurface::ModuleTerrain);
+  Form->actStringsExecute();
+  EXPECT_EQ(Form->DataArray(), dynamic_cast<IContainerDataList*>(Form->StringArray));
+  EXPECT_EQ(Form->pcData->tabText(0), QStringLiteral("Strings"));
+  Form->actEditUndoExecute();
+  EXPECT_TRUE(Form->Action("actNodes")->isChecked());
+  EXPECT_EQ(Form->DataArray(), static_cast<IContainerDataList*>(Form->Surfaces));
+  EXPECT_EQ(Form->pcData->tabText(0), QStringLiteral("Nodes / Surface"));
+  Form->actLinesExecute();
+  EXPECT_EQ(Form->pcData->tabText(0), QStringLiteral("Lines"));
+}
+
+}  // namespace
