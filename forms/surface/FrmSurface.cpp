@@ -71,6 +71,7 @@ void TFrmSurface::Construct() {
   Action(QStringLiteral("actNodes"))->setChecked(true);
   ActiveListAction = Action(QStringLiteral("actNodes"));
   SetDataPages({tsData});
+  SetDataListCaptions();
   GLView->MakeCurrent();
   GLView->OnMouseWheelUp = [this] { MouseWheel(true); };
   GLView->OnMouseWheelDown = [this] { MouseWheel(false); };

@@ -18,7 +18,7 @@
 //
 // Commands whose dialogs or windows are not built yet exist as actions that
 // stay hidden and disabled (UnbuiltActions); the groups never show them.
-// UI thread only, except StatusCoOrd.
+// UI thread only.
 #pragma once
 
 #include <QHash>
@@ -139,7 +139,10 @@ class TFrmSurface : public TFrmGraphData {
   bool GetZoomPrevInitialised() override;
   void SetZoomPrevInitialised(bool Value) override;
   TCoOrd GetWorldCoOrd(int X, int Y) override;
-  TCoOrd StatusCoOrd(const TCoOrd& CoOrd) override;
+  // On the UI thread: the active surface's elevation under the pointer when
+  // the environment asks for it (the status worker never reads the surface,
+  // which the UI thread edits).
+  TCoOrd StatusCoOrdShown(const TCoOrd& CoOrd) override;
   void CreateEnvironmentSettings() override;
   QString GetEnvironmentName() override { return QStringLiteral("Vesk Surface Model"); }
   QString GetCaptionTitle() override { return QStringLiteral("Surface"); }

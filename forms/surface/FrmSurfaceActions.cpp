@@ -540,6 +540,7 @@ void TFrmSurface::SetConfirmMode(bool Value) {
   SetSurfaceModelActionsEnabled(other);
   SetWizardActionsEnabled(other);
   SetDataPages({tsData});
+  SetDataListCaptions();
   SetConfirmActive(Value);
   QApplication::processEvents();
 }

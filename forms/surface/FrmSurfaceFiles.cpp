@@ -100,29 +100,32 @@ bool TFrmSurface::LoadSurfaceFile(const QString& FileName) {
   }
   TWorking working(*this);
   TFileStream stream(FileName, TFileMode::fmOpenRead);
-  // Read into a surface of its own (a damaged file raises its error and
-  // leaves the active surface as it was), which then takes the active
-  // surface's place at the end of the array; undo items naming the old
-  // surface go first.
-  const ISurfacePtr read = CreateSurface();
-  read->StreamSurfaceFile(rwRead, GetUpdateUI(false, nullptr), stream);
+  // The surface reads into lists of its own and takes them over only when
+  // the whole file was read, so the lists it holds now are freed by a good
+  // read: what names them lets go first (undo items, the grid, the flow
+  // models). A damaged file raises its error and leaves the surface whole.
   GLView->MakeCurrent();
   DisposeSurfaceUndo(surface);
   DeleteFlowModelSurface(surface);
-  RDDTM->RemoveData(surface.get());
-  if (FDataList == surface->GetNodesSurface()) {
+  const bool shown = FDataList == surface->GetNodesSurface() ||
+                     FDataList == dynamic_cast<IListDataEdit*>(surface->GetElements());
+  if (shown) {
     CancelDataListActions();
     FDataList = nullptr;
   }
-  Surfaces->Remove(Surfaces->ActiveIndex());
-  Surfaces->Add(read);
-  Surfaces->SetActiveIndex(Surfaces->Count() - 1);
-  read->glSetData();
-  RDDTM->AddGraphData(read);
-  SelectDataList();
-  SetSurfaceLists();
-  RefreshDataGrid();
-  Repaint();
+  struct TFinally {
+    TFrmSurface* Form;
+    ISurfacePtr Surface;
+    ~TFinally() {
+      Form->GLView->MakeCurrent();
+      Surface->glSetData();
+      Form->SelectDataList();
+      Form->SetSurfaceLists();
+      Form->RefreshDataGrid();
+      Form->Repaint();
+    }
+  } finally{this, surface};
+  surface->StreamSurfaceFile(rwRead, GetUpdateUI(false, nullptr), stream);
   SetDataChanged(true);
   return true;
 }

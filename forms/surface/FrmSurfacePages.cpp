@@ -104,8 +104,9 @@ void TFrmSurface::SetDataList(IListDataEdit* Value) {
     actGraphDelete->setEnabled(supports(dlfEditDelete));
     actGraphInsert->setEnabled(supports(dlfViewInsert));
   }
-  SetDataListCaptions();
+  // The pages first: they are laid out afresh under the base's caption.
   InitialiseDataPages();
+  SetDataListCaptions();
 }
 
 void TFrmSurface::SelectDataList() {

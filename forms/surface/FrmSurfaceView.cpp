@@ -101,9 +101,7 @@ TCoOrd TFrmSurface::GetWorldCoOrd(int X, int Y) {
   return p;
 }
 
-// On the status worker's thread: reads the view's mapping and the active
-// surface's triangles only (the surface is held for the read).
-TCoOrd TFrmSurface::StatusCoOrd(const TCoOrd& CoOrd) {
+TCoOrd TFrmSurface::StatusCoOrdShown(const TCoOrd& CoOrd) {
   TCoOrd p = CoOrd;
   const TDTMEnvironmentSettings* environment = DTMEnvironment();
   if (environment && environment->SurfaceElevation) {

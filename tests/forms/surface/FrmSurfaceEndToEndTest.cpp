@@ -13,10 +13,13 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QToolBar>
 
 #include "core/Exceptions.h"
 #include "core/FileData.h"
+#include "core/FileVerify.h"
+#include "core/Stream.h"
 #include "core/SysUtils.h"
 #include "core/VeskIniFile.h"
 #include "exchange/ProjectionDatabase.h"
@@ -91,6 +94,14 @@ const char* LandXMLTin = R"(<?xml version="1.0" encoding="UTF-8"?>
   </Surfaces>
 </LandXML>
 )";
+
+// The header of a file of another kind, as the program writes it.
+QByteArray Header(const char* VerifyText) {
+  TMemoryStream stream;
+  TFileVerify::Stream(QString::fromLatin1(VerifyText), TFileVersion::Create(), &stream);
+  const std::vector<uint8_t> bytes = stream.Bytes();
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
 
 using TNodeSet = std::multiset<std::tuple<double, double, double>>;
 using TTriangleSet = std::multiset<std::multiset<std::tuple<double, double, double>>>;
@@ -253,11 +264,16 @@ TEST_F(SurfaceEditorTest, ImportViewEditSaveAndReopen) {
 }
 
 // Loading a surface file into a surface that has data asks first; No
-// leaves it. A damaged file raises its error and leaves the surface whole,
-// undo items included; a file of another kind is refused with a message.
+// leaves it. The undo items naming the surface's lists go before a read
+// (a whole read frees those lists); a damaged file raises its error and
+// leaves the surface whole; a file of another kind is refused with a
+// message; a good file is read into the active surface at its place, the
+// grid and the set of surfaces showing its new lists.
 TEST_F(SurfaceEditorTest, SurfaceFileRefusalsLeaveTheSurface) {
   Form->SetActiveModule(TFrmSurface::ModuleTerrain);
   ASSERT_EQ(Form->XMLImport(WriteFile("ground.xml", LandXMLTin)), 1);
+  Form->actDataListNewExecute();
+  Form->SetSurfaceIndex(0);
   const ISurfacePtr surface = Form->GetActiveSurface();
   const TNodeSet before = Nodes(surface);
   const QString good = Path("good.VDTM");
@@ -267,32 +283,58 @@ TEST_F(SurfaceEditorTest, SurfaceFileRefusalsLeaveTheSurface) {
   Form->actLoadVeskSurfaceFileExecute();
   EXPECT_EQ(Nodes(surface), before);
 
-  Form->UndoRedo->Add(Form->GetUndoDeleteRow(0));
-  Form->actEditUndoExecute();
   QFile file(good);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
   const QString damaged = WriteFile("damaged.VDTM", bytes.left(bytes.size() - 40));
   Form->UndoRedo->Add(Form->GetUndoDeleteRow(0));
+  ASSERT_EQ(surface->GetNodesSurface()->Count(), 4);
   EXPECT_ANY_THROW(Form->LoadSurfaceFile(damaged));
   EXPECT_FALSE(Form->GetWorking()) << "the working state ends";
   EXPECT_EQ(Form->GetActiveSurface(), surface);
   EXPECT_EQ(surface->GetNodesSurface()->Count(), 4);
+  EXPECT_EQ(Form->DataList(), surface->GetNodesSurface()) << "the grid shows the surface again";
   Form->actEditUndoExecute();
-  EXPECT_EQ(Nodes(surface), before) << "the undo item still names a live list";
+  EXPECT_EQ(surface->GetNodesSurface()->Count(), 4) << "no undo item names the lists a read would free";
 
-  EXPECT_FALSE(Form->LoadSurfaceFile(WriteFile("other.VDTM", "Vesk Pond/Dam Data File 1.27")));
+  Scripted().Answer(mrOk);
+  EXPECT_FALSE(Form->LoadSurfaceFile(WriteFile("other.VDTM", Header("Vesk Pond/Dam Data File"))));
   ASSERT_FALSE(Scripted().Asked().empty());
   EXPECT_EQ(Scripted().Asked().back().Text, QStringLiteral("The selected file is not a valid Vesk Surface File."));
+  EXPECT_EQ(surface->GetNodesSurface()->Count(), 4);
+
+  ASSERT_TRUE(Form->LoadSurfaceFile(good));
+  ASSERT_EQ(Form->Surfaces->Count(), 2);
+  EXPECT_EQ(Form->Surfaces->GetSurface(0), surface) << "read at its place";
+  EXPECT_EQ(Form->Surfaces->GetNodes(0), surface->GetNodesSurface());
+  EXPECT_EQ(Form->DataList(), surface->GetNodesSurface());
   EXPECT_EQ(Nodes(surface), before);
+  EXPECT_TRUE(Form->GetDataChanged());
+  EXPECT_GT(DrawnPixels(), 100);
 }
 
 // The open command names what it cannot open yet and refuses the rest.
 TEST_F(SurfaceEditorTest, OpenRefusesOtherFiles) {
-  const QString plain = WriteFile("notes.txt", "just text");
-  EXPECT_FALSE(Form->FileOpen(plain));
-  ASSERT_FALSE(Scripted().Asked().empty());
-  EXPECT_EQ(Scripted().Asked().back().Text, QStringLiteral("The file is not a valid data file: notes.txt"));
+  struct TRow {
+    const char* Name;
+    QByteArray Bytes;
+    const char* Message;
+  };
+  const TRow rows[] = {
+      {"notes.txt", "just text", "The file is not a valid data file: notes.txt"},
+      {"pond.pnd", Header("Vesk Pond/Dam Data File"),
+       "The file pond.pnd is a pond file, which this window cannot open yet."},
+      {"run.vskcfd", Header("Vesk Fluid Dynamics"),
+       "The file run.vskcfd is a flow result file, which this window cannot open yet."},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Scripted().Answer(mrOk);
+    EXPECT_FALSE(Form->FileOpen(WriteFile(QString::fromLatin1(row.Name), row.Bytes)));
+    ASSERT_FALSE(Scripted().Asked().empty());
+    EXPECT_EQ(Scripted().Asked().back().Text, QString::fromLatin1(row.Message));
+    EXPECT_EQ(Scripted().Asked().back().Type, mtError);
+  }
 }
 
 // The modules: the Viewer hides the terrain commands and tool sheets, the
@@ -318,6 +360,38 @@ TEST_F(SurfaceEditorTest, ModulesShowAndHideTheTerrainCommands) {
     if (row.TerrainShown) EXPECT_EQ(Form->pcDataType->currentWidget(), Form->tsNode);
   }
   for (const QString& name : Form->UnbuiltActions()) EXPECT_FALSE(Form->Action(name)->isVisible()) << name.toStdString();
+}
+
+// The status bar shows the active surface's elevation under the pointer,
+// read on the UI thread when the worker's answer is shown.
+TEST_F(SurfaceEditorTest, StatusShowsTheSurfaceElevation) {
+  Form->SetActiveModule(TFrmSurface::ModuleTerrain);
+  ASSERT_EQ(Form->XMLImport(WriteFile("ground.xml", LandXMLTin)), 1);
+  const ISurfacePtr surface = Form->GetActiveSurface();
+  Form->Repaint();
+  QApplication::processEvents();
+  // The view is fitted to the surface: its middle and a point beside it lie
+  // on triangles.
+  const int w = Form->GLView->width(), h = Form->GLView->height();
+  for (const TPoint pixel : {TPoint{w / 2, h / 2}, TPoint{w / 2 + w / 12, h / 2 + h / 10}}) {
+    Form->ClearStatusCoOrds();
+    Form->GLView->MouseMove({}, pixel.X, pixel.Y);
+    bool shown = false;
+    for (int i = 0; i < 500 && !shown; ++i) {
+      Platform().ProcessMessages();
+      QApplication::processEvents();
+      shown = Form->StatusCoOrdsIdle() && !Form->StatusCoOrdText(1).isEmpty();
+      if (!shown) QThread::msleep(2);
+    }
+    ASSERT_TRUE(shown);
+    // Easting, northing, elevation, with thousands separators.
+    const auto panel = [this](int Index) { return Form->StatusCoOrdText(Index).remove(QLatin1Char(',')).toDouble(); };
+    const TCoOrd read{panel(1), panel(2), 0};
+    const double z = surface->Elevation(read);
+    ASSERT_FALSE(std::isnan(z)) << read.x << " " << read.y;
+    EXPECT_GT(z, 10.0);
+    EXPECT_NEAR(panel(3), z, 0.05);
+  }
 }
 
 // A page change is one undo item that goes back to the previous page.
