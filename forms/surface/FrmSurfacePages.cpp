@@ -236,10 +236,18 @@ IUndoPtr TFrmSurface::ImportData(int ImportAction, IImportData& Import) {
   if (!Action("actNodes")->isChecked() || !surface) return TFrmGraphData::ImportData(ImportAction, Import);
   switch (ImportAction) {
     case ImportActionDeleteWithUndo: {
-      // The triangles and break lines go in one step that brings both back.
-      auto undo = std::make_shared<TUndoList>(true, [this] { UndoRefresh(); });
-      undo->Add(surface->GetUndo([this] { UndoRefresh(); }, 1190, 0));
-      undo->Add(TFrmGraphData::ImportData(ImportAction, Import));
+      // The triangles and break lines go in one step that brings both back;
+      // the import's step is undone first (the nodes return before the
+      // triangles and lines that name them). An import has no redo, so
+      // neither has the whole.
+      auto undo = std::make_shared<TUndoList>(false, [this] { UndoRefresh(); });
+      undo->Push(surface->GetUndo([this] { UndoRefresh(); }, 1190, 0));
+      IUndoPtr import = TFrmGraphData::ImportData(ImportAction, Import);
+      if (!import) {
+        undo->Undo();
+        return nullptr;
+      }
+      undo->Push(import);
       return undo;
     }
     case ImportActionDeleteWithoutUndo:

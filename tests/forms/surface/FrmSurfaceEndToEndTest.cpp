@@ -27,6 +27,7 @@
 #include "render/GLRenderSphere.h"
 #include "render/Sphere.h"
 #include "surface/ArraySurface.h"
+#include "surface/BreakLineList.h"
 #include "surface/DTMStrings.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "views/View.h"
@@ -391,6 +392,64 @@ TEST_F(SurfaceEditorTest, StatusShowsTheSurfaceElevation) {
     ASSERT_FALSE(std::isnan(z)) << read.x << " " << read.y;
     EXPECT_GT(z, 10.0);
     EXPECT_NEAR(panel(3), z, 0.05);
+  }
+}
+
+// Nodes imported into a triangulated surface with a break line, by each
+// choice of the import question: retained data keep triangles and line;
+// deleting with undo takes both and gives both back with the nodes on
+// undo; deleting without undo leaves nothing naming the old lists on the
+// undo stack.
+TEST_F(SurfaceEditorTest, NodeImportChoicesOnATriangulatedSurface) {
+  Form->SetActiveModule(TFrmSurface::ModuleTerrain);
+  const QString tin = WriteFile("ground.xml", LandXMLTin);
+  const QString csv = WriteFile("more.csv", "x,y,z\r\n5000,6000,7\r\n5010,6000,8\r\n");
+  struct TCase {
+    int Action;
+    int Nodes, Triangles;
+    bool Lines;
+    bool Undoes;
+  };
+  const TCase cases[] = {
+      {ImportActionAppend, 7, 4, true, true},
+      {ImportActionDeleteWithUndo, 2, 0, false, true},
+      {ImportActionDeleteWithoutUndo, 2, 0, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Action);
+    ASSERT_EQ(Form->XMLImport(tin), 1);
+    const ISurfacePtr surface = Form->Surfaces->LastSurface();
+    Form->SetSurfaceIndex(Form->Surfaces->Count() - 1);
+    ASSERT_EQ(Form->GetActiveSurface(), surface);
+    ASSERT_EQ(Form->DataList(), surface->GetNodesSurface());
+    TBreakLine* line = surface->AddBreakLine(bltCrest, false);
+    line->Add(surface->GetNodesSurface()->GetNodeSurface(0));
+    line->Add(surface->GetNodesSurface()->GetNodeSurface(1));
+    Form->UndoRedo->Clear();
+    const int lines = surface->GetBreakLines()->Count();
+    const TNodeSet nodes = Nodes(surface);
+    const TTriangleSet triangles = Triangles(surface);
+
+    TTaskDialogResult answer;
+    answer.Result = static_cast<TModalResult>(c.Action);
+    Scripted().AnswerTask(answer);
+    Scripted().AnswerOpen({csv});
+    Form->actImportCSVExecute();
+    EXPECT_EQ(surface->GetNodesSurface()->Count(), c.Nodes);
+    EXPECT_EQ(surface->GetElements()->Count(), c.Triangles);
+    EXPECT_EQ(surface->GetBreakLines()->Count(), c.Lines ? lines : 0);
+    if (!c.Undoes) {
+      for (int i = 0; i < Form->UndoRedo->UndoStack().Count(); ++i)
+        for (TObject* list : surface->UndoRedoItems())
+          EXPECT_FALSE(Form->UndoRedo->UndoStack().Item(i)->Dependent(list));
+      continue;
+    }
+    Form->actEditUndoExecute();
+    EXPECT_EQ(Nodes(surface), nodes);
+    EXPECT_EQ(Triangles(surface), triangles);
+    ASSERT_EQ(surface->GetBreakLines()->Count(), lines);
+    EXPECT_EQ(surface->GetBreakLines()->Items(lines - 1)->Count(), 2);
+    EXPECT_FALSE(Form->UndoRedo->Redo()) << "an import is not redone";
   }
 }
 
