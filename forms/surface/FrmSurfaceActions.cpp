@@ -513,6 +513,8 @@ void TFrmSurface::SetSWRunVisible() { SetGroupVisible({"actSWRun"}, FlowModuleAc
 void TFrmSurface::SetWorking(bool Value) {
   TFrmGraphData::SetWorking(Value);
   const bool idle = !GetWorking();
+  // A reader may stop reporting short of its end: the bar goes with the work.
+  if (idle) FinaliseProgressBar();
   SetDataPageActionsEnabled(idle);
   SetValueActionsEnabled(idle && ActiveModule() != ModuleViewer);
   SetStringActionsEnabled(idle && ActiveModule() != ModuleViewer);

@@ -189,6 +189,7 @@ TEST_F(SurfaceEditorTest, ImportViewEditSaveAndReopen) {
   EXPECT_EQ(surface->GetElements()->Count(), 4);
   EXPECT_EQ(Form->DataList(), surface->GetNodesSurface()) << "the grid shows the imported nodes";
   EXPECT_TRUE(Form->GetDataChanged());
+  EXPECT_FALSE(Form->ProgressBar->isVisible()) << "the progress bar goes when the import ends";
 
   // Plan view, then 3-D, orbited and zoomed with the wheel: drawn each time.
   EXPECT_GT(DrawnPixels(), 100);
