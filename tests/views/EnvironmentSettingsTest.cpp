@@ -28,6 +28,7 @@ namespace {
 class ViewEnvironmentSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    QDir().mkpath(IniFolder());
     QFile::remove(FilePath());
     Lighting = {TGLUniformLighting::DefaultAmbientIntensity, TGLUniformLighting::DefaultDiffuseIntensity,
                 TGLUniformLighting::DefaultHorizontalAngle, TGLUniformLighting::DefaultVerticalAngle};

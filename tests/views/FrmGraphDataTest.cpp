@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QThread>
 
@@ -272,7 +273,12 @@ TEST_F(FrmGraphDataTest, SessionWithQtEvents) {
   }
   EXPECT_EQ(Line()->Count(), 5);
   const TPoint to = Pixel(80, 70);
-  QTest::mouseMove(Form->GLView, QPoint(to.X, to.Y));
+  // Sent to the view itself: QTest moves the display's one pointer for a
+  // move without buttons, and another window on the shared display may lie
+  // under it.
+  const QPoint at(to.X, to.Y);
+  QMouseEvent move(QEvent::MouseMove, at, Form->GLView->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(Form->GLView, &move);
   EXPECT_TRUE(DrawnNear(70, 77.5)) << "the band to the pointer";
   ASSERT_TRUE(WaitForStatus());
   Form->actGraphAdd->trigger();
