@@ -90,18 +90,20 @@ void TFrmSurface::CreateSurfaceActions() {
   page("actAreaLines", "Area Lines", "Activate Area Lines");
   page("actSWAreaFriction", "Friction Model", "Friction");
   page("actSWBoundary", "Boundary Condition", "Boundary");
-  page("actSWBoundaryLine", "actSWBoundaryLine", "Boundary Line");
+  page("actSWBoundaryLine", "Boundary Line", "Boundary Line");
   page("actSWResults", "Results", "Results");
 
-  // View type and projection.
+  // View type and projection. The view-type buttons read "2-D" and "3-D";
+  // their menu items carry the full names.
   auto* views = new QActionGroup(this);
   auto* projections = new QActionGroup(this);
-  for (auto [name, caption, hint, group] :
-       {std::tuple{"actViewPlan", "actViewPlan", "Plan View", views},
-        std::tuple{"actView3D", "actView3D", "Three Dimensional View", views},
-        std::tuple{"actViewOrthographic", "Orthographic", "Orthogonal View", projections},
-        std::tuple{"actViewPerspective", "Perspective", "Perspective View", projections}}) {
+  for (auto [name, caption, button, hint, group] :
+       {std::tuple{"actViewPlan", "Plan View", "2-D", "Plan View", views},
+        std::tuple{"actView3D", "Three Dimensional View", "3-D", "Three Dimensional View", views},
+        std::tuple{"actViewOrthographic", "Orthographic", "Orthographic", "Orthogonal View", projections},
+        std::tuple{"actViewPerspective", "Perspective", "Perspective", "Perspective View", projections}}) {
     QAction* action = MakeAction(name, caption, hint);
+    action->setIconText(button);
     action->setCheckable(true);
     group->addAction(action);
   }
