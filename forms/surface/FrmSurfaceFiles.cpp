@@ -16,6 +16,7 @@
 #include "render/Sphere.h"
 #include "render/UniformView.h"
 #include "surface/ArraySurface.h"
+#include "views/DlgDataFileVersion.h"
 #include "views/View.h"
 #include "views/ViewEnvironmentSettings.h"
 
@@ -172,7 +173,7 @@ void TFrmSurface::StreamViewData(TModeRW Action, TFileVersion Version, TStream& 
   ViewDataPlan->SetDistance(ViewDataPerspective->GetDistance());
 }
 
-TFileVersion TFrmSurface::GetDataFileVersion() { return TFileVersion::Create(-1, -1); }
+TFileVersion TFrmSurface::GetDataFileVersion() { return TDlgDataFileVersion::Execute(this); }
 
 void TFrmSurface::actEnvironmentOptionsClick() {
   TFrmData::actEnvironmentOptionsClick();

@@ -19,7 +19,8 @@ QPoint TFrmSurface::GetDialogPosition() const {
 }
 
 void TFrmSurface::SetThreadPoolSize() {
-  // The pool sizes itself from the processor setting the parallel loops use.
+  // The environment's processor setting, as the parallel loops have it.
+  if (ThreadPool) ThreadPool->SetSize(CPUCount());
 }
 
 void TFrmSurface::AddImportedLists(const std::vector<ISurface3DPtr>& Imported) {
