@@ -10,18 +10,25 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "core/Exceptions.h"
 #include "core/FileData.h"
 #include "core/FileVerify.h"
+#include "core/Parallel.h"
 #include "core/Stream.h"
 #include "core/SysUtils.h"
 #include "core/VeskIniFile.h"
+#include "exchange/GoogleEarthKML.h"
 #include "exchange/ProjectionDatabase.h"
 #include "forms/surface/FrmSurface.h"
 #include "render/GLRenderSphere.h"
@@ -29,7 +36,10 @@
 #include "surface/ArraySurface.h"
 #include "surface/BreakLineList.h"
 #include "surface/DTMStrings.h"
+#include "surface/ListElementSurface.h"
+#include "tests/support/ExternalProgram.h"
 #include "tests/support/ScriptedPlatform.h"
+#include "views/DlgDataFileVersion.h"
 #include "views/View.h"
 #include "waterplanes/ModelDataSurface.h"
 
@@ -265,6 +275,75 @@ TEST_F(SurfaceEditorTest, ImportViewEditSaveAndReopen) {
   SaveWindowScreenshot(*Form, QStringLiteral("surface-editor-plan"));
 }
 
+// What the export commands write passes outside tools: LandXML and KML are
+// well formed to xmllint, the DXF has no errors in ezdxf's audit and holds
+// the four triangles, fastkml reads the boundary, contours and triangles.
+TEST_F(SurfaceEditorTest, ExportsPassOutsideTools) {
+  Form->SetActiveModule(TFrmSurface::ModuleTerrain);
+  ASSERT_EQ(Form->XMLImport(WriteFile("ground.xml", LandXMLTin)), 1);
+  const ISurfacePtr surface = Form->Surfaces->LastSurface();
+  TListElementSurface* elements = surface->GetElements();
+  ASSERT_EQ(elements->Count(), 4);
+  const QString xml = Path("out.xml"), dxf = Path("out.dxf"), kml = Path("out.kml");
+  Scripted().AnswerSave(xml);
+  Form->Action("actXMLExport")->trigger();
+  Scripted().AnswerSave(dxf);
+  Form->Action("actExportDXF")->trigger();
+  elements->KMLBoundaryStyle->SetRender(true);
+  elements->KMLContourStyle->MajorContour->SetRender(true);
+  elements->KMLElementStyle->SetRender(true);
+  Form->ExportKML(-1, kml);
+  for (const QString& file : {xml, dxf, kml}) ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+
+  if (!FindProgram(QStringLiteral("xmllint")).isEmpty())
+    for (const QString& file : {xml, kml}) {
+      const TProgramResult lint = RunProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
+      EXPECT_EQ(lint.ExitCode, 0) << file.toStdString() << lint.Errors.toStdString();
+    }
+
+  if (const QString python = PythonWith("ezdxf"); !python.isEmpty()) {
+    const char* script = R"(
+import json, sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+auditor = doc.audit()
+faces = [e for e in doc.modelspace() if e.dxftype() == "3DFACE"]
+print(json.dumps({"errors": [str(e.message) for e in auditor.errors], "faces": len(faces),
+                  "top": max(v[2] for f in faces for v in (f.dxf.vtx0, f.dxf.vtx1, f.dxf.vtx2))}))
+)";
+    const TProgramResult result = RunProgram(python, {QStringLiteral("-c"), QString::fromUtf8(script), dxf});
+    ASSERT_EQ(result.ExitCode, 0) << result.Errors.toStdString();
+    const QJsonObject audit = QJsonDocument::fromJson(result.Output.toUtf8()).object();
+    EXPECT_EQ(audit[QStringLiteral("errors")].toArray(), QJsonArray()) << result.Output.toStdString();
+    EXPECT_EQ(audit[QStringLiteral("faces")].toInt(), 4);
+    EXPECT_EQ(audit[QStringLiteral("top")].toDouble(), 30.0) << "the raised centre";
+  }
+
+  const QString python = PythonWith("fastkml");
+  if (python.isEmpty()) GTEST_SKIP() << "python3-fastkml is not installed; scripts/install-deps.sh --test installs it";
+  const char* script = R"(
+import json, sys, warnings
+warnings.simplefilter("ignore")
+from fastkml import kml
+k = kml.KML()
+k.from_string(open(sys.argv[1], "rb").read())
+out = {}
+def walk(container):
+    for f in container.features():
+        if hasattr(f, "features"):
+            walk(f)
+        elif f.geometry is not None:
+            parts = list(getattr(f.geometry, "geoms", [f.geometry]))
+            out[f.name.strip()] = sorted(type(p).__name__ for p in parts)
+walk(k)
+print(json.dumps(out))
+)";
+  const TProgramResult result = RunProgram(python, {QStringLiteral("-c"), QString::fromUtf8(script), kml});
+  ASSERT_EQ(result.ExitCode, 0) << result.Errors.toStdString();
+  const QJsonObject placemarks = QJsonDocument::fromJson(result.Output.toUtf8()).object();
+  EXPECT_EQ(placemarks[QStringLiteral("Elements")].toArray().size(), 4) << result.Output.toStdString();
+  EXPECT_TRUE(placemarks.contains(QStringLiteral("Model-Boundary"))) << result.Output.toStdString();
+}
+
 // Loading a surface file into a surface that has data asks first; No
 // leaves it. The undo items naming the surface's lists go before a read
 // (a whole read frees those lists); a damaged file raises its error and
@@ -362,6 +441,52 @@ TEST_F(SurfaceEditorTest, ModulesShowAndHideTheTerrainCommands) {
     if (row.TerrainShown) EXPECT_EQ(Form->pcDataType->currentWidget(), Form->tsNode);
   }
   for (const QString& name : Form->UnbuiltActions()) EXPECT_FALSE(Form->Action(name)->isVisible()) << name.toStdString();
+}
+
+// Every command reads as a word a user knows, never its internal name; the
+// view-type buttons read "2-D" and "3-D", their menu items the full names.
+TEST_F(SurfaceEditorTest, CommandsShowCaptionsNotNames) {
+  for (const QAction* action : Form->findChildren<QAction*>())
+    if (!action->objectName().isEmpty())
+      EXPECT_NE(action->text(), action->objectName()) << action->objectName().toStdString();
+  struct TRow {
+    const char* Name;
+    QString Button, MenuItem;
+  };
+  for (const TRow& row : {TRow{"actViewPlan", "2-D", "Plan View"}, TRow{"actView3D", "3-D", "Three Dimensional View"}}) {
+    SCOPED_TRACE(row.Name);
+    const auto* button = qobject_cast<QToolButton*>(Form->GraphToolBar->widgetForAction(Form->Action(row.Name)));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), row.Button);
+    EXPECT_EQ(Form->Action(row.Name)->text(), row.MenuItem);
+  }
+}
+
+// The data file version asked before a save in an older layout comes from
+// the "Data File Version" dialog over the form; a cancel gives no version.
+// The task pool follows the processor setting.
+TEST_F(SurfaceEditorTest, DataFileVersionAndTaskPoolSize) {
+  for (const bool confirm : {true, false}) {
+    SCOPED_TRACE(confirm);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = dynamic_cast<TDlgDataFileVersion*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      shown = true;
+      EXPECT_EQ(dialog->parentWidget(), Form.get());
+      dialog->rbVersion255->click();
+      (confirm ? dialog->btnOk : dialog->btnCancel)->click();
+    });
+    const TFileVersion version = Form->GetDataFileVersion();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(std::pair(version.Major, version.Minor), confirm ? std::pair(1, 9) : std::pair(-1, -1));
+  }
+
+  EXPECT_EQ(Form->ThreadPool->Size(), CPUCount());
+  SetCPUCount(2);
+  Form->SetThreadPoolSize();
+  EXPECT_EQ(Form->ThreadPool->Size(), 2);
+  SetCPUCount(0);  // back to all processors
 }
 
 // The status bar shows the active surface's elevation under the pointer,
