@@ -1,13 +1,25 @@
-// The program's main window.
+// The program's main window: the surface editor over a document of
+// surfaces, terrain strings and ponds. Project files are refused until the
+// deposition document and its project stream join it.
 #pragma once
 
-#include <QMainWindow>
+#include "forms/surface/FrmSurface.h"
 
-class TMainWindow : public QMainWindow {
+class TMainWindow : public TFrmSurface {
  public:
-  explicit TMainWindow(const QString& FileToOpen, QWidget* parent = nullptr);
-  // The file named on the command line, opened once projects can be read.
+  // Made with TFrmData::Create<TMainWindow>(FileToOpen, Owner).
+  explicit TMainWindow(const QString& FileToOpen, QWidget* AOwner = nullptr);
+  // The file named on the command line.
   const QString& FileToOpen() const { return FFileToOpen; }
+
+  void InitialiseModelData() override;
+  // Refused with a clear error: the project layout needs the deposition
+  // document.
+  void StreamProject(TModeRW Action, TFileVersion Version, TStream& Stream) override;
+  QString GetCaptionTitle() override { return QStringLiteral("Vesk TD"); }
+
+ protected:
+  void Construct() override;
 
  private:
   QString FFileToOpen;

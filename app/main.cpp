@@ -1,6 +1,7 @@
 // Program entry: start-up of the shared services, then the main window.
 
 #include <QApplication>
+#include <memory>
 
 #include "app/MainWindow.h"
 #include "core/DataFormat.h"
@@ -19,6 +20,7 @@
 #include "exchange/ui/DlgDXFImport.h"
 #include "geometry/ui/DlgFormatNode.h"
 #include "geometry/ui/FrmCoOrdCoincident.h"
+#include "render/ui/ViewSettingsDialogs.h"
 #include "surface/ui/DlgDXFImportNodes.h"
 #include "surface/ui/DlgNodeSpacing.h"
 
@@ -55,6 +57,7 @@ int main(int argc, char* argv[]) {
   InstallSurfaceDialogs();
   InstallDXFImportNodesDialog();
   InstallDXFImportDialog();
+  InstallViewSettingsDialogs();
 
   // The default decimals and date pattern, the default shading colours, and
   // the environment options with the number of processors the parallel loops
@@ -65,10 +68,17 @@ int main(int argc, char* argv[]) {
   ReadEnvironmentFile(kEnvironmentFile, environment);
 
   const QStringList arguments = QApplication::arguments();
-  TMainWindow window(arguments.size() > 1 ? arguments.at(1) : QString());
-  platform.SetMainWindow(&window);
-  window.show();
+  std::unique_ptr<TMainWindow> window;
+  try {
+    window.reset(TFrmData::Create<TMainWindow>(arguments.size() > 1 ? arguments.at(1) : QString()));
+  } catch (const EVesk& e) {
+    ShowError(e.Message());
+    return 1;
+  }
+  platform.SetMainWindow(window.get());
+  window->show();
   const int result = QApplication::exec();
+  window.reset();
 
   try {
     WriteEnvironmentFile(kEnvironmentFile, environment);

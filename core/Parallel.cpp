@@ -1,5 +1,6 @@
 #include "core/Parallel.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -156,13 +157,15 @@ struct TThreadPool::TImpl {
   std::vector<std::thread> Threads;
   int Idle = 0;
   int Busy = 0;
+  int MaxThreads = 0;  // 0: unbounded
   bool Stopping = false;
   std::exception_ptr Error;
 
   void Work() {
     std::unique_lock lock(Mutex);
-    for (;;) {
-      ++Idle;
+    // Counted idle by StartThreads from its start.
+    for (bool first = true;; first = false) {
+      if (!first) ++Idle;
       Ready.wait(lock, [this] { return Stopping || !Tasks.empty(); });
       --Idle;
       if (Tasks.empty()) return;  // stopping
@@ -182,6 +185,16 @@ struct TThreadPool::TImpl {
       if (Busy == 0 && Tasks.empty()) Done.notify_all();
     }
   }
+
+  // Under the mutex: threads enough for the waiting tasks, within the size.
+  // A thread counts as idle from its start, so each waiting task starts one.
+  void StartThreads() {
+    while (Idle < static_cast<int>(Tasks.size()) &&
+           (MaxThreads <= 0 || static_cast<int>(Threads.size()) < MaxThreads)) {
+      ++Idle;
+      Threads.emplace_back([this] { Work(); });
+    }
+  }
 };
 
 TThreadPool::TThreadPool() : FImpl(std::make_unique<TImpl>()) {}
@@ -199,9 +212,20 @@ TThreadPool::~TThreadPool() {
 void TThreadPool::Run(std::function<void()> Task) {
   std::lock_guard lock(FImpl->Mutex);
   FImpl->Tasks.push_back(std::move(Task));
-  if (FImpl->Idle < static_cast<int>(FImpl->Tasks.size()))
-    FImpl->Threads.emplace_back([impl = FImpl.get()] { impl->Work(); });
+  FImpl->StartThreads();
   FImpl->Ready.notify_one();
+}
+
+void TThreadPool::SetSize(int Count) {
+  std::lock_guard lock(FImpl->Mutex);
+  FImpl->MaxThreads = std::max(Count, 0);
+  FImpl->StartThreads();
+  FImpl->Ready.notify_all();
+}
+
+int TThreadPool::Size() const {
+  std::lock_guard lock(FImpl->Mutex);
+  return FImpl->MaxThreads;
 }
 
 void TThreadPool::Wait() {

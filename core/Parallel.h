@@ -55,6 +55,11 @@ class TThreadPool {
 
   void Run(std::function<void()> Task);
   void Wait();
+  // At most Count tasks run at once; the others wait their turn in the order
+  // handed over. Raising it starts waiting tasks at once. 0 (the default):
+  // every task starts at once.
+  void SetSize(int Count);
+  int Size() const;
 
  private:
   struct TImpl;

@@ -19,7 +19,7 @@
 #include "flow/Sf2D.h"
 #include "flow/Unsteady.h"
 #include "surface/ArraySurface.h"
-#include "surface/ModelDataSurface.h"
+#include "waterplanes/ModelDataSurface.h"
 
 class TFileVerify;
 class TVerifyNode;

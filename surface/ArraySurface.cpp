@@ -148,10 +148,20 @@ std::unique_ptr<TListNodeSurface> TArraySurface::CreateList(int /*ListType*/) { 
 
 void TArraySurface::SetNodes(int /*Index*/, TListNodeSurface* /*Value*/) { throw Refused(); }
 
+void TArraySurface::NodesReplaced(TListNodeSurface* Old, TListNodeSurface* New) {
+  for (auto& list : FDataArray)
+    if (list.get() == Old) {
+      (void)list.release();
+      list.reset(New);
+      New->SetParent(this);
+    }
+}
+
 void TArraySurface::ActivateFirst() { SetActiveIndex(std::max(FActiveIndex, 0)); }
 
 ISurfacePtr TArraySurface::Add() {
   FDataArray.emplace_back(NewList(0));
+  FDataArray.back()->SetParent(this);
   ActivateFirst();
   return LastSurface();
 }
@@ -159,6 +169,7 @@ ISurfacePtr TArraySurface::Add() {
 void TArraySurface::Add(const ISurfacePtr& SurfaceModel) {
   if (!SurfaceModel) return;
   FDataArray.emplace_back(SurfaceModel->GetNodesSurface());
+  FDataArray.back()->SetParent(this);
   Surfaces.push_back(SurfaceModel);
   ActivateFirst();
 }

@@ -71,10 +71,12 @@ class TArraySurface : public TArrayListData<TListNodeSurface>, public IDXFImport
   std::unique_ptr<TListNodeSurface> SetDataArray(int Index, std::unique_ptr<TListNodeSurface> Value) override;
   std::unique_ptr<TListNodeSurface> CreateList(int ListType) override;
 
-  // A new empty surface at the end; the first surface of an empty set
-  // becomes active. The last surface.
+  // A new empty surface at the end, its node list parented here; the first
+  // surface of an empty set becomes active. The last surface.
   virtual ISurfacePtr Add();
-  // Shares SurfaceModel (nothing for nullptr); active as for Add().
+  // Shares SurfaceModel (nothing for nullptr); its node list is parented
+  // here (a surface file read tells the parent of its new list); active as
+  // for Add().
   void Add(const ISurfacePtr& SurfaceModel);
 
   // --- Surfaces
@@ -83,6 +85,9 @@ class TArraySurface : public TArrayListData<TListNodeSurface>, public IDXFImport
   TListNodeSurface* GetNodes(int Index) const { return GetDataArray(Index); }
   // Refused, as SetDataArray.
   void SetNodes(int Index, TListNodeSurface* Value);
+  // A surface that took a new node list in place of Old (a surface file
+  // read) has the new one listed at Old's place, parented here.
+  void NodesReplaced(TListNodeSurface* Old, TListNodeSurface* New);
   int Position(const ISurfacePtr& SurfaceModel) const;
   int SurfaceIndex(const ISurfacePtr& Surface) const { return Position(Surface); }
   bool HasSurfaceModel(const ISurfacePtr& Surface) const { return Position(Surface) >= 0; }

@@ -8,6 +8,7 @@
 #include "core/Stream.h"
 #include "core/UpdateUI.h"
 #include "geometry/DataNavigate.h"
+#include "surface/ArraySurface.h"
 
 const QString TSurface::VerifyText = QStringLiteral("Vesk DTM Surface");
 
@@ -270,7 +271,12 @@ void TSurface::StreamSurfaceFile(TModeRW Action, const IUpdateUIPtr& UpdateUI, T
     TSurface read;
     read.StreamData(rwRead, verify.Version, Stream, UpdateUI);
     const bool graphics = GraphicsInitialised();
+    // The lists read take the place of the lists here, which die with the
+    // scratch surface: the set of surfaces listing the old node list lists
+    // the new one instead.
+    TListNodeSurface* old = FNodes;
     SwapLists(read);
+    if (auto* parent = dynamic_cast<TArraySurface*>(old->GetParent())) parent->NodesReplaced(old, FNodes);
     if (graphics) InitialiseGraphics();
     if (FNodes->HasValues() && !FElements->Buffers.empty()) FElements->Buffers[0]->ValueIndex = FNodes->ValueIndex();
   } catch (...) {

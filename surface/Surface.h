@@ -293,7 +293,9 @@ class TSurface : public TSurface3D<TListNodeSurface, TListElementSurface>, publi
   // A whole surface file: header "Vesk DTM Surface 1.27" and the stream.
   // Reading checks the header, reads into a new surface and takes its lists
   // over only when all of it was read: a bad or damaged file leaves this
-  // surface as it was.
+  // surface as it was. The lists read are new objects: a set of surfaces
+  // holding the old node list is told (TArraySurface::NodesReplaced); other
+  // holders of the old lists (undo items, grids) must let go of them first.
   void StreamSurfaceFile(TModeRW Action, const IUpdateUIPtr& UpdateUI, TStream& Stream) override;
   // Nodes (count and records) and triangles (count and records) only.
   void StreamNodesElements(TFileVersion Version, const IUpdateUIPtr& UpdateUI, TStream& Stream);

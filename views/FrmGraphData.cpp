@@ -94,7 +94,13 @@ class TFrmGraphData::TStatusCoOrdWorker {
       TFrmGraphData* form = &FForm;
       Platform().Queue([alive, form, request, shown] {
         if (!alive->load() || !form->GLView) return;
-        form->ShowCoOrdStrings(form->GLView->WorldCoOrdStrings(request.X, request.Y, shown));
+        TCoOrd coOrd = shown;
+        try {
+          coOrd = form->StatusCoOrdShown(shown);
+        } catch (...) {
+          // Shown as the worker answered.
+        }
+        form->ShowCoOrdStrings(form->GLView->WorldCoOrdStrings(request.X, request.Y, coOrd));
       });
       std::lock_guard lock(FMutex);
       FBusy = false;

@@ -55,6 +55,9 @@ class TFrmGraphData : public TFrmData {
   // that the UI thread does not replace meanwhile, and a form whose override
   // reads its own members calls StopStatusCoOrds first in its destructor.
   virtual TCoOrd StatusCoOrd(const TCoOrd& CoOrd) { return CoOrd; }
+  // The coordinate the worker answered, on the UI thread just before it is
+  // shown: an override may read data the UI thread edits. CoOrd here.
+  virtual TCoOrd StatusCoOrdShown(const TCoOrd& CoOrd) { return CoOrd; }
   // The view's data-change callback: the grid, the property editor, the
   // list's changed flag, a repaint.
   virtual void DataListEdited();

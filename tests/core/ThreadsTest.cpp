@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -158,4 +161,46 @@ TEST(UpdateUIRenderProc, ReplacedWhileAnotherThreadRenders) {
   ui.SetRenderProc(nullptr);
   ui.Render();
   EXPECT_FALSE(ui.GetRenderProc());
+}
+
+// A sized pool runs no more tasks at once than its size; the others wait
+// their turn and start as soon as the size is raised.
+TEST(ThreadPoolSize, LimitsTasksRunningAtOnce) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int running = 0, most = 0, finished = 0;
+  bool release = false;
+  const auto task = [&] {
+    std::unique_lock lock(mutex);
+    most = std::max(most, ++running);
+    changed.notify_all();
+    changed.wait(lock, [&] { return release; });
+    --running;
+    ++finished;
+  };
+  const auto reaches = [&](int Count) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(10), [&] { return running == Count; });
+  };
+
+  TThreadPool pool;
+  pool.SetSize(2);
+  EXPECT_EQ(pool.Size(), 2);
+  for (int i = 0; i < 5; ++i) pool.Run(task);
+  ASSERT_TRUE(reaches(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // room for a third to start wrongly
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(running, 2);
+  }
+  pool.SetSize(4);
+  ASSERT_TRUE(reaches(4)) << "raising the size starts waiting tasks";
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+    changed.notify_all();
+  }
+  pool.Wait();
+  EXPECT_EQ(finished, 5);
+  EXPECT_EQ(most, 4);
 }

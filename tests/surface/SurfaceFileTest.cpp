@@ -11,6 +11,7 @@
 #include "core/Exceptions.h"
 #include "core/FileVerify.h"
 #include "core/Stream.h"
+#include "surface/ArraySurface.h"
 #include "surface/Surface.h"
 #include "tests/support/RecordingUpdateUI.h"
 #include "tests/support/ScriptedPlatform.h"
@@ -272,6 +273,29 @@ TEST(SurfaceFile, ForeignNewerAndDamagedFilesLeaveTheSurface) {
   auto surface = prepared();
   Read(*surface, good);
   EXPECT_EQ(Content(*surface), Content(source));
+}
+
+// A surface of a set reads a file: the set lists the surface's node list as
+// it now is (the list it held before is freed with the read), parented to
+// the set, at the surface's place.
+TEST(SurfaceFile, ASurfaceOfASetReadsItsFile) {
+  TSurface source;
+  MakeSmall(source);
+  const TBytes good = Write(source, TFileVersion::Create());
+  TArraySurface set;
+  set.Add();
+  const ISurfacePtr target = set.Add();
+  set.Add();
+  set.SetActiveIndex(1);
+  TMemoryStream stream(good);
+  target->StreamSurfaceFile(rwRead, nullptr, stream);
+  ASSERT_EQ(set.Count(), 3);
+  EXPECT_EQ(set.GetSurface(1), target);
+  EXPECT_EQ(set.GetNodes(1), target->GetNodesSurface());
+  EXPECT_EQ(set.GetActiveDataList(), target->GetNodesSurface());
+  EXPECT_EQ(target->GetNodesSurface()->GetParent(), &set);
+  EXPECT_EQ(set.GetNodes(1)->Count(), 3);
+  EXPECT_EQ(Content(*std::dynamic_pointer_cast<TSurface>(target)), Content(source));
 }
 
 TEST(SurfaceFile, TrianglesNamingNoNodeAreDropped) {

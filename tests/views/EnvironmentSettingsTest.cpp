@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
@@ -114,6 +115,7 @@ TEST_F(ViewEnvironmentSettingsTest, WrittenFieldsReadBackAndOtherToolsSeeThem) {
 
 // The view defaults of the rendering layer travel with the terrain options.
 TEST_F(ViewEnvironmentSettingsTest, TerrainOptionsCarryTheViewDefaults) {
+  QDir().mkpath(IniFolder());
   WriteIniIndependently(FilePath(), QJsonObject{{QStringLiteral("ValueBarLine"),
                                                  QJsonObject{{QStringLiteral("Width"), QStringLiteral("5")}}}});
   TDTMEnvironmentSettings settings;

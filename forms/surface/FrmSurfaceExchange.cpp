@@ -1,0 +1,218 @@
+// Exchange with other programs: DXF export of what the view shows or of the
+// active surface's values, KML, LandXML export and import, DXF import into
+// the current page and the refits after text and CSV imports.
+#include "core/FileData.h"
+#include "core/XMLLand.h"
+#include "exchange/DXF.h"
+#include "exchange/DXFImport.h"
+#include "exchange/GoogleEarthKML.h"
+#include "exchange/IDXFImport.h"
+#include "exchange/ListDXFEntities.h"
+#include "exchange/ProjectionDatabase.h"
+#include "exchange/ui/FrmKMLData.h"
+#include "forms/surface/FrmSurface.h"
+#include "forms/surface/FrmSurfaceWorking.h"
+#include "render/GLRenderSphere.h"
+#include "surface/ArraySurface.h"
+#include "surface/ListElementSurface.h"
+#include "views/View.h"
+#include "waterplanes/ModelDataSurface.h"
+
+using namespace FrmSurfaceHelpers;
+
+namespace {
+
+const QString DXFFilter = QStringLiteral("DXF File|*.dxf|All Files|*.*");
+const QString XMLFilter = QStringLiteral("XML File|*.xml|All Files|*.*");
+
+}  // namespace
+
+void TFrmSurface::actExportDXFExecute() {
+  const QString name = SaveName(DXFFilter, QStringLiteral("dxf"));
+  if (!name.isEmpty()) ExportViewDXF(name);
+}
+
+void TFrmSurface::actExportDXFValuesExecute() {
+  const QString name = SaveName(DXFFilter, QStringLiteral("dxf"));
+  if (!name.isEmpty()) ExportActiveValueDXF(name);
+}
+
+namespace {
+
+// The writer over the view's limits; Write fills it. False when the file
+// cannot be opened (the user is told).
+bool WriteDXF(TFrmSurface& Form, const QString& FileName, const std::function<void(TDXF&)>& Write) {
+  TWorking working(Form);
+  Form.SetStatusMessage(QStringLiteral("Exporting DXF File: ") + FileName);
+  struct TClear {
+    TFrmSurface& Form;
+    ~TClear() { Form.ClearStatusMessage(); }
+  } clear{Form};
+  TDXF dxf;
+  if (!dxf.OpenFile(FileName, rwWrite)) {
+    MessageDlg(QStringLiteral("An error occurred while attempting to open the file."), mtError, {mbOK});
+    return false;
+  }
+  dxf.Initialise(Form.RDDTM->GetDataLimits(gdAll));
+  try {
+    Write(dxf);
+  } catch (...) {
+    dxf.Finalise();
+    throw;
+  }
+  dxf.Finalise();
+  return true;
+}
+
+}  // namespace
+
+bool TFrmSurface::ExportViewDXF(const QString& FileName) {
+  return WriteDXF(*this, FileName, [this](TDXF& DXF) { RDDTM->ExportDXF(DXF); });
+}
+
+bool TFrmSurface::ExportActiveValueDXF(const QString& FileName) {
+  return WriteDXF(*this, FileName, [this](TDXF& DXF) {
+    if (const ISurfacePtr surface = GetActiveSurface())
+      if (auto* terrain = dynamic_cast<TSurface*>(surface.get())) terrain->ExportDXFActiveValue(DXF);
+  });
+}
+
+// ======== KML
+
+void TFrmSurface::actKMLExportExecute() {
+  TFrmKMLData form(ProjectionDatabaseFileName(), this);
+  if (TListElementSurface* elements = GetActiveElements()) {
+    form.SetBorderStyle(elements->KMLBoundaryStyle.get());
+    form.SetContourStyle(elements->KMLContourStyle.get());
+    form.SetElementStyle(elements->KMLElementStyle.get());
+  }
+  form.SetFileName(FileData ? FileData->FileName() : QString());
+  if (FModel) form.SetProjectionData(FModel->Projection.get());
+  if (form.exec() != QDialog::Accepted) return;
+  ExportKML(-1, form.FileName());
+}
+
+void TFrmSurface::actKMLExportValueExecute() {
+  const ISurfacePtr surface = GetActiveSurface();
+  if (!surface) return;
+  TFrmKMLData form(ProjectionDatabaseFileName(), this);
+  if (TListElementSurface* elements = GetActiveElements()) {
+    form.SetBorderStyle(elements->KMLBoundaryStyle.get());
+    form.SetContourStyle(elements->KMLContourStyle.get());
+    form.SetElementStyle(elements->KMLElementStyle.get());
+  }
+  form.SetFileName(FileData ? FileData->FileName() : QString());
+  if (FModel) form.SetProjectionData(FModel->Projection.get());
+  if (form.exec() != QDialog::Accepted) return;
+  ExportKML(surface->GetValueIndex(), form.FileName());
+}
+
+void TFrmSurface::ExportKML(int ValueIndex, const QString& FileName) {
+  if (!FModel) return;
+  TWorking working(*this);
+  IUpdateUIPtr progress = GetUpdateUI(false, nullptr);
+  TKMLDocument document(FModel->Projection->Projection, FileName, progress);
+  document.WriteIni();
+  SetStatusMessage(QStringLiteral("Writing KML (Google Earth) File"));
+  struct TTail {
+    TKMLDocument& Document;
+    TFrmSurface& Form;
+    ~TTail() {
+      try {
+        Document.WriteFin();
+      } catch (...) {
+      }
+      Form.ClearStatusMessage();
+    }
+  } tail{document, *this};
+  FModel->ExportKML(ValueIndex, document, progress);
+}
+
+// ======== LandXML
+
+void TFrmSurface::actXMLExportExecute() {
+  TWorking working(*this);
+  const QString name = SaveName(XMLFilter, QStringLiteral("xml"));
+  if (!name.isEmpty()) XMLExport(name);
+}
+
+void TFrmSurface::XMLExport(const QString& FileName) {
+  if (!FModel) return;
+  TWorking working(*this);
+  TXMLLand document(rwWrite, FileName, FileData ? FileData->FileName() : QString(), GetUpdateUI(false, nullptr));
+  document.WriteIni();
+  FModel->XMLExport(document);
+  document.WriteFin();
+}
+
+void TFrmSurface::actXMLImportExecute() {
+  TWorking working(*this);
+  const QString name = OpenName(XMLFilter, QStringLiteral("xml"));
+  if (!name.isEmpty()) XMLImport(name);
+}
+
+int TFrmSurface::XMLImport(const QString& FileName) {
+  if (!FModel) return 0;
+  std::vector<ISurface3DPtr> surfaces;
+  {
+    TWorking working(*this);
+    IUpdateUIPtr progress = GetUpdateUI(false, nullptr);
+    TXMLLand document(rwRead, FileName, FileData ? FileData->FileName() : QString(), progress);
+    surfaces = FModel->XMLImport(document, progress);
+    SetStatusMessage(QStringLiteral("Finalising XML Import..."));
+    GLView->MakeCurrent();
+    for (const ISurface3DPtr& surface : surfaces) surface->glSetData();
+    ClearStatusMessage();
+  }
+  if (surfaces.empty()) return 0;
+  AddImportedLists(surfaces);
+  DisposeNullSurfaces();
+  SetDataChanged(true);
+  return static_cast<int>(surfaces.size());
+}
+
+// ======== DXF import
+
+void TFrmSurface::actImportDXFExecute() {
+  IDXFImport* import = GetDXFImport();
+  if (!import) return;
+  const int action = import->DXFImportAction();
+  if (action == 2) return;
+  const int start = FDataArray->GetListCount();
+  TWorking working(*this);
+  struct TFinally {
+    TFrmSurface& Form;
+    int Start;
+    ~TFinally() { Form.ShowImportedLists(Start); }
+  } finally{*this, start};
+  const QString name = OpenName(QStringLiteral("DXF|*.dxf|All Files|*.*"), QStringLiteral("dxf"));
+  if (!name.isEmpty()) ImportDXF(name, action);
+  ZoomExtentsKeepDistance();
+}
+
+bool TFrmSurface::ImportDXF(const QString& FileName, int ImportAction) {
+  IDXFImport* import = GetDXFImport();
+  if (!import) {
+    MessageDlg(QStringLiteral("This data type cannot import DXF data"), mtWarning, {mbOK});
+    return false;
+  }
+  TDXFImport reader(FileName);
+  std::unique_ptr<TListDXFEntities> entities = reader.Import(GetUpdateUI(false, nullptr));
+  if (!entities) return false;
+  if (ImportAction == ImportActionDeleteWithoutUndo)
+    if (const ISurfacePtr surface = GetActiveSurface(); surface && FDataArray == Surfaces) DisposeSurfaceUndo(surface);
+  UndoRedo->Add(import->DXFImport(ImportAction, entities.get(), [this] { UndoRefresh(); }, GetUpdateUI(false, nullptr)));
+  SetDataChanged(true);
+  RefreshDataGrid();
+  return true;
+}
+
+void TFrmSurface::actImportASCIIExecute() {
+  TFrmGraphData::actImportASCIIExecute();
+  if (Action("actNodes")->isChecked()) ZoomExtentsKeepDistance();
+}
+
+void TFrmSurface::actImportCSVExecute() {
+  TFrmGraphData::actImportCSVExecute();
+  if (Action("actNodes")->isChecked()) ZoomExtentsKeepDistance();
+}

@@ -1,0 +1,203 @@
+// The surface editor's file commands: what the open command recognises,
+// the new project, one surface read from or written to a surface file, the
+// view block of the project file and the refresh after a load.
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "core/FileData.h"
+#include "core/FileVerify.h"
+#include "core/Stream.h"
+#include "forms/surface/FrmSurface.h"
+#include "forms/surface/FrmSurfaceWorking.h"
+#include "render/GLGrid.h"
+#include "render/GLRenderSphere.h"
+#include "render/GLUniformLighting.h"
+#include "render/Sphere.h"
+#include "render/UniformView.h"
+#include "surface/ArraySurface.h"
+#include "views/DlgDataFileVersion.h"
+#include "views/View.h"
+#include "views/ViewEnvironmentSettings.h"
+
+using namespace FrmSurfaceHelpers;
+
+namespace {
+
+const QString SurfaceFilter = QStringLiteral("Vesk Surface File|*.VDTM|All Files|*.*");
+const QString SurfaceExt = QStringLiteral(".VDTM");
+
+// The kinds the open command recognises but whose windows are opened by
+// parts of the program still to come.
+struct TKindLater {
+  const char* Verify;
+  const char* Kind;
+};
+constexpr TKindLater KindsLater[] = {{"Vesk Fluid Dynamics", "flow result file"},
+                                     {"Vesk Long Section", "long-section file"},
+                                     {"Array Vesk Section", "long-section file"},
+                                     {"Vesk Cross Section", "cross-section file"},
+                                     {"Vesk DTM VolCutFill", "cut/fill file"},
+                                     {"Vesk Pond/Dam Data File", "pond file"}};
+
+}  // namespace
+
+QString TFrmSurface::GetOpenFilter() {
+  return QStringLiteral("Vesk FD Result File|*.vskcfd|All Files|*.*|") +
+         QStringLiteral("Vesk Sections|*.vskalsc|Vesk Section|*.vsklsc|Vesk Section|*.lsc|") +
+         QStringLiteral("Vesk Cross Section File|*.xsc|") + QStringLiteral("Vesk Pond File|*.pnd|") +
+         QStringLiteral("Vesk Cut/Fill|*.vskcfv|") + QStringLiteral("All Files|*.*|");
+}
+
+bool TFrmSurface::FileOpen(const QString& FileName) {
+  TFileVerify verify;
+  for (const TKindLater& kind : KindsLater)
+    if (verify.Verify(QString::fromLatin1(kind.Verify), FileName)) {
+      MessageDlg(QStringLiteral("The file %1 is a %2, which this window cannot open yet.")
+                     .arg(ExtractFileName(FileName), QString::fromLatin1(kind.Kind)),
+                 mtError, {mbOK});
+      return false;
+    }
+  MessageDlg(QStringLiteral("The file is not a valid data file: ") + ExtractFileName(FileName), mtError, {mbOK});
+  return false;
+}
+
+void TFrmSurface::actNewProjectExecute() {
+  if (const TDTMEnvironmentSettings* environment = DTMEnvironment(); environment && RDDTM->GetGrid())
+    RDDTM->GetGrid()->SetVisible(environment->GridVisible);
+  ClearModelData();
+  actNodesExecute();
+  TFrmGraphData::actNewProjectExecute();
+}
+
+// ======== The surface file
+
+void TFrmSurface::DisposeSurfaceUndo(const ISurfacePtr& Surface) {
+  if (!Surface) return;
+  TObjectArray items = Surface->UndoRedoItems();
+  UndoRedo->DisposeItems(items);
+}
+
+void TFrmSurface::actLoadVeskSurfaceFileExecute() {
+  const ISurfacePtr surface = GetActiveSurface();
+  if (!surface) return;
+  if (surface->GetNodesSurface()->Count() > 0 || surface->HasElements())
+    if (MessageDlg(QStringLiteral("The active surface contains nodes and/or elements; the imported surface will "
+                                  "replace them.") +
+                       QStringLiteral(" ") + QStringLiteral("Do you want to continue?"),
+                   mtConfirmation, {mbYes, mbNo}) != mrYes)
+      return;
+  const QString name = OpenName(SurfaceFilter, SurfaceExt);
+  if (!name.isEmpty()) LoadSurfaceFile(name);
+}
+
+bool TFrmSurface::LoadSurfaceFile(const QString& FileName) {
+  const ISurfacePtr surface = GetActiveSurface();
+  if (!surface) return false;
+  TFileVerify verify;
+  if (!verify.Verify(TSurface::VerifyText, FileName)) {
+    MessageDlg(QStringLiteral("The selected file is not a valid Vesk Surface File."), mtError, {mbOK});
+    return false;
+  }
+  TWorking working(*this);
+  TFileStream stream(FileName, TFileMode::fmOpenRead);
+  // The surface reads into lists of its own and takes them over only when
+  // the whole file was read, so the lists it holds now are freed by a good
+  // read: what names them lets go first (undo items, the grid, the flow
+  // models). A damaged file raises its error and leaves the surface whole.
+  GLView->MakeCurrent();
+  DisposeSurfaceUndo(surface);
+  DeleteFlowModelSurface(surface);
+  const bool shown = FDataList == surface->GetNodesSurface() ||
+                     FDataList == dynamic_cast<IListDataEdit*>(surface->GetElements());
+  if (shown) {
+    CancelDataListActions();
+    FDataList = nullptr;
+  }
+  struct TFinally {
+    TFrmSurface* Form;
+    ISurfacePtr Surface;
+    ~TFinally() {
+      Form->GLView->MakeCurrent();
+      Surface->glSetData();
+      Form->SelectDataList();
+      Form->SetSurfaceLists();
+      Form->RefreshDataGrid();
+      Form->Repaint();
+    }
+  } finally{this, surface};
+  surface->StreamSurfaceFile(rwRead, GetUpdateUI(false, nullptr), stream);
+  SetDataChanged(true);
+  return true;
+}
+
+void TFrmSurface::actSaveVeskSurfaceFileExecute() {
+  if (!GetActiveSurface()) return;
+  QString proposed;
+  if (FileData && !FileData->FileName().isEmpty()) proposed = ChangeFileExt(FileData->FileName(), SurfaceExt);
+  const QString name = SaveName(SurfaceFilter, SurfaceExt, proposed);
+  if (!name.isEmpty()) SaveSurfaceFile(name);
+}
+
+// Written beside the target and renamed over it: a failed write leaves the
+// previous file.
+void TFrmSurface::SaveSurfaceFile(const QString& FileName) {
+  const ISurfacePtr surface = GetActiveSurface();
+  if (!surface) return;
+  TWorking working(*this);
+  const QString temporary = FileName + QStringLiteral(".part");
+  try {
+    {
+      TFileStream stream(temporary, TFileMode::fmCreate);
+      surface->StreamSurfaceFile(rwWrite, GetUpdateUI(false, nullptr), stream);
+      stream.Close();
+    }
+    if (QFileInfo::exists(FileName)) QFile::setPermissions(temporary, QFile::permissions(FileName));
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(FileName).constData()) != 0)
+      throw EFileError(QStringLiteral("Cannot save \"%1\".").arg(FileName));
+  } catch (...) {
+    QFile::remove(temporary);
+    throw;
+  }
+}
+
+// ======== The view block and the refresh after a load
+
+void TFrmSurface::StreamViewData(TModeRW Action, TFileVersion Version, TStream& Stream) {
+  RDDTM->StreamData(Action, Version, Stream);
+  if (Version >= TFileVersion::Create(1, 4)) {
+    RDDTM->StreamVer1_4(Action, Version, Stream);
+    ViewDataPerspective->StreamData(Action, Version, Stream);
+    if (Lighting) Lighting->Stream(Action, &Stream);
+  }
+  ViewDataPlan->SetDistance(ViewDataPerspective->GetDistance());
+}
+
+TFileVersion TFrmSurface::GetDataFileVersion() { return TDlgDataFileVersion::Execute(this); }
+
+void TFrmSurface::actEnvironmentOptionsClick() {
+  TFrmData::actEnvironmentOptionsClick();
+  SetThreadPoolSize();
+}
+
+void TFrmSurface::FinaliseDataLoad() {
+  struct TFinally {
+    TFrmSurface* Form;
+    ~TFinally() {
+      Form->SpherePrevious->Invalidate();
+      while (!Form->UndoRedo->Enabled()) Form->UndoRedo->Enable();
+      Form->SetDataChanged(false);
+      ModelDataChanged = false;
+    }
+  } finally{this};
+  GLView->MakeCurrent();
+  AddModelGraphData();
+  if (FileVerify()->Version < TFileVersion::Create(1, 4)) {
+    RDDTM->ZoomExtents();
+    RDDTM->SetViews();
+    Repaint();
+  }
+  SetSurfaceLists();
+  RefreshDataGrid();
+  GetListBoxItems();
+}

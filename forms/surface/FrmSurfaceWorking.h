@@ -1,0 +1,44 @@
+// Small helpers of the surface editor's command files.
+#pragma once
+
+#include <QStringList>
+
+#include "core/Platform.h"
+#include "views/FrmData.h"
+
+namespace FrmSurfaceHelpers {
+
+// The form works for the life of a scope (also when an error leaves it).
+class TWorking {
+ public:
+  explicit TWorking(TFrmData& AForm) : FForm(AForm) { FForm.SetWorking(true); }
+  ~TWorking() { FForm.SetWorking(false); }
+  TWorking(const TWorking&) = delete;
+  TWorking& operator=(const TWorking&) = delete;
+
+ private:
+  TFrmData& FForm;
+};
+
+// The chosen file, empty when the dialog was cancelled.
+inline QString OpenName(const QString& Filter, const QString& DefaultExt) {
+  TFileDialogParams params;
+  params.Filter = Filter;
+  params.DefaultExt = DefaultExt;
+  QStringList names;
+  if (!Platform().OpenDialog(params, names) || names.isEmpty()) return QString();
+  return names.first();
+}
+
+inline QString SaveName(const QString& Filter, const QString& DefaultExt, const QString& Proposed = QString()) {
+  TFileDialogParams params;
+  params.Filter = Filter;
+  params.DefaultExt = DefaultExt;
+  params.FileName = Proposed;
+  params.OverwritePrompt = true;
+  QString name;
+  if (!Platform().SaveDialog(params, name)) return QString();
+  return name;
+}
+
+}  // namespace FrmSurfaceHelpers
