@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/Exceptions.h"
 #include "core/Stream.h"
 #include "core/Undo.h"
 #include "deposition/geometry/ArrayDepositionVector.h"
@@ -553,4 +554,55 @@ TEST(DischargeGeometry, EndToEnd) {
   EXPECT_EQ(points.Count(), 2);
   EXPECT_EQ(points.Point(1)->Vector(), points.Vectors->Vector(1));
   EXPECT_EQ(points.Point(1)->Angle, std::numbers::pi * 1.5);
+}
+
+namespace {
+// A terrain whose triangles cannot be had while Fail is set.
+class TFailingSurface : public TSurface {
+ public:
+  TListElementSurface* GetElements() const override {
+    if (Fail) throw EVesk(QStringLiteral("The terrain is not available."));
+    return TSurface::GetElements();
+  }
+  bool Fail = false;
+};
+}  // namespace
+
+// A generation that fails leaves every line's vectors in the sequence (none
+// freed there) and the lines still marked for generation; the next one that
+// succeeds makes them.
+TEST(DischargeGeometry, FailedGenerationPutsTheVectorsBack) {
+  PlaneTest::TTerrain terrain;
+  auto failing = std::make_shared<TFailingSurface>();
+  terrain.Surface = failing;
+  terrain.Grid(20, 20, 10, 0, 0, [](double, double) { return 100.0; });
+  TModel m;
+  TDepositionLineArray lines(&m.VectorArray, &m.Params);
+  for (int l = 0; l < 2; ++l) {
+    lines.AddNew(0);
+    for (const TCoOrd& c : {TCoOrd(50, 50 + 60 * l, 100), TCoOrd(150, 50 + 60 * l, 100)}) lines.Line(l)->Add(c);
+    lines.Line(l)->UpdateDepositionType();
+  }
+  lines.GenerateDepositionVectors(failing.get());
+  ASSERT_TRUE(lines.Line(0)->HasVectors());
+  ASSERT_TRUE(lines.Line(1)->HasVectors());
+  const int inSequence = m.VectorArray.VectorSequence->Count();
+  TDepositionVector* second = lines.Line(1)->DepositionVectors->BaseData();
+
+  // The second line is edited; its generation fails.
+  lines.Line(1)->Add(TCoOrd(150, 150, 100));
+  ASSERT_TRUE(lines.Line(1)->VectorDataChanged());
+  failing->Fail = true;
+  EXPECT_THROW(lines.GenerateDepositionVectors(failing.get()), EVesk);
+  EXPECT_EQ(m.VectorArray.VectorSequence->Count(), inSequence);
+  for (int l = 0; l < 2; ++l)
+    for (int i = 0; i < lines.Line(l)->DepositionVectors->Count(); ++i)
+      EXPECT_TRUE(InSequence(m.VectorArray, lines.Line(l)->DepositionVectors->Vector(i))) << l << " " << i;
+  EXPECT_TRUE(lines.Line(1)->VectorDataChanged()) << "still to be made";
+  EXPECT_EQ(lines.Line(1)->DepositionVectors->BaseData(), second);
+
+  failing->Fail = false;
+  lines.GenerateDepositionVectors(failing.get());
+  EXPECT_FALSE(lines.Line(1)->VectorDataChanged());
+  EXPECT_GT(m.VectorArray.VectorSequence->Count(), inSequence) << "the longer line has more vectors";
 }
