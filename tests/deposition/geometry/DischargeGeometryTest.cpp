@@ -1,15 +1,19 @@
 // Deposition nodes, lines, paths, points: their stored forms byte for byte,
 // the side and type rules, path vectors against numpy-style interpolation,
 // growth of the model's lists from typed numbers, undo items, and the whole
-// road on a terrain: vectors made, edited, undone, stored and read back.
+// road on a terrain read from LandXML: vectors made, edited, undone, stored
+// and read back.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
+#include <QFile>
+
 #include "core/Exceptions.h"
 #include "core/Stream.h"
 #include "core/Undo.h"
+#include "core/XMLLand.h"
 #include "deposition/geometry/ArrayDepositionVector.h"
 #include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/DepositionNodePoint.h"
@@ -23,8 +27,10 @@
 #include "deposition/inputs/RaiseElev.h"
 #include "deposition/inputs/VectorSlope.h"
 #include "geometry/DataNavigate.h"
+#include "surface/ArraySurface.h"
 #include "tests/deposition/inputs/InputsTestSupport.h"
 #include "tests/support/ScriptedPlatform.h"
+#include "tests/support/TempDir.h"
 #include "tests/waterplanes/PlaneTestSupport.h"
 
 namespace {
@@ -238,7 +244,9 @@ TEST(DepositionLine, SidesDirectionsAndTypes) {
     EXPECT_EQ(c.Type == dtUpstreamEmbankment,
               !root.Children.empty() &&
                   root.Children[0]->Text == QStringLiteral("Cyclone embankment generation cannot be applied to upstream raises"));
-    if (c.Type == dtUpstreamEmbankment) EXPECT_EQ(severity, 2);
+    if (c.Type == dtUpstreamEmbankment) {
+      EXPECT_EQ(severity, 2);
+    }
   }
 }
 
@@ -466,11 +474,54 @@ TEST(DepositionUndo, AlternatesAndDependsOnWhatItHolds) {
   EXPECT_EQ(stack.Count(), 0);
 }
 
-// A line, a path and points over a terrain: vectors made, edited, undone,
-// stored and read back; removals take their vectors out of the sequence.
+namespace {
+
+// A LandXML TIN as other programs write it: 20 x 20 cells of 10 m from the
+// origin rising 0.01 m per metre eastward, point ids from 1001, northing
+// before easting, numbers between any blanks and line breaks, every other
+// face turned clockwise. Read through the program's own LandXML reader.
+ISurfacePtr ReadLandXMLTerrain(const TTempDir& Dir, TArraySurface& Array) {
+  QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                    "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" version=\"1.2\">\r\n"
+                    "<Units><Metric linearUnit=\"meter\" areaUnit=\"squareMeter\" volumeUnit=\"cubicMeter\"/></Units>\r\n"
+                    "<Surfaces><Surface name=\"Ground\"><Definition surfType=\"TIN\"><Pnts>\r\n";
+  const auto id = [](int i, int j) { return 1001 + j * 21 + i; };
+  for (int j = 0; j <= 20; ++j)
+    for (int i = 0; i <= 20; ++i)
+      text += "<P id=\"" + QByteArray::number(id(i, j)) + "\">" + QByteArray::number(j * 10) +
+              (i % 2 ? "\n  " : " ") + QByteArray::number(i * 10) + "\t" + QByteArray::number(100 + i * 0.1) +
+              "</P>\r\n";
+  text += "</Pnts><Faces>\r\n";
+  for (int j = 0; j < 20; ++j)
+    for (int i = 0; i < 20; ++i) {
+      const auto face = [&](int a, int b, int c) {
+        text += "<F>" + QByteArray::number(a) + " " + QByteArray::number(b) + " " + QByteArray::number(c) + "</F>\r\n";
+      };
+      face(id(i, j), id(i + 1, j), id(i + 1, j + 1));
+      face(id(i, j), id(i, j + 1), id(i + 1, j + 1));  // clockwise
+    }
+  text += "</Faces></Definition></Surface></Surfaces></LandXML>\r\n";
+  const QString file = Dir.File(QStringLiteral("ground.xml"));
+  QFile out(file);
+  EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(text);
+  out.close();
+  TXMLLand xml(rwRead, file, QString(), nullptr);
+  EXPECT_EQ(Array.XMLRead(xml, nullptr).size(), 1u);
+  return Array.GetSurface(0);
+}
+
+}  // namespace
+
+// A line, a path and points over a terrain read from LandXML: vectors made,
+// edited, undone, stored and read back; removals take their vectors out of
+// the sequence.
 TEST(DischargeGeometry, EndToEnd) {
-  PlaneTest::TTerrain terrain;
-  terrain.Grid(20, 20, 10, 0, 0, [](double x, double) { return 100 + x * 0.01; });
+  TTempDir dir;
+  TArraySurface terrains;
+  const ISurfacePtr terrain = ReadLandXMLTerrain(dir, terrains);
+  ASSERT_EQ(terrain->GetNodes()->Count(), 441);
+  ASSERT_EQ(terrain->GetElements()->Count(), 800);
   TModel m;
   TDepositionLineArray lines(&m.VectorArray, &m.Params);
   TDepositionPathArray paths(&m.VectorArray, &m.Params, nullptr);
@@ -495,9 +546,9 @@ TEST(DischargeGeometry, EndToEnd) {
     points.StringToField(i, DepositionFieldAngle, QString::number(90 * i));
   }
 
-  lines.GenerateDepositionVectors(terrain.Surface.get());
+  lines.GenerateDepositionVectors(terrain.get());
   paths.GenerateDepositionVectors();
-  points.GenerateDepositionVectors(&terrain.Elements());
+  points.GenerateDepositionVectors(terrain->GetElements());
   ASSERT_TRUE(line->HasVectors());
   EXPECT_FALSE(line->VectorDataChanged());
   ASSERT_EQ(paths.Vectors->Count(), 1);
@@ -512,12 +563,27 @@ TEST(DischargeGeometry, EndToEnd) {
   IUndoPtr undo = points.Point(0)->GetUndo(DepositionFieldSlope, nullptr);
   points.StringToField(1, DepositionFieldSlope, QStringLiteral("2"));
   points.SetDataChanged(true);
-  lines.GenerateDepositionVectors(terrain.Surface.get());
-  points.GenerateDepositionVectors(&terrain.Elements());
+  lines.GenerateDepositionVectors(terrain.get());
+  points.GenerateDepositionVectors(terrain->GetElements());
   EXPECT_EQ(line->DepositionVectors->BaseData(), kept);
   EXPECT_EQ(m.VectorArray.VectorSequence->Count(), inSequence);
   undo->Undo();
   EXPECT_EQ(points.Point(0)->SlopeNo(), 1);
+  // A line node's slope edited through the grid: the line is made again;
+  // its undo item and the redo alternate.
+  auto* corner = dynamic_cast<TDepositionNodeLine*>(line->GetNode(0));
+  ASSERT_NE(corner, nullptr);
+  const int slopeBefore = corner->SlopeNo();
+  IUndoPtr lineUndo = corner->GetUndo(DepositionFieldSlope, nullptr);
+  line->StringToField(1, DepositionFieldSlope, QString::number(3 - slopeBefore));
+  EXPECT_TRUE(line->VectorDataChanged());
+  lines.GenerateDepositionVectors(terrain.get());
+  EXPECT_FALSE(line->VectorDataChanged());
+  EXPECT_EQ(m.VectorArray.VectorSequence->Count(), inSequence);
+  IUndoPtr lineRedo = lineUndo->Undo();
+  EXPECT_EQ(corner->SlopeNo(), slopeBefore);
+  lineRedo->Undo();
+  EXPECT_EQ(corner->SlopeNo(), 3 - slopeBefore);
 
   // Removing a point takes its own vector out of the sequence.
   TDepositionVector* second = points.Point(1)->Vector();
@@ -531,17 +597,17 @@ TEST(DischargeGeometry, EndToEnd) {
   line->DeleteIndexAndFree(3);
   EXPECT_FALSE(line->HasVectors());
   EXPECT_EQ(m.VectorArray.VectorSequence->Count(), 3);
-  lines.GenerateDepositionVectors(terrain.Surface.get());
+  lines.GenerateDepositionVectors(terrain.get());
   EXPECT_TRUE(line->HasVectors());
 
   // Stored and read back.
   const auto bytes = StoredBytes([&](TStream& S) {
-    lines.StreamData(rwWrite, kCurrent, terrain.Surface.get(), S, nullptr);
+    lines.StreamData(rwWrite, kCurrent, terrain.get(), S, nullptr);
     paths.StreamData(rwWrite, kCurrent, S, nullptr);
     points.StreamData(rwWrite, kCurrent, S, nullptr);
   });
   TMemoryStream in(bytes);
-  lines.StreamData(rwRead, kCurrent, terrain.Surface.get(), in, nullptr);
+  lines.StreamData(rwRead, kCurrent, terrain.get(), in, nullptr);
   paths.StreamData(rwRead, kCurrent, in, nullptr);
   points.StreamData(rwRead, kCurrent, in, nullptr);
   EXPECT_EQ(in.Position(), in.Size());
