@@ -9,6 +9,8 @@
 #include <numbers>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include "core/Exceptions.h"
 #include "core/Stream.h"
@@ -28,7 +30,9 @@
 #include "deposition/inputs/VectorSlope.h"
 #include "geometry/DataNavigate.h"
 #include "surface/ArraySurface.h"
+#include "tests/core/LocaleScope.h"
 #include "tests/deposition/inputs/InputsTestSupport.h"
+#include "tests/support/ExternalProgram.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
 #include "tests/waterplanes/PlaneTestSupport.h"
@@ -671,4 +675,75 @@ TEST(DischargeGeometry, FailedGenerationPutsTheVectorsBack) {
   lines.GenerateDepositionVectors(failing.get());
   EXPECT_FALSE(lines.Line(1)->VectorDataChanged());
   EXPECT_GT(m.VectorArray.VectorSequence->Count(), inSequence) << "the longer line has more vectors";
+}
+
+// The comma-separated exports of a line and of points under a decimal
+// comma, read by Python's csv module: coordinates with a point and four
+// decimals, then the material, slope (0 for none) and raise numbers; a
+// point's angle is not exported.
+TEST(DischargeGeometry, CSVExportReadsBackUnderADecimalComma) {
+  const QString python = PythonWith("csv");
+  if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed; scripts/install-deps.sh --test installs it";
+  const TLocaleScope german(kGerman.Decimal, kGerman.Thousand);
+  TModel m;
+  TDepositionLineArray lines(&m.VectorArray, &m.Params);
+  TListDepositionNodePoint points(&m.VectorArray, &m.Params);
+  lines.AddNew(0);
+  TDepositionLine* line = lines.Line(0);
+  struct TRow {
+    TCoOrd CoOrd;
+    int Material, Slope, Raise;
+  };
+  const std::vector<TRow> rows = {
+      {{500123.4567, 7000000.25, 101.5}, 1, 2, 1},
+      {{-12.0625, 0, 1234567.125}, 2, 0, 2},
+      {{0.5, 1e6, -3.75}, 1, 1, 2},
+  };
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    const TRow& row = rows[static_cast<size_t>(r)];
+    line->Add(row.CoOrd);
+    points.StringToField(r + 1, 0, QString::number(row.CoOrd.x, 'f', 4).replace(QLatin1Char('.'), kGerman.Decimal));
+    points.StringToField(r + 1, 1, QString::number(row.CoOrd.y, 'f', 4).replace(QLatin1Char('.'), kGerman.Decimal));
+    points.StringToField(r + 1, 2, QString::number(row.CoOrd.z, 'f', 4).replace(QLatin1Char('.'), kGerman.Decimal));
+    points.StringToField(r + 1, DepositionFieldAngle, QStringLiteral("45"));
+    const auto refs = [&](auto& List) {
+      List.StringToField(r + 1, DepositionFieldMaterial, QString::number(row.Material));
+      List.StringToField(r + 1, DepositionFieldSlope, QString::number(row.Slope));
+      List.StringToField(r + 1, DepositionFieldRaiseElev, QString::number(row.Raise));
+    };
+    refs(*line);
+    refs(points);
+  }
+  ASSERT_EQ(points.Count(), 3);
+  ASSERT_EQ(points.Point(1)->CoOrd, rows[1].CoOrd) << "typed under the decimal comma";
+  TTempDir dir;
+  line->ExportCSV(dir.File(QStringLiteral("line.csv")));
+  points.ExportCSV(dir.File(QStringLiteral("points.csv")));
+  const char* script = R"(
+import csv, json, sys
+out = []
+for name in sys.argv[1:]:
+  with open(name, newline='') as f:
+    out.append([[float(v) for v in row] for row in csv.reader(f)])
+print(json.dumps(out))
+)";
+  const TProgramResult result = RunProgram(
+      python, {QStringLiteral("-c"), QString::fromUtf8(script), dir.File(QStringLiteral("line.csv")),
+               dir.File(QStringLiteral("points.csv"))});
+  ASSERT_EQ(result.ExitCode, 0) << result.Errors.toStdString();
+  const QJsonArray files = QJsonDocument::fromJson(result.Output.toUtf8()).array();
+  ASSERT_EQ(files.size(), 2);
+  for (int f = 0; f < 2; ++f) {
+    const QJsonArray read = files[f].toArray();
+    ASSERT_EQ(read.size(), static_cast<int>(rows.size())) << f;
+    for (int r = 0; r < read.size(); ++r) {
+      const TRow& row = rows[static_cast<size_t>(r)];
+      const QJsonArray fields = read[r].toArray();
+      ASSERT_EQ(fields.size(), 6) << f << " " << r;
+      EXPECT_EQ(TCoOrd(fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble()), row.CoOrd) << f << " " << r;
+      EXPECT_EQ(fields[3].toDouble(), row.Material) << f << " " << r;
+      EXPECT_EQ(fields[4].toDouble(), row.Slope) << f << " " << r;
+      EXPECT_EQ(fields[5].toDouble(), row.Raise) << f << " " << r;
+    }
+  }
 }
