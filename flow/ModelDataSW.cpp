@@ -197,6 +197,9 @@ void TModelDataSWFV::SetSurface(ISurfacePtr Value) {
   TModelDataSW::SetSurface(std::move(Value));
   if (TListNodeSurface* nodes = Nodes()) nodes->ListExtendAdd(&UNode);
   UNode.SetSurface(FSurface);
+  // The flow nodes take the value the new surface suggests, with their
+  // initial depths from it.
+  UNode.SetValueIndex(FValueIndex);
 }
 
 void TModelDataSWFV::SetValueIndex(int Value) {

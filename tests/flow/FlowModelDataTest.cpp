@@ -45,14 +45,19 @@ TEST_F(FlowModelData, SurfaceAndValueIndex) {
   EXPECT_EQ(model->Surface(), Plain);
   EXPECT_EQ(model->ValueIndex(), -100);
   EXPECT_EQ(model->UNode.Count(), 12);
+  // The flow nodes follow with their initial depths from the value.
+  Shown->GetNodesSurface()->GetNode(0)->SetValue(3, 5 - 2.5f);
   model->SetSurface(Shown);
   EXPECT_EQ(model->ValueIndex(), 3);
+  EXPECT_EQ(model->UNode.ValueIndex(), 3);
+  EXPECT_EQ(model->UNode.Items(0)->h(), 2.5f);
   EXPECT_EQ(model->SurfaceIndex(), 1);
   model->SetSurface(Hidden);
   EXPECT_EQ(model->ValueIndex(), 0);
   model->SetSurfaceIndex(7);
   EXPECT_EQ(model->Surface(), nullptr);
   EXPECT_EQ(model->ValueIndex(), -100);
+  EXPECT_EQ(model->UNode.ValueIndex(), -100);
   TArraySurface shownFirst;
   shownFirst.Add(Shown);
   EXPECT_EQ(Model(&shownFirst)->ValueIndex(), 3);
