@@ -17,6 +17,8 @@
 #include "core/ui/DlgFormatData.h"
 #include "core/ui/DlgIntervalEdit.h"
 #include "core/ui/QtPlatform.h"
+#include "deposition/geometry/ui/DlgFormatNodeDeposition.h"
+#include "deposition/geometry/ui/DlgVectorSlope.h"
 #include "exchange/ui/DlgDXFImport.h"
 #include "geometry/ui/DlgFormatNode.h"
 #include "geometry/ui/FrmCoOrdCoincident.h"
@@ -58,6 +60,8 @@ int main(int argc, char* argv[]) {
   InstallDXFImportNodesDialog();
   InstallDXFImportDialog();
   InstallViewSettingsDialogs();
+  InstallDepositionNodeFormatsDialog();
+  InstallVectorSlopeDialog();
 
   // The default decimals and date pattern, the default shading colours, and
   // the environment options with the number of processors the parallel loops

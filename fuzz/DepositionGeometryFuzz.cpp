@@ -3,19 +3,26 @@
 // holds it, a deposition node, a deposition vector, a line's vector
 // generation settings, the run mode record, the vector grids' formats, a
 // slope or corner vector, a line's slope list and its edge list, the
-// vector sequence, a plain vector list), the
-// second the file version 1.0 to 1.27, the rest is the record. A vector
-// fill and a vector resolve their material against an array of two
-// materials, a vector its raise record against a table of two records. Checks: a memory stream and a file stream with a
-// tiny buffer read the same; what was read, written and read again writes
-// the same bytes.
+// vector sequence, a plain vector list, a line node, a point node, the
+// deposition lines, the paths, the points, the line and point grid
+// formats), the second the file version 1.0 to 1.27, the rest is the
+// record. A vector fill and a vector resolve their material against an
+// array of two materials, a vector its raise record against a table of two
+// records; nodes, lines, paths and points resolve theirs against two
+// materials, two slopes and two records. Checks: a memory stream and a file
+// stream with a tiny buffer read the same; what was read, written and read
+// again writes the same bytes.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/Stream.h"
+#include "deposition/geometry/ArrayDepositionVector.h"
+#include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/DepositionNode.h"
 #include "deposition/geometry/DepositionNodeLine.h"
+#include "deposition/geometry/DepositionNodePoint.h"
+#include "deposition/geometry/DepositionPath.h"
 #include "deposition/geometry/DepositionVector.h"
 #include "deposition/geometry/DepositionVectorsList.h"
 #include "deposition/geometry/ListDepositionVectorSlope.h"
@@ -23,9 +30,11 @@
 #include "deposition/geometry/RunData.h"
 #include "deposition/geometry/VectorDataFormats.h"
 #include "deposition/geometry/VectorFill.h"
+#include "deposition/geometry/FormatDepositionNode.h"
 #include "deposition/inputs/ArrayBeachProfile.h"
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/inputs/RaiseElev.h"
+#include "deposition/inputs/VectorSlope.h"
 #include "fuzz/FuzzRecordTable.h"
 
 namespace {
@@ -70,6 +79,20 @@ struct TLine {
   TListNode3D Nodes;
   TDepositionVectorData Gen;
   TListEdgeDeposition Edges{true, eoNone, dtUpstream, &Gen, &Nodes, nullptr, nullptr};
+};
+
+// The inputs lines, paths and points refer to (two materials, two slopes,
+// two raise records) and the vector array their vectors join.
+struct TInputs {
+  TInputs() {
+    Slopes.AddNew(-1);
+    Slopes.AddNew(-1);
+  }
+  TMaterials Model;
+  TRaises Raises;
+  TVectorSlopeArray Slopes;
+  TVecParams Params{&Model.Materials, &Raises.Table, &Slopes};
+  TArrayDepositionVector VectorArray{&Raises.Table};
 };
 
 // A list whose vectors are plain slope vectors in the base list's form.
@@ -153,6 +176,46 @@ const std::vector<TFuzzRecordRoundTrip>& Records() {
         TFuzzVectorList list;
         list.StreamData(rwRead, Version, In, &raises.Table, &model.Materials, nullptr);
         list.StreamData(rwWrite, CurrentFileVersion(), Out, &raises.Table, &model.Materials, nullptr);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TInputs inputs;
+        TDepositionNodeLine node(&inputs.Params);
+        node.StreamData(rwRead, Version, In);
+        node.StreamData(rwWrite, CurrentFileVersion(), Out);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TInputs inputs;
+        TDepositionNodePoint node(&inputs.Params);
+        node.StreamData(rwRead, Version, In);
+        node.StreamData(rwWrite, CurrentFileVersion(), Out);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TInputs inputs;
+        TDepositionLineArray lines(&inputs.VectorArray, &inputs.Params);
+        lines.StreamData(rwRead, Version, nullptr, In, nullptr);
+        lines.StreamData(rwWrite, CurrentFileVersion(), nullptr, Out, nullptr);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TInputs inputs;
+        TDepositionPathArray paths(&inputs.VectorArray, &inputs.Params, nullptr);
+        paths.StreamData(rwRead, Version, In, nullptr);
+        paths.StreamData(rwWrite, CurrentFileVersion(), Out, nullptr);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TInputs inputs;
+        TListDepositionNodePoint points(&inputs.VectorArray, &inputs.Params);
+        points.StreamData(rwRead, Version, In, nullptr);
+        points.StreamData(rwWrite, CurrentFileVersion(), Out, nullptr);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TDepositionLineDataFormats formats;
+        formats.StreamData(rwRead, Version, In);
+        formats.StreamData(rwWrite, CurrentFileVersion(), Out);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TVectorDepositionNodeDataFormats formats;
+        formats.StreamData(rwRead, Version, In);
+        formats.StreamData(rwWrite, CurrentFileVersion(), Out);
       },
   };
   return records;

@@ -525,6 +525,10 @@ void TDepositionLine::NewSideSlope(double Value, TVectorSlopeArray* SideSlopes) 
 // --- Vectors
 
 void TDepositionLine::GenerateDepositionEdgeList(TListElementSurface* Elements) {
+  GenerateDepositionEdgeList(Elements, TListEdgeDeposition::CornerBoundary(Elements));
+}
+
+void TDepositionLine::GenerateDepositionEdgeList(TListElementSurface* Elements, const TTwoDEdgeList* Boundary) {
   if (!EdgeList) return;
   EdgeList->RemoveAll(nullptr);
   EdgeList->SetClosed(Closed());
@@ -535,15 +539,19 @@ void TDepositionLine::GenerateDepositionEdgeList(TListElementSurface* Elements) 
       if (partner) EdgeList->AddEdge(Node(i), partner, true);
     }
     EdgeList->SetNormalVectors();
-    EdgeList->SetCorners(Elements);
+    EdgeList->SetCorners(Elements, Boundary);
   }
   if (DepositionVectors) DepositionVectors->EdgeList = EdgeList.get();
 }
 
 void TDepositionLine::GenerateDepositionVectors(TListElementSurface* Elements) {
+  GenerateDepositionVectors(Elements, TListEdgeDeposition::CornerBoundary(Elements));
+}
+
+void TDepositionLine::GenerateDepositionVectors(TListElementSurface* Elements, const TTwoDEdgeList* Boundary) {
   // The vectors about to be freed leave the sequence first.
   if (DepositionVectorArray && DepositionVectors) DepositionVectorArray->RemoveVectors(DepositionVectors);
-  GenerateDepositionEdgeList(Elements);
+  GenerateDepositionEdgeList(Elements, Boundary);
   EdgeList->Vectors = DepositionVectors;
   DepositionVectors->AssignVectors(
       EdgeList->GenerateVectors(VecParams ? VecParams->RaiseElevations : nullptr, Elements));

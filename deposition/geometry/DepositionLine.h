@@ -177,8 +177,12 @@ class TDepositionLine : public TListNode3DLine {
   // Rebuilds the edge list over the nodes (corners over Elements when
   // given) and hands it to the vector list.
   void GenerateDepositionEdgeList(TListElementSurface* Elements);
+  // The same with the terrain's outline as the caller has it (see
+  // TListEdgeDeposition::CornerBoundary).
+  void GenerateDepositionEdgeList(TListElementSurface* Elements, const TTwoDEdgeList* Boundary);
   // Edge list, vectors, their limits; clears DataChanged when it succeeds.
   void GenerateDepositionVectors(TListElementSurface* Elements);
+  void GenerateDepositionVectors(TListElementSurface* Elements, const TTwoDEdgeList* Boundary);
   void ResetVectorLimits(TListElementSurface* Elements);
   // Takes the vectors out of the vector sequence (when the line knows the
   // vector array) and frees them.

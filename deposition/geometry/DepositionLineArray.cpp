@@ -35,8 +35,11 @@ void TDepositionLineArray::GenerateDepositionVectors(ISurface* Surface) {
       for (TDepositionLine* line : changed) DepositionVectorArray->AddVectors(*line->DepositionVectors);
   };
   try {
+    // The terrain's outline is built once for all the lines.
+    TListElementSurface* elements = Surface && !changed.empty() ? Surface->GetElements() : nullptr;
+    const TTwoDEdgeList* boundary = TListEdgeDeposition::CornerBoundary(elements);
     for (TDepositionLine* line : changed) {
-      line->GenerateDepositionVectors(Surface ? Surface->GetElements() : nullptr);
+      line->GenerateDepositionVectors(elements, boundary);
       if (line->DepositionVectors->GraphicsInitialised()) line->DepositionVectors->glSetData();
     }
   } catch (...) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "core/DataFormat.h"
 #include "core/Exceptions.h"
@@ -230,8 +231,21 @@ TListListData* TDepositionVectorsList::Add(TObject* Data) {
   return Add(vector);
 }
 
+// One pass over the sequence, not one per vector: lists of thousands of
+// vectors join and leave sequences of tens of thousands.
 void TDepositionVectorsList::AddVectorList(const TListDepositionVector& Vectors) {
-  for (int i = 0; i < Vectors.Count(); ++i) Add(Vectors.Vector(i));
+  if (!CheckDuplicates) {
+    for (int i = 0; i < Vectors.Count(); ++i) NewData(Vectors.Vector(i));
+    return;
+  }
+  std::unordered_set<const TDepositionVector*> held;
+  held.reserve(static_cast<size_t>(Count() + Vectors.Count()));
+  for (int i = 0; i < Count(); ++i) held.insert(Entry(i)->Vector());
+  for (int i = 0; i < Vectors.Count(); ++i) {
+    TDepositionVector* vector = Vectors.Vector(i);
+    if (vector && !held.insert(vector).second) continue;
+    NewData(vector);
+  }
 }
 
 void TDepositionVectorsList::RemoveVector(const TDepositionVector* Vector) {
@@ -240,8 +254,13 @@ void TDepositionVectorsList::RemoveVector(const TDepositionVector* Vector) {
 }
 
 void TDepositionVectorsList::RemoveVectors(const TListDepositionVector* Vectors) {
-  if (!Vectors) return;
-  for (int i = 0; i < Vectors->Count(); ++i) RemoveVector(Vectors->Vector(i));
+  if (!Vectors || Vectors->Count() == 0 || Count() == 0) return;
+  std::unordered_set<const TDepositionVector*> gone;
+  gone.reserve(static_cast<size_t>(Vectors->Count()));
+  for (int i = 0; i < Vectors->Count(); ++i)
+    if (const TDepositionVector* vector = Vectors->Vector(i)) gone.insert(vector);
+  if (gone.empty()) return;
+  RemoveAll([this, &gone](int Index) { return gone.count(Entry(Index)->Vector()) > 0; });
 }
 
 void TDepositionVectorsList::RemoveEmptyEntries() {

@@ -350,11 +350,19 @@ void TListEdgeDeposition::SetNormalVectors() {
   for (int i = 0; i < Count(); ++i) EdgeAt(i)->SetNormalVector(d);
 }
 
+const TTwoDEdgeList* TListEdgeDeposition::CornerBoundary(TListElementSurface* Elements) {
+  const TTwoDEdgeList* boundary = Elements && Elements->Count() > 0 ? Elements->GetBoundaryEdgeList() : nullptr;
+  return boundary && boundary->Count() > 0 ? boundary : nullptr;
+}
+
 void TListEdgeDeposition::SetCorners(TListElementSurface* Elements) {
+  if (Elements) SetCorners(Elements, CornerBoundary(Elements));
+}
+
+void TListEdgeDeposition::SetCorners(TListElementSurface* Elements, const TTwoDEdgeList* Boundary) {
   if (!Elements) return;
   CornersSet = true;
-  const TTwoDEdgeList* boundary = Elements->Count() > 0 ? Elements->GetBoundaryEdgeList() : nullptr;
-  if (boundary && boundary->Count() == 0) boundary = nullptr;
+  const TTwoDEdgeList* boundary = Boundary;
   for (int i = 0; i < Count(); ++i) {
     TEdgeDeposition* E = EdgeAt(i);
     TDepositionNodeLine* n0 = E->GetDepositionNode(0);

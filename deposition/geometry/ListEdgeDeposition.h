@@ -173,6 +173,11 @@ class TListEdgeDeposition : public TTwoDEdgeList {
   // New corners at both ends of every edge with their surface points, then
   // EdgeLimits and Vector. Nothing without Elements.
   void SetCorners(TListElementSurface* Elements);
+  // The same against the terrain's outline as the caller has it (nullptr:
+  // none), so that many lines over one terrain build it once.
+  void SetCorners(TListElementSurface* Elements, const TTwoDEdgeList* Boundary);
+  // The terrain's outline as SetCorners uses it; nullptr when it has none.
+  static const TTwoDEdgeList* CornerBoundary(TListElementSurface* Elements);
   // Every edge's vectors joined in edge order (the caller's).
   std::vector<std::unique_ptr<TDepositionVectorSlope>> GenerateVectors(TListRaiseElev* RaiseElevs,
                                                                        TListElementSurface* Elements);

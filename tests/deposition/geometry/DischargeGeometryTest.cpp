@@ -1,14 +1,21 @@
 // Deposition nodes, lines, paths, points: their stored forms byte for byte,
 // the side and type rules, path vectors against numpy-style interpolation,
 // growth of the model's lists from typed numbers, undo items, and the whole
-// road on a terrain: vectors made, edited, undone, stored and read back.
+// road on a terrain read from LandXML: vectors made, edited, undone, stored
+// and read back.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "core/Exceptions.h"
 #include "core/Stream.h"
 #include "core/Undo.h"
+#include "core/XMLLand.h"
 #include "deposition/geometry/ArrayDepositionVector.h"
 #include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/DepositionNodePoint.h"
@@ -22,8 +29,12 @@
 #include "deposition/inputs/RaiseElev.h"
 #include "deposition/inputs/VectorSlope.h"
 #include "geometry/DataNavigate.h"
+#include "surface/ArraySurface.h"
+#include "tests/core/LocaleScope.h"
 #include "tests/deposition/inputs/InputsTestSupport.h"
+#include "tests/support/ExternalProgram.h"
 #include "tests/support/ScriptedPlatform.h"
+#include "tests/support/TempDir.h"
 #include "tests/waterplanes/PlaneTestSupport.h"
 
 namespace {
@@ -237,7 +248,9 @@ TEST(DepositionLine, SidesDirectionsAndTypes) {
     EXPECT_EQ(c.Type == dtUpstreamEmbankment,
               !root.Children.empty() &&
                   root.Children[0]->Text == QStringLiteral("Cyclone embankment generation cannot be applied to upstream raises"));
-    if (c.Type == dtUpstreamEmbankment) EXPECT_EQ(severity, 2);
+    if (c.Type == dtUpstreamEmbankment) {
+      EXPECT_EQ(severity, 2);
+    }
   }
 }
 
@@ -465,11 +478,54 @@ TEST(DepositionUndo, AlternatesAndDependsOnWhatItHolds) {
   EXPECT_EQ(stack.Count(), 0);
 }
 
-// A line, a path and points over a terrain: vectors made, edited, undone,
-// stored and read back; removals take their vectors out of the sequence.
+namespace {
+
+// A LandXML TIN as other programs write it: 20 x 20 cells of 10 m from the
+// origin rising 0.01 m per metre eastward, point ids from 1001, northing
+// before easting, numbers between any blanks and line breaks, every other
+// face turned clockwise. Read through the program's own LandXML reader.
+ISurfacePtr ReadLandXMLTerrain(const TTempDir& Dir, TArraySurface& Array) {
+  QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                    "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" version=\"1.2\">\r\n"
+                    "<Units><Metric linearUnit=\"meter\" areaUnit=\"squareMeter\" volumeUnit=\"cubicMeter\"/></Units>\r\n"
+                    "<Surfaces><Surface name=\"Ground\"><Definition surfType=\"TIN\"><Pnts>\r\n";
+  const auto id = [](int i, int j) { return 1001 + j * 21 + i; };
+  for (int j = 0; j <= 20; ++j)
+    for (int i = 0; i <= 20; ++i)
+      text += "<P id=\"" + QByteArray::number(id(i, j)) + "\">" + QByteArray::number(j * 10) +
+              (i % 2 ? "\n  " : " ") + QByteArray::number(i * 10) + "\t" + QByteArray::number(100 + i * 0.1) +
+              "</P>\r\n";
+  text += "</Pnts><Faces>\r\n";
+  for (int j = 0; j < 20; ++j)
+    for (int i = 0; i < 20; ++i) {
+      const auto face = [&](int a, int b, int c) {
+        text += "<F>" + QByteArray::number(a) + " " + QByteArray::number(b) + " " + QByteArray::number(c) + "</F>\r\n";
+      };
+      face(id(i, j), id(i + 1, j), id(i + 1, j + 1));
+      face(id(i, j), id(i, j + 1), id(i + 1, j + 1));  // clockwise
+    }
+  text += "</Faces></Definition></Surface></Surfaces></LandXML>\r\n";
+  const QString file = Dir.File(QStringLiteral("ground.xml"));
+  QFile out(file);
+  EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(text);
+  out.close();
+  TXMLLand xml(rwRead, file, QString(), nullptr);
+  EXPECT_EQ(Array.XMLRead(xml, nullptr).size(), 1u);
+  return Array.GetSurface(0);
+}
+
+}  // namespace
+
+// A line, a path and points over a terrain read from LandXML: vectors made,
+// edited, undone, stored and read back; removals take their vectors out of
+// the sequence.
 TEST(DischargeGeometry, EndToEnd) {
-  PlaneTest::TTerrain terrain;
-  terrain.Grid(20, 20, 10, 0, 0, [](double x, double) { return 100 + x * 0.01; });
+  TTempDir dir;
+  TArraySurface terrains;
+  const ISurfacePtr terrain = ReadLandXMLTerrain(dir, terrains);
+  ASSERT_EQ(terrain->GetNodes()->Count(), 441);
+  ASSERT_EQ(terrain->GetElements()->Count(), 800);
   TModel m;
   TDepositionLineArray lines(&m.VectorArray, &m.Params);
   TDepositionPathArray paths(&m.VectorArray, &m.Params, nullptr);
@@ -494,9 +550,9 @@ TEST(DischargeGeometry, EndToEnd) {
     points.StringToField(i, DepositionFieldAngle, QString::number(90 * i));
   }
 
-  lines.GenerateDepositionVectors(terrain.Surface.get());
+  lines.GenerateDepositionVectors(terrain.get());
   paths.GenerateDepositionVectors();
-  points.GenerateDepositionVectors(&terrain.Elements());
+  points.GenerateDepositionVectors(terrain->GetElements());
   ASSERT_TRUE(line->HasVectors());
   EXPECT_FALSE(line->VectorDataChanged());
   ASSERT_EQ(paths.Vectors->Count(), 1);
@@ -511,12 +567,27 @@ TEST(DischargeGeometry, EndToEnd) {
   IUndoPtr undo = points.Point(0)->GetUndo(DepositionFieldSlope, nullptr);
   points.StringToField(1, DepositionFieldSlope, QStringLiteral("2"));
   points.SetDataChanged(true);
-  lines.GenerateDepositionVectors(terrain.Surface.get());
-  points.GenerateDepositionVectors(&terrain.Elements());
+  lines.GenerateDepositionVectors(terrain.get());
+  points.GenerateDepositionVectors(terrain->GetElements());
   EXPECT_EQ(line->DepositionVectors->BaseData(), kept);
   EXPECT_EQ(m.VectorArray.VectorSequence->Count(), inSequence);
   undo->Undo();
   EXPECT_EQ(points.Point(0)->SlopeNo(), 1);
+  // A line node's slope edited through the grid: the line is made again;
+  // its undo item and the redo alternate.
+  auto* corner = dynamic_cast<TDepositionNodeLine*>(line->GetNode(0));
+  ASSERT_NE(corner, nullptr);
+  const int slopeBefore = corner->SlopeNo();
+  IUndoPtr lineUndo = corner->GetUndo(DepositionFieldSlope, nullptr);
+  line->StringToField(1, DepositionFieldSlope, QString::number(3 - slopeBefore));
+  EXPECT_TRUE(line->VectorDataChanged());
+  lines.GenerateDepositionVectors(terrain.get());
+  EXPECT_FALSE(line->VectorDataChanged());
+  EXPECT_EQ(m.VectorArray.VectorSequence->Count(), inSequence);
+  IUndoPtr lineRedo = lineUndo->Undo();
+  EXPECT_EQ(corner->SlopeNo(), slopeBefore);
+  lineRedo->Undo();
+  EXPECT_EQ(corner->SlopeNo(), 3 - slopeBefore);
 
   // Removing a point takes its own vector out of the sequence.
   TDepositionVector* second = points.Point(1)->Vector();
@@ -530,17 +601,17 @@ TEST(DischargeGeometry, EndToEnd) {
   line->DeleteIndexAndFree(3);
   EXPECT_FALSE(line->HasVectors());
   EXPECT_EQ(m.VectorArray.VectorSequence->Count(), 3);
-  lines.GenerateDepositionVectors(terrain.Surface.get());
+  lines.GenerateDepositionVectors(terrain.get());
   EXPECT_TRUE(line->HasVectors());
 
   // Stored and read back.
   const auto bytes = StoredBytes([&](TStream& S) {
-    lines.StreamData(rwWrite, kCurrent, terrain.Surface.get(), S, nullptr);
+    lines.StreamData(rwWrite, kCurrent, terrain.get(), S, nullptr);
     paths.StreamData(rwWrite, kCurrent, S, nullptr);
     points.StreamData(rwWrite, kCurrent, S, nullptr);
   });
   TMemoryStream in(bytes);
-  lines.StreamData(rwRead, kCurrent, terrain.Surface.get(), in, nullptr);
+  lines.StreamData(rwRead, kCurrent, terrain.get(), in, nullptr);
   paths.StreamData(rwRead, kCurrent, in, nullptr);
   points.StreamData(rwRead, kCurrent, in, nullptr);
   EXPECT_EQ(in.Position(), in.Size());
@@ -553,4 +624,126 @@ TEST(DischargeGeometry, EndToEnd) {
   EXPECT_EQ(points.Count(), 2);
   EXPECT_EQ(points.Point(1)->Vector(), points.Vectors->Vector(1));
   EXPECT_EQ(points.Point(1)->Angle, std::numbers::pi * 1.5);
+}
+
+namespace {
+// A terrain whose triangles cannot be had while Fail is set.
+class TFailingSurface : public TSurface {
+ public:
+  TListElementSurface* GetElements() const override {
+    if (Fail) throw EVesk(QStringLiteral("The terrain is not available."));
+    return TSurface::GetElements();
+  }
+  bool Fail = false;
+};
+}  // namespace
+
+// A generation that fails leaves every line's vectors in the sequence (none
+// freed there) and the lines still marked for generation; the next one that
+// succeeds makes them.
+TEST(DischargeGeometry, FailedGenerationPutsTheVectorsBack) {
+  PlaneTest::TTerrain terrain;
+  auto failing = std::make_shared<TFailingSurface>();
+  terrain.Surface = failing;
+  terrain.Grid(20, 20, 10, 0, 0, [](double, double) { return 100.0; });
+  TModel m;
+  TDepositionLineArray lines(&m.VectorArray, &m.Params);
+  for (int l = 0; l < 2; ++l) {
+    lines.AddNew(0);
+    for (const TCoOrd& c : {TCoOrd(50, 50 + 60 * l, 100), TCoOrd(150, 50 + 60 * l, 100)}) lines.Line(l)->Add(c);
+    lines.Line(l)->UpdateDepositionType();
+  }
+  lines.GenerateDepositionVectors(failing.get());
+  ASSERT_TRUE(lines.Line(0)->HasVectors());
+  ASSERT_TRUE(lines.Line(1)->HasVectors());
+  const int inSequence = m.VectorArray.VectorSequence->Count();
+  TDepositionVector* second = lines.Line(1)->DepositionVectors->BaseData();
+
+  // The second line is edited; its generation fails.
+  lines.Line(1)->Add(TCoOrd(150, 150, 100));
+  ASSERT_TRUE(lines.Line(1)->VectorDataChanged());
+  failing->Fail = true;
+  EXPECT_THROW(lines.GenerateDepositionVectors(failing.get()), EVesk);
+  EXPECT_EQ(m.VectorArray.VectorSequence->Count(), inSequence);
+  for (int l = 0; l < 2; ++l)
+    for (int i = 0; i < lines.Line(l)->DepositionVectors->Count(); ++i)
+      EXPECT_TRUE(InSequence(m.VectorArray, lines.Line(l)->DepositionVectors->Vector(i))) << l << " " << i;
+  EXPECT_TRUE(lines.Line(1)->VectorDataChanged()) << "still to be made";
+  EXPECT_EQ(lines.Line(1)->DepositionVectors->BaseData(), second);
+
+  failing->Fail = false;
+  lines.GenerateDepositionVectors(failing.get());
+  EXPECT_FALSE(lines.Line(1)->VectorDataChanged());
+  EXPECT_GT(m.VectorArray.VectorSequence->Count(), inSequence) << "the longer line has more vectors";
+}
+
+// The comma-separated exports of a line and of points under a decimal
+// comma, read by Python's csv module: coordinates with a point and four
+// decimals, then the material, slope (0 for none) and raise numbers; a
+// point's angle is not exported.
+TEST(DischargeGeometry, CSVExportReadsBackUnderADecimalComma) {
+  const QString python = PythonWith("csv");
+  if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed; scripts/install-deps.sh --test installs it";
+  const TLocaleScope german(kGerman.Decimal, kGerman.Thousand);
+  TModel m;
+  TDepositionLineArray lines(&m.VectorArray, &m.Params);
+  TListDepositionNodePoint points(&m.VectorArray, &m.Params);
+  lines.AddNew(0);
+  TDepositionLine* line = lines.Line(0);
+  struct TRow {
+    TCoOrd CoOrd;
+    int Material, Slope, Raise;
+  };
+  const std::vector<TRow> rows = {
+      {{500123.4567, 7000000.25, 101.5}, 1, 2, 1},
+      {{-12.0625, 0, 1234567.125}, 2, 0, 2},
+      {{0.5, 1e6, -3.75}, 1, 1, 2},
+  };
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    const TRow& row = rows[static_cast<size_t>(r)];
+    line->Add(row.CoOrd);
+    points.StringToField(r + 1, 0, QString::number(row.CoOrd.x, 'f', 4).replace(QLatin1Char('.'), kGerman.Decimal));
+    points.StringToField(r + 1, 1, QString::number(row.CoOrd.y, 'f', 4).replace(QLatin1Char('.'), kGerman.Decimal));
+    points.StringToField(r + 1, 2, QString::number(row.CoOrd.z, 'f', 4).replace(QLatin1Char('.'), kGerman.Decimal));
+    points.StringToField(r + 1, DepositionFieldAngle, QStringLiteral("45"));
+    const auto refs = [&](auto& List) {
+      List.StringToField(r + 1, DepositionFieldMaterial, QString::number(row.Material));
+      List.StringToField(r + 1, DepositionFieldSlope, QString::number(row.Slope));
+      List.StringToField(r + 1, DepositionFieldRaiseElev, QString::number(row.Raise));
+    };
+    refs(*line);
+    refs(points);
+  }
+  ASSERT_EQ(points.Count(), 3);
+  ASSERT_EQ(points.Point(1)->CoOrd, rows[1].CoOrd) << "typed under the decimal comma";
+  TTempDir dir;
+  line->ExportCSV(dir.File(QStringLiteral("line.csv")));
+  points.ExportCSV(dir.File(QStringLiteral("points.csv")));
+  const char* script = R"(
+import csv, json, sys
+out = []
+for name in sys.argv[1:]:
+  with open(name, newline='') as f:
+    out.append([[float(v) for v in row] for row in csv.reader(f)])
+print(json.dumps(out))
+)";
+  const TProgramResult result = RunProgram(
+      python, {QStringLiteral("-c"), QString::fromUtf8(script), dir.File(QStringLiteral("line.csv")),
+               dir.File(QStringLiteral("points.csv"))});
+  ASSERT_EQ(result.ExitCode, 0) << result.Errors.toStdString();
+  const QJsonArray files = QJsonDocument::fromJson(result.Output.toUtf8()).array();
+  ASSERT_EQ(files.size(), 2);
+  for (int f = 0; f < 2; ++f) {
+    const QJsonArray read = files[f].toArray();
+    ASSERT_EQ(read.size(), static_cast<int>(rows.size())) << f;
+    for (int r = 0; r < read.size(); ++r) {
+      const TRow& row = rows[static_cast<size_t>(r)];
+      const QJsonArray fields = read[r].toArray();
+      ASSERT_EQ(fields.size(), 6) << f << " " << r;
+      EXPECT_EQ(TCoOrd(fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble()), row.CoOrd) << f << " " << r;
+      EXPECT_EQ(fields[3].toDouble(), row.Material) << f << " " << r;
+      EXPECT_EQ(fields[4].toDouble(), row.Slope) << f << " " << r;
+      EXPECT_EQ(fields[5].toDouble(), row.Raise) << f << " " << r;
+    }
+  }
 }
