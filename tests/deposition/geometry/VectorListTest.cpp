@@ -167,6 +167,20 @@ TEST(VectorSequence, RefusesAVectorItHolds) {
   EXPECT_EQ(array.AddVector(v), nullptr);
   array.AddVectors(list);
   EXPECT_EQ(array.VectorSequence->Count(), 1);
+  // A whole list joins in its order, the held vector skipped; leaving, it
+  // takes only its own entries.
+  TDepositionVectorSlope* w = AddVector(list, 2, 2, 100, 120, 100);
+  TDepositionVectorSlope* x = AddVector(list, 3, 3, 100, 120, 100);
+  TListDepositionVectorSlope other(vtVectorPoint, nullptr);
+  TDepositionVectorSlope* y = AddVector(other, 4, 4, 100, 120, 100);
+  array.AddVector(y);
+  array.AddVectors(list);
+  ASSERT_EQ(array.VectorSequence->Count(), 4);
+  EXPECT_EQ(array.VectorSequence->Entry(2)->Vector(), w);
+  EXPECT_EQ(array.VectorSequence->Entry(3)->Vector(), x);
+  array.RemoveVectors(&list);
+  ASSERT_EQ(array.VectorSequence->Count(), 1);
+  EXPECT_EQ(array.VectorSequence->Entry(0)->Vector(), y);
 }
 
 TEST(VectorSequence, Walks) {
