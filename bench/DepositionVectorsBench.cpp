@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/BenchPairs.h"
+#include "bench/GridTerrain.h"
 #include "deposition/geometry/ArrayDepositionVector.h"
 #include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/DepositionNodePoint.h"
@@ -41,18 +42,7 @@ double Ground(double x, double y) { return 20 + 3 * std::sin(x / 45) * std::cos(
 
 struct TModel {
   TModel() : Surface(std::make_shared<TSurface>()) {
-    TListNodeSurface& nodes = *Surface->Nodes();
-    TListElementSurface& elements = *Surface->Elements();
-    for (int j = 0; j < kSide; ++j)
-      for (int i = 0; i < kSide; ++i) nodes.AddData({i * kSpacing, j * kSpacing, Ground(i * kSpacing, j * kSpacing)});
-    const auto at = [&nodes](int i, int j) { return nodes.GetNode(j * kSide + i); };
-    elements.UpdateBoundaryEdgeList = false;
-    for (int j = 0; j + 1 < kSide; ++j)
-      for (int i = 0; i + 1 < kSide; ++i) {
-        elements.Add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-        elements.Add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-      }
-    elements.UpdateBoundaryEdgeList = true;
+    VeskBench::FillGridTerrain(*Surface, kSide, kSpacing, Ground);
 
     Materials.AddNew(0);
     Slopes.AddNew(-1);

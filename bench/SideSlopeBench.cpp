@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/BenchPairs.h"
+#include "bench/GridTerrain.h"
 #include "deposition/inputs/VectorSlope.h"
 #include "surface/ElementSurface.h"
 #include "surface/ListElementSurface.h"
@@ -40,18 +41,8 @@ struct TStart {
 
 struct TTerrain {
   TTerrain() : Surface(std::make_shared<TSurface>()) {
-    TListNodeSurface& nodes = *Surface->Nodes();
+    VeskBench::FillGridTerrain(*Surface, kSide, kSpacing, Ground);
     TListElementSurface& elements = *Surface->Elements();
-    for (int j = 0; j < kSide; ++j)
-      for (int i = 0; i < kSide; ++i) nodes.AddData({i * kSpacing, j * kSpacing, Ground(i * kSpacing, j * kSpacing)});
-    const auto at = [&nodes](int i, int j) { return nodes.GetNode(j * kSide + i); };
-    elements.UpdateBoundaryEdgeList = false;
-    for (int j = 0; j + 1 < kSide; ++j)
-      for (int i = 0; i + 1 < kSide; ++i) {
-        elements.Add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-        elements.Add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-      }
-    elements.UpdateBoundaryEdgeList = true;
     // Points in the middle of the terrain, below the ground, walking out in
     // any direction.
     std::mt19937_64 engine(105);

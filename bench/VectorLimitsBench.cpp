@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/BenchPairs.h"
+#include "bench/GridTerrain.h"
 #include "deposition/geometry/DepositionNodeLine.h"
 #include "deposition/geometry/ListDepositionVectorSlope.h"
 #include "deposition/geometry/ListEdgeDeposition.h"
@@ -36,18 +37,7 @@ double Ground(double x, double y) { return 20 + 3 * std::sin(x / 45) * std::cos(
 
 struct TSite {
   TSite() : Surface(std::make_shared<TSurface>()) {
-    TListNodeSurface& nodes = *Surface->Nodes();
-    TListElementSurface& elements = *Surface->Elements();
-    for (int j = 0; j < kSide; ++j)
-      for (int i = 0; i < kSide; ++i) nodes.AddData({i * kSpacing, j * kSpacing, Ground(i * kSpacing, j * kSpacing)});
-    const auto at = [&nodes](int i, int j) { return nodes.GetNode(j * kSide + i); };
-    elements.UpdateBoundaryEdgeList = false;
-    for (int j = 0; j + 1 < kSide; ++j)
-      for (int i = 0; i + 1 < kSide; ++i) {
-        elements.Add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-        elements.Add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-      }
-    elements.UpdateBoundaryEdgeList = true;
+    VeskBench::FillGridTerrain(*Surface, kSide, kSpacing, Ground);
     Raises.Intervals->Items(0) = 10;
     Record = static_cast<TRaiseElev*>(Raises.Add());
     Record->Elevations = {20, 300};
