@@ -594,25 +594,35 @@ void TListElementSurface::DropLocator() const {
 }
 
 const TTriangleLocator& TListElementSurface::Locator() const {
-  if (!FLocatorBuilt.load(std::memory_order_acquire)) {
-    const std::lock_guard lock(FLocatorLock);
-    if (!FLocatorBuilt.load(std::memory_order_relaxed)) {
-      const double nan = std::numeric_limits<double>::quiet_NaN();
-      std::vector<TPlanTriangle> triangles(static_cast<std::size_t>(Count()));
-      ParallelFor(0, Count(), [this, &triangles, nan](int64_t i) {
-        const TElement* element = Element(static_cast<int>(i));
-        TPlanTriangle& t = triangles[static_cast<std::size_t>(i)];
-        for (int k = 0; k < 3; ++k) {
-          const TNode3D* node = element->NodeCount() == 3 ? element->GetNode(k) : nullptr;
-          t.X[k] = node ? node->CoOrd.x : nan;
-          t.Y[k] = node ? node->CoOrd.y : nan;
-        }
-      });
-      FLocator.Build(triangles);
-      FLocatorBuilt.store(true, std::memory_order_release);
+  if (FLocatorBuilt.load(std::memory_order_acquire)) return FLocator;
+  // Built with no lock held, then published: the build runs a parallel
+  // loop, and a worker of that loop may take up an iteration of the
+  // caller's own loop that asks for the index too (a lock held here would
+  // then wait for itself). Threads that ask at once may each build one;
+  // the first published serves, the others are dropped.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<TPlanTriangle> triangles(static_cast<std::size_t>(Count()));
+  ParallelFor(0, Count(), [this, &triangles, nan](int64_t i) {
+    const TElement* element = Element(static_cast<int>(i));
+    TPlanTriangle& t = triangles[static_cast<std::size_t>(i)];
+    for (int k = 0; k < 3; ++k) {
+      const TNode3D* node = element->NodeCount() == 3 ? element->GetNode(k) : nullptr;
+      t.X[k] = node ? node->CoOrd.x : nan;
+      t.Y[k] = node ? node->CoOrd.y : nan;
     }
+  });
+  TTriangleLocator built;
+  built.Build(triangles);
+  const std::lock_guard lock(FLocatorLock);
+  if (!FLocatorBuilt.load(std::memory_order_relaxed)) {
+    FLocator = std::move(built);
+    FLocatorBuilt.store(true, std::memory_order_release);
   }
   return FLocator;
+}
+
+void TListElementSurface::PreparePointIndex() const {
+  if (Count() > 0) Locator();
 }
 
 TElementSurface* TListElementSurface::GetElementCoOrd(const TCoOrd& CoOrd) const {

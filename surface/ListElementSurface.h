@@ -251,6 +251,9 @@ class TListElementSurface : public TListElement {
   // Many positions at once (Result as long as CoOrds).
   void GetElementCoOrds(std::span<const TCoOrd> CoOrds, std::span<TElementSurface*> Result) const;
   bool CoOrdInArea(const TCoOrd& CoOrd) const { return GetElementCoOrd(CoOrd) != nullptr; }
+  // Builds the point index now, when it is not built: a parallel loop whose
+  // iterations locate points calls it first, so they share one build.
+  void PreparePointIndex() const;
   TInElement InArea(const TCoOrd& CoOrd) const;
   std::unique_ptr<TListSurfaceElement> GetCircumElements(const TCoOrd& CoOrd) const;
   // NaN outside the TIN.

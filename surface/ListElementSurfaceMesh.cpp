@@ -11,15 +11,20 @@
 #include "surface/TinMeshCache.h"
 
 TTinMeshCache& TListElementSurface::MeshCache() const {
-  const std::lock_guard lock(FLocatorLock);
-  if (FMeshCache && FNodes && static_cast<int>(FMeshCache->Nodes.size()) != FNodes->Count() &&
-      !FMeshCache->Extend(*FNodes))
-    FMeshCache.reset();
-  if (!FMeshCache) {
-    auto cache = std::make_unique<TTinMeshCache>();
-    if (FNodes) cache->Build(*this, *FNodes);
-    FMeshCache = std::move(cache);
+  {
+    // Nodes appended since the build join it in place (no parallel loop).
+    const std::lock_guard lock(FLocatorLock);
+    if (FMeshCache && FNodes && static_cast<int>(FMeshCache->Nodes.size()) != FNodes->Count() &&
+        !FMeshCache->Extend(*FNodes))
+      FMeshCache.reset();
+    if (FMeshCache) return *FMeshCache;
   }
+  // A new one is built with no lock held (its build runs parallel loops),
+  // then published; one built meanwhile by another thread wins.
+  auto cache = std::make_unique<TTinMeshCache>();
+  if (FNodes) cache->Build(*this, *FNodes);
+  const std::lock_guard lock(FLocatorLock);
+  if (!FMeshCache) FMeshCache = std::move(cache);
   return *FMeshCache;
 }
 

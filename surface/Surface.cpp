@@ -172,6 +172,7 @@ bool TSurface::ElementBelowSurface(const TElement& Element) const {
 }
 
 void TSurface::NodeListElevationOperation(const TElevationOperation& ElevationOperation, TListNode3D& NodeList) const {
+  FElements->PreparePointIndex();
   ParallelFor(0, NodeList.Count(), [&](int64_t i) {
     TNode3D* node = NodeList.GetNode(static_cast<int>(i));
     ElevationOperation(static_cast<float>(FElements->Elevation(node->CoOrd)), node);

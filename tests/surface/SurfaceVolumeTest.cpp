@@ -16,6 +16,7 @@
 #include "surface/BoundData.h"
 #include "surface/GridFill.h"
 #include "surface/SurfaceTask.h"
+#include "tests/support/DeadlockWatchdog.h"
 #include "tests/support/RecordingUpdateUI.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/surface/SurfaceEditSupport.h"
@@ -332,4 +333,37 @@ TEST(SurfaceVolume, GridVolumeRunsAsATaskThatCanBeCancelled) {
     EXPECT_EQ(result == nullptr, stop);
   }
   Scripted().Reset();
+}
+
+// The point index is built on the first question after an edit, and the
+// first questions come from the iterations of a parallel loop (the grid's
+// blocks, located nodes). The build runs a loop of its own, whose workers
+// take up further iterations of the outer loop while they wait; a lock held
+// across that build waited for itself now and then. Repeated on several
+// thread counts, with the indexes dropped before each round.
+TEST(SurfaceVolume, IndexesBuiltFromInsideParallelLoopsNeverHang) {
+  const TDeadlockWatchdog watchdog("grid volumes and located points on several threads");
+  auto model = SurfaceOf(GridCoOrds(40, 40, 2.5, [](double x, double y) { return 2 + x / 100 + y / 200; }));
+  auto base = SurfaceOf(GridCoOrds(40, 40, 2.5, [](double, double) { return 0.0; }));
+  TListElementSurface& elements = *model->Elements();
+  for (const int cpus : {4, 8}) {
+    SetCPUCount(cpus);
+    for (int round = 0; round < 30; ++round) {
+      SCOPED_TRACE(testing::Message() << cpus << " threads, round " << round);
+      model->Elements()->CoOrdsChanged();
+      base->Elements()->CoOrdsChanged();
+      const std::unique_ptr<TFillData> fill = model->GridVolume(0.5, base.get(), nullptr, nullptr);
+      ASSERT_TRUE(fill);
+      // 100 m x 100 m of a plane 2 + x/100 + y/200 over zero: 27,500 m^3.
+      EXPECT_NEAR(fill->Fill.Volume, 27500, 1e-6 * 27500);
+      elements.CoOrdsChanged();
+      std::atomic<int> found{0};
+      ParallelFor(0, 256, [&](int64_t i) {
+        const double x = 0.3 + 0.39 * static_cast<double>(i);
+        if (elements.GetElementCoOrd({x, 100 - x, 0})) found.fetch_add(1);
+      });
+      EXPECT_EQ(found.load(), 256);
+    }
+  }
+  SetCPUCount(0);
 }
