@@ -171,7 +171,7 @@ TInsertResult TListElementSurface::ProbeInsertion(const TCoOrd& CoOrd, TElementS
   const int32_t start = MeshStart(CoOrd, StartElement);
   if (start < 0) {
     TInsertResult outside;
-    outside.Status = std::isfinite(CoOrd.x) && std::isfinite(CoOrd.y) ? isOutside : isInvalid;
+    outside.Status = CoOrdValueInRange(CoOrd.x) && CoOrdValueInRange(CoOrd.y) ? isOutside : isInvalid;
     return outside;
   }
   const TTinMeshCache& cache = MeshCache();

@@ -457,6 +457,12 @@ TEST(ListNode3D, ShadingElevations) {
   const std::vector<TCase> cases = {
       {{100, 350}, 20, 430},  {{12.3}, 10, 20},   {{1, 3.5}, 0.2f, 4.3f},
       {{0, 25}, -8, 33},      {{}, 0, 0},         {{-50, -10}, -62, 2},
+      // Beyond single precision, or no number: the range held in single
+      // precision, nothing rounded (a power of ten of an infinite range was
+      // an undefined conversion).
+      {{0, 1e39}, 0, std::numeric_limits<float>::max()},
+      {{-1e39, 5}, -std::numeric_limits<float>::max(), 5},
+      {{std::numeric_limits<double>::quiet_NaN()}, 0, 0},
   };
   for (const TCase& c : cases) {
     TListNode3D list;
