@@ -1,10 +1,13 @@
 #include "surface/ListElementSurface.h"
 
+#include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/Exceptions.h"
 #include "core/IntervalShading.h"
@@ -260,16 +263,21 @@ void TListElementSurface::StreamData(TModeRW Action, TFileVersion Version, TStre
   const bool visibleByte = Version >= TFileVersion::Create(1, 2);
   const bool edgeBlock = Version >= TFileVersion::Create(1, 4);
   if (Action == rwWrite) {
-    DeleteInvalid();
+    // Triangles lacking a corner (a node left the list under them) are left
+    // out of the stream, which would name node 0 for the corner and drop them
+    // on reading; the model keeps them: a save changes nothing.
     if (visibleByte) Stream.WriteValue(GetVisible());
     if (edgeBlock) {
       if (!BoundaryEdgeList) GenerateBoundary();
       BoundaryEdgeList->TListElement::StreamData(rwWrite, Version, Stream, NodeList, nullptr);
     }
-    Stream.WriteValue(static_cast<int32_t>(Count()));
+    Stream.WriteValue(static_cast<int32_t>(ValidCount()));
     for (int i = 0; i < Count(); ++i) {
+      if (!Element(i)->Valid()) continue;
       Element(i)->StreamData(rwWrite, Version, Stream, NodeList);
-      if (UpdateUI) UpdateUI->SetProgress(Stream.Position());
+      // One step a triangle, as the node list steps one a node: the writer's
+      // range is their count, not the stream's bytes.
+      if (UpdateUI) UpdateUI->StepProgress();
     }
     PaintOptions()->StreamData(rwWrite, Version, Stream);
     return;
@@ -285,10 +293,84 @@ void TListElementSurface::StreamData(TModeRW Action, TFileVersion Version, TStre
     throw;
   }
   // The triangles linked themselves to their nodes as they read them, and
-  // ReadData gave each its box and circle.
+  // ReadData gave each its box and circle and dropped the damaged ones.
   DeleteInvalid();
   PaintOptions()->StreamData(rwRead, Version, Stream);
-  if (!edgeBlock) GenerateBoundary();
+  // A stored boundary runs round the triangles as stored: with some dropped
+  // it is made again from those kept.
+  if (!edgeBlock || FLastReadDropped.Count() > 0) GenerateBoundary();
+}
+
+QString TListElementSurface::TReadDropped::Text() const {
+  QStringList parts;
+  if (NoNode > 0) parts << QStringLiteral("%1 naming a node that is not in the file").arg(NoNode);
+  if (RepeatedNode > 0) parts << QStringLiteral("%1 naming one node twice").arg(RepeatedNode);
+  if (Duplicate > 0) parts << QStringLiteral("%1 repeating the corners of another triangle").arg(Duplicate);
+  if (parts.isEmpty()) return {};
+  return QStringLiteral("%1 damaged triangle(s) were left out: %2.").arg(Count()).arg(parts.join(QStringLiteral(", ")));
+}
+
+void TListElementSurface::DropDamaged(int First) {
+  // Every record read must be a triangle of three distinct nodes of the list
+  // that no triangle before it has: a corner named twice or a second copy of
+  // a triangle leaves the node links, edges and neighbours inconsistent, and
+  // later edits (a node deleted with its triangles) then reach freed ones.
+  const int count = Count() - First;
+  if (count <= 0) return;
+  std::vector<uint8_t> drop(static_cast<std::size_t>(count), 0);
+  struct TKeyHash {
+    std::size_t operator()(const std::array<const TNode3D*, 3>& Key) const {
+      std::size_t h = 0;
+      for (const TNode3D* n : Key) h = (h ^ std::hash<const TNode3D*>()(n)) * 0x9E3779B97F4A7C15ull;
+      return h;
+    }
+  };
+  std::unordered_set<std::array<const TNode3D*, 3>, TKeyHash> seen;
+  seen.reserve(static_cast<std::size_t>(Count()));
+  const auto key = [](const TElement* Element) {
+    std::array<const TNode3D*, 3> k = {Element->GetNode(0), Element->GetNode(1), Element->GetNode(2)};
+    std::sort(k.begin(), k.end());
+    return k;
+  };
+  for (int i = 0; i < First; ++i)
+    if (Element(i)->NodeCount() == 3 && Element(i)->Valid()) seen.insert(key(Element(i)));
+  for (int i = First; i < Count(); ++i) {
+    const TElement* element = Element(i);
+    uint8_t& dropped = drop[static_cast<std::size_t>(i - First)];
+    if (element->NodeCount() != 3 || !element->Valid()) {
+      ++FLastReadDropped.NoNode;
+      dropped = 1;
+      continue;
+    }
+    const std::array<const TNode3D*, 3> k = key(element);
+    if (k[0] == k[1] || k[1] == k[2]) {
+      ++FLastReadDropped.RepeatedNode;
+      dropped = 1;
+    } else if (!seen.insert(k).second) {
+      ++FLastReadDropped.Duplicate;
+      dropped = 1;
+    }
+  }
+  if (FLastReadDropped.Count() == 0) return;
+  // The dropped triangles leave their nodes' lists in one pass per node
+  // (each node's list once, however many dropped triangles name it), then
+  // forget their corners and are freed together.
+  const auto isDropped = [&](const TNodeContainer* Container) {
+    const int at = Container->DataIndex() - First;
+    return at >= 0 && at < count && Items(Container->DataIndex()) == Container && drop[static_cast<std::size_t>(at)];
+  };
+  std::unordered_set<TNode3D*> touched;
+  for (int i = First; i < Count(); ++i) {
+    if (!drop[static_cast<std::size_t>(i - First)]) continue;
+    auto* element = static_cast<TElementSurface*>(Items(i));
+    for (int k = 0; k < element->NodeCount(); ++k)
+      if (TNode3D* node = element->GetNode(k)) touched.insert(node);
+    for (int k = 0; k < element->NodeCount(); ++k) element->PutNode(k, nullptr);
+  }
+  for (TNode3D* node : touched) std::erase_if(node->Elements, isDropped);
+  TArrayBoolean flags(static_cast<std::size_t>(Count()), 0);
+  for (int i = 0; i < count; ++i) flags[static_cast<std::size_t>(First + i)] = drop[static_cast<std::size_t>(i)];
+  TListData::DisposeChecked(flags);
 }
 
 int TListElementSurface::ReadData(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
@@ -308,6 +390,7 @@ int TListElementSurface::ReadData(TFileVersion Version, TStream& Stream, const I
       if (element->Valid()) element->SetLimits();
     });
   };
+  FLastReadDropped = {};
   try {
     for (int32_t i = 0; i < count; ++i) {
       if (Stream.Position() >= Stream.Size()) throw EReadError(QStringLiteral("Corrupt Data File"));
@@ -320,9 +403,11 @@ int TListElementSurface::ReadData(TFileVersion Version, TStream& Stream, const I
     }
   } catch (...) {
     UpdateBoundaryEdgeList = update;
+    DropDamaged(first);
     geometry();
     throw;
   }
+  DropDamaged(first);
   UpdateBoundaryEdgeList = update;
   geometry();
   return count;
@@ -776,6 +861,18 @@ void TListNodeSurface::SetProperties(TValueListStrings& Editor) {
 
 void TListNodeSurface::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
   TListNode3D::StreamData(Action, Version, Stream, UpdateUI);
+  // Positions no survey holds are damage, refused before anything works on
+  // them (beyond the coordinate range the triangulation's tests overflow).
+  // A node without an elevation (NaN z) is one the surface keeps.
+  if (Action == rwRead)
+    for (int i = 0; i < Count(); ++i) {
+      const TCoOrd& p = GetNode(i)->CoOrd;
+      const double values[] = {p.x, p.y, p.z};
+      for (int k = 0; k < 3; ++k) {
+        if (CoOrdValueInRange(values[k]) || (k == 2 && std::isnan(values[k]))) continue;
+        throw EReadError(QStringLiteral("Node %1: %2").arg(i + 1).arg(CoOrdOutOfRangeText(values[k])));
+      }
+    }
   if (Version <= TFileVersion::Create(1, 22)) {
     if (Action == rwWrite)
       Stream.WriteValue(static_cast<uint8_t>(0));

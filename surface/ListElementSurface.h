@@ -197,8 +197,19 @@ class TListElementSurface : public TListElement {
   using TListElement::StreamData;
   void StreamKMLStyles(TModeRW Action, TFileVersion Version, TStream& Stream);
   // Count, then triangle records; "Corrupt Data File" when the stream ends
-  // first (the triangles read so far stay).
+  // first (the triangles read so far stay). Damaged records are dropped and
+  // counted in LastReadDropped.
   int ReadData(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) override;
+  // What the last read left out: records naming a node that is not in the
+  // node list (or none), naming one node twice, or repeating the corners of
+  // a triangle before them.
+  struct TReadDropped {
+    int NoNode = 0, RepeatedNode = 0, Duplicate = 0;
+    int Count() const { return NoNode + RepeatedNode + Duplicate; }
+    // "n damaged triangle(s) were left out: ...", empty when none was.
+    QString Text() const;
+  };
+  const TReadDropped& LastReadDropped() const { return FLastReadDropped; }
   int Verify(TSetSurfaceVerifyScope Options, int ListIndex, TVerifyNode& TreeNode);
   // Triangles whose smallest angle is below 3 degrees, in list order.
   TErrorElementShape GetErrorsShape(int ListIndex) const;
@@ -442,6 +453,10 @@ class TListElementSurface : public TListElement {
   // start triangle first (StartTriangle, or located when -1).
   std::vector<int32_t> SegmentTriangles(const TCoOrd& Start, const TCoOrd& End, int32_t StartTriangle,
                                         bool ReEnter) const;
+
+  // Drops the damaged triangles read from index First on (see ReadData).
+  void DropDamaged(int First);
+  TReadDropped FLastReadDropped;
 
   mutable TTriangleLocator FLocator;
   mutable std::atomic<bool> FLocatorBuilt{false};

@@ -279,6 +279,9 @@ void TSurface::StreamSurfaceFile(TModeRW Action, const IUpdateUIPtr& UpdateUI, T
     throw;
   }
   if (UpdateUI) UpdateUI->Finalise();
+  // Read, but not all of it was sound: said what was left out.
+  if (FElements->LastReadDropped().Count() > 0)
+    MessageDlg(FElements->LastReadDropped().Text(), mtWarning, {mbOK});
 }
 
 void TSurface::StreamNodesElements(TFileVersion Version, const IUpdateUIPtr& UpdateUI, TStream& Stream) {

@@ -379,7 +379,11 @@ TEST(BreakLine, StoredRecordBytes) {
   const std::vector<std::vector<uint8_t>> damaged = {
       {1, 3, 0, 0, 0, 0, 0},            // no such line type
       {1, 0, 2, 0, 0, 0, 0},            // closed flag neither 0 nor 1
-      {1, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0}  // more node numbers than bytes
+      {1, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0},  // more node numbers than bytes
+      // A node number outside the node list (0 is an empty entry; these
+      // were dropped unnoticed), after good ones as well.
+      {1, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 99, 0, 0, 0},
+      {1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
   };
   for (const auto& bytes : damaged) {
     TMemoryStream stream(bytes);
