@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <utility>
 
 #include "core/IList.h"
@@ -160,20 +161,33 @@ bool TImportDXFSurface::Import(const IUpdateUIPtr& AUpdateUI) {
 
 void TImportDXFSurface::ImportEntities(TDXFImportNodes& ImportNodes, const IUpdateUIPtr& AUpdateUI) {
   if (!Entities || !Surface) return;
+  // Coordinates out of range and interpolation past the import's bound are
+  // refused before anything is made.
+  try {
+    ImportNodes.CheckImport(*Entities);
+  } catch (...) {
+    if (AUpdateUI) AUpdateUI->Finalise();
+    throw;
+  }
   TListElementSurface* elements = Surface->GetElements();
   const int firstNew = Surface->GetNodes()->Count();
+  const int firstTriangle = elements->Count();
   // Triangles come in their thousands: the boundary is made once at the end
-  // rather than toggled edge by edge.
+  // rather than toggled edge by edge. An import that fails takes its
+  // triangles out again (the node list's import takes out the nodes).
   const bool toggled = elements->UpdateBoundaryEdgeList;
   elements->UpdateBoundaryEdgeList = false;
   struct TRestore {
     TListElementSurface* Elements;
     bool Toggled;
+    int FirstTriangle;
     ~TRestore() {
+      if (std::uncaught_exceptions() > 0 && Elements->Count() > FirstTriangle)
+        Elements->RemoveAll([this](int Index) { return Index >= FirstTriangle; });
       Elements->UpdateBoundaryEdgeList = Toggled;
       Elements->GenerateBoundary();
     }
-  } restore{elements, toggled};
+  } restore{elements, toggled, firstTriangle};
 
   if (AUpdateUI) AUpdateUI->InitialiseProgress(1, 0, Entities->Count());
   const auto each = [&](const auto& List, const char* Status, const auto& Read, const auto& Add) {
