@@ -175,7 +175,7 @@ void TSurface::NodeListElevationOperation(const TElevationOperation& ElevationOp
   FElements->PreparePointIndex();
   ParallelFor(0, NodeList.Count(), [&](int64_t i) {
     TNode3D* node = NodeList.GetNode(static_cast<int>(i));
-    ElevationOperation(static_cast<float>(FElements->Elevation(node->CoOrd)), node);
+    ElevationOperation(FElements->Elevation(node->CoOrd), node);
   });
 }
 

@@ -391,6 +391,14 @@ TEST(BreakLine, StoredRecordBytes) {
     EXPECT_THROW(read.StreamData(rwRead, TFileVersion::Create(1, 24), &f.Tin.Nodes, stream), EReadError);
     EXPECT_EQ(read.Count(), 0);
   }
+  // Read against no nodes at all (a line whose surface is not there), the
+  // numbers name nothing: read, as lines of no node.
+  TListNodeSurface none;
+  TMemoryStream stream(damaged[3]);
+  TBreakLine read(bltGeneral, false, &none, nullptr);
+  EXPECT_NO_THROW(read.StreamData(rwRead, TFileVersion::Create(1, 24), &none, stream));
+  EXPECT_EQ(read.Count(), 0);
+  EXPECT_EQ(stream.Position(), stream.Size());
 }
 
 TEST(BreakLine, CullingNodesWithoutTriangles) {

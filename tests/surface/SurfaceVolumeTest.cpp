@@ -367,3 +367,48 @@ TEST(SurfaceVolume, IndexesBuiltFromInsideParallelLoopsNeverHang) {
   }
   SetCPUCount(0);
 }
+
+// Numbers that are shown, exported or summed come from the Double
+// coordinates at Double precision: an elevation on a plane at map
+// coordinates to 1e-9 m (single precision was 6e-5 m off at 1165 m), plan
+// areas, and volumes between planes and against levels to 1e-12 (through
+// single-precision plane elevations they lost up to 1.4e-7).
+TEST(SurfaceVolume, DoublePrecisionThroughout) {
+  constexpr double x0 = 512345.678, y0 = 7012345.678, side = 1000;
+  // Below 1024 m; 2.5 m higher the other plane lies above it, where single
+  // precision steps twice as coarse.
+  const auto plane = [](double x, double y) { return 1022.623456789 + 0.000123456789 * (x - x0) - 0.0000987654321 * (y - y0); };
+  auto base = Plane(x0, y0, x0 + side, y0 + side, plane);
+  auto model = Plane(x0, y0, x0 + side, y0 + side, [&](double x, double y) { return plane(x, y) + 2.5; });
+  // Elevations inside the triangles.
+  double worst = 0;
+  for (int i = 1; i < 20; ++i)
+    for (int j = 1; j < 20; ++j) {
+      const double x = x0 + side * (i + 0.37) / 21, y = y0 + side * (j + 0.61) / 21;
+      worst = std::max(worst, std::fabs(base->Elevation({x, y, 0}) - plane(x, y)));
+    }
+  EXPECT_LE(worst, 1e-9);
+  // Plan area of a square not a whole number of metres wide at map
+  // coordinates (its differences are no single-precision numbers).
+  constexpr double odd = 987.654321;
+  auto square = Flat(x0, y0, x0 + odd, y0 + odd, 1);
+  EXPECT_NEAR(square->Elements()->Area2D(), odd * odd, 1e-12 * odd * odd);
+  // Planes 2.5 m apart over 1 km^2.
+  const double volume = 2.5 * side * side;
+  EXPECT_NEAR(TinFill(*model, *base), volume, 1e-12 * volume);
+  // Against levels: above both planes the whole, half way between them half
+  // (the planes are parallel, so the level cuts the fill at its mean).
+  const double middle = plane(x0 + side / 2, y0 + side / 2) + 1.25;
+  const double levels[] = {plane(x0, y0) + 1000, std::numeric_limits<double>::infinity(), middle};
+  const auto fills = model->TINVolume(levels, base.get(), nullptr);
+  ASSERT_EQ(fills.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    const double expected = k == 2 ? volume / 2 : volume;
+    EXPECT_NEAR(fills[k]->Fill.Volume, expected, 1e-12 * expected) << k;
+    EXPECT_NEAR(fills[k]->Fill.AreaPlan, side * side, 1e-12 * side * side) << k;
+  }
+  // A level plane 2.5 m above a flat surface at 1022.7.
+  auto flat = Flat(x0, y0, x0 + side, y0 + side, 1022.7);
+  const std::unique_ptr<TFillData> below = flat->Elements()->GetPlaneFillVolume(1025.2);
+  EXPECT_NEAR(below->Fill.Volume, volume, 1e-12 * volume);
+}

@@ -377,7 +377,7 @@ TEST(PointLocation, InsideOnEdgesOutsideAndAfterEdits) {
     EXPECT_EQ(found, FirstHolding(*tin.Elements, c.P));
     EXPECT_EQ(tin.Elements->CoOrdInArea(c.P), c.Triangle >= 0);
     if (c.Triangle < 0) EXPECT_TRUE(std::isnan(tin.Elements->Elevation(c.P)));
-    else EXPECT_EQ(tin.Elements->Elevation(c.P), static_cast<float>(c.P.x + 2 * c.P.y));  // Single
+    else EXPECT_NEAR(tin.Elements->Elevation(c.P), c.P.x + 2 * c.P.y, 1e-12);  // Double
   }
 
   // Against the plain loop at random points, many at once.
