@@ -265,6 +265,30 @@ TEST(SurfaceVolume, GridHandRows) {
   EXPECT_EQ(grid.GetFill(nullptr), nullptr);
 }
 
+// Progress, coarser than the point by point of the old design: sampling
+// reports each block of 4096 points as it ends (the points are sampled in
+// parallel blocks, not column by column), the sum each column. Both run over
+// the grid's point count.
+TEST(SurfaceVolume, GridProgressByBlockAndColumn) {
+  auto base = Flat(-10, -10, 110, 110, 0);
+  auto model = Flat(0, 0, 98, 98, 1);  // 100 x 100 points at 1
+  SetCPUCount(1);  // the recording reporter is not for several threads
+  auto ui = std::make_shared<TRecordingUpdateUI>();
+  TGridFillArray grid;
+  grid.GenerateGridData(1, *model, *base, nullptr, ui);
+  ASSERT_EQ(grid.PointCount(), 10000);
+  EXPECT_EQ(ui->Max, 10000);
+  EXPECT_EQ(ui->Progress, (std::vector<int64_t>{4096, 8192, 10000}));
+  ui->Progress.clear();
+  const std::unique_ptr<TFillData> result = grid.GetFill(ui);
+  EXPECT_EQ(ui->Max, 10000);
+  std::vector<int64_t> columns;
+  for (int i = 1; i <= 100; ++i) columns.push_back(100 * i);
+  EXPECT_EQ(ui->Progress, columns);
+  EXPECT_NEAR(result->Fill.Volume, 98 * 98, 1e-9);
+  SetCPUCount(0);
+}
+
 TEST(SurfaceVolume, TinVolumeIntoARecord) {
   auto model = Plane(0, 0, 40, 30, [](double x, double) { return x - 20; });
   auto base = Flat(-10, -10, 50, 40, 0);
