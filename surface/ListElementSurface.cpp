@@ -296,9 +296,40 @@ void TListElementSurface::StreamData(TModeRW Action, TFileVersion Version, TStre
   // ReadData gave each its box and circle and dropped the damaged ones.
   DeleteInvalid();
   PaintOptions()->StreamData(rwRead, Version, Stream);
-  // A stored boundary runs round the triangles as stored: with some dropped
-  // it is made again from those kept.
-  if (!edgeBlock || FLastReadDropped.Count() > 0) GenerateBoundary();
+  // The stored boundary must be the triangles' free edges, each once: one
+  // naming other nodes would keep them after they leave (a node deleted
+  // with its triangles drops only the edges of its triangles). Made again
+  // from the triangles when it is not (and when some were dropped).
+  if (!edgeBlock || FLastReadDropped.Count() > 0 || !BoundaryFollowsTriangles()) GenerateBoundary();
+}
+
+bool TListElementSurface::BoundaryFollowsTriangles() const {
+  if (!BoundaryEdgeList) return false;
+  using TPair = std::pair<const TNode3D*, const TNode3D*>;
+  struct TPairHash {
+    std::size_t operator()(const TPair& Pair) const {
+      return std::hash<const TNode3D*>()(Pair.first) * 0x9E3779B97F4A7C15ull ^ std::hash<const TNode3D*>()(Pair.second);
+    }
+  };
+  const auto key = [](const TNode3D* A, const TNode3D* B) { return A < B ? TPair(A, B) : TPair(B, A); };
+  std::unordered_map<TPair, int, TPairHash> edges;
+  edges.reserve(3 * static_cast<std::size_t>(Count()));
+  for (int i = 0; i < Count(); ++i) {
+    const TElement* e = Element(i);
+    if (e->NodeCount() != 3 || !e->Valid()) continue;
+    for (int k = 0; k < 3; ++k) ++edges[key(e->GetNode(k), e->GetNode((k + 1) % 3))];
+  }
+  std::size_t free = 0;
+  for (const auto& [pair, count] : edges) free += count == 1 ? 1 : 0;
+  if (static_cast<std::size_t>(BoundaryEdgeList->Count()) != free) return false;
+  std::unordered_map<TPair, int, TPairHash> stored;
+  stored.reserve(free);
+  for (int i = 0; i < BoundaryEdgeList->Count(); ++i) {
+    const TTwoDEdge* edge = BoundaryEdgeList->Edge(i);
+    const auto found = edges.find(key(edge->GetNode(0), edge->GetNode(1)));
+    if (found == edges.end() || found->second != 1 || ++stored[found->first] > 1) return false;
+  }
+  return true;
 }
 
 QString TListElementSurface::TReadDropped::Text() const {

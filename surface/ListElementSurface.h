@@ -456,6 +456,8 @@ class TListElementSurface : public TListElement {
 
   // Drops the damaged triangles read from index First on (see ReadData).
   void DropDamaged(int First);
+  // Whether the boundary list holds the triangles' free edges, each once.
+  bool BoundaryFollowsTriangles() const;
   TReadDropped FLastReadDropped;
 
   mutable TTriangleLocator FLocator;

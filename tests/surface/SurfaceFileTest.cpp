@@ -333,6 +333,43 @@ TEST(SurfaceFile, DamagedTrianglesAreLeftOutAndReported) {
   EXPECT_TRUE(Scripted().Asked().empty());
 }
 
+// The stored boundary must be the triangles' free edges: one naming a node
+// no triangle uses (or missing an edge) is made again from the triangles. It
+// kept the node after the node was deleted, and freeing the list reached it.
+TEST(SurfaceFile, StoredBoundaryFollowsTheTriangles) {
+  TSurface surface;
+  for (const TCoOrd& p : {TCoOrd(0, 0, 1), TCoOrd(10, 0, 2), TCoOrd(0, 10, 3), TCoOrd(10, 10, 4), TCoOrd(20, 20, 5)})
+    surface.Nodes()->AddData(p);
+  const auto node = [&surface](int i) { return surface.Nodes()->GetNode(i); };
+  surface.Elements()->Add(node(0), node(1), node(2));
+  surface.Elements()->Add(node(1), node(3), node(2));
+  const TBytes bytes = Write(surface, TFileVersion::Create());
+  // The first edge record (two nodes), made to end at the loose node 5.
+  const TBytes count = Int32(4);
+  const auto at = std::search(bytes.begin(), bytes.end(), count.begin(), count.end()) - bytes.begin();
+  ASSERT_LT(at, static_cast<std::ptrdiff_t>(bytes.size()));
+  ASSERT_EQ(TBytes(bytes.begin() + at + 4, bytes.begin() + at + 8), Int32(2));
+  for (const int32_t far : {5, 0}) {
+    SCOPED_TRACE(far);
+    TBytes damaged = bytes;
+    std::copy_n(Int32(far).begin(), 4, damaged.begin() + at + 12);
+    TSurface read;
+    Read(read, damaged);
+    ASSERT_EQ(read.Elements()->BoundaryEdgeList->Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+      const TTwoDEdge* edge = read.Elements()->BoundaryEdgeList->Edge(i);
+      EXPECT_NE(edge->GetNode(0), read.Nodes()->GetNode(4));
+      EXPECT_NE(edge->GetNode(1), read.Nodes()->GetNode(4));
+    }
+    TNode3D* loose = read.Nodes()->GetNode(4);
+    EXPECT_TRUE(read.DeleteNodeAndElements(loose));
+  }
+  // A sound boundary is kept as stored: the file writes back the same.
+  TSurface sound;
+  Read(sound, bytes);
+  EXPECT_EQ(Write(sound, TFileVersion::Create()), bytes);
+}
+
 // Writing reports over one range, nodes plus triangles, one step each (the
 // triangles reported byte positions, past the end at the first of them).
 TEST(SurfaceFile, WritingProgressRunsOverNodesAndTriangles) {
