@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -331,6 +332,39 @@ TEST(SurfaceFile, DamagedTrianglesAreLeftOutAndReported) {
   Read(sound, bytes);
   EXPECT_EQ(sound.Elements()->Count(), 2);
   EXPECT_TRUE(Scripted().Asked().empty());
+}
+
+// Judged sound enough to keep: bytes after the surface (the file holds all
+// it announces; another container may follow it), and a triangle stored
+// clockwise (a folded one: kept as stored; it holds no point, and edits
+// treat it as any other triangle).
+TEST(SurfaceFile, TrailingBytesAndFoldedTrianglesAreKept) {
+  TSurface surface;
+  for (const TCoOrd& p : {TCoOrd(0, 0, 1), TCoOrd(10, 0, 2), TCoOrd(0, 10, 3), TCoOrd(10, 10, 4)}) surface.Nodes()->AddData(p);
+  const auto node = [&surface](int i) { return surface.Nodes()->GetNode(i); };
+  surface.Elements()->Add(node(0), node(1), node(2));
+  surface.Elements()->Add(node(1), node(3), node(2));
+  TBytes bytes = Write(surface, TFileVersion::Create());
+  Scripted().Reset();
+  {
+    TSurface read;
+    Read(read, bytes + TBytes{1, 2, 3, 4, 5});
+    EXPECT_EQ(Content(read), Content(surface));
+  }
+  // The second triangle turned: 2, 3, 4 (clockwise).
+  const TBytes record = Int32(3) + Int32(2) + Int32(4) + Int32(3);
+  const auto at = std::search(bytes.begin(), bytes.end(), record.begin(), record.end()) - bytes.begin();
+  std::copy_n(Int32(3).begin(), 4, bytes.begin() + at + 8);
+  std::copy_n(Int32(4).begin(), 4, bytes.begin() + at + 12);
+  TSurface read;
+  Read(read, bytes);
+  EXPECT_TRUE(Scripted().Asked().empty());
+  EXPECT_EQ(Content(read).Triangles, (std::vector<std::array<int, 3>>{{0, 1, 2}, {1, 2, 3}}));
+  EXPECT_TRUE(std::isnan(read.Elevation({7, 7, 0})));
+  EXPECT_NEAR(read.Elevation({2, 2, 0}), 1.6, 1e-12);
+  TNode3D* corner = read.Nodes()->GetNode(3);
+  EXPECT_TRUE(read.DeleteNodeAndElements(corner));
+  EXPECT_EQ(read.Elements()->Count(), 1);
 }
 
 // The stored boundary must be the triangles' free edges: one naming a node
