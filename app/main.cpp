@@ -34,6 +34,8 @@ int main(int argc, char* argv[]) {
   // infinities, in this thread and every thread made later.
   MaskFPUExceptions();
 
+  // The views' GL contexts share buffers and shaders.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vesk TD"));
   QApplication::setApplicationDisplayName(QStringLiteral("Vesk TD"));

@@ -13,6 +13,8 @@ class TCancelOp {
   void Confirm();
   bool Cancel() const;
   bool IsInitialised() const { return FCancel.load() != nullptr; }
+  // The flag bound now, nullptr when none.
+  std::atomic<bool>* Flag() const { return FCancel.load(); }
   void Finalise() { Initialise(nullptr, QString()); }
   QString CancelText() const;
 

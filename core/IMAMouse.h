@@ -3,8 +3,6 @@
 // answers to the shift state and hands it the mouse events.
 #pragma once
 
-#include <qnamespace.h>
-
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -24,6 +22,28 @@ enum TMouseActionType : uint8_t { matZoom, matDataList, matSystem };
 // The step of a mouse add: an item was added at a button press, or the mouse
 // moved while adding.
 enum TMouseUpdate : uint8_t { maAddDown, maAddMove };
+
+// A cursor number: the toolkit's own cursors are 0 and below, the program's
+// own cursors 50 to 64 (installed by the data forms).
+using TCursor = int;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crCross = -3;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crCrossHair = 50;
+constexpr TCursor crZoomIn = 51;
+constexpr TCursor crZoomOut = 52;
+constexpr TCursor crZoomWindow = 53;
+constexpr TCursor crPan = 54;
+constexpr TCursor crAdd = 55;
+constexpr TCursor crAddElement = 56;
+constexpr TCursor crDeleteElement = 57;
+constexpr TCursor crDelete = 58;
+constexpr TCursor crMove = 59;
+constexpr TCursor crInsert = 60;
+constexpr TCursor crSelectLine = 61;
+constexpr TCursor crSelectSide = 62;
+constexpr TCursor crView = 63;
+constexpr TCursor crSwapDiagonal = 64;
 
 // Shift keys and mouse buttons held during a mouse event.
 enum TShiftStateItem : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
@@ -53,7 +73,7 @@ class IMAMouse {
 
   virtual TMouseActionType GetActionType() const = 0;
   // The cursor shown while the action is current.
-  virtual Qt::CursorShape GetCursor() const = 0;
+  virtual TCursor GetCursor() const = 0;
   // The shift keys and buttons that select the action.
   virtual TShiftState GetShift() const = 0;
   // True when AAction is not nullptr and is the command object the mouse
@@ -66,7 +86,7 @@ class IMAMouse {
   // Abandons the action's current gesture.
   virtual void MouseCancel() = 0;
   virtual void SetActionType(TMouseActionType Value) = 0;
-  virtual void SetCursor(Qt::CursorShape Value) = 0;
+  virtual void SetCursor(TCursor Value) = 0;
   virtual void SetShift(TShiftState Value) = 0;
   // Whether the action answers to Shift (the same test as HasShift).
   virtual bool Supports(TShiftState Shift) const = 0;

@@ -284,6 +284,56 @@ void TListData::DisposeMarked(const TArrayBoolean& Marked) {
   if (any) Pack();
 }
 
+TListData::TTakenItems TListData::ExtractMarked(const TArrayBoolean& Marked) {
+  for (size_t i = FItems.size(); i < Marked.size(); ++i)
+    if (Marked[i]) CheckIndex(static_cast<int64_t>(i));
+  const int count = std::min(Count(), static_cast<int>(Marked.size()));
+  TTakenItems taken;
+  if (FOnDelete)
+    for (int i = count - 1; i >= 0; --i)
+      if (Marked[static_cast<size_t>(i)]) FOnDelete(FItems[static_cast<size_t>(i)].get());
+  // From here on nothing is lost on an error: the items taken so far go back.
+  try {
+    for (int i = count - 1; i >= 0; --i) {
+      if (!Marked[static_cast<size_t>(i)]) continue;
+      taken.push_back({i, FItems[static_cast<size_t>(i)].get()});
+      (void)FItems[static_cast<size_t>(i)].release();
+      for (IListGridExtend* extend : FListExtend) extend->Delete(i);
+    }
+  } catch (...) {
+    for (const TTakenItem& item : taken) FItems[static_cast<size_t>(item.Index)].reset(item.Data);
+    throw;
+  }
+  std::reverse(taken.begin(), taken.end());
+  if (taken.empty()) return taken;
+  // The items taken keep their own links, Parent and DataIndex, as Extract
+  // leaves them: relinking touches only the items that stay.
+  FItems.erase(std::remove(FItems.begin(), FItems.end(), nullptr), FItems.end());
+  Relink(taken.front().Index - 1, Count() - 1);
+  SetDataIndex(taken.front().Index);
+  return taken;
+}
+
+void TListData::InsertTaken(const TTakenItems& Items) {
+  if (Items.empty()) return;
+  std::vector<std::unique_ptr<TData>> merged;
+  merged.reserve(FItems.size() + Items.size());
+  size_t source = 0;
+  for (const TTakenItem& item : Items) {
+    while (static_cast<int>(merged.size()) < item.Index && source < FItems.size())
+      merged.push_back(std::move(FItems[source++]));
+    const int index = static_cast<int>(merged.size());
+    merged.emplace_back(item.Data);
+    for (IListGridExtend* extend : FListExtend) extend->Insert(index);
+  }
+  while (source < FItems.size()) merged.push_back(std::move(FItems[source++]));
+  FItems = std::move(merged);
+  const int first = std::max(std::min(Items.front().Index, Count() - static_cast<int>(Items.size())), 0);
+  Relink(first - 1, Count() - 1);
+  SetDataIndex(first);
+  for (const TTakenItem& item : Items) DataEntered(item.Data);
+}
+
 void TListData::SetCount(int Value) {
   while (Count() > std::max(Value, 0)) DeleteIndexAndFree(Count() - 1);
   while (Count() < Value) Add();

@@ -173,13 +173,38 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   // The undo of inserting item Index; asked for after the insert.
   virtual std::shared_ptr<TUndoDataList> GetUndoInsert(int Index, const TOnUndo& OnUndo);
   // Takes out every item Valid accepts (every item when Valid is empty), last
-  // first, and answers one compound that puts them back.
+  // first, and answers one compound that puts them back (holding one bulk
+  // item when the list TakesOutInBulk).
   virtual TUndoPtr GetUndoDeleteAll(bool GetRedo, const TOnUndo& OnUndo, const TIndexValid& Valid);
-  // Takes out every flagged item, last first. With an UndoList each removal
-  // is recorded in it (the list then owns the items); without one the undo
+  // Takes out every flagged item, last first. With an UndoList the removal is
+  // recorded in it (the list then owns the items): one bulk item when the
+  // list TakesOutInBulk, else one item per removal; without one the undo
   // manager first drops the undo items that depend on each item, which is then
   // freed. A flag past the last item raises before anything is taken out.
   void DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo, const TArrayBoolean& MarkedData) override;
+  // One item taken out by ExtractMarked and the index it had.
+  struct TTakenItem {
+    int Index;
+    TData* Data;
+  };
+  using TTakenItems = std::vector<TTakenItem>;
+  // Whether removing many items with undo may take them out in one pass
+  // (ExtractMarked) and put them back in one pass (InsertTaken) instead of
+  // one Delete and one Insert each. True here; a list whose Delete,
+  // Insert(Index, Data) or GetUndoDelete does more than move the item
+  // answers False, and its deletes then go item by item.
+  virtual bool TakesOutInBulk() const { return true; }
+  // Takes out every flagged item in one pass, as Delete from the last flagged
+  // item to the first would (OnDelete and the extension grids are told of
+  // each, last first), and hands them over ascending by the index each had;
+  // each keeps its links, Parent and DataIndex. A flag past the last item
+  // raises before anything is taken out.
+  TTakenItems ExtractMarked(const TArrayBoolean& Marked);
+  // Puts items back in one pass, as Insert(Index, Data) of each in turn
+  // would (an index past the end appends); Items ascend by index. The list
+  // owns them again.
+  void InsertTaken(const TTakenItems& Items);
+
   // How a coming import treats the items already here: ImportActionAppend
   // for an empty list, else the user's choice.
   virtual int DataImportAction();

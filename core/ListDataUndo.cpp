@@ -34,6 +34,14 @@ std::shared_ptr<TUndoDataList> TListData::GetUndoInsert(int Index, const TOnUndo
 
 TUndoPtr TListData::GetUndoDeleteAll(bool GetRedo, const TOnUndo& OnUndo, const TIndexValid& Valid) {
   auto undo = std::make_shared<TUndoListData>(GetRedo, OnUndo, this);
+  if (TakesOutInBulk()) {
+    TArrayBoolean flags(FItems.size(), 1);
+    if (Valid)
+      for (size_t i = 0; i < flags.size(); ++i) flags[i] = Valid(static_cast<int>(i)) ? 1 : 0;
+    TTakenItems taken = ExtractMarked(flags);
+    if (!taken.empty()) undo->Push(std::make_shared<TUndoDataListDeleteBulk>(this, std::move(taken)));
+    return undo;
+  }
   try {
     const TDeferRenumber deferred(*this);
     for (int i = Count() - 1; i >= 0; --i) {
@@ -55,6 +63,11 @@ TUndoPtr TListData::GetUndoDeleteAll(bool GetRedo, const TOnUndo& OnUndo, const 
 void TListData::DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo, const TArrayBoolean& MarkedData) {
   for (size_t i = FItems.size(); i < MarkedData.size(); ++i)
     if (MarkedData[i]) CheckIndex(static_cast<int64_t>(i));
+  if (UndoList && TakesOutInBulk()) {
+    TTakenItems taken = ExtractMarked(MarkedData);
+    if (!taken.empty()) UndoList->Push(std::make_shared<TUndoDataListDeleteBulk>(this, std::move(taken)));
+    return;
+  }
   if (UndoList) {
     const TDeferRenumber deferred(*this);
     for (int i = static_cast<int>(MarkedData.size()) - 1; i >= 0; --i) {

@@ -92,6 +92,8 @@ class THeadlessPlatform final : public IPlatform {
     std::lock_guard lock(FMutex);
     FClipboard = Text;
   }
+  void SetClipboardImage(const QImage&) override {}
+  bool PrintDialog() override { return false; }
   bool IsUIThread() override { return OnMainThread(); }
   void Synchronize(const std::function<void()>& Proc) override {
     if (IsUIThread()) {

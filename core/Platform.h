@@ -3,6 +3,7 @@
 // Qt implementation; tests install one with scripted answers.
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -126,6 +127,9 @@ class IPrinter {
   virtual void NewPage() = 0;
   // Text with its top left corner at (X, Y).
   virtual void TextOut(int X, int Y, const QString& Text) = 0;
+  // Image stretched onto the rectangle of Width x Height with its top left
+  // corner at (X, Y).
+  virtual void StretchDraw(int X, int Y, int Width, int Height, const QImage& Image) = 0;
   // Ends the job and sends it to the printer.
   virtual void EndDoc() = 0;
 };
@@ -143,6 +147,8 @@ class IPlatform {
 
   virtual QString ClipboardText() = 0;
   virtual void SetClipboardText(const QString& Text) = 0;
+  // Puts an image on the clipboard.
+  virtual void SetClipboardImage(const QImage& Image) = 0;
 
   virtual bool IsUIThread() = 0;
   // Runs Proc on the UI thread and waits for it; an exception raised there is
@@ -159,6 +165,9 @@ class IPlatform {
   // A job on the system's current printer; raises EVesk when there is no
   // printer. Called on the UI thread.
   virtual std::unique_ptr<IPrinter> Printer();
+  // The print dialog over the current printer: True when the user chose to
+  // print (the printer and its settings then stand for the next jobs).
+  virtual bool PrintDialog() = 0;
 };
 
 // The installed platform. Until one is installed a headless platform answers

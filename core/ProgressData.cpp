@@ -4,6 +4,8 @@
 
 #include "core/SysUtils.h"
 
+IStatusPanel* GlobalStatusPanel = nullptr;
+
 TProgressData::TProgressData(IProgressBar* AProgressBar, bool Visible) : FProgressBar(AProgressBar) {
   if (FProgressBar) {
     FProgressBar->SetMin(0);

@@ -29,3 +29,7 @@ class IStatusPanel {
   virtual QString Text() const = 0;
   virtual void SetText(const QString& Value) = 0;
 };
+
+// The status-bar panel on which status texts of the program are written (the
+// run-mode texts); set by the data form that shows it, nullptr when none.
+extern IStatusPanel* GlobalStatusPanel;

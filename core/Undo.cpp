@@ -265,6 +265,8 @@ void TUndoRedo::DoRedo() {
 }
 
 void TUndoRedo::DisposeItem(TObject* Item) {
+  // The redo slot goes too when its step would touch the item.
+  if (FRedo && FRedo->Dependent(Item)) DiscardRedo();
   TUndoDeleteArray data(FUndoStack->RemoveDependentItems({Item}));
   data.FreeObjects();
 }

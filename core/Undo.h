@@ -235,8 +235,8 @@ class TUndoRedo {
   // inverse onto the stack; the slot is then empty.
   void DoRedo();
   // Called just before Item is destroyed without undo: removes every stack
-  // item that depends on it (transitively) and frees the data they held.
-  // Item itself is not freed.
+  // item that depends on it (transitively) and the redo item when it depends
+  // on it, and frees the data they held. Item itself is not freed.
   void DisposeItem(TObject* Item);
   void DisposeItems(const TObjectArray& Items);
   // Frees every object held by any stack item, once, and empties the stack.

@@ -89,3 +89,74 @@ IUndoPtr TUndoDataListImport::Undo() {
   if (OnUndo) OnUndo();
   return answer;
 }
+
+// ---------------------------------------------------------------------------
+// Bulk take-out and put-back
+
+TUndoDataListDeleteBulk::TUndoDataListDeleteBulk(TListData* AList, TListData::TTakenItems AItems)
+    : List(AList), Items(std::move(AItems)) {}
+
+bool TUndoDataListDeleteBulk::Dependent(const TObject* Item) {
+  if (Item == nullptr) return false;
+  if (!FObjects) {
+    FObjects.emplace();
+    DependentObjects(*FObjects);
+  }
+  return FObjects->contains(Item);
+}
+
+bool TUndoDataListDeleteBulk::DependentObjects(TIdentitySet& Objects) {
+  if (List) Objects.insert(List);
+  for (const TListData::TTakenItem& item : Items) Objects.insert(item.Data);
+  return true;
+}
+
+TObjectArray TUndoDataListDeleteBulk::GetDisposeData() {
+  TObjectArray data;
+  data.reserve(Items.size());
+  for (const TListData::TTakenItem& item : Items) data.push_back(item.Data);
+  return data;
+}
+
+IUndoPtr TUndoDataListDeleteBulk::Undo() {
+  if (!List || Items.empty()) return nullptr;
+  std::vector<TData*> items;
+  items.reserve(Items.size());
+  for (const TListData::TTakenItem& item : Items) items.push_back(item.Data);
+  List->InsertTaken(Items);
+  return std::make_shared<TUndoDataListInsertBulk>(List, std::move(items));
+}
+
+TUndoDataListInsertBulk::TUndoDataListInsertBulk(TListData* AList, std::vector<TData*> AItems)
+    : List(AList), Items(std::move(AItems)) {}
+
+bool TUndoDataListInsertBulk::Dependent(const TObject* Item) {
+  if (Item == nullptr) return false;
+  if (!FObjects) {
+    FObjects.emplace();
+    DependentObjects(*FObjects);
+  }
+  return FObjects->contains(Item);
+}
+
+bool TUndoDataListInsertBulk::DependentObjects(TIdentitySet& Objects) {
+  if (List) Objects.insert(List);
+  for (TData* item : Items) Objects.insert(item);
+  return true;
+}
+
+IUndoPtr TUndoDataListInsertBulk::Undo() {
+  if (!List) return nullptr;
+  TArrayBoolean flags(static_cast<size_t>(List->Count()), 0);
+  bool any = false;
+  for (TData* item : Items) {
+    // Where the list numbered it, unless the list changed without undo since.
+    int index = item->DataIndex();
+    if (index < 0 || index >= List->Count() || List->Items(index) != item) index = List->IndexOf(item);
+    if (index < 0) continue;
+    flags[static_cast<size_t>(index)] = 1;
+    any = true;
+  }
+  if (!any) return nullptr;
+  return std::make_shared<TUndoDataListDeleteBulk>(List, List->ExtractMarked(flags));
+}

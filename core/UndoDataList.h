@@ -6,11 +6,14 @@
 // add or insert hands its item to the TUndoDataListDelete it answers.
 #pragma once
 
+#include <optional>
+#include <vector>
+
+#include "core/ListData.h"
 #include "core/Undo.h"
 
 class IData;
 class IListData;
-class TListData;
 
 // The undo of one list action on one item. Its own Undo only calls OnUndo.
 class TUndoDataList : public TUndo {
@@ -83,4 +86,48 @@ class TUndoDataListImport : public TUndo {
   TListData* List;
   TOnUndo OnUndo;
   int StartIndex;
+};
+
+// The undo of taking many items out of a list at once (TListData::
+// ExtractMarked): puts them all back in one pass. It owns the items until
+// then.
+class TUndoDataListDeleteBulk : public TUndo {
+ public:
+  TUndoDataListDeleteBulk(TListData* AList, TListData::TTakenItems AItems);
+
+  // True for the list and for each item.
+  bool Dependent(const TObject* Item) override;
+  bool DependentObjects(TIdentitySet& Objects) override;
+  // The items (also once undone, as TUndoDataListDelete answers).
+  TObjectArray GetDisposeData() override;
+  // Puts the items back where they stood and answers the
+  // TUndoDataListInsertBulk that takes them out again.
+  IUndoPtr Undo() override;
+
+  TListData* List;
+  TListData::TTakenItems Items;
+
+ private:
+  std::optional<TIdentitySet> FObjects;
+};
+
+// The inverse of TUndoDataListDeleteBulk: takes the items out again in one
+// pass; an item no longer in the list is left alone.
+class TUndoDataListInsertBulk : public TUndo {
+ public:
+  TUndoDataListInsertBulk(TListData* AList, std::vector<TData*> AItems);
+
+  // True for the list and for each item.
+  bool Dependent(const TObject* Item) override;
+  bool DependentObjects(TIdentitySet& Objects) override;
+  TObjectArray GetDisposeData() override { return {}; }
+  // Answers the TUndoDataListDeleteBulk that puts them back (nullptr when
+  // none of them is in the list any more).
+  IUndoPtr Undo() override;
+
+  TListData* List;
+  std::vector<TData*> Items;
+
+ private:
+  std::optional<TIdentitySet> FObjects;
 };

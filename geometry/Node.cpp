@@ -165,8 +165,12 @@ void TNode::GetProperties(TValueListStrings& Editor) {
 IUndoPtr TNode::GetUndo(int Action, const TOnUndo& AOnUndo) {
   switch (Action) {
     case UndoActionNodeCoOrd: return std::make_shared<TNodeUndoCoOrd>(this, AOnUndo);
+    // The grid's fields 0, 1 and 2 are x, y and z.
+    case 0:
     case UndoActionNodeX: return std::make_shared<TUndoNodeXCoOrd>(this, AOnUndo);
+    case 1:
     case UndoActionNodeY: return std::make_shared<TUndoNodeYCoOrd>(this, AOnUndo);
+    case 2:
     case UndoActionNodeZ: return std::make_shared<TUndoNodeZCoOrd>(this, AOnUndo);
     default: return nullptr;
   }

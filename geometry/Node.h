@@ -183,7 +183,8 @@ class TNode : public TDataVisual, public IUndoData, public IProperty {
 
   // --- Undo
 
-  // 100: the whole coordinate, 1100 x, 1101 y, 1102 z; nullptr otherwise.
+  // 100: the whole coordinate, 1100 x, 1101 y, 1102 z, and the grid's
+  // fields 0, 1, 2 (x, y, z); nullptr otherwise.
   IUndoPtr GetUndo(int Action, const TOnUndo& AOnUndo) override;
   // The coordinate before a paste.
   TUndoPtr GetUndoPaste(const TOnUndo& OnUndo) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/SysUtils.h"
@@ -14,11 +15,78 @@ std::unique_ptr<TListData> TTwoDEdgeList::NewList() const {
 
 std::unique_ptr<TData> TTwoDEdgeList::NewData() { return std::make_unique<TTwoDEdge>(nullptr, nullptr); }
 
-int TTwoDEdgeList::FindEdge(const TNode3D* Node1, const TNode3D* Node2) const {
+std::size_t TTwoDEdgeList::TPairHash::operator()(const std::pair<const TNode3D*, const TNode3D*>& Key) const noexcept {
+  const auto a = reinterpret_cast<std::uintptr_t>(Key.first);
+  const auto b = reinterpret_cast<std::uintptr_t>(Key.second);
+  // Node objects are heap blocks: the low bits carry little.
+  std::uint64_t h = (a >> 4) * 0x9E3779B97F4A7C15ull;
+  h ^= (b >> 4) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+void TTwoDEdgeList::DataEntered(TData* Data) {
+  TEdgeList::DataEntered(Data);
+  if (!FEditing) FPairIndexValid = false;
+}
+
+void TTwoDEdgeList::BuildPairIndex() const {
+  FPairIndex.clear();
+  FPairIndex.reserve(static_cast<std::size_t>(Count()));
+  FPairIndexShared = false;
   for (int i = 0; i < Count(); ++i) {
-    const TTwoDEdge* e = Edge(i);
-    if ((e->GetNode(0) == Node1 && e->GetNode(1) == Node2) || (e->GetNode(0) == Node2 && e->GetNode(1) == Node1))
-      return i;
+    TTwoDEdge* e = Edge(i);
+    if (!FPairIndex.try_emplace(PairKey(e->GetNode(0), e->GetNode(1)), e).second) FPairIndexShared = true;
+  }
+  FPairIndexCount = Count();
+  FPairIndexValid = true;
+}
+
+void TTwoDEdgeList::PairIndexAdded(TTwoDEdge* Edge) {
+  if (!FPairIndexValid || FPairIndexCount != Count() - 1) {
+    FPairIndexValid = false;
+    return;
+  }
+  // An appended or inserted edge of a pair held already comes after the
+  // held one only when appended; otherwise the first in list order is
+  // unknown here.
+  const auto [at, added] = FPairIndex.try_emplace(PairKey(Edge->GetNode(0), Edge->GetNode(1)), Edge);
+  if (!added) {
+    FPairIndexShared = true;
+    if (Edge != GetFinalData()) FPairIndexValid = false;
+  }
+  ++FPairIndexCount;
+}
+
+void TTwoDEdgeList::PairIndexRemoving(const TTwoDEdge* Edge) {
+  if (!PairIndexCurrent()) return;
+  if (FPairIndexShared) {
+    FPairIndexValid = false;
+    return;
+  }
+  FPairIndex.erase(PairKey(Edge->GetNode(0), Edge->GetNode(1)));
+  --FPairIndexCount;
+}
+
+int TTwoDEdgeList::FindEdge(const TNode3D* Node1, const TNode3D* Node2) const {
+  // A short list is scanned: no index to keep.
+  constexpr int ScanCount = 16;
+  if (Count() <= ScanCount) {
+    for (int i = 0; i < Count(); ++i) {
+      const TTwoDEdge* e = Edge(i);
+      if ((e->GetNode(0) == Node1 && e->GetNode(1) == Node2) || (e->GetNode(0) == Node2 && e->GetNode(1) == Node1))
+        return i;
+    }
+    return -1;
+  }
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!PairIndexCurrent()) BuildPairIndex();
+    const auto found = FPairIndex.find(PairKey(Node1, Node2));
+    if (found == FPairIndex.end()) return -1;
+    const TTwoDEdge* e = found->second;
+    const int index = IndexOf(e);
+    if (index >= 0 && PairKey(e->GetNode(0), e->GetNode(1)) == PairKey(Node1, Node2)) return index;
+    // The edge was changed behind the index: build it again.
+    FPairIndexValid = false;
   }
   return -1;
 }
@@ -27,28 +95,50 @@ TTwoDEdge* TTwoDEdgeList::Add(TNode3D* Node1, TNode3D* Node2, bool TestEdge) {
   if (TestEdge) {
     const int found = FindEdge(Node1, Node2);
     if (found >= 0) {
+      PairIndexRemoving(Edge(found));
       DeleteIndexAndFree(found);
       return nullptr;
     }
   }
-  auto* edge = static_cast<TTwoDEdge*>(TListElement::Add());
+  FEditing = true;
+  TTwoDEdge* edge;
+  try {
+    edge = static_cast<TTwoDEdge*>(TListElement::Add());
+  } catch (...) {
+    FEditing = false;
+    FPairIndexValid = false;
+    throw;
+  }
+  FEditing = false;
   edge->SetNode(0, Node1);
   edge->SetNode(1, Node2);
   edge->SetLimits();
+  PairIndexAdded(edge);
   return edge;
 }
 
 TTwoDEdge* TTwoDEdgeList::Insert(IData* Data, TNode3D* Node1, TNode3D* Node2) {
   const int found = FindEdge(Node1, Node2);
   if (found >= 0) {
+    PairIndexRemoving(Edge(found));
     DeleteIndexAndFree(found);
     return nullptr;
   }
-  const int index = Data ? TListData::Insert(Data) : (TListData::Add(), Count() - 1);
+  FEditing = true;
+  int index;
+  try {
+    index = Data ? TListData::Insert(Data) : (TListData::Add(), Count() - 1);
+  } catch (...) {
+    FEditing = false;
+    FPairIndexValid = false;
+    throw;
+  }
+  FEditing = false;
   auto* edge = Edge(index);
   edge->SetNode(0, Node1);
   edge->SetNode(1, Node2);
   edge->SetLimits();
+  PairIndexAdded(edge);
   return edge;
 }
 

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "geometry/Edge.h"
@@ -89,9 +91,43 @@ class TTwoDEdgeList : public TEdgeList, public virtual IBoundary {
   bool ValidElementEdge(const TCoOrd (&EdgeCoOrds)[2]) const;
   static double IncludedAngle(const TVector3& StartVector, const TVector3& EndVector, TNodeOrientation Orientation);
 
+ protected:
+  // An edge that enters the list by any other way than this list's own
+  // editing (a read, an undo, a merge) leaves the pair index to be rebuilt.
+  void DataEntered(TData* Data) override;
+
  private:
-  // The index of the edge of these two nodes (either direction); -1.
+  // The index of the edge of these two nodes (either direction), the first
+  // in list order when several are; -1.
   int FindEdge(const TNode3D* Node1, const TNode3D* Node2) const;
+
+  // The edges by their unordered node pair, so that a toggle costs the same
+  // for a boundary of ten edges or of a million. It is an index only: built
+  // from the list on the first search, kept by Add and Insert, and built
+  // again whenever the list changed by another way (a count it does not
+  // expect, an edge entering from elsewhere, an edge whose nodes no longer
+  // match its key).
+  struct TPairHash {
+    std::size_t operator()(const std::pair<const TNode3D*, const TNode3D*>& Key) const noexcept;
+  };
+  using TPairIndex = std::unordered_map<std::pair<const TNode3D*, const TNode3D*>, TTwoDEdge*, TPairHash>;
+  static std::pair<const TNode3D*, const TNode3D*> PairKey(const TNode3D* Node1, const TNode3D* Node2) {
+    return Node1 < Node2 ? std::make_pair(Node1, Node2) : std::make_pair(Node2, Node1);
+  }
+  void BuildPairIndex() const;
+  bool PairIndexCurrent() const { return FPairIndexValid && FPairIndexCount == Count(); }
+  // The new edge Edge (already in the list, nodes set) joins the index.
+  void PairIndexAdded(TTwoDEdge* Edge);
+  // The edge about to be freed leaves the index.
+  void PairIndexRemoving(const TTwoDEdge* Edge);
+
+  mutable TPairIndex FPairIndex;
+  mutable int FPairIndexCount = 0;
+  mutable bool FPairIndexValid = false;
+  // Some key names more than one edge: a removal rebuilds the index.
+  mutable bool FPairIndexShared = false;
+  // Inside Add or Insert: entering edges are this list's own.
+  bool FEditing = false;
 };
 
 class TListTwoDEdge {

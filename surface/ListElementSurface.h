@@ -146,6 +146,8 @@ class TListElementSurface : public TListElement {
   using TListElement::Insert;
   // Out of the list and off its nodes, not freed (for an undo item).
   void Delete(int64_t Index) override;
+  // Taking out and putting back also update the nodes and the boundary.
+  bool TakesOutInBulk() const override { return false; }
   void DeleteIndexAndFree(int Index) override;
   void DeleteElements(const TListSurfaceElement& Elements);
   // Frees the flagged triangles, then rebuilds the node links and the

@@ -4,10 +4,13 @@
 // optional duplicate check and sums; TListSurfaceElement adds the set's
 // distinct nodes, point queries, mark and status clearing, contour vertices
 // and a stream writer. Point queries are linear scans in set order that stop
-// at the first hit.
+// at the first hit; the duplicate check of a long set asks a hash of the
+// triangles held, so a flood of a million triangles adds each in constant
+// time.
 #pragma once
 
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "surface/ElementSurface.h"
@@ -21,8 +24,9 @@ class TListElement2D {
  public:
   // Refused (-1) when the check is on and the triangle is already held.
   int Add(T* Value) {
-    if (FDuplicateCheck && std::find(Items.begin(), Items.end(), Value) != Items.end()) return -1;
+    if (FDuplicateCheck && Holds(Value)) return -1;
     Items.push_back(Value);
+    if (FDuplicateCheck) Indexed(Value);
     return static_cast<int>(Items.size()) - 1;
   }
   bool DuplicateCheck() const { return FDuplicateCheck; }
@@ -38,7 +42,11 @@ class TListElement2D {
   }
   int Count() const { return static_cast<int>(Items.size()); }
   T* operator[](int Index) const { return Items[static_cast<std::size_t>(Index)]; }
-  void Clear() { Items.clear(); }
+  void Clear() {
+    Items.clear();
+    FIndex.clear();
+    FIndexCount = 0;
+  }
   double Area2D() const {
     double sum = 0;
     for (const T* t : Items) sum += t->Area2D();
@@ -72,7 +80,46 @@ class TListElement2D {
   std::vector<T*> Items;
 
  private:
+  // Whether Value is in Items. A short set is scanned; a long one asks its
+  // index (triangle to its first position), which is an index only: built
+  // on demand, kept by Add, and built again when Items changed by another
+  // way (another length or last triangle than it expects, or a position
+  // that no longer holds the triangle).
+  bool Holds(T* Value) const {
+    constexpr std::size_t ScanCount = 32;
+    if (Items.size() <= ScanCount) return std::find(Items.begin(), Items.end(), Value) != Items.end();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (!IndexCurrent()) BuildIndex();
+      const auto found = FIndex.find(Value);
+      if (found == FIndex.end()) return false;
+      if (found->second < Items.size() && Items[found->second] == Value) return true;
+      FIndexCount = std::size_t(-1);
+    }
+    return false;
+  }
+  bool IndexCurrent() const {
+    return FIndexCount == Items.size() && (Items.empty() || Items.back() == FIndexLast);
+  }
+  void BuildIndex() const {
+    FIndex.clear();
+    FIndex.reserve(Items.size());
+    for (std::size_t i = 0; i < Items.size(); ++i) FIndex.try_emplace(Items[i], i);
+    FIndexCount = Items.size();
+    FIndexLast = Items.empty() ? nullptr : Items.back();
+  }
+  // Value was just appended.
+  void Indexed(T* Value) {
+    const std::size_t before = Items.size() - 1;
+    if (FIndexCount != before || (before > 0 && Items[before - 1] != FIndexLast)) return;
+    FIndex.try_emplace(Value, before);
+    FIndexCount = Items.size();
+    FIndexLast = Value;
+  }
+
   bool FDuplicateCheck = false;
+  mutable std::unordered_map<const T*, std::size_t> FIndex;
+  mutable std::size_t FIndexCount = std::size_t(-1);
+  mutable T* FIndexLast = nullptr;
 };
 
 class TListSurfaceElement : public TListElement2D<TElementSurface> {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -307,6 +308,10 @@ void TQtPlatform::SetClipboardText(const QString& Text) {
   Synchronize([&] { QGuiApplication::clipboard()->setText(Text); });
 }
 
+void TQtPlatform::SetClipboardImage(const QImage& Image) {
+  Synchronize([&] { QGuiApplication::clipboard()->setImage(Image); });
+}
+
 bool TQtPlatform::IsUIThread() {
   return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
@@ -380,6 +385,9 @@ class TQtPrinter final : public IPrinter {
   void TextOut(int X, int Y, const QString& Text) override {
     FPainter.drawText(X, Y + FMetrics.ascent(), Text);
   }
+  void StretchDraw(int X, int Y, int Width, int Height, const QImage& Image) override {
+    FPainter.drawImage(QRect(X, Y, Width, Height), Image);
+  }
   void EndDoc() override {
     if (FPainter.isActive()) FPainter.end();
   }
@@ -402,10 +410,21 @@ QPrinter& TQtPlatform::CurrentPrinter() {
   return *FPrinter;
 }
 
+std::unique_ptr<IPrinter> QtPrinterJob(QPrinter& Printer) { return std::make_unique<TQtPrinter>(Printer); }
+
 std::unique_ptr<IPrinter> TQtPlatform::Printer() {
   QPrinter& printer = CurrentPrinter();
   const bool noPrinter = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName().isEmpty()
                                                                            : printer.outputFileName().isEmpty();
   if (noPrinter) throw EVesk(QStringLiteral("No printer is available."));
   return std::make_unique<TQtPrinter>(printer);
+}
+
+bool TQtPlatform::PrintDialog() {
+  bool accepted = false;
+  Synchronize([&] {
+    QPrintDialog dialog(&CurrentPrinter(), Parent());
+    accepted = dialog.exec() == QDialog::Accepted;
+  });
+  return accepted;
 }

@@ -25,11 +25,14 @@ class TQtPlatform final : public IPlatform {
   bool SaveDialog(TFileDialogParams& Params, QString& FileName) override;
   QString ClipboardText() override;
   void SetClipboardText(const QString& Text) override;
+  void SetClipboardImage(const QImage& Image) override;
   bool IsUIThread() override;
   void Synchronize(const std::function<void()>& Proc) override;
   void Queue(std::function<void()> Proc) override;
   void ProcessMessages() override;
   std::unique_ptr<IPrinter> Printer() override;
+  // The toolkit's print dialog over CurrentPrinter.
+  bool PrintDialog() override;
 
   // The system's current printer: the default printer at first; a printer
   // set-up dialog may change it, and a PDF file can stand in for it.
@@ -43,6 +46,9 @@ class TQtPlatform final : public IPlatform {
   std::unique_ptr<TMailbox> FMailbox;
   std::unique_ptr<QPrinter> FPrinter;
 };
+
+// A print job on Printer (a PDF file can stand in for a printer).
+std::unique_ptr<IPrinter> QtPrinterJob(QPrinter& Printer);
 
 // "Text files|*.txt|All Files|*.*" as a Qt name filter list.
 QStringList QtNameFilters(const QString& Filter);

@@ -152,22 +152,60 @@ TEST_F(ListDataEditTest, DeleteAllWithUndoPutsEveryItemBackInOrder) {
   EXPECT_EQ(List->Xs(), (std::vector<double>{1, 3}));
 }
 
+// One bulk item records the whole removal; undo, redo and undo again through
+// the manager give the list back each time, and the items belong to whoever
+// holds them at each step.
 TEST_F(ListDataEditTest, DisposeMarkedDataWithAnUndoList) {
-  Fill({0, 1, 2});
+  Fill({0, 1, 2, 3, 4});
   std::vector<IData*> order;
   List->SetOnDelete([&](IData* Data) { order.push_back(Data); });
-  TPointItem* first = List->At(0);
-  TPointItem* last = List->At(2);
-  TUndoList undo(true, nullptr);
-  List->DisposeMarkedData(&undo, nullptr, {1, 0, 1});
+  TPointItem* first = List->At(1);
+  TPointItem* last = List->At(3);
+  auto undo = std::make_shared<TUndoListData>(true, nullptr, List.get());
+  List->DisposeMarkedData(undo.get(), nullptr, {0, 1, 0, 1, 0});
   EXPECT_EQ(order, (std::vector<IData*>{last, first})) << "last first";
-  EXPECT_EQ(List->Xs(), std::vector<double>{1});
-  EXPECT_EQ(List->At(0)->DataIndex(), 0) << "renumbered";
+  EXPECT_EQ(List->Xs(), (std::vector<double>{0, 2, 4}));
+  EXPECT_EQ(List->At(2)->DataIndex(), 2) << "renumbered";
+  ASSERT_EQ(undo->Count(), 1);
+  EXPECT_EQ(undo->GetDisposeData(), (TObjectArray{first, last}));
+  EXPECT_TRUE(undo->Dependent(List.get()));
+  EXPECT_TRUE(undo->Dependent(last));
+  EXPECT_FALSE(undo->Dependent(List->At(0)));
+
+  TUndoRedo manager;
+  manager.Add(undo);
+  manager.DoUndo();
+  EXPECT_EQ(List->Xs(), (std::vector<double>{0, 1, 2, 3, 4}));
+  // A change without undo before the redo: the items are found where they are.
+  List->DeleteIndexAndFree(0);
+  manager.DoRedo();
+  EXPECT_EQ(List->Xs(), (std::vector<double>{2, 4}));
+  EXPECT_EQ(TPointItem::Live, 4) << "the two taken out belong to the stack item";
+  manager.DoUndo();
+  EXPECT_EQ(List->Xs(), (std::vector<double>{1, 2, 3, 4}));
+  manager.DoRedo();
+  // Deleting the list's data without undo drops the stack item and its items.
+  manager.DisposeItem(List.get());
+  EXPECT_EQ(manager.UndoStack().Count(), 0);
+  EXPECT_EQ(TPointItem::Live, 2);
+}
+
+// A list whose deletes do more than move items records one undo item per
+// removal, each with the index it had.
+TEST_F(ListDataEditTest, DisposeMarkedDataItemByItemWhereTheListAsksForIt) {
+  class TItemByItemList : public TPointList {
+   public:
+    bool TakesOutInBulk() const override { return false; }
+  } list;
+  for (double x : {0, 1, 2}) list.AddPoint(x, 0, 0);
+  TUndoList undo(true, nullptr);
+  list.DisposeMarkedData(&undo, nullptr, {1, 0, 1});
+  EXPECT_EQ(list.Xs(), std::vector<double>{1});
   ASSERT_EQ(undo.Count(), 2);
   EXPECT_EQ(std::static_pointer_cast<TUndoDataList>(undo.Items()[0])->DataIndex, 0);
   EXPECT_EQ(std::static_pointer_cast<TUndoDataList>(undo.Items()[1])->DataIndex, 2);
   undo.Undo();
-  EXPECT_EQ(List->Xs(), (std::vector<double>{0, 1, 2}));
+  EXPECT_EQ(list.Xs(), (std::vector<double>{0, 1, 2}));
 }
 
 TEST_F(ListDataEditTest, DisposeMarkedDataWithoutUndoDropsTheUndoItemsThatDependOnTheFreedItems) {

@@ -254,6 +254,63 @@ TEST_F(ListDataTest, DeleteTakesOutWithoutFreeingAndUndoPutsBack) {
   delete deleted.back();
 }
 
+// Taking many items out in one pass and putting them back in one pass leave
+// the list, the items taken and the extension grids as Delete of each from
+// the last to the first, and Insert of each from the first, would.
+TEST_F(ListDataTest, BulkTakeOutAndPutBackMatchOneByOne) {
+  const std::vector<std::vector<uint8_t>> patterns = {
+      {0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1}, {1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 1},
+      {0, 1, 0, 1, 1, 0}, {1, 1, 0, 0, 1, 1}, {0, 1, 1}};
+  for (const std::vector<uint8_t>& marked : patterns) {
+    SCOPED_TRACE(::testing::PrintToString(marked));
+    TValueList bulk, single;
+    TRecordingExtend bulkExtend, singleExtend;
+    std::vector<double> bulkDeleted, singleDeleted;
+    for (TValueList* list : {&bulk, &single})
+      for (double value : {0, 1, 2, 3, 4, 5}) list->AddValue(value);
+    bulk.ListExtendAdd(&bulkExtend);
+    single.ListExtendAdd(&singleExtend);
+    bulk.SetOnDelete([&](IData* Data) { bulkDeleted.push_back(dynamic_cast<TValueItem*>(Data)->Value); });
+    single.SetOnDelete([&](IData* Data) { singleDeleted.push_back(dynamic_cast<TValueItem*>(Data)->Value); });
+
+    TListData::TTakenItems taken = bulk.ExtractMarked(marked);
+    TListData::TTakenItems one;
+    for (int i = static_cast<int>(marked.size()) - 1; i >= 0; --i)
+      if (marked[static_cast<size_t>(i)]) one.insert(one.begin(), {i, single.Extract(i).release()});
+    EXPECT_EQ(bulk.Values(), single.Values());
+    EXPECT_EQ(bulkDeleted, singleDeleted) << "told of each, last first";
+    EXPECT_EQ(bulkExtend.Calls, singleExtend.Calls);
+    ExpectConsistent(bulk);
+    ASSERT_EQ(taken.size(), one.size());
+    for (size_t k = 0; k < taken.size(); ++k) {
+      EXPECT_EQ(taken[k].Index, one[k].Index);
+      EXPECT_EQ(taken[k].Data->DataIndex(), taken[k].Index) << "an item taken keeps its index";
+    }
+
+    bulk.InsertTaken(taken);
+    for (const TListData::TTakenItem& item : one) single.Insert(item.Index, item.Data);
+    single.ResetList();
+    EXPECT_EQ(bulk.Values(), (std::vector<double>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(bulkExtend.Calls, singleExtend.Calls);
+    ExpectConsistent(bulk);
+    bulk.ListExtendRemove(&bulkExtend);
+    single.ListExtendRemove(&singleExtend);
+  }
+  EXPECT_THROW(List->ExtractMarked({0, 1}), EArgumentOutOfRange) << "a flag past the last item";
+}
+
+// Put back into a list that has become shorter meanwhile, an item whose
+// place lies past the end goes to the end, as Insert does.
+TEST_F(ListDataTest, BulkPutBackPastTheEndAppends) {
+  Fill({0, 1, 2, 3});
+  TListData::TTakenItems taken = List->ExtractMarked({0, 1, 0, 1});
+  List->DeleteIndexAndFree(0);
+  List->DeleteIndexAndFree(0);
+  List->InsertTaken(taken);
+  EXPECT_EQ(List->Values(), (std::vector<double>{1, 3}));
+  ExpectConsistent(*List);
+}
+
 TEST_F(ListDataTest, SetCountFreesFromTheEnd) {
   Fill({0, 1, 2, 3, 4});
   List->SetCount(2);

@@ -391,6 +391,26 @@ TEST_F(UndoTest, DisposeItemRemovesDependentItemsTransitively) {
   EXPECT_EQ(undo.UndoStack().Count(), 1);
 }
 
+// A redo that would touch an object about to be destroyed goes as well: a
+// redo after the object is gone would use it.
+TEST_F(UndoTest, DisposeItemDropsADependentRedo) {
+  TModel model;
+  TObject* item = model.Add();
+  TUndoRedo undo;
+  undo.Add(std::make_shared<TUndoPutBack>(model, model.TakeOut(item)));
+  undo.DoUndo();
+  ASSERT_TRUE(undo.Redo());
+  undo.DisposeItem(item);
+  EXPECT_FALSE(undo.Redo());
+  EXPECT_TRUE(model.Holds(item)) << "the item itself belongs to the model";
+
+  TObject* other = model.Add();
+  undo.Add(std::make_shared<TUndoPutBack>(model, model.TakeOut(other)));
+  undo.DoUndo();
+  undo.DisposeItem(item);
+  EXPECT_TRUE(undo.Redo()) << "a redo of another item stays";
+}
+
 TEST_F(UndoTest, ObjectHeldByTwoItemsIsFreedOnce) {
   TTracked* shared = new TTracked;
   {

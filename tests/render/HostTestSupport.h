@@ -119,14 +119,14 @@ class THostMouseAction : public IMAMouse {
  public:
   explicit THostMouseAction(TShiftState AShift, const QObject* ACommand = nullptr) : Shift(AShift), Command(ACommand) {}
   TMouseActionType GetActionType() const override { return matZoom; }
-  Qt::CursorShape GetCursor() const override { return Qt::ArrowCursor; }
+  TCursor GetCursor() const override { return crDefault; }
   TShiftState GetShift() const override { return Shift; }
   bool HasAction(const QObject* AAction) const override { return AAction && AAction == Command; }
   bool HasShift(TShiftState Value) const override { return Shift.SubsetOf(Value); }
   TMouseActionStatus MouseAction(TMouseAction, TShiftState, TPoint, TPoint) override { return Status; }
   void MouseCancel() override {}
   void SetActionType(TMouseActionType) override {}
-  void SetCursor(Qt::CursorShape) override {}
+  void SetCursor(TCursor) override {}
   void SetShift(TShiftState Value) override { Shift = Value; }
   bool Supports(TShiftState Value) const override { return HasShift(Value); }
   TShiftState Shift;

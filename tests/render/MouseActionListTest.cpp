@@ -15,7 +15,7 @@ class TStackTestMouseAction : public IMAMouse {
       : Shift(AShift), Command(ACommand), Status(AStatus) {}
 
   TMouseActionType GetActionType() const override { return matDataList; }
-  Qt::CursorShape GetCursor() const override { return Qt::ArrowCursor; }
+  TCursor GetCursor() const override { return crDefault; }
   TShiftState GetShift() const override { return Shift; }
   bool HasAction(const QObject* AAction) const override { return AAction && AAction == Command; }
   bool HasShift(TShiftState Value) const override { return Shift.SubsetOf(Value); }
@@ -29,7 +29,7 @@ class TStackTestMouseAction : public IMAMouse {
   }
   void MouseCancel() override {}
   void SetActionType(TMouseActionType) override {}
-  void SetCursor(Qt::CursorShape) override {}
+  void SetCursor(TCursor) override {}
   void SetShift(TShiftState Value) override { Shift = Value; }
   bool Supports(TShiftState Value) const override { return HasShift(Value); }
 

@@ -32,6 +32,8 @@ void TScriptedPlatform::Reset() {
   std::lock_guard lock(FMutex);
   FQueue.clear();  // work an earlier test queued and never handled
   FPrintJobs.clear();
+  FPrinterFactory = nullptr;
+  FClipboardImage = QImage();
   FAnswers.clear();
   FTaskAnswers.clear();
   FOpenAnswers.clear();
@@ -130,6 +132,34 @@ QString TScriptedPlatform::ClipboardText() {
 void TScriptedPlatform::SetClipboardText(const QString& Text) {
   std::lock_guard lock(FMutex);
   FClipboard = Text;
+  FClipboardImage = QImage();
+}
+
+void TScriptedPlatform::SetClipboardImage(const QImage& Image) {
+  std::lock_guard lock(FMutex);
+  FClipboard.clear();
+  FClipboardImage = Image;
+}
+
+QImage TScriptedPlatform::ClipboardImage() {
+  std::lock_guard lock(FMutex);
+  return FClipboardImage;
+}
+
+bool TScriptedPlatform::PrintDialog() {
+  TModalResult answer = mrCancel;
+  bool scripted = false;
+  {
+    std::lock_guard lock(FMutex);
+    if (!FAnswers.empty()) {
+      answer = FAnswers.front();
+      FAnswers.pop_front();
+      scripted = true;
+    }
+  }
+  if (!scripted) ADD_FAILURE() << "Unexpected print dialog";
+  Record({QString(), QStringLiteral("Print"), mtCustom, answer, QString(), {}});
+  return answer == mrOk;
 }
 
 bool TScriptedPlatform::IsUIThread() { return std::this_thread::get_id() == FUIThread; }
@@ -250,7 +280,7 @@ class TScriptedPrinter final : public IPrinter {
   void BeginDoc(const QString& Title) override {
     std::lock_guard lock(FPlatform.FMutex);
     if (FJob >= 0) ADD_FAILURE() << "A print job was begun twice";
-    FPlatform.FPrintJobs.push_back({Title, 1, false, {}});
+    FPlatform.FPrintJobs.push_back({Title, 1, false, {}, {}});
     FJob = static_cast<int>(FPlatform.FPrintJobs.size()) - 1;
   }
   void NewPage() override {
@@ -261,6 +291,11 @@ class TScriptedPrinter final : public IPrinter {
     std::lock_guard lock(FPlatform.FMutex);
     if (FJob < 0 || Job().Ended) ADD_FAILURE() << "Text printed outside a print job";
     if (FJob >= 0) Job().Texts.push_back({Job().Pages - 1, X, Y, Text});
+  }
+  void StretchDraw(int X, int Y, int Width, int Height, const QImage& Image) override {
+    std::lock_guard lock(FPlatform.FMutex);
+    if (FJob < 0 || Job().Ended) ADD_FAILURE() << "An image printed outside a print job";
+    if (FJob >= 0) Job().Images.push_back({Job().Pages - 1, X, Y, Width, Height, Image});
   }
   void EndDoc() override {
     std::lock_guard lock(FPlatform.FMutex);
@@ -283,4 +318,17 @@ std::vector<TPrintJob> TScriptedPlatform::PrintJobs() {
   return FPrintJobs;
 }
 
-std::unique_ptr<IPrinter> TScriptedPlatform::Printer() { return std::make_unique<TScriptedPrinter>(*this); }
+void TScriptedPlatform::SetPrinterFactory(std::function<std::unique_ptr<IPrinter>()> Factory) {
+  std::lock_guard lock(FMutex);
+  FPrinterFactory = std::move(Factory);
+}
+
+std::unique_ptr<IPrinter> TScriptedPlatform::Printer() {
+  std::function<std::unique_ptr<IPrinter>()> factory;
+  {
+    std::lock_guard lock(FMutex);
+    factory = FPrinterFactory;
+  }
+  if (factory) return factory();
+  return std::make_unique<TScriptedPrinter>(*this);
+}

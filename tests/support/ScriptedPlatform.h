@@ -4,6 +4,7 @@
 // queued work always waits for the main thread (ProcessMessages).
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -33,11 +34,19 @@ struct TPrintedText {
   QString Text;
 };
 
+// An image a print job put on paper.
+struct TPrintedImage {
+  int Page = 0;  // counted from 0
+  int X = 0, Y = 0, Width = 0, Height = 0;
+  QImage Image;
+};
+
 struct TPrintJob {
   QString Title;
   int Pages = 0;
   bool Ended = false;
   std::vector<TPrintedText> Texts;
+  std::vector<TPrintedImage> Images;
 };
 
 class TScriptedPlatform final : public IPlatform {
@@ -68,7 +77,15 @@ class TScriptedPlatform final : public IPlatform {
   static constexpr int PrinterTextHeight = 20;
   void SetPrinterPageHeight(int PageHeight);
   std::vector<TPrintJob> PrintJobs();
+  // While set, Printer() answers this function's job instead of the scripted
+  // printer (a test's PDF printer); Reset clears it.
+  void SetPrinterFactory(std::function<std::unique_ptr<IPrinter>()> Factory);
   std::unique_ptr<IPrinter> Printer() override;
+  // Answered from the message answers (mrOk prints); recorded with the
+  // title "Print".
+  bool PrintDialog() override;
+  // The image last put on the clipboard; SetClipboardText clears it.
+  QImage ClipboardImage();
 
   TModalResult MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                           TMsgDlgBtn DefaultButton) override;
@@ -77,6 +94,7 @@ class TScriptedPlatform final : public IPlatform {
   bool SaveDialog(TFileDialogParams& Params, QString& FileName) override;
   QString ClipboardText() override;
   void SetClipboardText(const QString& Text) override;
+  void SetClipboardImage(const QImage& Image) override;
   bool IsUIThread() override;
   void Synchronize(const std::function<void()>& Proc) override;
   void Queue(std::function<void()> Proc) override;
@@ -93,6 +111,8 @@ class TScriptedPlatform final : public IPlatform {
   std::deque<QString> FSaveAnswers;
   std::vector<TAskedDialog> FAsked;
   QString FClipboard;
+  QImage FClipboardImage;
+  std::function<std::unique_ptr<IPrinter>()> FPrinterFactory;
   std::thread::id FUIThread;
   bool FPumping = false;
   std::deque<std::function<void()>> FQueue;

@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
   InitialiseSpecialFolders();
 
   std::unique_ptr<TTestApplication> app;
+#ifdef VESK_TEST_GUI
+  // As in the program: the views' GL contexts share their objects.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
   if (!listing) app = std::make_unique<TTestApplication>(argc, argv);
   TScriptedPlatform platform;
   SetPlatform(&platform);

@@ -1,0 +1,267 @@
+// One node run of a deposition point with a variable master profile over a
+// terrain of 10^6 triangles (708 x 708 nodes 2 m apart): on flat ground,
+// behind walls with gaps that the beach passes through rays, and among
+// pillars, each of which hides ground from the beach. The slope
+// iteration runs the beach several times, then once more with the master
+// shape. Beside it a minimal hand loop raising every node of flat arrays to
+// the flat-ground closed form H - s d once; the counters give the beach runs
+// and the triangles entered, so the cost per beach run can be read off.
+// The flat run on a quarter of the terrain shows how the cost grows.
+//
+// Further pairs: the reset between two beach runs, over what the last beach
+// touched, beside the reset of the whole surface; the shadow test through
+// its index beside the walk over every outer edge.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "bench/BenchPairs.h"
+#include "deposition/geometry/BoundaryIndex.h"
+#include "core/Parallel.h"
+#include "deposition/geometry/DepositionNode.h"
+#include "deposition/geometry/VectorFill.h"
+#include "deposition/inputs/ArrayBeachProfile.h"
+#include "deposition/inputs/Material.h"
+#include "deposition/inputs/ProfileLinear.h"
+#include "surface/ListSurfaceElement.h"
+#include "surface/Surface.h"
+#include "waterplanes/FrontEdge.h"
+
+namespace NodeRunBench {
+
+constexpr double kSpacing = 2.0;
+constexpr double kHead = 10;
+
+// Walls 100 m high across the terrain: two north-south walls and one
+// east-west, each with a gap of 40 m.
+bool InWall(double x, double y, double Half) {
+  const double u = x - Half, v = y - Half;
+  // Two rows of nodes thick.
+  const auto band = [](double w, double at) { return std::fabs(w - at) < kSpacing / 2 + 1e-9; };
+  if (band(u, 150) && !(v > 100 && v < 140)) return true;
+  if (band(u, -250) && !(v > -200 && v < -160)) return true;
+  if (band(v, 200) && !(u > -60 && u < -20)) return true;
+  return false;
+}
+
+// Pillars: one node in every 40 m square stands 100 m high.
+bool IsPillar(int i, int j) { return i % 20 == 7 && j % 20 == 13; }
+
+enum TGround { gFlat, gWalls, gPillars };
+
+struct TTerrain {
+  TTerrain(int ASide, TGround Ground) : Side(ASide), Surface(std::make_shared<TSurface>()) {
+    TListNodeSurface& nodes = *Surface->Nodes();
+    TListElementSurface& elements = *Surface->Elements();
+    const double half = (Side - 1) * kSpacing / 2;
+    for (int j = 0; j < Side; ++j)
+      for (int i = 0; i < Side; ++i) {
+        const double x = i * kSpacing, y = j * kSpacing;
+        const bool high = (Ground == gWalls && InWall(x, y, half)) || (Ground == gPillars && IsPillar(i, j));
+        Heights.push_back(high ? 100.0 : 0.0);
+        nodes.AddData({x, y, Heights.back()});
+      }
+    const auto at = [this, &nodes](int i, int j) { return nodes.GetNode(j * Side + i); };
+    elements.UpdateBoundaryEdgeList = false;
+    for (int j = 0; j + 1 < Side; ++j)
+      for (int i = 0; i + 1 < Side; ++i) {
+        elements.Add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+        elements.Add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+      }
+    elements.UpdateBoundaryEdgeList = true;
+    elements.InitialiseFlags(9, false);
+    elements.InitialiseElementStatus();
+    Centre = TCoOrd(half + 0.7, half + 0.3, kHead);
+    Seed = elements.GetElementCoOrd(Centre);
+  }
+  // Every node back to its height; the assessed marks off.
+  void Restore() {
+    TListNodeSurface& nodes = *Surface->Nodes();
+    for (int i = 0; i < nodes.Count(); ++i) nodes.GetNode(i)->CoOrd.z = Heights[static_cast<std::size_t>(i)];
+    Surface->Elements()->LocatorReset();
+  }
+  int Side;
+  std::shared_ptr<TSurface> Surface;
+  std::vector<double> Heights;
+  TCoOrd Centre;
+  TElementSurface* Seed = nullptr;
+};
+
+// The variable master profile: the power law L = A F^(1/2) asks for a beach
+// of 150 sqrt(10) = 474 m from a head of 10 m; the master shape is
+// F (1 - (1 - x/L)^2).
+struct TBeach {
+  TBeach() {
+    TProfileLinear& p = *Profiles.GetDataArray(0);
+    p.ProfileModel = pmMasterVariable;
+    p.VariableSlopeData.A = 150;
+    p.VariableSlopeData.B = 0.5;
+    p.MasterInterpolate.InterpolateType = piConstant;
+    p.MasterInterpolate.Fn = 2;
+  }
+  TArrayBeachProfile Profiles;
+  TMaterial Material{&Profiles};
+};
+
+struct TResult {
+  int Runs = 0;
+  int64_t Entered = 0;
+  double Length = 0;
+};
+
+// One node run from the centre; the assessed triangles listed once each
+// through mark 6 and cleared afterwards, as a deposition sequence does.
+TResult RunNode(TTerrain& Terrain, TBeach& Beach, TDepositionNodeRun** Keep = nullptr) {
+  TListSurfaceElement assessed;
+  auto run = std::make_unique<TDepositionNodeRun>(&Beach.Material, &assessed, Terrain.Surface.get());
+  run->CoOrd = Terrain.Centre;
+  run->FlowSourceNode = Terrain.Seed->Node(0);
+  TResult result;
+  run->SetOnAssessElement([&assessed](TElementSurface* E) {
+    if (E->GetFlagVal(6)) return;
+    E->SetFlagVal(6, true);
+    assessed.Add(E);
+  });
+  run->SetOnProcessElement([&result](TElementSurface*) { ++result.Entered; });
+  TVectorFill fill;
+  std::vector<TFillResult> bands = run->Run(0, &fill);
+  FillDataArray::FreeFillResultData(bands);
+  result.Runs = run->Iterations() + (run->Converge() == pcConverged ? 1 : 0);
+  result.Length = fill.BeachLengthSubAqueous();
+  assessed.ClearAll(6);
+  if (Keep) {
+    // Kept beyond the assessed list and the counter its callbacks use.
+    run->SetOnAssessElement(nullptr);
+    run->SetOnProcessElement(nullptr);
+    run->AssessedElements = nullptr;
+    *Keep = run.release();
+  }
+  return result;
+}
+
+// The hand loop: every node of a flat array raised to H - s d where that
+// is above it.
+double HandRaise(std::vector<TCoOrd>& Nodes, const TCoOrd& Centre, double Slope) {
+  double highest = -1e300;
+  for (TCoOrd& n : Nodes) {
+    const double d = std::sqrt((n.x - Centre.x) * (n.x - Centre.x) + (n.y - Centre.y) * (n.y - Centre.y));
+    const double e = Centre.z - Slope * d;
+    if (e > n.z) n.z = e;
+    highest = std::max(highest, n.z);
+  }
+  return highest;
+}
+
+void NodeRun(benchmark::State& State, TGround Ground) {
+  SetCPUCount(1);
+  const int side = static_cast<int>(State.range(0));
+  TTerrain terrain(side, Ground);
+  TBeach beach;
+  std::vector<TCoOrd> flat;
+  for (int i = 0; i < terrain.Surface->Nodes()->Count(); ++i) flat.push_back(terrain.Surface->Nodes()->GetNode(i)->CoOrd);
+  TResult result;
+  double ours = 0, peer = 0;
+  for (auto _ : State) {
+    terrain.Restore();
+    ours += BenchPairs::ThreadSeconds([&] { result = RunNode(terrain, beach); });
+    std::vector<TCoOrd> nodes = flat;
+    peer += BenchPairs::ThreadSeconds([&] { benchmark::DoNotOptimize(HandRaise(nodes, terrain.Centre, 0.021)); });
+  }
+  const char* ground[] = {"node run on flat ground, ", "node run behind walls, ", "node run among pillars, "};
+  BenchPairs::Record(std::string(ground[Ground]) +
+                         (side == 708 ? "10^6" : "2.5x10^5") + " triangles",
+                     ours, peer, State);
+  State.counters["triangles"] = static_cast<double>(terrain.Surface->Elements()->Count());
+  State.counters["beach_runs"] = result.Runs;
+  State.counters["entered"] = static_cast<double>(result.Entered);
+  State.counters["length"] = result.Length;
+  State.counters["ms_per_run"] = 1e3 * ours / static_cast<double>(State.iterations()) / std::max(1, result.Runs);
+}
+
+static void BM_NodeRunFlat(benchmark::State& State) { NodeRun(State, gFlat); }
+static void BM_NodeRunWalls(benchmark::State& State) { NodeRun(State, gWalls); }
+static void BM_NodeRunPillars(benchmark::State& State) { NodeRun(State, gPillars); }
+
+// After a node run, the reset its next beach run starts with (what the
+// last beach touched) beside the reset of the whole surface.
+static void BM_ResetTouchedBesideWhole(benchmark::State& State) {
+  SetCPUCount(1);
+  TTerrain terrain(708, gFlat);
+  TBeach beach;
+  TDepositionNodeRun* kept = nullptr;
+  RunNode(terrain, beach, &kept);
+  std::unique_ptr<TDepositionNodeRun> run(kept);
+  double touched = 0, whole = 0;
+  for (auto _ : State) {
+    // The last beach again, then each reset of it.
+    run->ResetPreRunElevations();
+    run->RunDeposition();
+    run->ResetPreRunElevations();
+    touched += BenchPairs::ThreadSeconds([&] { run->ResetRunData(); });
+    whole += BenchPairs::ThreadSeconds([&] {
+      terrain.Surface->Elements()->InitialiseElementStatus();
+      terrain.Surface->InitialiseNodesElements();
+    });
+  }
+  BenchPairs::Record("reset touched / whole surface, 10^6 triangles", touched, whole, State);
+}
+
+// The shadow test alone, as a large front meets it: the outer edges it
+// collected along ten long walls that run away from the source (2,000 edges
+// of 0.2 m each, from 50 m to 450 m), and 2,000 nodes of a front ring at
+// 480 m, most of them in plain view; through the index beside the walk over
+// every edge.
+static void BM_ShadowTest(benchmark::State& State) {
+  std::mt19937 random(40);
+  std::uniform_real_distribution<double> angle(0, 6.283185307179586);
+  std::vector<std::unique_ptr<TNode3D>> nodes;
+  const auto node = [&nodes](double x, double y) {
+    nodes.push_back(std::make_unique<TNode3D>(TCoOrd(x, y, 0)));
+    nodes.back()->InitialiseRunData();
+    return nodes.back().get();
+  };
+  TNode3D* source = node(0, 0);
+  TFrontBoundaries edges;
+  for (int wall = 0; wall < 10; ++wall) {
+    const double a = wall * 0.6283185307179586 + 0.1, c = std::cos(a), s = std::sin(a);
+    // A wall 1 m thick: its two faces.
+    for (int face = 0; face < 2; ++face)
+      for (int k = 0; k < 1000; ++k) {
+        const double r0 = 50 + 0.4 * k, r1 = r0 + 0.4, off = face - 0.5;
+        edges.Add(std::make_unique<TEdgeConnection>(ctBoundary, node(r0 * c - off * s, r0 * s + off * c),
+                                                    node(r1 * c - off * s, r1 * s + off * c)));
+      }
+  }
+  std::vector<TNode3D*> queries;
+  for (int i = 0; i < 2000; ++i) {
+    const double a = angle(random);
+    queries.push_back(node(480 * std::cos(a), 480 * std::sin(a)));
+  }
+  double ours = 0, peer = 0;
+  int shadowed = 0;
+  for (auto _ : State) {
+    ours += BenchPairs::ThreadSeconds([&] {
+      TFrontBoundaryIndex index(edges, source);
+      shadowed = 0;
+      for (TNode3D* q : queries) shadowed += index.Intersection(q) ? 1 : 0;
+    });
+    peer += BenchPairs::ThreadSeconds([&] {
+      int walked = 0;
+      for (TNode3D* q : queries) walked += edges.Intersection(source, q) ? 1 : 0;
+      benchmark::DoNotOptimize(walked);
+    });
+  }
+  BenchPairs::Record("shadow test, 2x10^4 edges x 2x10^3 nodes", ours, peer, State);
+  State.counters["shadowed"] = shadowed;
+}
+
+BENCHMARK(BM_NodeRunFlat)->Arg(354)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NodeRunWalls)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NodeRunPillars)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ResetTouchedBesideWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ShadowTest)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace NodeRunBench

@@ -1,0 +1,82 @@
+#include "deposition/inputs/ui/UndoMaterial.h"
+
+#include <QComboBox>
+#include <memory>
+
+#include "core/ui/NumberBox.h"
+#include "deposition/inputs/Material.h"
+#include "deposition/inputs/ProfileLinear.h"
+
+bool TUndoMaterialEdit::Dependent(const TObject* Item) { return Item && Item == Material; }
+
+bool TUndoMaterialEdit::DependentObjects(TIdentitySet& Objects) {
+  Objects.insert(Material);
+  return true;
+}
+
+IUndoPtr TUndoMaterialEdit::Undo() {
+  IUndoPtr redo = CreateRedo();
+  Restore();
+  if (auto* box = dynamic_cast<TNumberBox*>(Edit)) box->SetValue(Value);
+  return redo;
+}
+
+TUndoMaterialCycloneDensity::TUndoMaterialCycloneDensity(QWidget* AEdit, TMaterial* AMaterial)
+    : TUndoMaterialEdit(AEdit, AMaterial, AMaterial->CycloneDensity) {}
+
+IUndoPtr TUndoMaterialCycloneDensity::CreateRedo() const {
+  return std::make_shared<TUndoMaterialCycloneDensity>(Edit, Material);
+}
+
+void TUndoMaterialCycloneDensity::Restore() const { Material->CycloneDensity = Value; }
+
+TUndoMaterialSubAqueousDensity::TUndoMaterialSubAqueousDensity(QWidget* AEdit, TMaterial* AMaterial)
+    : TUndoMaterialEdit(AEdit, AMaterial, AMaterial->SubAqueousDensity) {}
+
+IUndoPtr TUndoMaterialSubAqueousDensity::CreateRedo() const {
+  return std::make_shared<TUndoMaterialSubAqueousDensity>(Edit, Material);
+}
+
+void TUndoMaterialSubAqueousDensity::Restore() const { Material->SubAqueousDensity = Value; }
+
+TUndoMaterialSubAerialDensity::TUndoMaterialSubAerialDensity(QWidget* AEdit, TMaterial* AMaterial)
+    : TUndoMaterialEdit(AEdit, AMaterial, AMaterial->SubAerialDensity) {}
+
+IUndoPtr TUndoMaterialSubAerialDensity::CreateRedo() const {
+  return std::make_shared<TUndoMaterialSubAerialDensity>(Edit, Material);
+}
+
+void TUndoMaterialSubAerialDensity::Restore() const { Material->SubAerialDensity = Value; }
+
+TUndoMaterialPercentUnderflow::TUndoMaterialPercentUnderflow(QWidget* AEdit, TMaterial* AMaterial)
+    : TUndoMaterialEdit(AEdit, AMaterial, AMaterial->PercentUnderflow()) {}
+
+IUndoPtr TUndoMaterialPercentUnderflow::CreateRedo() const {
+  return std::make_shared<TUndoMaterialPercentUnderflow>(Edit, Material);
+}
+
+void TUndoMaterialPercentUnderflow::Restore() const { Material->SetUnderflowPercent(Value); }
+
+bool TUndoMaterialCheckBox::Dependent(const TObject* Item) { return Item && Item == Material; }
+
+bool TUndoMaterialCheckBox::DependentObjects(TIdentitySet& Objects) {
+  Objects.insert(Material);
+  return true;
+}
+
+IUndoPtr TUndoMaterialCheckBox::Undo() {
+  auto redo = std::make_shared<TUndoMaterialCheckBox>(CheckBox, Material);
+  TUndoCheckBox::Undo();
+  return redo;
+}
+
+bool TUndoMaterialProfileComboBox::Dependent(const TObject* Item) {
+  return Item && (Item == Material || dynamic_cast<const TProfileLinear*>(Item));
+}
+
+IUndoPtr TUndoMaterialProfileComboBox::Undo() {
+  auto redo = std::make_shared<TUndoMaterialProfileComboBox>(ComboBox ? ComboBox->currentIndex() : -1, ComboBox,
+                                                              Material);
+  RestoreItemIndex();
+  return redo;
+}

@@ -1,0 +1,380 @@
+// The sequence fill: the worked cases (one material, a rate change, a sink
+// taken over, an embankment ending a pass, ties), schedules that have not
+// started, vectors no material can fill, the earliest full embankment, and
+// random sequences that must conserve every tonne discharged.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <random>
+
+#include "core/Exceptions.h"
+#include "deposition/geometry/SequenceFill.h"
+#include "deposition/inputs/ArrayEmbankmentFill.h"
+#include "deposition/inputs/ArrayMaterial.h"
+#include "deposition/inputs/Material.h"
+
+namespace SequenceFillTest {
+
+constexpr TDateTime Start = 45000;
+
+// A vector fill result as the sequence fill sees it; it keeps each pass's
+// shares.
+class TTestVector final : public ISequenceFillVector {
+ public:
+  TTestVector(TMaterial* AMaterial, double ASubAerial, int AEmbankment = -1, double ACyclone = 0,
+              double ASubAqueous = 0)
+      : Cyclone(ACyclone), SubAerial(ASubAerial), SubAqueous(ASubAqueous), Own(AMaterial), Embankment(AEmbankment) {}
+  double VolumeCyclone() const override { return Cyclone; }
+  double VolumeSubAerial() const override { return SubAerial; }
+  double VolumeSubAqueous() const override { return SubAqueous; }
+  TMaterial* Material() const override { return Own; }
+  int EmbankmentIndex() const override { return Embankment; }
+  void AddRateFill(std::vector<TMaterialShare> Shares) override { Rates.push_back(std::move(Shares)); }
+
+  // Summed over the passes, for one material (all with nullptr).
+  double Volume(const TMaterial* Material = nullptr) const {
+    double sum = 0;
+    for (const auto& rate : Rates)
+      for (const TMaterialShare& s : rate)
+        if (!Material || s.Material == Material) sum += s.VolumeCyclone + s.VolumeSubAerial + s.VolumeSubAqueous;
+    return sum;
+  }
+
+  double Cyclone, SubAerial, SubAqueous;
+  TMaterial* Own;
+  int Embankment;
+  std::vector<std::vector<TMaterialShare>> Rates;
+};
+
+struct TSequence {
+  // A material of density 1 with (day from Start, rate) rows.
+  TMaterial* AddMaterial(std::vector<std::pair<double, double>> Rows) {
+    auto* material = dynamic_cast<TMaterial*>(Materials.AddNew(0));
+    for (const auto& [day, rate] : Rows) {
+      auto* row = static_cast<TThroughput*>(material->Add());
+      row->StartDate = Start + day;
+      row->Throughput = rate;
+    }
+    return material;
+  }
+  // Underflow to an embankment at cyclone density 1.
+  static void Cycloned(TMaterial* Material, double Percent) {
+    Material->CycloneDeposition = true;
+    Material->CycloneEmbankment = true;
+    Material->SetUnderflowPercent(Percent);
+  }
+  TTestVector& AddVector(TMaterial* Material, double SubAerial, int Embankment = -1) {
+    Vectors.push_back(std::make_unique<TTestVector>(Material, SubAerial, Embankment));
+    return *Vectors.back();
+  }
+  // An embankment of one stage.
+  TListFillEmbankment& AddEmbankment(double Volume, double Allocated = 0) {
+    TListFillEmbankment* list = Embankments.Add(Embankments.Count());
+    list->Add()->Fill->Fill.Volume = Volume;
+    list->AllocatedVolume = Allocated;
+    return *list;
+  }
+  double Solve() {
+    std::vector<ISequenceFillVector*> vectors;
+    for (const auto& v : Vectors) vectors.push_back(v.get());
+    return SolveSequenceFill(Start, &Embankments, vectors, Materials);
+  }
+
+  TArrayMaterial Materials{nullptr};
+  TArrayEmbankmentFill Embankments;
+  std::vector<std::unique_ptr<TTestVector>> Vectors;
+};
+
+TEST(SequenceFill, OneMaterialAndARateChange) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<double, double>> Rows;
+    double FillTime;
+    std::vector<double> Fractions;  // of each vector's volume per pass
+  };
+  const TCase cases[] = {
+      {"10 t/d throughout", {{0, 10}}, 10, {1}},
+      {"10 t/d, 20 t/d from day 5", {{0, 10}, {5, 20}}, 7.5, {0.5, 0.5}},
+      // The rows start before the sequence.
+      {"the second row already in force", {{-30, 1}, {-1, 20}}, 5, {1}},
+  };
+  for (const TCase& c : cases) {
+    TSequence sequence;
+    TMaterial* material = sequence.AddMaterial(c.Rows);
+    TTestVector& a = sequence.AddVector(material, 60);
+    TTestVector& b = sequence.AddVector(material, 40);
+    EXPECT_DOUBLE_EQ(sequence.Solve(), c.FillTime) << c.Name;
+    for (const TTestVector* v : {&a, &b}) {
+      ASSERT_EQ(v->Rates.size(), c.Fractions.size()) << c.Name;
+      for (std::size_t p = 0; p < c.Fractions.size(); ++p) {
+        ASSERT_EQ(v->Rates[p].size(), 1u);
+        EXPECT_EQ(v->Rates[p][0].Material, material);
+        EXPECT_NEAR(v->Rates[p][0].VolumeSubAerial, c.Fractions[p] * v->SubAerial, 1e-12) << c.Name;
+      }
+    }
+  }
+}
+
+TEST(SequenceFill, TheFasterMaterialTakesOverAndTiesShareByThroughput) {
+  // A: 100 t at 10 t/d; B: 50 t at 2 t/d. A is the source; T 12.5; half of
+  // B's vectors is filled by A. A deposits 125 t, B 25 t.
+  TSequence sequence;
+  TMaterial* a = sequence.AddMaterial({{0, 10}});
+  TMaterial* b = sequence.AddMaterial({{0, 2}});
+  TTestVector& av = sequence.AddVector(a, 100);
+  TTestVector& bv = sequence.AddVector(b, 30);
+  TTestVector& bw = sequence.AddVector(b, 20);
+  EXPECT_DOUBLE_EQ(sequence.Solve(), 12.5);
+  ASSERT_EQ(bv.Rates.size(), 1u);
+  ASSERT_EQ(bv.Rates[0].size(), 2u);  // B's own share, then A's
+  EXPECT_EQ(bv.Rates[0][0].Material, b);
+  EXPECT_DOUBLE_EQ(bv.Rates[0][0].VolumeSubAerial, 15);
+  EXPECT_EQ(bv.Rates[0][1].Material, a);
+  EXPECT_DOUBLE_EQ(bv.Rates[0][1].VolumeSubAerial, 15);
+  EXPECT_DOUBLE_EQ(av.Volume(a) + bv.Volume(a) + bw.Volume(a), 125);
+  EXPECT_DOUBLE_EQ(bv.Volume(b) + bw.Volume(b), 25);
+
+  // C ties with A (50 t at 5 t/d): both are sources, sharing B's taken-over
+  // volume 2 : 1.
+  TSequence ties;
+  TMaterial* ta = ties.AddMaterial({{0, 10}});
+  TMaterial* tb = ties.AddMaterial({{0, 2}});
+  TMaterial* tc = ties.AddMaterial({{0, 5}});
+  ties.AddVector(ta, 100);
+  TTestVector& tbv = ties.AddVector(tb, 50);
+  ties.AddVector(tc, 50);
+  const double time = ties.Solve();
+  // Sources 15 t/d for 150 t of their own and x of B's 50: 15T = 150 + 50x,
+  // 2T = 50(1 - x): T = 200 / 17.
+  EXPECT_NEAR(time, 200.0 / 17, 1e-12);
+  ASSERT_EQ(tbv.Rates[0].size(), 3u);
+  EXPECT_NEAR(tbv.Rates[0][1].VolumeSubAerial, 2 * tbv.Rates[0][2].VolumeSubAerial, 1e-12);
+  EXPECT_EQ(tbv.Rates[0][1].Material, ta);
+  EXPECT_EQ(tbv.Rates[0][2].Material, tc);
+}
+
+TEST(SequenceFill, ASinkThatWouldFinishFirstFillsAlone) {
+  // A (10 t at 10 t/d) is the source; C (1000 t at 1 t/d) keeps everyone
+  // busy for about 49 days, far beyond the 2 days B (20 t at 10 t/d) needs:
+  // a common finish would have B overfill its vectors 24 times while A
+  // takes volume back from them. B fills alone until its vectors are full,
+  // then helps. All three discharge to the end: 1030 t at 21 t/d.
+  TSequence sequence;
+  TMaterial* a = sequence.AddMaterial({{0, 10}});
+  TMaterial* b = sequence.AddMaterial({{0, 10}});
+  TMaterial* c = sequence.AddMaterial({{0, 1}});
+  TTestVector& av = sequence.AddVector(a, 10);
+  TTestVector& bv = sequence.AddVector(b, 20);
+  TTestVector& cv = sequence.AddVector(c, 1000);
+  const double time = sequence.Solve();
+  EXPECT_NEAR(time, 1030.0 / 21, 1e-9);
+  for (const TTestVector* v : {&av, &bv, &cv})
+    for (const auto& rate : v->Rates)
+      for (const TMaterialShare& share : rate) EXPECT_GE(share.VolumeSubAerial, 0);
+  EXPECT_NEAR(av.Volume(a), 10, 1e-9);
+  EXPECT_NEAR(bv.Volume(b), 20, 1e-9);
+  EXPECT_NEAR(av.Volume(a) + cv.Volume(a), 10 * time, 1e-9);
+  EXPECT_NEAR(bv.Volume(b) + cv.Volume(b), 10 * time, 1e-9);
+  EXPECT_NEAR(cv.Volume(c), time, 1e-9);
+  // B's vectors are full after 2 days: its first pass is its own.
+  ASSERT_GE(bv.Rates.size(), 1u);
+  EXPECT_NEAR(bv.Rates[0][0].VolumeSubAerial, 20, 1e-9);
+}
+
+TEST(SequenceFill, AnEmbankmentThatFillsEndsThePass) {
+  // 160 t of beach at 20 t/d with 20 % underflow: 200 t discharged, 40 t
+  // (volume 40) to the embankment over T = 10 days. The embankment takes 10
+  // more: the pass ends at a quarter, 2.5 days. Then the embankment is full
+  // and the 120 t left need 6 days.
+  TSequence sequence;
+  TMaterial* material = sequence.AddMaterial({{0, 20}});
+  TSequence::Cycloned(material, 20);
+  TTestVector& v = sequence.AddVector(material, 160, 0);
+  TListFillEmbankment& embankment = sequence.AddEmbankment(110, 100);
+  EXPECT_DOUBLE_EQ(sequence.Solve(), 8.5);
+  EXPECT_NEAR(embankment.AllocatedVolume, 110, 1e-9);
+  ASSERT_EQ(embankment.FillRates.Count(), 1);  // the second pass finds it full
+  EXPECT_DOUBLE_EQ(embankment.FillRates.Items(0).Date, Start + 2.5);
+  ASSERT_EQ(v.Rates.size(), 2u);
+  EXPECT_NEAR(v.Rates[0][0].VolumeSubAerial, 40, 1e-9);
+  EXPECT_NEAR(v.Rates[1][0].VolumeSubAerial, 120, 1e-9);
+}
+
+TEST(SequenceFill, ThePassEndsAtTheEarliestFullEmbankment) {
+  // Two lines' embankments; the second listed fills first (at 30 % of the
+  // pass), the first at 80 %.
+  TSequence sequence;
+  TMaterial* material = sequence.AddMaterial({{0, 20}});
+  TSequence::Cycloned(material, 20);
+  sequence.AddVector(material, 80, 0);
+  sequence.AddVector(material, 80, 1);
+  TListFillEmbankment& first = sequence.AddEmbankment(16);
+  TListFillEmbankment& second = sequence.AddEmbankment(6);
+  sequence.Solve();
+  // 200 t over 10 days in the first pass; the second embankment (6 of 20)
+  // is full after 3 days.
+  ASSERT_GE(second.FillRates.Count(), 1);
+  EXPECT_DOUBLE_EQ(second.FillRates.Items(0).Date, Start + 3);
+  EXPECT_NEAR(second.FillRates.Items(0).Volume, 6, 1e-9);
+  EXPECT_NEAR(first.FillRates.Items(0).Volume, 6, 1e-9);
+  EXPECT_NEAR(first.AllocatedVolume, 16, 1e-9);
+}
+
+TEST(SequenceFill, SchedulesThatHaveNotStarted) {
+  // One material starting on day 3: the sequence waits 3 days, then fills
+  // in 10. Nothing is filled "at once".
+  TSequence waits;
+  TMaterial* late = waits.AddMaterial({{3, 10}});
+  TTestVector& v = waits.AddVector(late, 100);
+  EXPECT_DOUBLE_EQ(waits.Solve(), 13);
+  ASSERT_EQ(v.Rates.size(), 1u);
+  EXPECT_DOUBLE_EQ(v.Volume(late), 100);
+
+  // A (100 t at 10 t/d) and B (50 t at 2 t/d from day 5): until B starts A
+  // takes over B's vectors; then B takes its part. 150 t placed by
+  // 10 x 40/3 + 2 x 25/3.
+  TSequence mixed;
+  TMaterial* a = mixed.AddMaterial({{0, 10}});
+  TMaterial* b = mixed.AddMaterial({{5, 2}});
+  TTestVector& av = mixed.AddVector(a, 100);
+  TTestVector& bv = mixed.AddVector(b, 50);
+  EXPECT_NEAR(mixed.Solve(), 40.0 / 3, 1e-12);
+  EXPECT_NEAR(av.Volume(a) + bv.Volume(a), 400.0 / 3, 1e-9);
+  EXPECT_NEAR(bv.Volume(b), 50.0 / 3, 1e-9);
+  ASSERT_EQ(bv.Rates.size(), 2u);
+  EXPECT_NEAR(bv.Rates[0][0].VolumeSubAerial, 0, 1e-12);  // B's own share before it starts
+}
+
+TEST(SequenceFill, VolumeNoMaterialWillFillIsRefused) {
+  struct TCase {
+    const char* Name;
+    bool InactiveMaterial, NoMaterial, NaNVolume, StopsForGood;
+    QString Error;
+  };
+  const TCase cases[] = {
+      {"a material without a schedule", true, false, false, false, TMatrixRunSequenceFill::NoMaterialError},
+      {"no material", false, true, false, false, TMatrixRunSequenceFill::NoMaterialError},
+      {"a volume that is no number", false, false, true, false, TMatrixRunSequenceFill::VolumeError},
+      {"a schedule that stops before the sequence", false, false, false, true,
+       TMatrixRunSequenceFill::NoThroughputError},
+  };
+  for (const TCase& c : cases) {
+    TSequence sequence;
+    TMaterial* active = sequence.AddMaterial(c.StopsForGood ? std::vector<std::pair<double, double>>{{-10, 10}, {-1, 0}}
+                                                            : std::vector<std::pair<double, double>>{{0, 10}});
+    TMaterial* inactive = sequence.AddMaterial({});
+    sequence.AddVector(active, 100);
+    if (c.InactiveMaterial) sequence.AddVector(inactive, 5);
+    if (c.NoMaterial) sequence.AddVector(nullptr, 5);
+    if (c.NaNVolume) sequence.AddVector(active, std::numeric_limits<double>::quiet_NaN());
+    try {
+      sequence.Solve();
+      FAIL() << c.Name;
+    } catch (const EVesk& e) {
+      EXPECT_EQ(e.Message(), c.Error) << c.Name;
+    }
+  }
+  // Vectors of a material without a schedule that hold nothing are passed
+  // over.
+  TSequence empty;
+  TMaterial* active = empty.AddMaterial({{0, 10}});
+  empty.AddVector(active, 100);
+  empty.AddVector(empty.AddMaterial({}), 0);
+  EXPECT_DOUBLE_EQ(empty.Solve(), 10);
+}
+
+// The schedule's tonnes between two dates (rows in date order; nothing
+// before the first row).
+double Discharged(const TMaterial& Material, TDateTime From, TDateTime To) {
+  double tonnes = 0;
+  for (int i = 0; i < Material.Count(); ++i) {
+    const double begin = std::max(From, Material.Row(i)->StartDate);
+    const double end = std::min(To, i + 1 < Material.Count() ? Material.Row(i + 1)->StartDate : To);
+    if (end > begin) tonnes += (end - begin) * Material.Row(i)->Throughput;
+  }
+  return tonnes;
+}
+
+// The beach tonnes of a share at the filling material's densities.
+double BeachTonnes(const TMaterialShare& Share) {
+  const TMaterial& m = *Share.Material;
+  return Share.VolumeCyclone * m.BeachCycloneDensity() + Share.VolumeSubAerial * m.SubAerialDensity +
+         Share.VolumeSubAqueous * m.SubAqueousDensity;
+}
+
+TEST(SequenceFill, RandomSequencesConserveEveryTonne) {
+  std::mt19937_64 engine(4711);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const auto between = [&](double Low, double High) { return Low + (High - Low) * unit(engine); };
+  for (int run = 0; run < 300; ++run) {
+    SCOPED_TRACE(run);
+    TSequence sequence;
+    const int materials = 1 + run % 4;
+    for (int m = 0; m < materials; ++m) {
+      std::vector<std::pair<double, double>> rows;
+      double day = between(-5, 10);
+      const int count = 1 + static_cast<int>(unit(engine) * 3);
+      for (int r = 0; r < count; ++r) {
+        // The last row discharges, earlier ones may not.
+        rows.emplace_back(day, r + 1 < count && unit(engine) < 0.2 ? 0 : between(1, 50));
+        day += between(0.5, 15);
+      }
+      TMaterial* material = sequence.AddMaterial(rows);
+      material->SubAerialDensity = between(1, 2);
+      material->SubAqueousDensity = between(1, 2);
+      material->CycloneDensity = 1.5;
+      const double kind = unit(engine);
+      if (kind < 0.4) {
+        TSequence::Cycloned(material, between(5, 40));
+        material->CycloneDensity = 1.5;
+      } else if (kind < 0.6) {
+        material->CycloneDeposition = true;
+        material->CycloneEmbankment = false;
+        material->SetUnderflowPercent(between(5, 40));
+      }
+    }
+    for (int e = 0; e < 2; ++e) sequence.AddEmbankment(between(1, 150));
+    const int vectors = 1 + static_cast<int>(unit(engine) * 8);
+    for (int v = 0; v < vectors; ++v) {
+      TMaterial* material = sequence.Materials.GetDataArray(static_cast<int>(unit(engine) * materials));
+      const double zone = unit(engine);
+      auto vector = std::make_unique<TTestVector>(material, zone < 0.3 ? 0 : between(0, 100),
+                                                  static_cast<int>(unit(engine) * 3) - 1,
+                                                  zone < 0.5 ? between(0, 50) : 0, zone > 0.7 ? between(0, 80) : 0);
+      sequence.Vectors.push_back(std::move(vector));
+    }
+    const double time = sequence.Solve();
+    ASSERT_TRUE(std::isfinite(time));
+    ASSERT_GE(time, 0);
+
+    double discharged = 0;
+    for (int m = 0; m < materials; ++m) discharged += Discharged(*sequence.Materials.GetDataArray(m), Start, Start + time);
+    double placed = 0;
+    for (const auto& v : sequence.Vectors) {
+      double cyclone = 0, subAerial = 0, subAqueous = 0;
+      for (const auto& rate : v->Rates)
+        for (const TMaterialShare& s : rate) {
+          EXPECT_GE(std::min({s.VolumeCyclone, s.VolumeSubAerial, s.VolumeSubAqueous}), -1e-9);
+          placed += BeachTonnes(s);
+          cyclone += s.VolumeCyclone;
+          subAerial += s.VolumeSubAerial;
+          subAqueous += s.VolumeSubAqueous;
+        }
+      // Every vector is filled, zone by zone, and no more.
+      EXPECT_NEAR(cyclone, v->Cyclone, 1e-9 * (1 + v->Cyclone));
+      EXPECT_NEAR(subAerial, v->SubAerial, 1e-9 * (1 + v->SubAerial));
+      EXPECT_NEAR(subAqueous, v->SubAqueous, 1e-9 * (1 + v->SubAqueous));
+    }
+    for (int e = 0; e < sequence.Embankments.Count(); ++e) {
+      const TListFillEmbankment& embankment = *sequence.Embankments.GetEmbankmentFill(e);
+      placed += embankment.AllocatedVolume * 1.5;
+      EXPECT_LE(embankment.AllocatedVolume, embankment.MaxFillVolume() + 1e-9);
+    }
+    EXPECT_NEAR(placed, discharged, 1e-9 * (1 + discharged));
+  }
+}
+
+}  // namespace SequenceFillTest

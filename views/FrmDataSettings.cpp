@@ -1,0 +1,101 @@
+// The form's environment file (placement and environment options), the
+// property editor's state, the program's shared folders and the add-ins.
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QToolBar>
+#include <algorithm>
+
+#include "core/EnvironmentSettings.h"
+#include "core/Exceptions.h"
+#include "core/SpecialFolders.h"
+#include "core/VeskIniFile.h"
+#include "core/ui/FrmProperty.h"
+#include "views/FrmData.h"
+
+namespace FrmDataSettings {
+const QString Window = QStringLiteral("Window");
+const QString PropertyEditor = QStringLiteral("PropertyEditor");
+}  // namespace FrmDataSettings
+
+QString TFrmData::GetEnvironmentName() { return QStringLiteral("Vesk Data Form"); }
+
+QString TFrmData::EnvironmentFileName() { return GetEnvironmentName() + QStringLiteral(".ini"); }
+
+void TFrmData::CreateEnvironmentSettings() { SetEnvironmentSettings(std::make_unique<TEnvironmentSettings>()); }
+
+void TFrmData::SetEnvironmentSettings(std::unique_ptr<TEnvironmentSettings> Settings) {
+  FEnvironmentOptions = std::move(Settings);
+}
+
+void TFrmData::EnvironmentFile(bool Write) {
+  if (!FEnvironmentOptions) return;
+  const TIniLayoutProc layout = [this, Write](TVeskIniFile& IniFile) { LayoutIniData(Write, IniFile); };
+  if (Write) {
+    WriteEnvironmentFile(EnvironmentFileName(), *FEnvironmentOptions, layout);
+    return;
+  }
+  // A file without the verify text keeps the options but not the placement.
+  if (!ReadEnvironmentFile(EnvironmentFileName(), *FEnvironmentOptions, layout)) FitToolBars();
+}
+
+void TFrmData::FitToolBars() {
+  for (QToolBar* bar : findChildren<QToolBar*>()) bar->adjustSize();
+}
+
+void TFrmData::LayoutIniData(bool Write, TVeskIniFile& IniFile) {
+  using FrmDataSettings::Window;
+  if (Write) {
+    IniFile.WriteInteger(Window, QStringLiteral("Left"), x());
+    IniFile.WriteInteger(Window, QStringLiteral("Top"), y());
+    IniFile.WriteInteger(Window, QStringLiteral("Width"), width());
+    IniFile.WriteInteger(Window, QStringLiteral("Height"), height());
+    IniFile.WriteString(Window, QStringLiteral("State"),
+                        isMaximized() ? QStringLiteral("Maximised") : QStringLiteral("Normal"));
+    return;
+  }
+  if (!IniFile.SectionExists(Window)) return;
+  try {
+    const bool maximised =
+        IniFile.ReadString(Window, QStringLiteral("State"), QStringLiteral("Maximised")) == QLatin1String("Maximised");
+    const int left = IniFile.FormLeft(Window, QStringLiteral("Left"), x());
+    if (maximised) {
+      move(left, y());
+      setWindowState(windowState() | Qt::WindowMaximized);
+      return;
+    }
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    const int width = std::max(IniFile.ReadInteger(Window, QStringLiteral("Width"), this->width()), 50);
+    const int top = IniFile.FormTop(Window, QStringLiteral("Top"), y());
+    const int height = std::max(IniFile.ReadInteger(Window, QStringLiteral("Height"), this->height()), 50);
+    // The form may be narrower than its widgets ask for.
+    setMinimumSize(std::min(minimumWidth(), width), std::min(minimumHeight(), height));
+    move(left, top);
+    resize(width, height);
+  } catch (const EVesk&) {
+    move(0, 0);
+  }
+}
+
+void TFrmData::ReadPropertyEditorState() {
+  TVeskIniFile ini(DefaultIniName());
+  if (ini.ReadBool(FrmDataSettings::PropertyEditor, QStringLiteral("Visible"), false)) CreatePropertyEditor();
+}
+
+void TFrmData::WritePropertyEditorState() {
+  TVeskIniFile ini(DefaultIniName());
+  ini.WriteBool(FrmDataSettings::PropertyEditor, QStringLiteral("Visible"), FrmPropertyEdit != nullptr);
+}
+
+QString TFrmData::ProgramDataFolder() { return IncludeTrailingPathDelimiter(CommonAppDataFolder) + QStringLiteral("Vesk/"); }
+
+QString TFrmData::AddOnsFolder() { return ProgramDataFolder() + QStringLiteral("Add-Ons/"); }
+
+QString TFrmData::GetDatabaseFolder() {
+  const QString folder = ProgramDataFolder() + QStringLiteral("Database/");
+  ForceDirectories(folder);
+  return folder;
+}
+
+QString TFrmData::GetRegistryKey() {
+  return QStringLiteral("\\Software\\Vesk\\") + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
