@@ -12,6 +12,7 @@
 #include "surface/DXFImportNodes.h"
 #include "surface/Predicates.h"
 #include "surface/Surface3D.h"
+#include "surface/TriangleCorners.h"
 
 // --- The dialog hook ----------------------------------------------------------------
 
@@ -242,6 +243,14 @@ bool HasTriangle(TNode3D* A, TNode3D* B, TNode3D* C) {
   return false;
 }
 
+// Two triangles lie on the edge A B already: a third would fold over it.
+bool EdgeFull(TNode3D* A, TNode3D* B) {
+  int uses = 0;
+  for (TNodeContainer* element : A->Elements)
+    if (element && element->HasNode(B) && ++uses >= 2) return true;
+  return false;
+}
+
 }  // namespace
 
 void TImportDXFSurface::AddElement(std::span<const TCoOrd> CoOrds) {
@@ -256,7 +265,7 @@ void TImportDXFSurface::AddElement(std::span<const TCoOrd> CoOrds) {
   }
   nodes->SetDataChanged(true);
   const auto triangle = [&](TNode3D* a, TNode3D* b, TNode3D* c) {
-    if (a == b || b == c || c == a || HasTriangle(a, b, c)) return;
+    if (a == b || b == c || c == a || HasTriangle(a, b, c) || EdgeFull(a, b) || EdgeFull(b, c) || EdgeFull(c, a)) return;
     // Counter-clockwise before the triangle joins its nodes (three nodes on
     // a line count as counter-clockwise, as the triangle's own test has it).
     if (Predicates::Orient2D(a->CoOrd.x, a->CoOrd.y, b->CoOrd.x, b->CoOrd.y, c->CoOrd.x, c->CoOrd.y) < 0)
@@ -321,14 +330,20 @@ void TImportDXFSurface::MergeCoincidentNodes(const IUpdateUIPtr& AUpdateUI, int 
     relinked = true;
   }
   if (relinked) {
+    // A triangle left with a node twice goes; so does one that the merge
+    // made a copy of another, or laid on an edge two triangles share.
     TArrayBoolean degenerate(static_cast<std::size_t>(elements->Count()), 0);
     bool anyDegenerate = false;
+    TTriangleCorners made;
+    made.Reserve(static_cast<std::size_t>(elements->Count()));
     for (int t = 0; t < elements->Count(); ++t) {
       TElementSurface* e = elements->GetElement(t);
-      if (e->Node(0) == e->Node(1) || e->Node(1) == e->Node(2) || e->Node(2) == e->Node(0)) {
+      if (e->Node(0) == e->Node(1) || e->Node(1) == e->Node(2) || e->Node(2) == e->Node(0) ||
+          made.Made(e->Node(0), e->Node(1), e->Node(2)) || made.Folds(e->Node(0), e->Node(1), e->Node(2))) {
         degenerate[static_cast<std::size_t>(t)] = 1;
         anyDegenerate = true;
       } else {
+        made.Add(e->Node(0), e->Node(1), e->Node(2));
         // A corner moved (by at most 1e-4) may have turned a sliver round.
         const TCoOrd &a = e->NodeCoOrd(0), &b = e->NodeCoOrd(1), &c = e->NodeCoOrd(2);
         if (Predicates::Orient2D(a.x, a.y, b.x, b.y, c.x, c.y) < 0) {

@@ -20,6 +20,7 @@
 #include "surface/NodeSurface.h"
 #include "surface/SwapDiagonal.h"
 #include "surface/TinMeshCache.h"
+#include "surface/TriangleCorners.h"
 #include "surface/UndoSurfaceElementList.h"
 
 namespace ListElementSurfaceDetail {
@@ -337,34 +338,25 @@ QString TListElementSurface::TReadDropped::Text() const {
   if (NoNode > 0) parts << QStringLiteral("%1 naming a node that is not in the file").arg(NoNode);
   if (RepeatedNode > 0) parts << QStringLiteral("%1 naming one node twice").arg(RepeatedNode);
   if (Duplicate > 0) parts << QStringLiteral("%1 repeating the corners of another triangle").arg(Duplicate);
+  if (Folded > 0) parts << QStringLiteral("%1 on an edge two other triangles share").arg(Folded);
   if (parts.isEmpty()) return {};
   return QStringLiteral("%1 damaged triangle(s) were left out: %2.").arg(Count()).arg(parts.join(QStringLiteral(", ")));
 }
 
 void TListElementSurface::DropDamaged(int First) {
   // Every record read must be a triangle of three distinct nodes of the list
-  // that no triangle before it has: a corner named twice or a second copy of
-  // a triangle leaves the node links, edges and neighbours inconsistent, and
+  // that no triangle before it has, on edges that no two triangles before it
+  // share: a corner named twice, a second copy of a triangle or a fold over a
+  // shared edge leaves the node links, edges and boundary inconsistent, and
   // later edits (a node deleted with its triangles) then reach freed ones.
   const int count = Count() - First;
   if (count <= 0) return;
   std::vector<uint8_t> drop(static_cast<std::size_t>(count), 0);
-  struct TKeyHash {
-    std::size_t operator()(const std::array<const TNode3D*, 3>& Key) const {
-      std::size_t h = 0;
-      for (const TNode3D* n : Key) h = (h ^ std::hash<const TNode3D*>()(n)) * 0x9E3779B97F4A7C15ull;
-      return h;
-    }
-  };
-  std::unordered_set<std::array<const TNode3D*, 3>, TKeyHash> seen;
-  seen.reserve(static_cast<std::size_t>(Count()));
-  const auto key = [](const TElement* Element) {
-    std::array<const TNode3D*, 3> k = {Element->GetNode(0), Element->GetNode(1), Element->GetNode(2)};
-    std::sort(k.begin(), k.end());
-    return k;
-  };
+  TTriangleCorners made;
+  made.Reserve(static_cast<std::size_t>(Count()));
   for (int i = 0; i < First; ++i)
-    if (Element(i)->NodeCount() == 3 && Element(i)->Valid()) seen.insert(key(Element(i)));
+    if (Element(i)->NodeCount() == 3 && Element(i)->Valid())
+      made.Add(Element(i)->GetNode(0), Element(i)->GetNode(1), Element(i)->GetNode(2));
   for (int i = First; i < Count(); ++i) {
     const TElement* element = Element(i);
     uint8_t& dropped = drop[static_cast<std::size_t>(i - First)];
@@ -373,13 +365,18 @@ void TListElementSurface::DropDamaged(int First) {
       dropped = 1;
       continue;
     }
-    const std::array<const TNode3D*, 3> k = key(element);
-    if (k[0] == k[1] || k[1] == k[2]) {
+    const TNode3D *a = element->GetNode(0), *b = element->GetNode(1), *c = element->GetNode(2);
+    if (a == b || b == c || c == a) {
       ++FLastReadDropped.RepeatedNode;
       dropped = 1;
-    } else if (!seen.insert(k).second) {
+    } else if (made.Made(a, b, c)) {
       ++FLastReadDropped.Duplicate;
       dropped = 1;
+    } else if (made.Folds(a, b, c)) {
+      ++FLastReadDropped.Folded;
+      dropped = 1;
+    } else {
+      made.Add(a, b, c);
     }
   }
   if (FLastReadDropped.Count() == 0) return;

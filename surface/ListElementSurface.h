@@ -203,11 +203,11 @@ class TListElementSurface : public TListElement {
   // counted in LastReadDropped.
   int ReadData(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) override;
   // What the last read left out: records naming a node that is not in the
-  // node list (or none), naming one node twice, or repeating the corners of
-  // a triangle before them.
+  // node list (or none), naming one node twice, repeating the corners of a
+  // triangle before them, or on an edge two triangles before them share.
   struct TReadDropped {
-    int NoNode = 0, RepeatedNode = 0, Duplicate = 0;
-    int Count() const { return NoNode + RepeatedNode + Duplicate; }
+    int NoNode = 0, RepeatedNode = 0, Duplicate = 0, Folded = 0;
+    int Count() const { return NoNode + RepeatedNode + Duplicate + Folded; }
     // "n damaged triangle(s) were left out: ...", empty when none was.
     QString Text() const;
   };
@@ -426,6 +426,8 @@ class TListElementSurface : public TListElement {
   // corner when it is freed): the boundary edges naming it go, and the
   // point index and mesh, which would still find those triangles whole.
   void NodeLeaving(const TNode3D* Node);
+  // Every boundary edge naming Node goes (a scan of the boundary list).
+  void NodeLeavingBoundary(const TNode3D* Node);
   // Replaces the triangles by those of Mesh (over the node list as it
   // stands): objects made in parallel, node links in one pass, boundary from
   // the mesh's open edges. The mesh is kept as the index mesh. CoOrds, when

@@ -7,7 +7,6 @@
 #include <exception>
 #include <limits>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "core/Exceptions.h"
 #include "core/SysUtils.h"
@@ -16,6 +15,7 @@
 #include "surface/DTMStrings.h"
 #include "surface/ListElementSurface.h"
 #include "surface/Predicates.h"
+#include "surface/TriangleCorners.h"
 
 namespace SurfaceLandXML {
 
@@ -255,30 +255,19 @@ TReadReport XMLRead(TListNode3D& Nodes, TListElementSurface& Elements, TXMLVesk&
   // Bulk work: the boundary is made once at the end rather than toggled.
   const bool toggled = Elements.UpdateBoundaryEdgeList;
   Elements.UpdateBoundaryEdgeList = false;
-  // The corners of each triangle made, so that a face repeating another's
-  // (in any order) makes none: two triangles over one set of corners leave
-  // the node links, edges and neighbours inconsistent.
-  struct TKeyHash {
-    std::size_t operator()(const std::array<const TNode3D*, 3>& Key) const {
-      std::size_t h = 0;
-      for (const TNode3D* n : Key) h = (h ^ std::hash<const TNode3D*>()(n)) * 0x9E3779B97F4A7C15ull;
-      return h;
-    }
-  };
-  std::unordered_set<std::array<const TNode3D*, 3>, TKeyHash> made;
+  // The corners and edges of each triangle made: a face repeating another's
+  // corners (in any order), or laid on an edge two faces share already,
+  // makes none (the node links, edges and boundary would not agree).
+  TTriangleCorners made;
   const auto add = [&](int64_t A, int64_t B, int64_t C) {
     const auto a = ids.find(A), b = ids.find(B), c = ids.find(C);
     if (a == ids.end() || b == ids.end() || c == ids.end() || a->second == b->second || b->second == c->second ||
-        a->second == c->second) {
+        a->second == c->second || made.Made(a->second, b->second, c->second) ||
+        made.Folds(a->second, b->second, c->second)) {
       ++report.FacesSkipped;
       return;
     }
-    std::array<const TNode3D*, 3> key = {a->second, b->second, c->second};
-    std::sort(key.begin(), key.end());
-    if (!made.insert(key).second) {
-      ++report.FacesSkipped;
-      return;
-    }
+    made.Add(a->second, b->second, c->second);
     TNode3D *n0 = a->second, *n1 = b->second, *n2 = c->second;
     // Other programs write their faces clockwise as often as not.
     if (Predicates::Orient2D(n0->CoOrd.x, n0->CoOrd.y, n1->CoOrd.x, n1->CoOrd.y, n2->CoOrd.x, n2->CoOrd.y) < 0)

@@ -33,7 +33,8 @@ struct TReadReport {
   int Nodes = 0;
   int Triangles = 0;
   // Faces that named an id no point carried, or a point twice, or repeated
-  // the corners of a face before them.
+  // the corners of a face before them, or lay on an edge two faces before
+  // them share.
   int FacesSkipped = 0;
   // Faces marked invisible (i="1"), voids of the other program's surface.
   int FacesInvisible = 0;
