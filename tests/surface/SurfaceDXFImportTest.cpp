@@ -282,6 +282,21 @@ TEST(ImportDXFSurface, CornersFoundAndDuplicatesMerged) {
     EXPECT_TRUE(surface.Elements()->GetElement(1)->HasNode(surface.Nodes()->GetNode(3)));
   }
   {
+    // A face on an edge two faces share already would fold over it (and
+    // leave the edge on the boundary): its corner is taken, its triangle
+    // not.
+    TListDXFEntities entities;
+    Face(entities, {{0, 0, 1}, {10, 0, 1}, {0, 10, 1}, {0, 10, 1}});
+    Face(entities, {{10, 0, 1}, {10, 10, 1}, {0, 10, 1}, {0, 10, 1}});
+    Face(entities, {{0, 10, 1}, {10, 0, 1}, {-5, -5, 1}, {-5, -5, 1}});
+    TSurface surface;
+    TDXFImportNodes settings = AsTriangles();
+    TImportDXFSurface(nullptr, &entities, &surface).ImportEntities(settings, nullptr);
+    EXPECT_EQ(surface.Nodes()->Count(), 5);
+    EXPECT_EQ(surface.Elements()->Count(), 2);
+    EXPECT_EQ(LinkCount(surface), 6);
+  }
+  {
     // A face with two corners merging: no triangle with a node twice stays.
     TListDXFEntities entities;
     Face(entities, {{0, 0, 0}, {0.00002, 0, 0}, {0, 10, 0}, {0, 10, 0}});

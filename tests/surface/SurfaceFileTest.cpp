@@ -332,6 +332,37 @@ TEST(SurfaceFile, DamagedTrianglesAreLeftOutAndReported) {
   Read(sound, bytes);
   EXPECT_EQ(sound.Elements()->Count(), 2);
   EXPECT_TRUE(Scripted().Asked().empty());
+
+  // A third triangle on an edge two others share (a fold over it) is left
+  // out too: the boundary, toggled by each triangle on an edge, kept the
+  // edge, and the node was freed under it.
+  TSurface three;
+  for (const TCoOrd& p : {TCoOrd(0, 0, 1), TCoOrd(10, 0, 2), TCoOrd(0, 10, 3), TCoOrd(10, 10, 4), TCoOrd(20, 0, 5)})
+    three.Nodes()->AddData(p);
+  const auto corner = [&three](int i) { return three.Nodes()->GetNode(i); };
+  three.Elements()->Add(corner(0), corner(1), corner(2));
+  three.Elements()->Add(corner(1), corner(3), corner(2));
+  three.Elements()->Add(corner(1), corner(4), corner(3));
+  TBytes folded = Write(three, TFileVersion::Create());
+  // The third record, 2 5 4, made 2 5 3: on the edge 2 3 of the first two.
+  const TBytes third = Int32(3) + Int32(2) + Int32(5) + Int32(4);
+  const auto at3 = std::search(folded.begin(), folded.end(), third.begin(), third.end()) - folded.begin();
+  ASSERT_LT(at3, static_cast<std::ptrdiff_t>(folded.size()));
+  std::copy_n(Int32(3).begin(), 4, folded.begin() + at3 + 12);
+  TSurface read;
+  Scripted().Answer(mrOk);
+  Read(read, folded);
+  ASSERT_EQ(Scripted().Asked().size(), 1u);
+  EXPECT_EQ(Scripted().Asked()[0].Text,
+            QStringLiteral("1 damaged triangle(s) were left out: 1 on an edge two other triangles share."));
+  EXPECT_EQ(Content(read).Triangles, (std::vector<std::array<int, 3>>{{0, 1, 2}, {1, 3, 2}}));
+  EXPECT_EQ(read.Elements()->BoundaryEdgeList->Count(), 4);
+  for (const int i : {2, 1}) {
+    TNode3D* gone = read.Nodes()->GetNode(i);
+    EXPECT_TRUE(read.DeleteNodeAndElements(gone)) << i;
+  }
+  EXPECT_EQ(read.Elements()->Count(), 0);
+  Scripted().Reset();
 }
 
 // Judged sound enough to keep: bytes after the surface (the file holds all

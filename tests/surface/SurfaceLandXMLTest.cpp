@@ -166,6 +166,7 @@ TEST(SurfaceLandXML, ReadAsOtherProgramsWrite) {
       "<P id=\"30\">110.5 210.25 12</P>\n"
       "<P id=\"40\">110.5 200.25 13</P>\n"
       "<P>1 2</P><P id=\"50\">1 2 3 4</P><P/>"
+      "<P id=\"60\">95.5 205.25 14</P>"
       "</Pnts>";
   const struct {
     const char* Case;
@@ -175,18 +176,21 @@ TEST(SurfaceLandXML, ReadAsOtherProgramsWrite) {
   } rows[] = {
       // x is the second number: (200.25, 100.5), (210.25, 100.5), (210.25,
       // 110.5), (200.25, 110.5) run anticlockwise.
-      {"three ids, corner order kept", "<F>10 20 30</F>", {{1, 2, 3}}, 4},
-      {"four ids: two triangles", "<F n=\"0 0 0\">10 20 30 40</F>", {{1, 2, 3}, {3, 4, 1}}, 4},
-      {"clockwise faces are turned", "<F>10 30 20</F><F>\n 40\r\n30 10 </F>", {{1, 2, 3}, {4, 1, 3}}, 4},
-      {"two or five ids: nothing", "<F>10 20</F><F>10 20 30 40 10</F>", {}, 4},
-      {"an id no point carried: the face alone is left out", "<F>10 20 99</F><F>10 20 30</F>", {{1, 2, 3}}, 4},
-      {"a point named twice", "<F>10 20 10</F>", {}, 4},
-      {"no faces", "", {}, 4},
+      {"three ids, corner order kept", "<F>10 20 30</F>", {{1, 2, 3}}, 5},
+      {"four ids: two triangles", "<F n=\"0 0 0\">10 20 30 40</F>", {{1, 2, 3}, {3, 4, 1}}, 5},
+      {"clockwise faces are turned", "<F>10 30 20</F><F>\n 40\r\n30 10 </F>", {{1, 2, 3}, {4, 1, 3}}, 5},
+      {"two or five ids: nothing", "<F>10 20</F><F>10 20 30 40 10</F>", {}, 5},
+      {"an id no point carried: the face alone is left out", "<F>10 20 99</F><F>10 20 30</F>", {{1, 2, 3}}, 5},
+      {"a point named twice", "<F>10 20 10</F>", {}, 5},
+      {"no faces", "", {}, 5},
       // Faces marked invisible are voids of the other program's surface.
-      {"invisible faces", "<F i=\"1\">10 20 30</F><F i=\"0\">30 40 10</F><F i='true'>30 40 10</F>", {{3, 4, 1}}, 4},
+      {"invisible faces", "<F i=\"1\">10 20 30</F><F i=\"0\">30 40 10</F><F i='true'>30 40 10</F>", {{3, 4, 1}}, 5},
       // A face repeating another's corners, in any order, makes no second
       // triangle over them.
-      {"a face repeated", "<F>10 20 30</F><F>20 30 10</F><F>30 20 10</F><F>10 20 30 40</F>", {{1, 2, 3}, {3, 4, 1}}, 4},
+      {"a face repeated", "<F>10 20 30</F><F>20 30 10</F><F>30 20 10</F><F>10 20 30 40</F>", {{1, 2, 3}, {3, 4, 1}}, 5},
+      // A face on an edge two faces share already (the diagonal 10 30)
+      // would fold over it: none is made.
+      {"a third face on an edge", "<F>10 20 30 40</F><F>10 30 60</F>", {{1, 2, 3}, {3, 4, 1}}, 5},
   };
   for (const auto& row : rows) {
     const QString file = WriteText(dir, "read.xml",
