@@ -11,6 +11,48 @@
 #include "core/SysUtils.h"
 #include "core/TextHelpers.h"
 
+int CompareDoubleArray(const TArrayDouble& Left, const TArrayDouble& Right) {
+  // Stored rows keep their length, so the two may differ: only the values
+  // both hold are compared, then the lengths.
+  const size_t common = std::min(Left.size(), Right.size());
+  for (size_t i = 0; i < common; ++i) {
+    if (Left[i] > Right[i]) return 1;
+    if (Left[i] < Right[i]) return -1;
+  }
+  if (Left.size() == Right.size()) return 0;
+  return Left.size() < Right.size() ? -1 : 1;
+}
+
+TArrayDouble IntervalValues(double Step, double Start, double End, bool IncludeStart, bool IncludeEnd) {
+  if (!(Step > 0) || !std::isfinite(Step) || !std::isfinite(Start) || !std::isfinite(End)) return {};
+  const double first = IncludeStart ? std::floor(Start / Step) + 1 : std::floor(Start / Step);
+  const double last = IncludeEnd ? std::ceil(End / Step) - 1 : std::ceil(End / Step);
+  const double multiples = last >= first ? last - first + 1 : 0;
+  if (multiples + 2 > static_cast<double>(MaxIntervalValues))
+    throw EArgumentOutOfRange(
+        QStringLiteral("An interval of %1 from %2 to %3 gives too many values.").arg(Step).arg(Start).arg(End));
+  TArrayDouble values;
+  values.reserve(static_cast<size_t>(multiples) + 2);
+  if (IncludeStart && Start < first * Step && !SameValue(Start, first * Step)) values.push_back(Start);
+  for (double k = first; k <= last; ++k) values.push_back(k * Step);
+  if (IncludeEnd && End > last * Step && !SameValue(End, last * Step)) values.push_back(End);
+  return values;
+}
+
+void StreamDoubleArray(TArrayDouble& Values, TModeRW Action, TStream& Stream) {
+  if (Action == rwWrite) {
+    Stream.WriteValue(static_cast<int32_t>(Values.size()));
+    for (double value : Values) Stream.WriteValue(value);
+    return;
+  }
+  if (Action != rwRead) return;
+  const auto count = Stream.ReadAs<int32_t>();
+  CheckStoredCount(Stream, count, sizeof(double), QStringLiteral("table value"));
+  const size_t start = Values.size();
+  Values.resize(start + static_cast<size_t>(count));
+  if (count > 0) Stream.ReadBuffer(Values.data() + start, static_cast<int64_t>(count) * sizeof(double));
+}
+
 TListArrayDouble::TListArrayDouble(int AValCount) : FValCount(std::max(AValCount, 0)) {}
 
 QString TListArrayDouble::GetDataHeading(int) const { return QStringLiteral("Value"); }
@@ -70,13 +112,40 @@ TUndoPtr TListArrayDouble::ClipboardPasteLineText(int Index, const QString& Text
   return std::static_pointer_cast<TUndo>(GetUndo(UndoActionInsert, Index, nullptr));
 }
 
+void TListArrayDouble::AddElevationsArray(const std::vector<TArrayDouble>& Rows) {
+  for (const TArrayDouble& row : Rows) Add(row);
+}
+
+void TListArrayDouble::SortAscending() {
+  // CompareDoubleArray lets a NaN equal anything, which is no order a sort
+  // may be given (std::sort would then read past the rows); here a NaN goes
+  // after every number, which leaves the order of rows without NaN as
+  // CompareDoubleArray has it.
+  const auto less = [](const TArrayDouble& A, const TArrayDouble& B) {
+    const size_t common = std::min(A.size(), B.size());
+    for (size_t i = 0; i < common; ++i) {
+      const bool nanA = std::isnan(A[i]), nanB = std::isnan(B[i]);
+      if (nanA || nanB) {
+        if (nanA != nanB) return nanB;
+        continue;
+      }
+      if (A[i] != B[i]) return A[i] < B[i];
+    }
+    return A.size() < B.size();
+  };
+  std::stable_sort(begin(), end(), less);
+}
+
+TArrayDouble TListArrayDouble::ValueArray() const {
+  TArrayDouble values;
+  for (const TArrayDouble& row : *this) values.insert(values.end(), row.begin(), row.end());
+  return values;
+}
+
 void TListArrayDouble::StreamData(TModeRW Action, TStream& Stream) {
   if (Action == rwWrite) {
     Stream.WriteValue(static_cast<int32_t>(Count()));
-    for (const TArrayDouble& row : *this) {
-      Stream.WriteValue(static_cast<int32_t>(row.size()));
-      for (double value : row) Stream.WriteValue(value);
-    }
+    for (TArrayDouble& row : *this) StreamDoubleArray(row, rwWrite, Stream);
     return;
   }
   if (Action != rwRead) return;
@@ -86,10 +155,8 @@ void TListArrayDouble::StreamData(TModeRW Action, TStream& Stream) {
   std::vector<TArrayDouble> rows;
   rows.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
-    const auto values = Stream.ReadAs<int32_t>();
-    CheckStoredCount(Stream, values, sizeof(double), QStringLiteral("table value"));
-    TArrayDouble row(static_cast<size_t>(values));
-    if (values > 0) Stream.ReadBuffer(row.data(), static_cast<int64_t>(values) * sizeof(double));
+    TArrayDouble row;
+    StreamDoubleArray(row, rwRead, Stream);
     rows.push_back(std::move(row));
   }
   for (TArrayDouble& row : rows) Add(std::move(row));

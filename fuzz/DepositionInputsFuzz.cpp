@@ -3,8 +3,9 @@
 // a material's zone slots, the beach-profile array, a material, the
 // material collection, a list of dated values, an embankment, a cyclone
 // embankment, an embankment's fill stages, the array of embankment fill
-// stages), the second the file version 1.0 to 1.27, the rest is the
-// record. Slots and materials resolve against a profile array of a
+// stages, a side-slope template, the array of templates, a raise elevation
+// table, one raise record, a record's elevation bands), the second the file
+// version 1.0 to 1.27, the rest is the record. Slots and materials resolve against a profile array of a
 // general, a sub-aerial and a cyclone profile. Checks: a memory stream and
 // a file stream with a tiny buffer read the same; what was read, written
 // and read again writes the same bytes.
@@ -23,7 +24,10 @@
 #include "deposition/inputs/EmbankmentCyclone.h"
 #include "deposition/inputs/FillEmbankment.h"
 #include "deposition/inputs/Material.h"
+#include "deposition/inputs/ElevationsMinMax.h"
 #include "deposition/inputs/ProfileLinear.h"
+#include "deposition/inputs/RaiseElev.h"
+#include "deposition/inputs/VectorSlope.h"
 #include "fuzz/FuzzRecordTable.h"
 
 namespace {
@@ -100,6 +104,31 @@ const std::vector<TFuzzRecordRoundTrip>& Records() {
         TArrayEmbankmentFill embankments;
         embankments.StreamData(rwRead, Version, In, nullptr);
         embankments.StreamData(rwWrite, CurrentFileVersion(), Out, nullptr);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TVectorSlope slope;
+        slope.StreamData(rwRead, Version, In, nullptr);
+        slope.StreamData(rwWrite, CurrentFileVersion(), Out, nullptr);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TVectorSlopeArray slopes;
+        slopes.StreamData(rwRead, Version, In, nullptr);
+        slopes.StreamData(rwWrite, CurrentFileVersion(), Out, nullptr);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TListRaiseElev table;
+        table.StreamData(rwRead, Version, In, nullptr);
+        table.StreamData(rwWrite, CurrentFileVersion(), Out, nullptr);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TRaiseElev record;
+        record.StreamData(rwRead, Version, In);
+        record.StreamData(rwWrite, CurrentFileVersion(), Out);
+      },
+      [](TStream& In, TFileVersion, TStream& Out) {
+        TElevationsMinMax bands;
+        bands.StreamData(rwRead, In);
+        bands.StreamData(rwWrite, Out);
       },
   };
   return records;

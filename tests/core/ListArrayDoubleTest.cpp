@@ -1,8 +1,11 @@
 // Rows of Doubles: the stored form (appending, rows of any stored length,
-// damaged counts), grid cells and clipboard text in the user's locale.
+// damaged counts), grid cells and clipboard text in the user's locale; the
+// row order, the multiples of a step and the stored form of one array.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/Exceptions.h"
@@ -140,6 +143,92 @@ TEST(ListArrayDouble, ClipboardInTheUsersLocale) {
     EXPECT_EQ(Rows(pasted), (std::vector<TArrayDouble>{{5, 2}, {1234.5, 0}})) << c.Locale.Name;
     EXPECT_TRUE(Scripted().AllAnswered());
   }
+}
+
+}  // namespace ListArrayDoubleTest
+
+namespace ListArrayDoubleTest {
+
+TEST(DoubleArrays, RowOrder) {
+  const double nan = std::nan("");
+  struct TCase {
+    TArrayDouble Left, Right;
+    int Expected;
+  };
+  const TCase cases[] = {
+      {{1, 5}, {1, 7}, -1},
+      {{2, 0}, {1, 9}, 1},
+      {{1, 5}, {1, 5}, 0},
+      {{nan, 1}, {0, 2}, -1},  // the NaN pair counts as equal
+      // Stored rows keep their length: the values both hold decide, then
+      // the shorter row goes first (never a read past the right row).
+      {{1, 5, 9}, {1, 5}, 1},
+      {{1, 5}, {1, 5, 0}, -1},
+      {{1, 6, 0}, {1, 5}, 1},
+      {{}, {}, 0},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(CompareDoubleArray(c.Left, c.Right), c.Expected);
+
+  // Sorting puts rows with a NaN after the numbers in that place and never
+  // loses a row.
+  TListArrayDouble list(2);
+  list.AddElevationsArray({{3, 1}, {nan, 0}, {1, 2}, {1, nan}, {1, 1}, {0}});
+  list.SortAscending();
+  const std::vector<TArrayDouble> sorted = Rows(list);
+  ASSERT_EQ(sorted.size(), 6u);
+  EXPECT_EQ(sorted[0], (TArrayDouble{0}));
+  EXPECT_EQ(sorted[1], (TArrayDouble{1, 1}));
+  EXPECT_EQ(sorted[2], (TArrayDouble{1, 2}));
+  EXPECT_TRUE(std::isnan(sorted[3][1]));
+  EXPECT_EQ(sorted[4], (TArrayDouble{3, 1}));
+  EXPECT_TRUE(std::isnan(sorted[5][0]));
+  EXPECT_EQ(list.ValueArray().size(), 11u);
+  EXPECT_EQ(list.ValueArray()[3], 1);
+}
+
+TEST(DoubleArrays, IntervalValues) {
+  struct TCase {
+    double Step, Start, End;
+    bool IncludeStart, IncludeEnd;
+    TArrayDouble Expected;
+  };
+  const TCase cases[] = {
+      {5, 3, 17, true, true, {3, 5, 10, 15, 17}},
+      {5, 5, 15, true, true, {5, 10, 15}},
+      {5, 3, 17, false, false, {0, 5, 10, 15, 20}},
+      {5, 5, 15, false, false, {5, 10, 15}},
+      {5, 3, 17, true, false, {3, 5, 10, 15, 20}},
+      {0.5, -1.2, 0.3, true, true, {-1.2, -1, -0.5, 0, 0.3}},
+      // An end within the tolerance of a multiple is that multiple.
+      {5, 10 - 1e-13, 15 + 1e-13, true, true, {10, 15}},
+      // Nothing for steps that cannot count.
+      {0, 3, 17, true, true, {}},
+      {-5, 3, 17, true, true, {}},
+      {std::nan(""), 3, 17, true, true, {}},
+      {5, 3, std::numeric_limits<double>::infinity(), true, true, {}},
+  };
+  for (const TCase& c : cases) {
+    const TArrayDouble values = IntervalValues(c.Step, c.Start, c.End, c.IncludeStart, c.IncludeEnd);
+    ASSERT_EQ(values.size(), c.Expected.size()) << c.Step << " " << c.Start << " " << c.End;
+    for (size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], c.Expected[i], 1e-12) << i;
+  }
+  EXPECT_THROW(IntervalValues(1e-9, 0, 1000, true, true), EArgumentOutOfRange);
+}
+
+TEST(DoubleArrays, StoredArrayAppends) {
+  TArrayDouble values{1.5, -2};
+  TMemoryStream stream;
+  StreamDoubleArray(values, rwWrite, stream);
+  // Int32 length, then the Doubles.
+  const QByteArray bytes(reinterpret_cast<const char*>(stream.Bytes().data()), static_cast<qsizetype>(stream.Size()));
+  EXPECT_EQ(bytes.toHex(), QByteArray("02000000" "000000000000f83f" "00000000000000c0"));
+  TArrayDouble back{7};
+  stream.SetPosition(0);
+  StreamDoubleArray(back, rwRead, stream);
+  EXPECT_EQ(back, (TArrayDouble{7, 1.5, -2}));
+  TMemoryStream cut(std::vector<uint8_t>{3, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_THROW(StreamDoubleArray(back, rwRead, cut), EReadError);
+  EXPECT_EQ(back.size(), 3u);
 }
 
 }  // namespace ListArrayDoubleTest

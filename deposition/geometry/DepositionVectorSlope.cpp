@@ -1,0 +1,461 @@
+#include "deposition/geometry/DepositionVectorSlope.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/Exceptions.h"
+#include "core/Stream.h"
+#include "deposition/geometry/DepositionNode.h"
+#include "deposition/geometry/ListDepositionVectorSlope.h"
+#include "deposition/geometry/ListEdgeDeposition.h"
+#include "deposition/inputs/ArrayMaterial.h"
+#include "deposition/inputs/RaiseElev.h"
+#include "deposition/inputs/VectorSlope.h"
+#include "geometry/ListNode3DLine.h"
+#include "surface/Element2D.h"
+#include "surface/ElementSurface.h"
+#include "surface/ListElementSurface.h"
+#include "surface/ListSurfaceElement.h"
+
+namespace DepositionVectorSlopeText {
+
+constexpr TFileVersion kDepositionType = TFileVersion::Create(1, 2);
+constexpr TFileVersion kDirections = TFileVersion::Create(1, 10);
+constexpr TFileVersion kSingleLimits = TFileVersion::Create(1, 27);
+// The limit search: steps over all edges, the clearance below a meeting.
+constexpr int kMaxSteps = 1000;
+constexpr double kClearance = 5;
+// A drawn vector follows at most this many template segments.
+constexpr int kMaxDrawnSegments = 100000;
+
+template <class T>
+T ReadKind(TStream& Stream, int Last, const char* What) {
+  const auto value = Stream.ReadAs<uint8_t>();
+  if (value > Last) throw EReadError(QStringLiteral("The stored %1 %2 is not known.").arg(QLatin1String(What)).arg(value));
+  return static_cast<T>(value);
+}
+
+
+// A template that climbs over its period: the drawn vertices follow it.
+bool Rises(const TVectorSlope& Slope) {
+  if (!Slope.Verify()) return false;
+  const TNode3D* first = Slope.GetNode(0);
+  const TNode3D* last = Slope.GetNode(Slope.Count() - 1);
+  return last->CoOrd.y > first->CoOrd.y;
+}
+
+}  // namespace DepositionVectorSlopeText
+
+
+// --- Construction ----------------------------------------------------------------------
+
+TDepositionVectorSlope::TDepositionVectorSlope() = default;
+
+TDepositionVectorSlope::TDepositionVectorSlope(TWhichSide ADepositionDirection, TWhichSide AVectorDirection,
+                                               TVectorType AVectorType, TDepositionType ADepositionType,
+                                               const TCoOrd& ACoOrd, const TVector3& ADirectionVector,
+                                               TVectorSlope* ASideSlope, bool GenerateSurfaceIntersect,
+                                               TElementSurface* Element, TEdgeDeposition* AEdge)
+    : MaxError(0.01),
+      DepositionDirection(ADepositionDirection),
+      DepositionType(ADepositionType),
+      Vector(ADirectionVector),
+      VectorDirection(AVectorDirection),
+      VectorType(AVectorType),
+      FCoOrd(ACoOrd) {
+  InitialiseEdges(AEdge);
+  Status = vsActive;
+  SetVectorSlope(ASideSlope);
+  if (GenerateSurfaceIntersect) {
+    SetSurfaceIntersection(ACoOrd, Element);
+  } else {
+    SurfaceCoOrd = AEdge ? AEdge->VecNormalVecIntersect(ACoOrd) : ACoOrd;
+    RecomputeStartChainage();
+  }
+  // A trial vector only measures the height of an edge's side slope: it
+  // has no floor, so the limit search treats sites below elevation 0 as
+  // any other.
+  FMinElevation = -std::numeric_limits<float>::infinity();
+}
+
+TDepositionVectorSlope::TDepositionVectorSlope(TWhichSide ADepositionDirection, TWhichSide AVectorDirection,
+                                               TVectorType AVectorType, TDepositionType ADepositionType,
+                                               const TCoOrd& ACoOrd, const TVector3& ADirectionVector,
+                                               TVectorSlope* ASideSlope, TMaterial* AMaterial,
+                                               TArrayMaterial* AMaterials, bool GenerateSurfaceIntersect,
+                                               TElementSurface* Element, TEdgeDeposition* AEdge, double AMaxElevation)
+    : TDepositionVector(nullptr, AMaterial, AMaterials),
+      MaxError(0.01),
+      DepositionDirection(ADepositionDirection),
+      DepositionType(ADepositionType),
+      Vector(ADirectionVector),
+      VectorDirection(AVectorDirection),
+      VectorType(AVectorType),
+      FCoOrd(ACoOrd) {
+  InitialiseEdges(AEdge);
+  SetVectorSlope(ASideSlope);
+  TargetMaxElevation = AMaxElevation;
+  SetMaxElevation(static_cast<float>(AMaxElevation));
+  Status = vsActive;
+  if (GenerateSurfaceIntersect)
+    SetSurfaceIntersection(ACoOrd, Element);
+  else
+    RecomputeStartChainage();
+  TDepositionVector::SetMinElevation(static_cast<float>(SurfaceCoOrd.z));
+}
+
+void TDepositionVectorSlope::InitialiseEdges(TEdgeDeposition* AEdge) {
+  Edge.assign(static_cast<size_t>(EdgeCount()), nullptr);
+  Edge[0] = AEdge;
+}
+
+void TDepositionVectorSlope::RecomputeStartChainage() {
+  StartChainage = FSideSlope ? FSideSlope->Chainage(FCoOrd.z) : 0.0;
+}
+
+void TDepositionVectorSlope::SetVectorSlope(TVectorSlope* Value) {
+  FSideSlope = Value;
+  RecomputeStartChainage();
+}
+
+void TDepositionVectorSlope::SetStartElevation(double Value) {
+  FStartElevation = Value;
+  FRaiseElevation = Value;
+}
+
+void TDepositionVectorSlope::SetSurfaceIntersection(const TCoOrd& ACoOrd, TElementSurface* Element) {
+  if (!Element) return;
+  if (FSideSlope && FSideSlope->Verify()) {
+    const TSideSlopeSurfaceIntersection hit = FSideSlope->GetSurfaceIntersection(ACoOrd, Vector, Element);
+    FCoOrd = NodeCoOrd = SurfaceCoOrd = hit.CoOrd;
+    SurfaceIntersect = hit.IntersectSurface();
+    TDepositionVector::SetMinElevation(static_cast<float>(hit.CoOrd.z));
+    RecomputeStartChainage();
+  } else {
+    StartChainage = 0;
+    TCoOrd point = ACoOrd;
+    point.z = Element->Elevation(ACoOrd.x, ACoOrd.y);
+    FCoOrd = NodeCoOrd = SurfaceCoOrd = point;
+    SurfaceIntersect = true;
+  }
+}
+
+TVectorDepositionSlopeCorner::TVectorDepositionSlopeCorner(
+    TWhichSide ADepositionDirection, TWhichSide AVectorDirection, TVectorType AVectorType, const TCoOrd& ACoOrd,
+    const TVector3& ADirectionVector, TVectorSlope* ASideSlope, TMaterial* AMaterial, TArrayMaterial* AMaterials,
+    bool GenerateSurfaceIntersect, TElementSurface* Element, TEdgeDeposition* StartEdge, TEdgeDeposition* EndEdge,
+    double AMaxElevation)
+    : TDepositionVectorSlope(ADepositionDirection, AVectorDirection, AVectorType, dtNone, ACoOrd, ADirectionVector,
+                             ASideSlope, AMaterial, AMaterials, GenerateSurfaceIntersect, Element, EndEdge,
+                             AMaxElevation) {
+  // The base constructor sized the edges for a plain vector.
+  Edge.assign(2, nullptr);
+  Edge[0] = EndEdge;
+  Edge[1] = StartEdge;
+}
+
+// --- Geometry --------------------------------------------------------------------------
+
+void TDepositionVectorSlope::SetMaxElevation(float Value) {
+  TDepositionVector::SetMaxElevation(Value);
+  EndCoOrd = CoOrdElevation(Value);
+}
+
+TCoOrd TDepositionVectorSlope::CoOrdElevation(double AElevation) const {
+  double a = 0;
+  if (FSideSlope) a = FSideSlope->Intersection(AElevation).Chainage - StartChainage;
+  return TCoOrd(FCoOrd.x + a * Vector.x, FCoOrd.y + a * Vector.y, AElevation);
+}
+
+double TDepositionVectorSlope::Chainage(const TCoOrd& P) const { return StartChainage + FCoOrd.Dist2D(P); }
+
+double TDepositionVectorSlope::Elevation(const TCoOrd& P) const {
+  if (!FSideSlope) return P.z;
+  const double e = FSideSlope->Elevation(Chainage(P));
+  return std::isnan(e) ? P.z : e;
+}
+
+std::vector<float> TDepositionVectorSlope::glGetCoOrds() const {
+  std::vector<float> vertices;
+  auto append = [&vertices](const TCoOrd& C) {
+    const std::vector<float> v = C.glCoOrds();
+    vertices.insert(vertices.end(), v.begin(), v.end());
+  };
+  append(SurfaceCoOrd);
+  const double maximum = FMaxElevation;
+  if (!FSideSlope || !DepositionVectorSlopeText::Rises(*FSideSlope)) {
+    append(TCoOrd(SurfaceCoOrd.x, SurfaceCoOrd.y, maximum));
+    return vertices;
+  }
+  double e = FSideSlope->BaseElevation(SurfaceCoOrd.z);
+  const TNode3D* n = FSideSlope->GetNode(0);
+  for (int step = 0; maximum > e && step < DepositionVectorSlopeText::kMaxDrawnSegments; ++step) {
+    if (!n->Next()) n = FSideSlope->GetNode(0);
+    const TNode3D* s = n->Next();
+    e = std::min(e + s->CoOrd.y - n->CoOrd.y, maximum);
+    if (SurfaceCoOrd.z <= e && e <= maximum) append(CoOrdElevation(e));
+    n = s;
+  }
+  return vertices;
+}
+
+std::unique_ptr<TDepositionNodeRun> TDepositionVectorSlope::GenerateNode(TFrontElementEvent OnAssessElement,
+                                                                         TFrontElementEvent OnProcessElement,
+                                                                         TListSurfaceElement* AssessedElements,
+                                                                         ISurface* Surface) {
+  if (!(FRaiseElevation > SurfaceCoOrd.z)) return nullptr;
+  return TDepositionVector::GenerateNode(std::move(OnAssessElement), std::move(OnProcessElement), AssessedElements,
+                                         Surface);
+}
+
+TNode3D* TDepositionVectorSlope::GetSourceNode(TListElementSurface* SurfaceElements) {
+  if (VectorList && VectorList->IntersectionElements() && VectorList->IntersectionElements()->Count() > 0)
+    return VectorList->SourceNode(this);
+  return TDepositionVector::GetSourceNode(SurfaceElements);
+}
+
+void TDepositionVectorSlope::Initialise(ISurface* Surface) {
+  auto path = std::make_unique<TListNode3DLine>();
+  path->AddData(CoOrdElevation(FMinElevation));
+  path->AddData(CoOrdElevation(FMaxElevation));
+  SetPath(std::move(path));
+  TDepositionVector::Initialise(Surface);
+}
+
+double TDepositionVectorSlope::RaiseHeight(int Lift) const {
+  if (SurfaceCoOrd.z > FRaiseElevation) return std::numeric_limits<double>::quiet_NaN();
+  const double previous = RaiseElev ? RaiseElev->RaiseElevation(Lift - 1) : std::numeric_limits<double>::quiet_NaN();
+  // A lift the record cannot place leaves the start as the floor.
+  return FRaiseElevation - (std::isnan(previous) ? FCoOrd.z : std::max(FCoOrd.z, previous));
+}
+
+void TDepositionVectorSlope::SetNodeCoOrd() {
+  NodeCoOrd = CoOrdElevation(FRaiseElevation);
+  if (FRaiseElevation > SurfaceCoOrd.z) {
+    double d = 0;
+    if (DepositionType == dtDownStreamEmbankment) d = -5;
+    if (DepositionType == dtCentreLineEmbankment) d = 5;
+    NodeCoOrd.x += d * Vector.x;
+    NodeCoOrd.y += d * Vector.y;
+  }
+}
+
+bool TDepositionVectorSlope::HasEdge(const TEdgeDeposition* E) const { return !Edge.empty() && Edge[0] == E; }
+
+bool TVectorDepositionSlopeCorner::HasEdge(const TEdgeDeposition* E) const {
+  return (!Edge.empty() && Edge[0] == E) || (Edge.size() > 1 && Edge[1] == E);
+}
+
+void TDepositionVectorSlope::SetMinElevation() {
+  double a = SurfaceCoOrd.z;
+  if (std::isnan(a)) a = RaiseElev ? RaiseElev->MinElevation() : 0.0;
+  TDepositionVector::SetMinElevation(static_cast<float>(a));
+  SetStartElevation(a);
+}
+
+TWhichSide TDepositionVectorSlope::SideOf(const TCoOrd& P) const {
+  const TCoOrd& S = SurfaceCoOrd;
+  const TCoOrd& E = EndCoOrd;
+  const double c = (P.y - S.y) * (E.x - S.x) - (E.y - S.y) * (P.x - S.x);
+  if (std::fabs(c) <= 1e-12) return wsOn;
+  return c > 0 ? wsLeft : wsRight;
+}
+
+bool TDepositionVectorSlope::Crosses(const TDepositionVectorSlope& Other) const {
+  try {
+    return SideOf(Other.SurfaceCoOrd) != SideOf(Other.EndCoOrd) && Other.SideOf(SurfaceCoOrd) != Other.SideOf(EndCoOrd);
+  } catch (...) {
+    return false;
+  }
+}
+
+TCoOrd TDepositionVectorSlope::RayIntersection(const TDepositionVectorSlope* Other) const {
+  if (!Other) return TCoOrd(0, 0, 0);
+  const TCoOrd p = TRay2D::Create(FCoOrd, Vector).Intersect(TRay2D::Create(Other->FCoOrd, Other->Vector));
+  return p.IsNan() ? TCoOrd(0, 0, 0) : p;
+}
+
+// --- The upstream limit ----------------------------------------------------------------
+
+void TDepositionVectorSlope::SetVectorLimit(TListEdgeDeposition* EdgeList, TListElementSurface* Elements) {
+  auto maximum = [this] { return static_cast<double>(FMaxElevation); };
+  auto setMaximum = [this](double Value) { SetMaxElevation(static_cast<float>(Value)); };
+  // The target cap holds however the search ends.
+  struct TCap {
+    TDepositionVectorSlope* V;
+    ~TCap() { V->SetMaxElevation(static_cast<float>(std::min<double>(V->FMaxElevation, V->TargetMaxElevation))); }
+  } cap{this};
+
+  const bool hasRaises = RaiseElev && !RaiseElev->Elevations.empty();
+  if (!(EdgeList && EdgeList->UpstreamDeposition() && FSideSlope && hasRaises)) {
+    if (hasRaises) setMaximum(std::max(FCoOrd.z, RaiseElev->Elevations.back()));
+    return;
+  }
+  setMaximum(RaiseElev->Elevations.back());
+  TCoOrd P1 = FCoOrd;
+  TCoOrd P2 = CoOrdElevation(maximum());
+  TCoOrd M = P2;
+  int i = 0;
+  auto trial = [&](const TCoOrd& C, TEdgeDeposition* E) {
+    return std::make_unique<TDepositionVectorSlope>(
+        EdgeList->DepositionSide(), EdgeList->VectorDirection(), VectorType, E->DepositionType, C, E->NormalVector,
+        E->InterpolateSideSlope(), false, Elements ? Elements->GetElementCoOrd(C) : nullptr, E);
+  };
+  for (TEdgeDeposition* E = EdgeList->BaseData(); E && i < DepositionVectorSlopeText::kMaxSteps; E = E->NextDeposition()) {
+    if (HasEdge(E)) continue;
+    TCoOrd C = E->VecNormalVecIntersect(M);
+    const bool cInRange = E->InSurfaceRange(C);
+    if (!cInRange && !E->InSurfaceRange(E->VecNormalVecIntersect(P1))) continue;
+    std::unique_ptr<TDepositionVectorSlope> T = trial(C, E);
+    const double h = T->Elevation(M);
+    if (!(maximum() - h > MaxError)) continue;
+    if (!(cInRange || maximum() >= T->MinElevation())) continue;
+    T.reset();
+    P1 = FCoOrd;
+    for (;;) {
+      ++i;
+      if (std::fabs(P1.x - P2.x) <= MaxError / 100 && std::fabs(P1.y - P2.y) <= MaxError / 100) {
+        setMaximum(std::max(P1.z, P2.z));
+        break;
+      }
+      M.x = (P1.x + P2.x) / 2;
+      M.y = (P1.y + P2.y) / 2;
+      setMaximum(Elevation(M));
+      C = E->VecNormalVecIntersect(M);
+      T = trial(C, E);
+      const double hT = T->Elevation(M);
+      if (!E->InSurfaceRange(P1) && !E->InSurfaceRange(P2) && T->MinElevation() > maximum()) break;
+      if (maximum() >= hT)
+        P2 = M;
+      else
+        P1 = M;
+      T.reset();
+      if (std::fabs(maximum() - hT) <= MaxError || i > DepositionVectorSlopeText::kMaxSteps) break;
+    }
+    setMaximum(std::max(FCoOrd.z, maximum() - DepositionVectorSlopeText::kClearance));
+  }
+}
+
+// --- Stored form -----------------------------------------------------------------------
+
+void TDepositionVectorSlope::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream,
+                                        TListRaiseElev* RaiseElevs, TVectorSlopeArray* SideSlopes,
+                                        TArrayMaterial* AMaterials, TListEdgeDeposition* EdgeList) {
+  const bool singles = Version >= DepositionVectorSlopeText::kSingleLimits;
+  if (Action == rwWrite) {
+    const int32_t edge = Edge.empty() || !EdgeList ? -1 : EdgeList->GetRecordNo(Edge[0]);
+    TCoOrd coOrd = FCoOrd, surface = SurfaceCoOrd, node = NodeCoOrd;
+    StreamCoOrd(rwWrite, Stream, coOrd);
+    Stream.WriteValue(edge);
+    if (Version >= DepositionVectorSlopeText::kDepositionType) Stream.WriteValue(DepositionType);
+    Stream.WriteValue(MaxError);
+    Stream.WriteValue(DepositionDistance);
+    Stream.WriteValue(StartChainage);
+    Stream.WriteValue(FOrder);
+    Stream.WriteValue(Vector.x);
+    Stream.WriteValue(Vector.y);
+    Stream.WriteValue(Vector.z);
+    Stream.WriteValue(Status);
+    StreamCoOrd(rwWrite, Stream, surface);
+    StreamCoOrd(rwWrite, Stream, node);
+    Stream.WriteValue(FRaiseElevation);
+    if (singles) Stream.WriteValue(FMinElevation); else Stream.WriteValue(static_cast<double>(FMinElevation));
+    Stream.WriteValue(SurfaceIntersect);
+    Stream.WriteValue(FStartElevation);
+    if (singles) Stream.WriteValue(FMaxElevation); else Stream.WriteValue(static_cast<double>(FMaxElevation));
+    Stream.WriteValue(TargetMaxElevation);
+    Stream.WriteValue(ElevRaise);
+    Stream.WriteValue(VectorType);
+    if (Version >= DepositionVectorSlopeText::kDirections) {
+      Stream.WriteValue(DepositionDirection);
+      Stream.WriteValue(VectorDirection);
+    }
+    Stream.WriteValue(edge);
+    Stream.WriteValue(static_cast<int32_t>(RaiseElevs && RaiseElev ? RaiseElevs->GetRecordNo(RaiseElev) : 0));
+    Stream.WriteValue(static_cast<int32_t>(SideSlopes ? SideSlopes->Position(FSideSlope) : -1));
+    Stream.WriteValue(static_cast<int32_t>(AMaterials ? AMaterials->Position(FMaterial) : -1));
+    return;
+  }
+  if (Action != rwRead) return;
+  // Everything is read before anything is set: a damaged record leaves the
+  // vector as it was.
+  TCoOrd coOrd, surface, node;
+  TVector3 vector;
+  StreamCoOrd(rwRead, Stream, coOrd);
+  const auto edge1 = Stream.ReadAs<int32_t>();
+  const TDepositionType type =
+      Version >= DepositionVectorSlopeText::kDepositionType ? DepositionVectorSlopeText::ReadKind<TDepositionType>(Stream, dtCentreLineEmbankment, "deposition type") : dtNone;
+  const auto maxError = Stream.ReadAs<double>();
+  const auto distance = Stream.ReadAs<double>();
+  const auto startChainage = Stream.ReadAs<double>();
+  const auto order = Stream.ReadAs<float>();
+  Stream.ReadValue(vector.x);
+  Stream.ReadValue(vector.y);
+  Stream.ReadValue(vector.z);
+  const auto status = DepositionVectorSlopeText::ReadKind<TVectorStatus>(Stream, vsBuried, "vector status");
+  StreamCoOrd(rwRead, Stream, surface);
+  StreamCoOrd(rwRead, Stream, node);
+  const auto raise = Stream.ReadAs<double>();
+  const float minimum = singles ? Stream.ReadAs<float>() : static_cast<float>(Stream.ReadAs<double>());
+  const bool surfaceIntersect = Stream.ReadAs<uint8_t>() != 0;
+  const auto start = Stream.ReadAs<double>();
+  const float maximum = singles ? Stream.ReadAs<float>() : static_cast<float>(Stream.ReadAs<double>());
+  const auto target = Stream.ReadAs<double>();
+  const auto elevRaise = Stream.ReadAs<double>();
+  const auto vectorType = DepositionVectorSlopeText::ReadKind<TVectorType>(Stream, vtVectorBoundary, "vector type");
+  TWhichSide depositionDirection = wsLeft, vectorDirection = wsLeft;
+  if (Version >= DepositionVectorSlopeText::kDirections) {
+    depositionDirection = DepositionVectorSlopeText::ReadKind<TWhichSide>(Stream, wsNone, "side");
+    vectorDirection = DepositionVectorSlopeText::ReadKind<TWhichSide>(Stream, wsNone, "side");
+  }
+  const auto edge2 = Stream.ReadAs<int32_t>();
+  const auto recordNo = Stream.ReadAs<int32_t>();
+  const auto slopeIndex = Stream.ReadAs<int32_t>();
+  const auto materialIndex = Stream.ReadAs<int32_t>();
+
+  InitialiseEdges(nullptr);
+  for (const int32_t number : {edge1, edge2})
+    if (EdgeList && number >= 0 && number <= EdgeList->Count())
+      Edge[0] = static_cast<TEdgeDeposition*>(EdgeList->Get(number));
+  FCoOrd = coOrd;
+  DepositionType = type;
+  MaxError = maxError;
+  DepositionDistance = distance;
+  FOrder = order;
+  Vector = vector;
+  Status = status;
+  SurfaceCoOrd = surface;
+  NodeCoOrd = node;
+  FRaiseElevation = raise;
+  FMinElevation = minimum;
+  SurfaceIntersect = surfaceIntersect;
+  FStartElevation = start;
+  FMaxElevation = maximum;
+  TargetMaxElevation = target;
+  ElevRaise = elevRaise;
+  VectorType = vectorType;
+  DepositionDirection = depositionDirection;
+  VectorDirection = vectorDirection;
+  TRaiseElev* record = RaiseElevs ? static_cast<TRaiseElev*>(RaiseElevs->Get(recordNo)) : nullptr;
+  if (RaiseElev != record && RaiseElev && RaiseElev->Interpolated) delete RaiseElev;
+  RaiseElev = record;
+  if (!record && RaiseElevs) RaiseElevs->SetDataChanged(true);
+  FSideSlope = SideSlopes ? SideSlopes->GetDataArray(slopeIndex) : nullptr;
+  FMaterial = AMaterials ? AMaterials->GetDataArray(materialIndex) : nullptr;
+  Materials = AMaterials;
+  // The stored chainage stands (a template edited since is seen by the next
+  // generation).
+  StartChainage = startChainage;
+  EndCoOrd = CoOrdElevation(FMaxElevation);
+}
+
+void TVectorDepositionSlopeCorner::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream,
+                                              TListRaiseElev* RaiseElevs, TVectorSlopeArray* SideSlopes,
+                                              TArrayMaterial* AMaterials, TListEdgeDeposition* EdgeList) {
+  TDepositionVectorSlope::StreamData(Action, Version, Stream, RaiseElevs, SideSlopes, AMaterials, EdgeList);
+  // The second edge is not stored: the corner sits where its own edge
+  // starts, so it is the edge before that one. Without it the limits of a
+  // loaded line would differ from those of the line as generated.
+  if (Action == rwRead && Edge[0]) Edge[1] = Edge[0]->PreviousEdge();
+}

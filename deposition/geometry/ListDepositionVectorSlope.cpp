@@ -1,0 +1,283 @@
+#include "deposition/geometry/ListDepositionVectorSlope.h"
+
+#include <cmath>
+
+#include "core/Exceptions.h"
+#include "core/Stream.h"
+#include "core/StreamData.h"
+#include "deposition/geometry/ListEdgeDeposition.h"
+#include "geometry/ListNode3DLine.h"
+#include "surface/Element2D.h"
+#include "surface/ElementStatus.h"
+#include "surface/ElementSurface.h"
+#include "surface/ListElementSurface.h"
+#include "surface/ListSurfaceElement.h"
+#include "surface/Surface.h"
+
+namespace ListDepositionVectorSlopeText {
+
+constexpr TFileVersion kKinds = TFileVersion::Create(1, 17);
+
+
+}  // namespace ListDepositionVectorSlopeText
+
+
+TListDepositionVectorSlope::TListDepositionVectorSlope(TVectorType AVectorType, TListRaiseElev* ARaiseElevs)
+    : TListDepositionVector(ARaiseElevs),
+      VectorGenData(std::make_unique<TDepositionVectorData>()),
+      FVectorType(AVectorType) {}
+
+TListDepositionVectorSlope::~TListDepositionVectorSlope() = default;
+
+std::unique_ptr<TListData> TListDepositionVectorSlope::NewList() const {
+  return std::make_unique<TListDepositionVectorSlope>(FVectorType, RaiseElevs);
+}
+
+void TListDepositionVectorSlope::Prepare(TDepositionVectorSlope& Vector) {
+  Vector.SetPaintOptions(PaintOptions());
+  Vector.VectorType = FVectorType;
+}
+
+std::unique_ptr<TData> TListDepositionVectorSlope::NewData() {
+  auto vector = std::make_unique<TDepositionVectorSlope>();
+  Prepare(*vector);
+  return vector;
+}
+
+void TListDepositionVectorSlope::RemoveAll(const TIndexValid& Valid) {
+  Corners.clear();
+  CornerPoints.clear();
+  TListDepositionVector::RemoveAll(Valid);
+}
+
+TDepositionVector* TListDepositionVectorSlope::NextVector(TDepositionVector* Vector) const {
+  if (Count() < 2 || !Vector) return nullptr;
+  if (TDepositionVector* next = Vector->Next()) return next;
+  return Closed ? BaseData() : nullptr;
+}
+
+void TListDepositionVectorSlope::SetBarrierElements() {
+  if (!FIntersectionElements) return;
+  for (TElementSurface* element : FIntersectionElements->Items) {
+    if (!element->ElementStatus) element->ElementStatus = std::make_unique<TElementStatus>();
+    element->SetProcessed(nullptr);
+  }
+}
+
+void TListDepositionVectorSlope::SetBoundaries(ISurface* Surface) {
+  FBoundary.reset();
+  FIntersectionElements.reset();
+  const TWhichSide side = DepositionSide();
+  if (Count() == 0 || side == wsOn || side != VectorDirection()) return;
+  FBoundary = GenerateBoundary();
+  TListElementSurface* elements = Surface ? Surface->GetElements() : nullptr;
+  if (elements && FBoundary->Count() > 1) FIntersectionElements = elements->GetIntersectionElements(*FBoundary);
+}
+
+TDepositionVectorSlope* TListDepositionVectorSlope::AddVectorOfKind(int Kind) {
+  std::unique_ptr<TDepositionVectorSlope> vector;
+  if (Kind == 1)
+    vector = std::make_unique<TVectorDepositionSlopeCorner>();
+  else
+    vector = std::make_unique<TDepositionVectorSlope>();
+  Prepare(*vector);
+  TDepositionVectorSlope* added = vector.get();
+  Add(std::move(vector));
+  return added;
+}
+
+void TListDepositionVectorSlope::AssignVectors(std::vector<std::unique_ptr<TDepositionVectorSlope>> Vectors) {
+  RemoveAll(nullptr);
+  struct TLink {
+    TListDepositionVectorSlope* List;
+    ~TLink() {
+      for (int i = 0; i < List->Count(); ++i) List->SlopeVector(i)->VectorList = List;
+    }
+  } link{this};
+  for (auto& vector : Vectors)
+    if (vector) Add(std::move(vector));
+}
+
+void TListDepositionVectorSlope::SetVectorType(TVectorType Value) {
+  if (Value == FVectorType) return;
+  FVectorType = Value;
+  for (int i = 0; i < Count(); ++i) SlopeVector(i)->VectorType = Value;
+}
+
+void TListDepositionVectorSlope::SetDepositionType(TDepositionType Value) {
+  for (int i = 0; i < Count(); ++i) SlopeVector(i)->DepositionType = Value;
+}
+
+TWhichSide TListDepositionVectorSlope::DepositionSide() const { return EdgeList ? EdgeList->DepositionSide() : wsOn; }
+
+TWhichSide TListDepositionVectorSlope::VectorDirection() const { return EdgeList ? EdgeList->VectorDirection() : wsOn; }
+
+TWhichSide TListDepositionVectorSlope::OffsetDirection() const {
+  const TWhichSide side = DepositionSide(), direction = VectorDirection();
+  if (side == wsOn || direction == wsNone) return wsNone;
+  if (direction == wsOn || direction == side) {
+    if (side == wsLeft) return wsRight;
+    if (side == wsRight) return wsLeft;
+    return wsNone;
+  }
+  return direction;
+}
+
+bool TListDepositionVectorSlope::Bounded() const {
+  const TWhichSide side = DepositionSide();
+  if (Count() < 2 || side == wsOn || FVectorType != vtVectorBoundary) return false;
+  const TWhichSide direction = VectorDirection();
+  if (Closed && Count() > 2) {
+    if (side != direction) return false;
+    switch (FOrientation) {
+      case eoClockwise:
+        return direction == wsRight;
+      case eoAntiClockwise:
+        return direction == wsLeft;
+      default:
+        return false;
+    }
+  }
+  return side == direction;
+}
+
+std::unique_ptr<TListNode3DLine> TListDepositionVectorSlope::GenerateBoundary() const {
+  auto line = std::make_unique<TListNode3DLine>();
+  for (int i = 0; i < Count(); ++i)
+    if (SlopeVector(i)->DepositionActive()) line->AddData(SlopeVector(i)->NodeCoOrd);
+  line->SetClosed(Closed);
+  return line;
+}
+
+void TListDepositionVectorSlope::ResetMaxVectorElevations(TListEdgeDeposition* AEdgeList,
+                                                          TListElementSurface* Elements) {
+  if (RaiseElevationsChanged()) SetVectorLimits(AEdgeList, Elements);
+}
+
+void TListDepositionVectorSlope::SetVectorLimits(TListEdgeDeposition* AEdgeList, TListElementSurface* Elements) {
+  std::vector<TDepositionVectorSlope*> corners, plain, all;
+  for (int i = 0; i < Count(); ++i) {
+    TDepositionVectorSlope* v = SlopeVector(i);
+    v->SetVectorLimit(AEdgeList, Elements);
+    all.push_back(v);
+    (dynamic_cast<TVectorDepositionSlopeCorner*>(v) ? corners : plain).push_back(v);
+  }
+  auto isCorner = [](const TDepositionVectorSlope* v) { return dynamic_cast<const TVectorDepositionSlopeCorner*>(v); };
+  auto pair = [&isCorner](TDepositionVectorSlope* A, TDepositionVectorSlope* B) {
+    if (A == B || !A->Crosses(*B)) return;
+    const TCoOrd P = A->RayIntersection(B);
+    const double e = std::min(A->Elevation(P), B->Elevation(P));
+    auto cap = [e](TDepositionVectorSlope* V) {
+      V->SetMaxElevation(static_cast<float>(std::min<double>(e, V->MaxElevation())));
+    };
+    const bool a = isCorner(A) != nullptr, b = isCorner(B) != nullptr;
+    if (a != b) {
+      cap(a ? B : A);
+    } else {
+      cap(A);
+      cap(B);
+    }
+  };
+  // Corners against the plain vectors after them, corners against corners,
+  // then plain vectors against every other vector.
+  for (TDepositionVectorSlope* A : corners)
+    for (TDepositionVectorSlope* B = A->Next(); B; B = B->Next())
+      if (!isCorner(B)) pair(A, B);
+  for (TDepositionVectorSlope* A : corners)
+    for (TDepositionVectorSlope* B : corners) pair(A, B);
+  for (TDepositionVectorSlope* A : plain)
+    for (TDepositionVectorSlope* B : all) pair(A, B);
+}
+
+TNode3D* TListDepositionVectorSlope::SourceNode(TDepositionVectorSlope* Vector) const {
+  if (!FIntersectionElements || !Vector) return nullptr;
+  TElementSurface* T = FIntersectionElements->ElementContainingCoOrd(Vector->NodeCoOrd);
+  if (!T) return nullptr;
+  std::vector<std::pair<TCoOrd, TCoOrd>> crossing;
+  for (TDepositionVector* A = FirstActive(); A;) {
+    TDepositionVector* B = GetNextActive(A);
+    if (!B) break;
+    if (T->LineIntersectElement(A->NodeCoOrd, B->NodeCoOrd)) crossing.emplace_back(A->NodeCoOrd, B->NodeCoOrd);
+    TDepositionVector* next = A->Next();
+    while (next && !next->DepositionActive()) next = next->Next();
+    A = next;
+  }
+  const TWhichSide side = DepositionSide();
+  for (int k = 0; k < 3; ++k) {
+    TNode3D* node = T->GetNode(k);
+    if (!node) continue;
+    const TCoOrd& p = node->CoOrd;
+    bool qualifies = true;
+    for (const auto& [a, b] : crossing) {
+      const double c = (p.y - a.y) * (b.x - a.x) - (p.x - a.x) * (b.y - a.y);
+      const TWhichSide s = std::fabs(c) <= 1e-5 ? wsOn : (c > 0 ? wsLeft : wsRight);
+      if (s != side) {
+        qualifies = false;
+        break;
+      }
+    }
+    if (qualifies) return node;
+  }
+  return nullptr;
+}
+
+void TListDepositionVectorSlope::StreamData(bool, TModeRW Action, TFileVersion Version, TStream& Stream,
+                                            TListRaiseElev* ARaiseElevs, TVectorSlopeArray* SideSlopes,
+                                            TArrayMaterial* Materials) {
+  const bool kinds = Version >= ListDepositionVectorSlopeText::kKinds;
+  if (Action == rwWrite) {
+    Stream.WriteValue(static_cast<int32_t>(Count()));
+    for (int i = 0; i < Count(); ++i) {
+      TDepositionVectorSlope* v = SlopeVector(i);
+      if (kinds) Stream.WriteValue(static_cast<uint8_t>(dynamic_cast<TVectorDepositionSlopeCorner*>(v) ? 1 : 0));
+      v->StreamData(rwWrite, Version, Stream, ARaiseElevs, SideSlopes, Materials, EdgeList);
+    }
+    Stream.WriteValue(static_cast<int32_t>(Corners.size()));
+    for (TCornerData& corner : Corners) {
+      StreamCoOrd(rwWrite, Stream, corner.Point[0]);
+      Stream.WriteValue(static_cast<int32_t>(EdgeList && corner.Edge ? EdgeList->GetRecordNo(corner.Edge) : 0));
+    }
+    Stream.WriteValue(static_cast<int32_t>(CornerPoints.size()));
+    for (TCoOrd& point : CornerPoints) StreamCoOrd(rwWrite, Stream, point);
+    Stream.WriteValue(Closed);
+    Stream.WriteValue(FOrientation);
+    VectorGenData->StreamData(rwWrite, Stream);
+    Stream.WriteValue(uint8_t{0});
+    return;
+  }
+  if (Action != rwRead) return;
+  RemoveAll(nullptr);
+  const auto count = Stream.ReadAs<int32_t>();
+  CheckStoredCount(Stream, count, 200, QStringLiteral("vector"));
+  for (int32_t i = 0; i < count; ++i) {
+    int kind = 0;
+    if (kinds) {
+      kind = Stream.ReadAs<uint8_t>();
+      if (kind > 1) throw EReadError(QStringLiteral("The stored vector kind %1 is not known.").arg(kind));
+    }
+    TDepositionVectorSlope* v = AddVectorOfKind(kind);
+    v->VectorList = this;
+    v->StreamData(rwRead, Version, Stream, ARaiseElevs, SideSlopes, Materials, EdgeList);
+  }
+  const auto cornerCount = Stream.ReadAs<int32_t>();
+  CheckStoredCount(Stream, cornerCount, 28, QStringLiteral("corner"));
+  Corners.resize(static_cast<size_t>(cornerCount));
+  for (TCornerData& corner : Corners) {
+    StreamCoOrd(rwRead, Stream, corner.Point[0]);
+    const auto edge = Stream.ReadAs<int32_t>();
+    corner.Edge = EdgeList && edge >= 1 && edge <= EdgeList->Count() ? EdgeList->EdgeAt(edge - 1) : nullptr;
+  }
+  const auto pointCount = Stream.ReadAs<int32_t>();
+  CheckStoredCount(Stream, pointCount, 24, QStringLiteral("corner point"));
+  CornerPoints.resize(static_cast<size_t>(pointCount));
+  for (TCoOrd& point : CornerPoints) StreamCoOrd(rwRead, Stream, point);
+  Closed = Stream.ReadAs<uint8_t>() != 0;
+  const auto orientation = Stream.ReadAs<uint8_t>();
+  if (orientation > eoNone) throw EReadError(QStringLiteral("The stored orientation %1 is not known.").arg(orientation));
+  FOrientation = static_cast<TNodeOrientation>(orientation);
+  VectorGenData->StreamData(rwRead, Stream);
+  if (Stream.ReadAs<uint8_t>() != 0) {
+    TSurface discarded;
+    discarded.StreamData(rwRead, Version, Stream, nullptr);
+  }
+}

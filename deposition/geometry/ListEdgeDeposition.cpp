@@ -1,0 +1,426 @@
+#include "deposition/geometry/ListEdgeDeposition.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "core/Exceptions.h"
+#include "core/Stream.h"
+#include "core/SysUtils.h"
+#include "deposition/geometry/DepositionNodeLine.h"
+#include "deposition/inputs/RaiseElev.h"
+#include "deposition/inputs/VectorSlope.h"
+#include "surface/ElementSurface.h"
+#include "surface/ListElementSurface.h"
+
+namespace ListEdgeDepositionText {
+
+constexpr TFileVersion kDepositionType = TFileVersion::Create(1, 2);
+constexpr TFileVersion kNoPadding = TFileVersion::Create(1, 14);
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+
+void StreamVector(TModeRW Action, TStream& Stream, TVector3& V) {
+  TCoOrd c(V.x, V.y, V.z);
+  StreamCoOrd(Action, Stream, c);
+  V = TVector3(c.x, c.y, c.z);
+}
+
+// The plan unit vector from A to B (z 0).
+TVector3 PlanUnit(const TCoOrd& A, const TCoOrd& B) { return TVector3(B.x - A.x, B.y - A.y, 0).Normalise(); }
+
+}  // namespace ListEdgeDepositionText
+
+
+// --- Edge ------------------------------------------------------------------------------
+
+TEdgeDeposition::TEdgeDeposition(TDepositionType ADepositionType, TDepositionVectorData* AVectorGenData)
+    : TTwoDEdge(nullptr, nullptr), VectorGenData(AVectorGenData), DepositionType(ADepositionType) {}
+
+TEdgeDeposition::~TEdgeDeposition() = default;
+
+TDepositionNodeLine* TEdgeDeposition::GetDepositionNode(int Index) const {
+  return dynamic_cast<TDepositionNodeLine*>(GetNode(Index));
+}
+
+void TEdgeDeposition::SetDepositionNode(int Index, TDepositionNodeLine* Node) { SetNode(Index, Node); }
+
+TEdgeDeposition* TEdgeDeposition::PreviousEdge() const {
+  if (TEdgeDeposition* previous = PreviousDeposition()) return previous;
+  const auto* list = dynamic_cast<const TListEdgeDeposition*>(Parent());
+  if (!list || !list->BaseData() || !list->FinalData()) return nullptr;
+  if (list->BaseData()->GetNode(0) == list->FinalData()->GetNode(1)) return list->FinalData();
+  return nullptr;
+}
+
+TEdgeDeposition* TEdgeDeposition::NextEdge() const {
+  if (TEdgeDeposition* next = NextDeposition()) return next;
+  const auto* list = dynamic_cast<const TListEdgeDeposition*>(Parent());
+  if (!list || !list->BaseData() || !list->FinalData()) return nullptr;
+  if (list->BaseData()->GetNode(0) == list->FinalData()->GetNode(1)) return list->BaseData();
+  return nullptr;
+}
+
+TCoOrd TEdgeDeposition::GetSurfacePoint(int Index) const {
+  if (Index != 0 && Index != 1) return TCoOrd(0, 0, 0);
+  const TEdgeCorner* corner = Corner[static_cast<size_t>(Index)].get();
+  if (corner && corner->DepositionVector) return corner->DepositionVector->SurfaceCoOrd;
+  const TNode3D* node = GetNode(Index);
+  return node ? node->CoOrd : TCoOrd(ListEdgeDepositionText::kNaN, ListEdgeDepositionText::kNaN, ListEdgeDepositionText::kNaN);
+}
+
+void TEdgeDeposition::SetNormalVector(TWhichSide Side) {
+  const TVector3 v(Node1().x - Node0().x, Node1().y - Node0().y, 0);
+  NormalVector = v.NormalVector(Side).Normalise();
+}
+
+TCoOrd TEdgeDeposition::VecNormalVecIntersect(const TCoOrd& P) const {
+  const TVector3& n = NormalVector;
+  const TVector3& v = Vector;
+  const TCoOrd S0 = GetSurfacePoint(0), S1 = GetSurfacePoint(1);
+  const double det = n.y * v.x - n.x * v.y;
+  if (std::fabs(det) <= 1e-12) return P;
+  const double a = ((S0.y - P.y) * v.x + (P.x - S0.x) * v.y) / det;
+  TCoOrd R(P.x + a * n.x, P.y + a * n.y, S0.z);
+  if (TElement1D::PointsCoincident(S0, S1, 2)) return R;
+  // The surface line's elevation at R, extended past both surface points
+  // (the signed distance along S0 -> S1, so a point before S0 lies below it
+  // on a rising edge, not mirrored above it). Surface points one above the
+  // other in plan give S0's elevation.
+  const double dx = S1.x - S0.x, dy = S1.y - S0.y;
+  const double length2 = dx * dx + dy * dy;
+  if (length2 <= 1e-24) return R;
+  const double t = ((R.x - S0.x) * dx + (R.y - S0.y) * dy) / length2;
+  R.z = S0.z + t * (S1.z - S0.z);
+  return R;
+}
+
+bool TEdgeDeposition::InSurfaceRange(const TCoOrd& P) const {
+  const TCoOrd S0 = GetSurfacePoint(0), S1 = GetSurfacePoint(1);
+  const double mx = S1.y - S0.y, my = -(S1.x - S0.x);
+  auto side = [&P, mx, my](const TCoOrd& A) {
+    const double c = (P.y - A.y) * mx - (P.x - A.x) * my;
+    if (std::fabs(c) <= 1e-5) return wsOn;
+    return c > 0 ? wsLeft : wsRight;
+  };
+  return side(S0) != side(S1);
+}
+
+TVectorSlope* TEdgeDeposition::InterpolateSideSlope() const {
+  const TDepositionNodeLine* node = GetDepositionNode(0);
+  return node ? node->FSideSlope : nullptr;
+}
+
+int TEdgeDeposition::IntervalCount() const {
+  if (!VectorGenData) return 2;
+  switch (VectorGenData->GenType) {
+    case vgtInterval: {
+      const double n = Length() / VectorGenData->Spacing;
+      // A spacing of 0 or a length that is no number lays no interior vectors.
+      if (!std::isfinite(n)) return 0;
+      return static_cast<int>(std::min<int64_t>(Round(n), 1000000));
+    }
+    case vgtNoPoints:
+      return VectorGenData->Count + 1;
+  }
+  return 2;
+}
+
+double TEdgeDeposition::Angle(const TEdgeDeposition* Edge) {
+  if (!Edge) return 0;
+  const double x = Edge->Vector.x, y = Edge->Vector.y;
+  if (std::fabs(x) <= 1e-12) {
+    if (std::fabs(y) <= 1e-12) return 0;
+    return y > 0 ? std::numbers::pi / 2 : 3 * std::numbers::pi / 2;
+  }
+  const double a = std::atan2(y, x);
+  return a < 0 ? a + 2 * std::numbers::pi : a;
+}
+
+bool TEdgeDeposition::CoOrdInRange(const TCoOrd& CoOrd) const {
+  const TLocationLimits limits = GetLimits();
+  return limits.Minimum.x <= CoOrd.x && CoOrd.x <= limits.Maximum.x && limits.Minimum.y <= CoOrd.y &&
+         CoOrd.y <= limits.Maximum.y;
+}
+
+std::unique_ptr<TDepositionVectorSlope> TEdgeDeposition::InterpolateVector(TVectorType AVectorType, double Ratio,
+                                                                           TListRaiseElev* RaiseElevations,
+                                                                           TListEdgeDeposition* EdgeList,
+                                                                           bool GenerateSurfaceIntersect,
+                                                                           TListElementSurface* Elements) {
+  TDepositionNodeLine* n0 = GetDepositionNode(0);
+  TDepositionNodeLine* n1 = GetDepositionNode(1);
+  if (!n0 || !n1 || !Elements || !EdgeList) return nullptr;
+  const TCoOrd& A = EdgeLimits[0];
+  const TCoOrd& B = EdgeLimits[1];
+  const TCoOrd P(A.x + Ratio * (B.x - A.x), A.y + Ratio * (B.y - A.y), A.z + Ratio * (B.z - A.z));
+  if (P.IsNan()) return nullptr;
+  TElementSurface* T = Elements->GetElementCoOrd(P);
+  if (!T) return nullptr;
+  const double m0 = n0->MaxElevation(), m1 = n1->MaxElevation();
+  auto vector = std::make_unique<TDepositionVectorSlope>(
+      EdgeList->DepositionSide(), EdgeList->VectorDirection(), AVectorType, DepositionType, P, NormalVector,
+      n0->FSideSlope, n0->Material, n0->Materials(), GenerateSurfaceIntersect, T, this, m0 + (m1 - m0) * Ratio);
+  const TEdgeCorner* c0 = Corner[0].get();
+  const TEdgeCorner* c1 = Corner[1].get();
+  if (RaiseElevations && c0 && c0->DepositionVector && c1 && c1->DepositionVector)
+    vector->RaiseElev =
+        TRaiseElev::InterpolateRaiseElev(Ratio, c0->DepositionVector->RaiseElev, c1->DepositionVector->RaiseElev);
+  const float orders[2] = {n0->DepositionOrder(), n1->DepositionOrder()};
+  if (SameValue(orders[0], orders[1]))
+    vector->SetOrder(orders[0]);
+  else
+    vector->OrderInterpolate(orders, EdgeLimits.data());
+  vector->SetMinElevation();
+  vector->SetVectorLimit(EdgeList, Elements);
+  return vector;
+}
+
+std::unique_ptr<TDepositionVectorSlope> TEdgeDeposition::StartVector(TListRaiseElev* RaiseElevs,
+                                                                     TListEdgeDeposition* EdgeList,
+                                                                     bool SurfaceIntersect,
+                                                                     TListElementSurface* Elements) {
+  TEdgeDeposition* previous = PreviousEdge();
+  if (!previous) return InterpolateVector(vtVectorBoundary, 0.0, RaiseElevs, EdgeList, SurfaceIntersect, Elements);
+  TDepositionNodeLine* n0 = GetDepositionNode(0);
+  if (!n0 || !Elements || !EdgeList || !Corner[0]) return nullptr;
+  const TCoOrd P = GetSurfacePoint(0);
+  TElementSurface* T = P.IsNan() ? nullptr : Elements->GetElementCoOrd(P);
+  if (!T) return nullptr;
+  auto corner = std::make_unique<TVectorDepositionSlopeCorner>(
+      EdgeList->DepositionSide(), EdgeList->VectorDirection(), vtVectorBoundary, P, Corner[0]->Vector,
+      n0->FSideSlope, n0->Material, n0->Materials(), SurfaceIntersect, T, previous, this, n0->MaxElevation());
+  corner->RaiseElev = n0->FRaiseElev;
+  corner->TDepositionVector::SetMinElevation(static_cast<float>(P.z));
+  return corner;
+}
+
+std::unique_ptr<TDepositionVectorSlope> TEdgeDeposition::EndVector(TListRaiseElev* RaiseElevs,
+                                                                   TListEdgeDeposition* EdgeList,
+                                                                   bool SurfaceIntersect,
+                                                                   TListElementSurface* Elements) {
+  const auto* list = dynamic_cast<const TListEdgeDeposition*>(Parent());
+  const bool open = !list || !(list->BaseData() && list->FinalData() &&
+                               list->BaseData()->GetNode(0) == list->FinalData()->GetNode(1));
+  if (!open || NextDeposition()) return nullptr;
+  return InterpolateVector(vtVectorBoundary, 1.0, RaiseElevs, EdgeList, SurfaceIntersect, Elements);
+}
+
+std::vector<std::unique_ptr<TDepositionVectorSlope>> TEdgeDeposition::GenerateVectors(TListRaiseElev* RaiseElevs,
+                                                                                      TListEdgeDeposition* EdgeList,
+                                                                                      bool SurfaceIntersect,
+                                                                                      TListElementSurface* Elements) {
+  std::vector<std::unique_ptr<TDepositionVectorSlope>> vectors;
+  const TDepositionNodeLine* n0 = GetDepositionNode(0);
+  const TDepositionNodeLine* n1 = GetDepositionNode(1);
+  if (auto start = StartVector(RaiseElevs, EdgeList, SurfaceIntersect, Elements)) {
+    if (n0) start->SetOrder(n0->DepositionOrder());
+    vectors.push_back(std::move(start));
+  }
+  const int n = IntervalCount();
+  for (int i = 1; i < n; ++i)
+    if (auto v = InterpolateVector(vtVectorBoundary, static_cast<double>(i) / n, RaiseElevs, EdgeList,
+                                   SurfaceIntersect, Elements))
+      vectors.push_back(std::move(v));
+  if (auto end = EndVector(RaiseElevs, EdgeList, SurfaceIntersect, Elements)) {
+    if (n1) end->SetOrder(n1->DepositionOrder());
+    vectors.push_back(std::move(end));
+  }
+  return vectors;
+}
+
+void TEdgeDeposition::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, TListNode3D* NodeList) {
+  TTwoDEdge::StreamData(Action, Version, Stream, NodeList);
+  if (Action != rwWrite && Action != rwRead) return;
+  if (Version >= ListEdgeDepositionText::kDepositionType) {
+    if (Action == rwWrite) {
+      Stream.WriteValue(DepositionType);
+    } else {
+      const auto type = Stream.ReadAs<uint8_t>();
+      if (type > dtCentreLineEmbankment)
+        throw EReadError(QStringLiteral("The stored deposition type %1 is not known.").arg(type));
+      DepositionType = static_cast<TDepositionType>(type);
+    }
+  }
+  ListEdgeDepositionText::StreamVector(Action, Stream, NormalVector);
+  ListEdgeDepositionText::StreamVector(Action, Stream, Vector);
+  StreamCoOrd(Action, Stream, EdgeLimits[0]);
+  StreamCoOrd(Action, Stream, EdgeLimits[1]);
+}
+
+// --- Corner ----------------------------------------------------------------------------
+
+TEdgeCorner::TEdgeCorner(TEdgeDeposition* AStartEdge, TEdgeDeposition* AEndEdge, TNode3D*)
+    : TTwoDEdge(nullptr, nullptr), FStartEdge(AStartEdge), FEndEdge(AEndEdge) {
+  SetCornerVector();
+  DepositionVector = std::make_unique<TDepositionVectorSlope>();
+}
+
+TEdgeCorner::~TEdgeCorner() = default;
+
+void TEdgeCorner::SetStartEdge(TEdgeDeposition* Value) {
+  FStartEdge = Value;
+  SetCornerVector();
+}
+
+void TEdgeCorner::SetEndEdge(TEdgeDeposition* Value) {
+  FEndEdge = Value;
+  SetCornerVector();
+}
+
+void TEdgeCorner::SetCornerVector() {
+  if (FStartEdge && FEndEdge) {
+    const TVector3& ns = FStartEdge->NormalVector;
+    const TVector3& ne = FEndEdge->NormalVector;
+    if (std::fabs(ns.x) > 1e-12 || std::fabs(ns.y) > 1e-12) {
+      const TVector3 w(ns.x + ne.x, ns.y + ne.y, 0);
+      const double along = ns.DotProduct(w);
+      // A hairpin bend (ne = -ns) leaves no bisector: the start edge's
+      // normal stands in for it.
+      if (std::fabs(along) > 1e-12) {
+        Vector = w / along;
+        return;
+      }
+    }
+  }
+  if (FStartEdge)
+    Vector = FStartEdge->NormalVector;
+  else if (FEndEdge)
+    Vector = FEndEdge->NormalVector;
+  else
+    Vector = TVector3();
+}
+
+void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASideSlope,
+                                    const TTwoDEdgeList* ModelBoundary, TListElementSurface* Elements) {
+  if (!Node) return;
+  SetNode(0, Node);
+  TDepositionVectorSlope& v = *DepositionVector;
+  // The template without its start chainage: SetSurfaceIntersection finds it.
+  v.SetVectorSlope(ASideSlope);
+  v.StartChainage = 0;
+  v.SetMaxElevation(static_cast<float>(Node->MaxElevation()));
+  v.Vector = Vector;
+  v.RaiseElev = Node->FRaiseElev;
+  // A node in no triangle has no surface point: NaN, so no vector is
+  // placed from it (a zero point would put vectors at the origin).
+  v.SurfaceCoOrd = TCoOrd(ListEdgeDepositionText::kNaN, ListEdgeDepositionText::kNaN, ListEdgeDepositionText::kNaN);
+  if (!ModelBoundary || !Elements) return;
+  TElementSurface* element = Elements->GetElementCoOrd(Node->CoOrd);
+  if (element) v.SetSurfaceIntersection(Node->CoOrd, element);
+}
+
+// --- Edge list -------------------------------------------------------------------------
+
+TListEdgeDeposition::TListEdgeDeposition(bool AClosed, TNodeOrientation AOrientation, TDepositionType ADepositionType,
+                                         TDepositionVectorData* AVectorGenData, TListNode3D* ANodeList,
+                                         TGetWhichSide AVectorDirection, TGetWhichSide ADepositionSide)
+    : TTwoDEdgeList(AClosed, AOrientation, ANodeList),
+      VectorGenData(AVectorGenData),
+      FDepositionType(ADepositionType),
+      FDepositionSide(std::move(ADepositionSide)),
+      FVectorDirection(std::move(AVectorDirection)) {}
+
+std::unique_ptr<TListData> TListEdgeDeposition::NewList() const {
+  return std::make_unique<TListEdgeDeposition>(FClosed, FOrientation, FDepositionType, VectorGenData, FNodes,
+                                               FVectorDirection, FDepositionSide);
+}
+
+std::unique_ptr<TData> TListEdgeDeposition::NewData() {
+  return std::make_unique<TEdgeDeposition>(FDepositionType, VectorGenData);
+}
+
+TEdgeDeposition* TListEdgeDeposition::AddEdge(TNode3D* Node1, TNode3D* Node2, bool TestEdge) {
+  return static_cast<TEdgeDeposition*>(TTwoDEdgeList::Add(Node1, Node2, TestEdge));
+}
+
+bool TListEdgeDeposition::UpstreamDeposition() const {
+  const TWhichSide direction = VectorDirection();
+  return direction != wsOn && direction == DepositionSide();
+}
+
+void TListEdgeDeposition::SetDepositionType(TDepositionType Value) {
+  FDepositionType = Value;
+  for (int i = 0; i < Count(); ++i) EdgeAt(i)->DepositionType = Value;
+}
+
+void TListEdgeDeposition::SetNormalVectors() {
+  TWhichSide d = VectorDirection();
+  if (d == wsOn || d == wsNone) d = DepositionSide();
+  for (int i = 0; i < Count(); ++i) EdgeAt(i)->SetNormalVector(d);
+}
+
+void TListEdgeDeposition::SetCorners(TListElementSurface* Elements) {
+  if (!Elements) return;
+  CornersSet = true;
+  const TTwoDEdgeList* boundary = Elements->Count() > 0 ? Elements->GetBoundaryEdgeList() : nullptr;
+  if (boundary && boundary->Count() == 0) boundary = nullptr;
+  for (int i = 0; i < Count(); ++i) {
+    TEdgeDeposition* E = EdgeAt(i);
+    TDepositionNodeLine* n0 = E->GetDepositionNode(0);
+    TDepositionNodeLine* n1 = E->GetDepositionNode(1);
+    TVectorSlope* slope = n0 ? n0->FSideSlope : nullptr;
+    E->Corner[0] = std::make_unique<TEdgeCorner>(E->PreviousEdge(), E, n0);
+    E->Corner[0]->SetDepositionNode(n0, slope, boundary, Elements);
+    E->Corner[1] = std::make_unique<TEdgeCorner>(E, E->NextEdge(), n1);
+    E->Corner[1]->SetDepositionNode(n1, slope, boundary, Elements);
+    E->EdgeLimits = {E->GetSurfacePoint(0), E->GetSurfacePoint(1)};
+    E->Vector = ListEdgeDepositionText::PlanUnit(E->EdgeLimits[0], E->EdgeLimits[1]);
+  }
+}
+
+std::vector<std::unique_ptr<TDepositionVectorSlope>> TListEdgeDeposition::GenerateVectors(
+    TListRaiseElev* RaiseElevs, TListElementSurface* Elements) {
+  std::vector<std::unique_ptr<TDepositionVectorSlope>> vectors;
+  for (int i = 0; i < Count(); ++i)
+    for (auto& v : EdgeAt(i)->GenerateVectors(RaiseElevs, this, true, Elements)) vectors.push_back(std::move(v));
+  return vectors;
+}
+
+std::vector<std::unique_ptr<TDepositionVectorSlope>> TListEdgeDeposition::GetNodeVectors(
+    TListRaiseElev* RaiseElevations, TListElementSurface* Elements) {
+  std::vector<std::unique_ptr<TDepositionVectorSlope>> vectors;
+  for (int i = 0; i < Count(); ++i) {
+    TEdgeDeposition* E = EdgeAt(i);
+    if (auto start = E->StartVector(RaiseElevations, this, true, Elements)) vectors.push_back(std::move(start));
+    if (auto end = E->EndVector(RaiseElevations, this, true, Elements)) vectors.push_back(std::move(end));
+  }
+  return vectors;
+}
+
+double TListEdgeDeposition::MaximumElevation() const {
+  if (Count() == 0) return 0;
+  double maximum = -std::numeric_limits<double>::infinity();
+  for (int i = 0; i < Count(); ++i)
+    if (const TDepositionNodeLine* node = EdgeAt(i)->GetDepositionNode(0))
+      maximum = std::max(maximum, node->MaxElevation());
+  const TEdgeDeposition* last = FinalData();
+  const bool closed = BaseData()->GetNode(0) == last->GetNode(1);
+  if (!closed)
+    if (const TDepositionNodeLine* node = last->GetDepositionNode(1)) maximum = std::max(maximum, node->MaxElevation());
+  return maximum;
+}
+
+void TListEdgeDeposition::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, TListNode3D* NodeList,
+                                     const IUpdateUIPtr& UpdateUI) {
+  TTwoDEdgeList::StreamData(Action, Version, Stream, NodeList, UpdateUI);
+  if (Action == rwWrite) {
+    if (Version >= ListEdgeDepositionText::kDepositionType) Stream.WriteValue(FDepositionType);
+    if (Version < ListEdgeDepositionText::kNoPadding) {
+      Stream.WriteValue(uint8_t{1});
+      Stream.WriteValue(uint8_t{1});
+    }
+    return;
+  }
+  if (Action != rwRead) return;
+  if (Version >= ListEdgeDepositionText::kDepositionType) {
+    const auto type = Stream.ReadAs<uint8_t>();
+    if (type > dtCentreLineEmbankment)
+      throw EReadError(QStringLiteral("The stored deposition type %1 is not known.").arg(type));
+    FDepositionType = static_cast<TDepositionType>(type);
+  }
+  if (Version < ListEdgeDepositionText::kNoPadding) {
+    Stream.ReadAs<uint8_t>();
+    Stream.ReadAs<uint8_t>();
+  }
+}

@@ -1,0 +1,202 @@
+// Vectors along a deposition line. The line's string becomes an edge list
+// (TListEdgeDeposition of TEdgeDeposition): every edge has a unit plan
+// normal towards the side the vectors point to, and a corner at each end
+// (TEdgeCorner) whose corner vector bisects the bend so that moving along
+// it by t moves t away from both edge lines. SetCorners finds where the
+// side slope from each node meets the terrain (the edges' surface points,
+// EdgeLimits); GenerateVectors lays the slope vectors: one at the start of
+// every edge (a corner vector where an edge comes before it), evenly spaced
+// interior vectors, and one at the end of an open string's last edge.
+// Each interpolated vector gets its own upstream limit as it is made.
+//
+// The deposition line rebuilds the edge list from its nodes (edges from
+// consecutive nodes, the closing edge of a closed string, SetNormalVectors,
+// SetCorners), then hands GenerateVectors' vectors to its slope list.
+//
+// Surface points are NaN where a node lies in no triangle: the vectors of
+// such an edge are not made (never placed at the origin).
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "deposition/geometry/DepositionVectorSlope.h"
+#include "surface/ListEdge2D.h"
+
+class TDepositionNodeLine;
+class TListElementSurface;
+class TListDepositionVector;
+class TListRaiseElev;
+class TEdgeCorner;
+
+using TGetWhichSide = std::function<TWhichSide()>;
+
+class TEdgeDeposition : public TTwoDEdge {
+ public:
+  TEdgeDeposition(TDepositionType ADepositionType, TDepositionVectorData* AVectorGenData);
+  ~TEdgeDeposition() override;
+
+  TDepositionNodeLine* GetDepositionNode(int Index) const;
+  void SetDepositionNode(int Index, TDepositionNodeLine* Node);
+  // The stored direction between the surface points (not node 1 - node 0).
+  TVector3 GetVector() const override { return Vector; }
+
+  // Previous, else the last edge of a closed loop, else nullptr; NextEdge
+  // the same forward.
+  TEdgeDeposition* PreviousEdge() const;
+  TEdgeDeposition* NextEdge() const;
+  TEdgeDeposition* NextDeposition() const { return dynamic_cast<TEdgeDeposition*>(TData::Next()); }
+  TEdgeDeposition* PreviousDeposition() const { return dynamic_cast<TEdgeDeposition*>(TData::Previous()); }
+  // Index 0 and 1: the corner's surface point, else the node's coordinate;
+  // (0, 0, 0) for any other index.
+  TCoOrd GetSurfacePoint(int Index) const;
+  // NormalVector := the plan normal of node 1 - node 0 on Side, unit length.
+  void SetNormalVector(TWhichSide Side);
+  // Where the line through P along the normal meets the edge's surface
+  // line, with the elevation of that line there (extended beyond the
+  // surface points in both directions); P itself when the normal runs along
+  // the edge.
+  TCoOrd VecNormalVecIntersect(const TCoOrd& P) const;
+  // P lies between the perpendiculars through the two surface points.
+  bool InSurfaceRange(const TCoOrd& P) const;
+  // Node 0's template (the whole edge uses it).
+  TVectorSlope* InterpolateSideSlope() const;
+  // The vector at Ratio (0 to 1) of the way between the surface points;
+  // nullptr without both nodes or outside the triangles.
+  std::unique_ptr<TDepositionVectorSlope> InterpolateVector(TVectorType AVectorType, double Ratio,
+                                                            TListRaiseElev* RaiseElevations,
+                                                            TListEdgeDeposition* EdgeList,
+                                                            bool GenerateSurfaceIntersect,
+                                                            TListElementSurface* Elements);
+  // The edge's vectors in order: start (a corner after another edge),
+  // interior, and the end of an open string's last edge.
+  std::vector<std::unique_ptr<TDepositionVectorSlope>> GenerateVectors(TListRaiseElev* RaiseElevs,
+                                                                       TListEdgeDeposition* EdgeList,
+                                                                       bool SurfaceIntersect,
+                                                                       TListElementSurface* Elements);
+  // The start and end vectors alone (steps 1 and 3 of GenerateVectors,
+  // without orders).
+  std::unique_ptr<TDepositionVectorSlope> StartVector(TListRaiseElev* RaiseElevs, TListEdgeDeposition* EdgeList,
+                                                      bool SurfaceIntersect, TListElementSurface* Elements);
+  std::unique_ptr<TDepositionVectorSlope> EndVector(TListRaiseElev* RaiseElevs, TListEdgeDeposition* EdgeList,
+                                                    bool SurfaceIntersect, TListElementSurface* Elements);
+  // The number of intervals between vectors on this edge.
+  int IntervalCount() const;
+  // The plan angle of Vector in [0, 2 pi).
+  static double Angle(const TEdgeDeposition* Edge);
+  bool CoOrdInRange(const TCoOrd& CoOrd) const;
+
+  // The node references (the element's record), from 1.2 DepositionType (1
+  // byte), NormalVector, Vector, EdgeLimits 0 and 1 (24 bytes each).
+  void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, TListNode3D* NodeList) override;
+  using TTwoDEdge::StreamData;
+
+  TDepositionVectorData* VectorGenData = nullptr;
+  // Entry 0 at node 0, entry 1 at node 1; owned.
+  std::array<std::unique_ptr<TEdgeCorner>, 2> Corner;
+  TDepositionType DepositionType = dtNone;
+  std::array<TCoOrd, 2> EdgeLimits{};
+  TVector3 NormalVector;
+  TVector3 Vector;
+};
+
+class TEdgeCorner : public TTwoDEdge {
+ public:
+  // Node is not used: SetDepositionNode sets node 0.
+  TEdgeCorner(TEdgeDeposition* AStartEdge, TEdgeDeposition* AEndEdge, TNode3D* Node);
+  ~TEdgeCorner() override;
+
+  TEdgeDeposition* StartEdge() const { return FStartEdge; }
+  TEdgeDeposition* EndEdge() const { return FEndEdge; }
+  // Both recompute the corner vector.
+  void SetStartEdge(TEdgeDeposition* Value);
+  void SetEndEdge(TEdgeDeposition* Value);
+  // Node 0 := Node; the corner's vector takes the template, the node's
+  // maximum elevation and raise record and points along the corner vector;
+  // with a model boundary its surface point is where the template from the
+  // node meets the terrain (NaN when the node lies in no triangle).
+  void SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASideSlope, const TTwoDEdgeList* ModelBoundary,
+                         TListElementSurface* Elements);
+
+  // The plain slope vector that finds the surface point; owned.
+  std::unique_ptr<TDepositionVectorSlope> DepositionVector;
+  // The corner vector: ns + ne scaled to a component of 1 along ns; a
+  // straight edge's normal at the ends of an open string, and at a hairpin
+  // bend (where ns + ne vanishes).
+  TVector3 Vector;
+
+ private:
+  void SetCornerVector();
+
+  TEdgeDeposition* FStartEdge = nullptr;
+  TEdgeDeposition* FEndEdge = nullptr;
+};
+
+// Two consecutive active vectors of a slope list (not owned).
+class TVectorEdge : public TTwoDEdge {
+ public:
+  TVectorEdge(TDepositionVectorSlope* AStartVector, TDepositionVectorSlope* AEndVector)
+      : TTwoDEdge(nullptr, nullptr), StartVector(AStartVector), EndVector(AEndVector) {}
+  TWhichSide DepositionDirection() const { return StartVector->DepositionDirection; }
+
+  TDepositionVectorSlope* StartVector;
+  TDepositionVectorSlope* EndVector;
+};
+
+class TListEdgeDeposition : public TTwoDEdgeList {
+ public:
+  TListEdgeDeposition(bool AClosed, TNodeOrientation AOrientation, TDepositionType ADepositionType,
+                      TDepositionVectorData* AVectorGenData, TListNode3D* ANodeList, TGetWhichSide AVectorDirection,
+                      TGetWhichSide ADepositionSide);
+
+  std::unique_ptr<TListData> NewList() const override;
+  std::unique_ptr<TData> NewData() override;
+  TEdgeDeposition* BaseData() const { return static_cast<TEdgeDeposition*>(TListData::BaseData()); }
+  TEdgeDeposition* FinalData() const { return static_cast<TEdgeDeposition*>(TListData::FinalData()); }
+  TEdgeDeposition* EdgeAt(int Index) const { return static_cast<TEdgeDeposition*>(Items(Index)); }
+  // A new edge Node1 -> Node2 (see TTwoDEdgeList::Add for TestEdge).
+  TEdgeDeposition* AddEdge(TNode3D* Node1, TNode3D* Node2, bool TestEdge = false);
+
+  // The callbacks' answers; wsOn without one.
+  TWhichSide DepositionSide() const { return FDepositionSide ? FDepositionSide() : wsOn; }
+  TWhichSide VectorDirection() const { return FVectorDirection ? FVectorDirection() : wsOn; }
+  // The vectors point to the deposition side.
+  bool UpstreamDeposition() const;
+  TDepositionType DepositionType() const { return FDepositionType; }
+  void SetDepositionType(TDepositionType Value);
+
+  // Every edge's unit normal towards the vector direction (the deposition
+  // side when the direction is wsOn or wsNone).
+  void SetNormalVectors();
+  // New corners at both ends of every edge with their surface points, then
+  // EdgeLimits and Vector. Nothing without Elements.
+  void SetCorners(TListElementSurface* Elements);
+  // Every edge's vectors joined in edge order (the caller's).
+  std::vector<std::unique_ptr<TDepositionVectorSlope>> GenerateVectors(TListRaiseElev* RaiseElevs,
+                                                                       TListElementSurface* Elements);
+  // The vectors at the string's nodes (start and end of every edge, with
+  // surface intersection, no orders; the caller's).
+  std::vector<std::unique_ptr<TDepositionVectorSlope>> GetNodeVectors(TListRaiseElev* RaiseElevations,
+                                                                      TListElementSurface* Elements);
+  // The largest maximum elevation of the nodes; 0 without edges.
+  double MaximumElevation() const;
+
+  // The element list's block over NodeList, from 1.2 DepositionType, and
+  // before 1.14 two bytes (1 and 1; skipped when read). Corners are not
+  // stored.
+  void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, TListNode3D* NodeList,
+                  const IUpdateUIPtr& UpdateUI) override;
+  using TTwoDEdgeList::StreamData;
+
+  TDepositionVectorData* VectorGenData = nullptr;
+  bool CornersSet = false;
+  // The line's vector list; not read here.
+  TListDepositionVector* Vectors = nullptr;
+
+ private:
+  TDepositionType FDepositionType;
+  TGetWhichSide FDepositionSide;
+  TGetWhichSide FVectorDirection;
+};

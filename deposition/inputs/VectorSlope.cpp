@@ -1,0 +1,313 @@
+#include "deposition/inputs/VectorSlope.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "core/Platform.h"
+#include "core/SysUtils.h"
+#include "geometry/DataNavigate.h"
+#include "render/RenderOptionsLine.h"
+#include "surface/ElementSurface.h"
+#include "surface/ListSurfaceElement.h"
+
+namespace VectorSlopeText {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// The data type of the side-slope page, for the validation messages.
+constexpr int kVectorSlopeDataType = 501;
+
+void AddError(TVerifyNode& RootNode, const QString& Text, int ListIndex) {
+  TVerifyNode& node = RootNode.AddChild(Text);
+  node.SetImages(VerifyImageError);
+  node.Data = std::make_shared<TDataNavigate>(-1, ListIndex, kVectorSlopeDataType);
+}
+
+}  // namespace VectorSlopeText
+
+// --- Construction and the list --------------------------------------------------
+
+TVectorSlope::TVectorSlope() { SetClosed(false); }
+
+TVectorSlope::TVectorSlope(double ASlope) : TVectorSlope() { AddSlopeNodes(std::fabs(ASlope)); }
+
+std::unique_ptr<TListData> TVectorSlope::NewList() const { return std::make_unique<TVectorSlope>(); }
+
+std::unique_ptr<TRenderOptions> TVectorSlope::CreatePaintOptions() {
+  std::unique_ptr<TRenderOptions> options = T2DLineNodeList::CreatePaintOptions();
+  options->Pen.Mode = pmCopy;
+  return options;
+}
+
+QStringList TVectorSlope::FieldHeadings() const { return {QStringLiteral("Chainage"), QStringLiteral("Height")}; }
+
+QString TVectorSlope::GetColHeading(int Col) const {
+  switch (Col) {
+    case 0:
+      return QStringLiteral("Chainage");
+    case 1:
+      return QStringLiteral("Height");
+    default:
+      return QString();
+  }
+}
+
+void TVectorSlope::ClipboardCopy() {
+  const QString lineBreak = QStringLiteral("\r\n");
+  QString text = QStringLiteral("Chainage\tElevation") + lineBreak;
+  for (int i = 0; i < Count(); ++i) {
+    const TCoOrd& c = GetNode(i)->CoOrd;
+    text += FloatToStr(c.x) + QLatin1Char('\t') + FloatToStr(c.y) + lineBreak;
+  }
+  Platform().SetClipboardText(text);
+}
+
+// --- The template ---------------------------------------------------------------
+
+void TVectorSlope::AddSlopeNodes(double a) {
+  Add(TCoOrd(0, 0, 0));
+  Add(TCoOrd(a <= 1e-12 ? 0.00001 : 1 / a, 1, 0));
+}
+
+double TVectorSlope::Slope() const {
+  if (Count() < 2) return 0;
+  const double dx = FinalData()->CoOrd.x - BaseData()->CoOrd.x;
+  const double dy = FinalData()->CoOrd.y - BaseData()->CoOrd.y;
+  if (dx > 0) return dy / dx;
+  if (dy > 0) return std::numeric_limits<double>::infinity();
+  return 0;
+}
+
+void TVectorSlope::SetSlope(double Value) {
+  if (Value == 0) {
+    if (MessageDlg(QStringLiteral("You have specified a slope of zero; do you want to proceed?"), mtConfirmation,
+                   {mbYes, mbNo}, mbNo) != mrYes)
+      return;
+    for (int i = 0; i < Count(); ++i) GetNode(i)->CoOrd.x = GetNode(i)->CoOrd.y = 0;
+  } else {
+    const double a = std::fabs(Value);
+    const double current = Slope();
+    if (current == 0) RemoveAll(nullptr);
+    if (Count() == 0) {
+      AddSlopeNodes(a);
+    } else {
+      const double r = a / current;
+      const TCoOrd first = BaseData()->CoOrd;
+      for (int i = 1; i < Count(); ++i) {
+        TCoOrd& c = GetNode(i)->CoOrd;
+        c.y = SameValue(c.x, first.x) ? first.y : first.y + (c.y - first.y) * r;
+      }
+    }
+  }
+  SetDataChanged(true);
+  glResetData();
+}
+
+bool TVectorSlope::Periodic() const {
+  if (Count() < 2) return false;
+  const double dx = FinalData()->CoOrd.x - BaseData()->CoOrd.x;
+  const double dy = FinalData()->CoOrd.y - BaseData()->CoOrd.y;
+  return dx > 0 && dy > 0 && std::isfinite(dx) && std::isfinite(dy);
+}
+
+double TVectorSlope::Elevation(double AChainage) const {
+  const int n = Count();
+  if (n < 2) return VectorSlopeText::kNaN;
+  const TCoOrd& f = BaseData()->CoOrd;
+  const double dx = FinalData()->CoOrd.x - f.x, dy = FinalData()->CoOrd.y - f.y;
+  const double k = std::floor((AChainage - f.x) / dx);
+  const double c0 = f.x + k * dx;
+  int i = 0;
+  while (i + 1 < n && AChainage > c0 + (GetNode(i + 1)->CoOrd.x - f.x)) ++i;
+  const TCoOrd& node = GetNode(i)->CoOrd;
+  double m = 0;
+  if (i + 1 < n) {
+    const TCoOrd& next = GetNode(i + 1)->CoOrd;
+    m = (next.y - node.y) / (next.x - node.x);
+  }
+  return f.y + k * dy + (node.y - f.y) + m * (AChainage - (c0 + node.x - f.x));
+}
+
+double TVectorSlope::Chainage(double AElevation) const {
+  const int n = Count();
+  if (n < 2) return VectorSlopeText::kNaN;
+  const TCoOrd& f = BaseData()->CoOrd;
+  const double dx = FinalData()->CoOrd.x - f.x, dy = FinalData()->CoOrd.y - f.y;
+  const double k = std::floor((AElevation - f.y) / dy);
+  const double e0 = f.y + k * dy;
+  int i = 0;
+  while (i + 1 < n && AElevation > e0 + (GetNode(i + 1)->CoOrd.y - f.y)) ++i;
+  const TCoOrd& node = GetNode(i)->CoOrd;
+  double l = 0;
+  if (i + 1 < n) {
+    const TCoOrd& next = GetNode(i + 1)->CoOrd;
+    l = (next.x - node.x) / (next.y - node.y);
+  }
+  return f.x + k * dx + (node.x - f.x) + l * (AElevation - (e0 + node.y - f.y));
+}
+
+double TVectorSlope::BaseElevation(double AElevation) const {
+  if (Count() < 2) return VectorSlopeText::kNaN;
+  const double first = BaseData()->CoOrd.y;
+  const double dy = FinalData()->CoOrd.y - first;
+  return first - dy * std::ceil((first - AElevation) / dy);
+}
+
+TProfileIntersect TVectorSlope::Intersection(double IntersectElevation) const {
+  TProfileIntersect result;
+  result.Elevation = IntersectElevation;
+  const int n = Count();
+  if (n < 2) {
+    if (n == 1) {
+      result.Nodes[0] = BaseData();
+      result.NodeChainages = {BaseData()->CoOrd.x, BaseData()->CoOrd.x};
+      result.Chainage = BaseData()->CoOrd.x;
+    }
+    result.NodeElevations = {IntersectElevation, IntersectElevation};
+    return result;
+  }
+  const TCoOrd& f = BaseData()->CoOrd;
+  const double dx = FinalData()->CoOrd.x - f.x, dy = FinalData()->CoOrd.y - f.y;
+  const double k = std::floor((IntersectElevation - f.y) / dy);
+  const double c0 = f.x + k * dx, e0 = f.y + k * dy;
+  int i = 0;
+  while (i + 2 < n && IntersectElevation > e0 + (GetNode(i + 1)->CoOrd.y - f.y)) ++i;
+  TNode3D* node = GetNode(i);
+  TNode3D* next = GetNode(i + 1);
+  result.Nodes = {node, next};
+  result.NodeChainages = {c0 + node->CoOrd.x - f.x, c0 + next->CoOrd.x - f.x};
+  result.NodeElevations = {e0 + node->CoOrd.y - f.y, e0 + next->CoOrd.y - f.y};
+  result.Chainage = result.NodeChainages[0] + (next->CoOrd.x - node->CoOrd.x) / (next->CoOrd.y - node->CoOrd.y) *
+                                                  (IntersectElevation - result.NodeElevations[0]);
+  return result;
+}
+
+TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd& ACoOrd, const TVector3& Vector,
+                                                                   TElementSurface* AElement) const {
+  TSideSlopeSurfaceIntersection none;
+  none.Chainage = Chainage(ACoOrd.z);
+  none.CoOrd = ACoOrd;
+  const double planLength = std::hypot(Vector.x, Vector.y);
+  // A template that does not climb period by period, or a direction that
+  // does not move in plan, would walk for ever (or on NaN) without leaving
+  // the surface.
+  if (!AElement || !Periodic() || !(planLength > 1e-12) || !std::isfinite(planLength)) return none;
+
+  const int n = Count();
+  const TProfileIntersect start = Intersection(ACoOrd.z);
+  const bool up = ACoOrd.z < AElement->Elevation(ACoOrd.x, ACoOrd.y);
+  const int side = up ? 1 : 0;
+  const double d = start.NodeChainages[side] - start.Chainage;
+  TCoOrd a = ACoOrd;
+  TCoOrd b(a.x + d * Vector.x, a.y + d * Vector.y, start.NodeElevations[side]);
+  // The template node the walk stands on (its index in the list).
+  int node = start.Nodes[side]->DataIndex();
+  TElementSurface* current = AElement;
+  while (current) {
+    const std::array<TCoOrd, 2> segment{a, b};
+    const std::unique_ptr<TListSurfaceElement> crossed = current->GetElementsLine(segment);
+    // The triangles come breadth first from the current one, not strictly
+    // in the order the segment reaches them, so the hit nearest the
+    // segment's start is the one where the side meets the terrain.
+    TElementSurface* hitElement = nullptr;
+    TCoOrd hit;
+    double hitDistance = std::numeric_limits<double>::infinity();
+    for (TElementSurface* element : crossed->Items) {
+      TCoOrd q;
+      if (!element->IntersectRay(segment, q)) continue;
+      const double distance = (q.x - a.x) * (q.x - a.x) + (q.y - a.y) * (q.y - a.y);
+      if (distance < hitDistance) {
+        hitDistance = distance;
+        hit = q;
+        hitElement = element;
+      }
+    }
+    if (hitElement) {
+      TSideSlopeSurfaceIntersection result;
+      result.Chainage = Chainage(hit.z);
+      result.CoOrd = hit;
+      result.Element = hitElement;
+      return result;
+    }
+    // The next template segment: on up the next node (the first of the next
+    // period after the last), down the previous (the last of the previous
+    // period before the first).
+    int from = node, to = 0;
+    if (up) {
+      if (node >= n - 1) from = 0;
+      to = from + 1;
+    } else {
+      if (node <= 0) from = n - 1;
+      to = from - 1;
+    }
+    const TCoOrd& p = GetNode(from)->CoOrd;
+    const TCoOrd& q = GetNode(to)->CoOrd;
+    const double h = q.x - p.x, v = q.y - p.y;
+    a = b;
+    b = TCoOrd(b.x + h * Vector.x, b.y + h * Vector.y, b.z + v);
+    node = to;
+    current = crossed->GetElement(a);
+  }
+  return none;
+}
+
+// --- Checks -----------------------------------------------------------------------
+
+bool TVectorSlope::Verify() const { return Count() >= 2 && !CheckXNotIncreasing(); }
+
+int TVectorSlope::Verify(int ListIndex, TVerifyNode& RootNode) {
+  using VectorSlopeText::kVectorSlopeDataType;
+  int result = VerifyXIncreasing(kVectorSlopeDataType, ListIndex, &RootNode);
+  result = std::max(result, TListNode3DLine::Verify(kVectorSlopeDataType, ListIndex, &RootNode));
+  const int count = Count();
+  if (count >= 2) {
+    const double first = BaseData()->CoOrd.y, last = FinalData()->CoOrd.y;
+    bool endBelow = first >= last;
+    if (first > last) {
+      const QString question = QStringLiteral("The final elevation must be greater than the first elevation. ") +
+                               QLatin1Char('\n') + QStringLiteral("Do you want to swap the node order?");
+      if (MessageDlg(question, mtWarning, {mbYes, mbNo}, mbYes) == mrYes) {
+        // The nodes are taken in the opposite order along the same
+        // chainages, so that the side climbs from its start and its
+        // chainages still increase.
+        const double sum = BaseData()->CoOrd.x + FinalData()->CoOrd.x;
+        ReverseOrder();
+        for (int i = 0; i < count; ++i) GetNode(i)->CoOrd.x = sum - GetNode(i)->CoOrd.x;
+        SetDataChanged(true);
+        glResetData();
+        endBelow = false;
+      }
+    }
+    // A level template (end at the start's elevation) climbs nowhere: no
+    // question can mend it, so it is reported as it stands.
+    if (endBelow) {
+      VectorSlopeText::AddError(RootNode, QStringLiteral("The end elevation must be greater than the start elevation"),
+                                ListIndex);
+      result = VerifyImageError;
+    }
+  } else {
+    VectorSlopeText::AddError(RootNode, QStringLiteral("At least two points are required"), ListIndex);
+    result = VerifyImageError;
+  }
+  return result;
+}
+
+// --- The array ----------------------------------------------------------------------
+
+std::unique_ptr<TVectorSlope> TVectorSlopeArray::CreateList(int) { return std::make_unique<TVectorSlope>(); }
+
+int TVectorSlopeArray::Verify(const TVerifySideSlope& VerifySideSlope, TVerifyNode& TreeNodes) {
+  TVerifyNode& root = TreeNodes.AddChild(QStringLiteral("Vector Slopes"));
+  int result = VerifyImageValid;
+  for (int i = 0; i < Count(); ++i) {
+    TVectorSlope* slope = FDataArray[static_cast<size_t>(i)].get();
+    if (VerifySideSlope && !VerifySideSlope(slope)) continue;
+    TVerifyNode& child = root.AddChild(QStringLiteral("Vector Slope ") + QString::number(i + 1));
+    const int severity = slope->Verify(i, child);
+    child.SetImages(severity);
+    result = std::max(result, severity);
+  }
+  root.SetImages(result);
+  return result;
+}

@@ -1,0 +1,368 @@
+// The raise result list: items, recomputing, date series, grid and texts,
+// and the raise block of the result file. Its drawing is in
+// ListRaiseFillGL.cpp.
+#include "deposition/run/ListRaiseFill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/Exceptions.h"
+#include "core/FormatData.h"
+#include "deposition/inputs/ArrayEmbankmentFill.h"
+#include "deposition/inputs/ArrayMaterial.h"
+#include "deposition/inputs/DateData.h"
+#include "deposition/run/FormatsDepositionResults.h"
+#include "waterplanes/ArraySurfacePlaneVol.h"
+
+namespace ListRaiseFillDetail {
+
+const QString LineEnd = QStringLiteral("\r\n");
+const QString OutputSection = QStringLiteral("FillOutputOptions");
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+// Colours of the date series ($00BBGGRR).
+constexpr TColor Green = 0x008000;
+constexpr TColor Blue = 0xFF0000;
+constexpr TColor Red = 0x0000FF;
+constexpr TColor Lime = 0x00FF00;
+
+}  // namespace ListRaiseFillDetail
+
+const QString TListRaiseFill::BlockTooFarError = QStringLiteral(
+    "The result file cannot grow beyond 2 GB: the raise results would start at byte %1, which the file cannot "
+    "record. The results were not stored.");
+
+// ---------------------------------------------------------------------------
+// TDepositionPaintOptions
+
+void TDepositionPaintOptions::Initialise() {
+  TRenderOptionsNode::Initialise();
+  Pen.Width = 3;
+  SecondaryPen.Width = 3;
+  SecondaryPen.Color = ListRaiseFillDetail::Green;
+  SecondaryPen.Style = psDash;
+}
+
+void TDepositionPaintOptions::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) {
+  if (Version <= TFileVersion::Create(1, 22))
+    TRenderOptions::StreamData(Action, Version, Stream);
+  else
+    TRenderOptionsNode::StreamData(Action, Version, Stream);
+}
+
+// ---------------------------------------------------------------------------
+// TListRaiseFill: items
+
+TListRaiseFill::TListRaiseFill(TArrayEmbankmentFill* AEmbankmentResults, TArrayMaterial* AMaterials)
+    : EmbankmentResults(AEmbankmentResults),
+      OutputOptions(std::make_unique<TDepositionOutputOptions>(ListRaiseFillDetail::OutputSection)),
+      SequencePonds(std::make_unique<TListDepositionPonds>()),
+      FMaterials(AMaterials) {
+  GenerateMinMaxDateData();
+}
+
+TListRaiseFill::~TListRaiseFill() {
+  glBuffersDestroy();
+  // The raises refer to the columns: they go first.
+  RemoveAll(nullptr);
+}
+
+std::unique_ptr<TListData> TListRaiseFill::NewList() const {
+  return std::make_unique<TListRaiseFill>(EmbankmentResults, FMaterials);
+}
+
+std::unique_ptr<TData> TListRaiseFill::NewData() {
+  auto raise = std::make_unique<TRaiseFill>(FinalRaise(), EmbankmentResults, FMaterials);
+  raise->OutputOptions = OutputOptions.get();
+  return raise;
+}
+
+void TListRaiseFill::DataEntered(TData* Data) {
+  TListDataVisualEdit::DataEntered(Data);
+  if (auto* raise = dynamic_cast<TRaiseFill*>(Data)) raise->OutputOptions = OutputOptions.get();
+}
+
+TRaiseFill* TListRaiseFill::Active() const {
+  return FActiveIndex >= 0 && FActiveIndex < Count() ? Raise(FActiveIndex) : nullptr;
+}
+
+std::unique_ptr<TRaiseFill> TListRaiseFill::Remove(TRaiseFill* RaiseFill) {
+  const int index = IndexOf(RaiseFill);
+  if (index < 0) return nullptr;
+  std::unique_ptr<TData> removed = Extract(index);
+  SetActiveIndex(std::min(ActiveIndex(), Count() - 1));
+  return std::unique_ptr<TRaiseFill>(static_cast<TRaiseFill*>(removed.release()));
+}
+
+void TListRaiseFill::RemoveLast() {
+  if (Count() > 0) DeleteIndexAndFree(Count() - 1);
+}
+
+void TListRaiseFill::Clear() {
+  RemoveAll(nullptr);
+  for (TListDate* series :
+       {FMinBeachDateData.get(), FMaxBeachDateData.get(), FMinBoundaryElevation.get(), FMaxBoundaryElevation.get()})
+    if (series) series->RemoveAll(nullptr);
+  SequencePonds->Clear();
+  FActivePonds.reset();
+  SurfaceValueIndex = -1;
+}
+
+void TListRaiseFill::SetActivePonds(std::unique_ptr<TListSurfacePlaneVol> Value) {
+  if (Value.get() != FActivePonds.get()) FActivePonds = std::move(Value);
+}
+
+void TListRaiseFill::SetMaterials(TArrayMaterial* Value) {
+  FMaterials = Value;
+  for (int i = 0; i < Count(); ++i) Raise(i)->SetMaterials(Value);
+}
+
+TDepositionPaintOptions* TListRaiseFill::RenderData() { return static_cast<TDepositionPaintOptions*>(PaintOptions()); }
+
+std::unique_ptr<TRenderOptions> TListRaiseFill::CreatePaintOptions() {
+  return TRenderOptions::Create<TDepositionPaintOptions>();
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+TDateTime TListRaiseFill::EndDate() const {
+  if (const TRaiseFill* last = FinalRaise()) return last->EndDate;
+  return FMaterials ? FMaterials->StartDate() : ListRaiseFillDetail::NaN;
+}
+
+double TListRaiseFill::Tonnage(int Lift) const {
+  if (Count() == 0) return 0;
+  const TRaiseFill* raise = Lift != 0 && Lift >= 1 && Lift <= Count() ? Raise(Lift - 1) : FinalRaise();
+  return raise->TonnageCumulative();
+}
+
+double TListRaiseFill::Volume(int Lift) const {
+  if (Count() == 0) return 0;
+  const TRaiseFill* raise = Lift != 0 && Lift >= 1 && Lift <= Count() ? Raise(Lift - 1) : FinalRaise();
+  return raise->VolumeCumlative();
+}
+
+double TListRaiseFill::TonnageCumulative() const { return Count() > 0 ? FinalRaise()->TonnageCumulative() : 0; }
+
+bool TListRaiseFill::UsesMaterial(const TMaterial* Material) const {
+  for (const TRaiseFill* raise = BaseRaise(); raise; raise = raise->NextRaise())
+    if (raise->UsesMaterial(Material)) return true;
+  return false;
+}
+
+QString TListRaiseFill::GetSequenceFillText(QChar Separator, const TVectorFillOutput& Output,
+                                            const TMaterial* Material) const {
+  QString text;
+  for (int i = 0; i < Count(); ++i) text += Raise(i)->GetSequenceFillText(Separator, i + 1, Output, Material);
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+// Recomputing and the date series
+
+void TListRaiseFill::RunFill() {
+  if (EmbankmentResults) EmbankmentResults->ResetAllocatedVolumes();
+  if (Count() > 0) {
+    for (int i = 0; i < Count(); ++i) Raise(i)->RunFill();
+    GenerateMinMaxDateData();
+  }
+  if (EmbankmentResults) EmbankmentResults->SetFillDates();
+}
+
+void TListRaiseFill::GenerateMinMaxDateData() {
+  using namespace ListRaiseFillDetail;
+  FMinBeachDateData = std::make_unique<TListDate>();
+  FMaxBeachDateData = std::make_unique<TListDate>();
+  FMinBoundaryElevation = std::make_unique<TListDate>();
+  FMaxBoundaryElevation = std::make_unique<TListDate>();
+  const auto add = [](TListDate& Series, TDateTime Date, double Value, TColor Colour) {
+    Series.Add(Date, Value);
+    Series.PaintOptions()->Pen.Color = Colour;
+  };
+  for (const TRaiseFill* raise = BaseRaise(); raise; raise = raise->NextRaise()) {
+    const TDateTime date = raise->EndDate;
+    const double least = raise->MinBeachHeadElevation();
+    const double greatest = raise->MaxBeachHeadElevation();
+    // NaN is not 0: a raise without beach heads still adds its point.
+    if (least != 0) add(*FMinBeachDateData, date, least, Green);
+    if (greatest != 0) add(*FMaxBeachDateData, date, greatest, Blue);
+    add(*FMinBoundaryElevation, date, least, Red);
+    add(*FMaxBoundaryElevation, date, greatest, Lime);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Grid and texts
+
+void TListRaiseFill::InitialiseDataFormats() {
+  auto formats = std::make_unique<TDepositionResultFormats>();
+  formats->SetOutputOptions(OutputOptions.get());
+  SetDataFormats(std::move(formats));
+}
+
+QString TListRaiseFill::DataToString(int RecordNumber, int DataIndex) {
+  if (RecordNumber < 1 || RecordNumber > Count()) return QString();
+  if (DataIndex < 0 || DataIndex >= OutputOptions->Count()) return QString();
+  const TOutputOption option = OutputOptions->Options[static_cast<size_t>(DataIndex)];
+  if (option >= ooNone) return QString();
+  const TRaiseFill& raise = *Raise(RecordNumber - 1);
+  TFormatData* formats = GetDataFormats();
+  if (option == ooDate) {
+    TDateTimeFormat* format = formats ? formats->GetFormatDateTime(DataIndex) : nullptr;
+    return format ? format->GetString(raise.EndDate) : QString();
+  }
+  TDoubleFormat* format = formats ? formats->GetFormatDouble(DataIndex) : nullptr;
+  return format ? format->GetString(raise.ColumnValue(option, *raise.ActiveFillRecord())) : QString();
+}
+
+TVeskDataTypes TListRaiseFill::DataType(int ValueType) const { return ValueType == ooDate ? vdtDateTime : vdtFloat; }
+
+QStringList TListRaiseFill::FieldHeadings() const {
+  QStringList headings;
+  for (TOutputOption option : OutputOptions->Options) headings.append(TDepositionOutputOptions::ColHeading(option));
+  return headings;
+}
+
+QString TListRaiseFill::GetColHeading(int Col) const {
+  if (Col < 0 || Col >= OutputOptions->Count()) return QString();
+  return OutputOptionParameterText(OutputOptions->Options[static_cast<size_t>(Col)]);
+}
+
+QString TListRaiseFill::ParameterText(int DataType) const {
+  if (DataType < 0 || DataType >= ooNone) return QString();
+  return OutputOptionParameterText(static_cast<TOutputOption>(DataType));
+}
+
+QString TListRaiseFill::ClipboardString() {
+  using ListRaiseFillDetail::LineEnd;
+  QString text = FieldHeadings().join(QLatin1Char('\t')) + LineEnd;
+  for (int i = 0; i < Count(); ++i) text += Raise(i)->GetText() + LineEnd;
+  return text;
+}
+
+TPrintTable TListRaiseFill::PrintStrings() {
+  QStringList headings;
+  for (TOutputOption option : OutputOptions->Options)
+    if (option < ooNone) headings.append(TDepositionOutputOptions::ColHeading(option));
+  TPrintTable table{headings};
+  for (int i = 0; i < Count(); ++i) table.push_back(Raise(i)->PrintText());
+  return table;
+}
+
+double TListRaiseFill::FilteredMaxRateOfRise() const {
+  if (Count() <= 2) return ListRaiseFillDetail::NaN;
+  double result = -std::numeric_limits<double>::infinity();
+  for (const TRaiseFill* raise = BaseRaise(); raise; raise = raise->NextRaise()) {
+    const TRaiseFill* next = raise->NextRaise();
+    if (!next) break;
+    const double rate = raise->GetDataValue(ooRateOfRise);
+    if (std::fabs(next->GetDataValue(ooRateOfRise) - rate) < 5.0) result = std::max(result, rate);
+  }
+  return std::isinf(result) ? ListRaiseFillDetail::NaN : result;
+}
+
+double TListRaiseFill::MaxDataValue(TDataOutputType OutputType, int ValueType) {
+  if (OutputType == otGraphic && ValueType == ooRateOfRise) {
+    const double filtered = FilteredMaxRateOfRise();
+    if (!std::isnan(filtered)) return filtered;
+  }
+  return TListDataVisualEdit::MaxDataValue(OutputType, ValueType);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing: what does not touch GL
+
+std::vector<float> TListRaiseFill::glGetCoOrds(int Index) {
+  const TDepositionPaintOptions& options = *RenderData();
+  const TOutputOption x = options.XParam(Index);
+  const TOutputOption y = options.YParam(Index);
+  std::vector<float> coords;
+  coords.reserve(static_cast<size_t>(Count()) * 3);
+  for (const TRaiseFill* raise = BaseRaise(); raise; raise = raise->NextRaise()) {
+    coords.push_back(static_cast<float>(raise->GetDataValue(x)));
+    coords.push_back(static_cast<float>(raise->GetDataValue(y)));
+    coords.push_back(0);
+  }
+  return coords;
+}
+
+TLocationLimits TListRaiseFill::CoOrdLimits(int Index) {
+  TLocationLimits limits;
+  limits.Minimum = TCoOrd(-1, -1, 0);
+  limits.Maximum = TCoOrd(1, 1, 0);
+  if (Count() == 0) return limits;
+  const TDepositionPaintOptions& options = *RenderData();
+  const auto range = [this](TOutputOption Option, double& Least, double& Greatest) {
+    double least = std::numeric_limits<double>::infinity();
+    double greatest = -least;
+    for (const TRaiseFill* raise = BaseRaise(); raise; raise = raise->NextRaise()) {
+      const double value = raise->GetDataValue(Option);
+      if (std::isnan(value)) continue;
+      least = std::min(least, value);
+      greatest = std::max(greatest, value);
+    }
+    // An axis no raise has a number for keeps -1 to 1.
+    if (least > greatest) return;
+    Least = least;
+    Greatest = greatest;
+  };
+  range(options.XParam(Index), limits.Minimum.x, limits.Maximum.x);
+  range(options.YParam(Index), limits.Minimum.y, limits.Maximum.y);
+  return limits;
+}
+
+QString TListRaiseFill::alLabel(int Axis) {
+  if (Axis != 1 && Axis != 2) return TListDataVisualEdit::alLabel(Axis);
+  TOutputOption option = ooNone;
+  if (FRenderIndex >= 0 && FRenderIndex <= 3)
+    option = Axis == 1 ? RenderData()->XParam(FRenderIndex) : RenderData()->YParam(FRenderIndex);
+  return option == ooDate ? QString() : ParameterText(option);
+}
+
+TGLMargins TListRaiseFill::alOffset(int) { return TGLMargins::Create(0, 0, 0, 0); }
+
+// ---------------------------------------------------------------------------
+// The raise block
+
+void TListRaiseFill::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
+  if (Action == rwWrite)
+    WriteBlock(Version, Stream, UpdateUI);
+  else if (Action == rwRead)
+    ReadBlock(Version, Stream, UpdateUI);
+}
+
+void TListRaiseFill::WriteBlock(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
+  const int64_t start = Stream.Position();
+  // The start is stored in 32 bits; a block beyond that could never be found
+  // again.
+  if (start > std::numeric_limits<int32_t>::max()) throw EWriteError(BlockTooFarError.arg(start));
+  if (Version >= TFileVersion::Create(1, 7)) Stream.WriteValue(SurfaceValueIndex);
+  SequencePonds->WriteData(Version, Stream);
+  TListDataVisualEdit::StreamData(rwWrite, Version, Stream, UpdateUI);
+  Stream.Seek(0, TSeekOrigin::soEnd);
+  Stream.WriteValue(static_cast<int32_t>(start));
+}
+
+void TListRaiseFill::ReadBlock(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
+  Clear();
+  try {
+    const int64_t size = Stream.Size();
+    if (size < 4) throw EReadError(QStringLiteral("The result file holds no raise results."));
+    Stream.Seek(size - 4, TSeekOrigin::soBeginning);
+    const int64_t start = Stream.ReadAs<int32_t>();
+    if (start < 0 || start > size - 4)
+      throw EReadError(QStringLiteral("The result file is damaged: its raise results would start at byte %1 of %2.")
+                           .arg(start)
+                           .arg(size));
+    Stream.Seek(start, TSeekOrigin::soBeginning);
+    if (Version >= TFileVersion::Create(1, 7)) Stream.ReadValue(SurfaceValueIndex);
+    SequencePonds->ReadData(Version, Stream);
+    TListDataVisualEdit::StreamData(rwRead, Version, Stream, UpdateUI);
+    GenerateMinMaxDateData();
+    RunFill();
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}

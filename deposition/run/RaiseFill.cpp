@@ -1,0 +1,544 @@
+// The raise results: fill records, sequence fills and raises, their solving
+// in time and their stored form. Their texts are in RaiseFillText.cpp.
+#include "deposition/run/RaiseFill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/Exceptions.h"
+#include "deposition/geometry/SequenceFill.h"
+#include "deposition/geometry/VectorFill.h"
+#include "deposition/inputs/ArrayEmbankmentFill.h"
+#include "deposition/inputs/ArrayMaterial.h"
+
+namespace RaiseFillDetail {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// The smallest stored vector fill of any version: Area, ElevRaise,
+// FillTime, the coordinate, the material position and the sub-aerial and
+// sub-aqueous fill records of four Doubles each.
+constexpr int64_t MinStoredVectorFill = 3 * 8 + 3 * 8 + 4 + 2 * 32;
+
+// The vector fill counts for Material: every one for nullptr.
+bool Counts(const TVectorFill& Fill, const TMaterial* Material) {
+  return Material == nullptr || Fill.Material() == Material;
+}
+
+// Starts from NaN; a value replaces the result when the result is NaN or the
+// value is larger (smaller); NaN values are passed over.
+void TakeExtreme(double& Result, double Value, bool Greater) {
+  if (std::isnan(Value)) return;
+  if (std::isnan(Result) || (Greater ? Value > Result : Value < Result)) Result = Value;
+}
+
+// A zone's own beach length: its length from the discharge point less the
+// zone before it (a NaN earlier length counts as 0), at least 0.
+double ZoneLength(double Length, double Before) {
+  if (std::isnan(Length)) return NaN;
+  return std::max(Length - (std::isnan(Before) ? 0.0 : Before), 0.0);
+}
+
+}  // namespace RaiseFillDetail
+
+// ---------------------------------------------------------------------------
+// TFillRecord
+
+double TFillRecord::PercentUnderflow() const {
+  const double tonnage = Tonnage();
+  return std::fabs(tonnage) <= 1e-12 ? 0.0 : CycloneTonnage / tonnage * 100;
+}
+
+void TFillRecord::AssignCumulative(const TFillRecord& FillRecord) {
+  CumulativeTonnage = FillRecord.CumulativeTonnage;
+  CumulativeVolume = FillRecord.CumulativeVolume;
+}
+
+void TFillRecord::AssignMaterialFill(const TMaterial* Material, const TSequenceFill& SequenceFill) {
+  for (int i = 0; i < SequenceFill.Count(); ++i) {
+    const TListMaterialFill& split = SequenceFill.Items(i)->MaterialFill;
+    const double cycloneVolume = split.VolumeCyclone(Material);
+    const double subAerialVolume = split.VolumeSubAerial(Material);
+    const double subAqueousVolume = split.VolumeSubAqueous(Material);
+    CycloneVolume += cycloneVolume;
+    SubAerialVolume += subAerialVolume;
+    SubAqueousVolume += subAqueousVolume;
+    CumulativeVolume += cycloneVolume + subAerialVolume + subAqueousVolume;
+    const double cycloneTonnage = split.TonnageCyclone(Material);
+    const double subAerialTonnage = split.TonnageSubAerial(Material);
+    const double subAqueousTonnage = split.TonnageSubAqueous(Material);
+    CycloneTonnage += cycloneTonnage;
+    SubAerialTonnage += subAerialTonnage;
+    SubAqueousTonnage += subAqueousTonnage;
+    CumulativeTonnage += cycloneTonnage + subAerialTonnage + subAqueousTonnage;
+  }
+  MaxFillHeight = std::max(MaxFillHeight, SequenceFill.MaxFillHeight());
+}
+
+void TFillRecord::ReadData(TStream& Stream) {
+  for (double* field : {&MaxFillHeight, &FillTime, &CycloneVolume, &SubAerialVolume, &SubAqueousVolume,
+                        &CumulativeVolume, &CycloneTonnage, &SubAerialTonnage, &SubAqueousTonnage, &CumulativeTonnage})
+    Stream.ReadValue(*field);
+}
+
+void TFillRecord::WriteData(TStream& Stream) const {
+  for (double field : {MaxFillHeight, FillTime, CycloneVolume, SubAerialVolume, SubAqueousVolume, CumulativeVolume,
+                       CycloneTonnage, SubAerialTonnage, SubAqueousTonnage, CumulativeTonnage})
+    Stream.WriteValue(field);
+}
+
+// ---------------------------------------------------------------------------
+// TSequenceFill
+
+TSequenceFill::TSequenceFill(TArrayMaterial* AMaterials) : Materials(AMaterials) {}
+
+TSequenceFill::~TSequenceFill() = default;
+
+TVectorFill* TSequenceFill::Add(std::unique_ptr<TVectorFill> VectorFill) {
+  FItems.push_back(std::move(VectorFill));
+  return FItems.back().get();
+}
+
+void TSequenceFill::SetFillTime(double Value) {
+  FFillTime = Value;
+  for (auto& fill : FItems) fill->FillTime = Value;
+}
+
+void TSequenceFill::Solve(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults) {
+  std::vector<ISequenceFillVector*> vectors;
+  vectors.reserve(FItems.size());
+  for (auto& fill : FItems) vectors.push_back(fill.get());
+  // Without the model's materials nothing can be discharged: the solve then
+  // refuses any volume, as it does for a vector of no material.
+  const TArrayMaterial noMaterials(nullptr);
+  SetFillTime(SolveSequenceFill(StartDate, EmbankmentResults, vectors, Materials ? *Materials : noMaterials));
+}
+
+void TSequenceFill::InitialiseForRun() {
+  for (auto& fill : FItems) fill->Reset();
+}
+
+void TSequenceFill::InitialiseMaterialFill() {
+  for (auto& fill : FItems) fill->MaterialFill.Clear();
+}
+
+double TSequenceFill::Tonnage() const {
+  double tonnage = 0;
+  for (const auto& fill : FItems) tonnage += fill->Tonnage(fill->Material());
+  return tonnage;
+}
+
+double TSequenceFill::Volume() const {
+  double volume = 0;
+  for (const auto& fill : FItems) volume += fill->Volume();
+  return volume;
+}
+
+bool TSequenceFill::HasVolume() const {
+  return std::any_of(FItems.begin(), FItems.end(), [](const auto& Fill) { return std::fabs(Fill->Volume()) > 1e-12; });
+}
+
+bool TSequenceFill::UsesMaterial(const TMaterial* Material) const {
+  return std::any_of(FItems.begin(), FItems.end(), [&](const auto& Fill) { return Fill->Material() == Material; });
+}
+
+bool TSequenceFill::MaterialDeposited(const TMaterial* Material) const {
+  return std::any_of(FItems.begin(), FItems.end(),
+                     [&](const auto& Fill) { return Fill->Material() == Material && Fill->FillTime > 0; });
+}
+
+bool TSequenceFill::HasEmbankmentIndex(int EmbankmentIndex) const {
+  return std::any_of(FItems.begin(), FItems.end(),
+                     [&](const auto& Fill) { return Fill->EmbankmentIndex() == EmbankmentIndex; });
+}
+
+double TSequenceFill::MaxFillHeight() const {
+  double height = 0;
+  for (const auto& fill : FItems) height = std::max(height, fill->ElevRaise);
+  return height;
+}
+
+namespace RaiseFillDetail {
+
+// The extreme of Value over the vector fills of Material (with fill only
+// when FilledOnly).
+template <class F>
+double VectorExtreme(const TSequenceFill& Sequence, const TMaterial* Material, bool FilledOnly, bool Greater, F Value) {
+  double result = NaN;
+  for (int i = 0; i < Sequence.Count(); ++i) {
+    const TVectorFill& fill = *Sequence.Items(i);
+    if (!Counts(fill, Material) || (FilledOnly && !fill.HasFill())) continue;
+    TakeExtreme(result, Value(fill), Greater);
+  }
+  return result;
+}
+
+}  // namespace RaiseFillDetail
+
+double TSequenceFill::MaxElevation(const TMaterial* Material) const {
+  return RaiseFillDetail::VectorExtreme(*this, Material, true, true,
+                                        [](const TVectorFill& F) { return F.VectorCoOrd.z; });
+}
+
+double TSequenceFill::MinElevation(const TMaterial* Material) const {
+  return RaiseFillDetail::VectorExtreme(*this, Material, true, false,
+                                        [](const TVectorFill& F) { return F.VectorCoOrd.z; });
+}
+
+double TSequenceFill::MaxBeachHeadElevation(const TMaterial* Material) const {
+  return RaiseFillDetail::VectorExtreme(*this, Material, true, true,
+                                        [](const TVectorFill& F) { return F.GetBeachHeadElevation(); });
+}
+
+double TSequenceFill::MinBeachHeadElevation(const TMaterial* Material) const {
+  return RaiseFillDetail::VectorExtreme(*this, Material, true, false,
+                                        [](const TVectorFill& F) { return F.GetBeachHeadElevation(); });
+}
+
+double TSequenceFill::CycloneBeachHead(const TMaterial* Material) const {
+  return RaiseFillDetail::VectorExtreme(*this, Material, false, true,
+                                        [](const TVectorFill& F) { return F.BeachHeadCyclone(); });
+}
+
+double TSequenceFill::SubAerialBeachHead(const TMaterial* Material) const {
+  return RaiseFillDetail::VectorExtreme(*this, Material, false, true,
+                                        [](const TVectorFill& F) { return F.BeachHeadSubAerial(); });
+}
+
+double TSequenceFill::SubAqueousBeachHead(const TMaterial* Material) const {
+  return RaiseFillDetail::VectorExtreme(*this, Material, false, true,
+                                        [](const TVectorFill& F) { return F.BeachHeadSubAqueous(); });
+}
+
+double TSequenceFill::CycloneBeachLength(const TMaterial* Material) const {
+  return RaiseFillDetail::VectorExtreme(*this, Material, false, true,
+                                        [](const TVectorFill& F) { return F.BeachLengthCyclone(); });
+}
+
+double TSequenceFill::SubAerialBeachLength(const TMaterial* Material) const {
+  return RaiseFillDetail::VectorExtreme(*this, Material, false, true, [](const TVectorFill& F) {
+    return RaiseFillDetail::ZoneLength(F.BeachLengthSubAerial(), F.BeachLengthCyclone());
+  });
+}
+
+double TSequenceFill::SubAqueousBeachLength(const TMaterial* Material) const {
+  return RaiseFillDetail::VectorExtreme(*this, Material, false, true, [](const TVectorFill& F) {
+    return RaiseFillDetail::ZoneLength(F.BeachLengthSubAqueous(), F.BeachLengthSubAerial());
+  });
+}
+
+QString TSequenceFill::GetText(QChar Separator, const TVectorFillOutput& OutputOptions,
+                               const TMaterial* Material) const {
+  QString text;
+  for (const auto& fill : FItems) text += fill->GetText(Separator, OutputOptions, Material) + QStringLiteral("\r\n");
+  return text;
+}
+
+QString TSequenceFill::VectorIDText(int Index) const {
+  QStringList numbers;
+  for (const auto& fill : FItems)
+    if (fill->VectorAssigned()) numbers.append(QString::number(fill->VectorID + 1));
+  return numbers.isEmpty() ? QString::number(Index + 1) : numbers.join(QLatin1Char(' '));
+}
+
+void TSequenceFill::Read(TFileVersion Version, TStream& Stream) {
+  const auto count = Stream.ReadAs<int32_t>();
+  CheckStoredCount(Stream, count, RaiseFillDetail::MinStoredVectorFill, QStringLiteral("vector fills"));
+  std::vector<std::unique_ptr<TVectorFill>> read;
+  read.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    auto fill = std::make_unique<TVectorFill>();
+    fill->ReadData(Version, Stream, Materials);
+    read.push_back(std::move(fill));
+  }
+  for (auto& fill : read) FItems.push_back(std::move(fill));
+}
+
+void TSequenceFill::Write(TFileVersion Version, TStream& Stream) const {
+  Stream.WriteValue(static_cast<int32_t>(FItems.size()));
+  for (const auto& fill : FItems) fill->WriteData(Version, Stream, Materials);
+}
+
+// ---------------------------------------------------------------------------
+// TRaiseFill: construction and building
+
+TRaiseFill::TRaiseFill(TRaiseFill* APrevious, TArrayEmbankmentFill* AEmbankmentResults, TArrayMaterial* AMaterials)
+    : EmbankmentResults(AEmbankmentResults),
+      PondData(std::make_unique<TListResultPondData>()),
+      FPondElevation(RaiseFillDetail::NaN) {
+  SetMaterials(AMaterials);
+  EndDate = StartDate();
+  if (APrevious) {
+    CarryCumulative(APrevious);
+    EndDate = APrevious->EndDate;
+  }
+}
+
+TRaiseFill::~TRaiseFill() = default;
+
+TRaiseFill* TRaiseFill::PreviousRaise() const { return dynamic_cast<TRaiseFill*>(TData::Previous()); }
+
+TRaiseFill* TRaiseFill::NextRaise() const { return dynamic_cast<TRaiseFill*>(TData::Next()); }
+
+TDateTime TRaiseFill::StartDate() const {
+  if (const TRaiseFill* previous = PreviousRaise()) return previous->EndDate;
+  const TDateTime start = FMaterials ? FMaterials->StartDate() : RaiseFillDetail::NaN;
+  return std::isnan(start) ? Now() : start;
+}
+
+void TRaiseFill::SetMaterials(TArrayMaterial* Value) {
+  FMaterials = Value;
+  if (!Value || static_cast<int>(MaterialFill.size()) == Value->Count()) return;
+  MaterialFill.clear();
+  for (int i = 0; i < Value->Count(); ++i) MaterialFill.push_back(std::make_unique<TFillRecord>());
+}
+
+void TRaiseFill::SetFillTime(double Value) {
+  FFillTime = Value;
+  for (auto& record : MaterialFill) record->FillTime = Value;
+  TotalFill.FillTime = Value;
+}
+
+TSequenceFill* TRaiseFill::AddSequenceFill() {
+  SequenceFillArray.push_back(std::make_unique<TSequenceFill>(FMaterials));
+  return SequenceFillArray.back().get();
+}
+
+void TRaiseFill::AssignSequence(std::unique_ptr<TSequenceFill> SequenceFill) {
+  if (!SequenceFill) return;
+  SequenceFillArray.push_back(std::move(SequenceFill));
+  AddSequenceTotals(*SequenceFillArray.back());
+}
+
+void TRaiseFill::AddPondData(std::vector<std::unique_ptr<TResultPondData>> DataArray) {
+  PondData->AddPonds(std::move(DataArray));
+  FPondElevation = PondData->Elevation();
+}
+
+void TRaiseFill::InitialiseForRun() {
+  for (auto& sequence : SequenceFillArray) sequence->InitialiseForRun();
+  InitialiseFill();
+}
+
+void TRaiseFill::CarryCumulative(const TRaiseFill* Previous) {
+  for (auto& record : MaterialFill) record->InitialiseCumulative();
+  TotalFill.InitialiseCumulative();
+  if (!Previous) return;
+  // Records index by index; a predecessor with fewer records carries 0.
+  for (size_t i = 0; i < MaterialFill.size() && i < Previous->MaterialFill.size(); ++i)
+    MaterialFill[i]->AssignCumulative(*Previous->MaterialFill[i]);
+  TotalFill.AssignCumulative(Previous->TotalFill);
+}
+
+void TRaiseFill::InitialiseFill() {
+  for (auto& sequence : SequenceFillArray) sequence->InitialiseMaterialFill();
+  // The materials may have been added or removed since the records were made.
+  SetMaterials(FMaterials);
+  for (auto& record : MaterialFill) record->Initialise();
+  TotalFill.Initialise();
+  FFillTime = 0;
+  EndDate = StartDate();
+  CarryCumulative(PreviousRaise());
+}
+
+void TRaiseFill::AddSequenceTotals(const TSequenceFill& SequenceFill) {
+  const int materials = FMaterials ? FMaterials->Count() : 0;
+  for (int i = 0; i < materials && i < MaterialRecordCount(); ++i)
+    MaterialFill[static_cast<size_t>(i)]->AssignMaterialFill(FMaterials->GetDataArray(i), SequenceFill);
+  TotalFill.AssignMaterialFill(nullptr, SequenceFill);
+  const double days = SequenceFill.FillTime();
+  SetFillTime(FFillTime + days);
+  EndDate += days;
+}
+
+void TRaiseFill::RunFill() {
+  InitialiseFill();
+  for (auto& sequence : SequenceFillArray) {
+    sequence->Solve(EndDate, EmbankmentResults);
+    AddSequenceTotals(*sequence);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TRaiseFill: queries
+
+double TRaiseFill::Tonnage() const {
+  double tonnage = 0;
+  for (const auto& sequence : SequenceFillArray) tonnage += sequence->Tonnage();
+  return tonnage;
+}
+
+double TRaiseFill::Volume() const {
+  double volume = 0;
+  for (const auto& sequence : SequenceFillArray) volume += sequence->Volume();
+  return volume;
+}
+
+double TRaiseFill::ROR(const TFillRecord& FillRecord) const {
+  return TotalFill.FillTime > 0 ? FillRecord.MaxFillHeight / TotalFill.FillTime * 365.25 : 0.0;
+}
+
+TDateTime TRaiseFill::SequenceMaxEndDate() const {
+  double days = 0;
+  for (const auto& sequence : SequenceFillArray) days += sequence->FillTime();
+  return StartDate() + days;
+}
+
+TMaterial* TRaiseFill::ActiveMaterial() const { return FMaterials ? FMaterials->Active() : nullptr; }
+
+template <class F>
+double TRaiseFill::SequenceExtreme(bool Greater, F Value) const {
+  const TMaterial* material = ActiveMaterial();
+  double result = RaiseFillDetail::NaN;
+  for (const auto& sequence : SequenceFillArray)
+    RaiseFillDetail::TakeExtreme(result, Value(*sequence, material), Greater);
+  return result;
+}
+
+template <class F>
+double TRaiseFill::SequenceMean(F Value) const {
+  const TMaterial* material = ActiveMaterial();
+  double sum = 0;
+  int count = 0;
+  for (const auto& sequence : SequenceFillArray) {
+    const double value = Value(*sequence, material);
+    if (std::isnan(value)) continue;
+    sum += value;
+    ++count;
+  }
+  return count > 0 ? sum / count : RaiseFillDetail::NaN;
+}
+
+double TRaiseFill::MaxElevation() const {
+  return SequenceExtreme(true, [](const TSequenceFill& S, const TMaterial* M) { return S.MaxElevation(M); });
+}
+
+double TRaiseFill::MinElevation() const {
+  return SequenceExtreme(false, [](const TSequenceFill& S, const TMaterial* M) { return S.MinElevation(M); });
+}
+
+double TRaiseFill::MaxBeachHeadElevation() const {
+  return SequenceExtreme(true, [](const TSequenceFill& S, const TMaterial* M) { return S.MaxBeachHeadElevation(M); });
+}
+
+double TRaiseFill::MinBeachHeadElevation() const {
+  return SequenceExtreme(false, [](const TSequenceFill& S, const TMaterial* M) { return S.MinBeachHeadElevation(M); });
+}
+
+double TRaiseFill::CycloneBeachHead() const {
+  return SequenceMean([](const TSequenceFill& S, const TMaterial* M) { return S.CycloneBeachHead(M); });
+}
+
+double TRaiseFill::SubAerialBeachHead() const {
+  return SequenceMean([](const TSequenceFill& S, const TMaterial* M) { return S.SubAerialBeachHead(M); });
+}
+
+double TRaiseFill::SubAqueousBeachHead() const {
+  return SequenceMean([](const TSequenceFill& S, const TMaterial* M) { return S.SubAqueousBeachHead(M); });
+}
+
+double TRaiseFill::CycloneBeachLength() const {
+  return SequenceMean([](const TSequenceFill& S, const TMaterial* M) { return S.CycloneBeachLength(M); });
+}
+
+double TRaiseFill::SubAerialBeachLength() const {
+  return SequenceMean([](const TSequenceFill& S, const TMaterial* M) { return S.SubAerialBeachLength(M); });
+}
+
+double TRaiseFill::SubAqueousBeachLength() const {
+  return SequenceMean([](const TSequenceFill& S, const TMaterial* M) { return S.SubAqueousBeachLength(M); });
+}
+
+bool TRaiseFill::HasVolume() const {
+  return std::any_of(SequenceFillArray.begin(), SequenceFillArray.end(),
+                     [](const auto& Sequence) { return Sequence->HasVolume(); });
+}
+
+bool TRaiseFill::UsesMaterial(const TMaterial* Material) const {
+  return std::any_of(SequenceFillArray.begin(), SequenceFillArray.end(),
+                     [&](const auto& Sequence) { return Sequence->UsesMaterial(Material); });
+}
+
+int TRaiseFill::MaterialFillCount() const {
+  int count = 0;
+  for (const auto& sequence : SequenceFillArray) count += sequence->Count();
+  return count;
+}
+
+TFillRecord* TRaiseFill::GetMaterialFillRecord(const TMaterial* Material) const {
+  if (!FMaterials || !Material) return nullptr;
+  const int index = FMaterials->Position(Material);
+  return index >= 0 && index < MaterialRecordCount() ? MaterialFill[static_cast<size_t>(index)].get() : nullptr;
+}
+
+TFillRecord* TRaiseFill::GetFillRecord(int Index) const {
+  if (Index < 0 || Index >= MaterialRecordCount()) return const_cast<TFillRecord*>(&TotalFill);
+  return MaterialFill[static_cast<size_t>(Index)].get();
+}
+
+TFillRecord* TRaiseFill::ActiveFillRecord() const {
+  return GetFillRecord(FMaterials ? FMaterials->ResultActiveIndex : -1);
+}
+
+// ---------------------------------------------------------------------------
+// TRaiseFill: stored form
+
+void TRaiseFill::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) {
+  const bool leadingPonds = Version >= TFileVersion::Create(1, 21);
+  if (Action == rwWrite) {
+    if (leadingPonds) PondData->WriteData(Version, Stream);
+    Stream.WriteValue(Area);
+    Stream.WriteValue(EndDate);
+    Stream.WriteValue(static_cast<int32_t>(SequenceFillArray.size()));
+    for (const auto& sequence : SequenceFillArray) sequence->Write(Version, Stream);
+    Stream.WriteValue(static_cast<int32_t>(MaterialFill.size()));
+    for (const auto& record : MaterialFill) record->WriteData(Stream);
+    TotalFill.WriteData(Stream);
+    PondData->WriteData(Version, Stream);
+    Stream.WriteValue(uint8_t{0});
+    return;
+  }
+
+  // Everything is read before the raise changes.
+  if (leadingPonds) TListResultPondData().ReadData(Version, Stream);
+  double area = 0;
+  TDateTime endDate = 0;
+  Stream.ReadValue(area);
+  Stream.ReadValue(endDate);
+  const auto sequenceCount = Stream.ReadAs<int32_t>();
+  CheckStoredCount(Stream, sequenceCount, 4, QStringLiteral("deposition sequences"));
+  std::vector<std::unique_ptr<TSequenceFill>> sequences;
+  for (int32_t i = 0; i < sequenceCount; ++i) {
+    auto sequence = std::make_unique<TSequenceFill>(FMaterials);
+    sequence->Read(Version, Stream);
+    sequences.push_back(std::move(sequence));
+  }
+  const auto recordCount = Stream.ReadAs<int32_t>();
+  CheckStoredCount(Stream, recordCount, TFillRecord::StoredSize, QStringLiteral("material fill records"));
+  std::vector<std::unique_ptr<TFillRecord>> records;
+  for (int32_t i = 0; i < recordCount; ++i) {
+    auto record = std::make_unique<TFillRecord>();
+    record->ReadData(Stream);
+    records.push_back(std::move(record));
+  }
+  TFillRecord total;
+  total.ReadData(Stream);
+  auto ponds = std::make_unique<TListResultPondData>();
+  ponds->ReadData(Version, Stream);
+  Stream.ReadAs<uint8_t>();
+
+  Area = area;
+  EndDate = endDate;
+  SequenceFillArray = std::move(sequences);
+  MaterialFill = std::move(records);
+  TotalFill = total;
+  PondData = std::move(ponds);
+  FPondElevation = PondData->Elevation();
+  // Record i belongs to material i: a file written over another set of
+  // materials cannot keep its records (the list's RunFill rebuilds them).
+  if (FMaterials && MaterialRecordCount() != FMaterials->Count()) {
+    MaterialFill.clear();
+    SetMaterials(FMaterials);
+  }
+}

@@ -1,0 +1,418 @@
+// One raise and its sequences: dates, fill times, totals and rates of rise
+// against hand calculations, the beach and elevation statistics, the fill
+// records and their stored form, and the material records kept one per
+// material whatever a file holds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/Exceptions.h"
+#include "tests/core/SettingsFixture.h"
+#include "tests/deposition/run/RaiseFillTestSupport.h"
+
+using namespace RaiseFillTesting;
+
+namespace RaiseFillTest {
+
+class RaiseFill : public SettingsFolderTest {};
+
+}  // namespace RaiseFillTest
+
+using namespace RaiseFillTest;
+
+TEST_F(RaiseFill, DatesAndRatesByHand) {
+  // One material of density rho discharging Q tonnes a day from day D:
+  // every sequence takes rho V / Q days, the sequences of a raise follow
+  // each other and the next raise starts where the last one ended.
+  struct TCase {
+    const char* Name;
+    double Density, Rate, FirstDay;
+    // Raises of sequences of (volume, rise) vector fills.
+    std::vector<std::vector<std::vector<std::pair<double, double>>>> Raises;
+  };
+  const TCase cases[] = {
+      {"three raises of two sequences",
+       1.6,
+       2000,
+       3,
+       {{{{5000, 2.0}, {3000, 1.5}}, {{2500, 0.5}}},
+        {{{10000, 1.25}}, {{1000, 3.0}, {1000, 0.25}}},
+        {{{4000, 1.0}}, {{6000, 1.75}}}}},
+      {"small volumes, fractional days", 1.35, 700, 0, {{{{10, 0.1}}, {{7, 0.05}, {3, 0.2}}}}},
+  };
+  for (const TCase& c : cases) {
+    TRaiseModel model;
+    TMaterial* material = model.AddMaterial(c.Density, {{c.FirstDay, c.Rate}});
+    TListRaiseFill list(&model.Embankments, &model.Materials);
+    for (const auto& raiseRows : c.Raises) {
+      auto* raise = static_cast<TRaiseFill*>(list.Add());
+      for (const auto& sequenceRows : raiseRows) {
+        std::vector<TFillShape> shapes;
+        for (const auto& [volume, height] : sequenceRows) shapes.push_back({volume, height});
+        raise->SequenceFillArray.push_back(model.Sequence(material, shapes));
+      }
+    }
+    list.RunFill();
+
+    TDateTime date = Start + c.FirstDay;
+    double cumulativeVolume = 0;
+    for (size_t r = 0; r < c.Raises.size(); ++r) {
+      const TRaiseFill& raise = *list.Raise(int(r));
+      EXPECT_NEAR(raise.StartDate(), date, 1e-9) << c.Name << " raise " << r;
+      double days = 0, volume = 0, height = 0;
+      for (size_t s = 0; s < c.Raises[r].size(); ++s) {
+        double sequenceVolume = 0;
+        for (const auto& [v, h] : c.Raises[r][s]) {
+          sequenceVolume += v;
+          height = std::max(height, h);
+        }
+        const double sequenceDays = c.Density * sequenceVolume / c.Rate;
+        EXPECT_NEAR(raise.SequenceFillArray[s]->FillTime(), sequenceDays, 1e-9) << c.Name << " " << r << "/" << s;
+        days += sequenceDays;
+        volume += sequenceVolume;
+      }
+      cumulativeVolume += volume;
+      date += days;
+      EXPECT_NEAR(raise.EndDate, date, 1e-9) << c.Name << " raise " << r;
+      EXPECT_NEAR(raise.SequenceMaxEndDate(), date, 1e-9) << c.Name << " raise " << r;
+      EXPECT_NEAR(raise.FillTime(), days, 1e-9) << c.Name;
+      EXPECT_NEAR(raise.TotalFill.FillTime, days, 1e-9) << c.Name;
+      EXPECT_NEAR(raise.TotalVolume(), volume, 1e-6) << c.Name;
+      EXPECT_NEAR(raise.TotalTonnage(), c.Density * volume, 1e-6) << c.Name;
+      EXPECT_NEAR(raise.VolumeCumlative(), cumulativeVolume, 1e-6) << c.Name;
+      EXPECT_NEAR(raise.TonnageCumulative(), c.Density * cumulativeVolume, 1e-6) << c.Name;
+      EXPECT_NEAR(raise.Volume(), volume, 1e-6) << c.Name;
+      EXPECT_NEAR(raise.Tonnage(), c.Density * volume, 1e-6) << c.Name;
+      EXPECT_EQ(raise.TotalFill.MaxFillHeight, height) << c.Name;
+      EXPECT_NEAR(raise.ROR(raise.TotalFill), height / days * 365.25, 1e-9) << c.Name;
+      EXPECT_NEAR(raise.GetDataValue(ooRateOfRise), height / days * 365.25, 1e-9) << c.Name;
+      // The one material's record is the total.
+      const TFillRecord& own = *raise.GetMaterialFillRecord(material);
+      EXPECT_NEAR(own.SubAerialVolume, volume, 1e-6) << c.Name;
+      EXPECT_NEAR(own.CumulativeTonnage, raise.TonnageCumulative(), 1e-6) << c.Name;
+      EXPECT_EQ(own.FillTime, raise.FillTime()) << c.Name;
+    }
+    EXPECT_NEAR(list.EndDate(), date, 1e-9) << c.Name;
+    EXPECT_NEAR(list.Volume(0), cumulativeVolume, 1e-6) << c.Name;
+    EXPECT_NEAR(list.Tonnage(1), list.Raise(0)->TonnageCumulative(), 1e-9) << c.Name;
+  }
+}
+
+TEST_F(RaiseFill, RecordsPerMaterialAndTheActiveMaterial) {
+  TRaiseModel model;
+  // Two materials that fill their own vectors in the same time: 100 m3 at
+  // 2 t/m3 and 100 t a day, 400 m3 at 1.5 t/m3 and 300 t a day, 2 days each.
+  TMaterial* first = model.AddMaterial(2.0, {{0, 100}});
+  TMaterial* second = model.AddMaterial(1.5, {{0, 300}});
+  TListRaiseFill list(&model.Embankments, &model.Materials);
+  auto* raise = static_cast<TRaiseFill*>(list.Add());
+  auto sequence = model.Sequence(first, {{60, 1.0, 90, -1, 40}});
+  sequence->Add(model.Fill(second, {400, 2.0, 95}));
+  raise->SequenceFillArray.push_back(std::move(sequence));
+  list.RunFill();
+  EXPECT_NEAR(raise->FillTime(), 2, 1e-9);
+  const TFillRecord& a = *raise->GetFillRecord(0);
+  const TFillRecord& b = *raise->GetFillRecord(1);
+  EXPECT_NEAR(a.SubAerialVolume, 60, 1e-9);
+  EXPECT_NEAR(a.SubAqueousTonnage, 80, 1e-9);
+  EXPECT_NEAR(a.CumulativeTonnage, 200, 1e-9);
+  EXPECT_NEAR(b.SubAerialTonnage, 600, 1e-9);
+  EXPECT_NEAR(b.CumulativeVolume, 400, 1e-9);
+  EXPECT_EQ(a.MaxFillHeight, 2.0) << "a record's rise is the highest of the sequences it saw";
+  EXPECT_NEAR(raise->TotalFill.Tonnage(), 800, 1e-9);
+  EXPECT_NEAR(raise->TotalFill.Volume(), 500, 1e-9);
+  EXPECT_EQ(raise->GetFillRecord(-1), &raise->TotalFill);
+  EXPECT_EQ(raise->GetFillRecord(2), &raise->TotalFill);
+
+  // The active material selects the record of the columns and the
+  // statistics.
+  EXPECT_EQ(raise->ActiveFillRecord(), &raise->TotalFill);
+  EXPECT_EQ(raise->MaxElevation(), 95);
+  model.Materials.ResultActiveIndex = 0;
+  EXPECT_EQ(raise->ActiveFillRecord(), &a);
+  EXPECT_EQ(raise->MaxElevation(), 90);
+  EXPECT_NEAR(raise->ColumnValue(ooTotalVolume, *raise->ActiveFillRecord()), 100, 1e-9);
+  // The rate of rise of a record divides by the raise's fill time.
+  EXPECT_NEAR(raise->ROR(a), 2.0 / 2 * 365.25, 1e-9);
+  model.Materials.ResultActiveIndex = 5;
+  EXPECT_EQ(raise->ActiveFillRecord(), &raise->TotalFill);
+  EXPECT_EQ(raise->GetMaterialFillRecord(nullptr), nullptr);
+  EXPECT_EQ(raise->GetMaterialFillRecord(second), &b);
+  EXPECT_TRUE(raise->UsesMaterial(second));
+  EXPECT_EQ(raise->MaterialFillCount(), 2);
+
+  // Another material count rebuilds the records zeroed; the same count
+  // keeps them.
+  raise->SetMaterials(&model.Materials);
+  EXPECT_EQ(raise->GetFillRecord(0), &a);
+  model.AddMaterial(1, {});
+  raise->SetMaterials(&model.Materials);
+  ASSERT_EQ(raise->MaterialRecordCount(), 3);
+  EXPECT_EQ(raise->GetFillRecord(0)->SubAerialVolume, 0);
+}
+
+TEST_F(RaiseFill, StartDatesAndEmptyRaises) {
+  TRaiseModel model;
+  // The earliest first throughput date of the materials.
+  model.AddMaterial(1, {{12, 5}});
+  model.AddMaterial(1, {{7, 5}, {20, 6}});
+  TRaiseFill raise(nullptr, &model.Embankments, &model.Materials);
+  EXPECT_EQ(raise.StartDate(), Start + 7);
+  EXPECT_EQ(raise.EndDate, Start + 7);
+  raise.RunFill();
+  // Without sequences: sums 0, statistics NaN, the start date as end date.
+  EXPECT_EQ(raise.EndDate, Start + 7);
+  EXPECT_EQ(raise.TotalVolume(), 0);
+  EXPECT_EQ(raise.ROR(raise.TotalFill), 0);
+  for (double value : {raise.MaxElevation(), raise.MinBeachHeadElevation(), raise.CycloneBeachHead(),
+                       raise.SubAqueousBeachLength(), raise.PondVol(), raise.PondElevation()})
+    EXPECT_TRUE(std::isnan(value));
+  EXPECT_FALSE(raise.HasVolume());
+  EXPECT_FALSE(raise.HasPondData());
+  EXPECT_EQ(raise.GetCoOrd(), TCoOrd(0, 0, 0));
+
+  // No materials, or materials without schedules: the current date.
+  for (TArrayMaterial* materials : {static_cast<TArrayMaterial*>(nullptr), new TArrayMaterial(nullptr)}) {
+    const TDateTime before = Now();
+    TRaiseFill bare(nullptr, nullptr, materials);
+    EXPECT_GE(bare.StartDate(), before);
+    EXPECT_LE(bare.StartDate(), Now());
+    delete materials;
+  }
+
+  // A raise behind another carries its cumulative totals and end date.
+  raise.TotalFill.CumulativeVolume = 123;
+  raise.MaterialFill[1]->CumulativeTonnage = 45;
+  raise.EndDate = Start + 30;
+  TRaiseFill next(&raise, &model.Embankments, &model.Materials);
+  EXPECT_EQ(next.EndDate, Start + 30);
+  EXPECT_EQ(next.TotalFill.CumulativeVolume, 123);
+  EXPECT_EQ(next.MaterialFill[1]->CumulativeTonnage, 45);
+}
+
+TEST(FillRecord, DerivedValuesAndStoredLayout) {
+  TFillRecord record;
+  record.CycloneTonnage = 1e-13;
+  EXPECT_EQ(record.PercentUnderflow(), 0) << "no tonnage to speak of";
+  record.CycloneTonnage = 20;
+  record.SubAerialTonnage = 60;
+  record.SubAqueousTonnage = 20;
+  EXPECT_EQ(record.PercentUnderflow(), 20);
+
+  // Ten Doubles: MaxFillHeight, FillTime, volumes cyclone, sub-aerial,
+  // sub-aqueous, cumulative, tonnages cyclone, sub-aerial, sub-aqueous,
+  // cumulative.
+  record.MaxFillHeight = 1;
+  record.FillTime = 2;
+  record.CycloneVolume = 3;
+  record.SubAerialVolume = 4;
+  record.SubAqueousVolume = 5;
+  record.CumulativeVolume = 6;
+  record.CycloneTonnage = 7;
+  record.SubAerialTonnage = 8;
+  record.SubAqueousTonnage = 9;
+  record.CumulativeTonnage = 10;
+  QByteArray expected;
+  for (double v = 1; v <= 10; ++v) expected += Raw(v);
+  const QByteArray stored = Bytes([&](TStream& s) { record.WriteData(s); });
+  EXPECT_EQ(stored, expected);
+  TFillRecord read;
+  TMemoryStream stream = StreamOf(stored);
+  read.ReadData(stream);
+  EXPECT_EQ(Bytes([&](TStream& s) { read.WriteData(s); }), expected);
+  EXPECT_EQ(read.Volume(), 12);
+  EXPECT_EQ(read.Tonnage(), 24);
+}
+
+TEST_F(RaiseFill, SequenceStatistics) {
+  TRaiseModel model;
+  TMaterial* material = model.AddMaterial(1, {{0, 10}});
+  TMaterial* unused = model.AddMaterial(1, {{0, 10}});
+  // Beach lengths run from the discharge point: each zone's own length is
+  // the difference from the zone before it, at least 0.
+  struct TLengths {
+    const char* Name;
+    std::vector<std::tuple<TProfileType, double, double>> Zones;
+    double Cyclone, SubAerial, SubAqueous;
+  };
+  const TLengths lengths[] = {
+      {"no cyclone zone", {{btSubAerial, 101, 40}, {btGeneral, 99, 65}}, NaN, 40, 25},
+      {"cyclone longer than the beach", {{btCyclone, 103, 50}, {btSubAerial, 101, 40}}, 50, 0, NaN},
+      {"sub-aqueous only", {{btGeneral, 98, 30}}, NaN, NaN, 30},
+  };
+  for (const TLengths& c : lengths) {
+    auto sequence = model.Sequence(material, {{100, 1, 100, -1, 0, c.Zones}});
+    const auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+    EXPECT_TRUE(same(sequence->CycloneBeachLength(nullptr), c.Cyclone)) << c.Name;
+    EXPECT_TRUE(same(sequence->SubAerialBeachLength(nullptr), c.SubAerial)) << c.Name;
+    EXPECT_TRUE(same(sequence->SubAqueousBeachLength(material), c.SubAqueous)) << c.Name;
+    EXPECT_TRUE(std::isnan(sequence->SubAerialBeachLength(unused))) << c.Name << ": a material no fill uses";
+  }
+
+  // Extremes over the vector fills; the elevations count only fills that
+  // hold fill, the beach heads count every fill.
+  auto sequence = model.Sequence(material, {{100, 1.5, 104, 3, 0, {{btSubAerial, 105, 20}}},
+                                            {50, 0.5, 98, 7, 0, {{btCyclone, 107, 5}, {btSubAerial, 104, 30}}},
+                                            {0, 2.5, 110, -1, 0, {{btSubAerial, 111, 60}}}});
+  EXPECT_EQ(sequence->MaxElevation(nullptr), 104);
+  EXPECT_EQ(sequence->MinElevation(nullptr), 98);
+  EXPECT_EQ(sequence->MaxBeachHeadElevation(nullptr), 107) << "the cyclone head comes first";
+  EXPECT_EQ(sequence->MinBeachHeadElevation(nullptr), 105);
+  EXPECT_EQ(sequence->SubAerialBeachHead(nullptr), 111);
+  EXPECT_EQ(sequence->CycloneBeachHead(nullptr), 107);
+  EXPECT_EQ(sequence->SubAerialBeachLength(nullptr), 60);
+  EXPECT_EQ(sequence->MaxFillHeight(), 2.5);
+  EXPECT_EQ(sequence->Volume(), 150);
+  EXPECT_TRUE(sequence->HasVolume());
+  EXPECT_FALSE(sequence->MaterialDeposited(material)) << "not solved yet";
+  EXPECT_EQ(sequence->VectorIDText(4), "4 8");
+  EXPECT_TRUE(sequence->HasEmbankmentIndex(-1));
+
+  // Only a fill without fill: no elevation, but its zones still count.
+  auto empty = model.Sequence(material, {{0, 1, 100, -1, 0, {{btSubAerial, 101, 12}}}});
+  EXPECT_TRUE(std::isnan(empty->MaxElevation(nullptr)));
+  EXPECT_TRUE(std::isnan(empty->MaxBeachHeadElevation(nullptr)));
+  EXPECT_TRUE(std::isnan(empty->MinBeachHeadElevation(nullptr)));
+  EXPECT_EQ(empty->SubAerialBeachHead(nullptr), 101);
+  EXPECT_EQ(empty->SubAerialBeachLength(nullptr), 12);
+  EXPECT_FALSE(empty->HasVolume());
+  EXPECT_EQ(empty->VectorIDText(4), "5");
+
+  // A sequence of nothing.
+  TSequenceFill none(&model.Materials);
+  EXPECT_EQ(none.Volume(), 0);
+  EXPECT_EQ(none.Tonnage(), 0);
+  EXPECT_EQ(none.MaxFillHeight(), 0);
+  EXPECT_TRUE(std::isnan(none.SubAqueousBeachHead(nullptr)));
+  none.Solve(Start, nullptr);
+  EXPECT_EQ(none.FillTime(), 0);
+}
+
+TEST_F(RaiseFill, BeachStatisticsOfARaiseAreMeansOverSequences) {
+  TRaiseModel model;
+  TMaterial* material = model.AddMaterial(1, {{0, 10}});
+  TRaiseFill raise(nullptr, nullptr, &model.Materials);
+  raise.SequenceFillArray.push_back(model.Sequence(material, {{10, 1, 100, -1, 0, {{btSubAerial, 101, 30}}}}));
+  raise.SequenceFillArray.push_back(model.Sequence(material, {{10, 1, 102, -1, 0, {{btSubAerial, 104, 50}}}}));
+  // No sub-aerial zone: not counted in the mean.
+  raise.SequenceFillArray.push_back(model.Sequence(material, {{10, 1, 96, -1, 0, {{btGeneral, 95, 10}}}}));
+  EXPECT_EQ(raise.SubAerialBeachHead(), 102.5);
+  EXPECT_EQ(raise.SubAerialBeachLength(), 40);
+  EXPECT_EQ(raise.SubAqueousBeachHead(), 95);
+  EXPECT_TRUE(std::isnan(raise.CycloneBeachHead()));
+  // Elevations are extremes.
+  EXPECT_EQ(raise.MaxElevation(), 102);
+  EXPECT_EQ(raise.MinElevation(), 96);
+  EXPECT_EQ(raise.MaxBeachHeadElevation(), 104);
+  EXPECT_EQ(raise.MinBeachHeadElevation(), 95);
+  // The minimum options give the same value, as do the maximum options.
+  EXPECT_EQ(raise.GetDataValue(ooMinElevation), raise.GetDataValue(ooMinBeachHeadElevation));
+  EXPECT_EQ(raise.GetDataValue(ooMaxElevation), raise.GetDataValue(ooMaxBeachHeadElevation));
+  EXPECT_EQ(raise.GetDataValue(ooMaxDepElevation), 102);
+  EXPECT_TRUE(std::isnan(raise.GetDataValue(ooNone)));
+}
+
+TEST_F(RaiseFill, StoredRaiseLayout) {
+  TRaiseModel model;
+  TMaterial* material = model.AddMaterial(1, {{0, 10}});
+  TRaiseFill raise(nullptr, &model.Embankments, &model.Materials);
+  raise.Area = 12.5;
+  raise.EndDate = Start + 2;
+  raise.MaterialFill[0]->SubAerialVolume = 7;
+  raise.TotalFill.SubAerialVolume = 8;
+  raise.SequenceFillArray.push_back(model.Sequence(material, {{10, 1, 100, 4}}));
+  auto pond = std::make_unique<TResultPondData>();
+  pond->Data->SetElevation(97.5);
+  std::vector<std::unique_ptr<TResultPondData>> ponds;
+  ponds.push_back(std::move(pond));
+  raise.AddPondData(std::move(ponds));
+  EXPECT_EQ(raise.PondElevation(), 97.5);
+
+  const auto record = [](const TFillRecord& R) { return Bytes([&](TStream& s) { R.WriteData(s); }); };
+  for (TFileVersion version : {TFileVersion::Create(1, 1), TFileVersion::Create(1, 19), TFileVersion::Create(1, 20),
+                               TFileVersion::Create(1, 21), TFileVersion::Create(1, 27)}) {
+    const QByteArray pondBlock = Bytes([&](TStream& s) { raise.PondData->WriteData(version, s); });
+    // From 1.21 a pond block leads; Area, EndDate, the sequences, the
+    // material records, the total, the pond block, a closing 0.
+    const QByteArray expected =
+        (version >= TFileVersion::Create(1, 21) ? pondBlock : QByteArray()) + Raw(12.5) + Raw(Start + 2) +
+        Raw(int32_t(1)) + Bytes([&](TStream& s) { raise.SequenceFillArray[0]->Write(version, s); }) + Raw(int32_t(1)) +
+        record(*raise.MaterialFill[0]) + record(raise.TotalFill) + pondBlock + QByteArray(1, 0);
+    const QByteArray stored = Bytes([&](TStream& s) { raise.StreamData(rwWrite, version, s); });
+    EXPECT_EQ(stored, expected) << version.ToString().toStdString();
+
+    TRaiseFill read(nullptr, &model.Embankments, &model.Materials);
+    TMemoryStream stream = StreamOf(stored);
+    read.StreamData(rwRead, version, stream);
+    EXPECT_EQ(stream.Position(), stream.Size()) << version.ToString().toStdString();
+    EXPECT_EQ(Bytes([&](TStream& s) { read.StreamData(rwWrite, version, s); }), expected);
+    EXPECT_EQ(read.SequenceFillArray[0]->FillTime(), 0) << "fill times are not stored";
+    if (version >= TFileVersion::Create(1, 20)) {
+      EXPECT_EQ(read.PondElevation(), 97.5);
+    }
+  }
+  EXPECT_EQ(Bytes([&](TStream& s) { raise.SequenceFillArray[0]->Write(TFileVersion::Create(), s); }).left(4),
+            Raw(int32_t(1)));
+
+  // Damage: counts beyond the bytes, a record cut short.
+  const QByteArray stored = Bytes([&](TStream& s) { raise.StreamData(rwWrite, TFileVersion::Create(), s); });
+  for (qsizetype cut : {qsizetype(1), qsizetype(30), stored.size() - 20}) {
+    TRaiseFill read(nullptr, &model.Embankments, &model.Materials);
+    TMemoryStream stream = StreamOf(stored.left(cut));
+    EXPECT_THROW(read.StreamData(rwRead, TFileVersion::Create(), stream), EReadError) << cut;
+    EXPECT_TRUE(read.SequenceFillArray.empty()) << "nothing half read is kept";
+  }
+}
+
+TEST_F(RaiseFill, MaterialRecordsFollowTheMaterialsWhateverTheFileHolds) {
+  // A raise stored over one material and read over three: one record per
+  // material, the active record within them, and the recomputation books
+  // every material.
+  TRaiseModel one;
+  TMaterial* stored = one.AddMaterial(2, {{0, 50}});
+  TRaiseFill raise(nullptr, nullptr, &one.Materials);
+  raise.SequenceFillArray.push_back(one.Sequence(stored, {{100, 1}}));
+  raise.RunFill();
+  const QByteArray bytes = Bytes([&](TStream& s) { raise.StreamData(rwWrite, TFileVersion::Create(), s); });
+
+  TRaiseModel three;
+  three.AddMaterial(2, {{0, 50}});
+  three.AddMaterial(1, {});
+  three.AddMaterial(1, {});
+  three.Materials.ResultActiveIndex = 2;
+  TRaiseFill read(nullptr, nullptr, &three.Materials);
+  TMemoryStream stream = StreamOf(bytes);
+  read.StreamData(rwRead, TFileVersion::Create(), stream);
+  ASSERT_EQ(read.MaterialRecordCount(), 3);
+  EXPECT_EQ(read.ActiveFillRecord(), read.GetFillRecord(2));
+  read.RunFill();
+  EXPECT_NEAR(read.FillTime(), 4, 1e-12);
+  EXPECT_NEAR(read.GetFillRecord(0)->SubAerialTonnage, 200, 1e-9);
+  EXPECT_EQ(read.GetFillRecord(2)->SubAerialTonnage, 0);
+
+  // And the other way: three records stored, one material to read them.
+  const QByteArray threeRecords = Bytes([&](TStream& s) { read.StreamData(rwWrite, TFileVersion::Create(), s); });
+  one.Materials.ResultActiveIndex = 0;
+  TRaiseFill back(nullptr, nullptr, &one.Materials);
+  TMemoryStream again = StreamOf(threeRecords);
+  back.StreamData(rwRead, TFileVersion::Create(), again);
+  EXPECT_EQ(back.MaterialRecordCount(), 1);
+}
+
+TEST_F(RaiseFill, ASolveThatFailsKeepsTheFillTime) {
+  TRaiseModel model;
+  TMaterial* material = model.AddMaterial(1, {{0, 10}});
+  TMaterial* unscheduled = model.AddMaterial(1, {});
+  auto sequence = model.Sequence(material, {{20, 1}});
+  sequence->Solve(Start, nullptr);
+  EXPECT_NEAR(sequence->FillTime(), 2, 1e-12);
+  sequence->Add(model.Fill(unscheduled, {5, 1}));
+  sequence->InitialiseMaterialFill();
+  EXPECT_THROW(sequence->Solve(Start, nullptr), EVesk);
+  EXPECT_NEAR(sequence->FillTime(), 2, 1e-12);
+  // A sequence without the model's materials cannot discharge its volume.
+  TSequenceFill orphan(nullptr);
+  orphan.Add(model.Fill(material, {5, 1}));
+  EXPECT_THROW(orphan.Solve(Start, nullptr), EVesk);
+}
