@@ -166,7 +166,8 @@ struct TSide {
 inline TSide Side(const TState& U, float nx, float ny) {
   if (!(U.h > 0)) return {};
   TSide s;
-  const float r = 1.0f / U.h;
+  // No velocity at most DryDepth deep.
+  const float r = U.h > DryDepth ? 1.0f / U.h : 0.0f;
   s.u = U.uh * r, s.v = U.vh * r;
   s.q = s.u * nx + s.v * ny;
   s.c = std::sqrt(9.81f * U.h);
@@ -272,7 +273,7 @@ struct TMesh {
   // Cells.
   std::vector<TState> U;
   std::vector<TGradient> DeltaU, DeltaULim;
-  std::vector<float> AreaInv, EdgeAreaInv, gcx, gcy, MinDist, Drain, SignalSpeed;
+  std::vector<float> AreaInv, EdgeAreaInv, gcx, gcy, MinDist, HalfHeight, Drain, SignalSpeed;
   std::vector<double> AreaInvD;
   std::vector<std::array<int32_t, 3>> Faces, Neighbours;
   std::vector<std::array<int8_t, 3>> Signs;
@@ -306,7 +307,7 @@ struct TMesh {
       AreaInv.push_back(static_cast<float>(c.AreaInv()));
       AreaInvD.push_back(c.AreaInv());
       EdgeAreaInv.push_back(static_cast<float>(c.EdgeAreaInv));
-      gcx.push_back(c.gc.uh), gcy.push_back(c.gc.vh), MinDist.push_back(c.MinDist);
+      gcx.push_back(c.gc.uh), gcy.push_back(c.gc.vh), MinDist.push_back(c.MinDist), HalfHeight.push_back(c.HalfHeight);
       std::array<int32_t, 3> faces{}, neighbours{-1, -1, -1};
       std::array<int8_t, 3> signs{};
       std::array<float, 6> r{};
@@ -348,17 +349,21 @@ struct TMesh {
       float fastest = SignalSpeed[k];
       for (int i = 0; i < NeighbourCount[k]; ++i) fastest = std::max(fastest, SignalSpeed[Neighbours[k][i]]);
       if (!(fastest > 0)) continue;
-      const float limit = static_cast<float>(static_cast<double>(0.7f) * MinDist[k] / fastest);
+      // Forward Euler: the Courant number of the shorter of MinDist and half
+      // the thinnest height.
+      const double length = std::min(static_cast<double>(0.7f) * MinDist[k], static_cast<double>(0.7f) * HalfHeight[k]);
+      const float limit = static_cast<float>(length / fastest);
       if (limit < smallest) smallest = limit;
     }
     return std::isinf(smallest) ? 1e-5f : smallest;
   }
 
+  // The face state: none thinner than DryDepth, capped like any state.
   TState Reconstructed(int32_t Cell, float rx, float ry) const {
     const TState& u = U[Cell];
-    if (!(u.h > 0)) return {u.h, 0, 0};
+    if (!(u.h > DryDepth)) return {u.h, 0, 0};
     const TState f = Add(u, Dot(DeltaULim[Cell], rx, ry));
-    return f.h > 0 ? f : u;
+    return f.h > DryDepth ? Cap(f) : u;
   }
 
   void Step() {

@@ -15,6 +15,7 @@ bool AddStringVertices = true;
 int32_t TotalNodeCount = 100;
 int32_t NodeSegmentCount = 5;
 float NodeSpacing = 20.0f;
+int32_t BaseSurfaceIndex = 0;
 QString AddOnsFolder;
 
 namespace {

@@ -345,5 +345,8 @@ extern bool AddStringVertices;
 extern int32_t TotalNodeCount;
 extern int32_t NodeSegmentCount;
 extern float NodeSpacing;
+// The base surface chosen last in the string dialogs; the surface choosers
+// offer it first. 0 at start-up.
+extern int32_t BaseSurfaceIndex;
 // The common application-data folder followed by "Vesk/Add-Ons/"; set at start-up.
 extern QString AddOnsFolder;

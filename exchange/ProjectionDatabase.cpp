@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <cmath>
 #include <cstring>
 #include <unistd.h>
 #include <functional>
+#include <variant>
 #include <vector>
 
 #include "core/Platform.h"
@@ -22,9 +24,8 @@ using namespace Firebird;
 // The character-set number of UTF-8 in the engine's metadata.
 constexpr unsigned CS_UTF8 = 4;
 
-// One open database: attached in the constructor with a read-only
-// transaction, detached in the destructor. Engine errors become
-// EProjectionDatabase with the engine's own text.
+using TParameter = std::variant<std::monostate, QString, double, int64_t>;
+
 // The embedded engine keeps lock files in one folder, by default shared by
 // all users of the machine (and then owned by whoever used it first). Unless
 // the environment names one, each user gets a folder of their own.
@@ -41,59 +42,58 @@ void ChooseLockFolder() {
   (void)chosen;
 }
 
+// One open database: attached in the constructor with a transaction,
+// detached in the destructor. Engine errors become EProjectionDatabase with
+// the engine's own text.
 class TFirebirdConnection {
  public:
-  explicit TFirebirdConnection(const QString& FileName)
+  // Write: a read-write transaction, the database first made read-write
+  // when it is marked read-only (a shipped copy is) and the UTM table given
+  // its ID column when it has none (databases of earlier builds).
+  explicit TFirebirdConnection(const QString& FileName, bool Write = false)
       : FMaster((ChooseLockFolder(), fb_get_master_interface())),
         FStatus(FMaster->getStatus()),
-        FUtil(FMaster->getUtilInterface()) {
+        FUtil(FMaster->getUtilInterface()),
+        FWrite(Write) {
     if (!QFileInfo(FileName).isFile())
       throw EProjectionDatabase(QStringLiteral("The projection database \"%1\" does not exist.").arg(FileName));
-    Guard([&] {
-      FProvider = FMaster->getDispatcher();
-      IXpbBuilder* dpb = FUtil->getXpbBuilder(&FStatus, IXpbBuilder::DPB, nullptr, 0);
-      try {
-        // The embedded engine needs a user name but no password.
-        dpb->insertString(&FStatus, isc_dpb_user_name, "SYSDBA");
-        dpb->insertString(&FStatus, isc_dpb_lc_ctype, "UTF8");
-        const QByteArray path = QFile::encodeName(FileName);
-        FAttachment = FProvider->attachDatabase(&FStatus, path.constData(), dpb->getBufferLength(&FStatus),
-                                                dpb->getBuffer(&FStatus));
-      } catch (...) {
-        dpb->dispose();
-        throw;
-      }
-      dpb->dispose();
-      IXpbBuilder* tpb = FUtil->getXpbBuilder(&FStatus, IXpbBuilder::TPB, nullptr, 0);
-      try {
-        tpb->insertTag(&FStatus, isc_tpb_read);
-        tpb->insertTag(&FStatus, isc_tpb_read_committed);
-        tpb->insertTag(&FStatus, isc_tpb_rec_version);
-        FTransaction =
-            FAttachment->startTransaction(&FStatus, tpb->getBufferLength(&FStatus), tpb->getBuffer(&FStatus));
-      } catch (...) {
-        tpb->dispose();
-        throw;
-      }
-      tpb->dispose();
-    });
+    try {
+      Guard([&] {
+        FProvider = FMaster->getDispatcher();
+        Attach(FileName, false);
+        if (FWrite && ReadOnly()) {
+          Detach();
+          Attach(FileName, true);
+        }
+        StartTransaction();
+        if (FWrite && !HasIDColumn()) AddIDColumn();
+      });
+    } catch (...) {
+      Close();
+      throw;
+    }
   }
 
-  ~TFirebirdConnection() {
+  ~TFirebirdConnection() { Close(); }
+
+  // A read transaction is committed, an uncommitted write rolled back.
+  void Close() {
     try {
-      if (FTransaction) FTransaction->commit(&FStatus);
+      if (FTransaction) {
+        if (FWrite)
+          FTransaction->rollback(&FStatus);
+        else
+          FTransaction->commit(&FStatus);
+      }
     } catch (const FbException&) {
       if (FTransaction) FTransaction->release();
     }
     FTransaction = nullptr;
-    try {
-      if (FAttachment) FAttachment->detach(&FStatus);
-    } catch (const FbException&) {
-      if (FAttachment) FAttachment->release();
-    }
-    FAttachment = nullptr;
+    Detach();
     if (FProvider) FProvider->release();
-    FStatus.dispose();
+    FProvider = nullptr;
+    if (!FStatusDisposed) FStatus.dispose();
+    FStatusDisposed = true;
   }
 
   TFirebirdConnection(const TFirebirdConnection&) = delete;
@@ -135,6 +135,73 @@ class TFirebirdConnection {
       output->release();
       statement->free(&FStatus);
     });
+  }
+
+  // Commits the work so far; the connection then works on in a new
+  // transaction.
+  void Commit() {
+    Guard([&] {
+      FTransaction->commit(&FStatus);
+      FTransaction = nullptr;
+      StartTransaction();
+    });
+  }
+
+  // Runs a statement that returns no rows, with typed parameters; the
+  // number of rows it changed.
+  unsigned Execute(const char* SQL, const std::vector<TParameter>& Parameters = {}) {
+    unsigned changed = 0;
+    Guard([&] {
+      IStatement* statement = FAttachment->prepare(&FStatus, FTransaction, 0, SQL, SQL_DIALECT_V6,
+                                                   IStatement::PREPARE_PREFETCH_METADATA);
+      IMessageMetadata* input = nullptr;
+      try {
+        input = statement->getInputMetadata(&FStatus);
+        std::vector<unsigned char> in(input->getMessageLength(&FStatus));
+        for (unsigned i = 0; i < input->getCount(&FStatus); ++i)
+          SetParameter(*input, in, i, i < Parameters.size() ? Parameters[i] : TParameter{});
+        statement->execute(&FStatus, FTransaction, input, in.data(), nullptr, nullptr);
+        changed = unsigned(statement->getAffectedRecords(&FStatus));
+      } catch (...) {
+        if (input) input->release();
+        statement->release();
+        throw;
+      }
+      input->release();
+      statement->free(&FStatus);
+    });
+    return changed;
+  }
+
+  std::optional<int64_t> Integer(IMessageMetadata& Meta, const unsigned char* Buffer, unsigned Index) {
+    std::optional<int64_t> result;
+    Guard([&] {
+      if (IsNull(Meta, Buffer, Index)) return;
+      const unsigned char* data = Buffer + Meta.getOffset(&FStatus, Index);
+      switch (Meta.getType(&FStatus, Index) & ~1u) {
+        case SQL_SHORT: {
+          int16_t v;
+          std::memcpy(&v, data, sizeof v);
+          result = v;
+          break;
+        }
+        case SQL_LONG: {
+          int32_t v;
+          std::memcpy(&v, data, sizeof v);
+          result = v;
+          break;
+        }
+        case SQL_INT64: {
+          int64_t v;
+          std::memcpy(&v, data, sizeof v);
+          result = v;
+          break;
+        }
+        default:
+          throw EProjectionDatabase(QStringLiteral("The projection database holds a number that is not whole."));
+      }
+    });
+    return result;
   }
 
   // Output values, read by the column's metadata.
@@ -218,12 +285,127 @@ class TFirebirdConnection {
     return true;
   }
 
+  void Attach(const QString& FileName, bool MakeWritable) {
+    IXpbBuilder* dpb = FUtil->getXpbBuilder(&FStatus, IXpbBuilder::DPB, nullptr, 0);
+    try {
+      // The embedded engine needs a user name but no password.
+      dpb->insertString(&FStatus, isc_dpb_user_name, "SYSDBA");
+      dpb->insertString(&FStatus, isc_dpb_lc_ctype, "UTF8");
+      if (MakeWritable) dpb->insertInt(&FStatus, isc_dpb_set_db_readonly, 0);
+      const QByteArray path = QFile::encodeName(FileName);
+      FAttachment = FProvider->attachDatabase(&FStatus, path.constData(), dpb->getBufferLength(&FStatus),
+                                              dpb->getBuffer(&FStatus));
+    } catch (...) {
+      dpb->dispose();
+      throw;
+    }
+    dpb->dispose();
+  }
+
+  void Detach() {
+    try {
+      if (FAttachment) FAttachment->detach(&FStatus);
+    } catch (const FbException&) {
+      if (FAttachment) FAttachment->release();
+    }
+    FAttachment = nullptr;
+  }
+
+  void StartTransaction() {
+    IXpbBuilder* tpb = FUtil->getXpbBuilder(&FStatus, IXpbBuilder::TPB, nullptr, 0);
+    try {
+      tpb->insertTag(&FStatus, FWrite ? isc_tpb_write : isc_tpb_read);
+      tpb->insertTag(&FStatus, isc_tpb_read_committed);
+      tpb->insertTag(&FStatus, isc_tpb_rec_version);
+      if (FWrite) tpb->insertTag(&FStatus, isc_tpb_nowait);
+      FTransaction =
+          FAttachment->startTransaction(&FStatus, tpb->getBufferLength(&FStatus), tpb->getBuffer(&FStatus));
+    } catch (...) {
+      tpb->dispose();
+      throw;
+    }
+    tpb->dispose();
+  }
+
+  // Whether the database is marked read-only (asked in a transaction of its
+  // own, before the connection's).
+  bool ReadOnly() {
+    StartTransaction();
+    bool readOnly = false;
+    Query("SELECT MON$READ_ONLY FROM MON$DATABASE", {}, [&](IMessageMetadata& Meta, const unsigned char* Buffer) {
+      readOnly = Integer(Meta, Buffer, 0).value_or(0) != 0;
+      return false;
+    });
+    FTransaction->commit(&FStatus);
+    FTransaction = nullptr;
+    return readOnly;
+  }
+
+  bool HasIDColumn() {
+    bool found = false;
+    Query("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'UTM' AND RDB$FIELD_NAME = 'ID'", {},
+          [&](IMessageMetadata&, const unsigned char*) {
+            found = true;
+            return false;
+          });
+    return found;
+  }
+
+  // The rows numbered from 1 in the order of their names.
+  void AddIDColumn() {
+    Execute("ALTER TABLE UTM ADD ID INTEGER");
+    Commit();
+    Execute(
+        "EXECUTE BLOCK AS DECLARE n INTEGER = 0; DECLARE k VARCHAR(60); BEGIN "
+        "FOR SELECT NAME FROM UTM ORDER BY NAME INTO :k DO BEGIN n = n + 1; UPDATE UTM SET ID = :n WHERE NAME = :k; END "
+        "END");
+    Commit();
+  }
+
+  // A parameter by the statement's metadata: text, a floating-point number
+  // or a whole number; an empty parameter is NULL.
+  void SetParameter(IMessageMetadata& Meta, std::vector<unsigned char>& Buffer, unsigned Index, const TParameter& Value) {
+    const unsigned type = Meta.getType(&FStatus, Index) & ~1u;
+    unsigned char* data = Buffer.data() + Meta.getOffset(&FStatus, Index);
+    const bool null = std::holds_alternative<std::monostate>(Value);
+    if (Meta.isNullable(&FStatus, Index)) {
+      const int16_t indicator = null ? -1 : 0;
+      std::memcpy(Buffer.data() + Meta.getNullOffset(&FStatus, Index), &indicator, sizeof indicator);
+    }
+    if (null) return;
+    if (const QString* text = std::get_if<QString>(&Value)) {
+      if (!SetText(Meta, Buffer, Index, *text))
+        throw EProjectionDatabase(QStringLiteral("The name \"%1\" is longer than the database can hold.").arg(*text));
+      return;
+    }
+    const bool real = std::holds_alternative<double>(Value);
+    const double number = real ? std::get<double>(Value) : double(std::get<int64_t>(Value));
+    const int64_t whole = real ? int64_t(std::llround(number)) : std::get<int64_t>(Value);
+    switch (type) {
+      case SQL_DOUBLE:
+        std::memcpy(data, &number, sizeof number);
+        return;
+      case SQL_LONG: {
+        const int32_t v = int32_t(whole);
+        std::memcpy(data, &v, sizeof v);
+        return;
+      }
+      case SQL_INT64:
+        std::memcpy(data, &whole, sizeof whole);
+        return;
+      default:
+        throw EProjectionDatabase(QStringLiteral("The projection database does not take this value."));
+    }
+  }
+
   IMaster* FMaster;
   ThrowStatusWrapper FStatus;
   IUtil* FUtil;
   IProvider* FProvider = nullptr;
   IAttachment* FAttachment = nullptr;
   ITransaction* FTransaction = nullptr;
+  bool FWrite;
+  bool FStatusDisposed = false;
 };
 
 QString ShippedCandidate(const QString& Folder) {
@@ -302,4 +484,45 @@ TProjectionParameters GetProjectionParams(const QString& ProjectionName) {
     return {};
   }
   return *params;
+}
+
+std::vector<TProjectionRow> ReadProjectionRows(const QString& FileName) {
+  TFirebirdConnection connection(FileName);
+  std::vector<TProjectionRow> rows;
+  connection.Query("SELECT ID, NAME, CAST(A AS DOUBLE PRECISION), CAST(F AS DOUBLE PRECISION) FROM UTM ORDER BY ID",
+                   {}, [&](IMessageMetadata& Meta, const unsigned char* Buffer) {
+                     TProjectionRow row;
+                     row.ID = connection.Integer(Meta, Buffer, 0).value_or(0);
+                     row.Name = connection.Text(Meta, Buffer, 1);
+                     row.A = connection.Number(Meta, Buffer, 2).value_or(0);
+                     row.F = connection.Number(Meta, Buffer, 3).value_or(0);
+                     rows.push_back(row);
+                     return true;
+                   });
+  return rows;
+}
+
+int64_t InsertProjection(const QString& FileName, const QString& Name, double A, double F) {
+  TFirebirdConnection connection(FileName, true);
+  int64_t id = 1;
+  connection.Query("SELECT COALESCE(MAX(ID), 0) + 1 FROM UTM", {}, [&](IMessageMetadata& Meta, const unsigned char* Buffer) {
+    id = connection.Integer(Meta, Buffer, 0).value_or(1);
+    return false;
+  });
+  connection.Execute("INSERT INTO UTM (ID, NAME, A, F) VALUES (?, ?, ?, ?)", {id, Name, A, F});
+  connection.Commit();
+  return id;
+}
+
+void UpdateProjection(const QString& FileName, const TProjectionRow& Row) {
+  TFirebirdConnection connection(FileName, true);
+  if (connection.Execute("UPDATE UTM SET NAME = ?, A = ?, F = ? WHERE ID = ?", {Row.Name, Row.A, Row.F, Row.ID}) == 0)
+    throw EProjectionDatabase(QStringLiteral("The projection database has no row %1 any more.").arg(Row.ID));
+  connection.Commit();
+}
+
+void DeleteProjection(const QString& FileName, int64_t ID) {
+  TFirebirdConnection connection(FileName, true);
+  connection.Execute("DELETE FROM UTM WHERE ID = ?", {ID});
+  connection.Commit();
 }

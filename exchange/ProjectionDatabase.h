@@ -1,7 +1,8 @@
 // The projection database "MapProjections.FDB": a Firebird database whose
-// table UTM lists ellipsoids by NAME with their major axis A and inverse
-// flattening F. It is read through the embedded engine; every read opens the
-// file, reads and closes it again, so several programs can share it.
+// table UTM lists ellipsoids by number (ID) and NAME with their major axis A
+// and inverse flattening F. It is read and edited through the embedded
+// engine; every read or edit opens the file, works and closes it again, so
+// several programs can share it.
 //
 // Where it lives: the program's database folder, the common application-data
 // folder followed by "Vesk/Database/". The build makes the database from an
@@ -13,7 +14,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/Exceptions.h"
 #include "exchange/IMapProjection.h"
@@ -33,6 +36,27 @@ QString ProjectionDatabaseFolder();
 QString ProjectionDatabaseFileName();
 // The database the build or installation shipped, or empty when none is found.
 QString ShippedProjectionDatabase();
+
+// One row of table UTM: its number, name, semi-major axis and inverse
+// flattening.
+struct TProjectionRow {
+  int64_t ID = 0;
+  QString Name;
+  double A = 0;
+  double F = 0;
+};
+
+// Every row of table UTM, by number.
+std::vector<TProjectionRow> ReadProjectionRows(const QString& FileName);
+// Edits, each committed at once: a new row (numbered one past the highest
+// number; its number is the answer), a row changed by its number (refused
+// when no row has it), a row deleted by its number. A database marked
+// read-only is made read-write first; one without the ID column gets it
+// (its rows numbered in the order of their names). A name the table holds
+// already, or one too long for it, is refused by the database.
+int64_t InsertProjection(const QString& FileName, const QString& Name, double A, double F);
+void UpdateProjection(const QString& FileName, const TProjectionRow& Row);
+void DeleteProjection(const QString& FileName, int64_t ID);
 
 // The names of table UTM in the order the database returns them.
 QStringList ReadProjectionNames(const QString& FileName);

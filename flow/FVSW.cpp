@@ -117,20 +117,32 @@ void TFVSW::Step(double DeltaT) {
   // The cells' limit holds for the step after the last one: an iteration
   // longer than it is taken in several steps.
   double done = 0;
-  while (done < DeltaT) {
-    double dt = DeltaT - done;
-    const float limit = cells.TimeDelta;
-    if (cells.ActiveCount() > 0 && limit != FVSW::NoLimit) {
-      if (!(limit > 0))
-        throw EVesk(QStringLiteral("The flow cannot go on: its stable time step at %1 s is %2.")
-                        .arg(GetTime() + done)
-                        .arg(limit));
-      // Within a millionth of the limit the rest is taken at once.
-      if (dt > limit * (1 + 1e-6)) dt = limit;
+  try {
+    while (done < DeltaT) {
+      double dt = DeltaT - done;
+      const float limit = cells.TimeDelta;
+      if (cells.ActiveCount() > 0 && limit != FVSW::NoLimit) {
+        // A step too short to move the model's time on (or none at all)
+        // would never end the iteration.
+        const double now = GetTime() + done;
+        if (!(limit > 0) || !(now + limit > now))
+          throw EVesk(QStringLiteral("The flow run stops at %1 s: the stable time step of triangle %2 is %3 s, too "
+                                     "short to go on.")
+                          .arg(now, 0, 'g', 9)
+                          .arg(cells.TimeDeltaCell + 1)
+                          .arg(static_cast<double>(limit)));
+        // Within a millionth of the limit the rest is taken at once.
+        if (dt > limit * (1 + 1e-6)) dt = limit;
+      }
+      cells.Run(dt, GetTime() + done + dt * 0.5);
+      nodes.SetMaxValues();
+      done += dt;
     }
-    cells.Run(dt, GetTime() + done + dt * 0.5);
-    nodes.SetMaxValues();
-    done += dt;
+  } catch (...) {
+    // The model keeps the state of its last good step, and that step's
+    // time.
+    FTime.store(GetTime() + done);
+    throw;
   }
   DoUpdateUI();
 }
@@ -203,10 +215,23 @@ void TFVSW::StreamResults(TModeRW Action, TStream& Stream) {
     TNumericalMethodDynamic::StreamResults(rwWrite, Stream);
     data.UNode.WriteResults(Verifier(), Stream);
   } else if (Action == rwRead) {
+    // The whole record is read and checked before the model changes: a
+    // damaged record leaves the state shown as it was.
+    const int32_t iteration = Stream.ReadAs<int32_t>();
+    const float time = Stream.ReadAs<float>();
+    if (!std::isfinite(time))
+      throw EReadError(
+          QStringLiteral("The flow result is damaged: its time %1 is not a finite number.").arg(static_cast<double>(time)));
+    const TListUSWNodeFV::TStoredResults results = data.UNode.ParseResults(Verifier(), Stream);
+    if (Stream.BytesLeft() != 0)
+      throw EReadError(QStringLiteral("The flow result is damaged: %1 bytes follow the last of its %2 node entries.")
+                           .arg(Stream.BytesLeft())
+                           .arg(results.size()));
     data.UNode.Reset();
     data.UElement.Reset();
-    TNumericalMethodDynamic::StreamResults(rwRead, Stream);
-    data.UNode.ReadResults(Verifier(), Stream);
+    FIteration.store(iteration);
+    FTime.store(time);
+    data.UNode.ApplyResults(results);
     SetNodeElevations();
   }
 }

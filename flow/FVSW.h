@@ -38,8 +38,11 @@ class TFVSW : public TNumericalMethodDynamic {
   // The method's stream (result-file settings, run settings), then the
   // model data.
   void StreamData(TModeRW Action, TStream& Stream, const IUpdateUIPtr& UpdateUI) override;
-  // One record: Int32 iteration, Single time, the node block. Reading
-  // first zeroes every state, and shows the water surface read.
+  // One record: Int32 iteration, Single time, the node block. Reading takes
+  // the rest of Stream as the record and checks it whole before anything
+  // changes (EReadError for a time that is not a number, a damaged node
+  // block, or bytes after it); then every state is zeroed, the record's
+  // taken, and the water surface shown.
   void StreamResults(TModeRW Action, TStream& Stream) override;
 
   bool GetBoundaryDelta() override { return ModelData->UElement.BoundaryDelta(); }

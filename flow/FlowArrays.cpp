@@ -22,6 +22,13 @@ constexpr int64_t Block = 2048;
 constexpr float OneThird = static_cast<float>(1.0 / 3.0);
 constexpr float TwoThirds = static_cast<float>(2.0 / 3.0);
 
+// TUSW::Storable of the state (h, uh, vh), as a selection, so that a loop
+// over states runs in vector registers.
+inline bool Storable(float h, float uh, float vh) {
+  constexpr float q = static_cast<float>(TUSW::MaxSpeed) * TUSW::DepthLimit;
+  return (std::fabs(h) <= TUSW::DepthLimit) & (std::fabs(uh) <= q) & (std::fabs(vh) <= q);
+}
+
 // The passes' bodies are inlined into their loops.
 #define FLOW_INLINE __attribute__((always_inline))
 
@@ -106,10 +113,11 @@ void TFlowArrays::Load(const TListUSWElementFV& Cells, const TListUSWNodeFV& Nod
   AreaInv.resize(cellCount);
   EdgeAreaInv.resize(cellCount);
   gc.resize(cellCount);
-  CMinDist.resize(cellCount);
+  StepLength.resize(cellCount);
   hInit.resize(cellCount);
   Signal.assign(cellCount, 0);
   Drain.assign(cellCount, 1);
+  StepStartU.assign(cellCount, TU2D{});
   if (FScheme != TScheme::Euler) UInit.assign(cellCount, TU2D{});
   if (FScheme == TScheme::ThirdOrder) Ft.assign(cellCount, TU2D{});
   Law.resize(cellCount);
@@ -126,7 +134,7 @@ void TFlowArrays::Load(const TListUSWElementFV& Cells, const TListUSWNodeFV& Nod
     AreaInv[k] = cell.AreaInv();
     EdgeAreaInv[k] = static_cast<float>(cell.EdgeAreaInv);
     gc[k] = cell.gc;
-    CMinDist[k] = static_cast<double>(cell.C) * cell.MinDist;
+    StepLength[k] = cell.StepLength();
     FaceR[k] = cell.FaceR;
     TNeighbours& links = Neighbours[k];
     for (size_t i = 0; i < 3; ++i) {
@@ -157,6 +165,7 @@ void TFlowArrays::Load(const TListUSWElementFV& Cells, const TListUSWNodeFV& Nod
 
   // Nodes.
   NodeU.resize(nodeCount);
+  StepStartNodeU.assign(nodeCount, TU2D{});
   NodeStart.resize(nodeCount + 1);
   NodeActive.assign(nodeCount, 0);
   for (size_t j = 0; j < nodeCount; ++j) {
@@ -359,7 +368,7 @@ void TFlowArrays::LimitDrains() {
   });
 }
 
-void TFlowArrays::Integrate(int Iteration, double Dt) {
+int32_t TFlowArrays::Integrate(int Iteration, double Dt) {
   const bool last = (FScheme == TScheme::Euler && Iteration == 0) || (FScheme == TScheme::Midpoint && Iteration == 1) ||
                     (FScheme == TScheme::ThirdOrder && Iteration == 2);
   if (Iteration == 0) {
@@ -372,7 +381,8 @@ void TFlowArrays::Integrate(int Iteration, double Dt) {
   }
   const int64_t count = static_cast<int64_t>(ActiveCells.size());
   const int32_t* cells = ActiveCells.data();
-  FlowParallelForBlocks(count, FlowArrays::Block, [this, cells, Iteration, Dt, last](int64_t Begin, int64_t End, int64_t) {
+  FBlockCells.assign(static_cast<size_t>((count + FlowArrays::Block - 1) / FlowArrays::Block), -1);
+  FlowParallelForBlocks(count, FlowArrays::Block, [this, cells, Iteration, Dt, last](int64_t Begin, int64_t End, int64_t Block) {
     // The cells go in chunks: the friction amounts and the signal speeds of
     // a chunk are worked out in loops of their own over its states, which
     // run in vector registers; the rest cell by cell.
@@ -384,6 +394,8 @@ void TFlowArrays::Integrate(int Iteration, double Dt) {
       if (Iteration == 0) {
         for (int64_t j = 0; j < m; ++j) {
           const size_t k = static_cast<size_t>(cells[first + j]);
+          // The step may yet go wrong: its start is kept.
+          StepStartU[k] = U[k];
           h[j] = U[k].h;
           uh[j] = U[k].uh;
           vh[j] = U[k].vh;
@@ -417,6 +429,12 @@ void TFlowArrays::Integrate(int Iteration, double Dt) {
         for (const int32_t slot : slots)
           if (slot != NoSlot) R = R + (slot >= 0 ? 1.0f : -1.0f) * Flux[static_cast<size_t>(slot >= 0 ? slot : ~slot)];
         const TU2D increment = TUSWElementFV::Increment(R, MinusAreaInv[k], state.h * gc[k], Dt);
+        // A later stage that starts from a state that ran dry starts the
+        // rest of the step from rest (TSWCalcUnsteady).
+        if (Iteration > 0 && FScheme != TScheme::Euler && !(state.h > TUSW::DryDepth)) {
+          UInit[k] = TSWCalcUnsteady::AtRest(UInit[k]);
+          if (FScheme == TScheme::ThirdOrder) Ft[k] = TSWCalcUnsteady::AtRest(Ft[k]);
+        }
         switch (FScheme) {
           case TScheme::Euler: state = TUSW::CapVelocity(state + increment); break;
           case TScheme::Midpoint:
@@ -448,13 +466,29 @@ void TFlowArrays::Integrate(int Iteration, double Dt) {
         for (int64_t j = 0; j < m; ++j) signal[j] = TUSWElementFV::SignalSpeed({h[j], uh[j], vh[j]});
         for (int64_t j = 0; j < m; ++j) Signal[static_cast<size_t>(cells[first + j])] = signal[j];
       }
+      // A state no model can hold (not a number, infinite, or beyond the
+      // limits of depth and discharge): the first such cell of the block
+      // (the cells go in list order).
+      bool invalid = false;
+      for (int64_t j = 0; j < m; ++j) invalid |= !FlowArrays::Storable(h[j], uh[j], vh[j]);
+      if (invalid && FBlockCells[static_cast<size_t>(Block)] < 0)
+        for (int64_t j = 0; j < m; ++j)
+          if (!FlowArrays::Storable(h[j], uh[j], vh[j])) {
+            FBlockCells[static_cast<size_t>(Block)] = cells[first + j];
+            break;
+          }
     }
   });
+  for (const int32_t k : FBlockCells)
+    if (k >= 0) return k;
+  return -1;
 }
 
-void TFlowArrays::NodeStates() {
-  FlowArrays::ForEach(ActiveNodes, [this](int32_t Node) FLOW_INLINE {
+void TFlowArrays::NodeStates(int Iteration) {
+  const bool first = Iteration == 0;
+  FlowArrays::ForEach(ActiveNodes, [this, first](int32_t Node) FLOW_INLINE {
     const size_t j = static_cast<size_t>(Node);
+    if (first) StepStartNodeU[j] = NodeU[j];
     // Capping each partial sum would make the state depend on the order of
     // the cells; the sum is capped once.
     TU2D sum;
@@ -462,16 +496,28 @@ void TFlowArrays::NodeStates() {
       sum = sum + NodeWeight[static_cast<size_t>(i)] * U[static_cast<size_t>(NodeCell[static_cast<size_t>(i)])];
     NodeU[j] = TUSW::CapVelocity(sum);
   });
+  FNodesKept |= first;
 }
 
-void TFlowArrays::Stage(int Iteration, double Dt, const TListEdgeFV& Edges) {
+void TFlowArrays::RestoreStepStart() {
+  FlowArrays::ForEach(ActiveCells, [this](int32_t k) FLOW_INLINE { U[static_cast<size_t>(k)] = StepStartU[static_cast<size_t>(k)]; });
+  if (FNodesKept)
+    FlowArrays::ForEach(ActiveNodes,
+                        [this](int32_t j) FLOW_INLINE { NodeU[static_cast<size_t>(j)] = StepStartNodeU[static_cast<size_t>(j)]; });
+  FNodesKept = false;
+}
+
+int32_t TFlowArrays::Stage(int Iteration, double Dt, const TListEdgeFV& Edges) {
+  if (Iteration == 0) FNodesKept = false;
   Gradients();
   LimitedGradients();
   FaceFluxes(Edges);
   // A cell drained within the stage lets out only what it holds.
   if (Drains(Iteration, Dt)) LimitDrains();
-  Integrate(Iteration, Dt);
-  NodeStates();
+  const int32_t invalid = Integrate(Iteration, Dt);
+  if (invalid >= 0) return invalid;
+  NodeStates(Iteration);
+  return -1;
 }
 
 // ---------------------------------------------------------------------------
@@ -484,11 +530,13 @@ void TFlowArrays::UpdateSignals() {
 
 float TFlowArrays::SmallestTimeDelta() {
   const int64_t count = static_cast<int64_t>(ActiveCells.size());
-  FBlockLimits.assign(static_cast<size_t>((count + FlowArrays::Block - 1) / FlowArrays::Block),
-                      std::numeric_limits<float>::infinity());
+  const size_t blocks = static_cast<size_t>((count + FlowArrays::Block - 1) / FlowArrays::Block);
+  FBlockLimits.assign(blocks, std::numeric_limits<float>::infinity());
+  FBlockCells.assign(blocks, -1);
   const int32_t* cells = ActiveCells.data();
   FlowParallelForBlocks(count, FlowArrays::Block, [this, cells](int64_t Begin, int64_t End, int64_t Block) {
     float smallest = std::numeric_limits<float>::infinity();
+    int32_t limiting = -1;
     for (int64_t i = Begin; i < End; ++i) {
       const size_t k = static_cast<size_t>(cells[i]);
       const TNeighbours& links = Neighbours[k];
@@ -496,14 +544,16 @@ float TFlowArrays::SmallestTimeDelta() {
       float fastest = Signal[k];
       for (size_t j = 0; j < links.Count; ++j) fastest = std::max(fastest, Signal[static_cast<size_t>(links.Cell[j])]);
       if (!(fastest > 0)) continue;
-      const float limit = static_cast<float>(CMinDist[k] / fastest);
-      if (limit < smallest) smallest = limit;
+      const float limit = static_cast<float>(StepLength[k] / fastest);
+      if (limit < smallest) smallest = limit, limiting = cells[i];
     }
     FBlockLimits[static_cast<size_t>(Block)] = smallest;
+    FBlockCells[static_cast<size_t>(Block)] = limiting;
   });
   float smallest = std::numeric_limits<float>::infinity();
-  for (float limit : FBlockLimits)
-    if (limit < smallest) smallest = limit;
+  LimitingCell = -1;
+  for (size_t b = 0; b < blocks; ++b)
+    if (FBlockLimits[b] < smallest) smallest = FBlockLimits[b], LimitingCell = FBlockCells[b];
   return smallest;
 }
 

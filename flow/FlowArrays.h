@@ -68,10 +68,17 @@ class TFlowArrays {
 
   // One stage, Iteration from 0, of a step of Dt over the active items;
   // Edges gives the boundary time, the default boundary and the solver.
-  void Stage(int Iteration, double Dt, const TListEdgeFV& Edges);
+  // Answers -1, or the first cell (list position) whose state the stage
+  // left one no model can hold (TUSW::Storable: not a number, infinite, or
+  // deeper or faster than any tailings flow): the stage then stops there,
+  // and RestoreStepStart takes the items back to the start of the step.
+  int32_t Stage(int Iteration, double Dt, const TListEdgeFV& Edges);
+  // The active cells and nodes as they were when the step began.
+  void RestoreStepStart();
   // The signal speed of every cell from its state.
   void UpdateSignals();
-  // The smallest time step of the active cells; +infinity without any.
+  // The smallest time step of the active cells (+infinity without any),
+  // and LimitingCell the first cell that gives it (-1 without any).
   float SmallestTimeDelta();
   void SetHInit();
   float DeltaMax() const;
@@ -106,11 +113,13 @@ class TFlowArrays {
   std::vector<double> AreaInv;
   std::vector<float> EdgeAreaInv;
   std::vector<TU2D> gc;
-  // Courant number times MinDist.
-  std::vector<double> CMinDist;
+  // How far a signal may go in a step (the cell's StepLength).
+  std::vector<double> StepLength;
   std::vector<float> hInit, Signal, Drain;
   // The stage data of the midpoint and third-order schemes.
   std::vector<TU2D> UInit, Ft;
+  // The states at the start of the step (the first stage keeps them).
+  std::vector<TU2D> StepStartU;
   // The friction law of each cell, as an index into Laws.
   std::vector<uint32_t> Law;
   std::vector<const ISf2D*> Laws;
@@ -139,6 +148,8 @@ class TFlowArrays {
 
   // --- Nodes
   std::vector<TU2D> NodeU;
+  // The node states at the start of the step (kept by the first stage).
+  std::vector<TU2D> StepStartNodeU;
   // The cells of node j: NodeCell[NodeStart[j]] to NodeCell[NodeStart[j + 1]
   // - 1], with their weights.
   std::vector<int32_t> NodeStart, NodeCell;
@@ -147,6 +158,8 @@ class TFlowArrays {
 
   // --- The active items, in index order.
   std::vector<int32_t> ActiveCells, ActiveFaces, ActiveNodes;
+  // The cell that gave the last SmallestTimeDelta.
+  int32_t LimitingCell = -1;
 
  private:
   void Gradients();
@@ -154,8 +167,8 @@ class TFlowArrays {
   void FaceFluxes(const TListEdgeFV& Edges);
   bool Drains(int Iteration, double Dt);
   void LimitDrains();
-  void Integrate(int Iteration, double Dt);
-  void NodeStates();
+  int32_t Integrate(int Iteration, double Dt);
+  void NodeStates(int Iteration);
 
   TScheme FScheme = TScheme::Euler;
   bool FLoaded = false;
@@ -163,4 +176,7 @@ class TFlowArrays {
   // time step).
   std::vector<uint8_t> FBlockFlags;
   std::vector<float> FBlockLimits;
+  std::vector<int32_t> FBlockCells;
+  // The first stage of this step kept the node states.
+  bool FNodesKept = false;
 };

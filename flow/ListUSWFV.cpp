@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/Exceptions.h"
+#include "core/FileData.h"
 #include "core/FileVerify.h"
 #include "core/Stream.h"
 #include "core/StreamData.h"
@@ -21,8 +22,31 @@ const TFileVersion EdgeDataVersion = TFileVersion::Create(1, 27);
 constexpr float NoLimitTimeDelta = 1e-5f;
 // The least a stored node takes: its state with a Single depth.
 constexpr int64_t MinStoredNodeSize = 12;
-// The least a node of a result record takes: its position and state.
-constexpr int64_t MinStoredResultSize = 4 + 12;
+
+// Raises EReadError, the message starting with What, unless the node's
+// state and maxima are states a model may hold and the maxima's times are
+// numbers.
+void CheckStoredNode(const TUSWNode& Node, const QString& What) {
+  const auto check = [&](const TU2D& U, const QString& Which) {
+    if (TUSW::Storable(U)) return;
+    throw EReadError(QStringLiteral("%1 holds %2 of depth %3 m and discharges %4 and %5 m²/s; depths lie within "
+                                    "%6 m of 0, discharges within %7 m²/s.")
+                         .arg(What, Which)
+                         .arg(static_cast<double>(U.h))
+                         .arg(static_cast<double>(U.uh))
+                         .arg(static_cast<double>(U.vh))
+                         .arg(static_cast<double>(TUSW::DepthLimit))
+                         .arg(TUSW::MaxSpeed * TUSW::DepthLimit));
+  };
+  check(Node.U(), QStringLiteral("a state"));
+  check(Node.MaxDepth.U, QStringLiteral("a greatest-depth record"));
+  check(Node.MaxVel.U, QStringLiteral("a greatest-speed record"));
+  for (const float time : {Node.MaxDepth.Time, Node.MaxVel.Time})
+    if (!std::isfinite(time))
+      throw EReadError(QStringLiteral("%1 holds a maximum at the time %2, which is not a number.")
+                           .arg(What)
+                           .arg(static_cast<double>(time)));
+}
 
 const QStringList& Headings() {
   static const QStringList headings = {QStringLiteral("Depth"),      QStringLiteral("X Velocity"),
@@ -167,9 +191,11 @@ void TListUSWElementFV::Initialise() {
     cell.Active = false;
     cell.Added = false;
     cell.Calc = Unsteady->GetCalc(cell);
+    cell.HeightShare = scheme == TFlowArrays::TScheme::Euler ? cell.C : 1.0f;
   }
   FArrays.Load(*this, *UNode, scheme);
   FCellsBehind = FNodesBehind = FNodesChanged = false;
+  CheckStartStates();
   for (int32_t k = 0; k < Count(); ++k) {
     if (!FArrays.Spreads(k)) continue;
     AddActive(k);
@@ -183,6 +209,25 @@ void TListUSWElementFV::Initialise() {
   FlowParallelFor(Count(), [this](int64_t k) { Items(static_cast<int>(k))->Signal = FArrays.Signal[static_cast<size_t>(k)]; });
   const float limit = FArrays.SmallestTimeDelta();
   TimeDelta = std::isinf(limit) ? ListUSWFV::NoLimitTimeDelta : limit;
+  TimeDeltaCell = FArrays.LimitingCell;
+}
+
+void TListUSWElementFV::CheckStartStates() const {
+  // The nodes first: the cells start from them, and they are what the user
+  // sets.
+  const auto check = [](const TU2D& U, const QString& What) {
+    if (TUSW::Storable(U)) return;
+    throw EVesk(QStringLiteral("The flow run cannot start: %1 holds a depth of %2 m with discharges %3 and %4 m²/s. "
+                               "A depth must be a number within %5 m of 0, a discharge within %6 m²/s.")
+                    .arg(What)
+                    .arg(static_cast<double>(U.h))
+                    .arg(static_cast<double>(U.uh))
+                    .arg(static_cast<double>(U.vh))
+                    .arg(static_cast<double>(TUSW::DepthLimit))
+                    .arg(TUSW::MaxSpeed * TUSW::DepthLimit));
+  };
+  for (size_t j = 0; j < FArrays.NodeU.size(); ++j) check(FArrays.NodeU[j], QStringLiteral("node %1").arg(j + 1));
+  for (size_t k = 0; k < FArrays.U.size(); ++k) check(FArrays.U[k], QStringLiteral("triangle %1").arg(k + 1));
 }
 
 void TListUSWElementFV::WriteBack() const {
@@ -294,7 +339,22 @@ void TListUSWElementFV::Run(double Dt, double Time) {
   }
   Edges.BoundaryTime = static_cast<float>(Time);
   const int stages = Unsteady->Stages();
-  for (int i = 0; i < stages; ++i) FArrays.Stage(i, Dt, Edges);
+  for (int i = 0; i < stages; ++i) {
+    const int32_t invalid = FArrays.Stage(i, Dt, Edges);
+    if (invalid < 0) continue;
+    const TU2D bad = FArrays.U[static_cast<size_t>(invalid)];
+    FArrays.RestoreStepStart();
+    FCellsBehind = FNodesBehind = true;
+    const double start = Time - 0.5 * Dt;
+    throw EVesk(QStringLiteral("The flow run stops at %1 s: in the step to %2 s the water on triangle %3 became "
+                               "invalid (depth %4 m, discharges %5 and %6 m²/s). The model keeps its state of %1 s.")
+                    .arg(start, 0, 'g', 9)
+                    .arg(start + Dt, 0, 'g', 9)
+                    .arg(invalid + 1)
+                    .arg(static_cast<double>(bad.h))
+                    .arg(static_cast<double>(bad.uh))
+                    .arg(static_cast<double>(bad.vh)));
+  }
   FCellsBehind = FNodesBehind = true;
   SetTimeDelta();
 }
@@ -305,6 +365,7 @@ void TListUSWElementFV::SetTimeDelta() {
     return;
   }
   TimeDelta = FArrays.SmallestTimeDelta();
+  TimeDeltaCell = FArrays.LimitingCell;
   const size_t cells = Active.size(), faces = Edges.Active.size(), nodes = UNode->Active.size();
   // The cells that became active before this pass, in the order they did;
   // those that spread now add their neighbours (appended behind them, so
@@ -567,7 +628,11 @@ void TListUSWNodeFV::StreamData(TModeRW Action, const TListNode3D& Nodes, const 
       Active.clear();
       Clear();
       for (int i = 0; i < count; ++i) TObjectList<TUSWNodeFV>::Add(new TUSWNodeFV(i));
-      for (TUSWNodeFV* node : *this) node->StreamData(rwRead, Stream);
+      for (int i = 0; i < count; ++i) {
+        TUSWNodeFV& node = *Items(i);
+        node.StreamData(rwRead, Stream);
+        ListUSWFV::CheckStoredNode(node, QStringLiteral("The flow model data is damaged: flow node %1").arg(i + 1));
+      }
       Validate();
     }
   } else if (FileVerify.Version >= ListUSWFV::NodeDataVersion) {
@@ -596,16 +661,52 @@ void TListUSWNodeFV::WriteResults(const TFileVerify& FileVerify, TStream& Stream
   Stream.SetPosition(end);
 }
 
-void TListUSWNodeFV::ReadResults(const TFileVerify& FileVerify, TStream& Stream) {
-  InitialiseResults();
+TListUSWNodeFV::TStoredResults TListUSWNodeFV::ParseResults(const TFileVerify& FileVerify, TStream& Stream) const {
   const auto count = Stream.ReadAs<int32_t>();
-  CheckStoredCount(Stream, count, ListUSWFV::MinStoredResultSize, QStringLiteral("flow node result"));
+  // Each entry: the position, the state (a Double depth before 1.27), and
+  // from 1.27 the two maxima with their times.
+  const bool maxima = FileVerify.Version >= ListUSWFV::EdgeDataVersion;
+  const bool wideDepth = FileVerifier->Version < ListUSWFV::EdgeDataVersion;
+  const int64_t entrySize = 4 + (wideDepth ? 16 : 12) + (maxima ? 2 * (4 + (wideDepth ? 16 : 12)) : 0);
+  CheckStoredCount(Stream, count, entrySize, QStringLiteral("flow node result"));
+  TStoredResults results;
+  results.reserve(static_cast<size_t>(count));
+  std::vector<uint8_t> given(static_cast<size_t>(Count()), 0);
   for (int32_t i = 0; i < count; ++i) {
     const auto k = Stream.ReadAs<int32_t>();
     if (k < 0 || k >= Count())
       throw EReadError(QStringLiteral("The data is corrupt: a result names flow node %1 of %2.").arg(k).arg(Count()));
-    Items(k)->ReadResults(FileVerify, Stream);
+    if (given[static_cast<size_t>(k)])
+      throw EReadError(QStringLiteral("The flow result is damaged: it gives flow node %1 twice.").arg(k + 1));
+    given[static_cast<size_t>(k)] = 1;
+    TUSWNode node;
+    node.ReadResults(FileVerify, Stream);
+    const QString entry = QStringLiteral("The flow result is damaged: its flow node %1").arg(k + 1);
+    // Only wet nodes are stored.
+    if (!(node.h() > 0))
+      throw EReadError(QStringLiteral("%1 has a depth of %2 m; a stored result holds wet nodes only.")
+                           .arg(entry)
+                           .arg(static_cast<double>(node.h())));
+    ListUSWFV::CheckStoredNode(node, entry);
+    results.push_back({k, node.U(), node.MaxDepth, node.MaxVel});
   }
+  return results;
+}
+
+void TListUSWNodeFV::ApplyResults(const TStoredResults& Results) {
+  InitialiseResults();
+  for (const TStoredResult& result : Results) {
+    TUSWNodeFV& node = *Items(result.Node);
+    node.Seth(result.U.h);
+    node.Setuh(result.U.uh);
+    node.Setvh(result.U.vh);
+    node.MaxDepth = result.MaxDepth;
+    node.MaxVel = result.MaxVel;
+  }
+}
+
+void TListUSWNodeFV::ReadResults(const TFileVerify& FileVerify, TStream& Stream) {
+  ApplyResults(ParseResults(FileVerify, Stream));
 }
 
 // --- The grid extension

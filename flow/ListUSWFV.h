@@ -75,7 +75,8 @@ class TListUSWElementFV : public TObjectList<TUSWElementFV> {
   // Start depths, integrators, the arrays of the run, the seed of the active
   // set (every wet cell and every cell with a boundary on a face, with their
   // neighbours) and the time step the seeded cells allow. Raises EVesk for a
-  // scheme other than Euler, midpoint and third order.
+  // scheme other than Euler, midpoint and third order, and for a node or
+  // cell whose state TUSW::Storable refuses (named in the message).
   void Initialise();
   // The states of the steps since the last write into the cells and nodes
   // (with each active cell's hInit and signal speed).
@@ -87,6 +88,10 @@ class TListUSWElementFV : public TObjectList<TUSWElementFV> {
   double Volume() const;
   void SetHInit();
   // One step of Dt; the boundaries apply at Time (the middle of the step).
+  // A step that leaves a state no model can hold (TUSW::Storable: not a
+  // number, infinite, or a depth or discharge past its limit) stops at
+  // once: the cells and nodes go back to where the step began, and EVesk
+  // names the time and the triangle.
   void Run(double Dt, double Time);
   // The largest |h - hInit| over the active cells.
   float DeltaMax() const;
@@ -119,6 +124,8 @@ class TListUSWElementFV : public TObjectList<TUSWElementFV> {
   std::vector<TUSWElementFV*> Active;
   TListEdgeFV Edges;
   float TimeDelta = 0;
+  // The cell (list position) that gave TimeDelta; -1 when none did.
+  int32_t TimeDeltaCell = -1;
   IUnsteadyU2DPtr Unsteady;
 
  private:
@@ -134,6 +141,9 @@ class TListUSWElementFV : public TObjectList<TUSWElementFV> {
   // active set.
   void SortActive(size_t Cells, size_t Faces, size_t Nodes);
   void WriteBackNodes() const;
+  // Raises EVesk for the first node, then cell, of the run's arrays whose
+  // state TUSW::Storable refuses.
+  void CheckStartStates() const;
 
   TListUSWNodeFV* UNode;
   TFlowArena<TUSWElementFV> FCells;
@@ -193,13 +203,30 @@ class TListUSWNodeFV : public TIObjectList<TUSWNodeFV>, public IListGridExtend {
   float AveVelocity() const;
 
   // Model data: from 1.26 the count and each node; older files hold no
-  // nodes (fresh ones). Last the bed elevations from Nodes.
+  // nodes (fresh ones). Last the bed elevations from Nodes. Reading refuses
+  // (EReadError) a node whose state or maxima TUSW::Storable refuses.
   void StreamData(TModeRW Action, const TListNode3D& Nodes, const TFileVerify& FileVerify, TStream& Stream);
   // The node block of a result record: the count of wet nodes, then each
   // one's position and results.
   void WriteResults(const TFileVerify& FileVerify, TStream& Stream);
-  // Every node to zero, then the stored wet nodes.
+  // Every node to zero, then the stored wet nodes (ParseResults, then
+  // ApplyResults).
   void ReadResults(const TFileVerify& FileVerify, TStream& Stream);
+
+  // One node of a result record.
+  struct TStoredResult {
+    int32_t Node;
+    TU2D U;
+    TTimeU2D MaxDepth, MaxVel;
+  };
+  using TStoredResults = std::vector<TStoredResult>;
+  // The node block of a result record, read and checked; no node changes.
+  // Raises EReadError for a count the rest of the data cannot hold, a node
+  // outside the list or given twice, a depth that is not above 0 (only wet
+  // nodes are stored), and a state or maximum TUSW::Storable refuses.
+  TStoredResults ParseResults(const TFileVerify& FileVerify, TStream& Stream) const;
+  // Every node to zero, then the stored ones.
+  void ApplyResults(const TStoredResults& Results);
 
   int ActiveCount() const { return static_cast<int>(Active.size()); }
   void AddActive(TUSWNodeFV& Node);

@@ -151,7 +151,9 @@ bool TModelDataSW::StreamData(TModeRW Action, TFileVerify& FileVerify, TStream& 
     if (version >= ModelDataSW::SurfaceIndexVersion) Stream.WriteValue(static_cast<int32_t>(SurfaceIndex()));
     Stream.WriteValue(static_cast<int32_t>(FValueIndex));
   } else {
-    ISf2DPtr law = ModelDataSW::NewLaw(Stream.ReadAs<int32_t>());
+    const int32_t model = Stream.ReadAs<int32_t>();
+    CheckStoredFrictionModel(model, QStringLiteral("the flow model's default friction"));
+    ISf2DPtr law = ModelDataSW::NewLaw(model);
     if (law) law->StreamData(rwRead, Stream);
     FSf = std::move(law);
     if (version >= ModelDataSW::SurfaceIndexVersion) SetSurfaceIndex(Stream.ReadAs<int32_t>());
@@ -195,6 +197,9 @@ void TModelDataSWFV::SetSurface(ISurfacePtr Value) {
   TModelDataSW::SetSurface(std::move(Value));
   if (TListNodeSurface* nodes = Nodes()) nodes->ListExtendAdd(&UNode);
   UNode.SetSurface(FSurface);
+  // The flow nodes take the value the new surface suggests, with their
+  // initial depths from it.
+  UNode.SetValueIndex(FValueIndex);
 }
 
 void TModelDataSWFV::SetValueIndex(int Value) {

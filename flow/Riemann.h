@@ -15,6 +15,7 @@
 
 #include "core/Object.h"
 #include "flow/U2D.h"
+#include "flow/USW.h"
 
 class TUSWElement;
 
@@ -91,7 +92,10 @@ class TRiemannHarten final : public TRiemann {
   template <class T>
   static T FMax(T a, T b) { return a < b ? b : a; }
   static TSide Side(const TVector2& n, const TU2D& U) {
-    const float r = 1.0f / U.h;
+    // A state at most DryDepth deep has no velocity (it carries no
+    // discharge either): the reciprocal of a depth of 1e-40 is infinite,
+    // and nothing times it would be NaN.
+    const float r = U.h > TUSW::DryDepth ? 1.0f / U.h : 0.0f;
     const float u = U.uh * r, v = U.vh * r;
     const float q = u * n.x + v * n.y;
     const float c = std::sqrt(static_cast<float>(FlowGravity) * U.h);

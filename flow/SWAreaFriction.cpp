@@ -26,9 +26,32 @@ void TSWAreaFriction::StreamData(TModeRW Action, TFileVersion Version, TStream& 
   if (Action == rwWrite) {
     Stream.WriteValue(static_cast<int32_t>(FrictionModel()));
   } else {
-    SetFrictionModel(Stream.ReadAs<int32_t>());
+    int number = 0;
+    for (const TNode3D* node = BaseData(); node; node = node->Next()) {
+      ++number;
+      if (!std::isfinite(node->CoOrd.x) || !std::isfinite(node->CoOrd.y))
+        throw EReadError(QStringLiteral("A friction area is damaged: its node %1 lies at (%2, %3), which is not a "
+                                        "place on the plan.")
+                             .arg(number)
+                             .arg(node->CoOrd.x)
+                             .arg(node->CoOrd.y));
+    }
+    // Only -1 (no law), 0 and 1 are written: the parameters of another
+    // code's law cannot be read, and the areas after it would be read from
+    // the wrong bytes.
+    const int32_t model = Stream.ReadAs<int32_t>();
+    CheckStoredFrictionModel(model, QStringLiteral("a friction area"));
+    SetFrictionModel(model);
   }
   if (Friction) Friction->StreamData(Action, Stream);
+}
+
+void CheckStoredFrictionModel(int32_t Model, const QString& Owner) {
+  if (Model < -1 || Model > 1)
+    throw EReadError(QStringLiteral("The data is damaged: %1 names friction law %2; the laws are 0 (Manning) and 1 "
+                                    "(Bingham), or -1 for none.")
+                         .arg(Owner)
+                         .arg(Model));
 }
 
 std::unique_ptr<TSWAreaFriction> TArrayAreaFriction::CreateList(int) { return std::make_unique<TSWAreaFriction>(); }
@@ -47,8 +70,13 @@ TAreaFrictionIndex::TAreaFrictionIndex(const TArrayAreaFriction& Areas) {
     const TSWAreaFriction* source = Areas.GetDataArray(i);
     TArea area{};
     area.Law = source ? source->Friction : nullptr;
-    // A polygon of fewer than three nodes holds no point: no band.
-    if (source && source->Count() > 2) {
+    // A polygon of fewer than three nodes holds no point: no band; nor does
+    // one with a node off the plan (not a finite coordinate).
+    bool placed = source && source->Count() > 2;
+    if (placed)
+      for (const TNode3D* node = source->BaseData(); node; node = node->Next())
+        placed &= std::isfinite(node->CoOrd.x) && std::isfinite(node->CoOrd.y);
+    if (placed) {
       for (const TNode3D* node = source->BaseData(); node; node = node->Next())
         area.Points.push_back({node->CoOrd.x, node->CoOrd.y});
       area.XMin = area.YMin = INFINITY;
@@ -76,9 +104,7 @@ TAreaFrictionIndex::TAreaFrictionIndex(const TArrayAreaFriction& Areas) {
         area.Bands = 1;
         area.BandHeight = 1;
       }
-      const auto band = [&](double y) {
-        return std::clamp(static_cast<int>(std::floor((y - area.BandY0) / area.BandHeight)), 0, area.Bands - 1);
-      };
+      const auto band = [&](double y) { return Band(area, y); };
       std::vector<std::vector<uint32_t>> bands(static_cast<size_t>(area.Bands));
       for (size_t j = 0; j < edges; ++j) {
         const T2DCoOrd& a = area.Points[j];
@@ -96,13 +122,22 @@ TAreaFrictionIndex::TAreaFrictionIndex(const TArrayAreaFriction& Areas) {
   }
 }
 
+int TAreaFrictionIndex::Band(const TArea& Area, double Y) {
+  // Compared before the conversion: a quotient beyond the int range (or
+  // not a number) has no int.
+  const double b = std::floor((Y - Area.BandY0) / Area.BandHeight);
+  if (!(b > 0)) return 0;
+  if (!(b < Area.Bands - 1)) return Area.Bands - 1;
+  return static_cast<int>(b);
+}
+
 // The polygon test of the node string (inside, on the boundary, outside),
 // over the edges of the point's band only: every edge that can put the
 // point on the boundary or cross its ray to the right spans its y.
 TInElement TAreaFrictionIndex::Locate(const TArea& Area, const TCoOrd& P) {
   if (Area.Bands == 0 || !(P.x >= Area.XMin && P.x <= Area.XMax && P.y >= Area.YMin && P.y <= Area.YMax))
     return ieOut;
-  const int b = std::clamp(static_cast<int>(std::floor((P.y - Area.BandY0) / Area.BandHeight)), 0, Area.Bands - 1);
+  const int b = Band(Area, P.y);
   const size_t edges = Area.Points.size();
   int crossings = 0;
   for (uint32_t k = Area.BandStart[static_cast<size_t>(b)]; k < Area.BandStart[static_cast<size_t>(b) + 1]; ++k) {

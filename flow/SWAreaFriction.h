@@ -13,6 +13,10 @@
 #include "geometry/ListNode3DLine.h"
 #include "surface/ArrayListNode3DLine.h"
 
+// Raises EReadError unless Model is a stored friction model: -1 (no law), 0
+// (Manning) or 1 (Bingham). Owner names what holds it in the message.
+void CheckStoredFrictionModel(int32_t Model, const QString& Owner);
+
 class TSWAreaFriction : public TNodeListArea {
  public:
   // The polygon with a Manning law of the default roughness.
@@ -30,7 +34,9 @@ class TSWAreaFriction : public TNodeListArea {
   void SetFrictionModel(int Value);
 
   // The polygon's stored form, the Int32 friction model (-1 without a law),
-  // then the law's own data when the area has one.
+  // then the law's own data when the area has one. Reading refuses
+  // (EReadError) a node whose x or y is not a finite number and a model
+  // other than -1, 0 and 1.
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) override;
 
   // Shared by every cell of the area during a run.
@@ -69,6 +75,8 @@ class TAreaFrictionIndex {
     ISf2DPtr Law;
   };
   static TInElement Locate(const TArea& Area, const TCoOrd& P);
+  // The band of Area that holds y (the nearest for y outside the box).
+  static int Band(const TArea& Area, double Y);
 
   // In array order; searched from the last.
   std::vector<TArea> FAreas;

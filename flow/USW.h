@@ -18,6 +18,19 @@ class TUSW : public TObject {
   // time step would shrink with it; below a millimetre water moves only
   // as the fluxes carry it.
   static constexpr float DryDepth = 1e-3f;
+  // The deepest water a state may hold, either way of 0 (a stored depth
+  // below 0 lies under the bed). No tailings storage comes near: a depth
+  // beyond it (a damaged file: 3e12 m; a run gone wrong) would shrink the
+  // time step until a run of seconds took hours.
+  static constexpr float DepthLimit = 1e4f;
+
+  // A state a model may hold: a depth within DepthLimit of 0, discharges
+  // within MaxSpeed times DepthLimit, all numbers. Stored and start states
+  // are checked with it, and every state a run's step makes.
+  static bool Storable(const TU2D& U) {
+    const float q = static_cast<float>(MaxSpeed) * DepthLimit;
+    return std::fabs(U.h) <= DepthLimit && std::fabs(U.uh) <= q && std::fabs(U.vh) <= q;
+  }
 
   // The state as it is stored by SetU. A depth that is not above DryDepth
   // (also NaN: such a state is dry) keeps its value with zero discharges. A

@@ -39,6 +39,12 @@ std::vector<TFVEdge*> TUSWElementFV::Initialise(const TListUSWNodeFV& UNodes, TL
   double minDist = std::numeric_limits<double>::infinity();
   for (const TNode3D* node : nodes) minDist = std::min(minDist, c.Dist2D(node->CoOrd));
   MinDist = static_cast<float>(minDist);
+  double longest = 0;
+  for (int i = 0; i < 3; ++i)
+    longest = std::max(longest, nodes[static_cast<size_t>(i)]->CoOrd.Dist2D(
+                                    nodes[static_cast<size_t>(TElement2D::NextNodeIndex(i))]->CoOrd));
+  HalfHeight = FAreaInv != 0 && longest > 0 ? static_cast<float>(std::fabs(FArea) / longest)
+                                            : std::numeric_limits<float>::infinity();
 
   TU2D sum;
   for (int i = 0; i < 3; ++i) {
@@ -162,12 +168,13 @@ double TUSWElementFV::TimeDelta() const {
   for (int i = 0; i < EdgeElementCount; ++i)
     fastest = std::max(fastest, SignalSpeed(UEdgeElements[static_cast<size_t>(i)]->U()));
   if (!(fastest > 0)) return std::numeric_limits<double>::infinity();
-  return static_cast<double>(C) * MinDist / fastest;
+  return StepLength() / fastest;
 }
 
 void TUSWElementFV::Finalise() {
   SetArea(0);
   MinDist = std::numeric_limits<float>::infinity();
+  HalfHeight = std::numeric_limits<float>::infinity();
   SetU(TU2D{});
   UNode = {};
   gc = TU2D{};

@@ -47,13 +47,19 @@ class TUSWElement : public TUSW {
   TU2D UVec(const TVector2& Vec) const { return Reconstruct(FU, DeltaULim, Vec); }
   // The same for a state U with the limited gradient DeltaULim.
   static TU2D Reconstruct(const TU2D& U, const TU2Vector& Lim, const TVector2& Vec) {
-    if (!(U.h > 0)) return {U.h, 0, 0};
-    const TU2D R = U + Lim * Vec;
-    // A wet cell whose gradient would leave the point dry (at a front)
-    // gives its own state there: a dry face state would stop all flow out
-    // of the cell.
-    return R.h > 0 ? R : U;
+    if (!(U.h > DryDepth)) return {U.h, 0, 0};
+    return FaceState(U + Lim * Vec, U);
   }
+  // The state a wet cell of state U gives a face whose reconstruction is R.
+  // Depths at or below DryDepth count as dry here as in every state: a wet
+  // cell whose gradient would leave the face dry (at a front) gives its own
+  // state there, since a dry face would stop all flow out of the cell. A
+  // reconstruction passes the velocity cap like any state: the depth and
+  // the discharges are reconstructed each along its own gradient, so a face
+  // a hair deeper than DryDepth could otherwise carry the cell's discharge
+  // at thousands of metres a second, and its flux throw the water beyond
+  // it at the cap.
+  static TU2D FaceState(const TU2D& R, const TU2D& U) { return R.h > DryDepth ? CapVelocity(R) : U; }
 
   // The stable time step the cell allows.
   virtual double TimeDelta() const = 0;
@@ -142,7 +148,7 @@ class TUSWElementFV : public TUSWElement, public IIntegrate<TU2D> {
   static std::array<TU2D, 3> LimitedFaceStates(const TU2D& U, const std::array<TU2Vector, 3>& Neighbours,
                                                const std::array<float, 3>& G, const std::array<TVector2, 3>& FaceR,
                                                unsigned Faces) {
-    if (!(U.h > 0)) return {TU2D{U.h, 0, 0}, TU2D{U.h, 0, 0}, TU2D{U.h, 0, 0}};
+    if (!(U.h > DryDepth)) return {TU2D{U.h, 0, 0}, TU2D{U.h, 0, 0}, TU2D{U.h, 0, 0}};
     TU2Vector lim = WeightedGradient(Neighbours, G);
     std::array<TU2D, 3> R;
     float lowest = U.h;
@@ -154,7 +160,7 @@ class TUSWElementFV : public TUSWElement, public IIntegrate<TU2D> {
       lim = static_cast<float>(U.h / (static_cast<double>(U.h) - lowest)) * lim;
       for (size_t i = 0; i < 3; ++i) R[i] = U + lim * FaceR[i];
     }
-    for (TU2D& state : R) state = state.h > 0 ? state : U;
+    for (TU2D& state : R) state = FaceState(state, U);
     return R;
   }
   void DoIteration(int Iteration, double Dt) { Calc->DoIteration(Iteration, Dt); }
@@ -188,8 +194,8 @@ class TUSWElementFV : public TUSWElement, public IIntegrate<TU2D> {
     const TU2D S = Law.S(static_cast<float>(Dt), U);
     return Law.Validate(static_cast<float>(FlowGravity * U.h) * S, U);
   }
-  // Courant number times MinDist over the fastest signal of the cell and
-  // its neighbours; +infinity when all of them are dry.
+  // StepLength over the fastest signal of the cell and its neighbours;
+  // +infinity when all of them are dry.
   double TimeDelta() const override;
   // The same from the signal speeds kept by UpdateSignal (the cell list
   // keeps them after each step, so that each is worked out once).
@@ -197,7 +203,21 @@ class TUSWElementFV : public TUSWElement, public IIntegrate<TU2D> {
     float fastest = Signal;
     for (int i = 0; i < EdgeElementCount; ++i) fastest = std::max(fastest, UEdgeElements[static_cast<size_t>(i)]->Signal);
     if (!(fastest > 0)) return std::numeric_limits<double>::infinity();
-    return static_cast<double>(C) * MinDist / fastest;
+    return StepLength() / fastest;
+  }
+  // How far the fastest signal may go in a step: the Courant number times
+  // MinDist, but no more than HeightShare of half the triangle's thinnest
+  // height (HalfHeight). Half the thinnest height is what the water
+  // leaving through the longest side at that speed empties in a step (area
+  // over longest side); the distance from the centroid to the nearest
+  // corner measures no such thing on a long narrow triangle (1 m across,
+  // 5 m long: C MinDist 1.19 m against 0.49 m), where steps of C MinDist
+  // grew the state without bound. On right isosceles and equilateral
+  // triangles C MinDist is the shorter unless HeightShare is below 1. A
+  // triangle of no area sets no limit: no flux changes its state.
+  double StepLength() const {
+    if (FAreaInv == 0) return std::numeric_limits<double>::infinity();
+    return std::min(static_cast<double>(C) * MinDist, static_cast<double>(HeightShare) * HalfHeight);
   }
   void UpdateSignal() { Signal = SignalSpeed(FU); }
   // Takes the face into slot Index unless the slot is filled.
@@ -223,6 +243,16 @@ class TUSWElementFV : public TUSWElement, public IIntegrate<TU2D> {
   int EdgeElementCount = 0;
   TU2D gc;
   float MinDist = 0;
+  // Half the triangle's thinnest height: its plan area over its longest
+  // side (+infinity for a triangle of no area, which the fluxes do not
+  // change).
+  float HalfHeight = std::numeric_limits<float>::infinity();
+  // The share of HalfHeight a signal may cross in a step: 1, or C under
+  // forward Euler (set by the cell list), whose single stage with the
+  // linear reconstruction of the faces needs the margin: at the whole half
+  // height a dam break over triangles ten times as long as wide oscillated
+  // by 7 % and threw a film ahead of the exact front at the speed cap.
+  float HeightShare = 1;
   bool Added = false;
   // The share of the cell's outflow that its faces let out in this stage.
   float Drain = 1;

@@ -10,6 +10,8 @@ constexpr float TwoThirds = static_cast<float>(2.0 / 3.0);
 
 }  // namespace Unsteady
 
+bool TSWCalcUnsteady::RanDry(const TUSWElementFV& Cell) { return !(Cell.h() > TUSW::DryDepth); }
+
 TSWCalcUnsteady::TSWCalcUnsteady(IIntegrate<TU2D>& ACalc) : USW(dynamic_cast<TUSWElementFV*>(&ACalc)) {
   if (!USW) throw EVesk(QStringLiteral("A flow integrator needs a flow cell."));
 }
@@ -28,13 +30,22 @@ void TSWCalcUnsteadyRK2::DoIteration(int Iteration, double Dt) {
       UInit = cell.U();
       cell.SetU(UInit + 0.5f * cell.Integrate(Dt));
       break;
-    case 1: cell.SetU(UInit + cell.Integrate(Dt)); break;
+    case 1:
+      if (TSWCalcUnsteady::RanDry(cell)) UInit = TSWCalcUnsteady::AtRest(UInit);
+      cell.SetU(UInit + cell.Integrate(Dt));
+      break;
     default: break;
   }
 }
 
 void TSWCalcUnsteadyRK3::DoIteration(int Iteration, double Dt) {
   TUSWElementFV& cell = *USW;
+  if (Iteration == 1 || Iteration == 2) {
+    if (TSWCalcUnsteady::RanDry(cell)) {
+      UInit = TSWCalcUnsteady::AtRest(UInit);
+      ft = TSWCalcUnsteady::AtRest(ft);
+    }
+  }
   switch (Iteration) {
     case 0:
       cell.SetU(cell.U() - cell.USf(Dt));

@@ -58,10 +58,23 @@ using IUnsteadyU2DPtr = std::shared_ptr<IUnsteadyU2D>;
 class TUSWElementFV;
 
 // The base of the integrators: the cell they advance.
+//
+// A stage after the first starts from the state the earlier stages made.
+// Where that state ran dry (at most TUSW::DryDepth deep, so with no
+// discharge), the rest of the step starts from rest: the momentum the cell
+// had at the start of the step is dropped. Otherwise the midpoint rule's
+// second stage would add to the full start momentum the fluxes of a dry
+// mid-step state, which move nothing: a film just over a millimetre deep
+// would keep its water and gain speed step after step under the bed slope,
+// to the speed cap.
 class TSWCalcUnsteady : public ICalcUnsteady<TU2D> {
  public:
   // ACalc must be a flow cell.
   explicit TSWCalcUnsteady(IIntegrate<TU2D>& ACalc);
+
+  // The state Cell starts a stage from has run dry.
+  static bool RanDry(const TUSWElementFV& Cell);
+  static TU2D AtRest(const TU2D& U) { return {U.h, 0, 0}; }
 
   TUSWElementFV* USW;
 };

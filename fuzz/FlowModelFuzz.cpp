@@ -4,12 +4,16 @@
 // version 1.0 to 1.27, the rest is the record. The models stand on a
 // document of two small surfaces. Checks: a memory stream and a file
 // stream with a tiny buffer read the same; what was read, written and read
-// again writes the same bytes.
+// again writes the same bytes; what was read runs ten iterations (a run
+// may stop with an error, but leaves every node a state a model can
+// hold).
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/FileData.h"
+#include "core/Exceptions.h"
 #include "core/FileVerify.h"
 #include "core/Stream.h"
 #include "flow/ListFVSW.h"
@@ -65,6 +69,23 @@ TFileVerify& Verify() {
   return verify;
 }
 
+// Whether the next record read runs: once per input, from the first read.
+bool RunAfterReading = false;
+
+// Ten iterations of the model from the state it holds.
+void RunTenIterations(TFVSW& Model) {
+  auto control = std::make_shared<TNMRunControlIterationMax>(&Model);
+  control->IterationMax = 9;  // complete when the tenth iteration is done
+  Model.SetRunControl(control);
+  try {
+    Model.Run();
+  } catch (const EVesk&) {
+  }
+  const TListUSWNodeFV& nodes = Model.ModelData->UNode;
+  for (int k = 0; k < nodes.Count(); ++k)
+    if (!TUSW::Storable(nodes.Items(k)->U())) FuzzFailure("a run left a node a state no model can hold");
+}
+
 const std::vector<TFuzzRecordRoundTrip>& Records() {
   static const std::vector<TFuzzRecordRoundTrip> records = {
       [](TStream& In, TFileVersion Version, TStream& Out) {
@@ -74,6 +95,8 @@ const std::vector<TFuzzRecordRoundTrip>& Records() {
           list.StreamData(rwRead, Verify(), In, nullptr);
         }
         list.StreamData(rwWrite, Verify(), Out, nullptr);
+        if (!std::exchange(RunAfterReading, false)) return;
+        for (int i = 0; i < list.Count() && i < 4; ++i) RunTenIterations(*list.Items(i));
       },
       [](TStream& In, TFileVersion Version, TStream& Out) {
         auto model = TNumericalMethodDynamic::Create<TFVSW>(&Verify(), &Surfaces(), nullptr);
@@ -82,6 +105,7 @@ const std::vector<TFuzzRecordRoundTrip>& Records() {
           model->StreamResults(rwRead, In);
         }
         model->StreamResults(rwWrite, Out);
+        if (std::exchange(RunAfterReading, false)) RunTenIterations(*model);
       },
   };
   return records;
@@ -90,5 +114,8 @@ const std::vector<TFuzzRecordRoundTrip>& Records() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  return FuzzRecordTable(Records(), "flow-model.bin", Data, Size);
+  RunAfterReading = true;
+  FuzzRecordTable(Records(), "flow-model.bin", Data, Size);
+  RunAfterReading = false;
+  return 0;
 }

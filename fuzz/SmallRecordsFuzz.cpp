@@ -1,6 +1,7 @@
 // The small stored records read from any bytes: the first byte picks the
 // record (write interval, number format, date format, stored string, pen,
-// lighting), the second the file version 1.0 to 1.27, the rest is the record.
+// lighting, video parameters), the second the file version 1.0 to 1.27, the
+// rest is the record.
 // Checks: a memory stream and a file stream with a tiny buffer read the same;
 // what was read, written and read again writes the same bytes.
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "core/HelperVCL.h"
 #include "core/Stream.h"
 #include "core/StreamData.h"
+#include "core/Video.h"
 #include "fuzz/FuzzRecordTable.h"
 #include "render/GLUniformLighting.h"
 
@@ -48,6 +50,11 @@ const std::vector<TFuzzRecordRoundTrip>& Records() {
         TGLUniformLighting lighting;
         lighting.Stream(rwRead, &In);
         lighting.Stream(rwWrite, &Out);
+      },
+      [](TStream& In, TFileVersion Version, TStream& Out) {
+        TVideoParams params;
+        params.DataRead(Version, In);
+        params.DataWrite(CurrentFileVersion(), Out);
       },
   };
   return records;

@@ -153,7 +153,9 @@ class TListNode3DLine : public TListNode3D,
   std::vector<TData*> glDragData(TDataVisual* Data) override;
   std::vector<TData*> glInsertData(TDataVisual* Data) override;
   void SetProperties(TValueListStrings& Editor) override;
-  virtual bool DoMouseUpdate() const { return true; }
+  // A string follows the pointer with a rubber band while points are added:
+  // it is redrawn at presses and at moves alike.
+  bool DoMouseUpdate(TMouseUpdate /*Action*/) override { return true; }
   // The nodes as one line (a loop when closed), then as points.
   void RenderVertices(TGLBONodes& Buffer) override;
   // The node list's form, then Closed as one byte (every file version).

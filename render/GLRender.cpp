@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <atomic>
 #include <cmath>
 
 #include "core/AxisData.h"
@@ -90,8 +91,23 @@ void TGLRender::RenderGrid() {
   if (FVisible && FGrid) FGrid->Render({FGLModelUniform, FGLViewData, FGLProjection});
 }
 
+namespace GLRenderCount {
+std::atomic<int> Running{0};
+
+// One render running for the life of a scope.
+struct TRunning {
+  TRunning() { Running.fetch_add(1); }
+  ~TRunning() { Running.fetch_sub(1); }
+  TRunning(const TRunning&) = delete;
+  TRunning& operator=(const TRunning&) = delete;
+};
+}  // namespace GLRenderCount
+
+int TGLRender::RendersRunning() { return GLRenderCount::Running.load(); }
+
 void TGLRender::Render() {
   if (!FVisible) return;
+  const GLRenderCount::TRunning running;
   try {
     PrepareRender();
     const TGLUniforms uniforms = Uniforms();

@@ -149,6 +149,11 @@ class TGLRender : public IGLRender {
 
   // --- Operations of the class
 
+  // How many renders run now, program-wide: Render counts itself in while it
+  // draws (mouse actions that draw into the view skip their own drawing
+  // meanwhile).
+  static int RendersRunning();
+
   // RemoveAllData; Data (when given) is added and, when it names axes,
   // becomes their label source; then ZoomExtents.
   void ResetData(std::shared_ptr<IRender> Data);

@@ -14,7 +14,7 @@
 
 class ISphere;
 class TAxesArrow;
-class TDataViewDTM;
+class TDataViewDTMParts;
 class TIntervalRender;
 class TLegendValueBar;
 class TValueBar;
@@ -111,5 +111,5 @@ class TGLRenderDTM : public TGLRenderSphere {
   TLegendValueBar* LegendDepthBar = nullptr;
   TLegendValueBar* LegendElevationBar = nullptr;
   // The terrain view's settings bundle; set by the user, not owned.
-  TDataViewDTM* Data = nullptr;
+  TDataViewDTMParts* Data = nullptr;
 };

@@ -20,6 +20,6 @@ void EditListViewSettings(IView* View, const std::vector<TGLGrid*>& Grids, IRend
   if (ListViewSettingsEditor()) ListViewSettingsEditor()(View, Grids, List);
 }
 
-void EditDTMViewSettings(IView* View, const std::vector<TGLGrid*>& Grids, TDataViewDTM* Data) {
+void EditDTMViewSettings(IView* View, const std::vector<TGLGrid*>& Grids, TDataViewDTMParts* Data) {
   if (DTMViewSettingsEditor()) DTMViewSettingsEditor()(View, Grids, Data);
 }

@@ -17,10 +17,12 @@ class TLegend;
 class TLegendValueBar;
 
 // The parts of a terrain view that its settings dialog edits; the terrain
-// host fills them in before the dialog opens. Not owned by the host.
-class TDataViewDTM {
+// host fills them in before the dialog opens. Not owned by the host. The
+// views' TDataViewDTM (views/DataViewDTM.h) carries the rest of a terrain
+// view's bundle (its data, uniforms and host) on top of these.
+class TDataViewDTMParts {
  public:
-  virtual ~TDataViewDTM() = default;
+  virtual ~TDataViewDTMParts() = default;
 
   TAxesArrow* AxesArrows = nullptr;
   TLegend* Legend = nullptr;
@@ -34,10 +36,10 @@ using TListViewSettingsEditor =
     std::function<void(IView* View, const std::vector<TGLGrid*>& Grids, IRender* List)>;
 // The modal settings dialog of a terrain view.
 using TDTMViewSettingsEditor =
-    std::function<void(IView* View, const std::vector<TGLGrid*>& Grids, TDataViewDTM* Data)>;
+    std::function<void(IView* View, const std::vector<TGLGrid*>& Grids, TDataViewDTMParts* Data)>;
 
 void SetListViewSettingsEditor(TListViewSettingsEditor Editor);
 void SetDTMViewSettingsEditor(TDTMViewSettingsEditor Editor);
 // Show the installed dialog; nothing when none is installed.
 void EditListViewSettings(IView* View, const std::vector<TGLGrid*>& Grids, IRender* List);
-void EditDTMViewSettings(IView* View, const std::vector<TGLGrid*>& Grids, TDataViewDTM* Data);
+void EditDTMViewSettings(IView* View, const std::vector<TGLGrid*>& Grids, TDataViewDTMParts* Data);

@@ -20,8 +20,9 @@
 // FrmDataGrid.cpp (grid editing, undo, marking, clipboard, the property
 // editor), FrmDataStrings.cpp (the node-string commands of the grid's menu),
 // FrmDataSettings.cpp (environment file, placement, folders, cursors,
-// add-ins), FrmDataFiles.cpp (file commands, recent files, text import and
-// export). UI thread only.
+// add-ins), FrmDataFiles.cpp (file commands, recent files),
+// FrmDataExchange.cpp (text and CSV import and export, printing, data
+// formats, the environment settings dialog). UI thread only.
 #pragma once
 
 #include <QMainWindow>
@@ -119,7 +120,7 @@ class TFrmData : public QMainWindow {
   static T* Create(TArgs&&... Args) {
     T* form = new T(std::forward<TArgs>(Args)...);
     try {
-      form->Construct();
+      static_cast<TFrmData*>(form)->Construct();
     } catch (...) {
       delete form;
       throw;
@@ -246,6 +247,29 @@ class TFrmData : public QMainWindow {
 
   // Runs a command of the window: an error it raises is shown to the user.
   static void RunCommand(const std::function<void()>& Command);
+  // Runs before every command of the window's actions (the graph forms make
+  // their view's GL context current); nothing here.
+  virtual void BeforeCommand() {}
+
+  // ======== Import, export, printing, formats, environment (FrmDataExchange.cpp)
+
+  // Chooses a comma-separated file and imports it into the active list.
+  virtual void actImportCSVExecute();
+  bool ImportCSV(const QString& FileName);
+  // Chooses a file and writes the active list to it ("There is no data to
+  // export. " for a list without data).
+  void actExportASCIIExecute();
+  void actExportCSVExecute();
+  void ExportCSV(const QString& FileName);
+  // The print dialog, then the active list on paper.
+  void actPrintExecute();
+  // "Default Data Formats", modal.
+  void actDataFormatsClick();
+  // The active list's own format editor, then the grid is loaded again.
+  void DataFormatsMenuClick();
+  // "Environment Settings" over the form's options, modal; OK applies the
+  // processor choice at once.
+  void actEnvironmentOptionsClick();
 
   // ======== Status and progress (FrmData.cpp)
 
@@ -335,18 +359,18 @@ class TFrmData : public QMainWindow {
   static constexpr int DeleteAnswerWithoutUndo = 102;
   TDeleteDataAction ConfirmDataDelete(int Count, const QString& Descriptor);
   TDeleteDataAction GetDeleteDataAction(int Count, IListDataEdit* ListData, std::shared_ptr<TUndoListData>& UndoList);
-  void actDataListMarkDataExecute();
-  void actDataListMarkAllExecute();
-  void actDataListUnmarkAllExecute();
+  virtual void actDataListMarkDataExecute();
+  virtual void actDataListMarkAllExecute();
+  virtual void actDataListUnmarkAllExecute();
   void actDataListCopyMarkedExecute();
   void actCopyCellExecute();
   void actClipboardCopyDataListExecute();
   void actClipboardCopyAllDataListsExecute();
-  void actClipboardPasteExecute();
+  virtual void actClipboardPasteExecute();
   void actCopyExecute();
   void mniClipBrdCopyHeadingsClick();
   void actCopyToClipboardUpdate();
-  void actDataArraySetStatusUpdate();
+  virtual void actDataArraySetStatusUpdate();
   void mnuEditClick();
   void CreatePropertyEditor();
   std::vector<IProperty*> GetProperties();
@@ -355,15 +379,15 @@ class TFrmData : public QMainWindow {
   void actViewClick();
   void pmDataGridPopup();
   // Undo and redo; both mark the project changed when they changed data.
-  void actEditUndoExecute();
-  void actEditRedoExecute();
+  virtual void actEditUndoExecute();
+  virtual void actEditRedoExecute();
 
   // ======== Node-string commands of the grid's menu (FrmDataStrings.cpp)
 
   // The active list as a node string, nullptr when it is none.
   TListNode3DLine* ActiveNodeString() const;
-  void mniSetSlopeClick();
-  void ReverseNodeOrderPopUpMenuClick();
+  virtual void mniSetSlopeClick();
+  virtual void ReverseNodeOrderPopUpMenuClick();
   void mniAuditClick();
   // The work of the three commands, each one undo step; False when nothing
   // changed.
@@ -389,7 +413,7 @@ class TFrmData : public QMainWindow {
 
   // ======== File commands and recent files (FrmDataFiles.cpp)
 
-  void actNewProjectExecute();
+  virtual void actNewProjectExecute();
   void actFileOpenExecute();
   void actFileSaveExecute();
   void actFileSaveAsExecute();
@@ -517,7 +541,8 @@ class TFrmData : public QMainWindow {
   explicit TFrmData(QWidget* AOwner = nullptr);
   // The set-up steps, in order (InitialiseForm, then with undo disabled the
   // file checker, graph columns, grid, layout, cursors and status panel).
-  void Construct();
+  // Descendants add theirs after calling it.
+  virtual void Construct();
 
   void closeEvent(QCloseEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;

@@ -353,7 +353,12 @@ void TFrmData::RunCommand(const std::function<void()>& Command) {
 void TFrmData::ConnectActions() {
   // Each command runs through RunCommand: an error is shown, not lost.
   const auto on = [this](auto* Sender, auto Signal, std::function<void()> Command) {
-    connect(Sender, Signal, this, [this, Command] { RunCommand(Command); });
+    connect(Sender, Signal, this, [this, Command] {
+      RunCommand([this, &Command] {
+        BeforeCommand();
+        Command();
+      });
+    });
   };
   const auto act = [&](QAction* Action, std::function<void()> Command) { on(Action, &QAction::triggered, std::move(Command)); };
   act(actNewProject, [this] { actNewProjectExecute(); });
@@ -361,6 +366,13 @@ void TFrmData::ConnectActions() {
   act(actFileSave, [this] { actFileSaveExecute(); });
   act(actFileSaveAs, [this] { actFileSaveAsExecute(); });
   act(actImportASCII, [this] { actImportASCIIExecute(); });
+  act(actImportCSV, [this] { actImportCSVExecute(); });
+  act(actExportASCII, [this] { actExportASCIIExecute(); });
+  act(actExportCSV, [this] { actExportCSVExecute(); });
+  act(actPrint, [this] { actPrintExecute(); });
+  act(actDataFormats, [this] { actDataFormatsClick(); });
+  act(mniDataFormats, [this] { DataFormatsMenuClick(); });
+  act(actEnvironmentSettings, [this] { actEnvironmentOptionsClick(); });
   act(actViewProperties, [this] { actViewPropertiesExecute(); });
   act(actDataListPrevious, [this] { actDataListPreviousExecute(); });
   act(actDataListNext, [this] { actDataListNextExecute(); });

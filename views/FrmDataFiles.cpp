@@ -1,7 +1,7 @@
 // File commands: New Project, Open, Save, Save As, the recent-files menu, the
-// overwrite and "Data Changed" questions, the progress of whole-file reads
-// and writes, and the text import and export that open and save the root
-// form's own files (the active list as text).
+// overwrite and "Data Changed" questions and the progress of whole-file
+// reads and writes. The root form's own files are the active list as text
+// (its import and export are in FrmDataExchange.cpp).
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -13,12 +13,9 @@
 #include "core/EnvironmentSettings.h"
 #include "core/Exceptions.h"
 #include "core/FileData.h"
-#include "core/FileImportText.h"
 #include "core/FileVerify.h"
 #include "core/FilesMenu.h"
 #include "core/IContainerDataList.h"
-#include "core/ImportData.h"
-#include "core/UndoListData.h"
 #include "core/ui/QtSubMenu.h"
 #include "core/ui/VirtualStringGrid.h"
 #include "views/FrmData.h"
@@ -49,14 +46,13 @@ class TWorkingScope {
   TFrmData& FForm;
 };
 
-const QString TextFilter = QStringLiteral("Text File|*.txt|xyz File|*.xyz|All Files|*.*");
 const QString OpenErrorText = QStringLiteral("An error occurred while attempting to open the file.");
 
 }  // namespace FrmDataFiles
 
 QString TFrmData::GetDefaultExt() { return QStringLiteral("txt"); }
 
-QString TFrmData::GetOpenFilter() { return FrmDataFiles::TextFilter; }
+QString TFrmData::GetOpenFilter() { return QStringLiteral("Text File|*.txt|xyz File|*.xyz|All Files|*.*"); }
 
 std::unique_ptr<TFilesMenu> TFrmData::GetFilesMenuClass() { return std::make_unique<TFilesMenu>(FRecentFilesMenu.get()); }
 
@@ -237,52 +233,4 @@ IUpdateUIPtr TFrmData::StreamFile(TModeRW Action, TFileData& FileData) {
   }
   update->UpdateStatus(FileData.StreamStatus(Action));
   return update;
-}
-
-// ---------------------------------------------------------------------------
-// Text import and export of the active list
-
-void TFrmData::actImportASCIIExecute() {
-  FrmDataFiles::TFileOperationScope operation(*this);
-  TFileDialogParams params;
-  params.DefaultExt = QStringLiteral("txt");
-  params.Filter = FrmDataFiles::TextFilter;
-  QStringList names;
-  if (Platform().OpenDialog(params, names) && !names.isEmpty()) ImportASCII(names.first());
-}
-
-bool TFrmData::ImportASCII(const QString& FileName) {
-  if (!FDataList) return false;
-  const int action = FDataList->DataImportAction();
-  if (action == ImportActionCancel) return false;
-  TFileImportText import(FileName, FDataList, GetUpdateUI(false, nullptr));
-  return ImportListData(action, import);
-}
-
-bool TFrmData::ImportListData(int ImportAction, IImportData& Import) {
-  if (ImportAction == ImportActionCancel || !FDataList) return false;
-  if (ImportAction == ImportActionDeleteWithoutUndo) {
-    if (FDataArray)
-      UndoRedo->DisposeItems(FDataArray->ActiveUndoRedoItems());
-    else
-      UndoRedo->DisposeItem(FDataList->GetObject());
-  }
-  IUndoPtr undo = ImportData(ImportAction, Import);
-  if (!undo) return false;
-  // An import that replaced the data without undo leaves nothing to undo.
-  const auto* compound = dynamic_cast<TUndoList*>(undo.get());
-  if (!compound || compound->Count() > 0) UndoRedo->Add(undo);
-  RefreshDataGrid();
-  SetDataChanged(true);
-  return true;
-}
-
-IUndoPtr TFrmData::ImportData(int ImportAction, IImportData& Import) {
-  return FDataList->ImportData(ImportAction, Import, [this] { DataUndone(); }, GetUpdateUI(false, nullptr),
-                               UndoRedo.get());
-}
-
-void TFrmData::ExportASCII(const QString& FileName) {
-  FrmDataFiles::TWorkingScope working(*this);
-  if (FDataList) FDataList->ExportASCII(FileName);
 }

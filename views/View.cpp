@@ -179,6 +179,7 @@ void TView::MouseActionAdd(TMouseActionType ActionType, IMAMousePtr Action) {
 }
 
 bool TView::MouseActionDispose(const QObject* Action) {
+  MakeContextCurrent();
   if (!FRenderData || !FRenderData->MouseActionDispose(Action)) return false;
   SetMouseActionRD({ssLeft});
   SetCursor();
@@ -188,6 +189,7 @@ bool TView::MouseActionDispose(const QObject* Action) {
 
 bool TView::ToggleTool(QAction* Command, const std::function<std::shared_ptr<TMAMouse>()>& MakeAction) {
   if (MouseActionDispose(Command)) return false;
+  MakeContextCurrent();
   std::shared_ptr<TMAMouse> action = MakeAction ? MakeAction() : nullptr;
   if (!action) return false;
   action->SetAction(Command);
@@ -214,6 +216,7 @@ void TView::KeyDown(int Key, TShiftState Shift) {
   withLeft.Include(ssLeft);
   SetMouseActionRD(withLeft);
   if (Key == Qt::Key_Escape) {
+    MakeContextCurrent();
     if (FRenderData) FRenderData->CancelAction();
     SetMouseActionRD({ssLeft});
     Invalidate();

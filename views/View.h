@@ -191,6 +191,11 @@ class TView : public QOpenGLWidget, public IView, public IViewControl {
   void wheelEvent(QWheelEvent* Event) override;
   // Shows a cursor number.
   void ShowCursor(TCursor Cursor);
+  // The view's GL context current (when it has one): actions make, fill and
+  // free GL buffers when they act and when they go.
+  void MakeContextCurrent() {
+    if (context()) makeCurrent();
+  }
 
   IGLRenderPtr FRenderData;
   IMAMousePtr FMouseAction;

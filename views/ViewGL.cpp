@@ -59,6 +59,10 @@ TViewGL::~TViewGL() {
 
 void TViewGL::OpenGLInit() {
   if (FInitialised) return;
+  // A context made before its window exists shares nothing with the other
+  // views (their buffers and the program's shaders would not be valid in it,
+  // nor its own in them): the window's platform side is made first.
+  if (!window()->windowHandle()) (void)window()->winId();
   // Reading the framebuffer makes the context (initializeGL) when there is
   // none yet, also for a view that is not shown.
   (void)grabFramebuffer();
@@ -171,6 +175,7 @@ void TViewGL::ValidateMouseActions() {
 }
 
 void TViewGL::MACancel(const std::vector<TMouseActionType>& MouseActions) {
+  MakeCurrent();
   SetMouseAction(nullptr);
   if (FRenderData) FRenderData->MouseActionsCancel(MouseActions);
 }
@@ -248,6 +253,7 @@ void TViewGL::ActionComplete(const IMAMousePtr& Action) {
 }
 
 void TViewGL::MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y) {
+  MakeCurrent();
   SetMouseActionRD(Shift);
   if (FMouseAction) {
     const IMAMousePtr action = FMouseAction;
@@ -261,6 +267,7 @@ void TViewGL::MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y)
 void TViewGL::MouseMove(TShiftState Shift, int X, int Y) {
   if (OnMouseMove) OnMouseMove(Shift, X, Y);
   if (!FMouseAction) return;
+  MakeCurrent();
   const IMAMousePtr action = FMouseAction;
   switch (action->MouseAction(maMouseMove, Shift, {X, Y}, {width(), height()})) {
     case masWorkingRender: Invalidate(); break;
@@ -272,6 +279,7 @@ void TViewGL::MouseMove(TShiftState Shift, int X, int Y) {
 void TViewGL::MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y) {
   if (OnMouseUp) OnMouseUp(Button, Shift, X, Y);
   if (FMouseAction) {
+    MakeCurrent();
     const IMAMousePtr action = FMouseAction;
     if (action->MouseAction(maMouseUp, Shift, {X, Y}, {width(), height()}) == masWorkingRender) ApplyView();
   }

@@ -21,6 +21,7 @@
 #include "render/ViewEditors.h"
 #include "render/ui/DlgEditPen.h"
 #include "render/ui/DlgFont.h"
+#include "render/ui/DlgListViewSettings.h"
 #include "render/ui/FmeGridViewSettings.h"
 #include "render/ui/ViewSettingsDialogs.h"
 
@@ -372,11 +373,11 @@ void TDlgViewSettings::actAxesExecute() {
 // ---------------------------------------------------------------------------
 
 void InstallViewSettingsDialogs() {
-  SetListViewSettingsEditor([](IView* View, const std::vector<TGLGrid*>& Grids, IRender*) {
-    TDlgViewSettings dialog(QApplication::activeWindow(), View, Grids);
+  SetListViewSettingsEditor([](IView* View, const std::vector<TGLGrid*>& Grids, IRender* List) {
+    TDlgListViewSettings dialog(QApplication::activeWindow(), View, Grids, List);
     dialog.exec();
   });
-  SetDTMViewSettingsEditor([](IView* View, const std::vector<TGLGrid*>& Grids, TDataViewDTM*) {
+  SetDTMViewSettingsEditor([](IView* View, const std::vector<TGLGrid*>& Grids, TDataViewDTMParts*) {
     TDlgViewSettings dialog(QApplication::activeWindow(), View, Grids);
     dialog.exec();
   });

@@ -127,3 +127,84 @@ TEST_F(ProjectionDatabase, ShippedDatabaseIsMarkedReadOnly) {
   ASSERT_EQ(header.ExitCode, 0) << header.Errors.toStdString();
   EXPECT_TRUE(header.Output.contains(QStringLiteral("read only"))) << header.Output.toStdString();
 }
+
+namespace {
+
+// The rows as Firebird's own client (isql) lists them: "ID|NAME|A|F".
+QStringList RowsByIsql(const QString& Database) {
+  const QString script = QStringLiteral("CONNECT '%1' USER 'SYSDBA';\nSET HEADING OFF;\nSET LIST OFF;\n"
+                                        "SELECT ID || '|' || NAME || '|' || A || '|' || F FROM UTM ORDER BY ID;\n")
+                             .arg(Database);
+  const TProgramResult run = RunProgram(QStringLiteral("isql-fb"), {QStringLiteral("-q")}, script.toUtf8());
+  EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+  QStringList rows;
+  for (const QString& line : run.Output.split(QLatin1Char('\n')))
+    if (line.contains(QLatin1Char('|'))) rows << line.trimmed();
+  return rows;
+}
+
+}  // namespace
+
+TEST_F(ProjectionDatabase, RowsAreEditedAndReadBackByFirebirdsOwnClient) {
+  SKIP_WITHOUT_PROGRAM("isql-fb");
+  // The user's copy of the shipped database, which is marked read-only.
+  const QString file = ProjectionDatabaseFileName();
+  const std::vector<TProjectionRow> shipped = ReadProjectionRows(file);
+  ASSERT_GE(shipped.size(), 20u);
+  EXPECT_EQ(shipped.front().ID, 1);
+  EXPECT_EQ(shipped.front().Name, QStringLiteral("WGS 84"));
+  EXPECT_EQ(shipped.front().A, 6378137.0);
+
+  const int64_t id = InsertProjection(file, QStringLiteral("Local 2024"), 6378100.5, 298.1);
+  EXPECT_EQ(id, int64_t(shipped.size()) + 1);
+  TProjectionRow row{2, QStringLiteral("GRS 80 (edited)"), 6378137.25, 298.25};
+  UpdateProjection(file, row);
+  DeleteProjection(file, 3);
+
+  const std::vector<TProjectionRow> rows = ReadProjectionRows(file);
+  ASSERT_EQ(rows.size(), shipped.size());
+  EXPECT_EQ(rows[1].Name, QStringLiteral("GRS 80 (edited)"));
+  EXPECT_EQ(rows[1].F, 298.25);
+  EXPECT_EQ(rows[2].ID, 4);  // row 3 is gone
+  EXPECT_EQ(rows.back().ID, id);
+  EXPECT_EQ(FindProjection(file, QStringLiteral("Local 2024"))->MajorAxis, 6378100.5);
+  EXPECT_FALSE(FindProjection(file, QStringLiteral("WGS 72")));
+
+  const QStringList listed = RowsByIsql(file);
+  ASSERT_EQ(listed.size(), qsizetype(rows.size()));
+  EXPECT_EQ(listed[1], QStringLiteral("2|GRS 80 (edited)|6378137.250000000|298.2500000000000"));
+  EXPECT_TRUE(listed.back().startsWith(QStringLiteral("%1|Local 2024|6378100.5").arg(id))) << listed.back().toStdString();
+
+  // Refused by the database, nothing changed: a name already held, a name
+  // too long, a row that is not there.
+  EXPECT_THROW(InsertProjection(file, QStringLiteral("WGS 84"), 1, 1), EProjectionDatabase);
+  EXPECT_THROW(InsertProjection(file, QString(61, QLatin1Char('x')), 1, 1), EProjectionDatabase);
+  EXPECT_THROW(UpdateProjection(file, TProjectionRow{9999, QStringLiteral("None"), 1, 1}), EProjectionDatabase);
+  EXPECT_EQ(ReadProjectionRows(file).size(), rows.size());
+}
+
+TEST_F(ProjectionDatabase, ADatabaseWithoutNumbersGetsThemOnTheFirstEdit) {
+  SKIP_WITHOUT_PROGRAM("isql-fb");
+  // A database of an earlier build: NAME is the key, no ID column.
+  const QString file = FData.File(QStringLiteral("Old.FDB"));
+  const QString script = QStringLiteral(
+                             "SET SQL DIALECT 3;\nCREATE DATABASE '%1' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n"
+                             "CREATE TABLE UTM (NAME VARCHAR(60) NOT NULL PRIMARY KEY, A DOUBLE PRECISION NOT NULL, "
+                             "F DOUBLE PRECISION NOT NULL);\n"
+                             "INSERT INTO UTM (NAME, A, F) VALUES ('WGS 84', 6378137.0, 298.257223563);\n"
+                             "INSERT INTO UTM (NAME, A, F) VALUES ('Clarke 1866', 6378206.4, 294.9786982);\n"
+                             "COMMIT;\n")
+                             .arg(file);
+  const TProgramResult made = RunProgram(QStringLiteral("isql-fb"), {QStringLiteral("-q")}, script.toUtf8());
+  ASSERT_EQ(made.ExitCode, 0) << made.Errors.toStdString();
+  EXPECT_EQ(ReadProjectionNames(file).size(), 2);
+  EXPECT_THROW(ReadProjectionRows(file), EProjectionDatabase);
+
+  EXPECT_EQ(InsertProjection(file, QStringLiteral("Bessel 1841"), 6377397.155, 299.1528128), 3);
+  const std::vector<TProjectionRow> rows = ReadProjectionRows(file);
+  ASSERT_EQ(rows.size(), 3u);
+  // Numbered in the order of the names.
+  EXPECT_EQ(rows[0].Name, QStringLiteral("Clarke 1866"));
+  EXPECT_EQ(rows[1].Name, QStringLiteral("WGS 84"));
+  EXPECT_EQ(rows[2].Name, QStringLiteral("Bessel 1841"));
+}

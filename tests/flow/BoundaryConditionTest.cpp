@@ -116,6 +116,13 @@ TEST(SWBoundary, FaceStateAndFluxOfEachKindAgainstClosedForms) {
        {0.01f, -0.1f, 0}, {0, 0, 0, 0, 0, 0}},
       {"velocity 1 m/s into the domain against a sheet leaving faster", [] { return Velocity(-1, 0); }, east,
        {0.01f, -0.1f, 0}, {0, -1, 0, 0, 0, 0}},
+      // A given inflow velocity is a wall moving into the water: the depth
+      // at the face is the bore's (0.490 m for 3 m/s into still water
+      // 0.1 m deep), not the invariant's (2 sqrt(0.1 g) + 3)^2 / (4 g) =
+      // 0.632 m, which would feed the domain 29 % more water than the
+      // velocity drives in.
+      {"velocity 3 m/s into still water 0.1 m deep", [] { return Velocity(-3, 0); }, east, {0.1f, 0, 0},
+       PhysicalFlux(WallBoreDepth(0.1, 3), -3, 0, east.n)},
       {"wall, flow along it keeps no velocity", [] { return std::make_unique<TSWBoundaryNoFlow>(); }, north,
        {1, 3, 0}, PhysicalFlux(1, 0, 0, north.n)},
       {"head equal to the still inner depth", [] { return Head(1.5f); }, oblique, {1.5f, 0, 0},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "surface/ElementSurface.h"
 #include "tests/flow/FlowModelSupport.h"
 
 namespace FlowAnalyticTest {
@@ -67,6 +68,96 @@ TEST(FlowAnalytic, RitterDamBreakOverADryBed) {
   EXPECT_NEAR(front, dam + (2 * std::sqrt(g * h0) - 3 * std::sqrt(g * 0.01)) * t, 4.0) << "front";
   // The depth at the dam stays at 4/9 h0.
   EXPECT_NEAR(profile[static_cast<size_t>(bins / 2)], 4.0 / 9.0 * h0, 0.02);
+}
+
+// Stoker: the state between the rarefaction and the bore of a dam break of
+// hL over hR: the depth hm with u = 2 (sqrt(g hL) - sqrt(g hm)) and the
+// bore's jump (hm - hR) sqrt(g (hm + hR) / (2 hm hR)) = u, by bisection.
+struct TStokerMiddle {
+  double h, u, Bore;  // depth, velocity, speed of the bore
+};
+TStokerMiddle StokerMiddle(double hL, double hR) {
+  const auto f = [&](double h) {
+    return 2 * (std::sqrt(g * hL) - std::sqrt(g * h)) - (h - hR) * std::sqrt(g * (h + hR) / (2 * h * hR));
+  };
+  double lo = hR, hi = hL;
+  for (int i = 0; i < 200; ++i) {
+    const double m = 0.5 * (lo + hi);
+    (f(m) > 0 ? lo : hi) = m;
+  }
+  const double h = 0.5 * (lo + hi), u = 2 * (std::sqrt(g * hL) - std::sqrt(g * h));
+  return {h, u, h * u / (h - hR)};
+}
+
+// Fronts over a dry bed on channels of triangles in a chequer (diagonals
+// rising and falling by turns), as a surveyed TIN has them, square and
+// three times as wide as long: nothing outruns the dry-bed front's speed
+// 2 sqrt(g h0), no water lies beyond the exact front but in the cells at
+// it, and the depth follows Ritter's. (Face states a hair deep carrying
+// their cell's discharge, and steps too long for narrow triangles, threw
+// films ahead at the speed cap.)
+TEST(FlowAnalytic, RitterFrontOnChequeredChannelsForEachScheme) {
+  const double h0 = 10, dam = 60, t = 6, c0 = std::sqrt(g * h0);
+  const double front = dam + 2 * c0 * t;
+  for (const double width : {1.0, 3.0}) {
+    for (int scheme = 0; scheme < 3; ++scheme) {
+      SCOPED_TRACE("cells 1 m by " + std::to_string(width) + " m, scheme " + std::to_string(scheme));
+      TFlowModel model(RectangleSurface(200, 2, 1, width, FlatBed(), true), CreateUnsteady(scheme));
+      model.SetDepths([&](double x, double) { return x < dam ? h0 : 0.0; });
+      model.Start();
+      const double volume = model.Volume();
+      float fastest = 0;
+      bool finite = true;
+      model.RunTo(t, [&] {
+        fastest = std::max(fastest, model.HighestSpeed());
+        finite &= model.AllFinite();
+      });
+      EXPECT_TRUE(finite);
+      EXPECT_LE(fastest, 1.01 * 2 * c0);
+      EXPECT_NEAR(model.Volume(), volume, 1e-6 * volume);
+      double error = 0;
+      for (int k = 0; k < model.Cells.Count(); ++k) {
+        const TCoOrd c = model.Surface->Elements()->GetElement(k)->Centroid();
+        const float h = model.Cell(k).h();
+        // The cells at the exact front (their centroids within 1 m of it)
+        // may hold its water.
+        if (c.x > front + 1) {
+          EXPECT_EQ(h, 0) << "water beyond the front at x = " << c.x;
+        }
+        error += std::fabs(h - Ritter(h0, dam, t, c.x)) * model.Cell(k).Area();
+      }
+      // Over the 178 m from the rarefaction's head to the front.
+      EXPECT_LT(error / (2 * width) / (h0 * 3 * c0 * t), 0.01) << "L1 error of the depth";
+    }
+  }
+}
+
+// Stoker's dam break of 10 m over 0.1 m on a channel of triangles four
+// times as wide as long, in a chequer: the middle state (1.7118 m) within
+// 1 % for each scheme. (The step C MinDist / a, too long for such
+// triangles, let the states grow without bound.)
+TEST(FlowAnalytic, StokerPlateauOnLongNarrowTrianglesForEachScheme) {
+  const double hL = 10, hR = 0.1, dam = 130, t = 10;
+  const TStokerMiddle middle = StokerMiddle(hL, hR);
+  // The middle state runs from the rarefaction's tail to the bore.
+  const double from = dam + (middle.u - std::sqrt(g * middle.h)) * t, to = dam + middle.Bore * t;
+  for (int scheme = 0; scheme < 3; ++scheme) {
+    SCOPED_TRACE(scheme);
+    TFlowModel model(RectangleSurface(260, 4, 1, 4, FlatBed(), true), CreateUnsteady(scheme));
+    model.SetDepths([&](double x, double) { return x < dam ? hL : hR; });
+    model.Start();
+    model.RunTo(t);
+    ASSERT_TRUE(model.AllFinite());
+    // The depth across the channel metre by metre (the profile), away from
+    // the middle state's ends (a tenth of its length), where the wave's
+    // corners are smoothed over a few cells.
+    const double margin = 0.1 * (to - from);
+    const int first = static_cast<int>(std::ceil(from + margin)), last = static_cast<int>(std::floor(to - margin));
+    const std::vector<double> profile = DepthProfile(model, first, last, last - first);
+    for (size_t b = 0; b < profile.size(); ++b)
+      EXPECT_NEAR(profile[b], middle.h, 0.01 * middle.h) << "from x = " << first + static_cast<int>(b);
+    EXPECT_GT(profile.size(), 30u);
+  }
 }
 
 TEST(FlowAnalytic, StokerDamBreakOverAWetBed) {
@@ -132,6 +223,70 @@ TEST(FlowAnalytic, ThackersPlanarSurfaceInAParaboloidBowl) {
   }
   EXPECT_GE(lowest, 0.0f);
   EXPECT_NEAR(model.Volume(), volume, 1e-5 * volume);
+}
+
+// The same bowl on meshes of 16 and 32 squares a side, over a period,
+// for each scheme: every state finite and no faster than four times the
+// exact speed (0.7 m/s), the volume kept to what Single states allow, and the
+// stage error a quarter period on falling as the mesh is refined. (Films
+// left at the edge ran at the speed cap and turned NaN: face states of a
+// hair's depth with their cell's discharge; the midpoint rule's second
+// stage adding the fluxes of a dried mid-step state to the whole start
+// momentum; reciprocals of depths of 1e-40.)
+TEST(FlowAnalytic, ThackersBowlForEachSchemeAndTwoMeshes) {
+  const double a = 1, h0 = 0.1, eta = 0.5, L = 4;
+  const double omega = std::sqrt(2 * g * h0) / a, period = 2 * M_PI / omega;
+  const auto bed = [&](double x, double y) {
+    const double r2 = (x - L / 2) * (x - L / 2) + (y - L / 2) * (y - L / 2);
+    return -h0 * (1 - r2 / (a * a));
+  };
+  const auto stage = [&](double x, double y, double t) {
+    return eta * h0 / (a * a) * (2 * (x - L / 2) * std::cos(omega * t) + 2 * (y - L / 2) * std::sin(omega * t) - eta);
+  };
+  for (int scheme = 0; scheme < 3; ++scheme) {
+    double coarse = 0;
+    for (const int n : {16, 32}) {
+      SCOPED_TRACE("scheme " + std::to_string(scheme) + ", " + std::to_string(n) + " squares");
+      TFlowModel model(GridSurface(n, n, L / n, bed), CreateUnsteady(scheme));
+      model.SetNodes([&](double x, double y) {
+        const float h = static_cast<float>(std::max(0.0, stage(x, y, 0) - bed(x, y)));
+        return TU2D{h, 0, static_cast<float>(h * eta * omega)};
+      });
+      model.Start();
+      const double volume = model.Volume();
+      float fastest = 0;
+      bool finite = true;
+      const auto watch = [&] {
+        fastest = std::max(fastest, model.HighestSpeed());
+        finite &= model.AllFinite();
+      };
+      model.RunTo(period / 4, watch);
+      // The stage (the cell's bed plane at its centroid plus its depth)
+      // over the exact wet disc.
+      double error = 0, area = 0;
+      for (int k = 0; k < model.Cells.Count(); ++k) {
+        const TElementSurface& triangle = *model.Surface->Elements()->GetElement(k);
+        const TCoOrd c = triangle.Centroid();
+        if (!(stage(c.x, c.y, model.Time) > bed(c.x, c.y))) continue;
+        double cellBed = 0;
+        for (int i = 0; i < 3; ++i) cellBed += bed(triangle.Node(i)->CoOrd.x, triangle.Node(i)->CoOrd.y) / 3;
+        error += std::fabs(cellBed + model.Cell(k).h() - stage(c.x, c.y, model.Time)) * model.Cell(k).Area();
+        area += model.Cell(k).Area();
+      }
+      error /= area;
+      if (n == 16)
+        coarse = error;
+      else
+        EXPECT_LT(error, 0.7 * coarse) << "stage error falling with the mesh";
+      model.RunTo(period, watch);
+      EXPECT_TRUE(finite);
+      // Films left on the slope as the water recedes slide on it without
+      // friction, faster than any water of the exact solution, but none
+      // runs away towards the cap.
+      EXPECT_LT(fastest, 4 * eta * omega);
+      EXPECT_NEAR(model.Volume(), volume, 1e-6 * volume);
+    }
+  }
 }
 
 TEST(FlowAnalytic, AWalledBasinKeepsItsWaterToRounding) {

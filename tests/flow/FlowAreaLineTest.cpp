@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <limits>
 #include <random>
+#include <vector>
 
+#include "core/Exceptions.h"
 #include "core/FileVerify.h"
 #include "flow/FDBoundaryLine.h"
 #include "flow/SWAreaFriction.h"
@@ -182,6 +185,63 @@ TEST(FrictionArea, StoredLayout) {
   ASSERT_EQ(back.Count(), 1);
   EXPECT_EQ(back.ActiveIndex(), 0);
   EXPECT_EQ(back.GetDataArray(0)->FrictionModel(), 0);
+}
+
+// Stored areas are refused when a node lies off the plan (x or y not a
+// finite number: the run's set-up would turn it into a band number) or the
+// law's code is none a writer stores (its data cannot be read).
+TEST(FrictionArea, DamagedAreasAreRefused) {
+  const TFileVersion version = CurrentFileVersion();
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct TCase {
+    const char* Name;
+    std::vector<TCoOrd> Nodes;
+    const char* Model;  // hex of the stored code; nullptr: as written
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"x not a number", {{0, 0, 0}, {nan, 3, 0}, {0, 3, 0}}, nullptr,
+       "A friction area is damaged: its node 2 lies at (nan, 3), which is not a place on the plan."},
+      {"y infinite", {{0, 0, 0}, {4, 0, 0}, {0, -inf, 0}}, nullptr,
+       "A friction area is damaged: its node 3 lies at (0, -inf), which is not a place on the plan."},
+      {"law 2", {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}}, "02000000",
+       "The data is damaged: a friction area names friction law 2; the laws are 0 (Manning) and 1 (Bingham), or -1 "
+       "for none."},
+      {"law -2", {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}}, "feffffff", "a friction area names friction law -2;"},
+  };
+  for (const TCase& c : cases) {
+    TSWAreaFriction area;
+    for (const TCoOrd& p : c.Nodes) area.AddData(p);
+    QByteArray bytes = Written([&](TStream& S) { area.StreamData(rwWrite, version, S, nullptr); });
+    if (c.Model) bytes.replace(bytes.size() - 8, 4, QByteArray::fromHex(c.Model));
+    TSWAreaFriction back;
+    TMemoryStream stream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    try {
+      back.StreamData(rwRead, version, stream, nullptr);
+      ADD_FAILURE() << c.Name << ": read";
+    } catch (const EReadError& e) {
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Message))) << c.Name << ": " << e.Message().toStdString();
+    }
+  }
+}
+
+// An area with a node off the plan, made in memory, holds no point for the
+// run's index (its bands were numbered from NaN, which has no int), and
+// areas reaching the ends of the Double range answer as the polygon test
+// does.
+TEST(FrictionArea, TheIndexOfAreasOffThePlanOrAtItsEnds) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  TArrayAreaFriction areas;
+  areas.Add(Polygon({{-1e308, -1e308, 0}, {1e308, -1e308, 0}, {1e308, 1e308, 0}, {-1e308, 1e308, 0}}));
+  areas.Add(Polygon({{0, 0, 0}, {4, 0, 0}, {0, 4, 0}}));
+  areas.Add(Polygon({{0, 0, 0}, {10, 0, 0}, {nan, 10, 0}, {0, 10, 0}}));
+  const TAreaFrictionIndex index(areas);
+  EXPECT_EQ(index.GetSf({1, 1, 0}), areas.GetDataArray(1)->Friction);
+  EXPECT_EQ(index.GetSf({5, 5, 0}), areas.GetDataArray(0)->Friction);
+  EXPECT_EQ(index.GetSf({nan, 1, 0}), nullptr);
+  const TSWAreaFriction& huge = *areas.GetDataArray(0);
+  for (const TCoOrd& p : std::vector<TCoOrd>{{-5e307, 9e307, 0}, {1e308, 0, 0}, {std::numeric_limits<double>::infinity(), 0, 0}, {0, -1e308, 0}})
+    EXPECT_EQ(index.GetSf(p), huge.PointInArea(p) != ieOut ? huge.Friction : nullptr) << p.x << ", " << p.y;
 }
 
 // --- Boundary lines

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "tests/flow/FlowModelSupport.h"
 
@@ -112,7 +113,10 @@ TEST(FlowCell, TimeStepFromTheFastestSignal) {
   for (int k = 0; k < model.Cells.Count(); ++k)
     if (model.Cell(k).EdgeElementCount == 3) middle = &model.Cell(k);
   ASSERT_NE(middle, nullptr);
+  // MinDist alone sets the step length here (StepLengthOfATriangle has the
+  // half height).
   middle->MinDist = 10;
+  middle->HalfHeight = std::numeric_limits<float>::infinity();
   const double still = 0.7 * 10 / std::sqrt(9.81);
   const double inf = std::numeric_limits<double>::infinity();
   struct TCase {
@@ -192,14 +196,19 @@ TEST(FlowCell, LimitedGradientLeavesNoFaceBelowZero) {
     middle->SetU({depth, 0, 0});
     middle->SetDeltaULim();
     float lowest = depth;
-    for (const TVector2& r : middle->FaceR) lowest = std::min(lowest, middle->UVec(r).h);
+    for (const TVector2& r : middle->FaceR) lowest = std::min(lowest, (middle->U() + middle->DeltaULim * r).h);
     if (depth == 1) {
       // Deep enough: the neighbours' gradient as it is.
       EXPECT_NEAR(middle->DeltaULim.x.h, 1, 1e-5);
       EXPECT_GT(lowest, 0.5f);
     } else {
-      EXPECT_GE(lowest, 0);
+      EXPECT_GE(lowest, -1e-7f);
       EXPECT_LT(lowest, 1e-6f);
+      // That face, dry, takes the cell's own state (FaceStates).
+      for (const TVector2& r : middle->FaceR)
+        if ((middle->U() + middle->DeltaULim * r).h < 1e-6f) {
+          EXPECT_EQ(middle->UVec(r), middle->U());
+        }
       const float scale = middle->DeltaULim.x.h;
       EXPECT_GT(scale, 0.1f);
       EXPECT_LT(scale, 0.5f);
@@ -209,17 +218,20 @@ TEST(FlowCell, LimitedGradientLeavesNoFaceBelowZero) {
   }
 }
 
-// A cell whose increment is given: the linear test equation, or a steady
-// one.
+// A cell whose increment is given: the linear test equation, a steady one,
+// or one per stage in turn.
 class TGivenCell : public TUSWElementFV {
  public:
   explicit TGivenCell(ISf2DPtr Law = NoFriction()) : TUSWElementFV(std::move(Law)) {}
   TU2D Integrate(double Dt) override {
     if (Steady) return *Steady;
+    if (Next < Stages.size()) return Stages[Next++];
     return static_cast<float>(Lambda * Dt) * U();
   }
   double Lambda = 0;
   const TU2D* Steady = nullptr;
+  std::vector<TU2D> Stages;
+  size_t Next = 0;
 };
 
 TEST(FlowCell, IntegrationSchemes) {
@@ -304,6 +316,124 @@ TEST(FlowCell, FrictionOncePerStepAndTheCapAtEveryStage) {
   EXPECT_EQ(cell.uh(), 0);
   cell.SetU({0.0011f, 0.02f, 0});
   EXPECT_EQ(cell.uh(), 0.02f);
+}
+
+// A stage that starts from a state that ran dry (a film drained within the
+// step) drops the momentum the step started with: the second stage of the
+// midpoint rule would otherwise add the fluxes of a dry state, which move
+// nothing, to the whole start momentum, and the film would keep its water
+// and gain speed step after step.
+TEST(FlowCell, AStageThatStartsDryStartsTheRestOfTheStepFromRest) {
+  const TU2D start{0.002f, 0.004f, -0.002f};  // 2 mm at 2.2 m/s
+  const TU2D drain{-0.0026f, 0, 0}, refill{0.0005f, 0.0002f, 0.0001f};
+  struct TCase {
+    int Scheme;
+    std::vector<TU2D> Increments;
+    TU2D Expected;
+  };
+  const TCase cases[] = {
+      // Midpoint: 2 - 1.3 = 0.7 mm at mid-step; then 2 + 0.5 mm with only
+      // the refill's discharge.
+      {1, {drain, refill}, {0.0025f, 0.0002f, 0.0001f}},
+      // Third order: 2 - 0.867 mm after the first stage, 1.13 mm: still
+      // wet, the start momentum kept ...
+      {2, {drain, refill, refill}, start + 0.25f * (drain + 3.0f * refill)},
+      // ... but 2 - 1.5 mm, 0.5 mm after it: the later stages start from
+      // rest, with the first stage's increment at rest too.
+      {2, {{-0.0045f, 0, 0}, refill, refill}, {0.002f + 0.25f * (-0.0045f + 3 * refill.h), 0.75f * refill.uh, 0.75f * refill.vh}},
+  };
+  for (const TCase& c : cases) {
+    TGivenCell cell;
+    cell.Stages = c.Increments;
+    cell.SetU(start);
+    cell.Calc = CreateUnsteady(c.Scheme)->GetCalc(cell);
+    for (int i = 0; i < static_cast<int>(c.Increments.size()); ++i) cell.DoIteration(i, 1);
+    EXPECT_NEAR(cell.h(), c.Expected.h, 1e-9) << c.Scheme << " " << c.Increments[0].h;
+    EXPECT_NEAR(cell.uh(), c.Expected.uh, 1e-9) << c.Scheme << " " << c.Increments[0].h;
+    EXPECT_NEAR(cell.vh(), c.Expected.vh, 1e-9) << c.Scheme << " " << c.Increments[0].h;
+  }
+}
+
+// The state a face takes: the reconstruction where it is wet, passed
+// through the velocity cap; the cell's own state where it would be at most
+// DryDepth deep; a dry cell gives its depth alone.
+TEST(FlowCell, FaceStatesOfAWetAndADryCell) {
+  const TU2Vector lim{{-0.5f, 0.2f, 0}, {0, 0, 0}};  // depth falling along x
+  struct TCase {
+    const char* Name;
+    TU2D U;
+    float Dx;  // the face lies Dx from the centroid along x
+    TU2D Expected;
+  };
+  const TCase cases[] = {
+      {"deep face", {1, 0.5f, 0.1f}, 0.4f, {0.8f, 0.58f, 0.1f}},
+      {"face at exactly 0", {0.2f, 0.1f, 0}, 0.4f, {0.2f, 0.1f, 0}},
+      {"face below 0", {0.2f, 0.1f, 0}, 0.6f, {0.2f, 0.1f, 0}},
+      {"face of 0.5 mm", {0.2f, 0.1f, 0}, 0.399f, {0.2f, 0.1f, 0}},
+      // 1.5 mm carrying 0.18 m2/s would run at 120 m/s: the cap holds it
+      // to 30 m/s in the same direction.
+      {"face a hair deeper than the dry depth", {0.2f, 0.1f, 0}, 0.397f, {0.0015f, 0.045f, 0}},
+      {"cell at the dry depth", {0.001f, 0, 0}, -1, {0.001f, 0, 0}},
+      {"dry cell", {-0.01f, 0, 0}, -1, {-0.01f, 0, 0}},
+  };
+  for (const TCase& c : cases) {
+    const TU2D face = TUSWElement::Reconstruct(c.U, lim, {c.Dx, 0});
+    EXPECT_NEAR(face.h, c.Expected.h, 2e-6) << c.Name;
+    EXPECT_NEAR(face.uh, c.Expected.uh, 2e-5) << c.Name;
+    EXPECT_NEAR(face.vh, c.Expected.vh, 2e-6) << c.Name;
+  }
+}
+
+// How far a signal may go in a step: the Courant number of MinDist (the
+// centroid's distance to its nearest corner), but no more than half the
+// thinnest height, and under forward Euler no more than C of that.
+TEST(FlowCell, StepLengthOfATriangle) {
+  const double C = 0.7f;
+  struct TCase {
+    const char* Name;
+    TCoOrd A, B, D;
+    double MinDist, HalfHeight;
+  };
+  const TCase cases[] = {
+      {"right isosceles, legs 3", {0, 0, 0}, {3, 0, 0}, {0, 3, 0}, std::sqrt(2.0), 4.5 / std::sqrt(18.0)},
+      {"equilateral, sides 2", {0, 0, 0}, {2, 0, 0}, {1, std::sqrt(3.0), 0}, 2 / std::sqrt(3.0), std::sqrt(3.0) / 2},
+      // 1 m across, 5 m long: the centroid lies 1.70 m from its nearest
+      // corner, but the triangle is 0.98 m thick.
+      {"long and narrow", {0, 0, 0}, {1, 0, 0}, {1, 5, 0}, std::sqrt(1.0 / 9 + 25.0 / 9), 2.5 / std::sqrt(26.0)},
+      // Its state never changes (no flux moves it): no limit.
+      {"no area", {0, 0, 0}, {1, 0, 0}, {3, 0, 0}, 1.0 / 3, std::numeric_limits<double>::infinity()},
+  };
+  for (const TCase& c : cases) {
+    for (int scheme = 0; scheme < 3; ++scheme) {
+      TFlowModel model(OneTriangle(c.A, c.B, c.D), CreateUnsteady(scheme));
+      model.Start();
+      const TUSWElementFV& cell = model.Cell(0);
+      EXPECT_NEAR(cell.MinDist, c.MinDist, 1e-6) << c.Name;
+      const double share = scheme == 0 ? C : 1;
+      if (std::isinf(c.HalfHeight)) {
+        EXPECT_TRUE(std::isinf(cell.HalfHeight)) << c.Name;
+        EXPECT_TRUE(std::isinf(cell.StepLength())) << c.Name;
+        continue;
+      }
+      EXPECT_NEAR(cell.HalfHeight, c.HalfHeight, 1e-6) << c.Name;
+      EXPECT_NEAR(cell.StepLength(), std::min(C * c.MinDist, share * c.HalfHeight), 1e-6) << c.Name << " " << scheme;
+    }
+  }
+}
+
+// A model of one wet triangle: the run's arrays count the cell's own signal
+// speed, so it has a time step of its own (nothing else gives it one).
+TEST(FlowCell, TheTimeStepOfAOneCellModelIsItsOwn) {
+  const double h = 2;
+  TFlowModel model(OneTriangle({0, 0, 0}, {4, 0, 0}, {0, 4, 0}));
+  model.SetDepths([&](double, double) { return h; });
+  model.Start();
+  const float expected = static_cast<float>(model.Cell(0).StepLength() / std::sqrt(9.81 * h));
+  EXPECT_FLOAT_EQ(model.Cells.TimeDelta, expected);
+  EXPECT_EQ(model.Cells.TimeDeltaCell, 0);
+  // Still water between walls stays still: the step after gives the same.
+  model.Step(model.Cells.TimeDelta);
+  EXPECT_FLOAT_EQ(model.Cells.TimeDelta, expected);
 }
 
 }  // namespace FlowCellTest

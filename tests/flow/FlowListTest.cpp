@@ -174,19 +174,23 @@ TEST(FlowList, ARunNeedsOneOfTheThreeSchemes) {
 
 // A run steps over flat arrays; the cells', faces' and nodes' own stage
 // operations give the same states to the bit: over wet and dry cells,
-// fronts that drain, boundaries on the extent and between two cells,
+// fronts that drain, films about the dry depth (faces that thin, stages
+// that start dry), boundaries on the extent and between two cells,
 // Manning's law and another, and each scheme.
 TEST(FlowList, ArraysStepAsTheObjectsDo) {
+  enum TStart { Wet, Heap, Film };
   struct TCase {
     const char* Name;
     int Scheme;
-    bool Wet;  // all wet (no growth: several steps), or a heap on dry ground
+    TStart Start;  // all wet (no growth: several steps), a heap on dry ground, or films
     int Steps;
   };
   const TCase cases[] = {
-      {"wet basin, Euler", 0, true, 6},      {"wet basin, midpoint", 1, true, 4},
-      {"wet basin, third order", 2, true, 3}, {"heap and inflow, Euler", 0, false, 1},
-      {"heap and inflow, midpoint", 1, false, 1}, {"heap and inflow, third order", 2, false, 1},
+      {"wet basin, Euler", 0, Wet, 6},          {"wet basin, midpoint", 1, Wet, 4},
+      {"wet basin, third order", 2, Wet, 3},    {"heap and inflow, Euler", 0, Heap, 1},
+      {"heap and inflow, midpoint", 1, Heap, 1}, {"heap and inflow, third order", 2, Heap, 1},
+      {"films, Euler", 0, Film, 4},             {"films, midpoint", 1, Film, 4},
+      {"films, third order", 2, Film, 4},
   };
   const TBed bed = [](double x, double y) { return -0.04 * x + 0.05 * std::sin(2 * y); };
   auto manning = std::make_shared<TSf2DManning>();
@@ -204,9 +208,21 @@ TEST(FlowList, ArraysStepAsTheObjectsDo) {
     const auto make = [&] {
       auto model = std::make_unique<TFlowModel>(GridSurface(12, 8, 1, bed), CreateUnsteady(c.Scheme));
       model->SetNodes([&](double x, double y) {
-        const float h = c.Wet ? static_cast<float>(0.6 + 0.3 * std::sin(x) * std::cos(y))
-                              : static_cast<float>(std::max(0.0, 1.5 - std::hypot(x - 4, y - 4) / 2));
-        return c.Wet ? TU2D{h, 0.4f * h, -0.2f * h} : TU2D{h, 2 * h, -h};
+        switch (c.Start) {
+          case Wet: {
+            const float h = static_cast<float>(0.6 + 0.3 * std::sin(x) * std::cos(y));
+            return TU2D{h, 0.4f * h, -0.2f * h};
+          }
+          case Heap: {
+            const float h = static_cast<float>(std::max(0.0, 1.5 - std::hypot(x - 4, y - 4) / 2));
+            return TU2D{h, 2 * h, -h};
+          }
+          default: {
+            // 0 to 3 mm, running at up to 1 m/s.
+            const float h = static_cast<float>(std::max(0.0, 0.0015 + 0.0015 * std::sin(1.7 * x) * std::cos(1.3 * y)));
+            return TU2D{h, 0.8f * h, 0.5f * h};
+          }
+        }
       });
       TFlowModel& m = *model;
       m.Surface->SetDataIndex();
@@ -235,7 +251,7 @@ TEST(FlowList, ArraysStepAsTheObjectsDo) {
     for (int step = 0; step < c.Steps; ++step) {
       // Over dry ground a step past the cells' limit, so that the cells at
       // the front drain within it.
-      const double dt = arrays->Cells.TimeDelta * (c.Wet ? 1 : 4);
+      const double dt = arrays->Cells.TimeDelta * (c.Start == Wet ? 1 : 4);
       ASSERT_EQ(objects->Cells.TimeDelta, arrays->Cells.TimeDelta) << "step " << step;
       arrays->Cells.Run(dt, 0.5 * dt);
       arrays->Cells.WriteBack();
@@ -261,7 +277,9 @@ TEST(FlowList, ArraysStepAsTheObjectsDo) {
             << "step " << step << " node " << j;
     }
     ASSERT_EQ(objects->Cells.TimeDelta, arrays->Cells.TimeDelta);
-    EXPECT_EQ(arrays->Cells.ActiveCount() == arrays->Cells.Count(), c.Wet);
+    if (c.Start != Film) {
+      EXPECT_EQ(arrays->Cells.ActiveCount() == arrays->Cells.Count(), c.Start == Wet);
+    }
   }
 }
 
@@ -552,6 +570,107 @@ TEST(FlowNodeList, ResultBlocks) {
     TMemoryStream damaged = StreamOf(QByteArray(hex) + "00000040" "0000803f" "00000000" + zero + zero);
     EXPECT_THROW(back.Nodes.ReadResults(verify, damaged), EReadError) << hex;
   }
+}
+
+// Singles as their stored bytes (little-endian), in hex.
+QByteArray SingleHex(float Value) {
+  QByteArray bytes(4, '\0');
+  std::memcpy(bytes.data(), &Value, 4);
+  return bytes.toHex();
+}
+
+// A node entry of a result record at 1.27: the node's position, its state,
+// then the greatest depth and velocity with their times.
+QByteArray ResultEntry(int32_t Node, const TU2D& U, float MaxTime = 0, const TU2D& Max = {}) {
+  QByteArray index(4, '\0');
+  std::memcpy(index.data(), &Node, 4);
+  const auto state = [](const TU2D& S) { return SingleHex(S.h) + SingleHex(S.uh) + SingleHex(S.vh); };
+  return index.toHex() + state(U) + SingleHex(MaxTime) + state(Max) + SingleHex(0) + state({});
+}
+
+// Damaged node blocks of a result record are refused whole: only wet
+// nodes are stored, each once, with depths and discharges a model can
+// hold; the nodes keep their states.
+TEST(FlowNodeList, DamagedResultBlocksAreRefused) {
+  TVersionScope scope(TFileVersion::Create(1, 27));
+  const TFileVerify verify;
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct TCase {
+    const char* Name;
+    QByteArray Entries;
+    int Count;
+    const char* Message;  // a part of it
+  };
+  const TCase cases[] = {
+      {"a node given twice", ResultEntry(1, {1, 0, 0}) + ResultEntry(1, {2, 0, 0}), 2, "gives flow node 2 twice"},
+      {"a dry node", ResultEntry(2, {0, 0, 0}), 1, "flow node 3 has a depth of 0 m"},
+      {"a negative depth", ResultEntry(2, {-1, 0, 0}), 1, "flow node 3 has a depth of -1 m"},
+      {"a depth that is not a number", ResultEntry(0, {nan, 0, 0}), 1, "flow node 1 has a depth of nan m"},
+      {"a depth of 3e12 m", ResultEntry(0, {3e12f, 0, 0}), 1, "depth 3e+12 m"},
+      {"an infinite discharge", ResultEntry(0, {1, inf, 0}), 1, "depth 1 m and discharges inf and 0 m²/s"},
+      {"a greatest depth that is not a number", ResultEntry(0, {1, 0, 0}, 2, {nan, 0, 0}), 1, "a greatest-depth record of depth nan m"},
+      {"a greatest depth at no time", ResultEntry(0, {1, 0, 0}, nan, {1, 0, 0}), 1, "at the time nan"},
+      {"one entry more than the data holds", ResultEntry(0, {1, 0, 0}), 2, "2 flow node result cannot fit"},
+  };
+  for (const TCase& c : cases) {
+    TNodesOnALine line(4);
+    line.Nodes.Items(0)->SetU({0.25f, 0, 0});
+    QByteArray count(4, '\0');
+    std::memcpy(count.data(), &c.Count, 4);
+    TMemoryStream damaged = StreamOf(count.toHex() + c.Entries);
+    try {
+      line.Nodes.ReadResults(verify, damaged);
+      ADD_FAILURE() << c.Name << ": read";
+    } catch (const EReadError& e) {
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Message))) << c.Name << ": " << e.Message().toStdString();
+    }
+    EXPECT_EQ(line.Nodes.Items(0)->h(), 0.25f) << c.Name << ": the nodes are left as they were";
+  }
+  // Depths within 10 km of 0 are taken, the bed above the water too (as
+  // stored model data may hold it).
+  TNodesOnALine line(4);
+  TMemoryStream deep = StreamOf("01000000" + ResultEntry(3, {1e4f, 3e5f, -3e5f}));
+  line.Nodes.ReadResults(verify, deep);
+  EXPECT_EQ(line.Nodes.Items(3)->U(), (TU2D{1e4f, 3e5f, -3e5f}));
+}
+
+// Stored model data: a node's state and maxima must be states a model can
+// hold (a depth of 3e12 m made a run of 0.05 s take 28 s; NaN spread).
+TEST(FlowNodeList, DamagedNodeDataIsRefused) {
+  TVersionScope scope(TFileVersion::Create(1, 27));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const auto node = [](const TU2D& U, float MaxTime, const TU2D& Max) {
+    const auto state = [](const TU2D& S) { return SingleHex(S.h) + SingleHex(S.uh) + SingleHex(S.vh); };
+    return state(U) + SingleHex(MaxTime) + state(Max) + SingleHex(0) + state({});
+  };
+  struct TCase {
+    QByteArray Node;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {node({nan, 0, 0}, 0, {}), "flow node 2 holds a state of depth nan m"},
+      {node({3e12f, 0, 0}, 0, {}), "flow node 2 holds a state of depth 3e+12 m"},
+      {node({-2e4f, 0, 0}, 0, {}), "depth -20000 m"},
+      {node({1, 0, -1e7f}, 0, {}), "discharges 0 and -1e+07"},
+      {node({1, 0, 0}, 0, {nan, 0, 0}), "holds a greatest-depth record of depth nan m"},
+      {node({1, 0, 0}, -nan, {1, 0, 0}), "a maximum at the time nan"},
+  };
+  for (const TCase& c : cases) {
+    TNodesOnALine line(2);
+    TMemoryStream damaged = StreamOf("02000000" + node({0.5f, 0, 0}, 0, {}) + c.Node);
+    try {
+      line.Nodes.StreamData(rwRead, *line.Surface->Nodes(), TFileVerify(), damaged);
+      ADD_FAILURE() << c.Message << ": read";
+    } catch (const EReadError& e) {
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Message))) << e.Message().toStdString();
+    }
+  }
+  // A depth below 0 (the bed above the water) is kept.
+  TNodesOnALine line(2);
+  TMemoryStream kept = StreamOf("02000000" + node({-0.5f, 0, 0}, 0, {}) + node({1e4f, 0, 0}, 0, {}));
+  line.Nodes.StreamData(rwRead, *line.Surface->Nodes(), TFileVerify(), kept);
+  EXPECT_EQ(line.Nodes.Items(0)->h(), -0.5f);
+  EXPECT_EQ(line.Nodes.Items(1)->h(), 1e4f);
 }
 
 }  // namespace FlowListTest

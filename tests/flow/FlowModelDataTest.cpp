@@ -3,6 +3,7 @@
 // gates, and its verification.
 #include <gtest/gtest.h>
 
+#include "core/Exceptions.h"
 #include "core/FileVerify.h"
 #include "flow/ModelDataSW.h"
 #include "geometry/DataNavigate.h"
@@ -44,14 +45,19 @@ TEST_F(FlowModelData, SurfaceAndValueIndex) {
   EXPECT_EQ(model->Surface(), Plain);
   EXPECT_EQ(model->ValueIndex(), -100);
   EXPECT_EQ(model->UNode.Count(), 12);
+  // The flow nodes follow with their initial depths from the value.
+  Shown->GetNodesSurface()->GetNode(0)->SetValue(3, 5 - 2.5f);
   model->SetSurface(Shown);
   EXPECT_EQ(model->ValueIndex(), 3);
+  EXPECT_EQ(model->UNode.ValueIndex(), 3);
+  EXPECT_EQ(model->UNode.Items(0)->h(), 2.5f);
   EXPECT_EQ(model->SurfaceIndex(), 1);
   model->SetSurface(Hidden);
   EXPECT_EQ(model->ValueIndex(), 0);
   model->SetSurfaceIndex(7);
   EXPECT_EQ(model->Surface(), nullptr);
   EXPECT_EQ(model->ValueIndex(), -100);
+  EXPECT_EQ(model->UNode.ValueIndex(), -100);
   TArraySurface shownFirst;
   shownFirst.Add(Shown);
   EXPECT_EQ(Model(&shownFirst)->ValueIndex(), 3);
@@ -187,6 +193,31 @@ TEST_F(FlowModelData, ReadBackWhole) {
   lost->StreamData(rwRead, verify, in, nullptr);
   EXPECT_EQ(lost->Surface(), nullptr);
   EXPECT_EQ(in.Position(), in.Size());
+}
+
+// A default friction law of a code no writer stores (-1 none, 0 Manning,
+// 1 Bingham) is refused: its parameters cannot be read, and the fields
+// after it would be read from the wrong bytes.
+TEST_F(FlowModelData, AnUnknownFrictionLawIsRefused) {
+  TArraySurface none;
+  TFileVerify verify;
+  TMemoryStream stream;
+  Model(&none)->StreamData(rwWrite, verify, stream, nullptr);
+  const QByteArray bytes = StreamBytes(stream);
+  for (const char* code : {"02000000", "feffffff", "07000000"}) {
+    QByteArray damaged = bytes;
+    damaged.replace(0, 4, QByteArray::fromHex(code));
+    auto back = Model(&none);
+    TMemoryStream in(std::vector<uint8_t>(damaged.begin(), damaged.end()));
+    try {
+      back->StreamData(rwRead, verify, in, nullptr);
+      ADD_FAILURE() << code << ": read";
+    } catch (const EReadError& e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The data is damaged: the flow model's default friction names "
+                                                        "friction law ")))
+          << e.Message().toStdString();
+    }
+  }
 }
 
 TEST_F(FlowModelData, Verification) {

@@ -67,6 +67,31 @@ inline std::shared_ptr<TSurface3DTin> GridSurface(int Columns, int Rows, double 
   return surface;
 }
 
+// Columns x Rows rectangles of SizeX by SizeY from (0, 0), each cut by a
+// diagonal into two anticlockwise triangles; with Chequered the diagonals
+// rise and fall by turns, as a TIN of surveyed points has them.
+inline std::shared_ptr<TSurface3DTin> RectangleSurface(int Columns, int Rows, double SizeX, double SizeY, const TBed& Bed,
+                                                       bool Chequered) {
+  auto surface = std::make_shared<TSurface3DTin>();
+  for (int j = 0; j <= Rows; ++j)
+    for (int i = 0; i <= Columns; ++i) {
+      const double x = i * SizeX, y = j * SizeY;
+      surface->Nodes()->AddData({x, y, Bed(x, y)});
+    }
+  const auto at = [&](int i, int j) { return surface->Nodes()->GetNode(j * (Columns + 1) + i); };
+  for (int j = 0; j < Rows; ++j)
+    for (int i = 0; i < Columns; ++i)
+      if (!Chequered || (i + j) % 2 == 0) {
+        surface->Elements()->Add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+        surface->Elements()->Add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+      } else {
+        surface->Elements()->Add(at(i, j), at(i + 1, j), at(i, j + 1));
+        surface->Elements()->Add(at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+      }
+  surface->SetDataIndex();
+  return surface;
+}
+
 inline TBed FlatBed(double z = 0) {
   return [z](double, double) { return z; };
 }
@@ -145,6 +170,18 @@ class TFlowModel {
 
   TUSWElementFV& Cell(int Index) { return *Cells.Items(Index); }
   double Volume() const { return Cells.Volume(); }
+  // The greatest speed of any cell, and whether every cell's state is a
+  // finite number.
+  float HighestSpeed() const {
+    float highest = 0;
+    for (const TUSWElementFV* cell : Cells) highest = std::max(highest, cell->U().Velocity());
+    return highest;
+  }
+  bool AllFinite() const {
+    for (const TUSWElementFV* cell : Cells)
+      if (!std::isfinite(cell->h()) || !std::isfinite(cell->uh()) || !std::isfinite(cell->vh())) return false;
+    return true;
+  }
   // The lowest depth of any cell.
   float LowestDepth() const {
     float lowest = INFINITY;

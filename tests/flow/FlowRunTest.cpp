@@ -9,6 +9,7 @@
 #include <QFile>
 #include <atomic>
 #include <cstring>
+#include <limits>
 
 #include "core/Exceptions.h"
 #include "core/FileData.h"
@@ -487,6 +488,194 @@ TEST_F(FlowRun, ARunNeedsASurfaceWithTriangles) {
     EXPECT_EQ(e.Message(), QStringLiteral("The flow model has no surface with triangles to run on."));
   }
   EXPECT_EQ(model->RunStatus(), nmrsNone);
+}
+
+// A run whose water turns invalid (here a supercritical inflow whose
+// second row, from 3 s, gives a velocity that is not a number) stops at
+// once with the time and the triangle named: the model keeps the state and
+// time of its last good step, the records written so far stay readable, the
+// end-of-run question is not asked and no closing record is written.
+TEST_F(FlowRun, ARunWhoseWaterTurnsInvalidStopsWithTheTimeAndTriangleNamed) {
+  TTempDir dir;
+  const QString name = dir.File(QStringLiteral("stopped.vskcfd"));
+  AddGridSurface(Surfaces, 20, 2, 1, FlatBed(2));
+  auto model = NewModel(Surfaces);
+  SetDepths(*model, [](double, double) { return 0.5; });
+  TModelDataSWFV& data = *model->ModelData;
+  data.Boundaries()->AddNew(swbSuperCritical);
+  TListFDBoundary& inflow = *data.Boundaries()->GetDataArray(0);
+  inflow.GetBoundary(0)->SetValue(1, 0.5);
+  inflow.TListData::Add();
+  inflow.GetBoundary(1)->SetValue(0, 3);
+  inflow.GetBoundary(1)->SetValue(1, 0.5);
+  inflow.GetBoundary(1)->SetValue(2, std::numeric_limits<double>::quiet_NaN());
+  data.Boundaries()->SetActiveIndex(0);
+  TFDBoundaryLine* line = data.BoundaryLines()->AddNewLine();
+  line->Add(static_cast<TNodeSurface*>(model->Nodes()->GetNode(0)));
+  line->Add(static_cast<TNodeSurface*>(model->Nodes()->GetNode(2 * 21)));
+  SetMaxTime(*model, 10);
+  TFileResultNM& file = *model->ResultFileNM();
+  file.Interval = TInterval::Create(1.0f);
+  file.SetFileName(name);
+  file.CreateFile(*FileVerifier, nullptr);
+  int questions = 0;
+  TDialogScope dialog([&](const INMRunControlPtr&, INumericalMethodDynamic*) {
+    ++questions;
+    return nullptr;
+  });
+  try {
+    model->Run();
+    ADD_FAILURE() << "the run reported no error";
+  } catch (const EVesk& e) {
+    // The first cell on the line is triangle 2 (the second of the first
+    // square).
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The flow run stops at 3 s: in the step to 3.1"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("the water on triangle 2 became invalid (depth nan m"))) << e.Message().toStdString();
+  }
+  file.StreamFinalise(name);
+  EXPECT_EQ(questions, 0);
+  EXPECT_EQ(model->RunStatus(), nmrsNone);
+  EXPECT_EQ(model->GetTime(), 3.0);
+  std::vector<TU2D> kept;
+  for (int k = 0; k < data.UNode.Count(); ++k) {
+    const TU2D U = data.UNode.Items(k)->U();
+    ASSERT_TRUE(std::isfinite(U.h) && std::isfinite(U.uh) && std::isfinite(U.vh)) << k;
+    // The surface shows it.
+    ASSERT_EQ(model->Nodes()->GetNode(k)->CoOrd.z, static_cast<float>(data.UNode.Items(k)->Elev + std::max(U.h, 0.0f)));
+    kept.push_back(U);
+  }
+  // Records at 0, 1, 2 and 3 s: the last holds the state kept.
+  QStringList strings;
+  file.GetResultStrings(strings);
+  EXPECT_EQ(strings, (QStringList{"0", "1", "2", "3"}));
+  file.IndexDataRead(4, nullptr);
+  EXPECT_EQ(model->GetTime(), 3.0);
+  for (size_t k = 0; k < kept.size(); ++k) ASSERT_EQ(data.UNode.Items(static_cast<int>(k))->U(), kept[k]) << k;
+}
+
+// A step too short to move the model's time on would never end its
+// iteration: the run stops, naming the triangle that limits it.
+TEST_F(FlowRun, AStepTooShortToMoveTheTimeStopsTheRun) {
+  AddGridSurface(Surfaces, 4, 1, 1, FlatBed());
+  auto model = NewModel(Surfaces);
+  SetDepths(*model, [](double, double) { return 1.0; });
+  model->SetTime(1e16);
+  SetMaxTime(*model, 2e16f);
+  try {
+    model->Run();
+    ADD_FAILURE() << "the run reported no error";
+  } catch (const EVesk& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The flow run stops at 1e+16 s: the stable time step of triangle ")))
+        << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().endsWith(QStringLiteral(" s, too short to go on."))) << e.Message().toStdString();
+  }
+  EXPECT_EQ(model->GetTime(), 1e16);
+  EXPECT_EQ(model->RunStatus(), nmrsNone);
+}
+
+// A run does not start from water no model could hold: a node's depth or
+// discharge not a number, infinite, or beyond 10 km (a depth of 3e12 m
+// made a run of 0.05 s take 28 s).
+TEST_F(FlowRun, ARunRefusesToStartFromInvalidWater) {
+  AddGridSurface(Surfaces, 2, 1, 1, FlatBed());
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct TCase {
+    TU2D U;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {{nan, 0, 0}, "The flow run cannot start: node 4 holds a depth of nan m with discharges 0 and 0 m²/s."},
+      {{3e12f, 0, 0}, "The flow run cannot start: node 4 holds a depth of 3e+12 m with discharges 0 and 0 m²/s."},
+      {{1, std::numeric_limits<float>::infinity(), 0}, "node 4 holds a depth of 1 m with discharges inf and 0 m²/s."},
+  };
+  for (const TCase& c : cases) {
+    auto model = NewModel(Surfaces);
+    SetDepths(*model, [](double, double) { return 0.5; });
+    model->ModelData->UNode.Items(3)->Seth(c.U.h);
+    model->ModelData->UNode.Items(3)->Setuh(c.U.uh);
+    try {
+      model->Run();
+      ADD_FAILURE() << c.Message << ": ran";
+    } catch (const EVesk& e) {
+      EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.Message)) || e.Message().contains(QString::fromUtf8(c.Message)))
+          << e.Message().toStdString();
+    }
+    EXPECT_EQ(model->GetTime(), 0);
+  }
+}
+
+// Records of a result file whose entries and extent disagree are refused:
+// entries running past the position of the next record, or bytes of the
+// record left over after them. The model keeps the state it showed.
+TEST_F(FlowRun, RecordsWhoseEntriesDisagreeWithTheirExtentAreRefused) {
+  TTempDir dir;
+  const QString name = dir.File(QStringLiteral("run.vskcfd"));
+  AddGridSurface(Surfaces, 6, 1, 1, FlatBed());
+  auto model = NewModel(Surfaces);
+  SetDepths(*model, [](double x, double) { return x < 3 ? 1.0 : 0.0; });
+  SetMaxTime(*model, 0.999f);
+  TFileResultNM& file = *model->ResultFileNM();
+  file.Interval = TInterval::Create(0.5f);
+  file.SetFileName(name);
+  file.CreateFile(*FileVerifier, nullptr);
+  model->Run();
+  file.StreamFinalise(name);
+  QFile stored(name);
+  ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+  const QByteArray bytes = stored.readAll();
+  stored.close();
+  // The records (the first after the header and the first-record word)
+  // and their ends.
+  const auto int32At = [](const QByteArray& Bytes, qsizetype At) {
+    int32_t value = 0;
+    std::memcpy(&value, Bytes.constData() + At, 4);
+    return value;
+  };
+  std::vector<qsizetype> starts;
+  for (qsizetype at = int32At(bytes, 28); at < bytes.size(); at = int32At(bytes, at)) starts.push_back(at);
+  ASSERT_EQ(starts.size(), 3u);
+  const qsizetype last = starts.back();
+  const auto withInt32 = [&](QByteArray Bytes, qsizetype At, int32_t Value) {
+    std::memcpy(Bytes.data() + At, &Value, 4);
+    return Bytes;
+  };
+  struct TCase {
+    const char* Name;
+    QByteArray Bytes;
+    const char* Message;
+  };
+  const int32_t wet = int32At(bytes, last + 16);
+  ASSERT_GE(wet, 2) << "the last record needs entries to damage";
+  const TCase cases[] = {
+      // The last record claims one entry more than it holds.
+      {"entries past the record", withInt32(bytes, last + 16, wet + 1), "flow node result cannot fit in the rest of the data"},
+      // The last record ends 48 bytes short of its entries: they would run
+      // into what follows.
+      {"a record ending inside its entries",
+       withInt32(bytes, last, static_cast<int32_t>(bytes.size() - 48)), "flow node result cannot fit in the rest of the data"},
+      // Four bytes more at the end, which the last record claims.
+      {"bytes left after the entries",
+       withInt32(bytes + QByteArray(4, '\0'), last, static_cast<int32_t>(bytes.size() + 4)), "4 bytes follow the last of its"},
+  };
+  for (const TCase& c : cases) {
+    QFile damaged(name);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(c.Bytes);
+    damaged.close();
+    QStringList strings;
+    file.GetResultStrings(strings);
+    ASSERT_EQ(strings.size(), 3) << c.Name;
+    file.IndexDataRead(1, nullptr);
+    const TU2D shown = model->ModelData->UNode.Items(0)->U();
+    try {
+      file.IndexDataRead(3, nullptr);
+      ADD_FAILURE() << c.Name << ": read";
+    } catch (const EReadError& e) {
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Message))) << c.Name << ": " << e.Message().toStdString();
+    }
+    EXPECT_EQ(model->ModelData->UNode.Items(0)->U(), shown) << c.Name;
+    EXPECT_EQ(model->GetTime(), 0.0) << c.Name;
+  }
 }
 
 TEST_F(FlowRun, ReleaseVolume) {

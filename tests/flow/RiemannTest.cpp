@@ -319,6 +319,10 @@ TEST(HLL, FaceFluxFromTheStatesIsTheSolversFlux) {
   faces.push_back({"both dry", {0, 0, 0}, {-0.2f, 0, 0}, {0.6f, 0.8f}});
   faces.push_back({"still pool beside a dry bed", {1, 0, 0}, {0, 0, 0}, {1, 0}});
   faces.push_back({"film beside a dry bed", {1e-9f, 0, 0}, {0, 0, 0}, {0.6f, -0.8f}});
+  // The reciprocal of a depth below the smallest normal Single is infinite:
+  // no velocity is worked out from it (0 times infinity is NaN).
+  faces.push_back({"film of a subnormal depth beside a dry bed", {1e-40f, 0, 0}, {0, 0, 0}, {0.6f, -0.8f}});
+  faces.push_back({"films of subnormal depths", {1e-40f, 0, 0}, {3e-42f, 0, 0}, {1, 0}});
   faces.push_back({"supersonic along n", {1, 10, 0}, {1, 10, 0}, {1, 0}});
   for (const TFace& face : faces) {
     const TU2D solver = TRiemannHarten::Flux(face.n, TUHRLR::Create(face.L, face.R));

@@ -313,10 +313,10 @@ TEST_F(SphereHostTest, TerrainHostLegendBarsStoredFrom127AndItsDialog) {
 
   // The dialog gets the arrows, the legend and both bar parts.
   THostTestView view;
-  TDataViewDTM data;
-  TDataViewDTM* shown = nullptr;
+  TDataViewDTMParts data;
+  TDataViewDTMParts* shown = nullptr;
   size_t grids = 0;
-  SetDTMViewSettingsEditor([&](IView*, const std::vector<TGLGrid*>& Grids, TDataViewDTM* Data) {
+  SetDTMViewSettingsEditor([&](IView*, const std::vector<TGLGrid*>& Grids, TDataViewDTMParts* Data) {
     shown = Data;
     grids = Grids.size();
   });

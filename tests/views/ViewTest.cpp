@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QOpenGLContext>
 #include <QPrinter>
 #include <QRegularExpression>
 
@@ -26,6 +27,17 @@ class ViewTest : public TViewTest {
     return View->RenderCount();
   }
 };
+
+// A view whose context is made before its window is shown (the forms make
+// their views so) shares its objects with every other view: the shaders and
+// buffers it makes outlive it.
+TEST_F(ViewTest, ContextMadeBeforeShowingShares) {
+  QWidget hidden;
+  auto* early = new TViewGL(&hidden, clWhite, nullptr);
+  early->OpenGLInit();
+  EXPECT_TRUE(QOpenGLContext::areSharing(early->context(), QOpenGLContext::globalShareContext()));
+  EXPECT_TRUE(QOpenGLContext::areSharing(early->context(), View->context()));
+}
 
 // What each status does after a press, a move and a release.
 TEST_F(ViewTest, StatusesDecideWhatFollowsAnEvent) {

@@ -24,19 +24,21 @@ struct TLine {
     Raises.Intervals->Items(0) = 10;
     Record = static_cast<TRaiseElev*>(Raises.Add());
     Record->Elevations = {Ground, Ground + 50};
+    Target = static_cast<TRaiseElev*>(Raises.Add());
+    Target->Elevations = {Ground, Ground + 100};
     Gen.GenType = vgtInterval;
     Gen.Spacing = 50;
   }
 
-  // The string's nodes (on the ground, maximum Ground + 100), its edges
-  // with normals and corners, its vectors in the list and their limits.
+  // The string's nodes (on the ground; their record's top, Ground + 100, is
+  // the vectors' target), its edges with normals and corners, its vectors
+  // in the list (raised by Record) and their limits.
   void Build(const std::vector<std::pair<double, double>>& Points, bool Closed) {
     for (const auto& [x, y] : Points) {
       auto node = std::make_unique<TDepositionNodeLine>();
       node->CoOrd = TCoOrd(x, y, Ground);
       node->FSideSlope = &Slope;
-      node->FRaiseElev = Record;
-      node->SetMaxElevation(Ground + 100);
+      node->FRaiseElev = Target;
       Nodes.Add(std::move(node));
     }
     Edges = std::make_unique<TListEdgeDeposition>(Closed, eoNone, dtUpstream, &Gen, &Nodes,
@@ -48,6 +50,7 @@ struct TLine {
     Edges->SetCorners(&Terrain.Elements());
     Vectors.EdgeList = Edges.get();
     Vectors.AssignVectors(Edges->GenerateVectors(&Raises, &Terrain.Elements()));
+    for (int i = 0; i < Vectors.Count(); ++i) Vectors.Vector(i)->RaiseElev = Record;
     Vectors.Closed = Closed;
     Vectors.SetVectorLimits(Edges.get(), &Terrain.Elements());
   }
@@ -65,6 +68,7 @@ struct TLine {
   PlaneTest::TTerrain Terrain;
   TListRaiseElev Raises;
   TRaiseElev* Record;
+  TRaiseElev* Target;
   // Gradient 0.5: the side rises 1 for every 2 outward.
   TVectorSlope Slope{0.5};
   TListNode3D Nodes;

@@ -1,0 +1,556 @@
+// Deposition nodes, lines, paths, points: their stored forms byte for byte,
+// the side and type rules, path vectors against numpy-style interpolation,
+// growth of the model's lists from typed numbers, undo items, and the whole
+// road on a terrain: vectors made, edited, undone, stored and read back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "core/Stream.h"
+#include "core/Undo.h"
+#include "deposition/geometry/ArrayDepositionVector.h"
+#include "deposition/geometry/DepositionLineArray.h"
+#include "deposition/geometry/DepositionNodePoint.h"
+#include "deposition/geometry/DepositionPath.h"
+#include "deposition/geometry/FormatDepositionNode.h"
+#include "deposition/geometry/UndoDeposition.h"
+#include "deposition/inputs/ArrayBeachProfile.h"
+#include "deposition/inputs/ArrayMaterial.h"
+#include "deposition/inputs/EmbankmentCyclone.h"
+#include "deposition/inputs/Material.h"
+#include "deposition/inputs/RaiseElev.h"
+#include "deposition/inputs/VectorSlope.h"
+#include "geometry/DataNavigate.h"
+#include "tests/deposition/inputs/InputsTestSupport.h"
+#include "tests/support/ScriptedPlatform.h"
+#include "tests/waterplanes/PlaneTestSupport.h"
+
+namespace {
+
+const TFileVersion kCurrent = TFileVersion::Create(1, 27);
+
+// The model's inputs: two materials, two slopes, two raise records.
+struct TModel {
+  TModel() {
+    Materials.AddNew(0);
+    Materials.AddNew(0);
+    Slopes.AddNew(-1);
+    Slopes.AddNew(-1);
+    Slopes.GetDataArray(0)->SetSlope(0.5);
+    Slopes.GetDataArray(1)->SetSlope(0.25);
+    Raises.Intervals->Items(0) = 10;
+    Raises.Add();
+    Raises.Add();
+    Raises.Record(0)->Elevations = {100, 150};
+    Raises.Record(1)->Elevations = {105, 120};
+    Raises.SetDataChanged(false);
+  }
+  TArrayBeachProfile Profiles;
+  TArrayMaterial Materials{&Profiles};
+  TVectorSlopeArray Slopes;
+  TListRaiseElev Raises;
+  TVecParams Params{&Materials, &Raises, &Slopes};
+  TArrayDepositionVector VectorArray{&Raises};
+};
+
+bool InSequence(TArrayDepositionVector& Array, const TDepositionVector* V) {
+  for (int i = 0; i < Array.VectorSequence->Count(); ++i)
+    if (Array.VectorSequence->Entry(i)->Vector() == V) return true;
+  return false;
+}
+
+}  // namespace
+
+// The node's three references after its coordinate part: Int32 material
+// index (0-based, -1 none), Int32 slope index (-1 none), Int32 record number
+// (1-based, 0 none); a point adds its confinement byte and its angle.
+TEST(DepositionLineNode, StoredLayout) {
+  TModel model;
+  TDepositionNodeLine node(&model.Params, model.Materials.GetDataArray(1), nullptr);
+  node.CoOrd = TCoOrd(1, 2, 3);
+  node.SetRaiseElev(model.Raises.Record(1));
+  TDepositionNode base(nullptr);
+  base.CoOrd = node.CoOrd;
+  const auto head = StoredBytes([&base](TStream& S) { base.StreamData(rwWrite, kCurrent, S); });
+  EXPECT_EQ(StoredBytes([&node](TStream& S) { node.StreamData(rwWrite, kCurrent, S); }),
+            TBytes().Append(head).Add(int32_t{1}).Add(int32_t{-1}).Add(int32_t{2}).Bytes);
+
+  TDepositionNodePoint point(&model.Params, nullptr, model.Slopes.GetDataArray(0));
+  point.CoOrd = node.CoOrd;
+  point.SetRaiseElev(nullptr);
+  point.Angle = 0.5;
+  point.ConfineType = ctDefined;
+  const auto bytes = StoredBytes([&point](TStream& S) { point.StreamData(rwWrite, kCurrent, S); });
+  EXPECT_EQ(bytes, TBytes().Append(head).Add(int32_t{-1}).Add(int32_t{0}).Add(int32_t{0}).Add(uint8_t{1}).Add(0.5).Bytes);
+
+  TMemoryStream in(bytes);
+  TDepositionNodePoint back(&model.Params);
+  back.StreamData(rwRead, kCurrent, in);
+  EXPECT_EQ(back.Material, nullptr);
+  EXPECT_EQ(back.VectorSlope(), model.Slopes.GetDataArray(0));
+  EXPECT_EQ(back.RaiseElev(), nullptr);
+  EXPECT_EQ(back.Angle, 0.5);
+}
+
+TEST(DepositionLineNode, TextsAndPaste) {
+  TModel model;
+  TDepositionNodeLine node(&model.Params, model.Materials.GetDataArray(0), nullptr);
+  node.CoOrd = TCoOrd(1, 2, 3);
+  node.SetRaiseElev(model.Raises.Record(1));
+  EXPECT_TRUE(node.ASCIIText().endsWith(QStringLiteral("\t1\t0\t2"))) << node.ASCIIText().toStdString();
+  EXPECT_EQ(node.CSVText(), QStringLiteral("1.0000,2.0000,3.0000,1,0,2"));
+
+  // Rows: pasted text, materials after it, questions asked, the references.
+  struct TCase {
+    const char* Text;
+    int Materials;
+    bool Asked;
+    int MaterialNo, SlopeNo, RaiseNo;
+  };
+  for (const TCase& c : {TCase{"5 6 7", 2, false, 1, 0, 2}, TCase{"5 6 7 2 0 1", 2, false, 2, 0, 1},
+                         TCase{"5 6 7 0 2 1", 2, false, 1, 0, 2}, TCase{"5 6 7 11 2 1", 11, false, 11, 2, 1},
+                         TCase{"5 6 7 12 1 1", 2, true, 0, 1, 1}, TCase{"5 6 7 5000 1 1", 2, false, 0, 1, 1}}) {
+    TModel m;
+    TDepositionNodeLine n(&m.Params, m.Materials.GetDataArray(0), nullptr);
+    n.SetRaiseElev(m.Raises.Record(1));
+    if (c.Asked) Scripted().Answer(mrNo);
+    QString text = QString::fromLatin1(c.Text);
+    n.ClipboardPaste(false, text, nullptr);
+    EXPECT_EQ(n.CoOrd, TCoOrd(5, 6, 7)) << c.Text;
+    EXPECT_EQ(m.Materials.Count(), c.Materials) << c.Text;
+    EXPECT_EQ(n.MaterialNo(), c.MaterialNo) << c.Text;
+    EXPECT_EQ(n.SlopeNo(), c.SlopeNo) << c.Text;
+    EXPECT_EQ(n.RaiseElevNo(), c.RaiseNo) << c.Text;
+    EXPECT_TRUE(Scripted().AllAnswered());
+    Scripted().Reset();
+  }
+}
+
+// A typed number beyond the model's lists grows them; ten or more new
+// items are asked for, and beyond the cap nothing grows.
+TEST(DepositionLineNode, GridNumbersGrowTheModelWithConsent) {
+  struct TCase {
+    int Field;
+    const char* Text;
+    std::optional<TModalResult> Answer;
+    int Expected;  // the number shown afterwards
+    int Slopes;
+  };
+  for (const TCase& c : {TCase{4, "0", {}, 0, 2}, TCase{4, "5", {}, 5, 5}, TCase{4, "20", mrYes, 20, 20},
+                         TCase{4, "20", mrNo, 1, 2}, TCase{4, "1000000", {}, 1, 2}}) {
+    TModel m;
+    TDepositionLine line(vtVectorBoundary, &m.Params);
+    line.StringToField(1, 0, QStringLiteral("0"));
+    if (c.Answer) Scripted().Answer(*c.Answer);
+    line.StringToField(1, c.Field, QString::fromLatin1(c.Text));
+    EXPECT_EQ(line.FieldToString(1, c.Field), QString::number(c.Expected)) << c.Text;
+    EXPECT_EQ(m.Slopes.Count(), c.Slopes) << c.Text;
+    EXPECT_TRUE(Scripted().AllAnswered());
+    Scripted().Reset();
+  }
+  TModel m;
+  TDepositionPath path(&m.Params);
+  path.SetMaterialIndex(3);
+  EXPECT_EQ(m.Materials.Count(), 4);
+  EXPECT_EQ(path.MaterialIndex(), 3);
+  path.SetRaiseElevNo(5);
+  EXPECT_EQ(m.Raises.Count(), 5);
+  EXPECT_EQ(path.RaiseElevNo(), 5);
+  path.SetRaiseElevNo(1 << 30);
+  EXPECT_EQ(path.RaiseElevNo(), 5) << "a number beyond the cap changes nothing";
+}
+
+TEST(DepositionFormats, ColumnsAndStoredForm) {
+  TVectorDepositionNodeDataFormats point;
+  TDepositionLineDataFormats line;
+  EXPECT_EQ(point.GetFormatDouble(6), &point.Angle());
+  EXPECT_EQ(point.GetFormatDouble(7), &point.Order());
+  EXPECT_EQ(line.GetFormatDouble(6), &line.Order());
+  EXPECT_EQ(line.GetFormatDouble(7), nullptr);
+  EXPECT_EQ(line.GetFormatInteger(4), &line.VectorSlope());
+  EXPECT_EQ(point.Count(), line.Count() + 1);
+  point.XCoOrd().SetDecimals(1);
+  point.Angle().SetDecimals(4);
+  point.Order().SetDecimals(7);
+  T3DNodeDataFormats xyz;
+  xyz.XCoOrd().SetDecimals(1);
+  TMemoryStream angle;
+  point.Angle().StreamData(rwWrite, kCurrent, angle);
+  // x, y, z, then the angle: the integer formats store nothing, the order
+  // is not stored.
+  const auto bytes = StoredBytes([&point](TStream& S) { point.StreamData(rwWrite, kCurrent, S); });
+  EXPECT_EQ(bytes, TBytes()
+                       .Append(StoredBytes([&xyz](TStream& S) { xyz.StreamData(rwWrite, kCurrent, S); }))
+                       .Append(angle.Bytes())
+                       .Bytes);
+  TMemoryStream in(bytes);
+  TVectorDepositionNodeDataFormats back;
+  const int order = back.Order().Decimals();
+  back.StreamData(rwRead, kCurrent, in);
+  EXPECT_EQ(back.XCoOrd().Decimals(), 1);
+  EXPECT_EQ(back.Angle().Decimals(), 4);
+  EXPECT_EQ(back.Order().Decimals(), order);
+}
+
+// A square of side 10, anticlockwise or clockwise, with the auto flags,
+// stored sides and the embankment flag; and an open line.
+TEST(DepositionLine, SidesDirectionsAndTypes) {
+  struct TCase {
+    bool Closed, Anticlockwise, Auto;
+    TWhichSide Side, Direction;
+    bool Embankment;
+    TWhichSide EffSide, EffDirection;
+    TDepositionType Type;
+  };
+  const TCase cases[] = {
+      {true, true, true, wsLeft, wsLeft, false, wsLeft, wsLeft, dtUpstream},
+      {true, false, true, wsLeft, wsLeft, false, wsRight, wsRight, dtUpstream},
+      {true, true, true, wsLeft, wsLeft, true, wsLeft, wsLeft, dtUpstreamEmbankment},
+      {true, true, false, wsLeft, wsRight, false, wsLeft, wsRight, dtDownstream},
+      {true, false, false, wsLeft, wsRight, false, wsRight, wsLeft, dtDownstream},
+      {true, false, false, wsLeft, wsOn, true, wsRight, wsOn, dtCentreLineEmbankment},
+      {false, true, true, wsOn, wsLeft, false, wsOn, wsLeft, dtNone},
+      {false, true, true, wsRight, wsOn, false, wsRight, wsOn, dtCentreLine},
+      {false, true, true, wsRight, wsLeft, true, wsRight, wsLeft, dtDownStreamEmbankment},
+  };
+  for (const TCase& c : cases) {
+    TModel m;
+    TDepositionLine line(vtVectorBoundary, &m.Params);
+    const double xs[] = {0, 10, 10, 0}, ys[] = {0, 0, 10, 10};
+    for (int k = 0; k < 4; ++k) {
+      const int i = c.Anticlockwise ? k : 3 - k;
+      line.Add(TCoOrd(xs[i], ys[i], 0));
+    }
+    line.SetClosed(c.Closed);
+    line.AutoDepositionSide = line.AutoVectorDirection = c.Auto;
+    line.SetDepositionSide(c.Side);
+    line.SetVectorDirection(c.Direction);
+    line.CycloneEmbankment->RunEmbankment = c.Embankment;
+    line.UpdateDepositionType();
+    EXPECT_EQ(line.DepositionSide(), c.EffSide);
+    EXPECT_EQ(line.VectorDirection(), c.EffDirection);
+    EXPECT_EQ(line.GetDepositionType(), c.Type);
+    EXPECT_EQ(line.EdgeList->DepositionType(), c.Type);
+    TVerifyNode root;
+    const int severity = line.VerifyEmbankment(&m.Slopes, root);
+    EXPECT_EQ(c.Type == dtUpstreamEmbankment,
+              !root.Children.empty() &&
+                  root.Children[0]->Text == QStringLiteral("Cyclone embankment generation cannot be applied to upstream raises"));
+    if (c.Type == dtUpstreamEmbankment) EXPECT_EQ(severity, 2);
+  }
+}
+
+TEST(DepositionLine, StoredLayoutAtItsGates) {
+  for (int minor : {0, 13, 14, 22, 23}) {
+    const TFileVersion version = TFileVersion::Create(1, minor);
+    TModel m;
+    TDepositionLine line(vtVectorBoundary, &m.Params);
+    line.Add(TCoOrd(0, 0, 100));
+    line.Add(TCoOrd(50, 0, 100));
+    line.SetEnabled(false);
+    line.SetDepositionSide(wsRight);
+    line.SetVectorDirection(wsOn);
+    const auto bytes = StoredBytes([&](TStream& S) {
+      line.StreamData(rwWrite, version, S, nullptr, &m.Raises, &m.Slopes, &m.Materials, nullptr);
+    });
+    // After the node string: confinement, changed flag, (two obsolete bytes
+    // before 1.14), side, direction, vector type, two auto flags, (Enabled
+    // from 1.23), then the vector list and (from 1.1) the embankment.
+    TDepositionLine plain(vtVectorBoundary, &m.Params);
+    plain.Add(TCoOrd(0, 0, 100));
+    plain.Add(TCoOrd(50, 0, 100));
+    plain.SetVectorDirection(wsOn);
+    const auto nodes = StoredBytes([&](TStream& S) { plain.TListNode3DLine::StreamData(rwWrite, version, S, nullptr); });
+    TBytes expected;
+    expected.Append(nodes).Add(uint8_t{0}).Add(uint8_t{1});
+    if (minor < 14) expected.Add(uint8_t{1}).Add(uint8_t{1});
+    expected.Add(uint8_t{wsRight}).Add(uint8_t{wsOn}).Add(uint8_t{vtVectorBoundary}).Add(uint8_t{1}).Add(uint8_t{1});
+    if (minor >= 23) expected.Add(uint8_t{0});
+    const std::vector<uint8_t> head(bytes.begin(), bytes.begin() + std::min(bytes.size(), expected.Bytes.size()));
+    EXPECT_EQ(head, expected.Bytes) << minor << " first difference at "
+                                    << std::mismatch(head.begin(), head.end(), expected.Bytes.begin()).first - head.begin()
+                                    << " of " << expected.Bytes.size();
+
+    TMemoryStream in(bytes);
+    TDepositionLine back(vtVectorPoint, &m.Params);
+    back.StreamData(rwRead, version, in, nullptr, &m.Raises, &m.Slopes, &m.Materials, nullptr);
+    EXPECT_EQ(in.Position(), in.Size()) << minor;
+    EXPECT_EQ(back.Count(), 2);
+    EXPECT_EQ(back.Enabled(), minor < 23) << minor;
+    EXPECT_EQ(back.VectorType(), vtVectorBoundary);
+    EXPECT_EQ(back.GetDepositionType(), dtCentreLine);
+    EXPECT_EQ(back.DepositionVectors->VectorGenData->Spacing, 100.0);
+    EXPECT_TRUE(back.GetDataChanged()) << "out-of-date vectors are made again after loading";
+  }
+}
+
+TEST(DepositionPath, StoredLayoutAtItsGates) {
+  for (int minor : {14, 15, 17, 18, 22, 23}) {
+    const TFileVersion version = TFileVersion::Create(1, minor);
+    TModel m;
+    TDepositionPath path(&m.Params);
+    path.Add(TCoOrd(0, 0, 100));
+    path.Add(TCoOrd(10, 0, 110));
+    path.SetMaterialIndex(1);
+    path.SetRaiseElevNo(2);
+    path.SetExtendEndElevation(true);
+    path.SetElevationOffset(2);
+    path.SetUseMinSlope(true);
+    path.SetMinSlope(0.1);
+    path.SetMaxSlope(-0.5);
+    path.SetEnabled(false);
+    path.SetDepositionOrder(3);
+    TDTMString string;
+    string.Add(TCoOrd(0, 0, 100));
+    string.Add(TCoOrd(10, 0, 110));
+    TBytes expected;
+    expected.Append(StoredBytes([&](TStream& S) { string.StreamData(rwWrite, version, S, nullptr); }))
+        .Add(int32_t{2})
+        .Add(int32_t{1});
+    if (minor >= 15) expected.Add(uint8_t{0}).Add(uint8_t{1}).Add(2.0);
+    if (minor >= 18) expected.Add(uint8_t{1}).Add(uint8_t{0}).Add(0.1).Add(-0.5);
+    if (minor >= 23) expected.Add(uint8_t{0}).Add(3.0f);
+    const auto bytes = StoredBytes([&](TStream& S) { path.StreamData(rwWrite, version, S, nullptr); });
+    EXPECT_EQ(bytes, expected.Bytes) << minor << " first difference at "
+                                     << std::mismatch(bytes.begin(), bytes.end(), expected.Bytes.begin()).first - bytes.begin()
+                                     << " of " << expected.Bytes.size() << " " << bytes.size();
+    TMemoryStream in(bytes);
+    TDepositionPath back(&m.Params);
+    back.StreamData(rwRead, version, in, nullptr);
+    EXPECT_EQ(back.Material, m.Materials.GetDataArray(1));
+    EXPECT_EQ(back.ElevationOffset(), minor >= 15 ? 2 : 0);
+    EXPECT_EQ(back.MaxSlope(), minor >= 18 ? 0.5 : 0) << "the size of the stored slope";
+    EXPECT_EQ(back.Enabled(), minor < 23);
+    EXPECT_EQ(back.DepositionOrder(), minor >= 23 ? 3.0f : 1.0f);
+  }
+  TModel m;
+  TDepositionPathArray paths(&m.VectorArray, &m.Params, nullptr);
+  paths.AddNew(0);
+  EXPECT_TRUE(StoredBytes([&](TStream& S) { paths.StreamData(rwWrite, TFileVersion::Create(1, 13), S, nullptr); })
+                  .empty())
+      << "a file before 1.14 has no paths";
+}
+
+// Path vectors: elevations shaped by offset and slopes, the ends stretched,
+// and the point at an elevation interpolated along z.
+TEST(DepositionPath, VectorString) {
+  TModel m;
+  auto vectorOf = [&m](std::initializer_list<TCoOrd> Nodes, auto&& Setup) {
+    auto path = std::make_unique<TDepositionPath>(&m.Params);
+    for (const TCoOrd& c : Nodes) path->Add(c);
+    Setup(*path);
+    return std::make_pair(std::move(path), nullptr);
+  };
+  (void)vectorOf;
+  struct TCase {
+    std::vector<TCoOrd> Nodes;
+    double Offset, MinSlope;
+    bool Stretch;
+    double RecordTop;
+    std::vector<TCoOrd> Expected;
+  };
+  const TCase cases[] = {
+      {{{0, 0, 100}, {1, 0, 101}, {3, 0, 103}}, 2, 0, false, 150, {{0, 0, 102}, {1, 0, 103}, {3, 0, 105}}},
+      {{{0, 0, 100}, {10, 0, 100.5}}, 0, 0.1, false, 150, {{0, 0, 100}, {10, 0, 101}}},
+      {{{0, 0, 100}, {10, 0, 110}}, 0, 0, true, 120, {{0, 0, 100}, {20, 0, 120}}},
+      {{{0, 0, 100}, {10, 0, 110}}, 0, 0, true, 105, {{0, 0, 100}, {10, 0, 110}}},
+      {{{0, 0, 100}, {0, 0, 110}}, 0, 0, true, 120, {{0, 0, 100}, {0, 0, 120}}},
+      {{{5, 0, 110}, {0, 0, 100}}, 0, 0, false, 150, {{0, 0, 100}, {5, 0, 110}}},
+  };
+  for (const TCase& c : cases) {
+    TDepositionPath path(&m.Params);
+    for (const TCoOrd& n : c.Nodes) path.Add(n);
+    path.SetElevationOffset(c.Offset);
+    path.SetUseMinSlope(c.MinSlope > 0);
+    path.SetMinSlope(c.MinSlope);
+    path.SetExtendEndElevation(c.Stretch);
+    m.Raises.Record(0)->Elevations = {100, c.RecordTop};
+    const auto v = path.GenerateVector();
+    ASSERT_EQ(v->Path()->Count(), static_cast<int>(c.Expected.size()));
+    for (size_t k = 0; k < c.Expected.size(); ++k) {
+      const TCoOrd got = v->Path()->GetNode(static_cast<int>(k))->CoOrd;
+      EXPECT_NEAR(got.x, c.Expected[k].x, 1e-9);
+      EXPECT_NEAR(got.z, c.Expected[k].z, 1e-9);
+    }
+    EXPECT_EQ(v->TargetMaxElevation, v->MaxElevation());
+  }
+  // Against linear interpolation in z along the string (numpy.interp of
+  // x over z at 100, 101, 102 and 103: 0, 1, 2, 3, then NaN above the top).
+  TDepositionPath path(&m.Params);
+  for (const TCoOrd& n : {TCoOrd(0, 0, 100), TCoOrd(1, 0, 101), TCoOrd(3, 0, 103)}) path.Add(n);
+  const auto v = path.GenerateVector();
+  for (const auto& [z, x] : {std::pair{100.0, 0.0}, {101.0, 1.0}, {102.0, 2.0}, {100.25, 0.25}}) {
+    const TCoOrd at = v->CoOrdElevation(z);
+    EXPECT_DOUBLE_EQ(at.x, x) << z;
+    EXPECT_EQ(at.z, z);
+  }
+  EXPECT_TRUE(std::isnan(v->CoOrdElevation(103.5).x));
+  EXPECT_TRUE(std::isnan(v->CoOrdElevation(99).x));
+}
+
+TEST(DepositionPath, Checks) {
+  TModel m;
+  struct TCase {
+    std::vector<TCoOrd> Nodes;
+    int Severity;
+    QString First;
+  };
+  const TCase cases[] = {
+      {{{0, 0, 100}}, 2, QStringLiteral("At least two nodes are required to define a deposition path")},
+      {{{0, 0, 100}, {5, 0, 120}, {10, 0, 100}}, 1, QStringLiteral("Elevations do not increase along the path")},
+      {{{0, 0, 120}, {5, 0, 110}, {10, 0, 100}}, 0, QString()},
+  };
+  for (const TCase& c : cases) {
+    TDepositionPath path(&m.Params);
+    for (const TCoOrd& n : c.Nodes) path.Add(n);
+    TVerifyNode root;
+    EXPECT_EQ(path.Verify(3, root), c.Severity);
+    if (c.First.isEmpty()) {
+      EXPECT_TRUE(root.Children.empty());
+    } else {
+      ASSERT_EQ(root.Children.size(), 1u);
+      EXPECT_EQ(root.Children[0]->Text, c.First);
+      EXPECT_EQ(root.Children[0]->Data->DataType(), 506);
+      EXPECT_EQ(root.Children[0]->Data->ListData.ListIndex, 3);
+    }
+  }
+}
+
+// Every edit one undo item, undo and redo alternating; an item that holds
+// a material, slope or record is dropped when that object is deleted.
+TEST(DepositionUndo, AlternatesAndDependsOnWhatItHolds) {
+  TModel m;
+  TListDepositionNodePoint points(&m.VectorArray, &m.Params);
+  points.StringToField(1, 0, QStringLiteral("1"));
+  auto* p = points.Get(1);
+  TMaterial* first = m.Materials.GetDataArray(0);
+  TMaterial* second = m.Materials.GetDataArray(1);
+  IUndoPtr undo = p->GetUndo(DepositionFieldMaterial, nullptr);
+  p->Material = second;
+  IUndoPtr redo = undo->Undo();
+  EXPECT_EQ(p->Material, first);
+  IUndoPtr again = redo->Undo();
+  EXPECT_EQ(p->Material, second);
+  again->Undo();
+  EXPECT_EQ(p->Material, first);
+  EXPECT_TRUE(undo->Dependent(first));
+  EXPECT_TRUE(undo->Dependent(&points));
+
+  IUndoPtr angle = p->GetUndo(DepositionFieldAngle, nullptr);
+  points.StringToField(1, DepositionFieldAngle, QStringLiteral("90"));
+  EXPECT_NEAR(p->Angle, std::numbers::pi / 2, 1e-15);
+  angle->Undo();
+  EXPECT_EQ(p->Angle, 0);
+
+  p->Angle = 1;
+  QString text = QStringLiteral("7\t8\t9\t2\t2\t2\t45");
+  TUndoPtr paste = p->ClipboardPaste(true, text, nullptr);
+  EXPECT_NEAR(p->Angle, std::numbers::pi / 4, 1e-15);
+  EXPECT_EQ(p->VectorSlope(), m.Slopes.GetDataArray(1));
+  ASSERT_TRUE(paste);
+  EXPECT_TRUE(paste->Dependent(m.Slopes.GetDataArray(0)) || paste->Dependent(m.Slopes.GetDataArray(1)));
+  paste->Undo();
+  EXPECT_EQ(p->Angle, 1);
+  EXPECT_EQ(p->CoOrd, TCoOrd(1, 0, 0));
+  EXPECT_EQ(p->Material, first);
+
+  // The undo manager drops what depends on a deleted slope.
+  TUndoStack stack;
+  stack.Push(p->GetUndo(DepositionFieldSlope, nullptr));
+  stack.Push(p->GetUndo(DepositionFieldRaiseElev, nullptr));
+  stack.GetDependentItems(p->VectorSlope());
+  EXPECT_EQ(stack.Count(), 1);
+  stack.GetDependentItems(p->RaiseElev());
+  EXPECT_EQ(stack.Count(), 0);
+}
+
+// A line, a path and points over a terrain: vectors made, edited, undone,
+// stored and read back; removals take their vectors out of the sequence.
+TEST(DischargeGeometry, EndToEnd) {
+  PlaneTest::TTerrain terrain;
+  terrain.Grid(20, 20, 10, 0, 0, [](double x, double) { return 100 + x * 0.01; });
+  TModel m;
+  TDepositionLineArray lines(&m.VectorArray, &m.Params);
+  TDepositionPathArray paths(&m.VectorArray, &m.Params, nullptr);
+  TListDepositionNodePoint points(&m.VectorArray, &m.Params);
+  m.VectorArray.Add(paths.TakeVectors());
+  m.VectorArray.Add(points.TakeVectors());
+
+  lines.AddNew(0);
+  TDepositionLine* line = lines.Line(0);
+  for (const TCoOrd& c : {TCoOrd(50, 50, 100), TCoOrd(150, 50, 100), TCoOrd(150, 150, 100), TCoOrd(50, 150, 100)})
+    line->Add(c);
+  line->SetClosed(true);
+  line->UpdateDepositionType();
+  paths.AddNew(0);
+  TDepositionPath* path = paths.Path(0);
+  path->Add(TCoOrd(20, 20, 100));
+  path->Add(TCoOrd(20, 100, 110));
+  for (int i = 1; i <= 3; ++i) {
+    points.StringToField(i, 0, QString::number(40.0 * i));
+    points.StringToField(i, 1, QStringLiteral("180"));
+    points.StringToField(i, 2, QStringLiteral("101"));
+    points.StringToField(i, DepositionFieldAngle, QString::number(90 * i));
+  }
+
+  lines.GenerateDepositionVectors(terrain.Surface.get());
+  paths.GenerateDepositionVectors();
+  points.GenerateDepositionVectors(&terrain.Elements());
+  ASSERT_TRUE(line->HasVectors());
+  EXPECT_FALSE(line->VectorDataChanged());
+  ASSERT_EQ(paths.Vectors->Count(), 1);
+  ASSERT_EQ(points.Vectors->Count(), 3);
+  const int inSequence = m.VectorArray.VectorSequence->Count();
+  EXPECT_EQ(inSequence, line->DepositionVectors->Count() + 4);
+  EXPECT_EQ(points.Point(1)->Vector()->Order(), 1.0f);
+
+  // Edits: an unchanged line keeps its vectors; a changed point list is
+  // made again; undo returns the edited value.
+  TDepositionVector* kept = line->DepositionVectors->BaseData();
+  IUndoPtr undo = points.Point(0)->GetUndo(DepositionFieldSlope, nullptr);
+  points.StringToField(1, DepositionFieldSlope, QStringLiteral("2"));
+  points.SetDataChanged(true);
+  lines.GenerateDepositionVectors(terrain.Surface.get());
+  points.GenerateDepositionVectors(&terrain.Elements());
+  EXPECT_EQ(line->DepositionVectors->BaseData(), kept);
+  EXPECT_EQ(m.VectorArray.VectorSequence->Count(), inSequence);
+  undo->Undo();
+  EXPECT_EQ(points.Point(0)->SlopeNo(), 1);
+
+  // Removing a point takes its own vector out of the sequence.
+  TDepositionVector* second = points.Point(1)->Vector();
+  TDepositionVector* third = points.Point(2)->Vector();
+  points.DeleteIndexAndFree(1);
+  EXPECT_EQ(points.Vectors->Count(), 2);
+  EXPECT_TRUE(InSequence(m.VectorArray, third));
+  EXPECT_EQ(m.VectorArray.VectorSequence->Count(), inSequence - 1);
+  (void)second;
+  // Removing a line node clears the line's vectors out of the sequence.
+  line->DeleteIndexAndFree(3);
+  EXPECT_FALSE(line->HasVectors());
+  EXPECT_EQ(m.VectorArray.VectorSequence->Count(), 3);
+  lines.GenerateDepositionVectors(terrain.Surface.get());
+  EXPECT_TRUE(line->HasVectors());
+
+  // Stored and read back.
+  const auto bytes = StoredBytes([&](TStream& S) {
+    lines.StreamData(rwWrite, kCurrent, terrain.Surface.get(), S, nullptr);
+    paths.StreamData(rwWrite, kCurrent, S, nullptr);
+    points.StreamData(rwWrite, kCurrent, S, nullptr);
+  });
+  TMemoryStream in(bytes);
+  lines.StreamData(rwRead, kCurrent, terrain.Surface.get(), in, nullptr);
+  paths.StreamData(rwRead, kCurrent, in, nullptr);
+  points.StreamData(rwRead, kCurrent, in, nullptr);
+  EXPECT_EQ(in.Position(), in.Size());
+  ASSERT_EQ(lines.Count(), 1);
+  EXPECT_EQ(lines.Line(0)->Count(), 3);
+  EXPECT_TRUE(lines.Line(0)->Closed());
+  EXPECT_TRUE(lines.Line(0)->HasVectors());
+  EXPECT_EQ(m.VectorArray.Count(), 3) << "the lines' old vector lists left the vector array";
+  EXPECT_EQ(paths.Vectors->Count(), 1);
+  EXPECT_EQ(points.Count(), 2);
+  EXPECT_EQ(points.Point(1)->Vector(), points.Vectors->Vector(1));
+  EXPECT_EQ(points.Point(1)->Angle, std::numbers::pi * 1.5);
+}
