@@ -109,6 +109,7 @@ bool TFileImportText::Import(const IUpdateUIPtr& UdpateUI) {
     return false;
   }
   FFailedLines.clear();
+  FFirstRefusal.clear();
   FLineNumber = 0;
   // Progress runs over the file's bytes, in coarser steps for files past the Integer range.
   const int64_t size = file.size();
@@ -134,11 +135,14 @@ bool TFileImportText::Import(const IUpdateUIPtr& UdpateUI) {
     throw;
   }
   if (UdpateUI) UdpateUI->Finalise();
-  if (!FFailedLines.empty())
-    MessageDlg(QStringLiteral("%1 line(s) of %2 could not be read and were not imported: line %3.")
-                   .arg(FFailedLines.size())
-                   .arg(FileName, FailedLinesText(FFailedLines)),
-               mtWarning, {mbOK});
+  if (!FFailedLines.empty()) {
+    QString text = QStringLiteral("%1 line(s) of %2 could not be read and were not imported: line %3.")
+                       .arg(FFailedLines.size())
+                       .arg(FileName, FailedLinesText(FFailedLines));
+    // Why the list refused the first value it refused (naming the value).
+    if (!FFirstRefusal.isEmpty()) text += QStringLiteral("\n\nLine %1: %2").arg(FFirstRefusalLine).arg(FFirstRefusal);
+    MessageDlg(text, mtWarning, {mbOK});
+  }
   return true;
 }
 
@@ -171,8 +175,13 @@ bool TFileImportText::StoreRecord(int Index, IListEdit& DataList, const std::vec
   try {
     for (size_t f = 0; f < Values.size(); ++f)
       DataList.StringToData(Index, static_cast<int>(f), FloatToStr(Values[f]));
-  } catch (const std::exception&) {
+  } catch (const std::exception& Error) {
     if (DataList.GetCount() > countBefore) DataList.RemoveAll([countBefore](int i) { return i >= countBefore; });
+    if (FFirstRefusal.isEmpty()) {
+      const auto* vesk = dynamic_cast<const EVesk*>(&Error);
+      FFirstRefusal = vesk ? vesk->Message() : QString::fromLocal8Bit(Error.what());
+      FFirstRefusalLine = FLineNumber;
+    }
     LineFailed();
     return false;
   }

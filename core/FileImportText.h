@@ -20,7 +20,7 @@ class TFileImportText : public IImportData {
   // record, reporting progress by the position in the file. False (after an
   // error message) when the file cannot be opened. Blank lines are passed
   // over; lines that do not read store nothing and are listed in one warning
-  // at the end. An error while reading raises after the file is closed and
+  // at the end, with the list's reason for the first value it refused. An error while reading raises after the file is closed and
   // the reporter finalised.
   bool Import(const IUpdateUIPtr& UdpateUI) override;
 
@@ -50,4 +50,7 @@ class TFileImportText : public IImportData {
   int FLineNumber = 0;
   bool FLineFailed = false;
   std::vector<int> FFailedLines;
+  // The message of the first value the list refused, and its line.
+  QString FFirstRefusal;
+  int FFirstRefusalLine = 0;
 };

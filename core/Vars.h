@@ -67,6 +67,20 @@ class TInElementSet {
   uint8_t FBits = 0;
 };
 
+// The largest size of a coordinate the program takes in (x, y or z): far
+// beyond any survey, and small enough that plan differences, their products
+// and squares, and single-precision elevations never overflow. Readers and
+// typed values refuse anything larger, infinities and NaN alike.
+inline constexpr double MaxCoOrdValue = 1e12;
+
+inline bool CoOrdValueInRange(double Value) { return std::fabs(Value) <= MaxCoOrdValue; }
+
+// The message refusing a coordinate outside that range, naming it.
+inline QString CoOrdOutOfRangeText(double Value) {
+  return QStringLiteral("The coordinate %1 is out of range: a coordinate must be a finite number no larger than 1E12 in size.")
+      .arg(FloatToStr(Value));
+}
+
 struct T2DCoOrd {
   double x = 0, y = 0;
 

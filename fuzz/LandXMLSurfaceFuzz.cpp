@@ -5,7 +5,9 @@
 // - every triangle read has three different nodes of its surface, runs
 //   counter-clockwise (or is flat) and is listed once by each node;
 // - what was read in full, once written and read again (so that its numbers
-//   are those of the file's precision), writes the same bytes each time.
+//   are those of the file's precision), writes the same bytes each time;
+// - a node deleted from what was read, each surface triangulated again and
+//   another node deleted leave every link true.
 #include <cstdint>
 
 #include "core/XMLLand.h"
@@ -69,5 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::unique_ptr<TArraySurface> third = Cycle(*second, "twice.xml", twice);
   Cycle(*third, "thrice.xml", thrice);
   if (thrice != twice) FuzzFailure("read, written and read again, the surfaces write other bytes");
+  for (int i = 0; i < first.Count(); ++i)
+    if (auto* surface = dynamic_cast<TSurface*>(first.GetSurface(i).get())) SurfaceFuzzChecks::EditAfterRead(*surface, true);
   return 0;
 }

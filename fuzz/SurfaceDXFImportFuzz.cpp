@@ -6,7 +6,9 @@
 // - every triangle has three different nodes of the surface, runs
 //   counter-clockwise (or is flat), and is listed once by each of its nodes,
 //   and no node lists a triangle that does not use it;
-// - no two nodes lie within 1e-4 of each other in x and y afterwards.
+// - no two nodes lie within 1e-4 of each other in x and y afterwards;
+// - a node deleted from what was imported, the surface triangulated again
+//   and another node deleted leave every link true.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -80,5 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     return 0;
   }
   Check(surface);
+  SurfaceFuzzChecks::EditAfterRead(surface, true);
   return 0;
 }

@@ -3,13 +3,16 @@
 // stream with a tiny buffer read the same; after a read every triangle is in
 // its nodes' lists, every break line holds only nodes of the node list and
 // every node's break-line count is the number of entries holding it; what
-// was read, written and read again writes the same bytes.
+// was read, written and read again writes the same bytes; a node deleted
+// from what was read, the surface triangulated again and another node
+// deleted leave every link true.
 #include <cstdint>
 #include <map>
 #include <vector>
 
 #include "core/Stream.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/SurfaceFuzzChecks.h"
 #include "surface/Surface.h"
 
 namespace {
@@ -32,14 +35,20 @@ void CheckSurfaceFileLinks(const TSurface& Surface) {
     if (nodes.GetNodeSurface(i)->BreakNodeCount != held[nodes.GetNodeSurface(i)]) FuzzFailure("a break-line count is not true");
 }
 
-QByteArray ReadAndWriteBackSurfaceFile(TStream& Stream) {
+QByteArray ReadAndWriteBackSurfaceFile(TStream& Stream, bool Edit = false) {
   TSurface surface;
   surface.StreamSurfaceFile(rwRead, nullptr, Stream);
   CheckSurfaceFileLinks(surface);
+  // Stored triangles keep the turning they were stored with.
+  SurfaceFuzzChecks::CheckTriangleLinks(*surface.Nodes(), *surface.Elements(), false);
   (void)surface.Elevation({0.5, 0.5, 0});
   TMemoryStream out;
   surface.StreamSurfaceFile(rwWrite, nullptr, out);
   out.WriteValue(Stream.Position());
+  if (Edit) {
+    SurfaceFuzzChecks::EditAfterRead(surface, false);
+    CheckSurfaceFileLinks(surface);
+  }
   return QByteArray(reinterpret_cast<const char*>(out.Bytes().data()), static_cast<qsizetype>(out.Size()));
 }
 
@@ -49,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::vector<uint8_t> bytes(Data, Data + Size);
   const TFuzzOutcome memory = FuzzOutcome([&] {
     TMemoryStream stream(bytes);
-    return ReadAndWriteBackSurfaceFile(stream);
+    return ReadAndWriteBackSurfaceFile(stream, true);
   });
   const QString fileName = FuzzWriteFile("surface.VDTM", bytes.data(), bytes.size());
   const TFuzzOutcome file = FuzzOutcome([&] {

@@ -7,15 +7,17 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "geometry/Node3D.h"
+#include "surface/Surface.h"
 #include "surface/Predicates.h"
 
 namespace SurfaceFuzzChecks {
 
 // Every triangle has three different nodes of the surface, runs
-// counter-clockwise (or is flat) and is listed once by each of its nodes; no
-// node lists a triangle that does not use it.
+// counter-clockwise (or is flat; not asked of a surface read as stored when
+// Turning is false) and is listed once by each of its nodes; no node lists a
+// triangle that does not use it.
 template <class TNodes, class TElements>
-void CheckTriangleLinks(const TNodes& Nodes, const TElements& Elements) {
+void CheckTriangleLinks(const TNodes& Nodes, const TElements& Elements, bool Turning = true) {
   QSet<const TNode3D*> held;
   for (int i = 0; i < Nodes.Count(); ++i) held.insert(Nodes.GetNode(i));
   std::size_t links = 0;
@@ -29,12 +31,31 @@ void CheckTriangleLinks(const TNodes& Nodes, const TElements& Elements) {
     if (e->Node(0) == e->Node(1) || e->Node(1) == e->Node(2) || e->Node(0) == e->Node(2))
       FuzzFailure("a triangle uses a node twice");
     const TCoOrd &a = e->NodeCoOrd(0), &b = e->NodeCoOrd(1), &c = e->NodeCoOrd(2);
-    if (Predicates::Orient2D(a.x, a.y, b.x, b.y, c.x, c.y) < 0) FuzzFailure("a triangle runs clockwise");
+    if (Turning && Predicates::Orient2D(a.x, a.y, b.x, b.y, c.x, c.y) < 0) FuzzFailure("a triangle runs clockwise");
     links += 3;
   }
   std::size_t listed = 0;
   for (int i = 0; i < Nodes.Count(); ++i) listed += Nodes.GetNode(i)->Elements.size();
   if (listed != links) FuzzFailure("a node lists a triangle that does not use it");
+}
+
+// What a user does next with a surface read: a node deleted with its
+// triangles (a damaged triangle read once left a freed one in a node's
+// list), then the whole surface triangulated afresh and a node deleted
+// again; the links checked after each step.
+inline void EditAfterRead(TSurface& Surface, bool Turning) {
+  TListNodeSurface& nodes = *Surface.Nodes();
+  const auto deleteMiddle = [&] {
+    if (nodes.Count() == 0) return;
+    TNode3D* node = nodes.GetNode(nodes.Count() / 2);
+    Surface.DeleteNodeAndElements(node);
+  };
+  deleteMiddle();
+  CheckTriangleLinks(nodes, *Surface.Elements(), Turning);
+  Surface.Triangulate(nullptr);
+  CheckTriangleLinks(nodes, *Surface.Elements());
+  deleteMiddle();
+  CheckTriangleLinks(nodes, *Surface.Elements());
 }
 
 }  // namespace SurfaceFuzzChecks

@@ -106,6 +106,7 @@ void TListNode::StringToField(int Record, int Field, const QString& Text) {
   const TDoubleFormat* format = GetDataFormats() ? GetDataFormats()->GetFormatDouble(Field) : nullptr;
   // Read before any row is made, so bad text adds nothing.
   const double value = format ? format->GetValue(Text) : StrToFloat(Text);
+  if (!CoOrdValueInRange(value)) throw EConvertError(CoOrdOutOfRangeText(value));
   if (TData* node = GetAdd(Record)) node->SetDataValue(Field, value);
 }
 
@@ -369,10 +370,20 @@ void TListNode::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream
   if (Version >= TFileVersion::Create(1, 4)) {
     ValueArray->StreamData(Action, Version, Stream);
     // Nodes read before the list's value types were bound to none: each now
-    // holds one value per type, whatever its own stored count said.
+    // holds one value per type. From 1.6 on every node stores one value per
+    // type of its list, so another count is damage; before, nodes stored
+    // none and take the list's.
     if (Action == rwRead)
-      for (int i = 0; i < Count(); ++i)
-        if (Node(i)->ValueArray.Count() != ValueCount()) Node(i)->ValueArray.SetValueArray(*ValueArray);
+      for (int i = 0; i < Count(); ++i) {
+        const int count = Node(i)->ValueArray.Count();
+        if (count == ValueCount()) continue;
+        if (Version >= TFileVersion::Create(1, 6))
+          throw EReadError(QStringLiteral("Node %1 of the list stores %2 value(s), but the list has %3 value set(s): the data are damaged.")
+                               .arg(i + 1)
+                               .arg(count)
+                               .arg(ValueCount()));
+        Node(i)->ValueArray.SetValueArray(*ValueArray);
+      }
   }
   if (TDataGenerate* generate = DataGenerate()) generate->StreamData(Action, Stream);
   if (TRenderOptions* options = PaintOptions()) options->StreamData(Action, Version, Stream);

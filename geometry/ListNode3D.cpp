@@ -218,10 +218,21 @@ std::vector<float> TListNode3D::ShadingElevations() const {
   const std::vector<float> range = ZCoOrdRange();
   const float lowest = range[0], highest = range[1];
   const float extent = highest - lowest;
+  // Elevations beyond single precision (or none that is a number) have no
+  // power of ten to round to: the range itself, within single precision.
+  if (!std::isfinite(extent)) {
+    constexpr float most = std::numeric_limits<float>::max();
+    if (std::isnan(lowest) || std::isnan(highest)) return {0, 0};
+    return {std::clamp(lowest, -most, most), std::clamp(highest, -most, most)};
+  }
   const int digits = IsZero(extent) ? 1 : std::min(1, static_cast<int>(std::floor(std::log10(extent) - 1)));
   const double margin = 0.3 * static_cast<double>(extent);
-  return {static_cast<float>(ListNode3DValues::RoundToPower(lowest - margin, digits, false)),
-          static_cast<float>(ListNode3DValues::RoundToPower(highest + margin, digits, true))};
+  const auto single = [](double Value) {
+    constexpr double most = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(Value, -most, most));
+  };
+  return {single(ListNode3DValues::RoundToPower(lowest - margin, digits, false)),
+          single(ListNode3DValues::RoundToPower(highest + margin, digits, true))};
 }
 
 void TListNode3D::SetCoincidentNodeElevations(std::vector<TNode3D*>& Nodes, TListNode3D& MergeNodes) {

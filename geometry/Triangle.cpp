@@ -275,9 +275,13 @@ TTriangles TTriangle::TrianglesSign(int ASign) const {
   return GenerateTriangles(polygon);
 }
 
-TTriangles TTriangle::TrianglesElevation(float Elevation) const {
+TTriangles TTriangle::TrianglesElevation(double Elevation) const {
   if (!FValid) return {};
-  if (!FElevationLimits.InRange(Elevation)) return {*this};
+  // The level against the corners themselves (the Single elevation limits
+  // would move it by up to half a step of single precision).
+  const double lowest = std::min({FCoOrds[0].z, FCoOrds[1].z, FCoOrds[2].z});
+  const double highest = std::max({FCoOrds[0].z, FCoOrds[1].z, FCoOrds[2].z});
+  if (!(lowest <= Elevation && Elevation <= highest)) return {*this};
   // The corners with the contour's crossings strictly inside the edges.
   TFixedArray<TCoOrd, 6> polygon;
   TFixedArray<bool, 6> crossing;
@@ -288,7 +292,7 @@ TTriangles TTriangle::TrianglesElevation(float Elevation) const {
     crossing.push_back(false);
     // The edge does not hold the elevation at an end (ContainsElevation)
     // and spans it (InElevationRange).
-    if (!SameValue(p.z, static_cast<double>(Elevation)) && !SameValue(q.z, static_cast<double>(Elevation)) &&
+    if (!SameValue(p.z, Elevation) && !SameValue(q.z, Elevation) &&
         std::min(p.z, q.z) <= Elevation && Elevation <= std::max(p.z, q.z)) {
       polygon.push_back(EdgeCoOrd(p, q, Elevation));
       crossing.push_back(true);
@@ -408,7 +412,7 @@ TCutFill VolumeAreaCutFill(std::span<const TTriangle> Triangles, double RatioBas
   return result;
 }
 
-std::vector<TTriangle> TrianglesElevation(std::span<const TTriangle> Triangles, float Elevation) {
+std::vector<TTriangle> TrianglesElevation(std::span<const TTriangle> Triangles, double Elevation) {
   std::vector<TTriangle> result;
   result.reserve(Triangles.size() * 2);
   for (const TTriangle& t : Triangles)

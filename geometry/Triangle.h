@@ -120,7 +120,7 @@ class TTriangle {
   TTriangles CutTriangles() const { return TrianglesSign(-1); }
   // The triangle split along the contour at the elevation; each piece lies
   // wholly on one side of it.
-  TTriangles TrianglesElevation(float Elevation) const;
+  TTriangles TrianglesElevation(double Elevation) const;
   TVolumeArea VolumeAreaFill(double RatioBaseSlopeArea, double RatioModelSlopeArea) const;
   TVolumeArea VolumeAreaCut(double RatioBaseSlopeArea, double RatioModelSlopeArea) const;
   // Volume of the prism part above, respectively below, z = 0.
@@ -149,6 +149,6 @@ TVolumeArea VolumeArea(std::span<const TTriangle> Triangles, double RatioBaseSlo
 // Cut (negative volume) and fill (positive) summed over the triangles.
 TCutFill VolumeAreaCutFill(std::span<const TTriangle> Triangles, double RatioBaseSlopeArea, double RatioModelSlopeArea);
 // Every triangle split at the elevation, the pieces in array order.
-std::vector<TTriangle> TrianglesElevation(std::span<const TTriangle> Triangles, float Elevation);
+std::vector<TTriangle> TrianglesElevation(std::span<const TTriangle> Triangles, double Elevation);
 
 }  // namespace TTriangleArrayHelper

@@ -136,16 +136,23 @@ void TListDataVisual::ClosestIndexReset() {
 }
 
 const TListDataVisual::TClosestIndex* TListDataVisual::ClosestIndex() {
-  const std::lock_guard<std::mutex> lock(FClosestIndexLock);
-  if (Count() < ClosestIndexMinCount) {
-    FClosestIndex.reset();
-    return nullptr;
+  const auto current = [this] {
+    return FClosestIndex && !FClosestIndex->Stale && FClosestIndex->Count == Count() &&
+           FClosestIndex->Base == TListData::BaseData() && FClosestIndex->Final == TListData::FinalData();
+  };
+  {
+    const std::lock_guard<std::mutex> lock(FClosestIndexLock);
+    if (Count() < ClosestIndexMinCount) {
+      FClosestIndex.reset();
+      return nullptr;
+    }
+    if (current()) return FClosestIndex.get();
   }
-  if (FClosestIndex && !FClosestIndex->Stale && FClosestIndex->Count == Count() &&
-      FClosestIndex->Base == TListData::BaseData() && FClosestIndex->Final == TListData::FinalData())
-    return FClosestIndex.get();
-  if (!FClosestIndex) FClosestIndex = std::make_unique<TClosestIndex>();
-  TClosestIndex& index = *FClosestIndex;
+  // Built with no lock held, then published: the build runs a parallel loop,
+  // whose workers may take up iterations of the caller's own loop that ask
+  // for the index too.
+  auto built = std::make_unique<TClosestIndex>();
+  TClosestIndex& index = *built;
   const auto count = static_cast<size_t>(Count());
   index.Items.assign(count, nullptr);
   index.X.assign(count, std::numeric_limits<double>::quiet_NaN());
@@ -165,7 +172,10 @@ const TListDataVisual::TClosestIndex* TListDataVisual::ClosestIndex() {
   index.Base = TListData::BaseData();
   index.Final = TListData::FinalData();
   index.Stale = false;
-  return &index;
+  const std::lock_guard<std::mutex> lock(FClosestIndexLock);
+  // One built meanwhile by another thread serves; ours is dropped.
+  if (!current()) FClosestIndex = std::move(built);
+  return FClosestIndex.get();
 }
 
 IDataCoOrd* TListDataVisual::GetClosest(const TCoOrd& CoOrd) {

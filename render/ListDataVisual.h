@@ -221,8 +221,9 @@ class TListDataVisual : public TListData,
   bool FPaintOptionsMade = false;
   bool FVisible = true;
   std::unique_ptr<TClosestIndex> FClosestIndex;
-  // Searches of an unchanged list may run on several threads at once; the
-  // first builds the index, the others wait for it.
+  // Searches of an unchanged list may run on several threads at once: the
+  // lock guards only the index's publishing, never its build (which runs a
+  // parallel loop).
   std::mutex FClosestIndexLock;
 };
 

@@ -531,10 +531,20 @@ void TBreakLine::ReadData(TFileVersion Version, TListNode* NodeList, TStream& St
   LineType = static_cast<TBreakLineType>(type);
   FClosed = closed != 0;
   const int nodes = NodeList ? NodeList->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    const auto number = Stream.ReadAs<int32_t>();
-    if (number >= 1 && number <= nodes) Add(dynamic_cast<TNodeSurface*>(NodeList->Items(number - 1)));
+  // All numbers are checked before the line takes any node. 0 is an empty
+  // entry (a node the writer did not find); any other number outside the
+  // node list is damage, never dropped unnoticed. Read against no nodes at
+  // all (a line whose surface is not there) the entries are read as none.
+  std::vector<int32_t> numbers(static_cast<std::size_t>(count));
+  for (int32_t& number : numbers) {
+    number = Stream.ReadAs<int32_t>();
+    if (nodes > 0 && (number < 0 || number > nodes))
+      throw EReadError(QStringLiteral("A stored line names node %1, but the node list holds %2 node(s): the data are damaged.")
+                           .arg(number)
+                           .arg(nodes));
   }
+  for (const int32_t number : numbers)
+    if (number > 0 && number <= nodes) Add(dynamic_cast<TNodeSurface*>(NodeList->Items(number - 1)));
   if (Version >= TFileVersion::Create(1, 25)) FVisible = Stream.ReadAs<bool>();
 }
 

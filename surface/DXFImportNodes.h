@@ -8,6 +8,8 @@
 
 #include "exchange/DXFImportEntities.h"
 
+class TListDXFEntities;
+
 class TDXFImportNodes : public TDXFImportEntities {
  public:
   // The base's defaults; no interpolation, spacings 20.
@@ -28,6 +30,15 @@ class TDXFImportNodes : public TDXFImportEntities {
   // spacing that is not a positive number inserts nothing.
   static std::vector<TCoOrd> InterpolateCoOrds(std::span<const TCoOrd> CoOrds, double Spacing);
   static void InterpolateSegment(const TCoOrd& A, const TCoOrd& B, double Spacing, std::vector<TCoOrd>& Into);
+  // How many points InterpolateCoOrds would insert (none made).
+  static double InsertedCount(std::span<const TCoOrd> CoOrds, double Spacing);
+
+  // What this choice takes from the entities, checked before anything is
+  // made: every coordinate within the coordinate range (EVesk naming the
+  // first that is not), and no more than MaxInserted points inserted by
+  // interpolation over the whole import (EVesk saying how many).
+  void CheckImport(const TListDXFEntities& Entities);
+  static constexpr double MaxInserted = 1e7;
 
   bool FaceInterpolate = false;
   double FaceInterpolateSpacing = 20;
@@ -36,4 +47,6 @@ class TDXFImportNodes : public TDXFImportEntities {
 
  private:
   std::vector<TCoOrd> Lines(std::vector<TCoOrd> CoOrds) const;
+  // The face's corners as the file gives them, when the choice takes it.
+  std::vector<TCoOrd> FaceCorners(const IDXFEntity& Entity);
 };

@@ -146,6 +146,7 @@ class TBuilder {
   bool Start(TTinArray<int32_t>& Order);
   void Insert(int32_t s);
   int32_t Locate(const TXY& p);
+  int32_t LocateByScan(const TXY& p) const;
   bool Conflict(int32_t t, const TXY& p) const;
   int32_t FindCoincident(const TXY& p, int32_t StartHalfEdge);
   void Retriangulate(int32_t s);
@@ -166,7 +167,9 @@ TTinArray<int32_t> TBuilder::InsertionOrder() {
   double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
   for (std::size_t i = 0; i < Nodes.size(); ++i) {
     const double x = Nodes[i].x, y = Nodes[i].y;
-    if (!std::isfinite(x) || !std::isfinite(y)) {
+    // Beyond the coordinate range the predicates' products could overflow
+    // and their signs contradict each other (a walk would never end).
+    if (!CoOrdValueInRange(x) || !CoOrdValueInRange(y)) {
       NotInserted(static_cast<int32_t>(i), nrInvalid, -1);
       continue;
     }
@@ -182,11 +185,16 @@ TTinArray<int32_t> TBuilder::InsertionOrder() {
   // along the curve, so that the mesh fills in evenly and each walk is short.
   int levels = 0;
   while ((static_cast<std::size_t>(64) << levels) < n && levels < 15) ++levels;
+  // A set of one position, or of subnormal extent (all its nodes coincide),
+  // has no curve to follow: scale 0. Positions that still give no number
+  // go to the curve's start.
   const double extent = std::max(maxX - minX, maxY - minY);
-  const double scale = extent > 0 ? ((1u << HilbertBits) - 1) / extent : 0;
+  double scale = extent > 0 ? ((1u << HilbertBits) - 1) / extent : 0;
+  if (!std::isfinite(scale)) scale = 0;
   const auto quantise = [scale](double v, double min) {
     const double q = (v - min) * scale;
-    return static_cast<uint32_t>(std::clamp(q, 0.0, static_cast<double>((1u << HilbertBits) - 1)));
+    if (!(q > 0)) return uint32_t(0);
+    return static_cast<uint32_t>(std::min(q, static_cast<double>((1u << HilbertBits) - 1)));
   };
   TTinArray<uint64_t> keys(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -282,13 +290,16 @@ bool TBuilder::Conflict(int32_t t, const TXY& p) const {
 // lies outside of: a visibility walk from the last new triangle. In a
 // Delaunay mesh such a walk always ends; the steps are counted all the same,
 // and past a bound the edge tried first is drawn at random, which ends a
-// walk in any triangulation.
+// walk in any triangulation. Should even that go on (predicates that
+// contradict each other, which the coordinate range rules out), every
+// triangle is tried in turn; -1 when none answers.
 int32_t TBuilder::Locate(const TXY& p) {
   int32_t t = Last;
   if (T[t].Nodes[2] == Ghost) t = TinTriangleOf(T[t].Twins[0]);
   int entry = -1;
   const std::size_t bound = T.size() + 16;
   for (std::size_t steps = 0;; ++steps) {
+    if (steps > 64 * bound) return LocateByScan(p);
     const TTinTriangle& tri = T[t];
     int e = entry < 0 ? 0 : TinNext(entry);
     int tests = entry < 0 ? 3 : 2;
@@ -307,6 +318,19 @@ int32_t TBuilder::Locate(const TXY& p) {
     entry = TinEdgeOf(next);
     if (T[t].Nodes[2] == Ghost) return t;
   }
+}
+
+int32_t TBuilder::LocateByScan(const TXY& p) const {
+  for (std::size_t t = 0; t < T.size(); ++t) {
+    const TTinTriangle& tri = T[t];
+    if (tri.Nodes[2] == Ghost) {
+      if (Orient(tri.Nodes[0], tri.Nodes[1], p) > 0) return static_cast<int32_t>(t);
+    } else if (Orient(tri.Nodes[0], tri.Nodes[1], p) >= 0 && Orient(tri.Nodes[1], tri.Nodes[2], p) >= 0 &&
+               Orient(tri.Nodes[2], tri.Nodes[0], p) >= 0) {
+      return static_cast<int32_t>(t);
+    }
+  }
+  return -1;
 }
 
 // The inserted node within the coincidence tolerance of p, -1 when none.
@@ -351,6 +375,10 @@ int32_t TBuilder::FindCoincident(const TXY& p, int32_t StartHalfEdge) {
 void TBuilder::Insert(int32_t s) {
   const TXY p = P[s];
   const int32_t t0 = Locate(p);
+  if (t0 < 0) {
+    NotInserted(Input[s], nrInvalid, -1);
+    return;
+  }
   const TCoOrd point{p.x, p.y, 0};
   for (int32_t v : T[t0].Nodes)
     if (v != Ghost && NodesCoincide(point, {P[v].x, P[v].y, 0})) {

@@ -29,7 +29,7 @@
 
 enum TNotInsertedReason : uint8_t {
   nrCoincident,  // within 1e-4 in x and y of the node named in Coincident
-  nrInvalid,     // x or y not a finite number
+  nrInvalid,     // x or y not a finite number within the coordinate range (MaxCoOrdValue)
   nrCollinear    // every valid node lies on one line (or fewer than three are distinct): no triangle
 };
 

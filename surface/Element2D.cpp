@@ -238,9 +238,10 @@ TTwoDEdge* TElement2D::LongestEdge() const {
 // --- Measures
 
 double TElement2D::Area2D() const {
+  // In Double from the Double coordinates: plan areas are summed and shown.
   const TCoOrd& n1 = NodeCoOrd(1);
-  const double ux = static_cast<float>(n1.x - NodeCoOrd(0).x), uy = static_cast<float>(n1.y - NodeCoOrd(0).y);
-  const double vx = static_cast<float>(n1.x - NodeCoOrd(2).x), vy = static_cast<float>(n1.y - NodeCoOrd(2).y);
+  const double ux = n1.x - NodeCoOrd(0).x, uy = n1.y - NodeCoOrd(0).y;
+  const double vx = n1.x - NodeCoOrd(2).x, vy = n1.y - NodeCoOrd(2).y;
   return std::fabs(ux * vy - uy * vx) / 2;
 }
 
@@ -368,7 +369,7 @@ double TElement2D::PlaneValue(const TPlane& Plane, int ValueIndex, double x, dou
   const TNode3D* n0 = Node(0);
   const double z0 = ValueIndex == -1 ? n0->CoOrd.z : n0->GetValue(ValueIndex);
   if (std::fabs(Plane.c) > 1e-12)
-    return static_cast<float>(z0 - (Plane.a * (x - n0->CoOrd.x) + Plane.b * (y - n0->CoOrd.y)) / Plane.c);
+    return z0 - (Plane.a * (x - n0->CoOrd.x) + Plane.b * (y - n0->CoOrd.y)) / Plane.c;
   // A vertical plane: along an edge from node 0.
   const TNode3D* n1 = Node(1);
   if (SameValue(n1->CoOrd.x, n0->CoOrd.x) || SameValue(n1->CoOrd.y, n0->CoOrd.y)) n1 = Node(2);
@@ -389,7 +390,7 @@ double TElement2D::Elevation(double x, double y) const {
   const double c = ux * vy - uy * vx;
   if (std::fabs(c) > 1e-12) {
     const double a = uy * vz - uz * vy, b = uz * vx - ux * vz;
-    return static_cast<float>(p0.z - (a * (x - p0.x) + b * (y - p0.y)) / c);
+    return p0.z - (a * (x - p0.x) + b * (y - p0.y)) / c;
   }
   return PlaneValue(GetPlane(), -1, x, y);
 }

@@ -11,9 +11,10 @@
 // The hot operations (Elevation, PointInArea, Contains, IsPointInCircle,
 // ContourSegments, CutFillElevation) read the nodes in place and allocate
 // nothing; the operations that answer arrays or new edges allocate for
-// their answer. Results are formed in Double and rounded to Single only
-// where the terrain rounds them: the elevation on the plane, the plan area,
-// the lowest node elevation, the circle test's distance. Work is relative to
+// their answer. Results are formed in Double from the Double coordinates
+// (elevations, areas and volumes are shown, exported and summed); Single
+// only where the terrain rounds for a test or a drawing record: the lowest
+// node elevation, the circle test's distance, contour records. Work is relative to
 // node 0 wherever a difference can be formed first, so that map coordinates
 // (y near 7,000,000) keep their digits.
 //
@@ -159,7 +160,7 @@ class TElement2D : public TElement, public virtual IBoundary {
 
   // --- Measures
 
-  // |u x v| / 2 with the plan differences rounded to Single.
+  // |u x v| / 2 of the plan differences, in Double.
   double Area2D() const override;
   double Area3D() const;
   double RatioAreaSlope() const { return Area3D() / Area2D(); }
@@ -184,8 +185,8 @@ class TElement2D : public TElement, public virtual IBoundary {
   TPlane GetPlane(int ValueIndex) const;
   TVector3 Normal(int ValueIndex) const override;
   double Slope() const;
-  // The plane's z at (x, y) rounded to Single; NaN without nodes; a vertical
-  // plane falls back to interpolation along an edge (full Double).
+  // The plane's z at (x, y), in Double; NaN without nodes; a vertical plane
+  // falls back to interpolation along an edge.
   double Elevation(double x, double y) const;
   float GetElevation(const TCoOrd& CoOrd) const override { return static_cast<float>(Elevation(CoOrd.x, CoOrd.y)); }
 
@@ -282,11 +283,11 @@ class TElement2D : public TElement, public virtual IBoundary {
   bool NodeBelowPlane(double Elevation) const;
   bool InZPlane() const;
   double Volume() const { return AsTriangle().Volume(); }
-  float ValueVolume(int Index) const;
+  double ValueVolume(int Index) const;
   // The parts of the difference triangle below and above zero difference
   // (a triangle crossing zero counts in both).
-  float ValueCutVolume(int Index) const;
-  float ValueFillVolume(int Index) const;
+  double ValueCutVolume(int Index) const;
+  double ValueFillVolume(int Index) const;
 
   // --- Values
 

@@ -101,7 +101,7 @@ TCutFill TElement2D::CutFillElevation(double Elevation, const TElement2D& BaseEl
   const double ratioBase = BaseElement.RatioAreaSlope(), ratioModel = RatioAreaSlope();
   const bool unlimited = std::isinf(Elevation);
   for (const TTriangle& clip : Clip) {
-    for (const TTriangle& piece : clip.TrianglesElevation(static_cast<float>(Elevation))) {
+    for (const TTriangle& piece : clip.TrianglesElevation(Elevation)) {
       TCoOrd corners[3];
       for (int k = 0; k < 3; ++k) {
         const TCoOrd& p = piece.CoOrd(k);
@@ -172,15 +172,11 @@ TTriangle TElement2D::ValueDeltaTriangle(int Index) const {
   return {Node(0)->ValueDeltaCoOrd(Index), Node(1)->ValueDeltaCoOrd(Index), Node(2)->ValueDeltaCoOrd(Index)};
 }
 
-float TElement2D::ValueVolume(int Index) const { return static_cast<float>(ValueDeltaTriangle(Index).Volume()); }
+double TElement2D::ValueVolume(int Index) const { return ValueDeltaTriangle(Index).Volume(); }
 
-float TElement2D::ValueCutVolume(int Index) const {
-  return static_cast<float>(ValueDeltaTriangle(Index).VolumeCut());
-}
+double TElement2D::ValueCutVolume(int Index) const { return ValueDeltaTriangle(Index).VolumeCut(); }
 
-float TElement2D::ValueFillVolume(int Index) const {
-  return static_cast<float>(ValueDeltaTriangle(Index).VolumeFill());
-}
+double TElement2D::ValueFillVolume(int Index) const { return ValueDeltaTriangle(Index).VolumeFill(); }
 
 // --- Values
 

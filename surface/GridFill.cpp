@@ -58,6 +58,10 @@ void TGridFillArray::GenerateGridData(double AGridSpacing, ISurface& VolumeModel
   const TListElementSurface* volume = VolumeModel.GetElements();
   const TListElementSurface* base = BaseModel.GetElements();
   if (count == 0 || !volume || !base) return;
+  // Both point indexes are built before the loop, so its iterations share
+  // them rather than each building its own.
+  volume->PreparePointIndex();
+  base->PreparePointIndex();
   // Blocks of points in parallel; each point written by its own iteration.
   // The shared count of points done drives the progress.
   constexpr int64_t block = 4096;

@@ -32,8 +32,8 @@ class TGridFill {
   TGridFill(double ABaseElevation, double AVolumeElevation)
       : BaseElevation(ABaseElevation), VolumeElevation(AVolumeElevation) {}
 
-  // Volume minus base, rounded to single precision.
-  float ElevDelta() const { return static_cast<float>(VolumeElevation - BaseElevation); }
+  // Volume minus base, in Double (the grid's sums are formed from it).
+  double ElevDelta() const { return VolumeElevation - BaseElevation; }
   bool ValidData() const { return !std::isnan(BaseElevation) && !std::isnan(VolumeElevation); }
 
   double BaseElevation = std::numeric_limits<double>::quiet_NaN();

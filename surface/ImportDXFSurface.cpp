@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <utility>
 
 #include "core/IList.h"
@@ -11,6 +12,7 @@
 #include "surface/DXFImportNodes.h"
 #include "surface/Predicates.h"
 #include "surface/Surface3D.h"
+#include "surface/TriangleCorners.h"
 
 // --- The dialog hook ----------------------------------------------------------------
 
@@ -160,20 +162,33 @@ bool TImportDXFSurface::Import(const IUpdateUIPtr& AUpdateUI) {
 
 void TImportDXFSurface::ImportEntities(TDXFImportNodes& ImportNodes, const IUpdateUIPtr& AUpdateUI) {
   if (!Entities || !Surface) return;
+  // Coordinates out of range and interpolation past the import's bound are
+  // refused before anything is made.
+  try {
+    ImportNodes.CheckImport(*Entities);
+  } catch (...) {
+    if (AUpdateUI) AUpdateUI->Finalise();
+    throw;
+  }
   TListElementSurface* elements = Surface->GetElements();
   const int firstNew = Surface->GetNodes()->Count();
+  const int firstTriangle = elements->Count();
   // Triangles come in their thousands: the boundary is made once at the end
-  // rather than toggled edge by edge.
+  // rather than toggled edge by edge. An import that fails takes its
+  // triangles out again (the node list's import takes out the nodes).
   const bool toggled = elements->UpdateBoundaryEdgeList;
   elements->UpdateBoundaryEdgeList = false;
   struct TRestore {
     TListElementSurface* Elements;
     bool Toggled;
+    int FirstTriangle;
     ~TRestore() {
+      if (std::uncaught_exceptions() > 0 && Elements->Count() > FirstTriangle)
+        Elements->RemoveAll([this](int Index) { return Index >= FirstTriangle; });
       Elements->UpdateBoundaryEdgeList = Toggled;
       Elements->GenerateBoundary();
     }
-  } restore{elements, toggled};
+  } restore{elements, toggled, firstTriangle};
 
   if (AUpdateUI) AUpdateUI->InitialiseProgress(1, 0, Entities->Count());
   const auto each = [&](const auto& List, const char* Status, const auto& Read, const auto& Add) {
@@ -228,6 +243,14 @@ bool HasTriangle(TNode3D* A, TNode3D* B, TNode3D* C) {
   return false;
 }
 
+// Two triangles lie on the edge A B already: a third would fold over it.
+bool EdgeFull(TNode3D* A, TNode3D* B) {
+  int uses = 0;
+  for (TNodeContainer* element : A->Elements)
+    if (element && element->HasNode(B) && ++uses >= 2) return true;
+  return false;
+}
+
 }  // namespace
 
 void TImportDXFSurface::AddElement(std::span<const TCoOrd> CoOrds) {
@@ -242,7 +265,7 @@ void TImportDXFSurface::AddElement(std::span<const TCoOrd> CoOrds) {
   }
   nodes->SetDataChanged(true);
   const auto triangle = [&](TNode3D* a, TNode3D* b, TNode3D* c) {
-    if (a == b || b == c || c == a || HasTriangle(a, b, c)) return;
+    if (a == b || b == c || c == a || HasTriangle(a, b, c) || EdgeFull(a, b) || EdgeFull(b, c) || EdgeFull(c, a)) return;
     // Counter-clockwise before the triangle joins its nodes (three nodes on
     // a line count as counter-clockwise, as the triangle's own test has it).
     if (Predicates::Orient2D(a->CoOrd.x, a->CoOrd.y, b->CoOrd.x, b->CoOrd.y, c->CoOrd.x, c->CoOrd.y) < 0)
@@ -307,14 +330,20 @@ void TImportDXFSurface::MergeCoincidentNodes(const IUpdateUIPtr& AUpdateUI, int 
     relinked = true;
   }
   if (relinked) {
+    // A triangle left with a node twice goes; so does one that the merge
+    // made a copy of another, or laid on an edge two triangles share.
     TArrayBoolean degenerate(static_cast<std::size_t>(elements->Count()), 0);
     bool anyDegenerate = false;
+    TTriangleCorners made;
+    made.Reserve(static_cast<std::size_t>(elements->Count()));
     for (int t = 0; t < elements->Count(); ++t) {
       TElementSurface* e = elements->GetElement(t);
-      if (e->Node(0) == e->Node(1) || e->Node(1) == e->Node(2) || e->Node(2) == e->Node(0)) {
+      if (e->Node(0) == e->Node(1) || e->Node(1) == e->Node(2) || e->Node(2) == e->Node(0) ||
+          made.Made(e->Node(0), e->Node(1), e->Node(2)) || made.Folds(e->Node(0), e->Node(1), e->Node(2))) {
         degenerate[static_cast<std::size_t>(t)] = 1;
         anyDegenerate = true;
       } else {
+        made.Add(e->Node(0), e->Node(1), e->Node(2));
         // A corner moved (by at most 1e-4) may have turned a sliver round.
         const TCoOrd &a = e->NodeCoOrd(0), &b = e->NodeCoOrd(1), &c = e->NodeCoOrd(2);
         if (Predicates::Orient2D(a.x, a.y, b.x, b.y, c.x, c.y) < 0) {

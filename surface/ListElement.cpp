@@ -103,6 +103,12 @@ void TListElement::SetLimits() {
   ParallelFor(0, Count(), [this](int64_t i) { Element(static_cast<int>(i))->SetLimits(); });
 }
 
+int TListElement::ValidCount() const {
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) count += Element(i)->Valid() ? 1 : 0;
+  return count;
+}
+
 void TListElement::DeleteInvalid() {
   for (int i = Count() - 1; i >= 0; --i)
     if (!Element(i)->Valid()) DeleteIndexAndFree(i);
@@ -111,10 +117,12 @@ void TListElement::DeleteInvalid() {
 void TListElement::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, TListNode3D* NodeList,
                               const IUpdateUIPtr& UpdateUI) {
   if (Action == rwWrite) {
-    DeleteInvalid();
+    // Elements lacking a node are left out of the stream (reading would drop
+    // them), not freed: a save does not change the list.
     if (Version >= TFileVersion::Create(1, 2)) Stream.WriteValue(GetVisible());
-    Stream.WriteValue(static_cast<int32_t>(Count()));
-    for (int i = 0; i < Count(); ++i) Element(i)->StreamData(rwWrite, Version, Stream, NodeList);
+    Stream.WriteValue(static_cast<int32_t>(ValidCount()));
+    for (int i = 0; i < Count(); ++i)
+      if (Element(i)->Valid()) Element(i)->StreamData(rwWrite, Version, Stream, NodeList);
     return;
   }
   if (Version >= TFileVersion::Create(1, 2)) SetVisible(Stream.ReadAs<bool>());

@@ -47,8 +47,9 @@ class TListElement : public TListDataVisual {
   virtual void RemoveDuplicatedNodes();
   // Every element's SetLimits, in parallel.
   void SetLimits();
-  // The stored block over NodeList (see the top). Invalid elements are freed
-  // before writing and after reading (also when a read fails).
+  // The stored block over NodeList (see the top). Invalid elements are left
+  // out of what is written (the list keeps them) and freed after reading
+  // (also when a read fails).
   virtual void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, TListNode3D* NodeList,
                           const IUpdateUIPtr& UpdateUI);
   using TListDataVisual::StreamData;
@@ -66,6 +67,8 @@ class TListElement : public TListDataVisual {
  protected:
   // The elements lacking a node, freed.
   void DeleteInvalid();
+  // The elements with every node.
+  int ValidCount() const;
 
   TListNode3D* FNodes = nullptr;  // not owned
 

@@ -1,10 +1,13 @@
 #include "surface/ListElementSurface.h"
 
+#include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/Exceptions.h"
 #include "core/IntervalShading.h"
@@ -17,6 +20,7 @@
 #include "surface/NodeSurface.h"
 #include "surface/SwapDiagonal.h"
 #include "surface/TinMeshCache.h"
+#include "surface/TriangleCorners.h"
 #include "surface/UndoSurfaceElementList.h"
 
 namespace ListElementSurfaceDetail {
@@ -259,16 +263,21 @@ void TListElementSurface::StreamData(TModeRW Action, TFileVersion Version, TStre
   const bool visibleByte = Version >= TFileVersion::Create(1, 2);
   const bool edgeBlock = Version >= TFileVersion::Create(1, 4);
   if (Action == rwWrite) {
-    DeleteInvalid();
+    // Triangles lacking a corner (a node left the list under them) are left
+    // out of the stream, which would name node 0 for the corner and drop them
+    // on reading; the model keeps them: a save changes nothing.
     if (visibleByte) Stream.WriteValue(GetVisible());
     if (edgeBlock) {
       if (!BoundaryEdgeList) GenerateBoundary();
       BoundaryEdgeList->TListElement::StreamData(rwWrite, Version, Stream, NodeList, nullptr);
     }
-    Stream.WriteValue(static_cast<int32_t>(Count()));
+    Stream.WriteValue(static_cast<int32_t>(ValidCount()));
     for (int i = 0; i < Count(); ++i) {
+      if (!Element(i)->Valid()) continue;
       Element(i)->StreamData(rwWrite, Version, Stream, NodeList);
-      if (UpdateUI) UpdateUI->SetProgress(Stream.Position());
+      // One step a triangle, as the node list steps one a node: the writer's
+      // range is their count, not the stream's bytes.
+      if (UpdateUI) UpdateUI->StepProgress();
     }
     PaintOptions()->StreamData(rwWrite, Version, Stream);
     return;
@@ -284,10 +293,111 @@ void TListElementSurface::StreamData(TModeRW Action, TFileVersion Version, TStre
     throw;
   }
   // The triangles linked themselves to their nodes as they read them, and
-  // ReadData gave each its box and circle.
+  // ReadData gave each its box and circle and dropped the damaged ones.
   DeleteInvalid();
   PaintOptions()->StreamData(rwRead, Version, Stream);
-  if (!edgeBlock) GenerateBoundary();
+  // The stored boundary must be the triangles' free edges, each once: one
+  // naming other nodes would keep them after they leave (a node deleted
+  // with its triangles drops only the edges of its triangles). Made again
+  // from the triangles when it is not (and when some were dropped).
+  if (!edgeBlock || FLastReadDropped.Count() > 0 || !BoundaryFollowsTriangles()) GenerateBoundary();
+}
+
+bool TListElementSurface::BoundaryFollowsTriangles() const {
+  if (!BoundaryEdgeList) return false;
+  using TPair = std::pair<const TNode3D*, const TNode3D*>;
+  struct TPairHash {
+    std::size_t operator()(const TPair& Pair) const {
+      return std::hash<const TNode3D*>()(Pair.first) * 0x9E3779B97F4A7C15ull ^ std::hash<const TNode3D*>()(Pair.second);
+    }
+  };
+  const auto key = [](const TNode3D* A, const TNode3D* B) { return A < B ? TPair(A, B) : TPair(B, A); };
+  std::unordered_map<TPair, int, TPairHash> edges;
+  edges.reserve(3 * static_cast<std::size_t>(Count()));
+  for (int i = 0; i < Count(); ++i) {
+    const TElement* e = Element(i);
+    if (e->NodeCount() != 3 || !e->Valid()) continue;
+    for (int k = 0; k < 3; ++k) ++edges[key(e->GetNode(k), e->GetNode((k + 1) % 3))];
+  }
+  std::size_t free = 0;
+  for (const auto& [pair, count] : edges) free += count == 1 ? 1 : 0;
+  if (static_cast<std::size_t>(BoundaryEdgeList->Count()) != free) return false;
+  std::unordered_map<TPair, int, TPairHash> stored;
+  stored.reserve(free);
+  for (int i = 0; i < BoundaryEdgeList->Count(); ++i) {
+    const TTwoDEdge* edge = BoundaryEdgeList->Edge(i);
+    const auto found = edges.find(key(edge->GetNode(0), edge->GetNode(1)));
+    if (found == edges.end() || found->second != 1 || ++stored[found->first] > 1) return false;
+  }
+  return true;
+}
+
+QString TListElementSurface::TReadDropped::Text() const {
+  QStringList parts;
+  if (NoNode > 0) parts << QStringLiteral("%1 naming a node that is not in the file").arg(NoNode);
+  if (RepeatedNode > 0) parts << QStringLiteral("%1 naming one node twice").arg(RepeatedNode);
+  if (Duplicate > 0) parts << QStringLiteral("%1 repeating the corners of another triangle").arg(Duplicate);
+  if (Folded > 0) parts << QStringLiteral("%1 on an edge two other triangles share").arg(Folded);
+  if (parts.isEmpty()) return {};
+  return QStringLiteral("%1 damaged triangle(s) were left out: %2.").arg(Count()).arg(parts.join(QStringLiteral(", ")));
+}
+
+void TListElementSurface::DropDamaged(int First) {
+  // Every record read must be a triangle of three distinct nodes of the list
+  // that no triangle before it has, on edges that no two triangles before it
+  // share: a corner named twice, a second copy of a triangle or a fold over a
+  // shared edge leaves the node links, edges and boundary inconsistent, and
+  // later edits (a node deleted with its triangles) then reach freed ones.
+  const int count = Count() - First;
+  if (count <= 0) return;
+  std::vector<uint8_t> drop(static_cast<std::size_t>(count), 0);
+  TTriangleCorners made;
+  made.Reserve(static_cast<std::size_t>(Count()));
+  for (int i = 0; i < First; ++i)
+    if (Element(i)->NodeCount() == 3 && Element(i)->Valid())
+      made.Add(Element(i)->GetNode(0), Element(i)->GetNode(1), Element(i)->GetNode(2));
+  for (int i = First; i < Count(); ++i) {
+    const TElement* element = Element(i);
+    uint8_t& dropped = drop[static_cast<std::size_t>(i - First)];
+    if (element->NodeCount() != 3 || !element->Valid()) {
+      ++FLastReadDropped.NoNode;
+      dropped = 1;
+      continue;
+    }
+    const TNode3D *a = element->GetNode(0), *b = element->GetNode(1), *c = element->GetNode(2);
+    if (a == b || b == c || c == a) {
+      ++FLastReadDropped.RepeatedNode;
+      dropped = 1;
+    } else if (made.Made(a, b, c)) {
+      ++FLastReadDropped.Duplicate;
+      dropped = 1;
+    } else if (made.Folds(a, b, c)) {
+      ++FLastReadDropped.Folded;
+      dropped = 1;
+    } else {
+      made.Add(a, b, c);
+    }
+  }
+  if (FLastReadDropped.Count() == 0) return;
+  // The dropped triangles leave their nodes' lists in one pass per node
+  // (each node's list once, however many dropped triangles name it), then
+  // forget their corners and are freed together.
+  const auto isDropped = [&](const TNodeContainer* Container) {
+    const int at = Container->DataIndex() - First;
+    return at >= 0 && at < count && Items(Container->DataIndex()) == Container && drop[static_cast<std::size_t>(at)];
+  };
+  std::unordered_set<TNode3D*> touched;
+  for (int i = First; i < Count(); ++i) {
+    if (!drop[static_cast<std::size_t>(i - First)]) continue;
+    auto* element = static_cast<TElementSurface*>(Items(i));
+    for (int k = 0; k < element->NodeCount(); ++k)
+      if (TNode3D* node = element->GetNode(k)) touched.insert(node);
+    for (int k = 0; k < element->NodeCount(); ++k) element->PutNode(k, nullptr);
+  }
+  for (TNode3D* node : touched) std::erase_if(node->Elements, isDropped);
+  TArrayBoolean flags(static_cast<std::size_t>(Count()), 0);
+  for (int i = 0; i < count; ++i) flags[static_cast<std::size_t>(First + i)] = drop[static_cast<std::size_t>(i)];
+  TListData::DisposeChecked(flags);
 }
 
 int TListElementSurface::ReadData(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
@@ -307,6 +417,7 @@ int TListElementSurface::ReadData(TFileVersion Version, TStream& Stream, const I
       if (element->Valid()) element->SetLimits();
     });
   };
+  FLastReadDropped = {};
   try {
     for (int32_t i = 0; i < count; ++i) {
       if (Stream.Position() >= Stream.Size()) throw EReadError(QStringLiteral("Corrupt Data File"));
@@ -319,9 +430,11 @@ int TListElementSurface::ReadData(TFileVersion Version, TStream& Stream, const I
     }
   } catch (...) {
     UpdateBoundaryEdgeList = update;
+    DropDamaged(first);
     geometry();
     throw;
   }
+  DropDamaged(first);
   UpdateBoundaryEdgeList = update;
   geometry();
   return count;
@@ -593,25 +706,35 @@ void TListElementSurface::DropLocator() const {
 }
 
 const TTriangleLocator& TListElementSurface::Locator() const {
-  if (!FLocatorBuilt.load(std::memory_order_acquire)) {
-    const std::lock_guard lock(FLocatorLock);
-    if (!FLocatorBuilt.load(std::memory_order_relaxed)) {
-      const double nan = std::numeric_limits<double>::quiet_NaN();
-      std::vector<TPlanTriangle> triangles(static_cast<std::size_t>(Count()));
-      ParallelFor(0, Count(), [this, &triangles, nan](int64_t i) {
-        const TElement* element = Element(static_cast<int>(i));
-        TPlanTriangle& t = triangles[static_cast<std::size_t>(i)];
-        for (int k = 0; k < 3; ++k) {
-          const TNode3D* node = element->NodeCount() == 3 ? element->GetNode(k) : nullptr;
-          t.X[k] = node ? node->CoOrd.x : nan;
-          t.Y[k] = node ? node->CoOrd.y : nan;
-        }
-      });
-      FLocator.Build(triangles);
-      FLocatorBuilt.store(true, std::memory_order_release);
+  if (FLocatorBuilt.load(std::memory_order_acquire)) return FLocator;
+  // Built with no lock held, then published: the build runs a parallel
+  // loop, and a worker of that loop may take up an iteration of the
+  // caller's own loop that asks for the index too (a lock held here would
+  // then wait for itself). Threads that ask at once may each build one;
+  // the first published serves, the others are dropped.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<TPlanTriangle> triangles(static_cast<std::size_t>(Count()));
+  ParallelFor(0, Count(), [this, &triangles, nan](int64_t i) {
+    const TElement* element = Element(static_cast<int>(i));
+    TPlanTriangle& t = triangles[static_cast<std::size_t>(i)];
+    for (int k = 0; k < 3; ++k) {
+      const TNode3D* node = element->NodeCount() == 3 ? element->GetNode(k) : nullptr;
+      t.X[k] = node ? node->CoOrd.x : nan;
+      t.Y[k] = node ? node->CoOrd.y : nan;
     }
+  });
+  TTriangleLocator built;
+  built.Build(triangles);
+  const std::lock_guard lock(FLocatorLock);
+  if (!FLocatorBuilt.load(std::memory_order_relaxed)) {
+    FLocator = std::move(built);
+    FLocatorBuilt.store(true, std::memory_order_release);
   }
   return FLocator;
+}
+
+void TListElementSurface::PreparePointIndex() const {
+  if (Count() > 0) Locator();
 }
 
 TElementSurface* TListElementSurface::GetElementCoOrd(const TCoOrd& CoOrd) const {
@@ -765,6 +888,18 @@ void TListNodeSurface::SetProperties(TValueListStrings& Editor) {
 
 void TListNodeSurface::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
   TListNode3D::StreamData(Action, Version, Stream, UpdateUI);
+  // Positions no survey holds are damage, refused before anything works on
+  // them (beyond the coordinate range the triangulation's tests overflow).
+  // A node without an elevation (NaN z) is one the surface keeps.
+  if (Action == rwRead)
+    for (int i = 0; i < Count(); ++i) {
+      const TCoOrd& p = GetNode(i)->CoOrd;
+      const double values[] = {p.x, p.y, p.z};
+      for (int k = 0; k < 3; ++k) {
+        if (CoOrdValueInRange(values[k]) || (k == 2 && std::isnan(values[k]))) continue;
+        throw EReadError(QStringLiteral("Node %1: %2").arg(i + 1).arg(CoOrdOutOfRangeText(values[k])));
+      }
+    }
   if (Version <= TFileVersion::Create(1, 22)) {
     if (Action == rwWrite)
       Stream.WriteValue(static_cast<uint8_t>(0));

@@ -202,8 +202,19 @@ class TListElementSurface : public TListElement {
   using TListElement::StreamData;
   void StreamKMLStyles(TModeRW Action, TFileVersion Version, TStream& Stream);
   // Count, then triangle records; "Corrupt Data File" when the stream ends
-  // first (the triangles read so far stay).
+  // first (the triangles read so far stay). Damaged records are dropped and
+  // counted in LastReadDropped.
   int ReadData(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) override;
+  // What the last read left out: records naming a node that is not in the
+  // node list (or none), naming one node twice, repeating the corners of a
+  // triangle before them, or on an edge two triangles before them share.
+  struct TReadDropped {
+    int NoNode = 0, RepeatedNode = 0, Duplicate = 0, Folded = 0;
+    int Count() const { return NoNode + RepeatedNode + Duplicate + Folded; }
+    // "n damaged triangle(s) were left out: ...", empty when none was.
+    QString Text() const;
+  };
+  const TReadDropped& LastReadDropped() const { return FLastReadDropped; }
   int Verify(TSetSurfaceVerifyScope Options, int ListIndex, TVerifyNode& TreeNode);
   // Triangles whose smallest angle is below 3 degrees, in list order.
   TErrorElementShape GetErrorsShape(int ListIndex) const;
@@ -256,6 +267,9 @@ class TListElementSurface : public TListElement {
   // Many positions at once (Result as long as CoOrds).
   void GetElementCoOrds(std::span<const TCoOrd> CoOrds, std::span<TElementSurface*> Result) const;
   bool CoOrdInArea(const TCoOrd& CoOrd) const { return GetElementCoOrd(CoOrd) != nullptr; }
+  // Builds the point index now, when it is not built: a parallel loop whose
+  // iterations locate points calls it first, so they share one build.
+  void PreparePointIndex() const;
   TInElement InArea(const TCoOrd& CoOrd) const;
   std::unique_ptr<TListSurfaceElement> GetCircumElements(const TCoOrd& CoOrd) const;
   // NaN outside the TIN.
@@ -415,6 +429,8 @@ class TListElementSurface : public TListElement {
   // corner when it is freed): the boundary edges naming it go, and the
   // point index and mesh, which would still find those triangles whole.
   void NodeLeaving(const TNode3D* Node);
+  // Every boundary edge naming Node goes (a scan of the boundary list).
+  void NodeLeavingBoundary(const TNode3D* Node);
   // Replaces the triangles by those of Mesh (over the node list as it
   // stands): objects made in parallel, node links in one pass, boundary from
   // the mesh's open edges. The mesh is kept as the index mesh. CoOrds, when
@@ -451,6 +467,11 @@ class TListElementSurface : public TListElement {
   // index, in place of what it held.
   static void LinkNodesFromMesh(const TTinMesh& Mesh, std::span<TNode3D* const> Nodes,
                                 std::span<TElementSurface* const> Elements);
+  // Drops the damaged triangles read from index First on (see ReadData).
+  void DropDamaged(int First);
+  // Whether the boundary list holds the triangles' free edges, each once.
+  bool BoundaryFollowsTriangles() const;
+  TReadDropped FLastReadDropped;
 
   mutable TTriangleLocator FLocator;
   mutable std::atomic<bool> FLocatorBuilt{false};

@@ -13,15 +13,20 @@
 #include "surface/TinMeshCache.h"
 
 TTinMeshCache& TListElementSurface::MeshCache() const {
-  const std::lock_guard lock(FLocatorLock);
-  if (FMeshCache && FNodes && static_cast<int>(FMeshCache->Nodes.size()) != FNodes->Count() &&
-      !FMeshCache->Extend(*FNodes))
-    FMeshCache.reset();
-  if (!FMeshCache) {
-    auto cache = std::make_unique<TTinMeshCache>();
-    if (FNodes) cache->Build(*this, *FNodes);
-    FMeshCache = std::move(cache);
+  {
+    // Nodes appended since the build join it in place (no parallel loop).
+    const std::lock_guard lock(FLocatorLock);
+    if (FMeshCache && FNodes && static_cast<int>(FMeshCache->Nodes.size()) != FNodes->Count() &&
+        !FMeshCache->Extend(*FNodes))
+      FMeshCache.reset();
+    if (FMeshCache) return *FMeshCache;
   }
+  // A new one is built with no lock held (its build runs parallel loops),
+  // then published; one built meanwhile by another thread wins.
+  auto cache = std::make_unique<TTinMeshCache>();
+  if (FNodes) cache->Build(*this, *FNodes);
+  const std::lock_guard lock(FLocatorLock);
+  if (!FMeshCache) FMeshCache = std::move(cache);
   return *FMeshCache;
 }
 
@@ -168,7 +173,7 @@ TInsertResult TListElementSurface::ProbeInsertion(const TCoOrd& CoOrd, TElementS
   const int32_t start = MeshStart(CoOrd, StartElement);
   if (start < 0) {
     TInsertResult outside;
-    outside.Status = std::isfinite(CoOrd.x) && std::isfinite(CoOrd.y) ? isOutside : isInvalid;
+    outside.Status = CoOrdValueInRange(CoOrd.x) && CoOrdValueInRange(CoOrd.y) ? isOutside : isInvalid;
     return outside;
   }
   const TTinMeshCache& cache = MeshCache();

@@ -173,9 +173,10 @@ bool TSurface::ElementBelowSurface(const TElement& Element) const {
 }
 
 void TSurface::NodeListElevationOperation(const TElevationOperation& ElevationOperation, TListNode3D& NodeList) const {
+  FElements->PreparePointIndex();
   ParallelFor(0, NodeList.Count(), [&](int64_t i) {
     TNode3D* node = NodeList.GetNode(static_cast<int>(i));
-    ElevationOperation(static_cast<float>(FElements->Elevation(node->CoOrd)), node);
+    ElevationOperation(FElements->Elevation(node->CoOrd), node);
   });
 }
 
@@ -284,6 +285,9 @@ void TSurface::StreamSurfaceFile(TModeRW Action, const IUpdateUIPtr& UpdateUI, T
     throw;
   }
   if (UpdateUI) UpdateUI->Finalise();
+  // Read, but not all of it was sound: said what was left out.
+  if (FElements->LastReadDropped().Count() > 0)
+    MessageDlg(FElements->LastReadDropped().Text(), mtWarning, {mbOK});
 }
 
 void TSurface::StreamNodesElements(TFileVersion Version, const IUpdateUIPtr& UpdateUI, TStream& Stream) {

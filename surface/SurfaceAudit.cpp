@@ -113,6 +113,10 @@ bool TSurface::DeleteNodeAndElements(TNode3D*& Node) {
   }
   if (Node->HasElements()) return false;
   Node->Elements.clear();
+  // Its triangles' edges left the boundary with them; should the list still
+  // name the node (triangles folded over a shared edge toggle it in again),
+  // that goes too, before the node is freed.
+  FElements->NodeLeavingBoundary(Node);
   TNode3D* node = Node;
   Node = node->Next();
   if (auto* surfaceNode = dynamic_cast<TNodeSurface*>(node)) FBreakLines->RemoveNode(surfaceNode);

@@ -60,7 +60,14 @@ TUndoPtr TSurface::DXFImport(int ImportAction, TListDXFEntities* Entities, const
       // The triangles held are taken out first and the nodes while the
       // import runs, so that a cancelled dialog leaves the surface as it was.
       TUndoPtr triangles = FElements->GetUndoDeleteAll(true, nullptr, nullptr);
-      TUndoPtr nodes = FNodes->ImportData(ImportActionDeleteWithUndo, importer, nullptr, UpdateUI, nullptr);
+      TUndoPtr nodes;
+      try {
+        nodes = FNodes->ImportData(ImportActionDeleteWithUndo, importer, nullptr, UpdateUI, nullptr);
+      } catch (...) {
+        // A refused import leaves the surface as it was.
+        triangles->Undo();
+        throw;
+      }
       if (!nodes) {
         triangles->Undo();
         break;

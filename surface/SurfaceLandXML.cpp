@@ -1,5 +1,7 @@
 #include "surface/SurfaceLandXML.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -13,6 +15,7 @@
 #include "surface/DTMStrings.h"
 #include "surface/ListElementSurface.h"
 #include "surface/Predicates.h"
+#include "surface/TriangleCorners.h"
 
 namespace SurfaceLandXML {
 
@@ -129,6 +132,14 @@ double ToDouble(const char* Begin, const char* End) {
   return value;
 }
 
+// A coordinate: a number within the coordinate range ("nan", "inf" and
+// 1e39 read as numbers, but are none the terrain can hold).
+double ToCoOrd(const char* Begin, const char* End) {
+  const double value = ToDouble(Begin, End);
+  if (!CoOrdValueInRange(value)) throw EConvertError(CoOrdOutOfRangeText(value));
+  return value;
+}
+
 int64_t ToInteger(const char* Begin, const char* End) {
   const char* p = Begin;
   if (p < End && *p == '+') ++p;
@@ -199,9 +210,9 @@ TReadReport XMLRead(TListNode3D& Nodes, TListElementSurface& Elements, TXMLVesk&
           ++count;
         });
         if (count != 3) continue;
-        const double y = ToDouble(words[0].first, words[0].second);
-        const double x = ToDouble(words[1].first, words[1].second);
-        const double z = ToDouble(words[2].first, words[2].second);
+        const double y = ToCoOrd(words[0].first, words[0].second);
+        const double x = ToCoOrd(words[1].first, words[1].second);
+        const double z = ToCoOrd(words[2].first, words[2].second);
         auto* node = static_cast<TNode3D*>(Nodes.AddData({x, y, z}));
         ++report.Nodes;
         for (const TXMLAttribute& attribute : p.Attributes)
@@ -218,6 +229,17 @@ TReadReport XMLRead(TListNode3D& Nodes, TListElementSurface& Elements, TXMLVesk&
         const TXMLNode f = XML.ReadTag();
         if (f.Kind == tkNone || f.Kind == tkEOF || Named(f, "Faces")) break;
         if (f.Kind != tkNode || !Named(f, "F")) continue;
+        // A face marked invisible ("i" 1) is a void of the other program's
+        // surface, no triangle of it.
+        const bool invisible = std::any_of(f.Attributes.begin(), f.Attributes.end(), [](const TXMLAttribute& a) {
+          const QByteArray value = a.Value.trimmed();
+          return a.Key == "i" && (value == "1" || value == "true");
+        });
+        if (invisible) {
+          ++report.FacesInvisible;
+          (void)XML.ReadData();
+          continue;
+        }
         const std::size_t head = faces.size();
         faces.push_back(0);
         ForEachWord(XML.ReadData(), [&](const char* b, const char* e) { faces.push_back(ToInteger(b, e)); });
@@ -233,13 +255,19 @@ TReadReport XMLRead(TListNode3D& Nodes, TListElementSurface& Elements, TXMLVesk&
   // Bulk work: the boundary is made once at the end rather than toggled.
   const bool toggled = Elements.UpdateBoundaryEdgeList;
   Elements.UpdateBoundaryEdgeList = false;
+  // The corners and edges of each triangle made: a face repeating another's
+  // corners (in any order), or laid on an edge two faces share already,
+  // makes none (the node links, edges and boundary would not agree).
+  TTriangleCorners made;
   const auto add = [&](int64_t A, int64_t B, int64_t C) {
     const auto a = ids.find(A), b = ids.find(B), c = ids.find(C);
     if (a == ids.end() || b == ids.end() || c == ids.end() || a->second == b->second || b->second == c->second ||
-        a->second == c->second) {
+        a->second == c->second || made.Made(a->second, b->second, c->second) ||
+        made.Folds(a->second, b->second, c->second)) {
       ++report.FacesSkipped;
       return;
     }
+    made.Add(a->second, b->second, c->second);
     TNode3D *n0 = a->second, *n1 = b->second, *n2 = c->second;
     // Other programs write their faces clockwise as often as not.
     if (Predicates::Orient2D(n0->CoOrd.x, n0->CoOrd.y, n1->CoOrd.x, n1->CoOrd.y, n2->CoOrd.x, n2->CoOrd.y) < 0)

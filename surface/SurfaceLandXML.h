@@ -32,13 +32,18 @@ void XMLWriteBoundary(TXMLVesk& XML);
 struct TReadReport {
   int Nodes = 0;
   int Triangles = 0;
-  // Faces that named an id no point carried, or a point twice.
+  // Faces that named an id no point carried, or a point twice, or repeated
+  // the corners of a face before them, or lay on an edge two faces before
+  // them share.
   int FacesSkipped = 0;
+  // Faces marked invisible (i="1"), voids of the other program's surface.
+  int FacesInvisible = 0;
 };
 
 // Reads up to and including the "Surface" end tag (its start tag read by
 // the caller). Points and triangles are added to the lists; a number that
-// does not convert ends the read with EConvertError (what was added stays).
+// does not convert, or a coordinate out of range, ends the read with
+// EConvertError (what was added stays).
 TReadReport XMLRead(TListNode3D& Nodes, TListElementSurface& Elements, TXMLVesk& XML, const IUpdateUIPtr& UpdateUI);
 
 // The words of a text between runs of blanks, tabs and line breaks, as

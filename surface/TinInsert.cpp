@@ -247,14 +247,14 @@ TInsertResult TInserter::Run(int32_t StartTriangle) {
 TInsertResult InsertNode(TTinMesh& Mesh, std::span<const TCoOrd> Nodes, int32_t Node, int32_t StartTriangle) {
   TInsertResult result;
   if (Mesh.NodeCount() < static_cast<int32_t>(Nodes.size())) Mesh.NodeTriangles.resize(Nodes.size(), -1);
-  if (Node < 0 || Node >= static_cast<int32_t>(Nodes.size()) || !std::isfinite(Nodes[Node].x) ||
-      !std::isfinite(Nodes[Node].y) || Mesh.NodeTriangles[Node] >= 0)
+  if (Node < 0 || Node >= static_cast<int32_t>(Nodes.size()) || !CoOrdValueInRange(Nodes[Node].x) ||
+      !CoOrdValueInRange(Nodes[Node].y) || Mesh.NodeTriangles[Node] >= 0)
     return result;
   return TinInsertImpl::TInserter(Mesh, Nodes, Node, Nodes[Node]).Run(StartTriangle);
 }
 
 TInsertResult ProbeInsertion(const TTinMesh& Mesh, std::span<const TCoOrd> Nodes, const TCoOrd& P, int32_t StartTriangle) {
-  if (!std::isfinite(P.x) || !std::isfinite(P.y)) return {};
+  if (!CoOrdValueInRange(P.x) || !CoOrdValueInRange(P.y)) return {};
   // The inserter only reads the mesh here.
   return TinInsertImpl::TInserter(const_cast<TTinMesh&>(Mesh), Nodes, -1, P).Probe(StartTriangle);
 }

@@ -22,7 +22,7 @@ enum TInsertStatus : uint8_t {
   isInserted,
   isCoincident,  // within the tolerance of the node named in Coincident
   isOutside,     // in no triangle of the mesh
-  isInvalid      // no such node, a node the mesh uses already, or not a finite position
+  isInvalid      // no such node, a node the mesh uses already, or no position within the coordinate range
 };
 
 struct TInsertResult {

@@ -153,14 +153,20 @@ std::size_t TTinMeshCache::MemoryBytes() const {
 }
 
 const TTriangleLocator& TTinMeshCache::OwnLocator() const {
-  if (!FOwnLocatorBuilt) {
-    FOwnLocator.Build(CoOrds, Mesh);
-    FOwnLocatorBuilt = true;
+  if (FOwnLocatorBuilt.load(std::memory_order_acquire)) return FOwnLocator;
+  // Built with no lock held, then published (the first one built serves).
+  TTriangleLocator built;
+  built.Build(CoOrds, Mesh);
+  std::lock_guard lock(FIndexLock);
+  if (!FOwnLocatorBuilt.load(std::memory_order_relaxed)) {
+    FOwnLocator = std::move(built);
+    FOwnLocatorBuilt.store(true, std::memory_order_release);
   }
   return FOwnLocator;
 }
 
 void TTinMeshCache::Changed() {
+  std::lock_guard lock(FIndexLock);
+  FOwnLocatorBuilt.store(false, std::memory_order_release);
   FOwnLocator.Clear();
-  FOwnLocatorBuilt = false;
 }

@@ -9,6 +9,7 @@
 // single insertion, triangulation) keep it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
@@ -63,12 +64,14 @@ class TTinMeshCache {
 
  private:
   // Node to index, made on the first node whose list position does not lead
-  // to it (positions cleared by a numbering, say).
+  // to it (positions cleared by a numbering, say). The lock guards it and
+  // the publishing of the own point index; it is never held across a
+  // parallel loop.
   mutable std::unordered_map<const TNode3D*, int32_t> FIndex;
   mutable std::mutex FIndexLock;
   void CopyNodes(const TListData& NodeList, bool Positions = true);
 
   bool FHasIsolated = false;
   mutable TTriangleLocator FOwnLocator;
-  mutable bool FOwnLocatorBuilt = false;
+  mutable std::atomic<bool> FOwnLocatorBuilt{false};
 };

@@ -26,9 +26,11 @@ namespace {
 constexpr double LocatorTolerance = 1e-5;
 constexpr double LocatorEpsilon = std::numeric_limits<double>::epsilon();
 
+// A triangle with a corner that is no number, or beyond the coordinate
+// range (where the cells' sizes would overflow), holds no point.
 bool LocatorValid(const TPlanTriangle& T) {
   for (int i = 0; i < 3; ++i)
-    if (!std::isfinite(T.X[i]) || !std::isfinite(T.Y[i])) return false;
+    if (!CoOrdValueInRange(T.X[i]) || !CoOrdValueInRange(T.Y[i])) return false;
   return true;
 }
 

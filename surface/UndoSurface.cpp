@@ -141,7 +141,11 @@ void TListElementSurface::NodeLeaving(const TNode3D* Node) {
       for (const TNodeContainer* e : Node->Elements) shared += e->HasNode(other) ? 1 : 0;
       onBoundary = shared == 1;
     }
-  if (!onBoundary) return;
+  if (onBoundary) NodeLeavingBoundary(Node);
+}
+
+void TListElementSurface::NodeLeavingBoundary(const TNode3D* Node) {
+  if (!Node || !BoundaryEdgeList) return;
   for (int i = BoundaryEdgeList->Count() - 1; i >= 0; --i) {
     const TTwoDEdge* edge = BoundaryEdgeList->Edge(i);
     if (edge->GetNode(0) == Node || edge->GetNode(1) == Node) BoundaryEdgeList->DeleteIndexAndFree(i);

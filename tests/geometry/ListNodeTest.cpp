@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -20,11 +21,14 @@
 #include "core/Stream.h"
 #include "core/UndoListData.h"
 #include "core/XMLVesk.h"
+#include "core/FileImportText.h"
 #include "exchange/DXF.h"
+#include "exchange/FileImportCSV.h"
 #include "geometry/CoOrdCoincident.h"
 #include "geometry/Edge.h"
 #include "geometry/PolyLine.h"
 #include "geometry/ListNode3D.h"
+#include "geometry/ListNode3DLine.h"
 #include "geometry/NodeFormats.h"
 #include "tests/support/RecordingUpdateUI.h"
 #include "tests/support/ScriptedPlatform.h"
@@ -509,6 +513,12 @@ TEST(ListNode3D, ShadingElevations) {
   const std::vector<TCase> cases = {
       {{100, 350}, 20, 430},  {{12.3}, 10, 20},   {{1, 3.5}, 0.2f, 4.3f},
       {{0, 25}, -8, 33},      {{}, 0, 0},         {{-50, -10}, -62, 2},
+      // Beyond single precision, or no number: the range held in single
+      // precision, nothing rounded (a power of ten of an infinite range was
+      // an undefined conversion).
+      {{0, 1e39}, 0, std::numeric_limits<float>::max()},
+      {{-1e39, 5}, -std::numeric_limits<float>::max(), 5},
+      {{std::numeric_limits<double>::quiet_NaN()}, 0, 0},
   };
   for (const TCase& c : cases) {
     TListNode3D list;
@@ -790,6 +800,53 @@ TEST(ListNodeStream, TruncatedListIsRefused) {
   EXPECT_THROW(read.StreamData(rwRead, CurrentFileVersion(), truncated, nullptr), EReadError);
 }
 
+// From 1.6 on each node stores one value per value set of its list: another
+// count is damage, refused (node strings, sections and cross sections read
+// through here fitted it silently). Before 1.6 nodes store none and take the
+// list's.
+TEST(ListNodeStream, ANodesValueCountMustBeItsLists) {
+  struct TCase {
+    const char* Name;
+    std::function<std::unique_ptr<TListNode3D>()> Make;
+  } kinds[] = {{"node list", [] { return std::make_unique<TListNode3D>(); }},
+               {"node string", [] { return std::make_unique<TListNode3DLine>(); }}};
+  for (const TCase& kind : kinds)
+    for (const int extra : {-1, 1}) {
+      SCOPED_TRACE(testing::Message() << kind.Name << ", " << extra << " value");
+      auto list = kind.Make();
+      for (int i = 0; i < 3; ++i) list->Add(TCoOrd(i, i, i));
+      list->ElevationsToValues("first");
+      list->ElevationsToValues("second");
+      TValueArray& values = list->GetNode(1)->ValueArray;
+      if (extra > 0)
+        values.AddValue(7);
+      else
+        values.Values.pop_back();
+      TMemoryStream stream;
+      list->StreamData(rwWrite, CurrentFileVersion(), stream, nullptr);
+      stream.SetPosition(0);
+      auto read = kind.Make();
+      try {
+        read->StreamData(rwRead, CurrentFileVersion(), stream, nullptr);
+        ADD_FAILURE() << "read";
+      } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Node 2 of the list stores %1 value(s), but the list has 2 value set(s): the data are damaged.")
+                                   .arg(2 + extra));
+      }
+    }
+  // At 1.5 nodes store no values: each takes one per value set.
+  TListNode3D list;
+  list.Add(TCoOrd(1, 2, 3));
+  list.ElevationsToValues("first");
+  TMemoryStream stream;
+  list.StreamData(rwWrite, TFileVersion::Create(1, 5), stream, nullptr);
+  stream.SetPosition(0);
+  TListNode3D read;
+  read.StreamData(rwRead, TFileVersion::Create(1, 5), stream, nullptr);
+  ASSERT_EQ(read.Count(), 1);
+  EXPECT_EQ(read.GetNode(0)->ValueArray.Count(), 1);
+}
+
 TEST(DataGenerate, StoredLayout) {
   TDataGenerate generate;
   TMemoryStream stream;
@@ -841,6 +898,59 @@ TEST(ListNode, GridFieldsAndPaste) {
   ASSERT_EQ(pasted->ValueArray.Count(), 2);
   EXPECT_EQ(pasted->GetValue(0), 9);
   EXPECT_EQ(pasted->GetValue(1), 9);
+}
+
+// A coordinate beyond the range the program works in (or typed as text that
+// reads as none) is refused with a message naming it, whether typed into
+// the grid or read by the text and comma-separated imports; the import
+// names the first refusal after the failed lines.
+TEST(ListNode, CoordinatesOutOfRangeAreRefused) {
+  TListNode list;
+  list.Add(1, 2, 3);
+  const struct {
+    const char* Text;
+    const char* Named;
+  } fields[] = {{"1e39", "1E39"}, {"-2e12", "-2000000000000"}, {"1.5e300", "1.5E300"}};
+  for (const auto& f : fields)
+    for (int field = 0; field < 3; ++field) {
+      try {
+        list.StringToField(1, field, QString::fromLatin1(f.Text));
+        ADD_FAILURE() << f.Text << " was taken into field " << field;
+      } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The coordinate %1 is out of range: a coordinate must be a finite number "
+                                              "no larger than 1E12 in size.")
+                                   .arg(QLatin1String(f.Named)));
+      }
+      EXPECT_EQ(list.Node(0)->CoOrd, TCoOrd(1, 2, 3));
+    }
+  list.StringToField(1, 0, "-1e12");  // the end of the range is in it
+  EXPECT_EQ(list.Node(0)->CoOrd.x, -1e12);
+
+  Scripted().Reset();
+  TTempDir dir;
+  const QString file = dir.File(QStringLiteral("points.csv"));
+  for (const bool csv : {false, true}) {
+    SCOPED_TRACE(csv ? "comma-separated" : "text");
+    {
+      QFile out(file);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      out.write(csv ? "1,2,3\r\n4,5,1e39\r\n7,-3e15,9\r\n10,11,12\r\n" : "1 2 3\r\n4 5 1e39\r\n7 -3e15 9\r\n10 11 12\r\n");
+    }
+    TListNode3D nodes;
+    Scripted().Answer(mrOk);
+    std::unique_ptr<TFileImportText> import = csv ? std::make_unique<TFileImportCSV>(file, &nodes, nullptr)
+                                                  : std::make_unique<TFileImportText>(file, &nodes, nullptr);
+    EXPECT_TRUE(import->Import(nullptr));
+    ASSERT_EQ(nodes.Count(), 2);
+    EXPECT_EQ(nodes.Node(1)->CoOrd, TCoOrd(10, 11, 12));
+    const auto asked = Scripted().Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Text, QStringLiteral("2 line(s) of %1 could not be read and were not imported: line 2, 3.\n\nLine 2: "
+                                            "The coordinate 1E39 is out of range: a coordinate must be a finite number "
+                                            "no larger than 1E12 in size.")
+                                 .arg(file));
+    Scripted().Reset();
+  }
 }
 
 TEST(ListNode3D, BoundaryOperations) {

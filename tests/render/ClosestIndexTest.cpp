@@ -3,11 +3,14 @@
 // hand rows at exact ties; and the index following the list's changes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <random>
 
+#include "core/Parallel.h"
 #include "core/PlanPointIndex.h"
+#include "tests/support/DeadlockWatchdog.h"
 #include "tests/render/DrawableTestList.h"
 
 namespace {
@@ -206,4 +209,29 @@ TEST(PlanPointIndex, EmptyAndUnusableSetsFindNothing) {
   const TPlanPointIndex::TNearest nearest = index.Nearest(2, 2.5);
   EXPECT_EQ(nearest.Index, 1);
   EXPECT_EQ(nearest.DistSqr, 0.25f);
+}
+
+// The first searches after a change come from the iterations of a parallel
+// loop; the index's build runs a loop of its own, whose workers take up
+// further iterations of the outer one. A lock held across the build waited
+// for itself now and then.
+TEST(ClosestIndex, BuiltFromInsideAParallelLoopNeverHangs) {
+  const TDeadlockWatchdog watchdog("nearest-item searches from a parallel loop");
+  TTestNodeList list;
+  for (int i = 0; i < 20000; ++i) list.AddNode(i, 0);
+  for (const int cpus : {4, 8}) {
+    SetCPUCount(cpus);
+    for (int round = 0; round < 16; ++round) {
+      list.ClosestIndexReset();
+      std::atomic<int> right{0};
+      ParallelFor(0, 10, [&](int64_t i) {
+        for (int k = 0; k < 2000; ++k) {
+          const int at = static_cast<int>(2000 * i + k);
+          if (list.GetClosest({at + 0.2, 1, 0}) == list.At(at)) right.fetch_add(1);
+        }
+      });
+      ASSERT_EQ(right.load(), 20000) << cpus << " threads, round " << round;
+    }
+  }
+  SetCPUCount(0);
 }

@@ -10,11 +10,14 @@ class TRecordingUpdateUI final : public IUpdateUI {
  public:
   void ClearStatus() override {}
   void Finalise() override { ++Finalised; }
-  void Initialise(const QString& StatusText, int, int) override { Initialised << StatusText; }
+  void Initialise(const QString& StatusText, int, int AMax) override {
+    Initialised << StatusText;
+    InitialisedMax.push_back(AMax);
+  }
   void InitialiseProgress(int, int, int AMax) override { Max = AMax; }
   uint16_t Percent(float, float) override { return 0; }
   void Render() override {}
-  void StepProgress() override {}
+  void StepProgress() override { ++Steps; }
   int64_t GetProgress() override { return Progress.empty() ? 0 : Progress.back(); }
   void SetProgress(int64_t AProgress) override { Progress.push_back(AProgress); }
   void SetProgressStyle(TProgressBarStyle) override {}
@@ -23,6 +26,8 @@ class TRecordingUpdateUI final : public IUpdateUI {
   void UpdateStatus(const QString& Text) override { Status << Text; }
 
   QStringList Initialised;
+  std::vector<int> InitialisedMax;  // the range's end given with each Initialise
+  int64_t Steps = 0;
   QStringList Status;
   std::vector<int64_t> Progress;
   int Finalised = 0;

@@ -379,7 +379,11 @@ TEST(BreakLine, StoredRecordBytes) {
   const std::vector<std::vector<uint8_t>> damaged = {
       {1, 3, 0, 0, 0, 0, 0},            // no such line type
       {1, 0, 2, 0, 0, 0, 0},            // closed flag neither 0 nor 1
-      {1, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0}  // more node numbers than bytes
+      {1, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0},  // more node numbers than bytes
+      // A node number outside the node list (0 is an empty entry; these
+      // were dropped unnoticed), after good ones as well.
+      {1, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 99, 0, 0, 0},
+      {1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
   };
   for (const auto& bytes : damaged) {
     TMemoryStream stream(bytes);
@@ -387,6 +391,14 @@ TEST(BreakLine, StoredRecordBytes) {
     EXPECT_THROW(read.StreamData(rwRead, TFileVersion::Create(1, 24), &f.Tin.Nodes, stream), EReadError);
     EXPECT_EQ(read.Count(), 0);
   }
+  // Read against no nodes at all (a line whose surface is not there), the
+  // numbers name nothing: read, as lines of no node.
+  TListNodeSurface none;
+  TMemoryStream stream(damaged[3]);
+  TBreakLine read(bltGeneral, false, &none, nullptr);
+  EXPECT_NO_THROW(read.StreamData(rwRead, TFileVersion::Create(1, 24), &none, stream));
+  EXPECT_EQ(read.Count(), 0);
+  EXPECT_EQ(stream.Position(), stream.Size());
 }
 
 TEST(BreakLine, CullingNodesWithoutTriangles) {

@@ -140,6 +140,28 @@ TEST(DelaunayKernel, ReportsNodesNotInserted) {
        {},
        5},
       {"invalid values", {{nan, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, inf, 0}, {0, 1, 0}}, {{0, nrInvalid, -1}, {3, nrInvalid, -1}}, 1},
+      // Beyond the coordinate range the predicates' products overflow; these
+      // five made the walk go round for ever.
+      {"beyond the coordinate range",
+       {{-1.6871543827324597e+300, 6.3590928050683544e-101, 0},
+        {-9.2506034836515259e+299, -8.4107367058924304e+199, 0},
+        {2.7438588487501745, 1.2172348091020708, 0},
+        {-1.1826967258268916e+300, 1.6850198515428346e+160, 0},
+        {-9.3109620179101589e-311, 1.587077882259414e-310, 0}},
+       {{0, nrInvalid, -1}, {1, nrInvalid, -1}, {3, nrInvalid, -1}, {2, nrCollinear, -1}, {4, nrCollinear, -1}},
+       0},
+      {"a box that overflows",
+       {{-1e308, 0, 0}, {1e308, 0, 0}, {0, 1.7e308, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+       {{0, nrInvalid, -1}, {1, nrInvalid, -1}, {2, nrInvalid, -1}},
+       1},
+      {"at the ends of the coordinate range",
+       {{-1e12, -1e12, 0}, {1e12, -1e12, 0}, {0, 1e12, 0}, {0, 0, 0}, {0, 1.0000000000000002e12, 0}},
+       {{4, nrInvalid, -1}},
+       3},
+      {"a subnormal extent",
+       {{0, 0, 0}, {1e-310, 0, 0}, {0, 2e-310, 0}, {3e-310, 3e-310, 0}},
+       {{0, nrCollinear, -1}, {1, nrCollinear, -1}, {2, nrCollinear, -1}, {3, nrCollinear, -1}},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

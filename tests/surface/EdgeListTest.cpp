@@ -438,6 +438,21 @@ TEST(SurfaceTriangle, StatusMarksKindsAndDepositionBands) {
   t->DepositionFillVolume(bands, true);
   EXPECT_GT(bands[0].Data->Fill.Volume, 0);
   EXPECT_GT(bands[1].Data->Fill.Volume, 0);
+  // Split into the bands over a sloping start (z = x, slope area sqrt 2 per
+  // plan area): each band sums its base slope area, in its fill and in its
+  // total, and its model slope area in the fill only.
+  for (TFillResult& band : bands) band.ResetFill();
+  for (int i = 0; i < 3; ++i) t->Node(i)->RunData().Elevation = t->Node(i)->CoOrd.x;
+  t->DepositionFillVolume(bands, true);
+  const double ratioNow = t->Area3D() / t->Area2D();
+  for (const TFillResult& band : bands) {
+    const TFillData& d = *band.Data;
+    EXPECT_GT(d.Fill.AreaPlan, 0);
+    EXPECT_NEAR(d.Fill.AreaSlopeBase, std::sqrt(2.0) * d.Fill.AreaPlan, 1e-9);
+    EXPECT_NEAR(d.AreaSlopeBase, d.Fill.AreaSlopeBase, 1e-12);
+    EXPECT_NEAR(d.Fill.AreaSlopeModel, ratioNow * d.Fill.AreaPlan, 1e-9);
+    EXPECT_EQ(d.AreaSlopeModel, 0);
+  }
   FillDataArray::FreeFillResultData(bands);
 }
 

@@ -66,7 +66,8 @@ TEST(Element2D, PlainGeometryOfTheUnitTriangle) {
   EXPECT_EQ(z->MaxElevation(), 300.3);
   EXPECT_EQ(z->GetDataValue(10), 100.1f);
   TElementSurface* tilted = tin.Triangle({0, 0, 1234.56789}, {1, 0, 1234.56789}, {0, 1, 1234.56789});
-  EXPECT_EQ(tilted->Elevation(0.3, 0.3), static_cast<double>(static_cast<float>(1234.56789)));
+  // In Double: the plane's value, not the nearest Single.
+  EXPECT_EQ(tilted->Elevation(0.3, 0.3), 1234.56789);
 }
 
 TEST(Element2D, EdgesAndNeighbours) {
@@ -128,10 +129,17 @@ TEST(Element2D, AgreesWithExactReferencesAtMapCoordinates) {
     if (w1 + w2 > 1) w1 = 1 - w1, w2 = 1 - w2;
     const double w0 = 1 - w1 - w2;
     const double x = w0 * p[0].x + w1 * p[1].x + w2 * p[2].x, y = w0 * p[0].y + w1 * p[1].y + w2 * p[2].y;
-    const double bary = w0 * p[0].z + w1 * p[1].z + w2 * p[2].z;
+    // The plane's value at (x, y) as rounded, in extended precision from
+    // differences to node 0 (the point's own rounding moves it along a
+    // steep plane by more than the precision asked).
+    using TWide = long double;
+    const TWide ax = TWide(p[1].x) - p[0].x, ay = TWide(p[1].y) - p[0].y, bx = TWide(p[2].x) - p[0].x,
+                by = TWide(p[2].y) - p[0].y, qx = TWide(x) - p[0].x, qy = TWide(y) - p[0].y;
+    const TWide d = ax * by - ay * bx;
+    const TWide v1 = (qx * by - qy * bx) / d, v2 = (ax * qy - ay * qx) / d;
+    const double plane = static_cast<double>(p[0].z + v1 * (TWide(p[1].z) - p[0].z) + v2 * (TWide(p[2].z) - p[0].z));
     const double e = t->Elevation(x, y);
-    EXPECT_EQ(e, static_cast<double>(static_cast<float>(e)));
-    EXPECT_LE(std::fabs(e - bary), 1.5e-4) << k;  // within a Single step at z ~ 1000
+    EXPECT_LE(std::fabs(e - plane), 1e-9) << k;  // Double, not a Single step (1.2e-4 at z ~ 1000)
 
     const TCoOrd q{x0 + offset(random), y0 + offset(random), 0};
     const double sx = q.x - t->CircumCircle.P().x, sy = q.y - t->CircumCircle.P().y;

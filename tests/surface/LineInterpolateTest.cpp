@@ -233,6 +233,7 @@ TEST(LineInterpolate, StoredForms) {
   const std::vector<std::vector<uint8_t>> damaged = {
       {3},                                                                      // no such kind
       join({{2}, elevation, {0, 0, 0, 0, 0, 0, 0, 0}}),                          // spacing 0
+      join({{2}, elevation, {0, 0, 0, 0, 0, 0, 0xF0, 0xBF}}),                    // spacing -1
       join({{2}, elevation, {0, 0, 0, 0, 0, 0, 0xF8, 0x7F}}),                    // spacing NoElevation
       join({{1}, elevation, {0xFF, 0xFF, 0xFF, 0xFF}}),                          // count -1
       join({{2}, elevation, {0, 0, 0}}),                                         // cut short

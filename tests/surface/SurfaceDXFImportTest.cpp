@@ -17,6 +17,7 @@
 #include "surface/ImportDXFSurface.h"
 #include "surface/Surface.h"
 #include "tests/support/ExternalProgram.h"
+#include "tests/support/RecordingUpdateUI.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
 
@@ -267,6 +268,35 @@ TEST(ImportDXFSurface, CornersFoundAndDuplicatesMerged) {
     EXPECT_EQ(LinkCount(surface), 3);
   }
   {
+    // A corner 0.002 from a node (past the 0.001 of the look-up, short of
+    // nothing else) is a node of its own, kept by the merge (1e-4).
+    TListDXFEntities entities;
+    Face(entities, {{0, 0, 1}, {10, 0, 1}, {0, 10, 1}, {0, 10, 1}});
+    Face(entities, {{0.002, 0, 5}, {10, 0, 5}, {10, 10, 5}, {10, 10, 5}});
+    TSurface surface;
+    TDXFImportNodes settings = AsTriangles();
+    TImportDXFSurface(nullptr, &entities, &surface).ImportEntities(settings, nullptr);
+    ASSERT_EQ(surface.Nodes()->Count(), 5);
+    EXPECT_EQ(surface.Nodes()->GetNode(3)->CoOrd, TCoOrd(0.002, 0, 5));
+    EXPECT_EQ(surface.Elements()->Count(), 2);
+    EXPECT_TRUE(surface.Elements()->GetElement(1)->HasNode(surface.Nodes()->GetNode(3)));
+  }
+  {
+    // A face on an edge two faces share already would fold over it (and
+    // leave the edge on the boundary): its corner is taken, its triangle
+    // not.
+    TListDXFEntities entities;
+    Face(entities, {{0, 0, 1}, {10, 0, 1}, {0, 10, 1}, {0, 10, 1}});
+    Face(entities, {{10, 0, 1}, {10, 10, 1}, {0, 10, 1}, {0, 10, 1}});
+    Face(entities, {{0, 10, 1}, {10, 0, 1}, {-5, -5, 1}, {-5, -5, 1}});
+    TSurface surface;
+    TDXFImportNodes settings = AsTriangles();
+    TImportDXFSurface(nullptr, &entities, &surface).ImportEntities(settings, nullptr);
+    EXPECT_EQ(surface.Nodes()->Count(), 5);
+    EXPECT_EQ(surface.Elements()->Count(), 2);
+    EXPECT_EQ(LinkCount(surface), 6);
+  }
+  {
     // A face with two corners merging: no triangle with a node twice stays.
     TListDXFEntities entities;
     Face(entities, {{0, 0, 0}, {0.00002, 0, 0}, {0, 10, 0}, {0, 10, 0}});
@@ -374,4 +404,134 @@ TEST(ImportDXFSurface, ActionsCancelAndUndo) {
     EXPECT_EQ(surface.Elements()->Area2D(), 1) << row.Case;
     EXPECT_EQ(undoCalls, 1) << row.Case;
   }
+}
+
+namespace {
+
+TCADLine* Line(TListDXFEntities& Entities, const TCoOrd& A, const TCoOrd& B) {
+  auto line = std::make_unique<TCADLine>();
+  line->Layer = QStringLiteral("0");
+  line->StartPoint = A;
+  line->EndPoint = B;
+  Entities.Lines.push_back(std::move(line));
+  return Entities.Lines.back().get();
+}
+
+}  // namespace
+
+// The status of each kind of entity as the import reaches it, in the order
+// they are taken, and the coincident-node check after them; a kind with no
+// entities shows none.
+TEST(ImportDXFSurface, StatusTextsInOrder) {
+  TListDXFEntities entities;
+  Face(entities, {{0, 0, 1}, {10, 0, 1}, {0, 10, 1}, {0, 10, 1}});
+  Line(entities, {20, 0, 0}, {30, 0, 0});
+  Point(entities, {40, 0, 0});
+  auto vertex = std::make_unique<TCADPoint>();
+  vertex->Layer = QStringLiteral("0");
+  vertex->CoOrd = {50, 0, 0};
+  entities.Vertices.push_back(std::move(vertex));
+  auto poly = std::make_unique<TCADPolyline>();
+  poly->Layer = QStringLiteral("0");
+  poly->Flags = 8;
+  poly->CoOrds = {{60, 0, 0}, {70, 0, 0}};
+  entities.PolyLines.push_back(std::move(poly));
+  auto lw = std::make_unique<TCADLWPolyline>();
+  lw->Layer = QStringLiteral("0");
+  lw->CoOrds = {{80, 0, 0}, {90, 0, 0}};
+  entities.LWPolylines.push_back(std::move(lw));
+  auto ui = std::make_shared<TRecordingUpdateUI>();
+  TSurface surface;
+  TDXFImportNodes settings;
+  TImportDXFSurface(ui, &entities, &surface).ImportEntities(settings, ui);
+  // The face's last corner repeats its third: one node merged away at the
+  // end, with the statuses of its removal.
+  EXPECT_EQ(ui->Status.join(QLatin1Char('|')).toStdString(),
+            "Importing Points...|Importing Vertices...|Importing Lines...|Importing Polylines...|"
+            "Importing LWPolylines...|Importing Elements...|Coincident node check...|Deleting Elements...|"
+            "Deleting nodes...");
+  EXPECT_EQ(surface.Nodes()->Count(), 11);
+  EXPECT_EQ(ui->Max, 6);
+  EXPECT_EQ(ui->Steps, 6);
+  // Lines alone: their status, then the check.
+  TListDXFEntities lines;
+  Line(lines, {0, 0, 0}, {1, 0, 0});
+  auto only = std::make_shared<TRecordingUpdateUI>();
+  TSurface other;
+  TImportDXFSurface(only, &lines, &other).ImportEntities(settings, only);
+  EXPECT_EQ(only->Status.join(QLatin1Char('|')).toStdString(), "Importing Lines...|Coincident node check...");
+}
+
+// What an import would make is checked before anything is: a coordinate out
+// of range is refused naming it, and interpolation is bounded over the whole
+// import (ten long lines at the default spacing asked for 10^8 nodes, each
+// line below the bound of one segment). A refused import leaves the surface
+// as it was, its triangles included.
+TEST(ImportDXFSurface, RefusedBeforeAnythingIsMade) {
+  {
+    // Checked alone: run, a missing bound would make 10^8 nodes.
+    TListDXFEntities entities;
+    for (int i = 0; i < 10; ++i) Line(entities, {0, i * 10.0, 0}, {2e8, i * 10.0, 0});
+    TDXFImportNodes settings;
+    settings.LineInterpolate = true;
+    try {
+      settings.CheckImport(entities);
+      ADD_FAILURE() << "ten long lines interpolated at 20 were taken";
+    } catch (const EVesk& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Interpolating at the node spacing chosen would insert 99999990 nodes, more than the "
+                                            "10000000 one import may insert; choose a larger spacing."));
+    }
+    settings.LineInterpolate = false;
+    EXPECT_NO_THROW(settings.CheckImport(entities));
+  }
+  const struct {
+    const char* Case;
+    std::function<void(TListDXFEntities&)> Make;
+    bool Interpolate;
+    QString Message;
+  } rows[] = {
+      {"interpolated past the bound",
+       [](TListDXFEntities& e) { Line(e, {0, 0, 0}, {2.1e8, 0, 0}); },
+       true,
+       QStringLiteral("Interpolating at the node spacing chosen would insert 10499999 nodes, more than the 10000000 one "
+                      "import may insert; choose a larger spacing.")},
+      {"a point far out",
+       [](TListDXFEntities& e) {
+         Point(e, {1, 2, 3});
+         Point(e, {1e39, 2, 3});
+       },
+       false, CoOrdOutOfRangeText(1e39)},
+      {"an elevation beyond the range",
+       [](TListDXFEntities& e) { Face(e, {{0, 0, 0}, {1, 0, 0}, {0, 1, -5e12}, {0, 1, -5e12}}); },
+       false, CoOrdOutOfRangeText(-5e12)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Case);
+    TListDXFEntities entities;
+    row.Make(entities);
+    TScriptedImportDialog dialog([&](TDXFImportNodes& s) {
+      s.SetImportFaceOption(ifoElements);
+      s.LineInterpolate = row.Interpolate;
+      return true;
+    });
+    for (const int action : {ImportActionAppend, ImportActionDeleteWithUndo}) {
+      TSurface surface;
+      TwoTriangles(surface);
+      try {
+        surface.DXFImport(action, &entities, nullptr, nullptr);
+        ADD_FAILURE() << "imported";
+      } catch (const EVesk& e) {
+        EXPECT_EQ(e.Message(), row.Message);
+      }
+      EXPECT_EQ(ImportShapeOf(surface), (TImportShape{4, 2})) << action;
+      EXPECT_EQ(LinkCount(surface), 6) << action;
+    }
+  }
+  // At the bound itself the count is allowed.
+  TListDXFEntities entities;
+  Line(entities, {0, 0, 0}, {2e8, 0, 0});
+  TDXFImportNodes settings;
+  settings.LineInterpolate = true;
+  EXPECT_NO_THROW(settings.CheckImport(entities));
+  EXPECT_EQ(TDXFImportNodes::InsertedCount(std::vector<TCoOrd>{{0, 0, 0}, {2e8, 0, 0}}, 20), 9999999);
 }

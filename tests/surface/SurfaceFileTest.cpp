@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include "core/Exceptions.h"
@@ -298,26 +301,240 @@ TEST(SurfaceFile, ASurfaceOfASetReadsItsFile) {
   EXPECT_EQ(Content(*std::dynamic_pointer_cast<TSurface>(target)), Content(source));
 }
 
-TEST(SurfaceFile, TrianglesNamingNoNodeAreDropped) {
+// Loaded triangles are checked: a record naming a node that is not there,
+// naming one node twice, or repeating another triangle's corners (in any
+// order) is left out and reported, the rest kept. A node deleted with its
+// triangles afterwards touches no freed triangle (it did with the last two).
+TEST(SurfaceFile, DamagedTrianglesAreLeftOutAndReported) {
+  TSurface surface;
+  for (const TCoOrd& p : {TCoOrd(0, 0, 1), TCoOrd(10, 0, 2), TCoOrd(0, 10, 3), TCoOrd(10, 10, 4)}) surface.Nodes()->AddData(p);
+  const auto node = [&surface](int i) { return surface.Nodes()->GetNode(i); };
+  surface.Elements()->Add(node(0), node(1), node(2));
+  surface.Elements()->Add(node(1), node(3), node(2));
+  const TBytes bytes = Write(surface, TFileVersion::Create());
+  // The second triangle's record: three corners, node numbers 2, 4, 3.
+  const TBytes record = Int32(3) + Int32(2) + Int32(4) + Int32(3);
+  const auto at = std::search(bytes.begin(), bytes.end(), record.begin(), record.end()) - bytes.begin();
+  ASSERT_LT(at, static_cast<std::ptrdiff_t>(bytes.size()));
+  struct TCase {
+    const char* Name;
+    std::array<int32_t, 3> Corners;
+    const char* Report;
+  };
+  const TCase cases[] = {
+      {"node 0", {2, 0, 3}, "1 damaged triangle(s) were left out: 1 naming a node that is not in the file."},
+      {"beyond the nodes", {2, 9, 3}, "1 damaged triangle(s) were left out: 1 naming a node that is not in the file."},
+      {"a node twice", {2, 2, 3}, "1 damaged triangle(s) were left out: 1 naming one node twice."},
+      {"the first triangle again", {2, 3, 1}, "1 damaged triangle(s) were left out: 1 repeating the corners of another triangle."},
+      {"the first triangle turned", {3, 2, 1}, "1 damaged triangle(s) were left out: 1 repeating the corners of another triangle."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBytes damaged = bytes;
+    for (int k = 0; k < 3; ++k) std::copy_n(Int32(c.Corners[k]).begin(), 4, damaged.begin() + at + 4 * (k + 1));
+    TSurface read;
+    Scripted().Reset();
+    Scripted().Answer(mrOk);
+    Read(read, damaged);
+    ASSERT_EQ(Scripted().Asked().size(), 1u);
+    EXPECT_EQ(Scripted().Asked()[0].Type, mtWarning);
+    EXPECT_EQ(Scripted().Asked()[0].Text, QString::fromLatin1(c.Report));
+    ASSERT_EQ(read.Elements()->Count(), 1);
+    EXPECT_EQ(Content(read).Triangles, (std::vector<std::array<int, 3>>{{0, 1, 2}}));
+    for (int i = 0; i < read.Nodes()->Count(); ++i)
+      for (const TNodeContainer* e : read.Nodes()->GetNode(i)->Elements) EXPECT_EQ(e, read.Elements()->GetElement(0));
+    // The boundary is made again round what was kept.
+    EXPECT_EQ(read.Elements()->BoundaryEdgeList->Count(), 3);
+    TNode3D* gone = read.Nodes()->GetNode(1);
+    EXPECT_TRUE(read.DeleteNodeAndElements(gone));
+    EXPECT_EQ(read.Elements()->Count(), 0);
+    EXPECT_EQ(read.Nodes()->Count(), 3);
+  }
+  Scripted().Reset();
+  // A sound file reads without a word.
+  TSurface sound;
+  Read(sound, bytes);
+  EXPECT_EQ(sound.Elements()->Count(), 2);
+  EXPECT_TRUE(Scripted().Asked().empty());
+
+  // A third triangle on an edge two others share (a fold over it) is left
+  // out too: the boundary, toggled by each triangle on an edge, kept the
+  // edge, and the node was freed under it.
+  TSurface three;
+  for (const TCoOrd& p : {TCoOrd(0, 0, 1), TCoOrd(10, 0, 2), TCoOrd(0, 10, 3), TCoOrd(10, 10, 4), TCoOrd(20, 0, 5)})
+    three.Nodes()->AddData(p);
+  const auto corner = [&three](int i) { return three.Nodes()->GetNode(i); };
+  three.Elements()->Add(corner(0), corner(1), corner(2));
+  three.Elements()->Add(corner(1), corner(3), corner(2));
+  three.Elements()->Add(corner(1), corner(4), corner(3));
+  TBytes folded = Write(three, TFileVersion::Create());
+  // The third record, 2 5 4, made 2 5 3: on the edge 2 3 of the first two.
+  const TBytes third = Int32(3) + Int32(2) + Int32(5) + Int32(4);
+  const auto at3 = std::search(folded.begin(), folded.end(), third.begin(), third.end()) - folded.begin();
+  ASSERT_LT(at3, static_cast<std::ptrdiff_t>(folded.size()));
+  std::copy_n(Int32(3).begin(), 4, folded.begin() + at3 + 12);
+  TSurface read;
+  Scripted().Answer(mrOk);
+  Read(read, folded);
+  ASSERT_EQ(Scripted().Asked().size(), 1u);
+  EXPECT_EQ(Scripted().Asked()[0].Text,
+            QStringLiteral("1 damaged triangle(s) were left out: 1 on an edge two other triangles share."));
+  EXPECT_EQ(Content(read).Triangles, (std::vector<std::array<int, 3>>{{0, 1, 2}, {1, 3, 2}}));
+  EXPECT_EQ(read.Elements()->BoundaryEdgeList->Count(), 4);
+  for (const int i : {2, 1}) {
+    TNode3D* gone = read.Nodes()->GetNode(i);
+    EXPECT_TRUE(read.DeleteNodeAndElements(gone)) << i;
+  }
+  EXPECT_EQ(read.Elements()->Count(), 0);
+  Scripted().Reset();
+}
+
+// Judged sound enough to keep: bytes after the surface (the file holds all
+// it announces; another container may follow it), and a triangle stored
+// clockwise (a folded one: kept as stored; it holds no point, and edits
+// treat it as any other triangle).
+TEST(SurfaceFile, TrailingBytesAndFoldedTrianglesAreKept) {
+  TSurface surface;
+  for (const TCoOrd& p : {TCoOrd(0, 0, 1), TCoOrd(10, 0, 2), TCoOrd(0, 10, 3), TCoOrd(10, 10, 4)}) surface.Nodes()->AddData(p);
+  const auto node = [&surface](int i) { return surface.Nodes()->GetNode(i); };
+  surface.Elements()->Add(node(0), node(1), node(2));
+  surface.Elements()->Add(node(1), node(3), node(2));
+  TBytes bytes = Write(surface, TFileVersion::Create());
+  Scripted().Reset();
+  {
+    TSurface read;
+    Read(read, bytes + TBytes{1, 2, 3, 4, 5});
+    EXPECT_EQ(Content(read), Content(surface));
+  }
+  // The second triangle turned: 2, 3, 4 (clockwise).
+  const TBytes record = Int32(3) + Int32(2) + Int32(4) + Int32(3);
+  const auto at = std::search(bytes.begin(), bytes.end(), record.begin(), record.end()) - bytes.begin();
+  std::copy_n(Int32(3).begin(), 4, bytes.begin() + at + 8);
+  std::copy_n(Int32(4).begin(), 4, bytes.begin() + at + 12);
+  TSurface read;
+  Read(read, bytes);
+  EXPECT_TRUE(Scripted().Asked().empty());
+  EXPECT_EQ(Content(read).Triangles, (std::vector<std::array<int, 3>>{{0, 1, 2}, {1, 2, 3}}));
+  EXPECT_TRUE(std::isnan(read.Elevation({7, 7, 0})));
+  EXPECT_NEAR(read.Elevation({2, 2, 0}), 1.6, 1e-12);
+  TNode3D* corner = read.Nodes()->GetNode(3);
+  EXPECT_TRUE(read.DeleteNodeAndElements(corner));
+  EXPECT_EQ(read.Elements()->Count(), 1);
+}
+
+// The stored boundary must be the triangles' free edges: one naming a node
+// no triangle uses (or missing an edge) is made again from the triangles. It
+// kept the node after the node was deleted, and freeing the list reached it.
+TEST(SurfaceFile, StoredBoundaryFollowsTheTriangles) {
+  TSurface surface;
+  for (const TCoOrd& p : {TCoOrd(0, 0, 1), TCoOrd(10, 0, 2), TCoOrd(0, 10, 3), TCoOrd(10, 10, 4), TCoOrd(20, 20, 5)})
+    surface.Nodes()->AddData(p);
+  const auto node = [&surface](int i) { return surface.Nodes()->GetNode(i); };
+  surface.Elements()->Add(node(0), node(1), node(2));
+  surface.Elements()->Add(node(1), node(3), node(2));
+  const TBytes bytes = Write(surface, TFileVersion::Create());
+  // The first edge record (two nodes), made to end at the loose node 5.
+  const TBytes count = Int32(4);
+  const auto at = std::search(bytes.begin(), bytes.end(), count.begin(), count.end()) - bytes.begin();
+  ASSERT_LT(at, static_cast<std::ptrdiff_t>(bytes.size()));
+  ASSERT_EQ(TBytes(bytes.begin() + at + 4, bytes.begin() + at + 8), Int32(2));
+  for (const int32_t far : {5, 0}) {
+    SCOPED_TRACE(far);
+    TBytes damaged = bytes;
+    std::copy_n(Int32(far).begin(), 4, damaged.begin() + at + 12);
+    TSurface read;
+    Read(read, damaged);
+    ASSERT_EQ(read.Elements()->BoundaryEdgeList->Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+      const TTwoDEdge* edge = read.Elements()->BoundaryEdgeList->Edge(i);
+      EXPECT_NE(edge->GetNode(0), read.Nodes()->GetNode(4));
+      EXPECT_NE(edge->GetNode(1), read.Nodes()->GetNode(4));
+    }
+    TNode3D* loose = read.Nodes()->GetNode(4);
+    EXPECT_TRUE(read.DeleteNodeAndElements(loose));
+  }
+  // A sound boundary is kept as stored: the file writes back the same.
+  TSurface sound;
+  Read(sound, bytes);
+  EXPECT_EQ(Write(sound, TFileVersion::Create()), bytes);
+}
+
+// Writing reports over one range, nodes plus triangles, one step each (the
+// triangles reported byte positions, past the end at the first of them).
+TEST(SurfaceFile, WritingProgressRunsOverNodesAndTriangles) {
   TSurface surface;
   MakeSmall(surface);
   surface.Nodes()->AddData({10, 10, 4});
   surface.Elements()->Add(surface.Nodes()->GetNode(1), surface.Nodes()->GetNode(3), surface.Nodes()->GetNode(2));
-  surface.Elements()->Add(surface.Nodes()->GetNode(1), surface.Nodes()->GetNode(3), surface.Nodes()->GetNode(2));
-  TBytes bytes = Write(surface, TFileVersion::Create());
-  // The last two triangle records: corners 2, 4, 3 each; name node 0 in one
-  // and node 9 in the other.
-  const TBytes record = Int32(3) + Int32(2) + Int32(4) + Int32(3);
-  const auto first = std::search(bytes.begin(), bytes.end(), record.begin(), record.end());
-  ASSERT_NE(first, bytes.end());
-  const auto second = std::search(first + 1, bytes.end(), record.begin(), record.end());
-  ASSERT_NE(second, bytes.end());
-  std::copy_n(Int32(0).begin(), 4, first + 8);
-  std::copy_n(Int32(9).begin(), 4, second + 12);
+  auto ui = std::make_shared<TRecordingUpdateUI>();
+  TMemoryStream stream;
+  surface.StreamSurfaceFile(rwWrite, ui, stream);
+  EXPECT_EQ(ui->Initialised, QStringList{"Writing Vesk Surface File"});
+  EXPECT_EQ(ui->InitialisedMax, std::vector<int>{6});
+  EXPECT_EQ(ui->Steps, 6);
+  EXPECT_TRUE(ui->Progress.empty()) << ui->Progress.size() << " positions, the first " << ui->Progress.front();
+  EXPECT_EQ(ui->Finalised, 1);
+}
+
+// A triangle that lost a corner (its node left the list under it) is left
+// out of the file, which could only name node 0 for the corner; the open
+// model keeps it: saving changes nothing (the triangle was freed by a save).
+TEST(SurfaceFile, SavingLeavesTheModelAsItWas) {
+  TSurface surface;
+  for (const TCoOrd& p : {TCoOrd(0, 0, 1), TCoOrd(10, 0, 2), TCoOrd(0, 10, 3), TCoOrd(10, 10, 4)}) surface.Nodes()->AddData(p);
+  const auto node = [&surface](int i) { return surface.Nodes()->GetNode(i); };
+  surface.Elements()->Add(node(0), node(1), node(2));
+  surface.Elements()->Add(node(1), node(3), node(2));
+  surface.Nodes()->DeleteIndexAndFree(3);
+  ASSERT_EQ(surface.Elements()->Count(), 2);
+  ASSERT_FALSE(surface.Elements()->GetElement(1)->Valid());
+  const TBytes bytes = Write(surface, TFileVersion::Create());
+  EXPECT_EQ(surface.Elements()->Count(), 2);
+  const TBytes again = Write(surface, TFileVersion::Create());
+  EXPECT_EQ(again, bytes);
+  Scripted().Reset();
   TSurface read;
   Read(read, bytes);
-  EXPECT_EQ(read.Elements()->Count(), 1);
-  EXPECT_EQ(read.Nodes()->Count(), 4);
+  EXPECT_TRUE(Scripted().Asked().empty());
+  EXPECT_EQ(Content(read).Triangles, (std::vector<std::array<int, 3>>{{0, 1, 2}}));
+}
+
+// Node positions no survey holds are refused with a message naming them;
+// a node without an elevation (NaN z) is one the surface keeps.
+TEST(SurfaceFile, NodePositionsOutOfRangeAreRefused) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct TCase {
+    TCoOrd Position;
+    const char* Message;  // empty: read
+  } cases[] = {
+      {{1e39, 0, 0}, "Node 2: The coordinate 1E39 is out of range: a coordinate must be a finite number no larger than 1E12 in size."},
+      {{0, -inf, 0}, "Node 2: The coordinate -INF is out of range: a coordinate must be a finite number no larger than 1E12 in size."},
+      {{nan, 0, 0}, "Node 2: The coordinate NAN is out of range: a coordinate must be a finite number no larger than 1E12 in size."},
+      {{0, 0, 2e12}, "Node 2: The coordinate 2000000000000 is out of range: a coordinate must be a finite number no larger than 1E12 in size."},
+      {{0, 0, nan}, ""},
+      {{-1e12, 1e12, 1e12}, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Message);
+    TSurface source;
+    source.Nodes()->AddData({5, 5, 5});
+    source.Nodes()->AddData(c.Position);
+    const TBytes bytes = Write(source, TFileVersion::Create());
+    TSurface read;
+    read.Nodes()->AddData({1, 1, 1});
+    if (*c.Message) {
+      try {
+        Read(read, bytes);
+        ADD_FAILURE() << "read";
+      } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message(), QString::fromLatin1(c.Message));
+      }
+      EXPECT_EQ(read.Nodes()->Count(), 1);
+    } else {
+      Read(read, bytes);
+      EXPECT_EQ(read.Nodes()->Count(), 2);
+    }
+  }
 }
 
 TEST(SurfaceFile, ProjectStreamAndNodesAndTrianglesAlone) {

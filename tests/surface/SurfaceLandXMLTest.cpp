@@ -166,6 +166,7 @@ TEST(SurfaceLandXML, ReadAsOtherProgramsWrite) {
       "<P id=\"30\">110.5 210.25 12</P>\n"
       "<P id=\"40\">110.5 200.25 13</P>\n"
       "<P>1 2</P><P id=\"50\">1 2 3 4</P><P/>"
+      "<P id=\"60\">95.5 205.25 14</P>"
       "</Pnts>";
   const struct {
     const char* Case;
@@ -175,13 +176,21 @@ TEST(SurfaceLandXML, ReadAsOtherProgramsWrite) {
   } rows[] = {
       // x is the second number: (200.25, 100.5), (210.25, 100.5), (210.25,
       // 110.5), (200.25, 110.5) run anticlockwise.
-      {"three ids, corner order kept", "<F>10 20 30</F>", {{1, 2, 3}}, 4},
-      {"four ids: two triangles", "<F n=\"0 0 0\">10 20 30 40</F>", {{1, 2, 3}, {3, 4, 1}}, 4},
-      {"clockwise faces are turned", "<F>10 30 20</F><F>\n 40\r\n30 10 </F>", {{1, 2, 3}, {4, 1, 3}}, 4},
-      {"two or five ids: nothing", "<F>10 20</F><F>10 20 30 40 10</F>", {}, 4},
-      {"an id no point carried: the face alone is left out", "<F>10 20 99</F><F>10 20 30</F>", {{1, 2, 3}}, 4},
-      {"a point named twice", "<F>10 20 10</F>", {}, 4},
-      {"no faces", "", {}, 4},
+      {"three ids, corner order kept", "<F>10 20 30</F>", {{1, 2, 3}}, 5},
+      {"four ids: two triangles", "<F n=\"0 0 0\">10 20 30 40</F>", {{1, 2, 3}, {3, 4, 1}}, 5},
+      {"clockwise faces are turned", "<F>10 30 20</F><F>\n 40\r\n30 10 </F>", {{1, 2, 3}, {4, 1, 3}}, 5},
+      {"two or five ids: nothing", "<F>10 20</F><F>10 20 30 40 10</F>", {}, 5},
+      {"an id no point carried: the face alone is left out", "<F>10 20 99</F><F>10 20 30</F>", {{1, 2, 3}}, 5},
+      {"a point named twice", "<F>10 20 10</F>", {}, 5},
+      {"no faces", "", {}, 5},
+      // Faces marked invisible are voids of the other program's surface.
+      {"invisible faces", "<F i=\"1\">10 20 30</F><F i=\"0\">30 40 10</F><F i='true'>30 40 10</F>", {{3, 4, 1}}, 5},
+      // A face repeating another's corners, in any order, makes no second
+      // triangle over them.
+      {"a face repeated", "<F>10 20 30</F><F>20 30 10</F><F>30 20 10</F><F>10 20 30 40</F>", {{1, 2, 3}, {3, 4, 1}}, 5},
+      // A face on an edge two faces share already (the diagonal 10 30)
+      // would fold over it: none is made.
+      {"a third face on an edge", "<F>10 20 30 40</F><F>10 30 60</F>", {{1, 2, 3}, {3, 4, 1}}, 5},
   };
   for (const auto& row : rows) {
     const QString file = WriteText(dir, "read.xml",
@@ -197,6 +206,10 @@ TEST(SurfaceLandXML, ReadAsOtherProgramsWrite) {
     const TCoOrd first = surface.GetNodes()->GetNode(0)->CoOrd;
     EXPECT_EQ(first, TCoOrd(200.25, 100.5, 10)) << row.Case;
     EXPECT_EQ(Triangles(surface), row.Triangles) << row.Case;
+    // A triangle read marks the triangle list changed, as the nodes read
+    // mark the node list.
+    EXPECT_EQ(surface.GetElements()->GetDataChanged(), !row.Triangles.empty()) << row.Case;
+    EXPECT_TRUE(surface.GetNodes()->GetDataChanged()) << row.Case;
     // Every triangle holds its own inside.
     for (int t = 0; t < surface.GetElements()->Count(); ++t) {
       const TElementSurface* e = surface.GetElements()->GetElement(t);
@@ -212,16 +225,27 @@ TEST(SurfaceLandXML, NumbersThatAreNone) {
     const char* Case;
     QByteArray Surface;
     int Nodes;
+    const char* Named = nullptr;  // the value a coordinate out of range is refused with
   } rows[] = {
       {"a coordinate", "<Pnts><P id=\"1\">1 2 3</P><P id=\"2\">1 x 3</P><P id=\"3\">4 5 6</P></Pnts>", 1},
       {"a decimal comma", "<Pnts><P id=\"1\">1,5 2 3</P></Pnts>", 0},
       {"an id", "<Pnts><P id=\"1\">1 2 3</P><P id=\"b\">4 5 6</P></Pnts>", 2},
       {"a face id", "<Pnts><P id=\"1\">1 2 3</P></Pnts><Faces><F>1 2 z</F></Faces>", 1},
+      // Read as numbers, but none a terrain can hold.
+      {"a coordinate beyond the range", "<Pnts><P id=\"1\">1 2 3</P><P id=\"2\">1 2 1e39</P></Pnts>", 1, "1E39"},
+      {"an infinite coordinate", "<Pnts><P id=\"1\">inf 2 3</P></Pnts>", 0, "INF"},
+      {"no number", "<Pnts><P id=\"1\">1 nan 3</P></Pnts>", 0, "NAN"},
   };
   for (const auto& row : rows) {
     const QString file = WriteText(dir, "bad.xml", Document("<Surface name=\"S\">" + row.Surface + "</Surface>"));
     TArraySurface array;
-    EXPECT_THROW(ReadDocument(file, array), EConvertError) << row.Case;
+    try {
+      ReadDocument(file, array);
+      ADD_FAILURE() << row.Case << " read";
+    } catch (const EConvertError& e) {
+      // A coordinate out of range is named.
+      if (row.Named) EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The coordinate %1 is out of range").arg(QLatin1String(row.Named)))) << e.Message().toStdString();
+    }
     ASSERT_EQ(array.Count(), 1) << row.Case;
     EXPECT_EQ(array.GetSurface(0)->GetNodes()->Count(), row.Nodes) << row.Case;
   }

@@ -88,7 +88,7 @@ TEST(GenericSurface, MarkedNodesGoWithTheirTriangles) {
   EXPECT_EQ(surface->Nodes()->Count(), 9);
   EXPECT_EQ(surface->Elements()->Count(), 8);
   EXPECT_EQ(surface->Nodes()->GetNode(4)->Elements.size(), 6u);
-  EXPECT_EQ(surface->Elements()->Elevation({0.2, 0.7, 0}), 0.9f);
+  EXPECT_NEAR(surface->Elements()->Elevation({0.2, 0.7, 0}), 0.9, 1e-12);
 }
 
 TEST(VirtualSurface, SubsetsNodesAndStoredForm) {

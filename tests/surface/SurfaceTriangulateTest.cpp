@@ -307,3 +307,26 @@ TEST(SurfaceTriangulate, WorkingSetAndCavityOperations) {
   EXPECT_FALSE(lower->Valid());
   EXPECT_TRUE(n.GetNode(1)->Elements.empty());
 }
+
+// Values no survey holds end in a report, never in a fault or a hang:
+// positions beyond the coordinate range are not triangulated (the exact
+// tests overflow there), and an elevation beyond single precision still
+// shades from finite limits (an infinite range was converted to a whole
+// number of decimals).
+TEST(SurfaceTriangulate, ExtremeValuesAreReportedNotFaults) {
+  std::vector<TCoOrd> nodes = GridNodes(3, 3, AtOrigin, 10);
+  nodes[4].z = 1e39;
+  nodes.push_back({-1.6871543827324597e+300, 6.3590928050683544e-101, 0});
+  nodes.push_back({-9.2506034836515259e+299, -8.4107367058924304e+199, 0});
+  nodes.push_back({1e308, 1e308, 0});
+  auto surface = SurfaceOver(nodes);
+  surface->Triangulate(nullptr);
+  EXPECT_EQ(surface->Elements()->Count(), 8);
+  const auto& report = surface->LastTriangulation().NotInserted;
+  ASSERT_EQ(report.size(), 3u);
+  for (const auto& n : report) EXPECT_EQ(n.Reason, nrInvalid);
+  EXPECT_EQ(surface->LastTriangulation().Text(), "3 node(s) have no valid position and were not triangulated.");
+  const TIntervalShading& shading = *surface->Elements()->ElementOptions()->IntervalData;
+  EXPECT_TRUE(std::isfinite(shading.StartElevation()) && std::isfinite(shading.EndElevation()));
+  EXPECT_EQ(shading.EndElevation(), std::numeric_limits<float>::max());
+}

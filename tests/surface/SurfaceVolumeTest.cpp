@@ -16,6 +16,7 @@
 #include "surface/BoundData.h"
 #include "surface/GridFill.h"
 #include "surface/SurfaceTask.h"
+#include "tests/support/DeadlockWatchdog.h"
 #include "tests/support/RecordingUpdateUI.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/surface/SurfaceEditSupport.h"
@@ -264,6 +265,30 @@ TEST(SurfaceVolume, GridHandRows) {
   EXPECT_EQ(grid.GetFill(nullptr), nullptr);
 }
 
+// Progress, coarser than the point by point of the old design: sampling
+// reports each block of 4096 points as it ends (the points are sampled in
+// parallel blocks, not column by column), the sum each column. Both run over
+// the grid's point count.
+TEST(SurfaceVolume, GridProgressByBlockAndColumn) {
+  auto base = Flat(-10, -10, 110, 110, 0);
+  auto model = Flat(0, 0, 98, 98, 1);  // 100 x 100 points at 1
+  SetCPUCount(1);  // the recording reporter is not for several threads
+  auto ui = std::make_shared<TRecordingUpdateUI>();
+  TGridFillArray grid;
+  grid.GenerateGridData(1, *model, *base, nullptr, ui);
+  ASSERT_EQ(grid.PointCount(), 10000);
+  EXPECT_EQ(ui->Max, 10000);
+  EXPECT_EQ(ui->Progress, (std::vector<int64_t>{4096, 8192, 10000}));
+  ui->Progress.clear();
+  const std::unique_ptr<TFillData> result = grid.GetFill(ui);
+  EXPECT_EQ(ui->Max, 10000);
+  std::vector<int64_t> columns;
+  for (int i = 1; i <= 100; ++i) columns.push_back(100 * i);
+  EXPECT_EQ(ui->Progress, columns);
+  EXPECT_NEAR(result->Fill.Volume, 98 * 98, 1e-9);
+  SetCPUCount(0);
+}
+
 TEST(SurfaceVolume, TinVolumeIntoARecord) {
   auto model = Plane(0, 0, 40, 30, [](double x, double) { return x - 20; });
   auto base = Flat(-10, -10, 50, 40, 0);
@@ -332,4 +357,82 @@ TEST(SurfaceVolume, GridVolumeRunsAsATaskThatCanBeCancelled) {
     EXPECT_EQ(result == nullptr, stop);
   }
   Scripted().Reset();
+}
+
+// The point index is built on the first question after an edit, and the
+// first questions come from the iterations of a parallel loop (the grid's
+// blocks, located nodes). The build runs a loop of its own, whose workers
+// take up further iterations of the outer loop while they wait; a lock held
+// across that build waited for itself now and then. Repeated on several
+// thread counts, with the indexes dropped before each round.
+TEST(SurfaceVolume, IndexesBuiltFromInsideParallelLoopsNeverHang) {
+  const TDeadlockWatchdog watchdog("grid volumes and located points on several threads");
+  auto model = SurfaceOf(GridCoOrds(40, 40, 2.5, [](double x, double y) { return 2 + x / 100 + y / 200; }));
+  auto base = SurfaceOf(GridCoOrds(40, 40, 2.5, [](double, double) { return 0.0; }));
+  TListElementSurface& elements = *model->Elements();
+  for (const int cpus : {4, 8}) {
+    SetCPUCount(cpus);
+    for (int round = 0; round < 30; ++round) {
+      SCOPED_TRACE(testing::Message() << cpus << " threads, round " << round);
+      model->Elements()->CoOrdsChanged();
+      base->Elements()->CoOrdsChanged();
+      const std::unique_ptr<TFillData> fill = model->GridVolume(0.5, base.get(), nullptr, nullptr);
+      ASSERT_TRUE(fill);
+      // 100 m x 100 m of a plane 2 + x/100 + y/200 over zero: 27,500 m^3.
+      EXPECT_NEAR(fill->Fill.Volume, 27500, 1e-6 * 27500);
+      elements.CoOrdsChanged();
+      std::atomic<int> found{0};
+      ParallelFor(0, 256, [&](int64_t i) {
+        const double x = 0.3 + 0.39 * static_cast<double>(i);
+        if (elements.GetElementCoOrd({x, 100 - x, 0})) found.fetch_add(1);
+      });
+      EXPECT_EQ(found.load(), 256);
+    }
+  }
+  SetCPUCount(0);
+}
+
+// Numbers that are shown, exported or summed come from the Double
+// coordinates at Double precision: an elevation on a plane at map
+// coordinates to 1e-9 m (single precision was 6e-5 m off at 1165 m), plan
+// areas, and volumes between planes and against levels to 1e-12 (through
+// single-precision plane elevations they lost up to 1.4e-7).
+TEST(SurfaceVolume, DoublePrecisionThroughout) {
+  constexpr double x0 = 512345.678, y0 = 7012345.678, side = 1000;
+  // Below 1024 m; 2.5 m higher the other plane lies above it, where single
+  // precision steps twice as coarse.
+  const auto plane = [](double x, double y) { return 1022.623456789 + 0.000123456789 * (x - x0) - 0.0000987654321 * (y - y0); };
+  auto base = Plane(x0, y0, x0 + side, y0 + side, plane);
+  auto model = Plane(x0, y0, x0 + side, y0 + side, [&](double x, double y) { return plane(x, y) + 2.5; });
+  // Elevations inside the triangles.
+  double worst = 0;
+  for (int i = 1; i < 20; ++i)
+    for (int j = 1; j < 20; ++j) {
+      const double x = x0 + side * (i + 0.37) / 21, y = y0 + side * (j + 0.61) / 21;
+      worst = std::max(worst, std::fabs(base->Elevation({x, y, 0}) - plane(x, y)));
+    }
+  EXPECT_LE(worst, 1e-9);
+  // Plan area of a square not a whole number of metres wide at map
+  // coordinates (its differences are no single-precision numbers).
+  constexpr double odd = 987.654321;
+  auto square = Flat(x0, y0, x0 + odd, y0 + odd, 1);
+  EXPECT_NEAR(square->Elements()->Area2D(), odd * odd, 1e-12 * odd * odd);
+  // Planes 2.5 m apart over 1 km^2.
+  const double volume = 2.5 * side * side;
+  EXPECT_NEAR(TinFill(*model, *base), volume, 1e-12 * volume);
+  // Against levels: above both planes the whole, half way between them half
+  // (the planes are parallel, so the level cuts the fill at its mean).
+  const double middle = plane(x0 + side / 2, y0 + side / 2) + 1.25;
+  const double levels[] = {plane(x0, y0) + 1000, std::numeric_limits<double>::infinity(), middle};
+  const auto fills = model->TINVolume(levels, base.get(), nullptr);
+  ASSERT_EQ(fills.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    const double expected = k == 2 ? volume / 2 : volume;
+    EXPECT_NEAR(fills[k]->Fill.Volume, expected, 1e-12 * expected) << k;
+    EXPECT_NEAR(fills[k]->Fill.AreaPlan, side * side, 1e-12 * side * side) << k;
+  }
+  // A level plane 2.5 m above a flat surface at 1022.7.
+  auto flat = Flat(x0, y0, x0 + side, y0 + side, 1022.7);
+  const std::unique_ptr<TFillData> below = flat->Elements()->GetPlaneFillVolume(1025.2);
+  EXPECT_NEAR(below->Fill.Volume, volume, 1e-12 * volume);
 }

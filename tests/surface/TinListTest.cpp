@@ -194,6 +194,36 @@ TEST(TriangleList, VerifyReportsEmptyListsAndSliversInListOrder) {
   EXPECT_EQ(messages[1]->ImageIndex, 2);
 }
 
+// The limit itself, pi / 60 in single precision (the angles are formed in
+// single precision): a triangle whose smallest angle is the limit passes, one
+// a single step below it does not, one a step above passes. The corners
+// (found by search: few triangles give a chosen angle exactly) are single-
+// precision numbers, the smallest angle at the origin.
+TEST(TriangleList, ShapeLimitIsThreeDegreesExactly) {
+  const float limit = static_cast<float>(M_PI / 60);
+  const struct {
+    const char* Name;
+    TCoOrd B, C;
+    float Angle;
+    bool Reported;
+  } rows[] = {
+      {"at the limit", {34.95003890991211, 9.574256896972656, 0}, {31.361127853393555, 10.383748054504395, 0}, limit, false},
+      {"a step below", {7.704631805419922, 1.8119834661483765, 0}, {6.857517719268799, 1.9967561960220337, 0},
+       std::nextafter(limit, 0.0f), true},
+      {"a step above", {18.33917808532715, 9.386216163635254, 0}, {19.496723175048828, 11.30363941192627, 0},
+       std::nextafter(limit, 1.0f), false},
+  };
+  for (const auto& row : rows) {
+    TTin tin;
+    tin.Node({0, 0, 0});
+    tin.Node(row.B);
+    tin.Node(row.C);
+    const TElementSurface* t = tin.Triangle(0, 1, 2);
+    ASSERT_EQ(t->MinAngle(), row.Angle) << row.Name;
+    EXPECT_EQ(tin.Elements->GetErrorsShape(0).Count(), row.Reported ? 1 : 0) << row.Name;
+  }
+}
+
 namespace {
 
 std::vector<uint8_t> Int32Bytes(std::initializer_list<int32_t> Values) {
@@ -302,6 +332,23 @@ TEST(TriangleList, StoredBlockLayoutAndVersionGates) {
     EXPECT_EQ(e.Message(), "Corrupt Data File");
   }
   EXPECT_EQ(reader.Elements->Count(), 1);
+
+  // An edge block whose count is negative, or more than its bytes could
+  // hold, is refused before any edge is made.
+  for (const int32_t count : {-1, 1000}) {
+    TMemoryStream edges;
+    for (auto r : {std::vector<uint8_t>{1}, Int32Bytes({count}), Int32Bytes({2, 1, 2})})
+      edges.Write(r.data(), static_cast<int64_t>(r.size()));
+    edges.SetPosition(0);
+    TTwoDEdgeList list(true, eoAntiClockwise, &reader.Nodes);
+    try {
+      list.TListElement::StreamData(rwRead, TFileVersion::Create(1, 27), edges, &reader.Nodes, nullptr);
+      ADD_FAILURE() << count << " edges read";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), "Corrupt Data File") << count;
+    }
+    EXPECT_EQ(list.Count(), 0) << count;
+  }
 }
 
 TEST(TriangleList, ReplacingElementOptionsLeavesTheTrianglesTheirs) {
@@ -377,7 +424,7 @@ TEST(PointLocation, InsideOnEdgesOutsideAndAfterEdits) {
     EXPECT_EQ(found, FirstHolding(*tin.Elements, c.P));
     EXPECT_EQ(tin.Elements->CoOrdInArea(c.P), c.Triangle >= 0);
     if (c.Triangle < 0) EXPECT_TRUE(std::isnan(tin.Elements->Elevation(c.P)));
-    else EXPECT_EQ(tin.Elements->Elevation(c.P), static_cast<float>(c.P.x + 2 * c.P.y));  // Single
+    else EXPECT_NEAR(tin.Elements->Elevation(c.P), c.P.x + 2 * c.P.y, 1e-12);  // Double
   }
 
   // Against the plain loop at random points, many at once.

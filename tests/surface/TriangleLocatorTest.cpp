@@ -199,6 +199,12 @@ TEST(TriangleLocator, EmptyAndInvalidTriangles) {
   locator.Build(std::vector<TPlanTriangle>{{{nan, 1, 0}, {0, 0, 1}}, Plan({0, 0, 0}, {1, 0, 0}, {0, 1, 0})});
   EXPECT_EQ(locator.Locate({0.2, 0.2, 0}), 1);
   EXPECT_EQ(locator.Locate({nan, 0.2, 0}), -1);
+  // A triangle beyond the coordinate range holds no point (its box's width
+  // overflowed, and the sizing of the cells went on for ever).
+  locator.Build(std::vector<TPlanTriangle>{Plan({-1.7e308, 0, 0}, {1.7e308, 0, 0}, {0, 1e308, 0}),
+                                           Plan({0, 0, 0}, {1, 0, 0}, {0, 1, 0})});
+  EXPECT_EQ(locator.Locate({0.2, 0.2, 0}), 1);
+  EXPECT_EQ(locator.Locate({0, 1e307, 0}), -1);
 }
 
 // The first triangle along a segment, against the smallest entry over all

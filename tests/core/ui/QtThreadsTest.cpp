@@ -23,6 +23,7 @@
 #include "core/UpdateUI.h"
 #include "core/ui/QtControls.h"
 #include "core/ui/QtPlatform.h"
+#include "tests/support/DeadlockWatchdog.h"
 #include "tests/support/LoopWorkers.h"
 
 namespace {
@@ -73,34 +74,6 @@ class TThreadCheckingBar final : public IProgressBar {
     return FBar;
   }
   mutable TQtProgressBar FBar;
-};
-
-// Ends the test program with a message when a test hangs, rather than
-// leaving it to the test runner's time-out.
-class TDeadlockWatchdog {
- public:
-  explicit TDeadlockWatchdog(const char* What)
-      : FThread([this, What] {
-          std::unique_lock lock(FMutex);
-          if (!FDone.wait_for(lock, std::chrono::minutes(2), [this] { return FDisarmed; })) {
-            std::fprintf(stderr, "Deadlock: %s did not finish\n", What);
-            std::abort();
-          }
-        }) {}
-  ~TDeadlockWatchdog() {
-    {
-      std::lock_guard lock(FMutex);
-      FDisarmed = true;
-    }
-    FDone.notify_all();
-    FThread.join();
-  }
-
- private:
-  std::mutex FMutex;
-  std::condition_variable FDone;
-  bool FDisarmed = false;
-  std::thread FThread;
 };
 
 }  // namespace
