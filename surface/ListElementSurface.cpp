@@ -394,7 +394,7 @@ void TListElementSurface::DropDamaged(int First) {
       if (TNode3D* node = element->GetNode(k)) touched.insert(node);
     for (int k = 0; k < element->NodeCount(); ++k) element->PutNode(k, nullptr);
   }
-  for (TNode3D* node : touched) std::erase_if(node->Elements, isDropped);
+  for (TNode3D* node : touched) node->Elements.EraseIf(isDropped);
   TArrayBoolean flags(static_cast<std::size_t>(Count()), 0);
   for (int i = 0; i < count; ++i) flags[static_cast<std::size_t>(First + i)] = drop[static_cast<std::size_t>(i)];
   TListData::DisposeChecked(flags);
