@@ -13,6 +13,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +33,7 @@
 #include "core/VeskIniFile.h"
 #include "exchange/GoogleEarthKML.h"
 #include "exchange/ProjectionDatabase.h"
+#include "exchange/UTM.h"
 #include "forms/surface/FrmSurface.h"
 #include "render/GLRenderSphere.h"
 #include "render/Sphere.h"
@@ -277,7 +281,7 @@ TEST_F(SurfaceEditorTest, ImportViewEditSaveAndReopen) {
 
 // What the export commands write passes outside tools: LandXML and KML are
 // well formed to xmllint, the DXF has no errors in ezdxf's audit and holds
-// the four triangles, fastkml reads the boundary, contours and triangles.
+// what the view shows, fastkml reads the boundary and the four triangles.
 TEST_F(SurfaceEditorTest, ExportsPassOutsideTools) {
   Form->SetActiveModule(TFrmSurface::ModuleTerrain);
   ASSERT_EQ(Form->XMLImport(WriteFile("ground.xml", LandXMLTin)), 1);
@@ -292,6 +296,9 @@ TEST_F(SurfaceEditorTest, ExportsPassOutsideTools) {
   elements->KMLBoundaryStyle->SetRender(true);
   elements->KMLContourStyle->MajorContour->SetRender(true);
   elements->KMLElementStyle->SetRender(true);
+  auto utm = std::make_shared<TUTM>(nullptr, TProjectionParameters{6378137.0, 298.257223563});
+  utm->SetZone(31);
+  Form->Model()->Projection->Projection = utm;
   Form->ExportKML(-1, kml);
   for (const QString& file : {xml, dxf, kml}) ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
 
@@ -306,16 +313,21 @@ TEST_F(SurfaceEditorTest, ExportsPassOutsideTools) {
 import json, sys, ezdxf
 doc = ezdxf.readfile(sys.argv[1])
 auditor = doc.audit()
-faces = [e for e in doc.modelspace() if e.dxftype() == "3DFACE"]
-print(json.dumps({"errors": [str(e.message) for e in auditor.errors], "faces": len(faces),
-                  "top": max(v[2] for f in faces for v in (f.dxf.vtx0, f.dxf.vtx1, f.dxf.vtx2))}))
+kinds = {}
+for e in doc.modelspace():
+    kinds[e.dxftype() + " " + e.dxf.layer] = kinds.get(e.dxftype() + " " + e.dxf.layer, 0) + 1
+print(json.dumps({"errors": [str(e.message) for e in auditor.errors], "kinds": kinds}))
 )";
     const TProgramResult result = RunProgram(python, {QStringLiteral("-c"), QString::fromUtf8(script), dxf});
     ASSERT_EQ(result.ExitCode, 0) << result.Errors.toStdString();
     const QJsonObject audit = QJsonDocument::fromJson(result.Output.toUtf8()).object();
     EXPECT_EQ(audit[QStringLiteral("errors")].toArray(), QJsonArray()) << result.Output.toStdString();
-    EXPECT_EQ(audit[QStringLiteral("faces")].toInt(), 4);
-    EXPECT_EQ(audit[QStringLiteral("top")].toDouble(), 30.0) << "the raised centre";
+    // What the view shows: the five nodes and the contours, one line a level
+    // (the minor ones every metre from 11 to 29 between the lowest corner and
+    // the raised centre).
+    const QJsonObject kinds = audit[QStringLiteral("kinds")].toObject();
+    EXPECT_EQ(kinds[QStringLiteral("POINT NODES")].toInt(), 5) << result.Output.toStdString();
+    EXPECT_EQ(kinds[QStringLiteral("POLYLINE MINOR_CONTOURS")].toInt(), 19) << result.Output.toStdString();
   }
 
   const QString python = PythonWith("fastkml");
@@ -438,7 +450,9 @@ TEST_F(SurfaceEditorTest, ModulesShowAndHideTheTerrainCommands) {
     EXPECT_EQ(Form->pcDataType->isTabVisible(Form->pcDataType->indexOf(Form->tsNode)), row.TerrainShown);
     EXPECT_TRUE(Form->Action("actNodes")->isChecked());
     EXPECT_EQ(Form->DataArray(), static_cast<IContainerDataList*>(Form->Surfaces));
-    if (row.TerrainShown) EXPECT_EQ(Form->pcDataType->currentWidget(), Form->tsNode);
+    if (row.TerrainShown) {
+      EXPECT_EQ(Form->pcDataType->currentWidget(), Form->tsNode);
+    }
   }
   for (const QString& name : Form->UnbuiltActions()) EXPECT_FALSE(Form->Action(name)->isVisible()) << name.toStdString();
 }
@@ -446,9 +460,11 @@ TEST_F(SurfaceEditorTest, ModulesShowAndHideTheTerrainCommands) {
 // Every command reads as a word a user knows, never its internal name; the
 // view-type buttons read "2-D" and "3-D", their menu items the full names.
 TEST_F(SurfaceEditorTest, CommandsShowCaptionsNotNames) {
-  for (const QAction* action : Form->findChildren<QAction*>())
-    if (!action->objectName().isEmpty())
+  for (const QAction* action : Form->findChildren<QAction*>()) {
+    if (!action->objectName().isEmpty()) {
       EXPECT_NE(action->text(), action->objectName()) << action->objectName().toStdString();
+    }
+  }
   struct TRow {
     const char* Name;
     QString Button, MenuItem;
