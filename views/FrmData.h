@@ -579,3 +579,16 @@ class TFrmData : public QMainWindow {
   bool FInGridKey = false;
   bool FConstructed = false;
 };
+
+// The form works (hourglass, actions off) for the life of a scope, also when
+// an error leaves it.
+class TFormWorking {
+ public:
+  explicit TFormWorking(TFrmData& AForm) : FForm(AForm) { FForm.SetWorking(true); }
+  ~TFormWorking() { FForm.SetWorking(false); }
+  TFormWorking(const TFormWorking&) = delete;
+  TFormWorking& operator=(const TFormWorking&) = delete;
+
+ private:
+  TFrmData& FForm;
+};

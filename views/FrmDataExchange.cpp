@@ -27,17 +27,7 @@ class TFileOperation {
   TFrmData& FForm;
 };
 
-// The form works for the life of a scope.
-class TWorking {
- public:
-  explicit TWorking(TFrmData& AForm) : FForm(AForm) { FForm.SetWorking(true); }
-  ~TWorking() { FForm.SetWorking(false); }
-  TWorking(const TWorking&) = delete;
-  TWorking& operator=(const TWorking&) = delete;
-
- private:
-  TFrmData& FForm;
-};
+using TWorking = TFormWorking;
 
 const QString TextExt = QStringLiteral("txt");
 const QString TextFilter = QStringLiteral("Text File|*.txt|xyz File|*.xyz|All Files|*.*");

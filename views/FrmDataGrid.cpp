@@ -29,17 +29,7 @@ namespace FrmDataGrid {
 // The list's marking contract, nullptr when it has none.
 IListMarked* Marked(IListDataEdit* List) { return dynamic_cast<IListMarked*>(List); }
 
-// The form works (hourglass, actions off) while a large deletion runs.
-class TWorking {
- public:
-  explicit TWorking(TFrmData& AForm) : FForm(AForm) { FForm.SetWorking(true); }
-  ~TWorking() { FForm.SetWorking(false); }
-  TWorking(const TWorking&) = delete;
-  TWorking& operator=(const TWorking&) = delete;
-
- private:
-  TFrmData& FForm;
-};
+using TWorking = TFormWorking;
 
 }  // namespace FrmDataGrid
 

@@ -8,17 +8,7 @@
 
 namespace FrmSurfaceHelpers {
 
-// The form works for the life of a scope (also when an error leaves it).
-class TWorking {
- public:
-  explicit TWorking(TFrmData& AForm) : FForm(AForm) { FForm.SetWorking(true); }
-  ~TWorking() { FForm.SetWorking(false); }
-  TWorking(const TWorking&) = delete;
-  TWorking& operator=(const TWorking&) = delete;
-
- private:
-  TFrmData& FForm;
-};
+using TWorking = TFormWorking;
 
 // The chosen file, empty when the dialog was cancelled.
 inline QString OpenName(const QString& Filter, const QString& DefaultExt) {
