@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/ui/DialogButtons.h"
+
 TDlgDataFileVersion::TDlgDataFileVersion(QWidget* AOwner) : QDialog(AOwner) {
   setWindowTitle(QStringLiteral("Data File Version"));
   auto* layout = new QVBoxLayout(this);
@@ -45,17 +47,7 @@ TDlgDataFileVersion::TDlgDataFileVersion(QWidget* AOwner) : QDialog(AOwner) {
   versions->addWidget(native, 0, 2, 2, 1);
   layout->addLayout(versions);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  btnOk = new QPushButton(QStringLiteral("Ok"), this);
-  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btnOk->setDefault(true);
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  AddOkCancelRow(this, layout, QStringLiteral("Ok"), btnOk, btnCancel);
 
   connect(rbVersion005, &QRadioButton::clicked, this, [this] { Preset(8); });
   connect(rbVersion255, &QRadioButton::clicked, this, [this] { Preset(9); });

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/Vars.h"
+#include "core/ui/DialogButtons.h"
 #include "surface/ArraySurface.h"
 
 TFmeGetSurface::TFmeGetSurface(QWidget* AParent) : QWidget(AParent) {
@@ -46,17 +47,7 @@ TDlgSurface::TDlgSurface(QWidget* AOwner, TArraySurface* Surfaces) : QDialog(AOw
   auto* layout = new QVBoxLayout(this);
   FmeSurface = new TFmeGetSurface(this);
   layout->addWidget(FmeSurface);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  btnOk = new QPushButton(QStringLiteral("OK"), this);
-  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btnOk->setDefault(true);
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  AddOkCancelRow(this, layout, QStringLiteral("OK"), btnOk, btnCancel);
   FmeSurface->SetSurfaces(Surfaces);
 }
 

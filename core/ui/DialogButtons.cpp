@@ -1,5 +1,7 @@
 #include "core/ui/DialogButtons.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QString>
 
@@ -13,4 +15,19 @@ TDialogButtons CreateDialogButtons(QWidget* Owner, const QString& OkCaption, con
   buttons.Help->setAutoDefault(false);
   buttons.Help->setEnabled(false);
   return buttons;
+}
+
+void AddOkCancelRow(QDialog* Owner, QBoxLayout* Layout, const QString& OkCaption, QPushButton*& Ok,
+                    QPushButton*& Cancel) {
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  Ok = new QPushButton(OkCaption, Owner);
+  Cancel = new QPushButton(QStringLiteral("Cancel"), Owner);
+  Ok->setDefault(true);
+  buttons->addWidget(Ok);
+  buttons->addWidget(Cancel);
+  Layout->addLayout(buttons);
+  Layout->setSizeConstraint(QLayout::SetFixedSize);
+  QObject::connect(Ok, &QPushButton::clicked, Owner, &QDialog::accept);
+  QObject::connect(Cancel, &QPushButton::clicked, Owner, &QDialog::reject);
 }

@@ -15,3 +15,11 @@ struct TDialogButtons {
 // is installed with the program: the Help button is shown but offers nothing
 // to click.
 TDialogButtons CreateDialogButtons(QWidget* Owner, const QString& OkCaption, const QString& CancelCaption);
+
+class QBoxLayout;
+class QDialog;
+
+// An OK (the default) and Cancel row at the right of the end of Layout,
+// accepting and rejecting Owner; the dialog keeps the size of its contents.
+void AddOkCancelRow(QDialog* Owner, QBoxLayout* Layout, const QString& OkCaption, QPushButton*& Ok,
+                    QPushButton*& Cancel);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/ui/DialogButtons.h"
 #include "core/ui/NumberBox.h"
 
 TDlgValue::TDlgValue(QWidget* AOwner, const QString& FormCaption, const QString& ValueCaption, double AInitialValue,
@@ -24,17 +25,7 @@ TDlgValue::TDlgValue(QWidget* AOwner, const QString& FormCaption, const QString&
   row->addWidget(lblValue);
   row->addWidget(edtValue, 1);
   layout->addLayout(row);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  btnOk = new QPushButton(QStringLiteral("OK"), this);
-  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btnOk->setDefault(true);
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  AddOkCancelRow(this, layout, QStringLiteral("OK"), btnOk, btnCancel);
   lblValue->setText(ValueCaption);
   edtValue->SetValue(AInitialValue);
   edtValue->setFocus();

@@ -9,6 +9,7 @@
 
 #include "core/Platform.h"
 #include "core/Video.h"
+#include "core/ui/DialogButtons.h"
 #include "core/ui/FmeVideoParams.h"
 
 TDlgVideoParams::TDlgVideoParams(QWidget* AOwner, const QStringList& Strings, TVideoParamsIndex* AParams)
@@ -23,17 +24,7 @@ TDlgVideoParams::TDlgVideoParams(QWidget* AOwner, const QStringList& Strings, TV
   layout->addLayout(range);
   FmeParams = new TFmeVideoParams(this);
   layout->addWidget(FmeParams);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  btnOk = new QPushButton(QStringLiteral("Ok"), this);
-  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btnOk->setDefault(true);
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  AddOkCancelRow(this, layout, QStringLiteral("Ok"), btnOk, btnCancel);
 
   FmeParams->SetParams(Params);
   cbxStartIndex->addItems(Strings);
