@@ -49,14 +49,19 @@ QComboBox* ModeBox(QWidget* Parent) {
   return box;
 }
 
-// A mode the combo cannot show leaves it as it is.
-void ShowMode(QComboBox* Box, TAltitudeMode Mode) {
+// A mode the combo cannot show leaves it as it is; the answer is then the
+// item it shows (the mode is kept unless the user picks another), else -1.
+int ShowMode(QComboBox* Box, TAltitudeMode Mode) {
   if (Mode == amClampToGround) Box->setCurrentIndex(0);
   else if (Mode == amAbsolute) Box->setCurrentIndex(1);
+  else return Box->currentIndex();
+  return -1;
 }
 
-// No selection leaves Mode as it is.
-void StoreMode(const QComboBox* Box, TAltitudeMode& Mode) {
+// No selection, or the item shown over a mode the combo cannot show, leaves
+// Mode as it is.
+void StoreMode(const QComboBox* Box, int Kept, TAltitudeMode& Mode) {
+  if (Kept >= 0 && Box->currentIndex() == Kept) return;
   if (Box->currentIndex() == 0) Mode = amClampToGround;
   else if (Box->currentIndex() == 1) Mode = amAbsolute;
 }
@@ -97,6 +102,7 @@ TFrmKMLLine::TFrmKMLLine(const QString& ProjectionFileName, QWidget* AOwner)
   }
 
   tsLineData = new QWidget(pcPages);
+  tsLineData->setWindowTitle(QStringLiteral("Line Data"));
   {
     auto* layout = new QVBoxLayout(tsLineData);
     pcLineData = new QTabWidget(tsLineData);
@@ -145,7 +151,7 @@ void TFrmKMLLine::DoSetLineStyle(TKMLPolygonStyle* Value) {
   tbBoundaryBorderTransparency->setValue(border.Transparency);
   clrbxBoundaryBorderColour->SetSelected(border.Colour);
   edtBoundaryBorderWidth->setValue(border.Width);
-  ShowMode(cbBoundaryBorderElevationMode, border.AltitudeMode());
+  FBorderModeKept = ShowMode(cbBoundaryBorderElevationMode, border.AltitudeMode());
 }
 
 void TFrmKMLLine::Browse() {
@@ -208,7 +214,7 @@ void TFrmKMLLine::SetData() {
   border.Colour = clrbxBoundaryBorderColour->Selected();
   border.Width = edtBoundaryBorderWidth->value();
   TAltitudeMode mode = border.AltitudeMode();
-  StoreMode(cbBoundaryBorderElevationMode, mode);
+  StoreMode(cbBoundaryBorderElevationMode, FBorderModeKept, mode);
   border.SetAltitudeMode(mode);
 }
 
@@ -217,7 +223,7 @@ void TFrmKMLLine::SetData() {
 TFrmKMLBoundary::TFrmKMLBoundary(const QString& ProjectionFileName, QWidget* AOwner)
     : TFrmKMLLine(ProjectionFileName, AOwner) {
   setWindowTitle(QStringLiteral("KML Boundary Data"));
-  actLines->setText(QStringLiteral("Boundary Data"));
+  tsLineData->setWindowTitle(QStringLiteral("Boundary Data"));
   tsFill = new QWidget(pcLineData);
   auto* fill = new QFormLayout(tsFill);
   clrbxBoundaryFillColour = new TColourBox(tsFill);
@@ -244,7 +250,7 @@ void TFrmKMLBoundary::DoSetLineStyle(TKMLPolygonStyle* Value) {
   chkBoundaryFillExport->setChecked(Value->FillRender());
   clrbxBoundaryFillColour->SetSelected(Value->Colour);
   tbBoundaryFillTransparency->setValue(Value->Transparency);
-  ShowMode(cbBoundaryFillElevationMode, Value->AltitudeMode());
+  FFillModeKept = ShowMode(cbBoundaryFillElevationMode, Value->AltitudeMode());
 }
 
 void TFrmKMLBoundary::SetData() {
@@ -254,7 +260,7 @@ void TFrmKMLBoundary::SetData() {
   FLineStyle->Colour = clrbxBoundaryFillColour->Selected();
   FLineStyle->Transparency = tbBoundaryFillTransparency->value();
   TAltitudeMode mode = FLineStyle->AltitudeMode();
-  StoreMode(cbBoundaryFillElevationMode, mode);
+  StoreMode(cbBoundaryFillElevationMode, FFillModeKept, mode);
   // The fill's own mode: the border keeps the one its combo gave it.
   FLineStyle->TKMLFillStyle::SetAltitudeMode(mode);
 }

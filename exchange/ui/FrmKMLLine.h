@@ -50,6 +50,8 @@ class TFrmKMLLine : public TFrmMapProjection {
   void ShowFirstPage() override;
 
   TKMLPolygonStyle* FLineStyle = nullptr;
+  // The combo item shown over a mode it cannot show (-1: none such).
+  int FBorderModeKept = -1;
 
  private:
   void Browse();
@@ -68,4 +70,7 @@ class TFrmKMLBoundary : public TFrmKMLLine {
  protected:
   void DoSetLineStyle(TKMLPolygonStyle* Value) override;
   void SetData() override;
+
+ private:
+  int FFillModeKept = -1;
 };
