@@ -95,6 +95,8 @@ TFmeJoin::TFmeJoin(QWidget* Parent) : QWidget(Parent), Join(std::make_shared<TJo
   vleResults->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
   vleResults->verticalHeader()->hide();
   vleResults->horizontalHeader()->setStretchLastSection(true);
+  vleResults->setColumnWidth(0, 170);
+  vleResults->setWordWrap(false);
   vleResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
   vleResults->setStyleSheet(QStringLiteral("QTableWidget { background-color: #FFFFE1; }"));
   layout->addWidget(vleResults, 1);
