@@ -62,6 +62,9 @@ class SurfaceCommandFixture : public ::testing::Test {
   void SetUp() override {
     KeepGLDriverLoaded();
     Scripted().Reset();
+    // The form's tasks call the UI thread, which serves them while a test
+    // waits (WaitForSurfaceTasks).
+    Scripted().SetServingUIThread(true);
     Form.reset(TFrmData::Create<TFrmCommandSurface>());
     Form->resize(1000, 720);
     Form->show();
@@ -73,6 +76,7 @@ class SurfaceCommandFixture : public ::testing::Test {
     if (Form) Form->WaitForSurfaceTasks();
     Form.reset();
     EXPECT_TRUE(Scripted().AllAnswered());
+    Scripted().SetServingUIThread(false);
     Scripted().Reset();
   }
 
