@@ -56,11 +56,10 @@ const QStringList SurveyGroup = {"mnuJoin", "mnuGetLatLong", "mnuGetSurveyCoOrd"
 // Commands whose dialogs, windows or model work later parts of the program
 // bring: kept hidden and disabled until then.
 QStringList UnbuiltNames() {
-  QStringList names = ElementGroup + NodeGroup + ValueGroup + StringGroup + VolumeGroup + WizardGroup + FlowGroup +
-                      SurveyGroup;
+  QStringList names = ElementGroup + NodeGroup + ValueGroup + VolumeGroup + WizardGroup + FlowGroup;
   names << "actAreas" << "actAutoShading" << "actUseModelElevationColour" << "actVolumeElevationCurve"
         << "actDataScale" << "actDataTranslate" << "actImperialToMetric" << "actMetricToImperial"
-        << "actResultSummaryView" << "actVerify" << "actSWResultFileOpen" << "mnuProjections";
+        << "actResultSummaryView" << "actVerify" << "actSWResultFileOpen";
   return names;
 }
 
@@ -342,6 +341,7 @@ void TFrmSurface::ConnectSurfaceActions() {
   connect(cbxModule, &QComboBox::currentIndexChanged, this, [this] { RunCommand([this] { ApplyModule(); }); });
   connect(cbxActiveSurface, &QComboBox::currentIndexChanged, this,
           [this](int Index) { RunCommand([this, Index] { SetSurfaceIndex(Index); }); });
+  ConnectStringActions();
 }
 
 // ======== Groups
