@@ -159,8 +159,9 @@ void TFrmSurface::actStringExtendToSurfaceExecute() { ExtendStringToSurface(Sele
 // ======== Sections
 
 TFrmSection* TFrmSurface::GetFrmSection(TListNode3DLine* Alignment) {
-  for (TFrmSection* form : findChildren<TFrmSection*>(Qt::FindDirectChildrenOnly))
-    if (form->ArraySection() && form->ArraySection()->Count() > 0 && Alignment && form->HasAlignment(*Alignment))
+  // The forms declare no meta-object of their own: found by their class.
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (auto* form = dynamic_cast<TFrmSection*>(child); form && form->ArraySection() && form->ArraySection()->Count() > 0 && Alignment && form->HasAlignment(*Alignment))
       return form;
   TFrmSection* form = TFrmData::Create<TFrmSection>(this);
   form->setWindowFlag(Qt::Window);
