@@ -133,6 +133,9 @@ void TFrmSurface::CreateSurfaceActions() {
   FActions.insert("actNewProject", actNewProject);
 
   // Commands of later parts: made now, shown once they work.
+  // The string and survey commands (captions set where they are connected).
+  for (const QString& name : StringGroup + SurveyGroup + QStringList{"mnuProjections"})
+    if (!FActions.contains(name)) MakeAction(name, name.mid(3));
   for (const QString& name : UnbuiltNames())
     if (!FActions.contains(name)) MakeAction(name, name.mid(3));
   for (const QString& name : UnbuiltNames()) {

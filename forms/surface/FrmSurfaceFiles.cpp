@@ -9,6 +9,8 @@
 #include "core/FileVerify.h"
 #include "core/Stream.h"
 #include "forms/surface/FrmSurface.h"
+#include "forms/surface/FrmXSection.h"
+#include "surface/XSectionFile.h"
 #include "forms/surface/FrmSurfaceWorking.h"
 #include "render/GLGrid.h"
 #include "render/GLRenderSphere.h"
@@ -36,7 +38,6 @@ struct TKindLater {
 constexpr TKindLater KindsLater[] = {{"Vesk Fluid Dynamics", "flow result file"},
                                      {"Vesk Long Section", "long-section file"},
                                      {"Array Vesk Section", "long-section file"},
-                                     {"Vesk Cross Section", "cross-section file"},
                                      {"Vesk DTM VolCutFill", "cut/fill file"},
                                      {"Vesk Pond/Dam Data File", "pond file"}};
 
@@ -51,6 +52,12 @@ QString TFrmSurface::GetOpenFilter() {
 
 bool TFrmSurface::FileOpen(const QString& FileName) {
   TFileVerify verify;
+  if (verify.Verify(TXSectionFile::VerifyText, FileName)) {
+    TFrmXSection* window = TFrmData::Create<TFrmXSection>(nullptr, this);
+    window->setWindowFlag(Qt::Window);
+    window->show();
+    return window->FileOpen(FileName);
+  }
   for (const TKindLater& kind : KindsLater)
     if (verify.Verify(QString::fromLatin1(kind.Verify), FileName)) {
       MessageDlg(QStringLiteral("The file %1 is a %2, which this window cannot open yet.")

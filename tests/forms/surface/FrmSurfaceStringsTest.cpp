@@ -5,6 +5,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QRadioButton>
 #include <QPushButton>
 #include <cmath>
@@ -16,6 +20,8 @@
 #include "forms/surface/DlgStrings.h"
 #include "forms/surface/FrmUTM.h"
 #include "forms/surface/FrmXSection.h"
+#include "exchange/MapProjectionData.h"
+#include "waterplanes/ModelDataSurface.h"
 #include "geometry/ListNode3DLine.h"
 #include "surface/CrossSection.h"
 #include "surface/Section.h"
@@ -333,6 +339,92 @@ TEST_F(StringCommands, OpenCloseAndTheSurveyWindows) {
   for (const char* name : {"mnuJoin", "mnuGetLatLong", "mnuGetSurveyCoOrd", "actSetMapProjection", "mnuProjections",
                            "actStringDrape", "actStringToePoints"})
     EXPECT_FALSE(Form->UnbuiltActions().contains(QLatin1String(name))) << name;
+}
+
+// As a user works: a string drawn across the valley is draped onto it from
+// the menu, its long and cross sections are cut, the sections are saved and
+// opened again through the editor's Open, and a point goes to UTM and back.
+TEST_F(StringCommands, EndToEndDrapeSectionsFileAndUTM) {
+  const auto shot = [](QWidget& Widget, const QString& Name) {
+    const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const QImage picture = Widget.screen()->grabWindow(Widget.winId()).toImage();
+    EXPECT_FALSE(picture.isNull());
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    picture.save(QDir(folder).filePath(Name + QStringLiteral(".png")));
+  };
+  TDTMString* road = AddString({{5, 30, 0}, {50, 55, 0}, {95, 80, 0}});
+  road->SetDescription(QStringLiteral("Road"));
+  Form->AddArrayGraphData(0, Form->StringArray);
+  Form->Strings = {road};
+  Form->Action(QStringLiteral("actStringDrape"))->trigger();
+  for (int i = 0; i < road->Count(); ++i)
+    EXPECT_NEAR(road->GetNode(i)->CoOrd.z, 0.2 * std::fabs(road->GetNode(i)->CoOrd.x - 50), 1e-9) << i;
+  Form->actView3DExecute();
+  shot(*Form, QStringLiteral("e2e-draped-string"));
+
+  Form->Strings = {road};
+  Form->Action(QStringLiteral("actStringExtractLongSection"))->trigger();
+  const QList<TFrmSection*> longs = ChildrenOf<TFrmSection>(Form.get());
+  ASSERT_EQ(longs.size(), 1);
+  ASSERT_EQ(longs[0]->ArraySection()->Count(), 1);
+  // The section's profile falls to the valley floor and rises again.
+  const TSectionLine* profile = longs[0]->ArraySection()->ActiveSection()->Section();
+  double lowest = 1e9;
+  for (int i = 0; i < profile->Count(); ++i) lowest = std::min(lowest, profile->GetNode(i)->CoOrd.y);
+  EXPECT_NEAR(lowest, 0, 1e-6);
+  shot(*longs[0], QStringLiteral("e2e-long-section"));
+
+  Form->Strings = {road};
+  Form->Answer = [](QDialog& Dialog) {
+    auto& data = dynamic_cast<TDlgXSectionData&>(Dialog);
+    data.edtOffsetLeft->SetValue(15);
+    data.edtOffsetRight->SetValue(15);
+    data.edtSpacing->SetValue(25);
+    data.chkAddToDTM->setChecked(false);
+    data.accept();
+    return data.result() == QDialog::Accepted;
+  };
+  Form->Action(QStringLiteral("actStringExtractCrossSection"))->trigger();
+  const QList<TFrmXSection*> cuts = ChildrenOf<TFrmXSection>(Form.get());
+  ASSERT_EQ(cuts.size(), 1);
+  const int sections = cuts[0]->XSections()->Count();
+  EXPECT_GE(sections, 5);
+  shot(*cuts[0], QStringLiteral("e2e-cross-section"));
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("road.xsc"));
+  ASSERT_TRUE(cuts[0]->FileSave(TFileVersion::Create(1, 27), file));
+  ASSERT_TRUE(Form->FileOpen(file));
+  const QList<TFrmXSection*> both = ChildrenOf<TFrmXSection>(Form.get());
+  ASSERT_EQ(both.size(), 2);
+  TFrmXSection* reopened = both[0] == cuts[0] ? both[1] : both[0];
+  EXPECT_EQ(reopened->XSections()->Count(), sections);
+  EXPECT_EQ(reopened->XSections()->ActiveIndex(), 0);
+  reopened->cbxList->setCurrentIndex(sections / 2);
+  reopened->cbxListChange();
+  shot(*reopened, QStringLiteral("e2e-cross-section-reopened"));
+
+  // Zone 31 on WGS 84 from the projection database.
+  TProjectionData& projection = *Form->Model()->Projection;
+  projection.ProjectionType = mptUTM;
+  projection.Zone = 31;
+  projection.SetProjectionName(QStringLiteral("WGS 84"));
+  Form->Action(QStringLiteral("mnuGetSurveyCoOrd"))->trigger();
+  Form->Action(QStringLiteral("mnuGetLatLong"))->trigger();
+  TFrmUTMCoOrd* toGrid = ChildrenOf<TFrmUTMCoOrd>(Form.get()).value(0);
+  TFrmUTMLatLong* back = ChildrenOf<TFrmUTMLatLong>(Form.get()).value(0);
+  ASSERT_TRUE(toGrid && back);
+  toGrid->edtLattitude->SetValue(48.858);
+  toGrid->edtLongitude->SetValue(2.294);
+  QTest::mouseClick(toGrid->btnCalculate, Qt::LeftButton);
+  back->edtXCoOrd->setText(toGrid->lblXCoOrdValue->text());
+  back->edtYCoOrd->setText(toGrid->lblYCoOrdValue->text());
+  QTest::mouseClick(back->btnCalculate, Qt::LeftButton);
+  EXPECT_EQ(back->lblLattitudeValue->text(), QStringLiteral("48.8580"));
+  EXPECT_EQ(back->lblLongitudeValue->text(), QStringLiteral("2.2940"));
+  shot(*toGrid, QStringLiteral("e2e-utm-coordinate"));
+  shot(*back, QStringLiteral("e2e-utm-latlong"));
 }
 
 }  // namespace SurfaceCommandTest
