@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -524,6 +525,11 @@ TEST(XSectionFile, StoredLayoutAtBothSidesOfTheChangedFlagGate) {
       expected += QByteArray(1, '\0') + Bytes(profile);
     }
     EXPECT_EQ(Bytes(file).toHex(), expected.toHex()) << "1." << minor;
+    // The fuzz target's seeds were made from these files.
+    if (const QString seeds = qEnvironmentVariable("VESK_XSECTION_SEEDS"); !seeds.isEmpty()) {
+      QFile seed(QDir(seeds).filePath(QStringLiteral("sections-1.%1").arg(minor)));
+      if (seed.open(QIODevice::WriteOnly)) seed.write(Bytes(file));
+    }
 
     file.SetPosition(0);
     TFileVersion read;
