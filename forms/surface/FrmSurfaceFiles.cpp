@@ -9,6 +9,7 @@
 #include "core/FileVerify.h"
 #include "core/Stream.h"
 #include "forms/surface/FrmSurface.h"
+#include "forms/surface/DlgDTMEnvironmentSettings.h"
 #include "forms/surface/FrmXSection.h"
 #include "surface/XSectionFile.h"
 #include "forms/surface/FrmSurfaceWorking.h"
@@ -183,7 +184,13 @@ void TFrmSurface::StreamViewData(TModeRW Action, TFileVersion Version, TStream& 
 TFileVersion TFrmSurface::GetDataFileVersion() { return TDlgDataFileVersion::Execute(this); }
 
 void TFrmSurface::actEnvironmentOptionsClick() {
-  TFrmData::actEnvironmentOptionsClick();
+  if (ActiveModule() != ModuleTerrain) {
+    TFrmData::actEnvironmentOptionsClick();
+  } else {
+    TDlgDTMEnvironmentSettings dialog(this, DTMEnvironment(), RDDTM.get(), GLView, Lighting.get());
+    if (!ExecuteDialog(dialog)) return;
+    if (DTMEnvironment()) DTMEnvironment()->ApplyCPU();
+  }
   SetThreadPoolSize();
 }
 
