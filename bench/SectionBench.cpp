@@ -448,7 +448,7 @@ void EnsureSectionApplication() {
 
 // The drape of the "Drape" command: the string's nodes replaced by its
 // section along the surface.
-std::size_t CommandDrape(const TListNode3DLine& Alignment) {
+std::size_t CommandDrape(TListNode3DLine& Alignment) {
   TDTMString string;
   string.AssignFrom(Alignment);
   SectionModel().Surface.Drape(string, nullptr);

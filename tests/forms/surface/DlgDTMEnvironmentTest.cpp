@@ -4,7 +4,9 @@
 // stores is written where other tools read it (configparser).
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -61,6 +63,15 @@ TEST_F(DTMEnvironmentDialog, ChangesWaitForOkUnlessTheirPageUpdatesAtOnce) {
   {
     auto dialog = Open();
     EXPECT_FALSE(dialog->AnyChanged()) << "loading records no change";
+    if (const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR"); !folder.isEmpty()) {
+      QDir().mkpath(folder);
+      dialog->actLegend->trigger();
+      dialog->show();
+      dialog->grab().save(QDir(folder).filePath(QStringLiteral("dtm-environment-legend.png")));
+      dialog->actLighting->trigger();
+      dialog->grab().save(QDir(folder).filePath(QStringLiteral("dtm-environment-lighting.png")));
+      EXPECT_FALSE(dialog->AnyChanged());
+    }
     EXPECT_EQ(dialog->edtValueBarLineWidth->maximum(), 15);
     dialog->clrBackground->SetSelected(0x0000FF);
     EXPECT_TRUE(dialog->ViewChanged.BackgroundColour);
