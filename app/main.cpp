@@ -20,6 +20,7 @@
 #include "deposition/geometry/ui/DlgFormatNodeDeposition.h"
 #include "deposition/geometry/ui/DlgVectorSlope.h"
 #include "exchange/ui/DlgDXFImport.h"
+#include "forms/surface/DlgDTMViewSettings.h"
 #include "geometry/ui/DlgFormatNode.h"
 #include "geometry/ui/FrmCoOrdCoincident.h"
 #include "render/ui/ViewSettingsDialogs.h"
@@ -60,6 +61,8 @@ int main(int argc, char* argv[]) {
   InstallDXFImportNodesDialog();
   InstallDXFImportDialog();
   InstallViewSettingsDialogs();
+  // The terrain view's own settings dialog in place of the plain one.
+  InstallDTMViewSettingsDialog();
   InstallDepositionNodeFormatsDialog();
   InstallVectorSlopeDialog();
 
