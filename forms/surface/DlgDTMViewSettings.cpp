@@ -266,6 +266,11 @@ bool TDlgDTMViewSettings::eventFilter(QObject* Object, QEvent* Event) {
         keys.Apply();
         if (edit) edit->setModified(false);
         return true;
+      case Qt::Key_Equal:
+        if (!keys.EqualApplies) break;
+        keys.Apply();
+        if (edit) edit->setModified(false);
+        return true;  // the key is not typed
       case Qt::Key_Escape:
         if (!keys.Restore) return false;
         keys.Restore();
@@ -741,7 +746,8 @@ void TDlgDTMViewSettings::BuildPondsPage() {
                                  pond->glSetData();
                                  Redraw();
                                }
-                             }});
+                             },
+                             true});
   connect(btnPondSetShading, &QPushButton::clicked, this, [this] { btnPondSetShadingClick(); });
   connect(btnPondAutoShading, &QPushButton::clicked, this, [this] { btnPondAutoShadingClick(); });
   connect(btnPondCopyShading, &QPushButton::clicked, this, [this] { btnPondCopyShadingClick(); });

@@ -184,11 +184,13 @@ class TDlgDTMViewSettings : public TDlgViewSettings {
 
  private:
   // What Tab, Enter, Esc and leaving do in one of the dialog's number
-  // boxes: Apply (Tab, Enter, leaving after an edit) and Restore (Esc, when
-  // set; otherwise Esc goes to the dialog).
+  // boxes: Apply (Tab, Enter, leaving after an edit; "=" too when
+  // EqualApplies) and Restore (Esc, when set; otherwise Esc goes to the
+  // dialog).
   struct TBoxKeys {
     std::function<void()> Apply;
     std::function<void()> Restore;
+    bool EqualApplies = false;
   };
   void BindBox(QWidget* Box, TBoxKeys Keys);
   void BuildNodesPage();

@@ -193,6 +193,16 @@ TEST_F(DTMViewSettings, PondLevelAboveItsBasinIsCutToTheMaximum) {
   EXPECT_DOUBLE_EQ(dialog->edtPondElevation->Value(), std::round(maximum * 100) / 100);
   EXPECT_FALSE(dialog->PondElevChanged);
 
+  // "=" applies a lower level and is not typed; no lower limit applies.
+  dialog->edtPondElevation->selectAll();
+  QTest::keyClicks(dialog->edtPondElevation, QStringLiteral("-1="));
+  EXPECT_DOUBLE_EQ(pond->GetElevationPlane(), -1);
+  EXPECT_EQ(dialog->edtPondElevation->text().toStdString(), "-1") << "\"=\" is not typed";
+
+  dialog->edtPondElevation->selectAll();
+  QTest::keyClicks(dialog->edtPondElevation, QString::number(maximum));
+  QTest::keyClick(dialog->edtPondElevation, Qt::Key_Tab);
+  dialog->edtPondElevation->setFocus();
   dialog->edtPondElevation->selectAll();
   QTest::keyClicks(dialog->edtPondElevation, QStringLiteral("2"));
   QTest::keyClick(dialog->edtPondElevation, Qt::Key_Escape);
