@@ -28,6 +28,19 @@ namespace DlgSCViewSettingsDetail {
 // The page the next dialog opens on, for the run of the program.
 int LastPageIndex = 0;
 
+// A grid frame under its caption, in rows 4 and 5 of an axis group.
+void PlaceGridFrame(QGroupBox* Group, TFmeGridViewSettings* Frame, int Quadrant, int Row) {
+  auto* layout = static_cast<QGridLayout*>(Group->layout());
+  layout->removeWidget(Frame);
+  auto* box = new QGroupBox(QStringLiteral("Grid (Quadrant %1)").arg(Quadrant), Group);
+  box->setFlat(true);
+  auto* inner = new QVBoxLayout(box);
+  inner->setContentsMargins(0, 0, 0, 0);
+  Frame->setParent(box);
+  inner->addWidget(Frame);
+  layout->addWidget(box, Row, 0, 1, 2);
+}
+
 void CopyPen(const TPen& From, TPen& To) {
   To.Width = From.Width;
   To.Style = From.Style;
@@ -52,11 +65,16 @@ TDlgSCViewSettings::TDlgSCViewSettings(QWidget* AOwner, IView* AView, const std:
   grpYAxis->setTitle(QStringLiteral("Y-Axis (Positive)"));
   FmeXGridQ4 = new TFmeGridViewSettings(grpXAxis);
   FmeYGridQ2 = new TFmeGridViewSettings(grpYAxis);
-  static_cast<QGridLayout*>(grpXAxis->layout())->addWidget(FmeXGridQ4, 5, 0, 1, 2);
-  static_cast<QGridLayout*>(grpYAxis->layout())->addWidget(FmeYGridQ2, 5, 0, 1, 2);
-  FmeXGrid0Settings->setToolTip(QStringLiteral("Grid (Quadrant 1)"));
   grpXAxisNeg = NewNegGroup(true);
   grpYAxisNeg = NewNegGroup(false);
+  PlaceGridFrame(grpXAxis, FmeXGrid0Settings, 1, 4);
+  PlaceGridFrame(grpXAxis, FmeXGridQ4, 4, 5);
+  PlaceGridFrame(grpYAxis, FmeYGrid0Settings, 1, 4);
+  PlaceGridFrame(grpYAxis, FmeYGridQ2, 2, 5);
+  PlaceGridFrame(grpXAxisNeg, FmeXGridQ2, 2, 4);
+  PlaceGridFrame(grpXAxisNeg, FmeXGridQ3, 3, 5);
+  PlaceGridFrame(grpYAxisNeg, FmeYGridQ3, 3, 4);
+  PlaceGridFrame(grpYAxisNeg, FmeYGridQ4, 4, 5);
   auto* axesPage = static_cast<QGridLayout*>(tsAxes->layout());
   axesPage->removeWidget(chkAxesVisible);
   axesPage->addWidget(grpYAxisNeg, 2, 0);
@@ -83,9 +101,7 @@ TDlgSCViewSettings::TDlgSCViewSettings(QWidget* AOwner, IView* AView, const std:
   // --- Navigation
   actParameters = new QAction(QStringLiteral("Parameters"), this);
   actStyle = new QAction(QStringLiteral("Style"), this);
-  btnAxes->setText(QStringLiteral("Axes"));
   btnParameters = NewPageButton(actParameters);
-  btnParameters->setText(QStringLiteral("Axis Parameters"));
   btnStyle = NewPageButton(actStyle);
   connect(actParameters, &QAction::triggered, this, [this] { actParametersExecute(); });
   connect(actStyle, &QAction::triggered, this, [this] { actStyleExecute(); });
