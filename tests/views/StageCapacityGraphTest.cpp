@@ -12,6 +12,7 @@
 #include "core/ui/QtPlatform.h"
 #include "render/GLGrid.h"
 #include "render/IAxis.h"
+#include "render/Matrix3D.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/views/StageCapacityTestList.h"
@@ -139,6 +140,18 @@ TEST_F(StageCapacityGraphTest, QuadrantsFillTheirQuarterAndMirrorLeftAndDown) {
     EXPECT_NEAR(gl.X, c.GX, 1e-4);
     EXPECT_NEAR(gl.Y, c.GY, 1e-4);
   }
+  // Margins stay inside a mirrored area: the upper-left quadrant's right
+  // margin lies at the origin, its left margin at the view's edge.
+  TLocationLimits box = Box(0, 0, 10, 10);
+  TUniformProjection2DArea area(GLCoOrdsQuad(1), &box);
+  area.SetGLMargins(TGLMargins::Create(0.1f, 0.2f, 0.05f, 0.15f));
+  area.GenerateMatrix();
+  const TVector3D low = TMatrix3DHelper::Transform(TPoint3D{0, 0, 0}, area.GetMatrix());
+  const TVector3D high = TMatrix3DHelper::Transform(TPoint3D{10, 10, 0}, area.GetMatrix());
+  EXPECT_NEAR(low.X, -0.2, 1e-6);
+  EXPECT_NEAR(high.X, -0.9, 1e-6);
+  EXPECT_NEAR(low.Y, 0.15, 1e-6);
+  EXPECT_NEAR(high.Y, 0.95, 1e-6);
   // The pointer picks the quadrant under it.
   for (const auto& [gx, gy, index] : std::vector<std::tuple<float, float, int>>{{0.5f, 0.5f, 0}, {-0.5f, 0.5f, 1}, {-0.5f, -0.5f, 2}, {0.5f, -0.5f, 3}}) {
     RD->WorldCoOrd({gx, gy, -1, 1});
