@@ -3,6 +3,7 @@
 // OK fills in, and a grid generated from the filled definition.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonObject>
@@ -31,6 +32,9 @@ class GridForm : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
+    // Python writes into the settings folder, which the program makes on
+    // its first settings file.
+    QDir().mkpath(IniFolder());
     QFile::remove(IniFile());
   }
   void TearDown() override {
