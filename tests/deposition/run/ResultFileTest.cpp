@@ -136,6 +136,10 @@ TEST_F(ResultFile, AutomaticRunHeadToTail) {
   results->GetIndexStrings(strings, stream);
   EXPECT_EQ(strings, (QStringList{"0", "1", "2", "3"}));
   EXPECT_EQ(results->FinalIndex, 3);
+  // The nodes keep their list positions after the records (a save after the
+  // run finds each node where it is rather than searching the list).
+  TListNodeSurface& nodes = *doc->DepositionSurface()->Nodes();
+  for (int i = 0; i < nodes.Count(); ++i) ASSERT_EQ(nodes.GetNode(i)->DataIndex(), i);
 
   // Each record's raise surface: the raised triangles and their nodes only
   // (read as written, at 1.7); no active ponds: the flag byte 0.
