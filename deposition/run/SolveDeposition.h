@@ -1,9 +1,7 @@
-// The solvers of one deposition sequence. TSolveDeposition deposits the
-// sequence's vectors once (each vector's node run over the surface as the
-// vectors before it left it) and solves the sequence fill in time.
-// TSolveCyclone, used when the materials form a cyclone beach, repeats the
-// sequence for each of its materials while that material's cyclone toe
-// elevation is converged on its underflow percentage (TConvergeCyclone).
+// The solver of one deposition sequence: it deposits the sequence's vectors
+// once (each vector's node run over the surface as the vectors before it
+// left it) and solves the sequence fill in time. The cyclone solver
+// (SolveCyclone.h) repeats the sequence per material.
 //
 // The run driver makes one solver per raise: per sequence Initialise, one or
 // more Execute passes, Finalise. Worker thread.
@@ -19,7 +17,6 @@ class TArrayMaterial;
 class TDTMStringCollection;
 class TDepositionPond;
 class TDepositionSequence;
-class TListConvergeCyclone;
 class TListDepositionVectors;
 class TListElementSurface;
 class TListNodeSurface;
@@ -66,26 +63,4 @@ class TSolveDeposition : public ISolve {
 
  protected:
   TDepositionSequence* FSequence = nullptr;
-};
-
-class TSolveCyclone : public TSolveDeposition {
- public:
-  // The convergers share one bisection finder (50 iterations, target 0,
-  // outward step -5, no first guess).
-  TSolveCyclone(TDTMStringCollection* ABarrierLines, TDepositionPond* APond, TListDepositionVectors* AVectorList,
-                TArrayMaterial* AMaterials, TSurface* ASurface);
-  ~TSolveCyclone() override;
-
-  // Per material of the sequence's vector fills, in the order met: the
-  // material's converger initialised, then the sequence deposited and solved
-  // until that converger completes (at least once).
-  void Execute(TDateTime Date) override;
-  // The inherited set-up; each vector fill goes to its material's converger
-  // (one made when the material is met first); every converger initialised.
-  void Initialise(TDepositionSequence* ASequence) override;
-
-  TListConvergeCyclone* ConvergeCyclone() const { return ListConvergeCyclone.get(); }
-
- private:
-  std::unique_ptr<TListConvergeCyclone> ListConvergeCyclone;
 };

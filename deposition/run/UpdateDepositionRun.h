@@ -17,21 +17,7 @@
 #include <mutex>
 
 #include "core/UpdateUI.h"
-
-// The run's procedure that readies its data for drawing (UI thread).
-using TUpdateGLProc = std::function<void()>;
-using TRenderViewsProc = std::function<void(const TUpdateGLProc& UpdateGL)>;
-using TUpdateSummaryProc = std::function<void()>;
-
-class IUpdateDepositionRun : public IUpdateUI {
- public:
-  virtual TUpdateGLProc GetUpdateGL() = 0;
-  virtual void SetUpdateGL(TUpdateGLProc Value) = 0;
-  // The views, then the summary.
-  virtual void Update() = 0;
-};
-
-using IUpdateDepositionRunPtr = std::shared_ptr<IUpdateDepositionRun>;
+#include "deposition/run/IUpdateDepositionRun.h"
 
 class TUpdateDepositionRun : public IUpdateDepositionRun {
  public:

@@ -16,7 +16,7 @@
 #include "deposition/run/ConvergeCyclone.h"
 #include "deposition/run/DepositionSequence.h"
 #include "deposition/run/ListDepositionSequence.h"
-#include "deposition/run/SolveDeposition.h"
+#include "deposition/run/SolveCyclone.h"
 #include "tests/deposition/run/RunTestSupport.h"
 
 namespace DepositionSequenceTest {

@@ -24,7 +24,7 @@
 #include "deposition/run/DepositionSequence.h"
 #include "deposition/run/ListDepositionSequence.h"
 #include "deposition/run/RaiseFill.h"
-#include "deposition/run/SolveDeposition.h"
+#include "deposition/run/SolveCyclone.h"
 #include "geometry/ListNode3DLine.h"
 #include "surface/ListSurfaceElement.h"
 #include "tests/waterplanes/PlaneTestSupport.h"
