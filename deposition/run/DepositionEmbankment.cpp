@@ -8,7 +8,7 @@ TDepositionEmbankment::TDepositionEmbankment(TFileResultVeskTD* AResultFileData,
     : DepositionSurface(AModel->DepositionSurface()),
       Model(AModel),
       ResultFileData(AResultFileData),
-      RunData(GlobalRunData) {}
+      RunData(AModel->RunData()) {}
 
 void TDepositionEmbankment::Run(const IUpdateUIPtr& UpdateUI) {
   if (UpdateUI) UpdateUI->UpdateStatus(QStringLiteral("Generating Embankment(s)..."));

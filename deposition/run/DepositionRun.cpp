@@ -65,7 +65,7 @@ TDepositionRun::TDepositionRun(TFileVerify* AFileVerify, IUpdateDepositionRunPtr
       Materials(AModel->Materials.get()),
       Model(AModel),
       RaiseElevs(AModel->RaiseElevs.get()),
-      RunData(GlobalRunData ? GlobalRunData : AModel->RunData()),
+      RunData(AModel->RunData()),
       Update(std::move(AUpdate)) {
   if (Update) Update->SetUpdateGL([this] { UpdateGL(); });
 }
@@ -93,22 +93,18 @@ void TDepositionRun::UpdateGL() {
 
 void TDepositionRun::Initialise() {
   if (FileResult && FileResult->SaveOption() == fsoCancel) return;
-  // The pond's control elevation comes from the vectors of the lines, the
-  // paths and the points.
-  TDepositionLineArray* lines = DepositionLines;
-  TDepositionPathArray* paths = DepositionPaths;
-  TListDepositionNodePoint* points = DepositionNodes;
-  DepositionPond->SetVectorElevations([lines, paths, points](TPondElevationControl Control) {
-    std::vector<TListDepositionVector*> lists = lines->DepositionVectorsArray();
-    lists.push_back(paths->Vectors);
-    lists.push_back(points->Vectors);
+  // The pond's control elevation comes from the vectors the run deposits:
+  // the deposition surface's lists, which are the lines', the paths' and
+  // the points'.
+  TListDepositionVectors* lists = FSurface->Vectors.get();
+  DepositionPond->SetVectorElevations([lists](TPondElevationControl Control) {
     switch (Control) {
       case pecMax:
-        return MaxRaiseElevationOfVectorLists(lists);
+        return MaxRaiseElevationOfVectorLists(lists->Lists);
       case pecAve:
-        return MeanRaiseElevationOfVectorLists(lists);
+        return MeanRaiseElevationOfVectorLists(lists->Lists);
       default:
-        return MinRaiseElevationOfVectorLists(lists);
+        return MinRaiseElevationOfVectorLists(lists->Lists);
     }
   });
   InitialiseVectors();
@@ -141,6 +137,8 @@ void TDepositionRun::SetBarrierElements() {
 // --- The run (worker thread) -------------------------------------------------------------------
 
 void TDepositionRun::Run() {
+  // Not initialised (a cancelled choice of result file): nothing to run.
+  if (!ListSequence) return;
   const auto finalise = [this] {
     IUpdateDepositionRunPtr update = Update;
     if (update) Platform().Synchronize([update] { update->Finalise(); });
