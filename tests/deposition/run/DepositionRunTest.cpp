@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+
+#include "deposition/run/PondDefinedVol.h"
 
 #include "tests/deposition/run/DepositionRunTestSupport.h"
 
@@ -177,6 +180,53 @@ TEST_F(DepositionRun, WithoutAResultFileNothingIsWritten) {
   cancelled.File->SetSaveOption(fsoCancel);
   cancelled.Run(drmAutomatic);
   EXPECT_EQ(cancelled.Results().Count(), 0);
+}
+
+TEST_F(DepositionRun, PondByVolumeEndsAtTheTablesVolume) {
+  // Two boxes of 100 m, one vector each; the table asks 2 x 10^4 m3 at
+  // every tonnage. The deposit is level, so the pond stands V / (2 A) above
+  // it in both boxes: one plane per box, each flooded once.
+  struct TCase {
+    const char* Name;
+    bool SequencePonds;
+  };
+  for (const TCase& c : {TCase{"per raise", false}, TCase{"per sequence", true}}) {
+    SCOPED_TRACE(c.Name);
+    THarness h;
+    h.Box(0, 100, 10);
+    h.Box(200, 100, 10);
+    h.AddVector(50.3, 49.7);
+    h.AddVector(250.3, 49.7);
+    h.UseClimbs();
+    h.Record->Elevations = {0, 30};  // lifts of 6 m
+    TDepositionPond& pond = *h.Doc->DepositionPond();
+    pond.SetPondControl(pcVolume);
+    pond.SetGeneratePond(true);
+    pond.RaisePond.SetData(true, false, false, 1.0);
+    pond.SeqPond.SetData(c.SequencePonds, false, false, 1.0);
+    pond.DefinedVol->Add(std::make_unique<TPondDefinedVol>(0, 2e4));
+    pond.DefinedVol->Add(std::make_unique<TPondDefinedVol>(1e9, 2e4));
+    h.Run(drmAutomatic);
+
+    ASSERT_EQ(h.Results().Count(), 5);
+    TListSurfacePlaneVol* ponds = h.Results().ActivePonds();
+    ASSERT_NE(ponds, nullptr);
+    ASSERT_EQ(ponds->Count(), 2) << "one plane per box";
+    EXPECT_NEAR(ponds->MaxVol(), 2e4, pond.DefinedVol->ToleranceVol());
+    EXPECT_NEAR(ponds->Plane(0)->GetElevationPlane(), 30 + 1, 0.05);
+    EXPECT_NEAR(ponds->Plane(1)->GetElevationPlane(), 30 + 1, 0.05);
+    EXPECT_TRUE(std::isnan(pond.PondElevDefinedVol()) || c.SequencePonds) << "reset after a raise-level convergence";
+    if (!c.SequencePonds) {
+      const TRaiseFill* last = h.Results().FinalRaise();
+      ASSERT_TRUE(last->HasPondData());
+      EXPECT_NEAR(last->PondVol(), 2e4, pond.DefinedVol->ToleranceVol());
+      EXPECT_EQ(h.Results().SequencePonds->Count(), 0);
+    } else {
+      // One sequence a raise (both vectors share their order): a record for
+      // each that deposited, none left by the passes taken back.
+      EXPECT_EQ(h.Results().SequencePonds->Count(), 5);
+    }
+  }
 }
 
 }  // namespace DepositionRunTest
