@@ -25,6 +25,7 @@
 #include "deposition/inputs/Material.h"
 #include "deposition/inputs/ProfileLinear.h"
 #include "deposition/inputs/RaiseElev.h"
+#include "deposition/run/DepositionPond.h"
 #include "deposition/run/DepositionRunAutomatic.h"
 #include "deposition/run/FileResultVeskTD.h"
 #include "deposition/run/ListRaiseFill.h"
