@@ -64,12 +64,19 @@ void TFileResultVeskTD::WriteIndexData() {
   TSurfaceDeposition* surface = ModelData->DepositionSurface();
   // The raise surface: the triangles the run raised (or that carry no marks)
   // and the nodes they use.
-  TSurfaceVirtual raise;
-  if (surface)
-    raise.AddSurfaceModel(
-        [](const TElementSurface& Element) { return Element.Flag.empty() || (Element.Flag.size() > 4 && Element.Flag[4]); },
-        *surface);
-  raise.Write(RaiseSurfaceWritten, stream);
+  {
+    TSurfaceVirtual raise;
+    if (surface)
+      raise.AddSurfaceModel(
+          [](const TElementSurface& Element) {
+            return Element.Flag.empty() || (Element.Flag.size() > 4 && Element.Flag[4]);
+          },
+          *surface);
+    raise.Write(RaiseSurfaceWritten, stream);
+  }
+  // The subset numbered the nodes by first use: they get their list
+  // positions back, which the stored triangles of a later save look up.
+  if (surface) surface->Nodes()->SetDataIndex(0);
   if (FileVerifier->Version >= PondsStored) {
     TListSurfacePlaneVol* ponds = surface ? surface->DepositionResults->ActivePonds() : nullptr;
     const bool has = ponds && ponds->Count() > 0;
