@@ -67,6 +67,8 @@ class TDataNavigate;
 class TFmeResultSummary;
 class TFVSW;
 class TFillData;
+class TBoundaryAuditData;
+class TUndoListData;
 class TGridDataSurface;
 class ISurfacePlaneVol;
 class TListPolyLine;
@@ -454,6 +456,102 @@ class TFrmSurface : public TFrmGraphData {
   void RefreshActiveSurface();
   void UpdateSWModel();
   void RefreshGridAndView();
+
+  // ======== Node commands (FrmSurfaceNodeCommands.cpp)
+
+  // Menus, tool sheets and wiring of the node and triangle commands.
+  void CreateNodeElementCommands();
+  // The marked nodes of the active surface deleted, with their triangles,
+  // as the user chooses (with or without undo); the undo list (pushed), or
+  // nullptr when nothing was deleted or it cannot be undone.
+  std::shared_ptr<TUndoListData> DisposeMarkedNodes(const TArrayBoolean& Marked);
+  void actDuplicateNodeCheckExecute();
+  // Whether a node audit may go on (asked when triangles exist).
+  bool ConfirmNodeAudit();
+  // The audit of the nodes Test accepts (all without one); not undoable.
+  void AuditNodes(const TNodeValid& Test);
+  void AuditNodesArea(TInElement Test);
+  void actNodeAuditAllExecute();
+  void actNodeAuditInsideAreaExecute();
+  void actNodeAuditOutsideAreaExecute();
+  // Deletes the nodes strictly inside (ieIn) or outside (ieOut) Area.
+  std::shared_ptr<TUndoListData> DeleteNodesArea(const TListNode3DLine& Area, TInElement Test);
+  void actNodeDeleteInsideAreaExecute();
+  void actNodeDeleteOutsideAreaExecute();
+  void actNodeIDDeleteExecute();
+  void mnuNodesSortAscendingClick();
+  void mnuNodesSortDescendingClick();
+  virtual void mnpSetNodeElevationsClick();
+  // Identify mode: Include marks what an identify command selects, Exclude
+  // clears it.
+  void SetIDMode(TAddMode Mode);
+  void UpdateIDModeChecks();
+  void actNodeIDIncludeExecute();
+  void actNodeIDExcludeExecute();
+  void IdentifyNodes(const QString& Status, const std::function<void(TListNodeSurface&)>& Identify);
+  // Nodes inside or on Area (Inside), or outside it.
+  void IdentifyNodesArea(const TListNode3DLine& Area, bool Inside);
+  void IdentifyAreaCommand(bool Inside);
+  void actNodeIDInsideAreaExecute();
+  void actNodeIDOutsideAreaExecute();
+  enum TElevationTest { etLess, etBetween, etGreater };
+  void IdentifyNodesElevation(TElevationTest Test, double MinElevation, double MaxElevation);
+  void actNodeIDNoElementExecute();
+  void actNodeIDInvertExecute();
+  void actNodeIDAllExecute();
+  void actNodeIDClearExecute();
+  void actNodeIDAboveSurfaceExecute();
+  void actNodeIDBelowSurfaceExecute();
+  void IdentifySurfaceCommand(bool Above);
+  // Nodes of the active surface above Other (by more than 0.0001) or below
+  // it, as a task; False (the message for the active surface itself) when
+  // nothing started.
+  bool IdentifyNodesSurface(const ISurfacePtr& Other, bool Above);
+  void actNodeIDSetConstantElevationExecute();
+  void SetIDNodesElevation(double Elevation);
+  void AdjustIDNodes(const TCoOrd& Delta);
+  void mniVisibleNodesIDClick();
+
+  // ======== Triangle and triangulation commands (FrmSurfaceElementCommands.cpp)
+
+  void actElementAddExecute();
+  void actElementDeleteSingleExecute();
+  void actElementSwapDiagonalExecute();
+  // Deletes the triangles Marked selects (the user chooses undo); the undo
+  // list is pushed and answered.
+  std::shared_ptr<TUndoListData> DeleteElementsMarked(const TArrayBoolean& Marked);
+  std::shared_ptr<TUndoListData> DeleteElementsCutByLine(const TListNode3DLine& Line);
+  // Triangles whose centroid lies inside or on Area (Inside), or outside it.
+  std::shared_ptr<TUndoListData> DeleteElementsArea(const TListNode3DLine& Area, bool Inside);
+  void actElementDeleteLineExecute();
+  void actElementDeleteAreaInsideExecute();
+  void actElementDeleteAreaOutsideExecute();
+  void actElementDeleteIdentifiedNodesExecute();
+  void actElementDeleteAllExecute();
+  // The most nodes a refinement may insert.
+  static constexpr int MaxRefineNodes = 10000000;
+  // Refines the triangles in Area (all without one) to Spacing as a task;
+  // False (with the message) for a spacing that is not above 0 or that
+  // would insert more than MaxRefineNodes nodes.
+  bool RefineElementsInArea(const TListNode3DLine* Area, double Spacing);
+  void RefineCommand(bool InArea);
+  void actElementRefineAllExecute();
+  void actElementRefineAreaExecute();
+  bool CheckTriangulateNodes();
+  bool ConfirmTriangulate();
+  // Undo items of the surface dropped, coincident nodes removed (the user
+  // chooses); False when that choice was cancelled.
+  bool BeginTriangulate();
+  void EndTriangulate();
+  void actTriangleExecute();
+  // Coincident nodes, then the triangulation as a task.
+  void Triangulate();
+  // Boundary triangles failing the audit removed; the user keeps the
+  // removal or restores them. Not undoable.
+  std::shared_ptr<TUndoListData> AuditBoundaryElements(const TBoundaryAuditData& AuditData);
+  static constexpr int AuditAnswerDelete = 100;
+  static constexpr int AuditAnswerRestore = 101;
+  void ChooseAuditedElements(TUndoListData& Removed);
 
   // ======== Fields and components
 
