@@ -67,28 +67,12 @@ class TDataNavigate;
 class TFmeResultSummary;
 class TFVSW;
 class TFillData;
+struct TNodeElev;
 class TBoundaryAuditData;
 class TUndoListData;
 class TGridDataSurface;
 class ISurfacePlaneVol;
 class TListPolyLine;
-
-// How the "Node Elevation" choice sets the elevations of a node list: add
-// ElevDelta, set ElevValue, or take (or add) the elevation of the surface at
-// SurfaceIndex, nodes off that surface kept, made NaN or given
-// ElevDisjointDefined (added under SurfaceDelta).
-struct TNodeElevChoice {
-  enum TOption { Delta, Value, Surface };
-  enum TSurfaceOption { SurfaceElev, SurfaceDelta };
-  enum TDisjoint { DisjointRetain, DisjointNaN, DisjointValue };
-  TOption Option = Value;
-  TSurfaceOption SurfaceOption = SurfaceElev;
-  TDisjoint SurfaceDisjoint = DisjointRetain;
-  double ElevDelta = 0;
-  double ElevValue = 0;
-  double ElevDisjointDefined = 0;
-  int SurfaceIndex = -1;
-};
 
 class TFrmSurface : public TFrmGraphData {
  public:
@@ -310,6 +294,9 @@ class TFrmSurface : public TFrmGraphData {
   // One wheel notch: Up shrinks the view sphere's radius by 0.95.
   void MouseWheel(bool Up);
   void StatusBarResize();
+  // Width of each of the three co-ordinate panels for a status bar of the
+  // given width; the message panel takes what is left.
+  static int StatusCoOrdPanelWidth(int StatusBarWidth);
   void CentreView(const TCoOrd& CoOrd);
   void ZoomExtentsKeepDistance();
   void RefreshSurfaceGraphics();
@@ -438,17 +425,17 @@ class TFrmSurface : public TFrmGraphData {
                      std::function<bool(const TCoOrd&)> BoundaryTest = {});
   virtual void ShowVolume(const TFillData& FillData);
   const std::shared_ptr<TFillData>& LastGridVolume() const { return FLastGridVolume; }
-  // "There are no nodes." for none; else the choice asked (AskNodeElevation)
-  // and applied.
+  // "There are no nodes." for none; else the run's choice (NodeElevData)
+  // asked in "Node Elevation" and applied.
   void SetNodeElevations(TListNode3D* Nodes);
-  // The "Node Elevation" dialog over Choice; False on Cancel.
-  virtual bool AskNodeElevation(TNodeElevChoice& Choice);
-  // The run's remembered choice.
-  static TNodeElevChoice& NodeElevChoice();
   // One undo item of the old elevations, then the choice applied; False
   // (with a message, nothing changed) for a surface choice without a surface.
-  bool ApplyNodeElevations(TListNode3D& Nodes, const TNodeElevChoice& Choice);
-  void NodeElevSet(const TNodeElevChoice& Choice, TListNode3D& Nodes);
+  bool ApplyNodeElevations(TListNode3D& Nodes, const TNodeElev& Choice);
+  // Adds ElevDelta, sets ElevValue, or applies the surface rule of the
+  // surface at SurfaceIndex (nothing for an index outside the surfaces).
+  void NodeElevSet(const TNodeElev& Choice, TListNode3D& Nodes);
+  // "Translate Data": True and the vector on OK.
+  bool AskTranslation(TCoOrd& Vector);
   // The value boundary drawn once.
   void ShowValueBoundary(int Index);
   // "Node Spacing" under Caption; NaN on Cancel.
@@ -507,6 +494,8 @@ class TFrmSurface : public TFrmGraphData {
   // it, as a task; False (the message for the active surface itself) when
   // nothing started.
   bool IdentifyNodesSurface(const ISurfacePtr& Other, bool Above);
+  void actNodeIDElevationExecute();
+  void actNodeIDAdjustCoOrdExecute();
   void actNodeIDSetConstantElevationExecute();
   void SetIDNodesElevation(double Elevation);
   void AdjustIDNodes(const TCoOrd& Delta);
@@ -549,6 +538,7 @@ class TFrmSurface : public TFrmGraphData {
   // Boundary triangles failing the audit removed; the user keeps the
   // removal or restores them. Not undoable.
   std::shared_ptr<TUndoListData> AuditBoundaryElements(const TBoundaryAuditData& AuditData);
+  void actElementAuditBoundaryExecute();
   static constexpr int AuditAnswerDelete = 100;
   static constexpr int AuditAnswerRestore = 101;
   void ChooseAuditedElements(TUndoListData& Removed);

@@ -8,6 +8,7 @@
 #include "core/UndoListData.h"
 #include "forms/surface/FrmSurface.h"
 #include "forms/surface/FrmSurfaceWorking.h"
+#include "forms/surface/ui/FrmBoundaryAudit.h"
 #include "geometry/ListNode3DLine.h"
 #include "surface/ArraySurface.h"
 #include "surface/BoundaryAuditData.h"
@@ -331,6 +332,13 @@ void TFrmSurface::Triangulate() {
 }
 
 // ======== Boundary audit
+
+void TFrmSurface::actElementAuditBoundaryExecute() {
+  if (!GetActiveSurface()) return;
+  TBoundaryAuditData audit;
+  if (!TFrmBoundaryAudit::Execute(audit, this)) return;
+  AuditBoundaryElements(audit);
+}
 
 std::shared_ptr<TUndoListData> TFrmSurface::AuditBoundaryElements(const TBoundaryAuditData& AuditData) {
   const ISurfacePtr surface = GetActiveSurface();

@@ -7,6 +7,7 @@
 
 #include "core/FileData.h"
 #include "core/FileVerify.h"
+#include "views/FrmSection.h"
 #include "core/Stream.h"
 #include "forms/surface/FrmSurface.h"
 #include "forms/surface/FrmSurfaceWorking.h"
@@ -34,8 +35,6 @@ struct TKindLater {
   const char* Kind;
 };
 constexpr TKindLater KindsLater[] = {{"Vesk Fluid Dynamics", "flow result file"},
-                                     {"Vesk Long Section", "long-section file"},
-                                     {"Array Vesk Section", "long-section file"},
                                      {"Vesk Cross Section", "cross-section file"},
                                      {"Vesk DTM VolCutFill", "cut/fill file"},
                                      {"Vesk Pond/Dam Data File", "pond file"}};
@@ -51,6 +50,15 @@ QString TFrmSurface::GetOpenFilter() {
 
 bool TFrmSurface::FileOpen(const QString& FileName) {
   TFileVerify verify;
+  if (verify.Verify(QStringLiteral("Vesk Long Section"), FileName) ||
+      verify.Verify(QStringLiteral("Array Vesk Section"), FileName)) {
+    // The window stays open and reports its own failures.
+    TFrmSection* section = TFrmData::Create<TFrmSection>(this);
+    section->setAttribute(Qt::WA_DeleteOnClose);
+    section->setWindowFlag(Qt::Window);
+    section->show();
+    return section->FileOpen(FileName);
+  }
   for (const TKindLater& kind : KindsLater)
     if (verify.Verify(QString::fromLatin1(kind.Verify), FileName)) {
       MessageDlg(QStringLiteral("The file %1 is a %2, which this window cannot open yet.")

@@ -15,6 +15,7 @@
 #include "core/ui/DlgValue.h"
 #include "forms/surface/FrmSurface.h"
 #include "forms/surface/FrmSurfaceWorking.h"
+#include "forms/surface/ui/DlgNodeElevation.h"
 #include "geometry/ListNode3DLine.h"
 #include "surface/ArraySurface.h"
 #include "surface/DTMStrings.h"
@@ -407,6 +408,31 @@ void TFrmSurface::SetIDNodesElevation(double Elevation) {
   RefreshDataGrid();
 }
 
+void TFrmSurface::actNodeIDElevationExecute() {
+  if (!GetActiveNodes()) return;
+  SetStatusMessage(QStringLiteral("Identify nodes based on elevation"));
+  const std::optional<TDlgNodeSelectElev::TResult> range = TDlgNodeSelectElev::Execute(this);
+  ClearStatusMessage();
+  if (!range) return;
+  const TElevationTest test = range->Range == nserLess      ? etLess
+                              : range->Range == nserBetween ? etBetween
+                                                            : etGreater;
+  IdentifyNodesElevation(test, range->MinElevation, range->MaxElevation);
+}
+
+void TFrmSurface::actNodeIDAdjustCoOrdExecute() {
+  if (!GetActiveSurface()) {
+    MessageDlg(QStringLiteral("No nodes have been selected"), mtInformation, {mbOK});
+    return;
+  }
+  SetStatusMessage(QStringLiteral("ID Nodes - Adjust Co-ordinates"));
+  const std::optional<TCoOrd> delta =
+      TDlgCoOrd::Execute(this, TCoOrd(0, 0, 0), QStringLiteral("Coordinate Delta"), QStringLiteral("X Co-Ordinate"),
+                         QStringLiteral("Y Co-Ordinate"), QStringLiteral("Z Co-Ordinate"));
+  ClearStatusMessage();
+  if (delta) AdjustIDNodes(*delta);
+}
+
 void TFrmSurface::AdjustIDNodes(const TCoOrd& Delta) {
   const ISurfacePtr surface = GetActiveSurface();
   if (!surface) return;
@@ -481,9 +507,6 @@ void TFrmSurface::CreateNodeElementCommands() {
   caption("actElementRefineAll", "All", "Refine All Elements");
   caption("actTriangulate", "Triangulate", "Triangulate Elements");
   QAction* audit = caption("actElementAuditBoundary", "Audit Boundary Elements", "Audit boundary elements");
-  FUnbuilt.insert("actElementAuditBoundary");
-  audit->setVisible(false);
-  audit->setEnabled(false);
   for (const char* name : {"actNodeIDInclude", "actNodeIDExclude", "actElementAdd", "actElementSwapDiagonal",
                            "actElementDeleteSingle", "actNodeIDShow"})
     Action(name)->setCheckable(true);
@@ -519,17 +542,19 @@ void TFrmSurface::CreateNodeElementCommands() {
   built("actElementRefineArea", [this] { actElementRefineAreaExecute(); });
   built("actElementRefineAll", [this] { actElementRefineAllExecute(); });
   built("actTriangulate", [this] { actTriangleExecute(); });
+  built("actNodeiDElevation", [this] { actNodeIDElevationExecute(); });
+  built("actNodeIDAdjustCoOrd", [this] { actNodeIDAdjustCoOrdExecute(); });
+  built("actElementAuditBoundary", [this] { actElementAuditBoundaryExecute(); });
   connect(Action("actResultSummaryView"), &QAction::triggered, this,
           [this] { RunCommand([this] { actResultSummaryViewExecute(); }); });
   QAction* ascending = MakeAction("mnuNodesSortAscending", "Ascending");
   QAction* descending = MakeAction("mnuNodesSortDescending", "Descending");
   connect(ascending, &QAction::triggered, this, [this] { RunCommand([this] { mnuNodesSortAscendingClick(); }); });
   connect(descending, &QAction::triggered, this, [this] { RunCommand([this] { mnuNodesSortDescendingClick(); }); });
-  // The grid's pop-up: node elevations once their dialog is there.
+  // The grid's pop-up.
   QAction* elevations = MakeAction("mnpSetNodeElevations", "Set Node Elevations");
   connect(elevations, &QAction::triggered, this, [this] { RunCommand([this] { mnpSetNodeElevationsClick(); }); });
   pmDataGrid->addAction(elevations);
-  elevations->setVisible(false);
 
   // "Surface": the commands move out of the flat list into their menus.
   const auto move = [this](QMenu* Menu, const QStringList& Names) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -116,6 +117,18 @@ class SurfaceCommandFixture : public ::testing::Test {
   }
   // Step runs once the pick that follows waits in the event loop.
   static void WhilePicking(std::function<void()> Step) { QTimer::singleShot(0, std::move(Step)); }
+  // Act runs on the next modal dialog once it shows (polled every 20 ms).
+  static void CloseModalWhenShown(std::function<void(QDialog*)> Act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, Act] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        timer->stop();
+        timer->deleteLater();
+        Act(dialog);
+      }
+    });
+    timer->start(20);
+  }
   // A left click at a pixel of the view.
   void Click(int X, int Y) {
     Form->GLView->MouseDown(Qt::LeftButton, {ssLeft}, X, Y);
