@@ -376,6 +376,9 @@ class TFrmSurface : public TFrmGraphData {
   void HideVerifyResults();
   void ShowVerifyResults();
   bool NavigateToData(IData* Data) override;
+  // A string, a surface's node list or a break line: its page opened, it
+  // made active; False for anything else (a break line no surface holds).
+  bool NavigateToData(TObject* Data);
   // Opens the page of the record's code, then its list and row.
   void NavigateData(const TDataNavigate& Navigate);
   void SelectNavigationItem(const TDataNavigate& Navigate);
