@@ -4,8 +4,10 @@
 //
 // - above/below: 10^6 random points tested against a TIN of 10^6 lattice
 //   nodes (2 x 10^6 triangles) as "Above Surface" does (PointsAboveOrBelow);
-//   the peer knows the TIN is a plane over a square and evaluates it per
-//   point, so it measures the test with no point location at all;
+//   two peers: a hand loop that locates each point's triangle through a
+//   bucket grid built beforehand and interpolates it, and one that knows the
+//   TIN is a plane over a square and evaluates it (the test with no point
+//   location at all);
 // - area delete: the nodes inside a polygon found and deleted with undo
 //   from a triangulated surface of 10^6 nodes, their triangles with them, as
 //   "Delete Nodes Inside Area" does; the peer tests the same points by the
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "bench/BenchPairs.h"
+#include "core/SysUtils.h"
 #include "core/UndoListData.h"
 #include "forms/surface/NodeSelection.h"
 #include "geometry/ListNode3DLine.h"
@@ -92,13 +95,62 @@ bool InsidePolygon(double x, double y) {
   return inside;
 }
 
+// The hand loop's index: a square grid of about one cell per triangle, each
+// triangle listed in every cell its box meets.
+class TBuckets {
+ public:
+  explicit TBuckets(const TListElementSurface& List) {
+    for (int i = 0; i < List.Count(); ++i) {
+      const TElementSurface* e = List.GetElement(i);
+      T.push_back({e->GetNode(0)->CoOrd, e->GetNode(1)->CoOrd, e->GetNode(2)->CoOrd});
+    }
+    x0 = y0 = 1e300;
+    double x1 = -1e300, y1 = -1e300;
+    for (const auto& t : T)
+      for (const TCoOrd& p : t) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    n = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(T.size()))));
+    sx = n / (x1 - x0 + 1e-9), sy = n / (y1 - y0 + 1e-9);
+    cells.resize(static_cast<size_t>(n) * n);
+    for (int32_t k = 0; k < static_cast<int32_t>(T.size()); ++k) {
+      const auto& t = T[static_cast<size_t>(k)];
+      const double minX = std::min({t[0].x, t[1].x, t[2].x}), maxX = std::max({t[0].x, t[1].x, t[2].x});
+      const double minY = std::min({t[0].y, t[1].y, t[2].y}), maxY = std::max({t[0].y, t[1].y, t[2].y});
+      for (int r = Cell(minY, y0, sy); r <= Cell(maxY, y0, sy); ++r)
+        for (int c = Cell(minX, x0, sx); c <= Cell(maxX, x0, sx); ++c) cells[static_cast<size_t>(r) * n + c].push_back(k);
+    }
+  }
+  // The elevation of the triangle holding p (barycentric); NaN off the TIN.
+  double Elevation(const TCoOrd& p) const {
+    if (p.x < x0 || p.y < y0) return std::nan("");
+    const int c = static_cast<int>((p.x - x0) * sx), r = static_cast<int>((p.y - y0) * sy);
+    if (c >= n || r >= n) return std::nan("");
+    for (int32_t k : cells[static_cast<size_t>(r) * n + c]) {
+      const auto& t = T[static_cast<size_t>(k)];
+      const double d = (t[1].y - t[2].y) * (t[0].x - t[2].x) + (t[2].x - t[1].x) * (t[0].y - t[2].y);
+      const double a = ((t[1].y - t[2].y) * (p.x - t[2].x) + (t[2].x - t[1].x) * (p.y - t[2].y)) / d;
+      const double b = ((t[2].y - t[0].y) * (p.x - t[2].x) + (t[0].x - t[2].x) * (p.y - t[2].y)) / d;
+      const double g = 1 - a - b;
+      if (a >= -1e-12 && b >= -1e-12 && g >= -1e-12) return a * t[0].z + b * t[1].z + g * t[2].z;
+    }
+    return std::nan("");
+  }
+
+ private:
+  int Cell(double v, double o, double s) const { return std::clamp(static_cast<int>((v - o) * s), 0, n - 1); }
+  std::vector<std::array<TCoOrd, 3>> T;
+  double x0, y0, sx, sy;
+  int n;
+  std::vector<std::vector<int32_t>> cells;
+};
+
 void BM_AboveBelow(benchmark::State& State) {
   const std::shared_ptr<TSurface> other = LatticeSurface();
   const std::vector<TCoOrd> points = RandomPoints(Side * Side, 7);
   (void)other->Elevation(points[0]);  // the point index, built once as the command's first question would
   const std::atomic<bool> cancel{false};
-  double ours = 0, peer = 0;
-  size_t taken = 0, checked = 0;
+  const TBuckets buckets(*other->GetElements());
+  double ours = 0, peer = 0, located = 0;
+  size_t taken = 0, checked = 0, locatedTaken = 0;
   for (auto _ : State) {
     TArrayBoolean above;
     ours += BenchPairs::ThreadSeconds([&] { above = PointsAboveOrBelow(points, *other, true, cancel, nullptr); });
@@ -112,13 +164,25 @@ void BM_AboveBelow(benchmark::State& State) {
         hand[i] = p.z > e + 0.0001;
       }
     });
+    std::vector<uint8_t> byLocation(points.size(), 0);
+    located += BenchPairs::ThreadSeconds([&] {
+      for (size_t i = 0; i < points.size(); ++i) {
+        const TCoOrd& p = points[i];
+        const double e = buckets.Elevation(p);
+        if (std::isnan(e) || SameValue(p.z, e)) continue;
+        byLocation[i] = p.z > e + 0.0001;
+      }
+    });
+    locatedTaken = static_cast<size_t>(std::count(byLocation.begin(), byLocation.end(), 1));
     taken = static_cast<size_t>(std::count(above.begin(), above.end(), 1));
     checked = static_cast<size_t>(std::count(hand.begin(), hand.end(), 1));
     benchmark::DoNotOptimize(hand.data());
   }
   State.counters["taken"] = static_cast<double>(taken);
   State.counters["peer_taken"] = static_cast<double>(checked);
-  BenchPairs::Record("above surface, 10^6 points", ours, peer, State);
+  State.counters["located_taken"] = static_cast<double>(locatedTaken);
+  BenchPairs::Record("above surface, 10^6 pts (bucket locate)", ours, located, State);
+  BenchPairs::Record("above surface, 10^6 pts (plane, no locate)", ours, peer, State);
 }
 
 void BM_AreaDelete(benchmark::State& State) {
