@@ -47,6 +47,7 @@ TFrmSurface::TFrmSurface(QWidget* AOwner)
   CreateSurfaceMenus();
   CreateSurfaceToolBars();
   ConnectSurfaceActions();
+  CreateNodeElementCommands();
 }
 
 void TFrmSurface::Construct() {
@@ -97,6 +98,8 @@ void TFrmSurface::Construct() {
 }
 
 TFrmSurface::~TFrmSurface() {
+  // A task's last step comes back to the form.
+  WaitForSurfaceTasks();
   StopStatusCoOrds();
   if (GLView) {
     GLView->MakeCurrent();

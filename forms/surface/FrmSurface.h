@@ -72,26 +72,12 @@ class TDataNavigate;
 class TFmeResultSummary;
 class TFVSW;
 class TFillData;
+struct TNodeElev;
+class TBoundaryAuditData;
+class TUndoListData;
 class TGridDataSurface;
 class ISurfacePlaneVol;
 class TListPolyLine;
-
-// How the "Node Elevation" choice sets the elevations of a node list: add
-// ElevDelta, set ElevValue, or take (or add) the elevation of the surface at
-// SurfaceIndex, nodes off that surface kept, made NaN or given
-// ElevDisjointDefined (added under SurfaceDelta).
-struct TNodeElevChoice {
-  enum TOption { Delta, Value, Surface };
-  enum TSurfaceOption { SurfaceElev, SurfaceDelta };
-  enum TDisjoint { DisjointRetain, DisjointNaN, DisjointValue };
-  TOption Option = Value;
-  TSurfaceOption SurfaceOption = SurfaceElev;
-  TDisjoint SurfaceDisjoint = DisjointRetain;
-  double ElevDelta = 0;
-  double ElevValue = 0;
-  double ElevDisjointDefined = 0;
-  int SurfaceIndex = -1;
-};
 
 class TFrmSurface : public TFrmGraphData {
  public:
@@ -444,6 +430,9 @@ class TFrmSurface : public TFrmGraphData {
   void HideVerifyResults();
   void ShowVerifyResults();
   bool NavigateToData(IData* Data) override;
+  // A string, a surface's node list or a break line: its page opened, it
+  // made active; False for anything else (a break line no surface holds).
+  bool NavigateToData(TObject* Data);
   // Opens the page of the record's code, then its list and row.
   void NavigateData(const TDataNavigate& Navigate);
   void SelectNavigationItem(const TDataNavigate& Navigate);
@@ -467,6 +456,8 @@ class TFrmSurface : public TFrmGraphData {
   // one), as a task; one undo item over the nodes added. Nothing without a
   // boundary.
   void GenerateGridNodes(const TGridDataSurface& Grid);
+  // "Generate Node Grid", then the nodes generated.
+  void GenerateNodeGrid();
   // The undo item over the destination's nodes from Before on (none when
   // none came), the status cleared, the surface redrawn.
   void PushGridNodesUndo(const ISurfacePtr& Destination, int Before);
@@ -491,19 +482,21 @@ class TFrmSurface : public TFrmGraphData {
   // result is shown (ShowVolume) and kept (LastGridVolume).
   void GetGridVolume(const ISurfacePtr& Model, const ISurfacePtr& Base, double Spacing,
                      std::function<bool(const TCoOrd&)> BoundaryTest = {});
+  // The pair and spacing chosen in "Grid Volume", then the task above.
+  void GetGridVolume(std::function<bool(const TCoOrd&)> BoundaryTest);
   virtual void ShowVolume(const TFillData& FillData);
   const std::shared_ptr<TFillData>& LastGridVolume() const { return FLastGridVolume; }
-  // "There are no nodes." for none; else the choice asked (AskNodeElevation)
-  // and applied.
+  // "There are no nodes." for none; else the run's choice (NodeElevData)
+  // asked in "Node Elevation" and applied.
   void SetNodeElevations(TListNode3D* Nodes);
-  // The "Node Elevation" dialog over Choice; False on Cancel.
-  virtual bool AskNodeElevation(TNodeElevChoice& Choice);
-  // The run's remembered choice.
-  static TNodeElevChoice& NodeElevChoice();
   // One undo item of the old elevations, then the choice applied; False
   // (with a message, nothing changed) for a surface choice without a surface.
-  bool ApplyNodeElevations(TListNode3D& Nodes, const TNodeElevChoice& Choice);
-  void NodeElevSet(const TNodeElevChoice& Choice, TListNode3D& Nodes);
+  bool ApplyNodeElevations(TListNode3D& Nodes, const TNodeElev& Choice);
+  // Adds ElevDelta, sets ElevValue, or applies the surface rule of the
+  // surface at SurfaceIndex (nothing for an index outside the surfaces).
+  void NodeElevSet(const TNodeElev& Choice, TListNode3D& Nodes);
+  // "Translate Data": True and the vector on OK.
+  bool AskTranslation(TCoOrd& Vector);
   // The value boundary drawn once.
   void ShowValueBoundary(int Index);
   // "Node Spacing" under Caption; NaN on Cancel.
@@ -511,6 +504,105 @@ class TFrmSurface : public TFrmGraphData {
   void RefreshActiveSurface();
   void UpdateSWModel();
   void RefreshGridAndView();
+
+  // ======== Node commands (FrmSurfaceNodeCommands.cpp)
+
+  // Menus, tool sheets and wiring of the node and triangle commands.
+  void CreateNodeElementCommands();
+  // The marked nodes of the active surface deleted, with their triangles,
+  // as the user chooses (with or without undo); the undo list (pushed), or
+  // nullptr when nothing was deleted or it cannot be undone.
+  std::shared_ptr<TUndoListData> DisposeMarkedNodes(const TArrayBoolean& Marked);
+  void actDuplicateNodeCheckExecute();
+  // Whether a node audit may go on (asked when triangles exist).
+  bool ConfirmNodeAudit();
+  // The audit of the nodes Test accepts (all without one); not undoable.
+  void AuditNodes(const TNodeValid& Test);
+  void AuditNodesArea(TInElement Test);
+  void actNodeAuditAllExecute();
+  void actNodeAuditInsideAreaExecute();
+  void actNodeAuditOutsideAreaExecute();
+  // Deletes the nodes strictly inside (ieIn) or outside (ieOut) Area.
+  std::shared_ptr<TUndoListData> DeleteNodesArea(const TListNode3DLine& Area, TInElement Test);
+  void actNodeDeleteInsideAreaExecute();
+  void actNodeDeleteOutsideAreaExecute();
+  void actNodeIDDeleteExecute();
+  void mnuNodesSortAscendingClick();
+  void mnuNodesSortDescendingClick();
+  virtual void mnpSetNodeElevationsClick();
+  // Identify mode: Include marks what an identify command selects, Exclude
+  // clears it.
+  void SetIDMode(TAddMode Mode);
+  void UpdateIDModeChecks();
+  void actNodeIDIncludeExecute();
+  void actNodeIDExcludeExecute();
+  void IdentifyNodes(const QString& Status, const std::function<void(TListNodeSurface&)>& Identify);
+  // Nodes inside or on Area (Inside), or outside it.
+  void IdentifyNodesArea(const TListNode3DLine& Area, bool Inside);
+  void IdentifyAreaCommand(bool Inside);
+  void actNodeIDInsideAreaExecute();
+  void actNodeIDOutsideAreaExecute();
+  enum TElevationTest { etLess, etBetween, etGreater };
+  void IdentifyNodesElevation(TElevationTest Test, double MinElevation, double MaxElevation);
+  void actNodeIDNoElementExecute();
+  void actNodeIDInvertExecute();
+  void actNodeIDAllExecute();
+  void actNodeIDClearExecute();
+  void actNodeIDAboveSurfaceExecute();
+  void actNodeIDBelowSurfaceExecute();
+  void IdentifySurfaceCommand(bool Above);
+  // Nodes of the active surface above Other (by more than 0.0001) or below
+  // it, as a task; False (the message for the active surface itself) when
+  // nothing started.
+  bool IdentifyNodesSurface(const ISurfacePtr& Other, bool Above);
+  void actNodeIDElevationExecute();
+  void actNodeIDAdjustCoOrdExecute();
+  void actNodeIDSetConstantElevationExecute();
+  void SetIDNodesElevation(double Elevation);
+  void AdjustIDNodes(const TCoOrd& Delta);
+  void mniVisibleNodesIDClick();
+
+  // ======== Triangle and triangulation commands (FrmSurfaceElementCommands.cpp)
+
+  void actElementAddExecute();
+  void actElementDeleteSingleExecute();
+  void actElementSwapDiagonalExecute();
+  // Deletes the triangles Marked selects (the user chooses undo); the undo
+  // list is pushed and answered.
+  std::shared_ptr<TUndoListData> DeleteElementsMarked(const TArrayBoolean& Marked);
+  std::shared_ptr<TUndoListData> DeleteElementsCutByLine(const TListNode3DLine& Line);
+  // Triangles whose centroid lies inside or on Area (Inside), or outside it.
+  std::shared_ptr<TUndoListData> DeleteElementsArea(const TListNode3DLine& Area, bool Inside);
+  void actElementDeleteLineExecute();
+  void actElementDeleteAreaInsideExecute();
+  void actElementDeleteAreaOutsideExecute();
+  void actElementDeleteIdentifiedNodesExecute();
+  void actElementDeleteAllExecute();
+  // The most nodes a refinement may insert.
+  static constexpr int MaxRefineNodes = 10000000;
+  // Refines the triangles in Area (all without one) to Spacing as a task;
+  // False (with the message) for a spacing that is not above 0 or that
+  // would insert more than MaxRefineNodes nodes.
+  bool RefineElementsInArea(const TListNode3DLine* Area, double Spacing);
+  void RefineCommand(bool InArea);
+  void actElementRefineAllExecute();
+  void actElementRefineAreaExecute();
+  bool CheckTriangulateNodes();
+  bool ConfirmTriangulate();
+  // Undo items of the surface dropped, coincident nodes removed (the user
+  // chooses); False when that choice was cancelled.
+  bool BeginTriangulate();
+  void EndTriangulate();
+  void actTriangleExecute();
+  // Coincident nodes, then the triangulation as a task.
+  void Triangulate();
+  // Boundary triangles failing the audit removed; the user keeps the
+  // removal or restores them. Not undoable.
+  std::shared_ptr<TUndoListData> AuditBoundaryElements(const TBoundaryAuditData& AuditData);
+  void actElementAuditBoundaryExecute();
+  static constexpr int AuditAnswerDelete = 100;
+  static constexpr int AuditAnswerRestore = 101;
+  void ChooseAuditedElements(TUndoListData& Removed);
 
   // ======== Fields and components
 

@@ -7,6 +7,7 @@
 
 #include "core/FileData.h"
 #include "core/FileVerify.h"
+#include "views/FrmSection.h"
 #include "core/Stream.h"
 #include "forms/surface/FrmSurface.h"
 #include "forms/surface/DlgDTMEnvironmentSettings.h"
@@ -37,8 +38,6 @@ struct TKindLater {
   const char* Kind;
 };
 constexpr TKindLater KindsLater[] = {{"Vesk Fluid Dynamics", "flow result file"},
-                                     {"Vesk Long Section", "long-section file"},
-                                     {"Array Vesk Section", "long-section file"},
                                      {"Vesk DTM VolCutFill", "cut/fill file"},
                                      {"Vesk Pond/Dam Data File", "pond file"}};
 
@@ -58,6 +57,15 @@ bool TFrmSurface::FileOpen(const QString& FileName) {
     window->setWindowFlag(Qt::Window);
     window->show();
     return window->FileOpen(FileName);
+  }
+  if (verify.Verify(QStringLiteral("Vesk Long Section"), FileName) ||
+      verify.Verify(QStringLiteral("Array Vesk Section"), FileName)) {
+    // The window stays open and reports its own failures.
+    TFrmSection* section = TFrmData::Create<TFrmSection>(this);
+    section->setAttribute(Qt::WA_DeleteOnClose);
+    section->setWindowFlag(Qt::Window);
+    section->show();
+    return section->FileOpen(FileName);
   }
   for (const TKindLater& kind : KindsLater)
     if (verify.Verify(QString::fromLatin1(kind.Verify), FileName)) {

@@ -16,6 +16,10 @@
 #include "flow/ListFVSW.h"
 #include "forms/surface/FrmSurface.h"
 #include "forms/surface/FrmSurfaceWorking.h"
+#include "forms/surface/ui/DlgNodeElevation.h"
+#include "forms/surface/ui/DlgSurfaces.h"
+#include "forms/surface/ui/FrmGridSurface.h"
+#include "forms/surface/ui/DlgVolume.h"
 #include "render/GLRenderSphere.h"
 #include "surface/ArraySurface.h"
 #include "surface/DTMStrings.h"
@@ -69,10 +73,12 @@ void TFrmSurface::RunSurfaceTaskWork(const std::vector<ISurfacePtr>& TaskSurface
 }
 
 void TFrmSurface::WaitForSurfaceTasks() {
+  // The task's calls to the UI thread come through the platform's queue or
+  // as events; either wakes this loop within a fraction of a millisecond.
   while (FTasks > 0) {
     Platform().ProcessMessages();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (FTasks > 0) QThread::msleep(1);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (FTasks > 0) QThread::usleep(200);
   }
 }
 
@@ -109,6 +115,18 @@ void TFrmSurface::GenerateGridNodes(const TGridDataSurface& Grid) {
         PushGridNodesUndo(destination, before);
         progress->Finalise();
       });
+}
+
+void TFrmSurface::GenerateNodeGrid() {
+  TGridDataSurface grid;
+  const auto added = [this](const ISurfacePtr& Surface) {
+    GLView->MakeCurrent();
+    RDDTM->AddGraphData(Surface);
+    SetSurfaceLists();
+    if (Action(QStringLiteral("actNodes"))->isChecked()) GetListBoxItems();
+  };
+  if (!TFrmGridSurface::Execute(grid, Surfaces, StringArray, added, this)) return;
+  GenerateGridNodes(grid);
 }
 
 void TFrmSurface::PushGridNodesUndo(const ISurfacePtr& Destination, int Before) {
@@ -254,11 +272,13 @@ void TFrmSurface::GetGridVolume(const ISurfacePtr& Model, const ISurfacePtr& Bas
       });
 }
 
-void TFrmSurface::ShowVolume(const TFillData& FillData) {
-  QString text;
-  const_cast<TFillData&>(FillData).CopyToClipboard(text);
-  MessageDlg(text, mtInformation, {mbOK});
+void TFrmSurface::GetGridVolume(std::function<bool(const TCoOrd&)> BoundaryTest) {
+  const std::unique_ptr<TDataSurfacesGrid> choice = TDlgSurfaceGrid::SurfacesGrid(Surfaces, this);
+  if (!choice || !choice->Valid()) return;
+  GetGridVolume(choice->Surface[0], choice->Surface[1], choice->Spacing, std::move(BoundaryTest));
 }
+
+void TFrmSurface::ShowVolume(const TFillData& FillData) { TDlgVolume::ShowVolume(FillData, this); }
 
 // ======== Node elevations
 
@@ -267,23 +287,22 @@ void TFrmSurface::SetNodeElevations(TListNode3D* Nodes) {
     MessageDlg(QStringLiteral("There are no nodes."), mtError, {mbOK});
     return;
   }
-  if (!AskNodeElevation(NodeElevChoice())) return;
-  ApplyNodeElevations(*Nodes, NodeElevChoice());
+  if (!TDlgNodeElevation::Execute(this, NodeElevData(), Surfaces)) return;
+  ApplyNodeElevations(*Nodes, NodeElevData());
 }
 
-bool TFrmSurface::AskNodeElevation(TNodeElevChoice& Choice) {
-  (void)Choice;
-  return false;
+bool TFrmSurface::AskTranslation(TCoOrd& Vector) {
+  const std::optional<TCoOrd> vector =
+      TDlgCoOrd::Execute(this, TCoOrd(0, 0, 0), QStringLiteral("Translate Data"), QStringLiteral("x Translation"),
+                         QStringLiteral("y Translation"), QStringLiteral("z Translation"));
+  if (!vector) return false;
+  Vector = *vector;
+  return true;
 }
 
-TNodeElevChoice& TFrmSurface::NodeElevChoice() {
-  static TNodeElevChoice choice;
-  return choice;
-}
-
-bool TFrmSurface::ApplyNodeElevations(TListNode3D& Nodes, const TNodeElevChoice& Choice) {
+bool TFrmSurface::ApplyNodeElevations(TListNode3D& Nodes, const TNodeElev& Choice) {
   // A surface choice without a surface changes nothing (and pushes nothing).
-  if (Choice.Option == TNodeElevChoice::Surface &&
+  if (Choice.Option == neoSurface &&
       (!Surfaces || Choice.SurfaceIndex < 0 || Choice.SurfaceIndex >= Surfaces->Count())) {
     MessageDlg(QStringLiteral("No surface was chosen."), mtError, {mbOK});
     return false;
@@ -295,36 +314,18 @@ bool TFrmSurface::ApplyNodeElevations(TListNode3D& Nodes, const TNodeElevChoice&
   return true;
 }
 
-void TFrmSurface::NodeElevSet(const TNodeElevChoice& Choice, TListNode3D& Nodes) {
+void TFrmSurface::NodeElevSet(const TNodeElev& Choice, TListNode3D& Nodes) {
   switch (Choice.Option) {
-    case TNodeElevChoice::Delta:
+    case neoDelta:
       for (int i = 0; i < Nodes.Count(); ++i) Nodes.GetNode(i)->CoOrd.z += Choice.ElevDelta;
       break;
-    case TNodeElevChoice::Value:
+    case neoValue:
       for (int i = 0; i < Nodes.Count(); ++i) Nodes.GetNode(i)->CoOrd.z = Choice.ElevValue;
       break;
-    case TNodeElevChoice::Surface: {
+    case neoSurface:
       if (!Surfaces || Choice.SurfaceIndex < 0 || Choice.SurfaceIndex >= Surfaces->Count()) return;
-      const ISurfacePtr surface = Surfaces->GetSurface(Choice.SurfaceIndex);
-      const bool delta = Choice.SurfaceOption == TNodeElevChoice::SurfaceDelta;
-      surface->NodeListElevationOperation(
-          [&Choice, delta](double Elevation, TNode3D* Node) {
-            if (std::isnan(Elevation)) {
-              switch (Choice.SurfaceDisjoint) {
-                case TNodeElevChoice::DisjointRetain:
-                  return;
-                case TNodeElevChoice::DisjointNaN:
-                  Node->CoOrd.z = std::nan("");
-                  return;
-                default:
-                  Elevation = Choice.ElevDisjointDefined;
-              }
-            }
-            Node->CoOrd.z = delta ? Node->CoOrd.z + Elevation : Elevation;
-          },
-          Nodes);
+      Surfaces->GetSurface(Choice.SurfaceIndex)->NodeListElevationOperation(Choice.ElevationOperation(), Nodes);
       break;
-    }
   }
   if (Surfaces)
     for (int i = 0; i < Surfaces->Count(); ++i)

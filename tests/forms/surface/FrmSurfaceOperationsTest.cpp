@@ -8,6 +8,8 @@
 #include <set>
 
 #include "core/Undo.h"
+#include "forms/surface/ui/DlgNodeElevation.h"
+#include "forms/surface/ui/DlgVolume.h"
 #include "geometry/ListNode3DLine.h"
 #include "surface/FillData.h"
 #include "views/GridData.h"
@@ -101,7 +103,12 @@ TEST_F(SurfaceOperations, TriangularGridColumnsAreDxCos30Apart) {
 TEST_F(SurfaceOperations, GridVolumeOfTenOverZeroIsAHundredThousand) {
   const ISurfacePtr base = Load(Lattice(100, 100, 10, [](double, double) { return 0.0; }), true);
   const ISurfacePtr top = AddSurface(Lattice(100, 100, 20, [](double, double) { return 10.0; }), true);
-  Scripted().Answer(mrOk);  // the result shown
+  // The result is shown in "Cut/Fill".
+  QString shown;
+  CloseModalWhenShown([&](QDialog* Dialog) {
+    shown = Dialog->windowTitle();
+    Dialog->accept();
+  });
   Form->GetGridVolume(top, base, 10);
   EXPECT_TRUE(top->WorkState().Working());
   EXPECT_TRUE(base->WorkState().Working());
@@ -110,21 +117,20 @@ TEST_F(SurfaceOperations, GridVolumeOfTenOverZeroIsAHundredThousand) {
   ASSERT_TRUE(Form->LastGridVolume());
   EXPECT_NEAR(Form->LastGridVolume()->Fill.Volume, 100000, 1e-6);
   EXPECT_EQ(Form->LastGridVolume()->Cut.Volume, 0);
-  ASSERT_EQ(Scripted().Asked().size(), 1u);
-  EXPECT_EQ(Scripted().Asked()[0].Type, mtInformation);
+  EXPECT_EQ(shown, QStringLiteral("Cut/Fill"));
 }
 
 TEST_F(SurfaceOperations, NodeElevationsFollowTheChoiceWithOneUndoItem) {
   // The other surface: z = 100 over [0, 50] x [0, 100]; node (80, 50) lies off it.
   const ISurfacePtr active = Load({TCoOrd(10, 50, 1), TCoOrd(80, 50, 2)}, false);
   AddSurface(Lattice(50, 100, 25, [](double, double) { return 100.0; }), true);
-  using C = TNodeElevChoice;
+  using C = TNodeElev;
   struct TCase {
     const char* Name;
     C Choice;
     double Z0, Z1;  // NaN: NaN expected
   };
-  const auto choice = [](C::TOption Option, C::TSurfaceOption SurfaceOption, C::TDisjoint Disjoint) {
+  const auto choice = [](TNodeElevOption Option, TNodeElevSurface SurfaceOption, TNodeElevSurfaceDisjoint Disjoint) {
     C c;
     c.Option = Option;
     c.SurfaceOption = SurfaceOption;
@@ -137,12 +143,12 @@ TEST_F(SurfaceOperations, NodeElevationsFollowTheChoiceWithOneUndoItem) {
   };
   const double nan = std::nan("");
   const TCase cases[] = {
-      {"adjust", choice(C::Delta, C::SurfaceElev, C::DisjointRetain), 1.75, 2.75},
-      {"constant", choice(C::Value, C::SurfaceElev, C::DisjointRetain), 12, 12},
-      {"surface, off it kept", choice(C::Surface, C::SurfaceElev, C::DisjointRetain), 100, 2},
-      {"surface, off it NaN", choice(C::Surface, C::SurfaceElev, C::DisjointNaN), 100, nan},
-      {"surface, off it defined", choice(C::Surface, C::SurfaceElev, C::DisjointValue), 100, 12.5},
-      {"surface added, off it defined added", choice(C::Surface, C::SurfaceDelta, C::DisjointValue), 101, 14.5},
+      {"adjust", choice(neoDelta, neosElev, neosdRetain), 1.75, 2.75},
+      {"constant", choice(neoValue, neosElev, neosdRetain), 12, 12},
+      {"surface, off it kept", choice(neoSurface, neosElev, neosdRetain), 100, 2},
+      {"surface, off it NaN", choice(neoSurface, neosElev, neosdNAN), 100, nan},
+      {"surface, off it defined", choice(neoSurface, neosElev, neosdValue), 100, 12.5},
+      {"surface added, off it defined added", choice(neoSurface, neosDelta, neosdValue), 101, 14.5},
   };
   TListNodeSurface* nodes = active->GetNodesSurface();
   for (const TCase& c : cases) {
@@ -165,7 +171,7 @@ TEST_F(SurfaceOperations, NodeElevationsFollowTheChoiceWithOneUndoItem) {
   // A surface choice without a surface (none chosen, or one since deleted)
   // is refused: nothing changes and nothing is pushed.
   for (const int index : {-1, 2}) {
-    C c = choice(C::Surface, C::SurfaceElev, C::DisjointNaN);
+    C c = choice(neoSurface, neosElev, neosdNAN);
     c.SurfaceIndex = index;
     const int undoBefore = Form->GetUndoRedo()->UndoStack().Count();
     Scripted().Answer(mrOk);

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QScreen>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "exchange/ProjectionDatabase.h"
 #include "forms/surface/FrmSurface.h"
 #include "render/GLRenderSphere.h"
 #include "surface/ArraySurface.h"
@@ -66,7 +71,7 @@ class SurfaceCommandFixture : public ::testing::Test {
     // waits (WaitForSurfaceTasks).
     Scripted().SetServingUIThread(true);
     Form.reset(TFrmData::Create<TFrmCommandSurface>());
-    Form->resize(1000, 720);
+    Form->resize(800, 600);
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     Form->SetActiveModule(TFrmSurface::ModuleTerrain);
@@ -116,6 +121,30 @@ class SurfaceCommandFixture : public ::testing::Test {
   }
   // Step runs once the pick that follows waits in the event loop.
   static void WhilePicking(std::function<void()> Step) { QTimer::singleShot(0, std::move(Step)); }
+  // Act runs on the next modal dialog once it shows (polled every 20 ms).
+  static void CloseModalWhenShown(std::function<void(QDialog*)> Act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, Act] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        timer->stop();
+        timer->deleteLater();
+        Act(dialog);
+      }
+    });
+    timer->start(20);
+  }
+  // The window as the display shows it, kept when VESK_SCREENSHOT_DIR names
+  // a folder.
+  void SaveWindowScreenshot(const QString& Name) {
+    Form->GLView->Render();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const QImage picture = Form->screen()->grabWindow(Form->winId()).toImage();
+    EXPECT_FALSE(picture.isNull());
+    const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
+  }
   // A left click at a pixel of the view.
   void Click(int X, int Y) {
     Form->GLView->MouseDown(Qt::LeftButton, {ssLeft}, X, Y);
