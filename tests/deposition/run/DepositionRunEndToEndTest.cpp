@@ -184,14 +184,24 @@ TEST(DepositionRuns, EndToEnd) {
   ASSERT_GE(cancelled, 1);
   CheckRaises(p.Results());
 
-  // The next run goes on in a new file to the last lift.
-  p.OnUpdate = nullptr;
+  // The next run goes on in a new file to the last lift. At each update the
+  // UI thread reads what a repaint draws: every raise and the active ponds
+  // (run under ThreadSanitizer, scripts/tsan.sh, this shows the worker
+  // leaves them alone meanwhile).
+  double drawn = 0;
+  p.OnUpdate = [&] {
+    for (int i = 0; i < p.Results().Count(); ++i) drawn += p.Results().Raise(i)->TonnageCumulative();
+    if (TListSurfacePlaneVol* ponds = p.Results().ActivePonds())
+      for (int i = 0; i < ponds->Count(); ++i) drawn += ponds->MaxVol();
+  };
   p.File->ResetFile();
   p.File->SetFileName(dir.File(QStringLiteral("next.res")));
   p.File->SetSaveOption(fsoCreate);
   p.Run(drmAutomatic);
   const int automatic = p.Results().Count();
   EXPECT_GT(automatic, cancelled);
+  EXPECT_GT(drawn, 0);
+  p.OnUpdate = nullptr;
   CheckRaises(p.Results());
   // The pond converged on its table (within 1000 m3), or its elevation
   // stalled.

@@ -5,10 +5,14 @@
 // passes a target and stops at the maximum; a run without a result file.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QImage>
 #include <cmath>
 #include <memory>
 
 #include "deposition/run/PondDefinedVol.h"
+#include "deposition/run/SettingsTDRun.h"
+#include "tests/support/ExternalProgram.h"
 
 #include "tests/deposition/run/DepositionRunTestSupport.h"
 
@@ -159,6 +163,54 @@ TEST_F(DepositionRun, TargetRunSplitsTheRaiseThenRunsTheLiftInFull) {
   EXPECT_EQ(h.Z(50, 50), 40);
   EXPECT_EQ(h.Updates, 5) << "per stored raise";
   EXPECT_EQ(h.Doc->RunData()->RunMode(), drmAutomatic);
+}
+
+// The run's video as the main window records it: a first frame when the
+// run starts, one per update of the run's sink (the summary step) and a
+// final frame at the end, saved under the result file's name. PIL reads the
+// frames and their delays.
+TEST_F(DepositionRun, RunVideoHasAFramePerUpdateAndTheFirstAndLast) {
+  THarness h;
+  h.Box(0, 100, 10);
+  h.AddVector(50.3, 49.7);
+  h.UseClimbs();
+  TSettingsTDRun& settings = *h.Surface->RunOptions();
+  settings.Video->Checked = true;
+  settings.Video->Confirm = false;
+  settings.Video->Data->Value = 30;
+  settings.Video->Data->ValueFinal = 200;
+  settings.Initialise(h.Dir.Path());
+  ASSERT_NE(settings.Video->Video, nullptr);
+  int frames = 0;
+  const auto frame = [&] {
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(QColor(40 * frames % 256, 100, 200));
+    settings.Video->Video->AddImage(image, 0);
+    ++frames;
+  };
+  frame();
+  h.OnUpdate = [&](int) { frame(); };
+  h.Run(drmAutomatic);
+  // Updated per sequence: one a lift, the floor's (which deposits nothing)
+  // too.
+  ASSERT_EQ(h.Updates, 6);
+  settings.Video->SetIsFinalFrame(true);
+  frame();
+  const QString file = settings.Video->FileName(QStringLiteral("run"));
+  settings.Finalise(QStringLiteral("run"));
+  ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+
+  const QString python = PythonWith("PIL");
+  if (python.isEmpty()) GTEST_SKIP() << "python3-pil is not installed";
+  const TProgramResult result = RunProgram(
+      python, {QStringLiteral("-c"),
+               QStringLiteral("import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\nd = []\n"
+                              "for i in range(im.n_frames):\n    im.seek(i)\n    d.append(str(im.info['duration']))\n"
+                              "print(im.n_frames, ' '.join(d))\n"),
+               file});
+  ASSERT_EQ(result.ExitCode, 0) << result.Errors.toStdString();
+  // Milliseconds as set, through the GIF's hundredths and back.
+  EXPECT_EQ(result.Output.trimmed(), QStringLiteral("8 30 30 30 30 30 30 30 200"));
 }
 
 TEST_F(DepositionRun, WithoutAResultFileNothingIsWritten) {
