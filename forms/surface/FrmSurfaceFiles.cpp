@@ -10,6 +10,9 @@
 #include "views/FrmSection.h"
 #include "core/Stream.h"
 #include "forms/surface/FrmSurface.h"
+#include "forms/surface/DlgDTMEnvironmentSettings.h"
+#include "forms/surface/FrmXSection.h"
+#include "surface/XSectionFile.h"
 #include "forms/surface/FrmSurfaceWorking.h"
 #include "render/GLGrid.h"
 #include "render/GLRenderSphere.h"
@@ -35,7 +38,6 @@ struct TKindLater {
   const char* Kind;
 };
 constexpr TKindLater KindsLater[] = {{"Vesk Fluid Dynamics", "flow result file"},
-                                     {"Vesk Cross Section", "cross-section file"},
                                      {"Vesk DTM VolCutFill", "cut/fill file"},
                                      {"Vesk Pond/Dam Data File", "pond file"}};
 
@@ -50,6 +52,12 @@ QString TFrmSurface::GetOpenFilter() {
 
 bool TFrmSurface::FileOpen(const QString& FileName) {
   TFileVerify verify;
+  if (verify.Verify(TXSectionFile::VerifyText, FileName)) {
+    TFrmXSection* window = TFrmData::Create<TFrmXSection>(nullptr, this);
+    window->setWindowFlag(Qt::Window);
+    window->show();
+    return window->FileOpen(FileName);
+  }
   if (verify.Verify(QStringLiteral("Vesk Long Section"), FileName) ||
       verify.Verify(QStringLiteral("Array Vesk Section"), FileName)) {
     // The window stays open and reports its own failures.
@@ -184,7 +192,13 @@ void TFrmSurface::StreamViewData(TModeRW Action, TFileVersion Version, TStream& 
 TFileVersion TFrmSurface::GetDataFileVersion() { return TDlgDataFileVersion::Execute(this); }
 
 void TFrmSurface::actEnvironmentOptionsClick() {
-  TFrmData::actEnvironmentOptionsClick();
+  if (ActiveModule() != ModuleTerrain) {
+    TFrmData::actEnvironmentOptionsClick();
+  } else {
+    TDlgDTMEnvironmentSettings dialog(this, DTMEnvironment(), RDDTM.get(), GLView, Lighting.get());
+    if (!ExecuteDialog(dialog)) return;
+    if (DTMEnvironment()) DTMEnvironment()->ApplyCPU();
+  }
   SetThreadPoolSize();
 }
 
