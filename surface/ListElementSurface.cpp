@@ -21,6 +21,7 @@
 #include "surface/SwapDiagonal.h"
 #include "surface/TinMeshCache.h"
 #include "surface/TriangleCorners.h"
+#include "surface/UndoSurface.h"
 #include "surface/UndoSurfaceElementList.h"
 
 namespace ListElementSurfaceDetail {
@@ -152,8 +153,31 @@ void TListElementSurface::DisposeMarkedElements(const TArrayBoolean& Marked) {
 
 void TListElementSurface::DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo, const TArrayBoolean& MarkedData) {
   LocatorReset();
+  if (UndoList) {
+    UndoList->Push(TUndoSurfaceElementsMarked::TakeOut(*this, MarkedData));
+    return;
+  }
   TListElement::DisposeMarkedData(UndoList, UndoRedo, MarkedData);
-  if (!UndoList) GenerateBoundary();
+  GenerateBoundary();
+}
+
+void TListElementSurface::BoundaryAfterBulk(const TTakenItems& Elements, bool Out) {
+  if (!BoundaryEdgeList) return;
+  // A toggle searches the boundary list and shifts it: worth it only for a
+  // few triangles beside the whole list, which making it again visits.
+  const std::size_t toggles = Elements.size() * (static_cast<std::size_t>(BoundaryEdgeList->Count()) + 16);
+  if (toggles > static_cast<std::size_t>(Count()) + Elements.size()) {
+    GenerateBoundary();
+    return;
+  }
+  for (const TTakenItem& item : Elements) {
+    const auto* element = static_cast<const TElementSurface*>(item.Data);
+    if (!element->Valid()) continue;
+    if (Out)
+      ToggleOut(*BoundaryEdgeList, *element);
+    else
+      AddBoundaryEdges(element);
+  }
 }
 
 void TListElementSurface::Sort(const TDataComparer& AComparer) {

@@ -157,9 +157,14 @@ class TListElementSurface : public TListElement {
   // boundary.
   void DisposeChecked(const TArrayBoolean& DataChecked) override;
   void DisposeMarkedElements(const TArrayBoolean& Marked);
-  // With an undo list each triangle goes through Delete; without one they
-  // are freed at once and the boundary is rebuilt.
+  // With an undo list the flagged triangles leave in one pass into one item
+  // pushed there (undo puts them back at their indices, redo takes them
+  // again); without one they are freed at once and the boundary is rebuilt.
   void DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo, const TArrayBoolean& MarkedData) override;
+  // The boundary after Elements left the list in one pass (Out) or came back
+  // (In), their node links already mended: toggled triangle by triangle when
+  // they are few, else made again. Nothing without a boundary list.
+  void BoundaryAfterBulk(const TTakenItems& Elements, bool Out);
   // New order, new indices: the point index goes.
   void Sort(const TDataComparer& AComparer) override;
   void DisposeElevStatus(TElevStatus ElevStatus, double Elevation);
@@ -188,7 +193,8 @@ class TListElementSurface : public TListElement {
   std::shared_ptr<TUndoDataList> GetUndoDelete(int Index, const TOnUndo& OnUndo) override;
   // Without Valid: every triangle out at once into one item (the node links
   // and the boundary list go with them and come back whole on undo), in
-  // time linear in the triangles; with Valid the list's own way.
+  // time linear in the triangles; with Valid the triangles it picks, in one
+  // pass too.
   TUndoPtr GetUndoDeleteAll(bool GetRedo, const TOnUndo& OnUndo, const TIndexValid& Valid) override;
   // Adds the triangle (turned counter-clockwise) and answers its insert item.
   TUndoPtr GetUndoAddTriNodes(const std::array<TNode3D*, 3>& Nodes, const TOnUndo& OnUndo);

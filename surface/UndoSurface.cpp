@@ -117,11 +117,87 @@ IUndoPtr TUndoSurfaceElementsAll::Undo() {
       new TUndoSurfaceElementsAll(list, std::move(FElements), std::move(boundary), true));
 }
 
+// --- Chosen triangles out or in
+
+TUndoSurfaceElementsMarked::TUndoSurfaceElementsMarked(TListElementSurface& List, TListData::TTakenItems Items,
+                                                       bool Out)
+    : FList(&List), FItems(std::move(Items)), FOut(Out) {}
+
+std::shared_ptr<TUndoSurfaceElementsMarked> TUndoSurfaceElementsMarked::TakeOut(TListElementSurface& List,
+                                                                                 const TArrayBoolean& Marked) {
+  List.LocatorReset();
+  TListData::TTakenItems taken = List.ExtractMarked(Marked);
+  if (taken.empty()) return nullptr;
+  for (const TListData::TTakenItem& item : taken) static_cast<TElementSurface*>(item.Data)->RemoveFromNodes();
+  List.BoundaryAfterBulk(taken, true);
+  return std::shared_ptr<TUndoSurfaceElementsMarked>(new TUndoSurfaceElementsMarked(List, std::move(taken), true));
+}
+
+const TIdentitySet& TUndoSurfaceElementsMarked::Dependents() {
+  if (!FDependents) {
+    TIdentitySet set;
+    DependentObjects(set);
+    FDependents = std::move(set);
+  }
+  return *FDependents;
+}
+
+bool TUndoSurfaceElementsMarked::Dependent(const TObject* Item) { return Item && Dependents().contains(Item); }
+
+bool TUndoSurfaceElementsMarked::DependentObjects(TIdentitySet& Objects) {
+  Objects.insert(FList);
+  for (const TListData::TTakenItem& item : FItems) {
+    const auto* element = static_cast<const TElementSurface*>(item.Data);
+    Objects.insert(item.Data);
+    for (int k = 0; k < element->NodeCount(); ++k)
+      if (TNode3D* node = element->GetNode(k)) Objects.insert(node);
+  }
+  return true;
+}
+
+TObjectArray TUndoSurfaceElementsMarked::GetDisposeData() {
+  if (!FOut) return {};
+  TObjectArray data;
+  data.reserve(FItems.size());
+  for (const TListData::TTakenItem& item : FItems) data.push_back(item.Data);
+  return data;
+}
+
+IUndoPtr TUndoSurfaceElementsMarked::Undo() {
+  TListElementSurface& list = *FList;
+  list.LocatorReset();
+  if (FOut) {
+    list.InsertTaken(FItems);
+    for (const TListData::TTakenItem& item : FItems) static_cast<TElementSurface*>(item.Data)->AddToNodes();
+    list.BoundaryAfterBulk(FItems, false);
+    FOut = false;
+    return std::shared_ptr<TUndoSurfaceElementsMarked>(new TUndoSurfaceElementsMarked(list, FItems, false));
+  }
+  // Out again: the triangles this item put back, found where the list
+  // numbers them unless it changed without undo since.
+  TArrayBoolean flags(static_cast<std::size_t>(list.Count()), 0);
+  bool any = false;
+  for (const TListData::TTakenItem& item : FItems) {
+    int index = item.Data->DataIndex();
+    if (index < 0 || index >= list.Count() || list.Items(index) != item.Data) index = list.IndexOf(item.Data);
+    if (index < 0) continue;
+    flags[static_cast<std::size_t>(index)] = 1;
+    any = true;
+  }
+  if (!any) return nullptr;
+  return TakeOut(list, flags);
+}
+
 TUndoPtr TListElementSurface::GetUndoDeleteAll(bool GetRedo, const TOnUndo& OnUndo, const TIndexValid& Valid) {
-  if (Valid) return TListElement::GetUndoDeleteAll(GetRedo, OnUndo, Valid);
   // One compound over the list, as the list's own way answers: an undo
   // refreshes the list's drawing and calls OnUndo.
   auto undo = std::make_shared<TUndoListData>(GetRedo, OnUndo, this);
+  if (Valid) {
+    TArrayBoolean flags(static_cast<std::size_t>(Count()), 0);
+    for (int i = 0; i < Count(); ++i) flags[static_cast<std::size_t>(i)] = Valid(i) ? 1 : 0;
+    undo->Add(TUndoSurfaceElementsMarked::TakeOut(*this, flags));
+    return undo;
+  }
   undo->Add(TUndoSurfaceElementsAll::TakeOut(*this));
   return undo;
 }

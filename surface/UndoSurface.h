@@ -1,5 +1,6 @@
 // Undo items of whole-surface edits: every triangle of a TIN out at once
-// (or back), and the state of a surface's break lines. With them deleting
+// (or back), chosen triangles out or back in one pass, and the state of a
+// surface's break lines. With them deleting
 // all triangles, all nodes or one node undoes and redoes to the identical
 // surface, break lines included, in time linear in what was taken out.
 #pragma once
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ListData.h"
 #include "core/Undo.h"
 #include "surface/BreakLineList.h"
 
@@ -43,6 +45,38 @@ class TUndoSurfaceElementsAll : public TUndo {
   TListElementSurface* FList;
   std::vector<TElementSurface*> FElements;
   std::vector<std::pair<TNode3D*, TNode3D*>> FBoundary;
+  bool FOut;
+  std::optional<TIdentitySet> FDependents;
+};
+
+// Chosen triangles of a triangle list out of it (Out) or back in (In), each
+// way in one pass over the list; each undo answers the other. Out owns the
+// triangles (taken off their nodes) with the index each had, ascending, and
+// puts them back at those indices, linked again; the rest keep their order.
+// The boundary follows: toggled triangle by triangle when they are few
+// beside the list, made again from the triangles otherwise.
+class TUndoSurfaceElementsMarked : public TUndo {
+ public:
+  // Takes the flagged triangles out of List now; nullptr when none is
+  // flagged. A flag past the last triangle raises before anything is taken.
+  static std::shared_ptr<TUndoSurfaceElementsMarked> TakeOut(TListElementSurface& List, const TArrayBoolean& Marked);
+
+  // The list, each triangle held, and each node they name.
+  bool Dependent(const TObject* Item) override;
+  bool DependentObjects(TIdentitySet& Objects) override;
+  // The triangles while they are out of the list.
+  TObjectArray GetDisposeData() override;
+  IUndoPtr Undo() override;
+
+  bool Out() const { return FOut; }
+  int Count() const { return static_cast<int>(FItems.size()); }
+
+ private:
+  TUndoSurfaceElementsMarked(TListElementSurface& List, TListData::TTakenItems Items, bool Out);
+  const TIdentitySet& Dependents();
+
+  TListElementSurface* FList;
+  TListData::TTakenItems FItems;
   bool FOut;
   std::optional<TIdentitySet> FDependents;
 };

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -12,9 +13,11 @@
 
 #include "core/Exceptions.h"
 #include "core/Stream.h"
+#include "core/UndoListData.h"
 #include "geometry/ListNode3DLine.h"
 #include "surface/DelaunayKernel.h"
 #include "surface/ListElementSurface.h"
+#include "tests/surface/TinFixture.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/RecordingUpdateUI.h"
 
@@ -156,6 +159,93 @@ TEST(TriangleList, UndoOfNodeTrianglesAndAddedTriangle) {
   EXPECT_EQ(tin.Elements->Count(), 8);
   back->FreeData();
   EXPECT_EQ(tin.Elements->GetElementCoOrd({3.2, 0.2, 0}), nullptr);
+}
+
+TEST(TriangleList, MarkedDeleteUndoesToTheSameOrderLinksAndBoundary) {
+  // A 20 x 20 grid: 800 triangles, 80 boundary edges. A few triangles toggle
+  // the boundary, many make it again; both must leave the free edges of what
+  // is left, and undo must put every triangle back at its own index.
+  struct TCase {
+    const char* Name;
+    std::function<bool(int)> Marked;
+  };
+  const int hole = 2 * (10 * 20 + 10);  // the two triangles of an inner square
+  const TCase cases[] = {
+      {"none", [](int) { return false; }},
+      {"first", [](int i) { return i == 0; }},
+      {"last", [](int i) { return i == 799; }},
+      {"an inner square", [hole](int i) { return i == hole || i == hole + 1; }},
+      {"alternate", [](int i) { return i % 2 == 1; }},
+      {"all", [](int) { return true; }},
+  };
+  using TOrder = std::vector<const TElementSurface*>;
+  const auto order = [](const TListElementSurface& List) {
+    TOrder o;
+    for (int i = 0; i < List.Count(); ++i) o.push_back(List.GetElement(i));
+    return o;
+  };
+  // Every triangle at its index, the node links, the boundary's free edges
+  // and the point index: the state the list must show.
+  const auto expectState = [&](const TinFixture::TTinLists& Tin, const TOrder& Expected, const std::string& Where) {
+    EXPECT_EQ(order(*Tin.Elements), Expected) << Where;
+    for (int i = 0; i < Tin.Elements->Count(); ++i) ASSERT_EQ(Tin.Elements->GetElement(i)->DataIndex(), i) << Where;
+    EXPECT_EQ(TinFixture::CheckLinks(Tin), "") << Where;
+    ASSERT_NE(Tin.Elements->BoundaryEdgeList, nullptr) << Where;
+    EXPECT_EQ(Edges(*Tin.Elements->BoundaryEdgeList), Edges(*Tin.Elements->GenerateBoundaryEdges())) << Where;
+    for (int i = 0; i < Tin.Elements->Count(); ++i) {
+      const TElementSurface* e = Tin.Elements->GetElement(i);
+      ASSERT_EQ(Tin.Elements->GetElementCoOrd(e->Centroid()), e) << Where << " triangle " << i;
+    }
+  };
+  for (const TCase& c : cases) {
+    // The list's own marked delete and its delete of the triangles a test
+    // picks take the same path.
+    for (const bool picked : {false, true}) {
+      const std::string name = std::string(c.Name) + (picked ? " (picked)" : " (marked)");
+      TinFixture::TTinLists tin;
+      tin.Grid(20, 20);
+      const TOrder before = order(*tin.Elements);
+      const TEdgeSet boundaryBefore = Edges(*tin.Elements->BoundaryEdgeList);
+      TArrayBoolean marks(before.size(), 0);
+      TOrder kept;
+      std::vector<TCoOrd> gone;
+      for (int i = 0; i < static_cast<int>(before.size()); ++i) {
+        marks[static_cast<std::size_t>(i)] = c.Marked(i) ? 1 : 0;
+        if (c.Marked(i))
+          gone.push_back(before[static_cast<std::size_t>(i)]->Centroid());
+        else
+          kept.push_back(before[static_cast<std::size_t>(i)]);
+      }
+      TUndoPtr undo;
+      if (picked) {
+        undo = tin.Elements->GetUndoDeleteAll(true, nullptr, [&](int i) { return c.Marked(i); });
+      } else {
+        auto list = std::make_shared<TUndoListData>(true, nullptr, tin.Elements.get());
+        tin.Elements->DisposeMarkedData(list.get(), nullptr, marks);
+        undo = list;
+      }
+      expectState(tin, kept, name + " deleted");
+      for (const TCoOrd& p : gone) EXPECT_EQ(tin.Elements->GetElementCoOrd(p), nullptr) << name;
+      EXPECT_EQ(undo->GetDisposeData().size(), gone.size()) << name;
+
+      const IUndoPtr redo = undo->Undo();
+      expectState(tin, before, name + " undone");
+      EXPECT_EQ(Edges(*tin.Elements->BoundaryEdgeList), boundaryBefore) << name;
+      ASSERT_NE(redo, nullptr) << name;
+      const IUndoPtr again = redo->Undo();
+      expectState(tin, kept, name + " redone");
+      ASSERT_NE(again, nullptr) << name;
+      (void)again->Undo();
+      expectState(tin, before, name + " undone twice");
+    }
+  }
+  // A flag past the last triangle takes nothing out.
+  TinFixture::TTinLists tin;
+  tin.Grid(1, 1);
+  TUndoListData undo(true, nullptr, tin.Elements.get());
+  EXPECT_THROW(tin.Elements->DisposeMarkedData(&undo, nullptr, {1, 0, 1}), EArgumentOutOfRange);
+  EXPECT_EQ(tin.Elements->Count(), 2);
+  EXPECT_EQ(TinFixture::CheckLinks(tin), "");
 }
 
 TEST(TriangleList, VerifyReportsEmptyListsAndSliversInListOrder) {
