@@ -345,7 +345,16 @@ void* Allocate(std::size_t Bytes) { return ::operator new(Bytes); }
 void AllocateBatch(std::size_t Bytes, std::span<void*> Blocks) {
   for (void*& block : Blocks) block = ::operator new(Bytes);
 }
-void Free(void* Block, std::size_t Bytes) noexcept { ::operator delete(Block, Bytes); }
+void Free(void* Block, std::size_t Bytes) noexcept {
+  // Compilers without sized deallocation (clang's default) have no sized
+  // global delete to call.
+#ifdef __cpp_sized_deallocation
+  ::operator delete(Block, Bytes);
+#else
+  (void)Bytes;
+  ::operator delete(Block);
+#endif
+}
 std::size_t Slabs() { return 0; }
 std::size_t EmptySlabs() { return 0; }
 void ReleaseEmpty() {}
