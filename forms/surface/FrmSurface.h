@@ -282,6 +282,9 @@ class TFrmSurface : public TFrmGraphData {
   // One wheel notch: Up shrinks the view sphere's radius by 0.95.
   void MouseWheel(bool Up);
   void StatusBarResize();
+  // Width of each of the three co-ordinate panels for a status bar of the
+  // given width; the message panel takes what is left.
+  static int StatusCoOrdPanelWidth(int StatusBarWidth);
   void CentreView(const TCoOrd& CoOrd);
   void ZoomExtentsKeepDistance();
   void RefreshSurfaceGraphics();
