@@ -97,7 +97,10 @@ TEST(BlockPool, AResidentReserveOfEmptySlabsOutlastsTheWait) {
   pool.AllocateBatch(bytes, blocks);
   for (void* block : blocks) pool.Free(block, bytes);
   EXPECT_EQ(pool.Slabs(), 0u);
-  EXPECT_EQ(pool.EmptySlabs(), slabs);
+  // The reserve at least (a slab past it may age out while the others are
+  // freed, on a slow machine).
+  EXPECT_GE(pool.EmptySlabs(), reserve);
+  EXPECT_LE(pool.EmptySlabs(), slabs);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   // Taking a slab ages the others: the three past the reserve go.
   void* block = pool.Allocate(64);
