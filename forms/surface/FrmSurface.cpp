@@ -243,6 +243,15 @@ bool TFrmSurface::SelectDataPage(int Code) {
     case PageStrings:
       actStringsExecute();
       return true;
+    case 701:
+    case 702:
+    case 703:
+    case 704: {
+      // The flow pages: friction areas, boundaries, boundary lines, results.
+      static const char* const pages[] = {"actSWAreaFriction", "actSWBoundary", "actSWBoundaryLine", "actSWResults"};
+      if (QAction* page = Action(QString::fromLatin1(pages[Code - 701]))) page->trigger();
+      return true;
+    }
     default:
       return false;
   }
@@ -251,4 +260,5 @@ bool TFrmSurface::SelectDataPage(int Code) {
 void TFrmSurface::resizeEvent(QResizeEvent* Event) {
   TFrmGraphData::resizeEvent(Event);
   StatusBarResize();
+  PlaceResultSummary();
 }

@@ -23,6 +23,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <atomic>
 #include <memory>
 
 #include "surface/Surface.h"
@@ -61,6 +62,36 @@ class TLineNodeListArray;
 template <class T>
 class TBreakLineList;
 class TBreakLine;
+class TDTMString;
+class QDialog;
+class TFrmSection;
+class TXSectionArray;
+struct TDTMStringJoin;
+struct TXSectionData;
+class TDataNavigate;
+class TFmeResultSummary;
+class TFVSW;
+class TFillData;
+class TGridDataSurface;
+class ISurfacePlaneVol;
+class TListPolyLine;
+
+// How the "Node Elevation" choice sets the elevations of a node list: add
+// ElevDelta, set ElevValue, or take (or add) the elevation of the surface at
+// SurfaceIndex, nodes off that surface kept, made NaN or given
+// ElevDisjointDefined (added under SurfaceDelta).
+struct TNodeElevChoice {
+  enum TOption { Delta, Value, Surface };
+  enum TSurfaceOption { SurfaceElev, SurfaceDelta };
+  enum TDisjoint { DisjointRetain, DisjointNaN, DisjointValue };
+  TOption Option = Value;
+  TSurfaceOption SurfaceOption = SurfaceElev;
+  TDisjoint SurfaceDisjoint = DisjointRetain;
+  double ElevDelta = 0;
+  double ElevValue = 0;
+  double ElevDisjointDefined = 0;
+  int SurfaceIndex = -1;
+};
 
 class TFrmSurface : public TFrmGraphData {
  public:
@@ -322,6 +353,165 @@ class TFrmSurface : public TFrmGraphData {
   // Every undo item that names the surface's lists goes.
   void DisposeSurfaceUndo(const ISurfacePtr& Surface);
 
+  // ======== String and survey commands (FrmSurfaceStrings.cpp)
+  // Each picks its string with the picks below, then works through the
+  // string dialogs and the model. None pushes an undo item.
+
+  // Captions of the string and survey actions and their commands.
+  void ConnectStringActions();
+  void actStringClosedExecute();
+  void actStringDrapeExecute();
+  void actStringExtendToSurfaceExecute();
+  void actStringExtractLongSectionExecute();
+  void actStringExtractCrossSectionExecute();
+  void actStringJoinExecute();
+  void actStringParallelExecute();
+  void actStringInterpolateNodesExecute();
+  void actStringToePointsExecute();
+  void actStringSetSurfaceSlopeExecute();
+  // The "Strings" menu's open/close caption.
+  void mnuStringsClick();
+  void mnuJoinClick();
+  void mnuGetLatLongClick();
+  void mnuGetSurveyCoOrdClick();
+  void actSetMapProjectionExecute();
+  void mnuMapProjectionsClick();
+  // The work of the commands on a picked string.
+  void DrapeString(TDTMString* String);
+  // Which end the command extends: the off-surface end, or the one nearer
+  // a click; none (after its message) when the string cannot be extended or
+  // the click is cancelled. Then that end moved onto the surface.
+  void ExtendStringToSurface(TDTMString* String);
+  std::unique_ptr<TXSectionArray> ExtractCrossSections(const TXSectionData& Data, const ISurfacePtr& Surface);
+  // A two-node string per section of more than one node, described by the
+  // alignment's description and the chainage, into the strings and the view.
+  void AddCrossSectionStrings(const QString& Description, const TXSectionArray& Sections);
+  // The picks and the join dialog; False when a pick or the dialog is
+  // cancelled.
+  bool GetStringJoin(TDTMStringJoin& Join);
+  // Joins and removes the joined string, with its undo items.
+  bool JoinStrings(const TDTMStringJoin& Join);
+  // Takes the string out of the view and the array (freed), with every
+  // undo item naming it.
+  void RemoveString(TDTMString* String);
+  // The long-section window of the alignment (a new one when none shows it).
+  TFrmSection* GetFrmSection(TListNode3DLine* Alignment);
+  // Shows a modal dialog of a command; whether it was accepted. Tests
+  // answer it in place of a user.
+  virtual bool ExecuteDialog(QDialog& Dialog);
+  // The cross-section request and its surface (nullptr: cancelled).
+  virtual ISurfacePtr GetXSectionSurface(TXSectionData& Data);
+
+  // ======== Interactive picks (FrmSurfacePicks.cpp)
+  // Each pick waits in the event loop, so the view stays live, until the
+  // user answers; Esc in the view ends it with the empty result. One pick at
+  // a time: a pick asked while another waits answers empty at once.
+
+  // The clicked point (snapped, or on the active surface); all NaN when
+  // cancelled.
+  virtual TCoOrd GetCoOrd(const QString& HintText);
+  // The visible string nearest a click (the first on ties); with one string
+  // that string without a click. With DoUserSelectString the user then
+  // confirms or changes the choice. IsDone, when given, ends the pick at the
+  // next mouse event. nullptr when cancelled or no string can be picked.
+  virtual TDTMString* SelectString(QPoint TopLeft, bool DoUserSelectString, const QString& Hint,
+                                   std::function<bool()> IsDone = {});
+  // The side of String the user clicks on; wsNone when cancelled.
+  virtual TWhichSide SelectStringSide(QPoint Offset, TListNode3DLine* String, const QString& Hint);
+  // A line (page action actLines) or area (actAreaLines) the user digitises
+  // and confirms with "Ok"; nullptr on "Cancel". The line stays in its page.
+  virtual TListNode3DLine* GetUserLine(QAction* PageAction);
+  // The side pick of the string commands; wsNone without a string.
+  TWhichSide GetStringSide(TListNode3DLine* String);
+  // Whether a string can be picked (else the reason is shown).
+  bool StringCheck();
+  // With more than one string the user confirms or changes Picked.
+  TDTMString* StringChoice(TDTMString* Picked);
+  bool Picking() const { return FPicking; }
+
+  // ======== Result summary, validation window, navigation (FrmSurfaceNavigation.cpp)
+
+  void actResultSummaryViewExecute();
+  void ResultSummaryInitialise();
+  void CloseResultSummary();
+  // At the top right of the view.
+  void PlaceResultSummary();
+  void RefreshResultSummary();
+  // The flow variant over the active flow model in the flow module; else nullptr.
+  virtual TFmeResultSummary* CreateResultSummary();
+  virtual bool ResultSummaryVisible() { return true; }
+  TFmeResultSummary* FmeResultSummary() const { return FFmeResultSummary; }
+  void HideVerifyResults();
+  void ShowVerifyResults();
+  bool NavigateToData(IData* Data) override;
+  // Opens the page of the record's code, then its list and row.
+  void NavigateData(const TDataNavigate& Navigate);
+  void SelectNavigationItem(const TDataNavigate& Navigate);
+  // The stored time Index of the active flow model's results shown.
+  void FlowResultIndexChanged(int Index);
+  TFVSW* GetActiveFlowModel() const;
+  bool FlowModelExists() const { return GetActiveFlowModel() != nullptr; }
+
+  // ======== Shared surface operations (FrmSurfaceOperations.cpp)
+
+  // Work as a task on the form's pool: the surfaces are marked working (their
+  // edits refuse other threads), the form works, Esc asks CancelQuestion
+  // (none when empty) and sets the flag Work is handed; Finish runs on the UI
+  // thread afterwards, an error of either is shown.
+  void RunSurfaceTaskWork(const std::vector<ISurfacePtr>& TaskSurfaces, const QString& CancelQuestion,
+                          std::function<void(std::atomic<bool>& Cancel)> Work, std::function<void()> Finish);
+  // Handles events until every task of the form has finished (tests, close).
+  void WaitForSurfaceTasks();
+  int SurfaceTasks() const { return FTasks; }
+  // Grid points into the grid's destination (the active surface without
+  // one), as a task; one undo item over the nodes added. Nothing without a
+  // boundary.
+  void GenerateGridNodes(const TGridDataSurface& Grid);
+  // The undo item over the destination's nodes from Before on (none when
+  // none came), the status cleared, the surface redrawn.
+  void PushGridNodesUndo(const ISurfacePtr& Destination, int Before);
+  void RegenerateBoundary();
+  // A pond plane from the triangle holding Seed at Elevation, its curve
+  // sampled every Interval, added to the pond planes and made active;
+  // nullptr (with the message) for a seed off the surface, nullptr when no
+  // plane forms.
+  std::shared_ptr<ISurfacePlaneVol> GeneratePond(const TCoOrd& Seed, double Elevation, double Interval);
+  void AddPolyLineStrings(const TListPolyLine& PolyLines);
+  // The strings join the string array and the view.
+  void AddStrings(std::vector<std::unique_ptr<TDTMString>> Strings);
+  void AddIntersectionStrings(std::vector<std::unique_ptr<TDTMString>> Strings);
+  // Every node of the strings into Surface's node list unless a node stands
+  // there (within 1e-4 in plan); the number added.
+  int AddStringNodesToSurface(const std::vector<std::unique_ptr<TDTMString>>& Strings, const ISurfacePtr& Surface);
+  // An intersection's strings: nodes into Surface, strings into the string
+  // array, as chosen; strings not taken are freed.
+  void AddIntersectionResult(bool SurfaceAdd, const ISurfacePtr& Surface, bool StringsAdd,
+                             std::vector<std::unique_ptr<TDTMString>> Strings);
+  // Cut and fill of Model over Base on a grid of Spacing, as a task; the
+  // result is shown (ShowVolume) and kept (LastGridVolume).
+  void GetGridVolume(const ISurfacePtr& Model, const ISurfacePtr& Base, double Spacing,
+                     std::function<bool(const TCoOrd&)> BoundaryTest = {});
+  virtual void ShowVolume(const TFillData& FillData);
+  const std::shared_ptr<TFillData>& LastGridVolume() const { return FLastGridVolume; }
+  // "There are no nodes." for none; else the choice asked (AskNodeElevation)
+  // and applied.
+  void SetNodeElevations(TListNode3D* Nodes);
+  // The "Node Elevation" dialog over Choice; False on Cancel.
+  virtual bool AskNodeElevation(TNodeElevChoice& Choice);
+  // The run's remembered choice.
+  static TNodeElevChoice& NodeElevChoice();
+  // One undo item of the old elevations, then the choice applied; False
+  // (with a message, nothing changed) for a surface choice without a surface.
+  bool ApplyNodeElevations(TListNode3D& Nodes, const TNodeElevChoice& Choice);
+  void NodeElevSet(const TNodeElevChoice& Choice, TListNode3D& Nodes);
+  // The value boundary drawn once.
+  void ShowValueBoundary(int Index);
+  // "Node Spacing" under Caption; NaN on Cancel.
+  double AskNodeSpacing(const QString& Caption);
+  void RefreshActiveSurface();
+  void UpdateSWModel();
+  void RefreshGridAndView();
+
   // ======== Fields and components
 
   TArraySurface* Surfaces = nullptr;
@@ -396,6 +586,10 @@ class TFrmSurface : public TFrmGraphData {
   void ShowPage(QAction* Page, IContainerDataList* Container, bool RecordUndo);
 
   bool FRunning = false;
+  bool FPicking = false;
+  int FTasks = 0;
+  std::shared_ptr<TFillData> FLastGridVolume;
+  TFmeResultSummary* FFmeResultSummary = nullptr;
   bool FInPageUndo = false;
   int FDataPanelWidth = 0;
   std::unique_ptr<TSnapDTM> FSnapDTM;

@@ -9,6 +9,9 @@
 #include "core/FileVerify.h"
 #include "core/Stream.h"
 #include "forms/surface/FrmSurface.h"
+#include "forms/surface/DlgDTMEnvironmentSettings.h"
+#include "forms/surface/FrmXSection.h"
+#include "surface/XSectionFile.h"
 #include "forms/surface/FrmSurfaceWorking.h"
 #include "render/GLGrid.h"
 #include "render/GLRenderSphere.h"
@@ -36,7 +39,6 @@ struct TKindLater {
 constexpr TKindLater KindsLater[] = {{"Vesk Fluid Dynamics", "flow result file"},
                                      {"Vesk Long Section", "long-section file"},
                                      {"Array Vesk Section", "long-section file"},
-                                     {"Vesk Cross Section", "cross-section file"},
                                      {"Vesk DTM VolCutFill", "cut/fill file"},
                                      {"Vesk Pond/Dam Data File", "pond file"}};
 
@@ -51,6 +53,12 @@ QString TFrmSurface::GetOpenFilter() {
 
 bool TFrmSurface::FileOpen(const QString& FileName) {
   TFileVerify verify;
+  if (verify.Verify(TXSectionFile::VerifyText, FileName)) {
+    TFrmXSection* window = TFrmData::Create<TFrmXSection>(nullptr, this);
+    window->setWindowFlag(Qt::Window);
+    window->show();
+    return window->FileOpen(FileName);
+  }
   for (const TKindLater& kind : KindsLater)
     if (verify.Verify(QString::fromLatin1(kind.Verify), FileName)) {
       MessageDlg(QStringLiteral("The file %1 is a %2, which this window cannot open yet.")
@@ -176,7 +184,13 @@ void TFrmSurface::StreamViewData(TModeRW Action, TFileVersion Version, TStream& 
 TFileVersion TFrmSurface::GetDataFileVersion() { return TDlgDataFileVersion::Execute(this); }
 
 void TFrmSurface::actEnvironmentOptionsClick() {
-  TFrmData::actEnvironmentOptionsClick();
+  if (ActiveModule() != ModuleTerrain) {
+    TFrmData::actEnvironmentOptionsClick();
+  } else {
+    TDlgDTMEnvironmentSettings dialog(this, DTMEnvironment(), RDDTM.get(), GLView, Lighting.get());
+    if (!ExecuteDialog(dialog)) return;
+    if (DTMEnvironment()) DTMEnvironment()->ApplyCPU();
+  }
   SetThreadPoolSize();
 }
 
