@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "bench/BenchPairs.h"
+#include "core/BlockPool.h"
 #include "core/SpecialFolders.h"
 #include "core/ui/NumberBox.h"
 #include "forms/surface/DlgStrings.h"
@@ -137,18 +138,25 @@ class THandWalk {
         if (s < exit) exit = s, edge = i;
       }
       if (exit >= 1 || edge < 0) {
-        Out.push_back({B.x, B.y, Elevation(T, B)});
+        Take(Out, {B.x, B.y, Elevation(T, B)});
         return T;
       }
       const TCoOrd& p = Corner(T, edge);
       const TCoOrd& q = Corner(T, (edge + 1) % 3);
       const TCoOrd x{A.x + exit * dx, A.y + exit * dy, 0};
       const double u = std::fabs(q.x - p.x) > std::fabs(q.y - p.y) ? (x.x - p.x) / (q.x - p.x) : (x.y - p.y) / (q.y - p.y);
-      Out.push_back({x.x, x.y, p.z + u * (q.z - p.z)});
+      Take(Out, {x.x, x.y, p.z + u * (q.z - p.z)});
       const int32_t twin = Mesh.Triangles[T].Twins[edge];
       if (twin < 0) return -1;
       T = twin / 3;
     }
+  }
+  // A point within 1e-4 in x and y of the one before is left out, as the
+  // terrain's strings leave out coincident points: a line through a node (or
+  // that near it) crosses each of the node's edges there.
+  static void Take(std::vector<TCoOrd>& Out, const TCoOrd& P) {
+    if (!Out.empty() && std::fabs(Out.back().x - P.x) <= 1e-4 && std::fabs(Out.back().y - P.y) <= 1e-4) return;
+    Out.push_back(P);
   }
   // The first hit of the ray O + s (U, Slope), s > 0 (U a plan unit vector),
   // walking from T (holding O); NaN when it leaves the mesh.
@@ -383,7 +391,10 @@ void BM_SectionCross_Ours(benchmark::State& State) {
   TSectionBenchModel& m = SectionModel();
   const auto alignment = CrossAlignment();
   const TXSectionData data = CrossData(alignment.get());
+  const std::size_t slabs = BlockPool::Slabs();
   const std::unique_ptr<TXSectionArray> check = m.Surface.ExtractXSections(data, nullptr);
+  // The block pool's slabs one round of sections holds.
+  State.counters["slabs"] = static_cast<double>(BlockPool::Slabs() - slabs);
   std::size_t ours = 0;
   for (int i = 0; i < check->XSectionCount(); ++i) ours += static_cast<std::size_t>(check->GetXSection(i)->Count());
   const std::size_t hand = HandCrossSections(m, *alignment, data.Spacing);

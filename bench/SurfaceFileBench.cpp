@@ -118,12 +118,15 @@ void BM_SurfaceFileWrite_Hand(benchmark::State& State) {
   timer.Done(State);
 }
 
+// Ours and the hand loop read in turn within each iteration (processor
+// time of each), so that the machine's load falls on both alike.
 void BM_SurfaceFileRead(benchmark::State& State) {
   TSurface& source = SurfaceFileBenchSurface();
   {
     TFileStream stream(SurfaceFileBenchName(), TFileMode::fmCreate);
     source.StreamSurfaceFile(rwWrite, nullptr, stream);
   }
+  PeerWrite(SurfaceFileBenchPlain());
   SetCPUCount(1);
   int triangles = 0;
   // Each surface read is freed before the next, untimed (freeing is no part
@@ -138,29 +141,29 @@ void BM_SurfaceFileRead(benchmark::State& State) {
     triangles = surface->Elements()->Count();
     return seconds;
   };
+  std::size_t peerTriangles = 0;
+  const auto peerOnce = [&peerTriangles] {
+    const double start = BenchPairs::ThreadSeconds();
+    const TSurfaceFileBenchData data = PeerRead();
+    const double seconds = BenchPairs::ThreadSeconds() - start;
+    peerTriangles = data.Triangles.size();
+    return seconds;
+  };
   readOnce();
-  double seconds = 0;
-  for (auto _ : State) seconds += readOnce();
-  BenchPairs::TPair& pair = BenchPairs::Table()["surface file: read 10^6 nodes"];
-  pair.Ours = seconds / State.iterations();
-  if (pair.Peer > 0) State.counters["x_peer"] = pair.Ours / pair.Peer;
+  peerOnce();
+  double ours = 0, peer = 0;
+  for (auto _ : State) {
+    ours += readOnce();
+    peer += peerOnce();
+  }
+  BenchPairs::Record("surface file: read 10^6 nodes", ours, peer, State);
   SetCPUCount(0);
   State.counters["triangles"] = triangles;
-}
-
-void BM_SurfaceFileRead_Hand(benchmark::State& State) {
-  PeerWrite(SurfaceFileBenchPlain());
-  (void)PeerRead();
-  BenchPairs::TTimer timer("surface file: read 10^6 nodes", BenchPairs::sPeer);
-  std::size_t triangles = 0;
-  for (auto _ : State) triangles = PeerRead().Triangles.size();
-  timer.Done(State);
-  State.counters["triangles"] = static_cast<double>(triangles);
+  State.counters["peer_triangles"] = static_cast<double>(peerTriangles);
 }
 
 }  // namespace
 
 BENCHMARK(BM_SurfaceFileWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SurfaceFileWrite_Hand)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SurfaceFileRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SurfaceFileRead_Hand)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SurfaceFileRead)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -34,6 +34,12 @@ constexpr std::size_t SlabHeaderBytes = 64;
 // A pool with this many slabs asks for huge pages for its next ones: one
 // page fault per slab instead of 512, once the pool is large.
 constexpr std::size_t HugePageSlabs = 8;
+// Empty slabs kept paged in however long they wait (64 MiB). Those past
+// the reserve are kept only as advice to the system, which takes their
+// pages back under pressure; writing to them then faults each page in again
+// (a huge page zeroed whole). The reserve spares work that makes and frees
+// many objects in turn (sections, toe strings) that cost.
+constexpr std::size_t ResidentSlabs = 32;
 
 struct TSlabCache;
 
@@ -65,15 +71,16 @@ struct TSizeClass {
 
 // The slabs of the pool not in use by any size. They are kept for the next
 // objects (a new triangulation after the old one was freed finds its memory
-// mapped and paged in), at most as many as were in use at once and none
-// longer than KeepEmpty; the system may take their pages back meanwhile
-// (MADV_FREE).
+// mapped), at most as many as were in use at once: up to ResidentSlabs as
+// they are, taken first, the others no longer than KeepEmpty and with their
+// pages left to the system meanwhile (MADV_FREE).
 struct TSlabCache {
   std::mutex Lock;
   struct TEntry {
     void* Slab;
     std::chrono::steady_clock::time_point Since;
   };
+  std::vector<void*> Resident;
   std::vector<TEntry> Empty;
   std::size_t InUse = 0;
   std::size_t PeakInUse = 0;
@@ -121,7 +128,10 @@ void* TSlabCache::Take() {
   const auto now = std::chrono::steady_clock::now();
   Age(now);
   void* slab;
-  if (!Empty.empty()) {
+  if (!Resident.empty()) {
+    slab = Resident.back();
+    Resident.pop_back();
+  } else if (!Empty.empty()) {
     slab = Empty.back().Slab;
     Empty.pop_back();
   } else {
@@ -138,8 +148,12 @@ void TSlabCache::Give(void* Slab) {
   --InUse;
   const auto now = std::chrono::steady_clock::now();
   Age(now);
-  if (Empty.size() >= PeakInUse || KeepEmpty.count() <= 0) {
+  if (Resident.size() + Empty.size() >= PeakInUse || KeepEmpty.count() <= 0) {
     UnmapSlab(Slab);
+    return;
+  }
+  if (Resident.size() < ResidentSlabs) {
+    Resident.push_back(Slab);
     return;
   }
   madvise(Slab, TBlockPool::SlabBytes, MADV_FREE);
@@ -154,6 +168,7 @@ void TSlabCache::Age(std::chrono::steady_clock::time_point Now) {
 }
 
 TSlabCache::~TSlabCache() {
+  for (void* slab : Resident) UnmapSlab(slab);
   for (const TEntry& entry : Empty) UnmapSlab(entry.Slab);
 }
 
@@ -287,11 +302,13 @@ std::size_t TBlockPool::Slabs() const {
 
 std::size_t TBlockPool::EmptySlabs() const {
   const std::lock_guard lock(FImpl->Cache.Lock);
-  return FImpl->Cache.Empty.size();
+  return FImpl->Cache.Resident.size() + FImpl->Cache.Empty.size();
 }
 
 void TBlockPool::ReleaseEmpty() {
   const std::lock_guard lock(FImpl->Cache.Lock);
+  for (void* slab : FImpl->Cache.Resident) UnmapSlab(slab);
+  FImpl->Cache.Resident.clear();
   for (const TSlabCache::TEntry& entry : FImpl->Cache.Empty) UnmapSlab(entry.Slab);
   FImpl->Cache.Empty.clear();
 }
@@ -328,7 +345,16 @@ void* Allocate(std::size_t Bytes) { return ::operator new(Bytes); }
 void AllocateBatch(std::size_t Bytes, std::span<void*> Blocks) {
   for (void*& block : Blocks) block = ::operator new(Bytes);
 }
-void Free(void* Block, std::size_t Bytes) noexcept { ::operator delete(Block, Bytes); }
+void Free(void* Block, std::size_t Bytes) noexcept {
+  // Compilers without sized deallocation (clang's default) have no sized
+  // global delete to call.
+#ifdef __cpp_sized_deallocation
+  ::operator delete(Block, Bytes);
+#else
+  (void)Bytes;
+  ::operator delete(Block);
+#endif
+}
 std::size_t Slabs() { return 0; }
 std::size_t EmptySlabs() { return 0; }
 void ReleaseEmpty() {}

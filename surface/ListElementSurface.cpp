@@ -325,10 +325,30 @@ void TListElementSurface::StreamData(TModeRW Action, TFileVersion Version, TStre
   // with its triangles drops only the edges of its triangles). Made again
   // from the triangles when it is not (and when some were dropped).
   if (!edgeBlock || FLastReadDropped.Count() > 0 || !BoundaryFollowsTriangles()) GenerateBoundary();
+  FReadFreeEdges.reset();
 }
 
 bool TListElementSurface::BoundaryFollowsTriangles() const {
   if (!BoundaryEdgeList) return false;
+  if (FReadFreeEdges && FNodes) {
+    // Just read: the free edges are known by node position.
+    const std::vector<uint64_t>& free = *FReadFreeEdges;
+    if (static_cast<std::size_t>(BoundaryEdgeList->Count()) != free.size()) return false;
+    std::vector<uint64_t> stored;
+    stored.reserve(free.size());
+    const auto positionOf = [this](const TNode3D* Node) {
+      const int at = Node ? Node->DataIndex() : -1;
+      return at >= 0 && at < FNodes->Count() && FNodes->Items(at) == Node ? at : -1;
+    };
+    for (int i = 0; i < BoundaryEdgeList->Count(); ++i) {
+      const TTwoDEdge* edge = BoundaryEdgeList->Edge(i);
+      const int a = positionOf(edge->GetNode(0)), b = positionOf(edge->GetNode(1));
+      if (a < 0 || b < 0) return false;
+      stored.push_back(IndexedEdgeKey(a, b));
+    }
+    std::sort(stored.begin(), stored.end());
+    return stored == free;
+  }
   using TPair = std::pair<const TNode3D*, const TNode3D*>;
   struct TPairHash {
     std::size_t operator()(const TPair& Pair) const {
@@ -366,102 +386,167 @@ QString TListElementSurface::TReadDropped::Text() const {
   return QStringLiteral("%1 damaged triangle(s) were left out: %2.").arg(Count()).arg(parts.join(QStringLiteral(", ")));
 }
 
-void TListElementSurface::DropDamaged(int First) {
-  // Every record read must be a triangle of three distinct nodes of the list
+int TListElementSurface::ReadData(TFileVersion, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
+  LocatorReset();
+  const int32_t count = Stream.ReadAs<int32_t>();
+  // The boundary is not toggled while reading (the stored one, or a
+  // generated one, replaces it).
+  const bool update = UpdateBoundaryEdgeList;
+  UpdateBoundaryEdgeList = false;
+  FLastReadDropped = {};
+  FReadFreeEdges.reset();
+  const int first = Count();
+  // The records' corners as node positions first (-1: none), then the
+  // triangles made from them at once (also when the read fails: the
+  // triangles read so far stay).
+  const int32_t nodeCount = FNodes ? FNodes->Count() : 0;
+  const auto position = [nodeCount](int32_t Stored) { return Stored >= 1 && Stored <= nodeCount ? Stored - 1 : -1; };
+  std::vector<TReadCorners> records;
+  // Each record takes at least 4 bytes: no more room than the stream can fill.
+  records.reserve(static_cast<std::size_t>(std::clamp<int64_t>(count, 0, Stream.BytesLeft() / 16 + 1)));
+  try {
+    for (int32_t i = 0; i < count; ++i) {
+      if (Stream.Position() >= Stream.Size()) throw EReadError(QStringLiteral("Corrupt Data File"));
+      // A record cut short counts as one naming no node.
+      records.push_back({-1, -1, -1});
+      const auto corners = Stream.ReadAs<int32_t>();
+      CheckStoredCount(Stream, corners, sizeof(int32_t), QStringLiteral("element nodes"));
+      if (corners == 3) {
+        int32_t stored[3];
+        Stream.ReadBuffer(stored, sizeof stored);
+        records.back() = {position(stored[0]), position(stored[1]), position(stored[2])};
+      } else {
+        // Other than three corners is no triangle: dropped with the records
+        // that lack a node.
+        for (int32_t k = 0; k < corners; ++k) (void)Stream.ReadAs<int32_t>();
+      }
+      if (UpdateUI && (i & 255) == 0) UpdateUI->SetProgress(Stream.Position());
+    }
+    if (UpdateUI) UpdateUI->SetProgress(Stream.Position());
+  } catch (...) {
+    UpdateBoundaryEdgeList = update;
+    MakeReadTriangles(records, first);
+    throw;
+  }
+  UpdateBoundaryEdgeList = update;
+  MakeReadTriangles(records, first);
+  return count;
+}
+
+void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Records, int First) {
+  // Every record must be a triangle of three distinct nodes of the list
   // that no triangle before it has, on edges that no two triangles before it
   // share: a corner named twice, a second copy of a triangle or a fold over a
   // shared edge leaves the node links, edges and boundary inconsistent, and
   // later edits (a node deleted with its triangles) then reach freed ones.
-  const int count = Count() - First;
-  if (count <= 0) return;
-  std::vector<uint8_t> drop(static_cast<std::size_t>(count), 0);
-  TTriangleCorners made;
-  made.Reserve(static_cast<std::size_t>(Count()));
-  for (int i = 0; i < First; ++i)
-    if (Element(i)->NodeCount() == 3 && Element(i)->Valid())
-      made.Add(Element(i)->GetNode(0), Element(i)->GetNode(1), Element(i)->GetNode(2));
-  for (int i = First; i < Count(); ++i) {
-    const TElement* element = Element(i);
-    uint8_t& dropped = drop[static_cast<std::size_t>(i - First)];
-    if (element->NodeCount() != 3 || !element->Valid()) {
+  const std::size_t count = Records.size();
+  if (count == 0 || !FNodes) return;
+  const auto nodeCount = static_cast<std::size_t>(FNodes->Count());
+  // The nodes and their positions in list order: one walk in the order the
+  // nodes lie in memory, so that the triangles' boxes and circles read a
+  // compact array instead of three node objects each.
+  std::vector<TNode3D*> nodes(nodeCount);
+  std::vector<TCoOrd> coOrds(nodeCount);
+  for (std::size_t n = 0; n < nodeCount; ++n) {
+    nodes[n] = FNodes->GetNode(static_cast<int>(n));
+    coOrds[n] = nodes[n]->CoOrd;
+  }
+  std::vector<uint8_t> drop(count, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    const TReadCorners& c = Records[i];
+    if (c[0] < 0 || c[1] < 0 || c[2] < 0) {
       ++FLastReadDropped.NoNode;
-      dropped = 1;
-      continue;
-    }
-    const TNode3D *a = element->GetNode(0), *b = element->GetNode(1), *c = element->GetNode(2);
-    if (a == b || b == c || c == a) {
+      drop[i] = 1;
+    } else if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0]) {
       ++FLastReadDropped.RepeatedNode;
-      dropped = 1;
-    } else if (made.Made(a, b, c)) {
-      ++FLastReadDropped.Duplicate;
-      dropped = 1;
-    } else if (made.Folds(a, b, c)) {
-      ++FLastReadDropped.Folded;
-      dropped = 1;
-    } else {
-      made.Add(a, b, c);
+      drop[i] = 1;
     }
   }
-  if (FLastReadDropped.Count() == 0) return;
-  // The dropped triangles leave their nodes' lists in one pass per node
-  // (each node's list once, however many dropped triangles name it), then
-  // forget their corners and are freed together.
-  const auto isDropped = [&](const TNodeContainer* Container) {
-    const int at = Container->DataIndex() - First;
-    return at >= 0 && at < count && Items(Container->DataIndex()) == Container && drop[static_cast<std::size_t>(at)];
-  };
-  std::unordered_set<TNode3D*> touched;
-  for (int i = First; i < Count(); ++i) {
-    if (!drop[static_cast<std::size_t>(i - First)]) continue;
-    auto* element = static_cast<TElementSurface*>(Items(i));
-    for (int k = 0; k < element->NodeCount(); ++k)
-      if (TNode3D* node = element->GetNode(k)) touched.insert(node);
-    for (int k = 0; k < element->NodeCount(); ++k) element->PutNode(k, nullptr);
-  }
-  for (TNode3D* node : touched) node->Elements.EraseIf(isDropped);
-  TArrayBoolean flags(static_cast<std::size_t>(Count()), 0);
-  for (int i = 0; i < count; ++i) flags[static_cast<std::size_t>(First + i)] = drop[static_cast<std::size_t>(i)];
-  TListData::DisposeChecked(flags);
-}
-
-int TListElementSurface::ReadData(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
-  LocatorReset();
-  const int32_t count = Stream.ReadAs<int32_t>();
-  // Triangles are added one at a time; the boundary is not toggled while
-  // reading (the stored one, or a generated one, replaces it).
-  const bool update = UpdateBoundaryEdgeList;
-  UpdateBoundaryEdgeList = false;
-  // Each record's nodes as it is read; the boxes and circles of all the
-  // triangles read once at the end, in parallel (also when the read fails:
-  // the triangles read so far stay).
-  const int first = Count();
-  const auto geometry = [this, first] {
-    ParallelFor(first, Count(), [this](int64_t i) {
-      auto* element = static_cast<TElementSurface*>(Items(static_cast<int>(i)));
-      if (element->Valid()) element->SetLimits();
-    });
-  };
-  FLastReadDropped = {};
-  try {
-    for (int32_t i = 0; i < count; ++i) {
-      if (Stream.Position() >= Stream.Size()) throw EReadError(QStringLiteral("Corrupt Data File"));
-      auto* element = static_cast<TElementSurface*>(TListData::Add());
-      element->TElement2D::StreamData(rwRead, Version, Stream, FNodes);
-      // A stored record of other than three corners is no triangle: emptied,
-      // so that the list drops it with the records that lack a node.
-      if (element->NodeCount() != 3) element->ClearNodes();
-      if (UpdateUI) UpdateUI->SetProgress(Stream.Position());
+  // All the records checked at once; only a file with copies or folds
+  // (or triangles already in the list) takes them one by one.
+  TIndexedCornerCheck check;
+  check.Sound = First == 0;
+  if (check.Sound) check = CheckIndexedCorners(Records, drop, nodeCount);
+  if (!check.Sound) {
+    TTriangleCorners made;
+    made.Reserve(static_cast<std::size_t>(First) + count);
+    for (int i = 0; i < First; ++i)
+      if (Element(i)->NodeCount() == 3 && Element(i)->Valid())
+        made.Add(Element(i)->GetNode(0), Element(i)->GetNode(1), Element(i)->GetNode(2));
+    for (std::size_t i = 0; i < count; ++i) {
+      if (drop[i]) continue;
+      const TNode3D *a = nodes[static_cast<std::size_t>(Records[i][0])], *b = nodes[static_cast<std::size_t>(Records[i][1])],
+                    *c = nodes[static_cast<std::size_t>(Records[i][2])];
+      if (made.Made(a, b, c)) {
+        ++FLastReadDropped.Duplicate;
+        drop[i] = 1;
+      } else if (made.Folds(a, b, c)) {
+        ++FLastReadDropped.Folded;
+        drop[i] = 1;
+      } else {
+        made.Add(a, b, c);
+      }
     }
-  } catch (...) {
-    UpdateBoundaryEdgeList = update;
-    DropDamaged(first);
-    geometry();
-    throw;
+  } else if (FLastReadDropped.Count() == 0) {
+    FReadFreeEdges = std::move(check.FreeEdges);
   }
-  DropDamaged(first);
-  UpdateBoundaryEdgeList = update;
-  geometry();
-  return count;
+  // The kept records, in order.
+  std::vector<uint32_t> kept;
+  kept.reserve(count);
+  for (std::size_t i = 0; i < count; ++i)
+    if (!drop[i]) kept.push_back(static_cast<uint32_t>(i));
+  const auto made = static_cast<int64_t>(kept.size());
+  // The objects, their boxes and circles in parallel chunks, each chunk's
+  // blocks taken at once (side by side in memory, in list order).
+  std::vector<std::unique_ptr<TData>> items(kept.size());
+  std::vector<TElementSurface*> elements(kept.size());
+  ParallelForChunks(0, made, [&](int64_t Begin, int64_t End) {
+    std::vector<void*> blocks(static_cast<std::size_t>(End - Begin));
+    BlockPool::AllocateBatch(sizeof(TElementSurface), blocks);
+    for (int64_t j = Begin; j < End; ++j) {
+      auto* element = new (blocks[static_cast<std::size_t>(j - Begin)]) TElementSurface(FNodes);
+      items[static_cast<std::size_t>(j)].reset(element);
+      elements[static_cast<std::size_t>(j)] = element;
+      const TReadCorners& c = Records[kept[static_cast<std::size_t>(j)]];
+      for (int k = 0; k < 3; ++k) element->PutNode(k, nodes[static_cast<std::size_t>(c[static_cast<std::size_t>(k)])]);
+      const TCoOrd& a = coOrds[static_cast<std::size_t>(c[0])];
+      const TCoOrd& b = coOrds[static_cast<std::size_t>(c[1])];
+      const TCoOrd& d = coOrds[static_cast<std::size_t>(c[2])];
+      element->Limits.SetInfinity();
+      element->Limits.SetLimits(a);
+      element->Limits.SetLimits(b);
+      element->Limits.SetLimits(d);
+      element->CircumCircle.SetCircumCoOrds(a, b, d);
+    }
+  });
+  TListData::AddRange(items);
+  // Each node's new triangles after those it had, in list order: counted,
+  // filed, and handed over chunk by chunk of nodes.
+  std::vector<uint32_t> offsets(nodeCount + 1, 0);
+  for (const uint32_t i : kept)
+    for (const int32_t n : Records[i]) ++offsets[static_cast<std::size_t>(n) + 1];
+  for (std::size_t n = 0; n < nodeCount; ++n) offsets[n + 1] += offsets[n];
+  std::vector<TNodeContainer*> filed(offsets[nodeCount]);
+  {
+    std::vector<uint32_t> fill(offsets.begin(), offsets.end() - 1);
+    for (std::size_t j = 0; j < kept.size(); ++j)
+      for (const int32_t n : Records[kept[j]]) filed[fill[static_cast<std::size_t>(n)]++] = elements[j];
+  }
+  ParallelForChunks(0, static_cast<int64_t>(nodeCount), [&](int64_t Begin, int64_t End) {
+    std::vector<TElementLinks*> links;
+    std::vector<uint32_t> from{0};
+    std::vector<TNodeContainer*> chunk;
+    for (int64_t n = Begin; n < End; ++n) {
+      const uint32_t a = offsets[static_cast<std::size_t>(n)], b = offsets[static_cast<std::size_t>(n) + 1];
+      if (a == b) continue;
+      TElementLinks& had = nodes[static_cast<std::size_t>(n)]->Elements;
+      links.push_back(&had);
+      chunk.insert(chunk.end(), had.begin(), had.end());
+      chunk.insert(chunk.end(), filed.begin() + a, filed.begin() + b);
+      from.push_back(static_cast<uint32_t>(chunk.size()));
+    }
+    TElementLinks::AssignMany(links, from, chunk);
+  });
 }
 
 // --- Check

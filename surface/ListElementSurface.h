@@ -20,6 +20,8 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "core/UndoDataList.h"
@@ -473,11 +475,18 @@ class TListElementSurface : public TListElement {
   // index, in place of what it held.
   static void LinkNodesFromMesh(const TTinMesh& Mesh, std::span<TNode3D* const> Nodes,
                                 std::span<TElementSurface* const> Elements);
-  // Drops the damaged triangles read from index First on (see ReadData).
-  void DropDamaged(int First);
+  // A stored triangle record's corners as node positions (-1: none).
+  using TReadCorners = std::array<int32_t, 3>;
+  // Appends the triangles of the records read (see ReadData) and links them
+  // to their nodes, leaving out the damaged ones (counted in
+  // FLastReadDropped).
+  void MakeReadTriangles(std::span<const TReadCorners> Records, int First);
   // Whether the boundary list holds the triangles' free edges, each once.
   bool BoundaryFollowsTriangles() const;
   TReadDropped FLastReadDropped;
+  // The free edges of the triangles just read (keys of node positions,
+  // ascending), when the read found them; for the stored boundary's check.
+  std::optional<std::vector<uint64_t>> FReadFreeEdges;
 
   mutable TTriangleLocator FLocator;
   mutable std::atomic<bool> FLocatorBuilt{false};

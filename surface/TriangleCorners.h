@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
+#include <span>
 #include <utility>
+#include <vector>
 
 class TNode3D;
 
@@ -63,3 +66,22 @@ class TTriangleCorners {
   std::unordered_set<TKey, TKeyHash> FCorners;
   std::unordered_map<TPair, int, TPairHash> FEdges;
 };
+
+// The same checks over triangles given by node positions (0 .. NodeCount -
+// 1, three distinct ones each; Skip[t] leaves triangle t out), for all of
+// them at once: Sound when no two have the same corners and no edge has more
+// than two (taken in turn by TTriangleCorners, none would then be
+// refused). FreeEdges holds the edges of one triangle each as keys (lower
+// position << 32 | higher), ascending; filled only when Sound.
+struct TIndexedCornerCheck {
+  bool Sound = true;
+  std::vector<uint64_t> FreeEdges;
+};
+TIndexedCornerCheck CheckIndexedCorners(std::span<const std::array<int32_t, 3>> Triangles,
+                                        std::span<const uint8_t> Skip, std::size_t NodeCount);
+// The key of an edge in FreeEdges.
+inline uint64_t IndexedEdgeKey(int32_t A, int32_t B) {
+  const auto lo = static_cast<uint64_t>(static_cast<uint32_t>(std::min(A, B)));
+  const auto hi = static_cast<uint64_t>(static_cast<uint32_t>(std::max(A, B)));
+  return lo << 32 | hi;
+}

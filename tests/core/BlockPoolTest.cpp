@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -79,6 +80,33 @@ TEST(BlockPool, SlabsFillUpAndEmptyOnesAreKeptForTheNextObjects) {
   EXPECT_EQ(pool.Slabs(), 0u);
   EXPECT_EQ(pool.EmptySlabs(), 4u);
   EXPECT_EQ(pool.LiveBlocks(), 0u);
+  pool.ReleaseEmpty();
+  EXPECT_EQ(pool.EmptySlabs(), 0u);
+}
+
+// Up to 32 empty slabs (the pool's resident reserve) are kept as they are
+// however long they wait, and taken first (the next objects find them paged
+// in); those past the reserve go once KeepEmpty has passed.
+TEST(BlockPool, AResidentReserveOfEmptySlabsOutlastsTheWait) {
+  constexpr std::size_t reserve = 32;
+  TBlockPool pool(std::chrono::milliseconds(1));
+  constexpr std::size_t bytes = TBlockPool::MaxBlockBytes;
+  const std::size_t perSlab = (TBlockPool::SlabBytes - 64) / bytes;
+  const std::size_t slabs = reserve + 3;
+  std::vector<void*> blocks(slabs * perSlab);
+  pool.AllocateBatch(bytes, blocks);
+  for (void* block : blocks) pool.Free(block, bytes);
+  EXPECT_EQ(pool.Slabs(), 0u);
+  // The reserve at least (a slab past it may age out while the others are
+  // freed, on a slow machine).
+  EXPECT_GE(pool.EmptySlabs(), reserve);
+  EXPECT_LE(pool.EmptySlabs(), slabs);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Taking a slab ages the others: the three past the reserve go.
+  void* block = pool.Allocate(64);
+  EXPECT_EQ(pool.EmptySlabs(), reserve - 1);
+  pool.Free(block, 64);
+  EXPECT_EQ(pool.EmptySlabs(), reserve);
   pool.ReleaseEmpty();
   EXPECT_EQ(pool.EmptySlabs(), 0u);
 }

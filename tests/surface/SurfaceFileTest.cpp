@@ -16,6 +16,7 @@
 #include "core/Stream.h"
 #include "surface/ArraySurface.h"
 #include "surface/Surface.h"
+#include "surface/TriangleCorners.h"
 #include "tests/support/RecordingUpdateUI.h"
 #include "tests/support/ScriptedPlatform.h"
 
@@ -387,6 +388,39 @@ TEST(SurfaceFile, DamagedTrianglesAreLeftOutAndReported) {
   }
   EXPECT_EQ(read.Elements()->Count(), 0);
   Scripted().Reset();
+}
+
+// The reader checks all records at once by node position and takes them
+// one by one only when that finds a copy or a fold: the check must find
+// every copy (in any corner order) and every fold, honour the records left
+// out, and give a sound set's free edges ascending (the stored boundary is
+// compared with them).
+TEST(SurfaceFile, IndexedCornerCheckFindsCopiesAndFolds) {
+  using TCorners = std::array<int32_t, 3>;
+  struct TCase {
+    const char* Name;
+    std::vector<TCorners> Triangles;
+    std::vector<uint8_t> Skip;
+    bool Sound;
+    std::vector<uint64_t> Free;
+  };
+  const std::vector<uint64_t> square = {IndexedEdgeKey(0, 1), IndexedEdgeKey(0, 2), IndexedEdgeKey(1, 3),
+                                        IndexedEdgeKey(2, 3)};
+  const TCase cases[] = {
+      {"two on an edge", {{0, 1, 2}, {1, 3, 2}}, {}, true, square},
+      {"the second written from another corner", {{0, 1, 2}, {2, 1, 3}}, {}, true, square},
+      {"a copy turned", {{0, 1, 2}, {1, 3, 2}, {2, 0, 1}}, {}, false, {}},
+      {"a copy reversed", {{4, 1, 2}, {2, 1, 4}}, {}, false, {}},
+      {"a third on an edge", {{0, 1, 2}, {1, 3, 2}, {1, 4, 2}}, {}, false, {}},
+      {"the third left out", {{0, 1, 2}, {1, 3, 2}, {1, 4, 2}}, {0, 0, 1}, true, square},
+      {"none", {}, {}, true, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TIndexedCornerCheck check = CheckIndexedCorners(c.Triangles, c.Skip, 5);
+    EXPECT_EQ(check.Sound, c.Sound);
+    EXPECT_EQ(check.FreeEdges, c.Free);
+  }
 }
 
 // Judged sound enough to keep: bytes after the surface (the file holds all
