@@ -47,6 +47,7 @@ TFrmSurface::TFrmSurface(QWidget* AOwner)
   CreateSurfaceMenus();
   CreateSurfaceToolBars();
   ConnectSurfaceActions();
+  WireSurfaceCommands();
 }
 
 void TFrmSurface::Construct() {

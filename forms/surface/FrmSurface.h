@@ -26,6 +26,7 @@
 #include <bitset>
 #include <memory>
 
+#include "forms/surface/DlgValueArray.h"
 #include "surface/Surface.h"
 #include "views/FrmGraphData.h"
 
@@ -395,6 +396,31 @@ class TFrmSurface : public TFrmGraphData {
   void ShowBreakLines(bool All);
   void RegenerateModelBoundary();
 
+  // ======== Their actions and dialogs (FrmSurfaceCommands.cpp)
+
+  TValueActions GetValueActions();
+  // The colours of value set Index edited (nothing for a negative index).
+  void SetValueIndexColour(int Index);
+  void actValueCopyElevExecute();
+  void actValueCopyValueExecute();
+  void actDeleteValueExecute();
+  void actValueManageExecute();
+  void actSetValueColourExecute();
+  void actValueColourUseExecute();
+  void ElementsColourMenuClick();
+  void mniSurfaceShadingClick();
+  void ElementsVisualMenuClick();
+  void SetSurfaceCommandsVisible(bool Value);
+  QAction* mniShadingValueDepth = nullptr;
+  QAction* mniShadingValueElevation = nullptr;
+  QMenu* ElementsVisualMenu = nullptr;
+  QAction* ElementsVisibleMenu = nullptr;
+  QAction* mnuElementBorderVisible = nullptr;
+  QAction* ElevationShadingMenu = nullptr;
+  QAction* ElementsContoursVisibleMenu = nullptr;
+  QAction* ElementsColourMenu = nullptr;
+  QAction* AutoShading2 = nullptr;
+
   // ======== Fields and components
 
   TArraySurface* Surfaces = nullptr;
@@ -465,6 +491,9 @@ class TFrmSurface : public TFrmGraphData {
   void SetGroupEnabled(const QStringList& Names, bool Value);
   void SetGroupVisible(const QStringList& Names, bool Value);
   void InitialiseDTMView();
+  // The actions of the value, display, surface-level and volume commands.
+  void WireSurfaceCommands();
+  QList<QAction*> FSurfaceCommandsVisible;
   // The page's container becomes the data array.
   void ShowPage(QAction* Page, IContainerDataList* Container, bool RecordUndo);
 

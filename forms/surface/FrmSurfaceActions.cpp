@@ -467,6 +467,7 @@ void TFrmSurface::SetVolumeActionsVisible(bool Value) {
 
 void TFrmSurface::SetSurfaceActionsVisible(bool Value) {
   SetGroupVisible(SurfaceVisibleGroup, Value);
+  SetSurfaceCommandsVisible(Value);
   mnuImport->menuAction()->setVisible(Value);
   mnuExport->menuAction()->setVisible(Value);
   SetStringActionsVisible(Value);

@@ -8,6 +8,7 @@
 #include "core/FileData.h"
 #include "core/FileVerify.h"
 #include "core/Stream.h"
+#include "forms/surface/FrmCutFill.h"
 #include "forms/surface/FrmSurface.h"
 #include "forms/surface/FrmSurfaceWorking.h"
 #include "render/GLGrid.h"
@@ -37,7 +38,6 @@ constexpr TKindLater KindsLater[] = {{"Vesk Fluid Dynamics", "flow result file"}
                                      {"Vesk Long Section", "long-section file"},
                                      {"Array Vesk Section", "long-section file"},
                                      {"Vesk Cross Section", "cross-section file"},
-                                     {"Vesk DTM VolCutFill", "cut/fill file"},
                                      {"Vesk Pond/Dam Data File", "pond file"}};
 
 }  // namespace
@@ -51,6 +51,20 @@ QString TFrmSurface::GetOpenFilter() {
 
 bool TFrmSurface::FileOpen(const QString& FileName) {
   TFileVerify verify;
+  if (verify.Verify(TFrmCutFill::VerifyText, FileName)) {
+    // A window that could not read its file does not stay open empty.
+    TFrmCutFill* form = ShowCutFill(nullptr, nullptr);
+    try {
+      if (form->FileOpen(FileName)) return true;
+    } catch (...) {
+      form->close();
+      throw;
+    }
+    form->close();
+    return false;
+  }
+  // A cut/fill file too new to read: the user was told.
+  if (verify.LastResult == vrTooNew || verify.LastResult == vrBadVersion) return false;
   for (const TKindLater& kind : KindsLater)
     if (verify.Verify(QString::fromLatin1(kind.Verify), FileName)) {
       MessageDlg(QStringLiteral("The file %1 is a %2, which this window cannot open yet.")
