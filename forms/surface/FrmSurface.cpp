@@ -47,6 +47,7 @@ TFrmSurface::TFrmSurface(QWidget* AOwner)
   CreateSurfaceMenus();
   CreateSurfaceToolBars();
   ConnectSurfaceActions();
+  CreateNodeElementCommands();
   WireSurfaceCommands();
 }
 
@@ -98,6 +99,8 @@ void TFrmSurface::Construct() {
 }
 
 TFrmSurface::~TFrmSurface() {
+  // A task's last step comes back to the form.
+  WaitForSurfaceTasks();
   StopStatusCoOrds();
   if (GLView) {
     GLView->MakeCurrent();
@@ -244,6 +247,15 @@ bool TFrmSurface::SelectDataPage(int Code) {
     case PageStrings:
       actStringsExecute();
       return true;
+    case 701:
+    case 702:
+    case 703:
+    case 704: {
+      // The flow pages: friction areas, boundaries, boundary lines, results.
+      static const char* const pages[] = {"actSWAreaFriction", "actSWBoundary", "actSWBoundaryLine", "actSWResults"};
+      if (QAction* page = Action(QString::fromLatin1(pages[Code - 701]))) page->trigger();
+      return true;
+    }
     default:
       return false;
   }
@@ -252,4 +264,5 @@ bool TFrmSurface::SelectDataPage(int Code) {
 void TFrmSurface::resizeEvent(QResizeEvent* Event) {
   TFrmGraphData::resizeEvent(Event);
   StatusBarResize();
+  PlaceResultSummary();
 }

@@ -24,9 +24,10 @@
 #include <QHash>
 #include <QSet>
 #include <bitset>
+#include <atomic>
 #include <memory>
 
-#include "forms/surface/DlgValueArray.h"
+#include "forms/surface/ui/DlgValueArray.h"
 #include "surface/Surface.h"
 #include "views/FrmGraphData.h"
 
@@ -69,6 +70,17 @@ class TDataVolElev;
 class TFillData;
 class TFrmCutFill;
 class TVolElevCurve;
+class TDTMString;
+class TDataNavigate;
+class TFmeResultSummary;
+class TFVSW;
+class TFillData;
+struct TNodeElev;
+class TBoundaryAuditData;
+class TUndoListData;
+class TGridDataSurface;
+class ISurfacePlaneVol;
+class TListPolyLine;
 
 class TFrmSurface : public TFrmGraphData {
  public:
@@ -290,6 +302,9 @@ class TFrmSurface : public TFrmGraphData {
   // One wheel notch: Up shrinks the view sphere's radius by 0.95.
   void MouseWheel(bool Up);
   void StatusBarResize();
+  // Width of each of the three co-ordinate panels for a status bar of the
+  // given width; the message panel takes what is left.
+  static int StatusCoOrdPanelWidth(int StatusBarWidth);
   void CentreView(const TCoOrd& CoOrd);
   void ZoomExtentsKeepDistance();
   void RefreshSurfaceGraphics();
@@ -411,6 +426,16 @@ class TFrmSurface : public TFrmGraphData {
   void mniSurfaceShadingClick();
   void ElementsVisualMenuClick();
   void SetSurfaceCommandsVisible(bool Value);
+  void actTINVolumeExecute();
+  // "Grid Volume" (the whole extent) or "Grid Area Volume" (inside a picked
+  // area): the pair and spacing asked, then GetGridVolume.
+  void GridVolumeCommand(bool InArea);
+  void actGridExecute();
+  void actModelMergeExecute();
+  void actSurfaceIntersectionExecute();
+  void actDataScaleExecute();
+  void actDataTranslateExecute();
+  void ValueCopyIDCommand(bool ElevationsToValues);
   QAction* mniShadingValueDepth = nullptr;
   QAction* mniShadingValueElevation = nullptr;
   QMenu* ElementsVisualMenu = nullptr;
@@ -420,6 +445,214 @@ class TFrmSurface : public TFrmGraphData {
   QAction* ElementsContoursVisibleMenu = nullptr;
   QAction* ElementsColourMenu = nullptr;
   QAction* AutoShading2 = nullptr;
+  // ======== Interactive picks (FrmSurfacePicks.cpp)
+  // Each pick waits in the event loop, so the view stays live, until the
+  // user answers; Esc in the view ends it with the empty result. One pick at
+  // a time: a pick asked while another waits answers empty at once.
+
+  // The clicked point (snapped, or on the active surface); all NaN when
+  // cancelled.
+  virtual TCoOrd GetCoOrd(const QString& HintText);
+  // The visible string nearest a click (the first on ties); with one string
+  // that string without a click. With DoUserSelectString the user then
+  // confirms or changes the choice. IsDone, when given, ends the pick at the
+  // next mouse event. nullptr when cancelled or no string can be picked.
+  virtual TDTMString* SelectString(QPoint TopLeft, bool DoUserSelectString, const QString& Hint,
+                                   std::function<bool()> IsDone = {});
+  // The side of String the user clicks on; wsNone when cancelled.
+  virtual TWhichSide SelectStringSide(QPoint Offset, TListNode3DLine* String, const QString& Hint);
+  // A line (page action actLines) or area (actAreaLines) the user digitises
+  // and confirms with "Ok"; nullptr on "Cancel". The line stays in its page.
+  virtual TListNode3DLine* GetUserLine(QAction* PageAction);
+  // The side pick of the string commands; wsNone without a string.
+  TWhichSide GetStringSide(TListNode3DLine* String);
+  // Whether a string can be picked (else the reason is shown).
+  bool StringCheck();
+  // With more than one string the user confirms or changes Picked.
+  TDTMString* StringChoice(TDTMString* Picked);
+  bool Picking() const { return FPicking; }
+
+  // ======== Result summary, validation window, navigation (FrmSurfaceNavigation.cpp)
+
+  void actResultSummaryViewExecute();
+  void ResultSummaryInitialise();
+  void CloseResultSummary();
+  // At the top right of the view.
+  void PlaceResultSummary();
+  void RefreshResultSummary();
+  // The flow variant over the active flow model in the flow module; else nullptr.
+  virtual TFmeResultSummary* CreateResultSummary();
+  virtual bool ResultSummaryVisible() { return true; }
+  TFmeResultSummary* FmeResultSummary() const { return FFmeResultSummary; }
+  void HideVerifyResults();
+  void ShowVerifyResults();
+  bool NavigateToData(IData* Data) override;
+  // Opens the page of the record's code, then its list and row.
+  void NavigateData(const TDataNavigate& Navigate);
+  void SelectNavigationItem(const TDataNavigate& Navigate);
+  // The stored time Index of the active flow model's results shown.
+  void FlowResultIndexChanged(int Index);
+  TFVSW* GetActiveFlowModel() const;
+  bool FlowModelExists() const { return GetActiveFlowModel() != nullptr; }
+
+  // ======== Shared surface operations (FrmSurfaceOperations.cpp)
+
+  // Work as a task on the form's pool: the surfaces are marked working (their
+  // edits refuse other threads), the form works, Esc asks CancelQuestion
+  // (none when empty) and sets the flag Work is handed; Finish runs on the UI
+  // thread afterwards, an error of either is shown.
+  void RunSurfaceTaskWork(const std::vector<ISurfacePtr>& TaskSurfaces, const QString& CancelQuestion,
+                          std::function<void(std::atomic<bool>& Cancel)> Work, std::function<void()> Finish);
+  // Handles events until every task of the form has finished (tests, close).
+  void WaitForSurfaceTasks();
+  int SurfaceTasks() const { return FTasks; }
+  // Grid points into the grid's destination (the active surface without
+  // one), as a task; one undo item over the nodes added. Nothing without a
+  // boundary.
+  void GenerateGridNodes(const TGridDataSurface& Grid);
+  // The undo item over the destination's nodes from Before on (none when
+  // none came), the status cleared, the surface redrawn.
+  void PushGridNodesUndo(const ISurfacePtr& Destination, int Before);
+  void RegenerateBoundary();
+  // A pond plane from the triangle holding Seed at Elevation, its curve
+  // sampled every Interval, added to the pond planes and made active;
+  // nullptr (with the message) for a seed off the surface, nullptr when no
+  // plane forms.
+  std::shared_ptr<ISurfacePlaneVol> GeneratePond(const TCoOrd& Seed, double Elevation, double Interval);
+  void AddPolyLineStrings(const TListPolyLine& PolyLines);
+  // The strings join the string array and the view.
+  void AddStrings(std::vector<std::unique_ptr<TDTMString>> Strings);
+  void AddIntersectionStrings(std::vector<std::unique_ptr<TDTMString>> Strings);
+  // Every node of the strings into Surface's node list unless a node stands
+  // there (within 1e-4 in plan); the number added.
+  int AddStringNodesToSurface(const std::vector<std::unique_ptr<TDTMString>>& Strings, const ISurfacePtr& Surface);
+  // An intersection's strings: nodes into Surface, strings into the string
+  // array, as chosen; strings not taken are freed.
+  void AddIntersectionResult(bool SurfaceAdd, const ISurfacePtr& Surface, bool StringsAdd,
+                             std::vector<std::unique_ptr<TDTMString>> Strings);
+  // Cut and fill of Model over Base on a grid of Spacing, as a task; the
+  // result is shown (ShowVolume) and kept (LastGridVolume).
+  void GetGridVolume(const ISurfacePtr& Model, const ISurfacePtr& Base, double Spacing,
+                     std::function<bool(const TCoOrd&)> BoundaryTest = {});
+  virtual void ShowVolume(const TFillData& FillData);
+  const std::shared_ptr<TFillData>& LastGridVolume() const { return FLastGridVolume; }
+  // "There are no nodes." for none; else the run's choice (NodeElevData)
+  // asked in "Node Elevation" and applied.
+  void SetNodeElevations(TListNode3D* Nodes);
+  // One undo item of the old elevations, then the choice applied; False
+  // (with a message, nothing changed) for a surface choice without a surface.
+  bool ApplyNodeElevations(TListNode3D& Nodes, const TNodeElev& Choice);
+  // Adds ElevDelta, sets ElevValue, or applies the surface rule of the
+  // surface at SurfaceIndex (nothing for an index outside the surfaces).
+  void NodeElevSet(const TNodeElev& Choice, TListNode3D& Nodes);
+  // "Translate Data": True and the vector on OK.
+  bool AskTranslation(TCoOrd& Vector);
+  // The value boundary drawn once.
+  void ShowValueBoundary(int Index);
+  // "Node Spacing" under Caption; NaN on Cancel.
+  double AskNodeSpacing(const QString& Caption);
+  void RefreshActiveSurface();
+  void UpdateSWModel();
+  void RefreshGridAndView();
+
+  // ======== Node commands (FrmSurfaceNodeCommands.cpp)
+
+  // Menus, tool sheets and wiring of the node and triangle commands.
+  void CreateNodeElementCommands();
+  // The marked nodes of the active surface deleted, with their triangles,
+  // as the user chooses (with or without undo); the undo list (pushed), or
+  // nullptr when nothing was deleted or it cannot be undone.
+  std::shared_ptr<TUndoListData> DisposeMarkedNodes(const TArrayBoolean& Marked);
+  void actDuplicateNodeCheckExecute();
+  // Whether a node audit may go on (asked when triangles exist).
+  bool ConfirmNodeAudit();
+  // The audit of the nodes Test accepts (all without one); not undoable.
+  void AuditNodes(const TNodeValid& Test);
+  void AuditNodesArea(TInElement Test);
+  void actNodeAuditAllExecute();
+  void actNodeAuditInsideAreaExecute();
+  void actNodeAuditOutsideAreaExecute();
+  // Deletes the nodes strictly inside (ieIn) or outside (ieOut) Area.
+  std::shared_ptr<TUndoListData> DeleteNodesArea(const TListNode3DLine& Area, TInElement Test);
+  void actNodeDeleteInsideAreaExecute();
+  void actNodeDeleteOutsideAreaExecute();
+  void actNodeIDDeleteExecute();
+  void mnuNodesSortAscendingClick();
+  void mnuNodesSortDescendingClick();
+  virtual void mnpSetNodeElevationsClick();
+  // Identify mode: Include marks what an identify command selects, Exclude
+  // clears it.
+  void SetIDMode(TAddMode Mode);
+  void UpdateIDModeChecks();
+  void actNodeIDIncludeExecute();
+  void actNodeIDExcludeExecute();
+  void IdentifyNodes(const QString& Status, const std::function<void(TListNodeSurface&)>& Identify);
+  // Nodes inside or on Area (Inside), or outside it.
+  void IdentifyNodesArea(const TListNode3DLine& Area, bool Inside);
+  void IdentifyAreaCommand(bool Inside);
+  void actNodeIDInsideAreaExecute();
+  void actNodeIDOutsideAreaExecute();
+  enum TElevationTest { etLess, etBetween, etGreater };
+  void IdentifyNodesElevation(TElevationTest Test, double MinElevation, double MaxElevation);
+  void actNodeIDNoElementExecute();
+  void actNodeIDInvertExecute();
+  void actNodeIDAllExecute();
+  void actNodeIDClearExecute();
+  void actNodeIDAboveSurfaceExecute();
+  void actNodeIDBelowSurfaceExecute();
+  void IdentifySurfaceCommand(bool Above);
+  // Nodes of the active surface above Other (by more than 0.0001) or below
+  // it, as a task; False (the message for the active surface itself) when
+  // nothing started.
+  bool IdentifyNodesSurface(const ISurfacePtr& Other, bool Above);
+  void actNodeIDElevationExecute();
+  void actNodeIDAdjustCoOrdExecute();
+  void actNodeIDSetConstantElevationExecute();
+  void SetIDNodesElevation(double Elevation);
+  void AdjustIDNodes(const TCoOrd& Delta);
+  void mniVisibleNodesIDClick();
+
+  // ======== Triangle and triangulation commands (FrmSurfaceElementCommands.cpp)
+
+  void actElementAddExecute();
+  void actElementDeleteSingleExecute();
+  void actElementSwapDiagonalExecute();
+  // Deletes the triangles Marked selects (the user chooses undo); the undo
+  // list is pushed and answered.
+  std::shared_ptr<TUndoListData> DeleteElementsMarked(const TArrayBoolean& Marked);
+  std::shared_ptr<TUndoListData> DeleteElementsCutByLine(const TListNode3DLine& Line);
+  // Triangles whose centroid lies inside or on Area (Inside), or outside it.
+  std::shared_ptr<TUndoListData> DeleteElementsArea(const TListNode3DLine& Area, bool Inside);
+  void actElementDeleteLineExecute();
+  void actElementDeleteAreaInsideExecute();
+  void actElementDeleteAreaOutsideExecute();
+  void actElementDeleteIdentifiedNodesExecute();
+  void actElementDeleteAllExecute();
+  // The most nodes a refinement may insert.
+  static constexpr int MaxRefineNodes = 10000000;
+  // Refines the triangles in Area (all without one) to Spacing as a task;
+  // False (with the message) for a spacing that is not above 0 or that
+  // would insert more than MaxRefineNodes nodes.
+  bool RefineElementsInArea(const TListNode3DLine* Area, double Spacing);
+  void RefineCommand(bool InArea);
+  void actElementRefineAllExecute();
+  void actElementRefineAreaExecute();
+  bool CheckTriangulateNodes();
+  bool ConfirmTriangulate();
+  // Undo items of the surface dropped, coincident nodes removed (the user
+  // chooses); False when that choice was cancelled.
+  bool BeginTriangulate();
+  void EndTriangulate();
+  void actTriangleExecute();
+  // Coincident nodes, then the triangulation as a task.
+  void Triangulate();
+  // Boundary triangles failing the audit removed; the user keeps the
+  // removal or restores them. Not undoable.
+  std::shared_ptr<TUndoListData> AuditBoundaryElements(const TBoundaryAuditData& AuditData);
+  void actElementAuditBoundaryExecute();
+  static constexpr int AuditAnswerDelete = 100;
+  static constexpr int AuditAnswerRestore = 101;
+  void ChooseAuditedElements(TUndoListData& Removed);
 
   // ======== Fields and components
 
@@ -498,6 +731,10 @@ class TFrmSurface : public TFrmGraphData {
   void ShowPage(QAction* Page, IContainerDataList* Container, bool RecordUndo);
 
   bool FRunning = false;
+  bool FPicking = false;
+  int FTasks = 0;
+  std::shared_ptr<TFillData> FLastGridVolume;
+  TFmeResultSummary* FFmeResultSummary = nullptr;
   bool FInPageUndo = false;
   int FDataPanelWidth = 0;
   std::unique_ptr<TSnapDTM> FSnapDTM;

@@ -7,7 +7,11 @@
 #include "core/IntervalShading.h"
 #include "core/Platform.h"
 #include "core/ValueArray.h"
-#include "forms/surface/DlgValueArray.h"
+#include "forms/surface/ui/DlgDataVolElev.h"
+#include "forms/surface/ui/DlgNodeElevation.h"
+#include "forms/surface/ui/DlgValueArray.h"
+#include "forms/surface/ui/FrmGridSurface.h"
+#include "views/GridData.h"
 #include "forms/surface/FrmSurface.h"
 #include "forms/surface/FrmSurfaceWorking.h"
 #include "surface/ArraySurface.h"
@@ -134,6 +138,103 @@ void TFrmSurface::ElementsVisualMenuClick() {
     Action(name)->setEnabled(values);
 }
 
+// ======== Commands that ask for surfaces, kinds or values first
+
+void TFrmSurface::actTINVolumeExecute() {
+  if (!Surfaces || Surfaces->Count() < 2) {
+    MessageDlg(QStringLiteral("Two surfaces are required to calculate fill volumes."), mtInformation, {mbOK});
+    return;
+  }
+  auto data = std::make_unique<TDataVolElev>();
+  {
+    TDlgDataVolElev dialog(data.get(), Surfaces, this);
+    if (dialog.exec() != QDialog::Accepted || !data->Valid()) return;
+  }
+  TINVolume(std::move(data));
+}
+
+void TFrmSurface::GridVolumeCommand(bool InArea) {
+  if (!Surfaces || Surfaces->Count() < 2) {
+    MessageDlg(QStringLiteral("At least two surface models are required to calculate fill volumes."), mtInformation,
+               {mbOK});
+    return;
+  }
+  std::function<bool(const TCoOrd&)> test;
+  if (InArea) {
+    TListNode3DLine* area = GetUserLine(Action("actAreaLines"));
+    if (!area || !area->IsArea()) return;
+    test = [area](const TCoOrd& CoOrd) { return area->PointInArea(CoOrd) != ieOut; };
+  }
+  const std::unique_ptr<TDataSurfacesGrid> data = TDlgSurfaceGrid::SurfacesGrid(Surfaces, this);
+  if (!data) return;
+  GetGridVolume(data->Surface[0], data->Surface[1], data->Spacing, test);
+}
+
+void TFrmSurface::actGridExecute() {
+  TGridDataSurface grid;
+  const bool ok = TFrmGridSurface::Execute(grid, Surfaces, StringArray, [this](const ISurfacePtr& Surface) {
+    GLView->MakeCurrent();
+    RDDTM->AddGraphData(Surface);
+    GetListBoxItems();
+  }, this);
+  if (ok) {
+    if (!grid.Boundary) grid.Boundary = GetUserLine(Action("actAreaLines"));
+    GenerateGridNodes(grid);
+  }
+  RefreshDataGrid();
+  Repaint();
+}
+
+void TFrmSurface::actModelMergeExecute() {
+  const std::optional<TDlgSurfaceMerge::TChoice> choice = TDlgSurfaceMerge::Execute(Surfaces, this);
+  if (choice) MergeSurfaces(choice->MergeType, choice->Destination, choice->Source);
+  else SetDataChanged(true);
+}
+
+void TFrmSurface::actSurfaceIntersectionExecute() {
+  TDataSurfaces pair;
+  TDataSurfaceIntersection options;
+  {
+    TDlgDataSurfaceIntersection dialog(
+        [this](const ISurfacePtr& Surface) {
+          GetListBoxItems();
+          GLView->MakeCurrent();
+          RDDTM->AddGraphData(Surface);
+        },
+        &pair, &options, Surfaces, this);
+    dialog.SetLabels({QStringLiteral("First Surface"), QStringLiteral("Second Surface")});
+    if (dialog.exec() != QDialog::Accepted || !pair.Valid()) return;
+  }
+  SurfaceIntersection(pair.Surface[0], pair.Surface[1], options.MinOffset, options.StringsAdd,
+                      options.SurfaceAdd ? options.Surface : nullptr);
+}
+
+void TFrmSurface::actDataScaleExecute() {
+  const std::bitset<256> kinds = GetDataTypes();
+  if (kinds.none()) return;
+  const std::optional<TCoOrd> factors = TDlgCoOrd::Execute(this, TCoOrd(1, 1, 1), QStringLiteral("Scale Data"),
+                                                           QStringLiteral("x Scale"), QStringLiteral("y Scale"),
+                                                           QStringLiteral("z Scale"));
+  if (factors) ScaleData(kinds, *factors);
+}
+
+void TFrmSurface::actDataTranslateExecute() {
+  const std::bitset<256> kinds = GetDataTypes();
+  if (kinds.none()) return;
+  TCoOrd offset;
+  if (AskTranslation(offset)) TranslateData(kinds, offset);
+}
+
+void TFrmSurface::ValueCopyIDCommand(bool ElevationsToValues) {
+  const std::unique_ptr<TDataSurfaces> pair = TDlgSurfaces::Surfaces(
+      {QStringLiteral("Source Surface"), QStringLiteral("Destination Surface")}, {soAllowDuplicate}, Surfaces);
+  if (!pair || !pair->Valid()) return;
+  if (ElevationsToValues)
+    CopyElevationsToIDValues(pair->Surface[0], pair->Surface[1]);
+  else
+    CopyValuesToIDElevations(pair->Surface[0], pair->Surface[1]);
+}
+
 void TFrmSurface::WireSurfaceCommands() {
   const auto command = [this](QAction* Item, std::function<void()> Command) {
     connect(Item, &QAction::triggered, this, [this, Command] {
@@ -166,6 +267,18 @@ void TFrmSurface::WireSurfaceCommands() {
   built("actUseModelElevationColour", "Use Model Elevation Colour", QString(), [this] { UseModelElevationColour(); });
   built("actAutoShading", "Auto Shading", QString(), [this] { AutoShading(); });
   built("actAreas", "Areas", QString(), [this] { actAreasExecute(); });
+  built("actTINVolume", "TIN Volume", "Calculate TIN Volume", [this] { actTINVolumeExecute(); });
+  built("actGridVolume", "Grid Volume", "Calculate Grid Volume", [this] { GridVolumeCommand(false); });
+  built("actGridAreaVolume", "Grid Area Volume", "Calculate Grid Area Volume", [this] { GridVolumeCommand(true); });
+  built("actGrid", "Generate Grid", "Generate a grid using the existing surface", [this] { actGridExecute(); });
+  built("actModelMerge", "Merge Surface Models", "Merge Surfaces", [this] { actModelMergeExecute(); });
+  built("actSurfaceIntersection", "Intersection", "Surface Intersection", [this] { actSurfaceIntersectionExecute(); });
+  built("actDataScale", "Scale", QString(), [this] { actDataScaleExecute(); });
+  built("actDataTranslate", "Translate", QString(), [this] { actDataTranslateExecute(); });
+  built("actValueCopyElevID", "Copy Elevations to ID Values...", "Copy Elevations to Identified Node Values",
+        [this] { ValueCopyIDCommand(true); });
+  built("actValueCopyValueID", "Copy Values to ID Elevations...", "Copy Values to Identified Node Elevations",
+        [this] { ValueCopyIDCommand(false); });
   built("actImperialToMetric", "Imperial to Metric", "Convert Imperial Units to Metric Units",
         [this] { ConvertUnits(true); });
   built("actMetricToImperial", "Metric to Imperial", "Convert Metric Units to Imperial Units",

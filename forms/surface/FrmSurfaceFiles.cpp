@@ -7,6 +7,7 @@
 
 #include "core/FileData.h"
 #include "core/FileVerify.h"
+#include "views/FrmSection.h"
 #include "core/Stream.h"
 #include "forms/surface/FrmCutFill.h"
 #include "forms/surface/FrmSurface.h"
@@ -35,8 +36,6 @@ struct TKindLater {
   const char* Kind;
 };
 constexpr TKindLater KindsLater[] = {{"Vesk Fluid Dynamics", "flow result file"},
-                                     {"Vesk Long Section", "long-section file"},
-                                     {"Array Vesk Section", "long-section file"},
                                      {"Vesk Cross Section", "cross-section file"},
                                      {"Vesk Pond/Dam Data File", "pond file"}};
 
@@ -65,6 +64,15 @@ bool TFrmSurface::FileOpen(const QString& FileName) {
   }
   // A cut/fill file too new to read: the user was told.
   if (verify.LastResult == vrTooNew || verify.LastResult == vrBadVersion) return false;
+  if (verify.Verify(QStringLiteral("Vesk Long Section"), FileName) ||
+      verify.Verify(QStringLiteral("Array Vesk Section"), FileName)) {
+    // The window stays open and reports its own failures.
+    TFrmSection* section = TFrmData::Create<TFrmSection>(this);
+    section->setAttribute(Qt::WA_DeleteOnClose);
+    section->setWindowFlag(Qt::Window);
+    section->show();
+    return section->FileOpen(FileName);
+  }
   for (const TKindLater& kind : KindsLater)
     if (verify.Verify(QString::fromLatin1(kind.Verify), FileName)) {
       MessageDlg(QStringLiteral("The file %1 is a %2, which this window cannot open yet.")

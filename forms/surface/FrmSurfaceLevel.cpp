@@ -2,7 +2,7 @@
 // conversion, merging two surfaces, their intersection lines and the model
 // boundary as strings.
 #include "core/Platform.h"
-#include "forms/surface/DlgSmall.h"
+#include "forms/surface/ui/DlgSmall.h"
 #include "forms/surface/FrmSurface.h"
 #include "forms/surface/FrmSurfaceWorking.h"
 #include "render/GLRenderSphere.h"
@@ -120,27 +120,12 @@ int TFrmSurface::SurfaceIntersection(const ISurfacePtr& First, const ISurfacePtr
     updateUI->Finalise();
   }
   const int found = static_cast<int>(strings.size());
-  if (Receiver && found > 0) {
-    DisposeSurfaceUndo(Receiver);
-    TListNodeSurface* nodes = Receiver->GetNodesSurface();
-    for (const auto& s : strings)
-      for (int k = 0; k < s->Count(); ++k) {
-        const TCoOrd c = static_cast<TNode3D*>(s->Items(k))->CoOrd;
-        if (!nodes->HasCoincidentCoOrd(c)) nodes->Add(c);
-      }
-    GLView->MakeCurrent();
-    Receiver->glSetData();
-    SetDataChanged(true);
-  }
-  if (AddStrings && StringArray && found > 0) {
-    const int start = StringArray->Count();
-    for (auto& s : strings) StringArray->Add(std::move(s));
-    AddArrayGraphData(start, StringArray);
-    if (Action("actStrings")->isChecked()) {
-      GetListBoxItems();
-      SelectDataList();
-    }
-    SetDataChanged(true);
+  const int before = StringArray ? StringArray->Count() : 0;
+  AddIntersectionResult(Receiver != nullptr, Receiver, AddStrings, std::move(strings));
+  if (found > 0 && (Receiver || AddStrings)) SetDataChanged(true);
+  if (AddStrings && StringArray && StringArray->Count() > before && Action("actStrings")->isChecked()) {
+    GetListBoxItems();
+    SelectDataList();
   }
   Repaint();
   return found;

@@ -10,7 +10,7 @@
 #include "core/Platform.h"
 #include "core/Undo.h"
 #include "core/ValueArray.h"
-#include "forms/surface/DlgValueArray.h"
+#include "forms/surface/ui/DlgValueArray.h"
 #include "forms/surface/FrmSurface.h"
 #include "forms/surface/FrmSurfaceWorking.h"
 #include "render/GLRenderSphere.h"

@@ -188,14 +188,18 @@ void TFrmSurface::MouseWheel(bool Up) {
   Repaint();
 }
 
+int TFrmSurface::StatusCoOrdPanelWidth(int StatusBarWidth) {
+  if (StatusBarWidth < 200) return 0;
+  if (StatusBarWidth >= 800) return 200;
+  return (StatusBarWidth - 200) / 3;
+}
+
 void TFrmSurface::StatusBarResize() {
-  const int width = StatusBar->width();
-  int side = 200;
-  if (width < 200)
-    side = 0;
-  else if (width < 800)
-    side = (width - 200) / 3;
-  for (QLabel* panel : StatusCoOrds) panel->setFixedWidth(side);
+  const int side = StatusCoOrdPanelWidth(StatusBar->width());
+  for (QLabel* panel : StatusCoOrds) {
+    panel->setFixedWidth(side);
+    panel->setVisible(side > 0);
+  }
 }
 
 void TFrmSurface::CentreView(const TCoOrd& CoOrd) {

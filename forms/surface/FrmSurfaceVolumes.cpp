@@ -6,15 +6,14 @@
 #include "core/CancelOp.h"
 #include "core/Platform.h"
 #include "core/SysUtils.h"
-#include "forms/surface/DataVolElev.h"
-#include "forms/surface/DlgSmall.h"
+#include "forms/surface/ui/DataVolElev.h"
+#include "forms/surface/ui/DlgSmall.h"
 #include "forms/surface/FrmCutFill.h"
 #include "forms/surface/FrmSurface.h"
 #include "surface/ArraySurface.h"
 #include "surface/BoundData.h"
 #include "surface/FillData.h"
 #include "surface/ListElementSurface.h"
-#include "surface/SurfaceTask.h"
 #include "surface/ui/DlgLowerUpperBound.h"
 #include "waterplanes/VolElevCurve.h"
 
@@ -31,46 +30,37 @@ bool TFrmSurface::TINVolume(std::unique_ptr<TDataVolElev> Data) {
   std::shared_ptr<TDataVolElev> data(std::move(Data));
   auto elevations = std::make_shared<std::vector<double>>(data->GetElevations());
   auto results = std::make_shared<std::vector<std::unique_ptr<TFillData>>>();
-  auto cancel = std::make_shared<std::atomic<bool>>(false);
   const IUpdateUIPtr updateUI = GetUpdateUI(true, nullptr);
-
-  // The first step, on the UI thread.
-  SetWorking(true);
+  std::vector<ISurfacePtr> busy{data->Surface[0]};
+  if (data->Surface[1] != data->Surface[0]) busy.push_back(data->Surface[1]);
   SetStatusMessage(QStringLiteral("Calculating TIN Volume..."));
-  CancelOp.Initialise(cancel.get(), CancelVolumeText);
-  const auto last = [this, data, elevations, results, cancel, updateUI](std::exception_ptr Error) {
-    // The last step, on the UI thread, also after a failure.
-    CancelOp.Finalise();
-    updateUI->Finalise();
-    ClearStatusMessage();
-    SetWorking(false);
-    LastVolumeElevations = *elevations;
-    LastVolumeResults = std::move(*results);
-    if (Error) std::rethrow_exception(Error);
-    if (LastVolumeResults.size() == 1) {
-      QString text;
-      LastVolumeResults.front()->CopyToClipboard(text);
-      MessageDlg(text, mtInformation, {mbOK});
-    } else if (LastVolumeResults.size() > 1) {
-      std::vector<const TFillData*> fills;
-      for (const auto& f : LastVolumeResults) fills.push_back(f.get());
-      auto cut = std::make_unique<TVolElevCurve>();
-      auto fill = std::make_unique<TVolElevCurve>();
-      cut->AddCutData(LastVolumeElevations, fills);
-      fill->AddFillData(LastVolumeElevations, fills);
-      ShowCutFill(std::move(cut), std::move(fill));
-    }
-  };
   try {
-    RunSurfaceTask(
-        *ThreadPool, {data->Surface[0], data->Surface[1]},
-        [data, elevations, results, updateUI] {
+    RunSurfaceTaskWork(
+        busy, CancelVolumeText,
+        [data, elevations, results, updateUI](std::atomic<bool>&) {
           *results = data->Surface[0]->TINVolume(*elevations, data->Surface[1].get(), updateUI);
         },
-        [last](std::exception_ptr Error) { RunCommand([&] { last(Error); }); });
+        [this, elevations, results, updateUI] {
+          // On the UI thread, also after a failure of the work.
+          updateUI->Finalise();
+          ClearStatusMessage();
+          LastVolumeElevations = *elevations;
+          LastVolumeResults = std::move(*results);
+          if (LastVolumeResults.size() == 1) {
+            ShowVolume(*LastVolumeResults.front());
+          } else if (LastVolumeResults.size() > 1) {
+            std::vector<const TFillData*> fills;
+            for (const auto& f : LastVolumeResults) fills.push_back(f.get());
+            auto cut = std::make_unique<TVolElevCurve>();
+            auto fill = std::make_unique<TVolElevCurve>();
+            cut->AddCutData(LastVolumeElevations, fills);
+            fill->AddFillData(LastVolumeElevations, fills);
+            ShowCutFill(std::move(cut), std::move(fill));
+          }
+        });
   } catch (...) {
-    last(std::current_exception());
-    return false;
+    ClearStatusMessage();
+    throw;
   }
   return true;
 }

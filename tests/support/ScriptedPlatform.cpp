@@ -226,6 +226,11 @@ void TScriptedPlatform::ProcessMessages() {
   }
 }
 
+void TScriptedPlatform::SetServingUIThread(bool Value) {
+  std::lock_guard lock(FMutex);
+  FPumping = Value;
+}
+
 void TScriptedPlatform::RunOnWorker(const std::function<void()>& Work) {
   bool finished = false;
   std::exception_ptr error;

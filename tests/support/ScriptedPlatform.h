@@ -67,6 +67,10 @@ class TScriptedPlatform final : public IPlatform {
   // Runs Work on a worker thread while this thread serves its UI-thread calls
   // and queued work.
   void RunOnWorker(const std::function<void()>& Work);
+  // While set, other threads' UI-thread calls wait for this thread to serve
+  // them in ProcessMessages (a test that starts a window's task and then
+  // waits for it there); while unset they run on the caller.
+  void SetServingUIThread(bool Value);
   // How many procedures ran through Synchronize or Queue on the UI thread.
   int UIThreadCalls() const { return FUIThreadCalls; }
 

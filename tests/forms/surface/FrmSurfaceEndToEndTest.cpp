@@ -11,9 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -610,3 +612,26 @@ TEST_F(SurfaceEditorTest, PageChangesUndo) {
 }
 
 }  // namespace
+
+// The three co-ordinate panels share what the message panel leaves: none
+// below 200 pixels, 200 each from 800 on, a third of the width less 200
+// between; a resized window lays them out so.
+TEST(SurfaceEditorStatusBar, CoOrdinatePanelWidths) {
+  const struct {
+    int Bar, Panel;
+  } rows[] = {{0, 0}, {199, 0}, {200, 0}, {201, 0}, {203, 1}, {500, 100}, {799, 199}, {800, 200}, {1600, 200}};
+  for (const auto& row : rows) EXPECT_EQ(TFrmSurface::StatusCoOrdPanelWidth(row.Bar), row.Panel) << row.Bar;
+}
+
+TEST_F(SurfaceEditorTest, StatusBarPanelsFollowTheWindowWidth) {
+  for (const int width : {1100, 700}) {
+    Form->resize(width, 700);
+    QApplication::processEvents();
+    const int bar = Form->StatusBar->width();
+    const int side = TFrmSurface::StatusCoOrdPanelWidth(bar);
+    for (const QLabel* panel : Form->StatusCoOrds) {
+      EXPECT_EQ(panel->width(), side) << bar;
+      EXPECT_TRUE(panel->isVisible());
+    }
+  }
+}

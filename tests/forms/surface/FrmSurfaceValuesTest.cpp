@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "core/ValueArray.h"
-#include "forms/surface/DlgValueArray.h"
+#include "forms/surface/ui/DlgValueArray.h"
 #include "forms/surface/FrmSurface.h"
 #include "surface/ArraySurface.h"
 #include "surface/BreakLine.h"

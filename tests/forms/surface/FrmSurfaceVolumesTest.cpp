@@ -14,16 +14,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <cmath>
 #include <numbers>
 
 #include "core/FileVerify.h"
 #include "core/Platform.h"
 #include "core/Stream.h"
-#include "forms/surface/DataVolElev.h"
-#include "forms/surface/DlgSmall.h"
+#include "forms/surface/ui/DataVolElev.h"
+#include "forms/surface/ui/DlgSmall.h"
 #include "forms/surface/FrmCutFill.h"
 #include "forms/surface/FrmSurface.h"
+#include "forms/surface/ui/DlgVolume.h"
 #include "surface/ArraySurface.h"
 #include "surface/BoundData.h"
 #include "surface/FillData.h"
@@ -189,12 +191,23 @@ TEST_F(SurfaceVolumesTest, TinVolumeOfAPrismIsOneReport) {
 
   Fill(*Form, 0, Grid(0, 0, 25, 4, [](double, double) { return 10.0; }));
   Fill(*Form, 1, Grid(0, 0, 20, 5, [](double, double) { return 0.0; }));
-  Scripted().Answer(mrOk);
+  // The one result in the "Cut/Fill" report.
+  QString shown;
+  auto* timer = new QTimer(Form.get());
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [&shown, timer] {
+    if (auto* dialog = dynamic_cast<TDlgVolume*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      shown = dialog->lblFillVolumeValue->text();
+      dialog->accept();
+    }
+  });
+  timer->start();
   ASSERT_TRUE(RunVolume(Request(vtFinal, 0.5)));
   ASSERT_EQ(Form->LastVolumeResults.size(), 1u);
   EXPECT_NEAR(Form->LastVolumeResults[0]->Fill.Volume, 100000, 1e-6);
   EXPECT_NEAR(Form->LastVolumeResults[0]->Cut.Volume, 0, 1e-6);
-  EXPECT_TRUE(Scripted().Asked().back().Text.contains(QStringLiteral("Fill Volume")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("100,000"))) << shown.toStdString();
   EXPECT_EQ(CutFillWindow(), nullptr);
 }
 

@@ -1,4 +1,4 @@
-#include "forms/surface/DataVolElev.h"
+#include "forms/surface/ui/DataVolElev.h"
 
 #include <cmath>
 #include <limits>

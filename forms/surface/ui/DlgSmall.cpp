@@ -1,4 +1,4 @@
-#include "forms/surface/DlgSmall.h"
+#include "forms/surface/ui/DlgSmall.h"
 
 #include <QCheckBox>
 #include <QComboBox>

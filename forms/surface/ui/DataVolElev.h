@@ -4,19 +4,15 @@
 // and highest elevation the two surfaces share.
 #pragma once
 
-#include <array>
 #include <vector>
 
-#include "surface/Surface.h"
+#include "forms/surface/ui/DlgSurfaces.h"
 
 enum TVolType { vtFinal, vtIncremental };
 
-class TDataVolElev {
+// Entry 0 of Surface the volume surface, entry 1 the base surface.
+class TDataVolElev : public TDataSurfaces {
  public:
-  virtual ~TDataVolElev() = default;
-
-  // Both surfaces chosen.
-  virtual bool Valid() const { return Surface[0] && Surface[1]; }
   // FVolType while the increment is positive, else vtFinal.
   TVolType VolType() const { return ElevIncrement > 0 ? FVolType : vtFinal; }
 
@@ -30,7 +26,6 @@ class TDataVolElev {
   // The same for a known range (Low and High taken in single precision).
   static std::vector<double> Elevations(TVolType Type, double Increment, double Low, double High);
 
-  std::array<ISurfacePtr, 2> Surface;
   TVolType FVolType = vtIncremental;
   double ElevIncrement = 0.5;
 };

@@ -1,4 +1,4 @@
-#include "forms/surface/DlgValueArray.h"
+#include "forms/surface/ui/DlgValueArray.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,0 +1,349 @@
+// Operations several surface commands share: grid nodes, pond planes, the
+// grid volume, node elevations, the strings an intersection or a pond made,
+// and the small refreshes. Long work runs as a task on the form's pool
+// (RunSurfaceTaskWork): the UI thread stays free to paint and to ask the
+// cancel question on Esc.
+#include <QComboBox>
+#include <QThread>
+#include <cmath>
+
+#include "core/CancelOp.h"
+#include "core/Exceptions.h"
+#include "core/HelperVCL.h"
+#include "core/Parallel.h"
+#include "core/Platform.h"
+#include "core/UndoDataList.h"
+#include "flow/ListFVSW.h"
+#include "forms/surface/FrmSurface.h"
+#include "forms/surface/FrmSurfaceWorking.h"
+#include "forms/surface/ui/DlgNodeElevation.h"
+#include "forms/surface/ui/DlgVolume.h"
+#include "render/GLRenderSphere.h"
+#include "surface/ArraySurface.h"
+#include "surface/DTMStrings.h"
+#include "surface/FillData.h"
+#include "surface/ListEdge2D.h"
+#include "surface/ListElementSurface.h"
+#include "surface/SurfaceTask.h"
+#include "surface/ui/DlgNodeSpacing.h"
+#include "views/GridData.h"
+#include "views/View.h"
+#include "waterplanes/ArraySurfacePlaneVol.h"
+#include "waterplanes/SurfacePlaneVol.h"
+
+using FrmSurfaceHelpers::TWorking;
+
+namespace {
+
+// A string drawn by the view but owned by its array.
+std::shared_ptr<IRender> UnownedString(IRender* Render) { return std::shared_ptr<IRender>(std::shared_ptr<IRender>(), Render); }
+
+}  // namespace
+
+// ======== Tasks
+
+void TFrmSurface::RunSurfaceTaskWork(const std::vector<ISurfacePtr>& TaskSurfaces, const QString& CancelQuestion,
+                                     std::function<void(std::atomic<bool>& Cancel)> Work,
+                                     std::function<void()> Finish) {
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  SetWorking(true);
+  if (!CancelQuestion.isEmpty()) CancelOp.Initialise(cancel.get(), CancelQuestion);
+  const auto finish = [this, bound = !CancelQuestion.isEmpty(), cancel, Finish](std::exception_ptr Error) {
+    if (bound && CancelOp.Flag() == cancel.get()) CancelOp.Finalise();
+    try {
+      if (Finish) Finish();
+    } catch (...) {
+      if (!Error) Error = std::current_exception();
+    }
+    --FTasks;
+    SetWorking(false);
+    if (Error) RunCommand([Error] { std::rethrow_exception(Error); });
+  };
+  ++FTasks;
+  try {
+    RunSurfaceTask(*ThreadPool, TaskSurfaces, [Work, cancel] { Work(*cancel); }, finish);
+  } catch (...) {
+    if (CancelOp.Flag() == cancel.get()) CancelOp.Finalise();
+    --FTasks;
+    SetWorking(false);
+    throw;
+  }
+}
+
+void TFrmSurface::WaitForSurfaceTasks() {
+  // The task's calls to the UI thread come through the platform's queue or
+  // as events; either wakes this loop within a fraction of a millisecond.
+  while (FTasks > 0) {
+    Platform().ProcessMessages();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (FTasks > 0) QThread::usleep(200);
+  }
+}
+
+// ======== Grid nodes
+
+void TFrmSurface::GenerateGridNodes(const TGridDataSurface& Grid) {
+  if (!Grid.Boundary) return;
+  ISurfacePtr destination = Grid.DestinationModel ? Grid.DestinationModel : GetActiveSurface();
+  if (!destination) return;
+  SetStatusMessage(QStringLiteral("Generating grid..."));
+  auto grid = std::make_shared<TGridDataSurface>(Grid);
+  grid->Initialise();
+  auto points = std::make_shared<std::vector<TCoOrd>>();
+  const IUpdateUIPtr progress = GetUpdateUI(true, nullptr);
+  std::vector<ISurfacePtr> busy{destination};
+  if (grid->ElevationModel && grid->ElevationModel != destination) busy.push_back(grid->ElevationModel);
+  RunSurfaceTaskWork(
+      busy, QStringLiteral("Do you want to cancel the grid generation?"),
+      [grid, points, progress](std::atomic<bool>& Cancel) {
+        grid->Generate([points](const TCoOrd& CoOrd) { points->push_back(CoOrd); },
+                       [progress](int Percent) { progress->SetProgress(Percent); }, &Cancel);
+      },
+      [this, destination, points, progress] {
+        // The points generated (all of them, or those before a cancel) join
+        // the destination's node list as one undoable import.
+        TListNodeSurface* nodes = destination->GetNodesSurface();
+        const int before = nodes->Count();
+        try {
+          nodes->AddCoOrds(*points);
+        } catch (...) {
+          PushGridNodesUndo(destination, before);
+          throw;
+        }
+        PushGridNodesUndo(destination, before);
+        progress->Finalise();
+      });
+}
+
+void TFrmSurface::PushGridNodesUndo(const ISurfacePtr& Destination, int Before) {
+  TListNodeSurface* nodes = Destination->GetNodesSurface();
+  const int after = nodes->Count();
+  if (after > Before)
+    UndoRedo->Add(std::make_shared<TUndoDataListImport>(Before, after - 1, nodes, [this] { UndoRefresh(); }));
+  if (after > Before) SetDataChanged(true);
+  ClearStatusMessage();
+  GLView->MakeCurrent();
+  Destination->glSetData();
+  RefreshDataGrid();
+  Repaint();
+}
+
+void TFrmSurface::RegenerateBoundary() {
+  if (TListElementSurface* elements = GetActiveElements()) elements->GenerateBoundary();
+}
+
+// ======== Pond planes
+
+ISurfacePlaneVolPtr TFrmSurface::GeneratePond(const TCoOrd& Seed, double Elevation, double Interval) {
+  const ISurfacePtr surface = GetActiveSurface();
+  TListElementSurface* elements = GetActiveElements();
+  TElementSurface* seed = elements ? elements->GetElementCoOrd(Seed) : nullptr;
+  if (!seed) {
+    MessageDlg(QStringLiteral("The point that you have selected does not fall within the model area."),
+                          mtError, {mbOK});
+    return nullptr;
+  }
+  auto plane = std::make_shared<TSurfacePlaneVol>(std::vector<TColor>{clAqua, clNavy});
+  elements->InitialiseElementStatus();
+  struct TStatusEnd {
+    TListElementSurface* Elements;
+    ~TStatusEnd() { Elements->FinaliseElementStatus(); }
+  } statusEnd{elements};
+  if (!plane->Generate(Elevation, seed, surface.get())) return nullptr;
+  InitialiseProgress(QStringLiteral("Generating volume-elevation curve..."));
+  struct TProgressEnd {
+    TFrmSurface* Form;
+    ~TProgressEnd() { Form->FinaliseProgress(); }
+  } progressEnd{this};
+  GLView->MakeCurrent();
+  plane->glSetData();
+  plane->PopulateVolumeElevation(Interval, [this](int Percent) { SetProgressPosition(Percent); });
+  if (PondArray) {
+    PondArray->Add(plane);
+    PondArray->SetActiveIndex(PondArray->Count() - 1);
+  }
+  return plane;
+}
+
+// ======== Strings made by other commands
+
+void TFrmSurface::AddPolyLineStrings(const TListPolyLine& PolyLines) {
+  if (!StringArray) return;
+  const std::vector<TDTMString*> made = StringArray->CopyPolyLines(PolyLines);
+  if (Action(QStringLiteral("actStrings"))->isChecked()) GetListBoxItems();
+  GLView->MakeCurrent();
+  for (TDTMString* string : made) AddGraphData(0, UnownedString(string));
+  Repaint();
+}
+
+void TFrmSurface::AddStrings(std::vector<std::unique_ptr<TDTMString>> Strings) {
+  if (!StringArray) return;
+  GLView->MakeCurrent();
+  for (auto& string : Strings) {
+    TDTMString* added = string.get();
+    StringArray->Add(std::move(string));
+    RDDTM->AddGraphData(UnownedString(added));
+  }
+  Repaint();
+}
+
+void TFrmSurface::AddIntersectionStrings(std::vector<std::unique_ptr<TDTMString>> Strings) {
+  if (!StringArray) return;
+  GLView->MakeCurrent();
+  for (auto& string : Strings) {
+    TDTMString* added = string.get();
+    StringArray->Add(std::move(string));
+    AddGraphData(0, UnownedString(added));
+  }
+  if (Action(QStringLiteral("actStrings"))->isChecked()) {
+    GetListBoxItems();
+    SetDataList(StringArray->GetActiveDataList());
+  }
+}
+
+int TFrmSurface::AddStringNodesToSurface(const std::vector<std::unique_ptr<TDTMString>>& Strings,
+                                         const ISurfacePtr& Surface) {
+  if (!Surface) return 0;
+  TListNodeSurface* nodes = Surface->GetNodesSurface();
+  int added = 0;
+  for (const auto& string : Strings)
+    for (int i = 0; i < string->Count(); ++i) {
+      const TCoOrd p = string->GetNode(i)->CoOrd;
+      if (nodes->HasCoincidentCoOrd(p)) continue;
+      nodes->Add(p);
+      ++added;
+    }
+  return added;
+}
+
+void TFrmSurface::AddIntersectionResult(bool SurfaceAdd, const ISurfacePtr& Surface, bool StringsAdd,
+                                        std::vector<std::unique_ptr<TDTMString>> Strings) {
+  if (SurfaceAdd && Surface) {
+    struct TGraphicsEnd {
+      TFrmSurface* Form;
+      ISurfacePtr Surface;
+      ~TGraphicsEnd() {
+        Form->GLView->MakeCurrent();
+        Surface->glSetData();
+      }
+    } graphicsEnd{this, Surface};
+    AddStringNodesToSurface(Strings, Surface);
+  }
+  // Strings not taken are freed on leaving.
+  if (StringsAdd) AddIntersectionStrings(std::move(Strings));
+}
+
+// ======== Grid volume
+
+void TFrmSurface::GetGridVolume(const ISurfacePtr& Model, const ISurfacePtr& Base, double Spacing,
+                                std::function<bool(const TCoOrd&)> BoundaryTest) {
+  if (!Model || !Base) return;
+  const IUpdateUIPtr progress = GetUpdateUI(true, nullptr);
+  auto result = std::make_shared<std::unique_ptr<TFillData>>();
+  std::vector<ISurfacePtr> busy{Model};
+  if (Base != Model) busy.push_back(Base);
+  RunSurfaceTaskWork(
+      busy, QStringLiteral("Do you want to cancel the volume calculation?"),
+      [Model, Base, Spacing, progress, result, BoundaryTest](std::atomic<bool>&) {
+        *result = Model->GridVolume(Spacing, Base.get(), progress, BoundaryTest);
+      },
+      [this, progress, result] {
+        progress->Finalise();
+        FLastGridVolume.reset();
+        if (*result) {
+          FLastGridVolume = std::make_shared<TFillData>();
+          FLastGridVolume->Assign(**result);
+          ShowVolume(**result);
+        }
+      });
+}
+
+void TFrmSurface::ShowVolume(const TFillData& FillData) { TDlgVolume::ShowVolume(FillData, this); }
+
+// ======== Node elevations
+
+void TFrmSurface::SetNodeElevations(TListNode3D* Nodes) {
+  if (!Nodes || Nodes->Count() == 0) {
+    MessageDlg(QStringLiteral("There are no nodes."), mtError, {mbOK});
+    return;
+  }
+  if (!TDlgNodeElevation::Execute(this, NodeElevData(), Surfaces)) return;
+  ApplyNodeElevations(*Nodes, NodeElevData());
+}
+
+bool TFrmSurface::AskTranslation(TCoOrd& Vector) {
+  const std::optional<TCoOrd> vector =
+      TDlgCoOrd::Execute(this, TCoOrd(0, 0, 0), QStringLiteral("Translate Data"), QStringLiteral("x Translation"),
+                         QStringLiteral("y Translation"), QStringLiteral("z Translation"));
+  if (!vector) return false;
+  Vector = *vector;
+  return true;
+}
+
+bool TFrmSurface::ApplyNodeElevations(TListNode3D& Nodes, const TNodeElev& Choice) {
+  // A surface choice without a surface changes nothing (and pushes nothing).
+  if (Choice.Option == neoSurface &&
+      (!Surfaces || Choice.SurfaceIndex < 0 || Choice.SurfaceIndex >= Surfaces->Count())) {
+    MessageDlg(QStringLiteral("No surface was chosen."), mtError, {mbOK});
+    return false;
+  }
+  UndoRedo->Add(Nodes.GetUndoElevations([this] { UndoRefresh(); }));
+  NodeElevSet(Choice, Nodes);
+  SetDataChanged(true);
+  RefreshDataGrid();
+  return true;
+}
+
+void TFrmSurface::NodeElevSet(const TNodeElev& Choice, TListNode3D& Nodes) {
+  switch (Choice.Option) {
+    case neoDelta:
+      for (int i = 0; i < Nodes.Count(); ++i) Nodes.GetNode(i)->CoOrd.z += Choice.ElevDelta;
+      break;
+    case neoValue:
+      for (int i = 0; i < Nodes.Count(); ++i) Nodes.GetNode(i)->CoOrd.z = Choice.ElevValue;
+      break;
+    case neoSurface:
+      if (!Surfaces || Choice.SurfaceIndex < 0 || Choice.SurfaceIndex >= Surfaces->Count()) return;
+      Surfaces->GetSurface(Choice.SurfaceIndex)->NodeListElevationOperation(Choice.ElevationOperation(), Nodes);
+      break;
+  }
+  if (Surfaces)
+    for (int i = 0; i < Surfaces->Count(); ++i)
+      if (static_cast<TListNode3D*>(Surfaces->GetNodes(i)) == &Nodes) Surfaces->GetSurface(i)->CoOrdsChanged();
+}
+
+// ======== Small operations
+
+void TFrmSurface::ShowValueBoundary(int Index) {
+  TListElementSurface* elements = GetActiveElements();
+  if (!elements) return;
+  std::shared_ptr<TTwoDEdgeList> edges = elements->GetValueBoundary(Index);
+  if (!edges) return;
+  GLView->MakeCurrent();
+  RDDTM->AddGraphData(edges);
+  RenderGraph();
+  GLView->MakeCurrent();
+  RDDTM->RemoveData(edges.get());
+}
+
+double TFrmSurface::AskNodeSpacing(const QString& Caption) {
+  TDlgNodeSpacing dialog(QStringLiteral("Node Spacing"), this);
+  dialog.setWindowTitle(Caption);
+  if (dialog.exec() != QDialog::Accepted) return std::nan("");
+  return dialog.Spacing();
+}
+
+void TFrmSurface::RefreshActiveSurface() {
+  if (const ISurfacePtr surface = GetActiveSurface()) {
+    GLView->MakeCurrent();
+    surface->glSetData();
+  }
+  Repaint();
+}
+
+void TFrmSurface::UpdateSWModel() { SetFlowActionsEnabled(ListSW && ListSW->Count() > 0 && !GetWorking()); }
+
+void TFrmSurface::RefreshGridAndView() {
+  RefreshDataGrid();
+  Repaint();
+}
