@@ -382,6 +382,76 @@ QString FormatFixed(double value, int decimals, const TFormatSettings& settings)
   return FormatFloat(pattern, value, settings);
 }
 
+int FormatFixedAscii(double value, int decimals, char* Buffer, int Size) {
+  const auto copy = [&](const QByteArray& text) {
+    const int n = std::min<int>(text.size(), Size);
+    std::memcpy(Buffer, text.constData(), n);
+    return n;
+  };
+  decimals = std::clamp(decimals, 0, 15);
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1e15) || Size < 64) return copy(FormatFixed(value, decimals, InvariantFormatSettings()).toLatin1());
+  // The shortest digits that read back as the value, rounded half up at the
+  // last decimal, as the pattern formatter does.
+  char digits[32];
+  int count = 0, exponent = 0;  // value = 0.d1d2... * 10^exponent
+  if (magnitude != 0) {
+    char text[40];
+    const auto result = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
+    const char* e = std::find(text, result.ptr, 'e');
+    for (const char* c = text; c < e; ++c)
+      if (*c != '.') digits[count++] = *c;
+    int power = 0;
+    std::from_chars(e[1] == '+' ? e + 2 : e + 1, result.ptr, power);
+    exponent = power + 1;
+    while (count > 0 && digits[count - 1] == '0') --count;
+  }
+  const int keep = exponent + decimals;
+  if (keep < 0) {
+    count = 0;
+  } else if (keep == 0) {
+    const bool up = count > 0 && digits[0] >= '5';
+    count = up ? 1 : 0;
+    if (up) {
+      digits[0] = '1';
+      exponent += 1;
+    }
+  } else if (count > keep) {
+    const bool up = digits[keep] >= '5';
+    count = keep;
+    if (up) {
+      int i = count - 1;
+      while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+      if (i < 0) {
+        std::memmove(digits + 1, digits, count);
+        digits[0] = '1';
+        ++count;
+        ++exponent;
+      } else {
+        ++digits[i];
+      }
+    }
+    while (count > 0 && digits[count - 1] == '0') --count;
+  }
+  if (count == 0) exponent = 0;
+  const auto digitAt = [&](int power) {  // digit of 10^power
+    const int index = exponent - 1 - power;
+    return index < 0 || index >= count ? '0' : digits[index];
+  };
+  int n = 0;
+  if (value < 0 && count > 0) Buffer[n++] = '-';
+  if (exponent <= 0) {
+    Buffer[n++] = '0';
+  } else {
+    for (int p = exponent - 1; p >= 0; --p) Buffer[n++] = digitAt(p);
+  }
+  if (decimals > 0) {
+    Buffer[n++] = '.';
+    for (int p = -1; p >= -decimals; --p) Buffer[n++] = digitAt(p);
+  }
+  return n;
+}
+
 bool TryStrToFloat(const QString& text, double& value) { return TryStrToFloat(text, value, FormatSettings()); }
 
 bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& settings) {

@@ -102,6 +102,11 @@ QString FloatToStr(double value, const TFormatSettings& settings);
 // Fixed form with the given number of decimals, no grouping ("%.4f").
 QString FormatFixed(double value, int decimals);
 QString FormatFixed(double value, int decimals, const TFormatSettings& settings);
+// The same text as FormatFixed with "." as the separator, written as ASCII
+// into Buffer with no allocation, for writers of many numbers; returns its
+// length. Decimals 0..15; Size at least 64; magnitudes of 1e15 and more take
+// the general path.
+int FormatFixedAscii(double value, int decimals, char* Buffer, int Size);
 
 // Text to number with the decimal separator of the given settings, or the
 // user's; blanks around the number are ignored. StrToFloat raises

@@ -71,6 +71,12 @@ void TTextFile::WriteLine(const QString& line) {
   FStream->WriteBuffer("\r\n", 2);
 }
 
+void TTextFile::WriteLine(const char* text, int length) {
+  if (!FStream || !FWriting) throw EWriteError(QStringLiteral("The file is not open for writing."));
+  FStream->WriteBuffer(text, length);
+  FStream->WriteBuffer("\r\n", 2);
+}
+
 int64_t TTextFile::Position() { return FStream ? FStream->Position() : 0; }
 
 int64_t TTextFile::Size() { return FStream ? FStream->Size() : 0; }

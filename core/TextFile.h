@@ -32,6 +32,8 @@ class TTextFile {
   QChar Peek();
   void Write(const QString& text);
   void WriteLine(const QString& line);
+  // ASCII text written as it is, without conversion.
+  void WriteLine(const char* text, int length);
   // Flushes and closes; raises EWriteError when the data could not be written.
   void Close();
   // The bytes of the file read so far, and its size (both 0 when closed).

@@ -93,14 +93,12 @@ QString TCoOrd::ToString(QChar Separator) const {
 }
 
 void TCoOrd::WriteDXF(TTextFile& File) const {
-  const QString fmt = QStringLiteral("0.000");
-  const TFormatSettings& invariant = InvariantFormatSettings();
-  File.WriteLine(QStringLiteral("10"));
-  File.WriteLine(FormatFloat(fmt, x, invariant));
-  File.WriteLine(QStringLiteral("20"));
-  File.WriteLine(FormatFloat(fmt, y, invariant));
-  File.WriteLine(QStringLiteral("30"));
-  File.WriteLine(FormatFloat(fmt, z, invariant));
+  char text[64];
+  const char* codes[3] = {"10", "20", "30"};
+  for (int axis = 0; axis < 3; ++axis) {
+    File.WriteLine(codes[axis], 2);
+    File.WriteLine(text, FormatFixedAscii((*this)[axis], 3, text, sizeof text));
+  }
 }
 
 void TCoOrd::StreamData(TModeRW Mode, TStream& Stream) {

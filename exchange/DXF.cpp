@@ -1,5 +1,6 @@
 #include "exchange/DXF.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -32,7 +33,17 @@ void TDXF::WritePair(const char* Code, const QString& Value) {
   DXF.WriteLine(Value);
 }
 
-void TDXF::WritePair(const char* Code, const char* Value) { WritePair(Code, QString::fromLatin1(Value)); }
+void TDXF::WritePair(const char* Code, const char* Value) {
+  DXF.WriteLine(Code, static_cast<int>(std::strlen(Code)));
+  DXF.WriteLine(Value, static_cast<int>(std::strlen(Value)));
+}
+
+void TDXF::WriteFixed(const char* Code, double Value, int Decimals) {
+  char text[64];
+  const int length = FormatFixedAscii(Value, Decimals, text, sizeof text);
+  DXF.WriteLine(Code, static_cast<int>(std::strlen(Code)));
+  DXF.WriteLine(text, length);
+}
 
 namespace {
 
@@ -179,24 +190,22 @@ void TDXF::WritePoint(const TCoOrd& CoOrd, const QString& Layer) {
 }
 
 void TDXF::WriteLine(const TCoOrd& StartCoOrd, const TCoOrd& EndCoOrd, const QString& Layer) {
-  const QString fmt = QStringLiteral("0.000");
   WritePairs(*this, {{"0", "LINE"}, {"100", "AcDbEntity"}});
   WritePair("8", Layer);
   WritePair("100", "AcDbLine");
   StartCoOrd.WriteDXF(DXF);
-  WritePair("11", DXFNumber(EndCoOrd.x, fmt));
-  WritePair("21", DXFNumber(EndCoOrd.y, fmt));
-  WritePair("31", DXFNumber(EndCoOrd.z, fmt));
+  WriteFixed("11", EndCoOrd.x, 3);
+  WriteFixed("21", EndCoOrd.y, 3);
+  WriteFixed("31", EndCoOrd.z, 3);
 }
 
 void TDXF::Write3DFace(const TCoOrd& CoOrd1, const TCoOrd& CoOrd2, const TCoOrd& CoOrd3, const QString& Layer) {
-  const QString fmt = QStringLiteral("0.0000");
   WritePair("0", "3DFACE");
   WritePair("8", Layer);
   static constexpr const char* Codes[4][3] = {{"10", "20", "30"}, {"11", "21", "31"}, {"12", "22", "32"}, {"13", "23", "33"}};
   const TCoOrd* corners[4] = {&CoOrd1, &CoOrd2, &CoOrd3, &CoOrd1};
   for (int i = 0; i < 4; ++i)
-    for (int axis = 0; axis < 3; ++axis) WritePair(Codes[i][axis], DXFNumber((*corners[i])[axis], fmt));
+    for (int axis = 0; axis < 3; ++axis) WriteFixed(Codes[i][axis], (*corners[i])[axis], 4);
 }
 
 void TDXF::Finalise() {

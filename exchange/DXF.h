@@ -70,4 +70,6 @@ class TDXF {
   // A group-code line and its value line.
   void WritePair(const char* Code, const QString& Value);
   void WritePair(const char* Code, const char* Value);
+  // A number in the fixed form of the given decimals ("0.000" for 3).
+  void WriteFixed(const char* Code, double Value, int Decimals);
 };

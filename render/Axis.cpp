@@ -31,7 +31,7 @@ class TAxisLineBinding {
 };
 }  // namespace AxisGL
 
-TAxis::TAxis(std::unique_ptr<TAxisData> AAxisData) : FAxisData(std::move(AAxisData)) {
+TAxis::TAxis(std::shared_ptr<TAxisData> AAxisData) : FAxisData(std::move(AAxisData)) {
   FPen.Color = clSilver;
   FPen.Style = psSolid;
   FPen.Mode = pmCopy;
@@ -224,8 +224,8 @@ void TAxis::StreamTextData(TModeRW Action, TFileVersion Version, TStream& Stream
 
 // ---------------------------------------------------------------------------
 
-TXAxis::TXAxis(std::unique_ptr<TAxisData> AAxisData)
-    : TAxis(AAxisData ? std::move(AAxisData) : std::make_unique<TAxisData>(adPos, 0, 0)) {}
+TXAxis::TXAxis(std::shared_ptr<TAxisData> AAxisData)
+    : TAxis(AAxisData ? std::move(AAxisData) : std::make_shared<TAxisData>(adPos, 0, 0)) {}
 
 std::vector<float> TXAxis::GetVertices(float AxisPos) {
   return {MinVal(), AxisPos, FElevation, MaxVal(), AxisPos, FElevation};
@@ -248,8 +248,8 @@ TLocationLimits TXAxis::Limits() {
 
 float TXAxis::Rotation() { return FAxisData->Rotation(); }
 
-TYAxis::TYAxis(std::unique_ptr<TAxisData> AAxisData)
-    : TAxis(AAxisData ? std::move(AAxisData) : std::make_unique<TYAxisData>(adPos, 0, 0)) {}
+TYAxis::TYAxis(std::shared_ptr<TAxisData> AAxisData)
+    : TAxis(AAxisData ? std::move(AAxisData) : std::make_shared<TYAxisData>(adPos, 0, 0)) {}
 
 std::vector<float> TYAxis::GetVertices(float AxisPos) {
   return {AxisPos, MinVal(), FElevation, AxisPos, MaxVal(), FElevation};

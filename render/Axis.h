@@ -17,10 +17,12 @@ class IShader;
 
 class TAxis : public IAxis {
  public:
-  // Owns AAxisData. Visible with its grid, numbers; a silver solid pen of
-  // width 4 and a silver dotted grid pen of width 2. The line's buffer is
-  // made at the first GLSetData (with a GL context current).
-  explicit TAxis(std::unique_ptr<TAxisData> AAxisData);
+  // Holds AAxisData, which other axes may share (the stage-capacity graph
+  // draws each half-axis in two quadrants over one range and grid setting).
+  // Visible with its grid, numbers; a silver solid pen of width 4 and a
+  // silver dotted grid pen of width 2. The line's buffer is made at the
+  // first GLSetData (with a GL context current).
+  explicit TAxis(std::shared_ptr<TAxisData> AAxisData);
   ~TAxis() override;
   TAxis(const TAxis&) = delete;
   TAxis& operator=(const TAxis&) = delete;
@@ -60,8 +62,9 @@ class TAxis : public IAxis {
   void StreamTextData(TModeRW Action, TFileVersion Version, TStream& Stream) override;
   void SetAutoRange(bool Value) override { FAxisData->SetAutoRange(Value); }
   TAxisData* GetAxisData() override { return FAxisData.get(); }
-  // The axis owns the new data and frees the old.
+  // The axis owns the new data and lets go of the old.
   void SetAxisData(TAxisData* Value) override;
+  const std::shared_ptr<TAxisData>& SharedAxisData() const { return FAxisData; }
   void SetAxisLabelData(IAxisLabelData* Value) override;
   // The normal axis's minimum; 0 without a normal axis.
   float GetAxisPos() override;
@@ -101,7 +104,7 @@ class TAxis : public IAxis {
   unsigned VBO = 0;
 
  protected:
-  std::unique_ptr<TAxisData> FAxisData;
+  std::shared_ptr<TAxisData> FAxisData;
   TValueType FAxisType = vtFloat;
   std::shared_ptr<IAxisLabel> FAxisLabel;
   std::shared_ptr<IAxisText> FAxisValues;
@@ -119,7 +122,7 @@ class TAxis : public IAxis {
 class TXAxis : public TAxis {
  public:
   // A TAxisData over 0 to 0 when none is given.
-  explicit TXAxis(std::unique_ptr<TAxisData> AAxisData = nullptr);
+  explicit TXAxis(std::shared_ptr<TAxisData> AAxisData = nullptr);
 
   std::vector<float> GetVertices(float AxisPos) override;
   // Horizontal lines at the given y values across the x range.
@@ -133,7 +136,7 @@ class TXAxis : public TAxis {
 class TYAxis : public TAxis {
  public:
   // A TYAxisData over 0 to 0 when none is given.
-  explicit TYAxis(std::unique_ptr<TAxisData> AAxisData = nullptr);
+  explicit TYAxis(std::shared_ptr<TAxisData> AAxisData = nullptr);
 
   std::vector<float> GetVertices(float AxisPos) override;
   // Vertical lines at the given x values across the y range.

@@ -11,7 +11,10 @@
 
 #include "render/IGLRender.h"
 
-class IGLRenderArray : public IGLRender {
+// The host contract and the array contracts are virtual bases, so that a
+// derived array (the stage-capacity graph) can answer its own array
+// contract on top of TGLRenderArray with one set of host operations.
+class IGLRenderArray : public virtual IGLRender {
  public:
   // Appends a host; it takes the array's owner and window size.
   virtual void Add(IGLRenderPtr RenderData) = 0;
@@ -21,12 +24,12 @@ class IGLRenderArray : public IGLRender {
 };
 
 // An array that can rebuild its hosts (the stage-capacity graph's).
-class IGLRenderArrayReset : public IGLRenderArray {
+class IGLRenderArrayReset : public virtual IGLRenderArray {
  public:
   virtual void Reset() = 0;
 };
 
-class TGLRenderArray : public IGLRenderArray {
+class TGLRenderArray : public virtual IGLRenderArray {
  public:
   // Visible, no hosts, no active host.
   explicit TGLRenderArray(TColor AColour);

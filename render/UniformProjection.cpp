@@ -86,15 +86,19 @@ std::pair<double, double> ShownRange(double Min, double Max) {
 void TUniformProjection2D::GenerateMatrix() {
   const auto [minX, deltaX] = ShownRange(Limits->Minimum.x, Limits->Maximum.x);
   const auto [minY, deltaY] = ShownRange(Limits->Minimum.y, Limits->Maximum.y);
-  const double m11 = (static_cast<double>(GetglMaxX()) - GetglMinX() - FGLMargins.GLWidth()) / deltaX;
-  const double m22 = (static_cast<double>(GetglMaxY()) - GetglMinY() - FGLMargins.GLHeight()) / deltaY;
+  // An area whose maximum lies below its minimum mirrors that axis: the
+  // limits start at its minimum and grow towards its maximum, and the
+  // margins are kept inside it either way.
+  const double sx = GetglMaxX() < GetglMinX() ? -1 : 1, sy = GetglMaxY() < GetglMinY() ? -1 : 1;
+  const double m11 = (static_cast<double>(GetglMaxX()) - GetglMinX() - sx * FGLMargins.GLWidth()) / deltaX;
+  const double m22 = (static_cast<double>(GetglMaxY()) - GetglMinY() - sy * FGLMargins.GLHeight()) / deltaY;
   const double depth = static_cast<double>(FNearPlane) - FFarPlane;
   FMatrix = TMatrix3D::Identity();
   FMatrix(1, 1) = static_cast<float>(m11);
   FMatrix(2, 2) = static_cast<float>(m22);
   FMatrix(3, 3) = static_cast<float>(1 / depth);
-  FMatrix(4, 1) = static_cast<float>(FGLMargins.Left() + GetglMinX() - minX * m11);
-  FMatrix(4, 2) = static_cast<float>(FGLMargins.Bottom() + GetglMinY() - minY * m22);
+  FMatrix(4, 1) = static_cast<float>(sx * (sx > 0 ? FGLMargins.Left() : FGLMargins.Right()) + GetglMinX() - minX * m11);
+  FMatrix(4, 2) = static_cast<float>(sy * (sy > 0 ? FGLMargins.Bottom() : FGLMargins.Top()) + GetglMinY() - minY * m22);
   FMatrix(4, 3) = static_cast<float>(FNearPlane / depth);
 }
 

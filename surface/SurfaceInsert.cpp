@@ -12,6 +12,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "core/Exceptions.h"
 #include "core/CancelOp.h"
 #include "core/SysUtils.h"
 #include "surface/Surface.h"
@@ -336,6 +337,10 @@ void TSurface::RefineElementsInBoundary(double NodeSpacing, const IBoundary* Bou
 
 void TSurface::RefineElements(double NodeSpacing, const IBoundary* Boundary, const IUpdateUIPtr& Progress) {
   CheckEdit();
+  // Every triangle is above a spacing that is not a positive number: the
+  // refinement would never end.
+  if (!(NodeSpacing > 0) || !std::isfinite(NodeSpacing))
+    throw EVesk(QStringLiteral("The node spacing must be a number above 0."));
   if (Boundary && Boundary->Open()) return;
   if (Progress) {
     Progress->InitialiseProgress(1, 0, 100);

@@ -322,6 +322,27 @@ QString TListRaiseFill::alLabel(int Axis) {
 
 TGLMargins TListRaiseFill::alOffset(int) { return TGLMargins::Create(0, 0, 0, 0); }
 
+namespace ListRaiseFillGraph {
+TOutputOption& HalfAxisOption(TDepositionPaintOptions& Options, TStageCapacityAxis Axis) {
+  switch (Axis) {
+    case scaXPos: return Options.XPos;
+    case scaXNeg: return Options.XNeg;
+    case scaYPos: return Options.YPos;
+    case scaYNeg: break;
+  }
+  return Options.YNeg;
+}
+}  // namespace ListRaiseFillGraph
+
+int TListRaiseFill::GraphQuantity(TStageCapacityAxis Axis) const {
+  return ListRaiseFillGraph::HalfAxisOption(*const_cast<TListRaiseFill*>(this)->RenderData(), Axis);
+}
+
+void TListRaiseFill::SetGraphQuantity(TStageCapacityAxis Axis, int Value) {
+  if (Value < 0 || Value >= OutputOptionCount) return;
+  ListRaiseFillGraph::HalfAxisOption(*RenderData(), Axis) = static_cast<TOutputOption>(Value);
+}
+
 // ---------------------------------------------------------------------------
 // The raise block
 

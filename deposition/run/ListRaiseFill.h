@@ -29,6 +29,7 @@
 #include "deposition/run/RaiseFill.h"
 #include "deposition/run/ResultPondData.h"
 #include "render/IRender.h"
+#include "render/IStageCapacityData.h"
 #include "render/ListDataVisual.h"
 #include "render/RenderOptions.h"
 
@@ -63,7 +64,7 @@ class TDepositionPaintOptions : public TRenderOptionsNode {
   void Initialise() override;
 };
 
-class TListRaiseFill : public TListDataVisualEdit, public IRenderIndex {
+class TListRaiseFill : public TListDataVisualEdit, public IRenderIndex, public IStageCapacityData {
  public:
   // The columns (read from the settings), then the list, its formats over
   // the columns and empty sequence ponds; no active raise, no surface value.
@@ -189,6 +190,18 @@ class TListRaiseFill : public TListDataVisualEdit, public IRenderIndex {
   void RenderPonds(const TGLUniforms& Uniforms);
   void RenderResultPond(const TGLUniforms& Uniforms) { RenderPonds(Uniforms); }
   const std::vector<unsigned>& VBO() const { return FVBO; }
+
+  // --- The stage-capacity graph's view of the list
+
+  IRender* GraphRender() override { return this; }
+  IAxisLabelData* GraphLabels() override { return this; }
+  void GraphSetData() override { glSetData(); }
+  TRenderOptionsNode* GraphOptions() override { return RenderData(); }
+  // XPos, XNeg, YPos, YNeg of the paint options; a value outside the 30
+  // quantities is refused (the option stays).
+  int GraphQuantity(TStageCapacityAxis Axis) const override;
+  void SetGraphQuantity(TStageCapacityAxis Axis, int Value) override;
+  QStringList GraphQuantityNames() const override { return OutputOptionHeadings(); }
 
   // --- Stored form: the raise block at the end of the result file
 

@@ -487,6 +487,9 @@ class TFrmSurface : public TFrmGraphData {
   void HideVerifyResults();
   void ShowVerifyResults();
   bool NavigateToData(IData* Data) override;
+  // A string, a surface's node list or a break line: its page opened, it
+  // made active; False for anything else (a break line no surface holds).
+  bool NavigateToData(TObject* Data);
   // Opens the page of the record's code, then its list and row.
   void NavigateData(const TDataNavigate& Navigate);
   void SelectNavigationItem(const TDataNavigate& Navigate);
@@ -510,6 +513,8 @@ class TFrmSurface : public TFrmGraphData {
   // one), as a task; one undo item over the nodes added. Nothing without a
   // boundary.
   void GenerateGridNodes(const TGridDataSurface& Grid);
+  // "Generate Node Grid", then the nodes generated.
+  void GenerateNodeGrid();
   // The undo item over the destination's nodes from Before on (none when
   // none came), the status cleared, the surface redrawn.
   void PushGridNodesUndo(const ISurfacePtr& Destination, int Before);
@@ -534,6 +539,8 @@ class TFrmSurface : public TFrmGraphData {
   // result is shown (ShowVolume) and kept (LastGridVolume).
   void GetGridVolume(const ISurfacePtr& Model, const ISurfacePtr& Base, double Spacing,
                      std::function<bool(const TCoOrd&)> BoundaryTest = {});
+  // The pair and spacing chosen in "Grid Volume", then the task above.
+  void GetGridVolume(std::function<bool(const TCoOrd&)> BoundaryTest);
   virtual void ShowVolume(const TFillData& FillData);
   const std::shared_ptr<TFillData>& LastGridVolume() const { return FLastGridVolume; }
   // "There are no nodes." for none; else the run's choice (NodeElevData)

@@ -92,23 +92,26 @@ void TFrmSurface::ShowVerifyResults() {
 // ======== Navigation
 
 bool TFrmSurface::NavigateToData(IData* Data) {
+  if (auto* object = dynamic_cast<TObject*>(Data); object && NavigateToData(object)) return true;
+  return TFrmGraphData::NavigateToData(Data);
+}
+
+bool TFrmSurface::NavigateToData(TObject* Data) {
   if (!Data) return false;
   if (StringArray)
     for (int i = 0; i < StringArray->Count(); ++i)
-      if (dynamic_cast<IData*>(StringArray->GetDataArray(i)) == Data) {
+      if (static_cast<TObject*>(StringArray->GetDataArray(i)) == Data) {
         StringArray->SetActiveIndex(std::clamp(i, -1, StringArray->Count() - 1));
         actStringsExecute();
         return true;
       }
   if (Surfaces)
-    for (int i = 0; i < Surfaces->Count(); ++i) {
-      const ISurfacePtr surface = Surfaces->GetSurface(i);
-      if (dynamic_cast<IData*>(Surfaces->GetNodes(i)) == Data || dynamic_cast<IData*>(surface.get()) == Data) {
+    for (int i = 0; i < Surfaces->Count(); ++i)
+      if (static_cast<TObject*>(Surfaces->GetNodes(i)) == Data) {
         Surfaces->SetActiveIndex(std::clamp(i, -1, Surfaces->Count() - 1));
         actNodesExecute();
         return true;
       }
-    }
   if (auto* line = dynamic_cast<TBreakLine*>(Data)) {
     if (!Surfaces) return false;
     for (int i = 0; i < Surfaces->Count(); ++i) {
@@ -117,13 +120,12 @@ bool TFrmSurface::NavigateToData(IData* Data) {
       const int position = lines ? lines->IndexOf(line) : -1;
       if (position < 0) continue;
       SetSurfaceIndex(i);
-      lines->SetActiveIndex(position >= 0 && position < lines->Count() ? position : -1);
+      lines->SetActiveIndex(position < lines->Count() ? position : -1);
       actBreakLinesExecute();
       return true;
     }
-    return false;
   }
-  return TFrmGraphData::NavigateToData(Data);
+  return false;
 }
 
 void TFrmSurface::NavigateData(const TDataNavigate& Navigate) {

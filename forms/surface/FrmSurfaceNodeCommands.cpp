@@ -15,6 +15,7 @@
 #include "core/ui/DlgValue.h"
 #include "forms/surface/FrmSurface.h"
 #include "forms/surface/FrmSurfaceWorking.h"
+#include "forms/surface/NodeSelection.h"
 #include "forms/surface/ui/DlgNodeElevation.h"
 #include "geometry/ListNode3DLine.h"
 #include "surface/ArraySurface.h"
@@ -348,22 +349,8 @@ bool TFrmSurface::IdentifyNodesSurface(const ISurfacePtr& Other, bool Above) {
   RunSurfaceTaskWork(
       {surface, Other}, QStringLiteral("Do you want to cancel the node identification?"),
       [Other, coords, chosen, progress, Above](std::atomic<bool>& Cancel) {
-        const size_t n = coords->size();
-        int shown = -1;
-        for (size_t i = 0; i < n; ++i) {
-          if ((i & 1023) == 0) {
-            if (Cancel.load()) {
-              std::fill(chosen->begin(), chosen->end(), 0);
-              return;
-            }
-            const int percent = static_cast<int>(100.0 * static_cast<double>(i) / static_cast<double>(n));
-            if (percent != shown) progress->SetProgress(shown = percent);
-          }
-          const TCoOrd& p = (*coords)[i];
-          const double e = Other->Elevation(p);
-          if (std::isnan(e) || SameValue(p.z, e)) continue;
-          (*chosen)[i] = Above ? p.z > e + 0.0001 : e > p.z;
-        }
+        *chosen = PointsAboveOrBelow(*coords, *Other, Above, Cancel,
+                                     [progress](int Percent) { progress->SetProgress(Percent); });
       },
       [this, surface, chosen, progress] {
         progress->Finalise();
@@ -378,6 +365,25 @@ bool TFrmSurface::IdentifyNodesSurface(const ISurfacePtr& Other, bool Above) {
         Repaint();
       });
   return true;
+}
+
+TArrayBoolean PointsAboveOrBelow(std::span<const TCoOrd> Points, const ISurface& Other, bool Above,
+                                 const std::atomic<bool>& Cancel, const std::function<void(int Percent)>& Progress) {
+  const size_t n = Points.size();
+  TArrayBoolean chosen(n, 0);
+  int shown = -1;
+  for (size_t i = 0; i < n; ++i) {
+    if ((i & 1023) == 0) {
+      if (Cancel.load(std::memory_order_relaxed)) return TArrayBoolean(n, 0);
+      const int percent = static_cast<int>(100.0 * static_cast<double>(i) / static_cast<double>(n));
+      if (percent != shown && Progress) Progress(shown = percent);
+    }
+    const TCoOrd& p = Points[i];
+    const double e = Other.Elevation(p);
+    if (std::isnan(e) || SameValue(p.z, e)) continue;
+    chosen[i] = Above ? p.z > e + 0.0001 : e > p.z;
+  }
+  return chosen;
 }
 
 // ======== Manipulating identified nodes

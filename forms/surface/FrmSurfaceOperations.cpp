@@ -17,6 +17,8 @@
 #include "forms/surface/FrmSurface.h"
 #include "forms/surface/FrmSurfaceWorking.h"
 #include "forms/surface/ui/DlgNodeElevation.h"
+#include "forms/surface/ui/DlgSurfaces.h"
+#include "forms/surface/ui/FrmGridSurface.h"
 #include "forms/surface/ui/DlgVolume.h"
 #include "render/GLRenderSphere.h"
 #include "surface/ArraySurface.h"
@@ -113,6 +115,18 @@ void TFrmSurface::GenerateGridNodes(const TGridDataSurface& Grid) {
         PushGridNodesUndo(destination, before);
         progress->Finalise();
       });
+}
+
+void TFrmSurface::GenerateNodeGrid() {
+  TGridDataSurface grid;
+  const auto added = [this](const ISurfacePtr& Surface) {
+    GLView->MakeCurrent();
+    RDDTM->AddGraphData(Surface);
+    SetSurfaceLists();
+    if (Action(QStringLiteral("actNodes"))->isChecked()) GetListBoxItems();
+  };
+  if (!TFrmGridSurface::Execute(grid, Surfaces, StringArray, added, this)) return;
+  GenerateGridNodes(grid);
 }
 
 void TFrmSurface::PushGridNodesUndo(const ISurfacePtr& Destination, int Before) {
@@ -256,6 +270,12 @@ void TFrmSurface::GetGridVolume(const ISurfacePtr& Model, const ISurfacePtr& Bas
           ShowVolume(**result);
         }
       });
+}
+
+void TFrmSurface::GetGridVolume(std::function<bool(const TCoOrd&)> BoundaryTest) {
+  const std::unique_ptr<TDataSurfacesGrid> choice = TDlgSurfaceGrid::SurfacesGrid(Surfaces, this);
+  if (!choice || !choice->Valid()) return;
+  GetGridVolume(choice->Surface[0], choice->Surface[1], choice->Spacing, std::move(BoundaryTest));
 }
 
 void TFrmSurface::ShowVolume(const TFillData& FillData) { TDlgVolume::ShowVolume(FillData, this); }

@@ -114,6 +114,9 @@ class TDlgViewSettings : public QDialog {
   void Initialise();
   // The side of the navigation strip; descendants add their buttons there.
   QWidget* NavigationStrip;
+  // A group's "Visible" box, then "Axes Visible", then a redraw.
+  void UpdateXAxisState() { UpdateAxisState(true); }
+  void UpdateYAxisState() { UpdateAxisState(false); }
 
  private:
   struct TAxisControls {
@@ -134,8 +137,6 @@ class TDlgViewSettings : public QDialog {
   int EnabledCount(bool X);
   int CheckedCount(bool X);
   void UpdateAxisState(bool X);
-  void UpdateXAxisState() { UpdateAxisState(true); }
-  void UpdateYAxisState() { UpdateAxisState(false); }
   void chkAxisClick(bool X);
   void chkLabelClick(bool X);
   void chkValuesClick(bool X);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
+#include <string>
 #include <thread>
 
 #include "core/Exceptions.h"
@@ -28,6 +31,48 @@ TEST(FormatFloat, PatternsOfTheNumberFormats) {
   for (const Case& c : cases)
     EXPECT_EQ(FormatFloat(QString::fromUtf8(c.pattern), c.value), QString::fromUtf8(c.text))
         << c.pattern << " " << c.value;
+}
+
+// The allocation-free fixed form the file writers use gives the pattern
+// formatter's text: hand rows where rounding carries, ties on the shortest
+// form, signs of values rounding to zero and large magnitudes, then a sweep
+// of random values and decimals at exact equality, under a comma separator
+// for the user (the fixed form always writes ".").
+TEST(FormatFloat, FixedAsciiMatchesThePatternFormatter) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {0.03125, 4, "0.0313"},     {2.00005, 4, "2.0001"},   {-0.00004, 4, "0.0000"},
+      {9.99995, 4, "10.0000"},    {-9.9996, 3, "-10.000"},  {0.5, 0, "1"},
+      {0.4, 0, "0"},              {-0.6, 0, "-1"},          {0, 3, "0.000"},
+      {-0.0, 3, "0.000"},         {1e-20, 4, "0.0000"},     {123456789.123456, 3, "123456789.123"},
+      {999999999999999.9, 1, "999999999999999.9"},         {1e15, 2, "1000000000000000.00"},
+      {-2.5e17, 0, "-250000000000000000"},                   {0.000049, 4, "0.0000"},
+      {0.00005, 4, "0.0001"},     {7, 15, "7.000000000000000"},
+  };
+  char text[64];
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::string(text, FormatFixedAscii(c.value, c.decimals, text, sizeof text)), c.text)
+        << c.value << " " << c.decimals;
+    EXPECT_EQ(FormatFixed(c.value, c.decimals, InvariantFormatSettings()), QString::fromLatin1(c.text));
+  }
+  EXPECT_EQ(std::string(text, FormatFixedAscii(std::numeric_limits<double>::quiet_NaN(), 3, text, sizeof text)),
+            "NAN");
+  EXPECT_EQ(std::string(text, FormatFixedAscii(-std::numeric_limits<double>::infinity(), 3, text, sizeof text)),
+            "-INF");
+  TDecimalSeparatorScope comma(QLatin1Char(','));
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> mantissa(-10, 10);
+  std::uniform_int_distribution<int> scale(-8, 14), decimals(0, 6);
+  for (int i = 0; i < 20000; ++i) {
+    const double value = mantissa(random) * std::pow(10.0, scale(random));
+    const int places = decimals(random);
+    ASSERT_EQ(QString::fromLatin1(text, FormatFixedAscii(value, places, text, sizeof text)),
+              FormatFixed(value, places, InvariantFormatSettings()))
+        << value << " " << places;
+  }
 }
 
 TEST(FormatFloat, UsesTheProcessSeparators) {

@@ -354,6 +354,16 @@ TEST(SurfaceInsert, Refinement) {
   EXPECT_EQ(TSurface::RefineStatusText(0.1f, nullptr), QStringLiteral("Refining Elements: Node Spacing - 0.100000001490116"));
 }
 
+TEST(SurfaceInsert, RefinementRefusesSpacingsThatAreNotPositive) {
+  auto surface = SurfaceOf(GridCoOrds(5, 5, 10, [](double x, double y) { return x - y; }));
+  const int nodes = surface->GetNodesSurface()->Count();
+  for (const double spacing : {0.0, -2.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(spacing);
+    EXPECT_THROW(surface->RefineElements(spacing, nullptr, nullptr), EVesk);
+    EXPECT_EQ(surface->GetNodesSurface()->Count(), nodes);
+  }
+}
+
 TEST(SurfaceInsert, RefinementRunsAsATaskThatCanBeCancelled) {
   Scripted().Reset();
   auto surface = SurfaceOf(GridCoOrds(20, 20, 50, [](double x, double y) { return x - y; }));

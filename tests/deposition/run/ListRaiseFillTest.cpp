@@ -311,6 +311,23 @@ TEST_F(ListRaiseFill, EmptyListAndDefaults) {
   list.SetRenderIndex(7);
   EXPECT_EQ(list.alLabel(1), "");
 
+  // The graph's half-axes are the paint options' four quantities; what the
+  // graph's settings choose lands there, and a value past the quantities is
+  // refused.
+  IStageCapacityData& graph = list;
+  EXPECT_EQ(graph.GraphQuantityNames().size(), 30);
+  EXPECT_EQ(graph.GraphQuantityNames().at(graph.GraphQuantity(scaYNeg)), "Cumulative Tonnage");
+  const std::pair<TStageCapacityAxis, TOutputOption TDepositionPaintOptions::*> halfAxes[] = {
+      {scaXPos, &TDepositionPaintOptions::XPos}, {scaXNeg, &TDepositionPaintOptions::XNeg},
+      {scaYPos, &TDepositionPaintOptions::YPos}, {scaYNeg, &TDepositionPaintOptions::YNeg}};
+  for (const auto& [axis, field] : halfAxes) {
+    graph.SetGraphQuantity(axis, ooPondVolume);
+    EXPECT_EQ(paint.*field, ooPondVolume) << axis;
+    for (int bad : {-1, int(ooNone)}) graph.SetGraphQuantity(axis, bad);
+    EXPECT_EQ(graph.GraphQuantity(axis), ooPondVolume) << axis;
+  }
+  EXPECT_EQ(graph.GraphOptions(), list.RenderData());
+
   // A 1.6 block holds no surface value: a new list keeps -1.
   TListRaiseFill written(&Model.Embankments, &Model.Materials);
   written.SurfaceValueIndex = 5;

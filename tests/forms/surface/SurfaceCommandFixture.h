@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QScreen>
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "exchange/ProjectionDatabase.h"
 #include "forms/surface/FrmSurface.h"
 #include "render/GLRenderSphere.h"
 #include "surface/ArraySurface.h"
@@ -67,7 +71,7 @@ class SurfaceCommandFixture : public ::testing::Test {
     // waits (WaitForSurfaceTasks).
     Scripted().SetServingUIThread(true);
     Form.reset(TFrmData::Create<TFrmCommandSurface>());
-    Form->resize(1000, 720);
+    Form->resize(800, 600);
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     Form->SetActiveModule(TFrmSurface::ModuleTerrain);
@@ -128,6 +132,18 @@ class SurfaceCommandFixture : public ::testing::Test {
       }
     });
     timer->start(20);
+  }
+  // The window as the display shows it, kept when VESK_SCREENSHOT_DIR names
+  // a folder.
+  void SaveWindowScreenshot(const QString& Name) {
+    Form->GLView->Render();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const QImage picture = Form->screen()->grabWindow(Form->winId()).toImage();
+    EXPECT_FALSE(picture.isNull());
+    const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
   }
   // A left click at a pixel of the view.
   void Click(int X, int Y) {

@@ -3,6 +3,7 @@
 // OK fills in, and a grid generated from the filled definition.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonObject>
@@ -31,6 +32,9 @@ class GridForm : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
+    // Python writes into the settings folder, which the program makes on
+    // its first settings file.
+    QDir().mkpath(IniFolder());
     QFile::remove(IniFile());
   }
   void TearDown() override {
@@ -114,11 +118,23 @@ TEST_F(GridForm, ChoicesTheDocumentCannotOfferFallBack) {
       {"string, one closed", 1, 1, -1, false, true, &TFrmGridSurface::rbBoundaryString,
        &TFrmGridSurface::rbElevationDefined, true},
   };
+  bool first = true;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    WriteGeneral({{QStringLiteral("GridBoundary"), QString::number(c.Boundary)},
-                  {QStringLiteral("NodeElevations"), QString::number(c.Elevations)},
-                  {QStringLiteral("Shape"), QString::number(c.Shape)}});
+    // The first file as Python writes it ("key = value"), the others by our
+    // own writer (one outside process is enough to show the reader takes it).
+    if (first) {
+      WriteGeneral({{QStringLiteral("GridBoundary"), QString::number(c.Boundary)},
+                    {QStringLiteral("NodeElevations"), QString::number(c.Elevations)},
+                    {QStringLiteral("Shape"), QString::number(c.Shape)}});
+    } else {
+      QFile::remove(IniFile());
+      TVeskIniFile ini(IniFile());
+      ini.WriteInteger(QStringLiteral("General"), QStringLiteral("GridBoundary"), c.Boundary);
+      ini.WriteInteger(QStringLiteral("General"), QStringLiteral("NodeElevations"), c.Elevations);
+      ini.WriteInteger(QStringLiteral("General"), QStringLiteral("Shape"), c.Shape);
+    }
+    first = false;
     const auto surfaces = Document(2, c.Triangulated ? 0b01 : 0);
     const auto strings = Strings(c.Closed);
     TGridDataSurface grid;
