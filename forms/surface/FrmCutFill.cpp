@@ -11,6 +11,7 @@
 #include "core/HelperVCL.h"
 #include "core/Stream.h"
 #include "render/GLRender2D.h"
+#include "render/RenderOptionsLine.h"
 #include "views/View.h"
 #include "waterplanes/VolElevCurve.h"
 

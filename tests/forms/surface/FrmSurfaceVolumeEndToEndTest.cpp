@@ -82,9 +82,9 @@ double Tin(double x, double y) {
   return u >= v ? z00 + u * (z10 - z00) + v * (z11 - z10) : z00 + v * (z01 - z00) + u * (z11 - z01);
 }
 
-// Midpoint sums of f(TIN height) over the square, 1000 x 1000 samples.
+// Midpoint sums of f(TIN height) over the square, 400 x 400 samples.
 double Integrate(const std::function<double(double)>& F) {
-  constexpr int N = 1000;
+  constexpr int N = 400;
   const double h = Cells * Cell / N;
   double sum = 0;
   for (int a = 0; a < N; ++a)

@@ -26,6 +26,7 @@
 #include "forms/surface/FrmCutFill.h"
 #include "forms/surface/FrmSurface.h"
 #include "forms/surface/ui/DlgVolume.h"
+#include "render/RenderOptionsLine.h"
 #include "surface/ArraySurface.h"
 #include "surface/BoundData.h"
 #include "surface/FillData.h"
