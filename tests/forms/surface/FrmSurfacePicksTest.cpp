@@ -112,12 +112,16 @@ TEST_F(SurfacePicks, SelectStringSideAnswersTheSideClicked) {
   const int x = Form->GLView->width() / 2, y = Form->GLView->height() / 2;
   const TCoOrd c = Form->GLView->WorldCoOrd(x, y);
   TDTMString* string = AddString({TCoOrd(c.x, c.y - 30, 0), TCoOrd(c.x, c.y + 30, 0)});
-  const QPoint west = Pixel(TCoOrd(c.x - 10, c.y, 0)), east = Pixel(TCoOrd(c.x + 10, c.y, 0));
-  WhilePicking([&] { Click(west.x(), west.y()); });
-  EXPECT_EQ(Form->GetStringSide(string), string->GetSide(TCoOrd(c.x - 10, c.y, 0)));
-  WhilePicking([&] { Click(east.x(), east.y()); });
-  EXPECT_EQ(Form->GetStringSide(string), string->GetSide(TCoOrd(c.x + 10, c.y, 0)));
-  EXPECT_NE(string->GetSide(TCoOrd(c.x - 10, c.y, 0)), string->GetSide(TCoOrd(c.x + 10, c.y, 0)));
+  // Pixels either side of the string, and the world points under them.
+  const int west = x - 40, east = x + 40;
+  const TCoOrd westPoint = Form->GLView->WorldCoOrd(west, y), eastPoint = Form->GLView->WorldCoOrd(east, y);
+  ASSERT_LT(westPoint.x, c.x);
+  ASSERT_GT(eastPoint.x, c.x);
+  WhilePicking([&] { Click(west, y); });
+  EXPECT_EQ(Form->GetStringSide(string), string->GetSide(westPoint));
+  WhilePicking([&] { Click(east, y); });
+  EXPECT_EQ(Form->GetStringSide(string), string->GetSide(eastPoint));
+  EXPECT_NE(string->GetSide(westPoint), string->GetSide(eastPoint));
   WhilePicking([&] { Escape(); });
   EXPECT_EQ(Form->GetStringSide(string), wsNone);
   EXPECT_EQ(Form->GetStringSide(nullptr), wsNone);
