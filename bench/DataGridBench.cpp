@@ -69,7 +69,7 @@ class TFrmBenchData : public TFrmData {
 // is freed: the toolkit tears down its own parts at exit first.
 void EnsureApplication() {
   static QApplication* app = nullptr;
-  if (app) return;
+  if (app || QCoreApplication::instance()) return;
   if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   auto* home = new QTemporaryDir;
   setenv("XDG_CONFIG_HOME", (home->path() + QStringLiteral("/config")).toLocal8Bit().constData(), 1);

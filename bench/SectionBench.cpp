@@ -10,7 +10,19 @@
 // plain pass over the crest, as ours does. Answers are compared before
 // timing; everything runs on one thread so that processor times compare,
 // and the toes are timed once more on every core (wall time).
+//
+// Two more pairs go through the string commands' own paths: the "Drape"
+// command's drape of a 1,000-vertex string (beside the hand walk that gives
+// the same points), and the "Toe Points" command's dialog entries (spacing
+// 0.5, 1V in 2H down, points above the surface) accepted and run onto a
+// new surface of the document (beside the hand toe loop).
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <oneapi/tbb/global_control.h>
 
@@ -23,6 +35,12 @@
 #include <vector>
 
 #include "bench/BenchPairs.h"
+#include "core/SpecialFolders.h"
+#include "core/ui/NumberBox.h"
+#include "forms/surface/DlgStrings.h"
+#include "surface/ArraySurface.h"
+#include "surface/DTMStrings.h"
+#include "surface/Surface.h"
 #include "geometry/ListNode3DLine.h"
 #include "surface/CrossSection.h"
 #include "surface/DelaunayKernel.h"
@@ -412,7 +430,114 @@ void BM_SectionToes_AllCores(benchmark::State& State) {
   for (auto _ : State) benchmark::DoNotOptimize(bench.Run());
 }
 
+// --- Through the string commands
+
+// The toolkit for the command's dialog (kept to the end of the program).
+void EnsureSectionApplication() {
+  if (QCoreApplication::instance()) return;
+  if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  auto* home = new QTemporaryDir;
+  setenv("XDG_CONFIG_HOME", (home->path() + QStringLiteral("/config")).toLocal8Bit().constData(), 1);
+  setenv("XDG_DATA_HOME", (home->path() + QStringLiteral("/data")).toLocal8Bit().constData(), 1);
+  InitialiseSpecialFolders();
+  static int argc = 1;
+  static char name[] = "vesk_bench";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
+
+// The drape of the "Drape" command: the string's nodes replaced by its
+// section along the surface.
+std::size_t CommandDrape(TListNode3DLine& Alignment) {
+  TDTMString string;
+  string.AssignFrom(Alignment);
+  SectionModel().Surface.Drape(string, nullptr);
+  return static_cast<std::size_t>(string.Count());
+}
+
+// The "Toe Points" command after its picks: the dialog over the crest and a
+// document whose one surface is the terrain, its entries made and accepted,
+// the toes generated onto the new surface it adds. The count of toe nodes.
+struct TCommandToes {
+  TArrayDTMString Strings;
+  TArraySurface Surfaces;
+  TDTMString* CrestString = nullptr;
+  TCommandToes() {
+    EnsureSectionApplication();
+    auto crest = std::make_unique<TDTMString>();
+    crest->AssignFrom(*Crest());
+    CrestString = crest.get();
+    Strings.Add(std::move(crest));
+    // The terrain as the document's surface, over the benchmark's mesh.
+    const ISurfacePtr terrain = Surfaces.Add();
+    auto* surface = dynamic_cast<TSurface*>(terrain.get());
+    for (const TCoOrd& p : SectionModel().Nodes) surface->Nodes()->AddData(p);
+    TTinMesh copy = SectionModel().Mesh;
+    surface->Elements()->UpdateBoundaryEdgeList = false;
+    surface->Elements()->AssignMesh(std::move(copy));
+    (void)surface->Elements()->Elevation({SectionX0 + 500, SectionY0 + 500, 0});
+  }
+  std::size_t Run() {
+    TDlgStringToePoint dialog(nullptr, CrestString, &Strings, &Surfaces);
+    dialog.chkBelowSurface->setChecked(false);
+    dialog.chkAboveSurface->setChecked(true);
+    dialog.Spacing.rbNodeSpacing->setChecked(true);
+    dialog.Spacing.edtNodeSpacing->SetValue(0.5);
+    dialog.rbDown->setChecked(true);
+    dialog.edtSideSlope->SetValue(2);
+    dialog.cbxSurfaceAdd->setCurrentIndex(dialog.cbxSurfaceAdd->count() - 1);
+    dialog.cbxSurfaceBase->setCurrentIndex(0);
+    dialog.accept();
+    dialog.GenerateToePoints(wsRight);
+    const std::size_t toes = static_cast<std::size_t>(dialog.Surface->GetNodesSurface()->Count());
+    // The new surface goes again, ready for the next run.
+    Surfaces.Remove(Surfaces.Count() - 1);
+    return toes;
+  }
+};
+
+void BM_SectionDrapeCommand_Ours(benchmark::State& State) {
+  const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+  TSectionBenchModel& m = SectionModel();
+  const auto line = LongAlignment();
+  const std::size_t hand = HandLongSection(m, *line).size();
+  const std::size_t ours = CommandDrape(*line);
+  if (ours != hand) std::printf("drape: ours %zu nodes, hand loop %zu\n", ours, hand);
+  BenchPairs::TTimer timer("drape of a 1,000-vertex string (command)", BenchPairs::sOurs);
+  for (auto _ : State) benchmark::DoNotOptimize(CommandDrape(*line));
+  timer.Done(State);
+  State.counters["nodes"] = static_cast<double>(ours);
+}
+
+void BM_SectionDrapeCommand_Peer(benchmark::State& State) {
+  TSectionBenchModel& m = SectionModel();
+  const auto line = LongAlignment();
+  BenchPairs::TTimer timer("drape of a 1,000-vertex string (command)", BenchPairs::sPeer);
+  for (auto _ : State) benchmark::DoNotOptimize(HandLongSection(m, *line));
+  timer.Done(State);
+}
+
+void BM_SectionToesCommand_Ours(benchmark::State& State) {
+  const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+  TCommandToes command;
+  const std::size_t ours = command.Run();
+  const std::size_t hand = HandToes(SectionModel(), *command.CrestString);
+  if (ours != hand) std::printf("toes through the command: ours %zu, hand loop %zu\n", ours, hand);
+  BenchPairs::TTimer timer("toes of a 1,000-node crest (command)", BenchPairs::sOurs);
+  for (auto _ : State) benchmark::DoNotOptimize(command.Run());
+  timer.Done(State);
+  State.counters["toes"] = static_cast<double>(ours);
+}
+
+void BM_SectionToesCommand_Peer(benchmark::State& State) {
+  const auto crest = Crest();
+  BenchPairs::TTimer timer("toes of a 1,000-node crest (command)", BenchPairs::sPeer);
+  for (auto _ : State) benchmark::DoNotOptimize(HandToes(SectionModel(), *crest));
+  timer.Done(State);
+}
+
 }  // namespace
+
 
 BENCHMARK(BM_SectionLong_Ours)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SectionLong_Peer)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -421,3 +546,7 @@ BENCHMARK(BM_SectionCross_Peer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SectionToes_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SectionToes_Peer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SectionToes_AllCores)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SectionDrapeCommand_Ours)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SectionDrapeCommand_Peer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SectionToesCommand_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SectionToesCommand_Peer)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -224,7 +224,11 @@ void TVeskIniFile::WriteString(const QString& Section, const QString& Ident, con
     lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
     lines.append(key + QLatin1Char('=') + value);
   } else if (const qsizetype index = FContents->FindKey(section, key); index >= 0) {
-    lines[index] = KeyLine(lines.at(index))->Key + QLatin1Char('=') + value;
+    const QString line = KeyLine(lines.at(index))->Key + QLatin1Char('=') + value;
+    // A value written again as it stands leaves the file alone (each save
+    // waits for the disk).
+    if (line == lines.at(index)) return;
+    lines[index] = line;
   } else {
     // After the section's last non-blank line, so blank lines keep separating sections.
     qsizetype at = FContents->SectionEnd(header);

@@ -101,12 +101,12 @@ void TProjectionData::StreamData(TModeRW Action, TFileVersion Version, TStream& 
   if (Action == rwRead) {
     // What was read converts coordinates once the projection is first used.
     Projection.Defer([this]() -> IMapProjectionPtr {
-      try {
-        SetProjectionName(FProjectionName);
-      } catch (const EVesk&) {
-        return nullptr;
-      }
-      return Projection.Get();
+      // Builds the projection into a fresh holder; a failure raises to
+      // TLazyMapProjection, which keeps the reason.
+      if (ProjectionType != mptUTM) return nullptr;
+      auto utm = std::make_shared<TUTM>([this](const TCoOrd& c) { return TranslateCoOrd(c); }, ProjectionParams());
+      utm->SetZone(Zone);
+      return utm;
     });
   }
 }

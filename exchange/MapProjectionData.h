@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/Exceptions.h"
 #include "core/StreamData.h"
 #include "core/Vars.h"
 #include "exchange/IMapProjection.h"
@@ -56,13 +57,20 @@ class TLazyMapProjection {
       // Taken first: a build that fails is not repeated at every use.
       const std::function<IMapProjectionPtr()> build = std::move(FBuild);
       FBuild = nullptr;
-      FValue = build();
+      FError.clear();
+      try {
+        FValue = build();
+      } catch (const EVesk& E) {
+        FValue.reset();
+        FError = E.Message();
+      }
     }
     return FValue;
   }
   TLazyMapProjection& operator=(IMapProjectionPtr Value) {
     FValue = std::move(Value);
     FBuild = nullptr;
+    FError.clear();
     return *this;
   }
   void reset() { *this = nullptr; }
@@ -73,10 +81,14 @@ class TLazyMapProjection {
   }
   // A build is waiting for the first use.
   bool Deferred() const { return FBuild != nullptr; }
+  // Why the last build gave no projection (its exception's text); empty
+  // when it gave one or none was tried.
+  const QString& Error() const { return FError; }
 
  private:
   mutable IMapProjectionPtr FValue;
   mutable std::function<IMapProjectionPtr()> FBuild;
+  mutable QString FError;
 };
 
 class TProjectionData {
@@ -93,16 +105,17 @@ class TProjectionData {
   // the projection left empty).
   void SetProjectionName(const QString& Value);
   // The lookup's answer for the name; without a lookup a major axis of 0.
+  // A lookup that cannot answer raises (EProjectionDatabase, with why).
   TProjectionParameters ProjectionParams() const;
   // Local grid to projection grid: translation, then rotation.
   TCoOrd TranslateCoOrd(const TCoOrd& CoOrd) const;
   TCoOrd GetUTMCoOrd(const TCoOrd& CoOrd) const { return TranslateCoOrd(CoOrd); }
 
   // Reading sets the stored fields and leaves the projection to be built
-  // from them when it is first used (see TLazyMapProjection): a load neither
-  // waits on the projection database nor shows its messages. When the
-  // ellipsoid cannot be found then, the lookup says so once and the
-  // projection stays empty, while the stored fields are kept.
+  // from them when it is first used (see TLazyMapProjection): a load never
+  // waits on the projection database. When the ellipsoid cannot be found
+  // then, the projection stays empty with the reason in Projection.Error(),
+  // which the command that needed it shows; the stored fields are kept.
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream);
 
   std::shared_ptr<TRotation> Rotation;

@@ -471,19 +471,22 @@ std::optional<TProjectionParameters> FindProjection(const QString& FileName, con
   return result;
 }
 
-TProjectionParameters GetProjectionParams(const QString& ProjectionName) {
-  std::optional<TProjectionParameters> params;
+TProjectionLookup LookupProjection(const QString& ProjectionName) {
+  TProjectionLookup lookup;
   try {
-    params = FindProjection(ProjectionDatabaseFileName(), ProjectionName);
+    lookup.Params = FindProjection(ProjectionDatabaseFileName(), ProjectionName);
   } catch (const EVesk&) {
-    ShowError(QStringLiteral("The application could not connect to the projection databse."));
-    return {};
+    lookup.Error = QStringLiteral("The application could not connect to the projection databse.");
+    return lookup;
   }
-  if (!params) {
-    ShowError(QStringLiteral("The application could not find the specified projection"));
-    return {};
-  }
-  return *params;
+  if (!lookup.Params) lookup.Error = QStringLiteral("The application could not find the specified projection");
+  return lookup;
+}
+
+TProjectionParameters GetProjectionParams(const QString& ProjectionName) {
+  const TProjectionLookup lookup = LookupProjection(ProjectionName);
+  if (!lookup.Params) throw EProjectionDatabase(lookup.Error);
+  return *lookup.Params;
 }
 
 std::vector<TProjectionRow> ReadProjectionRows(const QString& FileName) {

@@ -63,10 +63,19 @@ QStringList ReadProjectionNames(const QString& FileName);
 // The ellipsoid of the first row named exactly Name; none when no row matches.
 std::optional<TProjectionParameters> FindProjection(const QString& FileName, const QString& Name);
 
+// The ellipsoid of a projection name from the database in the database
+// folder, or why there is none: "The application could not connect to the
+// projection databse." when the database cannot be reached, "The application
+// could not find the specified projection" when no row has the name. Shows
+// nothing, so any thread may ask.
+struct TProjectionLookup {
+  std::optional<TProjectionParameters> Params;
+  QString Error;
+};
+TProjectionLookup LookupProjection(const QString& ProjectionName);
+
 // The projection lookup handed to the model's projection data: the
-// ellipsoid of a projection name from the database in the database folder.
-// When no row matches it shows "The application could not find the specified
-// projection"; when the database cannot be reached "The application could not
-// connect to the projection databse."; either way it returns an unset record
-// (major axis 0).
+// ellipsoid of LookupProjection, or EProjectionDatabase with its reason (the
+// command that needs the projection shows it). Never answers a made-up
+// ellipsoid.
 TProjectionParameters GetProjectionParams(const QString& ProjectionName);

@@ -245,7 +245,7 @@ void TFrmMapProjection::accept() {
   try {
     SetData();
   } catch (const EVesk& e) {
-    // The ellipsoid could not be looked up; the lookup has said why.
+    // The ellipsoid could not be looked up; the exception says why.
     ShowError(e.Message());
     return;
   }

@@ -71,6 +71,11 @@ class TFillData;
 class TFrmCutFill;
 class TVolElevCurve;
 class TDTMString;
+class QDialog;
+class TFrmSection;
+class TXSectionArray;
+struct TDTMStringJoin;
+struct TXSectionData;
 class TDataNavigate;
 class TFmeResultSummary;
 class TFVSW;
@@ -341,6 +346,55 @@ class TFrmSurface : public TFrmGraphData {
   void SetGLInterval();
   // Every undo item that names the surface's lists goes.
   void DisposeSurfaceUndo(const ISurfacePtr& Surface);
+
+  // ======== String and survey commands (FrmSurfaceStrings.cpp)
+  // Each picks its string with the picks below, then works through the
+  // string dialogs and the model. None pushes an undo item.
+
+  // Captions of the string and survey actions and their commands.
+  void ConnectStringActions();
+  void actStringClosedExecute();
+  void actStringDrapeExecute();
+  void actStringExtendToSurfaceExecute();
+  void actStringExtractLongSectionExecute();
+  void actStringExtractCrossSectionExecute();
+  void actStringJoinExecute();
+  void actStringParallelExecute();
+  void actStringInterpolateNodesExecute();
+  void actStringToePointsExecute();
+  void actStringSetSurfaceSlopeExecute();
+  // The "Strings" menu's open/close caption.
+  void mnuStringsClick();
+  void mnuJoinClick();
+  void mnuGetLatLongClick();
+  void mnuGetSurveyCoOrdClick();
+  void actSetMapProjectionExecute();
+  void mnuMapProjectionsClick();
+  // The work of the commands on a picked string.
+  void DrapeString(TDTMString* String);
+  // Which end the command extends: the off-surface end, or the one nearer
+  // a click; none (after its message) when the string cannot be extended or
+  // the click is cancelled. Then that end moved onto the surface.
+  void ExtendStringToSurface(TDTMString* String);
+  std::unique_ptr<TXSectionArray> ExtractCrossSections(const TXSectionData& Data, const ISurfacePtr& Surface);
+  // A two-node string per section of more than one node, described by the
+  // alignment's description and the chainage, into the strings and the view.
+  void AddCrossSectionStrings(const QString& Description, const TXSectionArray& Sections);
+  // The picks and the join dialog; False when a pick or the dialog is
+  // cancelled.
+  bool GetStringJoin(TDTMStringJoin& Join);
+  // Joins and removes the joined string, with its undo items.
+  bool JoinStrings(const TDTMStringJoin& Join);
+  // Takes the string out of the view and the array (freed), with every
+  // undo item naming it.
+  void RemoveString(TDTMString* String);
+  // The long-section window of the alignment (a new one when none shows it).
+  TFrmSection* GetFrmSection(TListNode3DLine* Alignment);
+  // Shows a modal dialog of a command; whether it was accepted. Tests
+  // answer it in place of a user.
+  virtual bool ExecuteDialog(QDialog& Dialog);
+  // The cross-section request and its surface (nullptr: cancelled).
+  virtual ISurfacePtr GetXSectionSurface(TXSectionData& Data);
 
   // ======== Volumes and slopes (FrmSurfaceVolumes.cpp)
 

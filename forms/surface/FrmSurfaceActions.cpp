@@ -56,11 +56,10 @@ const QStringList SurveyGroup = {"mnuJoin", "mnuGetLatLong", "mnuGetSurveyCoOrd"
 // Commands whose dialogs, windows or model work later parts of the program
 // bring: kept hidden and disabled until then.
 QStringList UnbuiltNames() {
-  QStringList names = ElementGroup + NodeGroup + ValueGroup + StringGroup + VolumeGroup + WizardGroup + FlowGroup +
-                      SurveyGroup;
+  QStringList names = ElementGroup + NodeGroup + ValueGroup + VolumeGroup + WizardGroup + FlowGroup;
   names << "actAreas" << "actAutoShading" << "actUseModelElevationColour" << "actVolumeElevationCurve"
         << "actDataScale" << "actDataTranslate" << "actImperialToMetric" << "actMetricToImperial"
-        << "actResultSummaryView" << "actVerify" << "actSWResultFileOpen" << "mnuProjections";
+        << "actResultSummaryView" << "actVerify" << "actSWResultFileOpen";
   return names;
 }
 
@@ -134,6 +133,9 @@ void TFrmSurface::CreateSurfaceActions() {
   FActions.insert("actNewProject", actNewProject);
 
   // Commands of later parts: made now, shown once they work.
+  // The string and survey commands (captions set where they are connected).
+  for (const QString& name : StringGroup + SurveyGroup + QStringList{"mnuProjections"})
+    if (!FActions.contains(name)) MakeAction(name, name.mid(3));
   for (const QString& name : UnbuiltNames())
     if (!FActions.contains(name)) MakeAction(name, name.mid(3));
   for (const QString& name : UnbuiltNames()) {
@@ -342,6 +344,7 @@ void TFrmSurface::ConnectSurfaceActions() {
   connect(cbxModule, &QComboBox::currentIndexChanged, this, [this] { RunCommand([this] { ApplyModule(); }); });
   connect(cbxActiveSurface, &QComboBox::currentIndexChanged, this,
           [this](int Index) { RunCommand([this, Index] { SetSurfaceIndex(Index); }); });
+  ConnectStringActions();
 }
 
 // ======== Groups

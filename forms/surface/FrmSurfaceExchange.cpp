@@ -109,6 +109,13 @@ void TFrmSurface::actKMLExportValueExecute() {
 
 void TFrmSurface::ExportKML(int ValueIndex, const QString& FileName) {
   if (!FModel) return;
+  // A projection that could not be built says why here, once, where the
+  // user asked for it.
+  if (!FModel->Projection->Projection) {
+    const QString& why = FModel->Projection->Projection.Error();
+    ShowError(why.isEmpty() ? QStringLiteral("A KML file can only be written with a map projection.") : why);
+    return;
+  }
   TWorking working(*this);
   IUpdateUIPtr progress = GetUpdateUI(false, nullptr);
   TKMLDocument document(FModel->Projection->Projection, FileName, progress);

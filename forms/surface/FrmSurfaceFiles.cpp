@@ -11,6 +11,9 @@
 #include "core/Stream.h"
 #include "forms/surface/FrmCutFill.h"
 #include "forms/surface/FrmSurface.h"
+#include "forms/surface/DlgDTMEnvironmentSettings.h"
+#include "forms/surface/FrmXSection.h"
+#include "surface/XSectionFile.h"
 #include "forms/surface/FrmSurfaceWorking.h"
 #include "render/GLGrid.h"
 #include "render/GLRenderSphere.h"
@@ -36,7 +39,6 @@ struct TKindLater {
   const char* Kind;
 };
 constexpr TKindLater KindsLater[] = {{"Vesk Fluid Dynamics", "flow result file"},
-                                     {"Vesk Cross Section", "cross-section file"},
                                      {"Vesk Pond/Dam Data File", "pond file"}};
 
 }  // namespace
@@ -72,6 +74,12 @@ bool TFrmSurface::FileOpen(const QString& FileName) {
     section->setWindowFlag(Qt::Window);
     section->show();
     return section->FileOpen(FileName);
+  }
+  if (verify.Verify(TXSectionFile::VerifyText, FileName)) {
+    TFrmXSection* window = TFrmData::Create<TFrmXSection>(nullptr, this);
+    window->setWindowFlag(Qt::Window);
+    window->show();
+    return window->FileOpen(FileName);
   }
   for (const TKindLater& kind : KindsLater)
     if (verify.Verify(QString::fromLatin1(kind.Verify), FileName)) {
@@ -198,7 +206,13 @@ void TFrmSurface::StreamViewData(TModeRW Action, TFileVersion Version, TStream& 
 TFileVersion TFrmSurface::GetDataFileVersion() { return TDlgDataFileVersion::Execute(this); }
 
 void TFrmSurface::actEnvironmentOptionsClick() {
-  TFrmData::actEnvironmentOptionsClick();
+  if (ActiveModule() != ModuleTerrain) {
+    TFrmData::actEnvironmentOptionsClick();
+  } else {
+    TDlgDTMEnvironmentSettings dialog(this, DTMEnvironment(), RDDTM.get(), GLView, Lighting.get());
+    if (!ExecuteDialog(dialog)) return;
+    if (DTMEnvironment()) DTMEnvironment()->ApplyCPU();
+  }
   SetThreadPoolSize();
 }
 

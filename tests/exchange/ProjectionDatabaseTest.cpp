@@ -72,12 +72,18 @@ TEST_F(ProjectionDatabase, UnknownNamesAreNotFoundAndNeverRunAsSQL) {
     EXPECT_FALSE(FindProjection(file, QLatin1String(name))) << name;
   EXPECT_TRUE(FindProjection(file, QStringLiteral("WGS 84")));
 
-  Scripted().Answer(mrOk);
-  const TProjectionParameters missing = GetProjectionParams(QStringLiteral("x' OR '1'='1"));
-  EXPECT_EQ(missing.MajorAxis, 0);
-  ASSERT_EQ(Scripted().Asked().size(), 1u);
-  EXPECT_EQ(Scripted().Asked()[0].Text, QStringLiteral("The application could not find the specified projection"));
-  EXPECT_EQ(Scripted().Asked()[0].Type, mtError);
+  // The lookup answers why, and shows nothing: no made-up ellipsoid reaches
+  // a caller.
+  const TProjectionLookup missing = LookupProjection(QStringLiteral("x' OR '1'='1"));
+  EXPECT_FALSE(missing.Params);
+  EXPECT_EQ(missing.Error, QStringLiteral("The application could not find the specified projection"));
+  try {
+    GetProjectionParams(QStringLiteral("Mars 2000"));
+    ADD_FAILURE() << "an unknown name gave an ellipsoid";
+  } catch (const EProjectionDatabase& e) {
+    EXPECT_EQ(e.Message(), missing.Error);
+  }
+  EXPECT_TRUE(Scripted().Asked().empty());
 }
 
 TEST_F(ProjectionDatabase, ADatabaseThatCannotBeReachedIsReported) {
@@ -92,18 +98,22 @@ TEST_F(ProjectionDatabase, ADatabaseThatCannotBeReachedIsReported) {
   EXPECT_THROW(FindProjection(junk.fileName(), QStringLiteral("WGS 84")), EProjectionDatabase);
   EXPECT_THROW(ReadProjectionNames(FData.File(QStringLiteral("none.FDB"))), EProjectionDatabase);
 
-  Scripted().Answer(mrOk);
-  const TProjectionParameters p = GetProjectionParams(QStringLiteral("WGS 84"));
-  EXPECT_EQ(p.MajorAxis, 0);
-  ASSERT_EQ(Scripted().Asked().size(), 1u);
-  EXPECT_EQ(Scripted().Asked()[0].Text, QStringLiteral("The application could not connect to the projection databse."));
+  const QString unreachable = QStringLiteral("The application could not connect to the projection databse.");
+  const TProjectionLookup p = LookupProjection(QStringLiteral("WGS 84"));
+  EXPECT_FALSE(p.Params);
+  EXPECT_EQ(p.Error, unreachable);
 
   // The projection data then has no projection, and says why.
   TProjectionData data(GetProjectionParams);
   data.ProjectionType = mptUTM;
-  Scripted().Answer(mrOk);
-  EXPECT_THROW(data.SetProjectionName(QStringLiteral("WGS 84")), EVesk);
+  try {
+    data.SetProjectionName(QStringLiteral("WGS 84"));
+    ADD_FAILURE() << "a projection without its ellipsoid was built";
+  } catch (const EVesk& e) {
+    EXPECT_EQ(e.Message(), unreachable);
+  }
   EXPECT_FALSE(data.Projection);
+  EXPECT_TRUE(Scripted().Asked().empty());
 
   // Loading a model shows nothing; the first use of its projection says
   // once why there is none.
@@ -114,11 +124,10 @@ TEST_F(ProjectionDatabase, ADatabaseThatCannotBeReachedIsReported) {
   TProjectionData loaded(GetProjectionParams);
   loaded.StreamData(rwRead, TFileVersion::Create(), stream);
   EXPECT_TRUE(Scripted().Asked().empty());
-  Scripted().Answer(mrOk);
   EXPECT_FALSE(loaded.Projection);
   EXPECT_FALSE(loaded.Projection);
-  ASSERT_EQ(Scripted().Asked().size(), 1u);
-  EXPECT_EQ(Scripted().Asked()[0].Text, QStringLiteral("The application could not connect to the projection databse."));
+  EXPECT_EQ(loaded.Projection.Error(), unreachable);
+  EXPECT_TRUE(Scripted().Asked().empty());
 }
 
 TEST_F(ProjectionDatabase, ShippedDatabaseIsMarkedReadOnly) {

@@ -1,0 +1,92 @@
+#include "deposition/run/ConvergeCyclone.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "deposition/geometry/VectorFill.h"
+#include "deposition/inputs/Material.h"
+#include "deposition/inputs/ProfileLinear.h"
+
+TConvergeCyclone::TConvergeCyclone(IInterpolatePtr AInterpolate, TSurface* Surface)
+    : TConvergeDeposition(Surface, std::move(AInterpolate)) {}
+
+void TConvergeCyclone::ResetFillData() {
+  for (TVectorFill* fill : ListVectorFill) fill->Reset();
+}
+
+void TConvergeCyclone::Reset() {
+  ResetFillData();
+  TConvergeDeposition::Reset();
+}
+
+void TConvergeCyclone::Finalise() {
+  TConvergeDeposition::Finalise();
+  ListVectorFill.clear();
+}
+
+void TConvergeCyclone::Initialise() {
+  TConvergeDeposition::Initialise();
+  float highest = -std::numeric_limits<float>::infinity();
+  for (const TVectorFill* fill : ListVectorFill) highest = std::max(highest, static_cast<float>(fill->VectorCoOrd.z));
+  Interpolate->Reset();
+  Interpolate->SetTargetValue(static_cast<float>(Material ? Material->UnderflowPercent() : 0));
+  Interpolate->SetInitialValue(highest);
+  Interpolate->SetMinValue(-std::numeric_limits<float>::infinity());
+  Interpolate->SetMaxValue(highest);
+}
+
+void TConvergeCyclone::SetValue() {
+  CycloneToeElevation = Interpolate->GetValue();
+  if (Material)
+    if (TProfileLinear* profile = Material->CycloneProfile()) profile->SetProfileMinElevation(CycloneToeElevation);
+}
+
+float TConvergeCyclone::UnderflowPercent() const {
+  float cyclone = 0, total = 0;
+  for (const TVectorFill* fill : ListVectorFill) {
+    cyclone += static_cast<float>(fill->TonnageCyclone(Material));
+    total += static_cast<float>(fill->Tonnage(Material));
+  }
+  if (std::fabs(total) <= 1e-4f) return 0;
+  return 100 * cyclone / total;
+}
+
+double TConvergeCyclone::Tolerance() const {
+  return std::min(0.5, 0.05 * (Material ? Material->UnderflowPercent() : 0));
+}
+
+bool TConvergeCyclone::Converged() {
+  if (!Material || !Material->CycloneDeposition || Material->CycloneEmbankment) return true;
+  const float underflow = UnderflowPercent();
+  if (std::fabs(underflow - Material->UnderflowPercent()) <= Tolerance()) {
+    Interpolate->Reset();
+    Interpolate->SetInitialValue(static_cast<float>(CycloneToeElevation));
+    return true;
+  }
+  Interpolate->AddData(underflow, CycloneToeElevation);
+  Reset();
+  return false;
+}
+
+// --- The list
+
+TListConvergeCyclone::TListConvergeCyclone(IInterpolatePtr AInterpolate, TSurface* ASurface)
+    : Interpolate(std::move(AInterpolate)), Surface(ASurface) {}
+
+void TListConvergeCyclone::AddVectorFill(TVectorFill* VectorFill) {
+  for (const auto& converge : FItems)
+    if (converge->Material == VectorFill->Material()) {
+      converge->Add(VectorFill);
+      return;
+    }
+  auto converge = std::make_unique<TConvergeCyclone>(Interpolate, Surface);
+  converge->Material = VectorFill->Material();
+  converge->Add(VectorFill);
+  FItems.push_back(std::move(converge));
+}
+
+void TListConvergeCyclone::Initialise() {
+  for (const auto& converge : FItems) converge->Initialise();
+}

@@ -1,0 +1,522 @@
+#include "deposition/run/DepositionRun.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "core/FileData.h"
+#include "core/Platform.h"
+#include "deposition/geometry/DepositionLineArray.h"
+#include "deposition/geometry/DepositionNodePoint.h"
+#include "deposition/geometry/DepositionPath.h"
+#include "deposition/geometry/DepositionVectorsList.h"
+#include "deposition/geometry/ListDepositionVector.h"
+#include "deposition/geometry/RunData.h"
+#include "deposition/inputs/ArrayEmbankmentFill.h"
+#include "deposition/inputs/ArrayMaterial.h"
+#include "deposition/run/ConvergePondVolTonnage.h"
+#include "deposition/run/DTMStringCollection.h"
+#include "deposition/run/DepositionPond.h"
+#include "deposition/run/FileResultVeskTD.h"
+#include "deposition/run/ListDepositionSequence.h"
+#include "deposition/run/ListRaiseFill.h"
+#include "deposition/run/ModelDataVeskTD.h"
+#include "deposition/run/RaiseFill.h"
+#include "deposition/run/ResultPondData.h"
+#include "deposition/run/SolveCyclone.h"
+#include "deposition/run/SolveDeposition.h"
+#include "deposition/run/SurfaceDeposition.h"
+#include "deposition/run/TargetTonnage.h"
+#include "waterplanes/ArraySurfacePlaneVol.h"
+#include "waterplanes/SurfacePlaneVol.h"
+
+namespace {
+
+// Flags of the run's triangle lists.
+constexpr int FlagFront = 0, FlagFrontData = 1, FlagRaise = 2, FlagRaiseData = 3, FlagRaised = 4,
+              FlagRaisedData = 5, FlagAssessed = 6, FlagRender = 7, FlagPond = 8;
+constexpr int RunFlagCount = 9;
+
+void AddOnce(TListSurfaceElement& List, int Flag, TElementSurface* Element) {
+  if (Element->GetFlagVal(Flag)) return;
+  Element->SetFlagVal(Flag, true);
+  List.Add(Element);
+}
+
+}  // namespace
+
+TDepositionRun::TDepositionRun(TFileVerify* AFileVerify, IUpdateDepositionRunPtr AUpdate,
+                               TFileResultVeskTD* AFileResult, TModelDataVeskTD* AModel)
+    : FPondColours{0xFFFF00, 0x800000},
+      FSurface(AModel->DepositionSurface()),
+      FTargetTonnage(AModel->ListTonnage.get()),
+      BarrierLines(AModel->BoundaryStrings.get()),
+      DepositionLines(AModel->DepositionLines.get()),
+      DepositionNodes(AModel->DepositionNodes.get()),
+      DepositionPaths(AModel->DepositionPaths.get()),
+      DepositionPond(AModel->DepositionPond()),
+      ElementsAssessed(std::make_unique<TListSurfaceElement>()),
+      ElementsFront(std::make_unique<TListFrontElement>()),
+      ElementsRaise(std::make_unique<TListFrontElement>()),
+      ElementsRaised(std::make_unique<TListFrontElement>()),
+      ElementsRender(std::make_unique<TListSurfaceElement>()),
+      FileResult(AFileResult),
+      FileVerify(AFileVerify),
+      Materials(AModel->Materials.get()),
+      Model(AModel),
+      RaiseElevs(AModel->RaiseElevs.get()),
+      RunData(AModel->RunData()),
+      Update(std::move(AUpdate)) {
+  if (Update) Update->SetUpdateGL([this] { UpdateGL(); });
+}
+
+TDepositionRun::~TDepositionRun() {
+  if (Update) Update->SetUpdateGL(nullptr);
+  if (FSurface) Elements()->FinaliseFlags();
+}
+
+TListElementSurface* TDepositionRun::Elements() const { return FSurface->Elements(); }
+
+TListNodeSurface* TDepositionRun::Nodes() const { return FSurface->Nodes(); }
+
+void TDepositionRun::HandOver(const std::function<void()>& Proc) { Platform().Synchronize(Proc); }
+
+void TDepositionRun::UpdateGL() {
+  if (TListSurfacePlaneVol* ponds = FSurface->DepositionResults->ActivePonds(); ponds && ponds->Count() > 0) {
+    ponds->AutoShade();
+    ponds->InitialiseGraphics();
+  }
+  Elements()->glSetDataValIndex(-1);
+}
+
+// --- Initialisation (UI thread) ----------------------------------------------------------------
+
+void TDepositionRun::Initialise() {
+  if (FileResult && FileResult->SaveOption() == fsoCancel) return;
+  // The pond's control elevation comes from the vectors the run deposits:
+  // the deposition surface's lists, which are the lines', the paths' and
+  // the points'.
+  TListDepositionVectors* lists = FSurface->Vectors.get();
+  DepositionPond->SetVectorElevations([lists](TPondElevationControl Control) {
+    switch (Control) {
+      case pecMax:
+        return MaxRaiseElevationOfVectorLists(lists->Lists);
+      case pecAve:
+        return MeanRaiseElevationOfVectorLists(lists->Lists);
+      default:
+        return MinRaiseElevationOfVectorLists(lists->Lists);
+    }
+  });
+  InitialiseVectors();
+  DepositionNodes->SetDataPos();
+  Model->SetBoundaryElements();
+  SetVectors(FSurface->Vectors.get());
+  Elements()->InitialiseFlags(RunFlagCount, false);
+  Elements()->InitialiseElementStatus();
+}
+
+void TDepositionRun::InitialiseVectors() {
+  if (DepositionPaths->Vectors) DepositionPaths->Vectors->InitialiseRun(FSurface);
+  for (TListDepositionVector* list : DepositionLines->DepositionVectorsArray())
+    if (list) list->InitialiseRun(FSurface);
+  if (DepositionNodes->Vectors) DepositionNodes->Vectors->InitialiseRun(FSurface);
+}
+
+void TDepositionRun::SetVectors(TListDepositionVectors* Value) {
+  FVectors = Value;
+  FVectors->SetVectorID();
+  ListSequence = std::make_unique<TListDepositionSequence>(FSurface->EmbankmentResults.get(), Materials, FSurface,
+                                                           FVectors, RaiseElevs);
+}
+
+void TDepositionRun::SetBarrierElements() {
+  BarrierLines->SetBarrierElements();
+  FVectors->SetBarrierElements();
+}
+
+// --- The run (worker thread) -------------------------------------------------------------------
+
+void TDepositionRun::Run() {
+  // Not initialised (a cancelled choice of result file): nothing to run.
+  if (!ListSequence) return;
+  const auto finalise = [this] {
+    IUpdateDepositionRunPtr update = Update;
+    if (update) Platform().Synchronize([update] { update->Finalise(); });
+  };
+  try {
+    StartRun();
+    RunRaise();
+    FSurface->EmbankmentResults->SetFillDates();
+  } catch (...) {
+    Elements()->FinaliseFlags();
+    try {
+      Finish();
+    } catch (...) {
+    }
+    finalise();
+    throw;
+  }
+  Elements()->FinaliseFlags();
+  Finish();
+  finalise();
+}
+
+void TDepositionRun::StartRun() {
+  if (Update) Update->UpdateStatus(QStringLiteral("Running Deposition Model"));
+}
+
+bool TDepositionRun::UpdateOnRaise() { return RunData->LiftRunMode() || DepositionPond->LiftPondsOnly(); }
+
+bool TDepositionRun::SeqVolPondActive() {
+  return DepositionPond->PondControl() == pcVolume && DepositionPond->SeqPond.Active;
+}
+
+bool TDepositionRun::RaiseVolPondActive() { return DepositionPond->GenerateVolPond() && !SeqVolPondActive(); }
+
+void TDepositionRun::SetLiftElevations() { Nodes()->SetLiftElevations(); }
+
+void TDepositionRun::ClearLiftElevations() { Nodes()->ClearLiftElevations(); }
+
+TRaiseFill* TDepositionRun::RunRaise() {
+  SetLiftElevations();
+  std::unique_ptr<TRaiseFill> raise;
+  try {
+    SetRaiseElevations();
+    raise = FillRaise();
+  } catch (...) {
+    ClearLiftElevations();
+    throw;
+  }
+  TRaiseFill* stored = nullptr;
+  try {
+    stored = StoreRaise(std::move(raise));
+  } catch (...) {
+    ClearLiftElevations();
+    throw;
+  }
+  ClearLiftElevations();
+  return stored;
+}
+
+std::unique_ptr<TRaiseFill> TDepositionRun::FillRaise() {
+  if (!ListSequence->HasValidVector()) return nullptr;
+  return RaiseVolPondActive() ? SolveRaiseVolPond() : RaiseOnce();
+}
+
+std::unique_ptr<TRaiseFill> TDepositionRun::RaiseOnce() {
+  std::unique_ptr<TRaiseFill> raise = RunSequences();
+  if (std::unique_ptr<TListSurfacePlaneVol> ponds = RaisePonds(raise.get())) SetActivePonds(std::move(ponds));
+  return raise;
+}
+
+std::unique_ptr<TRaiseFill> TDepositionRun::RunSequences() {
+  TListRaiseFill* results = FSurface->DepositionResults.get();
+  auto raise = std::make_unique<TRaiseFill>(results->FinalRaise(), FSurface->EmbankmentResults.get(), Materials);
+  SequencePondsAtRaise = results->SequencePonds->Count();
+  FVectors->SetBoundaries(FSurface);
+  std::unique_ptr<TSolveDeposition> solver = GetSolveSequence();
+  for (int i = 0; i < ListSequence->Count(); ++i) {
+    if (RunData->CancelVectorRaise()) return raise;
+    TDepositionSequence* sequence = ListSequence->Sequence(i);
+    if (!sequence->Valid()) continue;
+    solver->Initialise(sequence);
+    SolveSequence(raise->EndDate, raise->TonnageCumulative(), *solver);
+    raise->AssignSequence(sequence->ReleaseSequenceFill());
+    if (UpdateOnSequence() && Update) Update->Update();
+  }
+  return raise;
+}
+
+void TDepositionRun::SolveSequence(TDateTime Date, double InitialTonnage, TSolveDeposition& Solver) {
+  std::unique_ptr<TListSurfacePlaneVol> ponds;
+  try {
+    ponds = SeqVolPondActive() ? SolveSequenceVolPond(Date, InitialTonnage, Solver) : SolveSequenceOnce(Date, Solver);
+  } catch (...) {
+    Solver.Finalise();
+    throw;
+  }
+  try {
+    SetSequencePonds(std::move(ponds));
+  } catch (...) {
+    Solver.Finalise();
+    throw;
+  }
+  Solver.Finalise();
+}
+
+std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::SolveSequenceOnce(TDateTime Date, TSolveDeposition& Solver) {
+  Solver.Execute(Date);
+  StoreFront();
+  return Solver.HasTonnage() ? SequencePonds() : nullptr;
+}
+
+void TDepositionRun::StoreFront() {
+  try {
+    ElementsRaise->AddList(FlagRaise, FlagRaiseData, *ElementsFront);
+    ElementsRaised->AddList(FlagRaised, FlagRaisedData, *ElementsFront);
+  } catch (...) {
+    ElementsFront->Clear(FlagFront, FlagFrontData);
+    throw;
+  }
+  ElementsFront->Clear(FlagFront, FlagFrontData);
+}
+
+std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::SolveSequenceVolPond(TDateTime Date, double InitialTonnage,
+                                                                           TSolveDeposition& Solver) {
+  const double start = static_cast<float>(DepositionPond->InitVolPondElev(VolPondDelta));
+  std::unique_ptr<TConvergePondVolTonnageSeq> converge = GetConvergePondSeq(start, InitialTonnage, Solver.Sequence());
+  std::unique_ptr<TListSurfacePlaneVol> ponds;
+  converge->Initialise();
+  try {
+    do {
+      ponds.reset();
+      converge->SetValue();
+      ElementsFront->Clear(FlagFront, FlagFrontData);
+      ponds = SolveSequenceOnce(Date, Solver);
+      converge->SetSeqPonds(ponds.get());
+    } while (!converge->Complete());
+  } catch (...) {
+    converge->Finalise();
+    throw;
+  }
+  converge->Finalise();
+  return ponds;
+}
+
+std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::SequencePonds() {
+  if (DepositionPond->SeqPondActive()) return GeneratePonds();
+  SetActivePonds(nullptr);
+  return nullptr;
+}
+
+void TDepositionRun::SetSequencePonds(std::unique_ptr<TListSurfacePlaneVol> Ponds) {
+  if (!Ponds) return;
+  std::vector<std::unique_ptr<TResultPondData>> data = ResultPondData(DepositionPond->SeqPond, Ponds.get());
+  TListRaiseFill* results = FSurface->DepositionResults.get();
+  HandOver([&] {
+    TListResultPondData* list = results->AddSequencePondList();
+    for (auto& pond : data) list->Add(pond.release());
+    results->SetActivePonds(std::move(Ponds));
+  });
+}
+
+void TDepositionRun::SetActivePonds(std::unique_ptr<TListSurfacePlaneVol> Ponds) {
+  TListRaiseFill* results = FSurface->DepositionResults.get();
+  if (!Ponds && !results->ActivePonds()) return;
+  HandOver([&] { results->SetActivePonds(std::move(Ponds)); });
+}
+
+// --- Ponds ----------------------------------------------------------------------------------------
+
+TElementSurface* TDepositionRun::FindPondSeed(double Elevation, int& Start) {
+  const std::vector<TElementSurface*>& items = ElementsRaise->DataElements.Items;
+  while (Start < static_cast<int>(items.size())) {
+    TElementSurface* element = items[static_cast<size_t>(Start++)];
+    if (!element->GetFlagVal(FlagPond) && element->MinElevation() < Elevation) return element;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<TSurfacePlaneVol> TDepositionRun::GetVolPond() {
+  auto plane = std::make_shared<TSurfacePlaneVol>(FPondColours);
+  plane->SetTransparency(50);
+  TListSurfaceElement* render = ElementsRender.get();
+  plane->SetOnSetPlaneElement([render](TElementSurface* Element) {
+    Element->SetFlagVal(FlagPond, true);
+    AddOnce(*render, FlagRender, Element);
+  });
+  plane->SetOnIsElementValid([](TElementSurface* Element) { return !Element->GetFlagVal(FlagPond); });
+  return plane;
+}
+
+std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::GeneratePonds() {
+  auto ponds = std::make_unique<TListSurfacePlaneVol>(FPondColours);
+  const double elevation = DepositionPond->GetElevation();
+  try {
+    if (!std::isnan(elevation)) {
+      // Each seed is flagged once tried, whatever Generate made of it, and
+      // the search goes on after it: each region is flooded once and the
+      // raise's triangles are scanned once.
+      int start = 0;
+      while (TElementSurface* seed = FindPondSeed(elevation, start)) {
+        SetBarrierElements();
+        std::shared_ptr<TSurfacePlaneVol> plane = GetVolPond();
+        try {
+          plane->Generate(elevation, seed, FSurface);
+        } catch (...) {
+          seed->SetFlagVal(FlagPond, true);
+          ponds->Add(plane);
+          throw;
+        }
+        seed->SetFlagVal(FlagPond, true);
+        ponds->Add(plane);
+      }
+    }
+  } catch (...) {
+    Elements()->ClearFlag(FlagPond);
+    throw;
+  }
+  Elements()->ClearFlag(FlagPond);
+  return ponds;
+}
+
+std::vector<std::unique_ptr<TResultPondData>> TDepositionRun::ResultPondData(const TPondGenData& Options,
+                                                                             const TListSurfacePlaneVol* Ponds) {
+  std::vector<std::unique_ptr<TResultPondData>> data;
+  if (!Ponds) return data;
+  for (int i = 0; i < Ponds->Count(); ++i) {
+    const ISurfacePlaneVolPtr& pond = Ponds->Plane(i);
+    auto result = std::make_unique<TResultPondData>();
+    if (Options.VolElevActive()) pond->PopulateVolumeElevation(Options.Interval, nullptr);
+    result->Data = pond->GetVolElevData(pond->GetElevationPlane());
+    if (Options.BondaryActive()) result->Boundary = pond->GetBoundary();
+    if (Options.VolElevActive()) result->VolElevCurve = pond->GenerateVolElev(Options.Interval, nullptr);
+    data.push_back(std::move(result));
+  }
+  return data;
+}
+
+std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::RaisePonds(TRaiseFill* RaiseFill) {
+  if (!RaiseFill || !DepositionPond->LiftPondActive(RaiseFill->TonnageCumulative())) return nullptr;
+  TListSurfacePlaneVol* active = FSurface->DepositionResults->ActivePonds();
+  std::unique_ptr<TListSurfacePlaneVol> generated;
+  if (!active || active->Count() == 0) generated = GeneratePonds();
+  RaiseFill->AddPondData(ResultPondData(DepositionPond->RaisePond, generated ? generated.get() : active));
+  return generated;
+}
+
+// --- Raise-level pond volume ----------------------------------------------------------------------
+
+std::unique_ptr<TRaiseFill> TDepositionRun::SolveRaiseVolPond() {
+  const double highest = DepositionPond->MaxRaiseElevation();
+  std::unique_ptr<TRaiseFill> raise;
+  TConvergePondVolTonnageRaise* converging = nullptr;
+  std::unique_ptr<TConvergePondVolTonnageRaise> converge =
+      GetConvergePondRaise(highest - VolPondDelta, [this, &raise, &converging] {
+        if (!converging || !converging->NotConverging()) DisposeRaise(raise);
+      });
+  converging = converge.get();
+  const auto end = [&] {
+    try {
+      converge->Finalise();
+      VolPondDelta = highest - DepositionPond->DefinedVol->PondElev();
+    } catch (...) {
+      DepositionPond->ResetVolPondElev();
+      throw;
+    }
+    DepositionPond->ResetVolPondElev();
+  };
+  converge->Initialise();
+  try {
+    do {
+      converge->SetValue();
+      raise = RaiseOnce();
+      converge->SetRaiseFill(raise.get());
+    } while (!converge->Complete());
+  } catch (...) {
+    end();
+    throw;
+  }
+  end();
+  return raise;
+}
+
+std::unique_ptr<TConvergePondVolTonnageRaise> TDepositionRun::GetConvergePondRaise(
+    double InitElev, std::function<void()> DisposeRaiseFill) {
+  auto converge = std::make_unique<TConvergePondVolTonnageRaise>(DepositionPond->GetVolInterpolate(InitElev), FSurface,
+                                                                 DepositionPond->DefinedVol.get());
+  converge->OnInitialiseFillData = std::move(DisposeRaiseFill);
+  converge->SetMaxDelta(50);
+  return converge;
+}
+
+std::unique_ptr<TConvergePondVolTonnageSeq> TDepositionRun::GetConvergePondSeq(double InitElev, double InitialTonnage,
+                                                                               TDepositionSequence* Sequence) {
+  auto converge = std::make_unique<TConvergePondVolTonnageSeq>(DepositionPond->GetVolInterpolate(InitElev),
+                                                               InitialTonnage, Sequence, FSurface,
+                                                               DepositionPond->DefinedVol.get());
+  converge->SetMaxDelta(50);
+  return converge;
+}
+
+// --- Storing raises -------------------------------------------------------------------------------
+
+TRaiseFill* TDepositionRun::StoreRaise(std::unique_ptr<TRaiseFill> RaiseFill) {
+  if (!RaiseFill || !RaiseFill->HasVolume()) {
+    DisposeRaise(RaiseFill);
+    return nullptr;
+  }
+  TRaiseFill* stored = RaiseFill.get();
+  AddRaise(std::move(RaiseFill));
+  if (UpdateOnRaise() && Update) Update->Update();
+  return stored;
+}
+
+void TDepositionRun::AddRaise(std::unique_ptr<TRaiseFill> RaiseFill) {
+  RaiseFill->Area = Elements()->AreaFromNodeList();
+  TRaiseFill* raise = RaiseFill.get();
+  TListRaiseFill* results = FSurface->DepositionResults.get();
+  HandOver([&] {
+    results->Add(std::move(RaiseFill));
+    results->SetRaiseIndex(results->Count() - 1);
+  });
+  WriteRaise(raise);
+  ElementsRaise->Clear(FlagRaise, FlagRaiseData);
+}
+
+void TDepositionRun::DisposeRaise(std::unique_ptr<TRaiseFill>& RaiseFill) {
+  if (!RaiseFill) return;
+  ElementsFront->Clear(FlagFront, FlagFrontData);
+  ListSequence->ClearSequenceFill();
+  // The sequence ponds this raise recorded go with it.
+  TListDepositionPonds* ponds = FSurface->DepositionResults->SequencePonds.get();
+  if (ponds->Count() > SequencePondsAtRaise)
+    HandOver([&] {
+      while (ponds->Count() > SequencePondsAtRaise) ponds->Delete(ponds->Count() - 1);
+    });
+  RaiseFill.reset();
+}
+
+void TDepositionRun::WriteRaise(TRaiseFill*) { ++FileResult->Index; }
+
+void TDepositionRun::RaiseFillUpdate() {
+  if (!DataFileStream) return;
+  TFileStream& stream = *DataFileStream;
+  stream.SetPosition(stream.Size() - 4);
+  const int64_t start = stream.ReadAs<int32_t>();
+  stream.SetPosition(start);
+  FileResult->WriteResultsTail();
+}
+
+// --- The solver -----------------------------------------------------------------------------------
+
+std::unique_ptr<TSolveDeposition> TDepositionRun::GetSolveSequence() {
+  std::unique_ptr<TSolveDeposition> solver;
+  if (Materials->CycloneBeach())
+    solver = std::make_unique<TSolveCyclone>(BarrierLines, DepositionPond, FVectors, Materials, FSurface);
+  else
+    solver = std::make_unique<TSolveDeposition>(BarrierLines, DepositionPond, FVectors, Materials, FSurface);
+  solver->AssessedElements = ElementsAssessed.get();
+  TListFrontElement* front = ElementsFront.get();
+  solver->OnProcessElement = [front](TElementSurface* Element) {
+    switch (Element->ProcessedType()) {
+      case ptBarrier:
+        front->AddElement(FlagFront, Element);
+        break;
+      case ptData:
+        front->AddElement(FlagFront, Element);
+        front->AddDataElement(FlagFrontData, Element);
+        break;
+      default:
+        break;
+    }
+  };
+  TListSurfaceElement* assessed = ElementsAssessed.get();
+  TListSurfaceElement* render = ElementsRender.get();
+  solver->OnAssessElement = [assessed, render](TElementSurface* Element) {
+    AddOnce(*assessed, FlagAssessed, Element);
+    AddOnce(*render, FlagRender, Element);
+  };
+  solver->OnSetBarrierElements = [this] { SetBarrierElements(); };
+  return solver;
+}

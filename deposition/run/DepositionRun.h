@@ -1,0 +1,219 @@
+// One deposition run over the model document: raise by raise, the vectors
+// raised to the raise's elevations, the deposition sequences deposited in
+// order with a sequence solver, the pond converged where it is controlled
+// by volume, its water planes gathered and the raise stored in the
+// deposition surface's results and in the result file. TDepositionRun is
+// the base; the manual, automatic and target-tonnage variants add the raise
+// loop, the raise elevations, the result-file writing and the end of the
+// run.
+//
+// Threads: the main window creates the run and calls Initialise on the UI
+// thread, then Run once on a pool task (only while the run mode is below
+// drmCancel). While Run goes the model belongs to the worker; every display
+// change goes through the progress sink, which runs it on the UI thread and
+// waits. What the views, grids and summary read of the run's results (the
+// raise list and its sequence ponds, the active pond planes) changes only
+// inside synchronised calls: the worker builds new ponds and raises on its
+// own, hands them over on the UI thread and frees replaced ponds there, so
+// a repaint never meets data the worker is changing or has freed.
+//
+// Triangle flags: the run gives every triangle nine flags so that it enters
+// each of the run's triangle lists at most once: 0/1 the front's triangles
+// and data triangles of the sequence being solved, 2/3 those of the raise,
+// 4/5 those of the run (4 also marks the raised triangles a result record
+// stores), 6 assessed by a front, 7 drawn (assessed or flooded), 8 flooded
+// by a pond plane of the step being gathered.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/Vars.h"
+#include "deposition/run/ListFrontElement.h"
+#include "deposition/run/UpdateDepositionRun.h"
+
+class TArrayMaterial;
+class TConvergePondVolTonnageRaise;
+class TConvergePondVolTonnageSeq;
+class TDTMStringCollection;
+class TDepositionLineArray;
+class TDepositionPathArray;
+class TDepositionPond;
+class TDepositionSequence;
+class TFileResultVeskTD;
+class TFileVerify;
+class TListDepositionNodePoint;
+class TListDepositionSequence;
+class TListDepositionVectors;
+class TListElementSurface;
+class TListNodeSurface;
+class TListRaiseElev;
+class TListResultPondData;
+class TListSurfacePlaneVol;
+class TListTonnage;
+class TModelDataVeskTD;
+class TRaiseFill;
+class TResultPondData;
+class TRunData;
+class TSolveDeposition;
+class TSurfaceDeposition;
+class TSurfacePlaneVol;
+struct TPondGenData;
+
+class IDepositionRun {
+ public:
+  virtual ~IDepositionRun() = default;
+  virtual void Initialise() = 0;
+  virtual void Run() = 0;
+};
+
+class TDepositionRun : public IDepositionRun {
+ public:
+  // Everything is the main window's or the model's (not owned). The sink is
+  // given the run's update-GL procedure.
+  TDepositionRun(TFileVerify* AFileVerify, IUpdateDepositionRunPtr AUpdate, TFileResultVeskTD* AFileResult,
+                 TModelDataVeskTD* AModel);
+  // The flags finalised; the sink forgets the update-GL procedure.
+  ~TDepositionRun() override;
+  TDepositionRun(const TDepositionRun&) = delete;
+  TDepositionRun& operator=(const TDepositionRun&) = delete;
+
+  // UI thread. Nothing when the result file's save option is fsoCancel.
+  // Otherwise the pond reads its control elevation from the lines', paths'
+  // and points' vectors; the vectors are prepared over the surface; the
+  // boundary triangles are found; the sequences are built from the
+  // surface's vector lists; every triangle gets nine clear flags and a
+  // status record.
+  void Initialise() override;
+  // Worker thread. The status text, the raise (or raises), the embankment
+  // fill dates; then in any case the flags finalised, Finish and the sink's
+  // Finalise on the UI thread. An error goes on to the caller after them.
+  void Run() override;
+
+  // The boundary strings' barrier triangles, then the vectors'.
+  void SetBarrierElements();
+  // The vectors of lines, paths and points over the surface.
+  void InitialiseVectors();
+  // The result stream's raise block written again over the old one.
+  void RaiseFillUpdate();
+
+  TListElementSurface* Elements() const;
+  TListNodeSurface* Nodes() const;
+  TSurfaceDeposition* Surface() const { return FSurface; }
+  TListTonnage* TargetTonnage() const { return FTargetTonnage; }
+  TListDepositionVectors* Vectors() const { return FVectors; }
+  // Stores the lists, numbers their vectors and builds the sequences.
+  void SetVectors(TListDepositionVectors* Value);
+  TListDepositionSequence* Sequences() const { return ListSequence.get(); }
+  // The offset from the highest raise elevation down to the pond found by
+  // the last raise-level convergence; 1 at first.
+  double PondDelta() const { return VolPondDelta; }
+
+ protected:
+  // --- The steps the variants change
+
+  // The raise joins the results (area, list, active index), is written, and
+  // the raise's front triangles are let go.
+  virtual void AddRaise(std::unique_ptr<TRaiseFill> RaiseFill);
+  virtual void Finish() = 0;
+  // A raise with volume is added (and the views and summary refreshed when
+  // the run updates per raise); one without is disposed of (nullptr).
+  virtual TRaiseFill* StoreRaise(std::unique_ptr<TRaiseFill> RaiseFill);
+  // The pond is controlled by volume and converged per sequence.
+  virtual bool SeqVolPondActive();
+  virtual void StartRun();
+  // A raise run mode, or the pond makes raise ponds only.
+  virtual bool UpdateOnRaise();
+  virtual bool UpdateOnSequence() { return !UpdateOnRaise(); }
+  // One raise: lift elevations set, raise elevations set, the raise filled
+  // and stored; lift elevations cleared in any case.
+  virtual TRaiseFill* RunRaise();
+  // nullptr when no vector has a valid raise elevation; the raise converged
+  // on pond volume when the pond asks for it per raise, else once.
+  virtual std::unique_ptr<TRaiseFill> FillRaise();
+  virtual std::unique_ptr<TRaiseFill> RunSequences();
+  virtual void ClearLiftElevations();
+  virtual void SetLiftElevations();
+  virtual void SetRaiseElevations() = 0;
+  // The result file's Index moves on.
+  virtual void WriteRaise(TRaiseFill* RaiseFill);
+
+  // --- Helpers of the variants
+
+  // Takes the raise out of the results when it is there, lets the
+  // sequence's front triangles go, detaches the sequences' fills and frees
+  // the raise (the variable becomes nullptr).
+  void DisposeRaise(std::unique_ptr<TRaiseFill>& RaiseFill);
+  // The raise once, with its raise ponds active.
+  std::unique_ptr<TRaiseFill> RaiseOnce();
+  std::unique_ptr<TRaiseFill> SolveRaiseVolPond();
+  bool RaiseVolPondActive();
+  // Runs Proc on the UI thread (the worker waits): where the run changes
+  // what the UI draws.
+  static void HandOver(const std::function<void()>& Proc);
+  // The results' active ponds become Ponds (the replaced ones are freed),
+  // on the UI thread.
+  void SetActivePonds(std::unique_ptr<TListSurfacePlaneVol> Ponds);
+
+  std::vector<TColor> FPondColours;
+  TSurfaceDeposition* FSurface;
+  TListTonnage* FTargetTonnage;
+  double VolPondDelta = 1.0;
+  TDTMStringCollection* BarrierLines;
+  TDepositionLineArray* DepositionLines;
+  TListDepositionNodePoint* DepositionNodes;
+  TDepositionPathArray* DepositionPaths;
+  TDepositionPond* DepositionPond;
+  std::unique_ptr<TListSurfaceElement> ElementsAssessed;
+  std::unique_ptr<TListFrontElement> ElementsFront;
+  std::unique_ptr<TListFrontElement> ElementsRaise;
+  std::unique_ptr<TListFrontElement> ElementsRaised;
+  std::unique_ptr<TListSurfaceElement> ElementsRender;
+  TFileResultVeskTD* FileResult;
+  TFileVerify* FileVerify;
+  TListDepositionVectors* FVectors = nullptr;
+  TArrayMaterial* Materials;
+  TModelDataVeskTD* Model;
+  TListRaiseElev* RaiseElevs;
+  TRunData* RunData;
+  IUpdateDepositionRunPtr Update;
+  std::unique_ptr<TListDepositionSequence> ListSequence;
+  // The sequence ponds recorded when the raise being filled began: a raise
+  // disposed of takes the ones recorded since with it.
+  int SequencePondsAtRaise = 0;
+
+ private:
+  // The ponds of a sequence solved once or converged on volume; recorded
+  // and made active, the solver finalised, in any case.
+  void SolveSequence(TDateTime Date, double InitialTonnage, TSolveDeposition& Solver);
+  std::unique_ptr<TListSurfacePlaneVol> SolveSequenceOnce(TDateTime Date, TSolveDeposition& Solver);
+  std::unique_ptr<TListSurfacePlaneVol> SolveSequenceVolPond(TDateTime Date, double InitialTonnage,
+                                                             TSolveDeposition& Solver);
+  std::unique_ptr<TListSurfacePlaneVol> SequencePonds();
+  void SetSequencePonds(std::unique_ptr<TListSurfacePlaneVol> Ponds);
+  // The front's triangles join the raise's and the run's; the front is
+  // emptied in any case.
+  void StoreFront();
+  // The pond planes at the pond's elevation, one per flooded region below
+  // it among the raise's data triangles (each region once).
+  std::unique_ptr<TListSurfacePlaneVol> GeneratePonds();
+  // The next raise data triangle from Start that lies below Elevation and
+  // is not yet flooded; nullptr when none. Start moves past it.
+  TElementSurface* FindPondSeed(double Elevation, int& Start);
+  std::shared_ptr<TSurfacePlaneVol> GetVolPond();
+  std::vector<std::unique_ptr<TResultPondData>> ResultPondData(const TPondGenData& Options,
+                                                               const TListSurfacePlaneVol* Ponds);
+  // With a raise result and raise ponds asked for: the active ponds (or new
+  // ones) recorded in the raise and answered; otherwise the active ponds
+  // stay and nullptr is answered (they are the results').
+  std::unique_ptr<TListSurfacePlaneVol> RaisePonds(TRaiseFill* RaiseFill);
+  std::unique_ptr<TSolveDeposition> GetSolveSequence();
+  std::unique_ptr<TConvergePondVolTonnageRaise> GetConvergePondRaise(double InitElev,
+                                                                     std::function<void()> DisposeRaiseFill);
+  std::unique_ptr<TConvergePondVolTonnageSeq> GetConvergePondSeq(double InitElev, double InitialTonnage,
+                                                                   TDepositionSequence* Sequence);
+  // The run's procedure that readies the active ponds and the triangle
+  // values for drawing (UI thread).
+  void UpdateGL();
+};

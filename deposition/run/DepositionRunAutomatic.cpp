@@ -1,0 +1,77 @@
+#include "deposition/run/DepositionRunAutomatic.h"
+
+#include "core/FileData.h"
+#include "deposition/geometry/RunData.h"
+#include "deposition/run/FileResultVeskTD.h"
+#include "deposition/run/ListDepositionSequence.h"
+#include "deposition/run/SurfaceDeposition.h"
+
+TDepositionRunAutomatic::TDepositionRunAutomatic(TFileVerify* AFileVerify, IUpdateDepositionRunPtr AUpdate,
+                                                 TFileResultVeskTD* AFileResult, TModelDataVeskTD* AModel)
+    : TDepositionRun(AFileVerify, std::move(AUpdate), AFileResult, AModel),
+      DepositionEmbankment(std::make_unique<TDepositionEmbankment>(AFileResult, AModel)) {}
+
+TDepositionRunAutomatic::~TDepositionRunAutomatic() = default;
+
+void TDepositionRunAutomatic::Initialise() {
+  if (FileResult && FileResult->SaveOption() == fsoCancel) return;
+  DepositionEmbankment->Run(Update);
+  TDepositionRun::Initialise();
+  SetRunIndeces();
+}
+
+void TDepositionRunAutomatic::SetRunIndeces() {
+  LiftStartIndex = ListSequence->LiftStartIndex();
+  LiftEndIndex = ListSequence->LiftEndIndex();
+  LiftIndex = LiftStartIndex;
+  if (Update) Update->InitialiseProgress(1, LiftEndIndex, LiftEndIndex);
+}
+
+bool TDepositionRunAutomatic::ContinueRun() { return LiftEndIndex >= LiftIndex && RunData->AutomaticRun(); }
+
+void TDepositionRunAutomatic::StartRun() {
+  TDepositionRun::StartRun();
+  if (Update) Update->InitialiseProgress(1, LiftStartIndex, LiftEndIndex + 1);
+}
+
+TRaiseFill* TDepositionRunAutomatic::RunRaise() {
+  TRaiseFill* last = nullptr;
+  while (ContinueRun()) last = TDepositionRun::RunRaise();
+  return last;
+}
+
+void TDepositionRunAutomatic::SetRaiseElevations() { ListSequence->SetLiftElevations(LiftIndex); }
+
+TRaiseFill* TDepositionRunAutomatic::StoreRaise(std::unique_ptr<TRaiseFill> RaiseFill) {
+  if (Update) Update->SetProgress(LiftIndex);
+  TRaiseFill* stored = TDepositionRun::StoreRaise(std::move(RaiseFill));
+  ++LiftIndex;
+  return stored;
+}
+
+void TDepositionRunAutomatic::WriteRaise(TRaiseFill* RaiseFill) {
+  TDepositionRun::WriteRaise(RaiseFill);
+  FileResult->IndexDataWrite(0);
+}
+
+void TDepositionRunAutomatic::Finish() {
+  try {
+    if (DataFileStream && FileResult->Initialised) {
+      try {
+        FileResult->WriteResultsTail();
+      } catch (...) {
+        FileResult->CloseFile();
+        throw;
+      }
+      FileResult->CloseFile();
+    }
+  } catch (...) {
+    Elements()->FinaliseFlags();
+    Elements()->FinaliseElementStatus();
+    RunData->SetRunMode(drmAutomatic);
+    throw;
+  }
+  Elements()->FinaliseFlags();
+  Elements()->FinaliseElementStatus();
+  RunData->SetRunMode(drmAutomatic);
+}

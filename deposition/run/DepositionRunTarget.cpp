@@ -1,0 +1,65 @@
+#include "deposition/run/DepositionRunTarget.h"
+
+#include "deposition/run/ListDepositionSequence.h"
+#include "deposition/run/ModelDataVeskTD.h"
+#include "deposition/run/RaiseFill.h"
+#include "deposition/run/SurfaceDeposition.h"
+#include "deposition/run/TargetTonnage.h"
+
+TDepositionRunTarget::TDepositionRunTarget(TFileVerify* AFileVerify, IUpdateDepositionRunPtr AUpdate,
+                                           TFileResultVeskTD* AFileResult, TModelDataVeskTD* AModel)
+    : TDepositionRunAutomatic(AFileVerify, std::move(AUpdate), AFileResult, AModel),
+      FListTonnage(AModel->ListTonnage.get()),
+      InitialVectorData(std::make_unique<TListInitialVectorData>()) {}
+
+TDepositionRunTarget::~TDepositionRunTarget() = default;
+
+bool TDepositionRunTarget::ContinueRun() {
+  if (!TDepositionRunAutomatic::ContinueRun()) return false;
+  const TRaiseFill* last = FSurface->DepositionResults->FinalRaise();
+  return !FListTonnage->MaxTonnageReached(last ? last->TonnageCumulative() : 0);
+}
+
+void TDepositionRunTarget::SetLiftElevations() {
+  TDepositionRunAutomatic::SetLiftElevations();
+  Elevations = Nodes()->ArrayGetElevations();
+  InitialVectorData->SetListSequence(*ListSequence);
+}
+
+std::unique_ptr<TRaiseFill> TDepositionRunTarget::FillRaise() {
+  std::unique_ptr<TRaiseFill> raise = TDepositionRunAutomatic::FillRaise();
+  if (!raise || !raise->HasVolume() || !FListTonnage->Iterate(raise->TonnageCumulative())) return raise;
+  const TRaiseFill* previous = FSurface->DepositionResults->FinalRaise();
+  const double low = previous ? previous->TonnageCumulative() : 0;
+  const double high = raise->TonnageCumulative();
+  // Already within the tolerance: the raise is the target's (and the lift
+  // has been run in full).
+  if (FListTonnage->Converged(0, high)) {
+    FListTonnage->MoveNext();
+    return raise;
+  }
+  DisposeRaise(raise);
+  raise = IterateRaise(low, high);
+  --LiftIndex;
+  return raise;
+}
+
+std::unique_ptr<TRaiseFill> TDepositionRunTarget::IterateRaise(double Low, double High) {
+  IInterpolatePtr interpolate = FListTonnage->GetInterpolate(Low, High);
+  double tonnage = High;
+  int iteration = 0;
+  std::unique_ptr<TRaiseFill> raise;
+  while (!FListTonnage->Converged(iteration, tonnage)) {
+    ++iteration;
+    Nodes()->ArraySetElevations(Elevations);
+    DisposeRaise(raise);
+    const double ratio = interpolate->GetValue();
+    InitialVectorData->RestoreVectors();
+    InitialVectorData->SetRaiseElevations(LiftIndex, ratio);
+    raise = TDepositionRun::FillRaise();
+    tonnage = raise ? raise->TonnageCumulative() : Low;
+    interpolate->AddData(tonnage, ratio);
+  }
+  FListTonnage->MoveNext();
+  return raise;
+}

@@ -1,0 +1,101 @@
+// The deposition result file ("res"): the project once more, so that the
+// file opens as a project with its results, then the embankment results,
+// one chained index record per stored raise, and the results of all raises
+// at the end.
+//
+// Layout: the header "Vesk Result File 1.n"; Int32 embankment offset (from
+// 1.1; a 1.0 file has only the index offset); Int32 index offset; the
+// project body (FileDataVeskTD.h) at the file's version; the embankment
+// results (from 1.10); the index records (Int32 next, Int32 raise index, the
+// raise surface: the raised triangles with the nodes they use, always at
+// 1.27, read back at 1.7; from 1.20 a Byte and, when 1, the active pond
+// planes); the raise block, whose start is the file's last four bytes.
+//
+// The run driver writes it: an automatic run creates it (CreateResultFile),
+// appends a record per raise (Index, IndexDataWrite) and ends with the raise
+// block (WriteResultsTail, CloseFile); a manual run creates it once with the
+// block, then appends each raise over the old block (AppendManualRaise).
+#pragma once
+
+#include <QStringList>
+
+#include "core/FileResult.h"
+#include "deposition/run/FileDataVeskTD.h"
+
+class TModelDataVeskTD;
+
+class TFileResultVeskTD : public TFileResult {
+ public:
+  // AutoWrite and PromptIfFileExists on, not initialised; make it with
+  // TFileResult::Create<TFileResultVeskTD>(Model).
+  explicit TFileResultVeskTD(TModelDataVeskTD* AModelData) : ModelData(AModelData) {}
+  // An open data-file stream is closed.
+  ~TFileResultVeskTD() override;
+
+  QString GetDefaultExt() const override { return QStringLiteral("res"); }
+  QString GetFilter() const override { return QStringLiteral("Vesk TD Result File|*.res|All Files|*.*|"); }
+  QString VerifyString() const override { return QStringLiteral("Vesk Result File"); }
+  // Every iteration.
+  void InitialiseInterval() override { Interval = TInterval::Create(int32_t{1}); }
+  // The header and the offset words (one before 1.1), each holding its own
+  // position.
+  void InitialiseWrite(TFileVerify& FileVerify) override;
+  // The index offset (the version read from the stream's own header); the
+  // stream is left at the project body.
+  int64_t FirstIndexPosition(TStream& Stream) override;
+  // The raise block's start from the last four bytes; the position stays.
+  int64_t EndIndexPosition(TStream& Stream) override;
+  int64_t IndexStartOffset(TStream& Stream) { return FirstIndexPosition(Stream); }
+  int64_t IndexEndOffset(TStream& Stream) { return EndIndexPosition(Stream); }
+  // The raise surface, then the active ponds.
+  void WriteIndexData() override;
+  // The raise surface and its ponds shown on the deposition surface.
+  void ReadIndexData(const IUpdateUIPtr& UpdateUI) override;
+  // "0" for the state before the first raise, then each record's index;
+  // empty without records.
+  void GetIndexStrings(QStringList& Strings, TStream& Stream) override;
+
+  // Moves to the raise block's start and writes a record there when one is
+  // due (the caller writes the block again after it).
+  void IndexDataAppend();
+  // The embankment results into the deposition surface. With SeekLocation
+  // from the position the header names, else at the stream's position.
+  // False below 1.10 (such files hold none), without a deposition surface
+  // and on any error.
+  bool EmbankmentDataRead(bool SeekLocation, TFileVersion Version, TStream& Stream);
+
+  // --- Writing during runs
+
+  // Creates FileName() at FileVerify's version: header, body, embankment
+  // results, the offsets set; the stream stays open and the file is
+  // Initialised. On failure the stream is closed and the error raised.
+  void CreateResultFile(TFileVerify& FileVerify, const TProjectBodyParts& Parts, const IUpdateUIPtr& UpdateUI);
+  // The raise block at the stream's position; the file ends after it.
+  void WriteResultsTail();
+  void CloseFile();
+  // One raise of a manual run: the file opened, a record over the old raise
+  // block when one is due, the block written again after it, closed.
+  void AppendManualRaise();
+  // Before a manual run goes on in an initialised file: the raise block read
+  // and Index set to the last stored raise's. False when the block could not
+  // be read.
+  bool ResumeManualRun();
+
+  // --- Reading
+
+  // Opens the file as a project into the (cleared) model: body, embankment
+  // results (none before 1.10), raise block. False when any of them failed
+  // (what was read stays) or the file is too new.
+  bool OpenAsProject(const QString& AFileName, const TProjectBodyParts& Parts, const IUpdateUIPtr& UpdateUI);
+  // Loads the embankment results and the raises of a result file into the
+  // open project; no file name is kept and Index is the raises read.
+  bool LoadResults(const QString& AFileName);
+
+  // Not owned.
+  TModelDataVeskTD* ModelData;
+
+ private:
+  // The version of the header at the start of Stream; the checker's when it
+  // cannot be read.
+  TFileVersion StreamVersion(TStream& Stream) const;
+};

@@ -1,0 +1,469 @@
+#include "deposition/run/ModelDataVeskTD.h"
+
+#include <algorithm>
+
+#include "core/Exceptions.h"
+#include "core/FileVerify.h"
+#include "core/Platform.h"
+#include "core/Stream.h"
+#include "deposition/geometry/ArrayDepositionVector.h"
+#include "deposition/geometry/DepositionLineArray.h"
+#include "deposition/geometry/DepositionNodePoint.h"
+#include "deposition/geometry/DepositionPath.h"
+#include "deposition/geometry/RunData.h"
+#include "deposition/inputs/ArrayBeachProfile.h"
+#include "deposition/inputs/ArrayMaterial.h"
+#include "deposition/inputs/ProfileLinear.h"
+#include "deposition/inputs/RaiseElev.h"
+#include "deposition/inputs/VectorSlope.h"
+#include "deposition/run/DTMStringCollection.h"
+#include "deposition/run/DepositionPond.h"
+#include "deposition/run/TargetTonnage.h"
+#include "geometry/DataNavigate.h"
+#include "render/IGLRender.h"
+#include "surface/DTMStrings.h"
+#include "waterplanes/ArraySurfacePlaneVol.h"
+
+TModelDataVeskTD* GlobalModelData = nullptr;
+
+const QString TModelDataVeskTD::MsgProfileReferenced =
+    QStringLiteral("The Beach Profile is referenced a Material by and cannot be deleted.");
+const QString TModelDataVeskTD::MsgStringIsBarrier = QStringLiteral(
+    "The String is set as a Deposition Barrier and cannot be deleted. Delete the reference to the Boundary String "
+    "and try again.");
+const QString TModelDataVeskTD::MsgSurfaceIsDepositionSurface = QStringLiteral(
+    "The surface has been set as the deposition surface. \r\nTo delete this surface set the deposition surface to "
+    "an alternate surface.");
+const QString TModelDataVeskTD::MsgVectorSlopeReferenced = QStringLiteral(
+    "The Vector Slope is referenced and cannot be deleted. Check the following data types:\r\n - Deposition "
+    "Lines\r\n - Deposition Nodes");
+const QString TModelDataVeskTD::MsgRaiseElevReferenced = QStringLiteral(
+    "The Raise Elevation is referenced and cannot be deleted. Check the following data types:\r\n - Deposition "
+    "Lines\r\n - Deposition Paths\r\n - Deposition Nodes");
+const QString TModelDataVeskTD::MsgRetainResults =
+    QStringLiteral("Do you want to retain the existing deposition results?");
+
+namespace {
+
+// A drawable the view shares but does not own.
+std::shared_ptr<IRender> Unowned(IRender* Render) { return std::shared_ptr<IRender>(std::shared_ptr<IRender>(), Render); }
+
+}  // namespace
+
+// --- Life cycle -------------------------------------------------------------------------
+
+TModelDataVeskTD::TModelDataVeskTD(TGetProjectionParams ProjectionParams)
+    : TModelDataSurface(std::move(ProjectionParams), false), FRunData(std::make_unique<TRunData>()) {
+  GlobalRunData = FRunData.get();
+}
+
+TModelDataVeskTD::~TModelDataVeskTD() {
+  if (GlobalRunData == FRunData.get()) GlobalRunData = nullptr;
+  if (GlobalModelData == this) GlobalModelData = nullptr;
+}
+
+void TModelDataVeskTD::CreateData() {
+  const std::vector<TColor> colours{clAqua, clNavy};
+  DepositionPondArray = std::make_unique<TArrayDepositionPond>();
+  Profiles = std::make_unique<TArrayBeachProfile>(DepositionPondArray->PondInterface(0));
+  SideSlopes = std::make_unique<TVectorSlopeArray>();
+  RaiseElevs = std::make_unique<TListRaiseElev>();
+  Materials = std::make_unique<TArrayMaterial>(Profiles.get());
+  VecParams = std::make_unique<TVecParams>(Materials.get(), RaiseElevs.get(), SideSlopes.get());
+  DepositionVectorArray = std::make_unique<TArrayDepositionVector>(RaiseElevs.get());
+  DepositionLines = std::make_unique<TDepositionLineArray>(DepositionVectorArray.get(), VecParams.get());
+  BoundaryStrings = std::make_unique<TDTMStringCollection>();
+  PoolBoundary = std::make_unique<TListNode3DLine>();
+  DepositionNodes = std::make_unique<TListDepositionNodePoint>(DepositionVectorArray.get(), VecParams.get());
+  DepositionVectorArray->Add(DepositionNodes->TakeVectors());
+  auto surfaces = std::make_unique<TArraySurfaceDeposition>(DepositionNodes.get(), VecParams.get());
+  FSurfaceModelArray = surfaces.get();
+  Surfaces = std::move(surfaces);
+  Ponds = std::make_unique<TArraySurfacePlaneVol>(colours);
+  Strings = std::make_unique<TArrayDTMString>();
+  DepositionPaths =
+      std::make_unique<TDepositionPathArray>(DepositionVectorArray.get(), VecParams.get(), FSurfaceModelArray);
+  DepositionVectorArray->Add(DepositionPaths->TakeVectors());
+  ListTonnage = std::make_unique<TListTonnage>();
+  DataInitialise();
+}
+
+void TModelDataVeskTD::FreeData() {
+  // The surfaces let go of their vector lists, and the lines, paths and
+  // points of theirs, before the array frees the lists.
+  Strings.reset();
+  FSurfaceModelArray = nullptr;
+  Surfaces.reset();
+  DepositionLines.reset();
+  DepositionPaths.reset();
+  DepositionNodes.reset();
+  DepositionVectorArray.reset();
+  ListTonnage.reset();
+  Ponds.reset();
+  VecParams.reset();
+  SideSlopes.reset();
+  // Materials refer to profiles.
+  Materials.reset();
+  Profiles.reset();
+  DepositionPondArray.reset();
+  BoundaryStrings.reset();
+  PoolBoundary.reset();
+  RaiseElevs.reset();
+}
+
+void TModelDataVeskTD::DataInitialise() {
+  DepositionPondArray->AddPond();
+  Profiles->SetPond(DepositionPondArray->PondInterface(0));
+  Profiles->Insert(0, std::make_unique<TProfileLinear>());
+  SideSlopes->AddNew(0);
+  RaiseElevs->Add();
+  Materials->AddNew(0);
+  DepositionLines->AddNew(0);
+  Strings->AddNew(0);
+  DepositionPaths->AddNew(0);
+  FSurfaceModelArray->Add();
+  AddVectorsToSurfaceModel();
+}
+
+void TModelDataVeskTD::ClearModelData() {
+  BoundaryStrings->Clear();
+  DepositionLines->RemoveAll();
+  DepositionPaths->DisposeAllVectors();
+  DepositionPaths->RemoveAll();
+  DepositionNodes->RemoveAll(nullptr);
+  Strings->RemoveAll();
+  DepositionVectorArray->VectorSequence->RemoveAll(nullptr);
+  DepositionVectorArray->RemoveInvalidVectors(
+      [this](TListDepositionVector* Vectors) { return DepositionVectorListValid(Vectors); });
+  DepositionPondArray->RemoveAll();
+  FSurfaceModelArray->ClearDepositionResults();
+  FSurfaceModelArray->RemoveAll();
+  Ponds->RemoveAll();
+  Profiles->RemoveAll();
+  Materials->RemoveAll();
+  SideSlopes->RemoveAll();
+  RaiseElevs->RemoveAll(nullptr);
+  ListTonnage->Initialise();
+}
+
+// --- Stream ------------------------------------------------------------------------------
+
+bool TModelDataVeskTD::StreamData(TModeRW Action, TFileVerify& FileVerify, TStream& Stream,
+                                  const IUpdateUIPtr& UpdateUI) {
+  try {
+    StreamModel(Action, FileVerify.Version, Stream, UpdateUI);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void TModelDataVeskTD::StreamModel(TModeRW Action, TFileVersion Version, TStream& Stream,
+                                   const IUpdateUIPtr& UpdateUI) {
+  Strings->StreamData(Action, Version, Stream, UpdateUI);
+  BoundaryStrings->StreamData(Strings.get(), Action, Version, &Stream);
+  DepositionPondArray->StreamData(Action, Version, Stream, UpdateUI);
+  FSurfaceModelArray->StreamData(Action, Version, Stream, UpdateUI);
+  // The deposition surface: a stored index beyond the last surface is the
+  // last surface, and none without surfaces.
+  int32_t surfaceTD = FSurfaceModelArray->SurfaceTDIndex;
+  StreamValue(Action, Stream, surfaceTD);
+  if (Action == rwRead)
+    FSurfaceModelArray->SurfaceTDIndex =
+        FSurfaceModelArray->Count() == 0 ? -1 : std::clamp(surfaceTD, 0, FSurfaceModelArray->Count() - 1);
+  Ponds->StreamData(Action, Version, Stream, UpdateUI);
+  Profiles->SetPond(DepositionPondArray->PondInterface(0));
+  Profiles->StreamData(Action, Version, Stream, UpdateUI);
+  Materials->StreamData(Action, Version, Stream, UpdateUI);
+  SideSlopes->StreamData(Action, Version, Stream, UpdateUI);
+  RaiseElevs->StreamData(Action, Version, Stream, UpdateUI);
+  DepositionLines->StreamData(Action, Version, DepositionSurface(), Stream, UpdateUI);
+  DepositionPaths->StreamData(Action, Version, Stream, UpdateUI);
+  DepositionNodes->StreamData(Action, Version, Stream, UpdateUI);
+  std::vector<TListDepositionVector*> lists = DepositionLines->DepositionVectorsArray();
+  if (Version >= TFileVersion::Create(1, 14)) lists.push_back(DepositionPaths->Vectors);
+  lists.push_back(DepositionNodes->Vectors);
+  if (Action == rwRead) DepositionVectorArray->VectorSequence->RemoveAll(nullptr);
+  DepositionVectorArray->VectorSequence->StreamData(lists, Action, Version, Stream);
+  ListTonnage->StreamData(Action, Version, Stream);
+  if (TSurfaceDeposition* first = FSurfaceModelArray->GetSurfaceModel(0))
+    first->RunOptions()->Stream(Action, Version, Stream);
+  if (Action == rwRead) AddVectorsToSurfaceModel();
+}
+
+int64_t TModelDataVeskTD::StreamDataCount() {
+  return Strings->GetStreamDataCount() + DepositionPondArray->GetStreamDataCount() +
+         FSurfaceModelArray->GetStreamDataCount() + Ponds->GetStreamDataCount() + Profiles->GetStreamDataCount() +
+         Materials->GetStreamDataCount() + SideSlopes->GetStreamDataCount() + RaiseElevs->GetStreamDataCount() +
+         DepositionLines->GetStreamDataCount() + DepositionNodes->GetStreamDataCount();
+}
+
+void TModelDataVeskTD::RenderAddData(IGLRender& GLRender) {
+  for (const ISurfacePtr& surface : FSurfaceModelArray->Surfaces) GLRender.AddGraphData(surface);
+  for (int i = 0; i < Ponds->PlaneCount(); ++i)
+    if (ISurfacePlaneVolPtr pond = Ponds->GetPlane(i)) GLRender.AddGraphData(pond);
+  for (int i = 0; i < Strings->Count(); ++i)
+    if (TDTMString* string = Strings->GetDataArray(i)) GLRender.AddGraphData(Unowned(string));
+  for (int i = 0; i < DepositionLines->Count(); ++i)
+    if (TDepositionLine* line = DepositionLines->Line(i)) GLRender.AddGraphData(Unowned(line));
+  for (int i = 0; i < DepositionPaths->Count(); ++i)
+    if (TDepositionPath* path = DepositionPaths->Path(i)) GLRender.AddGraphData(Unowned(path));
+  GLRender.AddGraphData(Unowned(DepositionNodes.get()));
+  GLRender.AddGraphData(Unowned(PoolBoundary.get()));
+  GLRender.AddGraphData(Unowned(DepositionVectorArray->VectorSequence.get()));
+}
+
+// --- Results -------------------------------------------------------------------------------
+
+void TModelDataVeskTD::WriteResults(TStream& Stream, const IUpdateUIPtr& UpdateUI) {
+  if (TSurfaceDeposition* surface = DepositionSurface())
+    surface->DepositionResults->StreamData(rwWrite, TFileVersion::Create(), Stream, UpdateUI);
+}
+
+bool TModelDataVeskTD::ReadResults(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& /*UpdateUI*/) {
+  TSurfaceDeposition* surface = DepositionSurface();
+  if (!surface) return false;
+  try {
+    surface->DepositionResults->StreamData(rwRead, Version, Stream, nullptr);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void TModelDataVeskTD::ClearDepositionResults() {
+  if (TSurfaceDeposition* surface = DepositionSurface()) surface->ClearDepositionResults();
+}
+
+void TModelDataVeskTD::ClearExistingResults(const QString& /*FileName*/) {
+  TSurfaceDeposition* surface = DepositionSurface();
+  if (!surface || !surface->HasDepositionResults()) return;
+  if (MessageDlg(MsgRetainResults, mtConfirmation, {mbYes, mbNo}, mbYes) == mrNo) ClearDepositionResults();
+}
+
+// --- Vectors --------------------------------------------------------------------------------
+
+void TModelDataVeskTD::AddVectorsToSurfaceModel() {
+  TSurfaceDeposition* surface = DepositionSurface();
+  if (!surface) return;
+  surface->Vectors->Lists.clear();
+  for (TListDepositionVector* list : DepositionLines->DepositionVectorsArray()) surface->Vectors->Add(list);
+  surface->Vectors->Add(DepositionPaths->Vectors);
+  surface->Vectors->Add(DepositionNodes->Vectors);
+}
+
+void TModelDataVeskTD::GenerateDepositionVectors() {
+  TSurfaceDeposition* surface = DepositionSurface();
+  if (!surface) return;
+  DisposeAllVectors();
+  DepositionLines->GenerateDepositionVectors(surface);
+  DepositionPaths->GenerateDepositionVectors();
+  DepositionNodes->GenerateDepositionVectors(surface->Elements());
+  SideSlopes->SetDataChanged(false);
+  for (int i = 0; i < SideSlopes->Count(); ++i)
+    if (TVectorSlope* slope = SideSlopes->GetDataArray(i)) slope->SetDataChanged(false);
+  RaiseElevs->SetDataChanged(false);
+}
+
+void TModelDataVeskTD::InitialiseRunVectors() {
+  if (VectorDataChanged()) GenerateDepositionVectors();
+  AddVectorsToSurfaceModel();
+  const auto pond = std::dynamic_pointer_cast<TElevationPond>(DepositionPondArray->GetPlane(0));
+  DepositionLines->InitialiseVectors(pond);
+  DepositionPaths->InitialiseVectors(pond);
+  DepositionNodes->InitialiseVectors(pond);
+  ResetVectorMaxiumElevations();
+}
+
+void TModelDataVeskTD::RunEmbankments(const IUpdateUIPtr& UpdateUI) {
+  const std::shared_ptr<TSurfaceDeposition> surface = DepositionSurfacePtr();
+  if (!surface) return;
+  if (DepositionLines->VectorDataChanged()) GenerateDepositionVectors();
+  DepositionLines->RunEmbankments(UpdateUI, *surface->EmbankmentResults, surface);
+}
+
+void TModelDataVeskTD::InitialiseRunValueArray() {
+  if (TSurfaceDeposition* surface = DepositionSurface()) surface->InitialiseRunValueArray();
+}
+
+void TModelDataVeskTD::ResetVectorMaxiumElevations() {
+  TSurfaceDeposition* surface = DepositionSurface();
+  try {
+    DepositionLines->ResetVectorMaximumElevations(surface ? surface->Elements() : nullptr);
+  } catch (...) {
+    RaiseElevs->SetDataChanged(false);
+    throw;
+  }
+  RaiseElevs->SetDataChanged(false);
+}
+
+void TModelDataVeskTD::SetBoundaryElements() {
+  if (TSurfaceDeposition* surface = DepositionSurface()) BoundaryStrings->AddIntersectElements(*surface->Elements());
+}
+
+void TModelDataVeskTD::DisposeAllVectors() {
+  DepositionVectorArray->VectorSequence->RemoveAll(nullptr);
+  DepositionLines->DisposeAllVectors();
+  DepositionPaths->DisposeAllVectors();
+  DepositionNodes->DisposeAllVectors();
+}
+
+void TModelDataVeskTD::RemoveVector(TDepositionVector* Vector) { DepositionVectorArray->RemoveVector(Vector); }
+
+void TModelDataVeskTD::RemoveVectors(TListDepositionVectorSlope* Vectors) {
+  if (!Vectors) return;
+  if (TSurfaceDeposition* surface = DepositionSurface()) {
+    auto& lists = surface->Vectors->Lists;
+    lists.erase(std::remove(lists.begin(), lists.end(), static_cast<TListDepositionVector*>(Vectors)), lists.end());
+  }
+  DepositionVectorArray->RemoveVectors(Vectors);
+}
+
+bool TModelDataVeskTD::DepositionVectorListValid(TListDepositionVector* Vectors) const {
+  return Vectors && (Vectors == DepositionNodes->Vectors || DepositionLines->HasVectorList(Vectors) ||
+                     Vectors == DepositionPaths->Vectors);
+}
+
+bool TModelDataVeskTD::HasVectors() const {
+  return DepositionLines->HasVectors() || DepositionPaths->HasVectors() || DepositionNodes->HasVectors();
+}
+
+bool TModelDataVeskTD::VectorDataChanged() const {
+  return DepositionLines->VectorDataChanged() || DepositionPaths->VectorDataChanged() ||
+         DepositionNodes->VectorDataChanged();
+}
+
+// --- Usage and deletion checks -------------------------------------------------------------
+
+bool TModelDataVeskTD::RaiseElevUsed(const TRaiseElev* RaiseElev) const {
+  return !RaiseElev || DepositionLines->HasRaiseElev(RaiseElev) || DepositionPaths->HasRaiseElev(RaiseElev) ||
+         DepositionNodes->HasRaiseElev(RaiseElev);
+}
+
+bool TModelDataVeskTD::MaterialUsed(const TMaterial* Material) const {
+  return !Material || DepositionLines->HasMaterial(Material) || DepositionPaths->HasMaterial(Material) ||
+         DepositionNodes->HasMaterial(Material);
+}
+
+bool TModelDataVeskTD::ProfileUsed(const TProfileLinear* Profile) const {
+  if (!Profile) return true;
+  for (int i = 0; i < Materials->Count(); ++i) {
+    const TMaterial* material = Materials->GetDataArray(i);
+    if (material && MaterialUsed(material) && material->HasProfile(Profile)) return true;
+  }
+  return false;
+}
+
+bool TModelDataVeskTD::VectorSlopeUsed(const TVectorSlope* VectorSlope) const {
+  return !VectorSlope || DepositionLines->HasSideSlope(VectorSlope) || DepositionNodes->HasSideSlope(VectorSlope);
+}
+
+bool TModelDataVeskTD::CanRemoveBeachProfile(const TProfileLinear* Profile) const {
+  if (!Materials->HasProfile(Profile)) return true;
+  MessageDlg(MsgProfileReferenced, mtInformation, {mbOK}, mbOK);
+  return false;
+}
+
+bool TModelDataVeskTD::CanRemoveMaterial(const TMaterial* Material) const {
+  QStringList users;
+  if (DepositionLines->HasMaterial(Material)) users << QStringLiteral("Deposition Lines");
+  if (DepositionPaths->HasMaterial(Material)) users << QStringLiteral("Deposition Paths");
+  if (DepositionNodes->HasMaterial(Material)) users << QStringLiteral("Deposition Nodes");
+  if (TSurfaceDeposition* surface = DepositionSurface(); surface && surface->UsesMaterial(Material))
+    users << QStringLiteral("Deposition Results");
+  if (users.isEmpty()) return true;
+  QString text = QStringLiteral("The Material is referenced by the following data types:\r\n\r\n");
+  for (const QString& user : users) text += QStringLiteral(" - ") + user + QStringLiteral("\r\n");
+  text += QStringLiteral("\r\nIt cannot be deleted.");
+  MessageDlg(text, mtWarning, {mbOK}, mbOK);
+  return false;
+}
+
+bool TModelDataVeskTD::CanRemoveString(const TDTMString* DTMString) const {
+  if (!BoundaryStrings->HasString(DTMString)) return true;
+  MessageDlg(MsgStringIsBarrier, mtInformation, {mbOK}, mbOK);
+  return false;
+}
+
+bool TModelDataVeskTD::CanRemoveSurface(const ISurface* Surface) const {
+  const TSurfaceDeposition* td = DepositionSurface();
+  if (!td || static_cast<const ISurface*>(td) != Surface) return true;
+  MessageDlg(MsgSurfaceIsDepositionSurface, mtInformation, {mbOK}, mbOK);
+  return false;
+}
+
+bool TModelDataVeskTD::CanRemoveVectorSlope(const TVectorSlope* VectorSlope) const {
+  if (!DepositionLines->HasSideSlope(VectorSlope) && !DepositionNodes->HasSideSlope(VectorSlope)) return true;
+  MessageDlg(MsgVectorSlopeReferenced, mtInformation, {mbOK}, mbOK);
+  return false;
+}
+
+bool TModelDataVeskTD::CanRemoveRaiseElev(const TRaiseElev* RaiseElev) const {
+  if (!RaiseElev || !RaiseElevUsed(RaiseElev)) return true;
+  MessageDlg(MsgRaiseElevReferenced, mtInformation, {mbOK}, mbOK);
+  return false;
+}
+
+bool TModelDataVeskTD::CanRemoveBoundary() const { return DepositionLines->ActiveData() != nullptr; }
+
+// --- Check --------------------------------------------------------------------------------------
+
+int TModelDataVeskTD::Verify(TVerifyScope Scope, TVerifyNode& Items) {
+  const bool run = Scope == vsRun;
+  int worst = 0;
+  const auto keep = [&worst](int Result) { worst = std::max(worst, Result); };
+  TVerifySurface surfaceFilter;
+  if (run)
+    surfaceFilter = [this](const ISurfacePtr& Surface) {
+      const TSurfaceDeposition* td = DepositionSurface();
+      return td && Surface.get() == static_cast<const ISurface*>(td);
+    };
+  keep(FSurfaceModelArray->Verify({svsNodes, svsElements}, surfaceFilter, Items));
+  keep(BoundaryStrings->Verify(Items));
+  keep(DepositionLines->Verify(SideSlopes.get(), DepositionSurface(), Items));
+  keep(DepositionPaths->Verify(Items));
+  TVerifySideSlope slopeFilter;
+  if (run) slopeFilter = [this](TVectorSlope* Slope) { return VectorSlopeUsed(Slope); };
+  keep(SideSlopes->Verify(slopeFilter, Items));
+  TVerifyProfile profileFilter;
+  if (run) profileFilter = [this](TProfileLinear* Profile) { return ProfileUsed(Profile); };
+  keep(Profiles->Verify(profileFilter, Items));
+  TVerifyMaterial materialFilter;
+  if (run) materialFilter = [this](TMaterial* Material) { return MaterialUsed(Material); };
+  keep(Materials->Verify(materialFilter, Items));
+  TVerifyRaiseElev raiseFilter;
+  if (run) raiseFilter = [this](TRaiseElev* RaiseElev) { return RaiseElevUsed(RaiseElev); };
+  keep(RaiseElevs->Verify(raiseFilter, Items));
+  if (TDepositionPond* pond = DepositionPond()) keep(pond->Verify(Items));
+  return worst;
+}
+
+// --- Roles ----------------------------------------------------------------------------------------
+
+TDepositionPond* TModelDataVeskTD::DepositionPond() const {
+  return DepositionPondArray ? DepositionPondArray->GetPond(0) : nullptr;
+}
+
+TSurfaceDeposition* TModelDataVeskTD::DepositionSurface() const {
+  return FSurfaceModelArray ? FSurfaceModelArray->SurfaceTD() : nullptr;
+}
+
+std::shared_ptr<TSurfaceDeposition> TModelDataVeskTD::DepositionSurfacePtr() const {
+  return FSurfaceModelArray ? FSurfaceModelArray->SurfaceTDPtr() : nullptr;
+}
+
+TSurfaceDeposition* TModelDataVeskTD::SurfaceModel() const {
+  return FSurfaceModelArray ? FSurfaceModelArray->GetSurfaceModel(FSurfaceModelArray->ActiveIndex()) : nullptr;
+}
+
+TListNodeSurface* TModelDataVeskTD::Nodes() const {
+  TSurfaceDeposition* surface = SurfaceModel();
+  return surface ? surface->Nodes() : nullptr;
+}
+
+TListElementSurface* TModelDataVeskTD::Elements() const {
+  TSurfaceDeposition* surface = SurfaceModel();
+  return surface ? surface->Elements() : nullptr;
+}
+
+ISurfacePlaneVolPtr TModelDataVeskTD::Pond() const { return Ponds ? Ponds->GetActivePlane() : nullptr; }

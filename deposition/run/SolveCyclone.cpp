@@ -1,0 +1,55 @@
+#include "deposition/run/SolveCyclone.h"
+
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "deposition/run/ConvergeCyclone.h"
+#include "deposition/run/DepositionSequence.h"
+#include "deposition/run/InterpolateBisect.h"
+#include "deposition/run/RaiseFill.h"
+#include "surface/Surface.h"
+
+TSolveCyclone::TSolveCyclone(TDTMStringCollection* ABarrierLines, TDepositionPond* APond,
+                             TListDepositionVectors* AVectorList, TArrayMaterial* AMaterials, TSurface* ASurface)
+    : TSolveDeposition(ABarrierLines, APond, AVectorList, AMaterials, ASurface) {
+  auto interpolate =
+      std::make_shared<TInterpolateBisect>(50, 0.0, -5.0, std::numeric_limits<double>::quiet_NaN());
+  ListConvergeCyclone = std::make_unique<TListConvergeCyclone>(std::move(interpolate), ASurface);
+}
+
+TSolveCyclone::~TSolveCyclone() = default;
+
+void TSolveCyclone::Initialise(TDepositionSequence* ASequence) {
+  TSolveDeposition::Initialise(ASequence);
+  TSequenceFill* fill = ASequence->SequenceFill();
+  for (int i = 0; i < fill->Count(); ++i) ListConvergeCyclone->AddVectorFill(fill->Items(i));
+  ListConvergeCyclone->Initialise();
+}
+
+void TSolveCyclone::Execute(TDateTime Date) {
+  // Each material's passes deposit the whole sequence. A node run measures
+  // its fill from the ground it starts on and its vector fill takes that
+  // measure, so a later material's passes start from the ground the
+  // sequence started on (the earlier materials keep their converged toes);
+  // depositing on top would leave the earlier deposit out of the fills.
+  const std::vector<double> start = Nodes()->ArrayGetElevations();
+  for (int i = 0; i < ListConvergeCyclone->Count(); ++i) {
+    TConvergeCyclone* converge = ListConvergeCyclone->Items(i);
+    if (i > 0) {
+      Nodes()->ArraySetElevations(start);
+      Nodes()->ClearRunState();
+      Elements()->ClearProcessedData();
+      FSequence->InitialiseForRun();
+    }
+    converge->Initialise();
+    struct TFinalise {
+      TConvergeCyclone* Converge;
+      ~TFinalise() { Converge->Finalise(); }
+    } finalise{converge};
+    do {
+      converge->SetValue();
+      TSolveDeposition::Execute(Date);
+    } while (!converge->Complete());
+  }
+}

@@ -1,0 +1,66 @@
+// The solver of one deposition sequence: it deposits the sequence's vectors
+// once (each vector's node run over the surface as the vectors before it
+// left it) and solves the sequence fill in time. The cyclone solver
+// (SolveCyclone.h) repeats the sequence per material.
+//
+// The run driver makes one solver per raise: per sequence Initialise, one or
+// more Execute passes, Finalise. Worker thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "deposition/run/ISolve.h"
+#include "waterplanes/Front.h"
+
+class TArrayMaterial;
+class TDTMStringCollection;
+class TDepositionPond;
+class TDepositionSequence;
+class TListDepositionVectors;
+class TListElementSurface;
+class TListNodeSurface;
+class TListSurfaceElement;
+class TSurface;
+
+class TSolveDeposition : public ISolve {
+ public:
+  // All the run's (not owned). The barrier lines and the pond are kept for
+  // the callers; the solver does not use them.
+  TSolveDeposition(TDTMStringCollection* ABarrierLines, TDepositionPond* APond, TListDepositionVectors* AVectorList,
+                   TArrayMaterial* AMaterials, TSurface* ASurface);
+  ~TSolveDeposition() override;
+  TSolveDeposition(const TSolveDeposition&) = delete;
+  TSolveDeposition& operator=(const TSolveDeposition&) = delete;
+
+  // The sequence's vectors run in order, then its fill solved from Date.
+  void Execute(TDateTime Date) override;
+  // The sequence gets a new fill with one vector fill per vector and the
+  // solver's barrier procedure; every node's sequence elevation becomes its
+  // elevation.
+  virtual void Initialise(TDepositionSequence* ASequence);
+  // The nodes' sequence elevations and the triangles' status cleared.
+  void Finalise();
+  // Those of the sequence.
+  bool HasTonnage() const;
+  double Tonnage() const;
+  double Volume() const;
+
+  TDepositionSequence* Sequence() const { return FSequence; }
+  TListElementSurface* Elements() const;
+  TListNodeSurface* Nodes() const;
+
+  TDTMStringCollection* BarrierLines;
+  TDepositionPond* DepositionPond;
+  // Where the vectors' node runs list the triangles they assess.
+  TListSurfaceElement* AssessedElements = nullptr;
+  TFrontElementEvent OnAssessElement;
+  TFrontElementEvent OnProcessElement;
+  std::function<void()> OnSetBarrierElements;
+  TArrayMaterial* Materials;
+  TSurface* SurfaceModel;
+  TListDepositionVectors* VectorList;
+
+ protected:
+  TDepositionSequence* FSequence = nullptr;
+};

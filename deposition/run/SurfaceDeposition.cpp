@@ -1,0 +1,260 @@
+#include "deposition/run/SurfaceDeposition.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/IntervalShading.h"
+#include "core/UIControls.h"
+#include "deposition/geometry/DepositionNode.h"
+#include "deposition/inputs/ArrayMaterial.h"
+#include "surface/BreakLineList.h"
+#include "waterplanes/ArraySurfacePlaneVol.h"
+
+// --- TSurfaceDeposition -------------------------------------------------------------
+
+TSurfaceDeposition::TSurfaceDeposition(TVecParams* AVecParams) : VecParams(AVecParams) {
+  FRunOptions = std::make_unique<TSettingsTDRun>();
+  PondElements = std::make_unique<TListSurfaceElement>();
+  EmbankmentResults = std::make_unique<TArrayEmbankmentFill>();
+  DepositionResults =
+      std::make_unique<TListRaiseFill>(EmbankmentResults.get(), VecParams ? VecParams->Materials : nullptr);
+  Vectors = std::make_unique<TListDepositionVectors>();
+}
+
+TSurfaceDeposition::~TSurfaceDeposition() {
+  // The results refer to the embankment results: they go first.
+  FRunOptions.reset();
+  DepositionResults.reset();
+  EmbankmentResults.reset();
+  Vectors.reset();
+  PondElements.reset();
+}
+
+void TSurfaceDeposition::ClearDepositionResults() {
+  if (DepositionResults) {
+    DepositionResults->Clear();
+    DepositionResults->SetActivePonds(nullptr);
+    DepositionResults->SetRaiseIndex(-1);
+    DepositionResults->SurfaceValueIndex = -1;
+  }
+  if (EmbankmentResults) EmbankmentResults->Clear(false);
+  if (PondElements) PondElements->Clear();
+}
+
+bool TSurfaceDeposition::HasDepositionResults() const {
+  return DepositionResults && DepositionResults->BaseRaise() != nullptr;
+}
+
+bool TSurfaceDeposition::HasEmbankmentResults() const { return EmbankmentResults && EmbankmentResults->HasResults(); }
+
+std::vector<std::vector<ISurfacePtr>> TSurfaceDeposition::GetEmbankments() const {
+  if (!EmbankmentResults) return {};
+  return EmbankmentResults->GetEmbankments();
+}
+
+int TSurfaceDeposition::MaxEmbankmentIndex() const {
+  return EmbankmentResults ? EmbankmentResults->MaxEmbankmentIndex() : -1;
+}
+
+void TSurfaceDeposition::SetEmbankmentRenderIndex(int Value) {
+  if (EmbankmentResults) EmbankmentResults->SetRenderIndex(Value);
+}
+
+std::unique_ptr<TTwoDEdgeList> TSurfaceDeposition::GetDepositionEdgeList() const {
+  return FElements->GenerateBoundaryEdges();
+}
+
+bool TSurfaceDeposition::UsesMaterial(const TMaterial* Material) const {
+  return DepositionResults && DepositionResults->UsesMaterial(Material);
+}
+
+void TSurfaceDeposition::RunFill() { DepositionResults->RunFill(); }
+
+// --- Elevations ------------------------------------------------------------------------
+
+void TSurfaceDeposition::InitialiseRunValueArray() {
+  double lowest = Vectors->MinElevation();
+  double highest = Vectors->MaxElevation();
+  if (!std::isfinite(lowest) || !std::isfinite(highest) || highest < lowest) lowest = highest = 0;
+  const int index = FNodes->ElevationsToValues(
+      QStringLiteral("Deposition Surface"), {0.0f, static_cast<float>(highest - lowest)},
+      ShadingColourArray(DefaultShadingColours()));
+  DepositionResults->SurfaceValueIndex = index;
+  FNodes->SetValueIndex(index);
+  FElements->SetValueIndex(index);
+}
+
+void TSurfaceDeposition::SetPreRunElevations() {
+  const int index = DepositionResults->SurfaceValueIndex;
+  if (index < 0 || index >= FNodes->ValueCount()) return;
+  FNodes->ValuesToElevations(index);
+}
+
+void TSurfaceDeposition::SetDTMElevations(const IUpdateUIPtr& UpdateUI, ISurface* SurfaceModel) {
+  if (UpdateUI) UpdateUI->UpdateStatus(QStringLiteral("Setting Pre-run Elevations..."));
+  SetPreRunElevations();
+  if (SurfaceModel && SurfaceModel->GetNodes() && SurfaceModel->GetElements()) {
+    if (UpdateUI) UpdateUI->UpdateStatus(QStringLiteral("Setting Node Elevations..."));
+    // The nodes inside the raise surface: a coinciding node takes its node's
+    // elevation, the others the elevation of its triangle there.
+    MergeNodeElevations(mtAll, *SurfaceModel);
+  }
+  if (UpdateUI) UpdateUI->Finalise();
+  glSetData();
+}
+
+void TSurfaceDeposition::MergeEmbankments(const IUpdateUIPtr& UpdateStatus) {
+  if (!EmbankmentResults) return;
+  for (int i = 0; i < EmbankmentResults->Count(); ++i) {
+    TListFillEmbankment* fill = EmbankmentResults->GetEmbankmentFill(i);
+    TEmbankmentFillData* stage = fill ? fill->FinalData() : nullptr;
+    if (!stage || !stage->Embankment) continue;
+    ISurface* embankment = stage->Embankment.get();
+    if (!embankment->GetNodes() || !embankment->GetElements() || embankment->GetNodes()->Count() == 0 ||
+        embankment->GetElements()->Count() == 0)
+      continue;
+    // Elevations, nodes into the triangulation, break lines copied and
+    // constrained, drawing data rebuilt.
+    Merge(mtAll, embankment, UpdateStatus);
+  }
+}
+
+void TSurfaceDeposition::SetRunProgressBar(int VectorCount, int LiftStartIndex, int LiftEndIndex,
+                                           IProgressBar& ProgressBar) {
+  const int lowest = VectorCount * LiftStartIndex;
+  const int highest = VectorCount * LiftEndIndex;
+  if (lowest < ProgressBar.Max()) {
+    ProgressBar.SetMin(lowest);
+    ProgressBar.SetMax(highest);
+  } else {
+    ProgressBar.SetMax(highest);
+    ProgressBar.SetMin(lowest);
+  }
+  ProgressBar.SetPosition(lowest);
+}
+
+// --- Overrides ---------------------------------------------------------------------------
+
+bool TSurfaceDeposition::ValueIndexValid(int Index) const {
+  return TSurface::ValueIndexValid(Index) && (!DepositionResults || Index != DepositionResults->SurfaceValueIndex);
+}
+
+bool TSurfaceDeposition::DeleteValue(int Index) {
+  if (!TSurface::DeleteValue(Index)) return false;
+  if (DepositionResults && Index < DepositionResults->SurfaceValueIndex) --DepositionResults->SurfaceValueIndex;
+  return true;
+}
+
+void TSurfaceDeposition::DataDeleted(IData* Data) {
+  TSurface::DataDeleted(Data);
+  if (!PondElements || PondElements->Count() == 0) return;
+  if (auto* element = dynamic_cast<TElementSurface*>(Data)) {
+    auto& items = PondElements->Items;
+    items.erase(std::remove(items.begin(), items.end(), element), items.end());
+  }
+}
+
+void TSurfaceDeposition::DisposeData() {
+  if (Vectors) Vectors->Lists.clear();
+  if (PondElements) PondElements->Clear();
+  if (DepositionResults) DepositionResults->Clear();
+  if (EmbankmentResults) EmbankmentResults->Clear(false);
+  TSurface::DisposeData();
+}
+
+bool TSurfaceDeposition::HasRenderData(const IRender* Data) const {
+  // The base already answers for the break lines held here.
+  return TSurface::HasRenderData(Data);
+}
+
+void TSurfaceDeposition::InitialiseGraphics() {
+  TSurface::InitialiseGraphics();
+  if (EmbankmentResults) EmbankmentResults->InitialiseGraphics();
+}
+
+void TSurfaceDeposition::Render(const TGLUniforms& Uniforms) {
+  TSurface::Render(Uniforms);
+  if (DepositionResults) DepositionResults->RenderPonds(Uniforms);
+  if (EmbankmentResults) EmbankmentResults->Render(Uniforms);
+}
+
+// --- TArraySurfaceDeposition -----------------------------------------------------------
+
+TArraySurfaceDeposition::TArraySurfaceDeposition(TListDepositionNodePoint* ADepositionNodes, TVecParams* AVecParams)
+    : DepositionNodes(ADepositionNodes), VecParams(AVecParams) {}
+
+void TArraySurfaceDeposition::Remove(int Index) {
+  if (Index < 0 || Index >= Count()) return;
+  TArraySurface::Remove(Index);
+  // The deposition surface stays the one it was when another surface before
+  // it goes.
+  if (Index < SurfaceTDIndex) --SurfaceTDIndex;
+  SurfaceTDIndex = std::min(SurfaceTDIndex, Count() - 1);
+}
+
+TListNodeSurface* TArraySurfaceDeposition::NewList(int /*ListType*/) {
+  auto surface = std::make_shared<TSurfaceDeposition>(VecParams);
+  Surfaces.push_back(surface);
+  return surface->GetNodesSurface();
+}
+
+void TArraySurfaceDeposition::RemoveAll() {
+  TArraySurface::RemoveAll();
+  SurfaceTDIndex = -1;
+}
+
+ISurfacePtr TArraySurfaceDeposition::Add() {
+  ISurfacePtr surface = TArraySurface::Add();
+  if (SurfaceTDIndex == -1) SurfaceTDIndex = 0;
+  return surface;
+}
+
+IListDataEdit* TArraySurfaceDeposition::AddNew(int ListType) {
+  IListDataEdit* list = TArraySurface::AddNew(ListType);
+  if (SurfaceTDIndex == -1) SurfaceTDIndex = 0;
+  return list;
+}
+
+bool TArraySurfaceDeposition::ReadDataArray(TModeRW Action, int ACount, TFileVersion Version, TStream& Stream,
+                                            const IUpdateUIPtr& UpdateUI) {
+  const bool read = TArraySurface::ReadDataArray(Action, ACount, Version, Stream, UpdateUI);
+  if (SurfaceTDIndex == -1 && Count() > 0) SurfaceTDIndex = 0;
+  return read;
+}
+
+void TArraySurfaceDeposition::MoveDown() {
+  const int from = ActiveIndex();
+  TArraySurface::MoveDown();
+  const int to = ActiveIndex();
+  if (from == to) return;
+  if (SurfaceTDIndex == from)
+    SurfaceTDIndex = to;
+  else if (SurfaceTDIndex == to)
+    SurfaceTDIndex = from;
+}
+
+void TArraySurfaceDeposition::MoveUp() {
+  const int from = ActiveIndex();
+  TArraySurface::MoveUp();
+  const int to = ActiveIndex();
+  if (from == to) return;
+  if (SurfaceTDIndex == from)
+    SurfaceTDIndex = to;
+  else if (SurfaceTDIndex == to)
+    SurfaceTDIndex = from;
+}
+
+void TArraySurfaceDeposition::ClearDepositionResults() {
+  for (int i = 0; i < SurfaceCount(); ++i)
+    if (TSurfaceDeposition* surface = GetSurfaceModel(i)) surface->ClearDepositionResults();
+}
+
+TSurfaceDeposition* TArraySurfaceDeposition::GetSurfaceModel(int Index) const {
+  if (Index < 0 || Index >= SurfaceCount()) return nullptr;
+  return dynamic_cast<TSurfaceDeposition*>(Surfaces[static_cast<std::size_t>(Index)].get());
+}
+
+std::shared_ptr<TSurfaceDeposition> TArraySurfaceDeposition::SurfaceTDPtr() const {
+  if (SurfaceTDIndex < 0 || SurfaceTDIndex >= SurfaceCount()) return nullptr;
+  return std::dynamic_pointer_cast<TSurfaceDeposition>(Surfaces[static_cast<std::size_t>(SurfaceTDIndex)]);
+}

@@ -1,0 +1,135 @@
+// The surfaces of a tailings project. Each is a TIN that also holds what a
+// deposition run needs and makes on it: the run settings, the vector lists a
+// run works through, the results of all raises, the embankment results and
+// the node values keeping the pre-run elevations. The surface array knows
+// which surface runs deposit on (the deposition surface).
+//
+// During a run the deposition surface's nodes are raised in place; the
+// value set at DepositionResults->SurfaceValueIndex keeps their elevations
+// from before the run, from which a stored raise is shown again.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "deposition/geometry/ListDepositionVector.h"
+#include "deposition/inputs/ArrayEmbankmentFill.h"
+#include "deposition/run/ListRaiseFill.h"
+#include "deposition/run/SettingsTDRun.h"
+#include "surface/ArraySurface.h"
+#include "surface/ListSurfaceElement.h"
+#include "surface/Surface.h"
+
+class IProgressBar;
+class TListDepositionNodePoint;
+class TMaterial;
+class TVecParams;
+
+class TSurfaceDeposition : public TSurface {
+ public:
+  // VecParams (not owned) is the model's bundle; the results are made over
+  // its materials.
+  explicit TSurfaceDeposition(TVecParams* AVecParams);
+  ~TSurfaceDeposition() override;
+
+  // --- Results
+
+  // Every raise and embankment result gone, the pond triangles and the
+  // active ponds let go; no active raise and no pre-run value set.
+  void ClearDepositionResults();
+  bool HasDepositionResults() const;
+  bool HasEmbankmentResults() const;
+  std::vector<std::vector<ISurfacePtr>> GetEmbankments() const;
+  int MaxEmbankmentIndex() const;
+  void SetEmbankmentRenderIndex(int Value);
+  // The boundary edges of all triangles (the caller's).
+  std::unique_ptr<TTwoDEdgeList> GetDepositionEdgeList() const;
+  bool UsesMaterial(const TMaterial* Material) const;
+  void RunFill();
+
+  // --- Elevations before and during a run
+
+  // A node value set "Deposition Surface" of the elevations now, shaded over
+  // 0 .. the vectors' elevation span; it becomes the results' pre-run value
+  // set and the value shown by the nodes and triangles.
+  void InitialiseRunValueArray();
+  // Every node back to its pre-run elevation (nothing without that set).
+  void SetPreRunElevations();
+  // The elevations of a stored raise: every node back to its pre-run
+  // elevation, then the nodes inside SurfaceModel take its elevations (a
+  // coinciding node its node's, the others its triangles'). Nodes outside it
+  // keep their pre-run elevations.
+  void SetDTMElevations(const IUpdateUIPtr& UpdateUI, ISurface* SurfaceModel);
+  // Every generated embankment whose last stage has a surface with nodes and
+  // triangles is merged into this surface: node elevations, then its nodes
+  // into the triangulation, then its break lines copied and constrained.
+  void MergeEmbankments(const IUpdateUIPtr& UpdateStatus);
+  // The bar's range VectorCount x LiftStartIndex .. VectorCount x
+  // LiftEndIndex (set in the order that never puts the minimum above the
+  // maximum), position at the minimum.
+  static void SetRunProgressBar(int VectorCount, int LiftStartIndex, int LiftEndIndex, IProgressBar& ProgressBar);
+
+  // --- Overrides
+
+  // The base test, and not the pre-run value set.
+  bool ValueIndexValid(int Index) const override;
+  // The base deletion; a set below the pre-run one moves its index down.
+  bool DeleteValue(int Index) override;
+  // A deleted triangle leaves the pond triangles.
+  void DataDeleted(IData* Data) override;
+  // Vectors and pond triangles let go, results removed, then the base.
+  void DisposeData() override;
+  bool HasRenderData(const IRender* Data) const override;
+  void InitialiseGraphics() override;
+  void Render(const TGLUniforms& Uniforms) override;
+
+  TSettingsTDRun* RunOptions() const { return FRunOptions.get(); }
+
+  // Not owned.
+  TVecParams* VecParams;
+  std::unique_ptr<TArrayEmbankmentFill> EmbankmentResults;
+  std::unique_ptr<TListRaiseFill> DepositionResults;
+  // Triangles of this surface (references only).
+  std::unique_ptr<TListSurfaceElement> PondElements;
+  // The vector lists of a run (references only).
+  std::unique_ptr<TListDepositionVectors> Vectors;
+
+ private:
+  std::unique_ptr<TSettingsTDRun> FRunOptions;
+};
+
+using TSurfaceDepositionPtr = std::shared_ptr<TSurfaceDeposition>;
+
+class TArraySurfaceDeposition : public TArraySurface {
+ public:
+  TArraySurfaceDeposition(TListDepositionNodePoint* ADepositionNodes, TVecParams* AVecParams);
+
+  // The base removal. The deposition surface stays the same surface: a
+  // surface removed before it moves the index down; the deposition surface
+  // itself removed leaves the index at most at the new last surface.
+  void Remove(int Index) override;
+  using TArraySurface::Remove;
+  // A new deposition surface.
+  TListNodeSurface* NewList(int ListType) override;
+  // No deposition surface.
+  void RemoveAll() override;
+  // The base addition; the first surface becomes the deposition surface.
+  ISurfacePtr Add() override;
+  using TArraySurface::Add;
+  IListDataEdit* AddNew(int ListType) override;
+  bool ReadDataArray(TModeRW Action, int Count, TFileVersion Version, TStream& Stream,
+                     const IUpdateUIPtr& UpdateUI) override;
+  // Moving the surfaces keeps the deposition surface the same surface.
+  void MoveDown() override;
+  void MoveUp() override;
+
+  void ClearDepositionResults();
+  // nullptr for an index outside the array or another kind of surface.
+  TSurfaceDeposition* GetSurfaceModel(int Index) const;
+  TSurfaceDeposition* SurfaceTD() const { return GetSurfaceModel(SurfaceTDIndex); }
+  std::shared_ptr<TSurfaceDeposition> SurfaceTDPtr() const;
+
+  TListDepositionNodePoint* DepositionNodes;
+  TVecParams* VecParams;
+  int32_t SurfaceTDIndex = -1;
+};

@@ -1,0 +1,232 @@
+// Whole deposition runs over a model document: an automatic run raises a
+// flat box lift by lift (tonnages, dates and rates of rise by hand) into its
+// result file; cancels keep what was stored and let the next run go on; a
+// manual run appends one raise per run; a target run splits the raise that
+// passes a target and stops at the maximum; a run without a result file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "deposition/run/PondDefinedVol.h"
+
+#include "tests/deposition/run/DepositionRunTestSupport.h"
+
+namespace DepositionRunTest {
+
+class DepositionRun : public ::testing::Test {
+ protected:
+  void SetUp() override { Scripted().Reset(); }
+  void TearDown() override { Scripted().Reset(); }
+};
+
+// A 100 m box, lifts of 10 m: rho A dH = 1.5e5 t a raise (the walls 0.01
+// outside add 0.05 m3 a metre of wall: 30 t), 150 days at 1000 t a day.
+constexpr double RaiseTonnage = 1.5 * (100 * 100 * 10 + 4 * 100 * 0.05);
+constexpr double RaiseDays = RaiseTonnage / 1000;
+
+TEST_F(DepositionRun, AutomaticRunRaisesTheBoxLiftByLift) {
+  THarness h;
+  h.Box(0, 100, 10);
+  h.AddVector(50.3, 49.7);
+  h.UseClimbs();
+  h.Run(drmAutomatic);
+
+  EXPECT_EQ(h.Doc->RunData()->RunMode(), drmAutomatic);
+  ASSERT_EQ(h.Results().Count(), 5) << "lift 0 is the floor: no volume, not kept";
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const TRaiseFill* raise = h.Results().Raise(i);
+    EXPECT_NEAR(raise->TotalTonnage(), RaiseTonnage, 1);
+    EXPECT_NEAR(raise->TonnageCumulative(), (i + 1) * RaiseTonnage, 1);
+    EXPECT_NEAR(raise->EndDate, Start + (i + 1) * RaiseDays, 1e-3);
+    EXPECT_NEAR(raise->FillTime(), RaiseDays, 1e-3);
+    // 10 m in 150 days: 24.35 m a year.
+    EXPECT_NEAR(raise->ROR(raise->TotalFill), 10 / RaiseDays * 365.25, 1e-3);
+    EXPECT_NEAR(raise->Area, 100 * 100, 100 * 100 * 1e-3) << "the area the raise changed";
+  }
+  EXPECT_EQ(h.Results().RaiseIndex(), 4);
+  EXPECT_EQ(h.Z(50, 50), 50);
+  EXPECT_EQ(h.Updates, 6) << "per sequence: lift 0's sequence is valid but deposits nothing";
+  EXPECT_TRUE(h.Status.contains(QStringLiteral("Running Deposition Model")));
+
+  // The file holds a record per raise and reads back as the run left it.
+  EXPECT_EQ(h.Records(), QStringList({"0", "1", "2", "3", "4", "5"}));
+  THarness other;
+  ASSERT_TRUE(other.File->LoadResults(h.File->FileName()));
+  ASSERT_EQ(other.Results().Count(), 5);
+  EXPECT_NEAR(other.Results().FinalRaise()->TonnageCumulative(), 5 * RaiseTonnage, 1);
+  EXPECT_NEAR(other.Results().FinalRaise()->EndDate, Start + 5 * RaiseDays, 1e-3);
+}
+
+TEST_F(DepositionRun, CancelStopsBeforeTheNextRaiseAndTheNextRunGoesOn) {
+  THarness h;
+  h.Box(0, 100, 10);
+  h.AddVector(50.3, 49.7);
+  h.UseClimbs();
+  h.OnUpdate = [&](int Update) {
+    if (Update == 3) h.Doc->RunData()->SetRunMode(drmAutomaticCancel);  // lift 2
+  };
+  h.Run(drmAutomatic);
+  EXPECT_EQ(h.Doc->RunData()->RunMode(), drmAutomatic) << "back to automatic";
+  ASSERT_EQ(h.Results().Count(), 2) << "the raise in progress is completed and stored";
+  EXPECT_EQ(h.Z(50, 50), 20);
+  EXPECT_EQ(h.Records(), QStringList({"0", "1", "2"}));
+  THarness read;
+  ASSERT_TRUE(read.File->LoadResults(h.File->FileName()));
+  EXPECT_EQ(read.Results().Count(), 2);
+
+  // The next run starts a new file from where the surface stands: the lifts
+  // already filled deposit nothing and are not kept.
+  h.OnUpdate = nullptr;
+  h.File->ResetFile();
+  h.File->SetFileName(h.Dir.File(QStringLiteral("next.res")));
+  h.File->SetSaveOption(fsoCreate);
+  h.Run(drmAutomatic);
+  ASSERT_EQ(h.Results().Count(), 5);
+  EXPECT_EQ(h.Z(50, 50), 50);
+  EXPECT_NEAR(h.Results().FinalRaise()->TonnageCumulative(), 5 * RaiseTonnage, 1);
+}
+
+TEST_F(DepositionRun, ImmediateCancelSkipsTheRestOfTheRaise) {
+  // Two boxes, one sequence each. A cancel at once after the first sequence
+  // of lift 2 (updates 1-2 are lift 0's, 3-4 lift 1's) leaves the second box
+  // at lift 1.
+  THarness h;
+  h.Box(0, 100, 10);
+  h.Box(200, 100, 10);
+  h.AddVector(50.3, 49.7, 1);
+  h.AddVector(250.3, 49.7, 2);
+  h.UseClimbs();
+  h.OnUpdate = [&](int Update) {
+    if (Update == 5) h.Doc->RunData()->SetRunMode(drmAutomaticCancelImmediate);
+  };
+  h.Run(drmAutomatic);
+  EXPECT_EQ(h.Doc->RunData()->RunMode(), drmAutomatic);
+  ASSERT_EQ(h.Results().Count(), 2);
+  EXPECT_EQ(h.Results().Raise(1)->SequenceFillArray.size(), 1u);
+  EXPECT_EQ(h.Z(50, 50), 20);
+  EXPECT_EQ(h.Z(250, 50), 10);
+  EXPECT_NEAR(h.Results().FinalRaise()->TonnageCumulative(), 3 * RaiseTonnage, 2);
+}
+
+TEST_F(DepositionRun, ManualRunsAppendOneRaiseEach) {
+  THarness h;
+  h.Box(0, 100, 10);
+  TClimbVector* vector = h.AddVector(50.3, 49.7);
+  h.UseClimbs();
+  for (double elevation : {10.0, 25.0}) {
+    vector->SetManualElevation(static_cast<float>(elevation));
+    h.Run(drmManual);
+    EXPECT_EQ(h.Doc->RunData()->RunMode(), drmManual);
+    EXPECT_EQ(h.Z(50, 50), elevation);
+  }
+  ASSERT_EQ(h.Results().Count(), 2);
+  EXPECT_NEAR(h.Results().Raise(1)->TotalTonnage(), 1.5 * RaiseTonnage, 1);
+  EXPECT_EQ(h.Records(), QStringList({"0", "1", "2"}));
+  THarness read;
+  ASSERT_TRUE(read.File->LoadResults(h.File->FileName()));
+  ASSERT_EQ(read.Results().Count(), 2);
+  EXPECT_NEAR(read.Results().FinalRaise()->TonnageCumulative(), 2.5 * RaiseTonnage, 1);
+
+  // A lift run in the raise mode completes its one raise.
+  vector->SetManualElevation(30);
+  h.Run(drmManualLift);
+  EXPECT_EQ(static_cast<int>(h.Doc->RunData()->RunMode()), static_cast<int>(drmManual));
+  EXPECT_EQ(h.Results().Count(), 3);
+}
+
+TEST_F(DepositionRun, TargetRunSplitsTheRaiseThenRunsTheLiftInFull) {
+  // Targets at 2.5 raises and at 4 raises, the second the maximum: raises
+  // 1 and 2, lift 3 split at the first target and then completed, lift 4
+  // (already within the tolerance of the second target: kept as it is), and
+  // the run stops at the maximum.
+  THarness h;
+  h.Box(0, 100, 10);
+  h.AddVector(50.3, 49.7);
+  h.UseClimbs();
+  TListTonnage& targets = *h.Doc->ListTonnage;
+  targets.Add(2.5 * RaiseTonnage);
+  targets.Add(4 * RaiseTonnage);
+  targets.SetTargetActive(true);
+  targets.SetMaxTonnageActive(true);
+  h.Run(drmAutomatic);
+
+  ASSERT_EQ(h.Results().Count(), 5);
+  const double expected[] = {1, 2, 2.5, 3, 4};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_NEAR(h.Results().Raise(i)->TonnageCumulative(), expected[i] * RaiseTonnage, targets.Tolerance()) << i;
+  EXPECT_EQ(h.Z(50, 50), 40);
+  EXPECT_EQ(h.Updates, 5) << "per stored raise";
+  EXPECT_EQ(h.Doc->RunData()->RunMode(), drmAutomatic);
+}
+
+TEST_F(DepositionRun, WithoutAResultFileNothingIsWritten) {
+  THarness h;
+  h.Box(0, 100, 10);
+  h.AddVector(50.3, 49.7);
+  h.UseClimbs();
+  h.File->SetFileName(QString());
+  h.File->SetSaveOption(fsoDontSave);
+  h.Run(drmAutomatic);
+  EXPECT_EQ(h.Results().Count(), 5);
+  EXPECT_EQ(h.Doc->RunData()->RunMode(), drmAutomatic);
+
+  // A cancelled choice of file: nothing is prepared and nothing runs.
+  THarness cancelled;
+  cancelled.Box(0, 100, 10);
+  cancelled.AddVector(50.3, 49.7);
+  cancelled.UseClimbs();
+  cancelled.File->SetSaveOption(fsoCancel);
+  cancelled.Run(drmAutomatic);
+  EXPECT_EQ(cancelled.Results().Count(), 0);
+}
+
+TEST_F(DepositionRun, PondByVolumeEndsAtTheTablesVolume) {
+  // Two boxes of 100 m, one vector each; the table asks 2 x 10^4 m3 at
+  // every tonnage. The deposit is level, so the pond stands V / (2 A) above
+  // it in both boxes: one plane per box, each flooded once.
+  struct TCase {
+    const char* Name;
+    bool SequencePonds;
+  };
+  for (const TCase& c : {TCase{"per raise", false}, TCase{"per sequence", true}}) {
+    SCOPED_TRACE(c.Name);
+    THarness h;
+    h.Box(0, 100, 10);
+    h.Box(200, 100, 10);
+    h.AddVector(50.3, 49.7);
+    h.AddVector(250.3, 49.7);
+    h.UseClimbs();
+    h.Record->Elevations = {0, 30};  // lifts of 6 m
+    TDepositionPond& pond = *h.Doc->DepositionPond();
+    pond.SetPondControl(pcVolume);
+    pond.SetGeneratePond(true);
+    pond.RaisePond.SetData(true, false, false, 1.0);
+    pond.SeqPond.SetData(c.SequencePonds, false, false, 1.0);
+    pond.DefinedVol->Add(std::make_unique<TPondDefinedVol>(0, 2e4));
+    pond.DefinedVol->Add(std::make_unique<TPondDefinedVol>(1e9, 2e4));
+    h.Run(drmAutomatic);
+
+    ASSERT_EQ(h.Results().Count(), 5);
+    TListSurfacePlaneVol* ponds = h.Results().ActivePonds();
+    ASSERT_NE(ponds, nullptr);
+    ASSERT_EQ(ponds->Count(), 2) << "one plane per box";
+    EXPECT_NEAR(ponds->MaxVol(), 2e4, pond.DefinedVol->ToleranceVol());
+    EXPECT_NEAR(ponds->Plane(0)->GetElevationPlane(), 30 + 1, 0.05);
+    EXPECT_NEAR(ponds->Plane(1)->GetElevationPlane(), 30 + 1, 0.05);
+    EXPECT_TRUE(std::isnan(pond.PondElevDefinedVol()) || c.SequencePonds) << "reset after a raise-level convergence";
+    if (!c.SequencePonds) {
+      const TRaiseFill* last = h.Results().FinalRaise();
+      ASSERT_TRUE(last->HasPondData());
+      EXPECT_NEAR(last->PondVol(), 2e4, pond.DefinedVol->ToleranceVol());
+      EXPECT_EQ(h.Results().SequencePonds->Count(), 0);
+    } else {
+      // One sequence a raise (both vectors share their order): a record for
+      // each that deposited, none left by the passes taken back.
+      EXPECT_EQ(h.Results().SequencePonds->Count(), 5);
+    }
+  }
+}
+
+}  // namespace DepositionRunTest

@@ -1,0 +1,298 @@
+// The deposition result file: an automatic run's file head to tail (walked
+// by Python's struct), its records and raise surfaces, a stored raise shown
+// again, manual raises appended over the raise block, a file without raises,
+// and files before 1.10 opened as projects.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <memory>
+
+#include "core/FileVerify.h"
+#include "core/Stream.h"
+#include "deposition/geometry/VectorFill.h"
+#include "deposition/inputs/ArrayEmbankmentFill.h"
+#include "deposition/inputs/ArrayMaterial.h"
+#include "deposition/inputs/Material.h"
+#include "deposition/run/FileResultVeskTD.h"
+#include "deposition/run/ModelDataVeskTD.h"
+#include "deposition/run/RaiseFill.h"
+#include "surface/ListElementSurface.h"
+#include "tests/support/ExternalProgram.h"
+#include "tests/support/ScriptedPlatform.h"
+#include "tests/support/TempDir.h"
+
+namespace ResultFileTest {
+
+using TDoc = std::shared_ptr<TModelDataVeskTD>;
+TDoc NewDocument() { return TModelData::Create<TModelDataVeskTD>(TGetProjectionParams()); }
+
+constexpr int Side = 5;  // nodes a side, 10 m apart; 32 triangles
+
+// A project whose deposition surface is a flat grid at 100 and whose one
+// material discharges 1000 t a day; the pre-run elevations kept.
+TDoc Project() {
+  TDoc doc = NewDocument();
+  TSurfaceDeposition& surface = *doc->DepositionSurface();
+  TListNodeSurface& nodes = *surface.Nodes();
+  for (int j = 0; j < Side; ++j)
+    for (int i = 0; i < Side; ++i) nodes.AddData({i * 10.0, j * 10.0, 100});
+  const auto at = [&](int i, int j) { return nodes.GetNode(j * Side + i); };
+  for (int j = 0; j + 1 < Side; ++j)
+    for (int i = 0; i + 1 < Side; ++i) {
+      surface.Elements()->Add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+      surface.Elements()->Add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+    }
+  for (int t = 0; t < surface.Elements()->Count(); ++t) surface.Elements()->GetElement(t)->InitialiseFlags(9, false);
+  TMaterial* material = doc->Materials->GetDataArray(0);
+  auto* row = static_cast<TThroughput*>(material->Add());
+  row->StartDate = 45000;
+  row->Throughput = 1000;
+  surface.InitialiseRunValueArray();
+  surface.EmbankmentResults->ElementRefineSpacing = 25;
+  return doc;
+}
+
+// Raise Number: the first 8 x Number triangles are raised (flag 4) and
+// their nodes lifted to 100 + Number; one raise result of 100 m3 joins.
+void Raise(TModelDataVeskTD& Doc, int Number) {
+  TSurfaceDeposition& surface = *Doc.DepositionSurface();
+  for (int t = 0; t < 8 * Number; ++t) {
+    TElementSurface* e = surface.Elements()->GetElement(t);
+    e->SetFlag(4, true);
+    for (int c = 0; c < 3; ++c) e->Node(c)->CoOrd.z = 100 + Number;
+  }
+  auto* raise = static_cast<TRaiseFill*>(surface.DepositionResults->Add());
+  auto sequence = std::make_unique<TSequenceFill>(Doc.Materials.get());
+  TVectorData data;
+  data.Material = Doc.Materials->GetDataArray(0);
+  data.Materials = Doc.Materials.get();
+  auto fill = std::make_unique<TVectorFill>(data);
+  fill->FillSubAerial.Fill.Volume = 100;
+  sequence->Add(std::move(fill));
+  raise->SequenceFillArray.push_back(std::move(sequence));
+}
+
+class ResultFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Scripted().Reset();
+    FileVerifier->Version.Initialise();
+  }
+  void TearDown() override {
+    DataFileStream.reset();
+    FileVerifier->Version.Initialise();
+    Scripted().Reset();
+  }
+  // An automatic run of Raises raises into File at Version.
+  std::unique_ptr<TFileResultVeskTD> AutomaticRun(TModelDataVeskTD& Doc, int Raises,
+                                                  TFileVersion Version = TFileVersion::Create()) {
+    auto results = TFileResult::Create<TFileResultVeskTD>(&Doc);
+    results->SetFileName(File);
+    TFileVerify verify(Version);
+    FileVerifier->Version = Version;
+    results->CreateResultFile(verify, Parts, nullptr);
+    for (int i = 1; i <= Raises; ++i) {
+      Raise(Doc, i);
+      results->Index = i;
+      results->IndexDataWrite(0);
+    }
+    if (Version >= TFileVersion::Create(1, 7)) {
+      results->WriteResultsTail();
+    } else {
+      Doc.DepositionSurface()->DepositionResults->StreamData(rwWrite, Version, *DataFileStream, nullptr);
+    }
+    results->CloseFile();
+    return results;
+  }
+  // A file of an older program: the raise block at the file's version.
+  std::unique_ptr<TFileResultVeskTD> OlderRun(TModelDataVeskTD& Doc, int Raises, TFileVersion Version) {
+    auto results = TFileResult::Create<TFileResultVeskTD>(&Doc);
+    results->SetFileName(File);
+    TFileVerify verify(Version);
+    FileVerifier->Version = Version;
+    results->CreateResultFile(verify, Parts, nullptr);
+    for (int i = 1; i <= Raises; ++i) {
+      Raise(Doc, i);
+      results->Index = i;
+      results->IndexDataWrite(0);
+    }
+    Doc.DepositionSurface()->DepositionResults->StreamData(rwWrite, Version, *DataFileStream, nullptr);
+    results->CloseFile();
+    FileVerifier->Version.Initialise();
+    return results;
+  }
+
+  TTempDir Dir;
+  QString File = Dir.File(QStringLiteral("run.res"));
+  TProjectBodyParts Parts;
+};
+
+TEST_F(ResultFile, AutomaticRunHeadToTail) {
+  TDoc doc = Project();
+  auto results = AutomaticRun(*doc, 3);
+  TFileStream stream(File, TFileMode::fmOpenRead);
+  QStringList strings;
+  results->GetIndexStrings(strings, stream);
+  EXPECT_EQ(strings, (QStringList{"0", "1", "2", "3"}));
+  EXPECT_EQ(results->FinalIndex, 3);
+  // The nodes keep their list positions after the records (a save after the
+  // run finds each node where it is rather than searching the list).
+  TListNodeSurface& nodes = *doc->DepositionSurface()->Nodes();
+  for (int i = 0; i < nodes.Count(); ++i) ASSERT_EQ(nodes.GetNode(i)->DataIndex(), i);
+
+  // Each record's raise surface: the raised triangles and their nodes only
+  // (read as written, at 1.7); no active ponds: the flag byte 0.
+  for (int number = 1; number <= 3; ++number) {
+    SCOPED_TRACE(number);
+    const auto record = results->FindIndexRecord(number, *FileVerifier, stream);
+    ASSERT_TRUE(record.has_value());
+    stream.SetPosition(record->Start + 8);
+    TSurface raise;
+    raise.StreamNodesElements(TFileVersion::Create(1, 7), nullptr, stream);
+    EXPECT_EQ(raise.Elements()->Count(), 8 * number);
+    EXPECT_EQ(raise.Nodes()->Count(), (number + 1) * Side);
+    EXPECT_EQ(stream.ReadAs<uint8_t>(), 0);
+    EXPECT_EQ(stream.Position(), record->End);
+  }
+
+  // Python's struct walks the records from the index offset to the raise
+  // block named by the last four bytes.
+  const QString python = PythonWith("struct");
+  if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed";
+  const TProgramResult walk = RunProgram(
+      python, {QStringLiteral("-c"),
+               QStringLiteral("import struct, sys\n"
+                              "d = open(sys.argv[1], 'rb').read()\n"
+                              "n = struct.unpack_from('<i', d, 0)[0]\n"
+                              "assert d[4:4 + n] == b'Vesk Result File 1.27'\n"
+                              "emb, idx = struct.unpack_from('<ii', d, 4 + n)\n"
+                              "tail = struct.unpack_from('<i', d, len(d) - 4)[0]\n"
+                              "pos, seen = idx, []\n"
+                              "while pos < tail:\n"
+                              "    nxt, i = struct.unpack_from('<ii', d, pos)\n"
+                              "    seen.append(i)\n"
+                              "    pos = nxt\n"
+                              "print(' '.join(map(str, seen)), pos == tail, 4 + n + 8 < emb <= idx)\n"),
+               File});
+  ASSERT_EQ(walk.ExitCode, 0) << walk.Errors.toStdString();
+  EXPECT_EQ(walk.Output.trimmed(), QStringLiteral("1 2 3 True True"));
+}
+
+// A stored raise shown again: the nodes of its triangles take its
+// elevations, the others return to their pre-run elevations. The file opens
+// as a project with its embankment results and raises.
+TEST_F(ResultFile, StoredRaiseAndOpenAsProject) {
+  TDoc doc = Project();
+  auto results = AutomaticRun(*doc, 3);
+  results->IndexDataRead(1, nullptr);
+  TListNodeSurface& nodes = *doc->DepositionSurface()->Nodes();
+  for (int i = 0; i < nodes.Count(); ++i) {
+    const TCoOrd& c = nodes.GetNode(i)->CoOrd;
+    EXPECT_DOUBLE_EQ(c.z, c.y <= 10 ? 101 : 100) << c.x << " " << c.y;
+  }
+
+  TDoc read = NewDocument();
+  read->ClearModelData();
+  auto opened = TFileResult::Create<TFileResultVeskTD>(read.get());
+  ASSERT_TRUE(opened->OpenAsProject(File, Parts, nullptr));
+  EXPECT_FALSE(opened->Initialised);
+  ASSERT_NE(read->DepositionSurface(), nullptr);
+  EXPECT_EQ(read->DepositionSurface()->DepositionResults->Count(), 3);
+  EXPECT_EQ(read->DepositionSurface()->EmbankmentResults->ElementRefineSpacing, 25);
+  EXPECT_EQ(read->DepositionSurface()->Elements()->Count(), 32);
+
+  // Loading the results into an open project.
+  TDoc other = Project();
+  auto loader = TFileResult::Create<TFileResultVeskTD>(other.get());
+  EXPECT_TRUE(loader->LoadResults(File));
+  EXPECT_EQ(loader->Index, 3);
+  EXPECT_TRUE(loader->FileName().isEmpty());
+}
+
+TEST_F(ResultFile, WithoutRaises) {
+  TDoc doc = Project();
+  auto results = AutomaticRun(*doc, 0);
+  TFileStream stream(File, TFileMode::fmOpenRead);
+  EXPECT_EQ(results->IndexStartOffset(stream), results->IndexEndOffset(stream));
+  QStringList strings{QStringLiteral("stale")};
+  results->GetIndexStrings(strings, stream);
+  EXPECT_TRUE(strings.isEmpty());
+}
+
+// A manual run: the file made once with its raise block; each raise opens
+// it, writes a record over the block when one is due (every second raise
+// here) and the block after it. A raise not due leaves the chain and adds
+// only to the block.
+TEST_F(ResultFile, ManualRaises) {
+  TDoc doc = Project();
+  auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
+  results->SetFileName(File);
+  results->Interval = TInterval::Create(int32_t{2});
+  results->CreateResultFile(*FileVerifier, Parts, nullptr);
+  results->WriteResultsTail();
+  results->CloseFile();
+  const QByteArray created = ReadFileBytes(File);
+  const auto tailSize = [&](int Raises) {
+    (void)Raises;
+    TMemoryStream s;
+    doc->WriteResults(s, nullptr);
+    return s.Size();
+  };
+  EXPECT_EQ(created.size(), [&] {
+    TFileStream s(File, TFileMode::fmOpenRead);
+    return results->IndexStartOffset(s);
+  }() + tailSize(0));
+
+  QList<qsizetype> chain;
+  for (int i = 1; i <= 3; ++i) {
+    Raise(*doc, i);
+    results->Index = i;
+    const QByteArray before = ReadFileBytes(File);
+    results->AppendManualRaise();
+    const QByteArray after = ReadFileBytes(File);
+    TFileStream s(File, TFileMode::fmOpenRead);
+    QStringList strings;
+    results->GetIndexStrings(strings, s);
+    SCOPED_TRACE(i);
+    if (i == 2) {
+      // Not due: the records stand as they were; only the block changed.
+      EXPECT_EQ(strings, (QStringList{"0", "1"}));
+      EXPECT_EQ(after.size(), results->IndexEndOffset(s) + tailSize(i));
+      EXPECT_EQ(after.left(results->IndexEndOffset(s)), before.left(results->IndexEndOffset(s)));
+    } else {
+      EXPECT_EQ(strings.last(), QString::number(i));
+    }
+  }
+  // Going on with the file: the block read and the last raise's index.
+  TDoc again = Project();
+  auto resumed = TFileResult::Create<TFileResultVeskTD>(again.get());
+  resumed->SetFileName(File);
+  EXPECT_TRUE(resumed->ResumeManualRun());
+  EXPECT_EQ(resumed->Index, 3);
+  EXPECT_EQ(again->DepositionSurface()->DepositionResults->Count(), 3);
+}
+
+// Files before 1.10 hold no embankment block: opened as a project, the
+// records that follow the body are not taken for embankments; the raise
+// block is still read. Loading their results reads no embankments either.
+TEST_F(ResultFile, OlderFilesHoldNoEmbankments) {
+  for (int minor : {9, 10}) {
+    SCOPED_TRACE(minor);
+    const TFileVersion v = TFileVersion::Create(1, minor);
+    TDoc doc = Project();
+    OlderRun(*doc, 2, v);
+    TDoc read = NewDocument();
+    read->ClearModelData();
+    auto opened = TFileResult::Create<TFileResultVeskTD>(read.get());
+    EXPECT_TRUE(opened->OpenAsProject(File, Parts, nullptr));
+    ASSERT_NE(read->DepositionSurface(), nullptr);
+    EXPECT_EQ(read->DepositionSurface()->EmbankmentResults->Count(), 0);
+    EXPECT_EQ(read->DepositionSurface()->EmbankmentResults->ElementRefineSpacing, minor >= 10 ? 25 : 50);
+    EXPECT_EQ(read->DepositionSurface()->DepositionResults->Count(), 2);
+    TFileStream stream(File, TFileMode::fmOpenRead);
+    EXPECT_EQ(opened->EmbankmentDataRead(true, v, stream), minor >= 10);
+  }
+}
+
+}  // namespace ResultFileTest

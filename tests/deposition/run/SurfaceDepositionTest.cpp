@@ -1,0 +1,232 @@
+// The deposition surface and the surface array: which surface runs deposit
+// on as surfaces come and go, the pre-run elevations and a stored raise laid
+// over them, embankments merged with their break lines, and the run's
+// progress range.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "core/UIControls.h"
+#include "deposition/geometry/DepositionNode.h"
+#include "deposition/inputs/ArrayBeachProfile.h"
+#include "deposition/inputs/ArrayMaterial.h"
+#include "deposition/inputs/RaiseElev.h"
+#include "deposition/inputs/VectorSlope.h"
+#include "deposition/run/SurfaceDeposition.h"
+#include "surface/BreakLine.h"
+#include "surface/BreakLineList.h"
+
+namespace SurfaceDepositionTest {
+
+struct TParams {
+  TArrayBeachProfile Profiles;
+  TArrayMaterial Materials{&Profiles};
+  TVectorSlopeArray Slopes;
+  TListRaiseElev Raises;
+  TVecParams Params{&Materials, &Raises, &Slopes};
+};
+
+// Side x Side nodes Spacing apart from (X0, Y0), two triangles a cell.
+template <class TGround>
+void Grid(TSurface& Surface, int Side, double Spacing, double X0, double Y0, TGround Ground) {
+  TListNodeSurface& nodes = *Surface.Nodes();
+  for (int j = 0; j < Side; ++j)
+    for (int i = 0; i < Side; ++i) {
+      const double x = X0 + i * Spacing, y = Y0 + j * Spacing;
+      nodes.AddData({x, y, Ground(x, y)});
+    }
+  const auto at = [&nodes, Side](int i, int j) { return nodes.GetNode(j * Side + i); };
+  for (int j = 0; j + 1 < Side; ++j)
+    for (int i = 0; i + 1 < Side; ++i) {
+      Surface.Elements()->Add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+      Surface.Elements()->Add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+    }
+}
+
+// Which of the original surfaces (by their first position) the array now
+// names as the deposition surface; -1 for none.
+int Original(const TArraySurfaceDeposition& Array, const std::vector<ISurfacePtr>& Made) {
+  const ISurfacePtr td = Array.GetSurface(Array.SurfaceTDIndex);
+  for (std::size_t i = 0; i < Made.size(); ++i)
+    if (Made[i] == td) return static_cast<int>(i);
+  return -1;
+}
+
+TEST(SurfaceArrayDeposition, TheDepositionSurfaceStays) {
+  TParams p;
+  struct TRow {
+    int TD;      // the deposition surface among four
+    int Remove;  // the surface removed
+    int Expect;  // the original surface that is the deposition surface after
+  };
+  const TRow rows[] = {
+      {2, 0, 2},  // a surface before it goes: still the same surface
+      {2, 1, 2}, {2, 3, 2},  // after it
+      {3, 3, 2},  // the last, itself: the new last surface
+      {0, 0, 1},  // the first, itself: the surface now at its place
+      {2, 9, 2},  // outside the array: nothing
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.TD << " " << row.Remove);
+    TArraySurfaceDeposition array(nullptr, &p.Params);
+    EXPECT_EQ(array.SurfaceTDIndex, -1);
+    EXPECT_EQ(array.SurfaceTD(), nullptr);
+    std::vector<ISurfacePtr> made;
+    for (int i = 0; i < 4; ++i) made.push_back(array.Add());
+    EXPECT_EQ(array.SurfaceTDIndex, 0);  // the first surface added
+    ASSERT_NE(array.GetSurfaceModel(3), nullptr);
+    array.SurfaceTDIndex = row.TD;
+    array.Remove(row.Remove);
+    EXPECT_EQ(Original(array, made), row.Expect);
+    EXPECT_EQ(array.SurfaceTD(), dynamic_cast<TSurfaceDeposition*>(made[static_cast<std::size_t>(row.Expect)].get()));
+  }
+
+  // Moving surfaces keeps it; removing all clears it; bad indices answer
+  // nullptr.
+  TArraySurfaceDeposition array(nullptr, &p.Params);
+  std::vector<ISurfacePtr> made;
+  for (int i = 0; i < 3; ++i) made.push_back(array.Add());
+  array.SurfaceTDIndex = 1;
+  array.SetActiveIndex(1);
+  array.MoveUp();
+  EXPECT_EQ(Original(array, made), 1);
+  array.MoveDown();
+  array.MoveDown();
+  EXPECT_EQ(Original(array, made), 1);
+  array.SetActiveIndex(2);
+  array.MoveDown();
+  EXPECT_EQ(Original(array, made), 1);
+  EXPECT_EQ(array.GetSurfaceModel(-1), nullptr);
+  EXPECT_EQ(array.GetSurfaceModel(3), nullptr);
+  array.RemoveAll();
+  EXPECT_EQ(array.SurfaceTDIndex, -1);
+  EXPECT_EQ(array.SurfaceTD(), nullptr);
+}
+
+// A 5 x 5 node grid of 10 m, z = 100 + x / 10.
+std::shared_ptr<TSurfaceDeposition> Terrain(TParams& P) {
+  auto surface = std::make_shared<TSurfaceDeposition>(&P.Params);
+  Grid(*surface, 5, 10, 0, 0, [](double x, double) { return 100 + x / 10; });
+  return surface;
+}
+
+TEST(SurfaceDeposition, PreRunValuesAndStoredRaise) {
+  TParams p;
+  auto surface = Terrain(p);
+  TListNodeSurface& nodes = *surface->Nodes();
+  nodes.ElevationsToValues(QStringLiteral("before"));
+  surface->InitialiseRunValueArray();
+  const int pre = surface->DepositionResults->SurfaceValueIndex;
+  ASSERT_EQ(pre, 1);
+  EXPECT_EQ(nodes.ValueIndex(), pre);
+  EXPECT_FALSE(surface->ValueIndexValid(pre));
+  EXPECT_FALSE(surface->DeleteValue(pre));
+  nodes.ElevationsToValues(QStringLiteral("after"));
+  EXPECT_TRUE(surface->DeleteValue(2));  // above: stays
+  EXPECT_EQ(surface->DepositionResults->SurfaceValueIndex, 1);
+  EXPECT_TRUE(surface->DeleteValue(0));  // below: moves down
+  EXPECT_EQ(surface->DepositionResults->SurfaceValueIndex, 0);
+
+  // A run raised every node by 10; the stored raise covers the cells of
+  // [10, 30] x [10, 30] at 150 with one node between grid nodes.
+  for (int i = 0; i < nodes.Count(); ++i) nodes.GetNode(i)->CoOrd.z += 10;
+  TSurface raise;
+  Grid(raise, 3, 10, 10, 10, [](double, double) { return 150.0; });
+  surface->SetDTMElevations(nullptr, &raise);
+  for (int i = 0; i < nodes.Count(); ++i) {
+    const TCoOrd& c = nodes.GetNode(i)->CoOrd;
+    const bool inside = c.x >= 10 && c.x <= 30 && c.y >= 10 && c.y <= 30;
+    EXPECT_DOUBLE_EQ(c.z, inside ? 150 : 100 + c.x / 10) << c.x << " " << c.y;
+  }
+  surface->SetPreRunElevations();
+  for (int i = 0; i < nodes.Count(); ++i)
+    EXPECT_DOUBLE_EQ(nodes.GetNode(i)->CoOrd.z, 100 + nodes.GetNode(i)->CoOrd.x / 10);
+
+  // Clearing the results forgets the pre-run set.
+  surface->ClearDepositionResults();
+  EXPECT_EQ(surface->DepositionResults->SurfaceValueIndex, -1);
+  EXPECT_FALSE(surface->HasDepositionResults());
+  EXPECT_TRUE(surface->ValueIndexValid(0));
+}
+
+// Embankments merge when their last stage has a surface with triangles; the
+// break line of the merged one stays an edge chain of the triangulation.
+TEST(SurfaceDeposition, MergeEmbankments) {
+  TParams p;
+  auto surface = Terrain(p);
+  const int before = surface->Nodes()->Count();
+  auto wall = std::make_shared<TSurface>();
+  Grid(*wall, 3, 5, 12, 13, [](double, double) { return 110.0; });
+  TBreakLine* crest = wall->AddBreakLine(bltCrest, false);
+  crest->Add(wall->Nodes()->GetNodeSurface(0));
+  crest->Add(wall->Nodes()->GetNodeSurface(4));
+  crest->Add(wall->Nodes()->GetNodeSurface(8));
+
+  TArrayEmbankmentFill& fills = *surface->EmbankmentResults;
+  fills.Add();                                      // no stage
+  fills.Add()->Add();                               // a stage without surface
+  fills.Add()->Add()->Embankment = std::make_shared<TSurface>();  // an empty surface
+  fills.Add()->Add()->Embankment = wall;
+  surface->MergeEmbankments(nullptr);
+
+  EXPECT_EQ(surface->Nodes()->Count(), before + 9);
+  ASSERT_EQ(surface->GetBreakLines()->Count(), 1);
+  const TBreakLine* copied = surface->GetBreakLines()->Items(0);
+  ASSERT_EQ(copied->Count(), 3);
+  for (int k = 0; k + 1 < copied->Count(); ++k) {
+    const TNode3D* a = copied->Node(k);
+    const TNode3D* b = copied->Node(k + 1);
+    bool edge = false;
+    for (int t = 0; t < surface->Elements()->Count() && !edge; ++t) {
+      const TElementSurface* e = surface->Elements()->GetElement(t);
+      int corners = 0;
+      for (int c = 0; c < 3; ++c) corners += e->Node(c) == a || e->Node(c) == b;
+      edge = corners == 2;
+    }
+    EXPECT_TRUE(edge) << k;
+  }
+  EXPECT_DOUBLE_EQ(surface->Elevation(TCoOrd(17, 18, 0)), 110);
+}
+
+class TRecordingBar : public IProgressBar {
+ public:
+  int Min() const override { return FMin; }
+  int Max() const override { return FMax; }
+  int Position() const override { return FPosition; }
+  void SetMin(int Value) override {
+    FMin = Value;
+    Crossed |= FMin > FMax;
+  }
+  void SetMax(int Value) override {
+    FMax = Value;
+    Crossed |= FMin > FMax;
+  }
+  void SetPosition(int Value) override { FPosition = Value; }
+  bool Visible() const override { return true; }
+  void SetVisible(bool) override {}
+  TProgressBarStyle Style() const override { return pbstNormal; }
+  void SetStyle(TProgressBarStyle) override {}
+
+  int FMin = 0, FMax = 100, FPosition = 0;
+  bool Crossed = false;
+};
+
+TEST(SurfaceDeposition, RunProgressBar) {
+  const struct {
+    int Min, Max;
+  } previous[] = {{0, 100}, {0, 10}, {60, 90}, {100, 1000}};
+  for (const auto& prev : previous) {
+    TRecordingBar bar;
+    bar.FMin = prev.Min;
+    bar.FMax = prev.Max;
+    TSurfaceDeposition::SetRunProgressBar(10, 2, 5, bar);
+    EXPECT_EQ(bar.Min(), 20);
+    EXPECT_EQ(bar.Max(), 50);
+    EXPECT_EQ(bar.Position(), 20);
+    EXPECT_FALSE(bar.Crossed) << prev.Min << " " << prev.Max;
+  }
+}
+
+}  // namespace SurfaceDepositionTest
