@@ -13,6 +13,7 @@
 #include "forms/surface/FrmSurface.h"
 #include "forms/surface/DlgDTMEnvironmentSettings.h"
 #include "forms/surface/FrmXSection.h"
+#include "surface/CrossSection.h"
 #include "surface/XSectionFile.h"
 #include "forms/surface/FrmSurfaceWorking.h"
 #include "render/GLGrid.h"

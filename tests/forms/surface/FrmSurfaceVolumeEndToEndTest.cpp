@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "core/Parallel.h"
 #include "core/Platform.h"
 #include "core/ui/NumberBox.h"
 #include "forms/surface/FrmCutFill.h"

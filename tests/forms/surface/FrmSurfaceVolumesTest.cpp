@@ -19,6 +19,7 @@
 #include <numbers>
 
 #include "core/FileVerify.h"
+#include "core/Parallel.h"
 #include "core/Platform.h"
 #include "core/Stream.h"
 #include "forms/surface/ui/DataVolElev.h"
