@@ -48,6 +48,7 @@ TFrmSurface::TFrmSurface(QWidget* AOwner)
   CreateSurfaceToolBars();
   ConnectSurfaceActions();
   CreateNodeElementCommands();
+  WireSurfaceCommands();
 }
 
 void TFrmSurface::Construct() {

@@ -23,9 +23,11 @@
 
 #include <QHash>
 #include <QSet>
+#include <bitset>
 #include <atomic>
 #include <memory>
 
+#include "forms/surface/ui/DlgValueArray.h"
 #include "surface/Surface.h"
 #include "views/FrmGraphData.h"
 
@@ -40,6 +42,7 @@ class TArraySurface;
 class TArraySurfacePlaneVol;
 class TDataViewDTM;
 class TDTMEnvironmentSettings;
+class TDlgGetDataTypes;
 class TFileData;
 class TGLRenderArray;
 class TGLRenderDTM;
@@ -62,6 +65,11 @@ class TLineNodeListArray;
 template <class T>
 class TBreakLineList;
 class TBreakLine;
+class TBoundData;
+class TDataVolElev;
+class TFillData;
+class TFrmCutFill;
+class TVolElevCurve;
 class TDTMString;
 class QDialog;
 class TFrmSection;
@@ -388,6 +396,109 @@ class TFrmSurface : public TFrmGraphData {
   // The cross-section request and its surface (nullptr: cancelled).
   virtual ISurfacePtr GetXSectionSurface(TXSectionData& Data);
 
+  // ======== Volumes and slopes (FrmSurfaceVolumes.cpp)
+
+  // The volume-elevation request into a task: one cut/fill per elevation of
+  // the first surface over the second, shown when the task ends (one: the
+  // volume report; several: a cut/fill window). False, the request dropped,
+  // with fewer than two surfaces or an invalid request.
+  bool TINVolume(std::unique_ptr<TDataVolElev> Data);
+  // Shows the two curves in a new cut/fill window (the window takes them).
+  TFrmCutFill* ShowCutFill(std::unique_ptr<TVolElevCurve> Cut, std::unique_ptr<TVolElevCurve> Fill);
+  // The plan area of the active surface whose slope (bounds in percent) the
+  // bounds accept, as the message shows it; Copy puts the area on the
+  // clipboard too.
+  QString SlopeAnalysis(TBoundData BoundsPercent, bool Copy);
+  void actSlopeAnalysisExecute();
+  void actAreasExecute();
+  // The results of the last TIN volume task (kept until the next).
+  std::vector<double> LastVolumeElevations;
+  std::vector<std::unique_ptr<TFillData>> LastVolumeResults;
+
+  // ======== Surface-level operations (FrmSurfaceLevel.cpp)
+
+  // Kinds: bit 0 strings, bit 1 nodes (of every surface).
+  enum { DataTypeStrings = 0, DataTypeNodes = 1 };
+  virtual TDlgGetDataTypes* CreateDataTypesDialog();
+  virtual std::bitset<256> AllDataTypes() const;
+  std::bitset<256> GetDataTypes();
+  // Nodes first, then strings; the grid and every surface's graphics
+  // follow. Translating also fits the view to the data.
+  virtual void ScaleData(const std::bitset<256>& Kinds, const TCoOrd& Factors);
+  virtual void TranslateData(const std::bitset<256>& Kinds, const TCoOrd& Offset);
+  // Every kind scaled by 0.3048 (imperial to metric) or its inverse.
+  void ConvertUnits(bool ToMetric);
+  // The active surface's boundary loops as strings "Surface Boundary 1", ...
+  int BoundaryToStrings();
+  // Source merged into Destination by the rule; the undo items that name
+  // either surface's lists go (the merge re-sorts both node lists).
+  void MergeSurfaces(int MergeType, const ISurfacePtr& Destination, const ISurfacePtr& Source);
+  // The crossing lines of First and Second joined within MinOffset: added
+  // as strings (AddStrings), their nodes to Receiver (when given). The
+  // number of lines found.
+  int SurfaceIntersection(const ISurfacePtr& First, const ISurfacePtr& Second, float MinOffset, bool AddStrings,
+                          const ISurfacePtr& Receiver);
+
+  // ======== Node values and surface display (FrmSurfaceValues.cpp)
+
+  // A new value set holding every node's elevation of the active surface.
+  void CopyElevationsToValues(const QString& Descriptor);
+  // Value set Index of the active surface becomes the elevations (undo).
+  void CopyValuesToElevations(int Index);
+  // The identified nodes of Destination: their value (at Destination's own
+  // value index) from Source's elevation, or their elevation from Source's
+  // current value set.
+  void CopyElevationsToIDValues(const ISurfacePtr& Source, const ISurfacePtr& Destination);
+  void CopyValuesToIDElevations(const ISurfacePtr& Source, const ISurfacePtr& Destination);
+  // After confirmation every value set of the active surface, last first.
+  void DeleteAllValues();
+  void UseModelElevationColour();
+  // The current value set shaded by depth (value minus elevation) or by value.
+  void SetValueShadingDepth(bool Depth);
+  void AutoShading();
+  // Element list drawing: 0 visible, 1 triangle edges, 2 fill, 3 contours.
+  void ToggleElementOption(int Option);
+  // The break lines of the active surface, or of every surface, deleted;
+  // undo items that name break lines go with them.
+  void DeleteActiveBreakLines();
+  void DeleteAllBreakLines();
+  void ShowBreakLines(bool All);
+  void RegenerateModelBoundary();
+
+  // ======== Their actions and dialogs (FrmSurfaceCommands.cpp)
+
+  TValueActions GetValueActions();
+  // The colours of value set Index edited (nothing for a negative index).
+  void SetValueIndexColour(int Index);
+  void actValueCopyElevExecute();
+  void actValueCopyValueExecute();
+  void actDeleteValueExecute();
+  void actValueManageExecute();
+  void actSetValueColourExecute();
+  void actValueColourUseExecute();
+  void ElementsColourMenuClick();
+  void mniSurfaceShadingClick();
+  void ElementsVisualMenuClick();
+  void SetSurfaceCommandsVisible(bool Value);
+  void actTINVolumeExecute();
+  // "Grid Volume" (the whole extent) or "Grid Area Volume" (inside a picked
+  // area): the pair and spacing asked, then GetGridVolume.
+  void GridVolumeCommand(bool InArea);
+  void actGridExecute();
+  void actModelMergeExecute();
+  void actSurfaceIntersectionExecute();
+  void actDataScaleExecute();
+  void actDataTranslateExecute();
+  void ValueCopyIDCommand(bool ElevationsToValues);
+  QAction* mniShadingValueDepth = nullptr;
+  QAction* mniShadingValueElevation = nullptr;
+  QMenu* ElementsVisualMenu = nullptr;
+  QAction* ElementsVisibleMenu = nullptr;
+  QAction* mnuElementBorderVisible = nullptr;
+  QAction* ElevationShadingMenu = nullptr;
+  QAction* ElementsContoursVisibleMenu = nullptr;
+  QAction* ElementsColourMenu = nullptr;
+  QAction* AutoShading2 = nullptr;
   // ======== Interactive picks (FrmSurfacePicks.cpp)
   // Each pick waits in the event loop, so the view stays live, until the
   // user answers; Esc in the view ends it with the empty result. One pick at
@@ -674,6 +785,9 @@ class TFrmSurface : public TFrmGraphData {
   void SetGroupEnabled(const QStringList& Names, bool Value);
   void SetGroupVisible(const QStringList& Names, bool Value);
   void InitialiseDTMView();
+  // The actions of the value, display, surface-level and volume commands.
+  void WireSurfaceCommands();
+  QList<QAction*> FSurfaceCommandsVisible;
   // The page's container becomes the data array.
   void ShowPage(QAction* Page, IContainerDataList* Container, bool RecordUndo);
 

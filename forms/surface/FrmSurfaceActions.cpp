@@ -470,7 +470,7 @@ void TFrmSurface::SetVolumeActionsVisible(bool Value) {
 
 void TFrmSurface::SetSurfaceActionsVisible(bool Value) {
   SetGroupVisible(SurfaceVisibleGroup, Value);
-  mnuSurfaceModel->menuAction()->setVisible(Value);
+  SetSurfaceCommandsVisible(Value);
   mnuImport->menuAction()->setVisible(Value);
   mnuExport->menuAction()->setVisible(Value);
   SetStringActionsVisible(Value);

@@ -9,9 +9,11 @@
 #include "core/FileVerify.h"
 #include "views/FrmSection.h"
 #include "core/Stream.h"
+#include "forms/surface/FrmCutFill.h"
 #include "forms/surface/FrmSurface.h"
 #include "forms/surface/DlgDTMEnvironmentSettings.h"
 #include "forms/surface/FrmXSection.h"
+#include "surface/CrossSection.h"
 #include "surface/XSectionFile.h"
 #include "forms/surface/FrmSurfaceWorking.h"
 #include "render/GLGrid.h"
@@ -38,7 +40,6 @@ struct TKindLater {
   const char* Kind;
 };
 constexpr TKindLater KindsLater[] = {{"Vesk Fluid Dynamics", "flow result file"},
-                                     {"Vesk DTM VolCutFill", "cut/fill file"},
                                      {"Vesk Pond/Dam Data File", "pond file"}};
 
 }  // namespace
@@ -52,12 +53,20 @@ QString TFrmSurface::GetOpenFilter() {
 
 bool TFrmSurface::FileOpen(const QString& FileName) {
   TFileVerify verify;
-  if (verify.Verify(TXSectionFile::VerifyText, FileName)) {
-    TFrmXSection* window = TFrmData::Create<TFrmXSection>(nullptr, this);
-    window->setWindowFlag(Qt::Window);
-    window->show();
-    return window->FileOpen(FileName);
+  if (verify.Verify(TFrmCutFill::VerifyText, FileName)) {
+    // A window that could not read its file does not stay open empty.
+    TFrmCutFill* form = ShowCutFill(nullptr, nullptr);
+    try {
+      if (form->FileOpen(FileName)) return true;
+    } catch (...) {
+      form->close();
+      throw;
+    }
+    form->close();
+    return false;
   }
+  // A cut/fill file too new to read: the user was told.
+  if (verify.LastResult == vrTooNew || verify.LastResult == vrBadVersion) return false;
   if (verify.Verify(QStringLiteral("Vesk Long Section"), FileName) ||
       verify.Verify(QStringLiteral("Array Vesk Section"), FileName)) {
     // The window stays open and reports its own failures.
@@ -66,6 +75,12 @@ bool TFrmSurface::FileOpen(const QString& FileName) {
     section->setWindowFlag(Qt::Window);
     section->show();
     return section->FileOpen(FileName);
+  }
+  if (verify.Verify(TXSectionFile::VerifyText, FileName)) {
+    TFrmXSection* window = TFrmData::Create<TFrmXSection>(nullptr, this);
+    window->setWindowFlag(Qt::Window);
+    window->show();
+    return window->FileOpen(FileName);
   }
   for (const TKindLater& kind : KindsLater)
     if (verify.Verify(QString::fromLatin1(kind.Verify), FileName)) {

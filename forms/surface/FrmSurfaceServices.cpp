@@ -1,5 +1,6 @@
 // Small operations the surface editor's commands share.
 #include <QComboBox>
+#include <QMenuBar>
 #include <thread>
 
 #include "core/EnvironmentSettings.h"

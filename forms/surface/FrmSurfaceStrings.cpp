@@ -4,6 +4,7 @@
 // (measuring) tool and the projection and coordinate windows.
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QPointer>
 #include <cmath>
 #include <limits>
@@ -52,6 +53,7 @@ bool AtSurface(double Elevation, double SurfaceElevation) {
 }  // namespace surface_strings
 
 using namespace surface_strings;
+using FrmSurfaceHelpers::TWorking;
 
 bool TFrmSurface::ExecuteDialog(QDialog& Dialog) { return Dialog.exec() == QDialog::Accepted; }
 
