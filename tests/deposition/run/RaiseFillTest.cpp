@@ -176,8 +176,10 @@ TEST_F(RaiseFill, StartDatesAndEmptyRaises) {
   for (TArrayMaterial* materials : {static_cast<TArrayMaterial*>(nullptr), new TArrayMaterial(nullptr)}) {
     const TDateTime before = Now();
     TRaiseFill bare(nullptr, nullptr, materials);
-    EXPECT_GE(bare.StartDate(), before);
-    EXPECT_LE(bare.StartDate(), Now());
+    const TDateTime start = bare.StartDate();
+    const TDateTime after = Now();
+    EXPECT_GE(start, before);
+    EXPECT_LE(start, after);
     delete materials;
   }
 
