@@ -222,26 +222,30 @@ bool TArraySurfaceDeposition::ReadDataArray(TModeRW Action, int ACount, TFileVer
   return read;
 }
 
+namespace {
+
+// The deposition surface's index after the active surface moved from one
+// place to the other: it follows the surface it named.
+void FollowMove(int& Index, int From, int To) {
+  if (From == To) return;
+  if (Index == From)
+    Index = To;
+  else if (Index == To)
+    Index = From;
+}
+
+}  // namespace
+
 void TArraySurfaceDeposition::MoveDown() {
   const int from = ActiveIndex();
   TArraySurface::MoveDown();
-  const int to = ActiveIndex();
-  if (from == to) return;
-  if (SurfaceTDIndex == from)
-    SurfaceTDIndex = to;
-  else if (SurfaceTDIndex == to)
-    SurfaceTDIndex = from;
+  FollowMove(SurfaceTDIndex, from, ActiveIndex());
 }
 
 void TArraySurfaceDeposition::MoveUp() {
   const int from = ActiveIndex();
   TArraySurface::MoveUp();
-  const int to = ActiveIndex();
-  if (from == to) return;
-  if (SurfaceTDIndex == from)
-    SurfaceTDIndex = to;
-  else if (SurfaceTDIndex == to)
-    SurfaceTDIndex = from;
+  FollowMove(SurfaceTDIndex, from, ActiveIndex());
 }
 
 void TArraySurfaceDeposition::ClearDepositionResults() {
