@@ -8,9 +8,11 @@
 // are cut from the slab in address order, so objects made one after another
 // lie side by side; freed blocks are kept per slab and used again first; a
 // slab whose blocks are all free leaves its size at once. Empty slabs are
-// kept a few seconds for the next objects of any size (at most as many as
-// were ever in use at once; the system may take their pages back
-// meanwhile), then unmapped. Sizes are rounded up to 8 bytes; blocks larger
+// kept for the next objects of any size, at most as many as were ever in
+// use at once: up to 32 of them (64 MiB) stay mapped and resident however
+// long they wait and are taken first; the others are kept KeepEmpty (10 s
+// by default) with their pages left to the system meanwhile, then
+// unmapped. Sizes are rounded up to 8 bytes; blocks larger
 // than MaxBlockBytes come from the general heap. A large pool asks the
 // system for huge pages.
 //
