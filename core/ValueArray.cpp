@@ -82,35 +82,41 @@ void TValueData::StreamData(TModeRW Action, TFileVersion, TStream& Stream) { Str
 
 TValueArray::TValueArray(TValueTypeArray* TypeArray) { SetValueTypeArray(TypeArray); }
 
-TValueData* TValueArray::AddValue(double Value) {
-  Values.push_back(std::make_unique<TValueData>(Value));
-  return Values.back().get();
+void TValueArray::AddValue(double Value) {
+  if (!FValues) FValues = std::make_unique<std::vector<double>>();
+  FValues->push_back(Value);
 }
 
-void TValueArray::Clear() { Values.clear(); }
+void TValueArray::Clear() { FValues.reset(); }
 
 void TValueArray::Clear(int Index) {
-  if (Index >= 0 && Index < Count()) Values.erase(Values.begin() + Index);
+  if (Index < 0 || Index >= Count()) return;
+  FValues->erase(FValues->begin() + Index);
+  if (FValues->empty()) FValues.reset();
 }
 
 void TValueArray::SetCount(int Value) {
-  while (Count() < Value) AddValue(0);
+  if (Value <= Count()) return;
+  if (!FValues) FValues = std::make_unique<std::vector<double>>();
+  FValues->resize(static_cast<size_t>(Value), 0.0);
 }
 
 double TValueArray::GetValue(int Index) const {
-  if (Index < 0 || Index >= Count() || !Values[static_cast<size_t>(Index)])
-    return std::numeric_limits<double>::quiet_NaN();
-  return Values[static_cast<size_t>(Index)]->Value;
+  if (Index < 0 || Index >= Count()) return std::numeric_limits<double>::quiet_NaN();
+  return (*FValues)[static_cast<size_t>(Index)];
 }
 
 void TValueArray::SetValue(int Index, double Value) {
-  if (Index >= 0 && Index < Count() && Values[static_cast<size_t>(Index)]) Values[static_cast<size_t>(Index)]->Value = Value;
+  if (Index >= 0 && Index < Count()) (*FValues)[static_cast<size_t>(Index)] = Value;
 }
 
 void TValueArray::SetValueArray(const TValueTypeArray& TypeArray) {
   const int count = TypeArray.Count();
   SetCount(count);
-  if (Count() > count) Values.resize(static_cast<size_t>(count));
+  if (Count() > count) {
+    FValues->resize(static_cast<size_t>(count));
+    if (FValues->empty()) FValues.reset();
+  }
 }
 
 void TValueArray::SetValueTypeArray(TValueTypeArray* Value) {
@@ -133,12 +139,19 @@ void TValueArray::Interpolate(double Ratio, const std::vector<const TValueArray*
 void TValueArray::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) {
   if (Action == rwWrite) {
     Stream.WriteValue(static_cast<int32_t>(Count()));
-    for (auto& value : Values) value->StreamData(rwWrite, Version, Stream);
+    for (int i = 0; i < Count(); ++i) TValueData((*FValues)[static_cast<size_t>(i)]).StreamData(rwWrite, Version, Stream);
     return;
   }
-  Values.clear();
+  FValues.reset();
   const auto count = Stream.ReadAs<int32_t>();
   CheckStoredCount(Stream, count, 8, QStringLiteral("values"));
-  Values.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) AddValue(0)->StreamData(rwRead, Version, Stream);
+  if (count > 0) {
+    FValues = std::make_unique<std::vector<double>>();
+    FValues->reserve(static_cast<size_t>(count));
+  }
+  for (int i = 0; i < count; ++i) {
+    TValueData value;
+    value.StreamData(rwRead, Version, Stream);
+    FValues->push_back(value.Value);
+  }
 }

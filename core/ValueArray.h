@@ -78,11 +78,11 @@ class TValueArray : public IStreamData {
   TValueArray& operator=(const TValueArray&) = delete;
 
   // Appends an entry holding Value.
-  TValueData* AddValue(double Value);
+  void AddValue(double Value);
   void Clear();
   // Frees and removes one entry; nothing out of range.
   void Clear(int Index);
-  int Count() const { return static_cast<int>(Values.size()); }
+  int Count() const { return FValues ? static_cast<int>(FValues->size()) : 0; }
   // Appends zero entries up to Value; never removes any.
   void SetCount(int Value);
   // NaN out of range.
@@ -104,8 +104,9 @@ class TValueArray : public IStreamData {
   // entries; the owner keeps them in step with the type array.
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) override;
 
-  std::vector<std::unique_ptr<TValueData>> Values;
-
  private:
+  // Made with the first value and freed with the last: every node of a
+  // terrain holds an array, few of them hold values.
+  std::unique_ptr<std::vector<double>> FValues;
   TValueTypeArray* FValueTypeArray = nullptr;
 };

@@ -821,7 +821,7 @@ TEST(ListNodeStream, ANodesValueCountMustBeItsLists) {
       if (extra > 0)
         values.AddValue(7);
       else
-        values.Values.pop_back();
+        values.Clear(values.Count() - 1);
       TMemoryStream stream;
       list->StreamData(rwWrite, CurrentFileVersion(), stream, nullptr);
       stream.SetPosition(0);
