@@ -56,10 +56,8 @@ int TListNode3D::AddSelected(bool State) {
 }
 
 void TListNode3D::RemoveSelected(int Index) {
-  for (int i = 0; i < Count(); ++i) {
-    std::vector<uint8_t>& selected = GetNode(i)->Selected;
-    if (Index >= 0 && Index < static_cast<int>(selected.size())) selected.erase(selected.begin() + Index);
-  }
+  if (Index < 0) return;
+  for (int i = 0; i < Count(); ++i) GetNode(i)->Selected.Erase(static_cast<std::size_t>(Index));
 }
 
 // --- Element connections -----------------------------------------------------------

@@ -26,6 +26,11 @@ void TNodeElevationChangeData::SetMinElevation(double Value) {
 
 TNode::TNode() = default;
 
+const TNodeState& TNode::InitialState() {
+  static const TNodeState initial;
+  return initial;
+}
+
 double TNode::GetDataValue(int ValueType) const {
   switch (ValueType) {
     case 0: return CoOrd.x;
@@ -95,7 +100,7 @@ void TNode::InitialiseValueArray() {
 }
 
 void TNode::UpdateElevationStateChange() {
-  if (State.VectorRunElevationChanged.Changed) CoOrd.z = State.VectorRunElevationChanged.ChangeElevation();
+  if (State().VectorRunElevationChanged.Changed) CoOrd.z = State().VectorRunElevationChanged.ChangeElevation();
 }
 
 double TNode::SqrDistance(const TCoOrd& ACoOrd, int Dimensions) const {

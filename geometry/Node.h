@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 
 #include "core/IProperty.h"
 #include "core/IUndoData.h"
@@ -118,15 +119,25 @@ class TNode : public TDataVisual, public IUndoData, public IProperty {
   // --- Elevation states (set and cleared by the deposition run through the
   // whole-list operations)
 
-  void SetLiftElevations() { State.LiftElevation = CoOrd.z; }
-  void ClearLiftElevations() { State.LiftElevation = std::numeric_limits<double>::quiet_NaN(); }
-  bool LiftElevationChanged() const { return !SameValue(CoOrd.z, State.LiftElevation); }
-  void SetPreRunElevation() { State.RunElevation = CoOrd.z; }
-  void ClearRunElevations() { State.RunElevation = std::numeric_limits<double>::quiet_NaN(); }
-  void ResetStateInitialElevation() { CoOrd.z = State.RunElevation; }
-  void SetSequenceElevations() { State.SequenceElevation = CoOrd.z; }
-  void ClearSequenceElevations() { State.SequenceElevation = std::numeric_limits<double>::quiet_NaN(); }
-  bool SequenceElevationChanged() const { return !SameValue(CoOrd.z, State.SequenceElevation); }
+  void SetLiftElevations() { EditState().LiftElevation = CoOrd.z; }
+  void ClearLiftElevations() { EditState().LiftElevation = std::numeric_limits<double>::quiet_NaN(); }
+  bool LiftElevationChanged() const { return !SameValue(CoOrd.z, State().LiftElevation); }
+  void SetPreRunElevation() { EditState().RunElevation = CoOrd.z; }
+  void ClearRunElevations() {
+    if (FState) FState->RunElevation = std::numeric_limits<double>::quiet_NaN();
+  }
+  void ResetStateInitialElevation() { CoOrd.z = State().RunElevation; }
+  void SetSequenceElevations() { EditState().SequenceElevation = CoOrd.z; }
+  void ClearSequenceElevations() { EditState().SequenceElevation = std::numeric_limits<double>::quiet_NaN(); }
+  bool SequenceElevationChanged() const { return !SameValue(CoOrd.z, State().SequenceElevation); }
+  // The remembered elevations: as TNodeState starts until a run first
+  // stores one (a terrain of millions of nodes holds none until then).
+  const TNodeState& State() const { return FState ? *FState : InitialState(); }
+  // The node's own record, made on first use.
+  TNodeState& EditState() {
+    if (!FState) FState = std::make_unique<TNodeState>();
+    return *FState;
+  }
   // z := the pending elevation of the vector run, when one was set.
   void UpdateElevationStateChange();
 
@@ -208,6 +219,10 @@ class TNode : public TDataVisual, public IUndoData, public IProperty {
   int PaintValueIndex() const;
 
   TCoOrd CoOrd;
-  TNodeState State;
   TValueArray ValueArray{nullptr};
+
+ private:
+  static const TNodeState& InitialState();
+
+  std::unique_ptr<TNodeState> FState;
 };

@@ -23,6 +23,18 @@ void TNodeDepositionData::RemoveEdgeConnection(const TNode3D* Node) {
   if (found != BoundaryConnections.end()) BoundaryConnections.erase(found);
 }
 
+// --- Texts and selection flags made on first use ------------------------------------
+
+const QString& TNodeText::EmptyText() {
+  static const QString empty;
+  return empty;
+}
+
+const std::vector<uint8_t>& TNodeSelection::EmptyBytes() {
+  static const std::vector<uint8_t> empty;
+  return empty;
+}
+
 // --- TNode3D: elements --------------------------------------------------------------
 
 TNode3D::TNode3D() = default;
@@ -221,8 +233,11 @@ void TNode3D::AssignTo(IData* Data) {
 void TNode3D::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) {
   if (Action != rwRead && Action != rwWrite) return;
   TNode::StreamData(Action, Version, Stream);
-  StreamString(Action, Version, Stream, Tag);
-  StreamString(Action, Version, Stream, Code);
+  QString tag = Tag, code = Code;
+  StreamString(Action, Version, Stream, tag);
+  if (Action == rwRead) Tag = tag;
+  StreamString(Action, Version, Stream, code);
+  if (Action == rwRead) Code = code;
 }
 
 // --- T2DNode ------------------------------------------------------------------------

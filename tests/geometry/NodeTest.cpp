@@ -51,9 +51,9 @@ class TNodeTestContainer final : public TNodeContainer {
 
 TEST(Node, NewNodeDefaults) {
   TNode node;
-  EXPECT_TRUE(std::isnan(node.State.RunElevation));
-  EXPECT_EQ(node.State.LiftElevation, 0);
-  EXPECT_EQ(node.State.SequenceElevation, 0);
+  EXPECT_TRUE(std::isnan(node.State().RunElevation));
+  EXPECT_EQ(node.State().LiftElevation, 0);
+  EXPECT_EQ(node.State().SequenceElevation, 0);
   EXPECT_EQ(node.ValueArray.Count(), 0);
   EXPECT_EQ(node.CoOrd, TCoOrd(0, 0, 0));
   // A NaN state means "not set": any numeric z counts as changed.
