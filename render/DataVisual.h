@@ -46,8 +46,11 @@ class TDataVisual : public TData, public virtual IDataCoOrd {
   // must be current.
   static void SetglPenMode(TPenMode Value);
 
-  bool Visible = true;
-
+  // Visible comes last: a descendant's first small field (an element's node
+  // count) then takes the bytes after it instead of a gap of its own.
  private:
   TRenderOptions* FPaintOptions = nullptr;
+
+ public:
+  bool Visible = true;
 };

@@ -8,6 +8,18 @@
 #include "surface/ListEdge2D.h"
 #include "surface/ListSurfaceElement.h"
 
+// --- TElementMarks -----------------------------------------------------------------
+
+void TElementMarks::assign(std::size_t Count, uint8_t Value) {
+  clear();
+  if (Count > InlineMarks) {
+    auto* heap = new uint8_t[Count];
+    std::memcpy(FBytes, &heap, sizeof heap);
+  }
+  FSize = static_cast<uint32_t>(Count);
+  std::fill(begin(), end(), Value);
+}
+
 // --- Node links
 
 TElementSurface::~TElementSurface() {

@@ -11,6 +11,9 @@
 // water plane.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -21,6 +24,54 @@
 
 class TTwoDEdgeList;
 class TListSurfaceElement;
+
+// A triangle's marks, one byte each: up to twelve held in place (a run uses
+// nine), more in a block of their own. Reads like the byte vector it
+// replaces; its iterators are plain pointers.
+class TElementMarks {
+ public:
+  static constexpr uint32_t InlineMarks = 12;
+
+  TElementMarks() = default;
+  ~TElementMarks() { FreeHeap(); }
+  TElementMarks(const TElementMarks&) = delete;
+  TElementMarks& operator=(const TElementMarks&) = delete;
+
+  std::size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  uint8_t* data() { return FSize > InlineMarks ? Heap() : FBytes; }
+  const uint8_t* data() const { return FSize > InlineMarks ? Heap() : FBytes; }
+  uint8_t* begin() { return data(); }
+  uint8_t* end() { return data() + FSize; }
+  const uint8_t* begin() const { return data(); }
+  const uint8_t* end() const { return data() + FSize; }
+  uint8_t& operator[](std::size_t Index) { return data()[Index]; }
+  uint8_t operator[](std::size_t Index) const { return data()[Index]; }
+
+  // Count marks, each Value.
+  void assign(std::size_t Count, uint8_t Value);
+  void clear() {
+    FreeHeap();
+    FSize = 0;
+  }
+  friend bool operator==(const TElementMarks& A, const std::vector<uint8_t>& B) {
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin());
+  }
+
+ private:
+  // Past the inline marks the first bytes hold the block's address.
+  uint8_t* Heap() const {
+    uint8_t* heap;
+    std::memcpy(&heap, FBytes, sizeof heap);
+    return heap;
+  }
+  void FreeHeap() {
+    if (FSize > InlineMarks) delete[] Heap();
+  }
+
+  uint8_t FBytes[InlineMarks] = {};
+  uint32_t FSize = 0;
+};
 
 class TElementSurface : public TElement2D {
  public:
@@ -108,7 +159,7 @@ class TElementSurface : public TElement2D {
 
   // --- Marks
 
-  void InitialiseFlags(int Count, bool Value) { Flag.assign(static_cast<std::size_t>(Count), Value ? 1 : 0); }
+  void InitialiseFlags(int Count, bool Value) { Flag.assign(static_cast<std::size_t>(std::max(Count, 0)), Value ? 1 : 0); }
   // Ignored outside the marks.
   void SetFlag(int FlagIndex, bool Value) {
     if (FlagIndex >= 0 && FlagIndex < static_cast<int>(Flag.size())) Flag[static_cast<std::size_t>(FlagIndex)] = Value;
@@ -145,7 +196,7 @@ class TElementSurface : public TElement2D {
 
   std::unique_ptr<TElementStatus> ElementStatus;
   // One byte per mark.
-  std::vector<uint8_t> Flag;
+  TElementMarks Flag;
 
  private:
   // Off its nodes since RemoveFromNodes.

@@ -455,6 +455,26 @@ TEST(TriangleList, ReplacingElementOptionsLeavesTheTrianglesTheirs) {
   EXPECT_EQ(tin.Nodes.GetIntervalData(-1), static_cast<TRenderOptionsElement*>(old)->IntervalData.get());
 }
 
+// Up to twelve marks are held in the triangle, more in a block of their
+// own: each count, and each change from one to the other, keeps every mark.
+TEST(TriangleFlags, MarkCountsInPlaceAndInABlock) {
+  TTin tin;
+  tin.Grid(1, 1);
+  TElementSurface* t = tin.Elements->GetElement(0);
+  for (const int count : {0, 9, 12, 13, 40, 12, 0, 30, 9}) {
+    SCOPED_TRACE(count);
+    t->InitialiseFlags(count, true);
+    ASSERT_EQ(static_cast<int>(t->Flag.size()), count);
+    for (int i = 0; i < count; ++i) t->SetFlagVal(i, i % 3 == 0);
+    t->SetFlag(count, true);  // past the marks: ignored
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < count; ++i) expected.push_back(i % 3 == 0);
+    EXPECT_EQ(t->Flag, expected);
+  }
+  t->Flag.clear();
+  EXPECT_TRUE(t->Flag.empty());
+}
+
 TEST(TriangleFlags, FlagsAndStatuses) {
   TTin tin;
   tin.Grid(2, 1);
