@@ -36,6 +36,7 @@ int TFrmSurface::WaitForDialogResult(QDialog* Dialog) {
   // end) ends the wait.
   QPointer<QDialog> dialog(Dialog);
   while (dialog && dialog->result() == 0) {
+    Platform().ProcessMessages();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (dialog && dialog->result() == 0) QThread::msleep(1);
   }
