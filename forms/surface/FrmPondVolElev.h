@@ -30,6 +30,7 @@ class TFrmVolElev : public TFrm2DGraph {
   friend class TFrmData;
 
  public:
+  ~TFrmVolElev() override;
   QString GetEnvironmentName() override { return QStringLiteral("Vesk Volume Elevation"); }
   QString GetCaptionTitle() override { return QStringLiteral("Volume Elevation"); }
   void InitialiseViews() override;
@@ -42,7 +43,6 @@ class TFrmVolElev : public TFrm2DGraph {
 
  protected:
   TFrmVolElev(std::function<void()> AOnDataChanged, QWidget* AOwner);
-  ~TFrmVolElev() override;
   void Construct() override;
 };
 
@@ -52,6 +52,8 @@ class TFrmPondVolElev : public TFrmVolElev {
  public:
   using TOnDeletePond = std::function<void(const std::shared_ptr<ISurfacePlaneVol>& Pond)>;
   using TPolyLinesAction = std::function<void(const TListPolyLine& PolyLines)>;
+
+  ~TFrmPondVolElev() override;
 
   // The open pond window; nullptr when none.
   static TFrmPondVolElev* Instance() { return FInstance; }
@@ -112,7 +114,6 @@ class TFrmPondVolElev : public TFrmVolElev {
  protected:
   TFrmPondVolElev(std::function<void()> AOnDataChanged, TOnDeletePond AOnDeletePond, TArraySurfacePlaneVol* APondArray,
                   QWidget* AOwner);
-  ~TFrmPondVolElev() override;
   void Construct() override;
 
  private:
