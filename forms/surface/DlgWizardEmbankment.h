@@ -83,6 +83,10 @@ class TDlgWizardEmbankment : public QDialog {
   // The combo boxes follow the arrays (on activation).
   void RefreshLists();
 
+  // Esc and Cancel: the cancel question of a running volume task, else a
+  // close (refused while a task runs).
+  void reject() override;
+
   // Shows the volume-elevation dialog modally; tests answer it.
   std::function<int(QDialog&)> ExecuteDialog;
 
@@ -126,7 +130,6 @@ class TDlgWizardEmbankment : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* Event) override;
-  void reject() override;
   void keyPressEvent(QKeyEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void changeEvent(QEvent* Event) override;
