@@ -18,6 +18,7 @@
 
 #include "core/EnvironmentSettings.h"
 #include "core/FileVerify.h"
+#include "core/Stream.h"
 #include "core/ui/NumberBox.h"
 #include "core/ui/VirtualStringGrid.h"
 #include "exchange/MapProjectionData.h"
@@ -39,6 +40,7 @@ namespace SurfacePondTest {
 using namespace SurfaceCommandTest;
 
 constexpr double Centre = 15;
+constexpr double Spacing = 1;
 double Bowl(double x, double y) { return (x - Centre) * (x - Centre) + (y - Centre) * (y - Centre); }
 
 struct TPondAnswer {
@@ -54,8 +56,8 @@ class PondWizardTest : public SurfaceCommandFixture {
     if (TFrmPondVolElev* window = TFrmPondVolElev::Instance()) delete window;
     SurfaceCommandFixture::TearDown();
   }
-  // The bowl over [0, 30]^2, nodes every 0.5.
-  void LoadBowl() { Load(Lattice(30, 30, 0.5, Bowl), true); }
+  // The bowl over [0, 30]^2, nodes every Spacing.
+  void LoadBowl() { Load(Lattice(30, 30, Spacing, Bowl), true); }
   // The wizard: a click at Seed, then "Pond" answered.
   void RunPondWizard(const TCoOrd& Seed, const TPondAnswer& Answer) {
     Form->OnPondDialogShown = [this, Answer](TDlgPondVolElevData& Dialog) {
@@ -105,10 +107,10 @@ TEST_F(PondWizardTest, BowlFloodsToItsClosedFormCurveAndItsFilesReadBack) {
   // Each level h of the curve (every 4 m from the floor to 36) against the
   // bowl's pi h and pi h^2 / 2. Between its nodes the TIN lies above the
   // bowl, on average by s^2 / 3 over the lattice's right triangles of legs
-  // s = 0.5 (for a quadratic with Hessian 2I the linear interpolant's mean
+  // s (for a quadratic with Hessian 2I the linear interpolant's mean
   // excess over a triangle is the sum of its squared edges over 12): the
   // water of the TIN is the bowl's at h - s^2 / 3.
-  constexpr double Lift = 0.5 * 0.5 / 3;
+  constexpr double Lift = Spacing * Spacing / 3;
   const std::vector<TVolElevData*> rows = Rows(pond->GetVolumeElevation());
   ASSERT_EQ(rows.size(), 10u);
   for (const TVolElevData* row : rows) {
@@ -168,6 +170,28 @@ TEST_F(PondWizardTest, BowlFloodsToItsClosedFormCurveAndItsFilesReadBack) {
     EXPECT_EQ(again[i]->AreaPlan(), rows[i]->AreaPlan()) << i;
   }
   EXPECT_NEAR(read->Volume(36), pond->Volume(36), 1e-9);
+  // The editor's open command reads pond/dam files too; a damaged one is
+  // reported and adds nothing.
+  ASSERT_TRUE(Form->FileOpen(file));
+  EXPECT_EQ(Form->PondArray->PlaneCount(), 3);
+  EXPECT_EQ(window->DataList(), Form->PondArray->GetActivePlane()->GetVolumeElevation());
+  QFile whole(file);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray bytes = whole.readAll();
+  const QString damaged = Temp.Path() + QStringLiteral("/damaged.pnd");
+  QFile cut(damaged);
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(bytes.left(bytes.size() / 2));
+  cut.close();
+  Scripted().Answer(mrOk);
+  EXPECT_FALSE(Form->FileOpen(damaged));
+  ASSERT_FALSE(Scripted().Asked().empty());
+  EXPECT_EQ(Scripted().Asked().back().Type, mtError);
+  EXPECT_EQ(Form->PondArray->PlaneCount(), 3);
+  EXPECT_FALSE(Form->GetWorking());
+  Scripted().Reset();
+  Form->PondArray->SetActivePlane(read);
+  window->UpdatePonds();
 
   // KML of the read pond's outline over a UTM projection; the form proposes
   // "Pond 2.kml" and the user asks for the boundary.
@@ -282,7 +306,10 @@ TEST_F(PondWizardTest, PondWindowCommandsAndRefusals) {
 
   // Refusals: each its message, nothing written or read.
   const QString surfaceFile = Temp.Path() + QStringLiteral("/ground.VDTM");
-  Form->SaveSurfaceFile(surfaceFile);
+  {
+    TFileStream stream(surfaceFile, TFileMode::fmCreate);
+    TFileVerify::Stream(TSurface::VerifyText, CurrentFileVersion(), &stream);
+  }
   struct TCase {
     const char* Name;
     std::function<bool()> Act;
@@ -325,7 +352,7 @@ TEST_F(PondWizardTest, PondWindowCommandsAndRefusals) {
 // typed off the ground) does nothing more, though an older pond is active:
 // no strings of it, no curve copied, no window. Cancel makes nothing.
 TEST_F(PondWizardTest, WizardFollowUpsOnlyForThePondJustMade) {
-  Load(Lattice(30, 30, 0.5, Bowl), false);
+  Load(Lattice(30, 30, Spacing, Bowl), false);
   Form->mnuSurfacePondClick();
   EXPECT_FALSE(Form->mniPondWizard->isEnabled());
   Form->GetActiveSurface()->Triangulate(nullptr);
