@@ -106,7 +106,13 @@ TDlgWizardEmbankment::TDlgWizardEmbankment(TFrmSurface* AOwner, std::shared_ptr<
     spacingGrid->addWidget(box, row++, 1);
     box->installEventFilter(this);
     connect(rb, &QRadioButton::clicked, box, [box] { box->setFocus(); });
-    connect(box, &QLineEdit::textEdited, this, [this] { NodeSpacingChange(); });
+    // Applied once the user is done with the box (Enter, Tab, leaving it):
+    // a spacing typed as "0.5" is not refused at its "0".
+    connect(box, &QLineEdit::editingFinished, this, [this, box = box] {
+      if (!box->isModified()) return;
+      box->setModified(false);
+      TFrmData::RunCommand([this] { NodeSpacingChange(); });
+    });
   }
   for (QWidget* w : {static_cast<QWidget*>(base), static_cast<QWidget*>(crests), static_cast<QWidget*>(spacing)})
     l1->addWidget(w);

@@ -84,6 +84,9 @@ class EmbankmentWizardTest : public SurfaceCommandFixture {
     QTest::keyClick(Box, Qt::Key_Backspace);
     QTest::keyClicks(Box, Text);
   }
+  // The user is done with the box (Tab, a click elsewhere). Enter would
+  // also press the wizard's default button.
+  static void Leave(TNumberBox* Box) { Q_EMIT Box->editingFinished(); }
   // Steps run one after the other while the wizard waits; a step answering
   // False is tried again 20 ms later.
   static void Script(std::vector<std::function<bool()>> Steps) {
@@ -240,7 +243,8 @@ TEST_F(EmbankmentWizardTest, StraightWallThroughTheWizardHoldsItsClosedFormVolum
 // The pages: what the crest and offset pages refuse, the offset crest made
 // as a parallel string and the wall merged into the ground, the offset page
 // skipped with both crests, slopes stored as falls, a blank crest elevation
-// as NaN, the node spacing left alone until a box changes, and an
+// as NaN, the node spacing left alone until a box is changed (and its own
+// refusal of a zero), and an
 // embankment that fails its check.
 TEST_F(EmbankmentWizardTest, PagesCheckTheirChoices) {
   std::shared_ptr<TEmbankment> embankment;
@@ -267,11 +271,26 @@ TEST_F(EmbankmentWizardTest, PagesCheckTheirChoices) {
     EXPECT_EQ(embankment->InterpolateData.get(), created) << "nothing typed into the spacing boxes yet";
     w->rbTotalNodeCount->setChecked(true);
     TypeInto(w->edtTotalNodeCount, QStringLiteral("7"));
+    EXPECT_EQ(embankment->InterpolateData.get(), created) << "applied when the user is done with the box";
+    Leave(w->edtTotalNodeCount);
     auto* count = dynamic_cast<TSITotalNodeCount*>(embankment->InterpolateData.get());
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->Count, 7);
     w->rbNodeSpacing->setChecked(true);
+    TypeInto(w->edtNodeSpacing, QStringLiteral("0.5"));
+    Leave(w->edtNodeSpacing);
+    ASSERT_NE(dynamic_cast<TSINodeSpacing*>(embankment->InterpolateData.get()), nullptr);
+    EXPECT_DOUBLE_EQ(embankment->InterpolateData->GetSpacing(), 0.5);
+    // A spacing of zero: the spacing's own refusal, the old value kept.
+    TypeInto(w->edtNodeSpacing, QStringLiteral("0"));
+    Scripted().Answer(mrOk);
+    Leave(w->edtNodeSpacing);
+    ASSERT_FALSE(Scripted().Asked().empty());
+    EXPECT_EQ(Scripted().Asked().back().Text, TSINodeSpacing::SpacingError);
+    EXPECT_DOUBLE_EQ(embankment->InterpolateData->GetSpacing(), 0.5);
+    Scripted().Reset();
     TypeInto(w->edtNodeSpacing, QStringLiteral("15"));
+    Leave(w->edtNodeSpacing);
     ASSERT_NE(dynamic_cast<TSINodeSpacing*>(embankment->InterpolateData.get()), nullptr);
     EXPECT_DOUBLE_EQ(embankment->InterpolateData->GetSpacing(), 15);
   }
