@@ -39,8 +39,7 @@ struct TKindLater {
   const char* Verify;
   const char* Kind;
 };
-constexpr TKindLater KindsLater[] = {{"Vesk Fluid Dynamics", "flow result file"},
-                                     {"Vesk Pond/Dam Data File", "pond file"}};
+constexpr TKindLater KindsLater[] = {{"Vesk Pond/Dam Data File", "pond file"}};
 
 }  // namespace
 
@@ -82,6 +81,7 @@ bool TFrmSurface::FileOpen(const QString& FileName) {
     window->show();
     return window->FileOpen(FileName);
   }
+  if (verify.Verify(QStringLiteral("Vesk Fluid Dynamics"), FileName)) return OpenFlowResultFile(FileName);
   for (const TKindLater& kind : KindsLater)
     if (verify.Verify(QString::fromLatin1(kind.Verify), FileName)) {
       MessageDlg(QStringLiteral("The file %1 is a %2, which this window cannot open yet.")
