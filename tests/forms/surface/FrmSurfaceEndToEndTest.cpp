@@ -408,7 +408,8 @@ TEST_F(SurfaceEditorTest, SurfaceFileRefusalsLeaveTheSurface) {
   EXPECT_GT(DrawnPixels(), 100);
 }
 
-// The open command names what it cannot open yet and refuses the rest.
+// The open command names what it cannot open yet and refuses the rest (flow
+// result files open in the flow module: FrmSurfaceFlowTest).
 TEST_F(SurfaceEditorTest, OpenRefusesOtherFiles) {
   struct TRow {
     const char* Name;
@@ -419,8 +420,6 @@ TEST_F(SurfaceEditorTest, OpenRefusesOtherFiles) {
       {"notes.txt", "just text", "The file is not a valid data file: notes.txt"},
       {"pond.pnd", Header("Vesk Pond/Dam Data File"),
        "The file pond.pnd is a pond file, which this window cannot open yet."},
-      {"run.vskcfd", Header("Vesk Fluid Dynamics"),
-       "The file run.vskcfd is a flow result file, which this window cannot open yet."},
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.Name);
