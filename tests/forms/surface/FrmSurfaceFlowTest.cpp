@@ -1,6 +1,6 @@
 // The "Dam Breach" module of the surface editor: the flow actions as the
 // model comes and goes, a dam break run on the form's pool with stop and
-// resume, its release volume against what lies below the dam, the surface refusing
+// resume, its release volume against Ritter's solution, the surface refusing
 // edits meanwhile, result files (chosen, cancelled, refused, reopened), the
 // video of the records read back by PIL, and the friction panel.
 #include <QFile>
@@ -63,13 +63,14 @@ class FlowCommands : public SurfaceCommandFixture {
     SurfaceCommandFixture::TearDown();
   }
 
-  // A flat channel 100 x 20 (nodes every 2), water 1 deep where x < 50,
+  // A flat channel 100 x 20 (nodes every 2), water 1 deep where x < 49,
   // walls all round; a model over it whose run stops at 5 s with a record
-  // every second.
+  // every second. The flow model's surface is the water surface (the bed
+  // lies the depth below it): the reservoir's nodes stand at 1.
   // With ViaSettings the channel is the document's second surface, given
   // to the model in its settings.
   TFVSW* DamBreak(bool ViaSettings = false) {
-    const auto channel = Lattice(100, 20, 2, [](double, double) { return 0.0; });
+    const auto channel = Lattice(100, 20, 2, [](double x, double) { return x < 49 ? 1.0 : 0.0; });
     ISurfacePtr surface;
     if (ViaSettings) {
       Load(Lattice(10, 10, 2, [](double, double) { return 5.0; }), true);
@@ -161,7 +162,7 @@ TEST_F(FlowCommands, ActionsFollowTheModel) {
   EXPECT_FALSE(Form->Action("actSWRun")->isVisible());
 }
 
-TEST_F(FlowCommands, DamBreakRunsStopsResumesAndMeasuresItsRelease) {
+TEST_F(FlowCommands, DamBreakRunsStopsResumesAndReleasesRittersVolume) {
   TFVSW* model = DamBreak(true);
   const ISurfacePtr surface = Form->GetActiveSurface();
   ASSERT_EQ(surface, model->ModelData->Surface());
@@ -205,19 +206,11 @@ TEST_F(FlowCommands, DamBreakRunsStopsResumesAndMeasuresItsRelease) {
   EXPECT_NO_THROW(surface->GetNodesSurface()->GetNode(0));
   const double ended = model->GetTime();
 
-  // The release is measured from the depths the run started with: what
-  // left the reservoir is what lies below the dam now (node depths over
-  // their 2 x 2 m share of the plan).
-  double below = 0;
-  TListNodeSurface* channel = surface->GetNodesSurface();
-  for (int i = 0; i < channel->Count(); ++i)
-    if (channel->GetNode(i)->CoOrd.x > 49) {
-      const TCoOrd& p = channel->GetNode(i)->CoOrd;
-      const double share = ((p.x == 0 || p.x == 100) ? 0.5 : 1.0) * ((p.y == 0 || p.y == 20) ? 0.5 : 1.0);
-      below += model->ModelData->UNode.Items(i)->h() * 4 * share;
-    }
-  EXPECT_GT(model->ReleaseVolume(), 0.0);
-  EXPECT_NEAR(model->ReleaseVolume(), below, 0.3 * below);
+  // Ritter: the dam site passes (8/27) h0 sqrt(g h0) per metre of width
+  // until the wave comes back from the far wall (50 / sqrt(g) > 5 s). The
+  // release is measured from the depths the run started with.
+  const double ritter = 8.0 / 27.0 * std::sqrt(9.81) * 20 * model->GetTime();
+  EXPECT_NEAR(model->ReleaseVolume(), ritter, 0.12 * ritter);
 
   // Records at 0, 1, ... 5 s and the closing one: the index list follows.
   EXPECT_TRUE(model->HasResults());
@@ -279,6 +272,9 @@ TEST_F(FlowCommands, ResultFileChoicesAtRunStart) {
     EXPECT_EQ(Form->RunFD(), c.Runs);
     WaitForRun();
     EXPECT_EQ(model->GetTime() > 0, c.Runs);
+    // Without a stored project the run itself takes the depths it starts
+    // from, so the release is measured (Ritter's ~95 m3 by 5 s).
+    if (c.Runs) EXPECT_GT(model->ReleaseVolume(), 80.0);
     EXPECT_FALSE(model->HasResults());
     EXPECT_TRUE(model->ResultFile()->FileName().isEmpty());
     EXPECT_FALSE(QFile::exists(Path("refused.vskcfd"))) << "no partial file stays";
