@@ -69,6 +69,8 @@ void TFrmSurface::CreateFlowCommands() {
   InstallRunCompleteDialog();
   InstallBoundaryTypeDialog();
   for (const QString& name : FlowNames) FUnbuilt.remove(name);
+  // The File menu's flow result open shows in every module.
+  Action("actSWResultFileOpen")->setVisible(true);
 
   struct TCaption {
     const char* Name;

@@ -134,6 +134,7 @@ class FlowCommands : public SurfaceCommandFixture {
 TEST_F(FlowCommands, ActionsFollowTheModel) {
   EXPECT_TRUE(Form->Action("actSWAddModel")->isEnabled());
   EXPECT_TRUE(Form->Action("actSWAddModel")->isVisible());
+  EXPECT_TRUE(Form->Action("actSWResultFileOpen")->isVisible());
   EXPECT_FALSE(Form->Action("actSWRun")->isEnabled());
   EXPECT_EQ(Form->VerifySW(1), 2);
   ASSERT_NE(TFrmVerifyResults::Current(), nullptr);
