@@ -51,6 +51,7 @@ TFrmSurface::TFrmSurface(QWidget* AOwner)
   CreateNodeElementCommands();
   WireSurfaceCommands();
   CreateFlowCommands();
+  WireWizardCommands();
 }
 
 void TFrmSurface::Construct() {

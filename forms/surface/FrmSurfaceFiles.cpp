@@ -11,6 +11,7 @@
 #include "core/Stream.h"
 #include "forms/surface/FrmCutFill.h"
 #include "forms/surface/FrmSurface.h"
+#include "waterplanes/ArraySurfacePlaneVol.h"
 #include "forms/surface/DlgDTMEnvironmentSettings.h"
 #include "forms/surface/FrmXSection.h"
 #include "surface/CrossSection.h"
@@ -32,14 +33,6 @@ namespace {
 
 const QString SurfaceFilter = QStringLiteral("Vesk Surface File|*.VDTM|All Files|*.*");
 const QString SurfaceExt = QStringLiteral(".VDTM");
-
-// The kinds the open command recognises but whose windows are opened by
-// parts of the program still to come.
-struct TKindLater {
-  const char* Verify;
-  const char* Kind;
-};
-constexpr TKindLater KindsLater[] = {{"Vesk Pond/Dam Data File", "pond file"}};
 
 }  // namespace
 
@@ -82,13 +75,7 @@ bool TFrmSurface::FileOpen(const QString& FileName) {
     return window->FileOpen(FileName);
   }
   if (verify.Verify(QStringLiteral("Vesk Fluid Dynamics"), FileName)) return OpenFlowResultFile(FileName);
-  for (const TKindLater& kind : KindsLater)
-    if (verify.Verify(QString::fromLatin1(kind.Verify), FileName)) {
-      MessageDlg(QStringLiteral("The file %1 is a %2, which this window cannot open yet.")
-                     .arg(ExtractFileName(FileName), QString::fromLatin1(kind.Kind)),
-                 mtError, {mbOK});
-      return false;
-    }
+  if (verify.Verify(PondDamVerifyText, FileName)) return OpenPondFile(FileName);
   MessageDlg(QStringLiteral("The file is not a valid data file: ") + ExtractFileName(FileName), mtError, {mbOK});
   return false;
 }

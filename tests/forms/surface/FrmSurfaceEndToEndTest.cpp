@@ -408,8 +408,8 @@ TEST_F(SurfaceEditorTest, SurfaceFileRefusalsLeaveTheSurface) {
   EXPECT_GT(DrawnPixels(), 100);
 }
 
-// The open command names what it cannot open yet and refuses the rest (flow
-// result files open in the flow module: FrmSurfaceFlowTest).
+// The open command refuses files of no kind it knows (flow result and pond
+// files open in their own windows and modules).
 TEST_F(SurfaceEditorTest, OpenRefusesOtherFiles) {
   struct TRow {
     const char* Name;
@@ -418,8 +418,6 @@ TEST_F(SurfaceEditorTest, OpenRefusesOtherFiles) {
   };
   const TRow rows[] = {
       {"notes.txt", "just text", "The file is not a valid data file: notes.txt"},
-      {"pond.pnd", Header("Vesk Pond/Dam Data File"),
-       "The file pond.pnd is a pond file, which this window cannot open yet."},
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.Name);
