@@ -1,6 +1,9 @@
 #include "deposition/geometry/ListDepositionVectorSlope.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <utility>
 
 #include "core/Exceptions.h"
 #include "core/Stream.h"
@@ -189,36 +192,108 @@ void TListDepositionVectorSlope::SetVectorLimits(TListEdgeDeposition* AEdgeList,
     for (TDepositionVectorSlope* B : all) pair(A, B);
 }
 
+namespace {
+
+TElementSurface* AsSurfaceTriangle(TNodeContainer* Element) { return dynamic_cast<TElementSurface*>(Element); }
+
+using TSegment = std::pair<TCoOrd, TCoOrd>;
+
+// The segments of Segments crossing Element, added to Crossing once each.
+void AddCrossing(const TElementSurface& Element, const std::vector<TSegment>& Segments,
+                 std::vector<const TSegment*>& Crossing) {
+  for (const TSegment& segment : Segments)
+    if (std::find(Crossing.begin(), Crossing.end(), &segment) == Crossing.end() &&
+        Element.LineIntersectElement(segment.first, segment.second))
+      Crossing.push_back(&segment);
+}
+
+// Node lies on Side of every segment (on a segment's line counts as neither
+// side).
+bool OnSideOfAll(const TNode3D& Node, const std::vector<const TSegment*>& Segments, TWhichSide Side) {
+  const TCoOrd& p = Node.CoOrd;
+  for (const TSegment* segment : Segments) {
+    const TCoOrd &a = segment->first, &b = segment->second;
+    const double c = (p.y - a.y) * (b.x - a.x) - (p.x - a.x) * (b.y - a.y);
+    const TWhichSide s = std::fabs(c) <= 1e-5 ? wsOn : (c > 0 ? wsLeft : wsRight);
+    if (s != Side) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 TNode3D* TListDepositionVectorSlope::SourceNode(TDepositionVectorSlope* Vector) const {
   if (!FIntersectionElements || !Vector) return nullptr;
-  TElementSurface* T = FIntersectionElements->ElementContainingCoOrd(Vector->NodeCoOrd);
-  if (!T) return nullptr;
-  std::vector<std::pair<TCoOrd, TCoOrd>> crossing;
+  const TCoOrd& point = Vector->NodeCoOrd;
+  // The boundary triangles holding the vector's node, a node on a side or a
+  // corner included, in list order.
+  std::vector<TElementSurface*> holding;
+  for (int i = 0; i < FIntersectionElements->Count(); ++i)
+    if ((*FIntersectionElements)[i]->Contains(point)) holding.push_back((*FIntersectionElements)[i]);
+  if (holding.empty()) return nullptr;
+  // The boundary's segments, each active vector to the next (the last to
+  // the first when closed).
+  std::vector<TSegment> segments;
   for (TDepositionVector* A = FirstActive(); A;) {
     TDepositionVector* B = GetNextActive(A);
     if (!B) break;
-    if (T->LineIntersectElement(A->NodeCoOrd, B->NodeCoOrd)) crossing.emplace_back(A->NodeCoOrd, B->NodeCoOrd);
+    segments.emplace_back(A->NodeCoOrd, B->NodeCoOrd);
     TDepositionVector* next = A->Next();
     while (next && !next->DepositionActive()) next = next->Next();
     A = next;
   }
   const TWhichSide side = DepositionSide();
+
+  // The first triangle's first node on the deposition side of every segment
+  // crossing that triangle.
+  std::vector<const TSegment*> crossing;
+  AddCrossing(*holding.front(), segments, crossing);
   for (int k = 0; k < 3; ++k) {
-    TNode3D* node = T->GetNode(k);
-    if (!node) continue;
-    const TCoOrd& p = node->CoOrd;
-    bool qualifies = true;
-    for (const auto& [a, b] : crossing) {
-      const double c = (p.y - a.y) * (b.x - a.x) - (p.x - a.x) * (b.y - a.y);
-      const TWhichSide s = std::fabs(c) <= 1e-5 ? wsOn : (c > 0 ? wsLeft : wsRight);
-      if (s != side) {
-        qualifies = false;
-        break;
-      }
-    }
-    if (qualifies) return node;
+    TNode3D* node = holding.front()->GetNode(k);
+    if (node && OnSideOfAll(*node, crossing, side)) return node;
   }
-  return nullptr;
+
+  // None: the node sits on a surface node or near the point of a bend, with
+  // every corner of its triangle on the boundary or beyond it. The fill then
+  // starts at the nearest surface node round the holding triangles that lies
+  // on the deposition side of every segment crossing them or its own
+  // triangles and has a triangle off the boundary to start from (the first
+  // met of equally near ones: holding triangles in list order, their nodes
+  // in order, the triangles round each in stored order).
+  for (const TElementSurface* element : holding) AddCrossing(*element, segments, crossing);
+  std::unordered_set<const TElementSurface*> boundary;
+  for (int i = 0; i < FIntersectionElements->Count(); ++i) boundary.insert((*FIntersectionElements)[i]);
+  std::vector<TNode3D*> candidates;
+  const auto addCandidate = [&](TNode3D* node) {
+    if (node && std::find(candidates.begin(), candidates.end(), node) == candidates.end()) candidates.push_back(node);
+  };
+  for (const TElementSurface* element : holding)
+    for (int k = 0; k < 3; ++k) {
+      TNode3D* node = element->GetNode(k);
+      if (!node) continue;
+      addCandidate(node);
+      for (TNodeContainer* around : node->Elements)
+        if (const TElementSurface* t = AsSurfaceTriangle(around))
+          for (int j = 0; j < 3; ++j) addCandidate(t->GetNode(j));
+    }
+  TNode3D* best = nullptr;
+  double bestDistance = 0;
+  for (TNode3D* node : candidates) {
+    const double distance = node->CoOrd.Dist2D(point);
+    if (best && distance >= bestDistance) continue;
+    std::vector<const TSegment*> local = crossing;
+    bool open = false;
+    for (TNodeContainer* around : node->Elements)
+      if (const TElementSurface* t = AsSurfaceTriangle(around)) {
+        AddCrossing(*t, segments, local);
+        open = open || (!boundary.contains(t) && !t->IsBarrier());
+      }
+    if (open && OnSideOfAll(*node, local, side)) {
+      best = node;
+      bestDistance = distance;
+    }
+  }
+  return best;
 }
 
 void TListDepositionVectorSlope::StreamData(bool, TModeRW Action, TFileVersion Version, TStream& Stream,

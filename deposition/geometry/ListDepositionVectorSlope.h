@@ -84,7 +84,10 @@ class TListDepositionVectorSlope : public TListDepositionVector {
   // Every vector's upstream limit, then the crossing caps.
   void SetVectorLimits(TListEdgeDeposition* AEdgeList, TListElementSurface* Elements);
   // The node of the boundary triangle holding the vector's node that lies
-  // on the deposition side of every boundary segment crossing it.
+  // on the deposition side of every boundary segment crossing it; when no
+  // corner of that triangle does (the vector's node on a surface node, or
+  // near the point of a bend), the nearest such surface node round the
+  // triangles holding it that has a triangle off the boundary.
   TNode3D* SourceNode(TDepositionVectorSlope* Vector) const;
   TListSurfaceElement* IntersectionElements() const { return FIntersectionElements.get(); }
   TListNode3DLine* Boundary() const { return FBoundary.get(); }

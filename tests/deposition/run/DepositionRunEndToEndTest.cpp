@@ -3,13 +3,14 @@
 // five lifts and the pond controlled by volume; an automatic run cancelled
 // part way, the next automatic run and a manual raise, each with the main
 // window's result-file steps, and the result file opened again as a
-// project.
+// project; a run to tonnage targets over the same vectors.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QFile>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "core/FileVerify.h"
 #include "core/XMLLand.h"
@@ -237,6 +238,71 @@ TEST(DepositionRuns, EndToEnd) {
   EXPECT_EQ(p.Results().Count(), automatic + 1);
   CheckRaises(p.Results());
 
+  GlobalModelData = nullptr;
+}
+
+// Tonnage by hand from each zone's volume and its density (the same in both
+// materials).
+constexpr double SubAerialDensity = 1.4, SubAqueousDensity = 1.2, CycloneDensity = 1.0;
+double TonnageByHand(const TFillRecord& Fill) {
+  return SubAerialDensity * Fill.SubAerialVolume + SubAqueousDensity * Fill.SubAqueousVolume +
+         CycloneDensity * Fill.CycloneVolume;
+}
+
+TEST(DepositionRuns, TargetRunMeetsItsTonnagesOverLineAndPointVectors) {
+  Scripted().Reset();
+  FileVerifier->Version.Initialise();
+  const auto setDensities = [](TProject& p) {
+    for (int i = 0; i < p.Doc->Materials->Count(); ++i) {
+      TMaterial* material = p.Doc->Materials->GetDataArray(i);
+      material->SubAerialDensity = SubAerialDensity;
+      material->SubAqueousDensity = SubAqueousDensity;
+      material->CycloneDensity = CycloneDensity;
+    }
+  };
+  // The lifts in full first, for their cumulative tonnages.
+  TTempDir fullDir;
+  std::vector<double> lifts;
+  {
+    TProject full(fullDir);
+    setDensities(full);
+    full.Run(drmAutomatic);
+    // None is stored for the lift to 105: four raises, to 107 … 113.
+    ASSERT_EQ(full.Results().Count(), 4);
+    for (int i = 0; i < 4; ++i) lifts.push_back(full.Results().Raise(i)->TonnageCumulative());
+  }
+
+  // Targets half way through the raises to 111 (where vectors discharge
+  // near the points of the line's corners) and to 113: each lift is split
+  // at its target, then run in full.
+  TTempDir dir;
+  TProject p(dir);
+  setDensities(p);
+  TListTonnage& targets = *p.Doc->ListTonnage;
+  const double first = (lifts[1] + lifts[2]) / 2, second = (lifts[2] + lifts[3]) / 2;
+  targets.Add(first);
+  targets.Add(second);
+  targets.SetTargetActive(true);
+  ASSERT_GT(lifts[2] - lifts[1], 4 * targets.Tolerance()) << "a lift takes several tolerances";
+  p.Run(drmAutomatic);
+  EXPECT_EQ(p.Doc->RunData()->RunMode(), drmAutomatic);
+
+  ASSERT_EQ(p.Results().Count(), 6);
+  EXPECT_NEAR(p.Results().Raise(2)->TonnageCumulative(), first, targets.Tolerance());
+  EXPECT_NEAR(p.Results().Raise(4)->TonnageCumulative(), second, targets.Tolerance());
+  // The lifts before the first target as in the run without targets; a
+  // split lift completed to nearly its full tonnage (on ground its split
+  // raise has shaped).
+  EXPECT_NEAR(p.Results().Raise(0)->TonnageCumulative(), lifts[0], 1e-9 * lifts[0]);
+  EXPECT_NEAR(p.Results().Raise(1)->TonnageCumulative(), lifts[1], 1e-9 * lifts[1]);
+  EXPECT_NEAR(p.Results().Raise(3)->TonnageCumulative(), lifts[2], 0.02 * lifts[2]);
+  EXPECT_NEAR(p.Results().Raise(5)->TonnageCumulative(), lifts[3], 0.02 * lifts[3]);
+  CheckRaises(p.Results());
+  for (int i = 0; i < p.Results().Count(); ++i) {
+    const TFillRecord& fill = p.Results().Raise(i)->TotalFill;
+    EXPECT_GT(fill.Volume(), 0) << i;
+    EXPECT_NEAR(fill.Tonnage(), TonnageByHand(fill), 1e-9 * fill.Tonnage()) << i;
+  }
   GlobalModelData = nullptr;
 }
 
