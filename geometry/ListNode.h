@@ -19,6 +19,8 @@
 // glBuffersCreate and glBuffersDestroy.
 #pragma once
 
+#include <atomic>
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -198,9 +200,10 @@ class TListNode : public TListDataVisualEdit, public virtual IListCoOrd {
   // Sorts ascending, then flags the nodes to remove: for each node kept so
   // far, every following node that coincides with it in plan within 1e-4
   // forms its group, of which SelectAction keeps one. SelectAction may be
-  // changed by the user for the following groups. A cancel answers an empty
-  // array. UpdateUI may be nullptr.
-  TArrayBoolean GetCoincidentNodes(TSelectNode& SelectAction, const IUpdateUIPtr& UpdateUI);
+  // changed by the user for the following groups. A cancel (the user's
+  // choice, or Cancel set) answers an empty array. UpdateUI may be nullptr.
+  TArrayBoolean GetCoincidentNodes(TSelectNode& SelectAction, const IUpdateUIPtr& UpdateUI,
+                                   const std::atomic<bool>* Cancel = nullptr);
   // GetCoincidentNodes asking the user, then frees the flagged nodes.
   virtual void AuditData(const IUpdateUIPtr& UpdateStatus);
   void RemoveNodes(TNodeAction Action);

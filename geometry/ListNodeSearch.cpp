@@ -174,7 +174,9 @@ void TListNode::SortRadial(const TCoOrd& Centre, std::vector<TCoOrd>* CoOrds) {
 
 // --- Coincident nodes --------------------------------------------------------------
 
-TArrayBoolean TListNode::GetCoincidentNodes(TSelectNode& SelectAction, const IUpdateUIPtr& UpdateUI) {
+TArrayBoolean TListNode::GetCoincidentNodes(TSelectNode& SelectAction, const IUpdateUIPtr& UpdateUI,
+                                            const std::atomic<bool>* Cancel) {
+  const auto cancelled = [Cancel] { return Cancel && Cancel->load(std::memory_order_relaxed); };
   using ListNodeSearch::CoincidentTolerance;
   TArrayBoolean result(static_cast<size_t>(Count()), 0);
   struct TFinalise {
@@ -201,10 +203,12 @@ TArrayBoolean TListNode::GetCoincidentNodes(TSelectNode& SelectAction, const IUp
                        return false;
                      });
   });
+  if (cancelled()) return {};
   ListNodeSearch::TPercentProgress progress(UpdateUI.get(), count);
   std::vector<int64_t> group;
   for (int64_t i = 0; i < count; ++i) {
     progress.Done(i);
+    if ((i & 1023) == 0 && cancelled()) return {};
     if (result[static_cast<size_t>(i)] || !partnered[static_cast<size_t>(i)]) continue;
     // The group of a node still kept: itself and every following node not
     // yet flagged that coincides with it, wherever it stands in the sorted

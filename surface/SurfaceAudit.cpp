@@ -35,41 +35,43 @@ std::shared_ptr<TUndoListData> TSurface::AuditBoundary(const TBoundaryAuditData&
   // the audit; a removal only adds boundary edges, so the triangles removed
   // are the same whatever the order the edges are tested in, and each edge
   // is tested once (not the whole boundary again after every removal).
+  // The triangles found are flagged and taken out together at the end, in
+  // one pass over the list with one undo item.
   std::deque<std::pair<TNode3D*, TNode3D*>> edges;
   const TTwoDEdgeList* boundary = FElements->GetBoundaryEdgeList();
   for (const TTwoDEdge* e = boundary->GetBaseData(); e; e = e->Next()) edges.emplace_back(e->GetNode(0), e->GetNode(1));
-  // The boundary list is made again at the end rather than toggled by each
-  // removal (a search of the whole list per edge).
-  FElements->BoundaryEdgeList.reset();
-  const auto containing = [](const TNode3D* A, const TNode3D* B) -> TElementSurface* {
+  TArrayBoolean removed(static_cast<std::size_t>(FElements->Count()), 0);
+  const auto flag = [&](const TElementSurface* Element) -> uint8_t& {
+    return removed[static_cast<std::size_t>(FElements->IndexOf(Element))];
+  };
+  // The triangle still standing on the edge A-B.
+  const auto containing = [&](const TNode3D* A, const TNode3D* B) -> TElementSurface* {
     for (TNodeContainer* element : A->Elements)
-      if (element->HasNode(B)) return static_cast<TElementSurface*>(element);
+      if (element->HasNode(B)) {
+        auto* surfaceElement = static_cast<TElementSurface*>(element);
+        if (!flag(surfaceElement)) return surfaceElement;
+      }
     return nullptr;
   };
-  try {
-    while (!edges.empty()) {
-      const auto [a, b] = edges.front();
-      edges.pop_front();
-      TElementSurface* element = containing(a, b);
-      if (!element) continue;
-      if (!AuditData.Audit(a->CoOrd.Dist2D(b->CoOrd), element->MinAngle())) continue;
-      const int index = FElements->IndexOf(element);
-      undo->Push(FElements->GetUndo(UndoActionDelete, index, OnUndo));
-      FElements->Delete(index);
-      // Its other edges lie bare where a triangle still holds them, each
-      // directed as in that triangle.
-      for (int k = 0; k < 3; ++k) {
-        TNode3D* p = element->Node(k);
-        TNode3D* q = element->GetNextNode(k);
-        if ((p == a && q == b) || (p == b && q == a)) continue;
-        if (containing(p, q)) edges.emplace_back(q, p);
-      }
+  bool any = false;
+  while (!edges.empty()) {
+    const auto [a, b] = edges.front();
+    edges.pop_front();
+    TElementSurface* element = containing(a, b);
+    if (!element) continue;
+    if (!AuditData.Audit(a->CoOrd.Dist2D(b->CoOrd), element->MinAngle())) continue;
+    flag(element) = 1;
+    any = true;
+    // Its other edges lie bare where a triangle still holds them, each
+    // directed as in that triangle.
+    for (int k = 0; k < 3; ++k) {
+      TNode3D* p = element->Node(k);
+      TNode3D* q = element->GetNextNode(k);
+      if ((p == a && q == b) || (p == b && q == a)) continue;
+      if (containing(p, q)) edges.emplace_back(q, p);
     }
-  } catch (...) {
-    FElements->GenerateBoundary();
-    throw;
   }
-  FElements->GenerateBoundary();
+  if (any) undo->Push(TUndoSurfaceElementsMarked::TakeOut(*FElements, removed));
   return undo;
 }
 

@@ -13,9 +13,10 @@
 #include "render/GLRender2D.h"
 #include "render/RenderOptionsLine.h"
 #include "views/View.h"
+#include "waterplanes/CutFillFile.h"
 #include "waterplanes/VolElevCurve.h"
 
-const QString TFrmCutFill::VerifyText = QStringLiteral("Vesk DTM VolCutFill");
+const QString TFrmCutFill::VerifyText = TCutFillFile::VerifyText();
 
 namespace {
 std::shared_ptr<IRender> UnownedCurve(IRender* Render) { return std::shared_ptr<IRender>(std::shared_ptr<IRender>(), Render); }
@@ -140,9 +141,7 @@ void TFrmCutFill::actCutExecute() {
 
 void TFrmCutFill::WriteCutFill(TFileVersion Version, TStream& Stream, const QString& FileName) {
   TCutFillWork work(*this, QStringLiteral("Saving Cut Fill: ") + FileName, FCut->Count() + FFill->Count());
-  TFileVerify::Stream(VerifyText, Version, &Stream);
-  FCut->StreamData(rwWrite, Version, Stream, GetUpdateUI(false, nullptr));
-  FFill->StreamData(rwWrite, Version, Stream, GetUpdateUI(false, nullptr));
+  TCutFillFile::Write(Stream, *FCut, *FFill, Version, GetUpdateUI(false, nullptr));
 }
 
 void TFrmCutFill::ReadCutFill(const QString& FileName, TFileVersion Version, TStream& Stream) {
@@ -152,8 +151,7 @@ void TFrmCutFill::ReadCutFill(const QString& FileName, TFileVersion Version, TSt
   {
     TCutFillWork work(*this, QStringLiteral("Opening Cut/Fill Volumes: ") + FileName, Stream.Size());
     try {
-      cut->StreamData(rwRead, Version, Stream, GetUpdateUI(false, nullptr));
-      fill->StreamData(rwRead, Version, Stream, GetUpdateUI(false, nullptr));
+      TCutFillFile::Read(Stream, Version, *cut, *fill, GetUpdateUI(false, nullptr));
     } catch (...) {
       RefreshDataGrid();
       throw;

@@ -443,11 +443,14 @@ class TFrmSurface : public TFrmGraphData {
   // Source merged into Destination by the rule; the undo items that name
   // either surface's lists go (the merge re-sorts both node lists).
   void MergeSurfaces(int MergeType, const ISurfacePtr& Destination, const ISurfacePtr& Source);
-  // The crossing lines of First and Second joined within MinOffset: added
-  // as strings (AddStrings), their nodes to Receiver (when given). The
-  // number of lines found.
-  int SurfaceIntersection(const ISurfacePtr& First, const ISurfacePtr& Second, float MinOffset, bool AddStrings,
-                          const ISurfacePtr& Receiver);
+  // The crossing lines of First and Second joined within MinOffset, as a
+  // task (Esc cancels: nothing is added): added as strings (AddStrings),
+  // their nodes to Receiver (when given). True when the task started.
+  bool SurfaceIntersection(const ISurfacePtr& First, const ISurfacePtr& Second, float MinOffset, bool AddStrings,
+                           const ISurfacePtr& Receiver);
+  // The number of lines the last intersection found; -1 while one runs or
+  // after a cancel.
+  int LastIntersectionLines() const { return FLastIntersectionLines; }
 
   // ======== Node values and surface display (FrmSurfaceValues.cpp)
 
@@ -473,6 +476,8 @@ class TFrmSurface : public TFrmGraphData {
   void DeleteActiveBreakLines();
   void DeleteAllBreakLines();
   void ShowBreakLines(bool All);
+  // The active surface's boundary drawn into the next frame only.
+  void ShowModelBoundary();
   void RegenerateModelBoundary();
 
   // ======== Their actions and dialogs (FrmSurfaceCommands.cpp)
@@ -631,9 +636,10 @@ class TFrmSurface : public TFrmGraphData {
   // Menus, tool sheets and wiring of the node and triangle commands.
   void CreateNodeElementCommands();
   // The marked nodes of the active surface deleted, with their triangles,
-  // as the user chooses (with or without undo); the undo list (pushed), or
-  // nullptr when nothing was deleted or it cannot be undone.
-  std::shared_ptr<TUndoListData> DisposeMarkedNodes(const TArrayBoolean& Marked);
+  // as the user chooses (with or without undo), as a task; with undo one
+  // item is pushed when it ends. Done runs on the UI thread at the end, also
+  // when nothing was deleted. True when the delete started.
+  bool DisposeMarkedNodes(const TArrayBoolean& Marked, std::function<void()> Done = {});
   void actDuplicateNodeCheckExecute();
   // Whether a node audit may go on (asked when triangles exist).
   bool ConfirmNodeAudit();
@@ -643,8 +649,10 @@ class TFrmSurface : public TFrmGraphData {
   void actNodeAuditAllExecute();
   void actNodeAuditInsideAreaExecute();
   void actNodeAuditOutsideAreaExecute();
-  // Deletes the nodes strictly inside (ieIn) or outside (ieOut) Area.
-  std::shared_ptr<TUndoListData> DeleteNodesArea(const TListNode3DLine& Area, TInElement Test);
+  // Deletes the nodes strictly inside (ieIn) or outside (ieOut) Area: they
+  // are chosen on a task (Esc cancels, nothing changes), then deleted by
+  // DisposeMarkedNodes. True when the task started.
+  bool DeleteNodesArea(const TListNode3DLine& Area, TInElement Test);
   void actNodeDeleteInsideAreaExecute();
   void actNodeDeleteOutsideAreaExecute();
   void actNodeIDDeleteExecute();
@@ -692,8 +700,10 @@ class TFrmSurface : public TFrmGraphData {
   // list is pushed and answered.
   std::shared_ptr<TUndoListData> DeleteElementsMarked(const TArrayBoolean& Marked);
   std::shared_ptr<TUndoListData> DeleteElementsCutByLine(const TListNode3DLine& Line);
-  // Triangles whose centroid lies inside or on Area (Inside), or outside it.
-  std::shared_ptr<TUndoListData> DeleteElementsArea(const TListNode3DLine& Area, bool Inside);
+  // Triangles whose centroid lies inside or on Area (Inside), or outside it:
+  // chosen on a task (Esc cancels, nothing changes), then deleted by
+  // DeleteElementsMarked. True when the task started.
+  bool DeleteElementsArea(const TListNode3DLine& Area, bool Inside);
   void actElementDeleteLineExecute();
   void actElementDeleteAreaInsideExecute();
   void actElementDeleteAreaOutsideExecute();
@@ -896,6 +906,7 @@ class TFrmSurface : public TFrmGraphData {
   std::unique_ptr<TFlowNodeGrid> FFlowNodeGrid;
   bool FPicking = false;
   int FTasks = 0;
+  int FLastIntersectionLines = -1;
   std::shared_ptr<TFillData> FLastGridVolume;
   TFmeResultSummary* FFmeResultSummary = nullptr;
   bool FInPageUndo = false;

@@ -116,7 +116,7 @@ void TFrmSurface::mniSurfaceShadingClick() {
   mniShadingValueElevation->setChecked(byValue);
   mniShadingValueDepth->setEnabled(byValue);
   mniShadingValueDepth->setChecked(shading && !byValue);
-  for (const char* name : {"actValueColourUse", "actSetValueColour"})
+  for (const char* name : {"actValueColourUse", "actSetValueColour", "mniShadingSurfaceToValue"})
     Action(name)->setEnabled(values && !GetWorking());
   Action("actAutoShading")->setEnabled(elements && elements->Count() > 0 && !GetWorking());
 }
@@ -303,6 +303,10 @@ void TFrmSurface::WireSurfaceCommands() {
   QAction* deleteAll = make("actDeleteAllBreakLines", "Delete - All", "Delete all break lines", [this] { DeleteAllBreakLines(); });
   QAction* regenerate =
       make("actRegenerateModelBoundary", "Regenerate", QString(), [this] { RegenerateModelBoundary(); });
+  QAction* showBoundary = make("actShowModelBoundary", "Show", QString(), [this] { ShowModelBoundary(); });
+  // The surface's elevation shading copied into the current value set's.
+  QAction* shadingToValue = make("mniShadingSurfaceToValue", "Copy Surface Shading to Value Shading", QString(),
+                                 [this] { UseModelElevationColour(); });
 
   // Surface menu: shading, break lines, boundary, slopes, areas.
   QMenu* shading = new QMenu(QStringLiteral("Shading"), this);
@@ -315,10 +319,12 @@ void TFrmSurface::WireSurfaceCommands() {
   command(mniShadingValueElevation, [this] { SetValueShadingDepth(false); });
   shading->addAction(Action("actValueColourUse"));
   shading->addAction(Action("actSetValueColour"));
+  shading->addAction(shadingToValue);
   connect(shading, &QMenu::aboutToShow, this, [this] { mniSurfaceShadingClick(); });
   QMenu* breakLines = new QMenu(QStringLiteral("Break Lines"), this);
   for (QAction* item : {showActive, showAll, deleteActive, deleteAll}) breakLines->addAction(item);
   QMenu* boundary = new QMenu(QStringLiteral("Boundary"), this);
+  boundary->addAction(showBoundary);
   boundary->addAction(regenerate);
   boundary->addAction(boundaryString);
   QAction* before = mniSMVolumes->menuAction();
@@ -326,7 +332,7 @@ void TFrmSurface::WireSurfaceCommands() {
   mnuSurfaceModel->insertAction(before, slope);
   mnuSurfaceModel->insertAction(before, Action("actAreas"));
   FSurfaceCommandsVisible = {slope, boundaryString, showActive, showAll, deleteActive, deleteAll, regenerate,
-                             shading->menuAction(), breakLines->menuAction(), boundary->menuAction()};
+                             showBoundary, shadingToValue, shading->menuAction(), breakLines->menuAction(), boundary->menuAction()};
 
   // The grid's pop-up "Elements".
   ElementsVisualMenu = new QMenu(QStringLiteral("Elements"), this);

@@ -8,6 +8,7 @@
 #include "core/UndoListData.h"
 #include "forms/surface/FrmSurface.h"
 #include "forms/surface/FrmSurfaceWorking.h"
+#include "forms/surface/NodeSelection.h"
 #include "forms/surface/ui/FrmBoundaryAudit.h"
 #include "geometry/ListNode3DLine.h"
 #include "surface/ArraySurface.h"
@@ -113,13 +114,35 @@ std::shared_ptr<TUndoListData> TFrmSurface::DeleteElementsCutByLine(const TListN
   return DeleteElementsMarked(elements->CutByLineBoolArray(Line));
 }
 
-std::shared_ptr<TUndoListData> TFrmSurface::DeleteElementsArea(const TListNode3DLine& Area, bool Inside) {
-  TListElementSurface* elements = GetActiveElements();
-  if (!HasElements(elements) || !Area.IsArea()) return nullptr;
-  TWorking working(*this);
-  // Tested on each triangle's centroid: one on the boundary counts as inside.
-  const TInElementSet set = Inside ? TInElementSet{ieIn, ieBoundary} : TInElementSet{ieOut};
-  return DeleteElementsMarked(elements->GetElementsBoundary(set, Area));
+bool TFrmSurface::DeleteElementsArea(const TListNode3DLine& Area, bool Inside) {
+  const ISurfacePtr surface = GetActiveSurface();
+  if (!surface || !HasElements(GetActiveElements()) || !Area.IsArea()) return false;
+  const std::shared_ptr<TListNode3DLine> area = CopyLine(Area);
+  const IUpdateUIPtr progress = GetUpdateUI(true, nullptr);
+  auto marked = std::make_shared<TArrayBoolean>();
+  // The triangles are chosen on the task (a cancel chooses none and changes
+  // nothing); the delete itself is one pass over the list, on the UI thread
+  // where the user chooses how to delete.
+  RunSurfaceTaskWork(
+      {surface}, QStringLiteral("Do you want to cancel the element deletion?"),
+      [surface, area, Inside, marked, progress](std::atomic<bool>& Cancel) {
+        progress->UpdateStatus(QStringLiteral("Selecting elements..."));
+        const TListElementSurface* elements = surface->GetElements();
+        // Tested on each triangle's centroid: one on the boundary counts as inside.
+        const TInElementSet set = Inside ? TInElementSet{ieIn, ieBoundary} : TInElementSet{ieOut};
+        *marked = FlagsWhere(
+            elements->Count(),
+            [&](int64_t Index) {
+              return set.Contains(area->PointInArea(elements->GetElement(static_cast<int>(Index))->Centroid()));
+            },
+            Cancel, [progress](int Percent) { progress->SetProgress(Percent); });
+      },
+      [this, marked, progress] {
+        progress->Finalise();
+        DeleteElementsMarked(*marked);
+        glSetDataSurface();
+      });
+  return true;
 }
 
 void TFrmSurface::actElementDeleteLineExecute() {

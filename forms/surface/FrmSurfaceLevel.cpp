@@ -108,25 +108,36 @@ void TFrmSurface::MergeSurfaces(int MergeType, const ISurfacePtr& Destination, c
   SetDataChanged(true);
 }
 
-int TFrmSurface::SurfaceIntersection(const ISurfacePtr& First, const ISurfacePtr& Second, float MinOffset,
+bool TFrmSurface::SurfaceIntersection(const ISurfacePtr& First, const ISurfacePtr& Second, float MinOffset,
                                       bool AddStrings, const ISurfacePtr& Receiver) {
-  if (!First || !Second || !First->GetElements() || !Second->GetElements()) return 0;
-  std::vector<std::unique_ptr<TDTMString>> strings;
-  {
-    TWorking working(*this);
-    const IUpdateUIPtr updateUI = GetUpdateUI(false, nullptr);
-    std::vector<TLine3D> segments = SurfaceIntersection::Segments(*First->GetElements(), *Second->GetElements(), updateUI);
-    strings = SurfaceIntersection::Strings(std::move(segments), MinOffset);
-    updateUI->Finalise();
-  }
-  const int found = static_cast<int>(strings.size());
-  const int before = StringArray ? StringArray->Count() : 0;
-  AddIntersectionResult(Receiver != nullptr, Receiver, AddStrings, std::move(strings));
-  if (found > 0 && (Receiver || AddStrings)) SetDataChanged(true);
-  if (AddStrings && StringArray && StringArray->Count() > before && Action("actStrings")->isChecked()) {
-    GetListBoxItems();
-    SelectDataList();
-  }
-  Repaint();
-  return found;
+  if (!First || !Second || !First->GetElements() || !Second->GetElements()) return false;
+  FLastIntersectionLines = -1;
+  const IUpdateUIPtr progress = GetUpdateUI(true, nullptr);
+  auto strings = std::make_shared<std::vector<std::unique_ptr<TDTMString>>>();
+  auto cancelled = std::make_shared<bool>(false);
+  // The pairs are intersected and joined on the task; the strings and nodes
+  // join the document on the UI thread. A cancel adds nothing.
+  RunSurfaceTaskWork(
+      {First, Second}, QStringLiteral("Do you want to cancel the surface intersection?"),
+      [First, Second, MinOffset, strings, cancelled, progress](std::atomic<bool>& Cancel) {
+        std::vector<TLine3D> segments =
+            SurfaceIntersection::Segments(*First->GetElements(), *Second->GetElements(), progress, &Cancel);
+        if ((*cancelled = Cancel.load())) return;
+        *strings = SurfaceIntersection::Strings(std::move(segments), MinOffset);
+      },
+      [this, strings, cancelled, AddStrings, Receiver, progress] {
+        progress->Finalise();
+        if (*cancelled) return;
+        const int found = static_cast<int>(strings->size());
+        FLastIntersectionLines = found;
+        const int before = StringArray ? StringArray->Count() : 0;
+        AddIntersectionResult(Receiver != nullptr, Receiver, AddStrings, std::move(*strings));
+        if (found > 0 && (Receiver || AddStrings)) SetDataChanged(true);
+        if (AddStrings && StringArray && StringArray->Count() > before && Action("actStrings")->isChecked()) {
+          GetListBoxItems();
+          SelectDataList();
+        }
+        Repaint();
+      });
+  return true;
 }

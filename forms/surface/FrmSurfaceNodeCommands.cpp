@@ -29,57 +29,89 @@ using FrmSurfaceHelpers::TWorking;
 
 // ======== Deleting selected nodes
 
-std::shared_ptr<TUndoListData> TFrmSurface::DisposeMarkedNodes(const TArrayBoolean& Marked) {
+TArrayBoolean FlagsWhere(int64_t Count, const std::function<bool(int64_t Index)>& Test,
+                         const std::atomic<bool>& Cancel, const std::function<void(int Percent)>& Progress) {
+  const size_t n = Count > 0 ? static_cast<size_t>(Count) : 0;
+  TArrayBoolean flags(n, 0);
+  int shown = -1;
+  for (size_t i = 0; i < n; ++i) {
+    if ((i & 1023) == 0) {
+      if (Cancel.load(std::memory_order_relaxed)) return TArrayBoolean(n, 0);
+      const int percent = static_cast<int>(100.0 * static_cast<double>(i) / static_cast<double>(n));
+      if (percent != shown && Progress) Progress(shown = percent);
+    }
+    flags[i] = Test(static_cast<int64_t>(i)) ? 1 : 0;
+  }
+  return flags;
+}
+
+bool TFrmSurface::DisposeMarkedNodes(const TArrayBoolean& Marked, std::function<void()> Done) {
+  // Done runs once at the end, whether the delete ran, failed or never began.
+  struct TDone {
+    std::function<void()> Proc;
+    ~TDone() {
+      if (Proc) Proc();
+    }
+  } done{std::move(Done)};
   const ISurfacePtr surface = GetActiveSurface();
   TListNodeSurface* nodes = GetActiveNodes();
   const int count = CountArrayBoolean(Marked);
-  if (!surface || !nodes || count == 0) return nullptr;
+  if (!surface || !nodes || count == 0) return false;
   std::shared_ptr<TUndoListData> undo;
-  if (GetDeleteDataAction(count, nodes, undo) == ddaCancel) return nullptr;
-  TWorking working(*this);
-  const IUpdateUIPtr progress = GetUpdateUI(false, nullptr);
-  struct TEnd {
-    TFrmSurface* Form;
-    ISurfacePtr Surface;
-    IUpdateUIPtr Progress;
-    ~TEnd() {
-      Form->GLView->MakeCurrent();
-      Surface->glSetData();
-      Form->RefreshDataGrid();
-      Form->SetDataChanged(true);
-      Progress->Finalise();
-    }
-  } end{this, surface, progress};
+  if (GetDeleteDataAction(count, nodes, undo) == ddaCancel) return false;
   if (undo) {
     // The node list's undo list, made for the whole deletion: the triangles
     // first, then the nodes, undone the other way round.
     undo = std::make_shared<TUndoListData>(true, [this] { UndoRefresh(); }, nodes);
-    UndoRedo->Add(undo);
-    surface->DisposeMarkedNodesUndo([this] { UndoRefresh(); }, *undo, UndoRedo.get(), Marked, progress);
   } else {
     DisposeSurfaceUndo(surface);
-    surface->DisposeMarkedNodesNoUndo(Marked, progress);
   }
-  return undo;
+  const IUpdateUIPtr progress = GetUpdateUI(true, nullptr);
+  auto marked = std::make_shared<TArrayBoolean>(Marked);
+  const TOnUndo onUndo = [this] { UndoRefresh(); };
+  RunSurfaceTaskWork(
+      {surface}, QString(),
+      [surface, undo, marked, progress, onUndo](std::atomic<bool>&) {
+        // The deletion is one pass over each list: it is not cancelled.
+        if (undo)
+          surface->DisposeMarkedNodesUndo(onUndo, *undo, nullptr, *marked, progress);
+        else
+          surface->DisposeMarkedNodesNoUndo(*marked, progress);
+      },
+      [this, surface, undo, progress, done = done.Proc] {
+        // Pushed also after a failure: it holds what went out.
+        if (undo && undo->Count() > 0) UndoRedo->Add(undo);
+        progress->Finalise();
+        GLView->MakeCurrent();
+        surface->glSetData();
+        RefreshDataGrid();
+        SetDataChanged(true);
+        if (done) done();
+      });
+  done.Proc = nullptr;  // the task's last step runs it
+  return true;
 }
 
 void TFrmSurface::actDuplicateNodeCheckExecute() {
-  TListNodeSurface* nodes = GetActiveNodes();
-  if (!nodes) return;
-  TWorking working(*this);
-  const IUpdateUIPtr progress = GetUpdateUI(false, nullptr);
-  struct TEnd {
-    TFrmSurface* Form;
-    IUpdateUIPtr Progress;
-    ~TEnd() {
-      Form->RefreshDataGrid();
-      Form->glSetDataSurface();
-      Progress->Finalise();
-    }
-  } end{this, progress};
-  TSelectNode select = snUser;
-  const TArrayBoolean marked = nodes->GetCoincidentNodes(select, progress);
-  DisposeMarkedNodes(marked);
+  const ISurfacePtr surface = GetActiveSurface();
+  if (!surface || !GetActiveNodes()) return;
+  const IUpdateUIPtr progress = GetUpdateUI(true, nullptr);
+  auto marked = std::make_shared<TArrayBoolean>();
+  RunSurfaceTaskWork(
+      {surface}, QStringLiteral("Do you want to cancel the coincident node check?"),
+      [surface, marked, progress](std::atomic<bool>& Cancel) {
+        TSelectNode select = snUser;
+        *marked = surface->GetNodesSurface()->GetCoincidentNodes(select, progress, &Cancel);
+        if (Cancel.load()) marked->clear();
+      },
+      [this, marked, progress] {
+        progress->Finalise();
+        // Its delete is the command's one undo item.
+        DisposeMarkedNodes(*marked, [this] {
+          RefreshDataGrid();
+          glSetDataSurface();
+        });
+      });
 }
 
 // ======== Node audits
@@ -99,30 +131,32 @@ void TFrmSurface::AuditNodes(const TNodeValid& Test) {
   const ISurfacePtr surface = GetActiveSurface();
   if (!surface) return;
   DisposeSurfaceUndo(surface);
-  TWorking working(*this);
-  const IUpdateUIPtr progress = GetUpdateUI(false, nullptr);
+  const IUpdateUIPtr progress = GetUpdateUI(true, nullptr);
   TListElementSurface* elements = surface->GetElements();
   const bool visible = elements->GetVisible();
   elements->SetVisible(false);
-  std::atomic<bool> cancel{false};
-  struct TEnd {
-    TFrmSurface* Form;
-    ISurfacePtr Surface;
-    TListElementSurface* Elements;
-    bool Visible;
-    IUpdateUIPtr Progress;
-    ~TEnd() {
-      Elements->SetVisible(Visible);
-      Form->RefreshDataGrid();
-      Form->GLView->MakeCurrent();
-      Surface->glSetData();
-      Form->Repaint();
-      Progress->Finalise();
-    }
-  } end{this, surface, elements, visible, progress};
-  const TCancelOpScope scope(CancelOp, &cancel, QStringLiteral("Do you want to cancel the node audit?"));
-  surface->AuditNodes(&cancel, Test, progress);
-  SetDataChanged(true);
+  const auto restore = [this, surface, visible, progress] {
+    if (TListElementSurface* list = surface->GetElements()) list->SetVisible(visible);
+    RefreshDataGrid();
+    GLView->MakeCurrent();
+    surface->glSetData();
+    Repaint();
+    progress->Finalise();
+  };
+  try {
+    // The spacing is asked on the UI thread from the task; a cancel keeps
+    // the nodes audited so far (the audit asks) and triangulates again.
+    RunSurfaceTaskWork(
+        {surface}, QStringLiteral("Do you want to cancel the node audit?"),
+        [surface, Test, progress](std::atomic<bool>& Cancel) { surface->AuditNodes(&Cancel, Test, progress); },
+        [this, restore] {
+          SetDataChanged(true);
+          restore();
+        });
+  } catch (...) {
+    restore();
+    throw;
+  }
 }
 
 void TFrmSurface::actNodeAuditAllExecute() {
@@ -132,11 +166,13 @@ void TFrmSurface::actNodeAuditAllExecute() {
 
 void TFrmSurface::AuditNodesArea(TInElement Test) {
   if (!ConfirmNodeAudit()) return;
-  TListNode3DLine* area = GetUserLine(Action(QStringLiteral("actAreaLines")));
-  if (!area || !area->IsArea()) {
+  TListNode3DLine* line = GetUserLine(Action(QStringLiteral("actAreaLines")));
+  if (!line || !line->IsArea()) {
     MessageDlg(QStringLiteral("No boundary was defined."), mtInformation, {mbOK});
     return;
   }
+  // The task reads its own copy: the page's line may go meanwhile.
+  const std::shared_ptr<TListNode3DLine> area = CopyLine(*line);
   AuditNodes([area, Test](const TNode& Node) { return area->PointInArea(Node.CoOrd) == Test; });
 }
 
@@ -145,16 +181,34 @@ void TFrmSurface::actNodeAuditOutsideAreaExecute() { AuditNodesArea(ieOut); }
 
 // ======== Deletes by area, identified nodes
 
-std::shared_ptr<TUndoListData> TFrmSurface::DeleteNodesArea(const TListNode3DLine& Area, TInElement Test) {
-  TListNodeSurface* nodes = GetActiveNodes();
-  if (!nodes) return nullptr;
-  TWorking working(*this);
-  // Nodes on the boundary are deleted by neither command.
-  const TArrayBoolean marked =
-      nodes->GetMarkedNodesCoOrd([&Area, Test](const TCoOrd& CoOrd) { return Area.PointInArea(CoOrd) == Test; });
-  std::shared_ptr<TUndoListData> undo = DisposeMarkedNodes(marked);
-  glSetDataSurface();
-  return undo;
+bool TFrmSurface::DeleteNodesArea(const TListNode3DLine& Area, TInElement Test) {
+  const ISurfacePtr surface = GetActiveSurface();
+  if (!surface || !GetActiveNodes()) return false;
+  const std::shared_ptr<TListNode3DLine> area = CopyLine(Area);
+  const IUpdateUIPtr progress = GetUpdateUI(true, nullptr);
+  auto marked = std::make_shared<TArrayBoolean>();
+  // The nodes are chosen on the task (a cancel chooses none and changes
+  // nothing); the delete follows as a task of its own once the user chose
+  // how to delete.
+  RunSurfaceTaskWork(
+      {surface}, QStringLiteral("Do you want to cancel the node deletion?"),
+      [surface, area, Test, marked, progress](std::atomic<bool>& Cancel) {
+        progress->UpdateStatus(QStringLiteral("Selecting nodes..."));
+        const TListNodeSurface* nodes = surface->GetNodesSurface();
+        // Nodes on the boundary are deleted by neither command.
+        *marked = FlagsWhere(
+            nodes->Count(),
+            [&](int64_t Index) { return area->PointInArea(nodes->GetNode(static_cast<int>(Index))->CoOrd) == Test; },
+            Cancel, [progress](int Percent) { progress->SetProgress(Percent); });
+      },
+      [this, marked, progress] {
+        progress->Finalise();
+        DisposeMarkedNodes(*marked, [this] {
+          glSetDataSurface();
+          Repaint();
+        });
+      });
+  return true;
 }
 
 void TFrmSurface::actNodeDeleteInsideAreaExecute() {
@@ -170,18 +224,13 @@ void TFrmSurface::actNodeDeleteOutsideAreaExecute() {
 void TFrmSurface::actNodeIDDeleteExecute() {
   TListNodeSurface* nodes = GetActiveNodes();
   if (!nodes) return;
-  TWorking working(*this);
   const TArrayBoolean marked = nodes->GetMarkedArray();
   nodes->MarkElements(marked);
-  struct TEnd {
-    TFrmSurface* Form;
-    ~TEnd() {
-      if (TListElementSurface* elements = Form->GetActiveElements()) elements->ClearMarked();
-      Form->glSetDataSurface();
-      Form->RefreshDataGrid();
-    }
-  } end{this};
-  DisposeMarkedNodes(marked);
+  DisposeMarkedNodes(marked, [this] {
+    if (TListElementSurface* elements = GetActiveElements()) elements->ClearMarked();
+    glSetDataSurface();
+    RefreshDataGrid();
+  });
 }
 
 // ======== Sorting and elevations
@@ -365,6 +414,13 @@ bool TFrmSurface::IdentifyNodesSurface(const ISurfacePtr& Other, bool Above) {
         Repaint();
       });
   return true;
+}
+
+std::shared_ptr<TListNode3DLine> CopyLine(const TListNode3DLine& Line) {
+  auto copy = std::make_shared<TListNode3DLine>();
+  for (int i = 0; i < Line.Count(); ++i) copy->AddData(Line.GetNode(i)->CoOrd);
+  copy->SetClosed(Line.Closed());
+  return copy;
 }
 
 TArrayBoolean PointsAboveOrBelow(std::span<const TCoOrd> Points, const ISurface& Other, bool Above,

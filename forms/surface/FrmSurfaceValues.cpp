@@ -189,6 +189,22 @@ void TFrmSurface::ShowBreakLines(bool All) {
   Repaint();
 }
 
+void TFrmSurface::ShowModelBoundary() {
+  TListElementSurface* elements = GetActiveElements();
+  if (!elements || !elements->BoundaryEdgeList || !GLView->isVisible()) return;
+  // Drawn into one frame: the view holds the edges only while it draws, so
+  // the next repaint shows the surface without them.
+  const std::shared_ptr<IRender> boundary(std::shared_ptr<IRender>(), elements->BoundaryEdgeList.get());
+  GLView->MakeCurrent();
+  RDDTM->AddGraphData(boundary);
+  struct TRemove {
+    TGLRenderDTM* Render;
+    const IRender* Data;
+    ~TRemove() { Render->RemoveData(Data); }
+  } remove{RDDTM.get(), boundary.get()};
+  GLView->Render();
+}
+
 void TFrmSurface::RegenerateModelBoundary() {
   if (TListElementSurface* elements = GetActiveElements()) elements->GenerateBoundary();
   Repaint();

@@ -11,6 +11,7 @@
 #include "core/UndoListData.h"
 #include "surface/BoundaryAuditData.h"
 #include "surface/SurfaceDialogs.h"
+#include "surface/UndoSurface.h"
 #include "tests/surface/SurfaceEditSupport.h"
 
 using namespace SurfaceEdit;
@@ -185,7 +186,12 @@ TEST(SurfaceAudit, BoundaryAudit) {
     const std::shared_ptr<TUndoListData> undo = surface->AuditBoundary(data, [&] { ++calls; });
     AuditBoundaryByRestarting(*reference, data);
     EXPECT_EQ(TriangleCoOrds(*surface), TriangleCoOrds(*reference));
-    EXPECT_EQ(undo->Count(), static_cast<int>(before.Triangles.size()) - surface->Elements()->Count());
+    // The triangles taken are held by one item, none when nothing failed.
+    int taken = 0;
+    for (const IUndoPtr& item : undo->Items())
+      if (const auto* marked = dynamic_cast<const TUndoSurfaceElementsMarked*>(item.get())) taken += marked->Count();
+    EXPECT_LE(undo->Count(), 1);
+    EXPECT_EQ(taken, static_cast<int>(before.Triangles.size()) - surface->Elements()->Count());
     EXPECT_EQ(CheckLists(*surface), "");
     if (undo->Count() == 0) {
       EXPECT_TRUE(Shape(*surface) == before);

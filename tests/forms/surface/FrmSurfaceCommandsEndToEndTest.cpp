@@ -63,11 +63,13 @@ TEST_F(SurfaceCommandsEndToEnd, SurveyToTinToGridVolume) {
   } restore{previous};
   ASSERT_TRUE(Form->Action(QStringLiteral("actDuplicateNodeCheck"))->isVisible());
   Form->Action(QStringLiteral("actDuplicateNodeCheck"))->trigger();
+  Form->WaitForSurfaceTasks();
   EXPECT_EQ(nodes->Count(), 122);
 
   // Nodes inside a drawn square go: (20, 20), (20, 30), (30, 20), (30, 30).
   WhilePicking([&] { Digitise({TCoOrd(15, 15, 0), TCoOrd(35, 15, 0), TCoOrd(35, 35, 0), TCoOrd(15, 35, 0)}); });
   Form->Action(QStringLiteral("actNodeDeleteInsideArea"))->trigger();
+  Form->WaitForSurfaceTasks();
   EXPECT_EQ(nodes->Count(), 118);
   EXPECT_TRUE(Form->Action(QStringLiteral("actNodes"))->isChecked());
 
@@ -82,6 +84,7 @@ TEST_F(SurfaceCommandsEndToEnd, SurveyToTinToGridVolume) {
   // Triangles with their centroid in a drawn square go; undo and redo.
   WhilePicking([&] { Digitise({TCoOrd(50, 50, 0), TCoOrd(90, 50, 0), TCoOrd(90, 90, 0), TCoOrd(50, 90, 0)}); });
   Form->Action(QStringLiteral("actElementDeleteAreaInside"))->trigger();
+  Form->WaitForSurfaceTasks();
   const int holed = elements->Count();
   EXPECT_EQ(holed, made - 32) << "a 40 m square holds 16 squares of two triangles";
   Form->actUndo->trigger();

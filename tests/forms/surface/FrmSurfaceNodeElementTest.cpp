@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "core/CancelOp.h"
 #include "core/UndoListData.h"
 #include "geometry/CoOrdCoincident.h"
 #include "geometry/ListNode3DLine.h"
@@ -60,8 +61,8 @@ TEST_F(SurfaceNodeElementCommands, AreaBoundaryBelongsToNeitherDeleteButToInside
     int NodesLeft, Marked;
   };
   const TCase cases[] = {
-      {"delete inside", [&] { Form->DeleteNodesArea(*area, ieIn); }, 121 - 25, 0},
-      {"delete outside", [&] { Form->DeleteNodesArea(*area, ieOut); }, 121 - 72, 0},
+      {"delete inside", [&] { Form->DeleteNodesArea(*area, ieIn); Form->WaitForSurfaceTasks(); }, 121 - 25, 0},
+      {"delete outside", [&] { Form->DeleteNodesArea(*area, ieOut); Form->WaitForSurfaceTasks(); }, 121 - 72, 0},
       {"identify inside", [&] { Form->IdentifyNodesArea(*area, true); }, 121, 25 + 24},
       {"identify outside", [&] { Form->IdentifyNodesArea(*area, false); }, 121, 72},
   };
@@ -79,6 +80,64 @@ TEST_F(SurfaceNodeElementCommands, AreaBoundaryBelongsToNeitherDeleteButToInside
       EXPECT_EQ(surface->GetElements()->Count(), 200);
     }
     Form->actNodeIDClearExecute();
+  }
+}
+
+TEST_F(SurfaceNodeElementCommands, AreaDeletesRunAsTasksACancelChangesNothingAFinishedOneUndoes) {
+  const ISurfacePtr surface = LoadLattice();
+  TListNodeSurface* nodes = surface->GetNodesSurface();
+  TListElementSurface* elements = surface->GetElements();
+  const auto area = Area(20, 20, 80, 80);
+  struct TCase {
+    const char* Name;
+    std::function<bool()> Start;
+    const char* Question;
+    int Nodes, Triangles;  // left by a finished delete
+  };
+  // The 25 nodes strictly inside go with every triangle that has one of
+  // them for a corner; the 72 triangles of the 36 squares of the area have
+  // their centroid inside.
+  int keptTriangles = 0;
+  for (int i = 0; i < elements->Count(); ++i) {
+    bool inner = false;
+    for (int k = 0; k < 3; ++k) inner |= area->PointInArea(elements->GetElement(i)->GetNode(k)->CoOrd) == ieIn;
+    keptTriangles += !inner;
+  }
+  const TCase cases[] = {
+      {"nodes", [&] { return Form->DeleteNodesArea(*area, ieIn); }, "Do you want to cancel the node deletion?", 121 - 25,
+       keptTriangles},
+      {"triangles", [&] { return Form->DeleteElementsArea(*area, true); }, "Do you want to cancel the element deletion?",
+       121, 200 - 72},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int undo = UndoCount(*Form);
+    // Esc, confirmed, while the task waits for its first call to the UI
+    // thread: nothing is chosen, nothing deleted, nothing pushed.
+    ASSERT_TRUE(c.Start());
+    EXPECT_TRUE(Form->GetWorking());
+    Scripted().Answer(mrYes);
+    CancelOp.Confirm();
+    Form->WaitForSurfaceTasks();
+    EXPECT_EQ(Scripted().Asked().back().Text, QString::fromUtf8(c.Question));
+    EXPECT_EQ(nodes->Count(), 121);
+    EXPECT_EQ(elements->Count(), 200);
+    EXPECT_EQ(UndoCount(*Form), undo);
+    EXPECT_FALSE(Form->GetWorking());
+    EXPECT_FALSE(CancelOp.IsInitialised());
+    // Left to finish: one undo item, which brings everything back.
+    ASSERT_TRUE(c.Start());
+    Form->WaitForSurfaceTasks();
+    EXPECT_EQ(nodes->Count(), c.Nodes);
+    EXPECT_EQ(elements->Count(), c.Triangles);
+    ASSERT_EQ(UndoCount(*Form), undo + 1);
+    Form->actEditUndoExecute();
+    EXPECT_EQ(nodes->Count(), 121);
+    EXPECT_EQ(elements->Count(), 200);
+    Form->actEditRedoExecute();
+    EXPECT_EQ(nodes->Count(), c.Nodes);
+    EXPECT_EQ(elements->Count(), c.Triangles);
+    Form->actEditUndoExecute();
   }
 }
 
@@ -101,11 +160,11 @@ TEST_F(SurfaceNodeElementCommands, TriangleWithItsCentroidOnTheAreaIsDeletedByIn
   const int before = onEdge();
   ASSERT_GT(before, 0);
   const auto area = Area(edge, -5, 105, 105);
-  Form->DeleteElementsArea(*area, false);
+  Form->DeleteElementsArea(*area, false); Form->WaitForSurfaceTasks();
   EXPECT_EQ(onEdge(), before) << "outside keeps them";
   Form->actEditUndoExecute();
   ASSERT_EQ(elements->Count(), 200);
-  Form->DeleteElementsArea(*area, true);
+  Form->DeleteElementsArea(*area, true); Form->WaitForSurfaceTasks();
   EXPECT_EQ(onEdge(), 0) << "inside takes them";
   // Undo and redo of the delete.
   const int left = elements->Count();
@@ -175,7 +234,7 @@ TEST_F(SurfaceNodeElementCommands, IdentifyModesAllInvertClearAndDeleteIdentifie
 
   // z = x + y / 10 <= 10: the column x = 0 (11 nodes) and x = 10, y = 0.
   const int undo = UndoCount(*Form);
-  Form->actNodeIDDeleteExecute();
+  Form->actNodeIDDeleteExecute(); Form->WaitForSurfaceTasks();
   EXPECT_EQ(nodes->Count(), 121 - 12);
   ASSERT_EQ(UndoCount(*Form), undo + 1);
   Form->actEditUndoExecute();
@@ -184,7 +243,7 @@ TEST_F(SurfaceNodeElementCommands, IdentifyModesAllInvertClearAndDeleteIdentifie
 
   // Nothing identified: nothing deleted, nothing pushed.
   Form->actNodeIDClearExecute();
-  Form->actNodeIDDeleteExecute();
+  Form->actNodeIDDeleteExecute(); Form->WaitForSurfaceTasks();
   EXPECT_EQ(nodes->Count(), 121);
   EXPECT_EQ(UndoCount(*Form), undo);
 }
@@ -210,7 +269,7 @@ TEST_F(SurfaceNodeElementCommands, CoincidentCheckPushesOneUndoItemOnlyWhenNodes
     if (c.AddTwins) nodes->AddCoOrds(std::vector<TCoOrd>{TCoOrd(10, 10, 4), TCoOrd(20, 30, 5)});
     const TChooser chooser(c.Choice);
     const int undo = UndoCount(*Form);
-    Form->actDuplicateNodeCheckExecute();
+    Form->actDuplicateNodeCheckExecute(); Form->WaitForSurfaceTasks();
     EXPECT_EQ(nodes->Count(), c.Left);
     EXPECT_EQ(UndoCount(*Form), undo + c.UndoItems);
   }
@@ -243,7 +302,7 @@ TEST_F(SurfaceNodeElementCommands, TriangulationChecksAskAndPurgeUndo) {
 
   // Elements exist: asked; No keeps them; Yes triangulates again and no undo
   // item naming the surface survives.
-  Form->DeleteElementsArea(*Area(0, 0, 30, 30), true);
+  Form->DeleteElementsArea(*Area(0, 0, 30, 30), true); Form->WaitForSurfaceTasks();
   const int afterDelete = elements->Count();
   ASSERT_LT(afterDelete, triangles);
   ASSERT_GT(UndoCount(*Form), 0);
@@ -277,7 +336,7 @@ TEST_F(SurfaceNodeElementCommands, NodeAuditWithoutTrianglesAsksNothingAndDoesNo
     TNodeSpacingAuditDialog Previous;
     ~TRestore() { SetNodeSpacingAuditDialog(Previous); }
   } restore{previous};
-  Form->actNodeAuditAllExecute();
+  Form->actNodeAuditAllExecute(); Form->WaitForSurfaceTasks();
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(surface->GetNodesSurface()->Count(), 9);
   EXPECT_EQ(surface->GetElements()->Count(), 0);
@@ -295,7 +354,7 @@ TEST_F(SurfaceNodeElementCommands, BoundaryAuditRestoredOrDeletedWithoutUndo) {
   audit.SetAuditMinLength(true);
   audit.MinLength = 15;
   // Some edit to show the undo stack stays as it is.
-  Form->DeleteElementsArea(*Area(60, 60, 100, 100), true);
+  Form->DeleteElementsArea(*Area(60, 60, 100, 100), true); Form->WaitForSurfaceTasks();
   const int edited = elements->Count();
   struct TCase {
     const char* Name;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "core/CancelOp.h"
 #include "core/ValueArray.h"
 #include "forms/surface/ui/DlgValueArray.h"
 #include "forms/surface/FrmSurface.h"
@@ -72,6 +73,9 @@ class SurfaceValuesTest : public ::testing::Test {
   void SetUp() override {
     KeepDriverLoaded();
     Scripted().Reset();
+    // The form's tasks call the UI thread, which serves them while a test
+    // waits (WaitForSurfaceTasks).
+    Scripted().SetServingUIThread(true);
     Form.reset(TFrmData::Create<TValuesForm>());
     Form->resize(1000, 700);
     Form->show();
@@ -80,8 +84,10 @@ class SurfaceValuesTest : public ::testing::Test {
   }
   void TearDown() override {
     TDlgValueArray::ShowModalHook = nullptr;
+    if (Form) Form->WaitForSurfaceTasks();
     Form.reset();
     EXPECT_TRUE(Scripted().AllAnswered());
+    Scripted().SetServingUIThread(false);
     Scripted().Reset();
   }
   std::unique_ptr<TValuesForm> Form;
@@ -281,15 +287,31 @@ TEST_F(SurfaceValuesTest, IntersectionLinesAsStringsAndNodes) {
   const ISurfacePtr second = Fill(*Form, 1, Grid(0, 0, 10, 4, [](double, double) { return 2.05; }));
   // The receiver already holds a node where the line x = 20.5 starts.
   const ISurfacePtr receiver = Fill(*Form, 2, {{20.5, 0, 2.05}});
-  ASSERT_EQ(Form->SurfaceIntersection(first, second, 0.01f, true, receiver), 1);
+  ASSERT_TRUE(Form->SurfaceIntersection(first, second, 0.01f, true, receiver));
+  Form->WaitForSurfaceTasks();
+  ASSERT_EQ(Form->LastIntersectionLines(), 1);
   EXPECT_EQ(Form->StringArray->Count(), 1);
   const int lineNodes = Form->StringArray->GetDataArray(0)->Count();
   EXPECT_EQ(receiver->GetNodesSurface()->Count(), lineNodes) << "the coincident node is not added twice";
   for (int i = 0; i < receiver->GetNodesSurface()->Count(); ++i)
     EXPECT_NEAR(receiver->GetNodesSurface()->GetNode(i)->CoOrd.x, 20.5, 1e-9);
   // Neither strings nor nodes: computed and dropped.
-  EXPECT_EQ(Form->SurfaceIntersection(first, second, 0.01f, false, nullptr), 1);
+  ASSERT_TRUE(Form->SurfaceIntersection(first, second, 0.01f, false, nullptr));
+  Form->WaitForSurfaceTasks();
+  EXPECT_EQ(Form->LastIntersectionLines(), 1);
   EXPECT_EQ(Form->StringArray->Count(), 1);
+  // Esc, confirmed, while the task waits for its first report: nothing is
+  // added, and the surfaces are free again.
+  ASSERT_TRUE(Form->SurfaceIntersection(first, second, 0.01f, true, receiver));
+  Scripted().Answer(mrYes);
+  CancelOp.Confirm();
+  Form->WaitForSurfaceTasks();
+  EXPECT_EQ(Scripted().Asked().back().Text, QStringLiteral("Do you want to cancel the surface intersection?"));
+  EXPECT_EQ(Form->LastIntersectionLines(), -1);
+  EXPECT_EQ(Form->StringArray->Count(), 1);
+  EXPECT_EQ(receiver->GetNodesSurface()->Count(), lineNodes);
+  EXPECT_FALSE(Form->GetWorking());
+  EXPECT_NO_THROW(first->WorkState().CheckEdit());
 }
 
 }  // namespace SurfaceValuesTests

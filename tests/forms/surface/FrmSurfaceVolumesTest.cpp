@@ -10,7 +10,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -32,6 +35,8 @@
 #include "surface/BoundData.h"
 #include "surface/FillData.h"
 #include "surface/ListElementSurface.h"
+#include "core/ui/QtPlatform.h"
+#include "tests/support/ExternalProgram.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "waterplanes/ModelDataSurface.h"
 #include "waterplanes/VolElevCurve.h"
@@ -291,6 +296,85 @@ TEST_F(SurfaceVolumesTest, CutFillFileByteForByteAndByName) {
   EXPECT_ANY_THROW(Form->FileOpen(part.fileName()));
   QApplication::processEvents();
   EXPECT_EQ(CutFillWindow(), nullptr);
+}
+
+// The graph as the user saves it as a picture and prints it to PDF: the
+// fill curve green, the cut red, each as far as its own volumes reach (the
+// cut's are a tenth of the fill's over the same elevations); read back by
+// PIL from the picture and from the page poppler draws.
+TEST_F(SurfaceVolumesTest, CutFillGraphAsImageAndPdf) {
+  SKIP_WITHOUT_PROGRAM("pdftoppm");
+  SKIP_WITHOUT_PROGRAM("pdfinfo");
+  const QString python = PythonWith("PIL");
+  if (python.isEmpty()) GTEST_SKIP() << "python3-pil is not installed";
+  auto cut = std::make_unique<TVolElevCurve>();
+  auto fill = std::make_unique<TVolElevCurve>();
+  for (int e = 0; e <= 10; ++e) {
+    TFillData data;
+    data.Fill.AreaPlan = 10;
+    data.Fill.Volume = 100.0 * e;
+    fill->AddFill(100 + e, data);
+    data.Fill.Volume = 10.0 * e;
+    cut->AddFill(100 + e, data);
+  }
+  TFrmCutFill* window = Form->ShowCutFill(std::move(cut), std::move(fill));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  QApplication::processEvents();
+
+  const QString picture = Folder.filePath("graph.png");
+  Scripted().AnswerSave(picture);
+  window->actGraphSaveImage->trigger();
+  ASSERT_TRUE(QFileInfo::exists(picture));
+
+  const QString pdf = Folder.filePath("graph.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setFullPage(true);
+  Scripted().SetPrinterFactory([&] { return QtPrinterJob(printer); });
+  Scripted().Answer(mrOk);
+  window->actGraphPrint->trigger();
+  ASSERT_TRUE(QFileInfo::exists(pdf));
+  const TProgramResult info = RunProgram(QStringLiteral("pdfinfo"), {pdf});
+  ASSERT_EQ(info.ExitCode, 0) << info.Errors.toStdString();
+  EXPECT_TRUE(info.Output.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << info.Output.toStdString();
+  const TProgramResult page = RunProgram(QStringLiteral("pdftoppm"),
+                                         {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                          QStringLiteral("-singlefile"), pdf, Folder.filePath("page")});
+  ASSERT_EQ(page.ExitCode, 0) << page.Errors.toStdString();
+
+  // Per picture: the extents of the green and of the red pixels.
+  const QString script = QStringLiteral(
+      "import sys\nfrom PIL import Image\n"
+      "for name in sys.argv[1:]:\n"
+      "    im = Image.open(name).convert('RGB')\n"
+      "    w, h = im.size\n"
+      "    px = im.load()\n"
+      "    boxes = []\n"
+      "    for test in (lambda r, g, b: g > 90 and r < 70 and b < 70, lambda r, g, b: r > 150 and g < 70 and b < 70):\n"
+      "        xs = [x for x in range(w) for y in range(0, h, 2) if test(*px[x, y])]\n"
+      "        ys = [y for y in range(h) for x in range(0, w, 2) if test(*px[x, y])]\n"
+      "        boxes += [max(xs) - min(xs) + 1, max(ys) - min(ys) + 1] if xs and ys else [0, 0]\n"
+      "    print(*boxes)\n");
+  const TProgramResult boxes =
+      RunProgram(python, {QStringLiteral("-c"), script, picture, Folder.filePath("page.png")});
+  ASSERT_EQ(boxes.ExitCode, 0) << boxes.Errors.toStdString();
+  const QStringList lines = boxes.Output.trimmed().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 2);
+  for (const QString& line : lines) {
+    SCOPED_TRACE(line.toStdString());
+    const QStringList f = line.simplified().split(QLatin1Char(' '));
+    ASSERT_EQ(f.size(), 4);
+    const double fillW = f[0].toDouble(), fillH = f[1].toDouble(), cutW = f[2].toDouble(), cutH = f[3].toDouble();
+    ASSERT_GT(fillW * fillH, 0) << "the fill curve is drawn green";
+    ASSERT_GT(cutW * cutH, 0) << "the cut curve is drawn red";
+    // Along the volumes the fill reaches about ten times as far; along the
+    // elevations both span the same.
+    const double volumes = std::max(fillW / cutW, fillH / cutH), elevations = std::min(fillW / cutW, fillH / cutH);
+    EXPECT_GT(volumes, 4);
+    EXPECT_NEAR(elevations, 1, 0.25);
+  }
 }
 
 TEST_F(SurfaceVolumesTest, SlopeAnalysisOfAPlaneOfKnownSlope) {
