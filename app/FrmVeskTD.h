@@ -16,7 +16,9 @@
 // hidden (UnbuiltActions). UI thread only.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "forms/surface/FrmSurface.h"
@@ -24,6 +26,8 @@
 class QCloseEvent;
 class QKeyEvent;
 class TFileResultVeskTD;
+class TFrmSplash;
+class TListFVSW;
 class TModelDataVeskTD;
 class TSurfaceDeposition;
 class TTDEnvironmentSettings;
@@ -47,7 +51,9 @@ class TFrmVeskTD : public TFrmSurface {
   void CreateEnvironmentSettings() override;
   std::unique_ptr<TFilesMenu> GetFilesMenuClass() override;
   void InitialiseModules() override;
+  // "Tailings Deposition".
   void SetDefaultModule() override;
+  void SetModuleActions() override;
   void InitialiseModelData() override;
   void DisposeObjects() override;
 
@@ -76,9 +82,22 @@ class TFrmVeskTD : public TFrmSurface {
   // The project file FileName read into the document; False (the document
   // and the caption as they were) when it could not be read.
   bool OpenProjectFile(const QString& FileName);
-  // The items of the project body that belong to the window: the flow models
-  // and the view block.
-  TProjectBodyParts ProjectBodyParts();
+  // A result file: its commands come with the result display; until then
+  // refused with a message.
+  bool OpenResultFile(const QString& FileName);
+  // A document for reading a file into; the open one's run-mode record stays
+  // the program's.
+  std::shared_ptr<TModelDataVeskTD> NewDocument();
+  // Asked in "Data Changed" before another project or result file replaces
+  // changed data.
+  static inline const QString AskSaveBeforeOpenText =
+      QStringLiteral("The data have changed; do you want to save the data prior to opening another file?");
+  // Asked when the window closes over changed data.
+  static inline const QString AskSaveBeforeExitText =
+      QStringLiteral("The data have changed; do you want to save the data prior to exiting?");
+  // The text a project name proposed over an open result file carries (the
+  // raise shown); the result display sets it.
+  std::function<QString()> FSaveNameText;
 
   // ======== Environment settings (FrmVeskTDSettings.cpp)
 
@@ -97,6 +116,17 @@ class TFrmVeskTD : public TFrmSurface {
   void actWebSiteExecute();
   void actContactUsExecute();
   void actHelpContentsExecute();
+  // The maker's web address, or "Web Site" while none is set.
+  static QString WebSiteCaption();
+
+  QAction* actProjectInformation = nullptr;
+  QAction* actUsersManual = nullptr;
+  QAction* actWebHelp = nullptr;
+  QAction* actWebSite = nullptr;
+  QAction* actContactUs = nullptr;
+  QAction* actAbout = nullptr;
+  // "Settings" of the deposition menu: hidden until its dialog exists.
+  QAction* actTDSettings = nullptr;
 
   // ======== Run commands
 
@@ -121,8 +151,22 @@ class TFrmVeskTD : public TFrmSurface {
 
   void CreateVeskTDActions();
 
+  // ======== Project files (FrmVeskTDFiles.cpp)
+
+  // What a project read brings before it is taken over.
+  struct TReadProject {
+    std::shared_ptr<TModelDataVeskTD> Model;
+    std::unique_ptr<TFileResultVeskTD> ResultFile;
+    std::unique_ptr<TListFVSW> FlowModels;
+    QByteArray ViewBlock;
+    bool Complete = false;
+  };
+  void ReadProjectBody(TFileVersion Version, TStream& Stream, TReadProject& Read);
+  // The window empties (CancelMouseActions) and links to what was read.
+  void AdoptProject(TReadProject& Read, TFileVersion Version);
+
   QString FFileToOpen;
-  std::unique_ptr<QWidget> FSplash;
+  std::unique_ptr<TFrmSplash> FSplash;
   std::unique_ptr<TFileResultVeskTD> FFileResultTD;
 
   // ======== Run commands (fields)
@@ -133,3 +177,9 @@ class TFrmVeskTD : public TFrmSurface {
 
   // ======== Deposition pages (fields)
 };
+
+// Shown before the reason when the main window could not be built.
+inline const QString StartFailedText = QStringLiteral("Vesk TD could not start: ");
+// The main window Make builds; when building fails the user is told why
+// (StartFailedText and the error) and nullptr comes back.
+std::unique_ptr<TFrmVeskTD> CreateMainWindow(const std::function<TFrmVeskTD*()>& Make);
