@@ -68,6 +68,10 @@ TDlgBeachProfileNonLinear::TDlgBeachProfileNonLinear(QWidget* AOwner, TProfileLi
   connect(rbtnMaster, &QRadioButton::clicked, this, [this] { rbtnMasterClick(); });
 }
 
+TDlgBeachProfileNonLinear::~TDlgBeachProfileNonLinear() {
+  if (FUndoItem) FUndoItem->FreeData();
+}
+
 void TDlgBeachProfileNonLinear::SetProfileType(TProfileModel Value) {
   if (Value != pmMaster && Value != pmDefined) return;
   const bool defined = Value == pmDefined;

@@ -31,6 +31,8 @@ class TDlgBeachProfileNonLinear : public QDialog {
   static constexpr int HelpContext = 3;
 
   TDlgBeachProfileNonLinear(QWidget* AOwner, TProfileLinear* AProfile);
+  // An undo item nobody took frees the old points it holds.
+  ~TDlgBeachProfileNonLinear() override;
 
   // pmMaster disables the length and fall boxes, pmDefined enables them;
   // other models change nothing.
