@@ -16,12 +16,20 @@
 // hidden (UnbuiltActions). UI thread only.
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <vector>
 #include <memory>
 
 #include "forms/surface/FrmSurface.h"
 
+class IContainerDataList;
+class IListDataEdit;
 class QCloseEvent;
+class QMenu;
+class TPageBeachProfile;
+class TPageMaterial;
+class TPondPages;
 class QKeyEvent;
 class TFileResultVeskTD;
 class TModelDataVeskTD;
@@ -106,7 +114,81 @@ class TFrmVeskTD : public TFrmSurface {
 
   // ======== Graph (2D and stage-capacity views)
 
-  // ======== Deposition pages
+  // ======== Deposition pages (FrmVeskTDPages.cpp, FrmVeskTDProfile.cpp)
+
+  // Codes of SelectDataPage that open a deposition page (the TD module only).
+  enum {
+    PageRaiseElev = 500,
+    PageVectorSlopes = 501,
+    PageBeachProfiles = 502,
+    PageMaterials = 503,
+    PagePond = 504,
+    PageDepositionNodes = 505,
+    PageDepositionPath = 506,
+    PageDepositionLine = 507,
+    PageTDResults = 508,
+    PageEmbankmentResults = 509
+  };
+  // The data kinds: each records the change of page for undo (but the pond
+  // boundary and the vectors), then shows its collection in the grid.
+  void actDepositionLineExecute();
+  void actDepositionPathExecute();
+  void actDepositionNodesExecute();
+  void actPondBoundaryExecute();
+  void actMaterialsExecute();
+  void actVectorSlopesExecute();
+  void actBeachProfilesExecute();
+  void actRaiseElevExecute();
+  void actPondExecute();
+  void actDepositionVectorsExecute();
+  void actVectorSequenceExecute();
+  void actTDResultsExecute();
+  void actEmbankmentResultsExecute();
+  // The data kind, then its definition page.
+  void actMaterialEditDefExecute();
+  void actPondControlEditExecute();
+  void actPondGenerationEditExecute();
+  void actPondDataEditExecute();
+  // Toggles between the grid and the definition page of the active list.
+  void actEditDataExecute();
+  // "Target Tonnage" over the model's target tonnages, modal.
+  void actTargetTonnageExecute();
+  // Beach profiles shown, then "Non-linear Beach Profile" over the active
+  // profile; its one undo item pushed, the page and grid refreshed.
+  void actBeachProfileNonLinearExecute();
+
+  QAction* GetActiveDataAction() override;
+  void SetDataListCaptions() override;
+  void InitialiseDataPages() override;
+  bool GetDataPagesVisible() override;
+  void AssignDataList(IListDataEdit* List) override;
+  void SelectDataList() override;
+  void RefreshDataGrid() override;
+  void AddActiveListUndo() override;
+  IListDataEdit* SetDataArrayList(IContainerDataList* DataArray) override;
+  bool CanDeleteDataList() override;
+  void DeleteDataList() override;
+  IUndoPtr GetUndoDeleteRow(int Index) override;
+  bool SelectDataPage(int Code) override;
+  void SetDataPageActionsEnabled(bool Value) override;
+  void SetModuleActions() override;
+  void EnableDataActions() override;
+  void DisableDataActions() override;
+  // The actions that follow the deposition data: the non-linear profile and
+  // the target tonnage.
+  void SetTDActionsEnabled(bool Value);
+  // Whether the active beach profile keeps its points in the grid.
+  bool DefineBeachProfile();
+  // Re-runs the fill of existing results with the current material data.
+  void RunFillResults();
+  // The deposition page actions by name ("actMaterials", ...).
+  QAction* TDAction(const QString& Name) const;
+
+  class TPageHost;
+  TPageBeachProfile* tsBeachProfile = nullptr;
+  TPageMaterial* tsMaterial = nullptr;
+  TPondPages* PondPages = nullptr;
+  QMenu* mnuDeposition = nullptr;
 
  protected:
   // ======== Start-up, close and keys (FrmVeskTD.cpp)
@@ -132,4 +214,10 @@ class TFrmVeskTD : public TFrmSurface {
   // ======== Graph (fields)
 
   // ======== Deposition pages (fields)
+
+  void CreateDepositionPages();
+  // The pages of pcData: exactly Sheets, in order, the first current.
+  void ShowPages(std::vector<QWidget*> Sheets);
+  QHash<QString, QAction*> FTDActions;
+  std::unique_ptr<TPageHost> FPageHost;
 };
