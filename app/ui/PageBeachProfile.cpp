@@ -57,6 +57,7 @@ TPageBeachProfile::TPageBeachProfile(IDepositionPageHost& AHost, QWidget* AParen
   edtConvergence = NumberBox(tsMasterVariable, QStringLiteral(",0;(,0)"));
   edtMaxIterations = NumberBox(tsMasterVariable, QStringLiteral(",0;(,0)"));
   auto* variableLayout = new QFormLayout(tsMasterVariable);
+  variableLayout->setRowWrapPolicy(QFormLayout::WrapLongRows);
   variableLayout->addRow(QStringLiteral("a"), edtParamA);
   variableLayout->addRow(QStringLiteral("b"), edtParamB);
   variableLayout->addRow(QStringLiteral("Convergence (%)"), edtConvergence);
@@ -89,13 +90,13 @@ TPageBeachProfile::TPageBeachProfile(IDepositionPageHost& AHost, QWidget* AParen
   for (QRadioButton* rb : {rbDataGrid, rbFunctionConstant, rbFunctionVariable}) interpolationLayout->addWidget(rb);
   interpolationLayout->addWidget(pcProfileDataInterpolate);
 
-  auto* layout = new QGridLayout(this);
-  layout->addWidget(lblProfileType, 0, 0, 1, 2);
-  layout->addWidget(gbModel, 1, 0);
-  layout->addWidget(pcProfileData, 1, 1);
-  layout->addWidget(grpInterpolation, 2, 0, 1, 2);
-  layout->setRowStretch(3, 1);
-  layout->setColumnStretch(2, 1);
+  // One column: the data panel is narrow.
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(lblProfileType);
+  layout->addWidget(gbModel);
+  layout->addWidget(pcProfileData);
+  layout->addWidget(grpInterpolation);
+  layout->addStretch();
 
   const std::pair<QRadioButton*, TProfileModel> models[] = {{rbLinearProfile, pmLinear},
                                                             {rbDefinedProfile, pmDefined},

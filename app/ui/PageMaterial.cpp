@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -97,13 +98,15 @@ TPageMaterial::TPageMaterial(IDepositionPageHost& AHost, QWidget* AParent) : QWi
   subaqueousLayout->addWidget(lblSubaqueousDensity, 1, 0);
   subaqueousLayout->addWidget(edtSubaqueousDensity, 1, 1);
 
-  auto* layout = new QGridLayout(this);
-  layout->addWidget(gbCyclone, 0, 0);
-  layout->addWidget(gbCycloneProfile, 0, 1);
-  layout->addWidget(gbSubaerialProfile, 1, 0);
-  layout->addWidget(gbSubaqueousProfile, 1, 1);
-  layout->setRowStretch(2, 1);
-  layout->setColumnStretch(2, 1);
+  // One column: the data panel is narrow.
+  auto* layout = new QVBoxLayout(this);
+  for (QWidget* group : {gbCyclone, gbCycloneProfile, gbSubaerialProfile, gbSubaqueousProfile}) layout->addWidget(group);
+  layout->addStretch();
+
+  // Long captions wrap in the narrow panel.
+  for (QLabel* label : {lblCycloneDensity, lblUnderFlowPercent, lblCycloneProfile, lblSubaerialProfile,
+                        lblSubaerialDensity, lblSubaqueousProfile, lblSubaqueousDensity})
+    label->setWordWrap(true);
 
   // Disabled until a material is shown.
   for (QWidget* w : {static_cast<QWidget*>(lblCycloneProfile), static_cast<QWidget*>(cbxCycloneProfile),

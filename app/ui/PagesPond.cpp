@@ -52,6 +52,7 @@ TPondPages::TPondPages(IDepositionPageHost& AHost, QWidget* AParent) : QObject(A
   edtPondVolumeTolerance = NumberBox(tsPondVolumeData, QStringLiteral(",0.00;-,0.00"));
   edtPondElevationTolerance = NumberBox(tsPondVolumeData, QStringLiteral(",0.00;-,0.00"));
   auto* volumeLayout = new QFormLayout(tsPondVolumeData);
+  volumeLayout->setRowWrapPolicy(QFormLayout::WrapLongRows);
   volumeLayout->addRow(QStringLiteral("Maximum Iterations"), edtPondVolumeIterations);
   volumeLayout->addRow(QStringLiteral("Volume Tolerance"), edtPondVolumeTolerance);
   volumeLayout->addRow(QStringLiteral("Elevation Tolerance"), edtPondElevationTolerance);
@@ -66,12 +67,12 @@ TPondPages::TPondPages(IDepositionPageHost& AHost, QWidget* AParent) : QObject(A
   auto* elevationLayout = new QVBoxLayout(gbPondElevationControl);
   for (QRadioButton* rb : {rbPondMinElevation, rbPondAveElevation, rbPondMaxElevation}) elevationLayout->addWidget(rb);
 
-  auto* pageLayout = new QGridLayout(tsPondControl);
-  pageLayout->addWidget(gbPondControl, 0, 0);
-  pageLayout->addWidget(pcPondControlData, 0, 1);
-  pageLayout->addWidget(gbPondElevationControl, 1, 0, 1, 2);
-  pageLayout->setRowStretch(2, 1);
-  pageLayout->setColumnStretch(2, 1);
+  // One column: the data panel is narrow.
+  auto* pageLayout = new QVBoxLayout(tsPondControl);
+  pageLayout->addWidget(gbPondControl);
+  pageLayout->addWidget(pcPondControlData);
+  pageLayout->addWidget(gbPondElevationControl);
+  pageLayout->addStretch();
 
   // --- Pond Generation
   tsPondGeneration = new QWidget(AParent);
@@ -101,12 +102,11 @@ TPondPages::TPondPages(IDepositionPageHost& AHost, QWidget* AParent) : QObject(A
     grid->addWidget(label, 3, 0);
     grid->addWidget(edit, 3, 1);
   }
-  auto* generationLayout = new QGridLayout(tsPondGeneration);
-  generationLayout->addWidget(chkGenPond, 0, 0, 1, 2);
-  generationLayout->addWidget(gbRaise, 1, 0);
-  generationLayout->addWidget(gbSeq, 1, 1);
-  generationLayout->setRowStretch(2, 1);
-  generationLayout->setColumnStretch(2, 1);
+  auto* generationLayout = new QVBoxLayout(tsPondGeneration);
+  generationLayout->addWidget(chkGenPond);
+  generationLayout->addWidget(gbRaise);
+  generationLayout->addWidget(gbSeq);
+  generationLayout->addStretch();
   EnablePondGeneration(false);
 
   const std::pair<QRadioButton*, TPondControlType> controls[] = {
