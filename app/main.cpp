@@ -3,9 +3,8 @@
 #include <QApplication>
 #include <memory>
 
-#include "app/MainWindow.h"
+#include "app/FrmVeskTD.h"
 #include "core/DataFormat.h"
-#include "core/EnvironmentSettings.h"
 #include "core/Exceptions.h"
 #include "core/FormatData.h"
 #include "core/IntervalShading.h"
@@ -26,13 +25,6 @@
 #include "render/ui/ViewSettingsDialogs.h"
 #include "surface/ui/DlgDXFImportNodes.h"
 #include "surface/ui/DlgNodeSpacing.h"
-
-namespace {
-
-// The main window's environment file.
-const QString kEnvironmentFile = QStringLiteral("Vesk TD.ini");
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
   // Before anything computes: invalid operations give NaN, divisions by zero
@@ -66,18 +58,16 @@ int main(int argc, char* argv[]) {
   InstallDepositionNodeFormatsDialog();
   InstallVectorSlopeDialog();
 
-  // The default decimals and date pattern, the default shading colours, and
-  // the environment options with the number of processors the parallel loops
-  // use.
+  // The default decimals and date pattern and the default shading colours.
+  // The window reads its environment file ("Vesk TD.ini", with the number of
+  // processors the parallel loops use) while it is built.
   InitialiseDefaultFormats();
   InitialiseShadingColours();
-  TEnvironmentSettings environment;
-  ReadEnvironmentFile(kEnvironmentFile, environment);
 
   const QStringList arguments = QApplication::arguments();
-  std::unique_ptr<TMainWindow> window;
+  std::unique_ptr<TFrmVeskTD> window;
   try {
-    window.reset(TFrmData::Create<TMainWindow>(arguments.size() > 1 ? arguments.at(1) : QString()));
+    window.reset(TFrmData::Create<TFrmVeskTD>(arguments.size() > 1 ? arguments.at(1) : QString()));
   } catch (const EVesk& e) {
     ShowError(e.Message());
     return 1;
@@ -88,7 +78,6 @@ int main(int argc, char* argv[]) {
   window.reset();
 
   try {
-    WriteEnvironmentFile(kEnvironmentFile, environment);
     FinaliseDefaultFormats();
     FinaliseShadingColours();
   } catch (const EVesk& e) {
