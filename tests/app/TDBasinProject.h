@@ -12,7 +12,6 @@
 #include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/DepositionNodeLine.h"
 #include "deposition/inputs/ArrayMaterial.h"
-#include "deposition/inputs/ArrayVectorSlope.h"
 #include "deposition/inputs/Material.h"
 #include "deposition/inputs/RaiseElev.h"
 #include "deposition/inputs/VectorSlope.h"
@@ -51,6 +50,9 @@ inline void WriteBasin(const QString& FileName) {
 
 constexpr double Rate = 2000;
 constexpr int Lifts = 5;
+// The raises an automatic run stores when it goes to its end over this
+// project (the tests compare a stopped run with it).
+constexpr int FullRunRaises = 4;
 
 // The basin as the deposition surface of Doc, with its run data.
 inline bool Build(TModelDataVeskTD& Doc, const QString& XmlFile) {
