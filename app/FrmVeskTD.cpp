@@ -22,6 +22,7 @@ void TFrmVeskTD::Construct() {
   SetCaptionFileName(QString());
   FFileResultTD = TFileResult::Create<TFileResultVeskTD>(ModelTD());
   CreateVeskTDActions();
+  CreateDepositionCommands();
   CreateDepositionPages();
   if (!FFileToOpen.isEmpty()) FileOpen(FFileToOpen);
 }

@@ -160,8 +160,12 @@ void TFrmVeskTD::CreateDepositionPages() {
     });
   };
   for (const TKind& kind : Kinds) {
-    QAction* action = make(QString::fromLatin1(kind.Name), QString::fromLatin1(kind.Caption),
-                           QString::fromLatin1(kind.Hint));
+    const QString name = QString::fromLatin1(kind.Name);
+    // The results kind is the result display's action.
+    QAction* action = name == QStringLiteral("actTDResults") && actTDResults
+                          ? actTDResults
+                          : make(name, QString::fromLatin1(kind.Caption), QString::fromLatin1(kind.Hint));
+    FTDActions.insert(name, action);
     action->setCheckable(true);
     group->addAction(action);
   }
@@ -176,7 +180,6 @@ void TFrmVeskTD::CreateDepositionPages() {
   wire(TDAction("actPond"), [this] { actPondExecute(); });
   wire(TDAction("actDepositionVectors"), [this] { actDepositionVectorsExecute(); });
   wire(TDAction("actVectorSequence"), [this] { actVectorSequenceExecute(); });
-  wire(TDAction("actTDResults"), [this] { actTDResultsExecute(); });
   wire(TDAction("actEmbankmentResults"), [this] { actEmbankmentResultsExecute(); });
   wire(make("actMaterialEditDef", "Edit Material Definition", ""), [this] { actMaterialEditDefExecute(); });
   wire(make("actPondControlEdit", "Edit Pond Control", ""), [this] { actPondControlEditExecute(); });
@@ -306,14 +309,6 @@ void TFrmVeskTD::actVectorSequenceExecute() {
   SetDataList(ModelTD()->DepositionVectorArray->VectorSequence.get());
 }
 
-void TFrmVeskTD::actTDResultsExecute() {
-  TDAction("actTDResults")->setChecked(true);
-  AddActiveListUndo();
-  SetDataArray(nullptr);
-  TSurfaceDeposition* surface = SurfaceModel();
-  SetDataList(surface ? surface->DepositionResults.get() : nullptr);
-}
-
 void TFrmVeskTD::actEmbankmentResultsExecute() {
   TDAction("actEmbankmentResults")->setChecked(true);
   AddActiveListUndo();
@@ -440,6 +435,7 @@ void TFrmVeskTD::AssignDataList(IListDataEdit* List) {
 
 void TFrmVeskTD::SelectDataList() {
   TFrmSurface::SelectDataList();
+  Refresh2DView();
   if (tsMaterial && pcData->indexOf(tsMaterial) >= 0) tsMaterial->MaterialsActivated();
 }
 
@@ -456,6 +452,8 @@ void TFrmVeskTD::AddActiveListUndo() {
   TFrmSurface::AddActiveListUndo();
   if (!UndoRedo) return;
   const TUndoOff off(*UndoRedo);
+  Set2DViewVisible();
+  Update2DViewData();
   SetDataListCaptions();
 }
 
@@ -556,13 +554,4 @@ void TFrmVeskTD::DisableDataActions() {
 void TFrmVeskTD::SetTDActionsEnabled(bool Value) {
   for (const char* name : {"actBeachProfileNonLinear", "actTargetTonnage"})
     if (QAction* action = TDAction(QString::fromLatin1(name))) action->setEnabled(Value);
-}
-
-void TFrmVeskTD::RunFillResults() {
-  TSurfaceDeposition* surface = SurfaceModel();
-  if (!surface || !surface->HasDepositionResults()) return;
-  surface->DepositionResults->SetMaterials(ModelTD()->Materials.get());
-  surface->RunFill();
-  RefreshDataGrid();
-  Repaint();
 }

@@ -105,6 +105,8 @@ class MainWindowPages : public ::testing::Test {
   }
   void TearDown() override {
     Form.reset();
+    // The changed flag is the process's: the next case starts unchanged.
+    ModelDataChanged = false;
     EXPECT_TRUE(Scripted().AllAnswered());
     Scripted().Reset();
   }

@@ -17,7 +17,10 @@ class TPagesTestHost : public IDepositionPageHost {
     GlobalModelData = Model.get();
     ModelDataChanged = false;
   }
-  ~TPagesTestHost() override { GlobalModelData = nullptr; }
+  ~TPagesTestHost() override {
+    GlobalModelData = nullptr;
+    ModelDataChanged = false;
+  }
 
   TUndoRedo& PageUndoRedo() override { return UndoRedo; }
   IListDataEdit* PageDataList() override { return List; }
