@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/WizardActionsTD.h"
 #include "deposition/geometry/RunData.h"
 #include "forms/surface/FrmSurface.h"
 
@@ -338,6 +339,12 @@ class TFrmVeskTD : public TFrmSurface {
   void SetTDActionsEnabled(bool Value);
   // Whether the active beach profile keeps its points in the grid.
   bool DefineBeachProfile();
+  // The record through which the deposition wizard drives the window.
+  TWizardActionsTD CreateWizardActions();
+  // Caption, visibility and state of "Edit Data" by the active list.
+  void UpdateEditDataAction();
+  void DataListChanged() override;
+  void GridDataChanged(int DataIndex) override;
   // The deposition page actions by name ("actMaterials", ...).
   QAction* TDAction(const QString& Name) const;
 

@@ -17,6 +17,7 @@
 #include "app/ui/PagesPond.h"
 #include "core/IContainerDataList.h"
 #include "core/IList.h"
+#include "core/ui/VirtualStringGrid.h"
 #include "deposition/geometry/ArrayDepositionVector.h"
 #include "deposition/geometry/DepositionLine.h"
 #include "deposition/geometry/DepositionLineArray.h"
@@ -189,6 +190,12 @@ void TFrmVeskTD::CreateDepositionPages() {
   editData->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
   wire(editData, [this] { actEditDataExecute(); });
   wire(make("actTargetTonnage", "Target Tonnage", ""), [this] { actTargetTonnageExecute(); });
+  wire(make("actDataPage", "Data Page", ""), [this] {
+    if (pcData->indexOf(tsData) >= 0) pcData->setCurrentWidget(tsData);
+  });
+  wire(make("actDataGridFocus", "Data Grid", ""), [this] {
+    if (DataGrid) DataGrid->setFocus();
+  });
   wire(make("actBeachProfileNonLinear", "Define Non-linear Beach Profile", ""),
        [this] { actBeachProfileNonLinearExecute(); });
 
@@ -214,6 +221,7 @@ void TFrmVeskTD::CreateDepositionPages() {
   pmDataGrid->addAction(mnpNonLinear);
   wire(mnpNonLinear, [this] { actBeachProfileNonLinearExecute(); });
   connect(pmDataGrid, &QMenu::aboutToShow, this, [this, mnpNonLinear] {
+    UpdateEditDataAction();
     mnpNonLinear->setVisible(Checked(*this, "actBeachProfiles"));
     mnpNonLinear->setEnabled(TDAction("actBeachProfileNonLinear")->isEnabled());
   });
@@ -554,4 +562,99 @@ void TFrmVeskTD::DisableDataActions() {
 void TFrmVeskTD::SetTDActionsEnabled(bool Value) {
   for (const char* name : {"actBeachProfileNonLinear", "actTargetTonnage"})
     if (QAction* action = TDAction(QString::fromLatin1(name))) action->setEnabled(Value);
+}
+
+// ======== Grid edits
+
+void TFrmVeskTD::DataListChanged() {
+  TFrmSurface::DataListChanged();
+  if (Checked(*this, "actMaterials")) RunFillResults();
+  if (Checked(*this, "actVectorSlopes"))
+    if (IListDataEdit* list = DataList()) list->SetDataChanged(true);
+}
+
+void TFrmVeskTD::GridDataChanged(int DataIndex) {
+  if (Checked(*this, "actVectorSlopes") || Checked(*this, "actBeachProfiles")) {
+    glSetDataList();
+    Refresh2DView();
+    Repaint();
+    return;
+  }
+  TFrmSurface::GridDataChanged(DataIndex);
+}
+
+// ======== The grid's pop-up
+
+void TFrmVeskTD::UpdateEditDataAction() {
+  QAction* editData = TDAction(QStringLiteral("actEditData"));
+  IListDataEdit* list = DataList();
+  QString caption;
+  if (dynamic_cast<TMaterial*>(list)) caption = QStringLiteral("Edit Material Data");
+  if (dynamic_cast<TProfileLinear*>(list)) caption = QStringLiteral("Edit Beach Profile Data");
+  if (dynamic_cast<TDepositionLine*>(list)) caption = QStringLiteral("Edit Deposition Boundary Data");
+  if (dynamic_cast<TDepositionPath*>(list)) caption = QStringLiteral("Edit Deposition Path");
+  if (dynamic_cast<TListRaiseFill*>(list)) caption = QStringLiteral("Set Result Options");
+  if (dynamic_cast<TPondDefinedElevation*>(list)) caption = QStringLiteral("Edit Deposition Pond Data");
+  // The raise elevations' "Valid Elevations" comes with the value list.
+  editData->setVisible(!caption.isEmpty());
+  editData->setEnabled(!caption.isEmpty());
+  if (!caption.isEmpty()) editData->setText(caption);
+}
+
+// ======== The wizard's record
+
+TWizardActionsTD TFrmVeskTD::CreateWizardActions() {
+  const auto surface = [this](const char* Name) { return Action(QString::fromLatin1(Name)); };
+  const auto td = [this](const char* Name) { return TDAction(QString::fromLatin1(Name)); };
+  TWizardActionsTD actions;
+  actions.BeachProfileEdit = td("actBeachProfiles");
+  actions.DepositionLineEdit = td("actDepositionLine");
+  actions.DepositionLineDefEdit = td("actDepositionLineEditDef");
+  actions.DepositionNodeEdit = td("actDepositionNodes");
+  actions.DepositionPathEdit = td("actDepositionPath");
+  actions.DepositionPathDefEdit = td("actDepositionPathEditDef");
+  actions.MaterialEdit = td("actMaterials");
+  actions.MaterialDefEdit = td("actMaterialEditDef");
+  actions.PondEdit = td("actPondDataEdit");
+  actions.PondControlEdit = td("actPondControlEdit");
+  actions.PondGenerationEdit = td("actPondGenerationEdit");
+  actions.RaiseElevEdit = td("actRaiseElev");
+  actions.RaiseElevIncrementEdit = td("actRaiseElevCount");
+  actions.SurfaceEdit = surface("actNodes");
+  actions.VectorSlopeEdit = td("actVectorSlopes");
+  actions.ElementRefineAll = surface("actElementRefineAll");
+  actions.ElementRefineArea = surface("actElementRefineArea");
+  actions.ElementTriangulate = surface("actTriangulate");
+  actions.NodeImportASCII = surface("actImportASCII");
+  actions.NodeImportCSV = surface("actImportCSV");
+  actions.NodeImportDXF = surface("actImportDXF");
+  actions.NodeImportSurface = surface("actLoadVeskSurfaceFile");
+  actions.NodeIDElevation = surface("actNodeiDElevation");
+  actions.NodeIDInsideArea = surface("actNodeIDInsideArea");
+  actions.NodeIDOutsideArea = surface("actNodeIDOutsideArea");
+  actions.NodeIDDelete = surface("actNodeIDDelete");
+  actions.NodeAuditInsideArea = surface("actNodeAuditInsideArea");
+  actions.NodeAuditOutsideArea = surface("actNodeAuditOutsideArea");
+  actions.NodeAuditAll = surface("actNodeAuditAll");
+  actions.ModelOptionsEdit = surface("actTDSettings");
+  actions.ViewOptionsEdit = actGraphEditViewOptions;
+  actions.DataListAdd = actDataListNew;
+  actions.ViewAdd = actViewDTMAdd;
+  actions.DataPageActivate = td("actDataPage");
+  actions.DataGridFocus = td("actDataGridFocus");
+  actions.BeachProfileNonLinear = td("actBeachProfileNonLinear");
+  actions.VectorsGenerate = surface("actGenerateAllVectors");
+  actions.RunModeSet = [this](TDepositionRunMode Mode) {
+    QAction* command = Mode == drmManual           ? actRunSetManual
+                       : Mode == drmAutomatic      ? actRunSetAutomatic
+                       : Mode == drmManualLift     ? actRunSetManualLift
+                       : Mode == drmAutomaticLift  ? actRunSetAutomaticLift
+                                                   : nullptr;
+    if (command) command->trigger();
+  };
+  actions.VerifyData = [this] { return VerifyData(0) != 2; };
+  actions.PondDataSet = [this] {
+    if (PondPages) PondPages->GetPondData();
+  };
+  return actions;
 }

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "app/FrmVeskTD.h"
+#include "app/WizardActionsTD.h"
 #include "app/ui/DlgBeachProfileNonLinear.h"
 #include "app/ui/PageBeachProfile.h"
 #include "app/ui/PageMaterial.h"
@@ -27,6 +28,7 @@
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/inputs/Material.h"
 #include "deposition/inputs/ProfileLinear.h"
+#include "deposition/geometry/RunData.h"
 #include "deposition/run/DepositionPond.h"
 #include "deposition/run/FileDataVeskTD.h"
 #include "deposition/run/FileResultVeskTD.h"
@@ -233,6 +235,51 @@ TEST_F(MainWindowPages, ProfilesInUseStayAndDeletedOnesTakeTheirUndoItems) {
   EXPECT_EQ(Form->UndoRedo->UndoStack().Count(), withEdits - 2) << "the profile's items went with it";
   // Undoing what is left never reaches the deleted profile.
   while (Form->UndoRedo->UndoStack().Count() > 0) Form->UndoRedo->DoUndo();
+}
+
+TEST_F(MainWindowPages, EditDataTogglesTheDefinitionPageOfTheList) {
+  Kind("actMaterials")->trigger();
+  Form->UpdateEditDataAction();
+  QAction* editData = Kind("actEditData");
+  EXPECT_EQ(editData->text(), QStringLiteral("Edit Material Data"));
+  EXPECT_TRUE(editData->isEnabled());
+  Form->pcData->setCurrentWidget(Form->tsData);
+  editData->trigger();
+  EXPECT_EQ(Form->pcData->currentWidget(), Form->tsMaterial);
+  editData->trigger();
+  EXPECT_EQ(Form->pcData->currentWidget(), Form->tsData);
+  // The pond's elevation table cycles through the three pages.
+  Kind("actPond")->trigger();
+  Form->PondPages->rbPondElevation->click();
+  Form->UpdateEditDataAction();
+  EXPECT_EQ(editData->text(), QStringLiteral("Edit Deposition Pond Data"));
+  Form->pcData->setCurrentWidget(Form->tsData);
+  for (QWidget* next : {Form->PondPages->tsPondControl, Form->PondPages->tsPondGeneration, Form->tsData}) {
+    editData->trigger();
+    EXPECT_EQ(Form->pcData->currentWidget(), next);
+  }
+  // Under volume control the table is the volume list: nothing to edit here.
+  Form->PondPages->rbPondVolume->click();
+  Form->UpdateEditDataAction();
+  EXPECT_FALSE(editData->isVisible());
+}
+
+TEST_F(MainWindowPages, WizardRecordDrivesThePages) {
+  const TWizardActionsTD actions = Form->CreateWizardActions();
+  ASSERT_NE(actions.MaterialDefEdit, nullptr);
+  actions.MaterialDefEdit->trigger();
+  EXPECT_EQ(Form->pcData->currentWidget(), Form->tsMaterial);
+  actions.PondGenerationEdit->trigger();
+  EXPECT_EQ(Form->pcData->currentWidget(), Form->PondPages->tsPondGeneration);
+  Model().DepositionPond()->SetMinFreeboard(3.5);
+  actions.PondDataSet();
+  EXPECT_DOUBLE_EQ(Form->PondPages->edtPondFreeboard->Value(), 3.5);
+  EXPECT_EQ(actions.BeachProfileNonLinear, Kind("actBeachProfileNonLinear"));
+  EXPECT_EQ(actions.SurfaceEdit, Form->Action(QStringLiteral("actNodes")));
+  actions.RunModeSet(drmManual);
+  EXPECT_EQ(Model().RunData()->RunMode(), drmManual);
+  actions.RunModeSet(drmAutomaticLift);
+  EXPECT_EQ(Model().RunData()->RunMode(), drmAutomaticLift);
 }
 
 // A user's round: every kind visited, a master and a non-linear profile, the
