@@ -339,6 +339,10 @@ class TFrmVeskTD : public TFrmSurface {
   void SetTDActionsEnabled(bool Value);
   // Whether the active beach profile keeps its points in the grid.
   bool DefineBeachProfile();
+  // The material page's sub-aerial and sub-aqueous profile boxes with their
+  // labels; a disabled sub-aqueous box also loses its items and text.
+  void SetSubaerialComboEnabled(bool Value);
+  void SetSubaqueousComboEnabled(bool Value);
   // The record through which the deposition wizard drives the window.
   TWizardActionsTD CreateWizardActions();
   // Caption, visibility and state of "Edit Data" by the active list.

@@ -583,6 +583,14 @@ void TFrmVeskTD::GridDataChanged(int DataIndex) {
   TFrmSurface::GridDataChanged(DataIndex);
 }
 
+void TFrmVeskTD::SetSubaerialComboEnabled(bool Value) {
+  if (tsMaterial) tsMaterial->SetSubaerialComboEnabled(Value);
+}
+
+void TFrmVeskTD::SetSubaqueousComboEnabled(bool Value) {
+  if (tsMaterial) tsMaterial->SetSubaqueousComboEnabled(Value);
+}
+
 // ======== The grid's pop-up
 
 void TFrmVeskTD::UpdateEditDataAction() {

@@ -371,8 +371,3 @@ void TPondPages::GenerationClick(QCheckBox* Box) {
   else
     FHost.SetPageDataChanged();
 }
-
-void TPondPages::SetChecked(QCheckBox* Box, bool Checked) {
-  const QSignalBlocker blocker(Box);
-  Box->setChecked(Checked);
-}

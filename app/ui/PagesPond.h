@@ -84,8 +84,5 @@ class TPondPages : public QObject {
   TNumberBox* edtGenPondSeqInterval;
 
  private:
-  // Sets a box by code with its handler quiet.
-  static void SetChecked(QCheckBox* Box, bool Checked);
-
   IDepositionPageHost& FHost;
 };

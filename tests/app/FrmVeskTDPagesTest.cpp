@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -280,6 +281,23 @@ TEST_F(MainWindowPages, WizardRecordDrivesThePages) {
   EXPECT_EQ(Model().RunData()->RunMode(), drmManual);
   actions.RunModeSet(drmAutomaticLift);
   EXPECT_EQ(Model().RunData()->RunMode(), drmAutomaticLift);
+}
+
+TEST_F(MainWindowPages, ProfileBoxEnablersReachTheMaterialPage) {
+  Kind("actMaterials")->trigger();
+  TPageMaterial& page = *Form->tsMaterial;
+  Form->SetSubaerialComboEnabled(false);
+  EXPECT_FALSE(page.cbxSubaerialProfile->isEnabled());
+  EXPECT_FALSE(page.lblSubaerialProfile->isEnabled());
+  EXPECT_GT(page.cbxSubaerialProfile->count(), 0) << "the sub-aerial box keeps its items";
+  Form->SetSubaerialComboEnabled(true);
+  EXPECT_TRUE(page.cbxSubaerialProfile->isEnabled());
+  page.cbxSubaqueousProfile->addItem(QStringLiteral("1"));
+  Form->SetSubaqueousComboEnabled(false);
+  EXPECT_FALSE(page.cbxSubaqueousProfile->isEnabled());
+  EXPECT_EQ(page.cbxSubaqueousProfile->count(), 0);
+  Form->SetSubaqueousComboEnabled(true);
+  EXPECT_TRUE(page.lblSubaqueousProfile->isEnabled());
 }
 
 // A user's round: every kind visited, a master and a non-linear profile, the
