@@ -339,6 +339,13 @@ class TFrmVeskTD : public TFrmSurface {
   void SetTDActionsEnabled(bool Value);
   // Whether the active beach profile keeps its points in the grid.
   bool DefineBeachProfile();
+  // The surface lists, then the deposition surface box: the surfaces, the
+  // deposition surface selected; enabled with more than one surface.
+  void SetSurfaceLists() override;
+  void cbxDepositionSurfaceChange();
+  // The closest of the inherited candidates, the deposition points, paths
+  // and lines.
+  TClosestEdit GetClosestEdit(const TCoOrd& CoOrd) override;
   // The material page's sub-aerial and sub-aqueous profile boxes with their
   // labels; a disabled sub-aqueous box also loses its items and text.
   void SetSubaerialComboEnabled(bool Value);
@@ -357,6 +364,9 @@ class TFrmVeskTD : public TFrmSurface {
   TPageMaterial* tsMaterial = nullptr;
   TPondPages* PondPages = nullptr;
   QMenu* mnuDeposition = nullptr;
+  // The deposition tool sheet of pcDataType (deposition module only).
+  QWidget* tsDeposition = nullptr;
+  QComboBox* cbxDepositionSurface = nullptr;
 
  protected:
   // ======== Start-up, close and keys (FrmVeskTD.cpp)

@@ -4,6 +4,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <cmath>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -35,6 +39,8 @@
 #include "deposition/run/ListRaiseFill.h"
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/SurfaceDeposition.h"
+#include "render/ArrayListData.h"
+#include "surface/ArraySurface.h"
 #include "deposition/run/TargetTonnage.h"
 #include "deposition/run/ui/FrmTargetTonnage.h"
 #include "geometry/ListNode3DLine.h"
@@ -225,6 +231,20 @@ void TFrmVeskTD::CreateDepositionPages() {
     mnpNonLinear->setVisible(Checked(*this, "actBeachProfiles"));
     mnpNonLinear->setEnabled(TDAction("actBeachProfileNonLinear")->isEnabled());
   });
+  // The deposition tool sheet: the deposition surface.
+  tsDeposition = new QWidget(pcDataType);
+  auto* sheetLayout = new QHBoxLayout(tsDeposition);
+  sheetLayout->addWidget(new QLabel(QStringLiteral("Deposition Surface"), tsDeposition));
+  cbxDepositionSurface = new QComboBox(tsDeposition);
+  cbxDepositionSurface->setObjectName(QStringLiteral("cbxDepositionSurface"));
+  cbxDepositionSurface->setMinimumWidth(160);
+  sheetLayout->addWidget(cbxDepositionSurface);
+  sheetLayout->addStretch();
+  pcDataType->addTab(tsDeposition, QStringLiteral("Deposition"));
+  connect(cbxDepositionSurface, &QComboBox::activated, this,
+          [this] { RunCommand([this] { cbxDepositionSurfaceChange(); }); });
+  SetSurfaceLists();
+
   // The deposition menu, before View.
   mnuDeposition = new QMenu(QStringLiteral("Deposition"), this);
   mnuDeposition->setObjectName(QStringLiteral("mnuDeposition"));
@@ -547,6 +567,10 @@ void TFrmVeskTD::SetModuleActions() {
   for (const char* name : {"actTargetTonnage", "actBeachProfileNonLinear", "actMaterialEditDef", "actPondControlEdit"})
     TDAction(QString::fromLatin1(name))->setVisible(deposition);
   if (mnuDeposition) mnuDeposition->menuAction()->setVisible(deposition);
+  if (tsDeposition) {
+    pcDataType->setTabVisible(pcDataType->indexOf(tsDeposition), deposition);
+    if (!deposition && pcDataType->currentWidget() == tsDeposition) pcDataType->setCurrentWidget(tsNode);
+  }
 }
 
 void TFrmVeskTD::EnableDataActions() {
@@ -581,6 +605,41 @@ void TFrmVeskTD::GridDataChanged(int DataIndex) {
     return;
   }
   TFrmSurface::GridDataChanged(DataIndex);
+}
+
+void TFrmVeskTD::SetSurfaceLists() {
+  TFrmSurface::SetSurfaceLists();
+  TModelDataVeskTD* model = ModelTD();
+  if (!cbxDepositionSurface || !model) return;
+  TArraySurfaceDeposition* surfaces = model->SurfaceModelArray();
+  const QSignalBlocker block(cbxDepositionSurface);
+  cbxDepositionSurface->clear();
+  for (int i = 0; i < surfaces->Count(); ++i) cbxDepositionSurface->addItem(surfaces->GetNodes(i)->GetDescription());
+  cbxDepositionSurface->setCurrentIndex(surfaces->SurfaceTDIndex);
+  cbxDepositionSurface->setEnabled(surfaces->Count() > 1 && !GetWorking());
+}
+
+void TFrmVeskTD::cbxDepositionSurfaceChange() {
+  TArraySurfaceDeposition* surfaces = ModelTD()->SurfaceModelArray();
+  const int index = cbxDepositionSurface->currentIndex();
+  if (index < 0 || index == surfaces->SurfaceTDIndex || !surfaces->GetSurfaceModel(index)) return;
+  surfaces->SurfaceTDIndex = index;
+  SetDataChanged(true);
+  BindStageCapacity();
+}
+
+TClosestEdit TFrmVeskTD::GetClosestEdit(const TCoOrd& CoOrd) {
+  std::vector<TClosestEdit> candidates{TFrmSurface::GetClosestEdit(CoOrd)};
+  if (TModelDataVeskTD* model = ModelTD()) {
+    TListDepositionNodePoint* points = model->DepositionNodes.get();
+    if (points && points->Count() > 0) {
+      const float distance = points->ClosestDistance(CoOrd);
+      if (!std::isnan(distance)) candidates.push_back(TClosestEdit::Create(distance, points));
+    }
+    candidates.push_back(model->DepositionPaths->GetClosestEdit(CoOrd));
+    candidates.push_back(model->DepositionLines->GetClosestEdit(CoOrd));
+  }
+  return TClosestEdit::GetClosest(candidates);
 }
 
 void TFrmVeskTD::SetSubaerialComboEnabled(bool Value) {

@@ -33,7 +33,10 @@
 #include "deposition/run/DepositionPond.h"
 #include "deposition/run/FileDataVeskTD.h"
 #include "deposition/run/FileResultVeskTD.h"
+#include "deposition/geometry/DepositionNodePoint.h"
 #include "deposition/run/ModelDataVeskTD.h"
+#include "deposition/run/SurfaceDeposition.h"
+#include "render/ArrayListData.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
 
@@ -298,6 +301,28 @@ TEST_F(MainWindowPages, ProfileBoxEnablersReachTheMaterialPage) {
   EXPECT_EQ(page.cbxSubaqueousProfile->count(), 0);
   Form->SetSubaqueousComboEnabled(true);
   EXPECT_TRUE(page.lblSubaqueousProfile->isEnabled());
+}
+
+TEST_F(MainWindowPages, DepositionSurfaceBoxAndClosestData) {
+  QComboBox* box = Form->cbxDepositionSurface;
+  EXPECT_EQ(box->count(), 1);
+  EXPECT_FALSE(box->isEnabled()) << "one surface: nothing to choose";
+  Model().SurfaceModelArray()->Add();
+  Form->SetSurfaceLists();
+  ASSERT_EQ(box->count(), 2);
+  EXPECT_TRUE(box->isEnabled());
+  EXPECT_EQ(box->currentIndex(), 0);
+  box->setCurrentIndex(1);
+  Form->cbxDepositionSurfaceChange();
+  EXPECT_EQ(Model().SurfaceModelArray()->SurfaceTDIndex, 1);
+  EXPECT_TRUE(Form->GetDataChanged());
+  EXPECT_EQ(Model().DepositionSurface(), Model().SurfaceModelArray()->GetSurfaceModel(1));
+
+  // A deposition point nearer than anything else is the closest data.
+  Model().DepositionNodes->Add(TCoOrd(5000, 5000, 0));
+  const TClosestEdit closest = Form->GetClosestEdit(TCoOrd(5001, 5000, 0));
+  EXPECT_EQ(closest.Data, static_cast<IListDataEdit*>(Model().DepositionNodes.get()));
+  EXPECT_NEAR(closest.Distance, 1.0, 1e-4);
 }
 
 // A user's round: every kind visited, a master and a non-linear profile, the
