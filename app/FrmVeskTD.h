@@ -10,12 +10,10 @@
 // FrmVeskTDSettings.cpp (environment settings), FrmVeskTDAbout.cpp (about,
 // splash, project information, help). The blocks further down belong to the
 // run, result, verification, graph and deposition-page commands.
-//
-// Until the deposition pages exist the window shows the surface pages only:
-// the deposition page actions and the deposition settings command stay
-// hidden (UnbuiltActions). UI thread only.
+// UI thread only.
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <atomic>
@@ -24,6 +22,7 @@
 #include <vector>
 
 #include "app/WizardActionsTD.h"
+#include "app/ui/DepositionPageHost.h"
 #include "deposition/geometry/RunData.h"
 #include "forms/surface/FrmSurface.h"
 
@@ -49,6 +48,8 @@ class TRaiseFill;
 class TRunData;
 class TUpdateDepositionRun;
 class TFileResultVeskTD;
+class TFrmSplash;
+class TListFVSW;
 class TModelDataVeskTD;
 class TSurfaceDeposition;
 class TTDEnvironmentSettings;
@@ -72,6 +73,7 @@ class TFrmVeskTD : public TFrmSurface {
   void CreateEnvironmentSettings() override;
   std::unique_ptr<TFilesMenu> GetFilesMenuClass() override;
   void InitialiseModules() override;
+  // "Tailings Deposition".
   void SetDefaultModule() override;
   void InitialiseModelData() override;
   void DisposeObjects() override;
@@ -101,9 +103,22 @@ class TFrmVeskTD : public TFrmSurface {
   // The project file FileName read into the document; False (the document
   // and the caption as they were) when it could not be read.
   bool OpenProjectFile(const QString& FileName);
-  // The items of the project body that belong to the window: the flow models
-  // and the view block.
+  // The items of the project body that belong to the window, read and
+  // written in place: the flow models and the view block.
   TProjectBodyParts ProjectBodyParts();
+  // A document for reading a file into; the open one's run-mode record stays
+  // the program's.
+  std::shared_ptr<TModelDataVeskTD> NewDocument();
+  // Asked in "Data Changed" before another project or result file replaces
+  // changed data.
+  static inline const QString AskSaveBeforeOpenText =
+      QStringLiteral("The data have changed; do you want to save the data prior to opening another file?");
+  // Asked when the window closes over changed data.
+  static inline const QString AskSaveBeforeExitText =
+      QStringLiteral("The data have changed; do you want to save the data prior to exiting?");
+  // The text a project name proposed over an open result file carries (the
+  // raise shown); the result display sets it.
+  std::function<QString()> FSaveNameText;
 
   // ======== Environment settings (FrmVeskTDSettings.cpp)
 
@@ -122,6 +137,17 @@ class TFrmVeskTD : public TFrmSurface {
   void actWebSiteExecute();
   void actContactUsExecute();
   void actHelpContentsExecute();
+  // The maker's web address, or "Web Site" while none is set.
+  static QString WebSiteCaption();
+
+  QAction* actProjectInformation = nullptr;
+  QAction* actUsersManual = nullptr;
+  QAction* actWebHelp = nullptr;
+  QAction* actWebSite = nullptr;
+  QAction* actContactUs = nullptr;
+  QAction* actAbout = nullptr;
+  // "Settings" of the deposition menu: hidden until its dialog exists.
+  QAction* actTDSettings = nullptr;
 
   // ======== Run commands (FrmVeskTDRun.cpp)
 
@@ -381,8 +407,22 @@ class TFrmVeskTD : public TFrmSurface {
 
   void CreateVeskTDActions();
 
+  // ======== Project files (FrmVeskTDFiles.cpp)
+
+  // What a project read brings before it is taken over.
+  struct TReadProject {
+    std::shared_ptr<TModelDataVeskTD> Model;
+    std::unique_ptr<TFileResultVeskTD> ResultFile;
+    std::unique_ptr<TListFVSW> FlowModels;
+    QByteArray ViewBlock;
+    bool Complete = false;
+  };
+  void ReadProjectBody(TFileVersion Version, TStream& Stream, TReadProject& Read);
+  // The window empties (CancelMouseActions) and links to what was read.
+  void AdoptProject(TReadProject& Read, TFileVersion Version);
+
   QString FFileToOpen;
-  std::unique_ptr<QWidget> FSplash;
+  std::unique_ptr<TFrmSplash> FSplash;
   std::unique_ptr<TFileResultVeskTD> FFileResultTD;
 
   // ======== Run commands (fields)
@@ -431,5 +471,11 @@ class TFrmVeskTD : public TFrmSurface {
   // The pages of pcData: exactly Sheets, in order, the first current.
   void ShowPages(std::vector<QWidget*> Sheets);
   QHash<QString, QAction*> FTDActions;
-  std::unique_ptr<TPageHost> FPageHost;
+  std::unique_ptr<IDepositionPageHost> FPageHost;
 };
+
+// Shown before the reason when the main window could not be built.
+inline const QString StartFailedText = QStringLiteral("Vesk TD could not start: ");
+// The main window Make builds; when building fails the user is told why
+// (StartFailedText and the error) and nullptr comes back.
+std::unique_ptr<TFrmVeskTD> CreateMainWindow(const std::function<TFrmVeskTD*()>& Make);

@@ -1,13 +1,55 @@
 // The main window's project files: open by signature, save in the current or
 // a previous version, the new project and the reset before a load.
+//
+// A project is read into a fresh document (with fresh flow models and result
+// file settings) and taken over only when the whole file was read, so a
+// damaged file leaves the open project as it was. A save goes to a temporary
+// file renamed over the target when everything was written; only then is the
+// project marked unchanged.
+#include <QAction>
 #include <QFileInfo>
 
+#include "app/FilesMenuVeskTD.h"
 #include "app/FrmVeskTD.h"
 #include "core/Exceptions.h"
+#include "core/FileData.h"
 #include "core/FileVerify.h"
+#include "core/Stream.h"
+#include "core/UpdateUI.h"
+#include "deposition/geometry/RunData.h"
 #include "deposition/run/FileDataVeskTD.h"
 #include "deposition/run/FileResultVeskTD.h"
 #include "deposition/run/ModelDataVeskTD.h"
+#include "exchange/ProjectionDatabase.h"
+#include "flow/ListFVSW.h"
+#include "render/GLRenderSphere.h"
+#include "surface/ArraySurface.h"
+#include "views/DataViewDTM.h"
+#include "views/SnapDTM.h"
+#include "views/View.h"
+
+namespace {
+
+const QString ProjectVerifyText = QStringLiteral("Vesk Version");
+const QString ResultVerifyText = QStringLiteral("Vesk Result File");
+
+// The view block as a byte string (the camera and display settings the
+// project stores), so it can be put back or applied later.
+QByteArray ViewBlock(TFrmVeskTD& Form, TFileVersion Version) {
+  TMemoryStream stream;
+  Form.StreamViewData(rwWrite, Version, stream);
+  const std::vector<uint8_t>& bytes = stream.Bytes();
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(stream.Size()));
+}
+
+void ApplyViewBlock(TFrmVeskTD& Form, TFileVersion Version, const QByteArray& Bytes) {
+  TMemoryStream stream;
+  stream.WriteBuffer(Bytes.constData(), Bytes.size());
+  stream.SetPosition(0);
+  Form.StreamViewData(rwRead, Version, stream);
+}
+
+}  // namespace
 
 QString TFrmVeskTD::GetOpenFilter() {
   return QStringLiteral("Vesk TD Data File|*.vsk|Vesk TD Result File|*.res|") + TFrmSurface::GetOpenFilter();
@@ -18,33 +60,263 @@ QString TFrmVeskTD::GetSaveFilter() {
       "Vesk TD Data File|*.vsk|Vesk TD Data File (Previous Version)|*.vsk|Drawing Exchange Format|*.dxf");
 }
 
-QString TFrmVeskTD::GetSaveNameText() { return QString(); }
+QString TFrmVeskTD::GetSaveNameText() { return FSaveNameText ? FSaveNameText() : QString(); }
 
-bool TFrmVeskTD::IsOwnDataFile() { return true; }
-
-bool TFrmVeskTD::FileOpen(const QString& FileName) { return TFrmSurface::FileOpen(FileName); }
-
-bool TFrmVeskTD::FileSave(TFileVersion Version, const QString& FileName) {
-  (void)Version, (void)FileName;
-  return false;
+bool TFrmVeskTD::IsOwnDataFile() {
+  return !FileNames || !TFilesMenuVeskTD::IsResultFileName(FileNames->DataFileName());
 }
 
-bool TFrmVeskTD::SaveDataFile(const QString& FileName) { return TFrmSurface::SaveDataFile(FileName); }
-
-void TFrmVeskTD::StreamProject(TModeRW Action, TFileVersion Version, TStream& Stream) {
-  (void)Action, (void)Version, (void)Stream;
-  throw EVesk(QStringLiteral("Projects are read and written through the project file commands."));
+bool TFrmVeskTD::FileOpen(const QString& FileName) {
+  TFileVerify verify;
+  if (verify.Verify(ProjectVerifyText, FileName)) {
+    if (!QuerySaveChanges(AskSaveBeforeOpenText)) return false;
+    const bool opened = OpenProjectFile(FileName);
+    if (opened && Action(QStringLiteral("actRaiseElev")) && Action(QStringLiteral("actRaiseElev"))->isChecked())
+      Action(QStringLiteral("actRaiseElev"))->trigger();
+    return opened;
+  }
+  // A project too new or with a damaged version: the checker told the user.
+  if (verify.LastResult == vrTooNew || verify.LastResult == vrBadVersion) return false;
+  if (verify.Verify(ResultVerifyText, FileName)) {
+    if (!QuerySaveChanges(AskSaveBeforeOpenText)) return false;
+    return OpenResultFile(FileName);
+  }
+  if (verify.LastResult == vrTooNew || verify.LastResult == vrBadVersion) return false;
+  return TFrmSurface::FileOpen(FileName);
 }
 
-void TFrmVeskTD::CancelMouseActions() { TFrmSurface::CancelMouseActions(); }
+std::shared_ptr<TModelDataVeskTD> TFrmVeskTD::NewDocument() {
+  // A document publishes its run-mode record when it is made; the open
+  // project's record stays the program's until the new one is taken over.
+  TRunData* runData = GlobalRunData;
+  std::shared_ptr<TModelDataVeskTD> model = TModelData::Create<TModelDataVeskTD>(GetProjectionParams);
+  GlobalRunData = runData;
+  return model;
+}
 
-void TFrmVeskTD::FinaliseDataLoad() { TFrmSurface::FinaliseDataLoad(); }
-
-void TFrmVeskTD::actNewProjectExecute() { TFrmSurface::actNewProjectExecute(); }
+void TFrmVeskTD::ReadProjectBody(TFileVersion Version, TStream& Stream, TReadProject& Read) {
+  TFileVerify verify(Version);
+  TProjectBodyParts parts;
+  parts.FlowModels = [&Read](TModeRW Direction, TFileVerify& FileVerify, TStream& Data) {
+    Read.FlowModels->StreamData(Direction, FileVerify, Data, nullptr);
+  };
+  // The view block is read into the window to find its end, kept as bytes
+  // and the window's own put back: it is applied when the project is taken
+  // over.
+  parts.ViewSettings = [this, &Read](TModeRW, TFileVersion FileVersion, TStream& Data) {
+    const QByteArray before = ViewBlock(*this, TFileVersion::Create());
+    const int64_t start = Data.Position();
+    try {
+      StreamViewData(rwRead, FileVersion, Data);
+    } catch (...) {
+      ApplyViewBlock(*this, TFileVersion::Create(), before);
+      throw;
+    }
+    const int64_t end = Data.Position();
+    Read.ViewBlock.resize(static_cast<qsizetype>(end - start));
+    Data.SetPosition(start);
+    Data.ReadBuffer(Read.ViewBlock.data(), Read.ViewBlock.size());
+    ApplyViewBlock(*this, TFileVersion::Create(), before);
+  };
+  TModelDataVeskTD* open = GlobalModelData;
+  GlobalModelData = Read.Model.get();
+  struct TRestore {
+    TModelDataVeskTD* Open;
+    ~TRestore() { GlobalModelData = Open; }
+  } restore{open};
+  const IUpdateUIPtr update = GetUpdateUI(false, nullptr);
+  Read.Complete = StreamProjectBody(rwRead, verify, *Read.Model, *Read.ResultFile, parts, Stream.Size(), update);
+}
 
 bool TFrmVeskTD::OpenProjectFile(const QString& FileName) {
-  (void)FileName;
-  return false;
+  HideVerifyResults();
+  struct TWorking {
+    TFrmData* Form;
+    explicit TWorking(TFrmData* AForm) : Form(AForm) { Form->SetWorking(true); }
+    ~TWorking() { Form->SetWorking(false); }
+  } working(this);
+
+  // Reading (and freeing what was read) marks lists as changed; a read that is not taken over
+  // leaves the open project's mark as it was.
+  struct TChangedMark {
+    bool Before = ModelDataChanged.load();
+    bool Adopted = false;
+    ~TChangedMark() {
+      if (!Adopted) ModelDataChanged = Before;
+    }
+  } changedMark;
+  TReadProject read;
+  read.Model = NewDocument();
+  read.Model->ClearModelData();
+  read.ResultFile = TFileResult::Create<TFileResultVeskTD>(read.Model.get());
+  read.FlowModels = std::make_unique<TListFVSW>(ThreadPool.get(), FileVerify(), read.Model->SurfaceModelArray(),
+                                                GetProjectionParams);
+  TFileDataVeskTD file;
+  TFileVersion version;
+  bool opened = false;
+  try {
+    opened = file.ReadFile(FileName, [&](TStream& Stream, TFileVersion Version) {
+      version = Version;
+      ReadProjectBody(Version, Stream, read);
+    });
+  } catch (const EVesk& e) {
+    DataFileStream.reset();
+    throw EReadError(QStringLiteral("The project \"%1\" could not be read: %2 The open project is kept.")
+                         .arg(ExtractFileName(FileName), e.Message()));
+  }
+  if (!opened) return false;  // too new or a damaged version: the user was told
+  if (!read.Complete)
+    throw EReadError(QStringLiteral("The project \"%1\" could not be read: its data are damaged. The open project is "
+                                    "kept.")
+                         .arg(ExtractFileName(FileName)));
+  changedMark.Adopted = true;
+  AdoptProject(read, version);
+  if (FileNames) FileNames->SetDataFileName(FileName);
+  SetCaptionFileName(FileName);
+  return true;
 }
 
-TProjectBodyParts TFrmVeskTD::ProjectBodyParts() { return {}; }
+void TFrmVeskTD::AdoptProject(TReadProject& Read, TFileVersion Version) {
+  CancelMouseActions();
+  // The read document takes the open one's place everywhere the window
+  // links to it.
+  std::shared_ptr<TModelDataSurface> previous = FModel;
+  FModel = Read.Model;
+  GlobalModelData = Read.Model.get();
+  GlobalRunData = Read.Model->RunData();
+  Surfaces = Read.Model->SurfaceModelArray();
+  StringArray = Read.Model->StringArray();
+  PondArray = Read.Model->PondArray();
+  DTMViewData->Surfaces = Surfaces;
+  DTMViewData->Strings = StringArray;
+  DTMViewData->Ponds = PondArray;
+  if (SnapDTM()) {
+    SnapDTM()->DTMStrings = StringArray;
+    SnapDTM()->Surfaces = Surfaces;
+  }
+  ListSW = std::move(Read.FlowModels);
+  FFileResultTD = std::move(Read.ResultFile);
+  previous.reset();
+  FileVerify()->Version = Version;
+  if (!Read.ViewBlock.isEmpty()) ApplyViewBlock(*this, Version, Read.ViewBlock);
+  UpdateSWModel();
+  FinaliseDataLoad();
+  actNodesExecute();
+}
+
+bool TFrmVeskTD::FileSave(TFileVersion Version, const QString& FileName) {
+  struct TWorking {
+    TFrmData* Form;
+    explicit TWorking(TFrmData* AForm) : Form(AForm) { Form->SetWorking(true); }
+    ~TWorking() { Form->SetWorking(false); }
+  } working(this);
+  const IUpdateUIPtr update = GetUpdateUI(false, nullptr);
+  TProjectBodyParts parts;
+  parts.FlowModels = [this](TModeRW Action, TFileVerify& Verify, TStream& Stream) {
+    if (ListSW) ListSW->StreamData(Action, Verify, Stream, nullptr);
+  };
+  parts.ViewSettings = [this](TModeRW Action, TFileVersion FileVersion, TStream& Stream) {
+    StreamViewData(Action, FileVersion, Stream);
+  };
+  // Raises when anything failed: the previous file stays and the project
+  // stays marked changed.
+  SaveProject(FileName, *ModelTD(), *FFileResultTD, parts, update, Version);
+  FileVerify()->Version.Initialise();
+  SetDataChanged(false);
+  ModelDataChanged = false;
+  return true;
+}
+
+bool TFrmVeskTD::SaveDataFile(const QString& FileName) {
+  switch (FSaveFilterIndex) {
+    case 1: return TFrmSurface::SaveDataFile(FileName);
+    case 2: {
+      const TFileVersion version = GetDataFileVersion();
+      if (!version.Valid()) return false;
+      if (!FileSave(version, FileName)) return false;
+      AddRecentFile(FileName);
+      return true;
+    }
+    case 3: return ExportViewDXF(FileName);
+    default: return false;
+  }
+}
+
+TProjectBodyParts TFrmVeskTD::ProjectBodyParts() {
+  TProjectBodyParts parts;
+  parts.FlowModels = [this](TModeRW Direction, TFileVerify& Verify, TStream& Data) {
+    if (ListSW) ListSW->StreamData(Direction, Verify, Data, nullptr);
+  };
+  parts.ViewSettings = [this](TModeRW Direction, TFileVersion FileVersion, TStream& Data) {
+    StreamViewData(Direction, FileVersion, Data);
+  };
+  return parts;
+}
+
+void TFrmVeskTD::StreamProject(TModeRW Action, TFileVersion Version, TStream& Stream) {
+  TProjectBodyParts parts;
+  parts.FlowModels = [this](TModeRW Direction, TFileVerify& Verify, TStream& Data) {
+    if (ListSW) ListSW->StreamData(Direction, Verify, Data, nullptr);
+  };
+  parts.ViewSettings = [this](TModeRW Direction, TFileVersion FileVersion, TStream& Data) {
+    StreamViewData(Direction, FileVersion, Data);
+  };
+  // The body is streamed on the open data file, which Stream is.
+  TFileVerify verify(Version);
+  const IUpdateUIPtr update = GetUpdateUI(false, nullptr);
+  if (!StreamProjectBody(Action, verify, *ModelTD(), *FFileResultTD, parts,
+                         Action == rwWrite ? ModelTD()->StreamDataCount() : Stream.Size(), update))
+    throw EReadError(QStringLiteral("The project data could not be read."));
+  if (Action == rwRead) UpdateSWModel();
+  SetDataChanged(false);
+}
+
+void TFrmVeskTD::CancelMouseActions() {
+  TFrmSurface::CancelMouseActions();
+  UndoRedo->Clear();
+  SetDataList(nullptr);
+  SetDataArray(nullptr);
+  CloseResultSummary();
+  CloseChildForms();
+  ResetViews();
+  TFrmSurface::ClearModelData();
+  SetCaptionFileName(QString());
+  if (FFileResultTD) {
+    FFileResultTD->Initialised = false;
+    FFileResultTD->SetFileName(QString());
+  }
+  if (RDDTM) RDDTM->SetGLInterval({});
+  if (ModelTD()) ModelTD()->ClearModelData();
+}
+
+void TFrmVeskTD::FinaliseDataLoad() {
+  TFrmSurface::FinaliseDataLoad();
+  const TSurfaceDeposition* surface = SurfaceModel();
+  if (surface && surface->HasDepositionResults())
+    ResultSummaryInitialise();
+  else
+    CloseResultSummary();
+}
+
+void TFrmVeskTD::actNewProjectExecute() {
+  struct TFileOperation {
+    TFrmData* Form;
+    explicit TFileOperation(TFrmData* AForm) : Form(AForm) { Form->SetFileOperation(true); }
+    ~TFileOperation() { Form->SetFileOperation(false); }
+  } operation(this);
+  if (MessageDlg(QStringLiteral("All existing data will be deleted.") + QStringLiteral("\n") +
+                     QStringLiteral("Do you want to proceed?"),
+                 mtWarning, {mbYes, mbNo}) != mrYes)
+    return;
+  struct TFinally {
+    TFrmVeskTD* Form;
+    ~TFinally() {
+      Form->FinaliseDataLoad();
+      Form->SetCaptionFileName(QString());
+      Form->TFrmSurface::actNewProjectExecute();
+    }
+  } finally{this};
+  if (FileNames) FileNames->ClearDataFileName();
+  CancelMouseActions();
+  ModelTD()->DataInitialise();
+}

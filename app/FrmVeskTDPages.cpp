@@ -558,8 +558,10 @@ void TFrmVeskTD::SetDataPageActionsEnabled(bool Value) {
 
 void TFrmVeskTD::SetModuleActions() {
   TFrmSurface::SetModuleActions();
-  if (FTDActions.isEmpty()) return;
   const bool deposition = ActiveModule() == ModuleDeposition;
+  // The deposition module edits the terrain too.
+  if (deposition) SetTerrainLayout(true);
+  if (FTDActions.isEmpty()) return;
   for (const TKind& kind : Kinds)
     if (QString::fromLatin1(kind.Name) != QStringLiteral("actPondBoundary") &&
         QString::fromLatin1(kind.Name) != QStringLiteral("actDepositionVectors"))

@@ -73,11 +73,12 @@ int main(int argc, char* argv[]) {
   InitialiseShadingColours();
 
   const QStringList arguments = QApplication::arguments();
-  std::unique_ptr<TFrmVeskTD> window;
-  try {
-    window.reset(TFrmData::Create<TFrmVeskTD>(arguments.size() > 1 ? arguments.at(1) : QString()));
-  } catch (const EVesk& e) {
-    ShowError(e.Message());
+  const QString fileToOpen = arguments.size() > 1 ? arguments.at(1) : QString();
+  std::unique_ptr<TFrmVeskTD> window =
+      CreateMainWindow([&fileToOpen] { return TFrmData::Create<TFrmVeskTD>(fileToOpen); });
+  if (!window) {
+    SetPlatform(nullptr);
+    FinaliseSpecialFolders();
     return 1;
   }
   platform.SetMainWindow(window.get());

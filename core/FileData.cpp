@@ -156,7 +156,8 @@ QString TFileData::GetSaveFileName(TSaveOption SaveOption, const QString& AFileN
 
 QString TFileData::KindName() const { return GetFilter().section(QLatin1Char('|'), 0, 0); }
 
-void TFileData::WriteFile(const QString& AFileName, const std::function<void(TStream&)>& WriteBody) {
+void TFileData::WriteFile(const QString& AFileName, const std::function<void(TStream&)>& WriteBody,
+                          TFileVersion Version) {
   if (DataFileStream)
     throw EFileError(QStringLiteral("Cannot save \"%1\": another data file is being read or written.").arg(AFileName));
   const QString tempName = TemporaryNameBeside(AFileName);
@@ -166,7 +167,7 @@ void TFileData::WriteFile(const QString& AFileName, const std::function<void(TSt
     throw EFileError(QStringLiteral("Cannot save \"%1\". %2").arg(AFileName, SystemErrorText()));
   }
   try {
-    FileVerifier->Version.Initialise();
+    FileVerifier->Version = Version;
     InitialiseWrite(*FileVerifier);
     WriteBody(*DataFileStream);
     DataFileStream->Close();

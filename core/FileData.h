@@ -90,12 +90,13 @@ class TFileData {
   // take their place). Never on this platform.
   static bool IsPreVistaWindows() { return false; }
 
-  // Writes the file as a whole: header (version 1.27), then WriteBody, which
+  // Writes the file as a whole: header (at Version), then WriteBody, which
   // streams the options and the model on the stream it is given, which is
   // DataFileStream. The data goes to a temporary file beside AFileName that
   // replaces it only when all was written; on any error the temporary file is
   // removed, the previous file is left as it was and the error is raised.
-  void WriteFile(const QString& AFileName, const std::function<void(TStream&)>& WriteBody);
+  void WriteFile(const QString& AFileName, const std::function<void(TStream&)>& WriteBody,
+                 TFileVersion Version = TFileVersion::Create());
   // Reads a file as a whole: checks its header, opens DataFileStream past the
   // header and the subclass's offset words, and hands it to ReadBody with the
   // file's version. Answers False when the file is too new or its version

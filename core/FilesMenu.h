@@ -92,7 +92,7 @@ class TFilesMenu {
   // there is no data file and UseSaveDialog is True, the user is asked with
   // a save dialog (a chosen file that exists is confirmed first); without a
   // data file and without the dialog the answer is empty.
-  QString SaveDialogFileName(bool UseSaveDialog, const QString& Text, const QString& DefaultExtension,
+  virtual QString SaveDialogFileName(bool UseSaveDialog, const QString& Text, const QString& DefaultExtension,
                              const QString& SaveFileFilter) const;
 
  protected:

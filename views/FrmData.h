@@ -549,6 +549,9 @@ class TFrmData : public QMainWindow {
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   int FActiveIndex = 0;
+  // The filter chosen in the last Save As dialog (counted from 1); what
+  // SaveDataFile writes may depend on it.
+  int FSaveFilterIndex = 1;
   std::vector<std::unique_ptr<TAddInData>> FAddInData;
   int FDataDimensions = 0;
   bool FFileOperation = false;

@@ -105,6 +105,7 @@ void TFrmData::actFileSaveAsExecute() {
     params.FileName = FileNames->SaveDialogFileName(false, GetSaveNameText(), GetDefaultExt(), GetOpenFilter());
   QString fileName;
   if (!Platform().SaveDialog(params, fileName)) return;
+  FSaveFilterIndex = params.FilterIndex;
   if (fileName.trimmed().isEmpty()) {
     MessageDlg(QStringLiteral("An invalid file name was provided."), mtError, {mbOK});
     return;

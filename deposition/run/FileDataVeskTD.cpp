@@ -49,13 +49,13 @@ bool StreamProjectBody(TModeRW Action, TFileVerify& FileVerify, TModelDataVeskTD
 }
 
 void SaveProject(const QString& FileName, TModelDataVeskTD& Model, TFileData& ResultFile,
-                 const TProjectBodyParts& Parts, const IUpdateUIPtr& UpdateUI) {
+                 const TProjectBodyParts& Parts, const IUpdateUIPtr& UpdateUI, TFileVersion Version) {
   TFileDataVeskTD file;
   if (UpdateUI) UpdateUI->UpdateStatus(QStringLiteral("Saving Vesk TD Data File: ") + ExtractFileName(FileName));
   file.WriteFile(FileName, [&](TStream&) {
     if (!StreamProjectBody(rwWrite, *FileVerifier, Model, ResultFile, Parts, Model.StreamDataCount(), UpdateUI))
       throw EWriteError(QStringLiteral("The project could not be written to \"%1\".").arg(FileName));
-  });
+  }, Version);
 }
 
 bool OpenProject(const QString& FileName, TModelDataVeskTD& Model, TFileData& ResultFile,

@@ -47,10 +47,12 @@ struct TProjectBodyParts {
 bool StreamProjectBody(TModeRW Action, TFileVerify& FileVerify, TModelDataVeskTD& Model, TFileData& ResultFile,
                        const TProjectBodyParts& Parts, int64_t ProgressRange, const IUpdateUIPtr& UpdateUI);
 
-// Saves the project as FileName (version 1.27) through a temporary file that
-// replaces it only when all was written.
+// Saves the project as FileName at Version (the current one unless a
+// previous layout is asked for) through a temporary file that replaces it
+// only when all was written.
 void SaveProject(const QString& FileName, TModelDataVeskTD& Model, TFileData& ResultFile,
-                 const TProjectBodyParts& Parts, const IUpdateUIPtr& UpdateUI);
+                 const TProjectBodyParts& Parts, const IUpdateUIPtr& UpdateUI,
+                 TFileVersion Version = TFileVersion::Create());
 // Opens a project file into Model (the caller cleared it). False when the
 // file is too new or its body could not be read; errors for missing and
 // foreign files are raised.

@@ -23,9 +23,9 @@ void TScriptedPlatform::AnswerOpen(const QStringList& FileNames) {
   FOpenAnswers.push_back(FileNames);
 }
 
-void TScriptedPlatform::AnswerSave(const QString& FileName) {
+void TScriptedPlatform::AnswerSave(const QString& FileName, int FilterIndex) {
   std::lock_guard lock(FMutex);
-  FSaveAnswers.push_back(FileName);
+  FSaveAnswers.emplace_back(FileName, FilterIndex);
 }
 
 void TScriptedPlatform::Reset() {
@@ -118,7 +118,8 @@ bool TScriptedPlatform::SaveDialog(TFileDialogParams& Params, QString& FileName)
     ADD_FAILURE() << "Unexpected save dialog: " << Params.Title.toStdString();
     return false;
   }
-  FileName = FSaveAnswers.front();
+  FileName = FSaveAnswers.front().first;
+  if (FSaveAnswers.front().second > 0) Params.FilterIndex = FSaveAnswers.front().second;
   FSaveAnswers.pop_front();
   if (!FileName.isEmpty()) Params.FileName = FileName;
   return !FileName.isEmpty();

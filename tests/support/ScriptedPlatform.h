@@ -58,7 +58,9 @@ class TScriptedPlatform final : public IPlatform {
   void Answer(TModalResult Result);
   void AnswerTask(const TTaskDialogResult& Result);
   void AnswerOpen(const QStringList& FileNames);  // empty: the user cancels
-  void AnswerSave(const QString& FileName);       // empty: the user cancels
+  // Empty: the user cancels. A FilterIndex above 0 is the filter chosen
+  // (counted from 1); else the dialog's own stays.
+  void AnswerSave(const QString& FileName, int FilterIndex = 0);
   // Clears answers and the record of dialogs.
   void Reset();
   std::vector<TAskedDialog> Asked();
@@ -112,7 +114,7 @@ class TScriptedPlatform final : public IPlatform {
   std::deque<TModalResult> FAnswers;
   std::deque<TTaskDialogResult> FTaskAnswers;
   std::deque<QStringList> FOpenAnswers;
-  std::deque<QString> FSaveAnswers;
+  std::deque<std::pair<QString, int>> FSaveAnswers;
   std::vector<TAskedDialog> FAsked;
   QString FClipboard;
   QImage FClipboardImage;

@@ -1,0 +1,86 @@
+// The main window as the program builds it, for the tests of its command
+// groups: shown on the virtual display, every dialog scripted.
+#pragma once
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QTest>
+
+#include "app/FrmVeskTD.h"
+#include "core/FileData.h"
+#include "core/FileVerify.h"
+#include "core/VeskIniFile.h"
+#include "deposition/geometry/RunData.h"
+#include "deposition/run/ModelDataVeskTD.h"
+#include "render/GLRenderSphere.h"
+#include "surface/DTMStrings.h"
+#include "tests/support/ScriptedPlatform.h"
+#include "tests/support/TempDir.h"
+
+inline void KeepGLDriverLoaded() {
+  static const bool kept = [] {
+    for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
+      if (dlopen(name, RTLD_NOW | RTLD_NODELETE)) return true;
+    return false;
+  }();
+  (void)kept;
+}
+
+// The window as the display shows it, when VESK_SCREENSHOT_DIR names a folder.
+inline void SaveWindowScreenshot(QWidget& Window, const QString& Name) {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  const QImage picture = Window.screen()->grabWindow(Window.winId()).toImage();
+  EXPECT_FALSE(picture.isNull());
+  const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
+  if (folder.isEmpty()) return;
+  QDir().mkpath(folder);
+  EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
+}
+
+// The texts of the dialogs asked so far.
+inline QStringList AskedTexts() {
+  QStringList texts;
+  for (const TAskedDialog& asked : Scripted().Asked()) texts << asked.Text;
+  return texts;
+}
+
+class MainWindowFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KeepGLDriverLoaded();
+    Scripted().Reset();
+    QFile::remove(IniFolder() + QStringLiteral("Vesk TD.ini"));
+    QFile::remove(IniFolder() + DefaultIniName());
+  }
+  void TearDown() override {
+    Form.reset();
+    EXPECT_EQ(GlobalModelData, nullptr);
+    EXPECT_EQ(DataFileStream, nullptr);
+    EXPECT_TRUE(Scripted().AllAnswered());
+    Scripted().Reset();
+    FileVerifier->Version.Initialise();
+    // The window's settings files stay with the case that wrote them.
+    QFile::remove(IniFolder() + QStringLiteral("Vesk TD.ini"));
+    QFile::remove(IniFolder() + DefaultIniName());
+  }
+  // Built (opening FileToOpen on the way) and shown.
+  void Open(const QString& FileToOpen = QString()) {
+    Form.reset(TFrmData::Create<TFrmVeskTD>(FileToOpen));
+    Form->resize(1100, 760);
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    QApplication::processEvents();
+  }
+
+  TTempDir Dir;
+  std::unique_ptr<TFrmVeskTD> Form;
+};

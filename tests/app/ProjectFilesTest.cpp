@@ -1,0 +1,276 @@
+// The main window's project files: the file as the window writes it at each
+// stored layout, opened back; previous-version saves through Save As; files
+// refused or damaged leave the open project as it was; a failed save leaves
+// the old file and the changed mark; changed data are offered for saving
+// before another project replaces them; the recent-files names.
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "app/FilesMenuVeskTD.h"
+#include "core/Stream.h"
+#include "deposition/geometry/RunData.h"
+#include "deposition/run/FileResultVeskTD.h"
+#include "deposition/run/SurfaceDeposition.h"
+#include "exchange/MapProjectionData.h"
+#include "surface/ArraySurface.h"
+#include "surface/DTMStrings.h"
+#include "tests/app/MainWindowFixture.h"
+#include "views/DlgDataFileVersion.h"
+
+namespace {
+
+template <class F>
+QByteArray Bytes(F Write) {
+  TMemoryStream stream;
+  Write(stream);
+  return QByteArray(reinterpret_cast<const char*>(stream.Bytes().data()), static_cast<qsizetype>(stream.Size()));
+}
+QByteArray Int32(int32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); }
+
+void WriteBytes(const QString& FileName, const QByteArray& Bytes) {
+  QFile file(FileName);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(Bytes);
+}
+
+// Answers the "Data File Version" dialog with Minor (a user-defined
+// version) or cancels it (Minor below 0).
+void AnswerDataFileVersion(int Minor, bool* Shown) {
+  QTimer::singleShot(0, [Minor, Shown] {
+    auto* dialog = dynamic_cast<TDlgDataFileVersion*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    *Shown = true;
+    if (Minor < 0) {
+      dialog->btnCancel->click();
+      return;
+    }
+    dialog->rbUserDefined->click();
+    dialog->cbxMajorVersion->setCurrentText(QStringLiteral("1"));
+    dialog->cbxMinorVersion->setCurrentText(QString::number(Minor));
+    dialog->btnOk->click();
+  });
+}
+
+class ProjectFiles : public MainWindowFixture {};
+
+// One row per stored layout. The window's file, in order: header "Vesk
+// Version 1.n"; the position word (a second one from 1.1); the result-file
+// options (AutoWrite, PromptIfFileExists, AlwaysPrompt, then the write
+// interval: one Int32 before 1.25, kind and count from 1.25); the projection
+// (from 1.19); the model stream at 1.n; the flow models (from 1.25: Int32
+// count 0, Int32 active index -1); the window's view block at 1.n; the run
+// mode byte and the ExtractSection byte. The run mode drmAutomaticLift is
+// stored as drmAutomatic before 1.18. Each file opens back with its mode.
+TEST_F(ProjectFiles, LayoutAtEachStoredVersion) {
+  Open();
+  struct TRow {
+    int Minor;
+    bool Projection, FlowModels, LiftModes;
+  };
+  const TRow rows[] = {{0, false, false, false},  {3, false, false, false},  {17, false, false, false},
+                       {18, false, false, true},  {24, true, false, true},   {27, true, true, true}};
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Minor);
+    const TFileVersion v = TFileVersion::Create(1, row.Minor);
+    GlobalRunData->SetRunMode(drmAutomaticLift);
+    const QString file = Dir.File(QStringLiteral("layout-1.%1.vsk").arg(row.Minor));
+    ASSERT_TRUE(Form->FileSave(v, file));
+
+    TModelDataVeskTD& doc = *Form->ModelTD();
+    const QByteArray header = QByteArray("Vesk Version 1.") + QByteArray::number(row.Minor);
+    QByteArray expected = Int32(static_cast<int32_t>(header.size())) + header;
+    expected += Int32(static_cast<int32_t>(expected.size()));
+    if (row.Minor >= 1) expected += Int32(static_cast<int32_t>(expected.size()));
+    expected += QByteArray("\x01\x01\x00", 3);
+    if (row.FlowModels) expected += Int32(0);  // interval kind: iterations
+    expected += Int32(1);
+    if (row.Projection) expected += Bytes([&](TStream& s) { doc.Projection->StreamData(rwWrite, v, s); });
+    expected += Bytes([&](TStream& s) {
+      TFileVerify verify(v);
+      ASSERT_TRUE(doc.StreamData(rwWrite, verify, s, nullptr));
+    });
+    if (row.FlowModels) expected += Int32(0) + Int32(-1);
+    expected += Bytes([&](TStream& s) { Form->StreamViewData(rwWrite, v, s); });
+    expected += QByteArray(1, static_cast<char>(row.LiftModes ? drmAutomaticLift : drmAutomatic));
+    expected += QByteArray(1, '\0');
+    EXPECT_EQ(ReadFileBytes(file).toHex(), expected.toHex());
+
+    GlobalRunData->SetRunMode(drmManual);
+    ASSERT_TRUE(Form->FileOpen(file));
+    EXPECT_EQ(GlobalRunData->RunMode(), row.LiftModes ? drmAutomaticLift : drmAutomatic);
+    EXPECT_EQ(GlobalRunData, Form->ModelTD()->RunData());
+    EXPECT_EQ(Form->FileVerify()->Version.ToString(), v.ToString());
+    EXPECT_FALSE(Form->GetDataChanged());
+  }
+  EXPECT_TRUE(AskedTexts().isEmpty());
+}
+
+// Save As with the second filter writes the version chosen in "Data File
+// Version" and adds the file to the recent files; cancelling the dialog
+// saves nothing; the first filter writes the current version.
+TEST_F(ProjectFiles, SaveAsPreviousVersion) {
+  Open();
+  const QString previous = Dir.File(QStringLiteral("previous.vsk"));
+  bool shown = false;
+  Scripted().AnswerSave(previous, 2);
+  AnswerDataFileVersion(-1, &shown);
+  Form->actFileSaveAs->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(QFileInfo::exists(previous));
+
+  shown = false;
+  Scripted().AnswerSave(previous, 2);
+  AnswerDataFileVersion(18, &shown);
+  Form->actFileSaveAs->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(ReadFileBytes(previous).startsWith(Int32(17) + QByteArray("Vesk Version 1.18")));
+  EXPECT_EQ(Form->FilesMenu()->DataFileName(), previous);
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Vesk TD - previous.vsk"));
+  EXPECT_EQ(Form->FileVerify()->Version.ToString(), QStringLiteral("1.27"));
+
+  const QString current = Dir.File(QStringLiteral("current.vsk"));
+  Scripted().AnswerSave(current, 1);
+  Form->actFileSaveAs->trigger();
+  EXPECT_TRUE(ReadFileBytes(current).startsWith(Int32(17) + QByteArray("Vesk Version 1.27")));
+}
+
+// A file the program cannot read is refused and the open project stays: a
+// newer version with the checker's message, a damaged body and a truncated
+// file with the reason. The project keeps its document, its data and its
+// name.
+TEST_F(ProjectFiles, RefusedFilesKeepTheOpenProject) {
+  Open();
+  const QString good = Dir.File(QStringLiteral("good.vsk"));
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), good));
+  ASSERT_TRUE(Form->FileOpen(good));
+  Form->FilesMenu()->SetDataFileName(good);
+  const QByteArray bytes = ReadFileBytes(good);
+  TModelDataVeskTD* doc = Form->ModelTD();
+  const int surfaces = Form->Surfaces->Count();
+  const int strings = Form->StringArray->Count();
+
+  QByteArray newer = bytes;
+  newer.replace(QByteArray("Vesk Version 1.27"), QByteArray("Vesk Version 1.28"));
+  QByteArray damaged = bytes;
+  // The string count that opens the model stream made absurd: after the
+  // header (21 bytes), the two position words, the result-file options (11
+  // bytes) and the projection.
+  const qsizetype model =
+      40 + Bytes([&](TStream& s) { doc->Projection->StreamData(rwWrite, TFileVersion::Create(), s); }).size();
+  damaged.replace(model, 4, Int32(0x7fffffff));
+  struct TCase {
+    const char* Name;
+    QByteArray Content;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"newer.vsk", newer, "The file you are attempting to open was created with a more recent version"},
+      {"damaged.vsk", damaged, "could not be read"},
+      {"truncated.vsk", bytes.left(bytes.size() / 2), "could not be read"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Scripted().Reset();
+    const QString file = Dir.File(QString::fromLatin1(c.Name));
+    WriteBytes(file, c.Content);
+    Scripted().Answer(mrOk);
+    Form->SetDataChanged(false);
+    bool opened = false;
+    TFrmData::RunCommand([&] { opened = Form->FileOpen(file); });
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(AskedTexts().size(), 1);
+    EXPECT_TRUE(AskedTexts().first().contains(QString::fromLatin1(c.Message))) << AskedTexts().first().toStdString();
+    EXPECT_EQ(Form->ModelTD(), doc);
+    EXPECT_EQ(GlobalModelData, doc);
+    EXPECT_EQ(GlobalRunData, doc->RunData());
+    EXPECT_EQ(Form->Surfaces->Count(), surfaces);
+    EXPECT_EQ(Form->StringArray->Count(), strings);
+    EXPECT_EQ(Form->FilesMenu()->DataFileName(), good);
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Vesk TD - good.vsk"));
+    EXPECT_EQ(DataFileStream, nullptr);
+    EXPECT_FALSE(Form->GetDataChanged());
+  }
+}
+
+// A save that fails part-way (the disk full: files may grow to 1000 bytes
+// only) leaves the old file as it was and the project marked changed;
+// nothing is left beside it.
+TEST_F(ProjectFiles, FailedSaveKeepsTheOldFileAndTheChange) {
+  Open();
+  const QString file = Dir.File(QStringLiteral("kept.vsk"));
+  WriteBytes(file, "old content");
+  Form->SetDataChanged(true);
+  Scripted().Answer(mrOk);
+  {
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    TFrmData::RunCommand([&] { Form->FileSave(TFileVersion::Create(), file); });
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, signal);
+  }
+  ASSERT_EQ(AskedTexts().size(), 1);
+  EXPECT_TRUE(AskedTexts().first().contains(QStringLiteral("Could not write"))) << AskedTexts().first().toStdString();
+  EXPECT_EQ(ReadFileBytes(file), QByteArray("old content"));
+  EXPECT_TRUE(Form->GetDataChanged());
+  EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.vsk")});
+}
+
+// Opening a project over changed data asks "Data Changed" first: Cancel
+// opens nothing, "Don't Save" opens the file, "Save File" saves the open
+// project to its file and then opens the other.
+TEST_F(ProjectFiles, OpeningOverChangedDataAsks) {
+  Open();
+  const QString other = Dir.File(QStringLiteral("other.vsk"));
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), other));
+  const QString mine = Dir.File(QStringLiteral("mine.vsk"));
+  Form->FilesMenu()->SetDataFileName(mine);
+  struct TCase {
+    int Answer;
+    bool Opened, Saved;
+  };
+  const TCase cases[] = {{mrCancel, false, false},
+                         {TFrmData::SaveAnswerDontSave, true, false},
+                         {TFrmData::SaveAnswerSave, true, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Answer);
+    Scripted().Reset();
+    Form->FilesMenu()->SetDataFileName(mine);
+    Form->SetDataChanged(true);
+    TModelDataVeskTD* before = Form->ModelTD();
+    Scripted().AnswerTask({static_cast<TModalResult>(c.Answer)});
+    EXPECT_EQ(Form->FileOpen(other), c.Opened);
+    ASSERT_EQ(Scripted().Asked().size(), 1u);
+    EXPECT_EQ(Scripted().Asked().front().Caption, QStringLiteral("Data Changed"));
+    EXPECT_EQ(Scripted().Asked().front().Text, TFrmVeskTD::AskSaveBeforeOpenText);
+    EXPECT_EQ(Form->ModelTD() != before, c.Opened);
+    EXPECT_EQ(QFileInfo::exists(mine), c.Saved);
+    EXPECT_EQ(Form->GetDataChanged(), !c.Opened);
+  }
+}
+
+// The recent-files list keeps projects and result files in any letter case;
+// over a result file a project name proposed names the raise shown.
+TEST(FilesMenuVeskTD, ExtensionsAndProposedNames) {
+  TFilesMenuVeskTD menu(nullptr);
+  const std::pair<const char*, bool> extensions[] = {{".vsk", true}, {".VSK", true}, {".res", true}, {".Res", true},
+                                                     {".vdtm", false}, {"", false}, {".vsk.bak", false}};
+  for (const auto& [ext, accepted] : extensions) EXPECT_EQ(menu.AcceptsExtension(QString::fromLatin1(ext)), accepted) << ext;
+
+  menu.SetDataFileName(QStringLiteral("/data/run one.res"));
+  EXPECT_EQ(menu.SaveDialogFileName(false, QStringLiteral("7"), QStringLiteral("vsk"), QString()),
+            QStringLiteral("/data/run one (Raise No 7).vsk"));
+  EXPECT_EQ(menu.SaveDialogFileName(false, QString(), QStringLiteral("vsk"), QString()),
+            QStringLiteral("/data/run one (Deposition Surface).vsk"));
+  menu.SetDataFileName(QStringLiteral("/data/site.vsk"));
+  EXPECT_EQ(menu.SaveDialogFileName(false, QStringLiteral("7"), QStringLiteral("vsk"), QString()),
+            QStringLiteral("/data/site.vsk"));
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+// The deposition environment options (their keys read back by Python's
+// configparser) and their dialog in the deposition module; project
+// information; the about and help commands, which hand links to the
+// desktop (recorded here) or say which address is not set.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+#include "app/ui/DesktopLinks.h"
+#include "app/ui/DlgProjectInfo.h"
+#include "app/ui/DlgTDEnvironmentSettings.h"
+#include "app/ui/FmeAbout.h"
+#include "app/ui/TDEnvironmentSettings.h"
+#include "core/SysUtils.h"
+#include "exchange/ProjectionDatabase.h"
+#include "surface/ArraySurface.h"
+#include "tests/app/MainWindowFixture.h"
+#include "tests/support/ExternalProgram.h"
+
+namespace {
+
+QString PythonWithConfigParser() {
+  const QString python = FindProgram(QStringLiteral("python3"));
+  if (python.isEmpty()) return QString();
+  return RunProgram(python, {QStringLiteral("-c"), QStringLiteral("import configparser")}).ExitCode == 0 ? python
+                                                                                                      : QString();
+}
+
+// Section/key=value lines of an INI file as configparser reads it.
+QStringList ConfigParserLines(const QString& FileName) {
+  const QString python = PythonWithConfigParser();
+  if (python.isEmpty()) return {};
+  const TProgramResult result = RunProgram(
+      python, {QStringLiteral("-c"),
+               QStringLiteral("import sys, configparser\nc = configparser.ConfigParser()\nc.optionxform = str\n"
+                              "c.read(sys.argv[1], encoding='cp1252')\n"
+                              "for s in c.sections():\n    for k, v in c[s].items(): print(s + '/' + k + '=' + v)"),
+               FileName});
+  EXPECT_EQ(result.ExitCode, 0) << result.Errors.toStdString();
+  return result.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Runs Answer on the next modal dialog of type T.
+template <class T>
+void OnModal(std::function<void(T&)> Answer, bool* Shown) {
+  QTimer::singleShot(0, [Answer = std::move(Answer), Shown] {
+    auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    *Shown = true;
+    Answer(*dialog);
+  });
+}
+
+class SettingsAndAbout : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    DesktopLinks::SetUrlOpener([this](const QUrl& Url) {
+      Opened << Url;
+      return true;
+    });
+  }
+  void TearDown() override {
+    DesktopLinks::SetUrlOpener({});
+    MainWindowFixture::TearDown();
+  }
+  void SetAddress(const QString& Key, const QString& Value) {
+    TVeskIniFile ini(DefaultIniName());
+    ini.WriteString(DesktopLinks::ContactSection, Key, Value);
+  }
+  QList<QUrl> Opened;
+};
+
+// A new object and a file without the deposition keys differ on purpose:
+// the missing keys read as confirm on, summary on, result view off. What is
+// written other tools read under "Environment Options".
+TEST_F(SettingsAndAbout, EnvironmentOptionsAndTheirKeys) {
+  TTDEnvironmentSettings fresh;
+  EXPECT_EQ(std::tuple(fresh.ConfirmBeforeRegenerateVectors, fresh.ShowResultSummaryOnRun, fresh.AutoShowResultView),
+            std::tuple(false, true, true));
+  const QString file = IniFolder() + QStringLiteral("Vesk TD.ini");
+  {
+    TVeskIniFile ini(file);
+    ini.WriteBool(QStringLiteral("Environment Options"), QStringLiteral("AskBeforeDeleteList"), false);
+  }
+  {
+    TVeskIniFile ini(file);
+    fresh.ReadData(&ini);
+  }
+  EXPECT_EQ(std::tuple(fresh.ConfirmBeforeRegenerateVectors, fresh.ShowResultSummaryOnRun, fresh.AutoShowResultView),
+            std::tuple(true, true, false));
+  EXPECT_FALSE(fresh.AskBeforeDeleteList);
+
+  fresh.ShowResultSummaryOnRun = false;
+  {
+    TVeskIniFile ini(file);
+    fresh.WriteData(&ini);
+  }
+  if (PythonWithConfigParser().isEmpty()) GTEST_SKIP() << "no python3 with configparser";
+  const QStringList lines = ConfigParserLines(file);
+  for (const char* expected : {"Environment Options/ConfirmRegenerateVectors=1", "Environment Options/ShowSummaryOnRun=0",
+                               "Environment Options/AutoShowResultview=0", "Environment Options/AskBeforeDeleteList=0"})
+    EXPECT_TRUE(lines.contains(QLatin1String(expected))) << expected << "\n" << lines.join('\n').toStdString();
+}
+
+// Edit | Environment Settings in the deposition module opens the deposition
+// dialog: its boxes show the options, OK stores a base option together with
+// the three, and closing the window writes them all. In the terrain module
+// the terrain dialog opens.
+TEST_F(SettingsAndAbout, EnvironmentDialogByModule) {
+  Open();
+  TTDEnvironmentSettings& options = *Form->EnvironmentOptionsTD();
+  options.ConfirmBeforeRegenerateVectors = true;
+  options.ShowResultSummaryOnRun = false;
+  options.AutoShowResultView = true;
+  options.AskBeforeDeleteList = true;
+  bool shown = false;
+  OnModal<TDlgTDEnvironmentSettings>(
+      [](TDlgTDEnvironmentSettings& Dialog) {
+        EXPECT_TRUE(Dialog.chkConfirmRegenerateVectors->isChecked());
+        EXPECT_FALSE(Dialog.chkShowResultSummary->isChecked());
+        EXPECT_TRUE(Dialog.chkResultViewAutoShow->isChecked());
+        EXPECT_EQ(Dialog.chkShowResultSummary->text(), QStringLiteral("Show Result Summary on Run "));
+        Dialog.chkAskDeleteList->setChecked(false);
+        Dialog.chkConfirmRegenerateVectors->setChecked(false);
+        Dialog.chkShowResultSummary->setChecked(true);
+        Dialog.chkResultViewAutoShow->setChecked(false);
+        Dialog.btnOk->click();
+      },
+      &shown);
+  Form->actEnvironmentSettings->trigger();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(std::tuple(options.AskBeforeDeleteList, options.ConfirmBeforeRegenerateVectors,
+                       options.ShowResultSummaryOnRun, options.AutoShowResultView),
+            std::tuple(false, false, true, false));
+
+  Form->SetActiveModule(TFrmSurface::ModuleTerrain);
+  shown = false;
+  OnModal<TDlgDTMEnvironmentSettings>(
+      [](TDlgDTMEnvironmentSettings& Dialog) {
+        EXPECT_EQ(dynamic_cast<TDlgTDEnvironmentSettings*>(&Dialog), nullptr);
+        Dialog.btnCancel->click();
+      },
+      &shown);
+  Form->actEnvironmentSettings->trigger();
+  EXPECT_TRUE(shown);
+
+  ASSERT_TRUE(Form->close());
+  Form.reset();
+  if (PythonWithConfigParser().isEmpty()) GTEST_SKIP() << "no python3 with configparser";
+  const QStringList lines = ConfigParserLines(IniFolder() + QStringLiteral("Vesk TD.ini"));
+  for (const char* expected : {"Environment Options/AskBeforeDeleteList=0", "Environment Options/ConfirmRegenerateVectors=0",
+                               "Environment Options/ShowSummaryOnRun=1", "Environment Options/AutoShowResultview=0"})
+    EXPECT_TRUE(lines.contains(QLatin1String(expected))) << expected << "\n" << lines.join('\n').toStdString();
+}
+
+// Project information counts the document: a project emptied shows "0"
+// surfaces and nodes and no element count; surface counts use the user's
+// thousands separator; another surface chosen shows its own counts.
+TEST_F(SettingsAndAbout, ProjectInformation) {
+  std::shared_ptr<TModelDataVeskTD> doc = TModelData::Create<TModelDataVeskTD>(&GetProjectionParams);
+  doc->ClearModelData();
+  {
+    TDlgProjectInfo dialog(doc.get(), nullptr);
+    EXPECT_EQ(dialog.cbxSurface->count(), 0);
+    EXPECT_EQ(dialog.lblSurfaces->text(), QStringLiteral("0"));
+    EXPECT_EQ(dialog.lblNodes->text(), QStringLiteral("0"));
+    EXPECT_EQ(dialog.lblElements->text(), QString());
+    EXPECT_EQ(dialog.lblMaterials->text(), QStringLiteral("0"));
+  }
+  doc = TModelData::Create<TModelDataVeskTD>(&GetProjectionParams);
+  doc->SurfaceModelArray()->Add();
+  TListNodeSurface* nodes = doc->SurfaceModelArray()->GetNodes(0);
+  for (int i = 0; i < 1234; ++i) nodes->Add(TCoOrd{double(i), 0.0, 0.0});
+  const QChar separator = FormatSettings().ThousandSeparator;
+  FormatSettings().ThousandSeparator = QLatin1Char('.');
+  TDlgProjectInfo dialog(doc.get(), nullptr);
+  FormatSettings().ThousandSeparator = separator;
+  EXPECT_EQ(dialog.cbxSurface->count(), 2);
+  EXPECT_EQ(dialog.lblSurfaces->text(), QStringLiteral("2"));
+  EXPECT_EQ(dialog.lblNodes->text(), QStringLiteral("1.234"));
+  EXPECT_EQ(dialog.lblElements->text(), QStringLiteral("0"));
+  for (QLabel* label : {dialog.lblStrings, dialog.lblDepositionBoundaries, dialog.lblDepositionPaths,
+                        dialog.lblMaterials, dialog.lblVectorSlopes, dialog.lblBeachProfiles, dialog.lblRaiseElevations})
+    EXPECT_EQ(label->text(), QStringLiteral("1"));
+  EXPECT_EQ(dialog.lblDepositionNodes->text(), QStringLiteral("0"));
+  dialog.cbxSurface->setCurrentIndex(1);
+  EXPECT_EQ(dialog.lblNodes->text(), QStringLiteral("0"));
+}
+
+// Help is the pages installed with the program; the contents and the
+// project information topic open as local pages that exist.
+TEST_F(SettingsAndAbout, HelpPages) {
+  Open();
+  Form->mnuHelpContents->trigger();
+  bool shown = false;
+  OnModal<TDlgProjectInfo>(
+      [](TDlgProjectInfo& Dialog) {
+        Dialog.btnHelp->click();
+        Dialog.btnOk->click();
+      },
+      &shown);
+  Form->actProjectInformation->trigger();
+  EXPECT_TRUE(shown);
+  ASSERT_EQ(Opened.size(), 2);
+  EXPECT_EQ(QFileInfo(Opened[0].toLocalFile()).fileName(), QStringLiteral("index.html"));
+  EXPECT_EQ(QFileInfo(Opened[1].toLocalFile()).fileName(), QStringLiteral("project-information.html"));
+  for (const QUrl& page : Opened) EXPECT_TRUE(QFileInfo::exists(page.toLocalFile())) << page.toString().toStdString();
+}
+
+// The maker's addresses come from the program's settings file: while one is
+// not set the user is told where to set it and nothing opens; once set,
+// the web pages open and e-mail opens a new message (with the support
+// subject from the about frame). The manual falls back to its download
+// address without a local copy.
+TEST_F(SettingsAndAbout, AddressesFromTheSettingsFile) {
+  Open();
+  struct TCase {
+    QAction* Command;
+    QString Key;
+    QString Address;
+    QString Opened;
+  };
+  const TCase cases[] = {
+      {Form->actContactUs, DesktopLinks::EMailKey, QStringLiteral("support@example.com"),
+       QStringLiteral("mailto:support@example.com")},
+      {Form->actWebSite, DesktopLinks::WebKey, QStringLiteral("https://example.com/"), QStringLiteral("https://example.com/")},
+      {Form->actWebHelp, DesktopLinks::WebHelpKey, QStringLiteral("https://example.com/help"),
+       QStringLiteral("https://example.com/help")},
+      {Form->actUsersManual, DesktopLinks::ManualKey, QStringLiteral("https://example.com/manual.pdf"),
+       QStringLiteral("https://example.com/manual.pdf")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Key.toStdString());
+    Scripted().Reset();
+    Opened.clear();
+    Scripted().Answer(mrOk);
+    c.Command->trigger();
+    EXPECT_TRUE(Opened.isEmpty());
+    ASSERT_EQ(AskedTexts().size(), 1);
+    EXPECT_TRUE(AskedTexts().first().contains(QStringLiteral("[Contact], key \"") + c.Key + QStringLiteral("\"")))
+        << AskedTexts().first().toStdString();
+    SetAddress(c.Key, c.Address);
+    c.Command->trigger();
+    ASSERT_EQ(Opened.size(), 1);
+    EXPECT_EQ(Opened.first().toString(), c.Opened);
+  }
+  Opened.clear();
+  TDlgAbout about(Form->GetTitleVersion(), Form.get());
+  EXPECT_EQ(about.FmeAbout->lblAppData->text(), Form->GetTitleVersion());
+  EXPECT_EQ(about.FmeAbout->lblEMail->text(), QStringLiteral("support@example.com"));
+  about.FmeAbout->lblEMailClick();
+  ASSERT_EQ(Opened.size(), 1);
+  EXPECT_EQ(Opened.first().toString(QUrl::FullyDecoded), QStringLiteral("mailto:support@example.com?subject=Vesk TD Support"));
+}
+
+}  // namespace
