@@ -246,8 +246,14 @@ void TFrmVeskTD::CreateDepositionPages() {
   SetSurfaceLists();
 
   // The deposition menu, before View.
-  mnuDeposition = new QMenu(QStringLiteral("Deposition"), this);
-  mnuDeposition->setObjectName(QStringLiteral("mnuDeposition"));
+  mnuDeposition = findChild<QMenu*>(QStringLiteral("mnuDeposition"));
+  if (mnuDeposition) {
+    menuBar()->removeAction(mnuDeposition->menuAction());
+    mnuDeposition->addSeparator();
+  } else {
+    mnuDeposition = new QMenu(QStringLiteral("Deposition"), this);
+    mnuDeposition->setObjectName(QStringLiteral("mnuDeposition"));
+  }
   menuBar()->insertMenu(mnuView->menuAction(), mnuDeposition);
   mnuDeposition->addAction(TDAction("actBeachProfileNonLinear"));
   mnuDeposition->addAction(TDAction("actTargetTonnage"));

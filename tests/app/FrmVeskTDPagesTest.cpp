@@ -11,11 +11,13 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
+#include <vector>
 
 #include "app/FrmVeskTD.h"
 #include "app/WizardActionsTD.h"
@@ -168,8 +170,13 @@ TEST_F(MainWindowPages, NavigationCodesOpenTheirPageInTheDepositionModuleOnly) {
     EXPECT_TRUE(Form->SelectDataPage(code));
     EXPECT_TRUE(Kind(kind)->isChecked());
   }
+  // One Deposition menu, holding the profile and tonnage commands.
+  const QList<QMenu*> menus = Form->findChildren<QMenu*>(QStringLiteral("mnuDeposition"));
+  ASSERT_EQ(menus.size(), 1);
+  EXPECT_TRUE(menus[0]->actions().contains(Kind("actBeachProfileNonLinear")));
   Form->SetActiveModule(TFrmSurface::ModuleTerrain);
   EXPECT_FALSE(Kind("actMaterials")->isVisible());
+  EXPECT_FALSE(menus[0]->menuAction()->isVisible());
   EXPECT_FALSE(Form->SelectDataPage(503));
   EXPECT_FALSE(Kind("actMaterials")->isChecked());
 }
@@ -329,6 +336,14 @@ TEST_F(MainWindowPages, DepositionSurfaceBoxAndClosestData) {
 // pond through its three controls, a material's densities, underflow and
 // profiles, each undone and redone; then saved and read back.
 TEST_F(MainWindowPages, EditsOfEveryPageUndoRedoAndSurviveSaveAndReopen) {
+  // A project file opened as a user opens one.
+  TTempDir folder;
+  const QString start = folder.File(QStringLiteral("start.vsk"));
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), start));
+  Scripted().AnswerOpen({start});
+  Form->actFileOpen->trigger();
+  ASSERT_TRUE(Scripted().AllAnswered());
+  Form->UndoRedo->Clear();
   for (const char* kind : {"actDepositionLine", "actDepositionPath", "actDepositionNodes", "actMaterials",
                            "actVectorSlopes", "actBeachProfiles", "actRaiseElev", "actPond", "actVectorSequence",
                            "actTDResults", "actEmbankmentResults"})
@@ -431,20 +446,21 @@ TEST_F(MainWindowPages, EditsOfEveryPageUndoRedoAndSurviveSaveAndReopen) {
   materialPage.cbxSubaerialProfile->setCurrentIndex(materialPage.cbxSubaerialProfile->findText(QStringLiteral("2")));
   EXPECT_TRUE(Form->GetDataChanged());
 
-  // Saved and read back into a new document. The window's project commands
-  // stream the same body; here the model's own file routines.
-  TTempDir folder;
+  // Saved, and opened again as a user opens a file.
+  std::vector<TCoOrd> definedPoints;
+  for (int i = 0; i < defined->Count(); ++i) definedPoints.push_back(defined->Node(i)->CoOrd);
+  const int cycloneIndex = Model().Profiles->IndexOf(material->CycloneProfile());
   const QString file = folder.File(QStringLiteral("pages.vsk"));
-  SaveProject(file, Model(), *Form->FileResultTD(), {}, nullptr);
-  std::shared_ptr<TModelDataVeskTD> reopened = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
-  reopened->ClearModelData();
-  std::unique_ptr<TFileResultVeskTD> result = TFileResult::Create<TFileResultVeskTD>(reopened.get());
-  ASSERT_TRUE(OpenProject(file, *reopened, *result, {}, nullptr));
-  GlobalModelData = Form->ModelTD();
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), file));
+  EXPECT_FALSE(Form->GetDataChanged());
+  Scripted().AnswerOpen({file});
+  Form->actFileOpen->trigger();
+  TModelDataVeskTD* reopened = Form->ModelTD();
 
   TProfileLinear* masterRead = reopened->Profiles->GetDataArray(0);
   TProfileLinear* definedRead = reopened->Profiles->GetDataArray(1);
   ASSERT_NE(definedRead, nullptr);
+  ASSERT_NE(definedRead, defined) << "the file was read into a new document";
   EXPECT_EQ(masterRead->ProfileModel, pmMasterVariable);
   EXPECT_EQ(masterRead->VariableSlopeData.A, 120);
   EXPECT_EQ(masterRead->MasterInterpolate.InterpolateType, piConstant);
@@ -452,8 +468,8 @@ TEST_F(MainWindowPages, EditsOfEveryPageUndoRedoAndSurviveSaveAndReopen) {
   EXPECT_EQ(definedRead->ProfileModel, pmDefined);
   ASSERT_EQ(definedRead->Count(), 6);
   for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(definedRead->Node(i)->CoOrd.x, defined->Node(i)->CoOrd.x);
-    EXPECT_EQ(definedRead->Node(i)->CoOrd.y, defined->Node(i)->CoOrd.y);
+    EXPECT_EQ(definedRead->Node(i)->CoOrd.x, definedPoints[static_cast<size_t>(i)].x);
+    EXPECT_EQ(definedRead->Node(i)->CoOrd.y, definedPoints[static_cast<size_t>(i)].y);
   }
   TDepositionPond* pondRead = reopened->DepositionPond();
   EXPECT_EQ(pondRead->PondControl(), pcMinFreeboard);
@@ -468,8 +484,14 @@ TEST_F(MainWindowPages, EditsOfEveryPageUndoRedoAndSurviveSaveAndReopen) {
   EXPECT_EQ(materialRead->SubAerialDensity, 1.4);
   EXPECT_EQ(materialRead->SubAqueousDensity, 0.001);
   EXPECT_EQ(reopened->Profiles->IndexOf(materialRead->SubAerialProfile()), 1);
-  EXPECT_EQ(reopened->Profiles->IndexOf(materialRead->CycloneProfile()),
-            Model().Profiles->IndexOf(material->CycloneProfile()));
+  EXPECT_EQ(reopened->Profiles->IndexOf(materialRead->CycloneProfile()), cycloneIndex);
+  // The pages show the file's values.
+  Kind("actMaterials")->trigger();
+  EXPECT_DOUBLE_EQ(Form->tsMaterial->edtCycloneDensity->Value(), 1.65);
+  Kind("actPond")->trigger();
+  EXPECT_TRUE(Form->PondPages->rbPondMaxElevation->isChecked());
+  Form->pcData->setCurrentWidget(Form->PondPages->tsPondControl);
+  Screenshot(*Form, QStringLiteral("td-pages-reopened-pond"));
 }
 
 }  // namespace FrmVeskTDPagesTest
