@@ -57,8 +57,15 @@ void TFrmVeskTD::CreateVeskTDActions() {
   };
   make(actProjectInformation, QStringLiteral("actProjectInformation"), QStringLiteral("Project Information"),
        QStringLiteral("View project information"), [this] { actProjectInformationExecute(); });
-  mnuTools->addSeparator();
   mnuTools->addAction(actProjectInformation);
+  mnuTools->menuAction()->setVisible(true);
+  // The wizards of the surface editor are not built yet: their sub-menu
+  // shows once one of them is.
+  connect(mnuTools, &QMenu::aboutToShow, this, [this] {
+    bool any = false;
+    for (QAction* action : mnuWizards->actions()) any = any || action->isVisible();
+    mnuWizards->menuAction()->setVisible(any);
+  });
 
   make(actUsersManual, QStringLiteral("actUsersManual"), QStringLiteral("Users Manual"), QString(),
        [this] { actUsersManualExecute(); });

@@ -138,13 +138,19 @@ bool TFrmVeskTD::OpenProjectFile(const QString& FileName) {
 
   // Reading (and freeing what was read) marks lists as changed; a read that is not taken over
   // leaves the open project's mark as it was.
+  // The header check leaves the file's version in the window's checker,
+  // which stays the open project's as well.
   struct TChangedMark {
+    TFileVerify* Verify;
     bool Before = ModelDataChanged.load();
+    TFileVersion VersionBefore = Verify->Version;
     bool Adopted = false;
     ~TChangedMark() {
-      if (!Adopted) ModelDataChanged = Before;
+      if (Adopted) return;
+      ModelDataChanged = Before;
+      Verify->Version = VersionBefore;
     }
-  } changedMark;
+  } changedMark{FileVerify()};
   TReadProject read;
   read.Model = NewDocument();
   read.Model->ClearModelData();

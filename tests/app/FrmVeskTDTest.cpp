@@ -3,6 +3,7 @@
 // named at start opened before the window shows (or refused with the new
 // project kept), a failed build reported, the save question on close.
 #include <QComboBox>
+#include <QMenu>
 #include <QTimer>
 
 #include "app/FilesMenuVeskTD.h"
@@ -34,6 +35,11 @@ TEST_F(StartUp, BuildsOverTheProjectDocument) {
   // Until its pages exist the deposition module edits the terrain.
   EXPECT_TRUE(Form->Action("actXMLImport")->isVisible());
   EXPECT_FALSE(Form->actTDSettings->isVisible());
+  // Project information and the help commands are in their menus.
+  EXPECT_TRUE(Form->mnuTools->menuAction()->isVisible());
+  EXPECT_TRUE(Form->mnuTools->actions().contains(Form->actProjectInformation));
+  for (QAction* command : {Form->actAbout, Form->actUsersManual, Form->actWebHelp, Form->actWebSite, Form->actContactUs})
+    EXPECT_TRUE(Form->mnuHelp->actions().contains(command)) << command->text().toStdString();
   EXPECT_EQ(Form->GetSplashText(), Form->GetTitleVersion());
   EXPECT_TRUE(Form->GetSplashText().startsWith(QStringLiteral("Vesk TD Version ")));
   SaveWindowScreenshot(*Form, QStringLiteral("main-window"));

@@ -192,6 +192,7 @@ TEST_F(ProjectFiles, RefusedFilesKeepTheOpenProject) {
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Vesk TD - good.vsk"));
     EXPECT_EQ(DataFileStream, nullptr);
     EXPECT_FALSE(Form->GetDataChanged());
+    EXPECT_EQ(Form->FileVerify()->Version.ToString(), QStringLiteral("1.27"));
   }
 }
 
@@ -253,6 +254,34 @@ TEST_F(ProjectFiles, OpeningOverChangedDataAsks) {
     EXPECT_EQ(QFileInfo::exists(mine), c.Saved);
     EXPECT_EQ(Form->GetDataChanged(), !c.Opened);
   }
+}
+
+// New Project asks first: anything but Yes changes nothing; Yes empties the
+// window and starts one item of each kind, with no file name and no change.
+TEST_F(ProjectFiles, NewProject) {
+  Open();
+  const QString file = Dir.File(QStringLiteral("named.vsk"));
+  Form->StringArray->AddNew(-1);
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), file));
+  ASSERT_TRUE(Form->FileOpen(file));
+  Form->FilesMenu()->SetDataFileName(file);
+  ASSERT_EQ(Form->StringArray->Count(), 2);
+  for (const TModalResult answer : {mrNo, mrYes}) {
+    SCOPED_TRACE(answer);
+    Scripted().Reset();
+    Scripted().Answer(answer);
+    Form->actNewProject->trigger();
+    ASSERT_EQ(Scripted().Asked().size(), 1u);
+    EXPECT_EQ(Scripted().Asked().front().Text, QStringLiteral("All existing data will be deleted.\nDo you want to proceed?"));
+    EXPECT_EQ(Scripted().Asked().front().Type, mtWarning);
+    EXPECT_EQ(Form->StringArray->Count(), answer == mrYes ? 1 : 2);
+    EXPECT_EQ(Form->FilesMenu()->DataFileName(), answer == mrYes ? QString() : file);
+    EXPECT_EQ(Form->windowTitle(), answer == mrYes ? QStringLiteral("Vesk TD") : QStringLiteral("Vesk TD - named.vsk"));
+  }
+  EXPECT_EQ(Form->Surfaces->Count(), 1);
+  EXPECT_NE(Form->SurfaceModel(), nullptr);
+  EXPECT_FALSE(Form->GetDataChanged());
+  EXPECT_EQ(GlobalModelData, Form->ModelTD());
 }
 
 // The recent-files list keeps projects and result files in any letter case;

@@ -6,11 +6,13 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 
 #include "app/ui/DesktopLinks.h"
+#include "app/ui/DlgGetDataTypesVeskTD.h"
 #include "app/ui/DlgProjectInfo.h"
 #include "app/ui/DlgTDEnvironmentSettings.h"
 #include "app/ui/FmeAbout.h"
@@ -256,6 +258,48 @@ TEST_F(SettingsAndAbout, AddressesFromTheSettingsFile) {
   about.FmeAbout->lblEMailClick();
   ASSERT_EQ(Opened.size(), 1);
   EXPECT_EQ(Opened.first().toString(QUrl::FullyDecoded), QStringLiteral("mailto:support@example.com?subject=Vesk TD Support"));
+}
+
+}  // namespace
+
+namespace {
+
+// The deposition kinds join the terrain kinds as members 2 to 4; "Select
+// All" ticks every box.
+TEST(DlgGetDataTypesVeskTD, Members) {
+  TDlgGetDataTypesVeskTD dialog(nullptr);
+  EXPECT_TRUE(dialog.DataTypes().none());
+  dialog.chkDepositionNodes->setChecked(true);
+  dialog.chkStrings->setChecked(true);
+  EXPECT_EQ(dialog.DataTypes(), TDlgGetDataTypes::TDataTypes(0b01001));
+  dialog.btnSelectAllClick();
+  EXPECT_EQ(dialog.DataTypes(), TDlgGetDataTypes::TDataTypes(0b11111));
+}
+
+// A cell filled with the brush, its text centred on one line; a text longer
+// than the cell stays inside it.
+TEST(DrawCellCentred, CentredAndClipped) {
+  QImage image(120, 40, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setBrush(QColor(200, 220, 255));
+    painter.setPen(Qt::black);
+    DrawCellCentred(painter, QRect(20, 10, 60, 20), QStringLiteral("A very long raise increment text"));
+  }
+  int inside = 0, outside = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      const bool dark = c.lightness() < 128;
+      if (QRect(20, 10, 60, 20).contains(x, y))
+        inside += dark;
+      else
+        outside += c != QColor(Qt::white);
+    }
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(image.pixelColor(21, 11), QColor(200, 220, 255));
 }
 
 }  // namespace
