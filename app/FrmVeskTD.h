@@ -307,6 +307,9 @@ class TFrmVeskTD : public TFrmSurface {
   // document is read back as it was before (kept in a temporary project
   // file meanwhile).
   bool ReadKeepingProject(const std::function<bool()>& Read);
+  // Grid, undo, summary, detail windows and renders let go of the document
+  // before it is emptied.
+  void DetachDocument();
   QString DataFileName() const;
   void SetDataFileName(const QString& Value);
   // The environment's run and result switches (true until the deposition
