@@ -517,8 +517,10 @@ void TFrmVeskTD::actViewResultsExecute() {
   if (!GLView) return;
   GLView->SetMouseAction(nullptr);
   SetViewActionsEnabled(false);
-  BindStageCapacity();
+  if (!RDStageCapacity) BindStageCapacity();
+  // Shown first, so that the axes' texts are thinned for the view's size.
   GLView->SetRenderData(RDStageCapacity);
+  BindStageCapacity();
   if (pcData && tsData) pcData->setCurrentWidget(tsData);
 }
 

@@ -89,6 +89,8 @@ TEST_F(MainWindowResultsTest, ReopenedResultFileStepsRaisesAndDrawsTheStageCapac
     previous = CentreElevation();
   }
   EXPECT_NEAR(previous, top, 1e-6);
+  Form->actViewDTM->trigger();
+  EXPECT_TRUE(Form->GLView->HasRenderData(Form->RDView.get()));
   SaveScreenshot(*Form, QStringLiteral("result-file-raise-4"));
 
   // The stage-capacity graph: the raises in blue in every quadrant.
