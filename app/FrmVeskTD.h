@@ -207,6 +207,9 @@ class TFrmVeskTD : public TFrmSurface {
   TListRaiseFill* DepositionResults() const;
   void SetResultActionsEnabled();
   void ClearResultControls();
+  // Grid, undo, summary, detail windows and renders let go of the document
+  // before it is emptied.
+  void DetachDocument();
   TFmeResultSummary* CreateResultSummary() override;
   bool ResultSummaryVisible() override;
 
@@ -307,9 +310,6 @@ class TFrmVeskTD : public TFrmSurface {
   // document is read back as it was before (kept in a temporary project
   // file meanwhile).
   bool ReadKeepingProject(const std::function<bool()>& Read);
-  // Grid, undo, summary, detail windows and renders let go of the document
-  // before it is emptied.
-  void DetachDocument();
   QString DataFileName() const;
   void SetDataFileName(const QString& Value);
   // The environment's run and result switches (true until the deposition

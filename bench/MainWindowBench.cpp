@@ -64,10 +64,10 @@ double Seconds(const std::function<void()>& Work) {
 
 // The application, the platform and one window for every benchmark; nullptr
 // without a display.
+// (Kept to the end of the program and never freed: the GL contexts and the
+// window system go with the process.)
 TFrmVeskTD* Window() {
-  static std::unique_ptr<QApplication> app;
-  static std::unique_ptr<TQtPlatform> platform;
-  static std::unique_ptr<TFrmVeskTD> window;
+  static TFrmVeskTD* window = nullptr;
   static bool tried = false;
   if (!tried) {
     tried = true;
@@ -76,10 +76,9 @@ TFrmVeskTD* Window() {
     static char name[] = "vesk_bench";
     static char* argv[] = {name, nullptr};
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    app = std::make_unique<QApplication>(argc, argv);
-    platform = std::make_unique<TQtPlatform>();
-    SetPlatform(platform.get());
-    window.reset(TFrmData::Create<TFrmVeskTD>(QString()));
+    new QApplication(argc, argv);
+    SetPlatform(new TQtPlatform());
+    window = TFrmData::Create<TFrmVeskTD>(QString());
     window->resize(1024, 768);
     window->show();
     for (int i = 0; i < 50 && !window->GLView->isValid(); ++i) {
@@ -87,7 +86,7 @@ TFrmVeskTD* Window() {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
-  return window.get();
+  return window;
 }
 
 // The bowl, the raise table, the slope, a material and the line.
@@ -141,7 +140,7 @@ void BM_ProjectToFirstFrame(benchmark::State& State) {
       window->GLView->repaint();
       benchmark::DoNotOptimize(window->GLView->CopyToBitmap());
     });
-    TModelData* shown = GlobalModelData;
+    TModelDataVeskTD* shown = GlobalModelData;
     peer = Seconds([&] {
       auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
       doc->ClearModelData();
@@ -161,7 +160,7 @@ void BM_ProjectToFirstFrame(benchmark::State& State) {
 // Seconds, its raises answered.
 int PeerRun(double& Seconds) {
   auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
-  TModelData* shown = GlobalModelData;
+  TModelDataVeskTD* shown = GlobalModelData;
   GlobalModelData = doc.get();
   doc->ClearModelData();
   auto file = TFileResult::Create<TFileResultVeskTD>(doc.get());
