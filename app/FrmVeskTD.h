@@ -242,6 +242,9 @@ class TFrmVeskTD : public TFrmSurface {
   TListRaiseFill* DepositionResults() const;
   void SetResultActionsEnabled();
   void ClearResultControls();
+  // Grid, undo, summary, detail windows and renders let go of the document
+  // before it is emptied.
+  void DetachDocument();
   TFmeResultSummary* CreateResultSummary() override;
   bool ResultSummaryVisible() override;
 

@@ -181,4 +181,6 @@ void TFrmVeskTD::ConnectGraphCommands() {
   replace(actGraphZoomOut, [this] { actGraphZoomOutTDExecute(); });
   replace(actGraphZoomWindow, [this] { actGraphZoomWindowTDExecute(); });
   replace(actGraphPan, [this] { actGraphPanTDExecute(); });
+  // The window supplies the zoom tools of both pictures.
+  for (QAction* tool : {actGraphZoomIn, actGraphZoomOut, actGraphZoomWindow}) tool->setEnabled(true);
 }

@@ -18,6 +18,7 @@
 #include "core/Exceptions.h"
 #include "core/FileVerify.h"
 #include "core/FilesMenu.h"
+#include "core/Undo.h"
 #include "core/Platform.h"
 #include "core/Video.h"
 #include "core/VideoFactory.h"
@@ -33,7 +34,9 @@
 #include "deposition/run/ui/FmeResultSummaryVeskTD.h"
 #include "deposition/run/ui/FrmDepositionResults.h"
 #include "deposition/run/ui/FrmTargetTonnage.h"
+#include "render/GLRender2D.h"
 #include "render/GLRenderArray.h"
+#include "render/GLRenderSphere.h"
 #include "views/GLRenderSC.h"
 #include "views/View.h"
 #include "waterplanes/ArraySurfacePlaneVol.h"
@@ -166,11 +169,12 @@ bool TFrmVeskTD::OpenResultFile(const QString& FileName) {
     TFormWorking working(*this);
     const IUpdateUIPtr progress = GetUpdateUI(false, nullptr);
     read = ReadKeepingProject([&] {
+      DetachDocument();
       ModelTD()->ClearModelData();
       return FileResultTD()->OpenAsProject(FileName, ProjectBodyParts(), progress);
     });
-    FileResultTD()->ResetFile();
     if (read) {
+      FileResultTD()->ResetFile();
       FileResultTD()->SetFileName(FileName);
       AddRecentFile(FileName);
       SetDataFileName(FileName);
@@ -192,12 +196,23 @@ bool TFrmVeskTD::OpenResultFile(const QString& FileName) {
 }
 
 bool TFrmVeskTD::ReadKeepingProject(const std::function<bool()>& Read) {
-  // The project as it stands, written aside first: a failed read brings it
-  // back, so a damaged file never leaves a half-read project behind.
+  // The project with its results as it stands, written aside first as a
+  // result file: a failed read brings it back, so a damaged file never
+  // leaves a half-read project behind.
   QTemporaryDir folder;
-  const QString kept = folder.isValid() ? folder.filePath(QStringLiteral("kept.vsk")) : QString();
   auto keeper = TFileResult::Create<TFileResultVeskTD>(ModelTD());
-  if (!kept.isEmpty()) SaveProject(kept, *ModelTD(), *keeper, ProjectBodyParts(), nullptr);
+  bool kept = false;
+  if (folder.isValid()) {
+    keeper->SetFileName(folder.filePath(QStringLiteral("kept.res")));
+    try {
+      keeper->CreateResultFile(*FileVerifier, ProjectBodyParts(), nullptr);
+      keeper->WriteResultsTail();
+      keeper->CloseFile();
+      kept = true;
+    } catch (const std::exception&) {
+      DataFileStream.reset();
+    }
+  }
   bool read = false;
   QString error;
   try {
@@ -206,12 +221,35 @@ bool TFrmVeskTD::ReadKeepingProject(const std::function<bool()>& Read) {
     error = ErrorText(e);
   }
   if (read) return true;
-  if (!kept.isEmpty()) {
+  DataFileStream.reset();
+  if (kept) {
+    DetachDocument();
     ModelTD()->ClearModelData();
-    OpenProject(kept, *ModelTD(), *keeper, ProjectBodyParts(), nullptr);
+    keeper->OpenAsProject(keeper->FileName(), ProjectBodyParts(), nullptr);
   }
   if (!error.isEmpty()) ShowError(error);
   return false;
+}
+
+void TFrmVeskTD::DetachDocument() {
+  // Nothing that draws, lists or undoes may point into the document while
+  // it is emptied and read again.
+  ClearData();
+  SetDataArray(nullptr);
+  if (UndoRedo) UndoRedo->Clear();
+  CloseResultSummary();
+  const std::vector<QPointer<QWidget>> windows = Windows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if (auto* detail = dynamic_cast<TFrmDepositionResults*>(it->data())) detail->close();
+  if (!GLView) return;
+  GLView->MakeCurrent();
+  GLView->SetMouseAction(nullptr);
+  if (RDDTM) {
+    RDDTM->RemoveAllData();
+    RDDTM->SetGLInterval({});
+  }
+  if (RD2DView) RD2DView->RemoveAllData();
+  if (RDStageCapacity) RDStageCapacity->SetListRaiseFill(nullptr);
 }
 
 QString TFrmVeskTD::DataFileName() const { return FilesMenu() ? FilesMenu()->DataFileName() : QString(); }
@@ -246,6 +284,7 @@ bool TFrmVeskTD::LoadResults(const QString& FileName) {
     return false;
   }
   const bool read = FileResultTD()->LoadResults(FileName);
+  SetResultActionsEnabled();
   if (actTDResults->isChecked()) RefreshDataGrid();
   actViewResults->setChecked(true);
   actViewResultsExecute();
@@ -478,8 +517,10 @@ void TFrmVeskTD::actViewResultsExecute() {
   if (!GLView) return;
   GLView->SetMouseAction(nullptr);
   SetViewActionsEnabled(false);
-  BindStageCapacity();
+  if (!RDStageCapacity) BindStageCapacity();
+  // Shown first, so that the axes' texts are thinned for the view's size.
   GLView->SetRenderData(RDStageCapacity);
+  BindStageCapacity();
   if (pcData && tsData) pcData->setCurrentWidget(tsData);
 }
 

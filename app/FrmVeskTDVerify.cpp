@@ -31,19 +31,16 @@ void TFrmVeskTD::actVerifyAllDataExecute() {
 }
 
 void TFrmVeskTD::CreateVerifyCommands() {
-  actVerify = Action(QStringLiteral("actVerify"));
-  if (!actVerify) {
-    actVerify = new QAction(QStringLiteral("Verify Run Data"), this);
-    actVerify->setObjectName(QStringLiteral("actVerify"));
-  }
-  actVerify->setText(QStringLiteral("Verify Run Data"));
+  // The window's own command: the surface editor's stands hidden.
+  actVerify = new QAction(QStringLiteral("Verify Run Data"), this);
+  actVerify->setObjectName(QStringLiteral("actVerify"));
   actVerifyAllData = new QAction(QStringLiteral("Verify All Data"), this);
   actVerifyAllData->setObjectName(QStringLiteral("actVerifyAllData"));
   actVerifyAllData->setToolTip(QStringLiteral("Verify Data"));
   pmVerify = new QMenu(this);
   pmVerify->addAction(actVerifyAllData);
   actVerify->setMenu(pmVerify);
-  QObject::disconnect(actVerify, &QAction::triggered, nullptr, nullptr);
+  if (tbRun) tbRun->addAction(actVerify);
   connect(actVerify, &QAction::triggered, this, [this] { RunCommand([this] { actVerifyExecute(); }); });
   connect(actVerifyAllData, &QAction::triggered, this, [this] { RunCommand([this] { actVerifyAllDataExecute(); }); });
 }
