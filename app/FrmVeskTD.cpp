@@ -40,6 +40,8 @@ void TFrmVeskTD::Construct() {
   UndoRedo->Disable();
   FFileResultTD = TFileResult::Create<TFileResultVeskTD>(ModelTD());
   CreateVeskTDActions();
+  CreateDepositionCommands();
+  CreateDepositionPages();
   SetCaptionFileName(QString());
   // A file that cannot be opened is reported; the new project stays.
   if (!FFileToOpen.isEmpty()) RunCommand([this] { FileOpen(FFileToOpen); });
@@ -109,12 +111,6 @@ void TFrmVeskTD::InitialiseModules() {
 }
 
 void TFrmVeskTD::SetDefaultModule() { SetActiveModule(ModuleDeposition); }
-
-void TFrmVeskTD::SetModuleActions() {
-  TFrmSurface::SetModuleActions();
-  // Until its own pages join, the deposition module edits the terrain.
-  if (ActiveModule() == ModuleDeposition) SetTerrainLayout(true);
-}
 
 void TFrmVeskTD::InitialiseModelData() {
   UndoRedo->Disable();

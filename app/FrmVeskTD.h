@@ -10,21 +10,43 @@
 // FrmVeskTDSettings.cpp (environment settings), FrmVeskTDAbout.cpp (about,
 // splash, project information, help). The blocks further down belong to the
 // run, result, verification, graph and deposition-page commands.
-//
-// Until the deposition pages exist the window shows the surface pages only:
-// the deposition page actions and the deposition settings command stay
-// hidden (UnbuiltActions). UI thread only.
+// UI thread only.
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "app/WizardActionsTD.h"
+#include "app/ui/DepositionPageHost.h"
+#include "deposition/geometry/RunData.h"
 #include "forms/surface/FrmSurface.h"
 
+class IContainerDataList;
+class IListDataEdit;
+class QActionGroup;
 class QCloseEvent;
+class QComboBox;
+class QMenu;
+class TPageBeachProfile;
+class TPageMaterial;
+class TPondPages;
 class QKeyEvent;
+class QToolBar;
+class TDepositionRun;
+class TFileVerify;
+class TGLRender2D;
+class TGLRenderSC;
+class IStageCapacityData;
+class TListRaiseFill;
+class TMAMouse;
+class TRaiseFill;
+class TRunData;
+class TUpdateDepositionRun;
 class TFileResultVeskTD;
 class TFrmSplash;
 class TListFVSW;
@@ -53,7 +75,6 @@ class TFrmVeskTD : public TFrmSurface {
   void InitialiseModules() override;
   // "Tailings Deposition".
   void SetDefaultModule() override;
-  void SetModuleActions() override;
   void InitialiseModelData() override;
   void DisposeObjects() override;
 
@@ -82,9 +103,9 @@ class TFrmVeskTD : public TFrmSurface {
   // The project file FileName read into the document; False (the document
   // and the caption as they were) when it could not be read.
   bool OpenProjectFile(const QString& FileName);
-  // A result file: its commands come with the result display; until then
-  // refused with a message.
-  bool OpenResultFile(const QString& FileName);
+  // The items of the project body that belong to the window, read and
+  // written in place: the flow models and the view block.
+  TProjectBodyParts ProjectBodyParts();
   // A document for reading a file into; the open one's run-mode record stays
   // the program's.
   std::shared_ptr<TModelDataVeskTD> NewDocument();
@@ -128,15 +149,253 @@ class TFrmVeskTD : public TFrmSurface {
   // "Settings" of the deposition menu: hidden until its dialog exists.
   QAction* actTDSettings = nullptr;
 
-  // ======== Run commands
+  // ======== Run commands (FrmVeskTDRun.cpp)
 
-  // ======== Result display
+  // The run, result, verification and graph commands with their menus.
+  void CreateDepositionCommands();
+  // The run and run-mode actions, their menus and the run pool.
+  void CreateRunCommands();
+  void actRunExecute();
+  void actRunSetManualExecute();
+  void actRunSetManualLiftExecute();
+  void actRunSetAutomaticExecute();
+  void actRunSetAutomaticLiftExecute();
+  // Writes Mode and marks the project changed; the same mode again only
+  // re-checks its action.
+  void SetRunMode(TDepositionRunMode Mode);
+  // The action of the current run mode checked; none for the other modes.
+  void SetRunModeChecks();
+  // Before a run: nodes and triangles, then vectors (generated after a
+  // check of the data, or the existing ones when the user accepts them).
+  bool CheckRunData();
+  void GenerateDepositionVectors();
+  // Starts the run task: the start step and the end step on the UI thread,
+  // the run between them on the worker. The end step runs in any case.
+  void RunDeposition();
+  // The start step: False when no run is to go (result file choice
+  // cancelled, no run mode, a failure, which the end step reports). The
+  // window is running afterwards in any case.
+  bool TDInitialise();
+  void RunEnd();
+  void TDFinaliseRun();
+  // One stop request: the next state of the run mode's stop cycle, its
+  // message in the status bar.
+  void RequestRunStop();
+  void SetRunning(bool Value) override;
+  void SetWorking(bool Value) override;
+  // Handles events until the run task has ended (tests, closing).
+  void WaitForRun();
+  bool RunTaskActive() const { return FRunTaskActive; }
+  void CaptureRunFrame();
+  void SaveRunImage(const QImage& Frame);
+  void CaptureVideoFrame(const QImage& Frame);
+  // The results recomputed from the stored raises ("Run Fill").
+  void RunFillResults();
+  TRunData* RunData() const;
 
-  // ======== Verification
+  std::shared_ptr<TDepositionRun> TDRun;
+  QAction* actRun = nullptr;
+  QAction* actRunSetManual = nullptr;
+  QAction* actRunSetManualLift = nullptr;
+  QAction* actRunSetAutomatic = nullptr;
+  QAction* actRunSetAutomaticLift = nullptr;
+  QMenu* pmRun = nullptr;
+  QMenu* mnuRunMode = nullptr;
 
-  // ======== Graph (2D and stage-capacity views)
+  // ======== Result display (FrmVeskTDResults.cpp)
 
-  // ======== Deposition pages
+  void CreateResultCommands();
+  // The result file read as the project with its results: the raise box
+  // lists "0" and each stored raise, the last one shown. A file that cannot
+  // be read leaves the open project as it was (False, reported).
+  bool OpenResultFile(const QString& FileName);
+  void actTDOpenResultFileExecute();
+  // Only the results of FileName into the open project.
+  bool LoadResults(const QString& FileName);
+  void actTDLoadResultsExecute();
+  // The project and its results as a result file; written beside FileName
+  // and renamed over it only when complete.
+  bool SaveResultFile(const QString& FileName);
+  void actTDSaveResultFileExecute();
+  void actTDResetResultFileExecute();
+  void actTDClearResultsExecute();
+  void actTDResultsExecute();
+  void actViewDTMExecute();
+  void actViewResultsExecute();
+  void actViewDTMAddExecute();
+  void actTDResultDetailExecute();
+  void actTDVideoExecute();
+  void actTDTargetTonnageExecute();
+  void cbxRaiseChange();
+  void cbxResultMaterialChange();
+  void mnuPMLoadLiftSurfaceClick();
+  // The raise box from the result file, the material box, the result
+  // actions, the stage-capacity graph.
+  void SetResultOptions();
+  // Raise -1 is the base surface; raise i is record i + 1 of the result
+  // file.
+  void ShowRaise(int Raise, const IUpdateUIPtr& UpdateUI);
+  // The position of the raise box's entry LiftNo; -1 when none.
+  int ResultFileDTMLiftIndex(int LiftNo) const;
+  // The raise of the grid's active row on the results page; else nullptr.
+  TRaiseFill* GetActiveRaiseFill() const;
+  TListRaiseFill* DepositionResults() const;
+  void SetResultActionsEnabled();
+  void ClearResultControls();
+  // Grid, undo, summary, detail windows and renders let go of the document
+  // before it is emptied.
+  void DetachDocument();
+  TFmeResultSummary* CreateResultSummary() override;
+  bool ResultSummaryVisible() override;
+
+  QAction* actTDOpenResultFile = nullptr;
+  QAction* actTDLoadResults = nullptr;
+  QAction* actTDSaveResultFile = nullptr;
+  QAction* actTDResetResultFile = nullptr;
+  QAction* actTDClearResults = nullptr;
+  QAction* actTDResults = nullptr;
+  QAction* actViewDTM = nullptr;
+  QAction* actViewResults = nullptr;
+  QAction* actViewDTMAdd = nullptr;
+  QAction* actTDResultDetail = nullptr;
+  QAction* actTDVideo = nullptr;
+  QAction* actTDTargetTonnage = nullptr;
+  QComboBox* cbxRaise = nullptr;
+  QComboBox* cbxResultMaterial = nullptr;
+  QToolBar* tbResults = nullptr;
+  QMenu* mnuResults = nullptr;
+
+  // ======== Verification (FrmVeskTDVerify.cpp)
+
+  void CreateVerifyCommands();
+  // The document's check at Scope (0 the run data, 1 all data) listed in
+  // "Data Validation"; the highest severity found (2: errors).
+  int VerifyData(int Scope);
+  void actVerifyExecute();
+  void actVerifyAllDataExecute();
+  void SetRunningActive(bool Value) override;
+
+  QAction* actVerify = nullptr;
+  QAction* actVerifyAllData = nullptr;
+  QMenu* pmVerify = nullptr;
+
+  // ======== Graph (2D and stage-capacity views) (FrmVeskTDGraph.cpp)
+
+  // The 2D graph over the upper part of the terrain view, hidden, in the
+  // terrain's render array.
+  void View2DInitialise();
+  // Shown (zoomed to its data) on the side-slope and beach-profile pages,
+  // hidden elsewhere.
+  void Set2DViewVisible();
+  void Update2DViewData();
+  void Refresh2DView();
+  // The stage-capacity graph over the deposition results, framed on them.
+  void BindStageCapacity();
+  bool GetZoomPrevInitialised() override;
+  // The zoom and pan tools: on the stage-capacity graph the quadrant tools
+  // (only while the results view is checked), else the terrain's.
+  void actGraphZoomInTDExecute();
+  void actGraphZoomOutTDExecute();
+  void actGraphZoomWindowTDExecute();
+  void actGraphPanTDExecute();
+  void ConnectGraphCommands();
+
+  std::shared_ptr<TGLRender2D> RD2DView;
+  TLocationLimits LVSideSlopeProfile;
+  std::shared_ptr<TGLRenderSC> RDStageCapacity;
+
+  // ======== Deposition pages (FrmVeskTDPages.cpp, FrmVeskTDProfile.cpp)
+
+  // Codes of SelectDataPage that open a deposition page (the TD module only).
+  enum {
+    PageRaiseElev = 500,
+    PageVectorSlopes = 501,
+    PageBeachProfiles = 502,
+    PageMaterials = 503,
+    PagePond = 504,
+    PageDepositionNodes = 505,
+    PageDepositionPath = 506,
+    PageDepositionLine = 507,
+    PageTDResults = 508,
+    PageEmbankmentResults = 509
+  };
+  // The data kinds: each records the change of page for undo (but the pond
+  // boundary and the vectors), then shows its collection in the grid.
+  void actDepositionLineExecute();
+  void actDepositionPathExecute();
+  void actDepositionNodesExecute();
+  void actPondBoundaryExecute();
+  void actMaterialsExecute();
+  void actVectorSlopesExecute();
+  void actBeachProfilesExecute();
+  void actRaiseElevExecute();
+  void actPondExecute();
+  void actDepositionVectorsExecute();
+  void actVectorSequenceExecute();
+  void actEmbankmentResultsExecute();
+  // The data kind, then its definition page.
+  void actMaterialEditDefExecute();
+  void actPondControlEditExecute();
+  void actPondGenerationEditExecute();
+  void actPondDataEditExecute();
+  // Toggles between the grid and the definition page of the active list.
+  void actEditDataExecute();
+  // "Target Tonnage" over the model's target tonnages, modal.
+  void actTargetTonnageExecute();
+  // Beach profiles shown, then "Non-linear Beach Profile" over the active
+  // profile; its one undo item pushed, the page and grid refreshed.
+  void actBeachProfileNonLinearExecute();
+
+  QAction* GetActiveDataAction() override;
+  void SetDataListCaptions() override;
+  void InitialiseDataPages() override;
+  bool GetDataPagesVisible() override;
+  void AssignDataList(IListDataEdit* List) override;
+  void SelectDataList() override;
+  void RefreshDataGrid() override;
+  void AddActiveListUndo() override;
+  IListDataEdit* SetDataArrayList(IContainerDataList* DataArray) override;
+  bool CanDeleteDataList() override;
+  void DeleteDataList() override;
+  IUndoPtr GetUndoDeleteRow(int Index) override;
+  bool SelectDataPage(int Code) override;
+  void SetDataPageActionsEnabled(bool Value) override;
+  void SetModuleActions() override;
+  void EnableDataActions() override;
+  void DisableDataActions() override;
+  // The actions that follow the deposition data: the non-linear profile and
+  // the target tonnage.
+  void SetTDActionsEnabled(bool Value);
+  // Whether the active beach profile keeps its points in the grid.
+  bool DefineBeachProfile();
+  // The surface lists, then the deposition surface box: the surfaces, the
+  // deposition surface selected; enabled with more than one surface.
+  void SetSurfaceLists() override;
+  void cbxDepositionSurfaceChange();
+  // The closest of the inherited candidates, the deposition points, paths
+  // and lines.
+  TClosestEdit GetClosestEdit(const TCoOrd& CoOrd) override;
+  // The material page's sub-aerial and sub-aqueous profile boxes with their
+  // labels; a disabled sub-aqueous box also loses its items and text.
+  void SetSubaerialComboEnabled(bool Value);
+  void SetSubaqueousComboEnabled(bool Value);
+  // The record through which the deposition wizard drives the window.
+  TWizardActionsTD CreateWizardActions();
+  // Caption, visibility and state of "Edit Data" by the active list.
+  void UpdateEditDataAction();
+  void DataListChanged() override;
+  void GridDataChanged(int DataIndex) override;
+  // The deposition page actions by name ("actMaterials", ...).
+  QAction* TDAction(const QString& Name) const;
+
+  class TPageHost;
+  TPageBeachProfile* tsBeachProfile = nullptr;
+  TPageMaterial* tsMaterial = nullptr;
+  TPondPages* PondPages = nullptr;
+  QMenu* mnuDeposition = nullptr;
+  // The deposition tool sheet of pcDataType (deposition module only).
+  QWidget* tsDeposition = nullptr;
+  QComboBox* cbxDepositionSurface = nullptr;
 
  protected:
   // ======== Start-up, close and keys (FrmVeskTD.cpp)
@@ -171,11 +430,51 @@ class TFrmVeskTD : public TFrmSurface {
 
   // ======== Run commands (fields)
 
+  static QString ErrorText(const std::exception& E);
+  bool TDInitialiseRun();
+  void OpenRunResultStream(bool Manual);
+  void RunModeChanged();
+  void SetRunActionsEnabled();
+  QString RunFolder() const;
+  std::shared_ptr<TThreadPool> RunPool;
+  std::shared_ptr<TFileVerify> FileVerifyRun;
+  std::shared_ptr<TUpdateDepositionRun> FRunUpdate;
+  std::unique_ptr<QObject> FRunKeys;
+  QActionGroup* agRunMode = nullptr;
+  std::atomic<bool> FRunTaskActive{false};
+  QString FRunError;
+
   // ======== Result display (fields)
+
+  // Read runs over the document; when it answers False or raises, the
+  // document is read back as it was before (kept in a temporary project
+  // file meanwhile).
+  bool ReadKeepingProject(const std::function<bool()>& Read);
+  QString DataFileName() const;
+  void SetDataFileName(const QString& Value);
+  // The environment's run and result switches (true until the deposition
+  // settings hold them).
+  bool ShowResultSummaryOnRun() const { return true; }
+  bool AutoShowResultView() const { return true; }
+  QActionGroup* agResultView = nullptr;
+  QString FLastSaveFileName;
 
   // ======== Graph (fields)
 
+  bool Graph2DPageShown() const;
+  std::shared_ptr<IRender> Graph2DData() const;
+  bool StageCapacityShown() const;
+  // The deposition results as the stage-capacity graph reads them.
+  IStageCapacityData* StageCapacityData() const;
+  void GraphToolSC(QAction* Tool, const std::function<std::shared_ptr<TMAMouse>()>& Make);
+
   // ======== Deposition pages (fields)
+
+  void CreateDepositionPages();
+  // The pages of pcData: exactly Sheets, in order, the first current.
+  void ShowPages(std::vector<QWidget*> Sheets);
+  QHash<QString, QAction*> FTDActions;
+  std::unique_ptr<IDepositionPageHost> FPageHost;
 };
 
 // Shown before the reason when the main window could not be built.

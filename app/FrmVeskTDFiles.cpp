@@ -85,14 +85,6 @@ bool TFrmVeskTD::FileOpen(const QString& FileName) {
   return TFrmSurface::FileOpen(FileName);
 }
 
-bool TFrmVeskTD::OpenResultFile(const QString& FileName) {
-  MessageDlg(QStringLiteral("The file %1 is a deposition result file, which this version opens with the result "
-                            "commands only.")
-                 .arg(ExtractFileName(FileName)),
-             mtError, {mbOK});
-  return false;
-}
-
 std::shared_ptr<TModelDataVeskTD> TFrmVeskTD::NewDocument() {
   // A document publishes its run-mode record when it is made; the open
   // project's record stays the program's until the new one is taken over.
@@ -254,6 +246,17 @@ bool TFrmVeskTD::SaveDataFile(const QString& FileName) {
     case 3: return ExportViewDXF(FileName);
     default: return false;
   }
+}
+
+TProjectBodyParts TFrmVeskTD::ProjectBodyParts() {
+  TProjectBodyParts parts;
+  parts.FlowModels = [this](TModeRW Direction, TFileVerify& Verify, TStream& Data) {
+    if (ListSW) ListSW->StreamData(Direction, Verify, Data, nullptr);
+  };
+  parts.ViewSettings = [this](TModeRW Direction, TFileVersion FileVersion, TStream& Data) {
+    StreamViewData(Direction, FileVersion, Data);
+  };
+  return parts;
 }
 
 void TFrmVeskTD::StreamProject(TModeRW Action, TFileVersion Version, TStream& Stream) {

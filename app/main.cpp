@@ -17,7 +17,10 @@
 #include "core/ui/DlgIntervalEdit.h"
 #include "core/ui/QtPlatform.h"
 #include "deposition/geometry/ui/DlgFormatNodeDeposition.h"
+#include "deposition/geometry/ui/DlgVectorDataFormats.h"
 #include "deposition/geometry/ui/DlgVectorSlope.h"
+#include "deposition/inputs/ui/DlgFormatRaiseElev.h"
+#include "deposition/run/ui/DepositionRunDialogs.h"
 #include "exchange/ui/DlgDXFImport.h"
 #include "forms/surface/DlgDTMViewSettings.h"
 #include "geometry/ui/DlgFormatNode.h"
@@ -57,6 +60,11 @@ int main(int argc, char* argv[]) {
   InstallDTMViewSettingsDialog();
   InstallDepositionNodeFormatsDialog();
   InstallVectorSlopeDialog();
+  // The run results' columns and formats, the raise table's and the vector
+  // list's formats.
+  InstallDepositionRunDialogs();
+  InstallFormatRaiseElevDialog();
+  InstallVectorDataFormatsDialog();
 
   // The default decimals and date pattern and the default shading colours.
   // The window reads its environment file ("Vesk TD.ini", with the number of

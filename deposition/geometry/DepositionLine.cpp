@@ -171,7 +171,9 @@ void TListDepositionNodeLine::InitialiseDataFormats() {
 }
 
 QString TListDepositionNodeLine::GetColHeading(int Col) const {
-  return Col <= 2 ? TListNode3D::GetColHeading(Col) : DepositionNodeColumns::Heading(Col);
+  // The node's own X, Y, Z: the node list's heading would ask FieldHeadings,
+  // which asks this again.
+  return Col <= 2 ? TListNode::FieldHeadings().value(Col) : DepositionNodeColumns::Heading(Col);
 }
 
 QStringList TListDepositionNodeLine::FieldHeadings() const {
@@ -273,7 +275,7 @@ std::unique_ptr<TRenderOptions> TDepositionLine::CreatePaintOptions() {
 void TDepositionLine::InitialiseDataFormats() { SetDataFormats(std::make_unique<TDepositionLineDataFormats>()); }
 
 QString TDepositionLine::GetColHeading(int Col) const {
-  return Col <= 2 ? TListNode3DLine::GetColHeading(Col) : DepositionNodeColumns::Heading(Col);
+  return Col <= 2 ? TListNode::FieldHeadings().value(Col) : DepositionNodeColumns::Heading(Col);
 }
 
 QStringList TDepositionLine::FieldHeadings() const {

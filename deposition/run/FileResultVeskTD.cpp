@@ -192,7 +192,10 @@ void TFileResultVeskTD::AppendManualRaise() {
 bool TFileResultVeskTD::ResumeManualRun() {
   std::unique_ptr<TFileStream> stream = GetStream(TFileMode::fmOpenRead, FileName());
   if (!stream) return false;
-  const bool read = ModelData->ReadResults(TFileVersion::Create(), *stream, nullptr);
+  // The block is laid out at the file's own version, which a file made by
+  // an earlier version of the program keeps when a manual run goes on in it.
+  const TFileVersion version = StreamVersion(*stream);
+  const bool read = ModelData->ReadResults(version, *stream, nullptr);
   Index = GetFinalIndex(*FileVerifier, *stream);
   return read;
 }

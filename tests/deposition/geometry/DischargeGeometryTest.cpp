@@ -204,6 +204,27 @@ TEST(DepositionFormats, ColumnsAndStoredForm) {
   EXPECT_EQ(back.Order().Decimals(), order);
 }
 
+// The grid's column headings of a line and of the point list: X, Y, Z from
+// the node, then the deposition columns (the headings once asked each
+// other without end).
+TEST(DepositionFormats, GridHeadings) {
+  TModel m;
+  TDepositionLine line(vtVectorBoundary, &m.Params);
+  TListDepositionNodePoint points(&m.VectorArray, &m.Params);
+  const QStringList lineHeadings = line.FieldHeadings();
+  const QStringList pointHeadings = points.FieldHeadings();
+  ASSERT_EQ(lineHeadings.size(), DepositionFieldOrder + 1);
+  ASSERT_EQ(pointHeadings.size(), DepositionPointFieldOrder + 1);
+  for (const QStringList& headings : {lineHeadings, pointHeadings}) {
+    EXPECT_EQ(headings.mid(0, 3), (QStringList{"X", "Y", "Z"}));
+    EXPECT_EQ(headings[DepositionFieldMaterial], QStringLiteral("Material"));
+  }
+  EXPECT_EQ(lineHeadings[DepositionFieldOrder], QStringLiteral("Order"));
+  EXPECT_EQ(pointHeadings[DepositionFieldAngle], QStringLiteral("Angle"));
+  EXPECT_EQ(pointHeadings[DepositionPointFieldOrder], QStringLiteral("Order"));
+  EXPECT_EQ(line.GetColHeading(DepositionFieldOrder + 1), QString());
+}
+
 // A square of side 10, anticlockwise or clockwise, with the auto flags,
 // stored sides and the embankment flag; and an open line.
 TEST(DepositionLine, SidesDirectionsAndTypes) {

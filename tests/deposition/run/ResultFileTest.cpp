@@ -273,6 +273,22 @@ TEST_F(ResultFile, ManualRaises) {
   EXPECT_EQ(again->DepositionSurface()->DepositionResults->Count(), 3);
 }
 
+// A manual run going on in a file an earlier version made reads the raise
+// block at the file's version (1.19 stores fewer result formats than 1.27).
+TEST_F(ResultFile, ManualRunResumesAtTheFilesVersion) {
+  for (int minor : {19, 27}) {
+    SCOPED_TRACE(minor);
+    TDoc doc = Project();
+    OlderRun(*doc, 2, TFileVersion::Create(1, minor));
+    TDoc again = Project();
+    auto resumed = TFileResult::Create<TFileResultVeskTD>(again.get());
+    resumed->SetFileName(File);
+    EXPECT_TRUE(resumed->ResumeManualRun());
+    EXPECT_EQ(resumed->Index, 2);
+    EXPECT_EQ(again->DepositionSurface()->DepositionResults->Count(), 2);
+  }
+}
+
 // Files before 1.10 hold no embankment block: opened as a project, the
 // records that follow the body are not taken for embankments; the raise
 // block is still read. Loading their results reads no embankments either.

@@ -1,0 +1,595 @@
+// The result-file commands of the main window and the result display: open,
+// load, save, reset and clear result files; the raise chosen in the raise
+// box laid over the deposition surface; the terrain and stage-capacity view
+// switches; the detail, pond and video windows over the results.
+#include <cstdio>
+
+#include <QActionGroup>
+#include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include "app/FrmVeskTD.h"
+#include "core/Exceptions.h"
+#include "core/FileVerify.h"
+#include "core/FilesMenu.h"
+#include "core/Undo.h"
+#include "core/Platform.h"
+#include "core/Video.h"
+#include "core/VideoFactory.h"
+#include "deposition/inputs/ArrayBeachProfile.h"
+#include "deposition/inputs/ArrayMaterial.h"
+#include "deposition/inputs/VectorSlope.h"
+#include "deposition/run/FileDataVeskTD.h"
+#include "deposition/run/FileResultVeskTD.h"
+#include "deposition/run/ListRaiseFill.h"
+#include "deposition/run/ModelDataVeskTD.h"
+#include "deposition/run/SurfaceDeposition.h"
+#include "deposition/run/TargetTonnage.h"
+#include "deposition/run/ui/FmeResultSummaryVeskTD.h"
+#include "deposition/run/ui/FrmDepositionResults.h"
+#include "deposition/run/ui/FrmTargetTonnage.h"
+#include "render/GLRender2D.h"
+#include "render/GLRenderArray.h"
+#include "render/GLRenderSphere.h"
+#include "views/GLRenderSC.h"
+#include "views/View.h"
+#include "waterplanes/ArraySurfacePlaneVol.h"
+
+namespace {
+
+const QString ResultFilter = QStringLiteral("Vesk TD Result File|*.res|All Files|*.*");
+const QString MsgNotResultFile = QStringLiteral("The selected file is not a valid result file: ");
+const QString MsgNoSurfaceModel = QStringLiteral("An Surface Model is required.");
+const QString MsgNoResults = QStringLiteral("There are no results.");
+const QString MsgNoPond = QStringLiteral("There is no deposition pond");
+
+// The file-operation state for the length of a command.
+class TFileOperation {
+ public:
+  explicit TFileOperation(TFrmData& AForm) : FForm(AForm) { FForm.SetFileOperation(true); }
+  ~TFileOperation() { FForm.SetFileOperation(false); }
+
+ private:
+  TFrmData& FForm;
+};
+
+}  // namespace
+
+// ======== Actions
+
+void TFrmVeskTD::CreateResultCommands() {
+  const auto make = [this](const QString& Name, const QString& Caption, const QString& Hint = QString()) {
+    auto* action = new QAction(Caption, this);
+    action->setObjectName(Name);
+    action->setToolTip(Hint.isEmpty() ? Caption : Hint);
+    action->setStatusTip(Hint);
+    return action;
+  };
+  actTDOpenResultFile = make(QStringLiteral("actTDOpenResultFile"), QStringLiteral("Open Deposition Result File"),
+                             QStringLiteral("Open Result File"));
+  actTDOpenResultFile->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+O")));
+  actTDLoadResults = make(QStringLiteral("actTDLoadResults"), QStringLiteral("Load Deposition Results"),
+                          QStringLiteral("Load Results"));
+  actTDSaveResultFile = make(QStringLiteral("actTDSaveResultFile"), QStringLiteral("Save Deposition Result File"),
+                             QStringLiteral("Save Result File"));
+  actTDResetResultFile = make(QStringLiteral("actTDResetResultFile"), QStringLiteral("Reset Deposition Result File"));
+  actTDResetResultFile->setEnabled(false);
+  actTDClearResults = make(QStringLiteral("actTDClearResults"), QStringLiteral("Clear Deposition Results"));
+  actTDClearResults->setEnabled(false);
+  actTDResults = make(QStringLiteral("actTDResults"), QStringLiteral("Deposition Results"),
+                      QStringLiteral("Activate Deposition Results"));
+  actTDResults->setCheckable(true);
+  actViewDTM = make(QStringLiteral("actViewDTM"), QStringLiteral("DTM"), QStringLiteral("View Terrain"));
+  actViewResults = make(QStringLiteral("actViewResults"), QStringLiteral("Results"),
+                        QStringLiteral("View Deposition Results"));
+  actViewResults->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+  agResultView = new QActionGroup(this);
+  for (QAction* view : {actViewDTM, actViewResults}) {
+    view->setCheckable(true);
+    agResultView->addAction(view);
+  }
+  actViewDTM->setChecked(true);
+  actViewDTMAdd = make(QStringLiteral("actViewDTMAdd"), QStringLiteral("DTM Add"));
+  actTDResultDetail = make(QStringLiteral("actTDResultDetail"), QStringLiteral("Result Detail"));
+  actTDResultDetail->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+D")));
+  actTDVideo = make(QStringLiteral("actTDVideo"), QStringLiteral("Video"),
+                    QStringLiteral("Generate a Tailings Deposition Video"));
+  actTDVideo->setEnabled(false);
+  actTDTargetTonnage = make(QStringLiteral("actTDTargetTonnage"), QStringLiteral("Target Tonnage"));
+
+  // The raise and result-material boxes, empty and disabled until results
+  // come.
+  tbResults = new QToolBar(QStringLiteral("Results"), this);
+  tbResults->setObjectName(QStringLiteral("tbResults"));
+  cbxRaise = new QComboBox(tbResults);
+  cbxRaise->setObjectName(QStringLiteral("cbxRaise"));
+  cbxRaise->setMinimumContentsLength(6);
+  cbxRaise->setEnabled(false);
+  cbxResultMaterial = new QComboBox(tbResults);
+  cbxResultMaterial->setObjectName(QStringLiteral("cbxResultMaterial"));
+  cbxResultMaterial->setMinimumContentsLength(12);
+  cbxResultMaterial->setEnabled(false);
+  tbResults->addAction(actViewDTM);
+  tbResults->addAction(actViewResults);
+  tbResults->addSeparator();
+  tbResults->addWidget(cbxRaise);
+  tbResults->addWidget(cbxResultMaterial);
+  tbResults->addAction(actTDResultDetail);
+  addToolBar(tbResults);
+
+  mnuResults = new QMenu(QStringLiteral("Results"), this);
+  mnuResults->setObjectName(QStringLiteral("mnuResults"));
+  for (QAction* action : {actTDOpenResultFile, actTDLoadResults, actTDSaveResultFile, actTDResetResultFile,
+                          actTDClearResults})
+    mnuResults->addAction(action);
+  mnuResults->addSeparator();
+  for (QAction* action : {actTDResults, actViewDTM, actViewResults, actTDResultDetail, actTDVideo,
+                          actTDTargetTonnage})
+    mnuResults->addAction(action);
+
+  const auto act = [this](QAction* Action, std::function<void()> Command) {
+    connect(Action, &QAction::triggered, this, [Command] { RunCommand(Command); });
+  };
+  act(actTDOpenResultFile, [this] { actTDOpenResultFileExecute(); });
+  act(actTDLoadResults, [this] { actTDLoadResultsExecute(); });
+  act(actTDSaveResultFile, [this] { actTDSaveResultFileExecute(); });
+  act(actTDResetResultFile, [this] { actTDResetResultFileExecute(); });
+  act(actTDClearResults, [this] { actTDClearResultsExecute(); });
+  act(actTDResults, [this] { actTDResultsExecute(); });
+  act(actViewDTM, [this] { actViewDTMExecute(); });
+  act(actViewResults, [this] { actViewResultsExecute(); });
+  act(actViewDTMAdd, [this] { actViewDTMAddExecute(); });
+  act(actTDResultDetail, [this] { actTDResultDetailExecute(); });
+  act(actTDVideo, [this] { actTDVideoExecute(); });
+  act(actTDTargetTonnage, [this] { actTDTargetTonnageExecute(); });
+  connect(cbxRaise, &QComboBox::activated, this, [this] { RunCommand([this] { cbxRaiseChange(); }); });
+  connect(cbxResultMaterial, &QComboBox::activated, this,
+          [this] { RunCommand([this] { cbxResultMaterialChange(); }); });
+}
+
+TListRaiseFill* TFrmVeskTD::DepositionResults() const {
+  TSurfaceDeposition* surface = ModelTD() ? ModelTD()->DepositionSurface() : nullptr;
+  return surface ? surface->DepositionResults.get() : nullptr;
+}
+
+// ======== Opening a result file
+
+bool TFrmVeskTD::OpenResultFile(const QString& FileName) {
+  HideVerifyResults();
+  CancelMouseActions();
+  if (ActiveModule() != ModuleDeposition) SetActiveModule(ModuleDeposition);
+  bool read = false;
+  {
+    TFormWorking working(*this);
+    const IUpdateUIPtr progress = GetUpdateUI(false, nullptr);
+    read = ReadKeepingProject([&] {
+      DetachDocument();
+      ModelTD()->ClearModelData();
+      return FileResultTD()->OpenAsProject(FileName, ProjectBodyParts(), progress);
+    });
+    if (read) {
+      FileResultTD()->ResetFile();
+      FileResultTD()->SetFileName(FileName);
+      AddRecentFile(FileName);
+      SetDataFileName(FileName);
+    }
+    FileResultTD()->Initialised = false;
+    if (auto* surfaces = findChild<QComboBox*>(QStringLiteral("cbxDepositionSurface")))
+      surfaces->setEnabled(DataFileName().isEmpty() && ModelTD()->SurfaceModelArray()->Count() > 1);
+    SetResultActionsEnabled();
+  }
+  SetResultOptions();
+  FinaliseDataLoad();
+  ShowRaise(cbxRaise->currentIndex() - 1, GetUpdateUI(false, nullptr));
+  SetCaptionFileName(DataFileName());
+  actTDResults->setChecked(true);
+  actTDResultsExecute();
+  if (AutoShowResultView() && RunData() && RunData()->RunMode() != drmManual) actViewResultsExecute();
+  if (!read) ShowError(QStringLiteral("The result file could not be read: ") + FileName);
+  return read;
+}
+
+bool TFrmVeskTD::ReadKeepingProject(const std::function<bool()>& Read) {
+  // The project with its results as it stands, written aside first as a
+  // result file: a failed read brings it back, so a damaged file never
+  // leaves a half-read project behind.
+  QTemporaryDir folder;
+  auto keeper = TFileResult::Create<TFileResultVeskTD>(ModelTD());
+  bool kept = false;
+  if (folder.isValid()) {
+    keeper->SetFileName(folder.filePath(QStringLiteral("kept.res")));
+    try {
+      keeper->CreateResultFile(*FileVerifier, ProjectBodyParts(), nullptr);
+      keeper->WriteResultsTail();
+      keeper->CloseFile();
+      kept = true;
+    } catch (const std::exception&) {
+      DataFileStream.reset();
+    }
+  }
+  bool read = false;
+  QString error;
+  try {
+    read = Read();
+  } catch (const std::exception& e) {
+    error = ErrorText(e);
+  }
+  if (read) return true;
+  DataFileStream.reset();
+  if (kept) {
+    DetachDocument();
+    ModelTD()->ClearModelData();
+    keeper->OpenAsProject(keeper->FileName(), ProjectBodyParts(), nullptr);
+  }
+  if (!error.isEmpty()) ShowError(error);
+  return false;
+}
+
+void TFrmVeskTD::DetachDocument() {
+  // Nothing that draws, lists or undoes may point into the document while
+  // it is emptied and read again.
+  ClearData();
+  SetDataArray(nullptr);
+  if (UndoRedo) UndoRedo->Clear();
+  CloseResultSummary();
+  const std::vector<QPointer<QWidget>> windows = Windows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if (auto* detail = dynamic_cast<TFrmDepositionResults*>(it->data())) detail->close();
+  if (!GLView) return;
+  GLView->MakeCurrent();
+  GLView->SetMouseAction(nullptr);
+  if (RDDTM) {
+    RDDTM->RemoveAllData();
+    RDDTM->SetGLInterval({});
+  }
+  if (RD2DView) RD2DView->RemoveAllData();
+  if (RDStageCapacity) RDStageCapacity->SetListRaiseFill(nullptr);
+}
+
+QString TFrmVeskTD::DataFileName() const { return FilesMenu() ? FilesMenu()->DataFileName() : QString(); }
+
+void TFrmVeskTD::SetDataFileName(const QString& Value) {
+  if (FilesMenu()) FilesMenu()->SetDataFileName(Value);
+}
+
+void TFrmVeskTD::actTDOpenResultFileExecute() {
+  TFileOperation operation(*this);
+  TFileDialogParams params;
+  params.Filter = ResultFilter;
+  QStringList files;
+  if (!Platform().OpenDialog(params, files) || files.isEmpty()) return;
+  const QString fileName = files.first();
+  if (!QuerySaveChanges(QStringLiteral("The data have changed; do you want to save the data prior to opening the result file?")))
+    return;
+  if (!FileVerifier->Verify(QStringLiteral("Vesk Result File"), fileName)) {
+    MessageDlg(MsgNotResultFile + fileName, mtError, {mbOK}, mbOK);
+    return;
+  }
+  OpenResultFile(fileName);
+}
+
+bool TFrmVeskTD::LoadResults(const QString& FileName) {
+  if (!ModelTD()->DepositionSurface()) {
+    MessageDlg(MsgNoSurfaceModel, mtError, {mbOK}, mbOK);
+    return false;
+  }
+  if (!FileVerifier->Verify(QStringLiteral("Vesk Result File"), FileName)) {
+    MessageDlg(MsgNotResultFile + FileName, mtError, {mbOK}, mbOK);
+    return false;
+  }
+  const bool read = FileResultTD()->LoadResults(FileName);
+  SetResultActionsEnabled();
+  if (actTDResults->isChecked()) RefreshDataGrid();
+  actViewResults->setChecked(true);
+  actViewResultsExecute();
+  if (!read) ShowError(QStringLiteral("The result file could not be read: ") + FileName);
+  return read;
+}
+
+void TFrmVeskTD::actTDLoadResultsExecute() {
+  TFileOperation operation(*this);
+  struct TUpdate {
+    TFrmVeskTD* Form;
+    ~TUpdate() { Form->SetResultActionsEnabled(); }
+  } update{this};
+  if (!ModelTD()->DepositionSurface()) {
+    MessageDlg(MsgNoSurfaceModel, mtError, {mbOK}, mbOK);
+    return;
+  }
+  TFileDialogParams params;
+  params.Filter = ResultFilter;
+  QStringList files;
+  if (!Platform().OpenDialog(params, files) || files.isEmpty()) return;
+  LoadResults(files.first());
+}
+
+// ======== Saving, resetting and clearing
+
+bool TFrmVeskTD::SaveResultFile(const QString& FileName) {
+  TSurfaceDeposition* surface = ModelTD()->DepositionSurface();
+  if (!surface || !surface->HasDepositionResults()) {
+    MessageDlg(MsgNoResults, mtInformation, {mbOK}, mbOK);
+    return false;
+  }
+  // Written beside the target and renamed over it only when complete, so a
+  // failed save leaves the file that was there.
+  const QString temporary = FileName + QStringLiteral(".tmp");
+  auto file = TFileResult::Create<TFileResultVeskTD>(ModelTD());
+  file->SetFileName(temporary);
+  try {
+    file->CreateResultFile(*FileVerifier, ProjectBodyParts(), GetUpdateUI(false, nullptr));
+    file->WriteResultsTail();
+    file->CloseFile();
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(FileName).constData()) != 0)
+      throw EWriteError(QStringLiteral("The deposition result file \"%1\" could not be written.").arg(FileName));
+  } catch (const std::exception& e) {
+    DataFileStream.reset();
+    QFile::remove(temporary);
+    ShowError(ErrorText(e));
+    return false;
+  }
+  return true;
+}
+
+void TFrmVeskTD::actTDSaveResultFileExecute() {
+  TFileOperation operation(*this);
+  TSurfaceDeposition* surface = ModelTD()->DepositionSurface();
+  if (!surface || !surface->HasDepositionResults()) {
+    MessageDlg(MsgNoResults, mtInformation, {mbOK}, mbOK);
+    return;
+  }
+  TFileDialogParams params;
+  params.Filter = ResultFilter;
+  params.DefaultExt = QStringLiteral("res");
+  QString fileName;
+  if (!Platform().SaveDialog(params, fileName)) return;
+  FLastSaveFileName = fileName;
+  SaveResultFile(fileName);
+}
+
+void TFrmVeskTD::actTDResetResultFileExecute() {
+  if (DataFileName() == FileResultTD()->FileName()) SetDataFileName(QString());
+  ClearResultControls();
+  if (auto* surfaces = findChild<QComboBox*>(QStringLiteral("cbxDepositionSurface")))
+    surfaces->setEnabled(ModelTD()->SurfaceModelArray()->Count() > 1);
+  actTDResetResultFile->setEnabled(false);
+  FileResultTD()->ResetFile();
+  SetCaptionFileName(DataFileName());
+}
+
+void TFrmVeskTD::actTDClearResultsExecute() {
+  TFileOperation operation(*this);
+  actTDResetResultFileExecute();
+  ModelTD()->ClearDepositionResults();
+  ClearResultControls();
+  if (actTDResults->isChecked()) RefreshDataGrid();
+  RefreshResultSummary();
+  BindStageCapacity();
+  // Newest first: closing one takes it out of the list.
+  const std::vector<QPointer<QWidget>> windows = Windows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if (auto* detail = dynamic_cast<TFrmDepositionResults*>(it->data())) detail->close();
+  SetResultActionsEnabled();
+}
+
+void TFrmVeskTD::ClearResultControls() {
+  cbxRaise->clear();
+  cbxRaise->setEnabled(false);
+  cbxResultMaterial->clear();
+  cbxResultMaterial->setEnabled(false);
+  actTDVideo->setEnabled(false);
+  actTDClearResults->setEnabled(false);
+}
+
+void TFrmVeskTD::SetResultActionsEnabled() {
+  TSurfaceDeposition* surface = ModelTD() ? ModelTD()->DepositionSurface() : nullptr;
+  actTDClearResults->setEnabled(surface && surface->HasDepositionResults());
+  actTDResetResultFile->setEnabled(!FileResultTD()->FileName().isEmpty() &&
+                                   QFileInfo::exists(FileResultTD()->FileName()));
+}
+
+// ======== The raise shown
+
+void TFrmVeskTD::SetResultOptions() {
+  if (!FileResultTD()->FileName().isEmpty() && QFileInfo::exists(FileResultTD()->FileName())) {
+    QStringList strings;
+    FileResultTD()->GetResultStrings(strings);
+    cbxRaise->clear();
+    cbxRaise->addItems(strings);
+    if (strings.isEmpty()) {
+      actTDVideo->setEnabled(false);
+      cbxRaise->setEnabled(false);
+    } else {
+      cbxRaise->setCurrentIndex(strings.size() - 1);
+      actTDVideo->setEnabled(strings.size() > 1);
+      cbxRaise->setEnabled(strings.size() > 1);
+    }
+  }
+  TSurfaceDeposition* surface = ModelTD()->DepositionSurface();
+  TArrayMaterial* materials = ModelTD()->Materials.get();
+  cbxResultMaterial->clear();
+  if (materials) {
+    QStringList names;
+    materials->SetStrings(&names);
+    cbxResultMaterial->addItems(names);
+    cbxResultMaterial->setCurrentIndex(std::clamp(materials->ResultActiveIndex + 1, 0, materials->Count()));
+  }
+  cbxResultMaterial->setEnabled(surface && surface->HasDepositionResults() && materials && materials->Count() > 1);
+  SetResultActionsEnabled();
+  BindStageCapacity();
+}
+
+void TFrmVeskTD::ShowRaise(int Raise, const IUpdateUIPtr& UpdateUI) {
+  TFormWorking working(*this);
+  TSurfaceDeposition* surface = ModelTD()->DepositionSurface();
+  TListRaiseFill* results = DepositionResults();
+  if (!surface || !results) return;
+  if (GLView) GLView->MakeCurrent();
+  cbxRaise->setEnabled(false);
+  actTDVideo->setEnabled(false);
+  struct TClose {
+    IUpdateUIPtr Update;
+    ~TClose() {
+      if (Update) Update->Finalise();
+    }
+  } close{UpdateUI};
+  if (Raise == -1) {
+    if (UpdateUI) UpdateUI->UpdateStatus(QStringLiteral("Loading Base Surface..."));
+    results->SetActivePonds(nullptr);
+    if (results->SurfaceValueIndex >= 0) surface->Nodes()->ValuesToElevations(results->SurfaceValueIndex);
+    surface->glSetData();
+  } else {
+    FileResultTD()->IndexDataRead(Raise + 1, UpdateUI);
+  }
+  results->SetRaiseIndex(Raise);
+  RefreshResultSummary();
+  actTDVideo->setEnabled(cbxRaise->count() > 1);
+  cbxRaise->setEnabled(cbxRaise->count() > 1);
+  if (cbxRaise->isEnabled() && cbxRaise->isVisible()) cbxRaise->setFocus();
+  if (actTDResults->isChecked()) RefreshDataGrid();
+  if (GLView) GLView->Invalidate();
+}
+
+void TFrmVeskTD::cbxRaiseChange() { ShowRaise(cbxRaise->currentIndex() - 1, GetUpdateUI(false, nullptr)); }
+
+void TFrmVeskTD::cbxResultMaterialChange() {
+  TFormWorking working(*this);
+  if (TArrayMaterial* materials = ModelTD()->Materials.get()) materials->ResultActiveIndex = cbxResultMaterial->currentIndex() - 1;
+  RefreshDataGrid();
+}
+
+int TFrmVeskTD::ResultFileDTMLiftIndex(int LiftNo) const {
+  for (int i = 0; i < cbxRaise->count(); ++i) {
+    bool ok = false;
+    if (cbxRaise->itemText(i).toInt(&ok) == LiftNo && ok) return i;
+  }
+  return -1;
+}
+
+void TFrmVeskTD::mnuPMLoadLiftSurfaceClick() {
+  if (!actTDResults->isChecked()) return;
+  TRaiseFill* raise = GetActiveRaiseFill();
+  if (!raise) return;
+  const int position = ResultFileDTMLiftIndex(DepositionResults()->IndexOf(raise) + 1);
+  if (position == -1) return;
+  cbxRaise->setCurrentIndex(position);
+  ShowRaise(position - 1, GetUpdateUI(false, nullptr));
+}
+
+TRaiseFill* TFrmVeskTD::GetActiveRaiseFill() const {
+  if (!actTDResults->isChecked()) return nullptr;
+  TListRaiseFill* results = DepositionResults();
+  const int index = ActiveIndex();
+  return results && index >= 0 && index < results->Count() ? results->Raise(index) : nullptr;
+}
+
+// ======== Pages and views
+
+void TFrmVeskTD::actTDResultsExecute() {
+  AddActiveListUndo();
+  SetDataArray(nullptr);
+  SetDataList(DepositionResults());
+}
+
+void TFrmVeskTD::actViewDTMExecute() {
+  actViewDTM->setChecked(true);
+  if (QAction* summary = Action(QStringLiteral("actResultSummaryView"))) summary->setEnabled(true);
+  if (RDStageCapacity) RDStageCapacity->CancelAction();
+  if (FmeResultSummary() && ResultSummaryVisible()) FmeResultSummary()->show();
+  if (GLView) {
+    GLView->SetMouseAction(nullptr);
+    SetViewActionsEnabled(true);
+    GLView->SetRenderData(RDView);
+  }
+}
+
+void TFrmVeskTD::actViewResultsExecute() {
+  actViewResults->setChecked(true);
+  if (QAction* summary = Action(QStringLiteral("actResultSummaryView"))) summary->setEnabled(false);
+  if (FmeResultSummary()) FmeResultSummary()->hide();
+  if (RDView) RDView->CancelAction();
+  if (!GLView) return;
+  GLView->SetMouseAction(nullptr);
+  SetViewActionsEnabled(false);
+  if (!RDStageCapacity) BindStageCapacity();
+  // Shown first, so that the axes' texts are thinned for the view's size.
+  GLView->SetRenderData(RDStageCapacity);
+  BindStageCapacity();
+  if (pcData && tsData) pcData->setCurrentWidget(tsData);
+}
+
+void TFrmVeskTD::actViewDTMAddExecute() {
+  actViewDTMExecute();
+  actGraphAdd->trigger();
+}
+
+bool TFrmVeskTD::ResultSummaryVisible() { return !actViewDTM || actViewDTM->isChecked(); }
+
+TFmeResultSummary* TFrmVeskTD::CreateResultSummary() {
+  if (ActiveModule() == ModuleDeposition) return new TFmeResultSummaryVeskTD(DepositionResults(), GLView);
+  return TFrmSurface::CreateResultSummary();
+}
+
+// ======== Windows over the results
+
+void TFrmVeskTD::actTDResultDetailExecute() {
+  ShowDepositionResultDetail(
+      DepositionResults(), this, [this](TFrmDepositionResults* Form) { AddWindow(Form); },
+      [this](TFrmDepositionResults* Form) { RemoveWindow(Form); });
+}
+
+void TFrmVeskTD::actTDVideoExecute() {
+  TSurfaceDeposition* surface = ModelTD()->DepositionSurface();
+  if (!surface || !surface->HasDepositionResults()) return;
+  TFormWorking working(*this);
+  QStringList strings;
+  for (int i = 0; i < cbxRaise->count(); ++i) strings << cbxRaise->itemText(i);
+  std::unique_ptr<TVideoParamsIndex> params = TVideo::GetVideoParams(strings);
+  if (!params) return;
+  TStartEndIndex index = params->Index;
+  index.StartIndex -= 1;
+  index.EndIndex -= 1;
+  std::unique_ptr<TVideo> video = TVideoFactory::GetVideo(params.get());
+  video->Generate(
+      index,
+      [this](int Index) {
+        ShowRaise(Index, nullptr);
+        GLView->repaint();
+        return GLView->CopyToBitmap();
+      },
+      GetUpdateUI(false, nullptr));
+  const QString fileName = video->GetFileName();
+  if (!fileName.isEmpty()) video->Save(fileName);
+  ShowRaise(cbxRaise->currentIndex() - 1, GetUpdateUI(false, nullptr));
+}
+
+void TFrmVeskTD::actTDTargetTonnageExecute() {
+  ShowTargetTonnage(this, *ModelTD()->ListTonnage);
+  SetDataChanged(true);
+}
+
+// The 2D graph's data: the active side slope or beach profile of its page.
+std::shared_ptr<IRender> TFrmVeskTD::Graph2DData() const {
+  TModelDataVeskTD* model = ModelTD();
+  if (!model) return nullptr;
+  // The lists belong to their arrays: the graph only points at them.
+  const auto unowned = [](IListDataEdit* List) -> std::shared_ptr<IRender> {
+    auto* render = dynamic_cast<IRender*>(List);
+    return render ? std::shared_ptr<IRender>(std::shared_ptr<IRender>(), render) : nullptr;
+  };
+  if (auto* page = findChild<QAction*>(QStringLiteral("actVectorSlope")); page && page->isChecked())
+    return model->SideSlopes && model->SideSlopes->Count() > 0 ? unowned(model->SideSlopes->GetActiveDataList())
+                                                               : nullptr;
+  if (auto* page = findChild<QAction*>(QStringLiteral("actBeachProfiles")); page && page->isChecked())
+    return model->Profiles && model->Profiles->Count() > 0 ? unowned(model->Profiles->GetActiveDataList()) : nullptr;
+  return nullptr;
+}
+
+
+IStageCapacityData* TFrmVeskTD::StageCapacityData() const { return DepositionResults(); }

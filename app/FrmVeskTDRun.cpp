@@ -1,0 +1,510 @@
+// The deposition run commands of the main window: the run mode, the checks
+// before a run, the run task with its start and end steps on the UI thread,
+// stop requests, the running state, and the run images and video frames.
+//
+// A run is one task on the window's run pool. Its first step (TDInitialise)
+// and last step (RunEnd) run on the UI thread while the worker waits; the
+// end step runs whatever happened before it, also after a start step that
+// failed or was cancelled, so the window always returns to idle.
+#include <QActionGroup>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QApplication>
+#include <QToolBar>
+
+#include "app/FrmVeskTD.h"
+#include "core/Exceptions.h"
+#include "core/FilesMenu.h"
+#include "core/FileVerify.h"
+#include "core/Parallel.h"
+#include "core/Platform.h"
+#include "core/ui/QtControls.h"
+#include "deposition/geometry/RunData.h"
+#include "deposition/run/DepositionRunAutomatic.h"
+#include "deposition/run/DepositionRunManual.h"
+#include "deposition/run/DepositionRunTarget.h"
+#include "deposition/run/FileResultVeskTD.h"
+#include "deposition/run/ListRaiseFill.h"
+#include "deposition/run/ModelDataVeskTD.h"
+#include "deposition/run/SettingsTDRun.h"
+#include "deposition/run/SurfaceDeposition.h"
+#include "deposition/run/TargetTonnage.h"
+#include "deposition/run/UpdateDepositionRun.h"
+#include "render/GLRenderSphere.h"
+#include "views/View.h"
+
+namespace {
+
+const QString MsgStopRun = QStringLiteral("Do you want to stop the model run?");
+const QString MsgNoNodes = QStringLiteral("There are no nodes and/or elements.");
+const QString MsgVectorErrors = QStringLiteral("Deposition Vectors cannot be generated due to data errors");
+const QString MsgExistingVectors = QStringLiteral("Do you want to run the model using existing Vectors?");
+const QString MsgSaveBeforeRun =
+    QStringLiteral("The data have changed; do you want to save the data prior to the model run?");
+
+}  // namespace
+
+// ======== Actions
+
+QString TFrmVeskTD::ErrorText(const std::exception& E) {
+  if (const auto* vesk = dynamic_cast<const EVesk*>(&E)) return vesk->Message();
+  return QString::fromLocal8Bit(E.what());
+}
+
+namespace {
+
+// Escape anywhere in the window while a run goes is a stop request; the key
+// goes no further.
+class TRunKeys : public QObject {
+ public:
+  explicit TRunKeys(TFrmVeskTD* AForm) : FForm(AForm) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() != QEvent::KeyPress || !FForm->Running()) return false;
+    if (static_cast<QKeyEvent*>(Event)->key() != Qt::Key_Escape) return false;
+    auto* widget = qobject_cast<QWidget*>(Watched);
+    if (!widget || (widget != FForm && !FForm->isAncestorOf(widget))) return false;
+    TFrmData::RunCommand([this] { FForm->RequestRunStop(); });
+    return true;
+  }
+
+ private:
+  TFrmVeskTD* FForm;
+};
+
+}  // namespace
+
+void TFrmVeskTD::CreateDepositionCommands() {
+  CreateRunCommands();
+  CreateResultCommands();
+  CreateVerifyCommands();
+  ConnectGraphCommands();
+  if (RDView && !RD2DView) View2DInitialise();
+  // The Deposition menu: run, run mode, checks, result files and windows.
+  QMenu* deposition = findChild<QMenu*>(QStringLiteral("mnuDeposition"));
+  if (!deposition) {
+    deposition = menuBar()->addMenu(QStringLiteral("Deposition"));
+    deposition->setObjectName(QStringLiteral("mnuDeposition"));
+  }
+  deposition->addAction(actRun);
+  deposition->addMenu(mnuRunMode);
+  deposition->addAction(actVerify);
+  deposition->addAction(actVerifyAllData);
+  deposition->addSeparator();
+  deposition->addMenu(mnuResults);
+  BindStageCapacity();
+  SetRunModeChecks();
+}
+
+void TFrmVeskTD::CreateRunCommands() {
+  const auto make = [this](const QString& Name, const QString& Caption, const QString& Hint) {
+    auto* action = new QAction(Caption, this);
+    action->setObjectName(Name);
+    action->setToolTip(Hint);
+    action->setStatusTip(Hint);
+    return action;
+  };
+  actRun = make(QStringLiteral("actRun"), QStringLiteral("Run"), QStringLiteral("Run"));
+  actRunSetManual = make(QStringLiteral("actRunSetManual"), QStringLiteral("Manual\n - Sequence"),
+                         QStringLiteral("Set Manual Deposition (Node)"));
+  actRunSetManualLift = make(QStringLiteral("actRunSetManualLift"), QStringLiteral("Manual (Raise)\n"),
+                             QStringLiteral("Set Manual Deposition (Lift)"));
+  actRunSetAutomatic = make(QStringLiteral("actRunSetAutomatic"), QStringLiteral("Automatic (Sequence)"),
+                            QStringLiteral("Set Automatic Deposition (Node)"));
+  actRunSetAutomaticLift = make(QStringLiteral("actRunSetAutomaticLift"), QStringLiteral("Automatic (Raise)"),
+                                QStringLiteral("Set Automaic Deposition (Lift)"));
+  actRun->setIcon(QIcon(QStringLiteral(":/Run/Run")));
+  agRunMode = new QActionGroup(this);
+  for (QAction* mode : {actRunSetManual, actRunSetManualLift, actRunSetAutomatic, actRunSetAutomaticLift}) {
+    mode->setCheckable(true);
+    agRunMode->addAction(mode);
+  }
+  actRunSetAutomaticLift->setChecked(true);
+
+  // The run button's drop-down and the Deposition menu's "Run Mode" list the
+  // modes in the same order.
+  const auto fillModes = [this](QMenu* Menu) {
+    Menu->addAction(actRunSetManual);
+    Menu->addAction(QStringLiteral("Manual - Raise"), actRunSetManualLift, &QAction::trigger);
+    Menu->addSeparator();
+    Menu->addAction(QStringLiteral("Automatic - Sequence"), actRunSetAutomatic, &QAction::trigger);
+    Menu->addAction(QStringLiteral("Automatic - Raise"), actRunSetAutomaticLift, &QAction::trigger);
+  };
+  pmRun = new QMenu(this);
+  fillModes(pmRun);
+  actRun->setMenu(pmRun);
+  mnuRunMode = new QMenu(QStringLiteral("Run Mode"), this);
+  fillModes(mnuRunMode);
+
+  const auto act = [this](QAction* Action, std::function<void()> Command) {
+    connect(Action, &QAction::triggered, this, [Command] { RunCommand(Command); });
+  };
+  act(actRun, [this] { actRunExecute(); });
+  act(actRunSetManual, [this] { actRunSetManualExecute(); });
+  act(actRunSetManualLift, [this] { actRunSetManualLiftExecute(); });
+  act(actRunSetAutomatic, [this] { actRunSetAutomaticExecute(); });
+  act(actRunSetAutomaticLift, [this] { actRunSetAutomaticLiftExecute(); });
+  RunPool = std::make_shared<TThreadPool>();
+  if (tbRun) tbRun->addAction(actRun);
+}
+
+TRunData* TFrmVeskTD::RunData() const { return ModelTD() ? ModelTD()->RunData() : GlobalRunData; }
+
+// ======== Run mode
+
+void TFrmVeskTD::SetRunMode(TDepositionRunMode Mode) {
+  TRunData* runData = RunData();
+  if (!runData) return;
+  if (runData->RunMode() != Mode) {
+    runData->SetRunMode(Mode);
+    RunModeChanged();
+    SetDataChanged(true);
+  }
+  SetRunModeChecks();
+}
+
+void TFrmVeskTD::RunModeChanged() {
+  const bool automatic = RunData() && RunData()->AutomaticRun();
+  if (auto* page = findChild<QAction*>(QStringLiteral("actVectorSequence"))) {
+    page->setToolTip(automatic ? QStringLiteral("Deposition Sequence")
+                               : QStringLiteral("Deposition Sequence\nManual Run Elevations"));
+    // The grid shows the mode's columns.
+    if (page->isChecked() && FDataList) {
+      IListDataEdit* list = FDataList;
+      SetDataList(nullptr);
+      SetDataList(list);
+    }
+  }
+}
+
+void TFrmVeskTD::SetRunModeChecks() {
+  if (!RunData()) return;
+  switch (RunData()->RunMode()) {
+    case drmManual: actRunSetManual->setChecked(true); break;
+    case drmManualLift: actRunSetManualLift->setChecked(true); break;
+    case drmAutomatic: actRunSetAutomatic->setChecked(true); break;
+    case drmAutomaticLift: actRunSetAutomaticLift->setChecked(true); break;
+    default: break;
+  }
+}
+
+void TFrmVeskTD::actRunSetManualExecute() { SetRunMode(drmManual); }
+void TFrmVeskTD::actRunSetManualLiftExecute() { SetRunMode(drmManualLift); }
+void TFrmVeskTD::actRunSetAutomaticExecute() { SetRunMode(drmAutomatic); }
+void TFrmVeskTD::actRunSetAutomaticLiftExecute() { SetRunMode(drmAutomaticLift); }
+
+// ======== Starting a run
+
+void TFrmVeskTD::actRunExecute() {
+  TRunData* runData = RunData();
+  if (!runData || runData->RunMode() == drmCancel) return;
+  if (Running() || FRunTaskActive) {
+    if (MessageDlg(MsgStopRun, mtWarning, {mbYes, mbNo}, mbNo) == mrYes) RequestRunStop();
+    return;
+  }
+  if (!CheckRunData()) return;
+  TSurfaceDeposition* surface = ModelTD()->DepositionSurface();
+  surface->RunOptions()->Initialise(RunFolder());
+  if (runData->RunMode() == drmManual && FileResultTD()->FileName().isEmpty()) {
+    RunDeposition();
+    return;
+  }
+  // "Cancel" keeps the window idle; "Don't Save" runs over the unsaved data.
+  if (QuerySaveChanges(MsgSaveBeforeRun)) RunDeposition();
+}
+
+bool TFrmVeskTD::CheckRunData() {
+  TModelDataVeskTD* model = ModelTD();
+  TSurfaceDeposition* surface = model ? model->DepositionSurface() : nullptr;
+  if (!surface || !surface->Nodes() || surface->Nodes()->Count() == 0 || !surface->Elements() ||
+      surface->Elements()->Count() == 0) {
+    MessageDlg(MsgNoNodes, mtError, {mbOK}, mbOK);
+    return false;
+  }
+  if (model->HasVectors() && !model->VectorDataChanged()) return true;
+  if (VerifyData(0) == 2) {
+    MessageDlg(MsgVectorErrors, mtError, {mbOK}, mbOK);
+  } else {
+    GenerateDepositionVectors();
+    return true;
+  }
+  if (model->HasVectors()) return MessageDlg(MsgExistingVectors, mtWarning, {mbYes, mbNo}, mbNo) == mrYes;
+  return false;
+}
+
+void TFrmVeskTD::GenerateDepositionVectors() {
+  SetStatusMessage(QStringLiteral("Generating Deposition Vectors"));
+  TFormWorking working(*this);
+  try {
+    ModelTD()->GenerateDepositionVectors();
+  } catch (...) {
+    RefreshDataGrid();
+    if (GLView) GLView->Invalidate();
+    ClearStatusMessage();
+    throw;
+  }
+  RefreshDataGrid();
+  if (GLView) GLView->Invalidate();
+  ClearStatusMessage();
+}
+
+void TFrmVeskTD::RunDeposition() {
+  FRunTaskActive = true;
+  FRunError.clear();
+  RunPool->Run([this] {
+    bool started = false;
+    try {
+      Platform().Synchronize([this, &started] { started = TDInitialise(); });
+    } catch (const std::exception& e) {
+      FRunError = ErrorText(e);
+    }
+    try {
+      // The mode is read here, on the worker, as the run reads it.
+      if (started && TDRun && RunData() && RunData()->RunMode() < drmCancel) TDRun->Run();
+    } catch (const std::exception& e) {
+      FRunError = ErrorText(e);
+    } catch (...) {
+      FRunError = QStringLiteral("The model run ended with an unknown error.");
+    }
+    Platform().Synchronize([this] { RunEnd(); });
+  });
+}
+
+bool TFrmVeskTD::TDInitialise() {
+  bool started = false;
+  try {
+    started = TDInitialiseRun();
+  } catch (const std::exception& e) {
+    // The window goes back to idle through the end step, which always runs;
+    // the run itself is skipped.
+    started = false;
+    FRunError = ErrorText(e);
+  }
+  SetRunning(true);
+  return started;
+}
+
+bool TFrmVeskTD::TDInitialiseRun() {
+  TModelDataVeskTD* model = ModelTD();
+  TRunData* runData = RunData();
+  const TDepositionRunMode mode = runData->RunMode();
+  const bool automatic = runData->AutomaticRun();
+  const bool manual = runData->ManualRun();
+
+  model->InitialiseRunVectors();
+  if (automatic) model->ClearExistingResults(FLastSaveFileName);
+  CaptureRunFrame();
+
+  if (ShowResultSummaryOnRun() && model->DepositionSurface()->RunOptions()->ResultSummaryShow)
+    ResultSummaryInitialise();
+  else
+    CloseResultSummary();
+  model->ListTonnage->InitialiseRun();
+
+  auto* bar = FProgressBarControl.get();
+  FRunUpdate = std::make_shared<TUpdateDepositionRun>(
+      bar, [this](const QString& Text) { SetStatusMessage(Text); },
+      [this] {
+        if (actTDResults && actTDResults->isChecked()) RefreshDataGrid();
+        RefreshResultSummary();
+        CaptureRunFrame();
+      },
+      [this](const TUpdateGLProc& UpdateGL) {
+        if (UpdateGL) UpdateGL();
+        if (GLView) GLView->Invalidate();
+      });
+
+  if (!(manual || automatic)) return false;
+  // The result file is settled before the run prepares itself, so a
+  // cancelled choice costs no embankment or vector work.
+  FileVerifyRun = std::make_unique<TFileVerify>(TFileVersion::Create(1, 27));
+  FileResultTD()->SetSaveOption(FilesMenu() ? FilesMenu()->DataFileName() : QString());
+  const TSaveOption option = FileResultTD()->SaveOption();
+  if (option == fsoCancel) {
+    FileResultTD()->ResetFile();
+    // A raise mode without cancel states would run on: the run is abandoned
+    // here, whatever the mode.
+    RequestRunStop();
+    return false;
+  }
+
+  if (manual)
+    TDRun = std::make_unique<TDepositionRunManual>(FileVerifyRun.get(), FRunUpdate, FileResultTD(), model);
+  else if (model->ListTonnage->Active())
+    TDRun = std::make_unique<TDepositionRunTarget>(FileVerifyRun.get(), FRunUpdate, FileResultTD(), model);
+  else
+    TDRun = std::make_unique<TDepositionRunAutomatic>(FileVerifyRun.get(), FRunUpdate, FileResultTD(), model);
+  (void)mode;
+  TDRun->Initialise();
+
+  TSurfaceDeposition* surface = model->DepositionSurface();
+  FileResultTD()->Index = surface->DepositionResults->Count();
+  if (!FileResultTD()->Initialised) model->InitialiseRunValueArray();
+  SetGLInterval();
+  if (option == fsoOverwrite || option == fsoCreate) OpenRunResultStream(manual);
+  else if (manual && FileResultTD()->Initialised && !FileResultTD()->FileName().isEmpty()) OpenRunResultStream(manual);
+  return true;
+}
+
+void TFrmVeskTD::OpenRunResultStream(bool Manual) {
+  TModelDataVeskTD* model = ModelTD();
+  if (!Manual || !FileResultTD()->Initialised) {
+    if (!model->DepositionSurface()) {
+      FileResultTD()->Initialised = false;
+      return;
+    }
+    FileResultTD()->CreateResultFile(*FileVerifyRun, ProjectBodyParts(), nullptr);
+    if (Manual) {
+      FileResultTD()->WriteResultsTail();
+      FileResultTD()->CloseFile();
+    }
+    return;
+  }
+  // A manual run going on in its file: the stored raises back, and the
+  // next record numbered after the last one.
+  if (!FileResultTD()->ResumeManualRun())
+    throw EVesk(QStringLiteral("The deposition results of the result file could not be read: ") +
+                FileResultTD()->FileName());
+}
+
+// ======== Stopping and ending
+
+void TFrmVeskTD::RequestRunStop() {
+  TRunData* runData = RunData();
+  if (!runData) return;
+  runData->SetRunMode(runData->ToggleMode());
+  SetStatusMessage(runData->RunModeMessage());
+}
+
+void TFrmVeskTD::RunEnd() {
+  try {
+    TSurfaceDeposition* surface = ModelTD() ? ModelTD()->DepositionSurface() : nullptr;
+    TSettingsTDRun* settings = surface ? surface->RunOptions() : nullptr;
+    if (settings && settings->Video && settings->Video->Active()) {
+      settings->Video->SetIsFinalFrame(true);
+      if (GLView) CaptureVideoFrame(GLView->CopyToBitmap());
+    }
+    if (settings) settings->Finalise(QFileInfo(FileResultTD()->FileName()).completeBaseName());
+    SetResultOptions();
+    TDFinaliseRun();
+  } catch (const std::exception& e) {
+    if (FRunError.isEmpty()) FRunError = ErrorText(e);
+  }
+  TDRun.reset();
+  FRunUpdate.reset();
+  FileVerifyRun.reset();
+  SetRunning(false);
+  FRunTaskActive = false;
+  SetRunModeChecks();
+  if (!FRunError.isEmpty()) {
+    const QString error = FRunError;
+    FRunError.clear();
+    ShowError(error);
+  }
+}
+
+void TFrmVeskTD::TDFinaliseRun() {
+  TRunData* runData = RunData();
+  const bool automatic = runData && runData->AutomaticRun();
+  if (runData) runData->ToggleCancelRun();
+  if (automatic) FileResultTD()->SetSaveOption(fsoNone);
+  SetDataChanged(false);
+  const QString fileName = FileResultTD()->FileName();
+  if (!fileName.isEmpty() && QFileInfo::exists(fileName)) {
+    AddRecentFile(fileName);
+    if (FilesMenu()) FilesMenu()->SetDataFileName(fileName);
+    SetCaptionFileName(fileName);
+    if (auto* surfaces = findChild<QComboBox*>(QStringLiteral("cbxDepositionSurface"))) surfaces->setEnabled(false);
+  }
+}
+
+void TFrmVeskTD::WaitForRun() {
+  while (FRunTaskActive) {
+    Platform().ProcessMessages();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  RunPool->Wait();
+}
+
+QString TFrmVeskTD::RunFolder() const {
+  // The folder of the project (or result) file open; none for a new project.
+  return FilesMenu() && !FilesMenu()->DataFileName().isEmpty() ? FilesMenu()->Directory() : QString();
+}
+
+void TFrmVeskTD::SetRunning(bool Value) {
+  if (Value == Running()) return;
+  TFrmSurface::SetRunning(Value);
+  if (Value) {
+    FRunKeys = std::make_unique<TRunKeys>(this);
+    qApp->installEventFilter(FRunKeys.get());
+  } else {
+    FRunKeys.reset();
+  }
+  if (ActiveModule() != ModuleDeposition) return;
+  actRun->setIcon(QIcon(Value ? QStringLiteral(":/Run/RunStop") : QStringLiteral(":/Run/Run")));
+  actRun->setText(Value ? QStringLiteral("Stop") : QStringLiteral("Run"));
+  if (Value && actViewDTM && !actViewDTM->isChecked()) actViewDTMExecute();
+}
+
+void TFrmVeskTD::SetWorking(bool Value) {
+  TFrmSurface::SetWorking(Value);
+  SetRunActionsEnabled();
+}
+
+void TFrmVeskTD::SetRunActionsEnabled() {
+  const bool idle = !GetWorking();
+  if (actRun) actRun->setEnabled(idle || Running());
+  if (actTDResults) actTDResults->setEnabled(idle || Running());
+  for (const QString& name : {QStringLiteral("actGenerateEmbankments"), QStringLiteral("actMergeEmbankments")})
+    if (QAction* action = Action(name)) action->setEnabled(idle);
+  if (actVerify) actVerify->setEnabled(idle);
+  if (actVerifyAllData) actVerifyAllData->setEnabled(idle);
+  for (QAction* mode : {actRunSetManual, actRunSetManualLift, actRunSetAutomatic, actRunSetAutomaticLift})
+    if (mode) mode->setEnabled(idle);
+}
+
+// ======== Run images and video frames
+
+void TFrmVeskTD::CaptureRunFrame() {
+  Platform().ProcessMessages();
+  TSurfaceDeposition* surface = ModelTD() ? ModelTD()->DepositionSurface() : nullptr;
+  TSettingsTDRun* settings = surface ? surface->RunOptions() : nullptr;
+  if (!settings || !GLView) return;
+  const bool images = settings->Image && settings->Image->Active();
+  const bool video = settings->Video && settings->Video->Active();
+  if (!images && !video) return;
+  const QImage frame = GLView->CopyToBitmap();
+  SaveRunImage(frame);
+  CaptureVideoFrame(frame);
+}
+
+void TFrmVeskTD::SaveRunImage(const QImage& Frame) {
+  TSettingsTDRun* settings = ModelTD()->DepositionSurface()->RunOptions();
+  if (!settings->Image || !settings->Image->Active()) return;
+  const QString fileName = settings->ImageFileName();
+  if (!Frame.save(fileName, "JPG"))
+    throw EVesk(QStringLiteral("The run image could not be written: ") + fileName);
+  ++settings->RunIteration;
+}
+
+void TFrmVeskTD::CaptureVideoFrame(const QImage& Frame) {
+  TSettingsTDRun* settings = ModelTD()->DepositionSurface()->RunOptions();
+  if (!settings->Video || !settings->Video->Active() || !settings->Video->Video) return;
+  settings->Video->Video->AddImage(Frame, 0);
+}
+
+// ======== Results from the existing run
+
+void TFrmVeskTD::RunFillResults() {
+  TSurfaceDeposition* surface = ModelTD() ? ModelTD()->DepositionSurface() : nullptr;
+  if (!surface) return;
+  surface->RunFill();
+  if (actTDResults && actTDResults->isChecked()) RefreshDataGrid();
+  RefreshResultSummary();
+  BindStageCapacity();
+  if (actViewResults && actViewResults->isChecked() && GLView) GLView->Invalidate();
+}

@@ -1,0 +1,441 @@
+#include "app/ui/PageMaterial.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "app/ui/DepositionPageHost.h"
+#include "core/ui/NumberBox.h"
+#include "deposition/inputs/ArrayBeachProfile.h"
+#include "deposition/inputs/ComplexProfile.h"
+#include "deposition/inputs/Material.h"
+#include "deposition/inputs/ProfileMinElev.h"
+#include "deposition/inputs/ui/UndoMaterial.h"
+#include "deposition/run/ModelDataVeskTD.h"
+
+namespace PageMaterialLayout {
+TNumberBox* NumberBox(QWidget* Parent, const QString& Hint) {
+  auto* box = new TNumberBox(Parent);
+  box->SetDisplayFormat(QStringLiteral(",0.000;-,0.000"));
+  box->setToolTip(Hint);
+  return box;
+}
+
+// A page fill in progress, also when an error leaves it.
+class TFilling {
+ public:
+  explicit TFilling(int& ACount) : FCount(ACount) { ++FCount; }
+  ~TFilling() { --FCount; }
+  TFilling(const TFilling&) = delete;
+  TFilling& operator=(const TFilling&) = delete;
+
+ private:
+  int& FCount;
+};
+}  // namespace PageMaterialLayout
+
+TPageMaterial::TPageMaterial(IDepositionPageHost& AHost, QWidget* AParent) : QWidget(AParent), FHost(AHost) {
+  using PageMaterialLayout::NumberBox;
+  setWindowTitle(QStringLiteral("Material Beach Definition"));
+  gbCyclone = new QGroupBox(QStringLiteral("Cyclone Deposition"), this);
+  chkCyclone = new QCheckBox(QStringLiteral("Active"), gbCyclone);
+  chkCyclone->setToolTip(QStringLiteral("Does cyclone deposition take place using this material"));
+  chkCycloneEmbankment = new QCheckBox(QStringLiteral("Material Deposited in Embankment"), gbCyclone);
+  chkCycloneEmbankment->setToolTip(QStringLiteral("Cyclone material is deposited in an embankment"));
+  lblCycloneDensity = new QLabel(QStringLiteral("Material Dry Density"), gbCyclone);
+  edtCycloneDensity = NumberBox(gbCyclone, QStringLiteral("Cyclone material density (tons per unit volume)"));
+  lblUnderFlowPercent = new QLabel(QStringLiteral("Underflow Percentage (tonnage)"), gbCyclone);
+  edtUnderflowPercent =
+      NumberBox(gbCyclone, QStringLiteral("Cyclone underflow as a percentage of deposition tonnage"));
+  btnRunFill = new QPushButton(QStringLiteral("Run Fill"), gbCyclone);
+  btnRunFill->setToolTip(QStringLiteral("Run fill Following change in percent underflow"));
+  auto* cycloneLayout = new QGridLayout(gbCyclone);
+  cycloneLayout->addWidget(chkCyclone, 0, 0, 1, 2);
+  cycloneLayout->addWidget(chkCycloneEmbankment, 1, 0, 1, 2);
+  cycloneLayout->addWidget(lblCycloneDensity, 2, 0);
+  cycloneLayout->addWidget(edtCycloneDensity, 2, 1);
+  cycloneLayout->addWidget(lblUnderFlowPercent, 3, 0);
+  cycloneLayout->addWidget(edtUnderflowPercent, 3, 1);
+  cycloneLayout->addWidget(btnRunFill, 4, 1);
+
+  gbCycloneProfile = new QGroupBox(QStringLiteral("Cyclone Profile"), this);
+  lblCycloneProfile = new QLabel(QStringLiteral("Profile Number"), gbCycloneProfile);
+  cbxCycloneProfile = new QComboBox(gbCycloneProfile);
+  cbxCycloneProfile->setToolTip(QStringLiteral("The cyclone profile  to be used in the complex beach definition"));
+  auto* cycloneProfileLayout = new QGridLayout(gbCycloneProfile);
+  cycloneProfileLayout->addWidget(lblCycloneProfile, 0, 0);
+  cycloneProfileLayout->addWidget(cbxCycloneProfile, 0, 1);
+
+  gbSubaerialProfile = new QGroupBox(QStringLiteral("Subaerial Profile"), this);
+  lblSubaerialProfile = new QLabel(QStringLiteral("Profile Number"), gbSubaerialProfile);
+  cbxSubaerialProfile = new QComboBox(gbSubaerialProfile);
+  cbxSubaerialProfile->setToolTip(QStringLiteral("The subaerial profile to be used in the complex profile"));
+  lblSubaerialDensity = new QLabel(QStringLiteral("Material Dry Density"), gbSubaerialProfile);
+  edtSubaerialDensity = NumberBox(gbSubaerialProfile, QStringLiteral("The sub-aerial density in tons per unit volume"));
+  auto* subaerialLayout = new QGridLayout(gbSubaerialProfile);
+  subaerialLayout->addWidget(lblSubaerialProfile, 0, 0);
+  subaerialLayout->addWidget(cbxSubaerialProfile, 0, 1);
+  subaerialLayout->addWidget(lblSubaerialDensity, 1, 0);
+  subaerialLayout->addWidget(edtSubaerialDensity, 1, 1);
+
+  gbSubaqueousProfile = new QGroupBox(QStringLiteral("Subaqueous Profile"), this);
+  lblSubaqueousProfile = new QLabel(QStringLiteral("Profile Number"), gbSubaqueousProfile);
+  cbxSubaqueousProfile = new QComboBox(gbSubaqueousProfile);
+  cbxSubaqueousProfile->setToolTip(QStringLiteral("The subaqueous profile to be used in the complex profile"));
+  lblSubaqueousDensity = new QLabel(QStringLiteral("Material Dry Density"), gbSubaqueousProfile);
+  edtSubaqueousDensity =
+      NumberBox(gbSubaqueousProfile, QStringLiteral("The sub-aqueous density in tons per unit volume"));
+  auto* subaqueousLayout = new QGridLayout(gbSubaqueousProfile);
+  subaqueousLayout->addWidget(lblSubaqueousProfile, 0, 0);
+  subaqueousLayout->addWidget(cbxSubaqueousProfile, 0, 1);
+  subaqueousLayout->addWidget(lblSubaqueousDensity, 1, 0);
+  subaqueousLayout->addWidget(edtSubaqueousDensity, 1, 1);
+
+  // One column: the data panel is narrow.
+  auto* layout = new QVBoxLayout(this);
+  for (QWidget* group : {gbCyclone, gbCycloneProfile, gbSubaerialProfile, gbSubaqueousProfile}) layout->addWidget(group);
+  layout->addStretch();
+
+  // Long captions wrap in the narrow panel.
+  for (QLabel* label : {lblCycloneDensity, lblUnderFlowPercent, lblCycloneProfile, lblSubaerialProfile,
+                        lblSubaerialDensity, lblSubaqueousProfile, lblSubaqueousDensity})
+    label->setWordWrap(true);
+
+  // Disabled until a material is shown.
+  for (QWidget* w : {static_cast<QWidget*>(lblCycloneProfile), static_cast<QWidget*>(cbxCycloneProfile),
+                     static_cast<QWidget*>(lblCycloneDensity), static_cast<QWidget*>(edtCycloneDensity)})
+    w->setEnabled(false);
+
+  connect(chkCyclone, &QCheckBox::toggled, this, [this] { chkCycloneClick(); });
+  connect(chkCycloneEmbankment, &QCheckBox::toggled, this, [this] { chkCycloneEmbankmentClick(); });
+  for (int zone = 0; zone < 3; ++zone) {
+    QComboBox* combo = ZoneCombo(zone);
+    combo->installEventFilter(this);
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, zone] { ProfileComboChange(zone); });
+    connect(combo, &QComboBox::activated, this, [this] { FHost.RunFillResults(); });
+  }
+  const std::pair<TNumberBox*, int> densities[] = {
+      {edtCycloneDensity, 0}, {edtSubaerialDensity, 1}, {edtSubaqueousDensity, 2}};
+  for (const auto& [box, zone] : densities)
+    connect(box, &QLineEdit::editingFinished, this, [this, zone] {
+      CommitDensity(zone);
+      FHost.RunFillResults();
+    });
+  connect(edtUnderflowPercent, &QLineEdit::editingFinished, this, [this] {
+    CommitUnderflow();
+    FHost.RunFillResults();
+  });
+  connect(btnRunFill, &QPushButton::clicked, this, [this] { btnRunFillClick(); });
+}
+
+TMaterial* TPageMaterial::ActiveMaterial() const { return dynamic_cast<TMaterial*>(FHost.PageDataList()); }
+
+QComboBox* TPageMaterial::ZoneCombo(int Zone) const {
+  return Zone == 0 ? cbxCycloneProfile : Zone == 1 ? cbxSubaerialProfile : cbxSubaqueousProfile;
+}
+
+bool TPageMaterial::eventFilter(QObject* Watched, QEvent* Event) {
+  // The profile boxes take the arrow keys and the list only: typing would
+  // pick a profile by its first digit.
+  if (Event->type() == QEvent::KeyPress &&
+      (Watched == cbxCycloneProfile || Watched == cbxSubaerialProfile || Watched == cbxSubaqueousProfile)) {
+    const int key = static_cast<QKeyEvent*>(Event)->key();
+    if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Tab && key != Qt::Key_Backtab) return true;
+  }
+  return QWidget::eventFilter(Watched, Event);
+}
+
+void TPageMaterial::SelectText(QComboBox* Combo, const QString& Text) {
+  Combo->setCurrentIndex(Text.isEmpty() ? -1 : Combo->findText(Text));
+}
+
+QString TPageMaterial::ZoneProfileNumber(const TMaterial& Material, int Zone) const {
+  TArrayBeachProfile* profiles = Material.ProfileArray();
+  if (!profiles || !Material.ComplexBeachProfile()) return QString();
+  return profiles->ProfileString(Material.ComplexBeachProfile()->GetProfileArrayPos(Zone));
+}
+
+// --- Fill and enabling
+
+void TPageMaterial::FillMaterialPage() {
+  const TUndoSuspend suspend(FHost.PageUndoRedo());
+  const PageMaterialLayout::TFilling filling(FFilling);
+  TMaterial* material = ActiveMaterial();
+  if (!material) {
+    for (TNumberBox* box : {edtCycloneDensity, edtUnderflowPercent, edtSubaerialDensity, edtSubaqueousDensity})
+      box->clear();
+    chkCyclone->setChecked(false);
+    chkCycloneEmbankment->setEnabled(false);
+    chkCycloneEmbankment->setChecked(true);
+    return;
+  }
+  edtCycloneDensity->SetValue(material->CycloneDensity);
+  edtUnderflowPercent->SetValue(material->UnderflowPercent());
+  edtSubaerialDensity->SetValue(material->SubAerialDensity);
+  edtSubaqueousDensity->SetValue(material->SubAqueousDensity);
+  FillCycloneProfileCombo();
+  FillSubaerialProfileCombo();
+  chkCyclone->setChecked(material->CycloneDeposition);
+  chkCycloneEmbankment->setEnabled(chkCyclone->isChecked());
+  chkCycloneEmbankment->setChecked(material->CycloneEmbankment);
+  UpdateCycloneControls();
+  SetSubaqueousComboEnabled(material->SubAqueousProfile() != nullptr);
+  if (material->SubAqueousProfile()) FillSubaqueousProfileCombo();
+  ShowProfileDescriptions();
+}
+
+void TPageMaterial::UpdateCycloneControls() {
+  const bool cyclone = chkCyclone->isChecked();
+  for (QWidget* w : {static_cast<QWidget*>(lblCycloneDensity), static_cast<QWidget*>(edtCycloneDensity),
+                     static_cast<QWidget*>(lblUnderFlowPercent), static_cast<QWidget*>(edtUnderflowPercent)})
+    w->setEnabled(cyclone);
+  const bool profile = cyclone && !chkCycloneEmbankment->isChecked();
+  lblCycloneProfile->setEnabled(profile);
+  cbxCycloneProfile->setEnabled(profile);
+  if (!profile) {
+    const PageMaterialLayout::TFilling filling(FFilling);
+    cbxCycloneProfile->setCurrentIndex(-1);
+  }
+}
+
+void TPageMaterial::EnableMaterialPage(bool Enabled) {
+  btnRunFill->setEnabled(Enabled);
+  chkCyclone->setEnabled(Enabled);
+  const bool cyclone = Enabled && chkCyclone->isChecked();
+  chkCycloneEmbankment->setEnabled(cyclone);
+  for (QWidget* w : {static_cast<QWidget*>(lblCycloneDensity), static_cast<QWidget*>(edtCycloneDensity),
+                     static_cast<QWidget*>(lblUnderFlowPercent), static_cast<QWidget*>(edtUnderflowPercent)})
+    w->setEnabled(cyclone);
+  const bool profile = cyclone && !chkCycloneEmbankment->isChecked();
+  lblCycloneProfile->setEnabled(profile);
+  cbxCycloneProfile->setEnabled(profile);
+  if (!profile) {
+    const PageMaterialLayout::TFilling filling(FFilling);
+    cbxCycloneProfile->setCurrentIndex(-1);
+  }
+  SetSubaerialComboEnabled(Enabled);
+  for (QWidget* w : {static_cast<QWidget*>(lblSubaerialDensity), static_cast<QWidget*>(edtSubaerialDensity),
+                     static_cast<QWidget*>(lblSubaqueousDensity), static_cast<QWidget*>(edtSubaqueousDensity)})
+    w->setEnabled(Enabled);
+  SetSubaqueousComboEnabled(Enabled);
+}
+
+void TPageMaterial::MaterialsActivated() {
+  TMaterial* material = ActiveMaterial();
+  if (!material) {
+    EnableMaterialPage(false);
+    return;
+  }
+  EnableMaterialPage(true);
+  const TComplexProfile* complex =
+      material->ComplexBeachProfile() ? material->ComplexBeachProfile()->ComplexProfile() : nullptr;
+  const bool subaqueous = complex && complex->ProfileCount() >= 2 &&
+                          dynamic_cast<const TProfileMinElev*>(complex->SubAerialProfile()) != nullptr;
+  SetSubaqueousComboEnabled(subaqueous);
+  if (subaqueous) FillSubaqueousProfileCombo();
+  ShowProfileDescriptions();
+}
+
+void TPageMaterial::ShowProfileDescriptions() {
+  TMaterial* material = ActiveMaterial();
+  if (!material) return;
+  gbCycloneProfile->setTitle(material->CycloneProfileDescription());
+  gbSubaerialProfile->setTitle(material->SubaerialProfileDescription());
+  gbSubaqueousProfile->setTitle(material->SubaqueousProfileDescription());
+}
+
+void TPageMaterial::FillCycloneProfileCombo() {
+  if (!FHost.MaterialPageShown()) return;
+  const PageMaterialLayout::TFilling filling(FFilling);
+  cbxCycloneProfile->clear();
+  TMaterial* material = ActiveMaterial();
+  if (!material || !material->ProfileArray()) return;
+  TArrayBeachProfile* profiles = material->ProfileArray();
+  for (int i = 0; i < profiles->Count(); ++i)
+    if (dynamic_cast<TProfileCyclone*>(profiles->GetDataArray(i))) cbxCycloneProfile->addItem(profiles->ProfileString(i));
+  SelectText(cbxCycloneProfile, ZoneProfileNumber(*material, 0));
+}
+
+void TPageMaterial::FillSubaerialProfileCombo() {
+  if (!FHost.MaterialPageShown()) return;
+  {
+    const PageMaterialLayout::TFilling filling(FFilling);
+    cbxSubaerialProfile->clear();
+    TMaterial* material = ActiveMaterial();
+    if (material && material->ProfileArray()) {
+      TArrayBeachProfile* profiles = material->ProfileArray();
+      for (int i = 0; i < profiles->Count(); ++i)
+        if (!dynamic_cast<TProfileCyclone*>(profiles->GetDataArray(i)))
+          cbxSubaerialProfile->addItem(profiles->ProfileString(i));
+      SelectText(cbxSubaerialProfile, ZoneProfileNumber(*material, 1));
+    }
+  }
+  FillSubaqueousProfileCombo();
+}
+
+void TPageMaterial::FillSubaqueousProfileCombo() {
+  if (!FHost.MaterialsShown()) return;
+  const PageMaterialLayout::TFilling filling(FFilling);
+  cbxSubaqueousProfile->clear();
+  TMaterial* material = ActiveMaterial();
+  if (!material || !material->ProfileArray()) return;
+  TArrayBeachProfile* profiles = material->ProfileArray();
+  const QString subaerial = cbxSubaerialProfile->currentText();
+  for (int i = 0; i < profiles->Count(); ++i) {
+    const QString number = profiles->ProfileString(i);
+    if (!dynamic_cast<TProfileMinElev*>(profiles->GetDataArray(i)) &&
+        number.compare(subaerial, Qt::CaseInsensitive) != 0)
+      cbxSubaqueousProfile->addItem(number);
+  }
+  const QString number = ZoneProfileNumber(*material, 2);
+  SelectText(cbxSubaqueousProfile, number.compare(subaerial, Qt::CaseInsensitive) != 0 ? number : QString());
+}
+
+void TPageMaterial::SetSubaerialComboEnabled(bool Enabled) {
+  lblSubaerialProfile->setEnabled(Enabled);
+  cbxSubaerialProfile->setEnabled(Enabled);
+}
+
+void TPageMaterial::SetSubaqueousComboEnabled(bool Enabled) {
+  lblSubaqueousProfile->setEnabled(Enabled);
+  cbxSubaqueousProfile->setEnabled(Enabled);
+  if (!Enabled) {
+    const PageMaterialLayout::TFilling filling(FFilling);
+    cbxSubaqueousProfile->clear();
+  }
+}
+
+// --- Check boxes
+
+void TPageMaterial::chkCycloneClick() {
+  TMaterial* material = ActiveMaterial();
+  if (FFilling > 0 || !material) return;
+  chkCycloneEmbankment->setEnabled(chkCyclone->isChecked());
+  if (material->CycloneDeposition == chkCyclone->isChecked()) return;
+  TUndoRedo& undoRedo = FHost.PageUndoRedo();
+  if (undoRedo.Enabled()) undoRedo.Add(std::make_shared<TUndoMaterialCheckBox>(chkCyclone, material));
+  material->CycloneDeposition = chkCyclone->isChecked();
+  material->SetDataChanged(true);
+  FHost.SetPageDataChanged();
+  CommitCycloneFlags();
+  {
+    // The underflow the material reads follows the switch.
+    const PageMaterialLayout::TFilling filling(FFilling);
+    edtUnderflowPercent->SetValue(material->UnderflowPercent());
+  }
+  FHost.RunFillResults();
+}
+
+void TPageMaterial::chkCycloneEmbankmentClick() {
+  TMaterial* material = ActiveMaterial();
+  if (FFilling > 0 || !material || material->CycloneEmbankment == chkCycloneEmbankment->isChecked()) return;
+  TUndoRedo& undoRedo = FHost.PageUndoRedo();
+  if (undoRedo.Enabled()) undoRedo.Add(std::make_shared<TUndoMaterialCheckBox>(chkCycloneEmbankment, material));
+  material->CycloneEmbankment = chkCycloneEmbankment->isChecked();
+  material->SetDataChanged(true);
+  FHost.SetPageDataChanged();
+  CommitCycloneFlags();
+  FHost.RunFillResults();
+}
+
+void TPageMaterial::CommitCycloneFlags() {
+  UpdateCycloneControls();
+  TMaterial* material = ActiveMaterial();
+  if (!material || !material->ComplexBeachProfile()) return;
+  TComplexBeachProfile* complex = material->ComplexBeachProfile();
+  TArrayBeachProfile* profiles = material->ProfileArray();
+  if (chkCyclone->isChecked() && !chkCycloneEmbankment->isChecked() && profiles) {
+    if (!profiles->FirstCycloneProfile()) profiles->AddCycloneProfile();
+    complex->SetProfileArrayPos(0, profiles->IndexOf(profiles->FirstCycloneProfile()));
+    FillCycloneProfileCombo();
+  } else {
+    complex->SetProfileArrayPos(0, -1);
+  }
+  gbCycloneProfile->setTitle(material->CycloneProfileDescription());
+}
+
+// --- Profile boxes
+
+void TPageMaterial::ProfileComboChange(int Zone) {
+  TMaterial* material = ActiveMaterial();
+  QComboBox* combo = ZoneCombo(Zone);
+  if (FFilling > 0 || !material || !material->ComplexBeachProfile() || !material->ProfileArray()) return;
+  bool ok = false;
+  const int position = combo->currentText().toInt(&ok) - 1;
+  if (!ok) return;
+  TComplexBeachProfile* complex = material->ComplexBeachProfile();
+  TArrayBeachProfile* profiles = material->ProfileArray();
+  if (complex->GetProfileArrayPos(Zone) == position) return;
+  TUndoRedo& undoRedo = FHost.PageUndoRedo();
+  if (undoRedo.Enabled()) {
+    const int index = std::max(0, combo->findText(ZoneProfileNumber(*material, Zone)));
+    undoRedo.Add(std::make_shared<TUndoMaterialProfileComboBox>(index, combo, material));
+  }
+  complex->SetProfileArrayPos(Zone, position);
+  material->SetDataChanged(true);
+  if (Zone == 0) gbCycloneProfile->setTitle(material->CycloneProfileDescription());
+  if (Zone == 2) gbSubaqueousProfile->setTitle(material->SubaqueousProfileDescription());
+  if (Zone == 1) {
+    gbSubaerialProfile->setTitle(material->SubaerialProfileDescription());
+    if (dynamic_cast<TProfileMinElev*>(material->SubAerialProfile())) {
+      if (!material->SubAqueousProfile()) complex->SetProfileArrayPos(2, profiles->IndexOf(profiles->FirstSubAqueousProfile()));
+      SetSubaqueousComboEnabled(true);
+      FillSubaqueousProfileCombo();
+    } else {
+      complex->SetProfileArrayPos(2, -1);
+      SetSubaqueousComboEnabled(false);
+    }
+    gbSubaqueousProfile->setTitle(material->SubaqueousProfileDescription());
+  }
+  if (Zone != 0) FHost.SetPageDataChanged();
+}
+
+// --- Number boxes
+
+bool TPageMaterial::CommitDensity(int Zone) {
+  TMaterial* material = ActiveMaterial();
+  TNumberBox* box = Zone == 0 ? edtCycloneDensity : Zone == 1 ? edtSubaerialDensity : edtSubaqueousDensity;
+  const double typed = box->Value();
+  if (!material || std::isnan(typed)) return false;
+  const double value = std::max(std::fabs(typed), 0.001);
+  double& stored = Zone == 0 ? material->CycloneDensity : Zone == 1 ? material->SubAerialDensity : material->SubAqueousDensity;
+  if (value != typed) box->SetValue(value);
+  if (PageValuesEqual(stored, value)) return false;
+  TUndoRedo& undoRedo = FHost.PageUndoRedo();
+  if (undoRedo.Enabled()) {
+    if (Zone == 0)
+      undoRedo.Add(std::make_shared<TUndoMaterialCycloneDensity>(box, material));
+    else if (Zone == 1)
+      undoRedo.Add(std::make_shared<TUndoMaterialSubAerialDensity>(box, material));
+    else
+      undoRedo.Add(std::make_shared<TUndoMaterialSubAqueousDensity>(box, material));
+  }
+  stored = value;
+  material->SetDataChanged(true);
+  FHost.SetPageDataChanged();
+  return true;
+}
+
+bool TPageMaterial::CommitUnderflow() {
+  TMaterial* material = ActiveMaterial();
+  const double typed = edtUnderflowPercent->Value();
+  if (!material || std::isnan(typed)) return false;
+  const double value = std::clamp(typed, 0.0, 100.0);
+  if (value != typed) edtUnderflowPercent->SetValue(value);
+  if (PageValuesEqual(material->UnderflowPercent(), value)) return false;
+  TUndoRedo& undoRedo = FHost.PageUndoRedo();
+  if (undoRedo.Enabled())
+    undoRedo.Add(std::make_shared<TUndoMaterialPercentUnderflow>(edtUnderflowPercent, material));
+  material->SetUnderflowPercent(value);
+  FHost.SetPageDataChanged();
+  return true;
+}
+
+void TPageMaterial::btnRunFillClick() { FHost.RunFillResults(); }

@@ -1,0 +1,225 @@
+// The main window over a project of about 10^6 triangles (a 708 x 708 node
+// grid, 5 m apart, a shallow bowl) with a closed deposition line about its
+// middle, two lifts of 2 m and a 1:2 side slope.
+//
+// - first frame: the project file read into the window's document, its
+//   graphics made and the terrain view's first frame drawn and read back,
+//   beside the same file read alone into a bare document (no window);
+// - run: an automatic run through the window's Run command (result file,
+//   start and end steps on the UI thread, the view repainted, the grid and
+//   summary refreshed after each raise), beside the same run's steps alone
+//   on a bare document (result file, Initialise, Run on a worker, no sink).
+//   Both write their result file; their raise counts are checked equal.
+//
+// Needs a display (run under xvfb-run); times are wall-clock seconds, since
+// the window's side works on two threads.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+#include "app/FrmVeskTD.h"
+#include "bench/BenchPairs.h"
+#include "bench/GridTerrain.h"
+#include "core/FileVerify.h"
+#include "core/FilesMenu.h"
+#include "core/ui/QtPlatform.h"
+#include "deposition/geometry/DepositionLineArray.h"
+#include "deposition/geometry/DepositionNodeLine.h"
+#include "deposition/geometry/RunData.h"
+#include "deposition/inputs/ArrayMaterial.h"
+#include "deposition/inputs/Material.h"
+#include "deposition/inputs/RaiseElev.h"
+#include "deposition/inputs/VectorSlope.h"
+#include "deposition/run/DepositionRunAutomatic.h"
+#include "deposition/run/FileDataVeskTD.h"
+#include "deposition/run/FileResultVeskTD.h"
+#include "deposition/run/ListRaiseFill.h"
+#include "deposition/run/ModelDataVeskTD.h"
+#include "deposition/run/SurfaceDeposition.h"
+#include "deposition/run/TargetTonnage.h"
+#include "deposition/run/UpdateDepositionRun.h"
+#include "views/View.h"
+
+namespace MainWindowBench {
+
+constexpr int Side = 708;
+constexpr double Spacing = 5, Centre = (Side - 1) * Spacing / 2;
+
+QString ProjectName() { return QDir::tempPath() + QStringLiteral("/vesk-bench-window.vsk"); }
+QString ResultName() { return QDir::tempPath() + QStringLiteral("/vesk-bench-window.res"); }
+QString PeerResultName() { return QDir::tempPath() + QStringLiteral("/vesk-bench-window-peer.res"); }
+
+double Seconds(const std::function<void()>& Work) {
+  const auto start = std::chrono::steady_clock::now();
+  Work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The application, the platform and one window for every benchmark; nullptr
+// without a display.
+// (Kept to the end of the program and never freed: the GL contexts and the
+// window system go with the process.)
+TFrmVeskTD* Window() {
+  static TFrmVeskTD* window = nullptr;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) return nullptr;
+    static int argc = 1;
+    static char name[] = "vesk_bench";
+    static char* argv[] = {name, nullptr};
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    new QApplication(argc, argv);
+    SetPlatform(new TQtPlatform());
+    window = TFrmData::Create<TFrmVeskTD>(QString());
+    window->resize(1024, 768);
+    window->show();
+    for (int i = 0; i < 50 && !window->GLView->isValid(); ++i) {
+      QApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  return window;
+}
+
+// The bowl, the raise table, the slope, a material and the line.
+void Build(TModelDataVeskTD& Doc) {
+  TSurfaceDeposition& surface = *Doc.DepositionSurface();
+  VeskBench::FillGridTerrain(surface, Side, Spacing, [](double x, double y) {
+    return 100 + ((x - Centre) * (x - Centre) + (y - Centre) * (y - Centre)) / 40000;
+  });
+  Doc.RaiseElevs->Intervals->Items(0) = 2;
+  Doc.RaiseElevs->Record(0)->Elevations = {102, 106};
+  Doc.SideSlopes->GetDataArray(0)->SetSlope(0.5);
+  auto* row = static_cast<TThroughput*>(Doc.Materials->GetDataArray(0)->Add());
+  row->StartDate = 45000;
+  row->Throughput = 2000;
+  TDepositionLine* line = Doc.DepositionLines->Line(0);
+  for (const auto& [dx, dy] : {std::pair{-50, -50}, {50, -50}, {50, 50}, {-50, 50}})
+    line->Add(TCoOrd(Centre + dx, Centre + dy, 101));
+  line->SetClosed(true);
+  line->UpdateDepositionType();
+  Doc.GenerateDepositionVectors();
+}
+
+// The project file, written once.
+void WriteProject() {
+  static bool written = false;
+  if (written) return;
+  written = true;
+  auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
+  GlobalModelData = doc.get();
+  Build(*doc);
+  auto file = TFileResult::Create<TFileResultVeskTD>(doc.get());
+  SaveProject(ProjectName(), *doc, *file, {}, nullptr);
+  GlobalModelData = nullptr;
+}
+
+void BM_ProjectToFirstFrame(benchmark::State& State) {
+  TFrmVeskTD* window = Window();
+  if (!window) {
+    State.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  WriteProject();
+  for (auto _ : State) {
+    double ours = 0, peer = 0;
+    ours = Seconds([&] {
+      window->DetachDocument();
+      window->ModelTD()->ClearModelData();
+      if (!OpenProject(ProjectName(), *window->ModelTD(), *window->FileResultTD(), window->ProjectBodyParts(), nullptr))
+        State.SkipWithError("the project could not be read");
+      window->FinaliseDataLoad();
+      window->GLView->repaint();
+      benchmark::DoNotOptimize(window->GLView->CopyToBitmap());
+    });
+    TModelDataVeskTD* shown = GlobalModelData;
+    peer = Seconds([&] {
+      auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
+      doc->ClearModelData();
+      auto file = TFileResult::Create<TFileResultVeskTD>(doc.get());
+      benchmark::DoNotOptimize(OpenProject(ProjectName(), *doc, *file, {}, nullptr));
+    });
+    GlobalModelData = shown;
+    State.SetIterationTime(ours);
+    State.counters["triangles"] = window->SurfaceModel()->Elements()->Count();
+    BenchPairs::Table()["window: project to first frame"] = {ours, peer};
+    State.counters["x_peer"] = ours / peer;
+  }
+}
+
+// The same automatic run's steps without the window: the project read
+// (not timed), then the run from its vectors to its end; its time in
+// Seconds, its raises answered.
+int PeerRun(double& Seconds) {
+  auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
+  TModelDataVeskTD* shown = GlobalModelData;
+  GlobalModelData = doc.get();
+  doc->ClearModelData();
+  auto file = TFileResult::Create<TFileResultVeskTD>(doc.get());
+  OpenProject(ProjectName(), *doc, *file, {}, nullptr);
+  doc->RunData()->SetRunMode(drmAutomatic);
+  QFile::remove(PeerResultName());
+  Seconds = MainWindowBench::Seconds([&] {
+    doc->InitialiseRunVectors();
+    file->SetFileName(PeerResultName());
+    file->SetSaveOption(fsoCreate);
+    TFileVerify verify(TFileVersion::Create(1, 27));
+    doc->InitialiseRunValueArray();
+    file->CreateResultFile(verify, {}, nullptr);
+    doc->ListTonnage->InitialiseRun();
+    TDepositionRunAutomatic run(&verify, nullptr, file.get(), doc.get());
+    run.Initialise();
+    std::thread worker([&] { run.Run(); });
+    worker.join();
+  });
+  const int raises = doc->DepositionSurface()->DepositionResults->Count();
+  GlobalModelData = shown;
+  return raises;
+}
+
+void BM_RunUIOverhead(benchmark::State& State) {
+  TFrmVeskTD* window = Window();
+  if (!window) {
+    State.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  WriteProject();
+  for (auto _ : State) {
+    State.PauseTiming();
+    window->DetachDocument();
+    window->ModelTD()->ClearModelData();
+    window->FileResultTD()->ResetFile();
+    OpenProject(ProjectName(), *window->ModelTD(), *window->FileResultTD(), window->ProjectBodyParts(), nullptr);
+    window->FinaliseDataLoad();
+    window->FilesMenu()->SetDataFileName(ProjectName());
+    window->SetRunMode(drmAutomatic);
+    window->SetDataChanged(false);
+    QFile::remove(ResultName());
+    State.ResumeTiming();
+    const double ours = Seconds([&] {
+      window->actRun->trigger();
+      window->WaitForRun();
+    });
+    const int raises = window->SurfaceModel()->DepositionResults->Count();
+    double peer = 0;
+    const int peerRaises = PeerRun(peer);
+    if (raises != peerRaises || raises == 0) State.SkipWithError("the two runs stored different raises");
+    State.SetIterationTime(ours);
+    State.counters["raises"] = raises;
+    BenchPairs::Table()["window: automatic run"] = {ours, peer};
+    State.counters["x_peer"] = ours / peer;
+  }
+}
+
+BENCHMARK(BM_ProjectToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RunUIOverhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace MainWindowBench

@@ -1,0 +1,99 @@
+#include "deposition/inputs/ui/UndoProfile.h"
+
+#include <QRadioButton>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "core/ui/NumberBox.h"
+#include "deposition/inputs/ProfileLinear.h"
+
+double InverseSlope(double Slope) {
+  return std::fabs(Slope) <= 1e-12 ? std::numeric_limits<double>::infinity() : 1.0 / Slope;
+}
+
+bool TUndoProfileEdit::Dependent(const TObject* Item) { return Item && Item == Profile; }
+
+bool TUndoProfileEdit::DependentObjects(TIdentitySet& Objects) {
+  Objects.insert(Profile);
+  return true;
+}
+
+IUndoPtr TUndoProfileEdit::Undo() {
+  IUndoPtr redo = CreateRedo();
+  Restore();
+  Profile->SetDataChanged(true);
+  ShowValue();
+  return redo;
+}
+
+void TUndoProfileEdit::ShowValue() const {
+  if (auto* box = dynamic_cast<TNumberBox*>(Edit)) box->SetValue(Value);
+}
+
+TUndoProfileConvergeError::TUndoProfileConvergeError(QWidget* AEdit, TProfileLinear* AProfile)
+    : TUndoProfileEdit(AEdit, AProfile, AProfile->VariableSlopeData.Error) {}
+IUndoPtr TUndoProfileConvergeError::CreateRedo() const {
+  return std::make_shared<TUndoProfileConvergeError>(Edit, Profile);
+}
+void TUndoProfileConvergeError::Restore() const { Profile->VariableSlopeData.Error = Value; }
+
+TUndoProfileMaxIterations::TUndoProfileMaxIterations(QWidget* AEdit, TProfileLinear* AProfile)
+    : TUndoProfileEdit(AEdit, AProfile, AProfile->VariableSlopeData.MaxIterations) {}
+IUndoPtr TUndoProfileMaxIterations::CreateRedo() const {
+  return std::make_shared<TUndoProfileMaxIterations>(Edit, Profile);
+}
+void TUndoProfileMaxIterations::Restore() const {
+  Profile->VariableSlopeData.MaxIterations = static_cast<int32_t>(Value);
+}
+
+TUndoProfileParamA::TUndoProfileParamA(QWidget* AEdit, TProfileLinear* AProfile)
+    : TUndoProfileEdit(AEdit, AProfile, AProfile->VariableSlopeData.A) {}
+IUndoPtr TUndoProfileParamA::CreateRedo() const { return std::make_shared<TUndoProfileParamA>(Edit, Profile); }
+void TUndoProfileParamA::Restore() const { Profile->VariableSlopeData.A = Value; }
+
+TUndoProfileParamB::TUndoProfileParamB(QWidget* AEdit, TProfileLinear* AProfile)
+    : TUndoProfileEdit(AEdit, AProfile, AProfile->VariableSlopeData.B) {}
+IUndoPtr TUndoProfileParamB::CreateRedo() const { return std::make_shared<TUndoProfileParamB>(Edit, Profile); }
+void TUndoProfileParamB::Restore() const { Profile->VariableSlopeData.B = Value; }
+
+TUndoProfileParamC::TUndoProfileParamC(QWidget* AEdit, TProfileLinear* AProfile)
+    : TUndoProfileEdit(AEdit, AProfile, AProfile->MasterInterpolate.C) {}
+IUndoPtr TUndoProfileParamC::CreateRedo() const { return std::make_shared<TUndoProfileParamC>(Edit, Profile); }
+void TUndoProfileParamC::Restore() const { Profile->MasterInterpolate.C = Value; }
+
+TUndoProfileParamD::TUndoProfileParamD(QWidget* AEdit, TProfileLinear* AProfile)
+    : TUndoProfileEdit(AEdit, AProfile, AProfile->MasterInterpolate.D) {}
+IUndoPtr TUndoProfileParamD::CreateRedo() const { return std::make_shared<TUndoProfileParamD>(Edit, Profile); }
+void TUndoProfileParamD::Restore() const { Profile->MasterInterpolate.D = Value; }
+
+TUndoProfileShapeFactor::TUndoProfileShapeFactor(QWidget* AEdit, TProfileLinear* AProfile)
+    : TUndoProfileEdit(AEdit, AProfile, AProfile->MasterInterpolate.Fn) {}
+IUndoPtr TUndoProfileShapeFactor::CreateRedo() const {
+  return std::make_shared<TUndoProfileShapeFactor>(Edit, Profile);
+}
+void TUndoProfileShapeFactor::Restore() const { Profile->MasterInterpolate.Fn = Value; }
+
+TUndoProfileSlope::TUndoProfileSlope(QWidget* AEdit, QWidget* AInvSlopeEdit, TProfileLinear* AProfile)
+    : TUndoProfileEdit(AEdit, AProfile, AProfile->Slope), InvSlopeEdit(AInvSlopeEdit) {}
+IUndoPtr TUndoProfileSlope::CreateRedo() const {
+  return std::make_shared<TUndoProfileSlope>(Edit, InvSlopeEdit, Profile);
+}
+void TUndoProfileSlope::Restore() const { Profile->Slope = Value; }
+void TUndoProfileSlope::ShowValue() const {
+  TUndoProfileEdit::ShowValue();
+  if (auto* box = dynamic_cast<TNumberBox*>(InvSlopeEdit)) box->SetValue(InverseSlope(Value));
+}
+
+bool TUndoProfileRadioButton::Dependent(const TObject* Item) { return Item && Item == Profile; }
+
+bool TUndoProfileRadioButton::DependentObjects(TIdentitySet& Objects) {
+  Objects.insert(Profile);
+  return true;
+}
+
+IUndoPtr TUndoProfileRadioButton::Undo() {
+  auto redo = std::make_shared<TUndoProfileRadioButton>(RedoButton, UndoButton, Profile);
+  if (UndoButton) UndoButton->setChecked(true);
+  return redo;
+}

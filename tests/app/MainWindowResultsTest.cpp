@@ -1,0 +1,236 @@
+// The results of a run in the main window: the result file reopened and
+// its raises stepped through, the stage-capacity graph drawn (its pixels
+// read back) with its zoom and pan tools; a damaged result file leaving the
+// open project as it was; a file without raise records; the result file
+// saved, loaded into the project, reset and cleared; the detail window; the
+// check of the deposition data.
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QTreeWidget>
+
+#include "core/FileVerify.h"
+#include "deposition/run/ui/FrmDepositionResults.h"
+#include "surface/ListElementSurface.h"
+#include "tests/app/MainWindowRunFixture.h"
+#include "views/FrmVerifyResults.h"
+#include "views/GLRenderSC.h"
+#include "views/MAZoomQuad.h"
+
+using namespace MainWindowRun;
+
+namespace {
+
+class MainWindowResultsTest : public MainWindowRunTest {
+ protected:
+  // The run to its end, then its result file opened again.
+  void RunToTheEnd() {
+    SetMode(drmAutomatic);
+    RunAndWait();
+    ASSERT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
+    ASSERT_TRUE(QFile::exists(ResultFile()));
+  }
+  double CentreElevation() const {
+    TNode3D* node = Form->SurfaceModel()->Nodes()->ClosestNode(TCoOrd(100, 100, 0));
+    return node ? node->CoOrd.z : std::nan("");
+  }
+  QStringList RaiseEntries() const {
+    QStringList entries;
+    for (int i = 0; i < Form->cbxRaise->count(); ++i) entries << Form->cbxRaise->itemText(i);
+    return entries;
+  }
+  void ChooseRaise(int Entry) {
+    Form->cbxRaise->setCurrentIndex(Entry);
+    Q_EMIT Form->cbxRaise->activated(Entry);
+  }
+};
+
+// Blue ink (the results' pen, set blue below) within the quadrant's part of
+// the picture: upper right 0, upper left 1, lower left 2, lower right 3.
+int BluePixels(const QImage& Picture, int Quadrant) {
+  const int w = Picture.width() / 2, h = Picture.height() / 2;
+  const int x0 = Quadrant == 0 || Quadrant == 3 ? w : 0, y0 = Quadrant <= 1 ? 0 : h;
+  int count = 0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      const QColor c = Picture.pixelColor(x, y);
+      if (c.blue() > 200 && c.red() < 80 && c.green() < 80) ++count;
+    }
+  return count;
+}
+
+}  // namespace
+
+// The result file reopened lists "0" and each raise, the last one shown;
+// "0" shows the base surface and each entry its raise, read from the file.
+// The stage-capacity view draws the raises in all four quadrants; its zoom
+// tools toggle and replace each other and leave the terrain's tools alone.
+TEST_F(MainWindowResultsTest, ReopenedResultFileStepsRaisesAndDrawsTheStageCapacityGraph) {
+  RunToTheEnd();
+  const double top = CentreElevation();
+  ASSERT_TRUE(Form->OpenResultFile(ResultFile()));
+  EXPECT_EQ(RaiseEntries(), (QStringList{"0", "1", "2", "3", "4"}));
+  EXPECT_EQ(Form->cbxRaise->currentIndex(), 4);
+  EXPECT_TRUE(Form->actTDVideo->isEnabled());
+  EXPECT_TRUE(Form->actTDResults->isChecked());
+  EXPECT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
+  EXPECT_NEAR(CentreElevation(), top, 1e-6);
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Vesk TD - basin.res"));
+
+  ChooseRaise(0);
+  EXPECT_NEAR(CentreElevation(), 100, 1e-6) << "the base surface";
+  EXPECT_EQ(Results().RaiseIndex(), -1);
+  double previous = 100;
+  for (int entry = 1; entry <= 4; ++entry) {
+    SCOPED_TRACE(entry);
+    ChooseRaise(entry);
+    EXPECT_EQ(Results().RaiseIndex(), entry - 1);
+    EXPECT_GE(CentreElevation(), previous);
+    previous = CentreElevation();
+  }
+  EXPECT_NEAR(previous, top, 1e-6);
+  Form->actViewDTM->trigger();
+  EXPECT_TRUE(Form->GLView->HasRenderData(Form->RDView.get()));
+  SaveScreenshot(*Form, QStringLiteral("result-file-raise-4"));
+
+  // The stage-capacity graph: the raises in blue in every quadrant.
+  TDepositionPaintOptions& paint = *Results().RenderData();
+  paint.Pen.Color = 0xFF0000;
+  paint.Size = 7;
+  Form->actViewResults->trigger();
+  ASSERT_TRUE(Form->GLView->HasRenderData(Form->RDStageCapacity.get()));
+  EXPECT_FALSE(Form->actViewDTM->isChecked());
+  Form->BindStageCapacity();
+  const QImage graph = ViewPicture();
+  for (int quadrant = 0; quadrant < 4; ++quadrant) EXPECT_GT(BluePixels(graph, quadrant), 0) << quadrant;
+  SaveScreenshot(*Form, QStringLiteral("stage-capacity"));
+
+  // Zoom in twice takes the tool off again; zoom out replaces zoom in.
+  const auto quadTool = [&] { return dynamic_cast<TMAZoomQuad*>(Form->GLView->MouseAction().get()); };
+  Form->actGraphZoomIn->trigger();
+  EXPECT_TRUE(Form->actGraphZoomIn->isChecked());
+  EXPECT_NE(dynamic_cast<TMAZoomQuadIn*>(quadTool()), nullptr);
+  Form->actGraphZoomIn->trigger();
+  EXPECT_FALSE(Form->actGraphZoomIn->isChecked());
+  EXPECT_EQ(quadTool(), nullptr);
+  Form->actGraphZoomIn->trigger();
+  Form->actGraphZoomOut->trigger();
+  EXPECT_FALSE(Form->actGraphZoomIn->isChecked());
+  EXPECT_TRUE(Form->actGraphZoomOut->isChecked());
+  EXPECT_NE(dynamic_cast<TMAZoomQuadOut*>(quadTool()), nullptr);
+  // A click zooms the quadrant under it: the previous limits are kept.
+  EXPECT_FALSE(Form->GetZoomPrevInitialised());
+  QTest::mouseClick(Form->GLView, Qt::LeftButton, {}, QPoint(Form->GLView->width() * 3 / 4, Form->GLView->height() / 4));
+  EXPECT_TRUE(Form->GetZoomPrevInitialised());
+  Form->actGraphZoomOut->trigger();
+  Form->actGraphPan->trigger();
+  EXPECT_NE(dynamic_cast<TMAPanQuad*>(quadTool()), nullptr);
+  Form->actGraphPan->trigger();
+
+  // Back on the terrain the same tools are the terrain's.
+  Form->actViewDTM->trigger();
+  EXPECT_TRUE(Form->GLView->HasRenderData(Form->RDView.get()));
+  Form->actGraphZoomIn->trigger();
+  EXPECT_TRUE(Form->actGraphZoomIn->isChecked());
+  EXPECT_EQ(quadTool(), nullptr);
+  ASSERT_NE(Form->GLView->MouseAction(), nullptr);
+  Form->actGraphZoomIn->trigger();
+}
+
+// A damaged result file is refused with a message; the project open before
+// stays as it was, raises and all.
+TEST_F(MainWindowResultsTest, DamagedResultFileLeavesTheOpenProject) {
+  RunToTheEnd();
+  const int nodes = Form->SurfaceModel()->Nodes()->Count();
+  QByteArray bytes = ReadFileBytes(ResultFile());
+  const QString damaged = Dir.File(QStringLiteral("damaged.res"));
+  {
+    QFile out(damaged);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.left(bytes.size() / 2));
+  }
+  Scripted().Answer(mrOk);
+  EXPECT_FALSE(Form->OpenResultFile(damaged));
+  const std::vector<TAskedDialog> asked = Scripted().Asked();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back().Type, mtError);
+  EXPECT_TRUE(asked.back().Text.contains(QStringLiteral("damaged.res")));
+  EXPECT_EQ(Form->SurfaceModel()->Nodes()->Count(), nodes);
+  EXPECT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
+  EXPECT_TRUE(Form->ModelTD()->HasVectors());
+}
+
+// Saved as a result file and opened: the same raises. Loaded into the
+// project: the raises, the results view. Cleared: no results, no raise
+// entries, the detail windows closed. Saving without results refuses.
+TEST_F(MainWindowResultsTest, SaveLoadClearAndDetail) {
+  RunToTheEnd();
+  const double tonnage = Results().FinalRaise()->TonnageCumulative();
+  const QString saved = Dir.File(QStringLiteral("saved.res"));
+  ASSERT_TRUE(Form->SaveResultFile(saved));
+  EXPECT_FALSE(QFile::exists(saved + QStringLiteral(".tmp")));
+  ASSERT_TRUE(Form->OpenResultFile(saved));
+  EXPECT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
+  EXPECT_NEAR(Results().FinalRaise()->TonnageCumulative(), tonnage, 1e-6 * tonnage);
+
+  Form->actTDResultDetail->trigger();
+  const auto details = [&] {
+    int count = 0;
+    for (const QPointer<QWidget>& window : Form->Windows())
+      if (dynamic_cast<TFrmDepositionResults*>(window.data())) ++count;
+    return count;
+  };
+  EXPECT_EQ(details(), 1);
+  SaveScreenshot(*Form, QStringLiteral("result-detail-open"));
+
+  Form->actTDClearResults->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Results().Count(), 0);
+  EXPECT_EQ(Form->cbxRaise->count(), 0);
+  EXPECT_FALSE(Form->cbxRaise->isEnabled());
+  EXPECT_FALSE(Form->actTDClearResults->isEnabled());
+  EXPECT_EQ(details(), 0);
+
+  Scripted().Answer(mrOk);
+  EXPECT_FALSE(Form->SaveResultFile(saved));
+  EXPECT_EQ(Scripted().Asked().back().Text, QStringLiteral("There are no results."));
+
+  ASSERT_TRUE(Form->LoadResults(ResultFile()));
+  EXPECT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
+  EXPECT_TRUE(Form->actViewResults->isChecked());
+  EXPECT_TRUE(Form->actTDClearResults->isEnabled());
+}
+
+// A result file without raise records: no raise entries, the box and the
+// video command disabled.
+TEST_F(MainWindowResultsTest, ResultFileWithoutRaises) {
+  auto file = TFileResult::Create<TFileResultVeskTD>(Form->ModelTD());
+  file->SetFileName(ResultFile());
+  file->CreateResultFile(*FileVerifier, Form->ProjectBodyParts(), nullptr);
+  file->WriteResultsTail();
+  file->CloseFile();
+  ASSERT_TRUE(Form->OpenResultFile(ResultFile()));
+  EXPECT_EQ(Form->cbxRaise->count(), 0);
+  EXPECT_FALSE(Form->cbxRaise->isEnabled());
+  EXPECT_FALSE(Form->actTDVideo->isEnabled());
+  EXPECT_EQ(Results().Count(), 0);
+}
+
+// The checks run only in the deposition module; there the window lists the
+// document's messages.
+TEST_F(MainWindowResultsTest, VerificationCommands) {
+  Form->SetActiveModule(TFrmVeskTD::ModuleTerrain);
+  Form->actVerifyAllData->trigger();
+  EXPECT_EQ(TFrmVerifyResults::Current(), nullptr);
+  Form->SetActiveModule(TFrmVeskTD::ModuleDeposition);
+  TVerifyNode expected;
+  const int severity = Form->ModelTD()->Verify(static_cast<TVerifyScope>(1), expected);
+  EXPECT_EQ(Form->VerifyData(1), severity);
+  TFrmVerifyResults* window = TFrmVerifyResults::Current();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->tvVerify->topLevelItemCount(), static_cast<int>(expected.Children.size()));
+  Form->actVerify->trigger();
+  EXPECT_TRUE(window->isVisible());
+  SaveScreenshot(*Form, QStringLiteral("verification"));
+}
+

@@ -1,0 +1,111 @@
+// The main window over the basin project of TDBasinProject.h, with the
+// helpers the run and result tests share: a run driven as a user drives it
+// (the window's event loop served while the run task works), screenshots,
+// and a look at the view's pixels.
+#pragma once
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "app/FrmVeskTD.h"
+#include "core/FilesMenu.h"
+#include "deposition/run/FileResultVeskTD.h"
+#include "deposition/run/ListRaiseFill.h"
+#include "deposition/run/ModelDataVeskTD.h"
+#include "deposition/run/SurfaceDeposition.h"
+#include "tests/app/TDBasinProject.h"
+#include "tests/support/ScriptedPlatform.h"
+#include "tests/support/TempDir.h"
+#include "views/View.h"
+
+namespace MainWindowRun {
+
+// The software GL driver stays loaded to the end of the program, so that the
+// leak check at exit can name it.
+inline void KeepGLDriverLoaded() {
+  static const bool kept = [] {
+    for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
+      if (dlopen(name, RTLD_NOW | RTLD_NODELETE)) return true;
+    return false;
+  }();
+  (void)kept;
+}
+
+// The window as the display shows it, kept when VESK_SCREENSHOT_DIR names a
+// folder.
+inline void SaveScreenshot(QWidget& Window, const QString& Name) {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  const QImage picture = Window.screen()->grabWindow(Window.winId()).toImage();
+  EXPECT_FALSE(picture.isNull());
+  const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
+  if (folder.isEmpty()) return;
+  QDir().mkpath(folder);
+  EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
+}
+
+class MainWindowRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KeepGLDriverLoaded();
+    Scripted().Reset();
+    Form.reset(TFrmData::Create<TFrmVeskTD>(QString()));
+    Form->resize(1100, 800);
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(TDBasinProject::Build(*Form->ModelTD(), Dir.File(QStringLiteral("basin.xml"))));
+    Form->FinaliseDataLoad();
+    // As if the project had been saved as basin.vsk: the result file is
+    // named after it.
+    Form->FilesMenu()->SetDataFileName(Project());
+    Form->SetDataChanged(false);
+  }
+  void TearDown() override {
+    if (Form) Form->WaitForRun();
+    Scripted().SetServingUIThread(false);
+    Form.reset();
+    EXPECT_TRUE(Scripted().AllAnswered());
+    Scripted().Reset();
+  }
+
+  // The run mode chosen and the project saved with it.
+  void SetMode(TDepositionRunMode Mode) {
+    Form->SetRunMode(Mode);
+    Form->SetDataChanged(false);
+  }
+  QString Project() const { return Dir.File(QStringLiteral("basin.vsk")); }
+  QString ResultFile() const { return Dir.File(QStringLiteral("basin.res")); }
+  TListRaiseFill& Results() const { return *Form->SurfaceModel()->DepositionResults; }
+
+  // The Run command, then the window's events served until the run task has
+  // ended; Step runs once per pass while the task works.
+  void RunAndWait(const std::function<void()>& Step = {}) {
+    Scripted().SetServingUIThread(true);
+    Form->actRun->trigger();
+    while (Form->RunTaskActive()) {
+      Platform().ProcessMessages();
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+      if (Step) Step();
+    }
+    Form->WaitForRun();
+    Scripted().SetServingUIThread(false);
+  }
+
+  // The view drawn now.
+  QImage ViewPicture() {
+    Form->GLView->repaint();
+    QApplication::processEvents();
+    return Form->GLView->CopyToBitmap();
+  }
+
+  TTempDir Dir;
+  std::unique_ptr<TFrmVeskTD> Form;
+};
+
+}  // namespace MainWindowRun

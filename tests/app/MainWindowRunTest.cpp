@@ -1,0 +1,196 @@
+// Deposition runs from the main window as a user drives them: the Run
+// command over the basin project, Escape stepping the run mode through its
+// stop cycle while the window stays live, the result file the run wrote
+// (its offsets and index records read by python3), run images read by PIL;
+// the run-mode commands; a cancelled result-file choice and a start that
+// fails, both ending with the window idle.
+#include <QAction>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QTimer>
+
+#include "core/FileVerify.h"
+#include "deposition/geometry/RunData.h"
+#include "deposition/run/SettingsTDRun.h"
+#include "tests/app/MainWindowRunFixture.h"
+#include "tests/support/ExternalProgram.h"
+
+using namespace MainWindowRun;
+
+namespace {
+
+const QString Running = QStringLiteral("Running Deposition Model");
+const QString CancelRaise = QStringLiteral("Cancelling Model Run - Waiting for raise to complete");
+const QString CancelVector = QStringLiteral("Cancelling Model Run - Waiting for vector deposition to complete");
+
+// The result file as another program reads it: the header string, the
+// embankment and index offsets, the chain of index records (next offset,
+// raise index) up to the raise block, whose start the last four bytes hold.
+// Prints the raise indices, "0" first.
+const char* ResultOffsets = R"(import struct, sys
+data = open(sys.argv[1], 'rb').read()
+n = struct.unpack_from('<i', data, 0)[0]
+header = data[4:4 + n].decode('latin-1')
+assert header.startswith('Vesk Result File 1.27'), header
+embankments, first = struct.unpack_from('<ii', data, 4 + n)
+block = struct.unpack_from('<i', data, len(data) - 4)[0]
+assert 4 + n + 8 <= embankments <= first <= block < len(data)
+indices = ['0']
+position = first
+while position < block:
+    following, index = struct.unpack_from('<ii', data, position)
+    assert position < following <= block
+    indices.append(str(index))
+    position = following
+print(' '.join(indices))
+)";
+
+}  // namespace
+
+// A run in the automatic mode: Escape three times goes 1 -> 6 -> 10 -> 1 with
+// the status texts of each state and withdraws the stop; once the first
+// raise is stored, Escape once more stops the run after the raise going on.
+// The window answers events all along. The run leaves the sequence mode, the
+// result file named after the project with "0" and each stored raise, and
+// the window on that file.
+TEST_F(MainWindowRunTest, AutomaticRunStopsByEscapeAndLeavesItsResultFile) {
+  SetMode(drmAutomatic);
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(1);
+  std::vector<std::pair<int, QString>> seen;
+  bool cycled = false, stopped = false;
+  int raisesAtStop = 0;
+  RunAndWait([&] {
+    if (!Form->Running()) return;
+    if (!cycled) {
+      cycled = true;
+      for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(Form->GLView, Qt::Key_Escape);
+        seen.emplace_back(Form->RunData()->RunMode(), Form->StatusMessage());
+      }
+      SaveScreenshot(*Form, QStringLiteral("run-going"));
+    } else if (!stopped && Results().Count() >= 1) {
+      stopped = true;
+      raisesAtStop = Results().Count();
+      QTest::keyClick(Form.get(), Qt::Key_Escape);
+      EXPECT_EQ(Form->RunData()->RunMode(), drmAutomaticCancel);
+    }
+  });
+  ASSERT_TRUE(cycled);
+  ASSERT_TRUE(stopped) << "the run ended before a raise was seen";
+  EXPECT_EQ(seen, (std::vector<std::pair<int, QString>>{
+                      {drmAutomaticCancel, CancelRaise}, {drmAutomaticCancelImmediate, CancelVector}, {drmAutomatic, Running}}));
+  EXPECT_GT(ticks, 0) << "the window's events were served during the run";
+
+  // The raise going on at the stop was completed, then the run stopped.
+  EXPECT_GE(Results().Count(), raisesAtStop);
+  EXPECT_LE(Results().Count(), raisesAtStop + 1);
+  EXPECT_LT(Results().Count(), TDBasinProject::FullRunRaises);
+  EXPECT_EQ(Form->RunData()->RunMode(), drmAutomatic);
+  EXPECT_FALSE(Form->Running());
+  EXPECT_FALSE(Form->GetWorking());
+  EXPECT_TRUE(Form->actRun->isEnabled());
+  EXPECT_EQ(Form->FileResultTD()->SaveOption(), fsoNone);
+  EXPECT_EQ(Form->FilesMenu()->DataFileName(), ResultFile());
+  EXPECT_FALSE(Form->GetDataChanged());
+
+  QStringList expected{QStringLiteral("0")};
+  for (int i = 1; i <= Results().Count(); ++i) expected << QString::number(i);
+  QStringList listed;
+  for (int i = 0; i < Form->cbxRaise->count(); ++i) listed << Form->cbxRaise->itemText(i);
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(Form->cbxRaise->currentIndex(), expected.size() - 1);
+  EXPECT_TRUE(Form->cbxRaise->isEnabled());
+  SaveScreenshot(*Form, QStringLiteral("run-stopped"));
+
+  const QString python = PythonWith("struct");
+  if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed";
+  const TProgramResult read = RunProgram(python, {QStringLiteral("-c"), QLatin1String(ResultOffsets), ResultFile()});
+  ASSERT_EQ(read.ExitCode, 0) << read.Errors.toStdString();
+  EXPECT_EQ(read.Output.trimmed(), expected.join(QLatin1Char(' ')));
+}
+
+// A run with run images: one image at the start and one per stored raise,
+// JPEG files that PIL opens at the view's size.
+TEST_F(MainWindowRunTest, RunImagesOpenInPIL) {
+  SetMode(drmAutomatic);
+  TSettingsTDRun& settings = *Form->SurfaceModel()->RunOptions();
+  settings.Image->Checked = true;
+  settings.Image->Confirm = false;
+  RunAndWait();
+  ASSERT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
+  QStringList images;
+  for (QDirIterator it(Dir.Path(), {QStringLiteral("*.jpg")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+    images << it.next();
+  images.sort();
+  EXPECT_EQ(images.size(), TDBasinProject::FullRunRaises + 1);
+  ASSERT_FALSE(images.isEmpty());
+  const QString python = PythonWith("PIL");
+  if (python.isEmpty()) GTEST_SKIP() << "python3-pil is not installed";
+  const TProgramResult read = RunProgram(
+      python, {QStringLiteral("-c"),
+               QStringLiteral("import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\nprint(im.format, *im.size)\n"),
+               images.last()});
+  ASSERT_EQ(read.ExitCode, 0) << read.Errors.toStdString();
+  EXPECT_EQ(read.Output.trimmed(),
+            QStringLiteral("JPEG %1 %2").arg(Form->GLView->width()).arg(Form->GLView->height()));
+}
+
+// The raise mode has no stop states: a result-file choice of "Cancel Run"
+// must still keep the run from going.
+TEST_F(MainWindowRunTest, CancelledResultChoiceRunsNothingInAnyMode) {
+  for (TDepositionRunMode mode : {drmManualLift, drmAutomatic}) {
+    SCOPED_TRACE(mode);
+    SetMode(mode);
+    Form->FilesMenu()->SetDataFileName(QString());
+    Form->FileResultTD()->ResetFile();
+    Form->SetDataChanged(false);
+    // No project name: the file dialog, cancelled, then "Cancel Run".
+    Scripted().AnswerSave(QString());
+    Scripted().AnswerTask({TFileResult::mrCancelRun});
+    RunAndWait();
+    EXPECT_EQ(Results().Count(), 0);
+    EXPECT_FALSE(Form->Running());
+    EXPECT_FALSE(Form->GetWorking());
+    EXPECT_EQ(TRunData::BaseMode(Form->RunData()->RunMode()), TRunData::BaseMode(mode));
+    EXPECT_TRUE(Form->actRun->isEnabled());
+  }
+}
+
+// A result file that cannot be created: the error is shown and the window
+// goes back to idle.
+TEST_F(MainWindowRunTest, AFailedStartEndsTheRunAndSaysWhy) {
+  SetMode(drmAutomatic);
+  Form->FilesMenu()->SetDataFileName(Dir.File(QStringLiteral("missing/basin.vsk")));
+  Scripted().Answer(mrOk);
+  RunAndWait();
+  const std::vector<TAskedDialog> asked = Scripted().Asked();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back().Type, mtError);
+  EXPECT_TRUE(asked.back().Text.contains(QStringLiteral("missing/basin.res"))) << asked.back().Text.toStdString();
+  EXPECT_FALSE(Form->Running());
+  EXPECT_FALSE(Form->GetWorking());
+  EXPECT_EQ(Form->TDRun, nullptr);
+  EXPECT_TRUE(Form->actRun->isEnabled());
+  EXPECT_TRUE(Form->actTDOpenResultFile->isEnabled());
+}
+
+// The run-mode commands: the project changes only when the mode does; the
+// mode's action is checked; Run in the cancel state does nothing.
+TEST_F(MainWindowRunTest, RunModeCommands) {
+  Form->SetRunMode(drmAutomaticLift);
+  Form->SetDataChanged(false);
+  Form->actRunSetAutomaticLift->trigger();
+  EXPECT_FALSE(Form->GetDataChanged());
+  Form->actRunSetManual->trigger();
+  EXPECT_TRUE(Form->GetDataChanged());
+  EXPECT_EQ(Form->RunData()->RunMode(), drmManual);
+  EXPECT_TRUE(Form->actRunSetManual->isChecked());
+
+  Form->RunData()->SetRunMode(drmCancel);
+  Form->actRun->trigger();
+  EXPECT_FALSE(Form->RunTaskActive());
+  EXPECT_TRUE(Scripted().Asked().empty());
+}
