@@ -49,6 +49,7 @@ TFrmSurface::TFrmSurface(QWidget* AOwner)
   ConnectSurfaceActions();
   CreateNodeElementCommands();
   WireSurfaceCommands();
+  WireWizardCommands();
 }
 
 void TFrmSurface::Construct() {

@@ -86,6 +86,9 @@ class TUndoListData;
 class TGridDataSurface;
 class ISurfacePlaneVol;
 class TListPolyLine;
+class TDlgPondVolElevData;
+class TDlgWizardEmbankment;
+class TFrmPondVolElev;
 
 class TFrmSurface : public TFrmGraphData {
  public:
@@ -714,6 +717,32 @@ class TFrmSurface : public TFrmGraphData {
   static constexpr int AuditAnswerDelete = 100;
   static constexpr int AuditAnswerRestore = 101;
   void ChooseAuditedElements(TUndoListData& Removed);
+
+  // ======== Wizards and the pond window (FrmSurfaceWizards.cpp)
+
+  // Waits, handling events, until Dialog has a result (it may hide
+  // meanwhile, as for a pick); mrCancel when it went.
+  static int WaitForDialogResult(QDialog* Dialog);
+  void WireWizardCommands();
+  // The "Pond" and "Tools" menus with the surface commands.
+  void SetWizardMenusVisible(bool Value);
+  void mnuSurfacePondClick();
+  // The wizard over a new embankment, waited for; the surfaces it made stay.
+  void actEmbankmentWizardExecute();
+  // A picked seed, "Pond", then the pond flooded, drawn and followed up as
+  // the dialog asks.
+  void actPondWizardExecute();
+  void actVolumeElevationCurveExecute();
+  // The one pond window, made on first use; shown.
+  TFrmPondVolElev* ViewPondCurves();
+  // A pond/dam file read into a new pond, drawn, its window shown; False
+  // (after the message) when nothing was read.
+  bool OpenPondFile(const QString& FileName);
+  // Tests answer the modeless dialogs through these.
+  std::function<void(TDlgWizardEmbankment&)> OnEmbankmentWizardShown;
+  std::function<void(TDlgPondVolElevData&)> OnPondDialogShown;
+  QAction* mniPondWizard = nullptr;
+  QToolBar* WizardToolBar = nullptr;
 
   // ======== Fields and components
 

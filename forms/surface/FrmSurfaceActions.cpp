@@ -471,6 +471,7 @@ void TFrmSurface::SetVolumeActionsVisible(bool Value) {
 void TFrmSurface::SetSurfaceActionsVisible(bool Value) {
   SetGroupVisible(SurfaceVisibleGroup, Value);
   SetSurfaceCommandsVisible(Value);
+  SetWizardMenusVisible(Value);
   mnuImport->menuAction()->setVisible(Value);
   mnuExport->menuAction()->setVisible(Value);
   SetStringActionsVisible(Value);

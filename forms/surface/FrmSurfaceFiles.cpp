@@ -11,6 +11,7 @@
 #include "core/Stream.h"
 #include "forms/surface/FrmCutFill.h"
 #include "forms/surface/FrmSurface.h"
+#include "waterplanes/ArraySurfacePlaneVol.h"
 #include "forms/surface/DlgDTMEnvironmentSettings.h"
 #include "forms/surface/FrmXSection.h"
 #include "surface/CrossSection.h"
@@ -39,8 +40,7 @@ struct TKindLater {
   const char* Verify;
   const char* Kind;
 };
-constexpr TKindLater KindsLater[] = {{"Vesk Fluid Dynamics", "flow result file"},
-                                     {"Vesk Pond/Dam Data File", "pond file"}};
+constexpr TKindLater KindsLater[] = {{"Vesk Fluid Dynamics", "flow result file"}};
 
 }  // namespace
 
@@ -82,6 +82,7 @@ bool TFrmSurface::FileOpen(const QString& FileName) {
     window->show();
     return window->FileOpen(FileName);
   }
+  if (verify.Verify(PondDamVerifyText, FileName)) return OpenPondFile(FileName);
   for (const TKindLater& kind : KindsLater)
     if (verify.Verify(QString::fromLatin1(kind.Verify), FileName)) {
       MessageDlg(QStringLiteral("The file %1 is a %2, which this window cannot open yet.")

@@ -417,8 +417,6 @@ TEST_F(SurfaceEditorTest, OpenRefusesOtherFiles) {
   };
   const TRow rows[] = {
       {"notes.txt", "just text", "The file is not a valid data file: notes.txt"},
-      {"pond.pnd", Header("Vesk Pond/Dam Data File"),
-       "The file pond.pnd is a pond file, which this window cannot open yet."},
       {"run.vskcfd", Header("Vesk Fluid Dynamics"),
        "The file run.vskcfd is a flow result file, which this window cannot open yet."},
   };
