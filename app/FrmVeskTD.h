@@ -193,6 +193,9 @@ class TFrmVeskTD : public TFrmSurface {
   void RunFillResults();
   TRunData* RunData() const;
 
+  // Called on the UI thread after each summary update of a run (after the
+  // grid and the summary box), while the run waits.
+  std::function<void()> RunUpdated;
   std::shared_ptr<TDepositionRun> TDRun;
   QAction* actRun = nullptr;
   QAction* actRunSetManual = nullptr;

@@ -148,6 +148,13 @@ void TFrmVeskTD::CreateResultCommands() {
   act(actTDResultDetail, [this] { actTDResultDetailExecute(); });
   act(actTDVideo, [this] { actTDVideoExecute(); });
   act(actTDTargetTonnage, [this] { actTDTargetTonnageExecute(); });
+  // The data grid's pop-up: the raise of the row, on the results page.
+  if (pmDataGrid) {
+    QAction* load = pmDataGrid->addAction(QStringLiteral("Load Raise Surface"));
+    load->setObjectName(QStringLiteral("mnuPMLoadLiftSurface"));
+    connect(load, &QAction::triggered, this, [this] { RunCommand([this] { mnuPMLoadLiftSurfaceClick(); }); });
+    connect(pmDataGrid, &QMenu::aboutToShow, load, [this, load] { load->setVisible(actTDResults->isChecked()); });
+  }
   connect(cbxRaise, &QComboBox::activated, this, [this] { RunCommand([this] { cbxRaiseChange(); }); });
   connect(cbxResultMaterial, &QComboBox::activated, this,
           [this] { RunCommand([this] { cbxResultMaterialChange(); }); });

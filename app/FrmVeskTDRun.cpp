@@ -312,6 +312,7 @@ bool TFrmVeskTD::TDInitialiseRun() {
         if (actTDResults && actTDResults->isChecked()) RefreshDataGrid();
         RefreshResultSummary();
         CaptureRunFrame();
+        if (RunUpdated) RunUpdated();
       },
       [this](const TUpdateGLProc& UpdateGL) {
         if (UpdateGL) UpdateGL();

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -177,7 +178,13 @@ int PeerRun(double& Seconds) {
     doc->ListTonnage->InitialiseRun();
     TDepositionRunAutomatic run(&verify, nullptr, file.get(), doc.get());
     run.Initialise();
-    std::thread worker([&] { run.Run(); });
+    // The run hands its raises over on the UI thread: this thread serves it.
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      run.Run();
+      done = true;
+    });
+    while (!done) QApplication::processEvents(QEventLoop::AllEvents, 5);
     worker.join();
   });
   const int raises = doc->DepositionSurface()->DepositionResults->Count();
