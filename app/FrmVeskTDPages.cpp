@@ -1,6 +1,7 @@
 // The deposition data kinds of the main window: their page actions, the
 // captions, the pages each kind shows, what may be deleted, the navigation
 // codes, and the host through which the definition pages reach the window.
+#include <algorithm>
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>

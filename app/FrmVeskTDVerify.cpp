@@ -2,6 +2,7 @@
 // "Data Validation" window, from which a message leads to its item.
 #include <QAction>
 #include <QMenu>
+#include <QToolBar>
 
 #include "app/FrmVeskTD.h"
 #include "deposition/run/ModelDataVeskTD.h"

@@ -1,5 +1,6 @@
 #include "app/ui/PageBeachProfile.h"
 
+#include <algorithm>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>

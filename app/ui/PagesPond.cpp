@@ -1,5 +1,6 @@
 #include "app/ui/PagesPond.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
