@@ -527,6 +527,11 @@ void TListUSWNodeFV::SetActiveElevations() {
   });
 }
 
+void TListUSWNodeFV::SetDepthBase() {
+  FetchStates();
+  for (TUSWNodeFV* node : *this) node->H0 = node->h();
+}
+
 void TListUSWNodeFV::InitialiseResults() {
   FetchStates();
   StatesChanged();

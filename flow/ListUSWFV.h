@@ -186,6 +186,8 @@ class TListUSWNodeFV : public TIObjectList<TUSWNodeFV>, public IListGridExtend {
   void SetActiveElevations();
   // Every node's state and maxima to zero.
   void InitialiseResults();
+  // Every node's H0 := its depth: the depths a release is measured from.
+  void SetDepthBase();
   void Finalise();
   // Active emptied, every state zero; the nodes' flags stay.
   void Reset();

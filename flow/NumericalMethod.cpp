@@ -15,7 +15,12 @@ TRunCompleteDialog& InstalledRunCompleteDialog() {
 // Sets RunStatus to nmrsNone when the loop is left, also by an exception.
 class TRunStatusScope {
  public:
-  explicit TRunStatusScope(std::atomic<TNMRunStatus>& AStatus) : FStatus(AStatus) { FStatus.store(nmrsRunning); }
+  // A stop asked for before the loop starts (the run's task was queued)
+  // stays asked.
+  explicit TRunStatusScope(std::atomic<TNMRunStatus>& AStatus) : FStatus(AStatus) {
+    TNMRunStatus idle = nmrsNone;
+    FStatus.compare_exchange_strong(idle, nmrsRunning);
+  }
   ~TRunStatusScope() { FStatus.store(nmrsNone); }
   TRunStatusScope(const TRunStatusScope&) = delete;
   TRunStatusScope& operator=(const TRunStatusScope&) = delete;

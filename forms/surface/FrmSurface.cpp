@@ -9,6 +9,7 @@
 #include "core/Parallel.h"
 #include "exchange/ProjectionDatabase.h"
 #include "flow/ListFVSW.h"
+#include "forms/surface/FlowNodeGrid.h"
 #include "geometry/LineNodeListArray.h"
 #include "render/GLRenderArray.h"
 #include "render/GLRenderSphere.h"
@@ -49,6 +50,7 @@ TFrmSurface::TFrmSurface(QWidget* AOwner)
   ConnectSurfaceActions();
   CreateNodeElementCommands();
   WireSurfaceCommands();
+  CreateFlowCommands();
   WireWizardCommands();
 }
 
@@ -224,6 +226,8 @@ bool TFrmSurface::IsSurfaceData(const void* Data) const {
 }
 
 void TFrmSurface::ClearModelData() {
+  // The flow summary shows a model about to go.
+  CloseResultSummary();
   if (ListSW) {
     ListSW->Clear();
     ListSW->SetActiveIndex(-1);

@@ -86,6 +86,13 @@ class TUndoListData;
 class TGridDataSurface;
 class ISurfacePlaneVol;
 class TListPolyLine;
+class TFmeIndexResult;
+class TFmeSWBoundary;
+class TFmeSWFriction;
+class TModelDataSWFV;
+class TVideoParamsIndex;
+class TVirtualStringGrid;
+class TFlowNodeGrid;
 class TDlgPondVolElevData;
 class TDlgWizardEmbankment;
 class TFrmPondVolElev;
@@ -728,6 +735,69 @@ class TFrmSurface : public TFrmGraphData {
   static constexpr int AuditAnswerRestore = 101;
   void ChooseAuditedElements(TUndoListData& Removed);
 
+  // ======== Flow models, their pages and runs (FrmSurfaceFlow.cpp)
+  // The "Dam Breach" module: one flow model over the document's surfaces,
+  // its data pages, settings, verification, the run on the form's pool (its
+  // surface refuses edits meanwhile), result files, results by index and
+  // their video.
+
+  // Actions, the result, friction and boundary frames, the installers of
+  // the run's end-of-run and boundary-type dialogs (constructor).
+  void CreateFlowCommands();
+  void actSWAddModelExecute();
+  void actSWResultsExecute();
+  void actSWSettingsExecute();
+  void actSWSetHInitExecute();
+  void actSWSetValueIndexExecute();
+  void actSWInitialConditionExecute();
+  void actSWVerifyExecute();
+  // The model's checks into the "Data Validation" window; 2 for errors.
+  int VerifySW(int Scope);
+  // Verifies, then starts a run, asks a running one to stop, or (stop
+  // asked) does nothing.
+  void actSWRunExecute();
+  // The start step, then the run as a task; False when nothing started.
+  bool RunFD();
+  // Decides the run's result file; False when the user cancelled the run.
+  bool PrepareFlowResultFile(TFVSW& Model);
+  // Creates the result file with the project body (StreamProject).
+  void CreateFlowResultFile(TFVSW& Model);
+  void CloseFlowResultStream(TFVSW& Model);
+  // The run's progress drawing, and its last step.
+  void FlowRunRender();
+  void FlowRunFinish();
+  bool FlowRunning() const { return FFlowRunning; }
+  void actSWResultFileOpenExecute();
+  // Reads the project of a flow result file and binds the model's result
+  // file to it; False (the reason shown) when it could not be read.
+  bool OpenFlowResultFile(const QString& FileName);
+  void FmeDamBreachcbxIndexChange();
+  // Result record Index (from 1) into the model and the views.
+  void ShowFlowResult(int Index);
+  void cbxFrictionModelChange();
+  void fmeSWBoundarycbxBoundariesChange();
+  void actFDVideoExecute();
+  // The video of result records First..Last (positions in fmeDamBreach)
+  // saved to FileName; the frames written.
+  int WriteFlowVideo(TVideoParamsIndex& Params, const QString& FileName);
+  void ClearFlowResults();
+  void actSWAreaFrictionExecute();
+  void actSWBoundaryExecute();
+  void actSWBoundaryLineExecute();
+  // The flow pages' side panels after the data list changed.
+  void UpdateFlowPanels(IListDataEdit* Value);
+  // The node grid shows the flow columns while the model's results are on.
+  void BindFlowNodeGrid();
+  TModelDataSWFV* GetSWModelData() const;
+
+  TFmeIndexResult* fmeDamBreach = nullptr;
+  TFmeSWBoundary* fmeSWBoundary = nullptr;
+  QWidget* pnlSWBoundaryType = nullptr;
+  QWidget* tsSWFriction = nullptr;
+  TFmeSWFriction* fmeSWFriction = nullptr;
+  QComboBox* cbxFrictionModel = nullptr;
+  QWidget* tsTimeIntervals = nullptr;
+  TVirtualStringGrid* GridValue = nullptr;
   // ======== Wizards and the pond window (FrmSurfaceWizards.cpp)
 
   // Waits, handling events, until Dialog has a result (it may hide
@@ -831,6 +901,9 @@ class TFrmSurface : public TFrmGraphData {
   void ShowPage(QAction* Page, IContainerDataList* Container, bool RecordUndo);
 
   bool FRunning = false;
+  // Flow run state (FrmSurfaceFlow.cpp).
+  bool FFlowRunning = false;
+  std::unique_ptr<TFlowNodeGrid> FFlowNodeGrid;
   bool FPicking = false;
   int FTasks = 0;
   int FLastIntersectionLines = -1;

@@ -511,8 +511,6 @@ void TFrmSurface::SetFlowModuleVisible(bool Value) {
   SetFlowActionsEnabled(Value);
 }
 
-void TFrmSurface::SetFlowActionsEnabled(bool Value) { SetGroupEnabled(FlowGroup, Value); }
-
 void TFrmSurface::SetSWRunVisible() { SetGroupVisible({"actSWRun"}, FlowModuleActive()); }
 
 // ======== Modes

@@ -34,14 +34,6 @@ namespace {
 const QString SurfaceFilter = QStringLiteral("Vesk Surface File|*.VDTM|All Files|*.*");
 const QString SurfaceExt = QStringLiteral(".VDTM");
 
-// The kinds the open command recognises but whose windows are opened by
-// parts of the program still to come.
-struct TKindLater {
-  const char* Verify;
-  const char* Kind;
-};
-constexpr TKindLater KindsLater[] = {{"Vesk Fluid Dynamics", "flow result file"}};
-
 }  // namespace
 
 QString TFrmSurface::GetOpenFilter() {
@@ -82,14 +74,8 @@ bool TFrmSurface::FileOpen(const QString& FileName) {
     window->show();
     return window->FileOpen(FileName);
   }
+  if (verify.Verify(QStringLiteral("Vesk Fluid Dynamics"), FileName)) return OpenFlowResultFile(FileName);
   if (verify.Verify(PondDamVerifyText, FileName)) return OpenPondFile(FileName);
-  for (const TKindLater& kind : KindsLater)
-    if (verify.Verify(QString::fromLatin1(kind.Verify), FileName)) {
-      MessageDlg(QStringLiteral("The file %1 is a %2, which this window cannot open yet.")
-                     .arg(ExtractFileName(FileName), QString::fromLatin1(kind.Kind)),
-                 mtError, {mbOK});
-      return false;
-    }
   MessageDlg(QStringLiteral("The file is not a valid data file: ") + ExtractFileName(FileName), mtError, {mbOK});
   return false;
 }

@@ -106,6 +106,7 @@ void TFrmSurface::SetDataList(IListDataEdit* Value) {
   }
   // The pages first: they are laid out afresh under the base's caption.
   InitialiseDataPages();
+  UpdateFlowPanels(Value);
   SetDataListCaptions();
 }
 
@@ -136,6 +137,7 @@ void TFrmSurface::SetListNavigationEnabled(bool Value) {
 
 void TFrmSurface::AssignDataList(IListDataEdit* List) {
   TFrmGraphData::AssignDataList(List);
+  BindFlowNodeGrid();
   CancelDataListActions();
   Repaint();
 }

@@ -408,7 +408,8 @@ TEST_F(SurfaceEditorTest, SurfaceFileRefusalsLeaveTheSurface) {
   EXPECT_GT(DrawnPixels(), 100);
 }
 
-// The open command names what it cannot open yet and refuses the rest.
+// The open command refuses files of no kind it knows (flow result and pond
+// files open in their own windows and modules).
 TEST_F(SurfaceEditorTest, OpenRefusesOtherFiles) {
   struct TRow {
     const char* Name;
@@ -417,8 +418,6 @@ TEST_F(SurfaceEditorTest, OpenRefusesOtherFiles) {
   };
   const TRow rows[] = {
       {"notes.txt", "just text", "The file is not a valid data file: notes.txt"},
-      {"run.vskcfd", Header("Vesk Fluid Dynamics"),
-       "The file run.vskcfd is a flow result file, which this window cannot open yet."},
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.Name);

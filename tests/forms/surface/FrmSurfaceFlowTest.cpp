@@ -1,0 +1,358 @@
+// The "Dam Breach" module of the surface editor: the flow actions as the
+// model comes and goes, a dam break run on the form's pool with stop and
+// resume, its release volume against Ritter's solution, the surface refusing
+// edits meanwhile, result files (chosen, cancelled, refused, reopened), the
+// video of the records read back by PIL, and the friction panel.
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <cmath>
+
+#include "core/FileResult.h"
+#include "core/Stream.h"
+#include "core/Video.h"
+#include "core/ui/FmeIndexResult.h"
+#include "core/ui/NumberBox.h"
+#include "core/ui/VirtualStringGrid.h"
+#include "flow/ListFVSW.h"
+#include "flow/NMRunControl.h"
+#include "flow/ui/DlgFDInitialCondition.h"
+#include "flow/ui/DlgOptionsFD.h"
+#include "flow/ui/FmeSWFriction.h"
+#include "tests/forms/surface/SurfaceCommandFixture.h"
+#include "tests/support/ExternalProgram.h"
+#include "views/FrmVerifyResults.h"
+
+namespace SurfaceCommandTest {
+namespace {
+
+constexpr int32_t StandInMark = 0x53574246;
+
+// The editor with a stand-in project body (a mark and the flow models), and
+// dialogs answered by the test.
+class TFrmFlowSurface : public TFrmCommandSurface {
+ public:
+  bool RefuseProject = false;
+  std::function<bool(QDialog&)> Dialog;
+  void StreamProject(TModeRW Action, TFileVersion, TStream& Stream) override {
+    if (RefuseProject) throw EVesk(QStringLiteral("projects are stored by the main window."));
+    if (Action == rwWrite)
+      Stream.WriteValue(StandInMark);
+    else if (Stream.ReadAs<int32_t>() != StandInMark)
+      throw EReadError(QStringLiteral("not a stand-in body"));
+    ListSW->StreamData(Action, *FileVerify(), Stream, nullptr);
+  }
+  bool ExecuteDialog(QDialog& D) override { return Dialog ? Dialog(D) : false; }
+};
+
+class FlowCommands : public SurfaceCommandFixture {
+ protected:
+  void SetUp() override {
+    SurfaceCommandFixture::SetUp();
+    Form.reset(TFrmData::Create<TFrmFlowSurface>());
+    Form->resize(1000, 700);
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    Form->SetActiveModule(TFrmSurface::ModuleFlow);
+    Flow = static_cast<TFrmFlowSurface*>(Form.get());
+    ASSERT_TRUE(Folder.isValid());
+  }
+  void TearDown() override {
+    SetRunCompleteDialog(nullptr);
+    SurfaceCommandFixture::TearDown();
+  }
+
+  // A flat channel 100 x 20 (nodes every 2), water 1 deep where x < 49,
+  // walls all round; a model over it whose run stops at 5 s with a record
+  // every second. The flow model's surface is the water surface (the bed
+  // lies the depth below it): the reservoir's nodes stand at 1.
+  // With ViaSettings the channel is the document's second surface, given
+  // to the model in its settings.
+  TFVSW* DamBreak(bool ViaSettings = false) {
+    const auto channel = Lattice(100, 20, 2, [](double x, double) { return x < 49 ? 1.0 : 0.0; });
+    ISurfacePtr surface;
+    if (ViaSettings) {
+      Load(Lattice(10, 10, 2, [](double, double) { return 5.0; }), true);
+      surface = AddSurface(channel, true);
+    } else {
+      surface = Load(channel, true);
+    }
+    Form->actSWAddModelExecute();
+    TFVSW* model = Form->GetActiveFlowModel();
+    EXPECT_NE(model, nullptr);
+    if (ViaSettings) {
+      Flow->Dialog = [](QDialog& D) {
+        auto& dialog = dynamic_cast<TDlgOptionsFD&>(D);
+        dialog.cbxSurfaceFD->setCurrentIndex(1);
+        dialog.cbxSurfaceFDChange();
+        dialog.btnOk->click();
+        return dialog.result() == QDialog::Accepted;
+      };
+      Form->actSWSettingsExecute();
+      EXPECT_EQ(model->ModelData->Surface(), surface);
+      // The lists know the new surface once the load is finalised.
+      Fit();
+      Form->SetSurfaceIndex(1);
+      Fit();
+    }
+    TListNodeSurface* nodes = surface->GetNodesSurface();
+    for (int i = 0; i < nodes->Count(); ++i) nodes->SetMarked(i, nodes->GetNode(i)->CoOrd.x < 49);
+    Flow->Dialog = [](QDialog& D) {
+      auto& dialog = dynamic_cast<TDlgFDInitialCondition&>(D);
+      dialog.chkHead->setChecked(true);
+      dialog.edtHead->SetValue(1.0);
+      dialog.rbIdentifiedNodes->setChecked(true);
+      return true;
+    };
+    Form->actSWInitialConditionExecute();
+    // No friction, as in Ritter's solution.
+    auto frictionless = std::make_shared<TSf2DManning>();
+    frictionless->n = 0;
+    model->ModelData->SetSf(frictionless);
+    auto control = std::make_shared<TNMRunControlMaxTime>(model);
+    control->Time = 5;
+    model->SetRunControl(control);
+    model->ResultFile()->Interval = TInterval::Create(1.0f);
+    return model;
+  }
+  QString Path(const QString& Name) const { return Folder.filePath(Name); }
+  void WaitForRun() {
+    Form->WaitForSurfaceTasks();
+    QApplication::processEvents();
+  }
+  static bool Asked(const QString& Start) {
+    for (const TAskedDialog& asked : Scripted().Asked())
+      if (asked.Text.startsWith(Start)) return true;
+    return false;
+  }
+
+  TFrmFlowSurface* Flow = nullptr;
+  QTemporaryDir Folder;
+};
+
+TEST_F(FlowCommands, ActionsFollowTheModel) {
+  EXPECT_TRUE(Form->Action("actSWAddModel")->isEnabled());
+  EXPECT_TRUE(Form->Action("actSWAddModel")->isVisible());
+  EXPECT_TRUE(Form->Action("actSWResultFileOpen")->isVisible());
+  EXPECT_FALSE(Form->Action("actSWRun")->isEnabled());
+  EXPECT_EQ(Form->VerifySW(1), 2);
+  ASSERT_NE(TFrmVerifyResults::Current(), nullptr);
+  EXPECT_EQ(TFrmVerifyResults::Current()->tvVerify->topLevelItem(0)->text(0),
+            QStringLiteral("No dam beach models are defined"));
+  // Run without a model does nothing.
+  Form->actSWRunExecute();
+
+  Load(Lattice(10, 10, 2, [](double, double) { return 0.0; }), true);
+  Form->actSWAddModelExecute();
+  ASSERT_NE(Form->GetActiveFlowModel(), nullptr);
+  EXPECT_FALSE(Form->Action("actSWAddModel")->isEnabled()) << "one model only";
+  for (const char* name : {"actSWRun", "actSWSettings", "actSWVerify", "actSWAreaFriction", "actSWBoundary"})
+    EXPECT_TRUE(Form->Action(name)->isEnabled()) << name;
+  EXPECT_FALSE(Form->Action("actSWBoundaryLine")->isEnabled()) << "no boundary list yet";
+  EXPECT_FALSE(Form->Action("actFDVideo")->isEnabled()) << "no results yet";
+  EXPECT_TRUE(Form->Action("actSWResults")->isChecked()) << "adding shows the results";
+  // The node grid carries the flow columns after the node's own.
+  TFVSW* model = Form->GetActiveFlowModel();
+  EXPECT_EQ(Form->DataGrid->ListGrid()->FieldCount(), model->Nodes()->FieldCount() + model->ListGrid()->FieldCount());
+  Form->actSWResultsExecute();
+  EXPECT_FALSE(Form->Action("actSWResults")->isChecked());
+  EXPECT_EQ(Form->DataGrid->ListGrid(), static_cast<IListGrid*>(model->Nodes()));
+  // Another module hides the flow actions.
+  Form->SetActiveModule(TFrmSurface::ModuleTerrain);
+  EXPECT_FALSE(Form->Action("actSWRun")->isVisible());
+}
+
+TEST_F(FlowCommands, DamBreakRunsStopsResumesAndReleasesRittersVolume) {
+  TFVSW* model = DamBreak(true);
+  const ISurfacePtr surface = Form->GetActiveSurface();
+  ASSERT_EQ(surface, model->ModelData->Surface());
+  // A depth typed into the node grid's flow columns reaches the flow node
+  // (and is taken back the same way).
+  ASSERT_TRUE(Form->Action("actSWResults")->isChecked());
+  TVirtualStringGrid& grid = *Form->DataGrid;
+  const int depthColumn = grid.DataStartCol() + grid.ListGrid()->FieldCount() - model->ListGrid()->FieldCount();
+  const int last = surface->GetNodesSurface()->Count() - 1;
+  for (const char* depth : {"0.5", "0"}) {
+    grid.SetActiveRecord(last + 1);
+    grid.MoveCurrent(depthColumn, grid.Row());
+    grid.SetCells(depthColumn, grid.Row(), QString::fromLatin1(depth));
+    grid.DataChanged = true;
+    grid.TransferDataOut();
+    EXPECT_FLOAT_EQ(model->ModelData->UNode.Items(last)->h(), QString::fromLatin1(depth).toFloat());
+    if (depth[0] == '0' && depth[1] == '.') SaveWindowScreenshot(QStringLiteral("flow-grid-depth"));
+  }
+  // A stop asked at once is answered by "Model Run": resume (the same
+  // control), then finalise at the control's end.
+  std::vector<double> asked;
+  SetRunCompleteDialog([&](const INMRunControlPtr& Control, INumericalMethodDynamic* Method) -> INMRunControlPtr {
+    asked.push_back(Method->GetTime());
+    return asked.size() == 1 ? Control : nullptr;
+  });
+  Scripted().AnswerSave(Path("run.vskcfd"));
+  ASSERT_TRUE(Form->RunFD());
+  EXPECT_TRUE(Form->FlowRunning());
+  EXPECT_EQ(Form->Action("actSWRun")->text(), QStringLiteral("Stop"));
+  EXPECT_TRUE(Form->Action("actSWRun")->isEnabled()) << "Run is the stop button";
+  Form->actSWRunExecute();
+  // The surface the worker reads refuses edits meanwhile.
+  EXPECT_THROW(surface->Triangulate(nullptr), EVesk);
+  WaitForRun();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_LT(asked[0], 5.0) << "stopped before its end";
+  EXPECT_GE(asked[1], 5.0);
+  EXPECT_FALSE(Form->FlowRunning());
+  EXPECT_EQ(model->RunStatus(), nmrsNone);
+  EXPECT_EQ(Form->Action("actSWRun")->text(), QStringLiteral("Run"));
+  EXPECT_NO_THROW(surface->GetNodesSurface()->GetNode(0));
+  const double ended = model->GetTime();
+
+  // Ritter: the dam site passes (8/27) h0 sqrt(g h0) per metre of width
+  // until the wave comes back from the far wall (50 / sqrt(g) > 5 s). The
+  // release is measured from the depths the run started with.
+  const double ritter = 8.0 / 27.0 * std::sqrt(9.81) * 20 * model->GetTime();
+  EXPECT_NEAR(model->ReleaseVolume(), ritter, 0.12 * ritter);
+
+  // Records at 0, 1, ... 5 s and the closing one: the index list follows.
+  EXPECT_TRUE(model->HasResults());
+  EXPECT_GE(Form->fmeDamBreach->Count(), 6);
+  EXPECT_TRUE(Form->Action("actFDVideo")->isEnabled());
+  SaveWindowScreenshot(QStringLiteral("flow-run-end"));
+
+  // Results by index: the first record is the start state.
+  Form->fmeDamBreach->SetActiveIndex(0);
+  EXPECT_EQ(model->GetTime(), 0.0);
+  EXPECT_NEAR(model->MaxFlowDepth(), 1.0, 1e-6);
+
+  // The video: one frame per record, read back by PIL.
+  TVideoParamsIndex params;
+  params.Index.StartIndex = 0;
+  params.Index.EndIndex = Form->fmeDamBreach->Count() - 1;
+  const int frames = Form->WriteFlowVideo(params, Path("run.gif"));
+  EXPECT_EQ(frames, Form->fmeDamBreach->Count());
+  if (const QString python = PythonWith("PIL"); !python.isEmpty()) {
+    const TProgramResult read = RunProgram(
+        python, {QStringLiteral("-c"), QStringLiteral("import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+                                                      "print(im.format, im.n_frames)"),
+                 Path("run.gif")});
+    EXPECT_EQ(read.Output.trimmed(), QStringLiteral("GIF %1").arg(frames));
+  }
+  EXPECT_EQ(Form->fmeDamBreach->ActiveIndex(), 0) << "the result shown before comes back";
+
+  // The result file reopens: its models replace those held (not added).
+  ModelDataChanged = false;
+  ASSERT_TRUE(Form->OpenFlowResultFile(Path("run.vskcfd")));
+  EXPECT_EQ(Form->ListSW->Count(), 1);
+  ASSERT_NE(Form->GetActiveFlowModel(), nullptr);
+  EXPECT_EQ(Form->fmeDamBreach->Count(), frames);
+  EXPECT_EQ(Form->fmeDamBreach->ActiveIndex(), frames - 1) << "the last record shows";
+  EXPECT_NEAR(Form->GetActiveFlowModel()->GetTime(), ended, 1e-5) << "the closing record";
+}
+
+TEST_F(FlowCommands, ResultFileChoicesAtRunStart) {
+  struct TCase {
+    const char* Name;
+    bool CancelRun;
+    bool Refuse;
+    bool Runs;
+  };
+  TFVSW* model = DamBreak();
+  // In this order: the cancelled run leaves the model at its start.
+  for (const TCase& c : {TCase{"cancel run", true, false, false}, TCase{"body refused", false, true, true}}) {
+    SCOPED_TRACE(c.Name);
+    Flow->RefuseProject = c.Refuse;
+    SetRunCompleteDialog([](const INMRunControlPtr&, INumericalMethodDynamic*) { return INMRunControlPtr(); });
+    if (c.CancelRun) {
+      // No name chosen: "No Result File", then "Cancel run".
+      Scripted().AnswerSave(QString());
+      Scripted().AnswerTask({TFileResult::mrCancelRun});
+    } else {
+      Scripted().AnswerSave(Path("refused.vskcfd"));
+      Scripted().Answer(mrOk);
+    }
+    EXPECT_EQ(Form->RunFD(), c.Runs);
+    WaitForRun();
+    EXPECT_EQ(model->GetTime() > 0, c.Runs);
+    // Without a stored project the run itself takes the depths it starts
+    // from, so the release is measured (Ritter's ~95 m3 by 5 s).
+    if (c.Runs) EXPECT_GT(model->ReleaseVolume(), 80.0);
+    EXPECT_FALSE(model->HasResults());
+    EXPECT_TRUE(model->ResultFile()->FileName().isEmpty());
+    EXPECT_FALSE(QFile::exists(Path("refused.vskcfd"))) << "no partial file stays";
+    EXPECT_EQ(Asked(QStringLiteral("The flow result file is not written: projects are stored")), c.Refuse);
+    EXPECT_FALSE(Form->FlowRunning());
+    Flow->RefuseProject = false;
+  }
+}
+
+TEST_F(FlowCommands, OpeningResultFilesAsksAndReports) {
+  // Not a flow result file.
+  QFile other(Path("other.vskcfd"));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("not a result file");
+  other.close();
+  Scripted().Answer(mrOk);
+  EXPECT_FALSE(Form->OpenFlowResultFile(Path("other.vskcfd")));
+  EXPECT_TRUE(Asked(QStringLiteral("The selected file is not a valid result file: ")));
+
+  // A run's file.
+  TFVSW* model = DamBreak();
+  SetRunCompleteDialog([](const INMRunControlPtr&, INumericalMethodDynamic*) { return INMRunControlPtr(); });
+  Scripted().AnswerSave(Path("run.vskcfd"));
+  ASSERT_TRUE(Form->RunFD());
+  WaitForRun();
+  ASSERT_TRUE(model->HasResults());
+
+  // Changed data: "Cancel" in "Data Changed" keeps the project.
+  ModelDataChanged = true;
+  Scripted().AnswerTask({mrCancel});
+  EXPECT_FALSE(Form->OpenFlowResultFile(Path("run.vskcfd")));
+  EXPECT_EQ(Form->GetActiveFlowModel(), model) << "nothing replaced";
+
+  // A body the project stream cannot read is reported, not swallowed.
+  ModelDataChanged = false;
+  Flow->RefuseProject = true;
+  Scripted().Answer(mrOk);
+  EXPECT_FALSE(Form->OpenFlowResultFile(Path("run.vskcfd")));
+  EXPECT_TRUE(Asked(QStringLiteral("The result file \"run.vskcfd\" could not be read: ")));
+}
+
+TEST_F(FlowCommands, FrictionPanelFollowsTheArea) {
+  Load(Lattice(10, 10, 2, [](double, double) { return 0.0; }), true);
+  Form->actSWAddModelExecute();
+  TModelDataSWFV* data = Form->GetSWModelData();
+  auto area = std::make_unique<TSWAreaFriction>();
+  area->AddCoOrds(std::vector<TCoOrd>{TCoOrd(0, 0, 0), TCoOrd(10, 0, 0), TCoOrd(10, 10, 0)});
+  TSWAreaFriction* added = area.get();
+  data->AreaFriction()->Add(std::move(area));
+  Form->actSWAreaFrictionExecute();
+  ASSERT_EQ(data->AreaFriction()->GetActiveDataList(), added);
+  struct TCase {
+    int Before;
+    int Choice;
+    float N;
+  };
+  // Manning again keeps the coefficient; from Bingham Manning starts anew.
+  for (const TCase& c : {TCase{0, 0, 0.07f}, TCase{1, 0, TSf2DManning().n}, TCase{0, 1, TSf2DBingham().n}}) {
+    added->SetFrictionModel(c.Before);
+    static_cast<TSf2DManning&>(*added->Friction).n = 0.07f;
+    Form->actSWAreaFrictionExecute();
+    Form->SetDataList(nullptr);
+    Form->SetDataList(added);
+    EXPECT_EQ(Form->cbxFrictionModel->currentIndex(), c.Before);
+    Form->cbxFrictionModel->setCurrentIndex(c.Choice);
+    Form->cbxFrictionModelChange();
+    ASSERT_TRUE(added->Friction);
+    EXPECT_EQ(added->Friction->FrictionModel(), c.Choice);
+    EXPECT_FLOAT_EQ(static_cast<TSf2DManning&>(*added->Friction).n, c.N);
+    EXPECT_EQ(Form->fmeSWFriction->Friction(), added->Friction);
+  }
+  SaveWindowScreenshot(QStringLiteral("flow-friction"));
+  // The strings page hides the boundary panel and empties the time grid.
+  Form->actStringsExecute();
+  EXPECT_FALSE(Form->pnlSWBoundaryType->isVisible());
+  EXPECT_EQ(Form->GridValue->ListGrid(), nullptr);
+}
+
+}  // namespace
+}  // namespace SurfaceCommandTest
