@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Stream.h"
+#include "fuzz/FuzzFileRoundTrip.h"
 #include "fuzz/FuzzSupport.h"
 #include "waterplanes/CutFillFile.h"
 #include "waterplanes/VolElevCurve.h"
@@ -29,25 +30,5 @@ QByteArray ReadAndWriteBackCutFillFile(TStream& Stream) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  const std::vector<uint8_t> bytes(Data, Data + Size);
-  const TFuzzOutcome memory = FuzzOutcome([&] {
-    TMemoryStream stream(bytes);
-    return ReadAndWriteBackCutFillFile(stream);
-  });
-  const QString fileName = FuzzWriteFile("volumes.vskcfv", bytes.data(), bytes.size());
-  const TFuzzOutcome file = FuzzOutcome([&] {
-    TFileStream stream(fileName, TFileMode::fmOpenRead, 3);
-    return ReadAndWriteBackCutFillFile(stream);
-  });
-  FuzzExpectSame("memory and small-buffer file streams", memory, file);
-
-  if (memory.Read && memory.Bytes.size() > 1) {
-    const QByteArray written = memory.Bytes.mid(1);
-    const TFuzzOutcome again = FuzzOutcome([&] {
-      TMemoryStream stream(std::vector<uint8_t>(written.begin(), written.end()));
-      return ReadAndWriteBackCutFillFile(stream);
-    });
-    if (!again.Read || again.Bytes != memory.Bytes) FuzzFailure("read, write, read again", again.Text());
-  }
-  return 0;
+  return FuzzFileRoundTrip(Data, Size, "volumes.vskcfv", ReadAndWriteBackCutFillFile);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Stream.h"
+#include "fuzz/FuzzFileRoundTrip.h"
 #include "fuzz/FuzzSupport.h"
 #include "surface/ArraySection.h"
 
@@ -35,25 +36,5 @@ QByteArray ReadAndWriteBackSectionFile(TStream& Stream) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  const std::vector<uint8_t> bytes(Data, Data + Size);
-  const TFuzzOutcome memory = FuzzOutcome([&] {
-    TMemoryStream stream(bytes);
-    return ReadAndWriteBackSectionFile(stream);
-  });
-  const QString fileName = FuzzWriteFile("section.vskalsc", bytes.data(), bytes.size());
-  const TFuzzOutcome file = FuzzOutcome([&] {
-    TFileStream stream(fileName, TFileMode::fmOpenRead, 3);
-    return ReadAndWriteBackSectionFile(stream);
-  });
-  FuzzExpectSame("memory and small-buffer file streams", memory, file);
-
-  if (memory.Read && memory.Bytes.size() > 1) {
-    const QByteArray written = memory.Bytes.mid(1);
-    const TFuzzOutcome again = FuzzOutcome([&] {
-      TMemoryStream stream(std::vector<uint8_t>(written.begin(), written.end()));
-      return ReadAndWriteBackSectionFile(stream);
-    });
-    if (!again.Read || again.Bytes != memory.Bytes) FuzzFailure("read, write, read again", again.Text());
-  }
-  return 0;
+  return FuzzFileRoundTrip(Data, Size, "section.vskalsc", ReadAndWriteBackSectionFile);
 }
