@@ -36,6 +36,9 @@ class TPageBeachProfile;
 class TPageMaterial;
 class TPondPages;
 class QKeyEvent;
+class QLabel;
+class QTableWidget;
+class TDlgOptionsTD;
 class QToolBar;
 class TDepositionRun;
 class TFileVerify;
@@ -399,6 +402,48 @@ class TFrmVeskTD : public TFrmSurface {
   // The deposition tool sheet of pcDataType (deposition module only).
   QWidget* tsDeposition = nullptr;
   QComboBox* cbxDepositionSurface = nullptr;
+
+  // ======== Raise elevations, manual elevations, model settings (FrmVeskTDRaises.cpp)
+
+  // The increments strip above the data grid, the raise and settings
+  // commands with their menu items; after the deposition pages.
+  void CreateRaiseCommands();
+  // The strip shown only on the raise kind, one column per lift count.
+  void SetRaiseIncrementsLayout();
+  void LayoutRaiseIncrements();
+  // The lift counts into the strip.
+  void GetDataRaiseElev();
+  // After the column count may have changed: strip and grid follow it.
+  void UpdateRaiseGridColumns();
+  // Column Col of the strip into the lift counts (0 stores 1); text that is
+  // no whole number is refused with a message and the cell shows the stored
+  // count again (False).
+  bool CommitRaiseIncrement(int Col);
+  // On the raise kind: the row's raise is used by a line, path or point.
+  bool DataUsed(int Index) override;
+  // "Settings", optionally opened on the page of one of its navigation
+  // actions; the grid follows the raise column count afterwards.
+  void ShowTDOptions(QAction* TDlgOptionsTD::*Page = nullptr);
+  void actTDSettingsExecute();
+  void actRaiseElevCountExecute();
+  // "Valid Elevations": the elevation bands of the grid's active raise.
+  void actRaiseElevValuesExecute();
+  void actRaiseElevSetExecute();
+  void actRaiseElevAdjustExecute();
+  void mnuRaiseElevationsClick();
+  // Every vector-sequence entry's manual elevation := Elevation(its
+  // elevation), kept within its vector's range; the grid reloaded and the
+  // project marked changed.
+  void SetSequenceElevations(const std::function<double(double)>& Elevation);
+
+  QWidget* pnlRaiseIncrements = nullptr;
+  QLabel* lblRaiseIncrements = nullptr;
+  QTableWidget* grdRaiseIncrements = nullptr;
+  QMenu* pmRaiseElev = nullptr;
+  QAction* actRaiseElevCount = nullptr;
+  QAction* actRaiseElevSet = nullptr;
+  QAction* actRaiseElevAdjust = nullptr;
+  QAction* mnuRaiseElevations = nullptr;
 
  protected:
   // ======== Start-up, close and keys (FrmVeskTD.cpp)
