@@ -149,7 +149,7 @@ class TFrmVeskTD : public TFrmSurface {
   QAction* actWebSite = nullptr;
   QAction* actContactUs = nullptr;
   QAction* actAbout = nullptr;
-  // "Settings" of the deposition menu: hidden until its dialog exists.
+  // "Settings" of the deposition menu (its command: FrmVeskTDRaises.cpp).
   QAction* actTDSettings = nullptr;
 
   // ======== Run commands (FrmVeskTDRun.cpp)
