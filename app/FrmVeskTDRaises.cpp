@@ -87,8 +87,9 @@ class TRaiseIncrementsGrid : public QTableWidget {
 };
 
 // The cells: the heading row grey with white text, the count row white with
-// black text; the current cell highlighted while the grid is not editing (or
-// the window works), silver while it is. Text centred on one line.
+// black text; the selected row highlighted while the grid is not editing (or
+// the window works), else its current column silver. Text centred on one
+// line.
 class TRaiseIncrementsDelegate : public QStyledItemDelegate {
  public:
   TRaiseIncrementsDelegate(TRaiseIncrementsGrid* AGrid, std::function<bool()> AWorking)
@@ -99,11 +100,11 @@ class TRaiseIncrementsDelegate : public QStyledItemDelegate {
     if (Index.row() == 0) {
       brush = QColor(128, 128, 128);
       font = Qt::white;
-    } else if (Index == FGrid->currentIndex() && FGrid->hasFocus()) {
+    } else if (Index.row() == FGrid->currentRow() && FGrid->hasFocus()) {
       if (!FGrid->Editing() || FWorking()) {
         brush = QApplication::palette().color(QPalette::Highlight);
         font = Qt::white;
-      } else {
+      } else if (Index.column() == FGrid->currentColumn()) {
         brush = QColor(192, 192, 192);
       }
     }
