@@ -166,10 +166,6 @@ void TFrmVeskTD::CreateRaiseCommands() {
        &TFrmVeskTD::actRaiseElevAdjustExecute);
   make(mnuRaiseElevations, QStringLiteral("mnuRaiseElevations"), QStringLiteral("Set Raise Elevations (Manual Mode)"),
        &TFrmVeskTD::mnuRaiseElevationsClick);
-  QAction* values = nullptr;
-  make(values, QStringLiteral("actRaiseElevValues"), QStringLiteral("Valid Elevations"),
-       &TFrmVeskTD::actRaiseElevValuesExecute);
-  values->setVisible(false);
 
   // The deposition "Settings".
   QObject::disconnect(actTDSettings, &QAction::triggered, this, nullptr);
@@ -236,11 +232,15 @@ void TFrmVeskTD::CreateRaiseCommands() {
   pnlRaiseIncrements->hide();
 
   // The strip follows the raise kind: laid out whenever the kind is shown
-  // (also again over a new document), hidden with any other kind.
+  // (by a click, an undo of the page, or again over a new document), hidden
+  // with any other kind.
   QAction* raiseKind = TDAction(QStringLiteral("actRaiseElev"));
   connect(raiseKind, &QAction::triggered, this, [this] { RunCommand([this] { SetRaiseIncrementsLayout(); }); });
   connect(raiseKind, &QAction::toggled, this, [this](bool Checked) {
-    if (!Checked) pnlRaiseIncrements->hide();
+    if (Checked)
+      RunCommand([this] { SetRaiseIncrementsLayout(); });
+    else
+      pnlRaiseIncrements->hide();
   });
 
   // The data grid's pop-up: "Valid Elevations" on the raise kind, the
