@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
 #include <functional>
@@ -62,6 +63,9 @@ class TLineHost : public IDepositionLinePageHost {
   int ViewChanges = 0, GridReloads = 0, OptionsShown = 0, EmbankmentShown = 0;
 };
 
+// The line's own changed flag (its slopes and the raise table have theirs).
+bool LineChanged(const TDepositionLine* Line) { return Line->TListData::GetDataChanged(); }
+
 // A 100 m square, anticlockwise unless Clockwise.
 TDepositionLine* AddSquare(TModelDataVeskTD& Model, bool Clockwise = false) {
   auto* line = dynamic_cast<TDepositionLine*>(Model.DepositionLines->AddNew(0));
@@ -104,7 +108,7 @@ TEST_F(LinePage, FillRecordsNothingAndShowsTheLine) {
   EXPECT_DOUBLE_EQ(Page.edtVectorSpacing->Value(), 42.5);
   EXPECT_EQ(Host.Base.UndoRedo.UndoStack().Count(), 0);
   EXPECT_FALSE(Host.Base.ProjectChanged);
-  EXPECT_FALSE(Line->GetDataChanged());
+  EXPECT_FALSE(LineChanged(Line));
 }
 
 TEST_F(LinePage, ClosingWithAutomaticSideChecksInsideAndDisablesTheSideGroup) {
@@ -129,7 +133,7 @@ TEST_F(LinePage, ClosingWithAutomaticSideChecksInsideAndDisablesTheSideGroup) {
   EXPECT_EQ(Page.rbLeft->text(), QStringLiteral("Inside Boundary"));
   EXPECT_EQ(Page.rbInsideBoundary->text(), QStringLiteral("Inside Boundary"));
   EXPECT_EQ(Page.rbOutsideBoundary->text(), QStringLiteral("Outside Boundary"));
-  EXPECT_TRUE(Line->GetDataChanged());
+  EXPECT_TRUE(LineChanged(Line));
   EXPECT_EQ(Host.ViewChanges, 1);
 
   Host.Base.UndoRedo.DoUndo();
@@ -217,7 +221,7 @@ TEST_F(LinePage, UndoRestoresEachRadioGroup) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TModelDataVeskTD& model = *Host.Base.Model;
-    model.DepositionLines->Clear();
+    model.DepositionLines->RemoveAll();
     Line = AddSquare(model, c.Clockwise);
     Line->SetClosed(c.Clockwise);
     Line->AutoDepositionSide = false;
@@ -232,7 +236,7 @@ TEST_F(LinePage, UndoRestoresEachRadioGroup) {
 
     c.Clicked->click();
     EXPECT_EQ(c.Field(*Line), c.Becomes);
-    EXPECT_TRUE(Line->GetDataChanged());
+    EXPECT_TRUE(LineChanged(Line));
     EXPECT_TRUE(Host.Base.ProjectChanged);
     ASSERT_EQ(Host.Base.UndoRedo.UndoStack().Count(), 1);
     Host.Base.UndoRedo.DoUndo();
@@ -247,7 +251,7 @@ TEST_F(LinePage, UndoRestoresEachRadioGroup) {
 }
 
 TEST_F(LinePage, DirectionFindsSideSlopesForNodesWithoutOne) {
-  ASSERT_EQ(Line->Node(0)->VectorSlope(), nullptr);
+  for (int i = 0; i < Line->Count(); ++i) Line->Node(i)->SetVectorSlope(nullptr);
   Page.rbOutsideBoundary->click();
   TVectorSlope* slope = Line->Node(0)->VectorSlope();
   ASSERT_NE(slope, nullptr);
@@ -286,7 +290,7 @@ TEST_F(LinePage, VectorBoxesKeepTheirRangeAndUndo) {
     Type(c.Box, QString::fromLatin1(c.Typed));
     EXPECT_EQ(c.Field(), c.Stored);
     EXPECT_DOUBLE_EQ(c.Box->Value(), c.Stored);
-    EXPECT_TRUE(Line->GetDataChanged());
+    EXPECT_TRUE(LineChanged(Line));
     ASSERT_EQ(Host.Base.UndoRedo.UndoStack().Count(), 1);
     Host.Base.UndoRedo.DoUndo();
     EXPECT_EQ(count(), 5);
@@ -306,7 +310,7 @@ TEST_F(LinePage, ActiveChangesTheProjectButNotTheVectorsOrTheHistory) {
   Page.chkDepositionLineActive->click();
   EXPECT_FALSE(Line->Enabled());
   EXPECT_TRUE(Host.Base.ProjectChanged) << "stored with the project";
-  EXPECT_FALSE(Line->GetDataChanged()) << "the vectors stay valid";
+  EXPECT_FALSE(LineChanged(Line)) << "the vectors stay valid";
   EXPECT_EQ(Host.Base.UndoRedo.UndoStack().Count(), 0);
 }
 
@@ -317,7 +321,7 @@ TEST_F(LinePage, ButtonsNeedADepositionLine) {
   EXPECT_EQ(Host.EmbankmentShown, 1);
 
   Host.Base.List = nullptr;
-  Host.Base.Model->DepositionLines->Clear();
+  Host.Base.Model->DepositionLines->RemoveAll();
   Scripted().Reset();
   Scripted().Answer(mrOk);
   Scripted().Answer(mrOk);
@@ -417,10 +421,10 @@ TEST_F(PathPage, MaterialAndRaiseNumbersNameAnItemOrTheNextNewOne) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    model.Materials->SetListCount(1);
-    model.RaiseElevs->SetListCount(1);
     Path->SetMaterialIndex(0);
     Path->SetRaiseElevNo(1);
+    while (model.Materials->Count() > 1) model.Materials->DeleteList(model.Materials->Count() - 1);
+    model.RaiseElevs->SetCount(1);
     Page.GetDepositionPathData();
     Host.UndoRedo.Clear();
     Scripted().Reset();
