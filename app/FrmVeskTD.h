@@ -23,6 +23,7 @@
 
 #include "app/WizardActionsTD.h"
 #include "app/ui/DepositionPageHost.h"
+#include "app/ui/PageDepositionLine.h"
 #include "deposition/geometry/RunData.h"
 #include "forms/surface/FrmSurface.h"
 
@@ -33,6 +34,8 @@ class QCloseEvent;
 class QComboBox;
 class QMenu;
 class TPageBeachProfile;
+class TPageDepositionLine;
+class TPageDepositionPath;
 class TPageMaterial;
 class TPondPages;
 class QKeyEvent;
@@ -444,6 +447,37 @@ class TFrmVeskTD : public TFrmSurface {
   QAction* actRaiseElevSet = nullptr;
   QAction* actRaiseElevAdjust = nullptr;
   QAction* mnuRaiseElevations = nullptr;
+  // ======== Deposition line, path and point pages (FrmVeskTDLines.cpp)
+
+  // The line and path pages in pcData, their edit-definition actions and
+  // the grid pop-up's "Deposition Active".
+  void CreateLinePages();
+  // The data kind, then its definition page.
+  void actDepositionLineEditDefExecute();
+  void actDepositionPathEditDefExecute();
+  // Switches the active deposition point on or off.
+  void actDepositionEnabledExecute();
+  // On the lines kind the active line's nodes, on the paths kind the active
+  // path's, on the points kind the points: new elevations, vectors made
+  // again; then the surface editor's command.
+  void mnpSetNodeElevationsClick() override;
+  // Hooks of the data-kind overrides. The page layout of the line and path
+  // kinds (False for the other kinds, nothing done); the enabling when a
+  // list is assigned; the fill on a refresh or another list; "Edit Data"
+  // between grid and page (False when the list is neither line nor path).
+  bool InitialiseLinePages();
+  void LinePagesAssigned(IListDataEdit* List);
+  void FillLinePages();
+  bool ToggleLinePage(IListDataEdit* List);
+  // Shows the deposition model settings on their deposition-line page; set
+  // by the settings dialog's command group. Without it the "Settings"
+  // action runs when it is available.
+  std::function<void()> ShowDepositionLineOptions;
+
+  class TLinePageHost;
+  TPageDepositionLine* tsDepositionLine = nullptr;
+  TPageDepositionPath* tsDepositionPath = nullptr;
+  std::unique_ptr<IDepositionLinePageHost> FLinePageHost;
 
  protected:
   // ======== Start-up, close and keys (FrmVeskTD.cpp)

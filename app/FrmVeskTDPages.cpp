@@ -373,7 +373,7 @@ void TFrmVeskTD::actPondDataEditExecute() {
 
 void TFrmVeskTD::actEditDataExecute() {
   IListDataEdit* list = DataList();
-  if (!list) return;
+  if (!list || ToggleLinePage(list)) return;
   QWidget* definition = nullptr;
   if (dynamic_cast<TMaterial*>(list)) definition = tsMaterial;
   if (dynamic_cast<TProfileLinear*>(list)) definition = tsBeachProfile;
@@ -389,8 +389,7 @@ void TFrmVeskTD::actEditDataExecute() {
                                                           : tsData;
     if (pcData->indexOf(next) >= 0) pcData->setCurrentWidget(next);
   }
-  // The raise values, the output options and the line and path pages come
-  // with their windows.
+  // The raise values and the output options come with their windows.
 }
 
 void TFrmVeskTD::actTargetTonnageExecute() {
@@ -453,9 +452,7 @@ void TFrmVeskTD::InitialiseDataPages() {
     else
       ShowPages({PondPages->tsPondControl, PondPages->tsPondGeneration, tsData});
     PondPages->GetPondData();
-  } else {
-    // Lines and paths show their definition pages with the line and path
-    // commands; until then the grid alone.
+  } else if (!InitialiseLinePages()) {
     ShowPages({tsData});
     TFrmSurface::InitialiseDataPages();
   }
@@ -466,12 +463,14 @@ bool TFrmVeskTD::GetDataPagesVisible() { return DataList() != nullptr || Checked
 void TFrmVeskTD::AssignDataList(IListDataEdit* List) {
   TFrmSurface::AssignDataList(List);
   if (tsMaterial && Checked(*this, "actMaterials")) tsMaterial->EnableMaterialPage(dynamic_cast<TMaterial*>(List));
+  LinePagesAssigned(List);
 }
 
 void TFrmVeskTD::SelectDataList() {
   TFrmSurface::SelectDataList();
   Refresh2DView();
   if (tsMaterial && pcData->indexOf(tsMaterial) >= 0) tsMaterial->MaterialsActivated();
+  FillLinePages();
 }
 
 void TFrmVeskTD::RefreshDataGrid() {
@@ -481,6 +480,7 @@ void TFrmVeskTD::RefreshDataGrid() {
   if (dynamic_cast<TMaterial*>(DataList()) && pcData->indexOf(tsMaterial) >= 0) tsMaterial->FillMaterialPage();
   if (dynamic_cast<TProfileLinear*>(DataList()) && pcData->indexOf(tsBeachProfile) >= 0)
     tsBeachProfile->FillBeachProfilePage();
+  FillLinePages();
 }
 
 void TFrmVeskTD::AddActiveListUndo() {
