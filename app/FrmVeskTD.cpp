@@ -42,6 +42,8 @@ void TFrmVeskTD::Construct() {
   CreateVeskTDActions();
   CreateDepositionCommands();
   CreateDepositionPages();
+  CreateVectorCommands();
+  CreateEmbankmentCommands();
   SetCaptionFileName(QString());
   // A file that cannot be opened is reported; the new project stays.
   if (!FFileToOpen.isEmpty()) RunCommand([this] { FileOpen(FFileToOpen); });
