@@ -388,4 +388,77 @@ TEST_F(MainWindowDepositionCommands, MergeAndCopyEmbankments) {
   EXPECT_FALSE(Form->GetWorking());
 }
 
+// As a user works: the Deposition menu's "Generate All", the vector
+// sequence page, the embankments generated, animated and merged from the
+// "Embankments" sub-menu, the page changes undone and redone, the project
+// saved and opened again with its vectors up to date and its merged walls.
+TEST_F(MainWindowDepositionCommands, EndToEndVectorsAndEmbankments) {
+  CentrelineEmbankment();
+  QMenu* vectors = SubMenu(Form->mnuDeposition, QStringLiteral("Deposition Vectors"));
+  QMenu* embankments = SubMenu(Form->mnuDeposition, QStringLiteral("Embankments"));
+  ASSERT_NE(vectors, nullptr);
+  ASSERT_NE(embankments, nullptr);
+  Popup(Form->mnuDeposition);
+  EXPECT_TRUE(vectors->menuAction()->isEnabled());
+  Popup(vectors);
+  MenuItem(vectors, QStringLiteral("Generate All"))->trigger();
+  EXPECT_FALSE(Model().VectorDataChanged());
+  const int vectorCount = Line().DepositionVectors->Count();
+  EXPECT_GT(vectorCount, 0);
+
+  Form->TDAction(QStringLiteral("actDepositionLine"))->trigger();
+  TDVectorSequence()->trigger();
+  const TDepositionVectorsList* sequence = Model().DepositionVectorArray->VectorSequence.get();
+  EXPECT_EQ(Form->DataList(), sequence);
+  EXPECT_EQ(sequence->Count(), vectorCount);
+  SaveScreenshot(*Form, QStringLiteral("vector-sequence"));
+
+  Scripted().SetServingUIThread(true);
+  Popup(embankments);
+  MenuItem(embankments, QStringLiteral("Generate"))->trigger();
+  Form->WaitForEmbankments();
+  Scripted().SetServingUIThread(false);
+  ASSERT_EQ(Surface().MaxEmbankmentIndex(), 2);
+  Form->TDAction(QStringLiteral("actEmbankmentResults"))->trigger();
+
+  std::vector<int> stages;
+  Form->EmbankmentAnimated = [&](int Index) { stages.push_back(Index); };
+  Popup(embankments);
+  MenuItem(embankments, QStringLiteral("Animate"))->trigger();
+  Form->EmbankmentAnimated = nullptr;
+  EXPECT_EQ(stages, (std::vector<int>{0, 1, 2}));
+  SaveScreenshot(*Form, QStringLiteral("embankments-animated"));
+
+  const int nodes = Surface().GetNodesSurface()->Count();
+  Popup(embankments);
+  MenuItem(embankments, QStringLiteral("Merge"))->trigger();
+  const int merged = Surface().GetNodesSurface()->Count();
+  EXPECT_GT(merged, nodes);
+
+  // The page changes: back to the sequence, forward to the results.
+  Form->actUndo->trigger();
+  EXPECT_TRUE(TDVectorSequence()->isChecked());
+  EXPECT_EQ(Form->DataList(), sequence);
+  Form->actRedo->trigger();
+  EXPECT_TRUE(Form->TDAction(QStringLiteral("actEmbankmentResults"))->isChecked());
+
+  const QString project = Dir.File(QStringLiteral("walls.vsk"));
+  Scripted().AnswerSave(project);
+  Form->actFileSaveAs->trigger();
+  ASSERT_FALSE(Form->GetDataChanged());
+  Scripted().AnswerOpen({project});
+  Form->actFileOpen->trigger();
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Vesk TD - walls.vsk"));
+  EXPECT_EQ(Surface().GetNodesSurface()->Count(), merged);
+  EXPECT_TRUE(Line().RunEmbankment());
+  EXPECT_EQ(Line().DepositionVectors->Count(), vectorCount);
+  // Read back up to date: "Generate Changed" has nothing to do.
+  TagVectors();
+  Form->actGenerateChangedVectors->trigger();
+  EXPECT_FALSE(Regenerated());
+  EXPECT_TRUE(AskedTexts().isEmpty());
+  Form->TDAction(QStringLiteral("actDepositionLine"))->trigger();
+  SaveScreenshot(*Form, QStringLiteral("walls-reopened"));
+}
+
 }  // namespace DepositionCommandsTest
