@@ -44,6 +44,8 @@ void TFrmVeskTD::Construct() {
   CreateDepositionPages();
   CreateRaiseCommands();
   CreateLinePages();
+  CreateVectorCommands();
+  CreateEmbankmentCommands();
   SetCaptionFileName(QString());
   // A file that cannot be opened is reported; the new project stays.
   if (!FFileToOpen.isEmpty()) RunCommand([this] { FileOpen(FFileToOpen); });

@@ -49,6 +49,8 @@ class TGLRender2D;
 class TGLRenderSC;
 class IStageCapacityData;
 class TListRaiseFill;
+class TArrayEmbankmentFill;
+class TListDepositionVector;
 class TMAMouse;
 class TRaiseFill;
 class TRunData;
@@ -478,6 +480,86 @@ class TFrmVeskTD : public TFrmSurface {
   TPageDepositionLine* tsDepositionLine = nullptr;
   TPageDepositionPath* tsDepositionPath = nullptr;
   std::unique_ptr<IDepositionLinePageHost> FLinePageHost;
+  // ======== Vector and embankment commands (FrmVeskTDVectors.cpp, FrmVeskTDEmbankments.cpp)
+
+  // The "Deposition Vectors" and "Embankments" sub-menus of the Deposition
+  // menu, their buttons on the deposition tool sheet and their items of the
+  // grid's pop-up.
+  void CreateVectorCommands();
+  void CreateEmbankmentCommands();
+  // True when the vectors are up to date afterwards. With vectors and no
+  // changed vector data nothing is done (no check); otherwise the data are
+  // checked (scope 0) and, without errors, every vector made again; with
+  // errors VectorDataErrorText is shown and the answer is False.
+  bool GenerateVectorsIfChanged();
+  void actGenerateChangedVectorsExecute();
+  // Every vector disposed first, so the data are always checked and the
+  // vectors made again.
+  void actGenerateAllVectorsExecute();
+  // Asked first; Yes declares the current vectors up to date.
+  void actVectorResetChangedStatusExecute();
+  // The vector sequence page: the sequence columns, out-of-date vectors made
+  // again, the sequence in the grid. The raise elevations count as taken
+  // into the vectors only when that generation succeeded.
+  void VectorSequencePageExecute();
+  // The vector list of the active data list: a deposition line's or the
+  // deposition points'; nullptr for any other list.
+  TListDepositionVector* GetVectorListVisual() const;
+  void mnpVectorsVisibleClick();
+  void mnpVectorsColourClick();
+  // The grid pop-up's "Vectors" item and its "Visible" check by the active
+  // list (the pop-up calls it when it opens).
+  void SetVectorPopupItems();
+
+  // Asks to replace existing results, brings the vectors up to date, then
+  // starts the generation task and returns at once (see the .cpp file).
+  void actGenerateEmbankmentsExecute();
+  void actMergeEmbankmentsExecute();
+  void actCopyEmbankmentsExecute();
+  // Each stage drawn in turn, EmbankmentAnimationStep apart; the window
+  // handles its events meanwhile.
+  void actAnimateEmbankmentsExecute();
+  // The active row of the embankment results drawn on its own, or no longer
+  // when it already is.
+  void mnpRenderEmbankmentClick();
+  // Merge, animate and copy follow the presence of embankment results (the
+  // "Embankments" sub-menu calls it when it opens).
+  void SetEmbankmentActionsEnabled();
+  // The grid pop-up's "Render Embankment" item: shown on the embankment
+  // results, checked when the active row is the one drawn, disabled without
+  // a list or a row within it (the pop-up calls it when it opens).
+  void SetRenderEmbankmentItem();
+  bool EmbankmentTaskActive() const { return FEmbankmentTaskActive; }
+  // Handles events until the generation task has ended (tests, closing).
+  void WaitForEmbankments();
+
+  static inline const QString VectorDataErrorText =
+      QStringLiteral("Deposition Vectors cannot be generated due to data errors");
+  static inline const QString ResetVectorStatusText =
+      QStringLiteral("Are you sure you want to reset the data changed status?");
+  static constexpr int EmbankmentAnimationStep = 300;  // ms
+  // Called on the UI thread after each stage of the animation was drawn
+  // (tests).
+  std::function<void(int Index)> EmbankmentAnimated;
+
+  QAction* actGenerateChangedVectors = nullptr;
+  QAction* actGenerateAllVectors = nullptr;
+  QAction* actVectorResetChangedStatus = nullptr;
+  QAction* actGenerateEmbankments = nullptr;
+  QAction* actMergeEmbankments = nullptr;
+  QAction* actAnimateEmbankments = nullptr;
+  QAction* actCopyEmbankments = nullptr;
+  QMenu* mnuDepositionVectors = nullptr;
+  QMenu* mnuEmbankments = nullptr;
+  QMenu* mnpVectors = nullptr;
+  QAction* mnpVectorsVisible = nullptr;
+  QAction* mnpVectorsColour = nullptr;
+  QAction* mnpRenderEmbankment = nullptr;
+  // The end of the generation task on the UI thread: the lists built in
+  // Built take the place of the results, the run mode and running state go
+  // back, Error (when not empty) is shown.
+  void EmbankmentsTaskEnd(TArrayEmbankmentFill& Built, const QString& Error);
+  std::atomic<bool> FEmbankmentTaskActive{false};
 
  protected:
   // ======== Start-up, close and keys (FrmVeskTD.cpp)

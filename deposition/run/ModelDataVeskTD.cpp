@@ -276,10 +276,14 @@ void TModelDataVeskTD::InitialiseRunVectors() {
 }
 
 void TModelDataVeskTD::RunEmbankments(const IUpdateUIPtr& UpdateUI) {
+  if (TSurfaceDeposition* surface = DepositionSurface()) RunEmbankments(UpdateUI, *surface->EmbankmentResults);
+}
+
+void TModelDataVeskTD::RunEmbankments(const IUpdateUIPtr& UpdateUI, TArrayEmbankmentFill& Results) {
   const std::shared_ptr<TSurfaceDeposition> surface = DepositionSurfacePtr();
   if (!surface) return;
   if (DepositionLines->VectorDataChanged()) GenerateDepositionVectors();
-  DepositionLines->RunEmbankments(UpdateUI, *surface->EmbankmentResults, surface);
+  DepositionLines->RunEmbankments(UpdateUI, Results, surface);
 }
 
 void TModelDataVeskTD::InitialiseRunValueArray() {
