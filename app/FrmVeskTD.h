@@ -420,8 +420,8 @@ class TFrmVeskTD : public TFrmSurface {
   void AddActivePageGraphData() override;
   // The deposition points, a path or a line opens its page (the item made
   // active); else the editor's data.
-  using TFrmSurface::NavigateToData;
   bool NavigateToData(IData* Data) override;
+  bool NavigateToData(TObject* Data);
   // On the 2D graph's pages the graph, the grid and the page follow an edit.
   void DataListEdited() override;
   // The deposition wizard window went: "Data Grid" of the View menu again.

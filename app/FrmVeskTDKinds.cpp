@@ -21,6 +21,7 @@
 #include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/DepositionNodePoint.h"
 #include "deposition/geometry/DepositionPath.h"
+#include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/inputs/ProfileLinear.h"
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/SurfaceDeposition.h"
@@ -115,16 +116,20 @@ void TFrmVeskTD::AddActivePageGraphData() {
 }
 
 bool TFrmVeskTD::NavigateToData(IData* Data) {
+  if (auto* object = dynamic_cast<TObject*>(Data); object && NavigateToData(object)) return true;
+  return TFrmSurface::NavigateToData(Data);
+}
+
+bool TFrmVeskTD::NavigateToData(TObject* Data) {
   TModelDataVeskTD* model = ModelTD();
-  auto* object = dynamic_cast<TObject*>(Data);
-  if (model && object) {
-    if (object == static_cast<TObject*>(model->DepositionNodes.get())) {
+  if (model && Data) {
+    if (Data == static_cast<TObject*>(model->DepositionNodes.get())) {
       TDAction(QStringLiteral("actDepositionNodes"))->trigger();
       return true;
     }
-    const auto find = [object](auto& Array) {
+    const auto find = [Data](auto& Array) {
       for (int i = 0; i < Array.Count(); ++i)
-        if (static_cast<TObject*>(Array.GetDataArray(i)) == object) return i;
+        if (static_cast<TObject*>(Array.GetDataArray(i)) == Data) return i;
       return -1;
     };
     if (const int i = find(*model->DepositionPaths); i >= 0) {
@@ -195,7 +200,7 @@ void TFrmVeskTD::ListDescriptionChanged() {
   if (!model) return;
   if (FrmVeskTDKinds::Checked(*this, "actBeachProfiles") && dynamic_cast<TProfileLinear*>(DataList())) {
     // The material page names the profiles of its zones.
-    if (tsMaterial) tsMaterial->ShowProfileDescriptions();
+    if (tsMaterial) tsMaterial->ShowProfileDescriptions(model->Materials->GetDataArray(model->Materials->ActiveIndex()));
     return;
   }
   if (FrmVeskTDKinds::Checked(*this, "actNodes") && cbxDepositionSurface) {
