@@ -14,7 +14,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 
 #include "app/ui/DlgGetDTMString.h"
@@ -443,4 +446,128 @@ TEST_F(MainWindowMenu, DescriptionReachesTheMaterialPageAndPressesMarkTheProject
   EXPECT_FALSE(Form->GetDataChanged()) << "the radio button already chosen";
   Form->ControlMouseDown(Form->tsMaterial->chkCyclone);
   EXPECT_TRUE(Form->GetDataChanged());
+}
+
+namespace {
+
+// The item reached through the menu bar by its captions (a sub-menu's last
+// step is its own item), as a user opens the menus to it.
+QAction* MenuPath(QMainWindow& Window, const QStringList& Captions) {
+  QList<QAction*> items = Window.menuBar()->actions();
+  QAction* found = nullptr;
+  for (const QString& caption : Captions) {
+    found = nullptr;
+    for (QAction* item : items)
+      if (item->text().remove(QLatin1Char('&')) == caption) found = item;
+    if (!found) return nullptr;
+    if (found->menu()) {
+      Q_EMIT found->menu()->aboutToShow();
+      items = found->menu()->actions();
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+// As a user: the project opened from its file, run from the Deposition
+// menu, the barrier string chosen in "Select String", the deposited area
+// copied to a string, the grid's pop-up on the results with the pond's
+// curve opened from it; saved, reopened, and all of it still there.
+TEST_F(MainWindowMenu, EndToEndFromTheMenus) {
+  auto barrier = std::make_unique<TDTMString>();
+  barrier->SetDescription(QStringLiteral("Barrier"));
+  for (const TCoOrd& c : {TCoOrd(10, 10, 0), TCoOrd(190, 10, 0), TCoOrd(190, 190, 0), TCoOrd(10, 190, 0)})
+    barrier->Add(c);
+  barrier->SetClosed(true);
+  const int b = Form->ModelTD()->StringArray()->Count();
+  Form->ModelTD()->StringArray()->Add(std::move(barrier));
+  TDepositionPond& pond = *Form->ModelTD()->DepositionPond();
+  pond.SetPondControl(pcVolume);
+  pond.SetGeneratePond(true);
+  pond.RaisePond.SetData(true, true, true, 0.5);
+  pond.DefinedVol->Add(std::make_unique<TPondDefinedVol>(0, 5000));
+  pond.DefinedVol->Add(std::make_unique<TPondDefinedVol>(1e9, 5000));
+  const QString project = Dir.File(QStringLiteral("basin.vsk"));
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), project));
+  Form.reset();
+  ModelDataChanged = false;
+
+  Form.reset(TFrmData::Create<TFrmVeskTDAnswered>(project));
+  Form->Answer = [](QDialog& Dialog) { return Dialog.exec() == QDialog::Accepted; };
+  Form->resize(1200, 860);
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  ASSERT_EQ(Form->ModelTD()->StringArray()->Count(), b + 1);
+
+  // Deposition | Boundary String | Select from List: "Barrier".
+  QAction* fromList = MenuPath(*Form, {"Deposition", "Boundary String", "Select from List"});
+  ASSERT_NE(fromList, nullptr);
+  bool chosen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = dynamic_cast<TDlgGetDTMString*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    MainWindowRun::SaveScreenshot(*dialog, QStringLiteral("string-chooser"));
+    dialog->StringsComboBox->setCurrentIndex(b + 1);
+    Q_EMIT dialog->StringsComboBox->activated(b + 1);
+    chosen = true;
+    dialog->btnOk->click();
+  });
+  fromList->trigger();
+  EXPECT_TRUE(chosen);
+  ASSERT_EQ(Form->ModelTD()->BoundaryStrings->GetString(0), Form->ModelTD()->StringArray()->GetDataArray(b));
+  QAction* clear = MenuPath(*Form, {"Deposition", "Boundary String", "Clear"});
+  ASSERT_NE(clear, nullptr);
+  EXPECT_TRUE(clear->isEnabled());
+
+  // Run (automatic), from the Deposition menu.
+  Form->SetRunMode(drmAutomatic);
+  Form->SetDataChanged(false);
+  QAction* run = MenuPath(*Form, {"Deposition", "Run"});
+  ASSERT_EQ(run, Form->actRun);
+  Scripted().SetServingUIThread(true);
+  run->trigger();
+  while (Form->RunTaskActive()) {
+    Platform().ProcessMessages();
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  Form->WaitForRun();
+  Scripted().SetServingUIThread(false);
+  ASSERT_GT(Form->SurfaceModel()->DepositionResults->Count(), 0);
+
+  // Deposition | Deposition Boundary | Copy to String.
+  QAction* copy = MenuPath(*Form, {"Deposition", "Deposition Boundary", "Copy to String"});
+  ASSERT_EQ(copy, Form->actDepositionBoundaryToString);
+  copy->trigger();
+  TArrayDTMString& strings = *Form->ModelTD()->StringArray();
+  ASSERT_GE(strings.Count(), b + 2);
+  EXPECT_EQ(strings.GetDataArray(b + 1)->GetDescription(),
+            QStringLiteral("Lift ") + Form->cbxRaise->currentText() + QStringLiteral(" Deposition Boundary 1"));
+
+  // The results in the grid; its pop-up, its pond's curve.
+  Form->actTDResults->trigger();
+  Form->DataGrid->SetActiveRecord(1);
+  Form->pmDataGrid->popup(Form->DataGrid->mapToGlobal(QPoint(80, 60)));
+  QApplication::processEvents();
+  EXPECT_TRUE(Form->mnpPond->menuAction()->isVisible());
+  EXPECT_TRUE(Form->mnpPond->menuAction()->isEnabled());
+  MainWindowRun::SaveScreenshot(*Form, QStringLiteral("results-grid-popup"));
+  Form->pmDataGrid->hide();
+  Q_EMIT Form->mnpPond->aboutToShow();
+  ASSERT_TRUE(Form->mnpPondVolumeElevation->isEnabled());
+  Form->mnpPondVolumeElevation->trigger();
+  ASSERT_NE(Form->FResultPondCurves, nullptr);
+  MainWindowRun::SaveScreenshot(*Form->FResultPondCurves, QStringLiteral("results-pond-curve-window"));
+  Form->FResultPondCurves->close();
+  QApplication::processEvents();
+
+  // Saved, reopened: the barrier and the copied outline are kept.
+  const int count = strings.Count();
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), project));
+  Form->SetDataChanged(false);
+  ASSERT_TRUE(Form->OpenProjectFile(project));
+  ASSERT_EQ(Form->ModelTD()->StringArray()->Count(), count);
+  EXPECT_EQ(Form->ModelTD()->BoundaryStrings->GetString(0), Form->ModelTD()->StringArray()->GetDataArray(b));
+  EXPECT_TRUE(Form->ModelTD()->StringArray()->GetDataArray(b + 1)->GetDescription().endsWith("Deposition Boundary 1"));
+  MainWindowRun::SaveScreenshot(*Form, QStringLiteral("reopened-with-boundary-strings"));
 }
