@@ -415,6 +415,35 @@ TEST_F(MainWindowMenu, GraphPagesAndNavigation) {
   EXPECT_TRUE(Form->NavigateToData(model.DepositionNodes.get()));
   EXPECT_TRUE(Kind("actDepositionNodes")->isChecked());
   EXPECT_FALSE(Form->NavigateToData(static_cast<TObject*>(Form->ModelTD()->Materials->GetDataArray(0))));
+
+  // Paths and lines draw in the terrain view once their array is sent.
+  Form->AddArrayGraphData(0, model.DepositionPaths.get());
+  Form->AddArrayGraphData(1, model.DepositionLines.get());
+  EXPECT_TRUE(Form->GLView->HasDataList(model.DepositionPaths->Path(0)));
+  EXPECT_TRUE(Form->GLView->HasDataList(model.DepositionPaths->Path(1)));
+  EXPECT_TRUE(Form->GLView->HasDataList(model.DepositionLines->Line(0))) << "every line, whatever the start";
+
+  // While a point is picked (confirm mode) and while the window works the
+  // deposition actions are off.
+  QAction* nonLinear = Kind("actBeachProfileNonLinear");
+  Form->SetConfirmMode(true);
+  EXPECT_FALSE(nonLinear->isEnabled());
+  EXPECT_FALSE(Form->actShowDepositionBoundary->isEnabled());
+  Form->SetConfirmMode(false);
+  EXPECT_TRUE(nonLinear->isEnabled());
+  EXPECT_TRUE(Form->actShowDepositionBoundary->isEnabled());
+}
+
+// An edit in the 2D graph of the beach profiles marks the profile changed
+// and refills its page.
+TEST_F(MainWindowMenu, GraphEditOfAProfileMarksIt) {
+  Kind("actBeachProfiles")->trigger();
+  TProfileLinear* profile = Form->ModelTD()->Profiles->ActiveData();
+  ASSERT_NE(profile, nullptr);
+  profile->SetDataChanged(false);
+  ASSERT_TRUE(Form->IsGraphDataPage(1));
+  Form->DataListEdited();
+  EXPECT_TRUE(profile->GetDataChanged());
 }
 
 // A profile renamed in the description box names itself on the material
