@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -28,6 +29,11 @@
 #include "forms/surface/FrmSurface.h"
 
 class IContainerDataList;
+class IData;
+class QAbstractButton;
+class TDTMString;
+class TFrmVolElev;
+class TListSurfacePlaneVol;
 class IListDataEdit;
 class QActionGroup;
 class QCloseEvent;
@@ -560,6 +566,98 @@ class TFrmVeskTD : public TFrmSurface {
   // back, Error (when not empty) is shown.
   void EmbankmentsTaskEnd(TArrayEmbankmentFill& Built, const QString& Error);
   std::atomic<bool> FEmbankmentTaskActive{false};
+  // ======== Deposition data kinds in the editor (FrmVeskTDKinds.cpp)
+
+  // The list description box and the definition pages' mouse-down handler.
+  void CreateDepositionKinds();
+  // Kind 0: the page's data shows in the terrain view; 1: in the 2D graph;
+  // 2: in the results graph.
+  bool IsGraphDataPage(int Kind) const;
+  // A deposition surface over the document's vector parameters.
+  ISurfacePtr CreateSurface() override;
+  // Paths from Start, every line; else the editor's arrays.
+  void AddArrayGraphData(int Start, IContainerDataList* DataArray) override;
+  void AddActivePageGraphData() override;
+  // The deposition points, a path or a line opens its page (the item made
+  // active); else the editor's data.
+  bool NavigateToData(IData* Data) override;
+  bool NavigateToData(TObject* Data);
+  // On the 2D graph's pages the graph, the grid and the page follow an edit.
+  void DataListEdited() override;
+  // The deposition wizard window went: "Data Grid" of the View menu again.
+  void WizardClosed();
+  void SetImportExportActionsEnabled(bool Value) override;
+  void SetConfirmMode(bool Value) override;
+  void SetWizardActionsEnabled(bool Value) override;
+  void SetListNavigationEnabled(bool Value) override;
+  void SelectPreviousDataList() override;
+  void SelectNextDataList() override;
+  // After the base stored the description: a profile's name reaches the
+  // material page's captions; a surface's the surface boxes.
+  void ListDescriptionChanged();
+  // The check boxes and radio buttons of Page report presses to
+  // ControlMouseDown (the line and path pages install theirs too).
+  void InstallControlMouseDown(QWidget* Page);
+  // A press on a radio button already checked does nothing; any other
+  // press marks the project changed.
+  void ControlMouseDown(QAbstractButton* Control);
+
+  // ======== Deposition menu, boundary strings, grid pop-up (FrmVeskTDMenu.cpp)
+
+  void CreateDepositionMenu();
+  // The Deposition menu as it opens: its sub-menus off while working.
+  void mnuDepositionPopup();
+  void mnuTDPondsPopup();
+  // The outline of the deposited triangles for one repaint.
+  void actShowDepositionBoundaryExecute();
+  // One string per deposited area ("Lift <raise> Deposition Boundary <i>");
+  // the number of strings made.
+  int actDepositionBoundaryToStringExecute();
+  void mnuBoundaryStringPopup();
+  void mnuBoundaryStringSelectDTMClick();
+  void mnuBoundaryStringSelectListClick();
+  void mnuBoundaryStringClearClick();
+  // "Select String" over the document's strings; Current when cancelled.
+  TDTMString* ChooseDTMString(TDTMString* Current);
+  // Index clamped into the surfaces, stored, the box showing it; on the
+  // results kind the deposition results become the grid's list.
+  void SetDepositionSurfaceIndex(int Index);
+  // The ponds of the raise shown; nullptr without results or ponds.
+  TListSurfacePlaneVol* ActiveDepPond() const;
+  // The raise result of the raise cbxRaise shows; nullptr for the base
+  // surface or none.
+  TRaiseFill* ShownRaiseFill() const;
+  // The grid pop-up's deposition items by kind and active list.
+  void pmDataGridPopupTD();
+  void mnpPondPopup();
+  void mnpPondVisibleClick();
+  void mnpPondElevationClick();
+  int mnpPondCopyBoundaryClick();
+  void mnpPondVolumeElevationClick();
+  // The pop-up items of the embankment results and of the vector lists:
+  // called when the grid's pop-up opens, after the items above; their
+  // command groups set them (none: their items stay as they are).
+  std::function<void()> DataGridPopupEmbankment;
+  std::function<void()> DataGridPopupVectors;
+
+  QMenu* mnuBoundaryString = nullptr;
+  QMenu* mnuDepositionBoundary = nullptr;
+  QMenu* mnuTDPonds = nullptr;
+  QMenu* mnpPond = nullptr;
+  QAction* actShowDepositionBoundary = nullptr;
+  QAction* actDepositionBoundaryToString = nullptr;
+  QAction* mnuBoundaryStringSelectDTM = nullptr;
+  QAction* mnuBoundaryStringSelectList = nullptr;
+  QAction* mnuBoundaryStringClear = nullptr;
+  QAction* mnpDefineComplexProfile = nullptr;
+  QAction* mnpBeachProfileNonLinear = nullptr;
+  QAction* mnpDepositionActiveSeparator = nullptr;
+  QAction* mnpResultSeparator = nullptr;
+  QAction* mnpPondVisible = nullptr;
+  QAction* mnpPondElevation = nullptr;
+  QAction* mnpPondCopyBoundary = nullptr;
+  QAction* mnpPondVolumeElevation = nullptr;
+  QPointer<TFrmVolElev> FResultPondCurves;
 
  protected:
   // ======== Start-up, close and keys (FrmVeskTD.cpp)

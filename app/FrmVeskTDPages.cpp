@@ -221,17 +221,6 @@ void TFrmVeskTD::CreateDepositionPages() {
   mnuEdit->addAction(TDAction("actMaterialEditDef"));
   mnuEdit->addAction(TDAction("actPondControlEdit"));
   pmDataGrid->addAction(editData);
-  // The grid's pop-up item of the non-linear profile, shown on the beach
-  // profiles only.
-  auto* mnpNonLinear = new QAction(QStringLiteral("Define Non-linear Profile"), this);
-  mnpNonLinear->setObjectName(QStringLiteral("mnpBeachProfileNonLinear"));
-  pmDataGrid->addAction(mnpNonLinear);
-  wire(mnpNonLinear, [this] { actBeachProfileNonLinearExecute(); });
-  connect(pmDataGrid, &QMenu::aboutToShow, this, [this, mnpNonLinear] {
-    UpdateEditDataAction();
-    mnpNonLinear->setVisible(Checked(*this, "actBeachProfiles"));
-    mnpNonLinear->setEnabled(TDAction("actBeachProfileNonLinear")->isEnabled());
-  });
   // The deposition tool sheet: the deposition surface.
   tsDeposition = new QWidget(pcDataType);
   auto* sheetLayout = new QHBoxLayout(tsDeposition);
@@ -258,6 +247,8 @@ void TFrmVeskTD::CreateDepositionPages() {
   menuBar()->insertMenu(mnuView->menuAction(), mnuDeposition);
   mnuDeposition->addAction(TDAction("actBeachProfileNonLinear"));
   mnuDeposition->addAction(TDAction("actTargetTonnage"));
+  CreateDepositionMenu();
+  CreateDepositionKinds();
   SetModuleActions();
   SetTDActionsEnabled(true);
 }
@@ -595,6 +586,7 @@ void TFrmVeskTD::DisableDataActions() {
 void TFrmVeskTD::SetTDActionsEnabled(bool Value) {
   for (const char* name : {"actBeachProfileNonLinear", "actTargetTonnage"})
     if (QAction* action = TDAction(QString::fromLatin1(name))) action->setEnabled(Value);
+  if (actShowDepositionBoundary) actShowDepositionBoundary->setEnabled(Value);
 }
 
 // ======== Grid edits
@@ -628,14 +620,7 @@ void TFrmVeskTD::SetSurfaceLists() {
   cbxDepositionSurface->setEnabled(surfaces->Count() > 1 && !GetWorking());
 }
 
-void TFrmVeskTD::cbxDepositionSurfaceChange() {
-  TArraySurfaceDeposition* surfaces = ModelTD()->SurfaceModelArray();
-  const int index = cbxDepositionSurface->currentIndex();
-  if (index < 0 || index == surfaces->SurfaceTDIndex || !surfaces->GetSurfaceModel(index)) return;
-  surfaces->SurfaceTDIndex = index;
-  SetDataChanged(true);
-  BindStageCapacity();
-}
+void TFrmVeskTD::cbxDepositionSurfaceChange() { SetDepositionSurfaceIndex(cbxDepositionSurface->currentIndex()); }
 
 TClosestEdit TFrmVeskTD::GetClosestEdit(const TCoOrd& CoOrd) {
   std::vector<TClosestEdit> candidates{TFrmSurface::GetClosestEdit(CoOrd)};
@@ -671,9 +656,14 @@ void TFrmVeskTD::UpdateEditDataAction() {
   if (dynamic_cast<TDepositionPath*>(list)) caption = QStringLiteral("Edit Deposition Path");
   if (dynamic_cast<TListRaiseFill*>(list)) caption = QStringLiteral("Set Result Options");
   if (dynamic_cast<TPondDefinedElevation*>(list)) caption = QStringLiteral("Edit Deposition Pond Data");
-  // The raise elevations' "Valid Elevations" comes with the value list.
+  bool enabled = !caption.isEmpty();
+  if (list && ModelTD() && list == ModelTD()->RaiseElevs.get()) {
+    caption = QStringLiteral("Valid Elevations");
+    const int row = DataGrid ? DataGrid->ActiveIndex() : -1;
+    enabled = row >= 0 && row < list->GetCount();
+  }
   editData->setVisible(!caption.isEmpty());
-  editData->setEnabled(!caption.isEmpty());
+  editData->setEnabled(enabled);
   if (!caption.isEmpty()) editData->setText(caption);
 }
 
