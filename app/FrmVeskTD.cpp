@@ -42,6 +42,7 @@ void TFrmVeskTD::Construct() {
   CreateVeskTDActions();
   CreateDepositionCommands();
   CreateDepositionPages();
+  CreatePrintCommands();
   SetCaptionFileName(QString());
   // A file that cannot be opened is reported; the new project stays.
   if (!FFileToOpen.isEmpty()) RunCommand([this] { FileOpen(FFileToOpen); });
