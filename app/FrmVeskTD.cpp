@@ -43,6 +43,7 @@ void TFrmVeskTD::Construct() {
   CreateDepositionCommands();
   CreateDepositionPages();
   CreatePrintCommands();
+  ConnectSnapCommands();
   SetCaptionFileName(QString());
   // A file that cannot be opened is reported; the new project stays.
   if (!FFileToOpen.isEmpty()) RunCommand([this] { FileOpen(FFileToOpen); });

@@ -412,6 +412,10 @@ class TFrmVeskTD : public TFrmSurface {
   TSnapVeskTD* SnapVeskTD() const;
   // Value becomes the form's snap, pointed at the open document.
   void SetSnapVeskTD(std::unique_ptr<TSnapVeskTD> Value);
+  // The view's "Snap" (the snapper on while checked) and "Snap Settings".
+  void ConnectSnapCommands();
+  void actGraphSnapTDExecute();
+  void actGraphSnapSettingsTDExecute();
   // The snapper follows the document shown (a project read replaces it),
   // then the inherited.
   void AddModelGraphData() override;

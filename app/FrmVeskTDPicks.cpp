@@ -14,6 +14,7 @@
 #include "deposition/geometry/DepositionPath.h"
 #include "deposition/run/ModelDataVeskTD.h"
 #include "render/IRender.h"
+#include "views/DlgSnap.h"
 #include "views/View.h"
 
 namespace {
@@ -57,6 +58,25 @@ void TFrmVeskTD::AddModelGraphData() {
     snap->Attach(ModelTD());
   }
   TFrmSurface::AddModelGraphData();
+}
+
+void TFrmVeskTD::ConnectSnapCommands() {
+  QObject::disconnect(actGraphSnap, &QAction::triggered, this, nullptr);
+  connect(actGraphSnap, &QAction::triggered, this, [this] { RunCommand([this] { actGraphSnapTDExecute(); }); });
+  QObject::disconnect(actGraphSnapSettings, &QAction::triggered, this, nullptr);
+  connect(actGraphSnapSettings, &QAction::triggered, this,
+          [this] { RunCommand([this] { actGraphSnapSettingsTDExecute(); }); });
+  actGraphSnapSettings->setEnabled(true);
+  actGraphSnapTDExecute();
+}
+
+void TFrmVeskTD::actGraphSnapTDExecute() {
+  if (TSnapDTM* snap = SnapDTM()) snap->Active = actGraphSnap->isChecked();
+}
+
+void TFrmVeskTD::actGraphSnapSettingsTDExecute() {
+  TDlgSnapDTM dialog(this, SnapDTM());
+  dialog.exec();
 }
 
 // ======== Picks
