@@ -1,15 +1,25 @@
 // File | Print of the main window: which list "Data" prints on each page
 // (and the refusal on the others), the dialog each item asks and what a
 // cancel leaves, the items the submenu offers on each page, "Print Setup";
-// then, end to end after a run, the results and the stage-capacity graph
-// printed to PDF files read back by pdftotext and pdfinfo.
+// then end to end: snapping, scale and translate through their dialogs, a
+// run, and its results and stage-capacity graph printed to PDF files read
+// back by pdftotext and pdfinfo.
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTimer>
 
+#include "app/ui/DlgGetDataTypesVeskTD.h"
 #include "core/PrinterSetup.h"
+#include "core/ui/NumberBox.h"
+#include "deposition/geometry/DepositionLineArray.h"
+#include "deposition/geometry/DepositionNodePoint.h"
+#include "forms/surface/ui/DlgNodeElevation.h"
+#include "surface/DTMStrings.h"
 #include "core/ui/QtPlatform.h"
 #include "deposition/run/DepositionOutputOptions.h"
 #include "render/GLRender2D.h"
@@ -153,36 +163,127 @@ TEST_F(MainWindowPrint, PrintSetupOpensThePlatformDialog) {
   EXPECT_TRUE(file.contains(Form->Printe1->menuAction()));
 }
 
-// End to end: a run to its end, then its results and the stage-capacity
-// graph printed to PDF files as a user would from the File menu.
-TEST_F(MainWindowPrint, ResultsAndStageCapacityGraphPrintToPDF) {
+// Acts on the next modal dialog of type T once it shows (polled every 20 ms).
+template <class T>
+void WhenModal(std::function<void(T&)> Act) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, Act] {
+    if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      Act(*dialog);
+    }
+  });
+  timer->start(20);
+}
+
+void Type(TNumberBox* Box, const QString& Text) {
+  Box->clear();
+  QTest::keyClicks(Box, Text);
+}
+
+// End to end, as a user works: a string digitised with "Snap" on, its
+// vertices landing on the deposition line; Edit | Translate of the line and
+// the string, Edit | Scale of the deposition nodes alone, through their
+// dialogs; a run; then File | Print of the results and of the
+// stage-capacity graph to PDF files, read back by pdftotext and pdfinfo.
+TEST_F(MainWindowPrint, EndToEndSnapTransformRunAndPrintToPDF) {
   for (const char* program : {"pdfinfo", "pdftotext", "pdftoppm"})
     if (FindProgram(QString::fromLatin1(program)).isEmpty()) GTEST_SKIP() << program << " is not installed";
+  TModelDataVeskTD& doc = *Form->ModelTD();
+  TDepositionLine* line = doc.DepositionLines->Line(0);
+  doc.DepositionNodes->Add(TCoOrd(30, 170, 107));
+  Form->Action(QStringLiteral("actViewPlan"))->trigger();
+  Form->ZoomExtentsKeepDistance();
+
+  // A new string, two clicks beside the line's south side with "Snap" on.
+  Form->Action(QStringLiteral("actStrings"))->trigger();
+  const int strings = Form->StringArray->Count();
+  Form->actDataListNew->trigger();
+  ASSERT_EQ(Form->StringArray->Count(), strings + 1);
+  TDTMString* string = Form->StringArray->GetDataArray(strings);
+  Form->actGraphSnap->trigger();
+  Form->actGraphAdd->trigger();
+  for (const TCoOrd& beside : {TCoOrd(75, 61.5, 104), TCoOrd(125, 58.5, 104)}) {
+    const TPoint p = Form->GLView->ScreenLocation(TPoint3D{float(beside.x), float(beside.y), float(beside.z)});
+    QTest::mouseClick(Form->GLView, Qt::LeftButton, {}, QPoint(p.X, p.Y));
+  }
+  Form->actGraphAdd->trigger();
+  ASSERT_EQ(string->Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(string->Node(i)->CoOrd.y, 60, 1e-6) << "on the deposition line";
+    EXPECT_NEAR(string->Node(i)->CoOrd.z, 104, 1e-6);
+  }
+  SaveScreenshot(*Form, QStringLiteral("snapped-string"));
+
+  // Edit | Translate: the line and the strings 5 m north-east.
+  const TCoOrd line0 = line->Node(0)->CoOrd, string0 = string->Node(0)->CoOrd;
+  WhenModal<TDlgGetDataTypesVeskTD>([](TDlgGetDataTypesVeskTD& Dialog) {
+    Dialog.chkDepositionBoundary->setChecked(true);
+    Dialog.chkStrings->setChecked(true);
+    Dialog.OkButton->click();
+  });
+  WhenModal<TDlgCoOrd>([](TDlgCoOrd& Dialog) {
+    EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("Translate Data"));
+    Type(Dialog.XCoOrdEdit, QStringLiteral("5"));
+    Type(Dialog.YCoOrdEdit, QStringLiteral("5"));
+    Dialog.btnOk->click();
+  });
+  Form->Action(QStringLiteral("actDataTranslate"))->trigger();
+  EXPECT_NEAR(line->Node(0)->CoOrd.x, line0.x + 5, 1e-9);
+  EXPECT_NEAR(line->Node(0)->CoOrd.y, line0.y + 5, 1e-9);
+  EXPECT_NEAR(string->Node(0)->CoOrd.x, string0.x + 5, 1e-9);
+  EXPECT_NEAR(doc.DepositionNodes->Node(0)->CoOrd.x, 30, 1e-9) << "not chosen";
+
+  // Edit | Scale: the deposition nodes alone, to half their height.
+  WhenModal<TDlgGetDataTypesVeskTD>([](TDlgGetDataTypesVeskTD& Dialog) {
+    Dialog.chkDepositionNodes->setChecked(true);
+    Dialog.OkButton->click();
+  });
+  WhenModal<TDlgCoOrd>([](TDlgCoOrd& Dialog) {
+    EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("Scale Data"));
+    Type(Dialog.ZCoOrdEdit, QStringLiteral("0.5"));
+    Dialog.btnOk->click();
+  });
+  Form->Action(QStringLiteral("actDataScale"))->trigger();
+  EXPECT_NEAR(doc.DepositionNodes->Node(0)->CoOrd.z, 53.5, 1e-9);
+  EXPECT_NEAR(line->Node(0)->CoOrd.x, line0.x + 5, 1e-9) << "lines stay";
+  EXPECT_TRUE(line->VectorDataChanged()) << "the moved line's vectors are made again by the run";
+
+  // The deposition nodes go (a point under the basin floor would stop the
+  // run's check) and the run goes to its end; its check makes the line's
+  // vectors again, so it offers to save first: "Don't Save".
+  doc.DepositionNodes->RemoveAll({});
   SetMode(drmAutomatic);
+  Scripted().AnswerTask({static_cast<TModalResult>(TFrmData::SaveAnswerDontSave)});
   RunAndWait();
-  ASSERT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
+  ASSERT_GT(Results().Count(), 0);
+  EXPECT_FALSE(line->VectorDataChanged());
 
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setPageSize(QPageSize(QPageSize::A4));
   Scripted().SetPrinterFactory([&] { return QtPrinterJob(printer); });
 
-  // "Data" on the results page: the raise table.
+  // File | Print | Data on the results page: the raise table.
   const QString resultsPdf = Dir.File(QStringLiteral("results.pdf"));
   printer.setOutputFileName(resultsPdf);
   Form->actTDResults->trigger();
+  Q_EMIT Form->Printe1->aboutToShow();
   Scripted().Answer(mrOk);
   Form->mnuPrintData->trigger();
   ASSERT_TRUE(QFileInfo::exists(resultsPdf));
-  const TProgramResult text = RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), resultsPdf, QStringLiteral("-")});
+  const TProgramResult text =
+      RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), resultsPdf, QStringLiteral("-")});
   ASSERT_EQ(text.ExitCode, 0) << text.Errors.toStdString();
   const TPrintTable table = Results().PrintStrings();
-  ASSERT_EQ(table.size(), 1u + TDBasinProject::FullRunRaises);
+  ASSERT_EQ(table.size(), 1u + static_cast<size_t>(Results().Count()));
   for (const QString& heading : table[0]) EXPECT_TRUE(text.Output.contains(heading)) << heading.toStdString();
   for (size_t row = 1; row < table.size(); ++row)
-    EXPECT_TRUE(text.Output.contains(table[row][0])) << "raise row " << row;
+    for (const QString& cell : table[row]) EXPECT_TRUE(text.Output.contains(cell)) << "raise row " << row;
 
-  // "Stage Capacity Curve": one page, the view's picture.
+  // File | Print | Stage Capacity Curve: one page, the view's picture.
   const QString graphPdf = Dir.File(QStringLiteral("stage-capacity.pdf"));
   printer.setOutputFileName(graphPdf);
   Form->actViewDTMExecute();
@@ -191,15 +292,16 @@ TEST_F(MainWindowPrint, ResultsAndStageCapacityGraphPrintToPDF) {
   EXPECT_TRUE(Form->actViewResults->isChecked());
   const TProgramResult info = RunProgram(QStringLiteral("pdfinfo"), {graphPdf});
   ASSERT_EQ(info.ExitCode, 0) << info.Errors.toStdString();
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")).match(info.Output).hasMatch()) << info.Output.toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")).match(info.Output).hasMatch())
+      << info.Output.toStdString();
   EXPECT_TRUE(QRegularExpression(QStringLiteral("Title:\\s+Vesk TD Image")).match(info.Output).hasMatch());
   SaveScreenshot(*Form, QStringLiteral("print-stage-capacity-window"));
 
-  // The page drawn: the graph's cream background fills most of it.
+  // The page drawn: the graph's cream background fills a good part of it.
   const QString png = Dir.File(QStringLiteral("page"));
-  const TProgramResult render = RunProgram(
-      QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("40"),
-                                   QStringLiteral("-singlefile"), graphPdf, png});
+  const TProgramResult render =
+      RunProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("40"),
+                                              QStringLiteral("-singlefile"), graphPdf, png});
   ASSERT_EQ(render.ExitCode, 0) << render.Errors.toStdString();
   const QImage page(png + QStringLiteral(".png"));
   ASSERT_FALSE(page.isNull());
