@@ -46,6 +46,8 @@ void TFrmVeskTD::Construct() {
   CreateLinePages();
   CreateVectorCommands();
   CreateEmbankmentCommands();
+  CreatePrintCommands();
+  ConnectSnapCommands();
   SetCaptionFileName(QString());
   // A file that cannot be opened is reported; the new project stays.
   if (!FFileToOpen.isEmpty()) RunCommand([this] { FileOpen(FFileToOpen); });

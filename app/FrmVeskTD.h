@@ -66,6 +66,8 @@ class TFrmSplash;
 class TListFVSW;
 class TModelDataVeskTD;
 class TSurfaceDeposition;
+class TSnapVeskTD;
+class TDlgGetDataTypes;
 class TTDEnvironmentSettings;
 struct TProjectBodyParts;
 
@@ -658,6 +660,61 @@ class TFrmVeskTD : public TFrmSurface {
   QAction* mnpPondCopyBoundary = nullptr;
   QAction* mnpPondVolumeElevation = nullptr;
   QPointer<TFrmVolElev> FResultPondCurves;
+  // ======== Picks, snapping, scale and translate (FrmVeskTDPicks.cpp); printing (FrmVeskTDPrint.cpp)
+
+  // Kinds of scale and translate beyond the terrain's strings (0) and
+  // nodes (1).
+  enum { DataTypeDepositionLines = 2, DataTypeDepositionNodes = 3, DataTypeDepositionPaths = 4 };
+  // The snapper over the terrain and the deposition paths and lines.
+  void CreateSnap() override;
+  TSnapVeskTD* SnapVeskTD() const;
+  // Value becomes the form's snap, pointed at the open document.
+  void SetSnapVeskTD(std::unique_ptr<TSnapVeskTD> Value);
+  // The view's "Snap" (the snapper on while checked) and "Snap Settings".
+  void ConnectSnapCommands();
+  void actGraphSnapTDExecute();
+  void actGraphSnapSettingsTDExecute();
+  // The snapper follows the document shown (a project read replaces it),
+  // then the inherited.
+  void AddModelGraphData() override;
+  // Picks happen on the terrain: from the results view the terrain view is
+  // shown first, then the surface editor's pick.
+  TCoOrd GetCoOrd(const QString& HintText) override;
+  TDTMString* SelectString(QPoint TopLeft, bool DoUserSelectString, const QString& Hint,
+                           std::function<bool()> IsDone = {}) override;
+  TWhichSide SelectStringSide(QPoint Offset, TListNode3DLine* String, const QString& Hint) override;
+  void ShowTerrainView();
+  TDlgGetDataTypes* CreateDataTypesDialog() override;
+  std::bitset<256> AllDataTypes() const override;
+  // The terrain kinds, then the deposition lines, paths and nodes of the
+  // set; what moved is marked changed (its vectors are made again before
+  // the next run), its undo items go, and its drawing follows.
+  void ScaleData(const std::bitset<256>& Kinds, const TCoOrd& Factors) override;
+  void TranslateData(const std::bitset<256>& Kinds, const TCoOrd& Offset) override;
+
+  // File | Print and Print Setup.
+  void CreatePrintCommands();
+  // After the print dialog, the list of the data kind shown; kinds without
+  // a report are refused with CannotPrintText.
+  void mnuPrintDataClick();
+  // The view's picture at once.
+  void mnuPrintDTMClick();
+  void mnuPrintBeachProfileClick();
+  void mnuPrintSideSlopeClick();
+  // After the print dialog the results view, then its picture.
+  void mnuPrintStageCapacityClick();
+  // The items' states as the submenu opens.
+  void Printe1Click();
+  void actPrinterSetUpExecute();
+  static inline const QString CannotPrintText = QStringLiteral("This data type cannot be printed.");
+
+  QMenu* Printe1 = nullptr;
+  QAction* mnuPrintData = nullptr;
+  QAction* mnuPrintDTM = nullptr;
+  QAction* mnuPrintBeachProfile = nullptr;
+  QAction* mnuPrintSideSlope = nullptr;
+  QAction* mnuPrintStageCapacity = nullptr;
+  QAction* actPrinterSetUp = nullptr;
 
  protected:
   // ======== Start-up, close and keys (FrmVeskTD.cpp)
