@@ -18,6 +18,9 @@
 #include "views/FrmVerifyResults.h"
 #include "views/GLRenderSC.h"
 #include "views/MAZoomQuad.h"
+#include "render/Axis.h"
+#include "render/GLGrid.h"
+#include "render/GLTextList.h"
 #include "waterplanes/ArraySurfacePlaneVol.h"
 #include "waterplanes/SurfacePlaneVol.h"
 
@@ -314,3 +317,41 @@ TEST_F(MainWindowResultsTest, VerificationCommands) {
   SaveScreenshot(*Form, QStringLiteral("verification"));
 }
 
+
+// The date axis of the stage-capacity graph labels several of its ticks,
+// as many as its texts draw, each apart from the next: read back from the
+// band under the axis in the right half of the picture.
+TEST_F(MainWindowResultsTest, DateAxisOfTheStageCapacityGraphShowsSeveralLabels) {
+  RunToTheEnd();
+  Form->actViewResults->trigger();
+  Form->BindStageCapacity();
+  const QImage graph = ViewPicture();
+  SaveScreenshot(*Form, QStringLiteral("stage-capacity-dates"));
+  auto* axis = dynamic_cast<TAxis*>(Form->RDStageCapacity->Grid(0)->XAxis());
+  ASSERT_NE(axis, nullptr);
+  auto* texts = dynamic_cast<TGLAxisText*>(axis->AxisValues().get());
+  ASSERT_NE(texts, nullptr);
+  ASSERT_EQ(texts->GetAxisType(), vtDateTime);
+  const int drawn = texts->Count() / texts->RenderCount();
+  EXPECT_GE(drawn, 2);
+
+  // Columns with dark ink in the band just under the middle line; labels
+  // are runs of such columns more than a few pixels apart.
+  const int w = graph.width(), h = graph.height();
+  std::vector<bool> ink(static_cast<size_t>(w), false);
+  for (int x = w / 2 + 8; x < w; ++x)
+    for (int y = h / 2 + 2; y < h / 2 + 24 && !ink[static_cast<size_t>(x)]; ++y) {
+      const QColor c = graph.pixelColor(x, y);
+      ink[static_cast<size_t>(x)] = c.red() < 90 && c.green() < 90 && c.blue() < 90;
+    }
+  int labels = 0, gap = 1000;
+  for (int x = 0; x < w; ++x) {
+    if (ink[static_cast<size_t>(x)]) {
+      if (gap > 10) ++labels;
+      gap = 0;
+    } else {
+      ++gap;
+    }
+  }
+  EXPECT_EQ(labels, drawn);
+}
