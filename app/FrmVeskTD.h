@@ -69,6 +69,8 @@ class TSurfaceDeposition;
 class TSnapVeskTD;
 class TDlgGetDataTypes;
 class TTDEnvironmentSettings;
+class TFrmVolElev;
+class TListSurfacePlaneVol;
 struct TProjectBodyParts;
 
 class TFrmVeskTD : public TFrmSurface {
@@ -119,8 +121,9 @@ class TFrmVeskTD : public TFrmSurface {
   // The project file FileName read into the document; False (the document
   // and the caption as they were) when it could not be read.
   bool OpenProjectFile(const QString& FileName);
-  // The items of the project body that belong to the window, read and
-  // written in place: the flow models and the view block.
+  // The items of the project body that belong to the window, streamed in
+  // place: the flow models and the view block (writing; reads go into a
+  // fresh document).
   TProjectBodyParts ProjectBodyParts();
   // A document for reading a file into; the open one's run-mode record stays
   // the program's.
@@ -244,7 +247,6 @@ class TFrmVeskTD : public TFrmSurface {
   void actViewDTMAddExecute();
   void actTDResultDetailExecute();
   void actTDVideoExecute();
-  void actTDTargetTonnageExecute();
   void cbxRaiseChange();
   void cbxResultMaterialChange();
   void mnuPMLoadLiftSurfaceClick();
@@ -278,11 +280,26 @@ class TFrmVeskTD : public TFrmSurface {
   QAction* actViewDTMAdd = nullptr;
   QAction* actTDResultDetail = nullptr;
   QAction* actTDVideo = nullptr;
-  QAction* actTDTargetTonnage = nullptr;
   QComboBox* cbxRaise = nullptr;
   QComboBox* cbxResultMaterial = nullptr;
   QToolBar* tbResults = nullptr;
   QMenu* mnuResults = nullptr;
+  // "View Active Pond": the curves of the shown raise's ponds in the one
+  // "Volume Elevation" window (made on first use, kept until the window
+  // goes); "There is no deposition pond" without ponds.
+  void actTDPondViewExecute();
+  // The window over Ponds; nothing for nullptr. It shows its own list of
+  // the ponds, so a raise shown later cannot leave it pointing at freed
+  // ponds.
+  void ShowPondVolumeElevation(TListSurfacePlaneVol* Ponds);
+  // Enabled while the shown raise has ponds with a curve and the form is
+  // idle; the "Ponds" menu asks when it opens.
+  void UpdatePondViewAction();
+  // The volume-elevation window of the ponds; nullptr before first use.
+  TFrmVolElev* PondVolumeElevationWindow() const;
+  QAction* actTDPondView = nullptr;
+  // "Ponds" of the Deposition menu.
+  QMenu* mnuPonds = nullptr;
 
   // ======== Verification (FrmVeskTDVerify.cpp)
 
@@ -737,9 +754,16 @@ class TFrmVeskTD : public TFrmSurface {
     std::unique_ptr<TFileResultVeskTD> ResultFile;
     std::unique_ptr<TListFVSW> FlowModels;
     QByteArray ViewBlock;
+    // A result file: the embankment results and the raises follow the body.
+    bool WithResults = false;
     bool Complete = false;
   };
   void ReadProjectBody(TFileVersion Version, TStream& Stream, TReadProject& Read);
+  // FileName (a project, or a result file WithResults) read into a fresh
+  // document and taken over when all of it was read. False when the header
+  // check refused it (the user was told); a file that cannot be read raises
+  // EReadError naming it, and the open project stays as it was.
+  bool ReadFresh(const QString& FileName, bool WithResults);
   // The window empties (CancelMouseActions) and links to what was read.
   void AdoptProject(TReadProject& Read, TFileVersion Version);
 
@@ -765,18 +789,16 @@ class TFrmVeskTD : public TFrmSurface {
 
   // ======== Result display (fields)
 
-  // Read runs over the document; when it answers False or raises, the
-  // document is read back as it was before (kept in a temporary project
-  // file meanwhile).
-  bool ReadKeepingProject(const std::function<bool()>& Read);
   QString DataFileName() const;
   void SetDataFileName(const QString& Value);
-  // The environment's run and result switches (true until the deposition
-  // settings hold them).
-  bool ShowResultSummaryOnRun() const { return true; }
-  bool AutoShowResultView() const { return true; }
+  // The environment's run and result switches ("ShowSummaryOnRun",
+  // "AutoShowResultview"); as a new settings object has them while there is
+  // none.
+  bool ShowResultSummaryOnRun() const;
+  bool AutoShowResultView() const;
   QActionGroup* agResultView = nullptr;
   QString FLastSaveFileName;
+  QPointer<QWidget> FFrmVolElev;
 
   // ======== Graph (fields)
 
