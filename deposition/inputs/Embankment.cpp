@@ -212,8 +212,14 @@ void TEmbankment::ApplyBaseModel() {
     InterpolateData->ElevationTestModel = nullptr;
 }
 
-ISurfacePtr TEmbankment::GenerateEmbankment(TWallData* AWallData) {
+ISurfacePtr TEmbankment::GenerateEmbankment(TWallData* AWallData, const IUpdateUIPtr& UpdateUI,
+                                            const std::atomic<bool>* Cancel) {
   if (!AWallData || !AWallData->CrestsValid()) return nullptr;
+  const auto cancelled = [Cancel] { return Cancel && Cancel->load(std::memory_order_relaxed); };
+  const auto progress = [&UpdateUI](int Percent) {
+    if (UpdateUI) UpdateUI->SetProgress(Percent);
+  };
+  if (cancelled()) return nullptr;
   const std::unique_ptr<TDTMString> upstreamToe = AWallData->GetUpstreamToeString();
   const std::unique_ptr<TDTMString> downstreamToe = AWallData->GetDownstreamToeString();
   ISurfacePtr surface = SurfaceGenerator ? SurfaceGenerator() : nullptr;
@@ -221,13 +227,20 @@ ISurfacePtr TEmbankment::GenerateEmbankment(TWallData* AWallData) {
   if (WallDataList->Count() > 0) {
     AWallData->Initialise(ToeOptions.get(), InterpolateData.get(), FBaseModel.get(), surface.get());
     AWallData->GenerateUpstreamNodes(upstreamToe.get());
+    progress(25);
+    if (cancelled()) return nullptr;
     AWallData->GenerateDownstreamNodes(downstreamToe.get());
+    progress(50);
+    if (cancelled()) return nullptr;
   }
   const std::vector<std::unique_ptr<TListNode3DLine>> boundary =
       BoundaryStrings(*AWallData, *upstreamToe, *downstreamToe);
   std::vector<TListNode3DLine*> strings;
   for (const auto& line : boundary) strings.push_back(line.get());
   surface->GenerateEmbankment(strings, FBaseModel.get());
+  // A cancel that came during the triangulation still drops the surface.
+  if (cancelled()) return nullptr;
+  progress(100);
   return surface;
 }
 

@@ -21,10 +21,12 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "core/IUpdateUI.h"
 #include "core/ListData.h"
 #include "core/Object.h"
 #include "surface/DTMStrings.h"
@@ -150,7 +152,13 @@ class TEmbankment : public TObject {
   // the crests and toes give no footprint (a crest without nodes, a closed
   // downstream crest beside an open upstream one, a toe ring of fewer than
   // three points), rather than triangulating without one.
-  ISurfacePtr GenerateEmbankment(TWallData* AWallData);
+  // Progress over 0 to 100 goes to UpdateUI (may be nullptr; the caller
+  // initialises it, so a worker never waits for the UI thread here) as each
+  // face's toes and then the triangulation are done. Cancel is looked at
+  // between those steps: once set, the partly built surface is dropped and
+  // the answer is nullptr.
+  ISurfacePtr GenerateEmbankment(TWallData* AWallData, const IUpdateUIPtr& UpdateUI = nullptr,
+                                 const std::atomic<bool>* Cancel = nullptr);
   // The walls' messages and, for a base model without triangles, "At least
   // one element must be defined in the BaseData Model"; 0 or 2.
   virtual int Verify(TVerifyNode* TreeNode);

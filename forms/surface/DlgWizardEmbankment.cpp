@@ -647,15 +647,23 @@ bool TDlgWizardEmbankment::GenerateEmbankment() {
       const std::shared_ptr<int> tasks = FTasks;
       std::vector<ISurfacePtr> busy;
       if (embankment->BaseModel()) busy.push_back(embankment->BaseModel());
+      // The wizard cannot close while it generates, so its bar outlives
+      // the task. It is set up here: the worker never waits for this thread.
+      const IUpdateUIPtr progress = std::make_shared<TUpdateUIThread>(FProgressControl.get(), nullptr, nullptr);
+      progress->Initialise(QStringLiteral("Generating Embankment..."), 0, 100);
       ++*tasks;
       try {
         form->RunSurfaceTaskWork(
-            busy, QString(),
-            // The worker builds the wall into a surface nobody else sees.
-            [embankment, made](std::atomic<bool>&) { *made = embankment->GenerateEmbankment(embankment->WallData()); },
+            busy, QStringLiteral("Do you want to cancel the embankment generation?"),
+            // The worker builds the wall into a surface nobody else sees; a
+            // cancelled generation answers none.
+            [embankment, made, progress](std::atomic<bool>& Cancel) {
+              *made = embankment->GenerateEmbankment(embankment->WallData(), progress, &Cancel);
+            },
             // The UI thread gives it to the document and the view.
-            [self, form, surfaces, made, tasks] {
+            [self, form, surfaces, made, progress, tasks] {
               --*tasks;
+              progress->Finalise();
               if (*made) {
                 (*made)->SetDataChanged(true);
                 if (surfaces) surfaces->Add(*made);

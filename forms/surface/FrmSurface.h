@@ -37,6 +37,7 @@ class IGLUniformProjection;
 class IGLUniformView;
 class QComboBox;
 class QTabWidget;
+class QToolButton;
 class TArrayDTMString;
 class TArraySurface;
 class TArraySurfacePlaneVol;
@@ -871,6 +872,9 @@ class TFrmSurface : public TFrmGraphData {
   QMenu* mniImportData;
   QMenu* mniExportData;
   QMenu* mniSMVolumes;
+  // The open button's drop-down: "&Open..." and the flow result open.
+  QMenu* pmOpen = nullptr;
+  QToolButton* btnOpen = nullptr;
   QAction* ClosedMenu;
   QAction* mniShowAllNodes;
   QAction* mniHideAllNodes;

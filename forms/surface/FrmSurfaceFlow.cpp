@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/Exceptions.h"
@@ -69,8 +71,19 @@ void TFrmSurface::CreateFlowCommands() {
   InstallRunCompleteDialog();
   InstallBoundaryTypeDialog();
   for (const QString& name : FlowNames) FUnbuilt.remove(name);
-  // The File menu's flow result open shows in every module.
+  // The File menu's flow result open shows in every module, and so does the
+  // open button's drop-down that offers it beside the open command.
   Action("actSWResultFileOpen")->setVisible(true);
+  pmOpen = new QMenu(this);
+  pmOpen->setObjectName("pmOpen");
+  pmOpen->addAction(QStringLiteral("&Open..."), actFileOpen, &QAction::trigger);
+  pmOpen->addAction(Action("actSWResultFileOpen"));
+  btnOpen = qobject_cast<QToolButton*>(tbFile->widgetForAction(actFileOpen));
+  if (btnOpen) {
+    btnOpen->setObjectName("btnOpen");
+    btnOpen->setMenu(pmOpen);
+    btnOpen->setPopupMode(QToolButton::MenuButtonPopup);
+  }
 
   struct TCaption {
     const char* Name;

@@ -4,6 +4,7 @@
 // interpolation gate.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "surface/LineInterpolate.h"
 #include "tests/deposition/inputs/EmbankmentTestSupport.h"
 #include "tests/deposition/inputs/InputsTestSupport.h"
+#include "tests/support/RecordingUpdateUI.h"
 
 namespace EmbankmentTest {
 
@@ -177,6 +179,37 @@ TEST(Embankment, StraightWallHoldsItsClosedFormVolume) {
     }
   }
   EXPECT_EQ(crestNodes, 2 * 5);  // chainages 0, 30, 60, 90 and the end
+}
+
+// Progress by face and triangulation; a cancel, before the work or while
+// it goes on, drops what was built.
+TEST(Embankment, GenerationReportsProgressAndStopsOnCancel) {
+  struct TCase {
+    const char* Name;
+    bool CancelFirst;      // set before the generation starts
+    bool CancelWhileMade;  // set once the surface is being built
+    std::vector<int64_t> Progress;
+  };
+  const TCase cases[] = {
+      {"whole", false, false, {25, 50, 100}},
+      {"cancelled before", true, false, {}},
+      {"cancelled during", false, true, {25}},
+  };
+  for (const TCase& c : cases) {
+    TStraightWall wall(false);
+    std::atomic<bool> cancel{c.CancelFirst};
+    int made = 0;
+    wall.embankment.SurfaceGenerator = [&] {
+      ++made;
+      if (c.CancelWhileMade) cancel = true;
+      return std::make_shared<TSurface>();
+    };
+    const auto progress = std::make_shared<TRecordingUpdateUI>();
+    const ISurfacePtr surface = wall.embankment.GenerateEmbankment(wall.embankment.WallData(), progress, &cancel);
+    EXPECT_EQ(surface != nullptr, !c.CancelFirst && !c.CancelWhileMade) << c.Name;
+    EXPECT_EQ(made, c.CancelFirst ? 0 : 1) << c.Name;
+    EXPECT_EQ(progress->Progress, c.Progress) << c.Name;
+  }
 }
 
 TEST(Embankment, WallsWithoutAFootprintAreReported) {

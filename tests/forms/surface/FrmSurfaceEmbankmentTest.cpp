@@ -3,9 +3,9 @@
 // the closed form L (w h + h^2 (1/s_u + 1/s_d) / 2) (s rise over run), the
 // convex hull of its nodes by scipy and the wizard's own volume report; the
 // surface built by the worker and given to the document on the UI thread.
-// Then the pages' checks and choices, and the volume runs: the cancel
-// question while one runs, and an incremental run that outlives the wizard
-// and its embankment.
+// Then the pages' checks and choices, a cancelled generation, and the
+// volume runs: the cancel question while one runs, and an incremental run
+// that outlives the wizard and its embankment.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -403,6 +403,46 @@ TEST_F(EmbankmentWizardTest, PagesCheckTheirChoices) {
   EXPECT_EQ(none->cbxUpstreamString->count(), 0);
   EXPECT_EQ(embankment->WallData()->UpstreamCrest(), nullptr);
   EXPECT_EQ(embankment->WallData()->DownstreamCrest(), nullptr);
+}
+
+// Generation binds its cancel question (Esc asks it) and shows its
+// progress on the wizard's bar: a cancelled one adds nothing, the next one
+// runs to its end.
+TEST_F(EmbankmentWizardTest, GenerationShowsProgressAndACancelAddsNothing) {
+  std::shared_ptr<TEmbankment> embankment;
+  std::unique_ptr<TDlgWizardEmbankment> w = MakeWizard(embankment);
+  int shown = 0;
+  QObject::connect(w->ProgressBar, &QProgressBar::valueChanged, [&shown](int Value) { shown = std::max(shown, Value); });
+  // The worker waits (at most 5 s) for the user's answer before it builds.
+  embankment->SurfaceGenerator = [this] {
+    for (int i = 0; i < 2500 && !CancelOp.Cancel(); ++i) QThread::msleep(2);
+    return Form->CreateSurface();
+  };
+  ChooseBothCrests(*w);
+  w->btnNextClick();
+  EXPECT_EQ(w->Status(), TDlgWizardEmbankment::stGeneratingEmbankment);
+  EXPECT_TRUE(w->ProgressBar->isVisible());
+  EXPECT_EQ(CancelOp.CancelText(), QStringLiteral("Do you want to cancel the embankment generation?"));
+  Shot(*w, QStringLiteral("embankment-wizard-generating"));
+  Scripted().Answer(mrYes);
+  w->reject();  // Esc
+  EXPECT_TRUE(w->isVisible());
+  Form->WaitForSurfaceTasks();
+  EXPECT_FALSE(w->EmbankmentModel());
+  EXPECT_EQ(Form->Surfaces->Count(), 1) << "a cancelled generation adds nothing";
+  EXPECT_EQ(w->Status(), TDlgWizardEmbankment::stNone);
+  EXPECT_FALSE(w->ProgressBar->isVisible());
+  EXPECT_FALSE(CancelOp.IsInitialised());
+
+  embankment->SurfaceGenerator = [this] { return Form->CreateSurface(); };
+  shown = 0;
+  w->btnPreviousClick();
+  w->btnNextClick();
+  Form->WaitForSurfaceTasks();
+  ASSERT_TRUE(w->EmbankmentModel());
+  EXPECT_EQ(Form->Surfaces->Count(), 2);
+  EXPECT_EQ(shown, 100);
+  EXPECT_EQ(w->ProgressBar->value(), 0) << "the bar is reset afterwards";
 }
 
 // The final run binds the cancel question (Esc asks it; No goes on) and

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <cmath>
 
@@ -302,6 +303,7 @@ TEST_F(FlowCommands, OpeningResultFilesAsksAndReports) {
   ASSERT_TRUE(Form->RunFD());
   WaitForRun();
   ASSERT_TRUE(model->HasResults());
+  const int records = Form->fmeDamBreach->Count();
 
   // Changed data: "Cancel" in "Data Changed" keeps the project.
   ModelDataChanged = true;
@@ -315,6 +317,36 @@ TEST_F(FlowCommands, OpeningResultFilesAsksAndReports) {
   Scripted().Answer(mrOk);
   EXPECT_FALSE(Form->OpenFlowResultFile(Path("run.vskcfd")));
   EXPECT_TRUE(Asked(QStringLiteral("The result file \"run.vskcfd\" could not be read: ")));
+
+  // The open button's drop-down: "&Open..." takes any data file, the flow
+  // entry flow result files only; both read the run's file afresh, and a
+  // cancelled choice reads nothing.
+  Flow->RefuseProject = false;
+  ASSERT_NE(Form->btnOpen, nullptr);
+  EXPECT_EQ(Form->btnOpen->menu(), Form->pmOpen);
+  const QList<QAction*> entries = Form->pmOpen->actions();
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries[0]->text(), QStringLiteral("&Open..."));
+  EXPECT_EQ(entries[1], Form->Action("actSWResultFileOpen"));
+  for (QAction* entry : entries) {
+    SCOPED_TRACE(entry->text().toStdString());
+    Form->ClearModelData();
+    Scripted().AnswerOpen({});
+    entry->trigger();
+    EXPECT_EQ(Form->GetActiveFlowModel(), nullptr);
+    Scripted().AnswerOpen({Path("run.vskcfd")});
+    entry->trigger();
+    ASSERT_NE(Form->GetActiveFlowModel(), nullptr);
+    EXPECT_EQ(Form->ListSW->Count(), 1);
+    EXPECT_EQ(Form->fmeDamBreach->Count(), records);
+    EXPECT_TRUE(Form->windowTitle().endsWith(QStringLiteral("run.vskcfd")));
+  }
+  SaveWindowScreenshot(QStringLiteral("flow-result-opened"));
+  // The drop-down's flow entry rests while the form works.
+  Form->SetWorking(true);
+  EXPECT_FALSE(entries[1]->isEnabled());
+  Form->SetWorking(false);
+  EXPECT_TRUE(entries[1]->isEnabled());
 }
 
 TEST_F(FlowCommands, FrictionPanelFollowsTheArea) {
