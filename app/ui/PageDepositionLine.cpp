@@ -227,12 +227,12 @@ void TPageDepositionLine::UpdateDepositionDirectionControls() {
   const bool closed = line->Closed();
   chkAutoDepositionDirection->setEnabled(closed);
   chkAutoDepositionDirection->setChecked(closed && line->AutoDepositionSide);
+  chkAutoVectorDirection->setEnabled(closed);
   const bool automatic = closed && line->AutoDepositionSide;
   if (automatic) {
     rbLeft->setChecked(true);
     line->SetDepositionSide(wsLeft);
   } else {
-    chkAutoVectorDirection->setEnabled(closed);
     SideButton(line->StoredDepositionSide())->setChecked(true);
   }
   gbDepositionDirection->setEnabled(!automatic);

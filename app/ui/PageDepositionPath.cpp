@@ -223,10 +223,12 @@ bool TPageDepositionPath::CommitNumber(TNumberBox* Box, double Stored, double Va
 bool TPageDepositionPath::CommitElevationOffset() {
   TDepositionPath* path = ActivePath();
   if (!path) return false;
+  // The offset is built into the path's vector: the path changed, so the
+  // vector is made again.
   return CommitNumber(
       edtElevationOffset, path->ElevationOffset(), edtElevationOffset->Value(),
       [this](TDepositionPath* P) { return std::make_shared<TUndoDepositionPathElevationOffset>(edtElevationOffset, P); },
-      [](TDepositionPath& P, double V) { P.SetElevationOffset(V); }, false);
+      [](TDepositionPath& P, double V) { P.SetElevationOffset(V); }, true);
 }
 
 bool TPageDepositionPath::CommitMinSlope() {

@@ -3,7 +3,8 @@
 // uses (by number), its place in the deposition order, an elevation offset,
 // the least and greatest slopes its vector may take and whether its raise
 // extends to the start and end elevations. Every edit but "Active" is one
-// undo item; filling the page records nothing.
+// undo item and marks the path changed (its vector is made again); filling
+// the page records nothing.
 //
 // A material or raise number may name the next new item (count + 1), which
 // is then made; a larger number is refused with a message and the box shows

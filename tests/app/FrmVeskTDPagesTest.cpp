@@ -130,8 +130,8 @@ TEST_F(MainWindowPages, EveryKindShowsItsTabsAndCaptions) {
     QStringList Tabs;
     const char* AddHint;
   } cases[] = {
-      {"actDepositionLine", {"Deposition Line"}, "Add Deposition Line"},
-      {"actDepositionPath", {"Deposition Path"}, "Add Deposition Path"},
+      {"actDepositionLine", {"Deposition Line", "Deposition Line Data"}, "Add Deposition Line"},
+      {"actDepositionPath", {"Deposition Path", "Deposition Path Data"}, "Add Deposition Path"},
       {"actDepositionNodes", {"Deposition Nodes"}, ""},
       {"actMaterials", {"Material", "Material Beach Definition"}, "Add Material"},
       {"actVectorSlopes", {"Vector Slope"}, "Add Vector Slope"},

@@ -4,6 +4,7 @@
 // page, the path's material, offset and extension on its page, a point
 // switched off from the grid's pop-up, undo and redo, the embankment dialog
 // opened from the page; saved, reopened, and the pages show what was set.
+// Node elevations set on each deposition kind.
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QMenu>
@@ -22,7 +23,9 @@
 #include "deposition/inputs/EmbankmentCyclone.h"
 #include "deposition/run/SurfaceDeposition.h"
 #include "surface/ArraySurface.h"
+#include "forms/surface/ui/DlgNodeElevation.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/app/TDBasinProject.h"
 #include "tests/support/BasinLandXML.h"
 #include "core/XMLLand.h"
 #include "views/View.h"
@@ -243,6 +246,55 @@ TEST_F(MainWindowLines, DrawSetUndoSaveReopen) {
   EXPECT_EQ(Form->pcData->currentWidget(), Form->tsDepositionPath);
   EXPECT_TRUE(Form->tsDepositionPath->chkExtendStartNode->isChecked());
   EXPECT_DOUBLE_EQ(Form->tsDepositionPath->edtElevationOffset->Value(), 1.5);
+}
+
+// "Set Node Elevations" from the grid's pop-up on each deposition kind: the
+// nodes of the active line, of the active path, or the points, take the
+// elevation asked for; the line's vectors are made again over them; one
+// undo step puts the old elevations back.
+TEST_F(MainWindowLines, SetNodeElevationsOnLinesPathsAndPoints) {
+  Open();
+  ASSERT_TRUE(TDBasinProject::Build(Model(), Dir.File(QStringLiteral("basin.xml"))));
+  Form->FinaliseDataLoad();
+  TDepositionLine* line = Model().DepositionLines->Line(0);
+  ASSERT_TRUE(line->HasVectors());
+  auto* path = dynamic_cast<TDepositionPath*>(Model().DepositionPaths->AddNew(0));
+  path->Add(TCoOrd(20, 100, 104));
+  path->Add(TCoOrd(50, 100, 103));
+  TListDepositionNodePoint& points = *Model().DepositionNodes;
+  points.Add(TCoOrd(100, 30, 104));
+
+  struct TCase {
+    const char* Kind;
+    TListNode3D* Nodes;
+  };
+  const TCase cases[] = {
+      {"actDepositionLine", line}, {"actDepositionPath", path}, {"actDepositionNodes", &points}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    Form->TDAction(QString::fromLatin1(c.Kind))->trigger();
+    Model().DepositionPaths->SetActiveIndex(Model().DepositionPaths->Count() - 1);
+    const double before = c.Nodes->GetNode(0)->CoOrd.z;
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+      auto* dialog = dynamic_cast<TDlgNodeElevation*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      asked = true;
+      dialog->rbElevConst->click();
+      dialog->edtElevConst->setText(QStringLiteral("107.5"));
+      dialog->btnOk->click();
+    });
+    Form->mnpSetNodeElevationsClick();
+    ASSERT_TRUE(asked);
+    for (int i = 0; i < c.Nodes->Count(); ++i) EXPECT_FLOAT_EQ(c.Nodes->GetNode(i)->CoOrd.z, 107.5f) << i;
+    if (c.Nodes == line) {
+      // Its vectors were made again over the new nodes.
+      EXPECT_TRUE(line->HasVectors());
+      EXPECT_FALSE(line->VectorDataChanged());
+    }
+    Form->actUndo->trigger();
+    EXPECT_EQ(c.Nodes->GetNode(0)->CoOrd.z, before);
+  }
 }
 
 }  // namespace MainWindowLinesTest

@@ -109,6 +109,15 @@ TEST_F(LinePage, FillRecordsNothingAndShowsTheLine) {
   EXPECT_EQ(Host.Base.UndoRedo.UndoStack().Count(), 0);
   EXPECT_FALSE(Host.Base.ProjectChanged);
   EXPECT_FALSE(LineChanged(Line));
+  // The auto switches count on a closed line only.
+  EXPECT_FALSE(Page.chkAutoDepositionDirection->isEnabled());
+  EXPECT_FALSE(Page.chkAutoVectorDirection->isEnabled());
+  Line->SetClosed(true);
+  Line->AutoDepositionSide = true;
+  Page.GetDepositionLineData();
+  EXPECT_TRUE(Page.chkAutoDepositionDirection->isEnabled());
+  EXPECT_TRUE(Page.chkAutoVectorDirection->isEnabled());
+  EXPECT_FALSE(Page.gbDepositionDirection->isEnabled());
 }
 
 TEST_F(LinePage, ClosingWithAutomaticSideChecksInsideAndDisablesTheSideGroup) {
@@ -369,7 +378,8 @@ TEST_F(PathPage, NumberBoxesStoreTheirRuleAndUndo) {
     std::function<double(const TDepositionPath&)> Field;
   };
   const TCase cases[] = {
-      {"offset", Page.edtElevationOffset, "-2.5", -2.5, false,
+      // The offset is built into the vector: the path changed.
+      {"offset", Page.edtElevationOffset, "-2.5", -2.5, true,
        [](const TDepositionPath& P) { return P.ElevationOffset(); }},
       {"minimum slope", Page.edtFlowPathMinSlope, "-0.02", 0.02, true,
        [](const TDepositionPath& P) { return P.MinSlope(); }},
