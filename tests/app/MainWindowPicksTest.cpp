@@ -1,20 +1,24 @@
 // Picks, snapping, scale and translate of the deposition data: the snapper
 // over a bare document (terrain, paths and lines, ties, the request it
 // uses), picks started from the results view, clicks snapped onto a
-// deposition line and path in the window, and the kinds each transform
-// moves.
+// deposition line and path in the window, the snap settings, the snapper
+// after a project is opened, and the kinds each transform moves.
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QTimer>
 #include <cmath>
 
 #include "app/SnapVeskTD.h"
 #include "deposition/geometry/DepositionLineArray.h"
-#include "render/GLRenderArray.h"
 #include "deposition/geometry/DepositionNodePoint.h"
 #include "deposition/geometry/DepositionPath.h"
+#include "render/GLRenderArray.h"
 #include "surface/ArraySurface.h"
 #include "surface/DTMStrings.h"
 #include "surface/ListElementSurface.h"
+#include "views/DlgSnap.h"
+#include "tests/app/MainWindowFixture.h"
 #include "tests/app/MainWindowRunFixture.h"
 
 namespace MainWindowRun {
@@ -182,6 +186,29 @@ TEST_F(MainWindowPicks, ClickSnapsOntoTheDepositionLineAndPath) {
   EXPECT_FALSE(Form->SnapDTM()->Active);
 }
 
+// "Snap Settings" edits the requests the deposition lists answer to: with
+// the 3-D line's perpendicular off, the line offers only its nodes.
+TEST_F(MainWindowPicks, SnapSettingsReachTheDepositionLines) {
+  ASSERT_TRUE(Form->actGraphSnapSettings->isEnabled());
+  const TCoOrd beside(95, 61, 0);
+  EXPECT_NEAR(Form->SnapVeskTD()->Snap(beside).CoOrd.y, 60, 1e-9);
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer] {
+    if (auto* dialog = dynamic_cast<TDlgSnapDTM*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      dialog->chkThreeDLineNormal->setChecked(false);
+      dialog->btnOK->click();
+    }
+  });
+  timer->start(20);
+  Form->actGraphSnapSettings->trigger();
+  EXPECT_FALSE(Form->SnapVeskTD()->Snap3DLine->SearchNormal());
+  const TClosestData node = Form->SnapVeskTD()->Snap(TCoOrd(62, 61, 0));
+  EXPECT_EQ(node.CoOrd.x, 60);
+  EXPECT_EQ(node.CoOrd.y, 60) << "the line's corner node";
+}
+
 // Each kind of the set moves, nothing else: member 2 the deposition lines,
 // 4 the paths, 3 the deposition nodes, 0 the strings, 1 the surfaces. Moved
 // lines are marked for new vectors; unmoved ones keep theirs.
@@ -271,3 +298,32 @@ TEST_F(MainWindowPicks, TranslateMovesTheDepositionDataAndRefitsTheView) {
 
 }  // namespace
 }  // namespace MainWindowRun
+
+namespace {
+
+// Opening a project replaces the document: the snapper follows it, so it
+// snaps onto the line read from the file (the old lists are gone).
+class MainWindowSnapOpen : public MainWindowFixture {};
+
+TEST_F(MainWindowSnapOpen, SnapperFollowsTheOpenedProject) {
+  Open();
+  TDepositionLine* line = Form->ModelTD()->DepositionLines->Line(0);
+  line->Add(TCoOrd(0, 70, 9));
+  line->Add(TCoOrd(100, 70, 9));
+  const QString project = Dir.File(QStringLiteral("line.vsk"));
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), project));
+  ASSERT_TRUE(Form->OpenProjectFile(project));
+  TSnapVeskTD* snap = Form->SnapVeskTD();
+  ASSERT_NE(snap, nullptr);
+  EXPECT_NE(Form->ModelTD()->DepositionLines->Line(0), line) << "a new document";
+  EXPECT_EQ(snap->DepositionLines, Form->ModelTD()->DepositionLines.get());
+  EXPECT_EQ(snap->DepositionPaths, Form->ModelTD()->DepositionPaths.get());
+  EXPECT_EQ(snap->DepositionNodes, Form->ModelTD()->DepositionNodes.get());
+  EXPECT_EQ(snap->Surfaces, Form->Surfaces);
+  EXPECT_EQ(snap->DTMStrings, Form->StringArray);
+  const TClosestData snapped = snap->Snap(TCoOrd(95, 71, 0));
+  EXPECT_NEAR(snapped.CoOrd.y, 70, 1e-9) << "the line as read";
+  EXPECT_NEAR(snapped.CoOrd.z, 9, 1e-9);
+}
+
+}  // namespace
