@@ -9,9 +9,10 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 
-#include "geometry/DataNavigate.h"
 #include "deposition/geometry/ArrayDepositionVector.h"
 #include "deposition/geometry/DepositionVectorsList.h"
 #include "deposition/geometry/ListDepositionVector.h"
@@ -20,7 +21,7 @@
 #include "deposition/inputs/EmbankmentCyclone.h"
 #include "deposition/inputs/FillEmbankment.h"
 #include "deposition/inputs/RaiseElev.h"
-#include "core/Exceptions.h"
+#include "render/ui/DlgEditPen.h"
 #include "tests/app/MainWindowRunFixture.h"
 
 namespace DepositionCommandsTest {
@@ -218,6 +219,20 @@ TEST_F(MainWindowDepositionCommands, VectorPopupFollowsTheActiveList) {
   EXPECT_FALSE(Form->mnpVectorsVisible->isChecked());
   Form->mnpVectorsVisible->trigger();
   EXPECT_TRUE(vectors->Visible());
+
+  // "Colour/Style" edits the vectors' own pen.
+  const int width = vectors->PaintOptions()->Pen.Width;
+  bool edited = false;
+  QTimer::singleShot(0, [&edited] {
+    auto* dialog = dynamic_cast<TDlgEditPen*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    edited = true;
+    dialog->edtWidth->setValue(dialog->edtWidth->value() + 2);
+    dialog->btnOk->click();
+  });
+  Form->mnpVectorsColour->trigger();
+  EXPECT_TRUE(edited);
+  EXPECT_EQ(vectors->PaintOptions()->Pen.Width, width + 2);
 }
 
 // Generation as a task: the window handles its events and draws the walls
@@ -327,17 +342,22 @@ TEST_F(MainWindowDepositionCommands, AnimateAndRenderOneEmbankment) {
   QTimer live;
   QObject::connect(&live, &QTimer::timeout, [&] { ++timerFired; });
   live.start(20);
+  std::vector<int> fired;
   Form->EmbankmentAnimated = [&](int Index) {
     stages.push_back(Index);
     times.push_back(clock.elapsed());
+    fired.push_back(timerFired);
   };
   Popup(Form->mnuEmbankments);
   Form->actAnimateEmbankments->trigger();
   Form->EmbankmentAnimated = nullptr;
   live.stop();
   EXPECT_EQ(stages, (std::vector<int>{0, 1, 2}));
-  for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], TFrmVeskTD::EmbankmentAnimationStep);
-  EXPECT_GE(timerFired, 20);
+  // The window's own timer keeps firing between the stages.
+  for (size_t i = 1; i < times.size(); ++i) {
+    EXPECT_GE(times[i] - times[i - 1], TFrmVeskTD::EmbankmentAnimationStep);
+    EXPECT_GT(fired[i], fired[i - 1]);
+  }
   EXPECT_FALSE(Form->GetWorking());
 
   Form->TDAction(QStringLiteral("actEmbankmentResults"))->trigger();
