@@ -609,6 +609,7 @@ class TFrmVeskTD : public TFrmSurface {
   void SetConfirmMode(bool Value) override;
   void SetWizardActionsEnabled(bool Value) override;
   void SetListNavigationEnabled(bool Value) override;
+  void SetDataList(IListDataEdit* Value) override;
   void SelectPreviousDataList() override;
   void SelectNextDataList() override;
   // After the base stored the description: a profile's name reaches the

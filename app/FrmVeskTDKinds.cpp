@@ -185,6 +185,12 @@ void TFrmVeskTD::SetListNavigationEnabled(bool Value) {
     cbxDepositionSurface->setEnabled(Value && ModelTD() && ModelTD()->SurfaceModelArray()->Count() > 1);
 }
 
+void TFrmVeskTD::SetDataList(IListDataEdit* Value) {
+  TFrmSurface::SetDataList(Value);
+  // The 2D graph shows the active side slope or beach profile.
+  Update2DViewData();
+}
+
 void TFrmVeskTD::SelectPreviousDataList() {
   TFrmSurface::SelectPreviousDataList();
   Refresh2DView();

@@ -206,9 +206,13 @@ TDTMString* TFrmVeskTD::ChooseDTMString(TDTMString* Current) {
 
 void TFrmVeskTD::mnuBoundaryStringSelectDTMClick() {
   TDTMStringCollection& strings = *ModelTD()->BoundaryStrings;
+  TDTMString* before = strings.GetString(0);
+  // A pick the user cancels keeps the string there was; the chooser then
+  // confirms or changes the choice.
   TDTMString* picked = SelectString(QPoint(), false, QStringLiteral("Select Deposition Barrier String"));
-  strings.SetString(0, picked);
-  strings.SetString(0, ChooseDTMString(strings.GetString(0)));
+  TDTMString* chosen = ChooseDTMString(picked ? picked : before);
+  if (chosen == before) return;
+  strings.SetString(0, chosen);
   SetDataChanged(true);
 }
 
