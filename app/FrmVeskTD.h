@@ -496,10 +496,6 @@ class TFrmVeskTD : public TFrmSurface {
   void LinePagesAssigned(IListDataEdit* List);
   void FillLinePages();
   bool ToggleLinePage(IListDataEdit* List);
-  // Shows the deposition model settings on their deposition-line page; set
-  // by the settings dialog's command group. Without it the "Settings"
-  // action runs when it is available.
-  std::function<void()> ShowDepositionLineOptions;
 
   class TLinePageHost;
   TPageDepositionLine* tsDepositionLine = nullptr;

@@ -8,6 +8,7 @@
 
 #include "app/FrmVeskTD.h"
 #include "app/ui/DlgDepositionLineEmbankment.h"
+#include "app/ui/DlgTDModelSettings.h"
 #include "app/ui/PageDepositionLine.h"
 #include "app/ui/PageDepositionPath.h"
 #include "app/ui/PageDepositionPoint.h"
@@ -68,12 +69,8 @@ class TFrmVeskTD::TLinePageHost : public IDepositionLinePageHost {
     FForm.Repaint();
   }
   void ReloadGrid() override { FForm.RefreshDataGrid(); }
-  void ShowModelOptions() override {
-    if (FForm.ShowDepositionLineOptions)
-      FForm.ShowDepositionLineOptions();
-    else if (FForm.actTDSettings && FForm.actTDSettings->isVisible() && FForm.actTDSettings->isEnabled())
-      FForm.actTDSettings->trigger();
-  }
+  // The deposition settings, opened on their deposition-line page.
+  void ShowModelOptions() override { FForm.ShowTDOptions(&TDlgOptionsTD::actNavDepositionLines); }
   void ShowEmbankmentDialog(TDepositionLine* Line) override {
     TDlgCycloneEmbankment dialog(&FForm, Line, FForm.ModelTD()->SideSlopes.get());
     dialog.exec();
