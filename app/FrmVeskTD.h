@@ -623,7 +623,6 @@ class TFrmVeskTD : public TFrmSurface {
   void CreateDepositionMenu();
   // The Deposition menu as it opens: its sub-menus off while working.
   void mnuDepositionPopup();
-  void mnuTDPondsPopup();
   // The outline of the deposited triangles for one repaint.
   void actShowDepositionBoundaryExecute();
   // One string per deposited area ("Lift <raise> Deposition Boundary <i>");

@@ -73,7 +73,7 @@ void TFrmVeskTD::CreateEmbankmentCommands() {
   mnpRenderEmbankment->setCheckable(true);
   wire(mnpRenderEmbankment, [this] { mnpRenderEmbankmentClick(); });
   pmDataGrid->addAction(mnpRenderEmbankment);
-  connect(pmDataGrid, &QMenu::aboutToShow, this, [this] { SetRenderEmbankmentItem(); });
+  DataGridPopupEmbankment = [this] { SetRenderEmbankmentItem(); };
   SetRenderEmbankmentItem();
 }
 

@@ -100,10 +100,9 @@ void TFrmVeskTD::CreateDepositionMenu() {
   mnuBoundaryString->addAction(mnuBoundaryStringClear);
   connect(mnuBoundaryString, &QMenu::aboutToShow, this, [this] { mnuBoundaryStringPopup(); });
 
-  // Ponds: the result display's "View Active Pond" joins it when it exists.
-  mnuTDPonds = findChild<QMenu*>(QStringLiteral("mnuTDPonds"));
-  if (!mnuTDPonds) mnuTDPonds = menu(QStringLiteral("mnuTDPonds"), QStringLiteral("Ponds"));
-  connect(mnuTDPonds, &QMenu::aboutToShow, this, [this] { mnuTDPondsPopup(); });
+  // Ponds: the result display's submenu ("View Active Pond", enabled as it
+  // opens by the result commands).
+  mnuTDPonds = mnuPonds;
 
   mnuDeposition->addSeparator();
   mnuDeposition->addMenu(mnuBoundaryString);
@@ -165,14 +164,6 @@ void TFrmVeskTD::mnuDepositionPopup() {
   // "Set Raise Elevations (Manual Mode)" is an item of its own.
   if (QAction* raises = FrmVeskTDMenu::Named(*this, "mnuRaiseElevations")) raises->setEnabled(idle);
   mnuTDPonds->menuAction()->setEnabled(idle && ActiveDepPond() != nullptr);
-}
-
-void TFrmVeskTD::mnuTDPondsPopup() {
-  QAction* view = FrmVeskTDMenu::Named(*this, "actTDPondView");
-  if (!view) return;
-  if (!mnuTDPonds->actions().contains(view)) mnuTDPonds->addAction(view);
-  TListSurfacePlaneVol* ponds = ActiveDepPond();
-  view->setEnabled(ponds && ponds->HasVolElevCurve());
 }
 
 void TFrmVeskTD::actShowDepositionBoundaryExecute() { ShowValueBoundary(-1); }

@@ -118,7 +118,7 @@ void TFrmVeskTD::CreateVectorCommands() {
   wire(mnpVectorsVisible, [this] { mnpVectorsVisibleClick(); });
   wire(mnpVectorsColour, [this] { mnpVectorsColourClick(); });
   pmDataGrid->addMenu(mnpVectors);
-  connect(pmDataGrid, &QMenu::aboutToShow, this, [this] { SetVectorPopupItems(); });
+  DataGridPopupVectors = [this] { SetVectorPopupItems(); };
   SetVectorPopupItems();
 }
 
