@@ -423,6 +423,11 @@ class TFrmVeskTD : public TFrmSurface {
   void GridDataChanged(int DataIndex) override;
   // The deposition page actions by name ("actMaterials", ...).
   QAction* TDAction(const QString& Name) const;
+  // A deposition action registered under its name (found by TDAction), its
+  // hint as status and tool tip.
+  QAction* MakeTDAction(const QString& Name, const QString& Caption, const QString& Hint = QString());
+  // Action runs Command as a command of the window, after BeforeCommand.
+  void WireTDCommand(QAction* Action, std::function<void()> Command);
 
   class TPageHost;
   TPageBeachProfile* tsBeachProfile = nullptr;

@@ -27,34 +27,18 @@
 #include "views/View.h"
 
 void TFrmVeskTD::CreateEmbankmentCommands() {
-  // Found by name through TDAction as the page actions are.
-  const auto MakeAction = [this](const QString& Name, const QString& Caption, const QString& Hint) {
-    auto* action = new QAction(Caption, this);
-    action->setObjectName(Name);
-    if (!Hint.isEmpty()) action->setStatusTip(Hint), action->setToolTip(Hint);
-    FTDActions.insert(Name, action);
-    return action;
-  };
-  const auto wire = [this](QAction* Action, std::function<void()> Command) {
-    connect(Action, &QAction::triggered, this, [this, Command = std::move(Command)] {
-      RunCommand([this, &Command] {
-        BeforeCommand();
-        Command();
-      });
-    });
-  };
-  actGenerateEmbankments = MakeAction(QStringLiteral("actGenerateEmbankments"), QStringLiteral("Generate"),
+  actGenerateEmbankments = MakeTDAction(QStringLiteral("actGenerateEmbankments"), QStringLiteral("Generate"),
                                       QStringLiteral("Generate Embankments"));
-  actMergeEmbankments = MakeAction(QStringLiteral("actMergeEmbankments"), QStringLiteral("Merge"),
+  actMergeEmbankments = MakeTDAction(QStringLiteral("actMergeEmbankments"), QStringLiteral("Merge"),
                                    QStringLiteral("Merge Embankments into Surface"));
-  actAnimateEmbankments = MakeAction(QStringLiteral("actAnimateEmbankments"), QStringLiteral("Animate"),
+  actAnimateEmbankments = MakeTDAction(QStringLiteral("actAnimateEmbankments"), QStringLiteral("Animate"),
                                      QStringLiteral("Animate Embankments"));
   actCopyEmbankments =
-      MakeAction(QStringLiteral("actCopyEmbankments"), QStringLiteral("Copy to Surfaces"), QString());
-  wire(actGenerateEmbankments, [this] { actGenerateEmbankmentsExecute(); });
-  wire(actMergeEmbankments, [this] { actMergeEmbankmentsExecute(); });
-  wire(actAnimateEmbankments, [this] { actAnimateEmbankmentsExecute(); });
-  wire(actCopyEmbankments, [this] { actCopyEmbankmentsExecute(); });
+      MakeTDAction(QStringLiteral("actCopyEmbankments"), QStringLiteral("Copy to Surfaces"), QString());
+  WireTDCommand(actGenerateEmbankments, [this] { actGenerateEmbankmentsExecute(); });
+  WireTDCommand(actMergeEmbankments, [this] { actMergeEmbankmentsExecute(); });
+  WireTDCommand(actAnimateEmbankments, [this] { actAnimateEmbankmentsExecute(); });
+  WireTDCommand(actCopyEmbankments, [this] { actCopyEmbankmentsExecute(); });
 
   mnuEmbankments = new QMenu(QStringLiteral("Embankments"), this);
   mnuEmbankments->setObjectName(QStringLiteral("mnuEmbankments"));
@@ -71,7 +55,7 @@ void TFrmVeskTD::CreateEmbankmentCommands() {
   mnpRenderEmbankment = new QAction(QStringLiteral("Render Embankment"), this);
   mnpRenderEmbankment->setObjectName(QStringLiteral("mnpRenderEmbankment"));
   mnpRenderEmbankment->setCheckable(true);
-  wire(mnpRenderEmbankment, [this] { mnpRenderEmbankmentClick(); });
+  WireTDCommand(mnpRenderEmbankment, [this] { mnpRenderEmbankmentClick(); });
   pmDataGrid->addAction(mnpRenderEmbankment);
   DataGridPopupEmbankment = [this] { SetRenderEmbankmentItem(); };
   SetRenderEmbankmentItem();

@@ -91,15 +91,8 @@ void TFrmVeskTD::CreateLinePages() {
   tsDepositionPath->hide();
 
   const auto make = [this](const char* Name, const char* Caption, std::function<void()> Command) {
-    auto* action = new QAction(QString::fromLatin1(Caption), this);
-    action->setObjectName(QString::fromLatin1(Name));
-    FTDActions.insert(action->objectName(), action);
-    connect(action, &QAction::triggered, this, [this, Command = std::move(Command)] {
-      RunCommand([this, &Command] {
-        BeforeCommand();
-        Command();
-      });
-    });
+    QAction* action = MakeTDAction(QString::fromLatin1(Name), QString::fromLatin1(Caption));
+    WireTDCommand(action, std::move(Command));
     return action;
   };
   QAction* lineDef = make("actDepositionLineEditDef", "Edit Definition", [this] { actDepositionLineEditDefExecute(); });

@@ -152,58 +152,43 @@ void TFrmVeskTD::CreateDepositionPages() {
 
   // The kinds join the surface kinds' group: one checked at a time.
   QActionGroup* group = Action(QStringLiteral("actNodes"))->actionGroup();
-  const auto make = [this](const QString& Name, const QString& Caption, const QString& Hint) {
-    auto* action = new QAction(Caption, this);
-    action->setObjectName(Name);
-    if (!Hint.isEmpty()) action->setStatusTip(Hint), action->setToolTip(Hint);
-    FTDActions.insert(Name, action);
-    return action;
-  };
-  const auto wire = [this](QAction* Action, std::function<void()> Command) {
-    connect(Action, &QAction::triggered, this, [this, Command] {
-      RunCommand([this, &Command] {
-        BeforeCommand();
-        Command();
-      });
-    });
-  };
   for (const TKind& kind : Kinds) {
     const QString name = QString::fromLatin1(kind.Name);
     // The results kind is the result display's action.
     QAction* action = name == QStringLiteral("actTDResults") && actTDResults
                           ? actTDResults
-                          : make(name, QString::fromLatin1(kind.Caption), QString::fromLatin1(kind.Hint));
+                          : MakeTDAction(name, QString::fromLatin1(kind.Caption), QString::fromLatin1(kind.Hint));
     FTDActions.insert(name, action);
     action->setCheckable(true);
     group->addAction(action);
   }
-  wire(TDAction("actDepositionLine"), [this] { actDepositionLineExecute(); });
-  wire(TDAction("actDepositionPath"), [this] { actDepositionPathExecute(); });
-  wire(TDAction("actDepositionNodes"), [this] { actDepositionNodesExecute(); });
-  wire(TDAction("actPondBoundary"), [this] { actPondBoundaryExecute(); });
-  wire(TDAction("actMaterials"), [this] { actMaterialsExecute(); });
-  wire(TDAction("actVectorSlopes"), [this] { actVectorSlopesExecute(); });
-  wire(TDAction("actBeachProfiles"), [this] { actBeachProfilesExecute(); });
-  wire(TDAction("actRaiseElev"), [this] { actRaiseElevExecute(); });
-  wire(TDAction("actPond"), [this] { actPondExecute(); });
-  wire(TDAction("actDepositionVectors"), [this] { actDepositionVectorsExecute(); });
-  wire(TDAction("actVectorSequence"), [this] { actVectorSequenceExecute(); });
-  wire(TDAction("actEmbankmentResults"), [this] { actEmbankmentResultsExecute(); });
-  wire(make("actMaterialEditDef", "Edit Material Definition", ""), [this] { actMaterialEditDefExecute(); });
-  wire(make("actPondControlEdit", "Edit Pond Control", ""), [this] { actPondControlEditExecute(); });
-  wire(make("actPondGenerationEdit", "Edit Pond Generation", ""), [this] { actPondGenerationEditExecute(); });
-  wire(make("actPondDataEdit", "Edit Pond Data", ""), [this] { actPondDataEditExecute(); });
-  QAction* editData = make("actEditData", "Edit Data", "");
+  WireTDCommand(TDAction("actDepositionLine"), [this] { actDepositionLineExecute(); });
+  WireTDCommand(TDAction("actDepositionPath"), [this] { actDepositionPathExecute(); });
+  WireTDCommand(TDAction("actDepositionNodes"), [this] { actDepositionNodesExecute(); });
+  WireTDCommand(TDAction("actPondBoundary"), [this] { actPondBoundaryExecute(); });
+  WireTDCommand(TDAction("actMaterials"), [this] { actMaterialsExecute(); });
+  WireTDCommand(TDAction("actVectorSlopes"), [this] { actVectorSlopesExecute(); });
+  WireTDCommand(TDAction("actBeachProfiles"), [this] { actBeachProfilesExecute(); });
+  WireTDCommand(TDAction("actRaiseElev"), [this] { actRaiseElevExecute(); });
+  WireTDCommand(TDAction("actPond"), [this] { actPondExecute(); });
+  WireTDCommand(TDAction("actDepositionVectors"), [this] { actDepositionVectorsExecute(); });
+  WireTDCommand(TDAction("actVectorSequence"), [this] { actVectorSequenceExecute(); });
+  WireTDCommand(TDAction("actEmbankmentResults"), [this] { actEmbankmentResultsExecute(); });
+  WireTDCommand(MakeTDAction("actMaterialEditDef", "Edit Material Definition", ""), [this] { actMaterialEditDefExecute(); });
+  WireTDCommand(MakeTDAction("actPondControlEdit", "Edit Pond Control", ""), [this] { actPondControlEditExecute(); });
+  WireTDCommand(MakeTDAction("actPondGenerationEdit", "Edit Pond Generation", ""), [this] { actPondGenerationEditExecute(); });
+  WireTDCommand(MakeTDAction("actPondDataEdit", "Edit Pond Data", ""), [this] { actPondDataEditExecute(); });
+  QAction* editData = MakeTDAction("actEditData", "Edit Data", "");
   editData->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
-  wire(editData, [this] { actEditDataExecute(); });
-  wire(make("actTargetTonnage", "Target Tonnage", ""), [this] { actTargetTonnageExecute(); });
-  wire(make("actDataPage", "Data Page", ""), [this] {
+  WireTDCommand(editData, [this] { actEditDataExecute(); });
+  WireTDCommand(MakeTDAction("actTargetTonnage", "Target Tonnage", ""), [this] { actTargetTonnageExecute(); });
+  WireTDCommand(MakeTDAction("actDataPage", "Data Page", ""), [this] {
     if (pcData->indexOf(tsData) >= 0) pcData->setCurrentWidget(tsData);
   });
-  wire(make("actDataGridFocus", "Data Grid", ""), [this] {
+  WireTDCommand(MakeTDAction("actDataGridFocus", "Data Grid", ""), [this] {
     if (DataGrid) DataGrid->setFocus();
   });
-  wire(make("actBeachProfileNonLinear", "Define Non-linear Beach Profile", ""),
+  WireTDCommand(MakeTDAction("actBeachProfileNonLinear", "Define Non-linear Beach Profile", ""),
        [this] { actBeachProfileNonLinearExecute(); });
 
   // The data-type tool bar and the Edit menu (the result kinds only on the
@@ -723,4 +708,21 @@ TWizardActionsTD TFrmVeskTD::CreateWizardActions() {
     if (PondPages) PondPages->GetPondData();
   };
   return actions;
+}
+
+QAction* TFrmVeskTD::MakeTDAction(const QString& Name, const QString& Caption, const QString& Hint) {
+  auto* action = new QAction(Caption, this);
+  action->setObjectName(Name);
+  if (!Hint.isEmpty()) action->setStatusTip(Hint), action->setToolTip(Hint);
+  FTDActions.insert(Name, action);
+  return action;
+}
+
+void TFrmVeskTD::WireTDCommand(QAction* Action, std::function<void()> Command) {
+  connect(Action, &QAction::triggered, this, [this, Command = std::move(Command)] {
+    RunCommand([this, &Command] {
+      BeforeCommand();
+      Command();
+    });
+  });
 }

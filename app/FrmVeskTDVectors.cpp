@@ -51,32 +51,16 @@ void SheetButton(QWidget* Sheet, QAction* Command) {
 using namespace FrmVeskTDVectors;
 
 void TFrmVeskTD::CreateVectorCommands() {
-  // Found by name through TDAction as the page actions are.
-  const auto MakeAction = [this](const QString& Name, const QString& Caption, const QString& Hint) {
-    auto* action = new QAction(Caption, this);
-    action->setObjectName(Name);
-    if (!Hint.isEmpty()) action->setStatusTip(Hint), action->setToolTip(Hint);
-    FTDActions.insert(Name, action);
-    return action;
-  };
-  const auto wire = [this](QAction* Action, std::function<void()> Command) {
-    connect(Action, &QAction::triggered, this, [this, Command = std::move(Command)] {
-      RunCommand([this, &Command] {
-        BeforeCommand();
-        Command();
-      });
-    });
-  };
-  actGenerateChangedVectors = MakeAction(QStringLiteral("actGenerateChangedVectors"),
+  actGenerateChangedVectors = MakeTDAction(QStringLiteral("actGenerateChangedVectors"),
                                          QStringLiteral("Generate Changed Vectors"),
                                          QStringLiteral("Generate Deposition Vectors (Data Changed)"));
-  actGenerateAllVectors = MakeAction(QStringLiteral("actGenerateAllVectors"), QStringLiteral("Generate All Vectors"),
+  actGenerateAllVectors = MakeTDAction(QStringLiteral("actGenerateAllVectors"), QStringLiteral("Generate All Vectors"),
                                      QStringLiteral("Generate Deposition Vectors"));
   actVectorResetChangedStatus =
-      MakeAction(QStringLiteral("actVectorResetChangedStatus"), QStringLiteral("Reset Status"), QString());
-  wire(actGenerateChangedVectors, [this] { actGenerateChangedVectorsExecute(); });
-  wire(actGenerateAllVectors, [this] { actGenerateAllVectorsExecute(); });
-  wire(actVectorResetChangedStatus, [this] { actVectorResetChangedStatusExecute(); });
+      MakeTDAction(QStringLiteral("actVectorResetChangedStatus"), QStringLiteral("Reset Status"), QString());
+  WireTDCommand(actGenerateChangedVectors, [this] { actGenerateChangedVectorsExecute(); });
+  WireTDCommand(actGenerateAllVectors, [this] { actGenerateAllVectorsExecute(); });
+  WireTDCommand(actVectorResetChangedStatus, [this] { actVectorResetChangedStatusExecute(); });
 
   mnuDepositionVectors = new QMenu(QStringLiteral("Deposition Vectors"), this);
   mnuDepositionVectors->setObjectName(QStringLiteral("mnuDepositionVectors"));
@@ -97,11 +81,11 @@ void TFrmVeskTD::CreateVectorCommands() {
   // vector list page shows the vector columns again.
   if (QAction* sequence = TDAction(QStringLiteral("actVectorSequence"))) {
     QObject::disconnect(sequence, &QAction::triggered, this, nullptr);
-    wire(sequence, [this] { VectorSequencePageExecute(); });
+    WireTDCommand(sequence, [this] { VectorSequencePageExecute(); });
   }
   if (QAction* vectors = TDAction(QStringLiteral("actDepositionVectors"))) {
     QObject::disconnect(vectors, &QAction::triggered, this, nullptr);
-    wire(vectors, [this] {
+    WireTDCommand(vectors, [this] {
       SetVectorFormatsGrid(0);
       actDepositionVectorsExecute();
     });
@@ -115,8 +99,8 @@ void TFrmVeskTD::CreateVectorCommands() {
   mnpVectorsVisible->setCheckable(true);
   mnpVectorsColour = mnpVectors->addAction(QStringLiteral("Colour/Style"));
   mnpVectorsColour->setObjectName(QStringLiteral("mnpVectorsColour"));
-  wire(mnpVectorsVisible, [this] { mnpVectorsVisibleClick(); });
-  wire(mnpVectorsColour, [this] { mnpVectorsColourClick(); });
+  WireTDCommand(mnpVectorsVisible, [this] { mnpVectorsVisibleClick(); });
+  WireTDCommand(mnpVectorsColour, [this] { mnpVectorsColourClick(); });
   pmDataGrid->addMenu(mnpVectors);
   DataGridPopupVectors = [this] { SetVectorPopupItems(); };
   SetVectorPopupItems();
