@@ -154,7 +154,9 @@ double ConstrainBenchNow();
 // - the peak memory of each side: the growth of the process's peak resident
 //   memory from the moment the input exists and freed memory has gone back
 //   to the system, through making the surface's nodes and triangulating
-//   them (CGAL: through inserting the points).
+//   them (CGAL: through inserting the points); and, as the counter
+//   held_MiB, what stays resident for the result once the working memory
+//   has gone back.
 // The time pairs print with the others; the memory pairs in a table of their
 // own at the end.
 
@@ -193,6 +195,13 @@ class TSurfaceBenchPeak {
   }
   // NaN where the peak could not be reset.
   double MiB() const { return FReset ? SurfaceBenchStatusMiB("VmHWM:") - FBase : std::nan(""); }
+  // What is resident now, beyond the start, once freed memory has gone
+  // back: what the result holds.
+  double HeldMiB() const {
+    malloc_trim(0);
+    BlockPool::ReleaseEmpty();
+    return SurfaceBenchStatusMiB("VmRSS:") - FBase;
+  }
 
  private:
   bool FReset = false;
@@ -224,10 +233,10 @@ TSurfaceBenchMemoryTable& SurfaceBenchMemory() {
 }
 
 // One triangulation of a new surface of Nodes: its time (wall-clock on
-// every core, else the thread's processor time), and its peak memory when
-// Peak is given.
+// every core, else the thread's processor time), and its peak memory and
+// the memory the triangulated surface holds when Peak is given.
 double SurfaceBenchOnce(const std::vector<TCoOrd>& Nodes, bool AllCores, std::size_t& Triangles,
-                        std::size_t& NotInserted, double* Peak = nullptr) {
+                        std::size_t& NotInserted, double* Peak = nullptr, double* Held = nullptr) {
   SetCPUCount(AllCores ? 0 : 1);
   std::optional<TSurfaceBenchPeak> peak;
   if (Peak) peak.emplace();
@@ -239,6 +248,7 @@ double SurfaceBenchOnce(const std::vector<TCoOrd>& Nodes, bool AllCores, std::si
     surface.Triangulate(nullptr);
     seconds = (AllCores ? SurfaceBenchWall() : ConstrainBenchNow()) - start;
     if (Peak) *Peak = peak->MiB();
+    if (Peak && Held) *Held = peak->HeldMiB();
     Triangles = static_cast<std::size_t>(surface.Elements()->Count());
     NotInserted = surface.LastTriangulation().NotInserted.size();
   }
@@ -266,10 +276,11 @@ void TriangulateSurface(benchmark::State& State, const std::vector<TCoOrd>& Node
 
 void SurfaceMemory(benchmark::State& State, const std::vector<TCoOrd>& Nodes, const std::string& Pair) {
   std::size_t triangles = 0, notInserted = 0;
-  double peak = 0;
-  for (auto _ : State) SurfaceBenchOnce(Nodes, false, triangles, notInserted, &peak);
+  double peak = 0, held = 0;
+  for (auto _ : State) SurfaceBenchOnce(Nodes, false, triangles, notInserted, &peak, &held);
   SurfaceBenchMemory()[Pair].Ours = peak;
   State.counters["peak_MiB"] = peak;
+  State.counters["held_MiB"] = held;
   State.counters["bytes_per_node"] = peak * 1048576 / Nodes.size();
   const double peer = SurfaceBenchMemory()[Pair].Peer;
   if (peer > 0) State.counters["x_peer"] = peak / peer;
@@ -278,15 +289,17 @@ void SurfaceMemory(benchmark::State& State, const std::vector<TCoOrd>& Nodes, co
 #ifdef VESK_BENCH_HAVE_CGAL
 void SurfaceMemoryCgal(benchmark::State& State, const std::vector<TCoOrd>& Nodes, const std::string& Pair) {
   const std::vector<BenchCgalPoint> points = CgalPoints(Nodes);
-  double peak = 0;
+  double peak = 0, held = 0;
   for (auto _ : State) {
     TSurfaceBenchPeak measure;
     CGAL::Delaunay_triangulation_2<BenchCgalKernel> dt;
     dt.insert(points.begin(), points.end());
     peak = measure.MiB();
+    held = measure.HeldMiB();
   }
   SurfaceBenchMemory()[Pair].Peer = peak;
   State.counters["peak_MiB"] = peak;
+  State.counters["held_MiB"] = held;
   const double ours = SurfaceBenchMemory()[Pair].Ours;
   if (ours > 0) State.counters["x_peer"] = ours / peak;
 }

@@ -1,6 +1,7 @@
 #include "surface/Element2D.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <limits>
 
@@ -42,12 +43,27 @@ bool TElement2D::Valid() const {
   return FNodes.size() == 3 && FNodes[0] && FNodes[1] && FNodes[2];
 }
 
-void TElement2D::SetLimits() {
-  Limits = TElement::GetLimits();
-  SetCircumCircle();
+void TElement2D::SetLimits() { Limits = TElement::GetLimits(); }
+
+TCircle TCircumCircle::Circle() const {
+  const TElement2D& element = Owner();
+  TCircle circle;
+  if (element.Valid())
+    circle.SetCircumCoOrds(element.NodeCoOrd(0), element.NodeCoOrd(1), element.NodeCoOrd(2));
+  else
+    circle.Invalidate();
+  return circle;
 }
 
-void TElement2D::SetCircumCircle() { CircumCircle.SetCircumCoOrds(NodeCoOrd(0), NodeCoOrd(1), NodeCoOrd(2)); }
+const TElement2D& TCircumCircle::Owner() const {
+  // The member sits at a fixed place in its triangle (a direct member, no
+  // virtual base on the way), so the triangle is found from its address.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+  constexpr std::size_t offset = offsetof(TElement2D, CircumCircle);
+#pragma GCC diagnostic pop
+  return *reinterpret_cast<const TElement2D*>(reinterpret_cast<const char*>(this) - offset);
+}
 
 TElement2D* TElement2D::Next() const {
   TData* next = TData::Next();

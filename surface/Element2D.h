@@ -19,8 +19,9 @@
 // (y near 7,000,000) keep their digits.
 //
 // A triangle owns neither its nodes nor its neighbours. SetNode tells the
-// node; whoever moves or replaces a node directly calls SetLimits (or
-// SetCircumCircle) afterwards: nothing refreshes the box or circle alone.
+// node; whoever moves or replaces a node directly calls SetLimits
+// afterwards: nothing refreshes the box alone. The circumcircle is formed
+// from the corners whenever it is read, so it always follows them.
 #pragma once
 
 #include <array>
@@ -46,6 +47,29 @@ class TListTwoDEdge;
 using TLimitsArray = std::array<double, 2>;
 // A segment as two Double points, start then end.
 using TSegmentCoOrds = std::array<TCoOrd, 2>;
+
+// A triangle's circumcircle as a member that holds nothing: it is formed
+// from the triangle's corners each time it is read (a triangle lacking a
+// corner answers the invalid circle, radius and centre NaN). A TIN of 10^7
+// nodes has 2 x 10^7 triangles, and a stored circle each would cost 760 MB
+// for a test that takes a few multiplications. It lives only inside its
+// triangle: it cannot be copied, only read as a TCircle.
+class TCircumCircle {
+ public:
+  TCircumCircle() = default;
+  TCircumCircle(const TCircumCircle&) = delete;
+  TCircumCircle& operator=(const TCircumCircle&) = delete;
+
+  TCircle Circle() const;
+  operator TCircle() const { return Circle(); }
+  double R() const { return Circle().R(); }
+  TCoOrd P() const { return Circle().P(); }
+  // Strictly inside (the terrain's tolerance of TCircle::PointInCircle).
+  bool PointInCircle(const TCoOrd& Point) const { return Circle().PointInCircle(Point); }
+
+ private:
+  const TElement2D& Owner() const;
+};
 
 // Where an elevation crosses an edge of a triangle.
 struct TElementEdgeInsert {
@@ -85,9 +109,11 @@ class TElement2D : public TElement, public virtual IBoundary {
   using TElement::AssignTo;
   // Exactly three slots, none empty.
   bool Valid() const override;
-  // The box of the nodes, then the circumcircle.
+  // The box of the nodes.
   void SetLimits() override;
-  void SetCircumCircle();
+  // Nothing to do: the circle follows the corners (kept for the callers
+  // that refresh a triangle whose nodes they moved).
+  void SetCircumCircle() {}
   // The next triangle of the owning list; raises EVesk when the next item
   // is another kind of item.
   TElement2D* Next() const;
@@ -313,7 +339,7 @@ class TElement2D : public TElement, public virtual IBoundary {
   // ExportDXF when every node is active for ValueIndex.
   void ExportDXFActiveValue(int ValueIndex, TDXF& DXF);
 
-  TCircle CircumCircle;
+  [[no_unique_address]] TCircumCircle CircumCircle;
 
  protected:
   // The difference triangle of ValueIndex: node x, y and z - value.

@@ -57,13 +57,11 @@ void TElementSurface::SetNodes(TNode3D* Node1, TNode3D* Node2, TNode3D* Node3) {
   }
   FDetached = false;
   Limits = TElement::GetLimits();
-  SetCircumCircle();
 }
 
 void TElementSurface::SetNodesTriangulate(std::span<TNode3D* const> ANodes) {
   FNodes.assign(ANodes.begin(), ANodes.begin() + 3);
   AddToNodes();
-  SetCircumCircle();
 }
 
 void TElementSurface::SetNodeCount(int Value) {
@@ -75,7 +73,6 @@ void TElementSurface::SetNodeCount(int Value) {
 void TElementSurface::Invalidate() {
   RemoveFromNodes();
   std::fill(FNodes.begin(), FNodes.end(), nullptr);
-  CircumCircle.Invalidate();
 }
 
 void TElementSurface::SetOrientation() {
@@ -149,8 +146,9 @@ bool TElementSurface::OnSide(TWhichSide Side, const TCoOrd& StartCoOrd, const TC
 
 bool TElementSurface::BehindRadialFront(const TCoOrd& Origin, const TCoOrd& CoOrd) const {
   const float toPoint = Origin.Dist2DSqr(CoOrd);
-  const float toCentre = Origin.Dist2DSqr(CircumCircle.P());
-  const double r = CircumCircle.R();
+  const TCircle circle = CircumCircle;
+  const float toCentre = Origin.Dist2DSqr(circle.P());
+  const double r = circle.R();
   return toPoint - toCentre > 1.05 * r * r;
 }
 
@@ -208,25 +206,12 @@ void TElementSurface::DepositionFillVolume(std::vector<TFillResult>& FillArray, 
 
 // --- Copy, store
 
-void TElementSurface::AssignTo(IData* Data) {
-  TElement2D::AssignTo(Data);
-  if (auto* target = dynamic_cast<TElementSurface*>(Data)) target->SetCircumCircle();
-}
-
-void TElementSurface::AssignTo(TListNode3D& Nodes, TElement& Element) const {
-  TElement2D::AssignTo(Nodes, Element);
-  if (auto* target = dynamic_cast<TElementSurface*>(&Element)) target->SetCircumCircle();
-}
-
 void TElementSurface::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, TListNode3D* NodeList) {
   TElement2D::StreamData(Action, Version, Stream, NodeList);
   if (Action != rwRead) return;
   // A stored record of other than three corners is no triangle: emptied, so
   // that the list drops it with the records that lack a node.
-  if (NodeCount() != 3)
-    ClearNodes();
-  else if (Valid())
-    SetCircumCircle();
+  if (NodeCount() != 3) ClearNodes();
 }
 
 TElementSurface* TElementSurface::Next() const {

@@ -97,13 +97,13 @@ class TElementSurface : public TElement2D {
   void SetNode(int Index, TNode3D* Node) override;
   // RemoveFromNodes, then every slot empty (the count stays).
   void ClearNodes();
-  // Each node learns of the triangle and takes its slot; then limits and
-  // circle. Earlier nodes are not told.
+  // Each node learns of the triangle and takes its slot; then limits.
+  // Earlier nodes are not told.
   void SetNodes(TNode3D* Node1, TNode3D* Node2, TNode3D* Node3);
-  // The triangulation's form: nodes, links and circle; limits untouched.
+  // The triangulation's form: nodes and links; limits untouched.
   void SetNodesTriangulate(std::span<TNode3D* const> ANodes);
   void SetNodeCount(int Value) override;
-  // Unlinked, slots empty, circle invalid.
+  // Unlinked, slots empty (the circle is then invalid).
   void Invalidate();
   // Nodes 1 and 2 exchange when the triangle runs clockwise.
   void SetOrientation();
@@ -178,11 +178,9 @@ class TElementSurface : public TElement2D {
 
   // --- Copy, draw, store
 
-  // The base copy, then the target's circle from its own nodes.
-  void AssignTo(IData* Data) override;
-  void AssignTo(TListNode3D& Nodes, TElement& Element) const override;
   std::vector<float> glGetCoOrds() const { return glCoOrds(); }
-  // The element's stored form; after a read the circle from the nodes.
+  // The element's stored form; a record of other than three corners is read
+  // as an empty triangle.
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, TListNode3D* NodeList) override;
   using TElement2D::StreamData;
 

@@ -242,8 +242,9 @@ void TListElementSurface::ResetNodeConnections() {
 }
 
 void TListElementSurface::SetCircumCircles() {
+  // The circles follow the corners by themselves; what was located on the
+  // old corners goes.
   LocatorReset();
-  ParallelFor(0, Count(), [this](int64_t i) { static_cast<TElementSurface*>(Items(static_cast<int>(i)))->SetCircumCircle(); });
 }
 
 void TListElementSurface::CoOrdsChanged() {
@@ -496,7 +497,7 @@ void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Record
   for (std::size_t i = 0; i < count; ++i)
     if (!drop[i]) kept.push_back(static_cast<uint32_t>(i));
   const auto made = static_cast<int64_t>(kept.size());
-  // The objects, their boxes and circles in parallel chunks, each chunk's
+  // The objects and their boxes in parallel chunks, each chunk's
   // blocks taken at once (side by side in memory, in list order).
   std::vector<std::unique_ptr<TData>> items(kept.size());
   std::vector<TElementSurface*> elements(kept.size());
@@ -516,10 +517,11 @@ void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Record
       element->Limits.SetLimits(a);
       element->Limits.SetLimits(b);
       element->Limits.SetLimits(d);
-      element->CircumCircle.SetCircumCoOrds(a, b, d);
     }
   });
   TListData::AddRange(items);
+  // Emptied by the list: its array goes before the links are made.
+  std::vector<std::unique_ptr<TData>>().swap(items);
   // Each node's new triangles after those it had, in list order: counted,
   // filed, and handed over chunk by chunk of nodes.
   std::vector<uint32_t> offsets(nodeCount + 1, 0);

@@ -3,7 +3,7 @@
 // TListElementSurface owns the surface triangles over a node list it never
 // owns. It keeps each node's list of triangles, the TIN's boundary edges
 // (toggled on every single edit, regenerated after bulk ones), the
-// circumcircles, and a plan index for point location that is built on the
+// triangles' boxes, and a plan index for point location that is built on the
 // first question after an edit and dropped by every edit that goes through
 // the list. A caller that moves nodes directly calls CoOrdsChanged.
 //
@@ -471,10 +471,9 @@ class TListElementSurface : public TListElement {
                                         bool ReEnter) const;
 
   // Every node of Nodes (mesh node i is Nodes[i]) takes the triangles of
-  // the mesh that use it (mesh triangle t is Elements[t]), in ascending
+  // the mesh that use it (mesh triangle t is list triangle t), in ascending
   // index, in place of what it held.
-  static void LinkNodesFromMesh(const TTinMesh& Mesh, std::span<TNode3D* const> Nodes,
-                                std::span<TElementSurface* const> Elements);
+  void LinkNodesFromMesh(const TTinMesh& Mesh, std::span<TNode3D* const> Nodes);
   // A stored triangle record's corners as node positions (-1: none).
   using TReadCorners = std::array<int32_t, 3>;
   // Appends the triangles of the records read (see ReadData) and links them

@@ -196,8 +196,8 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
   LocatorReset();
   if (!FNodes) return;
   // The mesh becomes the index mesh; its copy of the node positions, a
-  // compact array, gives the triangles' boxes and circles without a trip to
-  // each node object. Every node's triangle list is written below (empty
+  // compact array, gives the triangles' boxes without a trip to each node
+  // object. Every node's triangle list is written below (empty
   // for a node no triangle uses).
   auto cache = std::make_unique<TTinMeshCache>();
   cache->Adopt(std::move(Mesh), *FNodes, std::move(CoOrds));
@@ -205,13 +205,10 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
   const std::vector<TNode3D*>& nodes = cache->Nodes;
   const std::vector<TCoOrd>& coOrds = cache->CoOrds;
   const int32_t count = mesh.TriangleCount();
-  // The objects and their geometry in parallel, each chunk's blocks taken
-  // at once (side by side in memory, in list order); the list takes them in
+  // The objects and their boxes in parallel, each chunk's blocks taken at
+  // once (side by side in memory, in list order); the list takes them in
   // order after.
   std::vector<std::unique_ptr<TData>> made(static_cast<std::size_t>(count));
-  // Read by triangle index in node order below, all over the mesh: on huge
-  // pages, as the kernel's arrays are.
-  TTinArray<TElementSurface*> elements(static_cast<std::size_t>(count));
   // The mesh's open edges (half-edges 3 t + k) as each chunk meets them.
   std::mutex openLock;
   std::vector<std::pair<int64_t, std::vector<int32_t>>> open;
@@ -222,7 +219,6 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
     for (int64_t t = Begin; t < End; ++t) {
       auto* element = new (blocks[static_cast<std::size_t>(t - Begin)]) TElementSurface(FNodes);
       made[static_cast<std::size_t>(t)].reset(element);
-      elements[static_cast<std::size_t>(t)] = element;
       const TTinTriangle& tri = mesh.Triangles[static_cast<std::size_t>(t)];
       for (int k = 0; k < 3; ++k) element->PutNode(k, nodes[static_cast<std::size_t>(tri.Nodes[k])]);
       const TCoOrd& a = coOrds[static_cast<std::size_t>(tri.Nodes[0])];
@@ -232,7 +228,6 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
       element->Limits.SetLimits(a);
       element->Limits.SetLimits(b);
       element->Limits.SetLimits(c);
-      element->CircumCircle.SetCircumCoOrds(a, b, c);
       for (int k = 0; k < 3; ++k)
         if (tri.Twins[k] < 0) chunkOpen.push_back(static_cast<int32_t>(3 * t + k));
     }
@@ -241,7 +236,9 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
     open.emplace_back(Begin, std::move(chunkOpen));
   });
   TListData::AddRange(made);
-  LinkNodesFromMesh(mesh, nodes, elements);
+  // Emptied by the list: its array goes before the links are made.
+  std::vector<std::unique_ptr<TData>>().swap(made);
+  LinkNodesFromMesh(mesh, nodes);
   // The boundary: the open edges in triangle and edge order, as generating
   // it from the node links would give them.
   BoundaryEdgeList = std::make_unique<TTwoDEdgeList>(true, eoAntiClockwise, FNodes);
@@ -257,8 +254,7 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
   FMeshCache = std::move(cache);
 }
 
-void TListElementSurface::LinkNodesFromMesh(const TTinMesh& Mesh, std::span<TNode3D* const> Nodes,
-                                            std::span<TElementSurface* const> Elements) {
+void TListElementSurface::LinkNodesFromMesh(const TTinMesh& Mesh, std::span<TNode3D* const> Nodes) {
   // Each node's count of corners, then the triangles filed under their
   // nodes (both over the triangles in parallel, counting through atomics),
   // each node's few put back in ascending order, and the links handed to
@@ -299,7 +295,7 @@ void TListElementSurface::LinkNodesFromMesh(const TTinMesh& Mesh, std::span<TNod
       const uint32_t a = offsets[static_cast<std::size_t>(n)], b = offsets[static_cast<std::size_t>(n) + 1];
       from[i] = a - first;
       std::sort(linked.get() + a, linked.get() + b);
-      for (uint32_t k = a; k < b; ++k) elements[k - first] = Elements[static_cast<std::size_t>(linked[k])];
+      for (uint32_t k = a; k < b; ++k) elements[k - first] = static_cast<TElementSurface*>(Items(linked[k]));
     }
     from.back() = last - first;
     TElementLinks::AssignMany(links, from, elements);

@@ -36,6 +36,11 @@ void TSurface::Triangulate(const IUpdateUIPtr& UpdateUI) {
       const auto found = replaced.find(Node);
       return found == replaced.end() ? Node : found->second;
     });
+    // The index mesh has served the triangulation and the break lines. At
+    // survey scale it holds some 80 bytes a node that a surface being viewed,
+    // saved or sectioned does not need: the first walk or insertion makes it
+    // again from the triangles (break lines marked on it then).
+    FElements->LocatorReset();
 
     if (UpdateUI) UpdateUI->UpdateStatus(QStringLiteral("Finalising triangulation..."));
     try {

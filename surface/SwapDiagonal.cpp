@@ -22,7 +22,6 @@ void TDataSwapDiagonal::SetUniqueNode(const TTwoDEdge* Edge) {
 void TDataSwapDiagonal::SetSwapNode(TNode3D* Node) {
   SwapDiagonal(Node);
   Element->SetLimits();
-  Element->SetCircumCircle();
 }
 
 void TDataSwapDiagonal::SwapDiagonal(TNode3D* Node) {

@@ -27,8 +27,7 @@ class TDataSwapDiagonal {
   void SetUniqueNode(const TTwoDEdge* Edge);
   TNode3D* KeepNode() const { return Element->Node(UniqueNodeIndex == 0 ? 2 : UniqueNodeIndex - 1); }
   TNode3D* SwapNode() const { return Element->Node(SwapIndex()); }
-  // Into the slot directly (links are SetConnectivity's), then limits and
-  // circle.
+  // Into the slot directly (links are SetConnectivity's), then limits.
   void SetSwapNode(TNode3D* Node);
   // Into the slot only.
   void SwapDiagonal(TNode3D* Node);

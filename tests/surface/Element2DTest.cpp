@@ -70,6 +70,30 @@ TEST(Element2D, PlainGeometryOfTheUnitTriangle) {
   EXPECT_EQ(tilted->Elevation(0.3, 0.3), 1234.56789);
 }
 
+// The circle is formed from the corners when read: a node moved without a
+// refresh moves it, a swap's new corner gives the new circle, and a triangle
+// emptied of its nodes answers the invalid circle instead of an old one.
+TEST(Element2D, CircumCircleFollowsTheCorners) {
+  TTinPiece tin;
+  TNodeSurface* far = tin.Node({2, 0, 0});
+  TElementSurface* t = tin.Triangle(tin.Node({0, 0, 0}), far, tin.Node({0, 2, 0}));
+  EXPECT_DOUBLE_EQ(t->CircumCircle.R(), std::sqrt(2.0));
+  EXPECT_EQ(t->CircumCircle.P(), TCoOrd(1, 1, 0));
+  EXPECT_FALSE(t->IsPointInCircle({3.5, 0.5, 0}));
+
+  far->CoOrd = {4, 0, 0};
+  EXPECT_DOUBLE_EQ(t->CircumCircle.R(), std::sqrt(5.0));
+  EXPECT_EQ(t->CircumCircle.P(), TCoOrd(2, 1, 0));
+  EXPECT_TRUE(t->IsPointInCircle({3.5, 0.5, 0}));
+  const TCircle copy = t->CircumCircle;
+  EXPECT_EQ(copy.P(), TCoOrd(2, 1, 0));
+
+  t->Invalidate();
+  EXPECT_TRUE(std::isnan(t->CircumCircle.R()));
+  EXPECT_TRUE(std::isnan(t->CircumCircle.P().x));
+  EXPECT_FALSE(t->IsPointInCircle({0, 0, 0}));
+}
+
 TEST(Element2D, EdgesAndNeighbours) {
   TTinPiece tin;
   TNode3D* a = tin.Node({0, 0, 0});
