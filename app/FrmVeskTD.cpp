@@ -42,6 +42,12 @@ void TFrmVeskTD::Construct() {
   CreateVeskTDActions();
   CreateDepositionCommands();
   CreateDepositionPages();
+  CreateRaiseCommands();
+  CreateLinePages();
+  CreateVectorCommands();
+  CreateEmbankmentCommands();
+  CreatePrintCommands();
+  ConnectSnapCommands();
   SetCaptionFileName(QString());
   // A file that cannot be opened is reported; the new project stays.
   if (!FFileToOpen.isEmpty()) RunCommand([this] { FileOpen(FFileToOpen); });

@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -23,19 +24,30 @@
 
 #include "app/WizardActionsTD.h"
 #include "app/ui/DepositionPageHost.h"
+#include "app/ui/PageDepositionLine.h"
 #include "deposition/geometry/RunData.h"
 #include "forms/surface/FrmSurface.h"
 
 class IContainerDataList;
+class IData;
+class QAbstractButton;
+class TDTMString;
+class TFrmVolElev;
+class TListSurfacePlaneVol;
 class IListDataEdit;
 class QActionGroup;
 class QCloseEvent;
 class QComboBox;
 class QMenu;
 class TPageBeachProfile;
+class TPageDepositionLine;
+class TPageDepositionPath;
 class TPageMaterial;
 class TPondPages;
 class QKeyEvent;
+class QLabel;
+class QTableWidget;
+class TDlgOptionsTD;
 class QToolBar;
 class TDepositionRun;
 class TFileVerify;
@@ -43,6 +55,8 @@ class TGLRender2D;
 class TGLRenderSC;
 class IStageCapacityData;
 class TListRaiseFill;
+class TArrayEmbankmentFill;
+class TListDepositionVector;
 class TMAMouse;
 class TRaiseFill;
 class TRunData;
@@ -52,7 +66,11 @@ class TFrmSplash;
 class TListFVSW;
 class TModelDataVeskTD;
 class TSurfaceDeposition;
+class TSnapVeskTD;
+class TDlgGetDataTypes;
 class TTDEnvironmentSettings;
+class TFrmVolElev;
+class TListSurfacePlaneVol;
 struct TProjectBodyParts;
 
 class TFrmVeskTD : public TFrmSurface {
@@ -103,8 +121,9 @@ class TFrmVeskTD : public TFrmSurface {
   // The project file FileName read into the document; False (the document
   // and the caption as they were) when it could not be read.
   bool OpenProjectFile(const QString& FileName);
-  // The items of the project body that belong to the window, read and
-  // written in place: the flow models and the view block.
+  // The items of the project body that belong to the window, streamed in
+  // place: the flow models and the view block (writing; reads go into a
+  // fresh document).
   TProjectBodyParts ProjectBodyParts();
   // A document for reading a file into; the open one's run-mode record stays
   // the program's.
@@ -146,7 +165,7 @@ class TFrmVeskTD : public TFrmSurface {
   QAction* actWebSite = nullptr;
   QAction* actContactUs = nullptr;
   QAction* actAbout = nullptr;
-  // "Settings" of the deposition menu: hidden until its dialog exists.
+  // "Settings" of the deposition menu (its command: FrmVeskTDRaises.cpp).
   QAction* actTDSettings = nullptr;
 
   // ======== Run commands (FrmVeskTDRun.cpp)
@@ -228,7 +247,6 @@ class TFrmVeskTD : public TFrmSurface {
   void actViewDTMAddExecute();
   void actTDResultDetailExecute();
   void actTDVideoExecute();
-  void actTDTargetTonnageExecute();
   void cbxRaiseChange();
   void cbxResultMaterialChange();
   void mnuPMLoadLiftSurfaceClick();
@@ -262,11 +280,26 @@ class TFrmVeskTD : public TFrmSurface {
   QAction* actViewDTMAdd = nullptr;
   QAction* actTDResultDetail = nullptr;
   QAction* actTDVideo = nullptr;
-  QAction* actTDTargetTonnage = nullptr;
   QComboBox* cbxRaise = nullptr;
   QComboBox* cbxResultMaterial = nullptr;
   QToolBar* tbResults = nullptr;
   QMenu* mnuResults = nullptr;
+  // "View Active Pond": the curves of the shown raise's ponds in the one
+  // "Volume Elevation" window (made on first use, kept until the window
+  // goes); "There is no deposition pond" without ponds.
+  void actTDPondViewExecute();
+  // The window over Ponds; nothing for nullptr. It shows its own list of
+  // the ponds, so a raise shown later cannot leave it pointing at freed
+  // ponds.
+  void ShowPondVolumeElevation(TListSurfacePlaneVol* Ponds);
+  // Enabled while the shown raise has ponds with a curve and the form is
+  // idle; the "Ponds" menu asks when it opens.
+  void UpdatePondViewAction();
+  // The volume-elevation window of the ponds; nullptr before first use.
+  TFrmVolElev* PondVolumeElevationWindow() const;
+  QAction* actTDPondView = nullptr;
+  // "Ponds" of the Deposition menu.
+  QMenu* mnuPonds = nullptr;
 
   // ======== Verification (FrmVeskTDVerify.cpp)
 
@@ -400,6 +433,302 @@ class TFrmVeskTD : public TFrmSurface {
   QWidget* tsDeposition = nullptr;
   QComboBox* cbxDepositionSurface = nullptr;
 
+  // ======== Raise elevations, manual elevations, model settings (FrmVeskTDRaises.cpp)
+
+  // The increments strip above the data grid, the raise and settings
+  // commands with their menu items; after the deposition pages.
+  void CreateRaiseCommands();
+  // The strip shown only on the raise kind, one column per lift count.
+  void SetRaiseIncrementsLayout();
+  void LayoutRaiseIncrements();
+  // The lift counts into the strip.
+  void GetDataRaiseElev();
+  // After the column count may have changed: strip and grid follow it.
+  void UpdateRaiseGridColumns();
+  // Column Col of the strip into the lift counts (0 stores 1); text that is
+  // no whole number is refused with a message and the cell shows the stored
+  // count again (False).
+  bool CommitRaiseIncrement(int Col);
+  // On the raise kind: the row's raise is used by a line, path or point.
+  bool DataUsed(int Index) override;
+  // "Settings", optionally opened on the page of one of its navigation
+  // actions; the grid follows the raise column count afterwards.
+  void ShowTDOptions(QAction* TDlgOptionsTD::*Page = nullptr);
+  void actTDSettingsExecute();
+  void actRaiseElevCountExecute();
+  // "Valid Elevations": the elevation bands of the grid's active raise.
+  void actRaiseElevValuesExecute();
+  void actRaiseElevSetExecute();
+  void actRaiseElevAdjustExecute();
+  void mnuRaiseElevationsClick();
+  // Every vector-sequence entry's manual elevation := Elevation(its
+  // elevation), kept within its vector's range; the grid reloaded and the
+  // project marked changed.
+  void SetSequenceElevations(const std::function<double(double)>& Elevation);
+
+  QWidget* pnlRaiseIncrements = nullptr;
+  QLabel* lblRaiseIncrements = nullptr;
+  QTableWidget* grdRaiseIncrements = nullptr;
+  QMenu* pmRaiseElev = nullptr;
+  QAction* actRaiseElevCount = nullptr;
+  QAction* actRaiseElevSet = nullptr;
+  QAction* actRaiseElevAdjust = nullptr;
+  QAction* mnuRaiseElevations = nullptr;
+  // ======== Deposition line, path and point pages (FrmVeskTDLines.cpp)
+
+  // The line and path pages in pcData, their edit-definition actions and
+  // the grid pop-up's "Deposition Active".
+  void CreateLinePages();
+  // The data kind, then its definition page.
+  void actDepositionLineEditDefExecute();
+  void actDepositionPathEditDefExecute();
+  // Switches the active deposition point on or off.
+  void actDepositionEnabledExecute();
+  // On the lines kind the active line's nodes, on the paths kind the active
+  // path's, on the points kind the points: new elevations, vectors made
+  // again; then the surface editor's command.
+  void mnpSetNodeElevationsClick() override;
+  // Hooks of the data-kind overrides. The page layout of the line and path
+  // kinds (False for the other kinds, nothing done); the enabling when a
+  // list is assigned; the fill on a refresh or another list; "Edit Data"
+  // between grid and page (False when the list is neither line nor path).
+  bool InitialiseLinePages();
+  void LinePagesAssigned(IListDataEdit* List);
+  void FillLinePages();
+  bool ToggleLinePage(IListDataEdit* List);
+
+  class TLinePageHost;
+  TPageDepositionLine* tsDepositionLine = nullptr;
+  TPageDepositionPath* tsDepositionPath = nullptr;
+  std::unique_ptr<IDepositionLinePageHost> FLinePageHost;
+  // ======== Vector and embankment commands (FrmVeskTDVectors.cpp, FrmVeskTDEmbankments.cpp)
+
+  // The "Deposition Vectors" and "Embankments" sub-menus of the Deposition
+  // menu, their buttons on the deposition tool sheet and their items of the
+  // grid's pop-up.
+  void CreateVectorCommands();
+  void CreateEmbankmentCommands();
+  // True when the vectors are up to date afterwards. With vectors and no
+  // changed vector data nothing is done (no check); otherwise the data are
+  // checked (scope 0) and, without errors, every vector made again; with
+  // errors VectorDataErrorText is shown and the answer is False.
+  bool GenerateVectorsIfChanged();
+  void actGenerateChangedVectorsExecute();
+  // Every vector disposed first, so the data are always checked and the
+  // vectors made again.
+  void actGenerateAllVectorsExecute();
+  // Asked first; Yes declares the current vectors up to date.
+  void actVectorResetChangedStatusExecute();
+  // The vector sequence page: the sequence columns, out-of-date vectors made
+  // again, the sequence in the grid. The raise elevations count as taken
+  // into the vectors only when that generation succeeded.
+  void VectorSequencePageExecute();
+  // The vector list of the active data list: a deposition line's or the
+  // deposition points'; nullptr for any other list.
+  TListDepositionVector* GetVectorListVisual() const;
+  void mnpVectorsVisibleClick();
+  void mnpVectorsColourClick();
+  // The grid pop-up's "Vectors" item and its "Visible" check by the active
+  // list (the pop-up calls it when it opens).
+  void SetVectorPopupItems();
+
+  // Asks to replace existing results, brings the vectors up to date, then
+  // starts the generation task and returns at once (see the .cpp file).
+  void actGenerateEmbankmentsExecute();
+  void actMergeEmbankmentsExecute();
+  void actCopyEmbankmentsExecute();
+  // Each stage drawn in turn, EmbankmentAnimationStep apart; the window
+  // handles its events meanwhile.
+  void actAnimateEmbankmentsExecute();
+  // The active row of the embankment results drawn on its own, or no longer
+  // when it already is.
+  void mnpRenderEmbankmentClick();
+  // Merge, animate and copy follow the presence of embankment results (the
+  // "Embankments" sub-menu calls it when it opens).
+  void SetEmbankmentActionsEnabled();
+  // The grid pop-up's "Render Embankment" item: shown on the embankment
+  // results, checked when the active row is the one drawn, disabled without
+  // a list or a row within it (the pop-up calls it when it opens).
+  void SetRenderEmbankmentItem();
+  bool EmbankmentTaskActive() const { return FEmbankmentTaskActive; }
+  // Handles events until the generation task has ended (tests, closing).
+  void WaitForEmbankments();
+
+  static inline const QString VectorDataErrorText =
+      QStringLiteral("Deposition Vectors cannot be generated due to data errors");
+  static inline const QString ResetVectorStatusText =
+      QStringLiteral("Are you sure you want to reset the data changed status?");
+  static constexpr int EmbankmentAnimationStep = 300;  // ms
+  // Called on the UI thread after each stage of the animation was drawn
+  // (tests).
+  std::function<void(int Index)> EmbankmentAnimated;
+
+  QAction* actGenerateChangedVectors = nullptr;
+  QAction* actGenerateAllVectors = nullptr;
+  QAction* actVectorResetChangedStatus = nullptr;
+  QAction* actGenerateEmbankments = nullptr;
+  QAction* actMergeEmbankments = nullptr;
+  QAction* actAnimateEmbankments = nullptr;
+  QAction* actCopyEmbankments = nullptr;
+  QMenu* mnuDepositionVectors = nullptr;
+  QMenu* mnuEmbankments = nullptr;
+  QMenu* mnpVectors = nullptr;
+  QAction* mnpVectorsVisible = nullptr;
+  QAction* mnpVectorsColour = nullptr;
+  QAction* mnpRenderEmbankment = nullptr;
+  // The end of the generation task on the UI thread: the lists built in
+  // Built take the place of the results, the run mode and running state go
+  // back, Error (when not empty) is shown.
+  void EmbankmentsTaskEnd(TArrayEmbankmentFill& Built, const QString& Error);
+  std::atomic<bool> FEmbankmentTaskActive{false};
+  // ======== Deposition data kinds in the editor (FrmVeskTDKinds.cpp)
+
+  // The list description box and the definition pages' mouse-down handler.
+  void CreateDepositionKinds();
+  // Kind 0: the page's data shows in the terrain view; 1: in the 2D graph;
+  // 2: in the results graph.
+  bool IsGraphDataPage(int Kind) const;
+  // A deposition surface over the document's vector parameters.
+  ISurfacePtr CreateSurface() override;
+  // Paths from Start, every line; else the editor's arrays.
+  void AddArrayGraphData(int Start, IContainerDataList* DataArray) override;
+  void AddActivePageGraphData() override;
+  // The deposition points, a path or a line opens its page (the item made
+  // active); else the editor's data.
+  bool NavigateToData(IData* Data) override;
+  bool NavigateToData(TObject* Data);
+  // On the 2D graph's pages the graph, the grid and the page follow an edit.
+  void DataListEdited() override;
+  // The deposition wizard window went: "Data Grid" of the View menu again.
+  void WizardClosed();
+  void SetImportExportActionsEnabled(bool Value) override;
+  void SetConfirmMode(bool Value) override;
+  void SetWizardActionsEnabled(bool Value) override;
+  void SetListNavigationEnabled(bool Value) override;
+  void SetDataList(IListDataEdit* Value) override;
+  void SelectPreviousDataList() override;
+  void SelectNextDataList() override;
+  // After the base stored the description: a profile's name reaches the
+  // material page's captions; a surface's the surface boxes.
+  void ListDescriptionChanged();
+  // The check boxes and radio buttons of Page report presses to
+  // ControlMouseDown (the line and path pages install theirs too).
+  void InstallControlMouseDown(QWidget* Page);
+  // A press on a radio button already checked does nothing; any other
+  // press marks the project changed.
+  void ControlMouseDown(QAbstractButton* Control);
+
+  // ======== Deposition menu, boundary strings, grid pop-up (FrmVeskTDMenu.cpp)
+
+  void CreateDepositionMenu();
+  // The Deposition menu as it opens: its sub-menus off while working.
+  void mnuDepositionPopup();
+  // The outline of the deposited triangles for one repaint.
+  void actShowDepositionBoundaryExecute();
+  // One string per deposited area ("Lift <raise> Deposition Boundary <i>");
+  // the number of strings made.
+  int actDepositionBoundaryToStringExecute();
+  void mnuBoundaryStringPopup();
+  void mnuBoundaryStringSelectDTMClick();
+  void mnuBoundaryStringSelectListClick();
+  void mnuBoundaryStringClearClick();
+  // "Select String" over the document's strings; Current when cancelled.
+  TDTMString* ChooseDTMString(TDTMString* Current);
+  // Index clamped into the surfaces, stored, the box showing it; on the
+  // results kind the deposition results become the grid's list.
+  void SetDepositionSurfaceIndex(int Index);
+  // The ponds of the raise shown; nullptr without results or ponds.
+  TListSurfacePlaneVol* ActiveDepPond() const;
+  // The raise result of the raise cbxRaise shows; nullptr for the base
+  // surface or none.
+  TRaiseFill* ShownRaiseFill() const;
+  // The grid pop-up's deposition items by kind and active list.
+  void pmDataGridPopupTD();
+  void mnpPondPopup();
+  void mnpPondVisibleClick();
+  void mnpPondElevationClick();
+  int mnpPondCopyBoundaryClick();
+  void mnpPondVolumeElevationClick();
+  // The pop-up items of the embankment results and of the vector lists:
+  // called when the grid's pop-up opens, after the items above; their
+  // command groups set them (none: their items stay as they are).
+  std::function<void()> DataGridPopupEmbankment;
+  std::function<void()> DataGridPopupVectors;
+
+  QMenu* mnuBoundaryString = nullptr;
+  QMenu* mnuDepositionBoundary = nullptr;
+  QMenu* mnuTDPonds = nullptr;
+  QMenu* mnpPond = nullptr;
+  QAction* actShowDepositionBoundary = nullptr;
+  QAction* actDepositionBoundaryToString = nullptr;
+  QAction* mnuBoundaryStringSelectDTM = nullptr;
+  QAction* mnuBoundaryStringSelectList = nullptr;
+  QAction* mnuBoundaryStringClear = nullptr;
+  QAction* mnpDefineComplexProfile = nullptr;
+  QAction* mnpBeachProfileNonLinear = nullptr;
+  QAction* mnpDepositionActiveSeparator = nullptr;
+  QAction* mnpResultSeparator = nullptr;
+  QAction* mnpPondVisible = nullptr;
+  QAction* mnpPondElevation = nullptr;
+  QAction* mnpPondCopyBoundary = nullptr;
+  QAction* mnpPondVolumeElevation = nullptr;
+  QPointer<TFrmVolElev> FResultPondCurves;
+  // ======== Picks, snapping, scale and translate (FrmVeskTDPicks.cpp); printing (FrmVeskTDPrint.cpp)
+
+  // Kinds of scale and translate beyond the terrain's strings (0) and
+  // nodes (1).
+  enum { DataTypeDepositionLines = 2, DataTypeDepositionNodes = 3, DataTypeDepositionPaths = 4 };
+  // The snapper over the terrain and the deposition paths and lines.
+  void CreateSnap() override;
+  TSnapVeskTD* SnapVeskTD() const;
+  // Value becomes the form's snap, pointed at the open document.
+  void SetSnapVeskTD(std::unique_ptr<TSnapVeskTD> Value);
+  // The view's "Snap" (the snapper on while checked) and "Snap Settings".
+  void ConnectSnapCommands();
+  void actGraphSnapTDExecute();
+  void actGraphSnapSettingsTDExecute();
+  // The snapper follows the document shown (a project read replaces it),
+  // then the inherited.
+  void AddModelGraphData() override;
+  // Picks happen on the terrain: from the results view the terrain view is
+  // shown first, then the surface editor's pick.
+  TCoOrd GetCoOrd(const QString& HintText) override;
+  TDTMString* SelectString(QPoint TopLeft, bool DoUserSelectString, const QString& Hint,
+                           std::function<bool()> IsDone = {}) override;
+  TWhichSide SelectStringSide(QPoint Offset, TListNode3DLine* String, const QString& Hint) override;
+  void ShowTerrainView();
+  TDlgGetDataTypes* CreateDataTypesDialog() override;
+  std::bitset<256> AllDataTypes() const override;
+  // The terrain kinds, then the deposition lines, paths and nodes of the
+  // set; what moved is marked changed (its vectors are made again before
+  // the next run), its undo items go, and its drawing follows.
+  void ScaleData(const std::bitset<256>& Kinds, const TCoOrd& Factors) override;
+  void TranslateData(const std::bitset<256>& Kinds, const TCoOrd& Offset) override;
+
+  // File | Print and Print Setup.
+  void CreatePrintCommands();
+  // After the print dialog, the list of the data kind shown; kinds without
+  // a report are refused with CannotPrintText.
+  void mnuPrintDataClick();
+  // The view's picture at once.
+  void mnuPrintDTMClick();
+  void mnuPrintBeachProfileClick();
+  void mnuPrintSideSlopeClick();
+  // After the print dialog the results view, then its picture.
+  void mnuPrintStageCapacityClick();
+  // The items' states as the submenu opens.
+  void Printe1Click();
+  void actPrinterSetUpExecute();
+  static inline const QString CannotPrintText = QStringLiteral("This data type cannot be printed.");
+
+  QMenu* Printe1 = nullptr;
+  QAction* mnuPrintData = nullptr;
+  QAction* mnuPrintDTM = nullptr;
+  QAction* mnuPrintBeachProfile = nullptr;
+  QAction* mnuPrintSideSlope = nullptr;
+  QAction* mnuPrintStageCapacity = nullptr;
+  QAction* actPrinterSetUp = nullptr;
+
  protected:
   // ======== Start-up, close and keys (FrmVeskTD.cpp)
 
@@ -421,9 +750,16 @@ class TFrmVeskTD : public TFrmSurface {
     std::unique_ptr<TFileResultVeskTD> ResultFile;
     std::unique_ptr<TListFVSW> FlowModels;
     QByteArray ViewBlock;
+    // A result file: the embankment results and the raises follow the body.
+    bool WithResults = false;
     bool Complete = false;
   };
   void ReadProjectBody(TFileVersion Version, TStream& Stream, TReadProject& Read);
+  // FileName (a project, or a result file WithResults) read into a fresh
+  // document and taken over when all of it was read. False when the header
+  // check refused it (the user was told); a file that cannot be read raises
+  // EReadError naming it, and the open project stays as it was.
+  bool ReadFresh(const QString& FileName, bool WithResults);
   // The window empties (CancelMouseActions) and links to what was read.
   void AdoptProject(TReadProject& Read, TFileVersion Version);
 
@@ -449,18 +785,16 @@ class TFrmVeskTD : public TFrmSurface {
 
   // ======== Result display (fields)
 
-  // Read runs over the document; when it answers False or raises, the
-  // document is read back as it was before (kept in a temporary project
-  // file meanwhile).
-  bool ReadKeepingProject(const std::function<bool()>& Read);
   QString DataFileName() const;
   void SetDataFileName(const QString& Value);
-  // The environment's run and result switches (true until the deposition
-  // settings hold them).
-  bool ShowResultSummaryOnRun() const { return true; }
-  bool AutoShowResultView() const { return true; }
+  // The environment's run and result switches ("ShowSummaryOnRun",
+  // "AutoShowResultview"); as a new settings object has them while there is
+  // none.
+  bool ShowResultSummaryOnRun() const;
+  bool AutoShowResultView() const;
   QActionGroup* agResultView = nullptr;
   QString FLastSaveFileName;
+  QPointer<QWidget> FFrmVolElev;
 
   // ======== Graph (fields)
 

@@ -126,6 +126,8 @@ void TFrmVeskTD::ReadProjectBody(TFileVersion Version, TStream& Stream, TReadPro
   } restore{open};
   const IUpdateUIPtr update = GetUpdateUI(false, nullptr);
   Read.Complete = StreamProjectBody(rwRead, verify, *Read.Model, *Read.ResultFile, parts, Stream.Size(), update);
+  // A result file goes on with the embankment results and the raises.
+  if (Read.Complete && Read.WithResults) Read.Complete = Read.ResultFile->ReadAfterBody(Version, Stream, update);
 }
 
 bool TFrmVeskTD::OpenProjectFile(const QString& FileName) {
@@ -135,7 +137,13 @@ bool TFrmVeskTD::OpenProjectFile(const QString& FileName) {
     explicit TWorking(TFrmData* AForm) : Form(AForm) { Form->SetWorking(true); }
     ~TWorking() { Form->SetWorking(false); }
   } working(this);
+  if (!ReadFresh(FileName, false)) return false;
+  if (FileNames) FileNames->SetDataFileName(FileName);
+  SetCaptionFileName(FileName);
+  return true;
+}
 
+bool TFrmVeskTD::ReadFresh(const QString& FileName, bool WithResults) {
   // Reading (and freeing what was read) marks lists as changed; a read that is not taken over
   // leaves the open project's mark as it was.
   // The header check leaves the file's version in the window's checker,
@@ -152,12 +160,16 @@ bool TFrmVeskTD::OpenProjectFile(const QString& FileName) {
     }
   } changedMark{FileVerify()};
   TReadProject read;
+  read.WithResults = WithResults;
   read.Model = NewDocument();
   read.Model->ClearModelData();
   read.ResultFile = TFileResult::Create<TFileResultVeskTD>(read.Model.get());
   read.FlowModels = std::make_unique<TListFVSW>(ThreadPool.get(), FileVerify(), read.Model->SurfaceModelArray(),
                                                 GetProjectionParams);
-  TFileDataVeskTD file;
+  // A result file is read by the result-file object it brings.
+  TFileDataVeskTD projectFile;
+  TFileData& file = WithResults ? static_cast<TFileData&>(*read.ResultFile) : projectFile;
+  const QString kind = WithResults ? QStringLiteral("result file") : QStringLiteral("project");
   TFileVersion version;
   bool opened = false;
   try {
@@ -165,24 +177,23 @@ bool TFrmVeskTD::OpenProjectFile(const QString& FileName) {
       version = Version;
       ReadProjectBody(Version, Stream, read);
     });
-  } catch (const EVesk& e) {
+  } catch (const std::exception& e) {
     DataFileStream.reset();
-    throw EReadError(QStringLiteral("The project \"%1\" could not be read: %2 The open project is kept.")
-                         .arg(ExtractFileName(FileName), e.Message()));
+    throw EReadError(QStringLiteral("The %1 \"%2\" could not be read: %3 The open project is kept.")
+                         .arg(kind, ExtractFileName(FileName), ErrorText(e)));
   }
   if (!opened) return false;  // too new or a damaged version: the user was told
   if (!read.Complete)
-    throw EReadError(QStringLiteral("The project \"%1\" could not be read: its data are damaged. The open project is "
+    throw EReadError(QStringLiteral("The %1 \"%2\" could not be read: its data are damaged. The open project is "
                                     "kept.")
-                         .arg(ExtractFileName(FileName)));
+                         .arg(kind, ExtractFileName(FileName)));
   changedMark.Adopted = true;
   AdoptProject(read, version);
-  if (FileNames) FileNames->SetDataFileName(FileName);
-  SetCaptionFileName(FileName);
   return true;
 }
 
 void TFrmVeskTD::AdoptProject(TReadProject& Read, TFileVersion Version) {
+  DetachDocument();
   CancelMouseActions();
   // The read document takes the open one's place everywhere the window
   // links to it.
@@ -217,16 +228,9 @@ bool TFrmVeskTD::FileSave(TFileVersion Version, const QString& FileName) {
     ~TWorking() { Form->SetWorking(false); }
   } working(this);
   const IUpdateUIPtr update = GetUpdateUI(false, nullptr);
-  TProjectBodyParts parts;
-  parts.FlowModels = [this](TModeRW Action, TFileVerify& Verify, TStream& Stream) {
-    if (ListSW) ListSW->StreamData(Action, Verify, Stream, nullptr);
-  };
-  parts.ViewSettings = [this](TModeRW Action, TFileVersion FileVersion, TStream& Stream) {
-    StreamViewData(Action, FileVersion, Stream);
-  };
   // Raises when anything failed: the previous file stays and the project
   // stays marked changed.
-  SaveProject(FileName, *ModelTD(), *FFileResultTD, parts, update, Version);
+  SaveProject(FileName, *ModelTD(), *FFileResultTD, ProjectBodyParts(), update, Version);
   FileVerify()->Version.Initialise();
   SetDataChanged(false);
   ModelDataChanged = false;
@@ -260,13 +264,7 @@ TProjectBodyParts TFrmVeskTD::ProjectBodyParts() {
 }
 
 void TFrmVeskTD::StreamProject(TModeRW Action, TFileVersion Version, TStream& Stream) {
-  TProjectBodyParts parts;
-  parts.FlowModels = [this](TModeRW Direction, TFileVerify& Verify, TStream& Data) {
-    if (ListSW) ListSW->StreamData(Direction, Verify, Data, nullptr);
-  };
-  parts.ViewSettings = [this](TModeRW Direction, TFileVersion FileVersion, TStream& Data) {
-    StreamViewData(Direction, FileVersion, Data);
-  };
+  const TProjectBodyParts parts = ProjectBodyParts();
   // The body is streamed on the open data file, which Stream is.
   TFileVerify verify(Version);
   const IUpdateUIPtr update = GetUpdateUI(false, nullptr);

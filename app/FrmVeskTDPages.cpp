@@ -221,17 +221,6 @@ void TFrmVeskTD::CreateDepositionPages() {
   mnuEdit->addAction(TDAction("actMaterialEditDef"));
   mnuEdit->addAction(TDAction("actPondControlEdit"));
   pmDataGrid->addAction(editData);
-  // The grid's pop-up item of the non-linear profile, shown on the beach
-  // profiles only.
-  auto* mnpNonLinear = new QAction(QStringLiteral("Define Non-linear Profile"), this);
-  mnpNonLinear->setObjectName(QStringLiteral("mnpBeachProfileNonLinear"));
-  pmDataGrid->addAction(mnpNonLinear);
-  wire(mnpNonLinear, [this] { actBeachProfileNonLinearExecute(); });
-  connect(pmDataGrid, &QMenu::aboutToShow, this, [this, mnpNonLinear] {
-    UpdateEditDataAction();
-    mnpNonLinear->setVisible(Checked(*this, "actBeachProfiles"));
-    mnpNonLinear->setEnabled(TDAction("actBeachProfileNonLinear")->isEnabled());
-  });
   // The deposition tool sheet: the deposition surface.
   tsDeposition = new QWidget(pcDataType);
   auto* sheetLayout = new QHBoxLayout(tsDeposition);
@@ -258,6 +247,8 @@ void TFrmVeskTD::CreateDepositionPages() {
   menuBar()->insertMenu(mnuView->menuAction(), mnuDeposition);
   mnuDeposition->addAction(TDAction("actBeachProfileNonLinear"));
   mnuDeposition->addAction(TDAction("actTargetTonnage"));
+  CreateDepositionMenu();
+  CreateDepositionKinds();
   SetModuleActions();
   SetTDActionsEnabled(true);
 }
@@ -373,7 +364,7 @@ void TFrmVeskTD::actPondDataEditExecute() {
 
 void TFrmVeskTD::actEditDataExecute() {
   IListDataEdit* list = DataList();
-  if (!list) return;
+  if (!list || ToggleLinePage(list)) return;
   QWidget* definition = nullptr;
   if (dynamic_cast<TMaterial*>(list)) definition = tsMaterial;
   if (dynamic_cast<TProfileLinear*>(list)) definition = tsBeachProfile;
@@ -389,8 +380,7 @@ void TFrmVeskTD::actEditDataExecute() {
                                                           : tsData;
     if (pcData->indexOf(next) >= 0) pcData->setCurrentWidget(next);
   }
-  // The raise values, the output options and the line and path pages come
-  // with their windows.
+  // The raise values and the output options come with their windows.
 }
 
 void TFrmVeskTD::actTargetTonnageExecute() {
@@ -453,9 +443,7 @@ void TFrmVeskTD::InitialiseDataPages() {
     else
       ShowPages({PondPages->tsPondControl, PondPages->tsPondGeneration, tsData});
     PondPages->GetPondData();
-  } else {
-    // Lines and paths show their definition pages with the line and path
-    // commands; until then the grid alone.
+  } else if (!InitialiseLinePages()) {
     ShowPages({tsData});
     TFrmSurface::InitialiseDataPages();
   }
@@ -466,12 +454,14 @@ bool TFrmVeskTD::GetDataPagesVisible() { return DataList() != nullptr || Checked
 void TFrmVeskTD::AssignDataList(IListDataEdit* List) {
   TFrmSurface::AssignDataList(List);
   if (tsMaterial && Checked(*this, "actMaterials")) tsMaterial->EnableMaterialPage(dynamic_cast<TMaterial*>(List));
+  LinePagesAssigned(List);
 }
 
 void TFrmVeskTD::SelectDataList() {
   TFrmSurface::SelectDataList();
   Refresh2DView();
   if (tsMaterial && pcData->indexOf(tsMaterial) >= 0) tsMaterial->MaterialsActivated();
+  FillLinePages();
 }
 
 void TFrmVeskTD::RefreshDataGrid() {
@@ -481,6 +471,7 @@ void TFrmVeskTD::RefreshDataGrid() {
   if (dynamic_cast<TMaterial*>(DataList()) && pcData->indexOf(tsMaterial) >= 0) tsMaterial->FillMaterialPage();
   if (dynamic_cast<TProfileLinear*>(DataList()) && pcData->indexOf(tsBeachProfile) >= 0)
     tsBeachProfile->FillBeachProfilePage();
+  FillLinePages();
 }
 
 void TFrmVeskTD::AddActiveListUndo() {
@@ -595,6 +586,7 @@ void TFrmVeskTD::DisableDataActions() {
 void TFrmVeskTD::SetTDActionsEnabled(bool Value) {
   for (const char* name : {"actBeachProfileNonLinear", "actTargetTonnage"})
     if (QAction* action = TDAction(QString::fromLatin1(name))) action->setEnabled(Value);
+  if (actShowDepositionBoundary) actShowDepositionBoundary->setEnabled(Value);
 }
 
 // ======== Grid edits
@@ -628,14 +620,7 @@ void TFrmVeskTD::SetSurfaceLists() {
   cbxDepositionSurface->setEnabled(surfaces->Count() > 1 && !GetWorking());
 }
 
-void TFrmVeskTD::cbxDepositionSurfaceChange() {
-  TArraySurfaceDeposition* surfaces = ModelTD()->SurfaceModelArray();
-  const int index = cbxDepositionSurface->currentIndex();
-  if (index < 0 || index == surfaces->SurfaceTDIndex || !surfaces->GetSurfaceModel(index)) return;
-  surfaces->SurfaceTDIndex = index;
-  SetDataChanged(true);
-  BindStageCapacity();
-}
+void TFrmVeskTD::cbxDepositionSurfaceChange() { SetDepositionSurfaceIndex(cbxDepositionSurface->currentIndex()); }
 
 TClosestEdit TFrmVeskTD::GetClosestEdit(const TCoOrd& CoOrd) {
   std::vector<TClosestEdit> candidates{TFrmSurface::GetClosestEdit(CoOrd)};
@@ -671,9 +656,14 @@ void TFrmVeskTD::UpdateEditDataAction() {
   if (dynamic_cast<TDepositionPath*>(list)) caption = QStringLiteral("Edit Deposition Path");
   if (dynamic_cast<TListRaiseFill*>(list)) caption = QStringLiteral("Set Result Options");
   if (dynamic_cast<TPondDefinedElevation*>(list)) caption = QStringLiteral("Edit Deposition Pond Data");
-  // The raise elevations' "Valid Elevations" comes with the value list.
+  bool enabled = !caption.isEmpty();
+  if (list && ModelTD() && list == ModelTD()->RaiseElevs.get()) {
+    caption = QStringLiteral("Valid Elevations");
+    const int row = DataGrid ? DataGrid->ActiveIndex() : -1;
+    enabled = row >= 0 && row < list->GetCount();
+  }
   editData->setVisible(!caption.isEmpty());
-  editData->setEnabled(!caption.isEmpty());
+  editData->setEnabled(enabled);
   if (!caption.isEmpty()) editData->setText(caption);
 }
 

@@ -7,7 +7,6 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
@@ -15,6 +14,7 @@
 #include <QToolBar>
 
 #include "app/FrmVeskTD.h"
+#include "app/ui/TDEnvironmentSettings.h"
 #include "core/Exceptions.h"
 #include "core/FileVerify.h"
 #include "core/FilesMenu.h"
@@ -33,7 +33,7 @@
 #include "deposition/run/TargetTonnage.h"
 #include "deposition/run/ui/FmeResultSummaryVeskTD.h"
 #include "deposition/run/ui/FrmDepositionResults.h"
-#include "deposition/run/ui/FrmTargetTonnage.h"
+#include "forms/surface/FrmPondVolElev.h"
 #include "render/GLRender2D.h"
 #include "render/GLRenderArray.h"
 #include "render/GLRenderSphere.h"
@@ -57,6 +57,26 @@ class TFileOperation {
 
  private:
   TFrmData& FForm;
+};
+
+// The volume-elevation window of the result ponds. It holds its own list of
+// the ponds (the planes are shared), which it lets go only after its graph
+// and grid did.
+class TFrmVolElevPonds : public TFrmVolElev {
+ public:
+  TFrmVolElevPonds(std::function<void()> AOnDataChanged, QWidget* AOwner)
+      : TFrmVolElev(std::move(AOnDataChanged), AOwner) {}
+  ~TFrmVolElevPonds() override { SetPonds(nullptr); }
+
+  void SetPonds(std::shared_ptr<TListSurfacePlaneVol> Value) {
+    if (GLView) GLView->MakeCurrent();
+    SetDataArray(Value.get());
+    FPonds = std::move(Value);
+  }
+  TListSurfacePlaneVol* Ponds() const { return FPonds.get(); }
+
+ private:
+  std::shared_ptr<TListSurfacePlaneVol> FPonds;
 };
 
 }  // namespace
@@ -101,7 +121,12 @@ void TFrmVeskTD::CreateResultCommands() {
   actTDVideo = make(QStringLiteral("actTDVideo"), QStringLiteral("Video"),
                     QStringLiteral("Generate a Tailings Deposition Video"));
   actTDVideo->setEnabled(false);
-  actTDTargetTonnage = make(QStringLiteral("actTDTargetTonnage"), QStringLiteral("Target Tonnage"));
+  actTDPondView = make(QStringLiteral("actTDPondView"), QStringLiteral("View Active Pond"));
+  actTDPondView->setEnabled(false);
+  mnuPonds = new QMenu(QStringLiteral("Ponds"), this);
+  mnuPonds->setObjectName(QStringLiteral("mnuPonds"));
+  mnuPonds->addAction(actTDPondView);
+  connect(mnuPonds, &QMenu::aboutToShow, this, [this] { UpdatePondViewAction(); });
 
   // The raise and result-material boxes, empty and disabled until results
   // come.
@@ -129,8 +154,7 @@ void TFrmVeskTD::CreateResultCommands() {
                           actTDClearResults})
     mnuResults->addAction(action);
   mnuResults->addSeparator();
-  for (QAction* action : {actTDResults, actViewDTM, actViewResults, actTDResultDetail, actTDVideo,
-                          actTDTargetTonnage})
+  for (QAction* action : {actTDResults, actViewDTM, actViewResults, actTDResultDetail, actTDVideo})
     mnuResults->addAction(action);
 
   const auto act = [this](QAction* Action, std::function<void()> Command) {
@@ -147,7 +171,7 @@ void TFrmVeskTD::CreateResultCommands() {
   act(actViewDTMAdd, [this] { actViewDTMAddExecute(); });
   act(actTDResultDetail, [this] { actTDResultDetailExecute(); });
   act(actTDVideo, [this] { actTDVideoExecute(); });
-  act(actTDTargetTonnage, [this] { actTDTargetTonnageExecute(); });
+  act(actTDPondView, [this] { actTDPondViewExecute(); });
   // The data grid's pop-up: the raise of the row, on the results page.
   if (pmDataGrid) {
     QAction* load = pmDataGrid->addAction(QStringLiteral("Load Raise Surface"));
@@ -169,73 +193,39 @@ TListRaiseFill* TFrmVeskTD::DepositionResults() const {
 
 bool TFrmVeskTD::OpenResultFile(const QString& FileName) {
   HideVerifyResults();
-  CancelMouseActions();
   if (ActiveModule() != ModuleDeposition) SetActiveModule(ModuleDeposition);
-  bool read = false;
   {
     TFormWorking working(*this);
-    const IUpdateUIPtr progress = GetUpdateUI(false, nullptr);
-    read = ReadKeepingProject([&] {
-      DetachDocument();
-      ModelTD()->ClearModelData();
-      return FileResultTD()->OpenAsProject(FileName, ProjectBodyParts(), progress);
-    });
-    if (read) {
-      FileResultTD()->ResetFile();
-      FileResultTD()->SetFileName(FileName);
-      AddRecentFile(FileName);
-      SetDataFileName(FileName);
+    // Read into a fresh document and taken over only when all of it was
+    // read: a damaged file leaves the open project, its results and its
+    // result file as they were.
+    bool read = false;
+    QString error;
+    try {
+      read = ReadFresh(FileName, true);
+    } catch (const std::exception& e) {
+      error = ErrorText(e);
     }
+    if (!read) {
+      if (!error.isEmpty()) ShowError(error);
+      return false;
+    }
+    FileResultTD()->ResetFile();
+    FileResultTD()->SetFileName(FileName);
     FileResultTD()->Initialised = false;
+    AddRecentFile(FileName);
+    SetDataFileName(FileName);
     if (auto* surfaces = findChild<QComboBox*>(QStringLiteral("cbxDepositionSurface")))
       surfaces->setEnabled(DataFileName().isEmpty() && ModelTD()->SurfaceModelArray()->Count() > 1);
     SetResultActionsEnabled();
   }
   SetResultOptions();
-  FinaliseDataLoad();
   ShowRaise(cbxRaise->currentIndex() - 1, GetUpdateUI(false, nullptr));
   SetCaptionFileName(DataFileName());
   actTDResults->setChecked(true);
   actTDResultsExecute();
   if (AutoShowResultView() && RunData() && RunData()->RunMode() != drmManual) actViewResultsExecute();
-  if (!read) ShowError(QStringLiteral("The result file could not be read: ") + FileName);
-  return read;
-}
-
-bool TFrmVeskTD::ReadKeepingProject(const std::function<bool()>& Read) {
-  // The project with its results as it stands, written aside first as a
-  // result file: a failed read brings it back, so a damaged file never
-  // leaves a half-read project behind.
-  QTemporaryDir folder;
-  auto keeper = TFileResult::Create<TFileResultVeskTD>(ModelTD());
-  bool kept = false;
-  if (folder.isValid()) {
-    keeper->SetFileName(folder.filePath(QStringLiteral("kept.res")));
-    try {
-      keeper->CreateResultFile(*FileVerifier, ProjectBodyParts(), nullptr);
-      keeper->WriteResultsTail();
-      keeper->CloseFile();
-      kept = true;
-    } catch (const std::exception&) {
-      DataFileStream.reset();
-    }
-  }
-  bool read = false;
-  QString error;
-  try {
-    read = Read();
-  } catch (const std::exception& e) {
-    error = ErrorText(e);
-  }
-  if (read) return true;
-  DataFileStream.reset();
-  if (kept) {
-    DetachDocument();
-    ModelTD()->ClearModelData();
-    keeper->OpenAsProject(keeper->FileName(), ProjectBodyParts(), nullptr);
-  }
-  if (!error.isEmpty()) ShowError(error);
-  return false;
+  return true;
 }
 
 void TFrmVeskTD::DetachDocument() {
@@ -248,6 +238,8 @@ void TFrmVeskTD::DetachDocument() {
   const std::vector<QPointer<QWidget>> windows = Windows();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it)
     if (auto* detail = dynamic_cast<TFrmDepositionResults*>(it->data())) detail->close();
+  if (auto* ponds = static_cast<TFrmVolElevPonds*>(PondVolumeElevationWindow())) ponds->SetPonds(nullptr);
+  if (actTDPondView) actTDPondView->setEnabled(false);
   if (!GLView) return;
   GLView->MakeCurrent();
   GLView->SetMouseAction(nullptr);
@@ -257,6 +249,14 @@ void TFrmVeskTD::DetachDocument() {
   }
   if (RD2DView) RD2DView->RemoveAllData();
   if (RDStageCapacity) RDStageCapacity->SetListRaiseFill(nullptr);
+}
+
+bool TFrmVeskTD::ShowResultSummaryOnRun() const {
+  return EnvironmentOptionsTD() ? EnvironmentOptionsTD()->ShowResultSummaryOnRun : TTDEnvironmentSettings().ShowResultSummaryOnRun;
+}
+
+bool TFrmVeskTD::AutoShowResultView() const {
+  return EnvironmentOptionsTD() ? EnvironmentOptionsTD()->AutoShowResultView : TTDEnvironmentSettings().AutoShowResultView;
 }
 
 QString TFrmVeskTD::DataFileName() const { return FilesMenu() ? FilesMenu()->DataFileName() : QString(); }
@@ -455,6 +455,9 @@ void TFrmVeskTD::ShowRaise(int Raise, const IUpdateUIPtr& UpdateUI) {
     FileResultTD()->IndexDataRead(Raise + 1, UpdateUI);
   }
   results->SetRaiseIndex(Raise);
+  // An open pond window follows the raise shown.
+  if (FFrmVolElev && FFrmVolElev->isVisible()) ShowPondVolumeElevation(results->ActivePonds());
+  UpdatePondViewAction();
   RefreshResultSummary();
   actTDVideo->setEnabled(cbxRaise->count() > 1);
   cbxRaise->setEnabled(cbxRaise->count() > 1);
@@ -576,10 +579,46 @@ void TFrmVeskTD::actTDVideoExecute() {
   ShowRaise(cbxRaise->currentIndex() - 1, GetUpdateUI(false, nullptr));
 }
 
-void TFrmVeskTD::actTDTargetTonnageExecute() {
-  ShowTargetTonnage(this, *ModelTD()->ListTonnage);
-  SetDataChanged(true);
+void TFrmVeskTD::actTDPondViewExecute() {
+  TListRaiseFill* results = DepositionResults();
+  TListSurfacePlaneVol* ponds = results ? results->ActivePonds() : nullptr;
+  if (!ponds || ponds->Count() == 0) {
+    MessageDlg(MsgNoPond, mtWarning, {mbOK}, mbOK);
+    return;
+  }
+  ShowPondVolumeElevation(ponds);
 }
+
+void TFrmVeskTD::ShowPondVolumeElevation(TListSurfacePlaneVol* Ponds) {
+  if (!Ponds) {
+    if (auto* window = static_cast<TFrmVolElevPonds*>(PondVolumeElevationWindow())) window->SetPonds(nullptr);
+    return;
+  }
+  auto list = std::make_shared<TListSurfacePlaneVol>(Ponds->ColoursPlane);
+  for (int i = 0; i < Ponds->Count(); ++i) list->Add(Ponds->Plane(i));
+  list->SetActiveIndex(std::clamp(Ponds->GetActiveIndex(), 0, std::max(0, Ponds->Count() - 1)));
+  auto* window = static_cast<TFrmVolElevPonds*>(PondVolumeElevationWindow());
+  if (!window) {
+    window = TFrmData::Create<TFrmVolElevPonds>(
+        [this] {
+          if (GLView) GLView->Invalidate();
+        },
+        this);
+    window->setWindowFlag(Qt::Window);
+    FFrmVolElev = window;
+  }
+  window->SetPonds(std::move(list));
+  window->show();
+  window->raise();
+}
+
+void TFrmVeskTD::UpdatePondViewAction() {
+  TListRaiseFill* results = DepositionResults();
+  TListSurfacePlaneVol* ponds = results ? results->ActivePonds() : nullptr;
+  actTDPondView->setEnabled(ponds && ponds->HasVolElevCurve() && !GetWorking());
+}
+
+TFrmVolElev* TFrmVeskTD::PondVolumeElevationWindow() const { return static_cast<TFrmVolElev*>(FFrmVolElev.data()); }
 
 // The 2D graph's data: the active side slope or beach profile of its page.
 std::shared_ptr<IRender> TFrmVeskTD::Graph2DData() const {

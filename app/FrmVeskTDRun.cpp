@@ -96,6 +96,7 @@ void TFrmVeskTD::CreateDepositionCommands() {
   deposition->addAction(actVerifyAllData);
   deposition->addSeparator();
   deposition->addMenu(mnuResults);
+  deposition->addMenu(mnuPonds);
   BindStageCapacity();
   SetRunModeChecks();
 }

@@ -110,17 +110,19 @@ void Build(TModelDataVeskTD& Doc) {
   Doc.GenerateDepositionVectors();
 }
 
-// The project file, written once.
-void WriteProject() {
+// The project file, written once, with the window's own parts of the body
+// (its flow models, none, and its view block), as the program saves it.
+void WriteProject(TFrmVeskTD& Window) {
   static bool written = false;
   if (written) return;
   written = true;
+  TModelDataVeskTD* shown = GlobalModelData;
   auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
   GlobalModelData = doc.get();
   Build(*doc);
   auto file = TFileResult::Create<TFileResultVeskTD>(doc.get());
-  SaveProject(ProjectName(), *doc, *file, {}, nullptr);
-  GlobalModelData = nullptr;
+  SaveProject(ProjectName(), *doc, *file, Window.ProjectBodyParts(), nullptr);
+  GlobalModelData = shown;
 }
 
 void BM_ProjectToFirstFrame(benchmark::State& State) {
@@ -129,15 +131,11 @@ void BM_ProjectToFirstFrame(benchmark::State& State) {
     State.SkipWithError("no display: run under xvfb-run");
     return;
   }
-  WriteProject();
+  WriteProject(*window);
   for (auto _ : State) {
     double ours = 0, peer = 0;
     ours = Seconds([&] {
-      window->DetachDocument();
-      window->ModelTD()->ClearModelData();
-      if (!OpenProject(ProjectName(), *window->ModelTD(), *window->FileResultTD(), window->ProjectBodyParts(), nullptr))
-        State.SkipWithError("the project could not be read");
-      window->FinaliseDataLoad();
+      if (!window->OpenProjectFile(ProjectName())) State.SkipWithError("the project could not be read");
       window->GLView->repaint();
       benchmark::DoNotOptimize(window->GLView->CopyToBitmap());
     });
@@ -146,7 +144,7 @@ void BM_ProjectToFirstFrame(benchmark::State& State) {
       auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
       doc->ClearModelData();
       auto file = TFileResult::Create<TFileResultVeskTD>(doc.get());
-      benchmark::DoNotOptimize(OpenProject(ProjectName(), *doc, *file, {}, nullptr));
+      benchmark::DoNotOptimize(OpenProject(ProjectName(), *doc, *file, window->ProjectBodyParts(), nullptr));
     });
     GlobalModelData = shown;
     State.SetIterationTime(ours);
@@ -159,13 +157,13 @@ void BM_ProjectToFirstFrame(benchmark::State& State) {
 // The same automatic run's steps without the window: the project read
 // (not timed), then the run from its vectors to its end; its time in
 // Seconds, its raises answered.
-int PeerRun(double& Seconds) {
+int PeerRun(TFrmVeskTD& Window, double& Seconds) {
   auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
   TModelDataVeskTD* shown = GlobalModelData;
   GlobalModelData = doc.get();
   doc->ClearModelData();
   auto file = TFileResult::Create<TFileResultVeskTD>(doc.get());
-  OpenProject(ProjectName(), *doc, *file, {}, nullptr);
+  OpenProject(ProjectName(), *doc, *file, Window.ProjectBodyParts(), nullptr);
   doc->RunData()->SetRunMode(drmAutomatic);
   QFile::remove(PeerResultName());
   Seconds = MainWindowBench::Seconds([&] {
@@ -198,14 +196,10 @@ void BM_RunUIOverhead(benchmark::State& State) {
     State.SkipWithError("no display: run under xvfb-run");
     return;
   }
-  WriteProject();
+  WriteProject(*window);
   for (auto _ : State) {
     State.PauseTiming();
-    window->DetachDocument();
-    window->ModelTD()->ClearModelData();
-    window->FileResultTD()->ResetFile();
-    OpenProject(ProjectName(), *window->ModelTD(), *window->FileResultTD(), window->ProjectBodyParts(), nullptr);
-    window->FinaliseDataLoad();
+    window->OpenProjectFile(ProjectName());
     window->FilesMenu()->SetDataFileName(ProjectName());
     window->SetRunMode(drmAutomatic);
     window->SetDataChanged(false);
@@ -217,7 +211,7 @@ void BM_RunUIOverhead(benchmark::State& State) {
     });
     const int raises = window->SurfaceModel()->DepositionResults->Count();
     double peer = 0;
-    const int peerRaises = PeerRun(peer);
+    const int peerRaises = PeerRun(*window, peer);
     if (raises != peerRaises || raises == 0) State.SkipWithError("the two runs stored different raises");
     State.SetIterationTime(ours);
     State.counters["raises"] = raises;

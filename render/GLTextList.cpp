@@ -196,6 +196,13 @@ void TGLAxisText::SetValueStrings(const std::vector<float>& Values) {
   UpdateRenderCount();
 }
 
+float TGLAxisText::DrawnPixels(float Size) {
+  // A render scales its texts so that one glyph pixel at font size F spans
+  // F x GLFontScale over the window's width in GL units (2), which makes a
+  // unit of text size (glyph pixels x F / 10) 5 x GLFontScale window pixels.
+  return Size * 5.0f * TTextScale::GLFontScale();
+}
+
 void TGLAxisText::SetRenderCountFor(float Size, float Spacing) {
   const double count = static_cast<double>(Size) * 1.5 / static_cast<double>(Spacing);
   // A window without a size yet has no spacing to measure against.
@@ -214,9 +221,11 @@ void TGLXAxisText::UpdateRenderCount() {
     FRenderCount = 1;
     return;
   }
+  // The window pixels of the axis's area (GL width out of the window's 2)
+  // each text has.
   const auto spacing = static_cast<float>(static_cast<double>(FProjection->GetWindowWidth()) *
-                                          FProjection->GLWidth() / static_cast<double>(TextList.size()));
-  SetRenderCountFor(MaxTextSizeRotate().X, spacing);
+                                          FProjection->GLWidth() / 2.0 / static_cast<double>(TextList.size()));
+  SetRenderCountFor(DrawnPixels(MaxTextSizeRotate().X), spacing);
 }
 
 TGLYAxisText::TGLYAxisText(TColor AColour, float ARotation, int AFontSize, std::shared_ptr<IGLFont> AFont)
@@ -232,6 +241,6 @@ void TGLYAxisText::UpdateRenderCount() {
     return;
   }
   const auto spacing = static_cast<float>(static_cast<double>(FProjection->GetWindowHeight()) *
-                                          FProjection->GLRenderHeight() / static_cast<double>(TextList.size()));
-  SetRenderCountFor(MaxTextSizeRotate().Y, spacing);
+                                          FProjection->GLRenderHeight() / 2.0 / static_cast<double>(TextList.size()));
+  SetRenderCountFor(DrawnPixels(MaxTextSizeRotate().Y), spacing);
 }

@@ -161,8 +161,11 @@ class TGLAxisText : public TGLTextList, public IAxisText {
   float AxisPosition() const;
   float AxisElevation() const;
   // max(1, the nearest whole number to Size x 1.5 / Spacing), halves to
-  // even; 1 without a projection or texts.
+  // even; 1 without a projection or texts. Both in window pixels.
   void SetRenderCountFor(float Size, float Spacing);
+  // The window pixels a text size (glyph pixels x the size ratio) takes
+  // when drawn at the text scale a render keeps.
+  static float DrawnPixels(float Size);
 
   IAxis* FAxis = nullptr;
   TValueType FAxisType = vtFloat;
@@ -177,7 +180,8 @@ class TGLXAxisText : public TGLAxisText {
   TGLXAxisText(TColor AColour, float ARotation, int AFontSize, std::shared_ptr<IGLFont> AFont);
 
   TPoint3D ValueCoOrd(float Value) const override;
-  // From the widest text against the window width shared by the texts.
+  // From the widest text as drawn against the pixels of the axis's area
+  // shared by the texts.
   void UpdateRenderCount() override;
 
  protected:
@@ -192,7 +196,8 @@ class TGLYAxisText : public TGLAxisText {
   TGLYAxisText(TColor AColour, float ARotation, int AFontSize, std::shared_ptr<IGLFont> AFont);
 
   TPoint3D ValueCoOrd(float Value) const override;
-  // From the tallest text against the window height shared by the texts.
+  // From the tallest text as drawn against the pixels of the axis's area
+  // shared by the texts.
   void UpdateRenderCount() override;
 
  protected:

@@ -238,7 +238,12 @@ class TViewGL : public TView {
   void Render() override;
   // The next frame draws afresh.
   void Invalidate() override;
+  // The print dialog, then PrintPicture; nothing while hidden or when the
+  // dialog is cancelled.
   void Print() override;
+  // The picture as drawn now on the current printer, without a dialog,
+  // keeping its shape within margins of a thirtieth of the page width.
+  void PrintPicture();
   void SetCursor() override;
   // The host's SetViews, then a repaint.
   void SetView() override;

@@ -308,8 +308,13 @@ void TViewGL::mouseReleaseEvent(QMouseEvent* Event) {
 void TViewGL::Print() {
   if (!isVisible()) return;
   if (!Platform().PrintDialog()) return;
+  PrintPicture();
+}
+
+void TViewGL::PrintPicture() {
+  if (!isVisible()) return;
   // The picture is read from the view's own framebuffer, not from the
-  // screen, so the closing dialog cannot be in it: no wait is needed.
+  // screen, so a closing dialog cannot be in it: no wait is needed.
   Platform().ProcessMessages();
   const double ratio = height() == 0 ? 0 : static_cast<double>(width()) / height();
   const QImage image = CopyToBitmap();

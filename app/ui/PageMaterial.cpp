@@ -243,8 +243,9 @@ void TPageMaterial::MaterialsActivated() {
   ShowProfileDescriptions();
 }
 
-void TPageMaterial::ShowProfileDescriptions() {
-  TMaterial* material = ActiveMaterial();
+void TPageMaterial::ShowProfileDescriptions() { ShowProfileDescriptions(ActiveMaterial()); }
+
+void TPageMaterial::ShowProfileDescriptions(const TMaterial* material) {
   if (!material) return;
   gbCycloneProfile->setTitle(material->CycloneProfileDescription());
   gbSubaerialProfile->setTitle(material->SubaerialProfileDescription());

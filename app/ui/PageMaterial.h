@@ -37,6 +37,9 @@ class TPageMaterial : public QWidget {
   // the sub-aqueous box as the sub-aerial profile allows, the captions.
   void MaterialsActivated();
   void ShowProfileDescriptions();
+  // The three group captions named after Material's profiles (the active
+  // material of the model while another kind is shown).
+  void ShowProfileDescriptions(const TMaterial* Material);
   void FillCycloneProfileCombo();
   void FillSubaerialProfileCombo();
   void FillSubaqueousProfileCombo();

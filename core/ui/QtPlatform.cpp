@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include <mutex>
 
 #include "core/Exceptions.h"
+#include "core/PrinterSetup.h"
 
 
 namespace {
@@ -226,9 +228,18 @@ class TQtPlatform::TMailbox final : public QObject {
 
 TQtPlatform::TQtPlatform() {
   if (QCoreApplication::instance()) FMailbox = std::make_unique<TMailbox>();
+  // The toolkit's page set-up over the printer the print commands use.
+  SetPrinterSetupDialog([this] {
+    bool accepted = false;
+    Synchronize([&] {
+      QPageSetupDialog dialog(&CurrentPrinter(), Parent());
+      accepted = dialog.exec() == QDialog::Accepted;
+    });
+    return accepted;
+  });
 }
 
-TQtPlatform::~TQtPlatform() = default;
+TQtPlatform::~TQtPlatform() { SetPrinterSetupDialog({}); }
 
 QWidget* TQtPlatform::Parent() const {
   if (QWidget* active = QApplication::activeWindow()) return active;

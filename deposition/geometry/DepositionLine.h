@@ -144,6 +144,8 @@ class TDepositionLine : public TListNode3DLine {
   // Stores the direction; when the line is then raised vertically, every
   // node's vector slope is cleared.
   void SetVectorDirection(TWhichSide Value);
+  // Stores the direction alone: the nodes keep their vector slopes.
+  void StoreVectorDirection(TWhichSide Value) { FVectorDirection = Value; }
   TWhichSide StoredVectorDirection() const { return FVectorDirection; }
   TDepositionType GetDepositionType() const;
   // Pushes the type to the vectors and the edges (nothing is stored here).

@@ -94,6 +94,15 @@ void TArrayEmbankmentFill::SetRenderIndex(int Value) {
   for (const auto& list : FDataArray) list->SetRenderIndex(std::min(Value, list->Count() - 1));
 }
 
+void TArrayEmbankmentFill::ExchangeLists(TArrayEmbankmentFill& Other) {
+  if (&Other == this) return;
+  FDataArray.swap(Other.FDataArray);
+  for (const auto& list : FDataArray) list->SetParent(this);
+  for (const auto& list : Other.FDataArray) list->SetParent(&Other);
+  SetDataChanged(true);
+  Other.SetDataChanged(true);
+}
+
 void TArrayEmbankmentFill::InitialiseGraphics() {
   for (const auto& list : FDataArray) list->InitialiseGraphics();
 }

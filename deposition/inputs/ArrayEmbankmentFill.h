@@ -54,6 +54,10 @@ class TArrayEmbankmentFill : public TArrayListData<TListFillEmbankment> {
   ISurfacePtr FinalEmbankment() const;
   // Every list draws stage Value, or its last stage when it has fewer.
   void SetRenderIndex(int Value);
+  // The stage lists of the two arrays change places (each list parented to
+  // its new array); both arrays are marked changed. Lists built in an array
+  // of their own reach the drawn one this way without being copied.
+  void ExchangeLists(TArrayEmbankmentFill& Other);
 
   void InitialiseGraphics();
   void glSetData();

@@ -207,12 +207,16 @@ bool TFileResultVeskTD::OpenAsProject(const QString& AFileName, const TProjectBo
   bool read = false;
   const bool opened = ReadFile(AFileName, [&](TStream& Stream, TFileVersion Version) {
     if (!StreamProjectBody(rwRead, *FileVerifier, *ModelData, *this, Parts, Stream.Size(), UpdateUI)) return;
-    const bool embankments = Version < EmbankmentsStored || EmbankmentDataRead(false, Version, Stream);
-    const bool raises = ModelData->ReadResults(Version, Stream, UpdateUI);
-    read = embankments && raises;
+    read = ReadAfterBody(Version, Stream, UpdateUI);
   });
   Initialised = false;
   return opened && read;
+}
+
+bool TFileResultVeskTD::ReadAfterBody(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
+  const bool embankments = Version < EmbankmentsStored || EmbankmentDataRead(false, Version, Stream);
+  const bool raises = ModelData->ReadResults(Version, Stream, UpdateUI);
+  return embankments && raises;
 }
 
 bool TFileResultVeskTD::LoadResults(const QString& AFileName) {

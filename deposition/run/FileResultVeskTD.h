@@ -87,6 +87,10 @@ class TFileResultVeskTD : public TFileResult {
   // results (none before 1.10), raise block. False when any of them failed
   // (what was read stays) or the file is too new.
   bool OpenAsProject(const QString& AFileName, const TProjectBodyParts& Parts, const IUpdateUIPtr& UpdateUI);
+  // What follows the project body of a file at Version, read at the
+  // stream's position into the model: the embankment results (none before
+  // 1.10), then the raise block. False when either failed.
+  bool ReadAfterBody(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI);
   // Loads the embankment results and the raises of a result file into the
   // open project; no file name is kept and Index is the raises read.
   bool LoadResults(const QString& AFileName);

@@ -21,7 +21,9 @@
 #include "deposition/run/TargetTonnage.h"
 #include "geometry/DataNavigate.h"
 #include "render/IGLRender.h"
+#include "surface/ArraySurface.h"
 #include "surface/DTMStrings.h"
+#include "surface/ListElementSurface.h"
 #include "waterplanes/ArraySurfacePlaneVol.h"
 
 TModelDataVeskTD* GlobalModelData = nullptr;
@@ -163,6 +165,13 @@ void TModelDataVeskTD::StreamModel(TModeRW Action, TFileVersion Version, TStream
   Strings->StreamData(Action, Version, Stream, UpdateUI);
   BoundaryStrings->StreamData(Strings.get(), Action, Version, &Stream);
   DepositionPondArray->StreamData(Action, Version, Stream, UpdateUI);
+  // Triangles are written with their nodes' positions, looked up through
+  // each node's index; a part surface that numbered the nodes its own way
+  // leaves them stale, and every triangle would then search its list. The
+  // lists are numbered once instead.
+  if (Action == rwWrite)
+    for (int i = 0; i < FSurfaceModelArray->Count(); ++i)
+      if (TListNodeSurface* nodes = FSurfaceModelArray->GetNodes(i)) nodes->SetDataIndex(0);
   FSurfaceModelArray->StreamData(Action, Version, Stream, UpdateUI);
   // The deposition surface: a stored index beyond the last surface is the
   // last surface, and none without surfaces.
@@ -276,10 +285,14 @@ void TModelDataVeskTD::InitialiseRunVectors() {
 }
 
 void TModelDataVeskTD::RunEmbankments(const IUpdateUIPtr& UpdateUI) {
+  if (TSurfaceDeposition* surface = DepositionSurface()) RunEmbankments(UpdateUI, *surface->EmbankmentResults);
+}
+
+void TModelDataVeskTD::RunEmbankments(const IUpdateUIPtr& UpdateUI, TArrayEmbankmentFill& Results) {
   const std::shared_ptr<TSurfaceDeposition> surface = DepositionSurfacePtr();
   if (!surface) return;
   if (DepositionLines->VectorDataChanged()) GenerateDepositionVectors();
-  DepositionLines->RunEmbankments(UpdateUI, *surface->EmbankmentResults, surface);
+  DepositionLines->RunEmbankments(UpdateUI, Results, surface);
 }
 
 void TModelDataVeskTD::InitialiseRunValueArray() {

@@ -113,6 +113,10 @@ class TModelDataVeskTD : public TModelDataSurface {
   // The lines' vectors made again when they changed; then their embankments
   // into the deposition surface's embankment results.
   void RunEmbankments(const IUpdateUIPtr& UpdateUI);
+  // The same into Results, an array of the caller's that nothing draws
+  // meanwhile (a worker builds there and the UI thread takes the lists over
+  // when it is done). Nothing without a deposition surface.
+  void RunEmbankments(const IUpdateUIPtr& UpdateUI, TArrayEmbankmentFill& Results);
   void InitialiseRunValueArray();
   void ResetVectorMaxiumElevations();
   void SetBoundaryElements();

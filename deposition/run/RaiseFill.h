@@ -206,6 +206,8 @@ class TRaiseFill : public TDataVisual {
   TDateTime Date() const { return EndDate; }
   void SetDate(TDateTime Value) { EndDate = Value; }
   double PondElevation() const { return FPondElevation; }
+  // The pond level chosen for the raise's result (shown, not re-solved).
+  void SetPondElevation(double Value) { FPondElevation = Value; }
 
   // --- Queries
 

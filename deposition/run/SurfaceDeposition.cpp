@@ -61,7 +61,7 @@ void TSurfaceDeposition::SetEmbankmentRenderIndex(int Value) {
 }
 
 std::unique_ptr<TTwoDEdgeList> TSurfaceDeposition::GetDepositionEdgeList() const {
-  return FElements->GenerateBoundaryEdges();
+  return FElements->GetValueBoundary(-1);
 }
 
 bool TSurfaceDeposition::UsesMaterial(const TMaterial* Material) const {

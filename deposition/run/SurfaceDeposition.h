@@ -42,7 +42,8 @@ class TSurfaceDeposition : public TSurface {
   std::vector<std::vector<ISurfacePtr>> GetEmbankments() const;
   int MaxEmbankmentIndex() const;
   void SetEmbankmentRenderIndex(int Value);
-  // The boundary edges of all triangles (the caller's).
+  // The outline of the triangles that carry deposition: those with a node
+  // showing a value (the caller's).
   std::unique_ptr<TTwoDEdgeList> GetDepositionEdgeList() const;
   bool UsesMaterial(const TMaterial* Material) const;
   void RunFill();

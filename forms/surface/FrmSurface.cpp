@@ -208,9 +208,14 @@ void TFrmSurface::CreateLineArrays() {
 }
 
 void TFrmSurface::CreateSnap() {
-  FSnapDTM = std::make_unique<TSnapDTM>();
-  FSnapDTM->DTMStrings = StringArray;
-  FSnapDTM->Surfaces = Surfaces;
+  auto snap = std::make_unique<TSnapDTM>();
+  snap->DTMStrings = StringArray;
+  snap->Surfaces = Surfaces;
+  SetSnapDTM(std::move(snap));
+}
+
+void TFrmSurface::SetSnapDTM(std::unique_ptr<TSnapDTM> Value) {
+  FSnapDTM = std::move(Value);
   SnapGraph = FSnapDTM.get();
 }
 

@@ -228,6 +228,8 @@ class TFrmSurface : public TFrmGraphData {
   void SetSurfaceIndex(int Value);
   bool Running() const { return FRunning; }
   TSnapDTM* SnapDTM() const { return FSnapDTM.get(); }
+  // Value becomes the form's snap (also the graph form's); the previous one goes.
+  void SetSnapDTM(std::unique_ptr<TSnapDTM> Value);
   TDTMEnvironmentSettings* DTMEnvironment() const;
 
   // ======== Accessors (nullptr when missing)

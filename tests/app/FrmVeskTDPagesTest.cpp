@@ -130,8 +130,8 @@ TEST_F(MainWindowPages, EveryKindShowsItsTabsAndCaptions) {
     QStringList Tabs;
     const char* AddHint;
   } cases[] = {
-      {"actDepositionLine", {"Deposition Line"}, "Add Deposition Line"},
-      {"actDepositionPath", {"Deposition Path"}, "Add Deposition Path"},
+      {"actDepositionLine", {"Deposition Line", "Deposition Line Data"}, "Add Deposition Line"},
+      {"actDepositionPath", {"Deposition Path", "Deposition Path Data"}, "Add Deposition Path"},
       {"actDepositionNodes", {"Deposition Nodes"}, ""},
       {"actMaterials", {"Material", "Material Beach Definition"}, "Add Material"},
       {"actVectorSlopes", {"Vector Slope"}, "Add Vector Slope"},
@@ -143,6 +143,10 @@ TEST_F(MainWindowPages, EveryKindShowsItsTabsAndCaptions) {
       {"actVectorSequence", {"Deposition Vectors/Sequence"}, ""},
       {"actEmbankmentResults", {"Embankment Results"}, ""},
   };
+  // The sequence page first brings the vectors up to date, which the new
+  // project's data refuse: once on the visit, once when undone back to it.
+  Scripted().Answer(mrOk);
+  Scripted().Answer(mrOk);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Kind);
     Kind(c.Kind)->trigger();
@@ -344,6 +348,8 @@ TEST_F(MainWindowPages, EditsOfEveryPageUndoRedoAndSurviveSaveAndReopen) {
   Form->actFileOpen->trigger();
   ASSERT_TRUE(Scripted().AllAnswered());
   Form->UndoRedo->Clear();
+  // The sequence page's generation refused for the new project's data.
+  Scripted().Answer(mrOk);
   for (const char* kind : {"actDepositionLine", "actDepositionPath", "actDepositionNodes", "actMaterials",
                            "actVectorSlopes", "actBeachProfiles", "actRaiseElev", "actPond", "actVectorSequence",
                            "actTDResults", "actEmbankmentResults"})

@@ -34,7 +34,9 @@ TEST_F(StartUp, BuildsOverTheProjectDocument) {
   EXPECT_TRUE(Form->UndoRedo->Enabled());
   // Until its pages exist the deposition module edits the terrain.
   EXPECT_TRUE(Form->Action("actXMLImport")->isVisible());
-  EXPECT_FALSE(Form->actTDSettings->isVisible());
+  // The deposition "Settings" is in the Deposition menu.
+  EXPECT_TRUE(Form->actTDSettings->isVisible());
+  EXPECT_TRUE(Form->mnuDeposition->actions().contains(Form->actTDSettings));
   // Project information and the help commands are in their menus.
   EXPECT_TRUE(Form->mnuTools->menuAction()->isVisible());
   EXPECT_TRUE(Form->mnuTools->actions().contains(Form->actProjectInformation));

@@ -9,13 +9,20 @@
 #include <QFile>
 #include <QTreeWidget>
 
+#include "app/ui/TDEnvironmentSettings.h"
 #include "core/FileVerify.h"
 #include "deposition/run/ui/FrmDepositionResults.h"
+#include "forms/surface/FrmPondVolElev.h"
 #include "surface/ListElementSurface.h"
 #include "tests/app/MainWindowRunFixture.h"
 #include "views/FrmVerifyResults.h"
 #include "views/GLRenderSC.h"
 #include "views/MAZoomQuad.h"
+#include "render/Axis.h"
+#include "render/GLGrid.h"
+#include "render/GLTextList.h"
+#include "waterplanes/ArraySurfacePlaneVol.h"
+#include "waterplanes/SurfacePlaneVol.h"
 
 using namespace MainWindowRun;
 
@@ -140,12 +147,10 @@ TEST_F(MainWindowResultsTest, ReopenedResultFileStepsRaisesAndDrawsTheStageCapac
 // A damaged result file is refused with a message; the project open before
 // stays as it was, raises and all.
 TEST_F(MainWindowResultsTest, DamagedResultFileLeavesTheOpenProject) {
-  // Known fault, open: after a damaged result file the project written
-  // aside is not read back into the window (its deposition surface is
-  // missing), so the checks below would dereference nothing.
-  GTEST_SKIP() << "known fault: the open project is not restored after a damaged result file";
   RunToTheEnd();
   const int nodes = Form->SurfaceModel()->Nodes()->Count();
+  const TModelDataVeskTD* open = Form->ModelTD();
+  const QString title = Form->windowTitle();
   QByteArray bytes = ReadFileBytes(ResultFile());
   const QString damaged = Dir.File(QStringLiteral("damaged.res"));
   {
@@ -159,9 +164,17 @@ TEST_F(MainWindowResultsTest, DamagedResultFileLeavesTheOpenProject) {
   ASSERT_FALSE(asked.empty());
   EXPECT_EQ(asked.back().Type, mtError);
   EXPECT_TRUE(asked.back().Text.contains(QStringLiteral("damaged.res")));
+  EXPECT_EQ(Form->ModelTD(), open);
   EXPECT_EQ(Form->SurfaceModel()->Nodes()->Count(), nodes);
   EXPECT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
   EXPECT_TRUE(Form->ModelTD()->HasVectors());
+  EXPECT_EQ(Form->FileResultTD()->FileName(), ResultFile());
+  EXPECT_EQ(Form->windowTitle(), title);
+  // The raises stay readable from the result file the project has.
+  Form->SetResultOptions();
+  EXPECT_EQ(RaiseEntries(), (QStringList{"0", "1", "2", "3", "4"}));
+  ChooseRaise(1);
+  EXPECT_EQ(Results().RaiseIndex(), 0);
 }
 
 // Saved as a result file and opened: the same raises. Loaded into the
@@ -205,6 +218,72 @@ TEST_F(MainWindowResultsTest, SaveLoadClearAndDetail) {
   EXPECT_TRUE(Form->actTDClearResults->isEnabled());
 }
 
+// "View Active Pond": refused while the raise shown has no ponds; with ponds
+// it opens the one "Volume Elevation" window over their curves, which
+// follows the raise shown (and so lets go of ponds that are freed).
+TEST_F(MainWindowResultsTest, ViewActivePondShowsTheCurvesOfTheShownRaise) {
+  RunToTheEnd();
+  ASSERT_TRUE(Form->OpenResultFile(ResultFile()));
+  ChooseRaise(0);
+  Q_EMIT Form->mnuPonds->aboutToShow();
+  EXPECT_FALSE(Form->actTDPondView->isEnabled());
+  Scripted().Answer(mrOk);
+  Form->actTDPondViewExecute();
+  ASSERT_FALSE(Scripted().Asked().empty());
+  EXPECT_EQ(Scripted().Asked().back().Type, mtWarning);
+  EXPECT_EQ(Scripted().Asked().back().Text, QStringLiteral("There is no deposition pond"));
+  EXPECT_EQ(Form->PondVolumeElevationWindow(), nullptr);
+
+  // A pond in the bowl of the base surface, as a run leaves a raise's ponds.
+  TSurfaceDeposition* surface = Form->SurfaceModel();
+  auto pond = std::make_shared<TSurfacePlaneVol>(std::vector<TColor>{clAqua, clNavy});
+  ASSERT_TRUE(pond->Generate(102, surface->Elements()->GetElementCoOrd(TCoOrd(100, 100, 0)), surface));
+  pond->PopulateVolumeElevation(0.5, nullptr);
+  auto ponds = std::make_unique<TListSurfacePlaneVol>(std::vector<TColor>{clAqua, clNavy});
+  ponds->Add(pond);
+  Results().SetActivePonds(std::move(ponds));
+  Q_EMIT Form->mnuPonds->aboutToShow();
+  EXPECT_TRUE(Form->actTDPondView->isEnabled());
+  Form->actTDPondView->trigger();
+  TFrmVolElev* window = Form->PondVolumeElevationWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Volume Elevation"));
+  EXPECT_EQ(window->DataList(), pond->GetVolumeElevation());
+  SaveScreenshot(*window, QStringLiteral("active-pond-curve"));
+  Form->actTDPondView->trigger();
+  EXPECT_EQ(Form->PondVolumeElevationWindow(), window) << "one window, shown again";
+
+  // Another raise: its own ponds (none) replace the freed ones.
+  ChooseRaise(1);
+  EXPECT_EQ(Results().ActivePonds(), nullptr);
+  EXPECT_EQ(window->DataList(), nullptr);
+  EXPECT_FALSE(Form->actTDPondView->isEnabled());
+}
+
+// Opening a result file shows the results view when the environment says
+// so, except in the manual mode (which comes with the file).
+TEST_F(MainWindowResultsTest, ResultViewAfterOpeningFollowsTheEnvironment) {
+  RunToTheEnd();
+  const QString manual = Dir.File(QStringLiteral("manual.res"));
+  Form->SetRunMode(drmManual);
+  ASSERT_TRUE(Form->SaveResultFile(manual));
+  Form->SetDataChanged(false);
+  struct TCase {
+    bool AutoShow;
+    QString File;
+    bool ResultsView;
+  };
+  for (const TCase& c : {TCase{true, ResultFile(), true}, TCase{false, ResultFile(), false}, TCase{true, manual, false}}) {
+    SCOPED_TRACE(testing::Message() << c.AutoShow << ' ' << c.File.toStdString());
+    Form->actViewDTMExecute();
+    Form->EnvironmentOptionsTD()->AutoShowResultView = c.AutoShow;
+    ASSERT_TRUE(Form->OpenResultFile(c.File));
+    EXPECT_EQ(Form->actViewResults->isChecked(), c.ResultsView);
+  }
+  EXPECT_EQ(Form->RunData()->RunMode(), drmManual);
+}
+
 // A result file without raise records: no raise entries, the box and the
 // video command disabled.
 TEST_F(MainWindowResultsTest, ResultFileWithoutRaises) {
@@ -238,3 +317,41 @@ TEST_F(MainWindowResultsTest, VerificationCommands) {
   SaveScreenshot(*Form, QStringLiteral("verification"));
 }
 
+
+// The date axis of the stage-capacity graph labels several of its ticks,
+// as many as its texts draw, each apart from the next: read back from the
+// band under the axis in the right half of the picture.
+TEST_F(MainWindowResultsTest, DateAxisOfTheStageCapacityGraphShowsSeveralLabels) {
+  RunToTheEnd();
+  Form->actViewResults->trigger();
+  Form->BindStageCapacity();
+  const QImage graph = ViewPicture();
+  SaveScreenshot(*Form, QStringLiteral("stage-capacity-dates"));
+  auto* axis = dynamic_cast<TAxis*>(Form->RDStageCapacity->Grid(0)->XAxis());
+  ASSERT_NE(axis, nullptr);
+  auto* texts = dynamic_cast<TGLAxisText*>(axis->AxisValues().get());
+  ASSERT_NE(texts, nullptr);
+  ASSERT_EQ(texts->GetAxisType(), vtDateTime);
+  const int drawn = texts->Count() / texts->RenderCount();
+  EXPECT_GE(drawn, 2);
+
+  // Columns with dark ink in the band just under the middle line; labels
+  // are runs of such columns more than a few pixels apart.
+  const int w = graph.width(), h = graph.height();
+  std::vector<bool> ink(static_cast<size_t>(w), false);
+  for (int x = w / 2 + 8; x < w; ++x)
+    for (int y = h / 2 + 2; y < h / 2 + 24 && !ink[static_cast<size_t>(x)]; ++y) {
+      const QColor c = graph.pixelColor(x, y);
+      ink[static_cast<size_t>(x)] = c.red() < 90 && c.green() < 90 && c.blue() < 90;
+    }
+  int labels = 0, gap = 1000;
+  for (int x = 0; x < w; ++x) {
+    if (ink[static_cast<size_t>(x)]) {
+      if (gap > 10) ++labels;
+      gap = 0;
+    } else {
+      ++gap;
+    }
+  }
+  EXPECT_EQ(labels, drawn);
+}

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 
+#include "app/ui/TDEnvironmentSettings.h"
 #include "core/FileVerify.h"
 #include "deposition/geometry/RunData.h"
 #include "deposition/run/SettingsTDRun.h"
@@ -191,4 +192,35 @@ TEST_F(MainWindowRunTest, RunModeCommands) {
   Form->actRun->trigger();
   EXPECT_FALSE(Form->RunTaskActive());
   EXPECT_TRUE(Scripted().Asked().empty());
+}
+
+// The result summary opens with a run when both the environment and the
+// run's own options ask for it; otherwise the run goes without it.
+TEST_F(MainWindowRunTest, ResultSummaryAtRunStartFollowsTheEnvironment) {
+  struct TCase {
+    bool Environment, RunOption, Shown;
+  };
+  for (const TCase& c : {TCase{true, true, true}, TCase{false, true, false}, TCase{true, false, false}}) {
+    SCOPED_TRACE(testing::Message() << c.Environment << ' ' << c.RunOption);
+    // Each run starts over from the project, without a result file.
+    QFile::remove(ResultFile());
+    Form->FileResultTD()->ResetFile();
+    Form->FilesMenu()->SetDataFileName(Project());
+    Form->ModelTD()->ClearDepositionResults();
+    Form->CloseResultSummary();
+    Form->EnvironmentOptionsTD()->ShowResultSummaryOnRun = c.Environment;
+    Form->SurfaceModel()->RunOptions()->ResultSummaryShow = c.RunOption;
+    SetMode(drmAutomatic);
+    bool seen = false, shown = false;
+    Form->RunUpdated = [&] {
+      if (seen) return;
+      seen = true;
+      shown = Form->FmeResultSummary() != nullptr;
+      Form->RequestRunStop();
+    };
+    RunAndWait();
+    Form->RunUpdated = nullptr;
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(shown, c.Shown);
+  }
 }

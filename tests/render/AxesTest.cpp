@@ -281,13 +281,16 @@ TEST_F(AxesTest, EveryNthValueTextIsDrawnWhenTheyWouldOverlap) {
   EXPECT_TRUE(drawnAt().empty());
 
   // The step follows the room the window gives each text: the widest text
-  // times 1.5 over the pixels per text (window width x the GL width of 2
-  // over the count). Without a projection every text is drawn.
+  // as drawn, in window pixels, times 1.5 over the pixels per text (the
+  // window's width over the count, the projection spanning the window).
+  // Without a projection every text is drawn.
   TAxesSteppedTexts values(clBlack, 0, 10, font);
   values.SetValueStrings({1000, 2000, 3000, 4000, 5000, 6000, 7000});
   ASSERT_EQ(values.Count(), 7);
   EXPECT_EQ(values.RenderCount(), 1);
-  const float wide = values.MaxTextSizeRotate().X;
+  // Drawn at a render's text scale: a glyph pixel at size 10 is
+  // GLFontScale x 5 window pixels.
+  const float wide = values.MaxTextSizeRotate().X * 5 * TTextScale::GLFontScale();
   ASSERT_GT(wide, 0);
   TLocationLimits limits = TLocationLimits::Create({0, 0, 0}, {100, 100, 0});
   auto projection = std::make_shared<TUniformProjection2D>(&limits);
@@ -297,7 +300,7 @@ TEST_F(AxesTest, EveryNthValueTextIsDrawnWhenTheyWouldOverlap) {
     int Step;
   } cases[] = {{3.2f, 3}, {1.2f, 1}, {0.3f, 1}, {9.8f, 10}};
   for (const Case& c : cases) {
-    int window = static_cast<int>(std::lround(wide * 1.5f * 7 / (2 * c.TextsPerSpacing)));
+    int window = static_cast<int>(std::lround(wide * 1.5f * 7 / c.TextsPerSpacing));
     projection->SetWidthWin(&window);
     projection->SetAspectRatioWin(&aspect);
     values.SetProjection(projection);

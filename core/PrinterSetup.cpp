@@ -1,0 +1,17 @@
+#include "core/PrinterSetup.h"
+
+#include <utility>
+
+namespace {
+std::function<bool()>& Installed() {
+  static std::function<bool()> dialog;
+  return dialog;
+}
+}  // namespace
+
+bool PrinterSetupDialog() {
+  const std::function<bool()>& dialog = Installed();
+  return dialog ? dialog() : false;
+}
+
+void SetPrinterSetupDialog(std::function<bool()> Dialog) { Installed() = std::move(Dialog); }
