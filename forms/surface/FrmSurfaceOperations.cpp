@@ -48,10 +48,26 @@ void TFrmSurface::RunSurfaceTaskWork(const std::vector<ISurfacePtr>& TaskSurface
                                      std::function<void(std::atomic<bool>& Cancel)> Work,
                                      std::function<void()> Finish) {
   auto cancel = std::make_shared<std::atomic<bool>>(false);
+  // The grid reads the list it shows whenever it paints; a task working on
+  // that list's surface (a merge re-sorts the nodes, a delete frees them)
+  // would change it under the grid, so the grid rests until the task's last
+  // step. A flow run changes no list (the UI thread itself writes what its
+  // grid shows) and keeps the grid live.
+  bool rest = false;
+  if (DataGrid && FDataList && !FFlowRunning)
+    for (const ISurfacePtr& surface : TaskSurfaces)
+      if (surface && (FDataList == surface->GetNodesSurface() ||
+                      FDataList == dynamic_cast<IListDataEdit*>(surface->GetElements())))
+        rest = true;
+  const auto wake = [this, rest] {
+    if (rest && --FGridRests == 0 && DataGrid) DataGrid->setUpdatesEnabled(true);
+  };
+  if (rest && FGridRests++ == 0) DataGrid->setUpdatesEnabled(false);
   SetWorking(true);
   if (!CancelQuestion.isEmpty()) CancelOp.Initialise(cancel.get(), CancelQuestion);
-  const auto finish = [this, bound = !CancelQuestion.isEmpty(), cancel, Finish](std::exception_ptr Error) {
+  const auto finish = [this, bound = !CancelQuestion.isEmpty(), cancel, Finish, wake](std::exception_ptr Error) {
     if (bound && CancelOp.Flag() == cancel.get()) CancelOp.Finalise();
+    wake();
     try {
       if (Finish) Finish();
     } catch (...) {
@@ -66,6 +82,7 @@ void TFrmSurface::RunSurfaceTaskWork(const std::vector<ISurfacePtr>& TaskSurface
     RunSurfaceTask(*ThreadPool, TaskSurfaces, [Work, cancel] { Work(*cancel); }, finish);
   } catch (...) {
     if (CancelOp.Flag() == cancel.get()) CancelOp.Finalise();
+    wake();
     --FTasks;
     SetWorking(false);
     throw;
