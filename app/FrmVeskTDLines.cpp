@@ -89,6 +89,8 @@ void TFrmVeskTD::CreateLinePages() {
   tsDepositionPath = new TPageDepositionPath(*FLinePageHost, pcData);
   tsDepositionLine->hide();
   tsDepositionPath->hide();
+  // A press on the line page's check boxes and radio buttons marks the project.
+  InstallControlMouseDown(tsDepositionLine);
 
   const auto make = [this](const char* Name, const char* Caption, std::function<void()> Command) {
     QAction* action = MakeTDAction(QString::fromLatin1(Name), QString::fromLatin1(Caption));
