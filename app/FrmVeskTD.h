@@ -709,6 +709,10 @@ class TFrmVeskTD : public TFrmSurface {
   // the next run), its undo items go, and its drawing follows.
   void ScaleData(const std::bitset<256>& Kinds, const TCoOrd& Factors) override;
   void TranslateData(const std::bitset<256>& Kinds, const TCoOrd& Offset) override;
+  // The chosen deposition lists moved by Move, their undo items dropped, the
+  // lists marked changed (vectors made again), grid and drawing refreshed;
+  // False when none is chosen.
+  bool MoveDepositionData(const std::bitset<256>& Kinds, const std::function<void(TModelDataVeskTD&)>& Move);
 
   // File | Print and Print Setup.
   void CreatePrintCommands();

@@ -113,18 +113,15 @@ std::bitset<256> TFrmVeskTD::AllDataTypes() const {
   return kinds;
 }
 
-void TFrmVeskTD::ScaleData(const std::bitset<256>& Kinds, const TCoOrd& Factors) {
-  TFrmSurface::ScaleData(Kinds, Factors);
+bool TFrmVeskTD::MoveDepositionData(const std::bitset<256>& Kinds, const std::function<void(TModelDataVeskTD&)>& Move) {
   TModelDataVeskTD* model = ModelTD();
-  if (!model) return;
+  if (!model) return false;
   const std::vector<TListData*> lists = DepositionListsOf(model, Kinds);
-  if (lists.empty()) return;
+  if (lists.empty()) return false;
   // Undo items recorded at the old co-ordinates would put nodes back where
   // the data no longer are.
   for (TListData* list : lists) UndoRedo->DisposeItem(list);
-  if (Kinds.test(DataTypeDepositionLines) && model->DepositionLines) model->DepositionLines->Scale(Factors);
-  if (Kinds.test(DataTypeDepositionPaths) && model->DepositionPaths) model->DepositionPaths->Scale(Factors);
-  if (Kinds.test(DataTypeDepositionNodes) && model->DepositionNodes) model->DepositionNodes->Scale(Factors);
+  Move(*model);
   // Vectors made from the old places are stale: the changed mark has them
   // made again before the next run.
   for (TListData* list : lists) list->SetDataChanged(true);
@@ -134,28 +131,27 @@ void TFrmVeskTD::ScaleData(const std::bitset<256>& Kinds, const TCoOrd& Factors)
     GLView->MakeCurrent();
     for (TListData* list : lists)
       if (auto* drawn = dynamic_cast<IRenderInit*>(list)) drawn->glResetData();
-    GLView->Invalidate();
   }
+  return true;
+}
+
+void TFrmVeskTD::ScaleData(const std::bitset<256>& Kinds, const TCoOrd& Factors) {
+  TFrmSurface::ScaleData(Kinds, Factors);
+  const bool moved = MoveDepositionData(Kinds, [&](TModelDataVeskTD& model) {
+    if (Kinds.test(DataTypeDepositionLines) && model.DepositionLines) model.DepositionLines->Scale(Factors);
+    if (Kinds.test(DataTypeDepositionPaths) && model.DepositionPaths) model.DepositionPaths->Scale(Factors);
+    if (Kinds.test(DataTypeDepositionNodes) && model.DepositionNodes) model.DepositionNodes->Scale(Factors);
+  });
+  if (moved && GLView) GLView->Invalidate();
 }
 
 void TFrmVeskTD::TranslateData(const std::bitset<256>& Kinds, const TCoOrd& Offset) {
   TFrmSurface::TranslateData(Kinds, Offset);
-  TModelDataVeskTD* model = ModelTD();
-  if (!model) return;
-  const std::vector<TListData*> lists = DepositionListsOf(model, Kinds);
-  if (lists.empty()) return;
-  for (TListData* list : lists) UndoRedo->DisposeItem(list);
-  if (Kinds.test(DataTypeDepositionLines) && model->DepositionLines) model->DepositionLines->Translate(Offset);
-  if (Kinds.test(DataTypeDepositionPaths) && model->DepositionPaths) model->DepositionPaths->Translate(Offset);
-  if (Kinds.test(DataTypeDepositionNodes) && model->DepositionNodes) model->DepositionNodes->Translate(Offset);
-  for (TListData* list : lists) list->SetDataChanged(true);
-  SetDataChanged(true);
-  RefreshDataGrid();
-  if (GLView) {
-    GLView->MakeCurrent();
-    for (TListData* list : lists)
-      if (auto* drawn = dynamic_cast<IRenderInit*>(list)) drawn->glResetData();
-  }
+  const bool moved = MoveDepositionData(Kinds, [&](TModelDataVeskTD& model) {
+    if (Kinds.test(DataTypeDepositionLines) && model.DepositionLines) model.DepositionLines->Translate(Offset);
+    if (Kinds.test(DataTypeDepositionPaths) && model.DepositionPaths) model.DepositionPaths->Translate(Offset);
+    if (Kinds.test(DataTypeDepositionNodes) && model.DepositionNodes) model.DepositionNodes->Translate(Offset);
+  });
   // The view fits the data where they are now.
-  ZoomExtentsKeepDistance();
+  if (moved) ZoomExtentsKeepDistance();
 }
