@@ -115,6 +115,10 @@ class TFrmVeskTD : public TFrmSurface {
   bool FileSave(TFileVersion Version, const QString& FileName) override;
   bool SaveDataFile(const QString& FileName) override;
   void StreamProject(TModeRW Action, TFileVersion Version, TStream& Stream) override;
+  // A flow result file's project body into a fresh document (raises when
+  // damaged); the window empties and links to it.
+  std::unique_ptr<TProjectRead> ReadProjectAside(TFileVersion Version, TStream& Stream) override;
+  void AdoptProjectRead(TProjectRead& Read, TFileVersion Version) override;
   void CancelMouseActions() override;
   void FinaliseDataLoad() override;
   void actNewProjectExecute() override;
@@ -754,22 +758,24 @@ class TFrmVeskTD : public TFrmSurface {
   // ======== Project files (FrmVeskTDFiles.cpp)
 
   // What a project read brings before it is taken over.
-  struct TReadProject {
+  struct TReadProject : TProjectRead {
     std::shared_ptr<TModelDataVeskTD> Model;
     std::unique_ptr<TFileResultVeskTD> ResultFile;
-    std::unique_ptr<TListFVSW> FlowModels;
     QByteArray ViewBlock;
     // A result file: the embankment results and the raises follow the body.
     bool WithResults = false;
     bool Complete = false;
   };
+  // A fresh document with its own result-file settings and flow models.
+  std::unique_ptr<TReadProject> NewProjectRead(bool WithResults);
   void ReadProjectBody(TFileVersion Version, TStream& Stream, TReadProject& Read);
   // FileName (a project, or a result file WithResults) read into a fresh
   // document and taken over when all of it was read. False when the header
   // check refused it (the user was told); a file that cannot be read raises
   // EReadError naming it, and the open project stays as it was.
   bool ReadFresh(const QString& FileName, bool WithResults);
-  // The window empties (CancelMouseActions) and links to what was read.
+  // The window empties (CancelMouseActions), links to what was read
+  // (AdoptProjectRead) and finalises the load.
   void AdoptProject(TReadProject& Read, TFileVersion Version);
 
   QString FFileToOpen;

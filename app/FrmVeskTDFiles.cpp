@@ -94,6 +94,17 @@ std::shared_ptr<TModelDataVeskTD> TFrmVeskTD::NewDocument() {
   return model;
 }
 
+std::unique_ptr<TFrmVeskTD::TReadProject> TFrmVeskTD::NewProjectRead(bool WithResults) {
+  auto read = std::make_unique<TReadProject>();
+  read->WithResults = WithResults;
+  read->Model = NewDocument();
+  read->Model->ClearModelData();
+  read->ResultFile = TFileResult::Create<TFileResultVeskTD>(read->Model.get());
+  read->FlowModels = std::make_unique<TListFVSW>(ThreadPool.get(), FileVerify(), read->Model->SurfaceModelArray(),
+                                                 GetProjectionParams);
+  return read;
+}
+
 void TFrmVeskTD::ReadProjectBody(TFileVersion Version, TStream& Stream, TReadProject& Read) {
   TFileVerify verify(Version);
   TProjectBodyParts parts;
@@ -159,13 +170,8 @@ bool TFrmVeskTD::ReadFresh(const QString& FileName, bool WithResults) {
       Verify->Version = VersionBefore;
     }
   } changedMark{FileVerify()};
-  TReadProject read;
-  read.WithResults = WithResults;
-  read.Model = NewDocument();
-  read.Model->ClearModelData();
-  read.ResultFile = TFileResult::Create<TFileResultVeskTD>(read.Model.get());
-  read.FlowModels = std::make_unique<TListFVSW>(ThreadPool.get(), FileVerify(), read.Model->SurfaceModelArray(),
-                                                GetProjectionParams);
+  std::unique_ptr<TReadProject> fresh = NewProjectRead(WithResults);
+  TReadProject& read = *fresh;
   // A result file is read by the result-file object it brings.
   TFileDataVeskTD projectFile;
   TFileData& file = WithResults ? static_cast<TFileData&>(*read.ResultFile) : projectFile;
@@ -192,7 +198,22 @@ bool TFrmVeskTD::ReadFresh(const QString& FileName, bool WithResults) {
   return true;
 }
 
+std::unique_ptr<TFrmSurface::TProjectRead> TFrmVeskTD::ReadProjectAside(TFileVersion Version, TStream& Stream) {
+  std::unique_ptr<TReadProject> read = NewProjectRead(false);
+  ReadProjectBody(Version, Stream, *read);
+  if (!read->Complete) throw EReadError(QStringLiteral("its data are damaged."));
+  return read;
+}
+
 void TFrmVeskTD::AdoptProject(TReadProject& Read, TFileVersion Version) {
+  AdoptProjectRead(Read, Version);
+  UpdateSWModel();
+  FinaliseDataLoad();
+  actNodesExecute();
+}
+
+void TFrmVeskTD::AdoptProjectRead(TProjectRead& ReadAside, TFileVersion Version) {
+  TReadProject& Read = static_cast<TReadProject&>(ReadAside);
   DetachDocument();
   CancelMouseActions();
   // The read document takes the open one's place everywhere the window
@@ -216,9 +237,6 @@ void TFrmVeskTD::AdoptProject(TReadProject& Read, TFileVersion Version) {
   previous.reset();
   FileVerify()->Version = Version;
   if (!Read.ViewBlock.isEmpty()) ApplyViewBlock(*this, Version, Read.ViewBlock);
-  UpdateSWModel();
-  FinaliseDataLoad();
-  actNodesExecute();
 }
 
 bool TFrmVeskTD::FileSave(TFileVersion Version, const QString& FileName) {

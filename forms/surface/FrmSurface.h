@@ -152,6 +152,19 @@ class TFrmSurface : public TFrmGraphData {
   virtual void SetSWRunVisible();
   // Reads or writes the whole project on Stream; the main window supplies it.
   virtual void StreamProject(TModeRW Action, TFileVersion Version, TStream& Stream) = 0;
+  // What a project read from a file brings before the window takes it over;
+  // the main window's read adds its document.
+  struct TProjectRead {
+    virtual ~TProjectRead();
+    std::unique_ptr<TListFVSW> FlowModels;
+  };
+  // The project body on Stream (a file's, at Version) read aside, the open
+  // project left as it is; raises when it cannot be read whole. Here the
+  // project stream reads into a fresh flow-model list.
+  virtual std::unique_ptr<TProjectRead> ReadProjectAside(TFileVersion Version, TStream& Stream);
+  // Links the emptied window to what ReadProjectAside read; the caller
+  // finalises the load.
+  virtual void AdoptProjectRead(TProjectRead& Read, TFileVersion Version);
   // Records a change of data page for undo.
   virtual void AddActiveListUndo();
   virtual void InitialiseModules();
@@ -771,8 +784,10 @@ class TFrmSurface : public TFrmGraphData {
   void FlowRunFinish();
   bool FlowRunning() const { return FFlowRunning; }
   void actSWResultFileOpenExecute();
-  // Reads the project of a flow result file and binds the model's result
-  // file to it; False (the reason shown) when it could not be read.
+  // Reads the project of a flow result file aside and, once all of it was
+  // read, takes it over and binds the model's result file to it; False (the
+  // reason shown, the open project, its flow models and views kept) when it
+  // could not be read.
   bool OpenFlowResultFile(const QString& FileName);
   void FmeDamBreachcbxIndexChange();
   // Result record Index (from 1) into the model and the views.

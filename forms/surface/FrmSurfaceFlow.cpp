@@ -466,6 +466,30 @@ void TFrmSurface::actSWResultFileOpenExecute() {
   if (OpenFlowResultFile(name) && FileNames) FileNames->SetDataFileName(name);
 }
 
+TFrmSurface::TProjectRead::~TProjectRead() = default;
+
+std::unique_ptr<TFrmSurface::TProjectRead> TFrmSurface::ReadProjectAside(TFileVersion Version, TStream& Stream) {
+  // The project stream reads into ListSW: a fresh list takes its place while
+  // it reads, and the open one is put back whatever happens.
+  auto read = std::make_unique<TProjectRead>();
+  read->FlowModels = std::make_unique<TListFVSW>(ThreadPool.get(), FileVerify(), Surfaces, &GetProjectionParams);
+  struct TSwap {
+    std::unique_ptr<TListFVSW>& Open;
+    std::unique_ptr<TListFVSW>& Fresh;
+    TSwap(std::unique_ptr<TListFVSW>& AOpen, std::unique_ptr<TListFVSW>& AFresh) : Open(AOpen), Fresh(AFresh) {
+      Open.swap(Fresh);
+    }
+    ~TSwap() { Open.swap(Fresh); }
+  } swap(ListSW, read->FlowModels);
+  StreamProject(rwRead, Version, Stream);
+  return read;
+}
+
+void TFrmSurface::AdoptProjectRead(TProjectRead& Read, TFileVersion Version) {
+  ListSW = std::move(Read.FlowModels);
+  FileVerify()->Version = Version;
+}
+
 bool TFrmSurface::OpenFlowResultFile(const QString& FileName) {
   TFileVerify verify;
   if (!verify.Verify(TFileResultNM(nullptr).VerifyString(), FileName)) {
@@ -477,35 +501,57 @@ bool TFrmSurface::OpenFlowResultFile(const QString& FileName) {
   if (!QuerySaveChanges(QStringLiteral("The data have changed. Opening the result file replaces them; do you want to "
                                        "save the data first?")))
     return false;
+  // The file is read aside and taken over only once all of it was read: a
+  // damaged file leaves the open project, its flow models, views and caption
+  // as they were. Reading marks lists as changed and the header check leaves
+  // the file's version in the window's checker; a read not taken over puts
+  // both back.
+  struct TChangedMark {
+    TFileVerify* Verify;
+    bool Before = ModelDataChanged.load();
+    TFileVersion VersionBefore = Verify->Version;
+    bool Adopted = false;
+    ~TChangedMark() {
+      if (Adopted) return;
+      ModelDataChanged = Before;
+      Verify->Version = VersionBefore;
+    }
+  } changedMark{FileVerify()};
+  std::unique_ptr<TProjectRead> read;
+  TFileVersion version;
+  try {
+    TFileResultNM reader(nullptr);
+    // False: too new or a damaged version, and the checker told the user.
+    if (!reader.ReadFile(FileName, [this, &read, &version](TStream& Stream, TFileVersion Version) {
+          version = Version;
+          read = ReadProjectAside(Version, Stream);
+        }))
+      return false;
+  } catch (const std::exception& Error) {
+    DataFileStream.reset();
+    const auto* vesk = dynamic_cast<const EVesk*>(&Error);
+    MessageDlg(QStringLiteral("The result file \"%1\" could not be read: ").arg(ExtractFileName(FileName)) +
+                   (vesk ? vesk->Message() : QString::fromLocal8Bit(Error.what())) +
+                   QStringLiteral(" The open project is kept."),
+               mtError, {mbOK});
+    return false;
+  }
+  changedMark.Adopted = true;
   actNodesExecute();
   if (DataGrid) DataGrid->SetListGrid(nullptr);
   FFlowNodeGrid.reset();
   fmeDamBreach->Clear();
   HideVerifyResults();
   CancelMouseActions();
-  setWindowTitle(GetCaptionTitle() + QStringLiteral(" - ") + ExtractFileName(FileName));
-  // Read fresh: the models read are not added to those held.
   ClearModelData();
-  bool read = false;
-  try {
-    TFileResultNM reader(nullptr);
-    read = reader.ReadFile(FileName, [this](TStream& Stream, TFileVersion Version) {
-      StreamProject(rwRead, Version, Stream);
-    });
-    if (read) {
-      if (TFVSW* model = GetActiveFlowModel(); model && model->ResultFile()) {
-        TFileResult* file = model->ResultFile();
-        file->StreamFinalise(FileName);
-        file->Initialised = false;
-        fmeDamBreach->SetFileResult(*file);
-      }
-    }
-  } catch (const EVesk& Error) {
-    DataFileStream.reset();
-    MessageDlg(QStringLiteral("The result file \"%1\" could not be read: ").arg(ExtractFileName(FileName)) +
-                   Error.Message(),
-               mtError, {mbOK});
-    read = false;
+  AdoptProjectRead(*read, version);
+  read.reset();
+  setWindowTitle(GetCaptionTitle() + QStringLiteral(" - ") + ExtractFileName(FileName));
+  if (TFVSW* model = GetActiveFlowModel(); model && model->ResultFile()) {
+    TFileResult* file = model->ResultFile();
+    file->StreamFinalise(FileName);
+    file->Initialised = false;
+    fmeDamBreach->SetFileResult(*file);
   }
   FinaliseDataLoad();
   UpdateSWModel();
@@ -515,7 +561,7 @@ bool TFrmSurface::OpenFlowResultFile(const QString& FileName) {
   RDDTM->SetViews();
   Repaint();
   actNodesExecute();
-  return read;
+  return true;
 }
 
 void TFrmSurface::FmeDamBreachcbxIndexChange() {

@@ -15,6 +15,8 @@
 #include "deposition/run/FileResultVeskTD.h"
 #include "deposition/run/SurfaceDeposition.h"
 #include "exchange/MapProjectionData.h"
+#include "flow/FVSW.h"
+#include "flow/ListFVSW.h"
 #include "surface/ArraySurface.h"
 #include "surface/DTMStrings.h"
 #include "tests/app/MainWindowFixture.h"
@@ -194,6 +196,63 @@ TEST_F(ProjectFiles, RefusedFilesKeepTheOpenProject) {
     EXPECT_FALSE(Form->GetDataChanged());
     EXPECT_EQ(Form->FileVerify()->Version.ToString(), QStringLiteral("1.27"));
   }
+}
+
+// A flow result file opened through Open is read aside as a project is: cut
+// short it is refused with its name, and the open project, its flow model
+// and the caption stay; read whole, its project and flow model take the
+// open ones' place.
+TEST_F(ProjectFiles, FlowResultFileTakenOverOnlyWhenReadWhole) {
+  Open();
+  const QString good = Dir.File(QStringLiteral("good.vsk"));
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), good));
+  ASSERT_TRUE(Form->FileOpen(good));
+  Form->actSWAddModelExecute();
+  TFVSW* model = Form->GetActiveFlowModel();
+  ASSERT_NE(model, nullptr);
+  // The file a run writes before its first record: the header and the
+  // project body.
+  const QString flow = Dir.File(QStringLiteral("flow.vskcfd"));
+  model->ResultFile()->SetFileName(flow);
+  Form->CreateFlowResultFile(*model);
+  Form->CloseFlowResultStream(*model);
+  const QByteArray bytes = ReadFileBytes(flow);
+  ASSERT_GT(bytes.size(), 100);
+  const QString cut = Dir.File(QStringLiteral("cut.vskcfd"));
+  WriteBytes(cut, bytes.left(bytes.size() * 2 / 3));
+  TModelDataVeskTD* doc = Form->ModelTD();
+  const QString caption = Form->windowTitle();
+
+  Form->SetDataChanged(false);
+  ModelDataChanged = false;
+  Scripted().Answer(mrOk);
+  bool opened = true;
+  TFrmData::RunCommand([&] { opened = Form->FileOpen(cut); });
+  EXPECT_FALSE(opened);
+  ASSERT_EQ(AskedTexts().size(), 1);
+  EXPECT_TRUE(AskedTexts().first().startsWith(QStringLiteral("The result file \"cut.vskcfd\" could not be read: ")))
+      << AskedTexts().first().toStdString();
+  EXPECT_TRUE(AskedTexts().first().endsWith(QStringLiteral("The open project is kept.")));
+  EXPECT_EQ(Form->ModelTD(), doc);
+  EXPECT_EQ(GlobalModelData, doc);
+  EXPECT_EQ(GlobalRunData, doc->RunData());
+  EXPECT_EQ(Form->GetActiveFlowModel(), model);
+  EXPECT_EQ(Form->ListSW->Count(), 1);
+  EXPECT_EQ(Form->windowTitle(), caption);
+  EXPECT_EQ(DataFileStream, nullptr);
+  EXPECT_FALSE(ModelDataChanged.load());
+  EXPECT_EQ(Form->FileVerify()->Version.ToString(), QStringLiteral("1.27"));
+
+  Scripted().Reset();
+  ASSERT_TRUE(Form->FileOpen(flow));
+  EXPECT_NE(Form->ModelTD(), doc);
+  EXPECT_EQ(GlobalModelData, Form->ModelTD());
+  EXPECT_EQ(GlobalRunData, Form->ModelTD()->RunData());
+  EXPECT_EQ(Form->ListSW->Count(), 1);
+  ASSERT_NE(Form->GetActiveFlowModel(), nullptr);
+  EXPECT_EQ(Form->GetActiveFlowModel()->ResultFile()->FileName(), flow);
+  EXPECT_TRUE(Form->windowTitle().endsWith(QStringLiteral("flow.vskcfd"))) << Form->windowTitle().toStdString();
+  EXPECT_TRUE(AskedTexts().isEmpty());
 }
 
 // A save that fails part-way (the disk full: files may grow to 1000 bytes

@@ -1,7 +1,7 @@
 // The "Dam Breach" module of the surface editor: the flow actions as the
 // model comes and goes, a dam break run on the form's pool with stop and
 // resume, its release volume against Ritter's solution, the surface refusing
-// edits meanwhile, result files (chosen, cancelled, refused, reopened), the
+// edits meanwhile, result files (chosen, cancelled, refused, damaged, reopened), the
 // video of the records read back by PIL, and the friction panel.
 #include <QFile>
 #include <QProcess>
@@ -311,12 +311,61 @@ TEST_F(FlowCommands, OpeningResultFilesAsksAndReports) {
   EXPECT_FALSE(Form->OpenFlowResultFile(Path("run.vskcfd")));
   EXPECT_EQ(Form->GetActiveFlowModel(), model) << "nothing replaced";
 
-  // A body the project stream cannot read is reported, not swallowed.
+  // A body the project stream refuses, or the run's file cut short inside
+  // its body, is reported with the file's name, and the open model, its
+  // records, the caption and the unchanged mark stay.
+  QByteArray body;
+  {
+    TMemoryStream stream;
+    stream.WriteValue(StandInMark);
+    Form->ListSW->StreamData(rwWrite, *Form->FileVerify(), stream, nullptr);
+    body = QByteArray(reinterpret_cast<const char*>(stream.Bytes().data()), static_cast<qsizetype>(stream.Size()));
+  }
+  QFile run(Path("run.vskcfd"));
+  ASSERT_TRUE(run.open(QIODevice::ReadOnly));
+  const QByteArray bytes = run.readAll();
+  run.close();
+  const qsizetype bodyStart = bytes.indexOf(body.left(4));
+  ASSERT_GT(bodyStart, 0);
+  QFile cut(Path("cut.vskcfd"));
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(bytes.left(bodyStart + body.size() / 2));
+  cut.close();
   ModelDataChanged = false;
-  Flow->RefuseProject = true;
-  Scripted().Answer(mrOk);
-  EXPECT_FALSE(Form->OpenFlowResultFile(Path("run.vskcfd")));
-  EXPECT_TRUE(Asked(QStringLiteral("The result file \"run.vskcfd\" could not be read: ")));
+  const QString caption = Form->windowTitle();
+  struct TDamaged {
+    const char* File;
+    bool Refuse;
+  };
+  for (const TDamaged& c : {TDamaged{"run.vskcfd", true}, TDamaged{"cut.vskcfd", false}}) {
+    SCOPED_TRACE(c.File);
+    Flow->RefuseProject = c.Refuse;
+    Scripted().Reset();
+    Scripted().Answer(mrOk);
+    EXPECT_FALSE(Form->OpenFlowResultFile(Path(QString::fromLatin1(c.File))));
+    ASSERT_EQ(Scripted().Asked().size(), 1u);
+    const QString text = Scripted().Asked().front().Text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The result file \"%1\" could not be read: ").arg(c.File)))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("The open project is kept."))) << text.toStdString();
+    EXPECT_EQ(Form->ListSW->Count(), 1);
+    EXPECT_EQ(Form->GetActiveFlowModel(), model);
+    EXPECT_EQ(Form->fmeDamBreach->Count(), records);
+    EXPECT_EQ(Form->windowTitle(), caption);
+    EXPECT_EQ(DataFileStream, nullptr);
+    EXPECT_FALSE(ModelDataChanged.load());
+    EXPECT_TRUE(Form->Action("actSWRun")->isEnabled()) << "the kept model still runs";
+  }
+  // The whole file read, its model takes the open one's place.
+  Flow->RefuseProject = false;
+  model->ModelData->AreaFriction()->Add(std::make_unique<TSWAreaFriction>());
+  ModelDataChanged = false;
+  ASSERT_TRUE(Form->OpenFlowResultFile(Path("run.vskcfd")));
+  EXPECT_EQ(Form->ListSW->Count(), 1);
+  ASSERT_NE(Form->GetSWModelData(), nullptr);
+  EXPECT_EQ(Form->GetSWModelData()->AreaFriction()->Count(), 0) << "the file's model, not the one held";
+  EXPECT_EQ(Form->fmeDamBreach->Count(), records);
+  EXPECT_TRUE(Form->windowTitle().endsWith(QStringLiteral("run.vskcfd")));
 
   // The open button's drop-down: "&Open..." takes any data file, the flow
   // entry flow result files only; both read the run's file afresh, and a
