@@ -4,8 +4,9 @@
 # under a virtual X server). A test case with a data race, a lock-order
 # inversion or a deadlock fails. CI does not run this: run it whenever code
 # that threads touch changes. Options: -j <jobs> (3 unless given; also the
-# build's unless CMAKE_BUILD_PARALLEL_LEVEL is set) and -R <regex> to pick
-# test cases ("Suite.Case").
+# build's unless CMAKE_BUILD_PARALLEL_LEVEL is set), -R <regex> to pick
+# test cases ("Suite.Case") and -t <seconds> a case may take (900 unless
+# given; a case stopped then is listed as TIMEOUT).
 #
 # oneTBB, Qt and the other system libraries are not instrumented. A parallel
 # loop's hand-over to oneTBB's workers is annotated under __SANITIZE_THREAD__
@@ -14,14 +15,25 @@
 set -euo pipefail
 
 # Runs one "program<TAB>case" line (from the list made below) and keeps its
-# output when the case fails or ThreadSanitizer reports anything.
+# output when the case fails or ThreadSanitizer reports anything. Each case
+# has a temporary folder of its own, removed after it (also after a
+# timeout), and its wall time is noted.
 if [[ "${1:-}" == "--one-case" ]]; then
   program=${2%%$'\t'*}
   case=${2#*$'\t'}
   log="$VESK_TSAN_RUNTIME/failed/$(basename "$program").$case.log"
-  if ! timeout "$VESK_TSAN_CASE_TIMEOUT" "$program" --gtest_filter="$case" >"$log" 2>&1 ||
-    grep -q "WARNING: ThreadSanitizer" "$log"; then
-    echo "FAILED $case ($(basename "$program"))"
+  export TMPDIR
+  TMPDIR=$(mktemp -d "$VESK_TSAN_RUNTIME/tmp/case.XXXXXX")
+  start=$(date +%s)
+  status=0
+  timeout "$VESK_TSAN_CASE_TIMEOUT" "$program" --gtest_filter="$case" >"$log" 2>&1 || status=$?
+  seconds=$(($(date +%s) - start))
+  rm -rf "$TMPDIR"
+  echo "$seconds $case" >>"$VESK_TSAN_RUNTIME/times"
+  if [[ $status -eq 124 ]]; then
+    echo "TIMEOUT $case ($(basename "$program"), ${seconds} s)"
+  elif [[ $status -ne 0 ]] || grep -q "WARNING: ThreadSanitizer" "$log"; then
+    echo "FAILED $case ($(basename "$program"), ${seconds} s)"
   else
     rm -f "$log"
   fi
@@ -37,7 +49,8 @@ while [[ $# -gt 0 ]]; do
     -j) jobs=$2; shift 2 ;;
     -j*) jobs=${1#-j}; shift ;;
     -R) pattern=$2; shift 2 ;;
-    *) echo "usage: $0 [-j jobs] [-R regex of test cases]" >&2; exit 2 ;;
+    -t) case_timeout=$2; shift 2 ;;
+    *) echo "usage: $0 [-j jobs] [-R regex of test cases] [-t seconds a case may take]" >&2; exit 2 ;;
   esac
 done
 "$root/scripts/install-deps.sh" --test
@@ -76,7 +89,8 @@ total=$(wc -l <"$cases")
 # After a test has started an outside program (QProcess) the detector can
 # lose track of later locking in that process and report races that are
 # none; that stays within the one case.
-mkdir -p "$runtime/failed"
+mkdir -p "$runtime/failed" "$runtime/tmp"
+: >"$runtime/times"
 export VESK_TSAN_RUNTIME="$runtime" VESK_TSAN_CASE_TIMEOUT="$case_timeout"
 echo "Running $total test cases under ThreadSanitizer, $jobs at a time"
 # One virtual display for every case. Xvfb picks a free display number
@@ -102,5 +116,7 @@ for log in "$runtime/failed"/*.log; do
   echo "=== $(basename "$log" .log)"
   cat "$log"
 done
+echo "Slowest test cases (seconds):"
+sort -rn "$runtime/times" | head -n 10
 echo "$((total - failed)) of $total test cases clean under ThreadSanitizer"
 [[ $failed -eq 0 ]]
