@@ -14,6 +14,9 @@
 #ifdef VESK_TEST_GUI
 #include <QApplication>
 using TTestApplication = QApplication;
+#ifdef __SANITIZE_THREAD__
+#include <dlfcn.h>
+#endif
 #else
 #include <QCoreApplication>
 using TTestApplication = QCoreApplication;
@@ -37,6 +40,13 @@ int main(int argc, char** argv) {
 #ifdef VESK_TEST_GUI
   // As in the program: the views' GL contexts share their objects.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#ifdef __SANITIZE_THREAD__
+  // The software GL driver stays loaded to the end: the window system
+  // unloads it with the last context, and ThreadSanitizer stops the program
+  // when a library its suppressions name (scripts/tsan.supp) goes.
+  for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
+    if (dlopen(name, RTLD_NOW | RTLD_NODELETE)) break;
+#endif
 #endif
   if (!listing) app = std::make_unique<TTestApplication>(argc, argv);
   TScriptedPlatform platform;
