@@ -17,6 +17,7 @@
 #include "app/ui/DlgTDEnvironmentSettings.h"
 #include "app/ui/FmeAbout.h"
 #include "app/ui/TDEnvironmentSettings.h"
+#include "core/SpecialFolders.h"
 #include "core/SysUtils.h"
 #include "exchange/ProjectionDatabase.h"
 #include "surface/ArraySurface.h"
@@ -85,6 +86,9 @@ TEST_F(SettingsAndAbout, EnvironmentOptionsAndTheirKeys) {
   EXPECT_EQ(std::tuple(fresh.ConfirmBeforeRegenerateVectors, fresh.ShowResultSummaryOnRun, fresh.AutoShowResultView),
             std::tuple(false, true, true));
   const QString file = IniFolder() + QStringLiteral("Vesk TD.ini");
+  // The settings folder, which the window's first open of a settings file
+  // makes: the case may run before any other in its program.
+  ASSERT_TRUE(ForceDirectories(IniFolder()));
   {
     TVeskIniFile ini(file);
     ini.WriteBool(QStringLiteral("Environment Options"), QStringLiteral("AskBeforeDeleteList"), false);
