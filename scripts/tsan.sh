@@ -5,8 +5,9 @@
 # inversion or a deadlock fails. CI does not run this: run it whenever code
 # that threads touch changes. Options: -j <jobs> (3 unless given; also the
 # build's unless CMAKE_BUILD_PARALLEL_LEVEL is set), -R <regex> to pick
-# test cases ("Suite.Case") and -t <seconds> a case may take (900 unless
-# given; a case stopped then is listed as TIMEOUT).
+# test cases ("program<TAB>Suite.Case") and -X <regex> to leave some out,
+# -t <seconds> a case may take (900 unless given; a case stopped then is
+# listed as TIMEOUT) and -s to run each test suite in one process.
 #
 # oneTBB, Qt and the other system libraries are not instrumented. A parallel
 # loop's hand-over to oneTBB's workers is annotated under __SANITIZE_THREAD__
@@ -21,7 +22,7 @@ set -euo pipefail
 if [[ "${1:-}" == "--one-case" ]]; then
   program=${2%%$'\t'*}
   case=${2#*$'\t'}
-  log="$VESK_TSAN_RUNTIME/failed/$(basename "$program").$case.log"
+  log="$VESK_TSAN_RUNTIME/failed/$(basename "$program").${case//\*/all}.log"
   export TMPDIR
   TMPDIR=$(mktemp -d "$VESK_TSAN_RUNTIME/tmp/case.XXXXXX")
   start=$(date +%s)
@@ -43,6 +44,8 @@ fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=3
 pattern=
+exclude=
+per_suite=
 case_timeout=900
 while [[ $# -gt 0 ]]; do
   case $1 in
@@ -50,7 +53,9 @@ while [[ $# -gt 0 ]]; do
     -j*) jobs=${1#-j}; shift ;;
     -R) pattern=$2; shift 2 ;;
     -t) case_timeout=$2; shift 2 ;;
-    *) echo "usage: $0 [-j jobs] [-R regex of test cases] [-t seconds a case may take]" >&2; exit 2 ;;
+    -X) exclude=$2; shift 2 ;;
+    -s) per_suite=1; shift ;;
+    *) echo "usage: $0 [-j jobs] [-R regex] [-X regex] [-t seconds a case may take] [-s]" >&2; exit 2 ;;
   esac
 done
 "$root/scripts/install-deps.sh" --test
@@ -83,6 +88,17 @@ if [[ -n "$pattern" ]]; then
   grep -E -- "$pattern" "$cases" >"$cases.selected" || true
   mv "$cases.selected" "$cases"
 fi
+if [[ -n "$exclude" ]]; then
+  grep -v -E -- "$exclude" "$cases" >"$cases.selected" || true
+  mv "$cases.selected" "$cases"
+fi
+# With -s a test suite's cases run in one process: far fewer start-ups of
+# the window system and the sanitizer on a loaded machine.
+if [[ -n "$per_suite" ]]; then
+  awk -F '\t' '{ split($2, part, "."); line = $1 "\t" part[1] ".*"; if (!(line in seen)) { seen[line] = 1; print line } }' \
+    "$cases" >"$cases.suites"
+  mv "$cases.suites" "$cases"
+fi
 total=$(wc -l <"$cases")
 
 # One process per test case: each case starts with a clean race detector.
@@ -92,7 +108,9 @@ total=$(wc -l <"$cases")
 mkdir -p "$runtime/failed" "$runtime/tmp"
 : >"$runtime/times"
 export VESK_TSAN_RUNTIME="$runtime" VESK_TSAN_CASE_TIMEOUT="$case_timeout"
-echo "Running $total test cases under ThreadSanitizer, $jobs at a time"
+unit=cases
+[[ -n "$per_suite" ]] && unit=suites
+echo "Running $total test $unit under ThreadSanitizer, $jobs at a time"
 # One virtual display for every case. Xvfb picks a free display number
 # itself (-displayfd), so runs beside other suites never share or take down
 # each other's display, as xvfb-run -a can when started together.
@@ -118,5 +136,5 @@ for log in "$runtime/failed"/*.log; do
 done
 echo "Slowest test cases (seconds):"
 sort -rn "$runtime/times" | head -n 10
-echo "$((total - failed)) of $total test cases clean under ThreadSanitizer"
+echo "$((total - failed)) of $total test $unit clean under ThreadSanitizer"
 [[ $failed -eq 0 ]]
