@@ -134,10 +134,12 @@ void TListNode::Render(const TGLUniforms& Uniforms) {
     }
     TGLBO::ClearVBO(position);
   };
-  if (IsShown())
+  // Drawn from the buffers alone, never the list: a surface task may change
+  // the list while the view paints, and the buffers hold what was last sent.
+  if (Visible())
     for (const auto& buffer : BufferVBO)
-      if (buffer->ValueIndex != -2) draw(*buffer, [&] { RenderVertices(*buffer); });
-  if (IsShown() && Focused() && VBOActive) {
+      if (buffer->ValueIndex != -2 && buffer->VBOCount > 0) draw(*buffer, [&] { RenderVertices(*buffer); });
+  if (Visible() && Focused() && VBOActive && VBOActive->VBOCount > 0) {
     // The active node is drawn over everything; the depth test is put back
     // as it was, so the drawables after this list still hide each other.
     const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);

@@ -18,7 +18,9 @@ void TEdgeList::glSetData() {
 }
 
 void TEdgeList::Render(const TGLUniforms& Uniforms) {
-  if (!GetVisible() || Count() == 0 || !VBO || !Shader) return;
+  // The buffer's count, not the list's: a task may change the list while the
+  // view paints.
+  if (!GetVisible() || !VBO || VBO->VBOCount == 0 || !Shader) return;
   VBO->SetShader(Shader);
   const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
   try {

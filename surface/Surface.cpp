@@ -103,6 +103,10 @@ std::vector<const void*> TSurface::GetObjects() const {
 }
 
 void TSurface::glSetData() {
+  // The buffers are the view's: filled on the UI thread, where its context
+  // is current and which alone draws them. Work on a task's thread leaves
+  // them to the task's last step, which sends them again.
+  if (!Platform().IsUIThread()) return;
   TSurface3D::glSetData();
   FBreakLines->glSetData();
 }
