@@ -101,10 +101,11 @@ if [[ -n "$per_suite" ]]; then
 fi
 total=$(wc -l <"$cases")
 
-# One process per test case: each case starts with a clean race detector.
-# After a test has started an outside program (QProcess) the detector can
-# lose track of later locking in that process and report races that are
-# none; that stays within the one case.
+# One process per test case (or suite, -s). After a test has started an
+# outside program (QProcess) the detector can lose track of what happened
+# before what in that process and report races that are none: Qt 6.4 starts
+# children with clone(CLONE_VM | CLONE_VFORK), even with a child-process
+# modifier, so the child runs in the parent's memory until it execs.
 mkdir -p "$runtime/failed" "$runtime/tmp"
 : >"$runtime/times"
 export VESK_TSAN_RUNTIME="$runtime" VESK_TSAN_CASE_TIMEOUT="$case_timeout"
