@@ -613,6 +613,17 @@ class TFrmVeskTD : public TFrmSurface {
   void SetDataList(IListDataEdit* Value) override;
   void SelectPreviousDataList() override;
   void SelectNextDataList() override;
+  // The 2D and stage-capacity graphs let go of their data, then the
+  // editor's views.
+  void ResetViews() override;
+  // The stage-capacity graph lets go of the results while the surfaces
+  // without nodes go, then shows the deposition surface's results again.
+  void DisposeNullSurfaces() override;
+  // The editor's switch, then the run actions as if the form were working
+  // while the file operation lasts.
+  void SetFileOperation(bool Value) override;
+  // The editor's actions, then the result-file commands.
+  void SetActionsEnabled(bool Value) override;
   // After the base stored the description: a profile's name reaches the
   // material page's captions; a surface's the surface boxes.
   void ListDescriptionChanged();
@@ -782,7 +793,9 @@ class TFrmVeskTD : public TFrmSurface {
   bool TDInitialiseRun();
   void OpenRunResultStream(bool Manual);
   void RunModeChanged();
-  void SetRunActionsEnabled();
+  // The run actions and the deposition data actions; Idle: the form counts
+  // as not working.
+  void SetRunActionsEnabled(bool Idle);
   QString RunFolder() const;
   std::shared_ptr<TThreadPool> RunPool;
   std::shared_ptr<TFileVerify> FileVerifyRun;

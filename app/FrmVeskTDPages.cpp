@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -37,6 +38,7 @@
 #include "deposition/inputs/RaiseElev.h"
 #include "deposition/inputs/VectorSlope.h"
 #include "deposition/run/DepositionPond.h"
+#include "deposition/run/FileResultVeskTD.h"
 #include "deposition/run/ListRaiseFill.h"
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/SurfaceDeposition.h"
@@ -571,7 +573,19 @@ void TFrmVeskTD::DisableDataActions() {
 void TFrmVeskTD::SetTDActionsEnabled(bool Value) {
   for (const char* name : {"actBeachProfileNonLinear", "actTargetTonnage"})
     if (QAction* action = TDAction(QString::fromLatin1(name))) action->setEnabled(Value);
-  if (actShowDepositionBoundary) actShowDepositionBoundary->setEnabled(Value);
+  for (QAction* action : {actShowDepositionBoundary, actGenerateChangedVectors, actGenerateAllVectors})
+    if (action) action->setEnabled(Value);
+  // The result boxes: a raise to choose only among several, the deposition
+  // surface only while no result file binds the results to it.
+  TModelDataVeskTD* model = ModelTD();
+  TSurfaceDeposition* surface = model ? model->DepositionSurface() : nullptr;
+  const bool results = surface && surface->HasDepositionResults();
+  if (cbxRaise) cbxRaise->setEnabled(Value && results && cbxRaise->count() > 1);
+  if (actTDVideo) actTDVideo->setEnabled(Value && results && cbxRaise && cbxRaise->count() > 1);
+  if (cbxResultMaterial) cbxResultMaterial->setEnabled(results && model->Materials && model->Materials->Count() > 1);
+  if (cbxDepositionSurface && model)
+    cbxDepositionSurface->setEnabled(Value && model->SurfaceModelArray()->Count() > 1 &&
+                                     !(FileResultTD() && QFileInfo::exists(FileResultTD()->FileName())));
 }
 
 // ======== Grid edits
