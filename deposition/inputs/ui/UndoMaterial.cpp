@@ -14,13 +14,6 @@ bool TUndoMaterialEdit::DependentObjects(TIdentitySet& Objects) {
   return true;
 }
 
-IUndoPtr TUndoMaterialEdit::Undo() {
-  IUndoPtr redo = CreateRedo();
-  Restore();
-  if (auto* box = dynamic_cast<TNumberBox*>(Edit)) box->SetValue(Value);
-  return redo;
-}
-
 TUndoMaterialCycloneDensity::TUndoMaterialCycloneDensity(QWidget* AEdit, TMaterial* AMaterial)
     : TUndoMaterialEdit(AEdit, AMaterial, AMaterial->CycloneDensity) {}
 
@@ -64,11 +57,7 @@ bool TUndoMaterialCheckBox::DependentObjects(TIdentitySet& Objects) {
   return true;
 }
 
-IUndoPtr TUndoMaterialCheckBox::Undo() {
-  auto redo = std::make_shared<TUndoMaterialCheckBox>(CheckBox, Material);
-  TUndoCheckBox::Undo();
-  return redo;
-}
+IUndoPtr TUndoMaterialCheckBox::Undo() { return ToggleAs<TUndoMaterialCheckBox>(Material); }
 
 bool TUndoMaterialProfileComboBox::Dependent(const TObject* Item) {
   return Item && (Item == Material || dynamic_cast<const TProfileLinear*>(Item));

@@ -18,25 +18,15 @@ class QWidget;
 
 // A number box of a material: the value captured at creation is written
 // back into the material, then shown in the box (a TNumberBox).
-class TUndoMaterialEdit : public TUndoRaiseEdit {
+class TUndoMaterialEdit : public TUndoValueEdit {
  public:
   TUndoMaterialEdit(QWidget* AEdit, TMaterial* AMaterial, double AValue)
-      : TUndoRaiseEdit(AEdit), Material(AMaterial), Value(AValue) {}
+      : TUndoValueEdit(AEdit, AValue), Material(AMaterial) {}
 
   bool Dependent(const TObject* Item) override;
   bool DependentObjects(TIdentitySet& Objects) override;
-  TObjectArray GetDisposeData() override { return {}; }
-  IUndoPtr Undo() override;
 
   TMaterial* Material;
-  // The value captured at creation.
-  double Value;
-
- protected:
-  // The inverse item over the same box and material.
-  virtual IUndoPtr CreateRedo() const = 0;
-  // Writes Value into the material's field.
-  virtual void Restore() const = 0;
 };
 
 class TUndoMaterialCycloneDensity : public TUndoMaterialEdit {

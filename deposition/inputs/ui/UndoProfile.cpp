@@ -19,17 +19,7 @@ bool TUndoProfileEdit::DependentObjects(TIdentitySet& Objects) {
   return true;
 }
 
-IUndoPtr TUndoProfileEdit::Undo() {
-  IUndoPtr redo = CreateRedo();
-  Restore();
-  Profile->SetDataChanged(true);
-  ShowValue();
-  return redo;
-}
-
-void TUndoProfileEdit::ShowValue() const {
-  if (auto* box = dynamic_cast<TNumberBox*>(Edit)) box->SetValue(Value);
-}
+void TUndoProfileEdit::Restored() const { Profile->SetDataChanged(true); }
 
 TUndoProfileConvergeError::TUndoProfileConvergeError(QWidget* AEdit, TProfileLinear* AProfile)
     : TUndoProfileEdit(AEdit, AProfile, AProfile->VariableSlopeData.Error) {}
@@ -81,7 +71,7 @@ IUndoPtr TUndoProfileSlope::CreateRedo() const {
 }
 void TUndoProfileSlope::Restore() const { Profile->Slope = Value; }
 void TUndoProfileSlope::ShowValue() const {
-  TUndoProfileEdit::ShowValue();
+  TUndoValueEdit::ShowValue();
   if (auto* box = dynamic_cast<TNumberBox*>(InvSlopeEdit)) box->SetValue(InverseSlope(Value));
 }
 
@@ -92,8 +82,4 @@ bool TUndoProfileRadioButton::DependentObjects(TIdentitySet& Objects) {
   return true;
 }
 
-IUndoPtr TUndoProfileRadioButton::Undo() {
-  auto redo = std::make_shared<TUndoProfileRadioButton>(RedoButton, UndoButton, Profile);
-  if (UndoButton) UndoButton->setChecked(true);
-  return redo;
-}
+IUndoPtr TUndoProfileRadioButton::Undo() { return SwapAs<TUndoProfileRadioButton>(Profile); }

@@ -17,28 +17,20 @@ class QWidget;
 class TProfileLinear;
 
 // A number box of a profile: the value captured at creation is written back
-// into the profile, then shown in the box (a TNumberBox).
-class TUndoProfileEdit : public TUndoRaiseEdit {
+// into the profile, which is marked changed, then shown in the box (a
+// TNumberBox).
+class TUndoProfileEdit : public TUndoValueEdit {
  public:
   TUndoProfileEdit(QWidget* AEdit, TProfileLinear* AProfile, double AValue)
-      : TUndoRaiseEdit(AEdit), Profile(AProfile), Value(AValue) {}
+      : TUndoValueEdit(AEdit, AValue), Profile(AProfile) {}
 
   bool Dependent(const TObject* Item) override;
   bool DependentObjects(TIdentitySet& Objects) override;
-  TObjectArray GetDisposeData() override { return {}; }
-  IUndoPtr Undo() override;
 
   TProfileLinear* Profile;
-  // The value captured at creation.
-  double Value;
 
  protected:
-  // The inverse item over the same box(es) and profile.
-  virtual IUndoPtr CreateRedo() const = 0;
-  // Writes Value into the profile's field.
-  virtual void Restore() const = 0;
-  // Shows the restored value; the box itself here.
-  virtual void ShowValue() const;
+  void Restored() const override;
 };
 
 // VariableSlopeData.Error.

@@ -26,13 +26,6 @@ bool TUndoDepositionPondEdit::DependentObjects(TIdentitySet& Objects) {
   return true;
 }
 
-IUndoPtr TUndoDepositionPondEdit::Undo() {
-  IUndoPtr redo = CreateRedo();
-  Restore();
-  if (auto* box = dynamic_cast<TNumberBox*>(Edit)) box->SetValue(Value);
-  return redo;
-}
-
 TUndoDepositionPondFreeboard::TUndoDepositionPondFreeboard(QWidget* AEdit, TDepositionPond* APond)
     : TUndoDepositionPondEdit(AEdit, APond, APond->MinFreeboard()) {}
 IUndoPtr TUndoDepositionPondFreeboard::CreateRedo() const {
@@ -79,11 +72,7 @@ bool TUndoDepositionPondRadioButton::DependentObjects(TIdentitySet& Objects) {
   return true;
 }
 
-IUndoPtr TUndoDepositionPondRadioButton::Undo() {
-  auto redo = std::make_shared<TUndoDepositionPondRadioButton>(RedoButton, UndoButton, Pond);
-  if (UndoButton) UndoButton->setChecked(true);
-  return redo;
-}
+IUndoPtr TUndoDepositionPondRadioButton::Undo() { return SwapAs<TUndoDepositionPondRadioButton>(Pond); }
 
 bool TUndoPondCheckBox::Dependent(const TObject* Item) { return UndoDepositionPondText::IsPond(Pond, Item); }
 
@@ -92,8 +81,4 @@ bool TUndoPondCheckBox::DependentObjects(TIdentitySet& Objects) {
   return true;
 }
 
-IUndoPtr TUndoPondCheckBox::Undo() {
-  auto redo = std::make_shared<TUndoPondCheckBox>(CheckBox, Pond);
-  TUndoCheckBox::Undo();
-  return redo;
-}
+IUndoPtr TUndoPondCheckBox::Undo() { return ToggleAs<TUndoPondCheckBox>(Pond); }

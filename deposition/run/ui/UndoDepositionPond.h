@@ -20,22 +20,15 @@ struct TPondGenData;
 
 // A number box of the pond: the value captured at creation is written back
 // into the pond, then shown in the box (a TNumberBox).
-class TUndoDepositionPondEdit : public TUndoRaiseEdit {
+class TUndoDepositionPondEdit : public TUndoValueEdit {
  public:
   TUndoDepositionPondEdit(QWidget* AEdit, TDepositionPond* APond, double AValue)
-      : TUndoRaiseEdit(AEdit), Pond(APond), Value(AValue) {}
+      : TUndoValueEdit(AEdit, AValue), Pond(APond) {}
 
   bool Dependent(const TObject* Item) override;
   bool DependentObjects(TIdentitySet& Objects) override;
-  TObjectArray GetDisposeData() override { return {}; }
-  IUndoPtr Undo() override;
 
   TDepositionPond* Pond;
-  double Value;
-
- protected:
-  virtual IUndoPtr CreateRedo() const = 0;
-  virtual void Restore() const = 0;
 };
 
 // The freeboard (the pond's Value).
