@@ -54,6 +54,17 @@ class TUndoValueEdit : public TUndoRaiseEdit {
   virtual void ShowValue() const;
 };
 
+// A number-edit item whose inverse is one more TItem over the same box and
+// object: TItem(Edit, Object()), where TBase answers Object().
+template <class TItem, class TBase>
+class TUndoValueEditOf : public TBase {
+ public:
+  using TBase::TBase;
+
+ protected:
+  IUndoPtr CreateRedo() const override { return std::make_shared<TItem>(this->Edit, this->Object()); }
+};
+
 // A change of the selected radio button of a group.
 class TUndoRadioButton : public TUndo {
  public:

@@ -15,38 +15,22 @@ bool TUndoMaterialEdit::DependentObjects(TIdentitySet& Objects) {
 }
 
 TUndoMaterialCycloneDensity::TUndoMaterialCycloneDensity(QWidget* AEdit, TMaterial* AMaterial)
-    : TUndoMaterialEdit(AEdit, AMaterial, AMaterial->CycloneDensity) {}
-
-IUndoPtr TUndoMaterialCycloneDensity::CreateRedo() const {
-  return std::make_shared<TUndoMaterialCycloneDensity>(Edit, Material);
-}
+    : TUndoValueEditOf(AEdit, AMaterial, AMaterial->CycloneDensity) {}
 
 void TUndoMaterialCycloneDensity::Restore() const { Material->CycloneDensity = Value; }
 
 TUndoMaterialSubAqueousDensity::TUndoMaterialSubAqueousDensity(QWidget* AEdit, TMaterial* AMaterial)
-    : TUndoMaterialEdit(AEdit, AMaterial, AMaterial->SubAqueousDensity) {}
-
-IUndoPtr TUndoMaterialSubAqueousDensity::CreateRedo() const {
-  return std::make_shared<TUndoMaterialSubAqueousDensity>(Edit, Material);
-}
+    : TUndoValueEditOf(AEdit, AMaterial, AMaterial->SubAqueousDensity) {}
 
 void TUndoMaterialSubAqueousDensity::Restore() const { Material->SubAqueousDensity = Value; }
 
 TUndoMaterialSubAerialDensity::TUndoMaterialSubAerialDensity(QWidget* AEdit, TMaterial* AMaterial)
-    : TUndoMaterialEdit(AEdit, AMaterial, AMaterial->SubAerialDensity) {}
-
-IUndoPtr TUndoMaterialSubAerialDensity::CreateRedo() const {
-  return std::make_shared<TUndoMaterialSubAerialDensity>(Edit, Material);
-}
+    : TUndoValueEditOf(AEdit, AMaterial, AMaterial->SubAerialDensity) {}
 
 void TUndoMaterialSubAerialDensity::Restore() const { Material->SubAerialDensity = Value; }
 
 TUndoMaterialPercentUnderflow::TUndoMaterialPercentUnderflow(QWidget* AEdit, TMaterial* AMaterial)
-    : TUndoMaterialEdit(AEdit, AMaterial, AMaterial->PercentUnderflow()) {}
-
-IUndoPtr TUndoMaterialPercentUnderflow::CreateRedo() const {
-  return std::make_shared<TUndoMaterialPercentUnderflow>(Edit, Material);
-}
+    : TUndoValueEditOf(AEdit, AMaterial, AMaterial->PercentUnderflow()) {}
 
 void TUndoMaterialPercentUnderflow::Restore() const { Material->SetUnderflowPercent(Value); }
 

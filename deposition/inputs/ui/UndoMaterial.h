@@ -27,43 +27,43 @@ class TUndoMaterialEdit : public TUndoValueEdit {
   bool DependentObjects(TIdentitySet& Objects) override;
 
   TMaterial* Material;
+
+ protected:
+  // The object the item restores into.
+  TMaterial* Object() const { return Material; }
 };
 
-class TUndoMaterialCycloneDensity : public TUndoMaterialEdit {
+class TUndoMaterialCycloneDensity : public TUndoValueEditOf<TUndoMaterialCycloneDensity, TUndoMaterialEdit> {
  public:
   TUndoMaterialCycloneDensity(QWidget* AEdit, TMaterial* AMaterial);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
-class TUndoMaterialSubAqueousDensity : public TUndoMaterialEdit {
+class TUndoMaterialSubAqueousDensity : public TUndoValueEditOf<TUndoMaterialSubAqueousDensity, TUndoMaterialEdit> {
  public:
   TUndoMaterialSubAqueousDensity(QWidget* AEdit, TMaterial* AMaterial);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
-class TUndoMaterialSubAerialDensity : public TUndoMaterialEdit {
+class TUndoMaterialSubAerialDensity : public TUndoValueEditOf<TUndoMaterialSubAerialDensity, TUndoMaterialEdit> {
  public:
   TUndoMaterialSubAerialDensity(QWidget* AEdit, TMaterial* AMaterial);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
 // The stored underflow percentage, also while cyclone deposition is off (the
 // percentage the material reads is 0 then, and undoing must not store that).
-class TUndoMaterialPercentUnderflow : public TUndoMaterialEdit {
+class TUndoMaterialPercentUnderflow : public TUndoValueEditOf<TUndoMaterialPercentUnderflow, TUndoMaterialEdit> {
  public:
   TUndoMaterialPercentUnderflow(QWidget* AEdit, TMaterial* AMaterial);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 

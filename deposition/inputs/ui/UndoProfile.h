@@ -30,76 +30,71 @@ class TUndoProfileEdit : public TUndoValueEdit {
   TProfileLinear* Profile;
 
  protected:
+  // The object the item restores into.
+  TProfileLinear* Object() const { return Profile; }
   void Restored() const override;
 };
 
 // VariableSlopeData.Error.
-class TUndoProfileConvergeError : public TUndoProfileEdit {
+class TUndoProfileConvergeError : public TUndoValueEditOf<TUndoProfileConvergeError, TUndoProfileEdit> {
  public:
   TUndoProfileConvergeError(QWidget* AEdit, TProfileLinear* AProfile);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
 // VariableSlopeData.MaxIterations.
-class TUndoProfileMaxIterations : public TUndoProfileEdit {
+class TUndoProfileMaxIterations : public TUndoValueEditOf<TUndoProfileMaxIterations, TUndoProfileEdit> {
  public:
   TUndoProfileMaxIterations(QWidget* AEdit, TProfileLinear* AProfile);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
 // VariableSlopeData.A.
-class TUndoProfileParamA : public TUndoProfileEdit {
+class TUndoProfileParamA : public TUndoValueEditOf<TUndoProfileParamA, TUndoProfileEdit> {
  public:
   TUndoProfileParamA(QWidget* AEdit, TProfileLinear* AProfile);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
 // VariableSlopeData.B.
-class TUndoProfileParamB : public TUndoProfileEdit {
+class TUndoProfileParamB : public TUndoValueEditOf<TUndoProfileParamB, TUndoProfileEdit> {
  public:
   TUndoProfileParamB(QWidget* AEdit, TProfileLinear* AProfile);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
 // MasterInterpolate.C.
-class TUndoProfileParamC : public TUndoProfileEdit {
+class TUndoProfileParamC : public TUndoValueEditOf<TUndoProfileParamC, TUndoProfileEdit> {
  public:
   TUndoProfileParamC(QWidget* AEdit, TProfileLinear* AProfile);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
 // MasterInterpolate.D.
-class TUndoProfileParamD : public TUndoProfileEdit {
+class TUndoProfileParamD : public TUndoValueEditOf<TUndoProfileParamD, TUndoProfileEdit> {
  public:
   TUndoProfileParamD(QWidget* AEdit, TProfileLinear* AProfile);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
 // MasterInterpolate.Fn.
-class TUndoProfileShapeFactor : public TUndoProfileEdit {
+class TUndoProfileShapeFactor : public TUndoValueEditOf<TUndoProfileShapeFactor, TUndoProfileEdit> {
  public:
   TUndoProfileShapeFactor(QWidget* AEdit, TProfileLinear* AProfile);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 

@@ -27,17 +27,11 @@ bool TUndoDepositionPondEdit::DependentObjects(TIdentitySet& Objects) {
 }
 
 TUndoDepositionPondFreeboard::TUndoDepositionPondFreeboard(QWidget* AEdit, TDepositionPond* APond)
-    : TUndoDepositionPondEdit(AEdit, APond, APond->MinFreeboard()) {}
-IUndoPtr TUndoDepositionPondFreeboard::CreateRedo() const {
-  return std::make_shared<TUndoDepositionPondFreeboard>(Edit, Pond);
-}
+    : TUndoValueEditOf(AEdit, APond, APond->MinFreeboard()) {}
 void TUndoDepositionPondFreeboard::Restore() const { Pond->SetMinFreeboard(Value); }
 
 TUndoDepositionPondVolIterations::TUndoDepositionPondVolIterations(QWidget* AEdit, TDepositionPond* APond)
-    : TUndoDepositionPondEdit(AEdit, APond, APond->DefinedVol->MaxIterations()) {}
-IUndoPtr TUndoDepositionPondVolIterations::CreateRedo() const {
-  return std::make_shared<TUndoDepositionPondVolIterations>(Edit, Pond);
-}
+    : TUndoValueEditOf(AEdit, APond, APond->DefinedVol->MaxIterations()) {}
 void TUndoDepositionPondVolIterations::Restore() const {
   Pond->DefinedVol->SetMaxIterations(static_cast<int>(Value));
 }
@@ -52,17 +46,11 @@ void TUndoDepositionPondSeqInterval::Restore() const { Group().Interval = Value;
 TPondGenData& TUndoDepositionPondSeqInterval::Group() const { return Raise ? Pond->RaisePond : Pond->SeqPond; }
 
 TUndoDepositionPondVolTolerance::TUndoDepositionPondVolTolerance(QWidget* AEdit, TDepositionPond* APond)
-    : TUndoDepositionPondEdit(AEdit, APond, APond->DefinedVol->ToleranceVol()) {}
-IUndoPtr TUndoDepositionPondVolTolerance::CreateRedo() const {
-  return std::make_shared<TUndoDepositionPondVolTolerance>(Edit, Pond);
-}
+    : TUndoValueEditOf(AEdit, APond, APond->DefinedVol->ToleranceVol()) {}
 void TUndoDepositionPondVolTolerance::Restore() const { Pond->DefinedVol->SetToleranceVol(Value); }
 
 TUndoDepositionPondElevTolerance::TUndoDepositionPondElevTolerance(QWidget* AEdit, TDepositionPond* APond)
-    : TUndoDepositionPondEdit(AEdit, APond, APond->DefinedVol->ToleranceElev()) {}
-IUndoPtr TUndoDepositionPondElevTolerance::CreateRedo() const {
-  return std::make_shared<TUndoDepositionPondElevTolerance>(Edit, Pond);
-}
+    : TUndoValueEditOf(AEdit, APond, APond->DefinedVol->ToleranceElev()) {}
 void TUndoDepositionPondElevTolerance::Restore() const { Pond->DefinedVol->SetToleranceElev(Value); }
 
 bool TUndoDepositionPondRadioButton::Dependent(const TObject* Item) { return UndoDepositionPondText::IsPond(Pond, Item); }

@@ -29,25 +29,28 @@ class TUndoDepositionPondEdit : public TUndoValueEdit {
   bool DependentObjects(TIdentitySet& Objects) override;
 
   TDepositionPond* Pond;
+
+ protected:
+  // The object the item restores into.
+  TDepositionPond* Object() const { return Pond; }
 };
 
 // The freeboard (the pond's Value).
-class TUndoDepositionPondFreeboard : public TUndoDepositionPondEdit {
+class TUndoDepositionPondFreeboard : public TUndoValueEditOf<TUndoDepositionPondFreeboard, TUndoDepositionPondEdit> {
  public:
   TUndoDepositionPondFreeboard(QWidget* AEdit, TDepositionPond* APond);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
 // DefinedVol's maximum iterations.
-class TUndoDepositionPondVolIterations : public TUndoDepositionPondEdit {
+class TUndoDepositionPondVolIterations
+    : public TUndoValueEditOf<TUndoDepositionPondVolIterations, TUndoDepositionPondEdit> {
  public:
   TUndoDepositionPondVolIterations(QWidget* AEdit, TDepositionPond* APond);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
@@ -67,22 +70,22 @@ class TUndoDepositionPondSeqInterval : public TUndoDepositionPondEdit {
 };
 
 // DefinedVol's volume tolerance.
-class TUndoDepositionPondVolTolerance : public TUndoDepositionPondEdit {
+class TUndoDepositionPondVolTolerance
+    : public TUndoValueEditOf<TUndoDepositionPondVolTolerance, TUndoDepositionPondEdit> {
  public:
   TUndoDepositionPondVolTolerance(QWidget* AEdit, TDepositionPond* APond);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
 // DefinedVol's elevation tolerance.
-class TUndoDepositionPondElevTolerance : public TUndoDepositionPondEdit {
+class TUndoDepositionPondElevTolerance
+    : public TUndoValueEditOf<TUndoDepositionPondElevTolerance, TUndoDepositionPondEdit> {
  public:
   TUndoDepositionPondElevTolerance(QWidget* AEdit, TDepositionPond* APond);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
