@@ -102,6 +102,9 @@ TFrmWizardTD::TFrmWizardTD(const TWizardActionsTD& AActions, QWidget* AOwner)
   connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelpClick(); });
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, this, [this] { btnCancelClick(); });
+  // F1: the help of the step shown (the wizard's own where a step has none).
+  auto* pageHelp = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(pageHelp, &QShortcut::activated, this, [this] { DesktopLinks::ShowHelp(PageHelpContext(ActivePage())); });
 
   // The minimise strip.
   pnlMinimised = new QWidget(this);
@@ -389,6 +392,11 @@ void TFrmWizardTD::CreateMenu() {
 }
 
 int TFrmWizardTD::ActivePage() const { return pcWizard->currentIndex(); }
+
+int TFrmWizardTD::PageHelpContext(int Index) {
+  if (Index < 0 || Index >= PageCount || PageInfo[Index].HelpTopic < 0) return HelpContext;
+  return PageInfo[Index].HelpTopic;
+}
 
 void TFrmWizardTD::OpenPage(int Index) {
   if (Index < 0 || Index >= PageCount) return;

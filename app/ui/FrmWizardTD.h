@@ -61,6 +61,8 @@ class TFrmWizardTD : public QWidget {
   // The page of step Index opened through its navigation action.
   void OpenPage(int Index);
   int ActivePage() const;
+  // The help topic of step Index (F1); HelpContext for steps without one.
+  static int PageHelpContext(int Index);
   void btnNextClick();
   void btnPreviousClick();
   void btnCancelClick();

@@ -214,12 +214,23 @@ TEST_F(MainWindowWizard, StepsOpenTheirPagesInOrder) {
   menu[TFrmWizardTD::pgMaterial]->trigger();
   EXPECT_EQ(wizard->ActivePage(), int(TFrmWizardTD::pgMaterial));
   EXPECT_TRUE(Kind("actMaterials")->isChecked());
-  // Help: the wizard's own topic (the contents) and the run page's.
+  // Help: the wizard's own topic (the contents), the run page's, and with
+  // F1 the topic of the step shown.
   wizard->btnHelp->click();
   wizard->btnRunHelp->click();
-  ASSERT_EQ(Opened.size(), 2);
+  wizard->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(wizard));
+  QTest::keyClick(wizard, Qt::Key_F1);
+  ASSERT_EQ(Opened.size(), 3);
   EXPECT_EQ(Opened[0].fileName(), QUrl::fromLocalFile(DesktopLinks::HelpPage(0)).fileName());
   EXPECT_EQ(Opened[1].fileName(), QUrl::fromLocalFile(DesktopLinks::HelpPage(41)).fileName());
+  EXPECT_EQ(Opened[2].fileName(), QUrl::fromLocalFile(DesktopLinks::HelpPage(13)).fileName());
+  struct THelp {
+    int Page, Topic;
+  };
+  for (const THelp h : {THelp{TFrmWizardTD::pgImportNodes, 33}, THelp{TFrmWizardTD::pgBeachProfile, 12},
+                        THelp{TFrmWizardTD::pgDepositionLine, 39}, THelp{TFrmWizardTD::pgDepositionNode, 0}})
+    EXPECT_EQ(TFrmWizardTD::PageHelpContext(h.Page), h.Topic) << h.Page;
 }
 
 // Opening "Refine Elements" triangulates a model of at least four nodes
