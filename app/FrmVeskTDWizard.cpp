@@ -43,7 +43,9 @@ void TFrmVeskTD::CreateWizardCommands() {
   // The wizard switches the add tool off when it leaves a page: the view's
   // add command shows whether the tool is on.
   actViewDTMAdd->setCheckable(true);
-  connect(actGraphAdd, &QAction::toggled, actViewDTMAdd, [this](bool On) { actViewDTMAdd->setChecked(On); });
+  // Action to action: the add tool also goes off while the base window is
+  // taken down, when this window's own parts are gone.
+  connect(actGraphAdd, &QAction::toggled, actViewDTMAdd, &QAction::setChecked);
 }
 
 void TFrmVeskTD::actDepositionWizardExecute() {

@@ -160,6 +160,18 @@ TEST_F(MainWindowWizard, OneWizardAtATimeOverTheWindow) {
   EXPECT_TRUE(Form->actDepositionWizard->isVisible());
 }
 
+// The window may go while the wizard is open: the wizard goes first and
+// reaches nothing of the window on its way.
+TEST_F(MainWindowWizard, WindowGoesWithTheWizardOpen) {
+  QPointer<TFrmWizardTD> wizard = Open();
+  ASSERT_NE(wizard, nullptr);
+  wizard->OpenPage(TFrmWizardTD::pgDepositionLine);
+  wizard->btnDepositionLineDraw->click();
+  Form->WaitForRun();
+  Form.reset();
+  EXPECT_EQ(wizard, nullptr);
+}
+
 // Next walks the twelve steps: each opens its data kind (and page) in the
 // main window, the Edit menu's radio follows, "Previous" is off only on the
 // first step and Next reads "Finish" on the last; Previous walks back.
