@@ -33,6 +33,7 @@ class IData;
 class QAbstractButton;
 class TDTMString;
 class TFrmVolElev;
+class TFrmWizardTD;
 class TListSurfacePlaneVol;
 class IListDataEdit;
 class QActionGroup;
@@ -748,6 +749,23 @@ class TFrmVeskTD : public TFrmSurface {
   QAction* mnuPrintSideSlope = nullptr;
   QAction* mnuPrintStageCapacity = nullptr;
   QAction* actPrinterSetUp = nullptr;
+  // ======== Deposition wizard (FrmVeskTDWizard.cpp)
+
+  // "Deposition Wizard" in Tools | Wizards and on the Wizards tool bar; the
+  // DTM view's add command follows the add tool's check.
+  void CreateWizardCommands();
+  // The data panel shown (its "Data Grid" item off while the wizard is
+  // open); the one wizard made and shown modeless, unless it is open.
+  void actDepositionWizardExecute();
+  // The open wizard; nullptr when none is.
+  TFrmWizardTD* DepositionWizard() const;
+  // The open wizard takes the pond data and the beach profile again.
+  void PassPondDataToWizard();
+  void PassBeachProfileDataToWizard();
+  QAction* actDepositionWizard = nullptr;
+  QPointer<TFrmWizardTD> FWizard;
+  // Frees the wizard before the window's own parts go.
+  std::unique_ptr<QObject> FWizardLink;
 
  protected:
   // ======== Start-up, close and keys (FrmVeskTD.cpp)
