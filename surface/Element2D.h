@@ -265,6 +265,9 @@ class TElement2D : public TElement, public virtual IBoundary {
   void AddIntesrectionEdges(const TTwoDEdge& Edge, TListTwoDEdge& InteserctionEdges) const;
   // The plan section of the triangle by Line, ordered from Line's start.
   std::vector<TCoOrd> xy_Intersection(const TLine2D& Line) const;
+  // The same for corners A, B, C held apart, appended to Points.
+  static void CornersXYIntersection(const TCoOrd& A, const TCoOrd& B, const TCoOrd& C, const TLine2D& Line,
+                                    std::vector<TCoOrd>& Points);
 
   // --- Elevation span
 

@@ -105,10 +105,18 @@ void TElement2D::AddIntesrectionEdges(const TTwoDEdge& Edge, TListTwoDEdge& Inte
 
 std::vector<TCoOrd> TElement2D::xy_Intersection(const TLine2D& Line) const {
   std::vector<TCoOrd> result;
+  CornersXYIntersection(NodeCoOrd(0), NodeCoOrd(1), NodeCoOrd(2), Line, result);
+  return result;
+}
+
+void TElement2D::CornersXYIntersection(const TCoOrd& A, const TCoOrd& B, const TCoOrd& C, const TLine2D& Line,
+                                       std::vector<TCoOrd>& Points) {
+  const std::size_t first = Points.size();
+  const TCoOrd* const corners[3] = {&A, &B, &C};
   const TVector3 lineVector = Line.Vector();
   const double lineLength = std::hypot(lineVector.x, lineVector.y);
   for (int i = 0; i < 3; ++i) {
-    const TLine2D edge = TLine2D::Create(NodeCoOrd(i), NodeCoOrd(NextNodeIndex(i)));
+    const TLine2D edge = TLine2D::Create(*corners[i], *corners[NextNodeIndex(i)]);
     if (!Line.DoesIntersect(edge)) continue;
     // Only a parallel edge has no single crossing. Comparing the vectors'
     // components one by one would also drop an edge that merely shares an x
@@ -128,10 +136,9 @@ std::vector<TCoOrd> TElement2D::xy_Intersection(const TLine2D& Line) const {
     // The crossing test has passed, so the point lies on both segments up
     // to rounding: one box holding it is enough (a line ending on the edge
     // would otherwise lose its end to the last bit of the crossing).
-    if (edge.PointInRange(point) || Line.PointInRange(point)) result.push_back(point);
+    if (edge.PointInRange(point) || Line.PointInRange(point)) Points.push_back(point);
   }
-  Line.OrderPoints(result);
-  return result;
+  Line.OrderPoints(std::span(Points).subspan(first));
 }
 
 bool TElement2D::SpanElevation(double Elevation) const {

@@ -21,6 +21,18 @@ int ElementIndex(const TListData& List, const TData* Element) { return List.Inde
 // allocates only as it grows (a walk meets a few hundred).
 class TIndexSet {
  public:
+  // Room for Count indices without growing.
+  void Reserve(std::size_t Count) {
+    std::size_t size = 64;
+    while (size < 2 * (Count + 1)) size *= 2;
+    if (size > FSlots.size()) {
+      std::vector<int32_t> old = std::move(FSlots);
+      FSlots.assign(size, -1);
+      FCount = 0;
+      for (const int32_t index : old)
+        if (index >= 0) Insert(index);
+    }
+  }
   bool Insert(int32_t Index) {
     if (2 * (FCount + 1) > FSlots.size()) Grow();
     const std::size_t mask = FSlots.size() - 1;
@@ -70,7 +82,10 @@ std::vector<int32_t> TListElementSurface::SegmentTriangles(const TCoOrd& Start, 
   if (walkStart >= 0 || ReEnter) WalkLine(cache.Mesh, cache.CoOrds, Start, End, walkStart, steps, ReEnter ? &locator : nullptr);
 
   const TCoOrd line[2] = {Start, End};
+  // Each step's triangle, and a few more round the nodes on the line.
   TIndexSet seen;
+  seen.Reserve(2 * steps.size() + 16);
+  result.reserve(steps.size() + 16);
   // The test reads the corners from the mesh's copy of the positions (mesh
   // triangle t is triangle t, its nodes the same in the same order), not
   // from three node objects; a triangle the mesh left out asks itself.
@@ -243,18 +258,75 @@ void TListElementSurface::DeleteElementsCutByLine(TListNode3DLine& Line) {
 }
 
 std::vector<TCoOrd> TListElementSurface::GetIntersections2D(const TLine2D& Line) const {
-  // The triangles the segment touches, in list order: the points come out
-  // as a scan of every triangle would give them.
-  std::vector<int32_t> candidates = SegmentTriangles(Line.StartPoint(), Line.EndPoint(), -1, true);
-  std::sort(candidates.begin(), candidates.end());
-  std::vector<TCoOrd> points;
-  for (const int32_t t : candidates) {
-    const std::vector<TCoOrd> section = static_cast<const TElementSurface*>(Items(t))->xy_Intersection(Line);
-    points.insert(points.end(), section.begin(), section.end());
-  }
+  // The points come out as a scan of every triangle would give them: each
+  // touched triangle's section (ordered along the line), the triangles in
+  // list order, then a stable sort by plan distance from the start (squared,
+  // in single precision). The same order is the one by distance, then
+  // triangle index, then place in the triangle's section; the walk gives
+  // the triangles nearly in that order, so an insertion sort over that key
+  // does the work of both sorts.
+  const std::vector<int32_t> candidates = SegmentTriangles(Line.StartPoint(), Line.EndPoint(), -1, true);
+  // A triangle of the mesh reads its corners through the mesh's node array
+  // (the same nodes, in the same order, as the triangle's own), not through
+  // the triangle object.
+  const TTinMeshCache& cache = MeshCache();
   const TCoOrd& start = Line.StartPoint();
-  std::stable_sort(points.begin(), points.end(),
-                   [&start](const TCoOrd& a, const TCoOrd& b) { return a.Dist2DSqr(start) < b.Dist2DSqr(start); });
+  struct TKeyed {
+    float Distance;
+    int32_t Triangle, Place;
+    TCoOrd Point;
+    bool operator<(const TKeyed& Other) const {
+      if (Distance != Other.Distance) return Distance < Other.Distance;
+      if (Triangle != Other.Triangle) return Triangle < Other.Triangle;
+      return Place < Other.Place;
+    }
+  };
+  std::vector<TKeyed> keyed;
+  keyed.reserve(2 * candidates.size() + 2);
+  std::vector<TCoOrd> section;
+  bool unordered = false;  // a NaN distance: no total order
+  for (const int32_t t : candidates) {
+    section.clear();
+    const TTinTriangle* tri = t < cache.Mesh.TriangleCount() ? &cache.Mesh.Triangles[static_cast<std::size_t>(t)] : nullptr;
+    if (tri && tri->Nodes[0] >= 0) {
+      const auto corner = [&cache, tri](int k) -> const TCoOrd& {
+        return cache.Nodes[static_cast<std::size_t>(tri->Nodes[k])]->CoOrd;
+      };
+      TElement2D::CornersXYIntersection(corner(0), corner(1), corner(2), Line, section);
+    } else {
+      section = static_cast<const TElementSurface*>(Items(t))->xy_Intersection(Line);
+    }
+    for (std::size_t k = 0; k < section.size(); ++k) {
+      const float distance = section[k].Dist2DSqr(start);
+      unordered = unordered || std::isnan(distance);
+      keyed.push_back({distance, t, static_cast<int32_t>(k), section[k]});
+    }
+  }
+  std::vector<TCoOrd> points;
+  points.reserve(keyed.size());
+  if (unordered) {
+    // The scan's own order and sort, step for step.
+    std::sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
+      return a.Triangle != b.Triangle ? a.Triangle < b.Triangle : a.Place < b.Place;
+    });
+    for (const TKeyed& k : keyed) points.push_back(k.Point);
+    std::stable_sort(points.begin(), points.end(),
+                     [&start](const TCoOrd& a, const TCoOrd& b) { return a.Dist2DSqr(start) < b.Dist2DSqr(start); });
+    return points;
+  }
+  // Insertion sort while the walk's order holds; a sort of the whole when
+  // too much is out of place.
+  std::size_t moves = 0;
+  const std::size_t budget = 16 * keyed.size() + 64;
+  for (std::size_t i = 1; i < keyed.size() && moves <= budget; ++i) {
+    const TKeyed item = keyed[i];
+    std::size_t j = i;
+    for (; j > 0 && item < keyed[j - 1]; --j) keyed[j] = keyed[j - 1];
+    keyed[j] = item;
+    moves += i - j;
+  }
+  if (moves > budget) std::sort(keyed.begin(), keyed.end());
+  for (const TKeyed& k : keyed) points.push_back(k.Point);
   return points;
 }
 

@@ -107,6 +107,9 @@ class TSectionPoints {
   static constexpr double Tolerance = 1e-4;
 
   bool Coincident(const TCoOrd& CoOrd) const {
+    // A section's points come in order along it, so a point repeated (an
+    // edge crossing met from both its triangles) is mostly the last one.
+    if (FHasLast && FLast.Coincident2D(CoOrd, Tolerance)) return true;
     bool found = false;
     FGrid.Near(CoOrd, [&](const TCoOrd& p, char) {
       found = p.Coincident2D(CoOrd, Tolerance);
@@ -118,9 +121,13 @@ class TSectionPoints {
   bool Take(const TCoOrd& CoOrd) {
     if (Coincident(CoOrd)) return false;
     FGrid.Add(CoOrd, 0);
+    FLast = CoOrd;
+    FHasLast = true;
     return true;
   }
 
  private:
   TPlanPointGrid<char> FGrid{Tolerance};
+  TCoOrd FLast;
+  bool FHasLast = false;
 };

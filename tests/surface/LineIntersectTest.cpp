@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 #include <set>
+#include <string>
 
 #include "geometry/Lines.h"
 #include "geometry/ListNode3DLine.h"
@@ -160,28 +161,66 @@ TEST(LineIntersect, EdgeWalksAndSeeds) {
   EXPECT_TRUE(seeds[0]->HasNode(tin.At(0)) && seeds[0]->HasNode(tin.At(3)));
 }
 
+// The plan intersections are what a scan of every triangle gives: each
+// triangle's section in list order, stable-sorted by distance from the start.
+// Compared exactly, z included (ties in distance are many where lines run
+// through nodes and along edges, and each crossing is met from both its
+// triangles with a different rounding).
+namespace {
+void ExpectScanIntersections(const TTinLists& Tin, const TLine2D& Line, const std::string& Name) {
+  std::vector<TCoOrd> expected;
+  for (int t = 0; t < Tin.Elements->Count(); ++t) {
+    const auto section = Tin.Elements->GetElement(t)->xy_Intersection(Line);
+    expected.insert(expected.end(), section.begin(), section.end());
+  }
+  const TCoOrd start = Line.StartPoint();
+  std::stable_sort(expected.begin(), expected.end(),
+                   [&](const TCoOrd& a, const TCoOrd& b) { return a.Dist2DSqr(start) < b.Dist2DSqr(start); });
+  const std::vector<TCoOrd> got = Tin.Elements->GetIntersections2D(Line);
+  ASSERT_EQ(got.size(), expected.size()) << Name;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].x, expected[i].x) << Name << " point " << i;
+    EXPECT_EQ(got[i].y, expected[i].y) << Name << " point " << i;
+    EXPECT_EQ(got[i].z, expected[i].z) << Name << " point " << i;
+  }
+}
+}  // namespace
+
 TEST(LineIntersect, PlanIntersectionsMatchAScan) {
   TTinLists tin;
   tin.Random(300, 50, 5);
   std::mt19937_64 engine(2);
   std::uniform_real_distribution<double> unit(-60, 60);
-  for (int s = 0; s < 40; ++s) {
-    const TLine2D line = TLine2D::Create({unit(engine), unit(engine), 0}, {unit(engine), unit(engine), 0});
-    std::vector<TCoOrd> expected;
-    for (int t = 0; t < tin.Elements->Count(); ++t) {
-      const auto section = tin.Elements->GetElement(t)->xy_Intersection(line);
-      expected.insert(expected.end(), section.begin(), section.end());
-    }
-    const TCoOrd start = line.StartPoint();
-    std::stable_sort(expected.begin(), expected.end(),
-                     [&](const TCoOrd& a, const TCoOrd& b) { return a.Dist2DSqr(start) < b.Dist2DSqr(start); });
-    const std::vector<TCoOrd> got = tin.Elements->GetIntersections2D(line);
-    ASSERT_EQ(got.size(), expected.size()) << s;
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].x, expected[i].x);
-      EXPECT_EQ(got[i].y, expected[i].y);
-    }
-  }
+  for (int s = 0; s < 40; ++s)
+    ExpectScanIntersections(tin, TLine2D::Create({unit(engine), unit(engine), 0}, {unit(engine), unit(engine), 0}),
+                            "random line " + std::to_string(s));
+}
+
+TEST(LineIntersect, PlanIntersectionsThroughNodesAndAlongEdges) {
+  // A 4 x 4 grid of unit squares at map coordinates.
+  constexpr double X0 = 500000, Y0 = 7000000;
+  TTinLists tin;
+  tin.Grid(4, 4, 1, X0, Y0);
+  struct TCase {
+    const char* Name;
+    TCoOrd Start, End;
+  };
+  const TCase cases[] = {
+      {"along a diagonal, node to node", {X0, Y0, 0}, {X0 + 4, Y0 + 4, 0}},
+      {"along a grid line", {X0 - 1, Y0 + 2, 0}, {X0 + 5, Y0 + 2, 0}},
+      {"along a grid line, backwards", {X0 + 5, Y0 + 1, 0}, {X0 - 1, Y0 + 1, 0}},
+      {"through nodes across the diagonals", {X0 - 0.5, Y0 + 4.5, 0}, {X0 + 4.5, Y0 - 0.5, 0}},
+      {"across, ends inside", {X0 + 0.25, Y0 + 0.75, 0}, {X0 + 3.6, Y0 + 2.3, 0}},
+      {"from a node", {X0 + 2, Y0 + 2, 0}, {X0 + 3.7, Y0 + 0.2, 0}},
+      {"outside", {X0 - 3, Y0, 0}, {X0 - 1, Y0 + 4, 0}},
+      {"no length", {X0 + 1.5, Y0 + 1.5, 0}, {X0 + 1.5, Y0 + 1.5, 0}},
+  };
+  for (const TCase& c : cases) ExpectScanIntersections(tin, TLine2D::Create(c.Start, c.End), c.Name);
+
+  // An elevation changed in place, after the walk's mesh was built, shows in
+  // the crossings' z.
+  tin.At(12)->CoOrd.z += 5;
+  ExpectScanIntersections(tin, TLine2D::Create({X0 - 1, Y0 + 2, 0}, {X0 + 5, Y0 + 2.5, 0}), "after an edit");
 }
 
 TEST(LineIntersect, RaysAndExtendingStrings) {
