@@ -48,6 +48,7 @@ void TFrmVeskTD::Construct() {
   CreateEmbankmentCommands();
   CreatePrintCommands();
   ConnectSnapCommands();
+  CreateWizardCommands();
   SetCaptionFileName(QString());
   // A file that cannot be opened is reported; the new project stays.
   if (!FFileToOpen.isEmpty()) RunCommand([this] { FileOpen(FFileToOpen); });

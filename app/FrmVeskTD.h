@@ -33,6 +33,7 @@ class IData;
 class QAbstractButton;
 class TDTMString;
 class TFrmVolElev;
+class TFrmWizardTD;
 class TListSurfacePlaneVol;
 class IListDataEdit;
 class QActionGroup;
@@ -613,6 +614,17 @@ class TFrmVeskTD : public TFrmSurface {
   void SetDataList(IListDataEdit* Value) override;
   void SelectPreviousDataList() override;
   void SelectNextDataList() override;
+  // The 2D and stage-capacity graphs let go of their data, then the
+  // editor's views.
+  void ResetViews() override;
+  // The stage-capacity graph lets go of the results while the surfaces
+  // without nodes go, then shows the deposition surface's results again.
+  void DisposeNullSurfaces() override;
+  // The editor's switch, then the run actions as if the form were working
+  // while the file operation lasts.
+  void SetFileOperation(bool Value) override;
+  // The editor's actions, then the result-file commands.
+  void SetActionsEnabled(bool Value) override;
   // After the base stored the description: a profile's name reaches the
   // material page's captions; a surface's the surface boxes.
   void ListDescriptionChanged();
@@ -737,6 +749,23 @@ class TFrmVeskTD : public TFrmSurface {
   QAction* mnuPrintSideSlope = nullptr;
   QAction* mnuPrintStageCapacity = nullptr;
   QAction* actPrinterSetUp = nullptr;
+  // ======== Deposition wizard (FrmVeskTDWizard.cpp)
+
+  // "Deposition Wizard" in Tools | Wizards and on the Wizards tool bar; the
+  // DTM view's add command follows the add tool's check.
+  void CreateWizardCommands();
+  // The data panel shown (its "Data Grid" item off while the wizard is
+  // open); the one wizard made and shown modeless, unless it is open.
+  void actDepositionWizardExecute();
+  // The open wizard; nullptr when none is.
+  TFrmWizardTD* DepositionWizard() const;
+  // The open wizard takes the pond data and the beach profile again.
+  void PassPondDataToWizard();
+  void PassBeachProfileDataToWizard();
+  QAction* actDepositionWizard = nullptr;
+  QPointer<TFrmWizardTD> FWizard;
+  // Frees the wizard before the window's own parts go.
+  std::unique_ptr<QObject> FWizardLink;
 
  protected:
   // ======== Start-up, close and keys (FrmVeskTD.cpp)
@@ -782,7 +811,9 @@ class TFrmVeskTD : public TFrmSurface {
   bool TDInitialiseRun();
   void OpenRunResultStream(bool Manual);
   void RunModeChanged();
-  void SetRunActionsEnabled();
+  // The run actions and the deposition data actions; Idle: the form counts
+  // as not working.
+  void SetRunActionsEnabled(bool Idle);
   QString RunFolder() const;
   std::shared_ptr<TThreadPool> RunPool;
   std::shared_ptr<TFileVerify> FileVerifyRun;

@@ -1,8 +1,9 @@
 // The deposition data kinds in the surface editor's machinery: which kind
 // shows in which graph, the deposition surface the editor creates, the
 // graphics of lines and paths in the terrain view, navigation to deposition
-// data, the enabling overrides, the list description and the shared
-// mouse-down handler of the definition pages.
+// data, the views and null surfaces let go of, the enabling overrides, the
+// list description and the shared mouse-down handler of the definition
+// pages.
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -27,6 +28,7 @@
 #include "deposition/run/SurfaceDeposition.h"
 #include "render/GLRender2D.h"
 #include "render/GLRenderSphere.h"
+#include "views/GLRenderSC.h"
 #include "surface/ArraySurface.h"
 #include "views/View.h"
 
@@ -158,6 +160,33 @@ void TFrmVeskTD::DataListEdited() {
   Repaint();
   if (IListDataEdit* list = DataList()) list->SetDataChanged(true);
   RefreshDataGrid();
+}
+
+void TFrmVeskTD::ResetViews() {
+  if (GLView) GLView->MakeCurrent();
+  if (RD2DView) RD2DView->RemoveAllData();
+  if (RDStageCapacity) RDStageCapacity->SetListRaiseFill(nullptr);
+  TFrmSurface::ResetViews();
+}
+
+void TFrmVeskTD::DisposeNullSurfaces() {
+  // The deposition surface may be among the surfaces that go, its results
+  // with it: the graph holds none of them meanwhile.
+  if (RDStageCapacity) RDStageCapacity->SetListRaiseFill(nullptr);
+  TFrmSurface::DisposeNullSurfaces();
+  if (RDStageCapacity) RDStageCapacity->SetListRaiseFill(StageCapacityData());
+}
+
+void TFrmVeskTD::SetFileOperation(bool Value) {
+  TFrmSurface::SetFileOperation(Value);
+  // Work still going when the file operation ends turns them on itself.
+  SetRunActionsEnabled(!Value && !GetWorking());
+}
+
+void TFrmVeskTD::SetActionsEnabled(bool Value) {
+  TFrmSurface::SetActionsEnabled(Value);
+  for (QAction* action : {actTDLoadResults, actTDOpenResultFile, actTDSaveResultFile})
+    if (action) action->setEnabled(Value);
 }
 
 void TFrmVeskTD::WizardClosed() { mniViewDataGrid->setEnabled(true); }

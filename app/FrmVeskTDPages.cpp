@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -37,6 +38,7 @@
 #include "deposition/inputs/RaiseElev.h"
 #include "deposition/inputs/VectorSlope.h"
 #include "deposition/run/DepositionPond.h"
+#include "deposition/run/FileResultVeskTD.h"
 #include "deposition/run/ListRaiseFill.h"
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/SurfaceDeposition.h"
@@ -70,9 +72,8 @@ class TFrmVeskTD::TPageHost : public IDepositionPageHost {
     return materials && materials->isChecked();
   }
   void RunFillResults() override { FForm.RunFillResults(); }
-  // The deposition wizard takes the data again once it exists.
-  void PassBeachProfileDataToWizard() override {}
-  void PassPondDataToWizard() override {}
+  void PassBeachProfileDataToWizard() override { FForm.PassBeachProfileDataToWizard(); }
+  void PassPondDataToWizard() override { FForm.PassPondDataToWizard(); }
   void ProfileChanged() override {
     FForm.glSetDataList();
     FForm.Repaint();
@@ -552,6 +553,7 @@ void TFrmVeskTD::SetModuleActions() {
   for (const char* name : {"actTargetTonnage", "actBeachProfileNonLinear", "actMaterialEditDef", "actPondControlEdit"})
     TDAction(QString::fromLatin1(name))->setVisible(deposition);
   if (mnuDeposition) mnuDeposition->menuAction()->setVisible(deposition);
+  if (actDepositionWizard) actDepositionWizard->setVisible(deposition);
   if (tsDeposition) {
     pcDataType->setTabVisible(pcDataType->indexOf(tsDeposition), deposition);
     if (!deposition && pcDataType->currentWidget() == tsDeposition) pcDataType->setCurrentWidget(tsNode);
@@ -571,7 +573,19 @@ void TFrmVeskTD::DisableDataActions() {
 void TFrmVeskTD::SetTDActionsEnabled(bool Value) {
   for (const char* name : {"actBeachProfileNonLinear", "actTargetTonnage"})
     if (QAction* action = TDAction(QString::fromLatin1(name))) action->setEnabled(Value);
-  if (actShowDepositionBoundary) actShowDepositionBoundary->setEnabled(Value);
+  for (QAction* action : {actShowDepositionBoundary, actGenerateChangedVectors, actGenerateAllVectors})
+    if (action) action->setEnabled(Value);
+  // The result boxes: a raise to choose only among several, the deposition
+  // surface only while no result file binds the results to it.
+  TModelDataVeskTD* model = ModelTD();
+  TSurfaceDeposition* surface = model ? model->DepositionSurface() : nullptr;
+  const bool results = surface && surface->HasDepositionResults();
+  if (cbxRaise) cbxRaise->setEnabled(Value && results && cbxRaise->count() > 1);
+  if (actTDVideo) actTDVideo->setEnabled(Value && results && cbxRaise && cbxRaise->count() > 1);
+  if (cbxResultMaterial) cbxResultMaterial->setEnabled(results && model->Materials && model->Materials->Count() > 1);
+  if (cbxDepositionSurface && model)
+    cbxDepositionSurface->setEnabled(Value && model->SurfaceModelArray()->Count() > 1 &&
+                                     !(FileResultTD() && QFileInfo::exists(FileResultTD()->FileName())));
 }
 
 // ======== Grid edits
@@ -655,46 +669,51 @@ void TFrmVeskTD::UpdateEditDataAction() {
 // ======== The wizard's record
 
 TWizardActionsTD TFrmVeskTD::CreateWizardActions() {
-  const auto surface = [this](const char* Name) { return Action(QString::fromLatin1(Name)); };
-  const auto td = [this](const char* Name) { return TDAction(QString::fromLatin1(Name)); };
+  // The deposition commands are the window's own, the terrain commands the
+  // surface editor's.
+  const auto find = [this](const char* Name) {
+    const QString name = QString::fromLatin1(Name);
+    QAction* action = TDAction(name);
+    return action ? action : Action(name);
+  };
   TWizardActionsTD actions;
-  actions.BeachProfileEdit = td("actBeachProfiles");
-  actions.DepositionLineEdit = td("actDepositionLine");
-  actions.DepositionLineDefEdit = td("actDepositionLineEditDef");
-  actions.DepositionNodeEdit = td("actDepositionNodes");
-  actions.DepositionPathEdit = td("actDepositionPath");
-  actions.DepositionPathDefEdit = td("actDepositionPathEditDef");
-  actions.MaterialEdit = td("actMaterials");
-  actions.MaterialDefEdit = td("actMaterialEditDef");
-  actions.PondEdit = td("actPondDataEdit");
-  actions.PondControlEdit = td("actPondControlEdit");
-  actions.PondGenerationEdit = td("actPondGenerationEdit");
-  actions.RaiseElevEdit = td("actRaiseElev");
-  actions.RaiseElevIncrementEdit = td("actRaiseElevCount");
-  actions.SurfaceEdit = surface("actNodes");
-  actions.VectorSlopeEdit = td("actVectorSlopes");
-  actions.ElementRefineAll = surface("actElementRefineAll");
-  actions.ElementRefineArea = surface("actElementRefineArea");
-  actions.ElementTriangulate = surface("actTriangulate");
-  actions.NodeImportASCII = surface("actImportASCII");
-  actions.NodeImportCSV = surface("actImportCSV");
-  actions.NodeImportDXF = surface("actImportDXF");
-  actions.NodeImportSurface = surface("actLoadVeskSurfaceFile");
-  actions.NodeIDElevation = surface("actNodeiDElevation");
-  actions.NodeIDInsideArea = surface("actNodeIDInsideArea");
-  actions.NodeIDOutsideArea = surface("actNodeIDOutsideArea");
-  actions.NodeIDDelete = surface("actNodeIDDelete");
-  actions.NodeAuditInsideArea = surface("actNodeAuditInsideArea");
-  actions.NodeAuditOutsideArea = surface("actNodeAuditOutsideArea");
-  actions.NodeAuditAll = surface("actNodeAuditAll");
-  actions.ModelOptionsEdit = surface("actTDSettings");
+  actions.BeachProfileEdit = find("actBeachProfiles");
+  actions.DepositionLineEdit = find("actDepositionLine");
+  actions.DepositionLineDefEdit = find("actDepositionLineEditDef");
+  actions.DepositionNodeEdit = find("actDepositionNodes");
+  actions.DepositionPathEdit = find("actDepositionPath");
+  actions.DepositionPathDefEdit = find("actDepositionPathEditDef");
+  actions.MaterialEdit = find("actMaterials");
+  actions.MaterialDefEdit = find("actMaterialEditDef");
+  actions.PondEdit = find("actPondDataEdit");
+  actions.PondControlEdit = find("actPondControlEdit");
+  actions.PondGenerationEdit = find("actPondGenerationEdit");
+  actions.RaiseElevEdit = find("actRaiseElev");
+  actions.RaiseElevIncrementEdit = actRaiseElevCount;
+  actions.SurfaceEdit = find("actNodes");
+  actions.VectorSlopeEdit = find("actVectorSlopes");
+  actions.ElementRefineAll = find("actElementRefineAll");
+  actions.ElementRefineArea = find("actElementRefineArea");
+  actions.ElementTriangulate = find("actTriangulate");
+  actions.NodeImportASCII = find("actImportASCII");
+  actions.NodeImportCSV = find("actImportCSV");
+  actions.NodeImportDXF = find("actImportDXF");
+  actions.NodeImportSurface = find("actLoadVeskSurfaceFile");
+  actions.NodeIDElevation = find("actNodeiDElevation");
+  actions.NodeIDInsideArea = find("actNodeIDInsideArea");
+  actions.NodeIDOutsideArea = find("actNodeIDOutsideArea");
+  actions.NodeIDDelete = find("actNodeIDDelete");
+  actions.NodeAuditInsideArea = find("actNodeAuditInsideArea");
+  actions.NodeAuditOutsideArea = find("actNodeAuditOutsideArea");
+  actions.NodeAuditAll = find("actNodeAuditAll");
+  actions.ModelOptionsEdit = actTDSettings;
   actions.ViewOptionsEdit = actGraphEditViewOptions;
   actions.DataListAdd = actDataListNew;
   actions.ViewAdd = actViewDTMAdd;
-  actions.DataPageActivate = td("actDataPage");
-  actions.DataGridFocus = td("actDataGridFocus");
-  actions.BeachProfileNonLinear = td("actBeachProfileNonLinear");
-  actions.VectorsGenerate = surface("actGenerateAllVectors");
+  actions.DataPageActivate = find("actDataPage");
+  actions.DataGridFocus = find("actDataGridFocus");
+  actions.BeachProfileNonLinear = find("actBeachProfileNonLinear");
+  actions.VectorsGenerate = actGenerateAllVectors;
   actions.RunModeSet = [this](TDepositionRunMode Mode) {
     QAction* command = Mode == drmManual           ? actRunSetManual
                        : Mode == drmAutomatic      ? actRunSetAutomatic
@@ -703,9 +722,18 @@ TWizardActionsTD TFrmVeskTD::CreateWizardActions() {
                                                    : nullptr;
     if (command) command->trigger();
   };
-  actions.VerifyData = [this] { return VerifyData(0) != 2; };
+  // What the check found stays in view after the wizard went.
+  actions.VerifyData = [this] {
+    const int severity = VerifyData(0);
+    if (severity > 0) ShowVerifyResults();
+    return severity != 2;
+  };
   actions.PondDataSet = [this] {
     if (PondPages) PondPages->GetPondData();
+  };
+  actions.ModelData = [this] { return ModelTD(); };
+  actions.PondControlSet = [this](TPondControlType Control) {
+    if (PondPages) PondPages->PondControlClick(Control);
   };
   return actions;
 }

@@ -32,5 +32,7 @@ void TFrmVeskTD::actBeachProfileNonLinearExecute() {
   if (!accepted) return;
   RefreshDataGrid();
   glSetDataList();
+  // The graph framed on the new points.
+  Refresh2DView();
   Repaint();
 }

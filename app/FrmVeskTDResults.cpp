@@ -247,8 +247,8 @@ void TFrmVeskTD::DetachDocument() {
     RDDTM->RemoveAllData();
     RDDTM->SetGLInterval({});
   }
-  if (RD2DView) RD2DView->RemoveAllData();
-  if (RDStageCapacity) RDStageCapacity->SetListRaiseFill(nullptr);
+  // The 2D and stage-capacity graphs let go in ResetViews, which the
+  // project read calls next.
 }
 
 bool TFrmVeskTD::ShowResultSummaryOnRun() const {

@@ -454,11 +454,13 @@ void TFrmVeskTD::SetRunning(bool Value) {
 
 void TFrmVeskTD::SetWorking(bool Value) {
   TFrmSurface::SetWorking(Value);
-  SetRunActionsEnabled();
+  // A command ending inside a file operation leaves the run actions off
+  // until the file operation ends too.
+  SetRunActionsEnabled(!GetWorking() && !FileOperation());
 }
 
-void TFrmVeskTD::SetRunActionsEnabled() {
-  const bool idle = !GetWorking();
+void TFrmVeskTD::SetRunActionsEnabled(bool Idle) {
+  const bool idle = Idle;
   if (actRun) actRun->setEnabled(idle || Running());
   if (actTDResults) actTDResults->setEnabled(idle || Running());
   for (const QString& name : {QStringLiteral("actGenerateEmbankments"), QStringLiteral("actMergeEmbankments")})
@@ -467,6 +469,7 @@ void TFrmVeskTD::SetRunActionsEnabled() {
   if (actVerifyAllData) actVerifyAllData->setEnabled(idle);
   for (QAction* mode : {actRunSetManual, actRunSetManualLift, actRunSetAutomatic, actRunSetAutomaticLift})
     if (mode) mode->setEnabled(idle);
+  SetTDActionsEnabled(idle);
 }
 
 // ======== Run images and video frames

@@ -1,15 +1,17 @@
 // The commands of the main window that the deposition model wizard drives:
 // the data kinds and definition pages it opens, the surface and node
-// commands it offers, and three procedures (run mode, data check, pond
-// pages). The window fills one record when the wizard starts; a command the
-// window does not have yet is nullptr.
+// commands it offers, and the procedures it calls (run mode, data check,
+// pond pages, pond control). The window fills one record when the wizard
+// starts.
 #pragma once
 
 #include <functional>
 
 #include "deposition/geometry/RunData.h"
+#include "deposition/inputs/ElevationPond.h"
 
 class QAction;
+class TModelDataVeskTD;
 
 struct TWizardActionsTD {
   QAction* BeachProfileEdit = nullptr;
@@ -57,4 +59,10 @@ struct TWizardActionsTD {
   std::function<bool()> VerifyData;
   // Fills the pond pages again.
   std::function<void()> PondDataSet;
+  // The open project document (a project read replaces it, so the wizard
+  // asks each time); nullptr without one.
+  std::function<TModelDataVeskTD*()> ModelData;
+  // Sets the pond's control type as the pond page's own radio buttons do:
+  // one undo item, the pond and the project marked changed.
+  std::function<void(TPondControlType Control)> PondControlSet;
 };

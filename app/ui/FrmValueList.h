@@ -4,60 +4,33 @@
 // The main window shows the permitted elevation bands of one raise in it.
 #pragma once
 
-#include <QDialog>
 #include <memory>
+
+#include "core/ui/DlgListGrid.h"
 
 class IListClipboard;
 class IListEdit;
 class QAction;
-class QMenu;
 class QPushButton;
-class QScrollBar;
-class TVirtualStringGrid;
 
-class TFrmValues : public QDialog {
+class TFrmValues : public TDlgListGrid {
  public:
   // Values is not owned; Clipboard, when given, is its clipboard form (else
   // the list's own, when it offers one).
   TFrmValues(QWidget* AOwner, const QString& ACaption, IListEdit* AValues, IListClipboard* AClipboard = nullptr);
-  ~TFrmValues() override;
 
-  IListEdit* Values() const { return FValues; }
+  IListEdit* Values() const { return GridList(); }
   // Binds the list to the grid; copy and paste are shown only for a list
-  // with a clipboard form.
+  // with a clipboard form. The grid's commands come with TDlgListGrid.
   void SetValues(IListEdit* Value, IListClipboard* Clipboard = nullptr);
 
-  // The commands (the actions run them).
-  void actInsertRowExecute();
-  void actDeleteRowExecute();
-  void actClipboardCopyExecute();
-  void actClipboardPasteExecute();
-
-  QWidget* pnlDataGrid;
-  QScrollBar* sbData;
-  TVirtualStringGrid* DataGrid;
   QWidget* pnlButtons;
   QPushButton* btnOk;
   QAction* actOk;
-  QAction* actInsertRow;
-  QAction* actDeleteRow;
-  QAction* actClipboardPaste;
-  QAction* actClipboardCopy;
-  QMenu* pmGrid;
 
  protected:
-  void showEvent(QShowEvent* Event) override;
   // A cell being typed goes into the list whichever way the form closes.
   void done(int Result) override;
-
- private:
-  void ReloadGrid();
-  // Runs Command; an error it raises is shown instead of leaving the event
-  // loop.
-  void Run(void (TFrmValues::*Command)());
-
-  IListEdit* FValues = nullptr;
-  IListClipboard* FClipboard = nullptr;
 };
 
 // The clipboard form of any edited list: its heading line and rows as the

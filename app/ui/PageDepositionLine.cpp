@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ui/PageEditing.h"
 #include "core/Platform.h"
 #include "core/ui/NumberBox.h"
 #include "deposition/geometry/DepositionLine.h"
@@ -19,18 +20,6 @@
 #include "deposition/run/ModelDataVeskTD.h"
 
 namespace PageDepositionLineLayout {
-// The page setting its own controls, also when an error leaves it.
-class TFilling {
- public:
-  explicit TFilling(int& ACount) : FCount(ACount) { ++FCount; }
-  ~TFilling() { --FCount; }
-  TFilling(const TFilling&) = delete;
-  TFilling& operator=(const TFilling&) = delete;
-
- private:
-  int& FCount;
-};
-
 QRadioButton* Radio(QWidget* Parent, const char* Caption, const char* Hint) {
   auto* button = new QRadioButton(QString::fromLatin1(Caption), Parent);
   button->setToolTip(QString::fromLatin1(Hint));
@@ -124,15 +113,12 @@ TPageDepositionLine::TPageDepositionLine(IDepositionLinePageHost& AHost, QWidget
   layout->addLayout(buttons);
   layout->addStretch();
 
-  const auto onCheck = [this](QCheckBox* Box, void (TPageDepositionLine::*Handler)()) {
-    connect(Box, &QCheckBox::toggled, this, [this, Handler] {
-      if (FFilling == 0) (this->*Handler)();
-    });
-  };
-  onCheck(chkDepositionLineActive, &TPageDepositionLine::chkDepositionLineActiveClick);
-  onCheck(chkClosedBoundary, &TPageDepositionLine::ClosedBoundaryChanged);
-  onCheck(chkAutoDepositionDirection, &TPageDepositionLine::chkAutoDepositionDirectionClick);
-  onCheck(chkAutoVectorDirection, &TPageDepositionLine::chkAutoVectorDirectionClick);
+  for (const auto& [box, handler] :
+       {std::pair{chkDepositionLineActive, &TPageDepositionLine::chkDepositionLineActiveClick},
+        std::pair{chkClosedBoundary, &TPageDepositionLine::ClosedBoundaryChanged},
+        std::pair{chkAutoDepositionDirection, &TPageDepositionLine::chkAutoDepositionDirectionClick},
+        std::pair{chkAutoVectorDirection, &TPageDepositionLine::chkAutoVectorDirectionClick}})
+    OnToggledUnlessFilling(this, box, FFilling, handler);
   const auto onRadio = [this](QRadioButton* Button, std::function<void()> Handler) {
     connect(Button, &QRadioButton::toggled, this, [this, Handler](bool Checked) {
       if (Checked && FFilling == 0) Handler();
@@ -173,11 +159,6 @@ void TPageDepositionLine::MarkChanged(TDepositionLine* Line) {
   FHost.SetPageDataChanged();
 }
 
-void TPageDepositionLine::Push(const IUndoPtr& Item) {
-  TUndoRedo& undoRedo = FHost.PageUndoRedo();
-  if (undoRedo.Enabled()) undoRedo.Add(Item);
-}
-
 QString TPageDepositionLine::DepositionTypeText(int Type) {
   switch (Type) {
     case dtUpstream:
@@ -203,7 +184,7 @@ void TPageDepositionLine::GetDepositionLineData() {
   TDepositionLine* line = ActiveLine();
   if (!line || !FHost.LinesShown()) return;
   const TUndoSuspend suspend(FHost.PageUndoRedo());
-  const PageDepositionLineLayout::TFilling filling(FFilling);
+  const TPageFilling filling(FFilling);
   chkDepositionLineActive->setChecked(line->Enabled());
   chkClosedBoundary->setChecked(line->Closed());
   if (TDepositionVectorData* gen = GenData(line)) {
@@ -223,7 +204,7 @@ void TPageDepositionLine::GetDepositionLineData() {
 void TPageDepositionLine::UpdateDepositionDirectionControls() {
   TDepositionLine* line = ActiveLine();
   if (!line || !FHost.LinePageShown()) return;
-  const PageDepositionLineLayout::TFilling filling(FFilling);
+  const TPageFilling filling(FFilling);
   const bool closed = line->Closed();
   chkAutoDepositionDirection->setEnabled(closed);
   chkAutoDepositionDirection->setChecked(closed && line->AutoDepositionSide);
@@ -254,7 +235,7 @@ void TPageDepositionLine::SetDirectionCaptions() {
 void TPageDepositionLine::ShowVectorDirection() {
   TDepositionLine* line = ActiveLine();
   if (!line) return;
-  const PageDepositionLineLayout::TFilling filling(FFilling);
+  const TPageFilling filling(FFilling);
   const bool closed = line->Closed();
   chkAutoVectorDirection->setChecked(closed && line->AutoVectorDirection);
   DirectionButton(line->StoredVectorDirection())->setChecked(true);
@@ -295,7 +276,7 @@ void TPageDepositionLine::chkDepositionLineActiveClick() {
 void TPageDepositionLine::ClosedBoundaryChanged() {
   TDepositionLine* line = ActiveLine();
   if (!line || chkClosedBoundary->isChecked() == line->Closed()) return;
-  Push(std::make_shared<TUndoDepositionLineCheckBox>(chkClosedBoundary, line));
+  PushPageUndo(FHost, std::make_shared<TUndoDepositionLineCheckBox>(chkClosedBoundary, line));
   line->SetClosed(chkClosedBoundary->isChecked());
   UpdateDepositionDirectionControls();
   ShowVectorDirection();
@@ -311,7 +292,7 @@ void TPageDepositionLine::ClosedBoundaryChanged() {
 void TPageDepositionLine::chkAutoDepositionDirectionClick() {
   TDepositionLine* line = ActiveLine();
   if (!line || chkAutoDepositionDirection->isChecked() == line->AutoDepositionSide) return;
-  Push(std::make_shared<TUndoDepositionLineCheckBox>(chkAutoDepositionDirection, line));
+  PushPageUndo(FHost, std::make_shared<TUndoDepositionLineCheckBox>(chkAutoDepositionDirection, line));
   line->AutoDepositionSide = chkAutoDepositionDirection->isChecked();
   UpdateDepositionDirectionControls();
   line->UpdateDepositionType();
@@ -322,12 +303,12 @@ void TPageDepositionLine::chkAutoDepositionDirectionClick() {
 void TPageDepositionLine::chkAutoVectorDirectionClick() {
   TDepositionLine* line = ActiveLine();
   if (!line || chkAutoVectorDirection->isChecked() == line->AutoVectorDirection) return;
-  Push(std::make_shared<TUndoDepositionLineCheckBox>(chkAutoVectorDirection, line));
+  PushPageUndo(FHost, std::make_shared<TUndoDepositionLineCheckBox>(chkAutoVectorDirection, line));
   line->AutoVectorDirection = chkAutoVectorDirection->isChecked();
   if (line->AutoVectorDirection) {
     EnableVectorDirection(false);
     line->StoreVectorDirection(wsLeft);
-    const PageDepositionLineLayout::TFilling filling(FFilling);
+    const TPageFilling filling(FFilling);
     rbInsideBoundary->setChecked(true);
   } else {
     EnableVectorDirection(true);
@@ -341,7 +322,7 @@ void TPageDepositionLine::LineClosedByCommand() {
   TDepositionLine* line = ActiveLine();
   if (!line) return;
   {
-    const PageDepositionLineLayout::TFilling filling(FFilling);
+    const TPageFilling filling(FFilling);
     chkClosedBoundary->setChecked(line->Closed());
   }
   UpdateDepositionDirectionControls();
@@ -358,8 +339,8 @@ void TPageDepositionLine::DepositionSideClick(TWhichSide Side) {
   if (Side == wsOn ? line->DepositionSide() == wsOn : line->StoredDepositionSide() == Side) return;
   // The button shown before the click is the one of the stored side (for a
   // closed clockwise line the effective side is the other one).
-  Push(std::make_shared<TUndoDepositionLineRadioButton>(SideButton(line->StoredDepositionSide()), SideButton(Side),
-                                                        line));
+  PushPageUndo(FHost, std::make_shared<TUndoDepositionLineRadioButton>(SideButton(line->StoredDepositionSide()),
+                                                                       SideButton(Side), line));
   line->SetDepositionSide(Side);
   line->UpdateDepositionType();
   ShowDepositionType();
@@ -370,8 +351,8 @@ void TPageDepositionLine::VectorDirectionClick(TWhichSide Direction) {
   TDepositionLine* line = ActiveLine();
   if (!line) return;
   if (Direction == wsOn ? line->VectorDirection() == wsOn : line->StoredVectorDirection() == Direction) return;
-  Push(std::make_shared<TUndoDepositionLineRadioButton>(DirectionButton(line->StoredVectorDirection()),
-                                                        DirectionButton(Direction), line));
+  PushPageUndo(FHost, std::make_shared<TUndoDepositionLineRadioButton>(
+                          DirectionButton(line->StoredVectorDirection()), DirectionButton(Direction), line));
   if (Direction == wsRight)
     line->SetVectorDirection(wsRight);
   else
@@ -395,7 +376,7 @@ void TPageDepositionLine::VectorSpacingClick(bool FixedDistance) {
   if (gen->GenType == type) return;
   QRadioButton* clicked = FixedDistance ? rbFixedDistance : rbFixedNoVectors;
   QRadioButton* other = FixedDistance ? rbFixedNoVectors : rbFixedDistance;
-  Push(std::make_shared<TUndoDepositionLineRadioButton>(other, clicked, line));
+  PushPageUndo(FHost, std::make_shared<TUndoDepositionLineRadioButton>(other, clicked, line));
   gen->GenType = type;
   edtVectorSpacing->setEnabled(FixedDistance);
   edtVectorCount->setEnabled(!FixedDistance);
@@ -414,7 +395,7 @@ bool TPageDepositionLine::CommitVectorCount() {
     const double whole = std::min(std::fabs(std::round(value)), 2147483647.0);
     const int count = std::max(1, static_cast<int>(whole));
     if (count != gen->Count) {
-      Push(std::make_shared<TUndoDepositionLineVectorCount>(edtVectorCount, line));
+      PushPageUndo(FHost, std::make_shared<TUndoDepositionLineVectorCount>(edtVectorCount, line));
       gen->Count = count;
       MarkChanged(line);
       changed = true;
@@ -433,7 +414,7 @@ bool TPageDepositionLine::CommitVectorSpacing() {
   if (!std::isnan(value)) {
     const double spacing = std::clamp(value, 0.1, 1e9);
     if (!PageValuesEqual(spacing, gen->Spacing)) {
-      Push(std::make_shared<TUndoDepositionLineVectorSpacing>(edtVectorSpacing, line));
+      PushPageUndo(FHost, std::make_shared<TUndoDepositionLineVectorSpacing>(edtVectorSpacing, line));
       gen->Spacing = spacing;
       MarkChanged(line);
       changed = true;

@@ -114,7 +114,6 @@ class TPageDepositionLine : public QWidget {
   void CommitDepositionType(TDepositionLine* Line);
   // The line changed: its vectors are out of date, the project changed.
   void MarkChanged(TDepositionLine* Line);
-  void Push(const IUndoPtr& Item);
 
   IDepositionLinePageHost& FHost;
   // The page sets its own controls: their handlers wait.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ui/PageEditing.h"
 #include "core/Platform.h"
 #include "core/ui/NumberBox.h"
 #include "deposition/geometry/DepositionPath.h"
@@ -16,17 +17,6 @@
 #include "deposition/inputs/RaiseElev.h"
 
 namespace PageDepositionPathLayout {
-class TFilling {
- public:
-  explicit TFilling(int& ACount) : FCount(ACount) { ++FCount; }
-  ~TFilling() { --FCount; }
-  TFilling(const TFilling&) = delete;
-  TFilling& operator=(const TFilling&) = delete;
-
- private:
-  int& FCount;
-};
-
 TNumberBox* NumberBox(QWidget* Parent, const char* Format) {
   auto* box = new TNumberBox(Parent);
   box->SetDisplayFormat(QString::fromLatin1(Format));
@@ -87,27 +77,19 @@ TPageDepositionPath::TPageDepositionPath(IDepositionPageHost& AHost, QWidget* AP
   layout->addWidget(gbExtend);
   layout->addStretch();
 
-  const auto onCheck = [this](QCheckBox* Box, bool (TPageDepositionPath::*Handler)()) {
-    connect(Box, &QCheckBox::toggled, this, [this, Handler] {
-      if (FFilling == 0) (this->*Handler)();
-    });
-  };
-  onCheck(chkPathActive, &TPageDepositionPath::chkPathActiveClick);
-  onCheck(chkExtendStartNode, &TPageDepositionPath::chkExtendStartNodeClick);
-  onCheck(chkExtendEndNode, &TPageDepositionPath::chkExtendEndNodeClick);
-  onCheck(chkFlowPathMinSlope, &TPageDepositionPath::chkFlowPathMinSlopeClick);
-  onCheck(chkFlowPathMaxSlope, &TPageDepositionPath::chkFlowPathMaxSlopeClick);
-  const auto onBox = [this](TNumberBox* Box, bool (TPageDepositionPath::*Commit)()) {
-    connect(Box, &QLineEdit::editingFinished, this, [this, Commit] {
-      if (FFilling == 0) (this->*Commit)();
-    });
-  };
-  onBox(edtElevationOffset, &TPageDepositionPath::CommitElevationOffset);
-  onBox(edtFlowPathMaterial, &TPageDepositionPath::CommitMaterial);
-  onBox(edtFlowPathRaiseData, &TPageDepositionPath::CommitRaiseElev);
-  onBox(edtFlowPathMinSlope, &TPageDepositionPath::CommitMinSlope);
-  onBox(edtFlowPathMaxSlope, &TPageDepositionPath::CommitMaxSlope);
-  onBox(edtPathDepositionOrder, &TPageDepositionPath::CommitDepositionOrder);
+  for (const auto& [box, handler] : {std::pair{chkPathActive, &TPageDepositionPath::chkPathActiveClick},
+                                     std::pair{chkExtendStartNode, &TPageDepositionPath::chkExtendStartNodeClick},
+                                     std::pair{chkExtendEndNode, &TPageDepositionPath::chkExtendEndNodeClick},
+                                     std::pair{chkFlowPathMinSlope, &TPageDepositionPath::chkFlowPathMinSlopeClick},
+                                     std::pair{chkFlowPathMaxSlope, &TPageDepositionPath::chkFlowPathMaxSlopeClick}})
+    OnToggledUnlessFilling(this, box, FFilling, handler);
+  for (const auto& [box, commit] : {std::pair{edtElevationOffset, &TPageDepositionPath::CommitElevationOffset},
+                                    std::pair{edtFlowPathMaterial, &TPageDepositionPath::CommitMaterial},
+                                    std::pair{edtFlowPathRaiseData, &TPageDepositionPath::CommitRaiseElev},
+                                    std::pair{edtFlowPathMinSlope, &TPageDepositionPath::CommitMinSlope},
+                                    std::pair{edtFlowPathMaxSlope, &TPageDepositionPath::CommitMaxSlope},
+                                    std::pair{edtPathDepositionOrder, &TPageDepositionPath::CommitDepositionOrder}})
+    OnEditedUnlessFilling(this, box, FFilling, commit);
 }
 
 TDepositionPath* TPageDepositionPath::ActivePath() const {
@@ -122,18 +104,13 @@ QString TPageDepositionPath::RaiseElevRangeText(int Count) {
   return QStringLiteral("The raise elevation number must be from 1 to %1.").arg(Count);
 }
 
-void TPageDepositionPath::Push(const IUndoPtr& Item) {
-  TUndoRedo& undoRedo = FHost.PageUndoRedo();
-  if (undoRedo.Enabled()) undoRedo.Add(Item);
-}
-
 // --- Fill and enabling
 
 void TPageDepositionPath::GetDepositionPathData() {
   TDepositionPath* path = ActivePath();
   if (!path) return;
   const TUndoSuspend suspend(FHost.PageUndoRedo());
-  const PageDepositionPathLayout::TFilling filling(FFilling);
+  const TPageFilling filling(FFilling);
   chkPathActive->setChecked(path->Enabled());
   chkExtendStartNode->setChecked(path->ExtendStartElevation());
   chkExtendEndNode->setChecked(path->ExtendEndElevation());
@@ -171,7 +148,7 @@ bool TPageDepositionPath::CommitCheck(QCheckBox* Box, bool Stored,
                                       const std::function<void(TDepositionPath&, bool)>& Store) {
   TDepositionPath* path = ActivePath();
   if (!path || Box->isChecked() == Stored) return false;
-  Push(std::make_shared<TUndoDepositionPathCheckBox>(Box, path));
+  PushPageUndo(FHost, std::make_shared<TUndoDepositionPathCheckBox>(Box, path));
   Store(*path, Box->isChecked());
   path->SetDataChanged(true);
   FHost.SetPageDataChanged();
@@ -211,7 +188,7 @@ bool TPageDepositionPath::CommitNumber(TNumberBox* Box, double Stored, double Va
   if (!path) return false;
   const bool changed = !std::isnan(Value) && !PageValuesEqual(Stored, Value);
   if (changed) {
-    Push(MakeUndo(path));
+    PushPageUndo(FHost, MakeUndo(path));
     Store(*path, Value);
     if (MarkPath) path->SetDataChanged(true);
     FHost.SetPageDataChanged();
@@ -261,47 +238,46 @@ bool TPageDepositionPath::CommitDepositionOrder() {
       [](TDepositionPath& P, double V) { P.SetDepositionOrder(static_cast<float>(V)); }, true);
 }
 
-bool TPageDepositionPath::CommitMaterial() {
+bool TPageDepositionPath::CommitRecordNumber(TNumberBox* Box, int Count, QString (*RangeText)(int),
+                                             const std::function<int(const TDepositionPath&)>& Stored,
+                                             const std::function<IUndoPtr(TDepositionPath*)>& MakeUndo,
+                                             const std::function<void(TDepositionPath&, int)>& Store) {
   TDepositionPath* path = ActivePath();
-  if (!path || !path->Materials()) return false;
-  const double value = edtFlowPathMaterial->Value();
-  const int before = path->MaterialIndex() + 1;
-  // Number 0 (or less) names the first material.
+  const double value = Box->Value();
+  const int before = Stored(*path);
+  // Number 0 (or less) names the first record.
   const int number = std::isnan(value) ? before : std::max(1, PageDepositionPathLayout::WholeNumber(value));
   bool changed = false;
   if (number != before) {
-    const int count = path->Materials()->Count();
-    if (number > count + 1) {
-      MessageDlg(MaterialRangeText(count + 1), mtError, {mbOK});
+    if (number > Count + 1) {
+      MessageDlg(RangeText(Count + 1), mtError, {mbOK});
     } else {
-      Push(std::make_shared<TUndoDepositionPathMaterial>(edtFlowPathMaterial, path));
-      path->SetMaterialIndex(number - 1);
+      PushPageUndo(FHost, MakeUndo(path));
+      Store(*path, number);
       FHost.SetPageDataChanged();
       changed = true;
     }
   }
-  edtFlowPathMaterial->SetValue(path->MaterialIndex() + 1);
+  Box->SetValue(Stored(*path));
   return changed;
+}
+
+bool TPageDepositionPath::CommitMaterial() {
+  TDepositionPath* path = ActivePath();
+  if (!path || !path->Materials()) return false;
+  return CommitRecordNumber(
+      edtFlowPathMaterial, path->Materials()->Count(), &MaterialRangeText,
+      [](const TDepositionPath& P) { return P.MaterialIndex() + 1; },
+      [this](TDepositionPath* P) { return std::make_shared<TUndoDepositionPathMaterial>(edtFlowPathMaterial, P); },
+      [](TDepositionPath& P, int Number) { P.SetMaterialIndex(Number - 1); });
 }
 
 bool TPageDepositionPath::CommitRaiseElev() {
   TDepositionPath* path = ActivePath();
   if (!path || !path->RaiseElevations() || edtFlowPathMaterial->text().isEmpty()) return false;
-  const double value = edtFlowPathRaiseData->Value();
-  const int before = path->RaiseElevNo();
-  const int number = std::isnan(value) ? before : std::max(1, PageDepositionPathLayout::WholeNumber(value));
-  bool changed = false;
-  if (number != before) {
-    const int count = path->RaiseElevations()->Count();
-    if (number > count + 1) {
-      MessageDlg(RaiseElevRangeText(count + 1), mtError, {mbOK});
-    } else {
-      Push(std::make_shared<TUndoDepositionPathRaiseElev>(edtFlowPathRaiseData, path));
-      path->SetRaiseElevNo(number);
-      FHost.SetPageDataChanged();
-      changed = true;
-    }
-  }
-  edtFlowPathRaiseData->SetValue(path->RaiseElevNo());
-  return changed;
+  return CommitRecordNumber(
+      edtFlowPathRaiseData, path->RaiseElevations()->Count(), &RaiseElevRangeText,
+      [](const TDepositionPath& P) { return P.RaiseElevNo(); },
+      [this](TDepositionPath* P) { return std::make_shared<TUndoDepositionPathRaiseElev>(edtFlowPathRaiseData, P); },
+      [](TDepositionPath& P, int Number) { P.SetRaiseElevNo(Number); });
 }

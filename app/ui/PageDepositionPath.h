@@ -80,7 +80,13 @@ class TPageDepositionPath : public QWidget {
   // Store; MarkPath also marks the path changed. The box shows Shown after.
   bool CommitNumber(TNumberBox* Box, double Stored, double Value, const std::function<IUndoPtr(TDepositionPath*)>& MakeUndo,
                     const std::function<void(TDepositionPath&, double)>& Store, bool MarkPath);
-  void Push(const IUndoPtr& Item);
+  // A material or raise number typed in Box: at least 1; up to Count + 1,
+  // else refused with RangeText(Count + 1). The box shows the stored number
+  // after.
+  bool CommitRecordNumber(TNumberBox* Box, int Count, QString (*RangeText)(int),
+                          const std::function<int(const TDepositionPath&)>& Stored,
+                          const std::function<IUndoPtr(TDepositionPath*)>& MakeUndo,
+                          const std::function<void(TDepositionPath&, int)>& Store);
 
   IDepositionPageHost& FHost;
   int FFilling = 0;

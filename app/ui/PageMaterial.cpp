@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/ui/DepositionPageHost.h"
+#include "app/ui/PageEditing.h"
 #include "core/ui/NumberBox.h"
 #include "deposition/inputs/ArrayBeachProfile.h"
 #include "deposition/inputs/ComplexProfile.h"
@@ -28,17 +29,10 @@ TNumberBox* NumberBox(QWidget* Parent, const QString& Hint) {
   return box;
 }
 
-// A page fill in progress, also when an error leaves it.
-class TFilling {
- public:
-  explicit TFilling(int& ACount) : FCount(ACount) { ++FCount; }
-  ~TFilling() { --FCount; }
-  TFilling(const TFilling&) = delete;
-  TFilling& operator=(const TFilling&) = delete;
-
- private:
-  int& FCount;
-};
+bool IsCycloneProfile(const TProfileLinear* Profile) {
+  return dynamic_cast<const TProfileCyclone*>(Profile) != nullptr;
+}
+bool IsNotCycloneProfile(const TProfileLinear* Profile) { return !IsCycloneProfile(Profile); }
 }  // namespace PageMaterialLayout
 
 TPageMaterial::TPageMaterial(IDepositionPageHost& AHost, QWidget* AParent) : QWidget(AParent), FHost(AHost) {
@@ -166,7 +160,7 @@ QString TPageMaterial::ZoneProfileNumber(const TMaterial& Material, int Zone) co
 
 void TPageMaterial::FillMaterialPage() {
   const TUndoSuspend suspend(FHost.PageUndoRedo());
-  const PageMaterialLayout::TFilling filling(FFilling);
+  const TPageFilling filling(FFilling);
   TMaterial* material = ActiveMaterial();
   if (!material) {
     for (TNumberBox* box : {edtCycloneDensity, edtUnderflowPercent, edtSubaerialDensity, edtSubaqueousDensity})
@@ -191,16 +185,17 @@ void TPageMaterial::FillMaterialPage() {
   ShowProfileDescriptions();
 }
 
-void TPageMaterial::UpdateCycloneControls() {
-  const bool cyclone = chkCyclone->isChecked();
+void TPageMaterial::UpdateCycloneControls() { SetCycloneControlsEnabled(chkCyclone->isChecked()); }
+
+void TPageMaterial::SetCycloneControlsEnabled(bool Cyclone) {
   for (QWidget* w : {static_cast<QWidget*>(lblCycloneDensity), static_cast<QWidget*>(edtCycloneDensity),
                      static_cast<QWidget*>(lblUnderFlowPercent), static_cast<QWidget*>(edtUnderflowPercent)})
-    w->setEnabled(cyclone);
-  const bool profile = cyclone && !chkCycloneEmbankment->isChecked();
+    w->setEnabled(Cyclone);
+  const bool profile = Cyclone && !chkCycloneEmbankment->isChecked();
   lblCycloneProfile->setEnabled(profile);
   cbxCycloneProfile->setEnabled(profile);
   if (!profile) {
-    const PageMaterialLayout::TFilling filling(FFilling);
+    const TPageFilling filling(FFilling);
     cbxCycloneProfile->setCurrentIndex(-1);
   }
 }
@@ -210,16 +205,7 @@ void TPageMaterial::EnableMaterialPage(bool Enabled) {
   chkCyclone->setEnabled(Enabled);
   const bool cyclone = Enabled && chkCyclone->isChecked();
   chkCycloneEmbankment->setEnabled(cyclone);
-  for (QWidget* w : {static_cast<QWidget*>(lblCycloneDensity), static_cast<QWidget*>(edtCycloneDensity),
-                     static_cast<QWidget*>(lblUnderFlowPercent), static_cast<QWidget*>(edtUnderflowPercent)})
-    w->setEnabled(cyclone);
-  const bool profile = cyclone && !chkCycloneEmbankment->isChecked();
-  lblCycloneProfile->setEnabled(profile);
-  cbxCycloneProfile->setEnabled(profile);
-  if (!profile) {
-    const PageMaterialLayout::TFilling filling(FFilling);
-    cbxCycloneProfile->setCurrentIndex(-1);
-  }
+  SetCycloneControlsEnabled(cyclone);
   SetSubaerialComboEnabled(Enabled);
   for (QWidget* w : {static_cast<QWidget*>(lblSubaerialDensity), static_cast<QWidget*>(edtSubaerialDensity),
                      static_cast<QWidget*>(lblSubaqueousDensity), static_cast<QWidget*>(edtSubaqueousDensity)})
@@ -252,38 +238,31 @@ void TPageMaterial::ShowProfileDescriptions(const TMaterial* material) {
   gbSubaqueousProfile->setTitle(material->SubaqueousProfileDescription());
 }
 
-void TPageMaterial::FillCycloneProfileCombo() {
-  if (!FHost.MaterialPageShown()) return;
-  const PageMaterialLayout::TFilling filling(FFilling);
-  cbxCycloneProfile->clear();
+void TPageMaterial::FillZoneCombo(int Zone, bool (*Listed)(const TProfileLinear*)) {
+  const TPageFilling filling(FFilling);
+  QComboBox* combo = ZoneCombo(Zone);
+  combo->clear();
   TMaterial* material = ActiveMaterial();
   if (!material || !material->ProfileArray()) return;
   TArrayBeachProfile* profiles = material->ProfileArray();
   for (int i = 0; i < profiles->Count(); ++i)
-    if (dynamic_cast<TProfileCyclone*>(profiles->GetDataArray(i))) cbxCycloneProfile->addItem(profiles->ProfileString(i));
-  SelectText(cbxCycloneProfile, ZoneProfileNumber(*material, 0));
+    if (Listed(profiles->GetDataArray(i))) combo->addItem(profiles->ProfileString(i));
+  SelectText(combo, ZoneProfileNumber(*material, Zone));
+}
+
+void TPageMaterial::FillCycloneProfileCombo() {
+  if (FHost.MaterialPageShown()) FillZoneCombo(0, &PageMaterialLayout::IsCycloneProfile);
 }
 
 void TPageMaterial::FillSubaerialProfileCombo() {
   if (!FHost.MaterialPageShown()) return;
-  {
-    const PageMaterialLayout::TFilling filling(FFilling);
-    cbxSubaerialProfile->clear();
-    TMaterial* material = ActiveMaterial();
-    if (material && material->ProfileArray()) {
-      TArrayBeachProfile* profiles = material->ProfileArray();
-      for (int i = 0; i < profiles->Count(); ++i)
-        if (!dynamic_cast<TProfileCyclone*>(profiles->GetDataArray(i)))
-          cbxSubaerialProfile->addItem(profiles->ProfileString(i));
-      SelectText(cbxSubaerialProfile, ZoneProfileNumber(*material, 1));
-    }
-  }
+  FillZoneCombo(1, &PageMaterialLayout::IsNotCycloneProfile);
   FillSubaqueousProfileCombo();
 }
 
 void TPageMaterial::FillSubaqueousProfileCombo() {
   if (!FHost.MaterialsShown()) return;
-  const PageMaterialLayout::TFilling filling(FFilling);
+  const TPageFilling filling(FFilling);
   cbxSubaqueousProfile->clear();
   TMaterial* material = ActiveMaterial();
   if (!material || !material->ProfileArray()) return;
@@ -308,27 +287,30 @@ void TPageMaterial::SetSubaqueousComboEnabled(bool Enabled) {
   lblSubaqueousProfile->setEnabled(Enabled);
   cbxSubaqueousProfile->setEnabled(Enabled);
   if (!Enabled) {
-    const PageMaterialLayout::TFilling filling(FFilling);
+    const TPageFilling filling(FFilling);
     cbxSubaqueousProfile->clear();
   }
 }
 
 // --- Check boxes
 
+void TPageMaterial::CommitCycloneCheck(TMaterial* Material, QCheckBox* Box, bool& Flag) {
+  PushPageUndo(FHost, std::make_shared<TUndoMaterialCheckBox>(Box, Material));
+  Flag = Box->isChecked();
+  Material->SetDataChanged(true);
+  FHost.SetPageDataChanged();
+  CommitCycloneFlags();
+}
+
 void TPageMaterial::chkCycloneClick() {
   TMaterial* material = ActiveMaterial();
   if (FFilling > 0 || !material) return;
   chkCycloneEmbankment->setEnabled(chkCyclone->isChecked());
   if (material->CycloneDeposition == chkCyclone->isChecked()) return;
-  TUndoRedo& undoRedo = FHost.PageUndoRedo();
-  if (undoRedo.Enabled()) undoRedo.Add(std::make_shared<TUndoMaterialCheckBox>(chkCyclone, material));
-  material->CycloneDeposition = chkCyclone->isChecked();
-  material->SetDataChanged(true);
-  FHost.SetPageDataChanged();
-  CommitCycloneFlags();
+  CommitCycloneCheck(material, chkCyclone, material->CycloneDeposition);
   {
     // The underflow the material reads follows the switch.
-    const PageMaterialLayout::TFilling filling(FFilling);
+    const TPageFilling filling(FFilling);
     edtUnderflowPercent->SetValue(material->UnderflowPercent());
   }
   FHost.RunFillResults();
@@ -337,12 +319,7 @@ void TPageMaterial::chkCycloneClick() {
 void TPageMaterial::chkCycloneEmbankmentClick() {
   TMaterial* material = ActiveMaterial();
   if (FFilling > 0 || !material || material->CycloneEmbankment == chkCycloneEmbankment->isChecked()) return;
-  TUndoRedo& undoRedo = FHost.PageUndoRedo();
-  if (undoRedo.Enabled()) undoRedo.Add(std::make_shared<TUndoMaterialCheckBox>(chkCycloneEmbankment, material));
-  material->CycloneEmbankment = chkCycloneEmbankment->isChecked();
-  material->SetDataChanged(true);
-  FHost.SetPageDataChanged();
-  CommitCycloneFlags();
+  CommitCycloneCheck(material, chkCycloneEmbankment, material->CycloneEmbankment);
   FHost.RunFillResults();
 }
 
@@ -374,11 +351,8 @@ void TPageMaterial::ProfileComboChange(int Zone) {
   TComplexBeachProfile* complex = material->ComplexBeachProfile();
   TArrayBeachProfile* profiles = material->ProfileArray();
   if (complex->GetProfileArrayPos(Zone) == position) return;
-  TUndoRedo& undoRedo = FHost.PageUndoRedo();
-  if (undoRedo.Enabled()) {
-    const int index = std::max(0, combo->findText(ZoneProfileNumber(*material, Zone)));
-    undoRedo.Add(std::make_shared<TUndoMaterialProfileComboBox>(index, combo, material));
-  }
+  const int index = std::max(0, combo->findText(ZoneProfileNumber(*material, Zone)));
+  PushPageUndo(FHost, std::make_shared<TUndoMaterialProfileComboBox>(index, combo, material));
   complex->SetProfileArrayPos(Zone, position);
   material->SetDataChanged(true);
   if (Zone == 0) gbCycloneProfile->setTitle(material->CycloneProfileDescription());
@@ -409,15 +383,12 @@ bool TPageMaterial::CommitDensity(int Zone) {
   double& stored = Zone == 0 ? material->CycloneDensity : Zone == 1 ? material->SubAerialDensity : material->SubAqueousDensity;
   if (value != typed) box->SetValue(value);
   if (PageValuesEqual(stored, value)) return false;
-  TUndoRedo& undoRedo = FHost.PageUndoRedo();
-  if (undoRedo.Enabled()) {
-    if (Zone == 0)
-      undoRedo.Add(std::make_shared<TUndoMaterialCycloneDensity>(box, material));
-    else if (Zone == 1)
-      undoRedo.Add(std::make_shared<TUndoMaterialSubAerialDensity>(box, material));
-    else
-      undoRedo.Add(std::make_shared<TUndoMaterialSubAqueousDensity>(box, material));
-  }
+  if (Zone == 0)
+    PushPageUndo(FHost, std::make_shared<TUndoMaterialCycloneDensity>(box, material));
+  else if (Zone == 1)
+    PushPageUndo(FHost, std::make_shared<TUndoMaterialSubAerialDensity>(box, material));
+  else
+    PushPageUndo(FHost, std::make_shared<TUndoMaterialSubAqueousDensity>(box, material));
   stored = value;
   material->SetDataChanged(true);
   FHost.SetPageDataChanged();
@@ -431,9 +402,7 @@ bool TPageMaterial::CommitUnderflow() {
   const double value = std::clamp(typed, 0.0, 100.0);
   if (value != typed) edtUnderflowPercent->SetValue(value);
   if (PageValuesEqual(material->UnderflowPercent(), value)) return false;
-  TUndoRedo& undoRedo = FHost.PageUndoRedo();
-  if (undoRedo.Enabled())
-    undoRedo.Add(std::make_shared<TUndoMaterialPercentUnderflow>(edtUnderflowPercent, material));
+  PushPageUndo(FHost, std::make_shared<TUndoMaterialPercentUnderflow>(edtUnderflowPercent, material));
   material->SetUnderflowPercent(value);
   FHost.SetPageDataChanged();
   return true;

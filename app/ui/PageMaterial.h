@@ -20,6 +20,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class TMaterial;
+class TProfileLinear;
 class TNumberBox;
 
 class TPageMaterial : public QWidget {
@@ -91,6 +92,16 @@ class TPageMaterial : public QWidget {
   // The number the model's profile array gives the zone's profile; empty
   // for none.
   QString ZoneProfileNumber(const TMaterial& Material, int Zone) const;
+  // The cyclone density and underflow with their labels follow Cyclone; the
+  // cyclone profile box also needs the embankment box clear (else it shows
+  // no profile).
+  void SetCycloneControlsEnabled(bool Cyclone);
+  // The zone's box lists the numbers of the profiles Listed accepts and
+  // selects the zone's profile.
+  void FillZoneCombo(int Zone, bool (*Listed)(const TProfileLinear*));
+  // A cyclone check box's state into Flag of the material, as one undo
+  // item; the cyclone profile follows.
+  void CommitCycloneCheck(TMaterial* Material, QCheckBox* Box, bool& Flag);
 
   IDepositionPageHost& FHost;
   // Page fills in progress: the boxes' handlers wait.

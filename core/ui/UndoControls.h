@@ -4,6 +4,8 @@
 // adding the model object and answering Dependent True exactly for it.
 #pragma once
 
+#include <memory>
+
 #include "core/Undo.h"
 
 class QCheckBox;
@@ -26,6 +28,43 @@ class TUndoRaiseEdit : public TUndo, public IUndoSameEdit {
   QWidget* Edit;
 };
 
+// The edit of one number of a model object in a number box: Undo makes the
+// inverse item first (CreateRedo, capturing the value present then), writes
+// the value captured at creation back (Restore), lets the object note the
+// change (Restored) and shows the value (ShowValue), so the box's handler
+// finds them equal. Descendants add the object and their dependency on it.
+class TUndoValueEdit : public TUndoRaiseEdit {
+ public:
+  TUndoValueEdit(QWidget* AEdit, double AValue) : TUndoRaiseEdit(AEdit), Value(AValue) {}
+
+  TObjectArray GetDisposeData() override { return {}; }
+  IUndoPtr Undo() override;
+
+  // The value captured at creation.
+  double Value;
+
+ protected:
+  // The inverse item over the same box(es) and object.
+  virtual IUndoPtr CreateRedo() const = 0;
+  // Writes Value into the object's field.
+  virtual void Restore() const = 0;
+  // After Restore; nothing here.
+  virtual void Restored() const {}
+  // The box (a TNumberBox) shows Value.
+  virtual void ShowValue() const;
+};
+
+// A number-edit item whose inverse is one more TItem over the same box and
+// object: TItem(Edit, Object()), where TBase answers Object().
+template <class TItem, class TBase>
+class TUndoValueEditOf : public TBase {
+ public:
+  using TBase::TBase;
+
+ protected:
+  IUndoPtr CreateRedo() const override { return std::make_shared<TItem>(this->Edit, this->Object()); }
+};
+
 // A change of the selected radio button of a group.
 class TUndoRadioButton : public TUndo {
  public:
@@ -41,6 +80,16 @@ class TUndoRadioButton : public TUndo {
 
   QRadioButton* RedoButton;
   QRadioButton* UndoButton;
+
+ protected:
+  // A descendant's Undo: the inverse TItem(RedoButton, UndoButton, Args...)
+  // (the buttons swapped), then UndoButton selected.
+  template <class TItem, class... TArgs>
+  IUndoPtr SwapAs(TArgs... Args) {
+    auto redo = std::make_shared<TItem>(RedoButton, UndoButton, Args...);
+    TUndoRadioButton::Undo();
+    return redo;
+  }
 };
 
 // A click on a check box.
@@ -55,6 +104,16 @@ class TUndoCheckBox : public TUndo {
   IUndoPtr Undo() override;
 
   QCheckBox* CheckBox;
+
+ protected:
+  // A descendant's Undo: the inverse TItem(CheckBox, Args...), then the box
+  // toggled.
+  template <class TItem, class... TArgs>
+  IUndoPtr ToggleAs(TArgs... Args) {
+    auto redo = std::make_shared<TItem>(CheckBox, Args...);
+    TUndoCheckBox::Undo();
+    return redo;
+  }
 };
 
 // A change of the selected item of a combo box. Descendants' Undo creates the

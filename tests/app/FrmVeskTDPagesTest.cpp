@@ -39,6 +39,7 @@
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/SurfaceDeposition.h"
 #include "render/ArrayListData.h"
+#include "render/GLRender2D.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
 
@@ -388,6 +389,8 @@ TEST_F(MainWindowPages, EditsOfEveryPageUndoRedoAndSurviveSaveAndReopen) {
   ASSERT_EQ(defined->Count(), 6);
   EXPECT_EQ(defined->ProfileModel, pmDefined);
   EXPECT_EQ(Tabs(*Form), (QStringList{"Beach Profile Data", "Beach Profile"}));
+  // The 2D graph framed on the whole beach.
+  EXPECT_GE(Form->RD2DView->GetLimits().Maximum.x, 400);
   Screenshot(*Form, QStringLiteral("td-pages-non-linear-profile"));
   Form->actEditUndoExecute();
   EXPECT_EQ(defined->Count(), 0);
@@ -427,13 +430,30 @@ TEST_F(MainWindowPages, EditsOfEveryPageUndoRedoAndSurviveSaveAndReopen) {
   Form->pcData->setCurrentWidget(&materialPage);
   materialPage.chkCyclone->click();
   Type(materialPage.edtCycloneDensity, QStringLiteral("1.65"));
-  Type(materialPage.edtUnderflowPercent, QStringLiteral("120"));
-  Type(materialPage.edtSubaerialDensity, QStringLiteral("-1.4"));
-  Type(materialPage.edtSubaqueousDensity, QStringLiteral("0"));
   EXPECT_EQ(material->CycloneDensity, 1.65);
-  EXPECT_EQ(material->PercentUnderflow(), 100);
-  EXPECT_EQ(material->SubAerialDensity, 1.4);
-  EXPECT_EQ(material->SubAqueousDensity, 0.001);
+  // Each clamped entry undone and redone, in the material and its box.
+  struct TEntry {
+    TNumberBox* Box;
+    QString Typed;
+    std::function<double()> Stored;
+    double Clamped;
+  };
+  for (const TEntry& entry :
+       {TEntry{materialPage.edtUnderflowPercent, QStringLiteral("120"), [&] { return material->PercentUnderflow(); }, 100},
+        TEntry{materialPage.edtSubaerialDensity, QStringLiteral("-1.4"), [&] { return material->SubAerialDensity; }, 1.4},
+        TEntry{materialPage.edtSubaqueousDensity, QStringLiteral("0"), [&] { return material->SubAqueousDensity; },
+               0.001}}) {
+    SCOPED_TRACE(entry.Box->objectName().toStdString() + " " + entry.Typed.toStdString());
+    const double before = entry.Stored();
+    Type(entry.Box, entry.Typed);
+    EXPECT_EQ(entry.Stored(), entry.Clamped);
+    Form->actEditUndoExecute();
+    EXPECT_EQ(entry.Stored(), before);
+    EXPECT_DOUBLE_EQ(entry.Box->Value(), before);
+    Form->actEditRedoExecute();
+    EXPECT_EQ(entry.Stored(), entry.Clamped);
+    EXPECT_DOUBLE_EQ(entry.Box->Value(), entry.Clamped);
+  }
   materialPage.chkCycloneEmbankment->click();
   EXPECT_FALSE(material->CycloneEmbankment);
   ASSERT_NE(material->CycloneProfile(), nullptr) << "a cyclone profile was made";

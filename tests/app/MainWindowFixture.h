@@ -63,6 +63,9 @@ class MainWindowFixture : public ::testing::Test {
   }
   void TearDown() override {
     Form.reset();
+    // The changed mark is the program's, not the window's: a case that ends
+    // with unsaved changes must not leave them to the next.
+    ModelDataChanged = false;
     EXPECT_EQ(GlobalModelData, nullptr);
     EXPECT_EQ(DataFileStream, nullptr);
     EXPECT_TRUE(Scripted().AllAnswered());

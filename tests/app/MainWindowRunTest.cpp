@@ -3,7 +3,9 @@
 // stop cycle while the window stays live, the result file the run wrote
 // (its offsets and index records read by python3), run images read by PIL;
 // the run-mode commands; a cancelled result-file choice and a start that
-// fails, both ending with the window idle.
+// fails, both ending with the window idle. Which commands rest while a run
+// or a file operation works; the graphs a new project empties; the surfaces
+// without nodes that go from under the stage-capacity graph.
 #include <QAction>
 #include <QComboBox>
 #include <QDirIterator>
@@ -11,9 +13,13 @@
 #include "app/ui/TDEnvironmentSettings.h"
 #include "core/FileVerify.h"
 #include "deposition/geometry/RunData.h"
+#include "deposition/inputs/ArrayBeachProfile.h"
+#include "deposition/inputs/ProfileLinear.h"
 #include "deposition/run/SettingsTDRun.h"
 #include "tests/app/MainWindowRunFixture.h"
 #include "tests/support/ExternalProgram.h"
+#include "render/GLRender2D.h"
+#include "views/GLRenderSC.h"
 
 using namespace MainWindowRun;
 
@@ -223,4 +229,141 @@ TEST_F(MainWindowRunTest, ResultSummaryAtRunStartFollowsTheEnvironment) {
     ASSERT_TRUE(seen);
     EXPECT_EQ(shown, c.Shown);
   }
+}
+
+namespace {
+
+// An action with its states while a run works and during a file operation
+// (after both it is on again).
+struct TActionRow {
+  QAction* Action;
+  bool DuringRun, DuringFileOperation;
+};
+
+enum TWork { wNone, wRun, wFileOperation };
+
+// The commands a user could start while the window works.
+std::vector<TActionRow> ActionRows(TFrmVeskTD& Form) {
+  return {{Form.actRun, true, false},
+          {Form.actTDResults, true, false},
+          {Form.actFileOpen, false, false},
+          {Form.actFileSave, false, false},
+          {Form.actNewProject, false, false},
+          {Form.actTDOpenResultFile, false, false},
+          {Form.actTDLoadResults, false, false},
+          {Form.actTDSaveResultFile, false, false},
+          {Form.actVerify, false, false},
+          {Form.actVerifyAllData, false, false},
+          {Form.actRunSetManual, false, false},
+          {Form.actRunSetAutomaticLift, false, false},
+          {Form.actGenerateAllVectors, false, false},
+          {Form.actGenerateChangedVectors, false, false},
+          {Form.TDAction(QStringLiteral("actTargetTonnage")), false, false},
+          {Form.TDAction(QStringLiteral("actBeachProfileNonLinear")), false, false}};
+}
+
+std::vector<bool> ActionStates(TFrmVeskTD& Form) {
+  std::vector<bool> states;
+  for (const TActionRow& row : ActionRows(Form)) states.push_back(row.Action->isEnabled());
+  return states;
+}
+
+void ExpectActionStates(TFrmVeskTD& Form, const std::vector<bool>& Seen, TWork Work) {
+  const std::vector<TActionRow> rows = ActionRows(Form);
+  ASSERT_EQ(Seen.size(), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const bool expected = Work == wRun ? rows[i].DuringRun : Work == wFileOperation ? rows[i].DuringFileOperation : true;
+    EXPECT_EQ(Seen[i], expected) << rows[i].Action->objectName().toStdString();
+  }
+}
+
+}  // namespace
+
+// While a run works only Run (its stop) and the results page stay on; the
+// raise box rests too. All of it comes back when the run ends.
+TEST_F(MainWindowRunTest, ARunKeepsTheCommandsOffUntilItEnds) {
+  SetMode(drmAutomatic);
+  ExpectActionStates(*Form, ActionStates(*Form), wNone);
+  std::vector<bool> during;
+  bool raiseBoxDuring = true;
+  Form->RunUpdated = [&] {
+    if (!during.empty()) return;
+    during = ActionStates(*Form);
+    raiseBoxDuring = Form->cbxRaise->isEnabled();
+    Form->RequestRunStop();
+  };
+  RunAndWait();
+  Form->RunUpdated = nullptr;
+  ASSERT_FALSE(during.empty()) << "the run never reported";
+  ExpectActionStates(*Form, during, wRun);
+  EXPECT_FALSE(raiseBoxDuring);
+  EXPECT_FALSE(Form->GetWorking());
+  ExpectActionStates(*Form, ActionStates(*Form), wNone);
+  EXPECT_EQ(Form->cbxRaise->isEnabled(), Form->cbxRaise->count() > 1);
+}
+
+// File | New Project: while it replaces the project the commands rest, Run
+// and the results page too, and the graphs hold nothing of the project that
+// went.
+TEST_F(MainWindowRunTest, ANewProjectKeepsTheCommandsOffAndEmptiesTheGraphs) {
+  // Results in the stage-capacity graph, a profile in the 2D graph; the
+  // caption names the result file.
+  SetMode(drmAutomatic);
+  Form->RunUpdated = [&] { Form->RequestRunStop(); };
+  RunAndWait();
+  Form->RunUpdated = nullptr;
+  ASSERT_TRUE(Form->SurfaceModel()->HasDepositionResults());
+  ASSERT_NE(Form->RDStageCapacity->ListRaiseFill(), nullptr);
+  Form->TDAction(QStringLiteral("actBeachProfiles"))->trigger();
+  const IRender* profile = dynamic_cast<const IRender*>(Form->ModelTD()->Profiles->GetDataArray(0));
+  ASSERT_NE(profile, nullptr);
+  ASSERT_TRUE(Form->RD2DView->HasDataList(profile));
+
+  // Seen as the project goes (the caption loses the file's name). A command
+  // nested in the file operation ends its own work there: the run commands
+  // stay off until the file operation ends too.
+  std::vector<bool> during;
+  std::vector<QAction*> onAfterNestedWork;
+  const QMetaObject::Connection seen = QObject::connect(Form.get(), &QWidget::windowTitleChanged, [&] {
+    if (!during.empty() || !Form->FileOperation()) return;
+    during = ActionStates(*Form);
+    Form->SetWorking(true);
+    Form->SetWorking(false);
+    for (QAction* action : {Form->actRun, Form->actVerify, Form->actRunSetManual, Form->actGenerateAllVectors,
+                            Form->TDAction(QStringLiteral("actTargetTonnage"))})
+      if (action->isEnabled()) onAfterNestedWork.push_back(action);
+  });
+  Scripted().Answer(mrYes);
+  Form->actNewProject->trigger();
+  QObject::disconnect(seen);
+  ASSERT_FALSE(during.empty()) << "the caption never changed during the new project";
+  ExpectActionStates(*Form, during, wFileOperation);
+  EXPECT_TRUE(onAfterNestedWork.empty()) << onAfterNestedWork.front()->objectName().toStdString();
+  ExpectActionStates(*Form, ActionStates(*Form), wNone);
+  EXPECT_FALSE(Form->RD2DView->HasDataList(profile));
+  EXPECT_EQ(Form->RDStageCapacity->ListRaiseFill(), nullptr);
+}
+
+// Surfaces without nodes go: when the deposition surface is one of them the
+// next surface takes its place, and the stage-capacity graph shows that
+// one's results rather than the results that went.
+TEST_F(MainWindowRunTest, SurfacesWithoutNodesGoAndTheGraphFollowsTheDepositionSurface) {
+  TArraySurfaceDeposition* surfaces = Form->ModelTD()->SurfaceModelArray();
+  ASSERT_EQ(surfaces->Count(), 1);
+  const TSurfaceDeposition* basin = Form->ModelTD()->DepositionSurface();
+  // With every surface holding nodes nothing goes and the graph stays.
+  Form->DisposeNullSurfaces();
+  EXPECT_EQ(surfaces->Count(), 1);
+  EXPECT_EQ(Form->RDStageCapacity->ListRaiseFill(), basin->DepositionResults.get());
+
+  // An empty surface made the deposition surface, its results in the graph.
+  surfaces->Add();
+  surfaces->SurfaceTDIndex = 1;
+  Form->BindStageCapacity();
+  ASSERT_NE(Form->ModelTD()->DepositionSurface(), basin);
+  ASSERT_TRUE(Form->ModelTD()->DepositionSurface()->IsNull());
+  Form->DisposeNullSurfaces();
+  EXPECT_EQ(surfaces->Count(), 1);
+  EXPECT_EQ(Form->ModelTD()->DepositionSurface(), basin);
+  EXPECT_EQ(Form->RDStageCapacity->ListRaiseFill(), basin->DepositionResults.get());
 }

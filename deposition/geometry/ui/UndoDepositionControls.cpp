@@ -85,11 +85,7 @@ bool TUndoDepositionPathCheckBox::DependentObjects(TIdentitySet& Objects) {
   return true;
 }
 
-IUndoPtr TUndoDepositionPathCheckBox::Undo() {
-  auto redo = std::make_shared<TUndoDepositionPathCheckBox>(CheckBox, Path);
-  if (CheckBox) CheckBox->setChecked(!CheckBox->isChecked());
-  return redo;
-}
+IUndoPtr TUndoDepositionPathCheckBox::Undo() { return ToggleAs<TUndoDepositionPathCheckBox>(Path); }
 
 // --- Lines ----------------------------------------------------------------------------
 
@@ -100,11 +96,7 @@ bool TUndoDepositionLineCheckBox::DependentObjects(TIdentitySet& Objects) {
   return true;
 }
 
-IUndoPtr TUndoDepositionLineCheckBox::Undo() {
-  auto redo = std::make_shared<TUndoDepositionLineCheckBox>(CheckBox, Line);
-  if (CheckBox) CheckBox->setChecked(!CheckBox->isChecked());
-  return redo;
-}
+IUndoPtr TUndoDepositionLineCheckBox::Undo() { return ToggleAs<TUndoDepositionLineCheckBox>(Line); }
 
 bool TUndoDepositionLineRadioButton::Dependent(const TObject* Item) { return Item && Item == Line; }
 
@@ -113,11 +105,7 @@ bool TUndoDepositionLineRadioButton::DependentObjects(TIdentitySet& Objects) {
   return true;
 }
 
-IUndoPtr TUndoDepositionLineRadioButton::Undo() {
-  auto redo = std::make_shared<TUndoDepositionLineRadioButton>(RedoButton, UndoButton, Line);
-  if (UndoButton) UndoButton->setChecked(true);
-  return redo;
-}
+IUndoPtr TUndoDepositionLineRadioButton::Undo() { return SwapAs<TUndoDepositionLineRadioButton>(Line); }
 
 TUndoDepositionLineEdit::TUndoDepositionLineEdit(QWidget* AEdit, TDepositionLine* ALine)
     : TUndoRaiseEdit(AEdit),

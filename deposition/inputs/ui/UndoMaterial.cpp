@@ -14,46 +14,23 @@ bool TUndoMaterialEdit::DependentObjects(TIdentitySet& Objects) {
   return true;
 }
 
-IUndoPtr TUndoMaterialEdit::Undo() {
-  IUndoPtr redo = CreateRedo();
-  Restore();
-  if (auto* box = dynamic_cast<TNumberBox*>(Edit)) box->SetValue(Value);
-  return redo;
-}
-
 TUndoMaterialCycloneDensity::TUndoMaterialCycloneDensity(QWidget* AEdit, TMaterial* AMaterial)
-    : TUndoMaterialEdit(AEdit, AMaterial, AMaterial->CycloneDensity) {}
-
-IUndoPtr TUndoMaterialCycloneDensity::CreateRedo() const {
-  return std::make_shared<TUndoMaterialCycloneDensity>(Edit, Material);
-}
+    : TUndoValueEditOf(AEdit, AMaterial, AMaterial->CycloneDensity) {}
 
 void TUndoMaterialCycloneDensity::Restore() const { Material->CycloneDensity = Value; }
 
 TUndoMaterialSubAqueousDensity::TUndoMaterialSubAqueousDensity(QWidget* AEdit, TMaterial* AMaterial)
-    : TUndoMaterialEdit(AEdit, AMaterial, AMaterial->SubAqueousDensity) {}
-
-IUndoPtr TUndoMaterialSubAqueousDensity::CreateRedo() const {
-  return std::make_shared<TUndoMaterialSubAqueousDensity>(Edit, Material);
-}
+    : TUndoValueEditOf(AEdit, AMaterial, AMaterial->SubAqueousDensity) {}
 
 void TUndoMaterialSubAqueousDensity::Restore() const { Material->SubAqueousDensity = Value; }
 
 TUndoMaterialSubAerialDensity::TUndoMaterialSubAerialDensity(QWidget* AEdit, TMaterial* AMaterial)
-    : TUndoMaterialEdit(AEdit, AMaterial, AMaterial->SubAerialDensity) {}
-
-IUndoPtr TUndoMaterialSubAerialDensity::CreateRedo() const {
-  return std::make_shared<TUndoMaterialSubAerialDensity>(Edit, Material);
-}
+    : TUndoValueEditOf(AEdit, AMaterial, AMaterial->SubAerialDensity) {}
 
 void TUndoMaterialSubAerialDensity::Restore() const { Material->SubAerialDensity = Value; }
 
 TUndoMaterialPercentUnderflow::TUndoMaterialPercentUnderflow(QWidget* AEdit, TMaterial* AMaterial)
-    : TUndoMaterialEdit(AEdit, AMaterial, AMaterial->PercentUnderflow()) {}
-
-IUndoPtr TUndoMaterialPercentUnderflow::CreateRedo() const {
-  return std::make_shared<TUndoMaterialPercentUnderflow>(Edit, Material);
-}
+    : TUndoValueEditOf(AEdit, AMaterial, AMaterial->PercentUnderflow()) {}
 
 void TUndoMaterialPercentUnderflow::Restore() const { Material->SetUnderflowPercent(Value); }
 
@@ -64,11 +41,7 @@ bool TUndoMaterialCheckBox::DependentObjects(TIdentitySet& Objects) {
   return true;
 }
 
-IUndoPtr TUndoMaterialCheckBox::Undo() {
-  auto redo = std::make_shared<TUndoMaterialCheckBox>(CheckBox, Material);
-  TUndoCheckBox::Undo();
-  return redo;
-}
+IUndoPtr TUndoMaterialCheckBox::Undo() { return ToggleAs<TUndoMaterialCheckBox>(Material); }
 
 bool TUndoMaterialProfileComboBox::Dependent(const TObject* Item) {
   return Item && (Item == Material || dynamic_cast<const TProfileLinear*>(Item));

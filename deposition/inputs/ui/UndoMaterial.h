@@ -18,62 +18,52 @@ class QWidget;
 
 // A number box of a material: the value captured at creation is written
 // back into the material, then shown in the box (a TNumberBox).
-class TUndoMaterialEdit : public TUndoRaiseEdit {
+class TUndoMaterialEdit : public TUndoValueEdit {
  public:
   TUndoMaterialEdit(QWidget* AEdit, TMaterial* AMaterial, double AValue)
-      : TUndoRaiseEdit(AEdit), Material(AMaterial), Value(AValue) {}
+      : TUndoValueEdit(AEdit, AValue), Material(AMaterial) {}
 
   bool Dependent(const TObject* Item) override;
   bool DependentObjects(TIdentitySet& Objects) override;
-  TObjectArray GetDisposeData() override { return {}; }
-  IUndoPtr Undo() override;
 
   TMaterial* Material;
-  // The value captured at creation.
-  double Value;
 
  protected:
-  // The inverse item over the same box and material.
-  virtual IUndoPtr CreateRedo() const = 0;
-  // Writes Value into the material's field.
-  virtual void Restore() const = 0;
+  // The object the item restores into.
+  TMaterial* Object() const { return Material; }
 };
 
-class TUndoMaterialCycloneDensity : public TUndoMaterialEdit {
+class TUndoMaterialCycloneDensity : public TUndoValueEditOf<TUndoMaterialCycloneDensity, TUndoMaterialEdit> {
  public:
   TUndoMaterialCycloneDensity(QWidget* AEdit, TMaterial* AMaterial);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
-class TUndoMaterialSubAqueousDensity : public TUndoMaterialEdit {
+class TUndoMaterialSubAqueousDensity : public TUndoValueEditOf<TUndoMaterialSubAqueousDensity, TUndoMaterialEdit> {
  public:
   TUndoMaterialSubAqueousDensity(QWidget* AEdit, TMaterial* AMaterial);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
-class TUndoMaterialSubAerialDensity : public TUndoMaterialEdit {
+class TUndoMaterialSubAerialDensity : public TUndoValueEditOf<TUndoMaterialSubAerialDensity, TUndoMaterialEdit> {
  public:
   TUndoMaterialSubAerialDensity(QWidget* AEdit, TMaterial* AMaterial);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
 // The stored underflow percentage, also while cyclone deposition is off (the
 // percentage the material reads is 0 then, and undoing must not store that).
-class TUndoMaterialPercentUnderflow : public TUndoMaterialEdit {
+class TUndoMaterialPercentUnderflow : public TUndoValueEditOf<TUndoMaterialPercentUnderflow, TUndoMaterialEdit> {
  public:
   TUndoMaterialPercentUnderflow(QWidget* AEdit, TMaterial* AMaterial);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 

@@ -19,59 +19,36 @@ bool TUndoProfileEdit::DependentObjects(TIdentitySet& Objects) {
   return true;
 }
 
-IUndoPtr TUndoProfileEdit::Undo() {
-  IUndoPtr redo = CreateRedo();
-  Restore();
-  Profile->SetDataChanged(true);
-  ShowValue();
-  return redo;
-}
-
-void TUndoProfileEdit::ShowValue() const {
-  if (auto* box = dynamic_cast<TNumberBox*>(Edit)) box->SetValue(Value);
-}
+void TUndoProfileEdit::Restored() const { Profile->SetDataChanged(true); }
 
 TUndoProfileConvergeError::TUndoProfileConvergeError(QWidget* AEdit, TProfileLinear* AProfile)
-    : TUndoProfileEdit(AEdit, AProfile, AProfile->VariableSlopeData.Error) {}
-IUndoPtr TUndoProfileConvergeError::CreateRedo() const {
-  return std::make_shared<TUndoProfileConvergeError>(Edit, Profile);
-}
+    : TUndoValueEditOf(AEdit, AProfile, AProfile->VariableSlopeData.Error) {}
 void TUndoProfileConvergeError::Restore() const { Profile->VariableSlopeData.Error = Value; }
 
 TUndoProfileMaxIterations::TUndoProfileMaxIterations(QWidget* AEdit, TProfileLinear* AProfile)
-    : TUndoProfileEdit(AEdit, AProfile, AProfile->VariableSlopeData.MaxIterations) {}
-IUndoPtr TUndoProfileMaxIterations::CreateRedo() const {
-  return std::make_shared<TUndoProfileMaxIterations>(Edit, Profile);
-}
+    : TUndoValueEditOf(AEdit, AProfile, AProfile->VariableSlopeData.MaxIterations) {}
 void TUndoProfileMaxIterations::Restore() const {
   Profile->VariableSlopeData.MaxIterations = static_cast<int32_t>(Value);
 }
 
 TUndoProfileParamA::TUndoProfileParamA(QWidget* AEdit, TProfileLinear* AProfile)
-    : TUndoProfileEdit(AEdit, AProfile, AProfile->VariableSlopeData.A) {}
-IUndoPtr TUndoProfileParamA::CreateRedo() const { return std::make_shared<TUndoProfileParamA>(Edit, Profile); }
+    : TUndoValueEditOf(AEdit, AProfile, AProfile->VariableSlopeData.A) {}
 void TUndoProfileParamA::Restore() const { Profile->VariableSlopeData.A = Value; }
 
 TUndoProfileParamB::TUndoProfileParamB(QWidget* AEdit, TProfileLinear* AProfile)
-    : TUndoProfileEdit(AEdit, AProfile, AProfile->VariableSlopeData.B) {}
-IUndoPtr TUndoProfileParamB::CreateRedo() const { return std::make_shared<TUndoProfileParamB>(Edit, Profile); }
+    : TUndoValueEditOf(AEdit, AProfile, AProfile->VariableSlopeData.B) {}
 void TUndoProfileParamB::Restore() const { Profile->VariableSlopeData.B = Value; }
 
 TUndoProfileParamC::TUndoProfileParamC(QWidget* AEdit, TProfileLinear* AProfile)
-    : TUndoProfileEdit(AEdit, AProfile, AProfile->MasterInterpolate.C) {}
-IUndoPtr TUndoProfileParamC::CreateRedo() const { return std::make_shared<TUndoProfileParamC>(Edit, Profile); }
+    : TUndoValueEditOf(AEdit, AProfile, AProfile->MasterInterpolate.C) {}
 void TUndoProfileParamC::Restore() const { Profile->MasterInterpolate.C = Value; }
 
 TUndoProfileParamD::TUndoProfileParamD(QWidget* AEdit, TProfileLinear* AProfile)
-    : TUndoProfileEdit(AEdit, AProfile, AProfile->MasterInterpolate.D) {}
-IUndoPtr TUndoProfileParamD::CreateRedo() const { return std::make_shared<TUndoProfileParamD>(Edit, Profile); }
+    : TUndoValueEditOf(AEdit, AProfile, AProfile->MasterInterpolate.D) {}
 void TUndoProfileParamD::Restore() const { Profile->MasterInterpolate.D = Value; }
 
 TUndoProfileShapeFactor::TUndoProfileShapeFactor(QWidget* AEdit, TProfileLinear* AProfile)
-    : TUndoProfileEdit(AEdit, AProfile, AProfile->MasterInterpolate.Fn) {}
-IUndoPtr TUndoProfileShapeFactor::CreateRedo() const {
-  return std::make_shared<TUndoProfileShapeFactor>(Edit, Profile);
-}
+    : TUndoValueEditOf(AEdit, AProfile, AProfile->MasterInterpolate.Fn) {}
 void TUndoProfileShapeFactor::Restore() const { Profile->MasterInterpolate.Fn = Value; }
 
 TUndoProfileSlope::TUndoProfileSlope(QWidget* AEdit, QWidget* AInvSlopeEdit, TProfileLinear* AProfile)
@@ -81,7 +58,7 @@ IUndoPtr TUndoProfileSlope::CreateRedo() const {
 }
 void TUndoProfileSlope::Restore() const { Profile->Slope = Value; }
 void TUndoProfileSlope::ShowValue() const {
-  TUndoProfileEdit::ShowValue();
+  TUndoValueEdit::ShowValue();
   if (auto* box = dynamic_cast<TNumberBox*>(InvSlopeEdit)) box->SetValue(InverseSlope(Value));
 }
 
@@ -92,8 +69,4 @@ bool TUndoProfileRadioButton::DependentObjects(TIdentitySet& Objects) {
   return true;
 }
 
-IUndoPtr TUndoProfileRadioButton::Undo() {
-  auto redo = std::make_shared<TUndoProfileRadioButton>(RedoButton, UndoButton, Profile);
-  if (UndoButton) UndoButton->setChecked(true);
-  return redo;
-}
+IUndoPtr TUndoProfileRadioButton::Undo() { return SwapAs<TUndoProfileRadioButton>(Profile); }

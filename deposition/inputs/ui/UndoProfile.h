@@ -17,97 +17,84 @@ class QWidget;
 class TProfileLinear;
 
 // A number box of a profile: the value captured at creation is written back
-// into the profile, then shown in the box (a TNumberBox).
-class TUndoProfileEdit : public TUndoRaiseEdit {
+// into the profile, which is marked changed, then shown in the box (a
+// TNumberBox).
+class TUndoProfileEdit : public TUndoValueEdit {
  public:
   TUndoProfileEdit(QWidget* AEdit, TProfileLinear* AProfile, double AValue)
-      : TUndoRaiseEdit(AEdit), Profile(AProfile), Value(AValue) {}
+      : TUndoValueEdit(AEdit, AValue), Profile(AProfile) {}
 
   bool Dependent(const TObject* Item) override;
   bool DependentObjects(TIdentitySet& Objects) override;
-  TObjectArray GetDisposeData() override { return {}; }
-  IUndoPtr Undo() override;
 
   TProfileLinear* Profile;
-  // The value captured at creation.
-  double Value;
 
  protected:
-  // The inverse item over the same box(es) and profile.
-  virtual IUndoPtr CreateRedo() const = 0;
-  // Writes Value into the profile's field.
-  virtual void Restore() const = 0;
-  // Shows the restored value; the box itself here.
-  virtual void ShowValue() const;
+  // The object the item restores into.
+  TProfileLinear* Object() const { return Profile; }
+  void Restored() const override;
 };
 
 // VariableSlopeData.Error.
-class TUndoProfileConvergeError : public TUndoProfileEdit {
+class TUndoProfileConvergeError : public TUndoValueEditOf<TUndoProfileConvergeError, TUndoProfileEdit> {
  public:
   TUndoProfileConvergeError(QWidget* AEdit, TProfileLinear* AProfile);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
 // VariableSlopeData.MaxIterations.
-class TUndoProfileMaxIterations : public TUndoProfileEdit {
+class TUndoProfileMaxIterations : public TUndoValueEditOf<TUndoProfileMaxIterations, TUndoProfileEdit> {
  public:
   TUndoProfileMaxIterations(QWidget* AEdit, TProfileLinear* AProfile);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
 // VariableSlopeData.A.
-class TUndoProfileParamA : public TUndoProfileEdit {
+class TUndoProfileParamA : public TUndoValueEditOf<TUndoProfileParamA, TUndoProfileEdit> {
  public:
   TUndoProfileParamA(QWidget* AEdit, TProfileLinear* AProfile);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
 // VariableSlopeData.B.
-class TUndoProfileParamB : public TUndoProfileEdit {
+class TUndoProfileParamB : public TUndoValueEditOf<TUndoProfileParamB, TUndoProfileEdit> {
  public:
   TUndoProfileParamB(QWidget* AEdit, TProfileLinear* AProfile);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
 // MasterInterpolate.C.
-class TUndoProfileParamC : public TUndoProfileEdit {
+class TUndoProfileParamC : public TUndoValueEditOf<TUndoProfileParamC, TUndoProfileEdit> {
  public:
   TUndoProfileParamC(QWidget* AEdit, TProfileLinear* AProfile);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
 // MasterInterpolate.D.
-class TUndoProfileParamD : public TUndoProfileEdit {
+class TUndoProfileParamD : public TUndoValueEditOf<TUndoProfileParamD, TUndoProfileEdit> {
  public:
   TUndoProfileParamD(QWidget* AEdit, TProfileLinear* AProfile);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
 // MasterInterpolate.Fn.
-class TUndoProfileShapeFactor : public TUndoProfileEdit {
+class TUndoProfileShapeFactor : public TUndoValueEditOf<TUndoProfileShapeFactor, TUndoProfileEdit> {
  public:
   TUndoProfileShapeFactor(QWidget* AEdit, TProfileLinear* AProfile);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 

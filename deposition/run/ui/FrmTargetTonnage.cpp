@@ -6,19 +6,32 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
-#include <exception>
 
-#include "core/Platform.h"
+#include "core/IList.h"
 #include "core/ui/NumberBox.h"
 #include "core/ui/VirtualStringGrid.h"
 #include "deposition/run/TargetTonnage.h"
 
-TFrmTargetTonnage::TFrmTargetTonnage(QWidget* AOwner, TListTonnage* AListTonnage) : QDialog(AOwner) {
+namespace FrmTargetTonnage {
+
+class TTonnageClipboard : public IListClipboard {
+ public:
+  explicit TTonnageClipboard(TListTonnage& AList) : FList(AList) {}
+  QString ClipboardCopy() override { return FList.ClipboardCopyText(); }
+  // A paste below the row after the last value is refused by the list
+  // (index out of range) before anything changes.
+  void ClipboardPaste(int Index, const QString& Text) override { FList.ClipboardPaste(Index, Text); }
+
+ private:
+  TListTonnage& FList;
+};
+
+}  // namespace FrmTargetTonnage
+
+TFrmTargetTonnage::TFrmTargetTonnage(QWidget* AOwner, TListTonnage* AListTonnage) : TDlgListGrid(AOwner) {
   setWindowTitle(QStringLiteral("Target Tonnage"));
 
   grpTargetTonnage = new QGroupBox(this);
@@ -39,39 +52,7 @@ TFrmTargetTonnage::TFrmTargetTonnage(QWidget* AOwner, TListTonnage* AListTonnage
   form->addRow(QStringLiteral("Tolerance"), edtTolerance);
   connect(chkTargetTonnage, &QCheckBox::clicked, this, [this] { chkTargetTonnageClick(); });
 
-  pnlDataGrid = new QWidget(this);
-  sbData = new QScrollBar(Qt::Vertical, pnlDataGrid);
-  DataGrid = new TVirtualStringGrid(pnlDataGrid, sbData);
-  auto* gridRow = new QHBoxLayout(pnlDataGrid);
-  gridRow->setContentsMargins(0, 0, 0, 0);
-  gridRow->setSpacing(0);
-  gridRow->addWidget(DataGrid, 1);
-  gridRow->addWidget(sbData);
-
   actOk = new QAction(QStringLiteral("Ok"), this);
-  actInsertRow = new QAction(QStringLiteral("Insert Row"), this);
-  actDeleteRow = new QAction(QStringLiteral("Delete Row"), this);
-  actClipboardPaste = new QAction(QStringLiteral("Paste"), this);
-  actClipboardPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-  actClipboardCopy = new QAction(QStringLiteral("Copy"), this);
-  actClipboardCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-  for (QAction* action : {actClipboardPaste, actClipboardCopy}) {
-    action->setShortcutContext(Qt::WindowShortcut);
-    addAction(action);
-  }
-  connect(actInsertRow, &QAction::triggered, this, [this] { Run(&TFrmTargetTonnage::actInsertRowExecute); });
-  connect(actDeleteRow, &QAction::triggered, this, [this] { Run(&TFrmTargetTonnage::actDeleteRowExecute); });
-  connect(actClipboardPaste, &QAction::triggered, this,
-          [this] { Run(&TFrmTargetTonnage::actClipboardPasteExecute); });
-  connect(actClipboardCopy, &QAction::triggered, this, [this] { Run(&TFrmTargetTonnage::actClipboardCopyExecute); });
-  pmGrid = new QMenu(this);
-  pmGrid->addAction(actDeleteRow);
-  pmGrid->addAction(actInsertRow);
-  pmGrid->addSeparator();
-  pmGrid->addAction(actClipboardPaste);
-  DataGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(DataGrid, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& Position) { pmGrid->popup(DataGrid->viewport()->mapToGlobal(Position)); });
 
   btnOk = new QPushButton(QStringLiteral("OK"), this);
   btnOk->setDefault(true);
@@ -102,10 +83,12 @@ TFrmTargetTonnage::TFrmTargetTonnage(QWidget* AOwner, TListTonnage* AListTonnage
   DataGrid->SetColWidth();
 }
 
-TFrmTargetTonnage::~TFrmTargetTonnage() { DataGrid->SetListGrid(nullptr); }
+TFrmTargetTonnage::~TFrmTargetTonnage() = default;
 
 void TFrmTargetTonnage::SetListTonnage(TListTonnage* Value) {
   FListTonnage = Value;
+  FClipboard = FListTonnage ? std::make_unique<FrmTargetTonnage::TTonnageClipboard>(*FListTonnage) : nullptr;
+  SetGridList(FListTonnage, FClipboard.get());
   if (!FListTonnage) return;
   chkTargetTonnage->setChecked(FListTonnage->TargetActive());
   chkMaxTonnage->setChecked(FListTonnage->MaxTonnageActive());
@@ -129,66 +112,9 @@ bool TFrmTargetTonnage::actOkExecute() {
   return true;
 }
 
-void TFrmTargetTonnage::actInsertRowExecute() {
-  if (!FListTonnage) return;
-  const int i = DataGrid->ActiveIndex();
-  if (i >= 0 && i <= FListTonnage->Count()) {
-    FListTonnage->Insert(i);
-    ReloadGrid();
-  }
-}
-
-void TFrmTargetTonnage::actDeleteRowExecute() {
-  if (!FListTonnage) return;
-  const int i = DataGrid->ActiveIndex();
-  if (i >= 0 && i < FListTonnage->Count()) {
-    FListTonnage->Delete(i);
-    ReloadGrid();
-  }
-}
-
-void TFrmTargetTonnage::actClipboardCopyExecute() {
-  if (FListTonnage) Platform().SetClipboardText(FListTonnage->ClipboardCopyText());
-}
-
-void TFrmTargetTonnage::actClipboardPasteExecute() {
-  if (!FListTonnage) return;
-  const QString text = Platform().ClipboardText();
-  // A paste below the row after the last value is refused by the list
-  // (index out of range) before anything changes.
-  try {
-    if (!text.isEmpty()) FListTonnage->ClipboardPaste(DataGrid->ActiveIndex(), text);
-  } catch (...) {
-    ReloadGrid();
-    throw;
-  }
-  ReloadGrid();
-}
-
-void TFrmTargetTonnage::ReloadGrid() { DataGrid->SetDataChanged(); }
-
-void TFrmTargetTonnage::Run(void (TFrmTargetTonnage::*Command)()) {
-  try {
-    // A cell being typed goes into the list before the command works on it.
-    DataGrid->TransferDataOut();
-    (this->*Command)();
-  } catch (const std::exception& error) {
-    ShowError(QString::fromUtf8(error.what()));
-  }
-}
-
-void TFrmTargetTonnage::showEvent(QShowEvent* Event) {
-  QDialog::showEvent(Event);
-  DataGrid->setFocus();
-}
-
 void TFrmTargetTonnage::done(int Result) {
   if (FListTonnage) {
-    try {
-      DataGrid->TransferDataOut();
-    } catch (const std::exception& error) {
-      ShowError(QString::fromUtf8(error.what()));
-    }
+    TransferTypedCell();
     FListTonnage->SortAscending();
   }
   QDialog::done(Result);

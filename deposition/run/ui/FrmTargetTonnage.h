@@ -6,19 +6,19 @@
 // ascending, so the last one is the largest.
 #pragma once
 
-#include <QDialog>
+#include <memory>
 
+#include "core/ui/DlgListGrid.h"
+
+class IListClipboard;
 class QAction;
 class QCheckBox;
 class QGroupBox;
-class QMenu;
 class QPushButton;
-class QScrollBar;
 class TListTonnage;
 class TNumberBox;
-class TVirtualStringGrid;
 
-class TFrmTargetTonnage : public QDialog {
+class TFrmTargetTonnage : public TDlgListGrid {
  public:
   TFrmTargetTonnage(QWidget* AOwner, TListTonnage* AListTonnage);
   ~TFrmTargetTonnage() override;
@@ -27,46 +27,30 @@ class TFrmTargetTonnage : public QDialog {
   // Keeps the list (not owned) and shows its switches and numbers.
   void SetListTonnage(TListTonnage* Value);
 
-  // The commands (the actions run them).
+  // The commands (the actions run them; the grid's come with
+  // TDlgListGrid).
   void chkTargetTonnageClick();
   // The controls into the list; False (with the box reported) when a number
   // box holds no number.
   bool actOkExecute();
-  void actInsertRowExecute();
-  void actDeleteRowExecute();
-  void actClipboardCopyExecute();
-  void actClipboardPasteExecute();
 
   QGroupBox* grpTargetTonnage;
   QCheckBox* chkTargetTonnage;
   QCheckBox* chkMaxTonnage;
   TNumberBox* edtMaxIterations;
   TNumberBox* edtTolerance;
-  QWidget* pnlDataGrid;
-  QScrollBar* sbData;
-  TVirtualStringGrid* DataGrid;
   QPushButton* btnOk;
   QPushButton* btnCancel;
   QAction* actOk;
-  QAction* actInsertRow;
-  QAction* actDeleteRow;
-  QAction* actClipboardPaste;
-  QAction* actClipboardCopy;
-  QMenu* pmGrid;
 
  protected:
-  void showEvent(QShowEvent* Event) override;
   // Sorts the values, whichever way the dialog closes.
   void done(int Result) override;
 
  private:
-  // Shows the list's values again after a change made here.
-  void ReloadGrid();
-  // Runs Command; an error it raises is shown instead of leaving the event
-  // loop.
-  void Run(void (TFrmTargetTonnage::*Command)());
-
   TListTonnage* FListTonnage = nullptr;
+  // Copy and paste in the list's own clipboard text.
+  std::unique_ptr<IListClipboard> FClipboard;
   // The tolerance as SetListTonnage showed it.
   QString FShownTolerance;
 };

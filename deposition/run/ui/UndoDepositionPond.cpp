@@ -26,25 +26,12 @@ bool TUndoDepositionPondEdit::DependentObjects(TIdentitySet& Objects) {
   return true;
 }
 
-IUndoPtr TUndoDepositionPondEdit::Undo() {
-  IUndoPtr redo = CreateRedo();
-  Restore();
-  if (auto* box = dynamic_cast<TNumberBox*>(Edit)) box->SetValue(Value);
-  return redo;
-}
-
 TUndoDepositionPondFreeboard::TUndoDepositionPondFreeboard(QWidget* AEdit, TDepositionPond* APond)
-    : TUndoDepositionPondEdit(AEdit, APond, APond->MinFreeboard()) {}
-IUndoPtr TUndoDepositionPondFreeboard::CreateRedo() const {
-  return std::make_shared<TUndoDepositionPondFreeboard>(Edit, Pond);
-}
+    : TUndoValueEditOf(AEdit, APond, APond->MinFreeboard()) {}
 void TUndoDepositionPondFreeboard::Restore() const { Pond->SetMinFreeboard(Value); }
 
 TUndoDepositionPondVolIterations::TUndoDepositionPondVolIterations(QWidget* AEdit, TDepositionPond* APond)
-    : TUndoDepositionPondEdit(AEdit, APond, APond->DefinedVol->MaxIterations()) {}
-IUndoPtr TUndoDepositionPondVolIterations::CreateRedo() const {
-  return std::make_shared<TUndoDepositionPondVolIterations>(Edit, Pond);
-}
+    : TUndoValueEditOf(AEdit, APond, APond->DefinedVol->MaxIterations()) {}
 void TUndoDepositionPondVolIterations::Restore() const {
   Pond->DefinedVol->SetMaxIterations(static_cast<int>(Value));
 }
@@ -59,17 +46,11 @@ void TUndoDepositionPondSeqInterval::Restore() const { Group().Interval = Value;
 TPondGenData& TUndoDepositionPondSeqInterval::Group() const { return Raise ? Pond->RaisePond : Pond->SeqPond; }
 
 TUndoDepositionPondVolTolerance::TUndoDepositionPondVolTolerance(QWidget* AEdit, TDepositionPond* APond)
-    : TUndoDepositionPondEdit(AEdit, APond, APond->DefinedVol->ToleranceVol()) {}
-IUndoPtr TUndoDepositionPondVolTolerance::CreateRedo() const {
-  return std::make_shared<TUndoDepositionPondVolTolerance>(Edit, Pond);
-}
+    : TUndoValueEditOf(AEdit, APond, APond->DefinedVol->ToleranceVol()) {}
 void TUndoDepositionPondVolTolerance::Restore() const { Pond->DefinedVol->SetToleranceVol(Value); }
 
 TUndoDepositionPondElevTolerance::TUndoDepositionPondElevTolerance(QWidget* AEdit, TDepositionPond* APond)
-    : TUndoDepositionPondEdit(AEdit, APond, APond->DefinedVol->ToleranceElev()) {}
-IUndoPtr TUndoDepositionPondElevTolerance::CreateRedo() const {
-  return std::make_shared<TUndoDepositionPondElevTolerance>(Edit, Pond);
-}
+    : TUndoValueEditOf(AEdit, APond, APond->DefinedVol->ToleranceElev()) {}
 void TUndoDepositionPondElevTolerance::Restore() const { Pond->DefinedVol->SetToleranceElev(Value); }
 
 bool TUndoDepositionPondRadioButton::Dependent(const TObject* Item) { return UndoDepositionPondText::IsPond(Pond, Item); }
@@ -79,11 +60,7 @@ bool TUndoDepositionPondRadioButton::DependentObjects(TIdentitySet& Objects) {
   return true;
 }
 
-IUndoPtr TUndoDepositionPondRadioButton::Undo() {
-  auto redo = std::make_shared<TUndoDepositionPondRadioButton>(RedoButton, UndoButton, Pond);
-  if (UndoButton) UndoButton->setChecked(true);
-  return redo;
-}
+IUndoPtr TUndoDepositionPondRadioButton::Undo() { return SwapAs<TUndoDepositionPondRadioButton>(Pond); }
 
 bool TUndoPondCheckBox::Dependent(const TObject* Item) { return UndoDepositionPondText::IsPond(Pond, Item); }
 
@@ -92,8 +69,4 @@ bool TUndoPondCheckBox::DependentObjects(TIdentitySet& Objects) {
   return true;
 }
 
-IUndoPtr TUndoPondCheckBox::Undo() {
-  auto redo = std::make_shared<TUndoPondCheckBox>(CheckBox, Pond);
-  TUndoCheckBox::Undo();
-  return redo;
-}
+IUndoPtr TUndoPondCheckBox::Undo() { return ToggleAs<TUndoPondCheckBox>(Pond); }

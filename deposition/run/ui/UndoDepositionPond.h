@@ -20,41 +20,37 @@ struct TPondGenData;
 
 // A number box of the pond: the value captured at creation is written back
 // into the pond, then shown in the box (a TNumberBox).
-class TUndoDepositionPondEdit : public TUndoRaiseEdit {
+class TUndoDepositionPondEdit : public TUndoValueEdit {
  public:
   TUndoDepositionPondEdit(QWidget* AEdit, TDepositionPond* APond, double AValue)
-      : TUndoRaiseEdit(AEdit), Pond(APond), Value(AValue) {}
+      : TUndoValueEdit(AEdit, AValue), Pond(APond) {}
 
   bool Dependent(const TObject* Item) override;
   bool DependentObjects(TIdentitySet& Objects) override;
-  TObjectArray GetDisposeData() override { return {}; }
-  IUndoPtr Undo() override;
 
   TDepositionPond* Pond;
-  double Value;
 
  protected:
-  virtual IUndoPtr CreateRedo() const = 0;
-  virtual void Restore() const = 0;
+  // The object the item restores into.
+  TDepositionPond* Object() const { return Pond; }
 };
 
 // The freeboard (the pond's Value).
-class TUndoDepositionPondFreeboard : public TUndoDepositionPondEdit {
+class TUndoDepositionPondFreeboard : public TUndoValueEditOf<TUndoDepositionPondFreeboard, TUndoDepositionPondEdit> {
  public:
   TUndoDepositionPondFreeboard(QWidget* AEdit, TDepositionPond* APond);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
 // DefinedVol's maximum iterations.
-class TUndoDepositionPondVolIterations : public TUndoDepositionPondEdit {
+class TUndoDepositionPondVolIterations
+    : public TUndoValueEditOf<TUndoDepositionPondVolIterations, TUndoDepositionPondEdit> {
  public:
   TUndoDepositionPondVolIterations(QWidget* AEdit, TDepositionPond* APond);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
@@ -74,22 +70,22 @@ class TUndoDepositionPondSeqInterval : public TUndoDepositionPondEdit {
 };
 
 // DefinedVol's volume tolerance.
-class TUndoDepositionPondVolTolerance : public TUndoDepositionPondEdit {
+class TUndoDepositionPondVolTolerance
+    : public TUndoValueEditOf<TUndoDepositionPondVolTolerance, TUndoDepositionPondEdit> {
  public:
   TUndoDepositionPondVolTolerance(QWidget* AEdit, TDepositionPond* APond);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 
 // DefinedVol's elevation tolerance.
-class TUndoDepositionPondElevTolerance : public TUndoDepositionPondEdit {
+class TUndoDepositionPondElevTolerance
+    : public TUndoValueEditOf<TUndoDepositionPondElevTolerance, TUndoDepositionPondEdit> {
  public:
   TUndoDepositionPondElevTolerance(QWidget* AEdit, TDepositionPond* APond);
 
  protected:
-  IUndoPtr CreateRedo() const override;
   void Restore() const override;
 };
 

@@ -1,0 +1,350 @@
+// A new user builds a deposition model with the wizard, as a user works:
+// survey nodes imported from a CSV file, the terrain triangulated by the
+// wizard, a material rate and the raise elevations typed into the grid, a
+// volume-controlled pond, a deposition line drawn in the view, the run
+// mode; Finish makes the vectors. Then the run from the Deposition menu
+// limited by a boundary string drawn in the view, a result pond's curve,
+// and the results and stage-capacity graph printed to PDF files read back
+// by pdftotext and pdfinfo. Screenshots at the main steps when
+// VESK_SCREENSHOT_DIR names a folder.
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <cmath>
+
+#include "app/ui/DlgGetDTMString.h"
+#include "app/ui/FrmWizardTD.h"
+#include "app/ui/PageDepositionLine.h"
+#include "app/ui/PagesPond.h"
+#include "core/FilesMenu.h"
+#include "core/ui/QtPlatform.h"
+#include "core/ui/VirtualStringGrid.h"
+#include "deposition/geometry/DepositionLineArray.h"
+#include "deposition/inputs/ArrayMaterial.h"
+#include "deposition/inputs/Material.h"
+#include "deposition/inputs/RaiseElev.h"
+#include "deposition/run/DTMStringCollection.h"
+#include "deposition/run/DepositionPond.h"
+#include "deposition/run/ListRaiseFill.h"
+#include "deposition/run/RaiseFill.h"
+#include "deposition/run/ResultPondData.h"
+#include "deposition/run/SurfaceDeposition.h"
+#include "forms/surface/FrmPondVolElev.h"
+#include "surface/ArraySurface.h"
+#include "surface/ListElementSurface.h"
+#include "tests/app/MainWindowFixture.h"
+#include "tests/support/ExternalProgram.h"
+#include "views/View.h"
+
+namespace {
+
+// The bowl of the deposition tests as a surveyor's CSV file: 441 points on
+// a 10 m grid, z = 100 + r^2 / 400 about (100, 100).
+void WriteSurvey(const QString& FileName) {
+  QFile out(FileName);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("x,y,z\r\n");
+  for (int j = 0; j <= 20; ++j)
+    for (int i = 0; i <= 20; ++i) {
+      const double x = i * 10, y = j * 10;
+      const double z = 100 + ((x - 100) * (x - 100) + (y - 100) * (y - 100)) / 400;
+      out.write(QByteArray::number(x) + "," + QByteArray::number(y) + "," + QByteArray::number(z, 'f', 3) + "\r\n");
+    }
+}
+
+// The item reached through the menu bar by its captions, each menu opened
+// on the way as a user opens it.
+QAction* MenuPath(QMainWindow& Window, const QStringList& Captions) {
+  QList<QAction*> items = Window.menuBar()->actions();
+  QAction* found = nullptr;
+  for (const QString& caption : Captions) {
+    found = nullptr;
+    for (QAction* item : items)
+      if (item->text().remove(QLatin1Char('&')) == caption) found = item;
+    if (!found) return nullptr;
+    if (found->menu()) {
+      Q_EMIT found->menu()->aboutToShow();
+      items = found->menu()->actions();
+    }
+  }
+  return found;
+}
+
+class MainWindowWizardEndToEnd : public MainWindowFixture {
+ protected:
+  void TearDown() override {
+    if (Form) Form->WaitForRun();
+    Scripted().SetServingUIThread(false);
+    MainWindowFixture::TearDown();
+  }
+  // Types Text into the grid's cell of the record (from 1) and field (from
+  // 0), key by key: the first key opens the cell editor.
+  void TypeCell(int Record, int Field, const QString& Text) {
+    TVirtualStringGrid* grid = Form->DataGrid;
+    grid->setFocus();
+    ASSERT_TRUE(grid->MoveCurrent(grid->DataStartCol() + Field, Record - grid->StartRecordNo() + grid->DataStartRow()));
+    for (const QChar c : Text) QTest::keyClicks(GridKeys(), QString(c));
+    QTest::keyClick(GridKeys(), Qt::Key_Return);
+  }
+  QWidget* GridKeys() const {
+    return Form->DataGrid->CellEditor() ? Form->DataGrid->CellEditor() : static_cast<QWidget*>(Form->DataGrid);
+  }
+  // Left clicks in the terrain view at the points' places on screen.
+  void ClickInView(std::initializer_list<TCoOrd> Points) {
+    for (const TCoOrd& c : Points) {
+      const TPoint p = Form->GLView->ScreenLocation(TPoint3D{float(c.x), float(c.y), float(c.z)});
+      QTest::mouseClick(Form->GLView, Qt::LeftButton, {}, QPoint(p.X, p.Y));
+    }
+  }
+  // The wizard's Next, the window's tasks served until they have ended.
+  void Next(TFrmWizardTD& Wizard) {
+    Scripted().SetServingUIThread(true);
+    Wizard.btnNext->click();
+    Form->WaitForSurfaceTasks();
+    Scripted().SetServingUIThread(false);
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
+  for (const char* program : {"pdfinfo", "pdftotext"})
+    if (FindProgram(QString::fromLatin1(program)).isEmpty()) GTEST_SKIP() << program << " is not installed";
+  Open();
+  const QString survey = Dir.File(QStringLiteral("survey.csv"));
+  WriteSurvey(survey);
+
+  // Tools | Wizards | Deposition Wizard.
+  QAction* command = MenuPath(*Form, {"Tools", "Wizards", "Deposition Wizard"});
+  ASSERT_EQ(command, Form->actDepositionWizard);
+  command->trigger();
+  TFrmWizardTD* wizard = Form->DepositionWizard();
+  ASSERT_NE(wizard, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard));
+  wizard->move(Form->geometry().topRight() - QPoint(wizard->width() + 20, -80));
+  TModelDataVeskTD& doc = *Form->ModelTD();
+  TSurfaceDeposition& terrain = *doc.DepositionSurface();
+
+  // 1. Import Nodes: "CSV (Comma Delimited)".
+  Scripted().AnswerOpen({survey});
+  wizard->btnImportCSV->click();
+  EXPECT_TRUE(wizard->isVisible()) << "shown again after the import";
+  ASSERT_EQ(terrain.GetNodesSurface()->Count(), 441);
+  SaveWindowScreenshot(*Form, QStringLiteral("wizard-1-nodes-imported"));
+  SaveWindowScreenshot(*wizard, QStringLiteral("wizard-1-page"));
+
+  // 2. Audit Nodes; 3. Refine Elements triangulates the new nodes.
+  Next(*wizard);
+  Next(*wizard);
+  ASSERT_EQ(wizard->ActivePage(), int(TFrmWizardTD::pgRefineElements));
+  EXPECT_EQ(terrain.GetElements()->Count(), 800);
+  Form->Action(QStringLiteral("actViewPlan"))->trigger();
+  Form->ZoomExtentsKeepDistance();
+  SaveWindowScreenshot(*Form, QStringLiteral("wizard-3-triangulated"));
+
+  // 4. Beach Profile: the default linear profile (no shape to edit).
+  Next(*wizard);
+  EXPECT_FALSE(wizard->btnBeachEditShape->isEnabled());
+  // 5. Material: "Edit Throughpt" and a rate typed in.
+  Next(*wizard);
+  wizard->btnMaterialEditThroughput->click();
+  ASSERT_EQ(Form->pcData->currentWidget(), Form->tsData);
+  TypeCell(1, 1, QStringLiteral("2000"));
+  TMaterial* material = doc.Materials->GetDataArray(0);
+  ASSERT_EQ(material->Count(), 1);
+  // 6. Vector Slope: two points of a 1 in 2 slope typed in; 7. Raise
+  // Elevations typed in.
+  Next(*wizard);
+  wizard->btnVectorSlopeEdit->click();
+  TypeCell(1, 0, QStringLiteral("0"));
+  TypeCell(1, 1, QStringLiteral("0"));
+  TypeCell(2, 0, QStringLiteral("10"));
+  TypeCell(2, 1, QStringLiteral("5"));
+  SaveWindowScreenshot(*Form, QStringLiteral("wizard-6-vector-slope"));
+  Next(*wizard);
+  wizard->btnRaiseElevEdit->click();
+  TypeCell(1, 0, QStringLiteral("103"));
+  TypeCell(1, 1, QStringLiteral("113"));
+  ASSERT_EQ(doc.RaiseElevs->Record(0)->Elevations, (std::vector<double>{103, 113}));
+  SaveWindowScreenshot(*Form, QStringLiteral("wizard-7-raise-elevations"));
+
+  // 8. Supernatant Pond: controlled by volume, 5000 m3 at any elevation,
+  // its boundary and curve made at each raise.
+  Next(*wizard);
+  wizard->rbPondVolume->click();
+  TDepositionPond& pond = *doc.DepositionPond();
+  ASSERT_EQ(pond.PondControl(), pcVolume);
+  EXPECT_TRUE(Form->GetDataChanged());
+  EXPECT_EQ(wizard->btnPondData->text(), QStringLiteral("Edit Pond Volume"));
+  wizard->btnPondData->click();
+  ASSERT_EQ(Form->pcData->currentWidget(), Form->tsData);
+  TypeCell(1, 0, QStringLiteral("0"));
+  TypeCell(1, 1, QStringLiteral("5000"));
+  TypeCell(2, 0, QStringLiteral("1000"));
+  TypeCell(2, 1, QStringLiteral("5000"));
+  ASSERT_EQ(pond.DefinedVol->Count(), 2);
+  wizard->btnPondGeneration->click();
+  ASSERT_EQ(Form->pcData->currentWidget(), Form->PondPages->tsPondGeneration);
+  EXPECT_TRUE(Form->PondPages->chkGenPondRaise->isChecked());
+  for (QCheckBox* box : {Form->PondPages->chkGenPondRaiseBoundary, Form->PondPages->chkGenPondRaiseVolElev})
+    if (!box->isChecked()) box->click();
+  EXPECT_TRUE(pond.RaisePond.Boundary);
+  EXPECT_TRUE(pond.RaisePond.VolElev);
+  SaveWindowScreenshot(*wizard, QStringLiteral("wizard-8-pond"));
+
+  // 9. Deposition Nodes: none. 10. Deposition Lines: a square drawn round
+  // the middle, closed on its page; leaving the page ends the drawing.
+  Next(*wizard);
+  Next(*wizard);
+  wizard->btnDepositionLineDraw->click();
+  EXPECT_TRUE(wizard->Minimised());
+  ASSERT_TRUE(Form->actGraphAdd->isChecked());
+  TDepositionLine* line = doc.DepositionLines->Line(0);
+  ClickInView({TCoOrd(60, 60, 108), TCoOrd(140, 60, 108), TCoOrd(140, 140, 108), TCoOrd(60, 140, 108)});
+  ASSERT_EQ(line->Count(), 4);
+  SaveWindowScreenshot(*Form, QStringLiteral("wizard-10-line-drawn"));
+  wizard->btnExpand->click();
+  wizard->btnDepositionLineEditDefinition->click();
+  ASSERT_EQ(Form->pcData->currentWidget(), Form->tsDepositionLine);
+  Form->tsDepositionLine->chkClosedBoundary->click();
+  EXPECT_TRUE(line->Closed());
+  Next(*wizard);
+  EXPECT_FALSE(Form->actGraphAdd->isChecked()) << "the add tool is off after the page change";
+
+  // 11. Deposition Path: none. 12. Run: automatic sequence; Finish.
+  Next(*wizard);
+  ASSERT_EQ(wizard->ActivePage(), int(TFrmWizardTD::pgRun));
+  wizard->rbAutomaticSequence->click();
+  EXPECT_EQ(Form->RunData()->RunMode(), drmAutomatic);
+  ASSERT_EQ(wizard->btnNext->text(), QStringLiteral("Finish"));
+  SaveWindowScreenshot(*wizard, QStringLiteral("wizard-12-run"));
+  EXPECT_FALSE(doc.HasVectors());
+  wizard->btnNext->click();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  EXPECT_EQ(Form->DepositionWizard(), nullptr);
+  ASSERT_TRUE(doc.HasVectors()) << "Finish generated the vectors";
+  EXPECT_TRUE(Form->mniViewDataGrid->isEnabled());
+  SaveWindowScreenshot(*Form, QStringLiteral("wizard-finished-vectors"));
+
+  // A barrier string drawn in the view (a closed square in the middle of
+  // the deposition line), chosen in Deposition | Boundary String.
+  Form->Action(QStringLiteral("actStrings"))->trigger();
+  const int b = doc.StringArray()->Count();
+  Form->actDataListNew->trigger();
+  ASSERT_EQ(doc.StringArray()->Count(), b + 1);
+  TDTMString* barrier = doc.StringArray()->GetDataArray(b);
+  Form->actGraphAdd->trigger();
+  ClickInView({TCoOrd(80, 80, 100), TCoOrd(120, 80, 100), TCoOrd(120, 120, 100), TCoOrd(80, 120, 100)});
+  Form->actGraphAdd->trigger();
+  ASSERT_EQ(barrier->Count(), 4);
+  Form->Action(QStringLiteral("actStringClosed"))->trigger();
+  ASSERT_TRUE(barrier->Closed());
+  QAction* fromList = MenuPath(*Form, {"Deposition", "Boundary String", "Select from List"});
+  ASSERT_NE(fromList, nullptr);
+  QTimer::singleShot(0, [&] {
+    auto* dialog = dynamic_cast<TDlgGetDTMString*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->StringsComboBox->setCurrentIndex(b + 1);
+    Q_EMIT dialog->StringsComboBox->activated(b + 1);
+    dialog->btnOk->click();
+  });
+  fromList->trigger();
+  ASSERT_EQ(doc.BoundaryStrings->GetString(0), barrier);
+
+  // Saved, then Deposition | Run.
+  const QString project = Dir.File(QStringLiteral("new-model.vsk"));
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), project));
+  Form->FilesMenu()->SetDataFileName(project);
+  Form->SetDataChanged(false);
+  QAction* run = MenuPath(*Form, {"Deposition", "Run"});
+  ASSERT_EQ(run, Form->actRun);
+  Scripted().SetServingUIThread(true);
+  run->trigger();
+  while (Form->RunTaskActive()) {
+    Platform().ProcessMessages();
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  Form->WaitForRun();
+  Scripted().SetServingUIThread(false);
+  TListRaiseFill& results = *Form->SurfaceModel()->DepositionResults;
+  ASSERT_GT(results.Count(), 0);
+  SaveWindowScreenshot(*Form, QStringLiteral("wizard-run-ended"));
+
+  // The fronts from the line stop at the barrier: the deposit is two areas,
+  // one each side of the barrier's middle, which stays bare (the deposit
+  // reaches into the triangles the barrier crosses, 10 m at most).
+  const int before = doc.StringArray()->Count();
+  QAction* copy = MenuPath(*Form, {"Deposition", "Deposition Boundary", "Copy to String"});
+  ASSERT_EQ(copy, Form->actDepositionBoundaryToString);
+  copy->trigger();
+  ASSERT_EQ(doc.StringArray()->Count(), before + 2);
+  for (int s = before; s < doc.StringArray()->Count(); ++s) {
+    TDTMString* outline = doc.StringArray()->GetDataArray(s);
+    ASSERT_GT(outline->Count(), 2);
+    for (int i = 0; i < outline->Count(); ++i) {
+      const TCoOrd c = outline->Node(i)->CoOrd;
+      EXPECT_GE(std::abs(c.x - 100), 10 - 1e-6) << c.x << " " << c.y;
+    }
+  }
+
+  // A result pond's curve from the grid's pop-up on the results.
+  Form->actTDResults->trigger();
+  Form->DataGrid->SetActiveRecord(1);
+  ASSERT_NE(Form->GetActiveRaiseFill(), nullptr);
+  ASSERT_TRUE(Form->GetActiveRaiseFill()->HasPondData());
+  Q_EMIT Form->pmDataGrid->aboutToShow();
+  Q_EMIT Form->mnpPond->aboutToShow();
+  ASSERT_TRUE(Form->mnpPondVolumeElevation->isEnabled());
+  Form->mnpPondVolumeElevation->trigger();
+  ASSERT_NE(Form->FResultPondCurves, nullptr);
+  EXPECT_TRUE(Form->FResultPondCurves->isVisible());
+  SaveWindowScreenshot(*Form->FResultPondCurves, QStringLiteral("wizard-result-pond-curve"));
+  Form->FResultPondCurves->close();
+  QApplication::processEvents();
+
+  // File | Print | Data on the results page and the stage-capacity graph,
+  // to PDF files.
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  Scripted().SetPrinterFactory([&] { return QtPrinterJob(printer); });
+  const QString resultsPdf = Dir.File(QStringLiteral("results.pdf"));
+  printer.setOutputFileName(resultsPdf);
+  QAction* printData = MenuPath(*Form, {"File", "Print", "Data"});
+  ASSERT_EQ(printData, Form->mnuPrintData);
+  Scripted().Answer(mrOk);
+  printData->trigger();
+  const TProgramResult text =
+      RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), resultsPdf, QStringLiteral("-")});
+  ASSERT_EQ(text.ExitCode, 0) << text.Errors.toStdString();
+  const TPrintTable table = results.PrintStrings();
+  ASSERT_EQ(table.size(), 1u + static_cast<size_t>(results.Count()));
+  for (const QString& heading : table[0]) EXPECT_TRUE(text.Output.contains(heading)) << heading.toStdString();
+  for (size_t row = 1; row < table.size(); ++row)
+    for (const QString& cell : table[row]) EXPECT_TRUE(text.Output.contains(cell)) << "raise row " << row;
+
+  const QString graphPdf = Dir.File(QStringLiteral("stage-capacity.pdf"));
+  printer.setOutputFileName(graphPdf);
+  QAction* printGraph = MenuPath(*Form, {"File", "Print", "Stage Capacity Curve"});
+  ASSERT_EQ(printGraph, Form->mnuPrintStageCapacity);
+  Scripted().Answer(mrOk);
+  printGraph->trigger();
+  const TProgramResult info = RunProgram(QStringLiteral("pdfinfo"), {graphPdf});
+  ASSERT_EQ(info.ExitCode, 0) << info.Errors.toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")).match(info.Output).hasMatch())
+      << info.Output.toStdString();
+  EXPECT_TRUE(Form->actViewResults->isChecked());
+  SaveWindowScreenshot(*Form, QStringLiteral("wizard-stage-capacity-printed"));
+}
+
+}  // namespace
