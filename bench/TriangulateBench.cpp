@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -147,9 +148,10 @@ double ConstrainBenchNow();
 // nodes, the boundary, the shading) beside CGAL's Delaunay_triangulation_2
 // inserting the same points, at 10^6 and 4 x 10^6 nodes, random and on a
 // grid. Each size runs:
-// - ours on one thread (the library's loops held to one processor) against
-//   CGAL, both in the thread's processor time, a new surface of the same
-//   nodes for each run, made untimed;
+// - ours on one thread (the library's loops held to one processor) and
+//   CGAL in turn within each iteration, both in the thread's processor
+//   time, a new surface of the same nodes for each run, made untimed;
+//   medians of each side and of the iterations' ratios;
 // - ours on every core in wall-clock time against CGAL's one-thread time;
 // - the peak memory of each side: the growth of the process's peak resident
 //   memory from the moment the input exists and freed memory has gone back
@@ -256,19 +258,60 @@ double SurfaceBenchOnce(const std::vector<TCoOrd>& Nodes, bool AllCores, std::si
   return seconds;
 }
 
+double SurfaceBenchMedian(std::vector<double> Values) {
+  if (Values.empty()) return 0;
+  std::sort(Values.begin(), Values.end());
+  const std::size_t half = Values.size() / 2;
+  return Values.size() % 2 ? Values[half] : (Values[half - 1] + Values[half]) / 2;
+}
+
+#ifdef VESK_BENCH_HAVE_CGAL
+double SurfaceBenchCgalOnce(const std::vector<BenchCgalPoint>& Points) {
+  const double start = ConstrainBenchNow();
+  CGAL::Delaunay_triangulation_2<BenchCgalKernel> dt;
+  dt.insert(Points.begin(), Points.end());
+  const double seconds = ConstrainBenchNow() - start;
+  benchmark::DoNotOptimize(dt.number_of_faces());
+  return seconds;
+}
+#endif
+
+// On one thread each iteration runs ours and then CGAL on the same nodes,
+// so that the load of a shared machine falls on both alike; the pair holds
+// the medians of each side and x_peer the median of the iterations'
+// ratios. On every core ours alone runs, against the one-thread CGAL median
+// just measured.
 void TriangulateSurface(benchmark::State& State, const std::vector<TCoOrd>& Nodes, const std::string& Pair,
                         bool AllCores) {
   std::size_t triangles = 0, notInserted = 0;
   // One run first: the timed runs then find the memory as a program that
-  // triangulates again and again would (CGAL's side does the same).
+  // triangulates again and again would (CGAL's side likewise).
   SurfaceBenchOnce(Nodes, AllCores, triangles, notInserted);
-  double seconds = 0;
-  for (auto _ : State) seconds += SurfaceBenchOnce(Nodes, AllCores, triangles, notInserted);
+#ifdef VESK_BENCH_HAVE_CGAL
+  const std::vector<BenchCgalPoint> points = AllCores ? std::vector<BenchCgalPoint>() : CgalPoints(Nodes);
+  if (!AllCores) SurfaceBenchCgalOnce(points);
+#endif
+  std::vector<double> ours, peer, ratios;
+  for (auto _ : State) {
+    ours.push_back(SurfaceBenchOnce(Nodes, AllCores, triangles, notInserted));
+#ifdef VESK_BENCH_HAVE_CGAL
+    if (!AllCores) {
+      peer.push_back(SurfaceBenchCgalOnce(points));
+      ratios.push_back(ours.back() / peer.back());
+    }
+#endif
+  }
   BenchPairs::TPair& pair = BenchPairs::Table()[Pair];
-  pair.Ours = seconds / State.iterations();
-  // On every core the peer is CGAL's one-thread time of the same nodes.
-  if (AllCores) pair.Peer = BenchPairs::Table()[Pair.substr(Pair.find(": ") + 2)].Peer;
-  if (pair.Peer > 0) State.counters["x_peer"] = pair.Ours / pair.Peer;
+  pair.Ours = SurfaceBenchMedian(ours);
+  if (!AllCores) {
+    pair.Peer = SurfaceBenchMedian(peer);
+    if (!ratios.empty()) State.counters["x_peer"] = SurfaceBenchMedian(ratios);
+    if (pair.Peer > 0) State.counters["peer_ms"] = pair.Peer * 1e3;
+  } else {
+    // On every core the peer is CGAL's one-thread time of the same nodes.
+    pair.Peer = BenchPairs::Table()[Pair.substr(Pair.find(": ") + 2)].Peer;
+    if (pair.Peer > 0) State.counters["x_peer"] = pair.Ours / pair.Peer;
+  }
   State.counters["ms_per_run"] = pair.Ours * 1e3;
   State.counters["triangles"] = static_cast<double>(triangles);
   State.counters["not_inserted"] = static_cast<double>(notInserted);
@@ -315,8 +358,9 @@ const std::vector<TCoOrd>& GridFourMillion() {
   return nodes;
 }
 
-// Registered in this order for each set: ours on one thread, CGAL, ours on
-// every core (its peer is CGAL's time just measured), then the memory.
+// Registered in this order for each set: ours and CGAL in turn on one
+// thread, ours on every core (its peer is CGAL's time just measured), then
+// the memory.
 const bool SurfaceBenchRegistered = [] {
   struct TSet {
     const char* Name;
@@ -325,10 +369,10 @@ const bool SurfaceBenchRegistered = [] {
     int Iterations;
   };
   static const TSet sets[] = {
-      {"Random", "10^6 random nodes", RandomMillion, 3},
-      {"Grid", "10^6 grid nodes", GridMillion, 3},
-      {"Random4M", "4x10^6 random nodes", RandomFourMillion, 2},
-      {"Grid4M", "4x10^6 grid nodes", GridFourMillion, 2},
+      {"Random", "10^6 random nodes", RandomMillion, 5},
+      {"Grid", "10^6 grid nodes", GridMillion, 5},
+      {"Random4M", "4x10^6 random nodes", RandomFourMillion, 3},
+      {"Grid4M", "4x10^6 grid nodes", GridFourMillion, 3},
   };
   for (const TSet& set : sets) {
     const std::string pair = std::string("surface: triangulate ") + set.Text;
@@ -338,11 +382,6 @@ const bool SurfaceBenchRegistered = [] {
     benchmark::RegisterBenchmark(name.c_str(), [&set, pair](benchmark::State& State) {
       TriangulateSurface(State, set.Nodes(), pair, false);
     })->Unit(benchmark::kMillisecond)->Iterations(set.Iterations);
-#ifdef VESK_BENCH_HAVE_CGAL
-    benchmark::RegisterBenchmark((name + "_CGAL").c_str(), [&set, pair](benchmark::State& State) {
-      TriangulateCgal(State, set.Nodes(), pair.c_str());
-    })->Unit(benchmark::kMillisecond)->Iterations(set.Iterations + 2);
-#endif
     benchmark::RegisterBenchmark((name + "AllCores").c_str(), [&set, allCores](benchmark::State& State) {
       TriangulateSurface(State, set.Nodes(), allCores, true);
     })->Unit(benchmark::kMillisecond)->Iterations(set.Iterations);

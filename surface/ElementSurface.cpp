@@ -10,13 +10,17 @@
 
 // --- TElementMarks -----------------------------------------------------------------
 
+// A TIN of 10^7 nodes has 2 x 10^7 triangles: each byte here is 20 MB.
+static_assert(sizeof(TElementSurface) <= 192, "the triangle object grew");
+
 void TElementMarks::assign(std::size_t Count, uint8_t Value) {
+  if (Count > MaxMarks) throw EVesk(QStringLiteral("A triangle holds at most %1 marks.").arg(MaxMarks));
   clear();
   if (Count > InlineMarks) {
     auto* heap = new uint8_t[Count];
     std::memcpy(FBytes, &heap, sizeof heap);
   }
-  FSize = static_cast<uint32_t>(Count);
+  FSize = static_cast<uint16_t>(Count);
   std::fill(begin(), end(), Value);
 }
 

@@ -26,11 +26,13 @@ class TTwoDEdgeList;
 class TListSurfaceElement;
 
 // A triangle's marks, one byte each: up to twelve held in place (a run uses
-// nine), more in a block of their own. Reads like the byte vector it
-// replaces; its iterators are plain pointers.
+// nine), more in a block of their own, at most MaxMarks. Reads like the
+// byte vector it replaces; its iterators are plain pointers. Its 14 bytes
+// and the triangle's own flag end the triangle on an 8-byte boundary.
 class TElementMarks {
  public:
   static constexpr uint32_t InlineMarks = 12;
+  static constexpr std::size_t MaxMarks = UINT16_MAX;
 
   TElementMarks() = default;
   ~TElementMarks() { FreeHeap(); }
@@ -48,7 +50,7 @@ class TElementMarks {
   uint8_t& operator[](std::size_t Index) { return data()[Index]; }
   uint8_t operator[](std::size_t Index) const { return data()[Index]; }
 
-  // Count marks, each Value.
+  // Count marks, each Value; more than MaxMarks raises EVesk.
   void assign(std::size_t Count, uint8_t Value);
   void clear() {
     FreeHeap();
@@ -70,7 +72,7 @@ class TElementMarks {
   }
 
   uint8_t FBytes[InlineMarks] = {};
-  uint32_t FSize = 0;
+  uint16_t FSize = 0;
 };
 
 class TElementSurface : public TElement2D {

@@ -500,14 +500,12 @@ void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Record
   // The objects and their boxes in parallel chunks, each chunk's
   // blocks taken at once (side by side in memory, in list order).
   std::vector<std::unique_ptr<TData>> items(kept.size());
-  std::vector<TElementSurface*> elements(kept.size());
   ParallelForChunks(0, made, [&](int64_t Begin, int64_t End) {
     std::vector<void*> blocks(static_cast<std::size_t>(End - Begin));
     BlockPool::AllocateBatch(sizeof(TElementSurface), blocks);
     for (int64_t j = Begin; j < End; ++j) {
       auto* element = new (blocks[static_cast<std::size_t>(j - Begin)]) TElementSurface(FNodes);
       items[static_cast<std::size_t>(j)].reset(element);
-      elements[static_cast<std::size_t>(j)] = element;
       const TReadCorners& c = Records[kept[static_cast<std::size_t>(j)]];
       for (int k = 0; k < 3; ++k) element->PutNode(k, nodes[static_cast<std::size_t>(c[static_cast<std::size_t>(k)])]);
       const TCoOrd& a = coOrds[static_cast<std::size_t>(c[0])];
@@ -519,32 +517,39 @@ void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Record
       element->Limits.SetLimits(d);
     }
   });
+  // The new triangles follow those the list had: kept record j is
+  // triangle base + j.
+  const int32_t base = Count();
   TListData::AddRange(items);
   // Emptied by the list: its array goes before the links are made.
   std::vector<std::unique_ptr<TData>>().swap(items);
+  std::vector<TCoOrd>().swap(coOrds);
   // Each node's new triangles after those it had, in list order: counted,
-  // filed, and handed over chunk by chunk of nodes.
+  // filed by list index (4 bytes a corner), and handed over chunk by chunk
+  // of nodes.
   std::vector<uint32_t> offsets(nodeCount + 1, 0);
   for (const uint32_t i : kept)
     for (const int32_t n : Records[i]) ++offsets[static_cast<std::size_t>(n) + 1];
   for (std::size_t n = 0; n < nodeCount; ++n) offsets[n + 1] += offsets[n];
-  std::vector<TNodeContainer*> filed(offsets[nodeCount]);
+  std::vector<int32_t> filed(offsets[nodeCount]);
   {
     std::vector<uint32_t> fill(offsets.begin(), offsets.end() - 1);
     for (std::size_t j = 0; j < kept.size(); ++j)
-      for (const int32_t n : Records[kept[j]]) filed[fill[static_cast<std::size_t>(n)]++] = elements[j];
+      for (const int32_t n : Records[kept[j]])
+        filed[fill[static_cast<std::size_t>(n)]++] = base + static_cast<int32_t>(j);
   }
   ParallelForChunks(0, static_cast<int64_t>(nodeCount), [&](int64_t Begin, int64_t End) {
     std::vector<TElementLinks*> links;
     std::vector<uint32_t> from{0};
     std::vector<TNodeContainer*> chunk;
+    chunk.reserve(offsets[static_cast<std::size_t>(End)] - offsets[static_cast<std::size_t>(Begin)]);
     for (int64_t n = Begin; n < End; ++n) {
       const uint32_t a = offsets[static_cast<std::size_t>(n)], b = offsets[static_cast<std::size_t>(n) + 1];
       if (a == b) continue;
       TElementLinks& had = nodes[static_cast<std::size_t>(n)]->Elements;
       links.push_back(&had);
       chunk.insert(chunk.end(), had.begin(), had.end());
-      chunk.insert(chunk.end(), filed.begin() + a, filed.begin() + b);
+      for (uint32_t k = a; k < b; ++k) chunk.push_back(static_cast<TElementSurface*>(Items(filed[k])));
       from.push_back(static_cast<uint32_t>(chunk.size()));
     }
     TElementLinks::AssignMany(links, from, chunk);

@@ -441,9 +441,11 @@ class TListElementSurface : public TListElement {
   void NodeLeavingBoundary(const TNode3D* Node);
   // Replaces the triangles by those of Mesh (over the node list as it
   // stands): objects made in parallel, node links in one pass, boundary from
-  // the mesh's open edges. The mesh is kept as the index mesh. CoOrds, when
-  // given, are the nodes' positions in list order (saves reading them).
-  void AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOrds = {});
+  // the mesh's open edges. The mesh is kept as the index mesh unless
+  // KeepMesh is False (then freed before the links are made; the first walk
+  // or insertion builds it again). CoOrds, when given, are the nodes'
+  // positions in list order (saves reading them).
+  void AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOrds = {}, bool KeepMesh = true);
 
   bool UpdateBoundaryEdgeList = true;
   std::unique_ptr<TTwoDEdgeList> BoundaryEdgeList;
@@ -470,10 +472,17 @@ class TListElementSurface : public TListElement {
   std::vector<int32_t> SegmentTriangles(const TCoOrd& Start, const TCoOrd& End, int32_t StartTriangle,
                                         bool ReEnter) const;
 
-  // Every node of Nodes (mesh node i is Nodes[i]) takes the triangles of
-  // the mesh that use it (mesh triangle t is list triangle t), in ascending
-  // index, in place of what it held.
-  void LinkNodesFromMesh(const TTinMesh& Mesh, std::span<TNode3D* const> Nodes);
+  // The triangles of each mesh node, filed by node in one flat array: node
+  // n's are Triangles[Offsets[n] .. Offsets[n + 1]), in no order yet.
+  struct TMeshNodeLinks {
+    TTinArray<uint32_t> Offsets;
+    TTinArray<int32_t> Triangles;
+  };
+  static TMeshNodeLinks FileMeshNodeLinks(const TTinMesh& Mesh, std::size_t NodeCount);
+  // Every node of Nodes (mesh node i is Nodes[i]) takes its filed triangles
+  // (mesh triangle t is list triangle t), in ascending index, in place of
+  // what it held.
+  void AssignNodeLinks(TMeshNodeLinks& Links, std::span<TNode3D* const> Nodes);
   // A stored triangle record's corners as node positions (-1: none).
   using TReadCorners = std::array<int32_t, 3>;
   // Appends the triangles of the records read (see ReadData) and links them

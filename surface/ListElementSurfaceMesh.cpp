@@ -191,7 +191,7 @@ std::vector<TSegmentReport> TListElementSurface::MarkSegments(std::span<const st
   return reports;
 }
 
-void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOrds) {
+void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOrds, bool KeepMesh) {
   if (Count() > 0) TListData::RemoveAll(nullptr);
   LocatorReset();
   if (!FNodes) return;
@@ -238,7 +238,6 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
   TListData::AddRange(made);
   // Emptied by the list: its array goes before the links are made.
   std::vector<std::unique_ptr<TData>>().swap(made);
-  LinkNodesFromMesh(mesh, nodes);
   // The boundary: the open edges in triangle and edge order, as generating
   // it from the node links would give them.
   BoundaryEdgeList = std::make_unique<TTwoDEdgeList>(true, eoAntiClockwise, FNodes);
@@ -250,41 +249,59 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
                             nodes[static_cast<std::size_t>(tri.Nodes[TinNext(TinEdgeOf(h))])], false);
     }
   BoundaryEdgeList->SetClosed(BoundaryEdgeList->Count() > 0);
-  const std::lock_guard lock(FLocatorLock);
-  FMeshCache = std::move(cache);
+  TMeshNodeLinks links = FileMeshNodeLinks(mesh, nodes.size());
+  if (KeepMesh) {
+    AssignNodeLinks(links, nodes);
+    const std::lock_guard lock(FLocatorLock);
+    FMeshCache = std::move(cache);
+    return;
+  }
+  // The mesh and its copy of the positions go before the links take their
+  // blocks (at survey scale some 80 bytes a node less at the peak): the
+  // first walk or insertion makes them again from the triangles.
+  const std::vector<TNode3D*> linked = std::move(cache->Nodes);
+  cache.reset();
+  AssignNodeLinks(links, linked);
 }
 
-void TListElementSurface::LinkNodesFromMesh(const TTinMesh& Mesh, std::span<TNode3D* const> Nodes) {
+TListElementSurface::TMeshNodeLinks TListElementSurface::FileMeshNodeLinks(const TTinMesh& Mesh,
+                                                                             std::size_t NodeCount) {
   // Each node's count of corners, then the triangles filed under their
-  // nodes (both over the triangles in parallel, counting through atomics),
-  // each node's few put back in ascending order, and the links handed to
-  // the nodes chunk by chunk.
-  const std::size_t nodeCount = Nodes.size();
+  // nodes (both over the triangles in parallel, counting through atomics).
   const int32_t count = Mesh.TriangleCount();
-  const auto valid = [nodeCount](int32_t Node) { return Node >= 0 && static_cast<std::size_t>(Node) < nodeCount; };
+  const auto valid = [NodeCount](int32_t Node) { return Node >= 0 && static_cast<std::size_t>(Node) < NodeCount; };
   // The arrays indexed by node or by filed corner are met in no order at
   // all (millions of entries): on huge pages, as the mesh's are.
-  TTinArray<uint32_t> offsets(nodeCount + 1, 0);
+  TMeshNodeLinks links;
+  links.Offsets.assign(NodeCount + 1, 0);
+  TTinArray<uint32_t>& offsets = links.Offsets;
   ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
     for (int64_t t = Begin; t < End; ++t)
       for (const int32_t n : Mesh.Triangles[static_cast<std::size_t>(t)].Nodes)
         if (valid(n)) std::atomic_ref<uint32_t>(offsets[static_cast<std::size_t>(n) + 1]).fetch_add(1, std::memory_order_relaxed);
   });
-  for (std::size_t n = 0; n < nodeCount; ++n) offsets[n + 1] += offsets[n];
-  TTinArray<uint32_t> fill(offsets.begin(), offsets.end() - 1);
+  for (std::size_t n = 0; n < NodeCount; ++n) offsets[n + 1] += offsets[n];
   // Every place is written below: no need to clear it first.
-  const std::size_t linkedBytes = std::size_t(offsets[nodeCount]) * sizeof(int32_t);
-  const auto freeLinked = [linkedBytes](int32_t* Block) { TinFreeLarge(Block, linkedBytes); };
-  const std::unique_ptr<int32_t[], decltype(freeLinked)> linked(static_cast<int32_t*>(TinAllocateLarge(linkedBytes)),
-                                                                freeLinked);
-  ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
-    for (int64_t t = Begin; t < End; ++t)
-      for (const int32_t n : Mesh.Triangles[static_cast<std::size_t>(t)].Nodes)
-        if (valid(n))
-          linked[std::atomic_ref<uint32_t>(fill[static_cast<std::size_t>(n)]).fetch_add(1, std::memory_order_relaxed)] =
-              static_cast<int32_t>(t);
-  });
-  ParallelForChunks(0, static_cast<int64_t>(nodeCount), [&](int64_t Begin, int64_t End) {
+  links.Triangles.resize(offsets[NodeCount]);
+  {
+    TTinArray<uint32_t> fill(offsets.begin(), offsets.end() - 1);
+    ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
+      for (int64_t t = Begin; t < End; ++t)
+        for (const int32_t n : Mesh.Triangles[static_cast<std::size_t>(t)].Nodes)
+          if (valid(n))
+            links.Triangles[std::atomic_ref<uint32_t>(fill[static_cast<std::size_t>(n)]).fetch_add(1, std::memory_order_relaxed)] =
+                static_cast<int32_t>(t);
+    });
+  }
+  return links;
+}
+
+void TListElementSurface::AssignNodeLinks(TMeshNodeLinks& Links, std::span<TNode3D* const> Nodes) {
+  // Each node's few put back in ascending order, and the links handed to the
+  // nodes chunk by chunk.
+  const TTinArray<uint32_t>& offsets = Links.Offsets;
+  int32_t* linked = Links.Triangles.data();
+  ParallelForChunks(0, static_cast<int64_t>(Nodes.size()), [&](int64_t Begin, int64_t End) {
     const uint32_t first = offsets[static_cast<std::size_t>(Begin)], last = offsets[static_cast<std::size_t>(End)];
     std::vector<TElementLinks*> links(static_cast<std::size_t>(End - Begin));
     std::vector<uint32_t> from(links.size() + 1);
@@ -294,7 +311,7 @@ void TListElementSurface::LinkNodesFromMesh(const TTinMesh& Mesh, std::span<TNod
       links[i] = &Nodes[static_cast<std::size_t>(n)]->Elements;
       const uint32_t a = offsets[static_cast<std::size_t>(n)], b = offsets[static_cast<std::size_t>(n) + 1];
       from[i] = a - first;
-      std::sort(linked.get() + a, linked.get() + b);
+      std::sort(linked + a, linked + b);
       for (uint32_t k = a; k < b; ++k) elements[k - first] = static_cast<TElementSurface*>(Items(linked[k]));
     }
     from.back() = last - first;

@@ -80,7 +80,9 @@ void TSurface::TriangulateNodes(const IUpdateUIPtr& UpdateUI, std::vector<TCoOrd
     TDelaunayResult result = ::Triangulate(coOrds, progress);
     for (const TNotInserted& node : result.NotInserted)
       FLastTriangulation.NotInserted.push_back({node.Node, node.Reason, node.Coincident});
-    FElements->AssignMesh(std::move(result.Mesh), std::move(coOrds));
+    // Break lines are forced in on the mesh just made; without any it is
+    // freed before the node links take their memory.
+    FElements->AssignMesh(std::move(result.Mesh), std::move(coOrds), FBreakLines && FBreakLines->Count() > 0);
   } catch (...) {
     if (UpdateUI) UpdateUI->Finalise();
     throw;

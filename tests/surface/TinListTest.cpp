@@ -475,6 +475,25 @@ TEST(TriangleFlags, MarkCountsInPlaceAndInABlock) {
   EXPECT_TRUE(t->Flag.empty());
 }
 
+// The count is held in 16 bits: the largest count is kept whole, one more is
+// refused with the marks left as they were (not wrapped round to a few).
+TEST(TriangleFlags, MarkCountLimit) {
+  TTin tin;
+  tin.Grid(1, 1);
+  TElementSurface* t = tin.Elements->GetElement(0);
+  t->InitialiseFlags(65535, true);
+  ASSERT_EQ(t->Flag.size(), 65535u);
+  EXPECT_EQ(t->Flag[65534], 1);
+  t->InitialiseFlags(3, false);
+  try {
+    t->Flag.assign(65536, 1);
+    ADD_FAILURE() << "no error";
+  } catch (const EVesk& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("A triangle holds at most 65535 marks."));
+  }
+  EXPECT_EQ(t->Flag, std::vector<uint8_t>(3, 0));
+}
+
 TEST(TriangleFlags, FlagsAndStatuses) {
   TTin tin;
   tin.Grid(2, 1);
