@@ -155,21 +155,7 @@ bool TFrmVeskTD::OpenProjectFile(const QString& FileName) {
 }
 
 bool TFrmVeskTD::ReadFresh(const QString& FileName, bool WithResults) {
-  // Reading (and freeing what was read) marks lists as changed; a read that is not taken over
-  // leaves the open project's mark as it was.
-  // The header check leaves the file's version in the window's checker,
-  // which stays the open project's as well.
-  struct TChangedMark {
-    TFileVerify* Verify;
-    bool Before = ModelDataChanged.load();
-    TFileVersion VersionBefore = Verify->Version;
-    bool Adopted = false;
-    ~TChangedMark() {
-      if (Adopted) return;
-      ModelDataChanged = Before;
-      Verify->Version = VersionBefore;
-    }
-  } changedMark{FileVerify()};
+  TReadAsideMark changedMark(FileVerify());
   std::unique_ptr<TReadProject> fresh = NewProjectRead(WithResults);
   TReadProject& read = *fresh;
   // A result file is read by the result-file object it brings.

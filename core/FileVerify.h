@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 
 #include "core/StreamData.h"
@@ -52,6 +53,28 @@ class TFileVerify {
 
   TFileVersion Version = TFileVersion::Create();
   TVerifyResult LastResult = vrMissing;
+};
+
+extern std::atomic<bool> ModelDataChanged;
+
+// Guards a file read aside from the open project. Reading (and freeing what
+// was read) marks lists as changed, and the header check leaves the file's
+// version in the window's checker; unless the read is taken over (Adopted),
+// both go back to what they were when the guard was made.
+struct TReadAsideMark {
+  explicit TReadAsideMark(TFileVerify* AVerify)
+      : Verify(AVerify), Before(ModelDataChanged.load()), VersionBefore(AVerify->Version) {}
+  TReadAsideMark(const TReadAsideMark&) = delete;
+  TReadAsideMark& operator=(const TReadAsideMark&) = delete;
+  ~TReadAsideMark() {
+    if (Adopted) return;
+    ModelDataChanged = Before;
+    Verify->Version = VersionBefore;
+  }
+  TFileVerify* Verify;
+  bool Before;
+  TFileVersion VersionBefore;
+  bool Adopted = false;
 };
 
 // Shown when a file comes from a newer version of the program.

@@ -503,20 +503,8 @@ bool TFrmSurface::OpenFlowResultFile(const QString& FileName) {
     return false;
   // The file is read aside and taken over only once all of it was read: a
   // damaged file leaves the open project, its flow models, views and caption
-  // as they were. Reading marks lists as changed and the header check leaves
-  // the file's version in the window's checker; a read not taken over puts
-  // both back.
-  struct TChangedMark {
-    TFileVerify* Verify;
-    bool Before = ModelDataChanged.load();
-    TFileVersion VersionBefore = Verify->Version;
-    bool Adopted = false;
-    ~TChangedMark() {
-      if (Adopted) return;
-      ModelDataChanged = Before;
-      Verify->Version = VersionBefore;
-    }
-  } changedMark{FileVerify()};
+  // as they were.
+  TReadAsideMark changedMark(FileVerify());
   std::unique_ptr<TProjectRead> read;
   TFileVersion version;
   try {

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QDir>
@@ -44,6 +46,24 @@ inline void SaveWindowScreenshot(QWidget& Window, const QString& Name) {
   if (folder.isEmpty()) return;
   QDir().mkpath(folder);
   EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
+}
+
+// The item reached through the menu bar by its captions (a sub-menu's last
+// step is its own item), each menu opened on the way as a user opens it.
+inline QAction* MenuPath(QMainWindow& Window, const QStringList& Captions) {
+  QList<QAction*> items = Window.menuBar()->actions();
+  QAction* found = nullptr;
+  for (const QString& caption : Captions) {
+    found = nullptr;
+    for (QAction* item : items)
+      if (item->text().remove(QLatin1Char('&')) == caption) found = item;
+    if (!found) return nullptr;
+    if (found->menu()) {
+      Q_EMIT found->menu()->aboutToShow();
+      items = found->menu()->actions();
+    }
+  }
+  return found;
 }
 
 // The texts of the dialogs asked so far.

@@ -477,28 +477,6 @@ TEST_F(MainWindowMenu, DescriptionReachesTheMaterialPageAndPressesMarkTheProject
   EXPECT_TRUE(Form->GetDataChanged());
 }
 
-namespace {
-
-// The item reached through the menu bar by its captions (a sub-menu's last
-// step is its own item), as a user opens the menus to it.
-QAction* MenuPath(QMainWindow& Window, const QStringList& Captions) {
-  QList<QAction*> items = Window.menuBar()->actions();
-  QAction* found = nullptr;
-  for (const QString& caption : Captions) {
-    found = nullptr;
-    for (QAction* item : items)
-      if (item->text().remove(QLatin1Char('&')) == caption) found = item;
-    if (!found) return nullptr;
-    if (found->menu()) {
-      Q_EMIT found->menu()->aboutToShow();
-      items = found->menu()->actions();
-    }
-  }
-  return found;
-}
-
-}  // namespace
-
 // As a user: the basin project run from the Deposition menu, the barrier string chosen in "Select String", the deposited area
 // copied to a string, the grid's pop-up on the results with the pond's
 // curve opened from it; saved, reopened, and all of it still there.

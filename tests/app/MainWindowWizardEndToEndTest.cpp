@@ -62,24 +62,6 @@ void WriteSurvey(const QString& FileName) {
     }
 }
 
-// The item reached through the menu bar by its captions, each menu opened
-// on the way as a user opens it.
-QAction* MenuPath(QMainWindow& Window, const QStringList& Captions) {
-  QList<QAction*> items = Window.menuBar()->actions();
-  QAction* found = nullptr;
-  for (const QString& caption : Captions) {
-    found = nullptr;
-    for (QAction* item : items)
-      if (item->text().remove(QLatin1Char('&')) == caption) found = item;
-    if (!found) return nullptr;
-    if (found->menu()) {
-      Q_EMIT found->menu()->aboutToShow();
-      items = found->menu()->actions();
-    }
-  }
-  return found;
-}
-
 class MainWindowWizardEndToEnd : public MainWindowFixture {
  protected:
   void TearDown() override {
