@@ -26,18 +26,6 @@ bool Checked(const TFrmVeskTD& Form, const char* Name) {
   QAction* action = Form.TDAction(QString::fromLatin1(Name));
   return action && action->isChecked();
 }
-
-// Undo off for a scope.
-class TUndoOff {
- public:
-  explicit TUndoOff(TUndoRedo& AUndoRedo) : FUndoRedo(AUndoRedo) { FUndoRedo.Disable(); }
-  ~TUndoOff() { FUndoRedo.Enable(); }
-  TUndoOff(const TUndoOff&) = delete;
-  TUndoOff& operator=(const TUndoOff&) = delete;
-
- private:
-  TUndoRedo& FUndoRedo;
-};
 }  // namespace FrmVeskTDLines
 
 // ======== The pages' host
@@ -193,7 +181,7 @@ void TFrmVeskTD::LinePagesAssigned(IListDataEdit* List) {
 
 void TFrmVeskTD::FillLinePages() {
   if (!tsDepositionLine || !UndoRedo) return;
-  const FrmVeskTDLines::TUndoOff off(*UndoRedo);
+  const TUndoSuspend off(*UndoRedo);
   if (dynamic_cast<TDepositionLine*>(DataList()) && FrmVeskTDLines::Checked(*this, "actDepositionLine")) {
     tsDepositionLine->GetDepositionLineData();
     tsDepositionLine->SetDirectionCaptions();

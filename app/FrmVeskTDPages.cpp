@@ -85,18 +85,6 @@ class TFrmVeskTD::TPageHost : public IDepositionPageHost {
 
 namespace FrmVeskTDPages {
 
-// Undo off for a scope.
-class TUndoOff {
- public:
-  explicit TUndoOff(TUndoRedo& AUndoRedo) : FUndoRedo(AUndoRedo) { FUndoRedo.Disable(); }
-  ~TUndoOff() { FUndoRedo.Enable(); }
-  TUndoOff(const TUndoOff&) = delete;
-  TUndoOff& operator=(const TUndoOff&) = delete;
-
- private:
-  TUndoRedo& FUndoRedo;
-};
-
 struct TKind {
   const char* Name;
   const char* Caption;
@@ -417,7 +405,7 @@ void TFrmVeskTD::InitialiseDataPages() {
     if (dynamic_cast<TProfileLinear*>(DataList())) {
       ShowPages(DefineBeachProfile() ? std::vector<QWidget*>{tsBeachProfile, tsData}
                                      : std::vector<QWidget*>{tsBeachProfile});
-      const TUndoOff off(undoRedo);
+      const TUndoSuspend off(undoRedo);
       tsBeachProfile->FillBeachProfilePage();
     } else {
       ShowPages({tsData});
@@ -453,7 +441,7 @@ void TFrmVeskTD::SelectDataList() {
 void TFrmVeskTD::RefreshDataGrid() {
   TFrmSurface::RefreshDataGrid();
   if (!FPageHost || !UndoRedo) return;
-  const TUndoOff off(*UndoRedo);
+  const TUndoSuspend off(*UndoRedo);
   if (dynamic_cast<TMaterial*>(DataList()) && pcData->indexOf(tsMaterial) >= 0) tsMaterial->FillMaterialPage();
   if (dynamic_cast<TProfileLinear*>(DataList()) && pcData->indexOf(tsBeachProfile) >= 0)
     tsBeachProfile->FillBeachProfilePage();
@@ -463,7 +451,7 @@ void TFrmVeskTD::RefreshDataGrid() {
 void TFrmVeskTD::AddActiveListUndo() {
   TFrmSurface::AddActiveListUndo();
   if (!UndoRedo) return;
-  const TUndoOff off(*UndoRedo);
+  const TUndoSuspend off(*UndoRedo);
   Set2DViewVisible();
   Update2DViewData();
   SetDataListCaptions();
