@@ -40,6 +40,13 @@ constexpr std::size_t HugePageSlabs = 8;
 // (a huge page zeroed whole). The reserve spares work that makes and frees
 // many objects in turn (sections, toe strings) that cost.
 constexpr std::size_t ResidentSlabs = 32;
+// Past the reserve, up to this many empty slabs (192 MiB) more stay paged
+// in while the pool is busy: they are given to the system as advice only
+// once they have waited PagedInFor (checked whenever a slab is taken or
+// given back). A round of work that frees what it made and makes it again
+// at once (a thousand cross sections hold some 60 slabs) finds them as they
+// were instead of zeroing them afresh.
+constexpr std::size_t BusySlabs = 96;
 
 struct TSlabCache;
 
@@ -81,14 +88,21 @@ struct TSlabCache {
     std::chrono::steady_clock::time_point Since;
   };
   std::vector<void*> Resident;
+  // In the order they were given back; those from Advised on are still
+  // paged in (the newest, at most BusySlabs), those before it advice only.
   std::vector<TEntry> Empty;
+  std::size_t Advised = 0;
   std::size_t InUse = 0;
   std::size_t PeakInUse = 0;
   std::chrono::milliseconds KeepEmpty{0};
+  // How long an empty slab past the reserve keeps its pages.
+  std::chrono::milliseconds PagedInFor = std::chrono::seconds(1);
 
   void* Take();
   void Give(void* Slab);
-  // Unmaps the entries unused for longer than KeepEmpty (the lock held).
+  // Unmaps the entries unused for longer than KeepEmpty and leaves to the
+  // system the pages of those past PagedInFor or past BusySlabs (the lock
+  // held).
   void Age(std::chrono::steady_clock::time_point Now);
   ~TSlabCache();
 };
@@ -134,6 +148,7 @@ void* TSlabCache::Take() {
   } else if (!Empty.empty()) {
     slab = Empty.back().Slab;
     Empty.pop_back();
+    Advised = std::min(Advised, Empty.size());
   } else {
     slab = MapSlab();
     // Only advice: where huge pages are off the slab works as usual.
@@ -156,15 +171,21 @@ void TSlabCache::Give(void* Slab) {
     Resident.push_back(Slab);
     return;
   }
-  madvise(Slab, TBlockPool::SlabBytes, MADV_FREE);
   Empty.push_back({Slab, now});
+  Age(now);
 }
 
 void TSlabCache::Age(std::chrono::steady_clock::time_point Now) {
   // Oldest first: entries are pushed in time order.
   std::size_t old = 0;
   while (old < Empty.size() && Now - Empty[old].Since > KeepEmpty) UnmapSlab(Empty[old++].Slab);
-  if (old) Empty.erase(Empty.begin(), Empty.begin() + static_cast<std::ptrdiff_t>(old));
+  if (old) {
+    Empty.erase(Empty.begin(), Empty.begin() + static_cast<std::ptrdiff_t>(old));
+    Advised -= std::min(Advised, old);
+  }
+  while (Advised < Empty.size() &&
+         (Empty.size() - Advised > BusySlabs || Now - Empty[Advised].Since > PagedInFor))
+    madvise(Empty[Advised++].Slab, TBlockPool::SlabBytes, MADV_FREE);
 }
 
 TSlabCache::~TSlabCache() {
@@ -311,6 +332,7 @@ void TBlockPool::ReleaseEmpty() {
   FImpl->Cache.Resident.clear();
   for (const TSlabCache::TEntry& entry : FImpl->Cache.Empty) UnmapSlab(entry.Slab);
   FImpl->Cache.Empty.clear();
+  FImpl->Cache.Advised = 0;
 }
 
 std::size_t TBlockPool::LiveBlocks() const {
