@@ -16,7 +16,6 @@ TElement::~TElement() {
   for (TNode3D* node : FNodes)
     if (node) node->RemoveElement(this);
   FNodes.clear();
-  FNodeCount = 0;
 }
 
 bool TElement::Valid() const {
@@ -120,8 +119,7 @@ int TElement::NodeIndex(const TNode3D* Node) const {
 }
 
 bool TElement::NodeInElement(const TNode3D* Node) const {
-  const int count = std::min(FNodeCount, static_cast<int>(FNodes.size()));
-  return std::find(FNodes.begin(), FNodes.begin() + count, Node) != FNodes.begin() + count;
+  return std::find(FNodes.begin(), FNodes.end(), Node) != FNodes.end();
 }
 
 bool TElement::NodesInElement(std::span<TNode3D* const> Nodes) const {

@@ -70,7 +70,7 @@ class TElement : public TNodeContainer {
 
   // The slot of Node; -1 when absent.
   int NodeIndex(const TNode3D* Node) const;
-  // Node is among the first NodeCount slots.
+  // Node is in one of the slots.
   bool NodeInElement(const TNode3D* Node) const;
   // False for none, else every node is in the element.
   bool NodesInElement(std::span<TNode3D* const> Nodes) const;

@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "core/BlockPool.h"
@@ -301,7 +302,36 @@ class T2DNode : public TNode3D {
   QString ClipboardString() const override;
 };
 
-class TNodeContainer : public TDataVisual {
+// An element's node slots, and its node count read and written as an int
+// (FNodeCount) though held once, in the slots: writing it resizes the
+// slots. A base of its own, so that the count (first, taking no room) and
+// the slots share their address and the count reaches the slots without
+// room of its own. 28 bytes at 4-byte alignment: they fill what the item's
+// base leaves before the element's own 8-byte fields.
+struct TNodeContainerSlots {
+  class TCount {
+   public:
+    operator int() const { return static_cast<int>(Slots().FNodes.size()); }
+    TCount& operator=(int Value) {
+      Slots().FNodes.resize(static_cast<std::size_t>(std::max(Value, 0)));
+      return *this;
+    }
+    TCount& operator=(const TCount&) = delete;
+
+   private:
+    // The first member of a standard-layout struct shares its address.
+    TNodeContainerSlots& Slots() { return *reinterpret_cast<TNodeContainerSlots*>(this); }
+    const TNodeContainerSlots& Slots() const { return *reinterpret_cast<const TNodeContainerSlots*>(this); }
+  };
+
+  [[no_unique_address]] TCount FNodeCount;
+  TNodeSlots FNodes;
+};
+
+static_assert(std::is_standard_layout_v<TNodeContainerSlots> && sizeof(TNodeContainerSlots) == sizeof(TNodeSlots),
+              "the count takes no room beside the slots");
+
+class TNodeContainer : public TDataVisual, protected TNodeContainerSlots {
  public:
   VESK_BLOCK_ALLOCATED
   TNodeContainer() = default;
@@ -327,10 +357,6 @@ class TNodeContainer : public TDataVisual {
   // node calls it for each of its elements.
   void ForgetNode(const TNode3D* Node);
   const TNodeSlots& Nodes() const { return FNodes; }
-
- protected:
-  int FNodeCount = 0;
-  TNodeSlots FNodes;
 };
 
 // Operations on arrays of 3D nodes.

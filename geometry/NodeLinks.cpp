@@ -1,21 +1,24 @@
 #include "geometry/NodeLinks.h"
 
 #include <new>
+#include <stdexcept>
 
 // --- TNodeSlots ---------------------------------------------------------------------
 
 void TNodeSlots::FreeHeap() {
-  if (FSize > InlineSlots) ::operator delete(FHeap);
+  if (Count() > InlineSlots) ::operator delete(Heap());
 }
 
 void TNodeSlots::resize(std::size_t Count, TNode3D* Value) {
-  if (Count == FSize) return;
-  const std::size_t kept = std::min<std::size_t>(Count, FSize);
+  const std::size_t count = this->Count();
+  if (Count == count) return;
+  if (Count > UINT32_MAX) throw std::length_error("An element holds at most 4294967295 nodes.");
+  const std::size_t kept = std::min(Count, count);
   if (Count <= InlineSlots) {
     TNode3D* slots[InlineSlots] = {Value, Value, Value};
     std::copy(data(), data() + kept, slots);
     FreeHeap();
-    std::copy(slots, slots + InlineSlots, FInline);
+    std::copy(slots, slots + InlineSlots, Inline());
   } else {
     // Blocks of exactly Count slots: elements of more than three nodes are
     // few and seldom change their count.
@@ -23,46 +26,44 @@ void TNodeSlots::resize(std::size_t Count, TNode3D* Value) {
     std::copy(data(), data() + kept, block);
     std::fill(block + kept, block + Count, Value);
     FreeHeap();
-    FHeap = block;
+    std::memcpy(Inline(), &block, sizeof block);
   }
-  FSize = static_cast<uint32_t>(Count);
+  SetCount(static_cast<uint32_t>(Count));
 }
 
 // --- TElementLinks ------------------------------------------------------------------
 
-uint32_t TElementLinks::CapacityFor(std::size_t Count) {
-  // Steps of about a third: a Delaunay node has six triangles on average,
-  // few have more than eight.
-  static constexpr uint32_t steps[] = {2, 4, 6, 8, 12, 16, 24, 32, 48, 64};
-  for (const uint32_t step : steps)
-    if (Count <= step) return step;
-  uint32_t capacity = 64;
-  while (capacity < Count) capacity += capacity / 2;
-  return capacity;
+uint32_t TElementLinks::StepFor(std::size_t Count) {
+  // Steps of about a third up to 64: a Delaunay node has six triangles on
+  // average, few have more than eight.
+  if (Count > MaxLinks) throw std::length_error("A node links at most 67108863 elements.");
+  uint32_t step = 1;
+  while (Capacities[step] < Count) ++step;
+  return step;
 }
 
 void TElementLinks::Grow(std::size_t Count) {
-  const uint32_t capacity = CapacityFor(Count);
-  auto** block = static_cast<TNodeContainer**>(BlockPool::Allocate(capacity * sizeof(TNodeContainer*)));
-  if (FSize) std::memcpy(block, FData, FSize * sizeof(TNodeContainer*));
-  if (FData) BlockPool::Free(FData, FCapacity * sizeof(TNodeContainer*));
-  FData = block;
-  FCapacity = capacity;
+  const uint32_t step = StepFor(Count);
+  const std::size_t count = size();
+  auto** block = static_cast<TNodeContainer**>(BlockPool::Allocate(Capacities[step] * sizeof(TNodeContainer*)));
+  TNodeContainer** old = data();
+  if (count) std::memcpy(block, old, count * sizeof(TNodeContainer*));
+  if (old) BlockPool::Free(old, capacity() * sizeof(TNodeContainer*));
+  SetBlock(block, step, count);
 }
 
 void TElementLinks::resize(std::size_t Count) {
-  if (Count > FCapacity) Grow(Count);
-  if (Count > FSize) std::fill(FData + FSize, FData + Count, nullptr);
-  FSize = static_cast<uint32_t>(Count);
+  if (Count > capacity()) Grow(Count);
+  const std::size_t count = size();
+  if (Count > count) std::fill(data() + count, data() + Count, nullptr);
+  FCount = (FCount & ~CountMask) | static_cast<uint32_t>(Count);
 }
 
 void TElementLinks::AssignBlock(std::span<TNodeContainer* const> Elements, void* Block) {
   Release();
   if (Elements.empty()) return;
-  FData = static_cast<TNodeContainer**>(Block);
-  FCapacity = CapacityFor(Elements.size());
-  FSize = static_cast<uint32_t>(Elements.size());
-  std::copy(Elements.begin(), Elements.end(), FData);
+  SetBlock(static_cast<TNodeContainer**>(Block), StepFor(Elements.size()), Elements.size());
+  std::copy(Elements.begin(), Elements.end(), data());
 }
 
 void TElementLinks::AssignMany(std::span<TElementLinks* const> Links, std::span<const uint32_t> Offsets,

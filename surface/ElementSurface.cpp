@@ -1,6 +1,8 @@
 #include "surface/ElementSurface.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/Exceptions.h"
@@ -11,40 +13,86 @@
 // --- TElementMarks -----------------------------------------------------------------
 
 // A TIN of 10^7 nodes has 2 x 10^7 triangles: each byte here is 20 MB.
-static_assert(sizeof(TElementSurface) <= 192, "the triangle object grew");
+static_assert(sizeof(TElementSurface) <= 176, "the triangle object grew");
+
+namespace {
+
+// The bits of triangles holding more marks than fit in place: few ever do
+// (a run uses nine), so one table for all, under one lock.
+struct TElementMarksTable {
+  std::mutex Lock;
+  std::unordered_map<const TElementMarks*, std::unique_ptr<uint8_t[]>> Bits;
+};
+
+// Never destroyed: triangles freed at exit may still ask for it.
+TElementMarksTable& MarksTable() {
+  static auto* const table = new TElementMarksTable;
+  return *table;
+}
+
+std::size_t MarkBytes(std::size_t Count) { return (Count + 7) / 8; }
+
+}  // namespace
+
+uint8_t* TElementMarks::Heap() const {
+  TElementMarksTable& table = MarksTable();
+  const std::lock_guard lock(table.Lock);
+  return table.Bits.at(this).get();
+}
+
+void TElementMarks::FreeHeap() {
+  if (FSize <= InlineMarks) return;
+  TElementMarksTable& table = MarksTable();
+  const std::lock_guard lock(table.Lock);
+  table.Bits.erase(this);
+}
 
 void TElementMarks::assign(std::size_t Count, uint8_t Value) {
   if (Count > MaxMarks) throw EVesk(QStringLiteral("A triangle holds at most %1 marks.").arg(MaxMarks));
+  std::unique_ptr<uint8_t[]> heap;
+  if (Count > InlineMarks) heap = std::make_unique<uint8_t[]>(MarkBytes(Count));
   clear();
-  if (Count > InlineMarks) {
-    auto* heap = new uint8_t[Count];
-    std::memcpy(FBytes, &heap, sizeof heap);
-  }
   FSize = static_cast<uint16_t>(Count);
-  std::fill(begin(), end(), Value);
+  uint8_t* bits = FBits;
+  if (heap) {
+    bits = heap.get();
+    TElementMarksTable& table = MarksTable();
+    const std::lock_guard lock(table.Lock);
+    table.Bits[this] = std::move(heap);
+  }
+  // Whole bytes: the bits past the last mark are never read.
+  std::fill(bits, bits + MarkBytes(Count), Value ? uint8_t(0xFF) : uint8_t(0));
+}
+
+bool operator==(const TElementMarks& A, const std::vector<uint8_t>& B) {
+  if (A.size() != B.size()) return false;
+  const uint8_t* bits = A.Bits();
+  for (std::size_t i = 0; i < B.size(); ++i)
+    if (TElementMarks::Bit(bits, i) != (B[i] != 0)) return false;
+  return true;
 }
 
 // --- Node links
 
 TElementSurface::~TElementSurface() {
-  if (FDetached) std::fill(FNodes.begin(), FNodes.end(), nullptr);
+  if (Detached()) std::fill(FNodes.begin(), FNodes.end(), nullptr);
 }
 
 void TElementSurface::AddToNodes() {
   for (TNode3D* node : FNodes)
     if (node) node->AddElement(this);
-  FDetached = false;
+  SetDetached(false);
 }
 
 void TElementSurface::RemoveFromNodes() {
   for (TNode3D* node : FNodes)
     if (node) node->RemoveElement(this);
-  FDetached = true;
+  SetDetached(true);
 }
 
 void TElementSurface::SetNode(int Index, TNode3D* Node) {
   TElement2D::SetNode(Index, Node);
-  if (Node) FDetached = false;
+  if (Node) SetDetached(false);
 }
 
 void TElementSurface::ClearNodes() {
@@ -59,7 +107,7 @@ void TElementSurface::SetNodes(TNode3D* Node1, TNode3D* Node2, TNode3D* Node3) {
     nodes[k]->AddElement(this);
     FNodes[k] = nodes[k];
   }
-  FDetached = false;
+  SetDetached(false);
   Limits = TElement::GetLimits();
 }
 

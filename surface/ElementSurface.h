@@ -25,14 +25,32 @@
 class TTwoDEdgeList;
 class TListSurfaceElement;
 
-// A triangle's marks, one byte each: up to twelve held in place (a run uses
-// nine), more in a block of their own, at most MaxMarks. Reads like the
-// byte vector it replaces; its iterators are plain pointers. Its 14 bytes
-// and the triangle's own flag end the triangle on an 8-byte boundary.
+// A triangle's marks, each set or clear: up to forty held in the triangle
+// as bits (a run uses nine), more in a table beside the triangles (keyed
+// by the marks' address, taken out again with them), at most MaxMarks.
+// Reads like the byte vector it replaces (each mark 0 or 1). Its 8 bytes
+// include one the owning triangle keeps flags of its own in, so that the
+// triangle's processing status, marks and flags take 16 bytes.
 class TElementMarks {
  public:
-  static constexpr uint32_t InlineMarks = 12;
+  static constexpr uint32_t InlineMarks = 40;
   static constexpr std::size_t MaxMarks = UINT16_MAX;
+
+  // A mark as an assignable byte.
+  class reference {
+   public:
+    reference(TElementMarks& Marks, std::size_t Index) : FMarks(Marks), FIndex(Index) {}
+    operator uint8_t() const { return FMarks.Get(FIndex); }
+    reference& operator=(uint8_t Value) {
+      FMarks.Set(FIndex, Value != 0);
+      return *this;
+    }
+    reference& operator=(const reference& Other) { return *this = static_cast<uint8_t>(Other); }
+
+   private:
+    TElementMarks& FMarks;
+    std::size_t FIndex;
+  };
 
   TElementMarks() = default;
   ~TElementMarks() { FreeHeap(); }
@@ -41,39 +59,46 @@ class TElementMarks {
 
   std::size_t size() const { return FSize; }
   bool empty() const { return FSize == 0; }
-  uint8_t* data() { return FSize > InlineMarks ? Heap() : FBytes; }
-  const uint8_t* data() const { return FSize > InlineMarks ? Heap() : FBytes; }
-  uint8_t* begin() { return data(); }
-  uint8_t* end() { return data() + FSize; }
-  const uint8_t* begin() const { return data(); }
-  const uint8_t* end() const { return data() + FSize; }
-  uint8_t& operator[](std::size_t Index) { return data()[Index]; }
-  uint8_t operator[](std::size_t Index) const { return data()[Index]; }
+  uint8_t operator[](std::size_t Index) const { return Get(Index); }
+  reference operator[](std::size_t Index) { return {*this, Index}; }
+  bool Get(std::size_t Index) const { return Bit(Bits(), Index); }
+  void Set(std::size_t Index, bool Value) {
+    uint8_t& byte = Bits()[Index / 8];
+    const auto bit = static_cast<uint8_t>(1u << (Index % 8));
+    byte = static_cast<uint8_t>(Value ? byte | bit : byte & ~bit);
+  }
+  // Marks First .. Last - 1 (within the marks) take Value.
+  void Fill(std::size_t First, std::size_t Last, bool Value) {
+    for (std::size_t i = First; i < Last; ++i) Set(i, Value);
+  }
 
-  // Count marks, each Value; more than MaxMarks raises EVesk.
+  // Count marks, each set when Value is not 0; more than MaxMarks raises
+  // EVesk and leaves the marks as they were.
   void assign(std::size_t Count, uint8_t Value);
   void clear() {
     FreeHeap();
+    std::fill(std::begin(FBits), std::end(FBits), uint8_t(0));
     FSize = 0;
   }
-  friend bool operator==(const TElementMarks& A, const std::vector<uint8_t>& B) {
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin());
-  }
+  friend bool operator==(const TElementMarks& A, const std::vector<uint8_t>& B);
 
  private:
-  // Past the inline marks the first bytes hold the block's address.
-  uint8_t* Heap() const {
-    uint8_t* heap;
-    std::memcpy(&heap, FBytes, sizeof heap);
-    return heap;
-  }
-  void FreeHeap() {
-    if (FSize > InlineMarks) delete[] Heap();
-  }
+  friend class TElementSurface;
 
-  uint8_t FBytes[InlineMarks] = {};
+  static bool Bit(const uint8_t* Bits, std::size_t Index) { return ((Bits[Index / 8] >> (Index % 8)) & 1) != 0; }
+  uint8_t* Bits() { return FSize > InlineMarks ? Heap() : FBits; }
+  const uint8_t* Bits() const { return FSize > InlineMarks ? Heap() : FBits; }
+  // The bits of more than InlineMarks marks, from the table.
+  uint8_t* Heap() const;
+  void FreeHeap();
+
+  uint8_t FBits[5] = {};
+  // The owning triangle's own flags; the marks never change them.
+  uint8_t FOwnerFlags = 0;
   uint16_t FSize = 0;
 };
+
+static_assert(sizeof(TElementMarks) == 8, "a triangle's marks take 8 bytes");
 
 class TElementSurface : public TElement2D {
  public:
@@ -169,7 +194,7 @@ class TElementSurface : public TElement2D {
   void SetFlagVal(int FlagIndex, bool Value) { Flag[static_cast<std::size_t>(FlagIndex)] = Value; }
   bool GetFlagVal(int FlagIndex) const { return Flag[static_cast<std::size_t>(FlagIndex)] != 0; }
   bool GetFlagSet(int FlagIndex) const { return GetFlagVal(FlagIndex); }
-  void SetFlagsVal(bool Value) { std::fill(Flag.begin(), Flag.begin() + 4, Value ? 1 : 0); }
+  void SetFlagsVal(bool Value) { Flag.Fill(0, 4, Value); }
 
   // --- Deposition fill
 
@@ -195,12 +220,16 @@ class TElementSurface : public TElement2D {
   TElementSurface* Previous() const { return static_cast<TElementSurface*>(TData::Previous()); }
 
   std::unique_ptr<TElementStatus> ElementStatus;
-  // One byte per mark.
+  // Read as one byte per mark.
   TElementMarks Flag;
 
  private:
-  // Off its nodes since RemoveFromNodes.
-  bool FDetached = false;
+  // Off its nodes since RemoveFromNodes (a flag held beside the marks).
+  static constexpr uint8_t DetachedFlag = 1;
+  bool Detached() const { return (Flag.FOwnerFlags & DetachedFlag) != 0; }
+  void SetDetached(bool Value) {
+    Flag.FOwnerFlags = static_cast<uint8_t>(Value ? Flag.FOwnerFlags | DetachedFlag : Flag.FOwnerFlags & ~DetachedFlag);
+  }
   bool AssignDepositionVolume(std::vector<TFillResult>& FillArray);
   void AddEdges(TTwoDEdgeList& Edges) const;
   std::array<TCoOrd, 3> DeltaCoOrds() const;

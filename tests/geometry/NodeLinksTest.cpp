@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "geometry/Node3D.h"
@@ -114,4 +116,31 @@ TEST(NodeLinks, ManyNodesTakeTheirLinksAtOnce) {
   nodes[2].push_back(FakeElement(2000));
   EXPECT_EQ(nodes[2].size(), 7u);
   EXPECT_EQ(nodes[2].back(), FakeElement(2000));
+}
+
+// Past 64 links the blocks grow by half each step; the step is held beside
+// the count, so removals, clearing and resizing within the block keep it,
+// and a count beyond the most one node can hold is refused.
+TEST(NodeLinks, StepsBeyondSixtyFourAndTheLimit) {
+  const std::pair<std::size_t, uint32_t> rows[] = {{64, 64}, {65, 96}, {96, 96}, {97, 144}, {145, 216}, {217, 324}};
+  for (const auto& [count, capacity] : rows) EXPECT_EQ(TElementLinks::CapacityFor(count), capacity) << count;
+  EXPECT_THROW(TElementLinks::CapacityFor(TElementLinks::MaxLinks + 1), std::length_error);
+
+  TElementLinks links;
+  for (std::uintptr_t i = 1; i <= 150; ++i) links.push_back(FakeElement(i));
+  EXPECT_EQ(links.capacity(), 216u);
+  links.erase(links.begin(), links.begin() + 100);
+  EXPECT_EQ(links.size(), 50u);
+  EXPECT_EQ(links.front(), FakeElement(101));
+  EXPECT_EQ(links.capacity(), 216u);
+  links.resize(216);
+  EXPECT_EQ(links.capacity(), 216u);
+  EXPECT_EQ(links[49], FakeElement(150));
+  EXPECT_EQ(links[215], nullptr);
+  links.push_back(FakeElement(999));
+  EXPECT_EQ(links.capacity(), 324u);
+  EXPECT_EQ(links.size(), 217u);
+  EXPECT_EQ(links.back(), FakeElement(999));
+  links.clear();
+  EXPECT_EQ(links.capacity(), 324u);
 }
