@@ -316,6 +316,9 @@ struct TNodeContainerSlots {
       Slots().FNodes.resize(static_cast<std::size_t>(std::max(Value, 0)));
       return *this;
     }
+    TCount() = default;
+    // Not copied: a copy would read some other object's slots (auto n = FNodeCount).
+    TCount(const TCount&) = delete;
     TCount& operator=(const TCount&) = delete;
 
    private:
