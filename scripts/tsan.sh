@@ -131,7 +131,7 @@ export DISPLAY=":$(head -n1 "$runtime/display")"
 # built for; without randomisation newer kernels cannot place mappings where
 # it cannot shadow them.
 setarch "$(uname -m)" -R \
-  xargs -P "$jobs" -n 1 -d '\n' "$root/scripts/tsan.sh" --one-case <"$cases"
+  xargs -r -P "$jobs" -n 1 -d '\n' "$root/scripts/tsan.sh" --one-case <"$cases"
 
 failed=$(find "$runtime/failed" -name '*.log' | wc -l)
 for log in "$runtime/failed"/*.log; do
