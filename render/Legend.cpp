@@ -132,6 +132,12 @@ TPoint TLegend::GetTopLeft() const {
   return {ownerWidth - Margins.Right - GetPadding().Width() - GetWidth(), Margins.Top};
 }
 
+TRect TLegend::GetBoxRect() const {
+  const TPoint topLeft = GetTopLeft();
+  const TLegendRect padding = GetPadding();
+  return {topLeft.X, topLeft.Y, topLeft.X + GetWidth() + padding.Width(), topLeft.Y + GetHeight() + padding.Height()};
+}
+
 TColor TLegend::GetColour() const { return static_cast<TColor>(ClearArea->Colour); }
 
 void TLegend::SetColour(TColor Value) { ClearArea->Colour = static_cast<int32_t>(Value); }
@@ -149,8 +155,9 @@ void TLegend::Render() {
   const TLegendRect padding = GetPadding();
   // The width and height hold the padding already; the box adds it once
   // more, so it reaches past the parts on every side.
-  const TPoint3D bottomLeft = glCoOrd({topLeft.X, topLeft.Y + height + padding.Height()});
-  const TPoint3D topRight = glCoOrd({topLeft.X + width + padding.Width(), topLeft.Y});
+  const TRect box = GetBoxRect();
+  const TPoint3D bottomLeft = glCoOrd({box.Left, box.Bottom});
+  const TPoint3D topRight = glCoOrd({box.Right, box.Top});
   ClearArea->SetRect({bottomLeft.X, topRight.Y, topRight.X, bottomLeft.Y});
   ClearArea->Render({});
   TRect rect{topLeft.X + padding.Left, topLeft.Y + padding.Top, topLeft.X + padding.Left + width,

@@ -68,6 +68,9 @@ class TLegend : public TLegendCore {
   bool HasVisibleContent() const;
   // (owner width - right margin - (left + right padding) - width, top margin).
   TPoint GetTopLeft() const;
+  // The box drawn behind the parts, in pixels of the owner: from the top
+  // left corner, the width and height with the padding added once more.
+  TRect GetBoxRect() const;
   // The background, then each visible part in its rectangle; the depth test
   // is off while the legend draws and on again afterwards. Nothing when not
   // visible.

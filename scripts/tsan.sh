@@ -7,7 +7,9 @@
 # build's unless CMAKE_BUILD_PARALLEL_LEVEL is set), -R <regex> to pick
 # test cases ("program<TAB>Suite.Case") and -X <regex> to leave some out,
 # -t <seconds> a case may take (900 unless given; a case stopped then is
-# listed as TIMEOUT) and -s to run each test suite in one process.
+# listed as TIMEOUT), -s to run each test suite in one process and -n to
+# leave the build as it is (configured, not built: only the test programs
+# already built run, e.g. after cmake --build build/tsan --target <program>).
 #
 # oneTBB, Qt and the other system libraries are not instrumented. A parallel
 # loop's hand-over to oneTBB's workers is annotated under __SANITIZE_THREAD__
@@ -46,6 +48,7 @@ jobs=3
 pattern=
 exclude=
 per_suite=
+no_build=
 case_timeout=900
 while [[ $# -gt 0 ]]; do
   case $1 in
@@ -55,7 +58,8 @@ while [[ $# -gt 0 ]]; do
     -t) case_timeout=$2; shift 2 ;;
     -X) exclude=$2; shift 2 ;;
     -s) per_suite=1; shift ;;
-    *) echo "usage: $0 [-j jobs] [-R regex] [-X regex] [-t seconds a case may take] [-s]" >&2; exit 2 ;;
+    -n) no_build=1; shift ;;
+    *) echo "usage: $0 [-j jobs] [-R regex] [-X regex] [-t seconds a case may take] [-s] [-n]" >&2; exit 2 ;;
   esac
 done
 "$root/scripts/install-deps.sh" --test
@@ -65,7 +69,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=O
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" -DCMAKE_C_FLAGS="-fsanitize=thread" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}"
+[[ -n "$no_build" ]] || cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}"
 
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
@@ -127,7 +131,7 @@ export DISPLAY=":$(head -n1 "$runtime/display")"
 # built for; without randomisation newer kernels cannot place mappings where
 # it cannot shadow them.
 setarch "$(uname -m)" -R \
-  xargs -P "$jobs" -n 1 -d '\n' "$root/scripts/tsan.sh" --one-case <"$cases"
+  xargs -r -P "$jobs" -n 1 -d '\n' "$root/scripts/tsan.sh" --one-case <"$cases"
 
 failed=$(find "$runtime/failed" -name '*.log' | wc -l)
 for log in "$runtime/failed"/*.log; do

@@ -2,6 +2,7 @@
 // node) and their drawing.
 #include <GL/gl.h>
 
+#include "core/Platform.h"
 #include "render/GLBO.h"
 #include "render/IShaderManager.h"
 #include "surface/BreakLine.h"
@@ -9,7 +10,9 @@
 // --- Drawing
 
 void TBreakLine::InitialiseGraphics() {
-  if (Shader || !ShaderManager) return;
+  // Buffers are made and filled on the UI thread alone (its context): a
+  // line a task adds gets them when the surface's buffers are sent again.
+  if (Shader || !ShaderManager || !Platform().IsUIThread()) return;
   Shader = ShaderManager->GetShader(shVertexOffset);
   VBO = std::make_unique<TGLBO>();
   VBOActive = std::make_unique<TGLBO>();
@@ -17,6 +20,7 @@ void TBreakLine::InitialiseGraphics() {
 }
 
 void TBreakLine::glSetData() {
+  if (!Platform().IsUIThread()) return;
   SetActiveVertex();
   if (VBO) VBO->SetVBO(glGetVerices());
 }

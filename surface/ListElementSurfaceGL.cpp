@@ -7,6 +7,7 @@
 
 #include "core/IntervalShading.h"
 #include "core/Parallel.h"
+#include "core/Platform.h"
 #include "render/IShaderManager.h"
 #include "surface/ListElementSurface.h"
 #include "surface/SurfaceVirtual.h"
@@ -55,7 +56,10 @@ TGLBOSurface* TListElementSurface::GetBuffer(int ValIndex) const {
 
 void TListElementSurface::glSetData() {
   TListElement::glSetData();
-  if (!GraphicsInitialised()) return;
+  // The buffers are the view's: filled on the UI thread, where its context
+  // is current. A surface task's work (moved nodes, a merge) leaves them to
+  // the task's last step, which sends them again.
+  if (!GraphicsInitialised() || !Platform().IsUIThread()) return;
   for (const auto& buffer : Buffers) glSetDataValIndex(buffer->ValueIndex);
 }
 

@@ -108,6 +108,8 @@ void TSurface::glSetData() {
   // them to the task's last step, which sends them again.
   if (!Platform().IsUIThread()) return;
   TSurface3D::glSetData();
+  // Lines a task added while the surface was shown get their buffers now.
+  if (FBreakLines->GraphicsInitialised()) FBreakLines->InitialiseGraphics();
   FBreakLines->glSetData();
 }
 
@@ -207,8 +209,14 @@ void TSurface::ResetDepositionRunData() {
 void TSurface::ClearMarkedFront() { FElements->FinaliseFlags(); }
 
 void TSurface::CoOrdsChanged() {
-  FNodes->glSetData();
-  FBreakLines->glSetData();
+  if (Platform().IsUIThread()) {
+    FNodes->glSetData();
+    FBreakLines->glSetData();
+  } else {
+    // A task's work: the buffers wait for its last step (see glSetData);
+    // the nodes' nearest-item index goes now.
+    FNodes->ClosestIndexReset();
+  }
   FElements->CoOrdsChanged();
 }
 

@@ -182,9 +182,7 @@ void TSurface::Merge(TMergeType MergeType, ISurface* SurfaceModel, const IUpdate
     }
     if (UpdateUI) UpdateUI->Finalise();
   }
-  FNodes->glSetData();
-  FBreakLines->glSetData();
-  FElements->CoOrdsChanged();
+  CoOrdsChanged();
 }
 
 void TSurface::MergeNodeElevations(TMergeType MergeType, ISurface& SurfaceModel) {

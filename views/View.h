@@ -167,6 +167,8 @@ class TView : public QOpenGLWidget, public IView, public IViewControl {
   // Slots the owning forms fill and use; the view only keeps them.
   TLegend* Legend = nullptr;
   std::function<void()> OnDataChanged;
+  // After each drawing of the scene (the GL views).
+  std::function<void()> OnDrawn;
   std::function<void()> OnMouseEnter;
   std::function<void()> OnMouseLeave;
   std::function<void()> OnMouseWheelDown;

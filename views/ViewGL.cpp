@@ -133,6 +133,7 @@ void TViewGL::DrawScene() {
     throw;
   }
   FRendering = false;
+  if (OnDrawn) OnDrawn();
 }
 
 void TViewGL::Render() {

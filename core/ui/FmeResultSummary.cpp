@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TFmeResultSummary::TFmeResultSummary(QWidget* Parent) : QWidget(Parent) {
   auto* outer = new QVBoxLayout(this);
@@ -35,6 +36,16 @@ void TFmeResultSummary::resizeEvent(QResizeEvent* Event) {
   const QRect group = FGroup->geometry();
   FClose->move(group.right() - FClose->width() - 6, group.top());
   FClose->raise();
+}
+
+QPoint TFmeResultSummary::PlaceClearOf(const QSize& ViewSize, const QSize& Size, const QRect& Keep) {
+  constexpr int gap = 4;
+  const int right = std::max(0, ViewSize.width() - Size.width() - gap);
+  const QPoint corner(right, gap);
+  if (Keep.isEmpty() || !QRect(corner, Size).intersects(Keep)) return corner;
+  if (const QPoint under(right, Keep.bottom() + 1 + gap); under.y() + Size.height() <= ViewSize.height()) return under;
+  if (const QPoint beside(Keep.left() - gap - Size.width(), gap); beside.x() >= 0) return beside;
+  return {gap, gap};
 }
 
 void TFmeResultSummary::CloseClick() {

@@ -2,6 +2,9 @@
 // button and a pop-up menu with "Copy".
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 #include <functional>
 
@@ -22,6 +25,13 @@ class TFmeResultSummary : public QWidget {
   QVBoxLayout* ContentLayout() const { return FContent; }
   QToolButton* CloseButton() const { return FClose; }
   QAction* CopyAction() const { return FCopy; }
+
+  // Where a panel of Size goes in a view of ViewSize: its top right corner
+  // 4 px in from the view's, unless it would then cover Keep (a box the view
+  // draws up there, such as its legend; nothing when empty): then under
+  // Keep, or beside it on the left when there is no room under it, or at
+  // the view's top left when the view holds neither.
+  static QPoint PlaceClearOf(const QSize& ViewSize, const QSize& Size, const QRect& Keep);
 
   // Called by the close button when set; otherwise the frame hides itself
   // and clears its contents.

@@ -562,8 +562,13 @@ class TFrmSurface : public TFrmGraphData {
   void actResultSummaryViewExecute();
   void ResultSummaryInitialise();
   void CloseResultSummary();
-  // At the top right of the view.
+  // At the top right of the view, clear of the legend drawn there
+  // (TFmeResultSummary::PlaceClearOf).
   void PlaceResultSummary();
+  QPoint ResultSummaryTopLeft() const;
+  // After each drawing of the view: the legend may have grown, shrunk or
+  // gone, and the panel moves with it (once the drawing is over).
+  void ResultSummaryFollowLegend();
   void RefreshResultSummary();
   // The flow variant over the active flow model in the flow module; else nullptr.
   virtual TFmeResultSummary* CreateResultSummary();

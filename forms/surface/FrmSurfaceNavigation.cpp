@@ -10,6 +10,8 @@
 #include "forms/surface/FrmSurface.h"
 #include "geometry/DataNavigate.h"
 #include "geometry/Node3D.h"
+#include "render/GLRenderSphere.h"
+#include "render/Legend.h"
 #include "render/ListDataVisual.h"
 #include "render/RenderOptions.h"
 #include "surface/ArraySurface.h"
@@ -58,8 +60,24 @@ void TFrmSurface::ResultSummaryInitialise() {
 void TFrmSurface::PlaceResultSummary() {
   if (!FFmeResultSummary || !GLView) return;
   FFmeResultSummary->adjustSize();
-  FFmeResultSummary->move(std::max(0, GLView->width() - FFmeResultSummary->width() - 4), 4);
+  FFmeResultSummary->move(ResultSummaryTopLeft());
   FFmeResultSummary->raise();
+}
+
+QPoint TFrmSurface::ResultSummaryTopLeft() const {
+  QRect legend;
+  const TLegend* shown = RDDTM && GLView->RenderData() == RDView ? RDDTM->GetLegend() : nullptr;
+  if (shown && shown->GetOwner() && shown->GetVisible()) {
+    const TRect box = shown->GetBoxRect();
+    legend = QRect(box.Left, box.Top, box.Width(), box.Height());
+  }
+  return TFmeResultSummary::PlaceClearOf(GLView->size(), FFmeResultSummary->size(), legend);
+}
+
+void TFrmSurface::ResultSummaryFollowLegend() {
+  if (!FFmeResultSummary || !GLView || FFmeResultSummary->pos() == ResultSummaryTopLeft()) return;
+  // Not from within the drawing: a move repaints the view.
+  QMetaObject::invokeMethod(this, [this] { PlaceResultSummary(); }, Qt::QueuedConnection);
 }
 
 void TFrmSurface::CloseResultSummary() {
@@ -73,7 +91,10 @@ void TFrmSurface::CloseResultSummary() {
 }
 
 void TFrmSurface::RefreshResultSummary() {
-  if (FFmeResultSummary) FFmeResultSummary->Refresh();
+  if (!FFmeResultSummary) return;
+  FFmeResultSummary->Refresh();
+  // Longer values widen the panel.
+  PlaceResultSummary();
 }
 
 // ======== The "Data Validation" window (never made here)

@@ -38,6 +38,7 @@ void TFrmSurface::CreateViews() {
   TFrmGraphData::CreateViews();
   RDView = std::make_shared<TGLRenderArray>(ViewBackground);
   GLView->SetRenderData(RDView);
+  GLView->OnDrawn = [this] { ResultSummaryFollowLegend(); };
 }
 
 void TFrmSurface::InitialiseViews() { InitialiseDTMView(); }
