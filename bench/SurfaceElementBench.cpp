@@ -101,7 +101,8 @@ double HandElevation(const TCoOrd* c, double x, double y) {
   const double ux = c[0].x - c[1].x, uy = c[0].y - c[1].y, uz = c[0].z - c[1].z;
   const double vx = c[1].x - c[2].x, vy = c[1].y - c[2].y, vz = c[1].z - c[2].z;
   const double cc = ux * vy - uy * vx;
-  return static_cast<float>(c[0].z - ((uy * vz - uz * vy) * (x - c[0].x) + (uz * vx - ux * vz) * (y - c[0].y)) / cc);
+  // In Double, as the triangle's plane.
+  return c[0].z - ((uy * vz - uz * vy) * (x - c[0].x) + (uz * vx - ux * vz) * (y - c[0].y)) / cc;
 }
 
 TInElement HandPointIn(const TCoOrd* c, const TCoOrd& p) {
