@@ -6,17 +6,21 @@
 // bytes per node and per triangle of the linked TIN are counters.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/BenchPairs.h"
 #include "surface/DelaunayKernel.h"
 #include "surface/ElementSurface.h"
+#include "surface/Surface.h"
 #include "surface/TriangleLocator.h"
 
 // Heap allocations of this thread, so that the hot calls can show they make
@@ -46,6 +50,10 @@ struct TSurfaceBenchData {
   // The same nodes as the triangles read them: three node objects per
   // triangle, reached through a flat array instead of the triangle.
   std::vector<const TNode3D*> NodeLinks, BaseNodeLinks;
+  // The layout a triangulation library keeps: the index mesh's corners and
+  // one flat array of node positions.
+  std::vector<TCoOrd> Points;
+  std::vector<std::array<int32_t, 3>> MeshCorners;
 };
 
 const TSurfaceBenchData& SurfaceBenchData() {
@@ -56,6 +64,7 @@ const TSurfaceBenchData& SurfaceBenchData() {
     std::vector<TCoOrd> points(500000);
     for (TCoOrd& p : points) p = {500000 + unit(engine), 7000000 + unit(engine), height(engine)};
     const TTinMesh mesh = Triangulate(points).Mesh;
+    d.Points = points;
     for (const TCoOrd& p : points) {
       d.Nodes.push_back(std::make_unique<TNodeSurface>(p));
       d.BaseNodes.push_back(std::make_unique<TNodeSurface>(TCoOrd{p.x, p.y, 100 + 0.01 * (p.x - 500000)}));
@@ -76,6 +85,7 @@ const TSurfaceBenchData& SurfaceBenchData() {
         d.NodeLinks.push_back(d.Nodes[t.Nodes[i]].get());
         d.BaseNodeLinks.push_back(d.BaseNodes[t.Nodes[i]].get());
       }
+      d.MeshCorners.push_back({t.Nodes[0], t.Nodes[1], t.Nodes[2]});
       d.Circles.push_back(e->CircumCircle);
       d.Triangles.push_back(std::move(e));
       d.Bases.push_back(std::move(b));
@@ -91,7 +101,8 @@ double HandElevation(const TCoOrd* c, double x, double y) {
   const double ux = c[0].x - c[1].x, uy = c[0].y - c[1].y, uz = c[0].z - c[1].z;
   const double vx = c[1].x - c[2].x, vy = c[1].y - c[2].y, vz = c[1].z - c[2].z;
   const double cc = ux * vy - uy * vx;
-  return static_cast<float>(c[0].z - ((uy * vz - uz * vy) * (x - c[0].x) + (uz * vx - ux * vz) * (y - c[0].y)) / cc);
+  // In Double, as the triangle's plane.
+  return c[0].z - ((uy * vz - uz * vy) * (x - c[0].x) + (uz * vx - ux * vz) * (y - c[0].y)) / cc;
 }
 
 TInElement HandPointIn(const TCoOrd* c, const TCoOrd& p) {
@@ -239,6 +250,125 @@ VESK_SURFACE_PAIR(LinkedPointIn, "point in triangle, same nodes", OursPointIn, L
 VESK_SURFACE_PAIR(LinkedContour, "contour segment, same nodes", OursContour, LinkedContourOf)
 VESK_SURFACE_PAIR(LinkedCutFill, "cut/fill vs base, same nodes", OursCutFill, LinkedCutFillOf)
 
+// --- Elevation against the index mesh, and over a triangulated surface.
+
+// The hand loop over the layout a triangulation library keeps: the corners
+// of a triangle through its node indices into one flat position array.
+double MeshElevation(const std::vector<TCoOrd>& Points, const std::array<int32_t, 3>& Corners, const TCoOrd& Query) {
+  const TCoOrd c[3] = {Points[static_cast<std::size_t>(Corners[0])], Points[static_cast<std::size_t>(Corners[1])],
+                       Points[static_cast<std::size_t>(Corners[2])]};
+  return HandElevation(c, Query.x, Query.y);
+}
+
+double SurfaceBenchMedian(std::vector<double> Values) {
+  if (Values.empty()) return 0;
+  std::sort(Values.begin(), Values.end());
+  const std::size_t half = Values.size() / 2;
+  return Values.size() % 2 ? Values[half] : (Values[half - 1] + Values[half]) / 2;
+}
+
+// Both sides in every iteration, ours first, so that the load of a shared
+// machine falls on both alike: the pair holds the medians of each side, and
+// x_peer the median of the iterations' ratios. The sums of both sides must
+// agree to the bit.
+template <class TOurs, class THand>
+void RunInTurn(benchmark::State& State, const std::string& Pair, std::size_t Count, TOurs&& Ours, THand&& Hand) {
+  std::vector<double> ours, hand, ratios;
+  double sumOurs = 0, sumHand = 0;
+  for (auto _ : State) {
+    ours.push_back(BenchPairs::ThreadSeconds([&] {
+      sumOurs = 0;
+      for (std::size_t k = 0; k < Count; ++k) sumOurs += Ours(k);
+      benchmark::DoNotOptimize(sumOurs);
+    }));
+    hand.push_back(BenchPairs::ThreadSeconds([&] {
+      sumHand = 0;
+      for (std::size_t k = 0; k < Count; ++k) sumHand += Hand(k);
+      benchmark::DoNotOptimize(sumHand);
+    }));
+    ratios.push_back(ours.back() / hand.back());
+  }
+  if (sumOurs != sumHand) {
+    State.SkipWithError("the hand loop gives other answers");
+    return;
+  }
+  BenchPairs::TPair& pair = BenchPairs::Table()[Pair];
+  pair.Ours = SurfaceBenchMedian(ours);
+  pair.Peer = SurfaceBenchMedian(hand);
+  State.counters["x_peer"] = SurfaceBenchMedian(ratios);
+  State.counters["peer_ms"] = pair.Peer * 1e3;
+  State.counters["checksum"] = sumOurs;
+}
+
+// The bench's triangles (made one by one, their nodes in input order)
+// against the index mesh and flat positions of the same triangulation.
+void BM_SurfaceElevationMesh(benchmark::State& State) {
+  const TSurfaceBenchData& d = SurfaceBenchData();
+  RunInTurn(
+      State, "elevation, 10^6 triangles vs index mesh", d.Triangles.size(),
+      [&d](std::size_t k) { return OursElevation(d, k); },
+      [&d](std::size_t k) { return MeshElevation(d.Points, d.MeshCorners[k], d.Queries[k]); });
+}
+
+// A surface triangulated by TSurface::Triangulate from the same nodes: its
+// own triangles in list order, its nodes as the triangulation left them
+// (the list sorted about its first node), against the index mesh of those
+// triangles over the node list's positions, and against flat copies of
+// their corners.
+struct TSurfaceOwnData {
+  std::unique_ptr<TSurface> Surface;
+  std::vector<const TElementSurface*> Triangles;
+  std::vector<TCoOrd> Points, Corners, Queries;
+  std::vector<std::array<int32_t, 3>> MeshCorners;
+};
+
+const TSurfaceOwnData& SurfaceOwnData() {
+  static const TSurfaceOwnData data = [] {
+    TSurfaceOwnData d;
+    d.Surface = std::make_unique<TSurface>();
+    for (const TCoOrd& p : SurfaceBenchData().Points) d.Surface->Nodes()->AddData(p);
+    d.Surface->Triangulate(nullptr);
+    const TListNodeSurface& nodes = *d.Surface->Nodes();
+    const TListElementSurface& elements = *d.Surface->Elements();
+    for (int i = 0; i < nodes.Count(); ++i) d.Points.push_back(nodes.GetNode(i)->CoOrd);
+    std::mt19937_64 engine(12);
+    std::uniform_real_distribution<double> weight(0, 1);
+    for (int t = 0; t < elements.Count(); ++t) {
+      const TElementSurface* e = elements.GetElement(t);
+      d.Triangles.push_back(e);
+      std::array<int32_t, 3> corners{};
+      for (int k = 0; k < 3; ++k) {
+        corners[static_cast<std::size_t>(k)] = e->GetNode(k)->DataIndex();
+        d.Corners.push_back(e->GetNode(k)->CoOrd);
+      }
+      d.MeshCorners.push_back(corners);
+      double w1 = weight(engine), w2 = weight(engine);
+      if (w1 + w2 > 1) w1 = 1 - w1, w2 = 1 - w2;
+      const TCoOrd *c = &d.Corners[d.Corners.size() - 3];
+      d.Queries.push_back({c[0].x + w1 * (c[1].x - c[0].x) + w2 * (c[2].x - c[0].x),
+                           c[0].y + w1 * (c[1].y - c[0].y) + w2 * (c[2].y - c[0].y), 0});
+    }
+    return d;
+  }();
+  return data;
+}
+
+void BM_SurfaceOwnElevationMesh(benchmark::State& State) {
+  const TSurfaceOwnData& d = SurfaceOwnData();
+  RunInTurn(
+      State, "elevation, surface's triangles vs index mesh", d.Triangles.size(),
+      [&d](std::size_t k) { return d.Triangles[k]->Elevation(d.Queries[k].x, d.Queries[k].y); },
+      [&d](std::size_t k) { return MeshElevation(d.Points, d.MeshCorners[k], d.Queries[k]); });
+}
+
+void BM_SurfaceOwnElevationFlat(benchmark::State& State) {
+  const TSurfaceOwnData& d = SurfaceOwnData();
+  RunInTurn(
+      State, "elevation, surface's triangles vs flat corners", d.Triangles.size(),
+      [&d](std::size_t k) { return d.Triangles[k]->Elevation(d.Queries[k].x, d.Queries[k].y); },
+      [&d](std::size_t k) { return HandElevation(&d.Corners[3 * k], d.Queries[k].x, d.Queries[k].y); });
+}
+
 // The answers of both sides agree before anything is timed.
 void BM_SurfaceAnswersAgree(benchmark::State& State) {
   const TSurfaceBenchData& d = SurfaceBenchData();
@@ -286,3 +416,6 @@ BENCHMARK(BM_LinkedContour)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LinkedContour_Hand)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LinkedCutFill)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LinkedCutFill_Hand)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SurfaceElevationMesh)->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK(BM_SurfaceOwnElevationMesh)->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK(BM_SurfaceOwnElevationFlat)->Unit(benchmark::kMillisecond)->Iterations(11);

@@ -113,13 +113,15 @@ void RadixSort(TTinArray<uint64_t>& Keys, TTinArray<int32_t>& Indices) {
 
 class TBuilder {
  public:
-  TBuilder(std::span<const TCoOrd> ANodes, const TTriangulateProgress& AProgress)
-      : Progress(AProgress), Nodes(ANodes) {}
+  TBuilder(std::span<const TCoOrd> ANodes, const TTriangulateProgress& AProgress, bool AInOrder)
+      : Progress(AProgress), InOrder(AInOrder), Nodes(ANodes) {}
 
   TDelaunayResult Run();
 
  private:
   const TTriangulateProgress& Progress;
+  // The mesh left numbered by insertion position (TriangulateInOrder).
+  const bool InOrder;
   struct TBoundaryEdge {
     int32_t From, To, Outer;
   };
@@ -235,7 +237,7 @@ TDelaunayResult TBuilder::Run() {
     for (int32_t i : order) NotInserted(i, nrCollinear, -1);
     std::sort(Result.NotInserted.begin(), Result.NotInserted.end(),
               [](const TNotInserted& a, const TNotInserted& b) { return a.Node < b.Node; });
-    Result.Mesh.NodeTriangles.assign(Nodes.size(), -1);
+    Result.Mesh.NodeTriangles.assign(InOrder ? 0 : Nodes.size(), -1);
     return std::move(Result);
   }
   const std::size_t n = order.size();
@@ -502,17 +504,24 @@ void TBuilder::Finish() {
   }
   T.resize(end);
   // Node links gathered in insertion order first, where the triangles'
-  // nodes lie close together, then scattered to the input's numbering once.
-  TTinArray<int32_t> linked(Input.size());
-  for (int32_t t = 0; t < end; ++t)
-    for (int32_t& node : T[t].Nodes) {
-      linked[node] = t;
-      node = Input[node];
-    }
+  // nodes lie close together, then scattered to the input's numbering once
+  // (a node coincident with another has none).
+  TTinArray<int32_t> linked(Input.size(), -1);
   TTinMesh& mesh = Result.Mesh;
-  mesh.NodeTriangles.assign(Nodes.size(), -1);
-  for (std::size_t s = 0; s < Input.size(); ++s) mesh.NodeTriangles[Input[s]] = linked[s];
-  for (const TNotInserted& n : Result.NotInserted) mesh.NodeTriangles[n.Node] = -1;
+  if (InOrder) {
+    for (int32_t t = 0; t < end; ++t)
+      for (const int32_t node : T[t].Nodes) linked[node] = t;
+    mesh.NodeTriangles.assign(linked.begin(), linked.end());
+    Result.Order = std::move(Input);
+  } else {
+    for (int32_t t = 0; t < end; ++t)
+      for (int32_t& node : T[t].Nodes) {
+        linked[node] = t;
+        node = Input[node];
+      }
+    mesh.NodeTriangles.assign(Nodes.size(), -1);
+    for (std::size_t s = 0; s < Input.size(); ++s) mesh.NodeTriangles[Input[s]] = linked[s];
+  }
   mesh.Triangles = std::move(T);
   std::sort(Result.NotInserted.begin(), Result.NotInserted.end(),
             [](const TNotInserted& a, const TNotInserted& b) { return a.Node < b.Node; });
@@ -521,5 +530,9 @@ void TBuilder::Finish() {
 }  // namespace DelaunayKernelImpl
 
 TDelaunayResult Triangulate(std::span<const TCoOrd> Nodes, const TTriangulateProgress& Progress) {
-  return DelaunayKernelImpl::TBuilder(Nodes, Progress).Run();
+  return DelaunayKernelImpl::TBuilder(Nodes, Progress, false).Run();
+}
+
+TDelaunayResult TriangulateInOrder(std::span<const TCoOrd> Nodes, const TTriangulateProgress& Progress) {
+  return DelaunayKernelImpl::TBuilder(Nodes, Progress, true).Run();
 }

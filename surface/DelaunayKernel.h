@@ -43,6 +43,8 @@ struct TDelaunayResult {
   TTinMesh Mesh;
   // In ascending node order.
   std::vector<TNotInserted> NotInserted;
+  // Only from TriangulateInOrder: mesh node s is input node Order[s].
+  TTinArray<int32_t> Order;
 };
 
 // The coincidence tolerance of terrain nodes, per axis.
@@ -57,3 +59,11 @@ using TTriangulateProgress = std::function<void(std::size_t Inserted, std::size_
 
 // Triangulates the plan positions of Nodes (z is not read).
 TDelaunayResult Triangulate(std::span<const TCoOrd> Nodes, const TTriangulateProgress& Progress = {});
+// The same triangles, in the same order, their nodes numbered by insertion
+// position instead: mesh node s (NodeTriangles too) is input node Order[s].
+// Order holds every node the kernel took up, in insertion order: the
+// inserted ones and those coincident with one (which no triangle uses); not
+// the invalid ones. Neighbouring triangles then have nearby node numbers,
+// so a caller that makes objects for every triangle reads its per-node
+// arrays in this order with few cache misses.
+TDelaunayResult TriangulateInOrder(std::span<const TCoOrd> Nodes, const TTriangulateProgress& Progress = {});

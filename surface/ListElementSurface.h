@@ -446,6 +446,13 @@ class TListElementSurface : public TListElement {
   // or insertion builds it again). CoOrds, when given, are the nodes'
   // positions in list order (saves reading them).
   void AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOrds = {}, bool KeepMesh = true);
+  // The same from a mesh whose nodes are numbered by insertion position
+  // (TriangulateInOrder): mesh node s is node Order[s] of the list, each
+  // list node at most once. The triangles and links are made in the mesh's
+  // numbering, where neighbouring triangles' corners lie close together;
+  // the mesh kept is renumbered to the list's order. A list node Order does
+  // not name has no triangles.
+  void AssignMesh(TTinMesh&& Mesh, std::span<const int32_t> Order, std::vector<TCoOrd>&& CoOrds, bool KeepMesh);
 
   bool UpdateBoundaryEdgeList = true;
   std::unique_ptr<TTwoDEdgeList> BoundaryEdgeList;
@@ -479,6 +486,10 @@ class TListElementSurface : public TListElement {
     TTinArray<int32_t> Triangles;
   };
   static TMeshNodeLinks FileMeshNodeLinks(const TTinMesh& Mesh, std::size_t NodeCount);
+  // The list's triangles made from Mesh (mesh node i is Nodes[i], at
+  // CoOrds[i]), replacing an empty list, and the boundary from the mesh's
+  // open edges.
+  void MakeMeshTriangles(const TTinMesh& Mesh, std::span<TNode3D* const> Nodes, std::span<const TCoOrd> CoOrds);
   // Every node of Nodes (mesh node i is Nodes[i]) takes its filed triangles
   // (mesh triangle t is list triangle t), in ascending index, in place of
   // what it held.

@@ -201,10 +201,84 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
   // for a node no triangle uses).
   auto cache = std::make_unique<TTinMeshCache>();
   cache->Adopt(std::move(Mesh), *FNodes, std::move(CoOrds));
-  const TTinMesh& mesh = cache->Mesh;
-  const std::vector<TNode3D*>& nodes = cache->Nodes;
-  const std::vector<TCoOrd>& coOrds = cache->CoOrds;
-  const int32_t count = mesh.TriangleCount();
+  MakeMeshTriangles(cache->Mesh, cache->Nodes, cache->CoOrds);
+  TMeshNodeLinks links = FileMeshNodeLinks(cache->Mesh, cache->Nodes.size());
+  if (KeepMesh) {
+    AssignNodeLinks(links, cache->Nodes);
+    const std::lock_guard lock(FLocatorLock);
+    FMeshCache = std::move(cache);
+    return;
+  }
+  // The mesh and its copy of the positions go before the links take their
+  // blocks (at survey scale some 80 bytes a node less at the peak): the
+  // first walk or insertion makes them again from the triangles.
+  const std::vector<TNode3D*> linked = std::move(cache->Nodes);
+  cache.reset();
+  AssignNodeLinks(links, linked);
+}
+
+void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::span<const int32_t> Order, std::vector<TCoOrd>&& CoOrds,
+                                     bool KeepMesh) {
+  if (Count() > 0) TListData::RemoveAll(nullptr);
+  LocatorReset();
+  if (!FNodes) return;
+  const auto nodeCount = static_cast<std::size_t>(FNodes->Count());
+  const bool given = CoOrds.size() == nodeCount;
+  const auto inserted = static_cast<int64_t>(Order.size());
+  // The node objects and positions in the mesh's numbering: one pass of
+  // independent reads, after which every corner the triangles and links
+  // read lies near the last one.
+  std::vector<TNode3D*> nodes(Order.size());
+  TTinArray<TCoOrd> coOrds(Order.size());
+  ParallelForChunks(0, inserted, [&](int64_t Begin, int64_t End) {
+    for (int64_t s = Begin; s < End; ++s) {
+      const auto i = static_cast<std::size_t>(Order[static_cast<std::size_t>(s)]);
+      TNode3D* node = FNodes->GetNode(static_cast<int>(i));
+      nodes[static_cast<std::size_t>(s)] = node;
+      coOrds[static_cast<std::size_t>(s)] = given ? CoOrds[i] : node->CoOrd;
+    }
+  });
+  MakeMeshTriangles(Mesh, nodes, coOrds);
+  TTinArray<TCoOrd>().swap(coOrds);
+  TMeshNodeLinks links = FileMeshNodeLinks(Mesh, nodes.size());
+  // A node the mesh does not number (not taken up) has no triangles.
+  const auto releaseOthers = [&] {
+    if (Order.size() == nodeCount) return;
+    std::vector<uint8_t> numbered(nodeCount, 0);
+    for (const int32_t i : Order) numbered[static_cast<std::size_t>(i)] = 1;
+    for (std::size_t i = 0; i < nodeCount; ++i)
+      if (!numbered[i]) FNodes->GetNode(static_cast<int>(i))->Elements.Release();
+  };
+  if (KeepMesh) {
+    // The index mesh speaks the list's numbering.
+    ParallelForChunks(0, Mesh.TriangleCount(), [&](int64_t Begin, int64_t End) {
+      for (int64_t t = Begin; t < End; ++t)
+        for (int32_t& n : Mesh.Triangles[static_cast<std::size_t>(t)].Nodes)
+          if (n >= 0) n = Order[static_cast<std::size_t>(n)];
+    });
+    std::vector<int32_t> nodeTriangles(nodeCount, -1);
+    for (std::size_t s = 0; s < Order.size(); ++s)
+      nodeTriangles[static_cast<std::size_t>(Order[s])] = Mesh.NodeTriangles[s];
+    Mesh.NodeTriangles = std::move(nodeTriangles);
+    auto cache = std::make_unique<TTinMeshCache>();
+    cache->Adopt(std::move(Mesh), *FNodes, std::move(CoOrds));
+    AssignNodeLinks(links, nodes);
+    releaseOthers();
+    const std::lock_guard lock(FLocatorLock);
+    FMeshCache = std::move(cache);
+    return;
+  }
+  // The mesh and the positions go before the links take their blocks: the
+  // first walk or insertion makes them again from the triangles.
+  Mesh = TTinMesh();
+  std::vector<TCoOrd>().swap(CoOrds);
+  AssignNodeLinks(links, nodes);
+  releaseOthers();
+}
+
+void TListElementSurface::MakeMeshTriangles(const TTinMesh& Mesh, std::span<TNode3D* const> Nodes,
+                                            std::span<const TCoOrd> CoOrds) {
+  const int32_t count = Mesh.TriangleCount();
   // The objects and their boxes in parallel, each chunk's blocks taken at
   // once (side by side in memory, in list order); the list takes them in
   // order after.
@@ -219,11 +293,11 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
     for (int64_t t = Begin; t < End; ++t) {
       auto* element = new (blocks[static_cast<std::size_t>(t - Begin)]) TElementSurface(FNodes);
       made[static_cast<std::size_t>(t)].reset(element);
-      const TTinTriangle& tri = mesh.Triangles[static_cast<std::size_t>(t)];
-      for (int k = 0; k < 3; ++k) element->PutNode(k, nodes[static_cast<std::size_t>(tri.Nodes[k])]);
-      const TCoOrd& a = coOrds[static_cast<std::size_t>(tri.Nodes[0])];
-      const TCoOrd& b = coOrds[static_cast<std::size_t>(tri.Nodes[1])];
-      const TCoOrd& c = coOrds[static_cast<std::size_t>(tri.Nodes[2])];
+      const TTinTriangle& tri = Mesh.Triangles[static_cast<std::size_t>(t)];
+      for (int k = 0; k < 3; ++k) element->PutNode(k, Nodes[static_cast<std::size_t>(tri.Nodes[k])]);
+      const TCoOrd& a = CoOrds[static_cast<std::size_t>(tri.Nodes[0])];
+      const TCoOrd& b = CoOrds[static_cast<std::size_t>(tri.Nodes[1])];
+      const TCoOrd& c = CoOrds[static_cast<std::size_t>(tri.Nodes[2])];
       element->Limits.SetInfinity();
       element->Limits.SetLimits(a);
       element->Limits.SetLimits(b);
@@ -244,24 +318,11 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
   std::sort(open.begin(), open.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
   for (const auto& [begin, halfEdges] : open)
     for (const int32_t h : halfEdges) {
-      const TTinTriangle& tri = mesh.Triangles[static_cast<std::size_t>(TinTriangleOf(h))];
-      BoundaryEdgeList->Add(nodes[static_cast<std::size_t>(tri.Nodes[TinEdgeOf(h)])],
-                            nodes[static_cast<std::size_t>(tri.Nodes[TinNext(TinEdgeOf(h))])], false);
+      const TTinTriangle& tri = Mesh.Triangles[static_cast<std::size_t>(TinTriangleOf(h))];
+      BoundaryEdgeList->Add(Nodes[static_cast<std::size_t>(tri.Nodes[TinEdgeOf(h)])],
+                            Nodes[static_cast<std::size_t>(tri.Nodes[TinNext(TinEdgeOf(h))])], false);
     }
   BoundaryEdgeList->SetClosed(BoundaryEdgeList->Count() > 0);
-  TMeshNodeLinks links = FileMeshNodeLinks(mesh, nodes.size());
-  if (KeepMesh) {
-    AssignNodeLinks(links, nodes);
-    const std::lock_guard lock(FLocatorLock);
-    FMeshCache = std::move(cache);
-    return;
-  }
-  // The mesh and its copy of the positions go before the links take their
-  // blocks (at survey scale some 80 bytes a node less at the peak): the
-  // first walk or insertion makes them again from the triangles.
-  const std::vector<TNode3D*> linked = std::move(cache->Nodes);
-  cache.reset();
-  AssignNodeLinks(links, linked);
 }
 
 TListElementSurface::TMeshNodeLinks TListElementSurface::FileMeshNodeLinks(const TTinMesh& Mesh,

@@ -77,12 +77,16 @@ void TSurface::TriangulateNodes(const IUpdateUIPtr& UpdateUI, std::vector<TCoOrd
     }
     TTriangulateProgress progress;
     if (UpdateUI) progress = [&UpdateUI](std::size_t Inserted, std::size_t) { UpdateUI->SetProgress(static_cast<int64_t>(Inserted)); };
-    TDelaunayResult result = ::Triangulate(coOrds, progress);
+    // The mesh numbered by insertion position: the triangles and their
+    // links are made in that numbering, where the corners of neighbouring
+    // triangles lie close together.
+    TDelaunayResult result = ::TriangulateInOrder(coOrds, progress);
     for (const TNotInserted& node : result.NotInserted)
       FLastTriangulation.NotInserted.push_back({node.Node, node.Reason, node.Coincident});
     // Break lines are forced in on the mesh just made; without any it is
     // freed before the node links take their memory.
-    FElements->AssignMesh(std::move(result.Mesh), std::move(coOrds), FBreakLines && FBreakLines->Count() > 0);
+    FElements->AssignMesh(std::move(result.Mesh), result.Order, std::move(coOrds),
+                          FBreakLines && FBreakLines->Count() > 0);
   } catch (...) {
     if (UpdateUI) UpdateUI->Finalise();
     throw;

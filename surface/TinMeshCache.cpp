@@ -12,10 +12,12 @@ void TTinMeshCache::CopyNodes(const TListData& NodeList, bool Positions) {
   const int count = NodeList.Count();
   Nodes.resize(static_cast<std::size_t>(count));
   if (Positions) CoOrds.resize(static_cast<std::size_t>(count));
-  ParallelFor(0, count, [&](int64_t i) {
-    auto* node = static_cast<TNode3D*>(NodeList.Items(static_cast<int>(i)));
-    Nodes[static_cast<std::size_t>(i)] = node;
-    if (Positions) CoOrds[static_cast<std::size_t>(i)] = node->CoOrd;
+  ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
+    for (int64_t i = Begin; i < End; ++i) {
+      auto* node = static_cast<TNode3D*>(NodeList.Items(static_cast<int>(i)));
+      Nodes[static_cast<std::size_t>(i)] = node;
+      if (Positions) CoOrds[static_cast<std::size_t>(i)] = node->CoOrd;
+    }
   });
   std::lock_guard lock(FIndexLock);
   if (!FIndex.empty()) FIndex = {};
@@ -29,18 +31,23 @@ void TTinMeshCache::Build(const TListData& Elements, const TListData& NodeList) 
   std::vector<std::array<int32_t, 3>> triangles(static_cast<std::size_t>(count));
   // Positions first (in parallel), then the few corners whose position does
   // not lead to them are looked up by identity.
-  ParallelFor(0, count, [&](int64_t t) {
-    const auto* element = static_cast<const TElement*>(Elements.Items(static_cast<int>(t)));
-    std::array<int32_t, 3>& tri = triangles[static_cast<std::size_t>(t)];
-    tri = {-1, -1, -1};
-    if (element->NodeCount() != 3) return;
-    for (int k = 0; k < 3; ++k) {
-      const TNode3D* node = element->GetNode(k);
-      if (!node) return;
-      const int position = node->DataIndex();
-      tri[k] = position >= 0 && position < static_cast<int>(Nodes.size()) && Nodes[static_cast<std::size_t>(position)] == node
-                   ? position
-                   : -2;
+  ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
+    for (int64_t t = Begin; t < End; ++t) {
+      const auto* element = static_cast<const TElement*>(Elements.Items(static_cast<int>(t)));
+      std::array<int32_t, 3>& tri = triangles[static_cast<std::size_t>(t)];
+      tri = {-1, -1, -1};
+      if (element->NodeCount() != 3) continue;
+      for (int k = 0; k < 3; ++k) {
+        const TNode3D* node = element->GetNode(k);
+        if (!node) {
+          tri = {-1, -1, -1};
+          break;
+        }
+        const int position = node->DataIndex();
+        tri[k] = position >= 0 && position < static_cast<int>(Nodes.size()) && Nodes[static_cast<std::size_t>(position)] == node
+                     ? position
+                     : -2;
+      }
     }
   });
   for (int t = 0; t < count; ++t) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <set>
 
+#include "surface/TinMeshCache.h"
 #include "tests/surface/TinFixture.h"
 
 using namespace TinFixture;
@@ -81,5 +82,78 @@ TEST(TriangleList, AWholeMeshLinksAsAddingEachTriangle) {
       EXPECT_EQ(BoundaryPairs(whole), BoundaryPairs(single)) << c.Name;
       EXPECT_EQ(CheckLinks(whole), "") << c.Name;
     }
+  }
+}
+
+// The triangulation's road: the kernel's mesh numbered by insertion position
+// with the order it took the nodes in. It must give what the list-numbered
+// mesh gives: the same triangles, boxes, node links, boundary, and (kept)
+// the same index mesh; nodes the order leaves out (coincident, invalid, or
+// every node of a collinear set) lose the triangles they had.
+TEST(TriangleList, AMeshInInsertionOrderMakesWhatTheListNumberedMeshMakes) {
+  struct TCase {
+    const char* Name;
+    std::vector<TCoOrd> Nodes;
+    bool KeepMesh;
+  };
+  std::mt19937_64 engine(9);
+  std::uniform_real_distribution<double> unit(0, 100);
+  std::vector<TCoOrd> random;
+  for (int i = 0; i < 400; ++i) random.push_back({500000 + unit(engine), 7000000 + unit(engine), unit(engine)});
+  // A node within the coincidence tolerance of another, an exact copy, and
+  // one with no position: none of them is taken into the mesh.
+  random.push_back({random[7].x + 5e-5, random[7].y - 5e-5, 1});
+  random.push_back(random[11]);
+  random.push_back({std::nan(""), 7000050, 1});
+  std::vector<TCoOrd> line;
+  for (int i = 0; i < 6; ++i) line.push_back({500000.0 + i, 7000000.0 + 2 * i, 1});
+  const TCase cases[] = {
+      {"random, mesh dropped", random, false},
+      {"random, mesh kept", random, true},
+      {"collinear", line, false},
+  };
+  for (const TCase& c : cases) {
+    TTinLists listed, ordered;
+    for (const TCoOrd& p : c.Nodes) listed.Node(p), ordered.Node(p);
+    // Triangles before, on the nodes the mesh will leave out too: they go.
+    const int last = static_cast<int>(c.Nodes.size()) - 1;
+    for (TTinLists* tin : {&listed, &ordered}) tin->Triangle(0, last - 1, last - 2);
+    const TDelaunayResult plain = ::Triangulate(c.Nodes);
+    TDelaunayResult inOrder = ::TriangulateInOrder(c.Nodes);
+    ASSERT_EQ(inOrder.Mesh.TriangleCount(), plain.Mesh.TriangleCount()) << c.Name;
+    for (int t = 0; t < plain.Mesh.TriangleCount(); ++t)
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(inOrder.Order[static_cast<std::size_t>(inOrder.Mesh.Triangles[t].Nodes[k])], plain.Mesh.Triangles[t].Nodes[k])
+            << c.Name;
+        ASSERT_EQ(inOrder.Mesh.Triangles[t].Twins[k], plain.Mesh.Triangles[t].Twins[k]) << c.Name;
+      }
+    listed.Elements->AssignMesh(TTinMesh(plain.Mesh), std::vector<TCoOrd>(c.Nodes), c.KeepMesh);
+    ordered.Elements->AssignMesh(std::move(inOrder.Mesh), inOrder.Order, std::vector<TCoOrd>(c.Nodes), c.KeepMesh);
+    ASSERT_EQ(ordered.Elements->Count(), listed.Elements->Count()) << c.Name;
+    for (int t = 0; t < listed.Elements->Count(); ++t) {
+      const TElementSurface* a = ordered.Elements->GetElement(t);
+      const TElementSurface* b = listed.Elements->GetElement(t);
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(ordered.Nodes.IndexOf(a->Node(k)), listed.Nodes.IndexOf(b->Node(k))) << c.Name << " " << t;
+        EXPECT_TRUE(Same(a->Limits.Minimum[k], b->Limits.Minimum[k])) << c.Name << " " << t;
+        EXPECT_TRUE(Same(a->Limits.Maximum[k], b->Limits.Maximum[k])) << c.Name << " " << t;
+      }
+    }
+    for (int n = 0; n < listed.Nodes.Count(); ++n)
+      EXPECT_EQ(NodeLinkIndices(ordered, n), NodeLinkIndices(listed, n)) << c.Name << " " << n;
+    EXPECT_TRUE(ordered.At(last)->Elements.empty()) << c.Name;
+    EXPECT_EQ(BoundaryPairs(ordered), BoundaryPairs(listed)) << c.Name;
+    EXPECT_EQ(CheckLinks(ordered), "") << c.Name;
+    if (!c.KeepMesh) continue;
+    // The kept mesh speaks the list's numbering, as the list-numbered one.
+    const TTinMesh& kept = ordered.Elements->MeshCache().Mesh;
+    ASSERT_EQ(kept.TriangleCount(), plain.Mesh.TriangleCount()) << c.Name;
+    for (int t = 0; t < kept.TriangleCount(); ++t)
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(kept.Triangles[t].Nodes[k], plain.Mesh.Triangles[t].Nodes[k]) << c.Name << " " << t;
+        EXPECT_EQ(kept.Triangles[t].Twins[k], plain.Mesh.Triangles[t].Twins[k]) << c.Name << " " << t;
+      }
+    EXPECT_EQ(kept.NodeTriangles, plain.Mesh.NodeTriangles) << c.Name;
+    EXPECT_EQ(kept.Audit(ordered.Elements->MeshCache().CoOrds), "") << c.Name;
   }
 }
