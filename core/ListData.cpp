@@ -233,8 +233,11 @@ void TListData::Insert(int Index, IData* Data) {
   FItems.insert(FItems.begin() + Index, std::unique_ptr<TData>(data));
   for (IListGridExtend* extend : FListExtend) extend->Insert(Index);
   // The places move up behind the item (DataIndex waits for the caller's
-  // renumbering, as it always did).
+  // renumbering, as it always did). The links are read through the parent,
+  // so an item put in here directly has the list as its parent, as every
+  // item of the list has (without InitialiseChild, as before).
   Enter(data, Index);
+  if (data->Parent() != this) data->SetParentOnly(this);
   SetListIndex(Index + 1, Count());
   Relink(Index - 1, Index + 1);
   DataEntered(data);

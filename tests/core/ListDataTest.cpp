@@ -828,6 +828,7 @@ TEST_F(ListDataTest, LinksFollowTheArrayThroughEveryEdit) {
       {"take out all but one", [&] { List->RemoveAll([](int Index) { return Index != 4; }); }, {1}},
       {"take out the only one", [&] { held = static_cast<TValueItem*>(List->Extract(0).release()); }, {}},
       {"put it back", [&] { put(0); }, {1}},
+      {"put a new item in directly", [&] { List->Insert(0, new TValueItem()); }, {0, 1}},
   };
   for (const TStep& step : steps) {
     SCOPED_TRACE(step.Name);
