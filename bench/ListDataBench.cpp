@@ -1,10 +1,14 @@
 // Whole-list operations on a million items: sorting, renumbering, streaming
 // and freeing marked items all stay O(n log n) or better. And the undo
-// manager's bulk dispose against a compound of 100,000 deletes.
+// manager's bulk dispose against a compound of 100,000 deletes. And a walk
+// along the items' links beside a hand loop over an array of the same items.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "bench/BenchPairs.h"
 #include "core/ListData.h"
 #include "core/Stream.h"
 #include "core/Undo.h"
@@ -120,5 +124,31 @@ void BM_UndoDisposeItems(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_UndoDisposeItems)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Every walk over a terrain's nodes or triangles steps along Next: the
+// same items summed by the walk and by a loop over a plain pointer array.
+void BM_ListWalk(benchmark::State& state) {
+  TBenchList list;
+  Fill(list, state.range(0));
+  std::vector<const TBenchItem*> items(static_cast<size_t>(list.Count()));
+  for (int i = 0; i < list.Count(); ++i) items[static_cast<size_t>(i)] = static_cast<const TBenchItem*>(list.Items(i));
+  double ours = 0, peer = 0, sum = 0;
+  for (auto _ : state) {
+    ours += BenchPairs::ThreadSeconds([&] {
+      for (const TData* item = list.BaseData(); item; item = item->Next())
+        sum += static_cast<const TBenchItem*>(item)->Value;
+    });
+    peer += BenchPairs::ThreadSeconds([&] {
+      for (const TBenchItem* item : items) sum += item->Value;
+    });
+  }
+  benchmark::DoNotOptimize(sum);
+  const double n = static_cast<double>(state.iterations());
+  BenchPairs::TPair& pair = BenchPairs::Table()["list: walk along Next, " + std::to_string(state.range(0))];
+  pair.Ours = ours / n;
+  pair.Peer = peer / n;
+  state.counters["x_peer"] = ours / peer;
+}
+BENCHMARK(BM_ListWalk)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

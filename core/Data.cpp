@@ -2,9 +2,15 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <unordered_map>
 
 #include "core/FileData.h"
 #include "core/ListData.h"
+
+// Every item of a terrain pays for each byte here three times (a node and
+// its two triangles).
+static_assert(sizeof(TData) <= 40, "the data item grew");
 
 double TData::GetDataValue(int) const { return std::numeric_limits<double>::quiet_NaN(); }
 
@@ -48,9 +54,64 @@ void TData::SetParent(TListData* Value) {
   if (Value && Value->InitialiseChild) Value->InitialiseChild(this);
 }
 
-void TData::SetNext(IData* Value) { FNext = dynamic_cast<TData*>(Value); }
+namespace {
 
-void TData::SetPrevious(IData* Value) { FPrevious = dynamic_cast<TData*>(Value); }
+// The links of items outside lists that have any (few at a time: items an
+// undo item holds, chains made by hand).
+struct TOwnLinks {
+  TData* Next;
+  TData* Previous;
+};
+
+std::mutex& OwnLinksLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::unordered_map<const TData*, TOwnLinks>& OwnLinksTable() {
+  static auto* table = new std::unordered_map<const TData*, TOwnLinks>();  // outlives every item
+  return *table;
+}
+
+}  // namespace
+
+TData* TData::OwnNext() const {
+  const std::lock_guard<std::mutex> guard(OwnLinksLock());
+  const auto found = OwnLinksTable().find(this);
+  return found == OwnLinksTable().end() ? nullptr : found->second.Next;
+}
+
+TData* TData::OwnPrevious() const {
+  const std::lock_guard<std::mutex> guard(OwnLinksLock());
+  const auto found = OwnLinksTable().find(this);
+  return found == OwnLinksTable().end() ? nullptr : found->second.Previous;
+}
+
+void TData::StoreOwnLinks(TData* ANext, TData* APrevious) {
+  const std::lock_guard<std::mutex> guard(OwnLinksLock());
+  if (ANext == nullptr && APrevious == nullptr && FListIndex < 0) {
+    // No links is what an item outside a list answers without its own.
+    if (FOwnLinks) OwnLinksTable().erase(this);
+    FOwnLinks = false;
+    return;
+  }
+  OwnLinksTable()[this] = {ANext, APrevious};
+  FOwnLinks = true;
+}
+
+void TData::DropOwnLinks() {
+  const std::lock_guard<std::mutex> guard(OwnLinksLock());
+  OwnLinksTable().erase(this);
+  FOwnLinks = false;
+}
+
+void TData::SetNextData(TData* Value) { StoreOwnLinks(Value, Previous()); }
+
+void TData::SetPreviousData(TData* Value) { StoreOwnLinks(Next(), Value); }
+
+void TData::SetNext(IData* Value) { SetNextData(dynamic_cast<TData*>(Value)); }
+
+void TData::SetPrevious(IData* Value) { SetPreviousData(dynamic_cast<TData*>(Value)); }
 
 IData* TData::BaseData() {
   IData* data = this;

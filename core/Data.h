@@ -3,6 +3,12 @@
 // virtual operations lists, grids, the clipboard, exports, printouts and the
 // stream ask of an item. The item is owned by the list that holds it, or by
 // the undo item that took it out; it is never freed through its contracts.
+//
+// Terrains hold millions of items, so an item stores no links of its own
+// while it is in a list: its neighbours are read from the list's array at
+// the item's place in it. Only an item outside a list whose links were set
+// (by SetNext and SetPrevious, or by leaving a list, which leaves it its last
+// neighbours) keeps them, in a table beside the items.
 #pragma once
 
 #include <QString>
@@ -30,10 +36,13 @@ enum TDataKind : uint32_t {
   dkSurfaceTriangle = 1u << 5,
 };
 
-class TData : public TObject, public IStreamData, public virtual IData {
+class TData : public TObject, public virtual IData {
  public:
   // Not in a list (index -1, no links, no parent), not marked.
   TData() = default;
+  ~TData() override {
+    if (FOwnLinks) DropOwnLinks();
+  }
   TData(const TData&) = delete;
   TData& operator=(const TData&) = delete;
 
@@ -75,16 +84,19 @@ class TData : public TObject, public IStreamData, public virtual IData {
   // Stores nothing in the base.
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) override;
 
-  IData* GetNext() const override { return FNext; }
-  IData* GetPrevious() const override { return FPrevious; }
+  IData* GetNext() const override { return Next(); }
+  IData* GetPrevious() const override { return Previous(); }
   // An IData that is not a TData is stored as nullptr.
   void SetNext(IData* Value) override;
   void SetPrevious(IData* Value) override;
-  TData* Previous() const { return FPrevious; }
-  TData* Next() const { return FNext; }
-  // The links as the owning list sets them.
-  void SetPreviousData(TData* Value) { FPrevious = Value; }
-  void SetNextData(TData* Value) { FNext = Value; }
+  // The neighbours in the owning list (nullptr at its ends), or the links
+  // set on an item outside a list. Defined with the list (core/ListData.h).
+  inline TData* Previous() const;
+  inline TData* Next() const;
+  // One link set by hand; the other stays as it answers now. The item keeps
+  // both as its own until a list takes it in.
+  void SetPreviousData(TData* Value);
+  void SetNextData(TData* Value);
 
   // Position in the owning list from 0; -1 while in no list.
   int DataIndex() const { return FDataIndex; }
@@ -114,8 +126,24 @@ class TData : public TObject, public IStreamData, public virtual IData {
   bool Marked = false;
 
  private:
+  friend class TListData;
+
+  // The links kept beside the item, while FOwnLinks.
+  TData* OwnNext() const;
+  TData* OwnPrevious() const;
+  void StoreOwnLinks(TData* ANext, TData* APrevious);
+  void DropOwnLinks();
+
+  // Members are ordered so that the item leaves no gap and a descendant's
+  // first small field takes the bytes after FListIndex.
+  bool FOwnLinks = false;
   int FDataIndex = -1;
-  TData* FNext = nullptr;
-  TData* FPrevious = nullptr;
   TListData* FParent = nullptr;
+  // The place the owning list gave the item (FDataIndex is also the callers'
+  // to number items as they need); -1 outside a list. Behind by a few places
+  // only while the list defers its renumbering.
+  int FListIndex = -1;
 };
+
+// The list's class completes the inline links of its items.
+#include "core/ListData.h"

@@ -60,19 +60,10 @@ void TListData::Relink(int64_t First, int64_t Last) {
     FBaseData = FFinalData = nullptr;
     return;
   }
-  First = std::max<int64_t>(First, 0);
-  Last = std::min(Last, count - 1);
-  const auto relink = [&](int64_t Begin, int64_t End) {
-    for (int64_t i = Begin; i < End; ++i) {
-      TData* item = FItems[static_cast<size_t>(i)].get();
-      item->SetPreviousData(i > 0 ? FItems[static_cast<size_t>(i - 1)].get() : nullptr);
-      item->SetNextData(i + 1 < count ? FItems[static_cast<size_t>(i + 1)].get() : nullptr);
-    }
-  };
-  if (Last + 1 - First < ParallelRenumberMin)
-    relink(First, Last + 1);
-  else
-    ParallelForChunks(First, Last + 1, relink);
+  // The links follow from the array; only the ends are kept.
+  (void)First;
+  (void)Last;
+  FChainCleared = false;
   FBaseData = FItems.front().get();
   FFinalData = FItems.back().get();
 }
@@ -84,10 +75,7 @@ void TListData::ResetList() {
 
 void TListData::ClearList() {
   FBaseData = FFinalData = nullptr;
-  for (auto& item : FItems) {
-    item->SetPreviousData(nullptr);
-    item->SetNextData(nullptr);
-  }
+  FChainCleared = true;
 }
 
 void TListData::ClearDataIndex() {
@@ -95,17 +83,54 @@ void TListData::ClearDataIndex() {
 }
 
 void TListData::SetDataPos() {
-  for (size_t i = 0; i < FItems.size(); ++i) FItems[i]->SetDataPos(static_cast<int>(i) + 1);
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    FItems[i]->SetDataPos(static_cast<int>(i) + 1);
+    FItems[i]->FListIndex = static_cast<int>(i);
+  }
 }
 
 void TListData::SetDataIndex(int StartIndex) {
   const int64_t first = std::max(StartIndex, 0);
   const int64_t last = Count();
+  const auto renumber = [this](int64_t i) {
+    TData* item = FItems[static_cast<size_t>(i)].get();
+    item->SetDataIndex(static_cast<int>(i));
+    item->FListIndex = static_cast<int>(i);
+  };
   if (last - first < ParallelRenumberMin) {
-    for (int64_t i = first; i < last; ++i) FItems[static_cast<size_t>(i)]->SetDataIndex(static_cast<int>(i));
+    for (int64_t i = first; i < last; ++i) renumber(i);
     return;
   }
-  ParallelFor(first, last, [this](int64_t i) { FItems[static_cast<size_t>(i)]->SetDataIndex(static_cast<int>(i)); });
+  ParallelFor(first, last, renumber);
+}
+
+void TListData::SetListIndex(int64_t StartIndex, int64_t EndIndex) {
+  const int64_t first = std::max<int64_t>(StartIndex, 0);
+  const int64_t last = std::min<int64_t>(EndIndex, Count());
+  const auto renumber = [this](int64_t i) { FItems[static_cast<size_t>(i)]->FListIndex = static_cast<int>(i); };
+  if (last - first < ParallelRenumberMin) {
+    for (int64_t i = first; i < last; ++i) renumber(i);
+    return;
+  }
+  ParallelFor(first, last, renumber);
+}
+
+int64_t TListData::SearchPlace(const TData& Data) const {
+  if (FChainCleared || Data.FListIndex < 0 || FItems.empty()) return -1;
+  // Places run behind only by the items taken out or put in meanwhile, so
+  // the item is near the place it holds.
+  const auto count = static_cast<int64_t>(FItems.size());
+  const int64_t hint = std::min<int64_t>(Data.FListIndex, count - 1);
+  for (int64_t d = 0; hint - d >= 0 || hint + d < count; ++d) {
+    if (hint - d >= 0 && FItems[static_cast<size_t>(hint - d)].get() == &Data) return hint - d;
+    if (hint + d < count && FItems[static_cast<size_t>(hint + d)].get() == &Data) return hint + d;
+  }
+  return -1;
+}
+
+void TListData::Leave(TData* Data, TData* APrevious, TData* ANext) {
+  Data->FListIndex = -1;
+  Data->StoreOwnLinks(ANext, APrevious);
 }
 
 void TListData::TakeIn(TData* Data) {
@@ -132,15 +157,10 @@ TData* TListData::Add() {
 void TListData::Add(std::unique_ptr<TData> Data) {
   if (!Data) return;
   TData* data = Data.get();
-  TData* last = FFinalData;
   FItems.push_back(std::move(Data));
   for (IListGridExtend* extend : FListExtend) extend->Add();
-  data->SetPreviousData(last);
-  data->SetNextData(nullptr);
-  if (last)
-    last->SetNextData(data);
-  else
-    FBaseData = data;
+  Enter(data, Count() - 1);
+  if (!FBaseData) FBaseData = data;
   FFinalData = data;
   TakeIn(data);
   data->SetDataIndex(Count() - 1);
@@ -164,12 +184,10 @@ void TListData::AddRange(std::vector<std::unique_ptr<TData>>& Items) {
   if (last == first) return;
   for (IListGridExtend* extend : FListExtend)
     for (int64_t i = first; i < last; ++i) extend->Add();
-  if (first > 0) FItems[static_cast<size_t>(first) - 1]->SetNextData(FItems[static_cast<size_t>(first)].get());
   ParallelForChunks(first, last, [&](int64_t Begin, int64_t End) {
     for (int64_t i = Begin; i < End; ++i) {
       TData* item = FItems[static_cast<size_t>(i)].get();
-      item->SetPreviousData(i > 0 ? FItems[static_cast<size_t>(i) - 1].get() : nullptr);
-      item->SetNextData(i + 1 < last ? FItems[static_cast<size_t>(i) + 1].get() : nullptr);
+      Enter(item, static_cast<int>(i));
       item->SetDataIndex(static_cast<int>(i));
       item->SetParentOnly(this);
     }
@@ -214,6 +232,13 @@ void TListData::Insert(int Index, IData* Data) {
   if (Index > Count() || data == nullptr) return;
   FItems.insert(FItems.begin() + Index, std::unique_ptr<TData>(data));
   for (IListGridExtend* extend : FListExtend) extend->Insert(Index);
+  // The places move up behind the item (DataIndex waits for the caller's
+  // renumbering, as it always did). The links are read through the parent,
+  // so an item put in here directly has the list as its parent, as every
+  // item of the list has (without InitialiseChild, as before).
+  Enter(data, Index);
+  if (data->Parent() != this) data->SetParentOnly(this);
+  SetListIndex(Index + 1, Count());
   Relink(Index - 1, Index + 1);
   DataEntered(data);
 }
@@ -240,18 +265,14 @@ std::unique_ptr<TData> TListData::Extract(int64_t Index) {
   CheckIndex(Index);
   const auto index = static_cast<size_t>(Index);
   TData* data = FItems[index].get();
-  // Unlink; the item keeps its own links, Parent and DataIndex.
+  // Unlink; the item keeps its links (as its own), Parent and DataIndex.
+  Leave(data, data->Previous(), data->Next());
   if (Index == 0 && Count() < 2) {
     FBaseData = FFinalData = nullptr;
   } else if (Index == 0) {
     FBaseData = FItems[1].get();
-    FBaseData->SetPreviousData(nullptr);
   } else if (Index == Count() - 1) {
     FFinalData = FItems[index - 1].get();
-    FFinalData->SetNextData(nullptr);
-  } else {
-    FItems[index - 1]->SetNextData(FItems[index + 1].get());
-    FItems[index + 1]->SetPreviousData(FItems[index - 1].get());
   }
   if (FOnDelete) FOnDelete(data);
   std::unique_ptr<TData> taken = std::move(FItems[index]);
@@ -331,6 +352,13 @@ TListData::TTakenItems TListData::ExtractMarked(const TArrayBoolean& Marked) {
     if (Marked[i]) CheckIndex(static_cast<int64_t>(i));
   const int count = std::min(Count(), static_cast<int>(Marked.size()));
   TTakenItems taken;
+  // The links each item taken keeps: its neighbours before any is taken.
+  std::vector<std::pair<TData*, TData*>> links;
+  for (int i = 0; i < count; ++i)
+    if (Marked[static_cast<size_t>(i)]) {
+      TData* item = FItems[static_cast<size_t>(i)].get();
+      links.emplace_back(item->Previous(), item->Next());
+    }
   if (FOnDelete)
     for (int i = count - 1; i >= 0; --i)
       if (Marked[static_cast<size_t>(i)]) FOnDelete(FItems[static_cast<size_t>(i)].get());
@@ -348,6 +376,7 @@ TListData::TTakenItems TListData::ExtractMarked(const TArrayBoolean& Marked) {
   }
   std::reverse(taken.begin(), taken.end());
   if (taken.empty()) return taken;
+  for (size_t k = 0; k < taken.size(); ++k) Leave(taken[k].Data, links[k].first, links[k].second);
   // The items taken keep their own links, Parent and DataIndex, as Extract
   // leaves them: relinking touches only the items that stay.
   FItems.erase(std::remove(FItems.begin(), FItems.end(), nullptr), FItems.end());
@@ -370,6 +399,7 @@ void TListData::InsertTaken(const TTakenItems& Items) {
   }
   while (source < FItems.size()) merged.push_back(std::move(FItems[source++]));
   FItems = std::move(merged);
+  for (const TTakenItem& item : Items) Enter(item.Data, -1);
   const int first = std::max(std::min(Items.front().Index, Count() - static_cast<int>(Items.size())), 0);
   Relink(first - 1, Count() - 1);
   SetDataIndex(first);
@@ -405,6 +435,10 @@ TData* TListData::Get(int Position) const {
 
 int TListData::IndexOf(const TData* Data) const {
   if (Data == nullptr) return -1;
+  if (Data->Parent() == this && !FChainCleared) {
+    const auto place = static_cast<size_t>(Data->FListIndex);
+    if (place < FItems.size() && FItems[place].get() == Data) return static_cast<int>(place);
+  }
   // An item's DataIndex is its position except between an undo's Insert and
   // the next renumbering: try it before searching.
   const int hint = Data->DataIndex();
@@ -497,6 +531,7 @@ void TListData::Move(int CurIndex, int NewIndex) {
     std::rotate(begin + CurIndex, begin + CurIndex + 1, begin + NewIndex + 1);
   else
     std::rotate(begin + NewIndex, begin + CurIndex, begin + CurIndex + 1);
+  SetListIndex(std::min(CurIndex, NewIndex), std::max(CurIndex, NewIndex) + 1);
   Relink(std::min(CurIndex, NewIndex) - 1, std::max(CurIndex, NewIndex) + 1);
   for (IListGridExtend* extend : FListExtend) extend->Move(CurIndex, NewIndex);
 }

@@ -1,10 +1,10 @@
 // The ordered, owning list of data items from which every model list derives.
 //
-// Items are kept twice: in an array (the order) and as a chain of previous
-// and next links through the items. After every public operation (except
-// where said) item i links to items i - 1 and i + 1, BaseData is item 0 and
-// FinalData the last item, every item's Parent is the list and every item's
-// DataIndex is its position. An item taken out with Delete is no longer owned
+// Items are kept in an array (the order); an item's previous and next links
+// are the array's entries beside the item's place, which the list keeps in
+// the item. After every public operation (except where said) item i links to
+// items i - 1 and i + 1, BaseData is item 0 and FinalData the last item,
+// every item's Parent is the list and every item's DataIndex is its position. An item taken out with Delete is no longer owned
 // by the list: whoever took it (an undo item) owns it.
 #pragma once
 
@@ -247,6 +247,17 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   void SetDescription(const QString& Value) { FDescription = Value; }
   TData* BaseData() const { return FBaseData; }
   TData* FinalData() const { return FFinalData; }
+  // The items before and after Data, an item this list holds; nullptr at
+  // the ends and after ClearList.
+  TData* PreviousOf(const TData& Data) const {
+    const int64_t index = PlaceOf(Data);
+    return index > 0 ? FItems[static_cast<size_t>(index) - 1].get() : nullptr;
+  }
+  TData* NextOf(const TData& Data) const {
+    const int64_t index = PlaceOf(Data);
+    return index >= 0 && static_cast<size_t>(index) + 1 < FItems.size() ? FItems[static_cast<size_t>(index) + 1].get()
+                                                                          : nullptr;
+  }
   bool StreamingData() const { return FStreamingData; }
 
   // A new item appended.
@@ -367,6 +378,25 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
 
  private:
   void SortByValue(int DataType, bool Ascending, TProgressData* ProgressData);
+  // Data's place in the array, -1 when it is not there (or the chain is
+  // cleared); the place the item holds is tried first.
+  int64_t PlaceOf(const TData& Data) const {
+    const auto index = static_cast<size_t>(Data.FListIndex);
+    if (!FChainCleared && index < FItems.size() && FItems[index].get() == &Data) return static_cast<int64_t>(index);
+    return SearchPlace(Data);
+  }
+  // Searches outward from the place the item holds (behind by a few places
+  // only while renumbering is deferred).
+  int64_t SearchPlace(const TData& Data) const;
+  // The item's place from here on; it drops links of its own.
+  static void Enter(TData* Data, int Index) {
+    if (Data->FOwnLinks) Data->DropOwnLinks();
+    Data->FListIndex = Index;
+  }
+  // The item leaves the list keeping the neighbours it has now.
+  void Leave(TData* Data, TData* APrevious, TData* ANext);
+  // Every item's place from StartIndex on (DataIndex untouched).
+  void SetListIndex(int64_t StartIndex, int64_t EndIndex);
   void TakeIn(TData* Data);
   void CheckIndex(int64_t Index) const;
   [[noreturn]] void IndexOutOfRange(int64_t Index) const;
@@ -389,4 +419,16 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   std::vector<IListGridExtend*> FListExtend;
   int FDeferRenumber = 0;
   int FRenumberFrom = -1;
+  // Set by ClearList: the items answer no links until the next relink.
+  bool FChainCleared = false;
 };
+
+inline TData* TData::Next() const {
+  if (FOwnLinks) return OwnNext();
+  return FListIndex >= 0 && FParent ? FParent->NextOf(*this) : nullptr;
+}
+
+inline TData* TData::Previous() const {
+  if (FOwnLinks) return OwnPrevious();
+  return FListIndex >= 0 && FParent ? FParent->PreviousOf(*this) : nullptr;
+}

@@ -32,6 +32,7 @@ enum TSelectNode : uint8_t { snUser, snAverage, snLowest, snHigest };
 enum TNodeAction : uint8_t { naAll, naDuplicated, naElement, naNoElement };
 
 class TNode;
+class TNodeDepositionData;
 // A filter of nodes handed to node-list operations.
 using TNodeValid = std::function<bool(const TNode&)>;
 
@@ -68,6 +69,19 @@ struct TNodeState {
   double RunElevation = std::numeric_limits<double>::quiet_NaN();
   double SequenceElevation = 0;
   TNodeElevationChangeData VectorRunElevationChanged;
+};
+
+// What few nodes carry, in one block made on a node's first use of either:
+// the remembered elevations and (3D nodes) the data of a deposition run. A
+// terrain of millions of nodes holds none until a run.
+struct TNodeExtra {
+  TNodeExtra();
+  ~TNodeExtra();
+  TNodeExtra(const TNodeExtra&) = delete;
+  TNodeExtra& operator=(const TNodeExtra&) = delete;
+
+  TNodeState State;
+  std::unique_ptr<TNodeDepositionData> RunData;
 };
 
 class TNode : public TDataVisual, public IUndoData, public IProperty {
@@ -124,7 +138,7 @@ class TNode : public TDataVisual, public IUndoData, public IProperty {
   bool LiftElevationChanged() const { return !SameValue(CoOrd.z, State().LiftElevation); }
   void SetPreRunElevation() { EditState().RunElevation = CoOrd.z; }
   void ClearRunElevations() {
-    if (FState) FState->RunElevation = std::numeric_limits<double>::quiet_NaN();
+    if (FExtra) FExtra->State.RunElevation = std::numeric_limits<double>::quiet_NaN();
   }
   void ResetStateInitialElevation() { CoOrd.z = State().RunElevation; }
   void SetSequenceElevations() { EditState().SequenceElevation = CoOrd.z; }
@@ -132,12 +146,9 @@ class TNode : public TDataVisual, public IUndoData, public IProperty {
   bool SequenceElevationChanged() const { return !SameValue(CoOrd.z, State().SequenceElevation); }
   // The remembered elevations: as TNodeState starts until a run first
   // stores one (a terrain of millions of nodes holds none until then).
-  const TNodeState& State() const { return FState ? *FState : InitialState(); }
+  const TNodeState& State() const { return FExtra ? FExtra->State : InitialState(); }
   // The node's own record, made on first use.
-  TNodeState& EditState() {
-    if (!FState) FState = std::make_unique<TNodeState>();
-    return *FState;
-  }
+  TNodeState& EditState() { return Extra().State; }
   // z := the pending elevation of the vector run, when one was set.
   void UpdateElevationStateChange();
 
@@ -221,8 +232,17 @@ class TNode : public TDataVisual, public IUndoData, public IProperty {
   TCoOrd CoOrd;
   TValueArray ValueArray{nullptr};
 
+ protected:
+  // The block of rarely used data, made on first use; nullptr until then
+  // for ExtraIfAny.
+  TNodeExtra& Extra() const {
+    if (!FExtra) FExtra = std::make_unique<TNodeExtra>();
+    return *FExtra;
+  }
+  TNodeExtra* ExtraIfAny() const { return FExtra.get(); }
+
  private:
   static const TNodeState& InitialState();
 
-  std::unique_ptr<TNodeState> FState;
+  mutable std::unique_ptr<TNodeExtra> FExtra;
 };

@@ -39,8 +39,12 @@ const std::vector<uint8_t>& TNodeSelection::EmptyBytes() {
 
 TNode3D::TNode3D() = default;
 
+TNodeExtra::TNodeExtra() = default;
+
+TNodeExtra::~TNodeExtra() = default;
+
 TNode3D::~TNode3D() {
-  FRunData.reset();
+  if (TNodeExtra* extra = ExtraIfAny()) extra->RunData.reset();
   for (TNodeContainer* element : Elements)
     if (element) element->ForgetNode(this);
 }
@@ -69,12 +73,13 @@ void TNode3D::MarkElements() {
 // --- TNode3D: run data --------------------------------------------------------------
 
 TNodeDepositionData& TNode3D::RunData() {
-  if (!FRunData) {
-    FRunData = std::make_unique<TNodeDepositionData>();
-    FRunData->FinalData.Initialise();
-    FRunData->PreviousData.Initialise();
+  std::unique_ptr<TNodeDepositionData>& run = Extra().RunData;
+  if (!run) {
+    run = std::make_unique<TNodeDepositionData>();
+    run->FinalData.Initialise();
+    run->PreviousData.Initialise();
   }
-  return *FRunData;
+  return *run;
 }
 
 const TNodeDepositionData& TNode3D::RunData() const { return const_cast<TNode3D*>(this)->RunData(); }

@@ -196,13 +196,13 @@ class TNode3D : public TNode {
   bool OpenEdge() const { return EdgeConnections == 1; }
   // The boundary-connection count is odd.
   bool Hanging() const { return (BoundaryConnections() & 1) != 0; }
-  int BoundaryConnections() const { return FRunData ? FRunData->BoundaryConnectionCount() : 0; }
+  int BoundaryConnections() const { return HasRunData() ? ExtraIfAny()->RunData->BoundaryConnectionCount() : 0; }
 
   // --- Run data
 
   // Made with the node's first use of it.
   TNodeDepositionData& RunData();
-  bool HasRunData() const { return FRunData != nullptr; }
+  bool HasRunData() const { return ExtraIfAny() && ExtraIfAny()->RunData; }
   const TNodeDepositionData& RunData() const;
   // No run state, not on the outer boundary, run data reset to z.
   void InitialiseRunData();
@@ -285,11 +285,8 @@ class TNode3D : public TNode {
   TNodeOptionsSet Options;
   TRunState RunState = rsNone;
   bool Suspended = false;
-
- private:
-  // Only deposition runs use it: a terrain of millions of nodes carries
-  // none until then.
-  mutable std::unique_ptr<TNodeDepositionData> FRunData;
+  // The run data lives in the node's block of rarely used data (TNodeExtra):
+  // only deposition runs use it.
 };
 
 // The node shown and exchanged in plan.

@@ -2,6 +2,9 @@
 
 #include "core/PlanPointIndex.h"
 
+// Part of every node and triangle of a terrain.
+static_assert(sizeof(TDataVisual) <= 48, "the drawable item grew");
+
 void TDataVisual::SetCoOrd(const TCoOrd&) {}
 
 double TDataVisual::Dist2DSqr(const TCoOrd& ACoOrd) const {

@@ -46,11 +46,11 @@ class TDataVisual : public TData, public virtual IDataCoOrd {
   // must be current.
   static void SetglPenMode(TPenMode Value);
 
-  // Visible comes last: a descendant's first small field (an element's node
-  // count) then takes the bytes after it instead of a gap of its own.
+  // Visible comes first: it takes the bytes the base leaves after its last
+  // field, and a descendant's first small field (an element's node count)
+  // those after the options.
+  bool Visible = true;
+
  private:
   TRenderOptions* FPaintOptions = nullptr;
-
- public:
-  bool Visible = true;
 };

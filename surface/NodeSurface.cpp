@@ -5,6 +5,9 @@
 
 #include "core/Stream.h"
 
+// A TIN of 10^7 nodes: each byte here is 10 MB.
+static_assert(sizeof(TNodeSurface) <= 176, "the surface node grew");
+
 namespace SurfaceNodeArray {
 
 void ClearDataPositions(const std::vector<TNode3D*>& List) {

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "core/FormatData.h"
 #include "core/ListData.h"
 #include "core/ProgressData.h"
+#include "core/UndoDataList.h"
 #include "core/UpdateUI.h"
 #include "tests/support/FakeControls.h"
 #include "tests/support/ScriptedPlatform.h"
@@ -768,6 +770,154 @@ TEST_F(ListDataTest, AddRangeTakesTheItemsInAsAddWould) {
     ExpectConsistent(*List);
   }
   List->ListExtendRemove(&extend);
+}
+
+// The links as a walk sees them: along Next from BaseData and along Previous
+// from FinalData, the items in array order (DataIndex may lag, as after an
+// undo's Insert or a Move, or hold a caller's own numbering).
+void ExpectLinks(TListData& List) {
+  const int count = List.Count();
+  std::vector<TData*> forward, backward;
+  for (TData* item = List.BaseData(); item && forward.size() <= static_cast<size_t>(count); item = item->Next())
+    forward.push_back(item);
+  for (TData* item = List.FinalData(); item && backward.size() <= static_cast<size_t>(count); item = item->Previous())
+    backward.insert(backward.begin(), item);
+  std::vector<TData*> items;
+  for (int i = 0; i < count; ++i) items.push_back(List.Items(i));
+  EXPECT_EQ(forward, items);
+  EXPECT_EQ(backward, items);
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(items[i]->GetNext(), i + 1 < count ? items[i + 1] : nullptr) << "item " << i;
+    EXPECT_EQ(items[i]->GetPrevious(), i > 0 ? items[i - 1] : nullptr) << "item " << i;
+    EXPECT_EQ(List.IndexOf(items[i]), i);
+    if (count > 0) {
+      EXPECT_EQ(items[i]->BaseData(), items.front());
+      EXPECT_EQ(items[i]->FinalData(), items.back());
+    }
+  }
+}
+
+TEST_F(ListDataTest, LinksFollowTheArrayThroughEveryEdit) {
+  Fill({0, 1, 2, 3, 4, 5});
+  TValueItem* held = nullptr;  // an item taken out, owned here until put back
+  const auto put = [&](int Index) {
+    List->Insert(Index, held);
+    held = nullptr;
+  };
+  struct TStep {
+    const char* Name;
+    std::function<void()> Edit;
+    std::vector<double> Values;
+  };
+  const std::vector<TStep> steps = {
+      {"append", [&] { List->AddValue(6); }, {0, 1, 2, 3, 4, 5, 6}},
+      {"take out the first", [&] { held = static_cast<TValueItem*>(List->Extract(0).release()); }, {1, 2, 3, 4, 5, 6}},
+      {"put it back in the middle", [&] { put(3); }, {1, 2, 3, 0, 4, 5, 6}},
+      {"take out the last", [&] { held = static_cast<TValueItem*>(List->Extract(6).release()); }, {1, 2, 3, 0, 4, 5}},
+      {"put it back first", [&] { put(0); }, {6, 1, 2, 3, 0, 4, 5}},
+      {"move forward", [&] { List->Move(1, 5); }, {6, 2, 3, 0, 4, 1, 5}},
+      {"move back", [&] { List->Move(6, 0); }, {5, 6, 2, 3, 0, 4, 1}},
+      {"insert a new item", [&] { List->Insert(2); }, {5, 6, 0, 2, 3, 0, 4, 1}},
+      {"insert after an item", [&] { List->Add(List->At(7), std::make_unique<TValueItem>()); },
+       {5, 6, 0, 2, 3, 0, 4, 1, 0}},
+      {"free some", [&] { List->DisposeMarked({1, 0, 1, 0, 0, 0, 0, 0, 1}); }, {6, 2, 3, 0, 4, 1}},
+      {"sort", [&] { List->SortAscending(0, nullptr); }, {0, 1, 2, 3, 4, 6}},
+      {"reverse", [&] { List->ReverseList(); }, {6, 4, 3, 2, 1, 0}},
+      {"number by hand", [&] { List->ClearDataIndex(); }, {6, 4, 3, 2, 1, 0}},
+      {"number some by hand", [&] { List->At(2)->SetDataIndex(0), List->At(3)->SetDataIndex(7); }, {6, 4, 3, 2, 1, 0}},
+      {"take out all but one", [&] { List->RemoveAll([](int Index) { return Index != 4; }); }, {1}},
+      {"take out the only one", [&] { held = static_cast<TValueItem*>(List->Extract(0).release()); }, {}},
+      {"put it back", [&] { put(0); }, {1}},
+      {"put a new item in directly", [&] { List->Insert(0, new TValueItem()); }, {0, 1}},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Edit();
+    EXPECT_EQ(List->Values(), step.Values);
+    ExpectLinks(*List);
+  }
+}
+
+TEST_F(ListDataTest, AnItemTakenOutKeepsTheNeighboursItHad) {
+  Fill({0, 1, 2, 3, 4});
+  TValueItem* first = List->At(0);
+  TValueItem* second = List->At(1);
+  TValueItem* third = List->At(2);
+  TValueItem* fourth = List->At(3);
+  // One at a time: each keeps the neighbours it had when it went.
+  std::unique_ptr<TData> middle = List->Extract(2);
+  EXPECT_EQ(middle->Previous(), second);
+  EXPECT_EQ(middle->Next(), fourth);
+  List->AddValue(5);
+  List->Move(0, 1);
+  EXPECT_EQ(middle->Previous(), second) << "the list's later edits do not reach it";
+  EXPECT_EQ(middle->Next(), fourth);
+  EXPECT_EQ(middle->BaseData(), second) << "back along the link it kept, then the list's (second is first now)";
+  // In one pass: each keeps its neighbours from before the pass.
+  TListData::TTakenItems taken = List->ExtractMarked({1, 1, 0, 0});  // second, first
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].Data, second);
+  EXPECT_EQ(taken[0].Data->Previous(), nullptr);
+  EXPECT_EQ(taken[0].Data->Next(), first);
+  EXPECT_EQ(taken[1].Data->Previous(), second);
+  EXPECT_EQ(taken[1].Data->Next(), fourth);
+  ExpectLinks(*List);
+  // Put back, they answer the list's links again.
+  List->InsertTaken(taken);
+  List->Insert(2, middle.release());
+  EXPECT_EQ(List->Values(), (std::vector<double>{1, 0, 2, 3, 4, 5}));
+  ExpectLinks(*List);
+  EXPECT_EQ(third->Previous(), first);
+  // Through the undo items, as the editors take items out and put them back.
+  TUndoPtr undo = List->GetUndoDelete(0, nullptr);
+  List->Delete(0);
+  EXPECT_EQ(second->Next(), first);
+  ExpectLinks(*List);
+  IUndoPtr redo = undo->Undo();
+  ExpectLinks(*List);
+  EXPECT_EQ(List->Values(), (std::vector<double>{1, 0, 2, 3, 4, 5}));
+  redo->Undo();
+  ExpectLinks(*List);
+  EXPECT_EQ(List->Values(), (std::vector<double>{0, 2, 3, 4, 5}));
+  delete second;  // the redo handed it back to the undo it answered, which is gone
+}
+
+TEST_F(ListDataTest, LinksOfItemsOutsideListsAndSetByHand) {
+  Fill({0, 1, 2});
+  TValueItem loose, other;
+  EXPECT_EQ(loose.Next(), nullptr);
+  loose.SetNextData(List->At(1));
+  EXPECT_EQ(loose.Next(), List->At(1));
+  EXPECT_EQ(loose.Previous(), nullptr);
+  loose.SetPrevious(&other);
+  other.SetNext(&loose);
+  EXPECT_EQ(loose.Previous(), &other);
+  EXPECT_EQ(loose.Next(), List->At(1)) << "setting one link keeps the other";
+  EXPECT_EQ(loose.BaseData(), &other);
+  loose.SetNextData(nullptr);
+  loose.SetPreviousData(nullptr);
+  EXPECT_EQ(loose.FinalData(), &loose);
+  other.SetNextData(nullptr);
+
+  // An item in a list whose link is set by hand answers it, until a list
+  // takes the item in again.
+  TValueItem* last = List->At(2);
+  last->SetNextData(&other);
+  EXPECT_EQ(last->Next(), &other);
+  EXPECT_EQ(last->Previous(), List->At(1));
+  List->At(0)->SetNextData(nullptr);
+  EXPECT_EQ(List->At(0)->Next(), nullptr) << "no link is a link set by hand too";
+  List->MoveDataToList(last, List.get());
+  List->MoveDataToList(List->At(0), List.get());
+  EXPECT_EQ(List->Values(), (std::vector<double>{1, 2, 0}));
+  ExpectLinks(*List);
+
+  // A chain cleared answers no links until the list is relinked.
+  List->ClearList();
+  EXPECT_EQ(List->At(1)->Next(), nullptr);
+  EXPECT_EQ(List->At(1)->Previous(), nullptr);
+  List->ResetList();
+  ExpectLinks(*List);
 }
 
 }  // namespace

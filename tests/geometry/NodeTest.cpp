@@ -297,6 +297,34 @@ TEST(Node3D, RunData) {
   EXPECT_EQ(node.CoOrd.z, 5);
 }
 
+// The remembered elevations and the run data are made on first use, in one
+// block: making either leaves the other as a node without it answers.
+TEST(Node3D, RememberedElevationsAndRunDataMadeApart) {
+  TNode3D stateFirst(TCoOrd(0, 0, 5)), runFirst(TCoOrd(0, 0, 5));
+  EXPECT_FALSE(stateFirst.HasRunData());
+  EXPECT_EQ(stateFirst.BoundaryConnections(), 0);
+  stateFirst.ClearRunElevations();  // nothing to clear yet
+  stateFirst.SetLiftElevations();
+  stateFirst.SetPreRunElevation();
+  EXPECT_FALSE(stateFirst.HasRunData()) << "remembering an elevation makes no run data";
+  EXPECT_EQ(stateFirst.BoundaryConnections(), 0);
+  stateFirst.RunData().AddEdgeConnection(&runFirst);
+  EXPECT_TRUE(stateFirst.HasRunData());
+  EXPECT_EQ(stateFirst.BoundaryConnections(), 1);
+  EXPECT_EQ(stateFirst.State().LiftElevation, 5) << "kept when the run data came";
+  EXPECT_EQ(stateFirst.State().RunElevation, 5);
+
+  runFirst.InitialiseRunData();
+  EXPECT_TRUE(runFirst.HasRunData());
+  EXPECT_EQ(runFirst.State().LiftElevation, 0) << "as a node that remembers nothing";
+  EXPECT_TRUE(std::isnan(runFirst.State().RunElevation));
+  EXPECT_EQ(runFirst.State().SequenceElevation, 0);
+  EXPECT_TRUE(runFirst.LiftElevationChanged());
+  runFirst.ClearRunElevations();
+  EXPECT_TRUE(std::isnan(runFirst.State().RunElevation));
+  EXPECT_EQ(runFirst.RunData().Elevation, 5);
+}
+
 TEST(Node3D, ContainerSlotsGrow) {
   TNodeTestContainer container;
   TNode3D node;
