@@ -275,10 +275,12 @@ class TNode3D : public TNode {
   // Members are ordered so that a node of a TIN of millions leaves no gaps.
   TNodeText Code;
   TNodeText Tag;
-  // The elements that use the node, in the order they were added.
-  TElementLinks Elements;
   // One flag per selection slot (the 3D node list hands out the slots).
   TNodeSelection Selected;
+  // The elements that use the node, in the order they were added (12 bytes
+  // at 4-byte alignment: with the small fields after it the node ends 4
+  // bytes short of its alignment, which a derived node's own field fills).
+  TElementLinks Elements;
   // The advancing-front edges of the run that use the node.
   int EdgeConnections = 0;
   bool OnOuterBoundary = false;

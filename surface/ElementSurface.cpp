@@ -13,7 +13,7 @@
 // --- TElementMarks -----------------------------------------------------------------
 
 // A TIN of 10^7 nodes has 2 x 10^7 triangles: each byte here is 20 MB.
-static_assert(sizeof(TElementSurface) <= 176, "the triangle object grew");
+static_assert(sizeof(TElementSurface) <= 160, "the triangle object grew");
 
 namespace {
 
