@@ -61,8 +61,9 @@ TEST_F(MouseActionTest, PressesGoToTheActionTheKeysPick) {
 // unchecked; a third press makes a fresh action.
 TEST_F(MouseActionTest, ToolCommandsToggle) {
   QAction command(QStringLiteral("Zoom In"));
-  int destroyed = 0;
+  int destroyed = 0, made = 0;
   const auto make = [&] {
+    ++made;
     auto action = std::make_shared<TRecordingAction>(TShiftState{ssLeft}, matZoom);
     action->Destroyed = &destroyed;
     return action;
@@ -72,7 +73,6 @@ TEST_F(MouseActionTest, ToolCommandsToggle) {
   ASSERT_EQ(Host->ActionsZoom.Count(), 1);
   EXPECT_EQ(View->MouseAction(), Host->ActionsZoom.Items(0)) << "current for the left button";
   EXPECT_EQ(View->CurrentCursor(), crZoomIn);
-  const IMAMouse* first = Host->ActionsZoom.Items(0).get();
 
   EXPECT_FALSE(View->ToggleTool(&command, make));
   EXPECT_FALSE(command.isChecked());
@@ -84,7 +84,9 @@ TEST_F(MouseActionTest, ToolCommandsToggle) {
   EXPECT_TRUE(View->ToggleTool(&command, make));
   EXPECT_TRUE(command.isChecked());
   ASSERT_EQ(Host->ActionsZoom.Count(), 1);
-  EXPECT_NE(Host->ActionsZoom.Items(0).get(), first);
+  // A new action each time on (the freed one's address may come back).
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(destroyed, 1);
 
   // A command with no action on any stack: nothing changes.
   QAction other(QStringLiteral("Pan"));

@@ -369,6 +369,7 @@ TEST_F(StageCapacityGraphTest, CopiedSavedAndPrintedPicturesShowTheGraph) {
   Scripted().SetPrinterFactory([&] { return QtPrinterJob(printer); });
   Scripted().Answer(mrOk);
   View->Print();
+  SKIP_WITHOUT_PROGRAM("pdftoppm");
   const TProgramResult render = RunProgram(QStringLiteral("pdftoppm"),
                                            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
                                             QStringLiteral("-singlefile"), dir.File(QStringLiteral("graph.pdf")),
