@@ -523,14 +523,7 @@ TEST_F(MainWindowMenu, EndToEndFromTheMenus) {
   Form->SetDataChanged(false);
   QAction* run = MenuPath(*Form, {"Deposition", "Run"});
   ASSERT_EQ(run, Form->actRun);
-  Scripted().SetServingUIThread(true);
-  run->trigger();
-  while (Form->RunTaskActive()) {
-    Platform().ProcessMessages();
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  Form->WaitForRun();
-  Scripted().SetServingUIThread(false);
+  TriggerRunAndWait(*Form, *run);
   ASSERT_GT(Form->SurfaceModel()->DepositionResults->Count(), 0);
 
   // Deposition | Deposition Boundary | Copy to String.

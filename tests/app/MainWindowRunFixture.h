@@ -50,6 +50,21 @@ inline void SaveScreenshot(QWidget& Window, const QString& Name) {
   EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
 }
 
+// Run triggers a run (the Run command, from wherever the test found it);
+// the window's events are served until the run task has ended, Step once per
+// pass while it works.
+inline void TriggerRunAndWait(TFrmVeskTD& Form, QAction& Run, const std::function<void()>& Step = {}) {
+  Scripted().SetServingUIThread(true);
+  Run.trigger();
+  while (Form.RunTaskActive()) {
+    Platform().ProcessMessages();
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (Step) Step();
+  }
+  Form.WaitForRun();
+  Scripted().SetServingUIThread(false);
+}
+
 class MainWindowRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -85,17 +100,7 @@ class MainWindowRunTest : public ::testing::Test {
 
   // The Run command, then the window's events served until the run task has
   // ended; Step runs once per pass while the task works.
-  void RunAndWait(const std::function<void()>& Step = {}) {
-    Scripted().SetServingUIThread(true);
-    Form->actRun->trigger();
-    while (Form->RunTaskActive()) {
-      Platform().ProcessMessages();
-      QApplication::processEvents(QEventLoop::AllEvents, 5);
-      if (Step) Step();
-    }
-    Form->WaitForRun();
-    Scripted().SetServingUIThread(false);
-  }
+  void RunAndWait(const std::function<void()>& Step = {}) { TriggerRunAndWait(*Form, *Form->actRun, Step); }
 
   // The view drawn now.
   QImage ViewPicture() {

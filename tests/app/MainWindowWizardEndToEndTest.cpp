@@ -43,6 +43,7 @@
 #include "surface/ArraySurface.h"
 #include "surface/ListElementSurface.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/app/MainWindowRunFixture.h"
 #include "tests/support/ExternalProgram.h"
 #include "views/View.h"
 
@@ -250,14 +251,7 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
   Form->SetDataChanged(false);
   QAction* run = MenuPath(*Form, {"Deposition", "Run"});
   ASSERT_EQ(run, Form->actRun);
-  Scripted().SetServingUIThread(true);
-  run->trigger();
-  while (Form->RunTaskActive()) {
-    Platform().ProcessMessages();
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  Form->WaitForRun();
-  Scripted().SetServingUIThread(false);
+  MainWindowRun::TriggerRunAndWait(*Form, *run);
   TListRaiseFill& results = *Form->SurfaceModel()->DepositionResults;
   ASSERT_GT(results.Count(), 0);
   SaveWindowScreenshot(*Form, QStringLiteral("wizard-run-ended"));
