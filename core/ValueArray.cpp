@@ -82,46 +82,62 @@ void TValueData::StreamData(TModeRW Action, TFileVersion, TStream& Stream) { Str
 
 TValueArray::TValueArray(TValueTypeArray* TypeArray) { SetValueTypeArray(TypeArray); }
 
-void TValueArray::AddValue(double Value) {
-  if (!FValues) FValues = std::make_unique<std::vector<double>>();
-  FValues->push_back(Value);
+std::vector<double>& TValueArray::Values() {
+  if (!HasBlock()) {
+    auto* block = new TBlock;
+    block->TypeArray = reinterpret_cast<TValueTypeArray*>(FWord);
+    FWord = reinterpret_cast<std::uintptr_t>(block) | BlockBit;
+  }
+  return Block()->Values;
 }
 
-void TValueArray::Clear() { FValues.reset(); }
+void TValueArray::FreeValues() {
+  if (!HasBlock()) return;
+  TBlock* block = Block();
+  FWord = reinterpret_cast<std::uintptr_t>(block->TypeArray);
+  delete block;
+}
+
+void TValueArray::AddValue(double Value) { Values().push_back(Value); }
+
+void TValueArray::Clear() { FreeValues(); }
 
 void TValueArray::Clear(int Index) {
   if (Index < 0 || Index >= Count()) return;
-  FValues->erase(FValues->begin() + Index);
-  if (FValues->empty()) FValues.reset();
+  std::vector<double>& values = Block()->Values;
+  values.erase(values.begin() + Index);
+  FreeWhenEmpty();
 }
 
 void TValueArray::SetCount(int Value) {
   if (Value <= Count()) return;
-  if (!FValues) FValues = std::make_unique<std::vector<double>>();
-  FValues->resize(static_cast<size_t>(Value), 0.0);
+  Values().resize(static_cast<size_t>(Value), 0.0);
 }
 
 double TValueArray::GetValue(int Index) const {
   if (Index < 0 || Index >= Count()) return std::numeric_limits<double>::quiet_NaN();
-  return (*FValues)[static_cast<size_t>(Index)];
+  return Block()->Values[static_cast<size_t>(Index)];
 }
 
 void TValueArray::SetValue(int Index, double Value) {
-  if (Index >= 0 && Index < Count()) (*FValues)[static_cast<size_t>(Index)] = Value;
+  if (Index >= 0 && Index < Count()) Block()->Values[static_cast<size_t>(Index)] = Value;
 }
 
 void TValueArray::SetValueArray(const TValueTypeArray& TypeArray) {
   const int count = TypeArray.Count();
   SetCount(count);
   if (Count() > count) {
-    FValues->resize(static_cast<size_t>(count));
-    if (FValues->empty()) FValues.reset();
+    Block()->Values.resize(static_cast<size_t>(count));
+    FreeWhenEmpty();
   }
 }
 
 void TValueArray::SetValueTypeArray(TValueTypeArray* Value) {
-  if (FValueTypeArray == Value) return;
-  FValueTypeArray = Value;
+  if (ValueTypeArray() == Value) return;
+  if (HasBlock())
+    Block()->TypeArray = Value;
+  else
+    FWord = reinterpret_cast<std::uintptr_t>(Value);
   if (Value && Value->Count() != Count()) SetValueArray(*Value);
 }
 
@@ -139,19 +155,16 @@ void TValueArray::Interpolate(double Ratio, const std::vector<const TValueArray*
 void TValueArray::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) {
   if (Action == rwWrite) {
     Stream.WriteValue(static_cast<int32_t>(Count()));
-    for (int i = 0; i < Count(); ++i) TValueData((*FValues)[static_cast<size_t>(i)]).StreamData(rwWrite, Version, Stream);
+    for (int i = 0; i < Count(); ++i) TValueData(Block()->Values[static_cast<size_t>(i)]).StreamData(rwWrite, Version, Stream);
     return;
   }
-  FValues.reset();
+  FreeValues();
   const auto count = Stream.ReadAs<int32_t>();
   CheckStoredCount(Stream, count, 8, QStringLiteral("values"));
-  if (count > 0) {
-    FValues = std::make_unique<std::vector<double>>();
-    FValues->reserve(static_cast<size_t>(count));
-  }
+  if (count > 0) Values().reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     TValueData value;
     value.StreamData(rwRead, Version, Stream);
-    FValues->push_back(value.Value);
+    Block()->Values.push_back(value.Value);
   }
 }

@@ -68,12 +68,18 @@ class TValueData : public IStreamData {
   double Value;
 };
 
-// The values of one item. Owns its entries, not its type array.
-class TValueArray : public IStreamData {
+// The values of one item. Owns its entries, not its type array. Streamed
+// by its owner (a node), never through an interface.
+//
+// Every node of a terrain holds one, so it is a single word: the bound type
+// array while the item holds no values, else (the low bit set) a block made
+// with the first value and freed with the last, holding the type array and
+// the values.
+class TValueArray {
  public:
   // No values, bound to TypeArray (which may be nullptr).
   explicit TValueArray(TValueTypeArray* TypeArray);
-  virtual ~TValueArray() = default;
+  ~TValueArray() { FreeValues(); }
   TValueArray(const TValueArray&) = delete;
   TValueArray& operator=(const TValueArray&) = delete;
 
@@ -82,7 +88,7 @@ class TValueArray : public IStreamData {
   void Clear();
   // Frees and removes one entry; nothing out of range.
   void Clear(int Index);
-  int Count() const { return FValues ? static_cast<int>(FValues->size()) : 0; }
+  int Count() const { return HasBlock() ? static_cast<int>(Block()->Values.size()) : 0; }
   // Appends zero entries up to Value; never removes any.
   void SetCount(int Value);
   // NaN out of range.
@@ -92,7 +98,9 @@ class TValueArray : public IStreamData {
   // Brings the number of entries to TypeArray's count: zero entries are
   // appended, surplus ones at the end freed.
   void SetValueArray(const TValueTypeArray& TypeArray);
-  TValueTypeArray* ValueTypeArray() const { return FValueTypeArray; }
+  TValueTypeArray* ValueTypeArray() const {
+    return HasBlock() ? Block()->TypeArray : reinterpret_cast<TValueTypeArray*>(FWord);
+  }
   // Binds the type array; a different one of another count resizes the
   // entries (SetValueArray).
   void SetValueTypeArray(TValueTypeArray* Value);
@@ -102,11 +110,28 @@ class TValueArray : public IStreamData {
 
   // The number of entries, then each value (8 bytes). Reading replaces the
   // entries; the owner keeps them in step with the type array.
-  void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) override;
+  void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream);
 
  private:
-  // Made with the first value and freed with the last: every node of a
-  // terrain holds an array, few of them hold values.
-  std::unique_ptr<std::vector<double>> FValues;
-  TValueTypeArray* FValueTypeArray = nullptr;
+  struct TBlock {
+    TValueTypeArray* TypeArray = nullptr;
+    std::vector<double> Values;
+  };
+  static constexpr std::uintptr_t BlockBit = 1;
+
+  bool HasBlock() const { return (FWord & BlockBit) != 0; }
+  TBlock* Block() const { return reinterpret_cast<TBlock*>(FWord & ~BlockBit); }
+  // The block, made (empty, bound to the present type array) when missing.
+  std::vector<double>& Values();
+  // Frees the block, keeping the binding.
+  void FreeValues();
+  // Frees the block once it holds no value.
+  void FreeWhenEmpty() {
+    if (HasBlock() && Block()->Values.empty()) FreeValues();
+  }
+
+  std::uintptr_t FWord = 0;
 };
+
+static_assert(sizeof(TValueArray) == sizeof(void*), "an item's values take one word while it holds none");
+static_assert(alignof(TValueTypeArray) > 1, "the low bit of a type array's address is free");

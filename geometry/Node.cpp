@@ -10,6 +10,9 @@
 #include "geometry/NodeUndo.h"
 #include "render/RenderOptions.h"
 
+// Every node of a terrain: its values and its labels take a word each.
+static_assert(sizeof(TNode) <= 104, "the node grew");
+
 // --- TNodeElevationChangeData ------------------------------------------------------
 
 void TNodeElevationChangeData::SetMaxElevation(double Value) {
@@ -22,9 +25,75 @@ void TNodeElevationChangeData::SetMinElevation(double Value) {
   SetChangeElevation(Value);
 }
 
+// --- Labels held in the block of rarely used data ----------------------------------
+
+TNodeLabels* TNodeExtraLink::Labels(bool Create) {
+  if (!FExtra) {
+    if (!Create) return nullptr;
+    FExtra = new TNodeExtra;
+  }
+  if (!FExtra->Labels && Create) FExtra->Labels = std::make_unique<TNodeLabels>();
+  return FExtra->Labels.get();
+}
+
+void TNodeExtraLink::DropEmptyLabels() {
+  if (FExtra && FExtra->Labels && FExtra->Labels->Empty()) FExtra->Labels.reset();
+}
+
+namespace {
+
+QString& LabelText(TNodeLabels& Labels, int Which) { return Which == 0 ? Labels.Code : Labels.Tag; }
+
+}  // namespace
+
+template <int Which>
+TNodeText<Which>& TNodeText<Which>::operator=(const QString& Value) {
+  if (TNodeLabels* labels = Link().Labels(!Value.isEmpty())) {
+    LabelText(*labels, Which) = Value;
+    Link().DropEmptyLabels();
+  }
+  return *this;
+}
+
+template <int Which>
+const QString& TNodeText<Which>::Text() const {
+  static const QString empty;
+  const TNodeExtra* extra = Link().FExtra;
+  if (!extra || !extra->Labels) return empty;
+  return LabelText(*extra->Labels, Which);
+}
+
+template class TNodeText<0>;
+template class TNodeText<1>;
+
+const std::vector<uint8_t>& TNodeSelection::Bytes() const {
+  static const std::vector<uint8_t> empty;
+  const TNodeExtra* extra = Link().FExtra;
+  return extra && extra->Labels ? extra->Labels->Selected : empty;
+}
+
+TNodeSelection& TNodeSelection::operator=(const std::vector<uint8_t>& Values) {
+  if (TNodeLabels* labels = Link().Labels(!Values.empty())) {
+    labels->Selected = Values;
+    Link().DropEmptyLabels();
+  }
+  return *this;
+}
+
+void TNodeSelection::push_back(uint8_t Value) { Link().Labels(true)->Selected.push_back(Value); }
+
+void TNodeSelection::Erase(std::size_t Index) {
+  if (Index >= size()) return;
+  std::vector<uint8_t>& bytes = Link().Labels(false)->Selected;
+  bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(Index));
+  Link().DropEmptyLabels();
+}
+
 // --- TNode -------------------------------------------------------------------------
 
 TNode::TNode() = default;
+
+TNode::~TNode() { delete FExtra; }
 
 const TNodeState& TNode::InitialState() {
   static const TNodeState initial;

@@ -9,10 +9,13 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 #include "core/IProperty.h"
 #include "core/IUndoData.h"
@@ -71,9 +74,19 @@ struct TNodeState {
   TNodeElevationChangeData VectorRunElevationChanged;
 };
 
-// What few nodes carry, in one block made on a node's first use of either:
-// the remembered elevations and (3D nodes) the data of a deposition run. A
-// terrain of millions of nodes holds none until a run.
+// The code, tag and selection flags of a 3D node, made with the first of
+// them to be stored (terrains read from points carry none).
+struct TNodeLabels {
+  QString Code;
+  QString Tag;
+  std::vector<uint8_t> Selected;
+
+  bool Empty() const { return Code.isEmpty() && Tag.isEmpty() && Selected.empty(); }
+};
+
+// What few nodes carry, in one block made on a node's first use of any of
+// it: the remembered elevations and (3D nodes) the data of a deposition run
+// and the labels. A terrain of millions of nodes holds none until a run.
 struct TNodeExtra {
   TNodeExtra();
   ~TNodeExtra();
@@ -82,12 +95,90 @@ struct TNodeExtra {
 
   TNodeState State;
   std::unique_ptr<TNodeDepositionData> RunData;
+  std::unique_ptr<TNodeLabels> Labels;
 };
 
-class TNode : public TDataVisual, public IUndoData, public IProperty {
+struct TNodeExtraLink;
+
+// A text of a 3D node (Which 0: its code, 1: its tag) read and written as a
+// QString field though held in the node's block of rarely used data, and
+// taking no room in the node. It reaches the block through its own address,
+// which is the node's link to the block (TNodeExtraLink): it is never
+// copied or moved out of the node.
+template <int Which>
+class TNodeText {
+ public:
+  TNodeText() = default;
+  TNodeText(const TNodeText&) = delete;
+  TNodeText& operator=(const TNodeText& Other) { return *this = Other.Text(); }
+  // An empty text frees nothing else the block holds.
+  TNodeText& operator=(const QString& Value);
+  TNodeText& operator=(const char* Value) { return *this = QString::fromUtf8(Value); }
+
+  const QString& Text() const;
+  operator const QString&() const { return Text(); }
+  bool isEmpty() const { return Text().isEmpty(); }
+  qsizetype size() const { return Text().size(); }
+  int toInt(bool* Ok = nullptr) const { return Text().toInt(Ok); }
+  friend bool operator==(const TNodeText& A, const QString& B) { return A.Text() == B; }
+  friend bool operator==(const TNodeText& A, const char* B) { return A.Text() == QString::fromUtf8(B); }
+
+ private:
+  TNodeExtraLink& Link() { return *reinterpret_cast<TNodeExtraLink*>(this); }
+  const TNodeExtraLink& Link() const { return *reinterpret_cast<const TNodeExtraLink*>(this); }
+};
+
+// One byte per selection slot of a 3D node (the 3D node list hands out the
+// slots; most hand out none), held in the node's block of rarely used data
+// like its texts. Reads as a byte vector.
+class TNodeSelection {
+ public:
+  TNodeSelection() = default;
+  TNodeSelection(const TNodeSelection&) = delete;
+  TNodeSelection& operator=(const TNodeSelection&) = delete;
+
+  std::size_t size() const { return Bytes().size(); }
+  bool empty() const { return size() == 0; }
+  uint8_t operator[](std::size_t Index) const { return Bytes()[Index]; }
+  const std::vector<uint8_t>& Bytes() const;
+  TNodeSelection& operator=(const std::vector<uint8_t>& Values);
+  void push_back(uint8_t Value);
+  // Nothing outside the slots.
+  void Erase(std::size_t Index);
+  friend bool operator==(const TNodeSelection& A, const std::vector<uint8_t>& B) { return A.Bytes() == B; }
+
+ private:
+  TNodeExtraLink& Link() { return *reinterpret_cast<TNodeExtraLink*>(this); }
+  const TNodeExtraLink& Link() const { return *reinterpret_cast<const TNodeExtraLink*>(this); }
+};
+
+// A node's one word for what few nodes carry: the block of rarely used
+// data, made on first use. The texts and selection flags of a 3D node share
+// its address and take no room of their own (the node's fields Code, Tag
+// and Selected).
+struct TNodeExtraLink {
+  // The labels, made on first use (Create) or nullptr.
+  TNodeLabels* Labels(bool Create);
+  // Frees the labels once they hold nothing.
+  void DropEmptyLabels();
+
+  [[no_unique_address]] TNodeText<0> Code;
+  [[no_unique_address]] TNodeText<1> Tag;
+  [[no_unique_address]] TNodeSelection Selected;
+  // Owned: the node frees it.
+  mutable TNodeExtra* FExtra = nullptr;
+};
+
+static_assert(std::is_standard_layout_v<TNodeExtraLink> && sizeof(TNodeExtraLink) == sizeof(void*) &&
+                  offsetof(TNodeExtraLink, Code) == 0 && offsetof(TNodeExtraLink, Tag) == 0 &&
+                  offsetof(TNodeExtraLink, Selected) == 0,
+              "a node's texts and selection flags take no room beside its link to the rarely used data");
+
+class TNode : public TDataVisual, public IUndoData, public IProperty, protected TNodeExtraLink {
  public:
   // At (0, 0, 0), no values, the remembered elevations as TNodeState starts.
   TNode();
+  ~TNode() override;
   // The plain constructor (a descendant's own set-up included), then the
   // coordinate.
   explicit TNode(const TCoOrd& ACoOrd) : TNode() { CoOrd = ACoOrd; }
@@ -236,13 +327,11 @@ class TNode : public TDataVisual, public IUndoData, public IProperty {
   // The block of rarely used data, made on first use; nullptr until then
   // for ExtraIfAny.
   TNodeExtra& Extra() const {
-    if (!FExtra) FExtra = std::make_unique<TNodeExtra>();
+    if (!FExtra) FExtra = new TNodeExtra;
     return *FExtra;
   }
-  TNodeExtra* ExtraIfAny() const { return FExtra.get(); }
+  TNodeExtra* ExtraIfAny() const { return FExtra; }
 
  private:
   static const TNodeState& InitialState();
-
-  mutable std::unique_ptr<TNodeExtra> FExtra;
 };

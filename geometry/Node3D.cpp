@@ -6,6 +6,8 @@
 #include "core/TextHelpers.h"
 #include "core/XMLVesk.h"
 
+static_assert(sizeof(TNode3D) <= 128, "the 3D node grew");
+
 // --- TNodeDepositionData -----------------------------------------------------------
 
 void TNodeDepositionData::Reset(double AElevation) {
@@ -21,18 +23,6 @@ void TNodeDepositionData::Reset(double AElevation) {
 void TNodeDepositionData::RemoveEdgeConnection(const TNode3D* Node) {
   const auto found = std::find(BoundaryConnections.begin(), BoundaryConnections.end(), Node);
   if (found != BoundaryConnections.end()) BoundaryConnections.erase(found);
-}
-
-// --- Texts and selection flags made on first use ------------------------------------
-
-const QString& TNodeText::EmptyText() {
-  static const QString empty;
-  return empty;
-}
-
-const std::vector<uint8_t>& TNodeSelection::EmptyBytes() {
-  static const std::vector<uint8_t> empty;
-  return empty;
 }
 
 // --- TNode3D: elements --------------------------------------------------------------

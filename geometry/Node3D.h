@@ -51,71 +51,6 @@ class TNodeOptionsSet {
 
 enum TRunState : uint8_t { rsNone, rsSuspended, rsFront };
 
-// A text few nodes carry (a code, a tag): one pointer, the string made when
-// a text is stored and freed when it is emptied. Reads as a QString.
-class TNodeText {
- public:
-  TNodeText() = default;
-  TNodeText(const TNodeText& Other) { *this = Other.Text(); }
-  TNodeText& operator=(const TNodeText& Other) { return *this = Other.Text(); }
-  TNodeText& operator=(const QString& Value) {
-    if (Value.isEmpty())
-      FText.reset();
-    else if (FText)
-      *FText = Value;
-    else
-      FText = std::make_unique<QString>(Value);
-    return *this;
-  }
-  TNodeText& operator=(const char* Value) { return *this = QString::fromUtf8(Value); }
-
-  const QString& Text() const { return FText ? *FText : EmptyText(); }
-  operator const QString&() const { return Text(); }
-  bool isEmpty() const { return !FText; }
-  qsizetype size() const { return Text().size(); }
-  int toInt(bool* Ok = nullptr) const { return Text().toInt(Ok); }
-  friend bool operator==(const TNodeText& A, const QString& B) { return A.Text() == B; }
-  friend bool operator==(const TNodeText& A, const char* B) { return A.Text() == QString::fromUtf8(B); }
-
- private:
-  static const QString& EmptyText();
-
-  std::unique_ptr<QString> FText;
-};
-
-// One byte per selection slot of a node: one pointer, the bytes made with
-// the first slot (most node lists hand out none). Reads as a byte vector.
-class TNodeSelection {
- public:
-  std::size_t size() const { return FBytes ? FBytes->size() : 0; }
-  bool empty() const { return size() == 0; }
-  uint8_t operator[](std::size_t Index) const { return (*FBytes)[Index]; }
-  const std::vector<uint8_t>& Bytes() const { return FBytes ? *FBytes : EmptyBytes(); }
-  TNodeSelection& operator=(const std::vector<uint8_t>& Values) {
-    if (Values.empty())
-      FBytes.reset();
-    else
-      FBytes = std::make_unique<std::vector<uint8_t>>(Values);
-    return *this;
-  }
-  void push_back(uint8_t Value) {
-    if (!FBytes) FBytes = std::make_unique<std::vector<uint8_t>>();
-    FBytes->push_back(Value);
-  }
-  // Nothing outside the slots.
-  void Erase(std::size_t Index) {
-    if (Index >= size()) return;
-    FBytes->erase(FBytes->begin() + static_cast<std::ptrdiff_t>(Index));
-    if (FBytes->empty()) FBytes.reset();
-  }
-  friend bool operator==(const TNodeSelection& A, const std::vector<uint8_t>& B) { return A.Bytes() == B; }
-
- private:
-  static const std::vector<uint8_t>& EmptyBytes();
-
-  std::unique_ptr<std::vector<uint8_t>> FBytes;
-};
-
 // An elevation a deposition front brought to a node.
 struct TChainageElevationData {
   bool DataSet = false;
@@ -272,11 +207,14 @@ class TNode3D : public TNode {
     return Data && Data->IsKind(dkNode3D) ? static_cast<TNode3D*>(Data) : nullptr;
   }
 
+  // The code and tag, and one flag per selection slot (the 3D node list
+  // hands out the slots): held in the node's block of rarely used data, made
+  // with the first of them, and taking no room in the node.
+  using TNodeExtraLink::Code;
+  using TNodeExtraLink::Tag;
+  using TNodeExtraLink::Selected;
+
   // Members are ordered so that a node of a TIN of millions leaves no gaps.
-  TNodeText Code;
-  TNodeText Tag;
-  // One flag per selection slot (the 3D node list hands out the slots).
-  TNodeSelection Selected;
   // The elements that use the node, in the order they were added (12 bytes
   // at 4-byte alignment: with the small fields after it the node ends 4
   // bytes short of its alignment, which a derived node's own field fills).

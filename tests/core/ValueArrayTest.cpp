@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "core/Exceptions.h"
@@ -127,6 +128,60 @@ TEST(ValueArray, BindingFollowsTheTypeArraysCount) {
 
   TValueArray bound(&four);
   EXPECT_EQ(bound.Count(), 4);
+}
+
+// An item's array holds its binding in the same word as its values: the
+// binding must outlast every way values come and go.
+TEST(ValueArray, BindingOutlastsTheValuesComingAndGoing) {
+  TValueTypeArray two, three;
+  for (const char* name : {"a", "b"}) two.Add(QLatin1String(name), ValueArray::vtNone);
+  for (const char* name : {"a", "b", "c"}) three.Add(QLatin1String(name), ValueArray::vtNone);
+  TMemoryStream stored;
+  {
+    TValueArray source(nullptr);
+    source.AddValue(4);
+    source.AddValue(5);
+    source.StreamData(rwWrite, TFileVersion::Create(), stored);
+  }
+  TMemoryStream none;
+  TValueArray(nullptr).StreamData(rwWrite, TFileVersion::Create(), none);
+
+  TValueArray values(&two);
+  struct TStep {
+    const char* Name;
+    std::function<void()> Apply;
+    const TValueTypeArray* Bound;
+    std::vector<double> Values;
+  } steps[] = {
+      {"bound with two types", [] {}, &two, {0, 0}},
+      {"cleared", [&] { values.Clear(); }, &two, {}},
+      {"a value added", [&] { values.AddValue(7); }, &two, {7}},
+      {"the last value cleared", [&] { values.Clear(0); }, &two, {}},
+      {"sized to its types", [&] { values.SetValueArray(two); }, &two, {0, 0}},
+      {"two values read",
+       [&] {
+         stored.SetPosition(0);
+         values.StreamData(rwRead, TFileVersion::Create(), stored);
+       },
+       &two, {4, 5}},
+      {"bound to three types while holding values", [&] { values.SetValueTypeArray(&three); }, &three, {4, 5, 0}},
+      {"no values read",
+       [&] {
+         none.SetPosition(0);
+         values.StreamData(rwRead, TFileVersion::Create(), none);
+       },
+       &three, {}},
+      {"bound to two types holding none", [&] { values.SetValueTypeArray(&two); }, &two, {0, 0}},
+      {"unbound holding values", [&] { values.SetValueTypeArray(nullptr); }, nullptr, {0, 0}},
+      {"sized to three types, still unbound", [&] { values.SetValueArray(three); }, nullptr, {0, 0, 0}},
+      {"every value cleared, unbound", [&] { values.Clear(); }, nullptr, {}},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Apply();
+    EXPECT_EQ(values.ValueTypeArray(), step.Bound);
+    ExpectSameValues(ValuesOf(values), step.Values);
+  }
 }
 
 TEST(ValueArray, InterpolatesBetweenTheFirstAndLastArray) {

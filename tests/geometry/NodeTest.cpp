@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -369,6 +370,78 @@ TEST(Node3D, AssignCopiesTagAndCode) {
   EXPECT_EQ(target.Code, "K");
   EXPECT_EQ(source.Tag, "A");
   EXPECT_EQ(target.CoOrd, source.CoOrd);
+}
+
+// A 3D node's code, tag and selection flags live in its block of rarely used
+// data beside the remembered elevations and the run data: each is set and
+// emptied apart, and none disturbs the others or what else the block holds.
+TEST(Node3D, LabelsSetAndEmptiedApartInTheSharedBlock) {
+  TNode3D node(TCoOrd(0, 0, 5)), other(TCoOrd(1, 1, 1));
+  struct TStep {
+    const char* Name;
+    std::function<void()> Apply;
+    const char* Code;
+    const char* Tag;
+    std::vector<uint8_t> Selected;
+  } steps[] = {
+      {"nothing stored", [] {}, "", "", {}},
+      {"an empty code on a bare node", [&] { node.Code = ""; }, "", "", {}},
+      {"a code", [&] { node.Code = "K"; }, "K", "", {}},
+      {"a tag", [&] { node.Tag = QStringLiteral("T1"); }, "K", "T1", {}},
+      {"a selection slot", [&] { node.Selected.push_back(1); }, "K", "T1", {1}},
+      {"an elevation remembered", [&] { node.SetLiftElevations(); }, "K", "T1", {1}},
+      {"the code emptied", [&] { node.Code = QString(); }, "", "T1", {1}},
+      {"run data made", [&] { node.RunData().AddEdgeConnection(&other); }, "", "T1", {1}},
+      {"a second slot", [&] { node.Selected.push_back(0); }, "", "T1", {1, 0}},
+      {"the first slot erased", [&] { node.Selected.Erase(0); }, "", "T1", {0}},
+      {"a slot past the end erased", [&] { node.Selected.Erase(5); }, "", "T1", {0}},
+      {"the tag emptied", [&] { node.Tag = ""; }, "", "", {0}},
+      {"the slots emptied", [&] { node.Selected = std::vector<uint8_t>(); }, "", "", {}},
+      {"a code again", [&] { node.Code = "K2"; }, "K2", "", {}},
+      {"slots set at once", [&] { node.Selected = {1, 1}; }, "K2", "", {1, 1}},
+      {"another node's tag assigned", [&] { node.Tag = other.Tag; }, "K2", "", {1, 1}},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Apply();
+    EXPECT_EQ(node.Code.Text(), QString::fromUtf8(step.Code));
+    EXPECT_EQ(node.Tag.Text(), QString::fromUtf8(step.Tag));
+    EXPECT_EQ(node.Code.isEmpty(), !*step.Code);
+    EXPECT_EQ(node.Selected.Bytes(), step.Selected);
+    EXPECT_EQ(other.Code.Text(), QString()) << "another node holds none";
+    EXPECT_TRUE(other.Selected.empty());
+  }
+  EXPECT_EQ(node.State().LiftElevation, 5) << "kept through the labels' changes";
+  ASSERT_TRUE(node.HasRunData());
+  EXPECT_EQ(node.BoundaryConnections(), 1);
+  node.InitialiseRunData();
+  EXPECT_EQ(node.Code, "K2") << "a new run's data leaves the labels";
+  EXPECT_EQ(node.Selected, (std::vector<uint8_t>{1, 1}));
+}
+
+// Copies take the code and tag (emptying the target's where the source has
+// none) and leave the target's selection flags; the source keeps its own.
+TEST(Node3D, CopiesTakeCodeAndTagNotSelection) {
+  TNode3D labelled(TCoOrd(1, 2, 3)), bare(TCoOrd(4, 5, 6));
+  labelled.Code = "C";
+  labelled.Tag = "T";
+  labelled.Selected = {1};
+  TNode3D target;
+  target.Tag = "old";
+  target.Selected = {0, 1};
+  labelled.AssignTo(&target);
+  EXPECT_EQ(target.Code, "C");
+  EXPECT_EQ(target.Tag, "T");
+  EXPECT_EQ(target.Selected, (std::vector<uint8_t>{0, 1}));
+  bare.AssignTo(&target);
+  EXPECT_TRUE(target.Code.isEmpty());
+  EXPECT_TRUE(target.Tag.isEmpty());
+  EXPECT_EQ(target.Selected, (std::vector<uint8_t>{0, 1}));
+  EXPECT_EQ(target.CoOrd, bare.CoOrd);
+  labelled.AssignTo(&labelled);
+  EXPECT_EQ(labelled.Code, "C");
+  EXPECT_EQ(labelled.Tag, "T");
+  EXPECT_EQ(labelled.Selected, (std::vector<uint8_t>{1}));
 }
 
 TEST(Node3D, CoOrdDistanceFromLineCases) {
