@@ -3,9 +3,63 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <stdexcept>
+#include <unordered_map>
 
 #include "core/Exceptions.h"
 #include "geometry/ListNode3D.h"
+
+// The node list's number fills the 4 bytes after the slots.
+static_assert(sizeof(TElement) <= 128, "the element grew");
+
+namespace ElementNodeLists {
+
+namespace {
+
+TListNode3D* FirstChunk[ChunkSize] = {};
+
+struct TNumbers {
+  std::mutex Lock;
+  std::unordered_map<const TListNode3D*, uint32_t> Numbers;
+  uint32_t Next = 1;
+};
+
+// Never destroyed: elements freed at exit may still be given a list.
+TNumbers& Numbers() {
+  static auto* const numbers = new TNumbers;
+  return *numbers;
+}
+
+}  // namespace
+
+TListNode3D** Chunks[MaxChunks] = {FirstChunk};
+
+uint32_t Number(TListNode3D* List) {
+  if (!List) return 0;
+  // A builder gives thousands of elements the same list in a row.
+  thread_local TListNode3D* last = nullptr;
+  thread_local uint32_t lastNumber = 0;
+  if (List == last) return lastNumber;
+  TNumbers& numbers = Numbers();
+  const std::lock_guard lock(numbers.Lock);
+  auto found = numbers.Numbers.find(List);
+  if (found == numbers.Numbers.end()) {
+    const uint32_t number = numbers.Next;
+    if (number >= MaxChunks * ChunkSize)
+      throw std::length_error("More node lists than elements can be made over.");
+    TListNode3D**& chunk = Chunks[number >> ChunkBits];
+    if (!chunk) chunk = new TListNode3D*[ChunkSize]();
+    chunk[number & (ChunkSize - 1)] = List;
+    found = numbers.Numbers.emplace(List, number).first;
+    ++numbers.Next;
+  }
+  last = List;
+  lastNumber = found->second;
+  return lastNumber;
+}
+
+}  // namespace ElementNodeLists
 
 namespace ElementLimits {
 constexpr double Infinity = std::numeric_limits<double>::infinity();

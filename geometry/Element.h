@@ -10,6 +10,7 @@
 // empty slots.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -17,6 +18,26 @@
 #include "geometry/Node3D.h"
 
 class TListNode3D;
+
+// The node lists elements are made over, each by a number: an element keeps
+// its node list's number in 4 bytes its slots leave free, not an 8-byte
+// address (a TIN of 10^7 nodes has 2 x 10^7 triangles, and all of a
+// surface's share one list). A list keeps its number for the program's
+// life, so a number always answers the address it was given for, as the
+// address itself would; 0 is no list. Numbers are handed out under a lock,
+// read without one.
+namespace ElementNodeLists {
+constexpr uint32_t ChunkBits = 12;
+constexpr uint32_t ChunkSize = 1u << ChunkBits;
+constexpr uint32_t MaxChunks = 4096;
+// Chunk 0 is always there (its first entry is no list); the others are made
+// as numbers reach them and never move.
+extern TListNode3D** Chunks[MaxChunks];
+// List's number, given on first sight; 0 for nullptr. More than
+// MaxChunks x ChunkSize - 1 lists raise std::length_error.
+uint32_t Number(TListNode3D* List);
+inline TListNode3D* List(uint32_t Number) { return Chunks[Number >> ChunkBits][Number & (ChunkSize - 1)]; }
+}  // namespace ElementNodeLists
 
 class TElement : public TNodeContainer {
  public:
@@ -111,8 +132,8 @@ class TElement : public TNodeContainer {
   virtual void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, TListNode3D* NodeList);
   using TNodeContainer::StreamData;
 
-  TListNode3D* NodeList() const { return FNodeList; }
-  void SetNodeList(TListNode3D* Value) { FNodeList = Value; }
+  TListNode3D* NodeList() const { return ElementNodeLists::List(FNodeListNumber); }
+  void SetNodeList(TListNode3D* Value) { FNodeListNumber = ElementNodeLists::Number(Value); }
   // The next element of the owning list.
   TElement* Next() const { return AsElement(TData::Next()); }
   uint32_t DataKinds() const override { return TNodeContainer::DataKinds() | dkElement; }
@@ -121,6 +142,11 @@ class TElement : public TNodeContainer {
     return Data && Data->IsKind(dkElement) ? static_cast<TElement*>(Data) : nullptr;
   }
 
+ private:
+  // Declared first, so that it takes the 4 bytes after the slots.
+  uint32_t FNodeListNumber = 0;
+
+ public:
   TLocationLimits Limits;
 
  protected:
@@ -131,6 +157,4 @@ class TElement : public TNodeContainer {
   static int StoredPosition(const TNode3D* Node, TListNode3D* NodeList, bool& Found);
   // Reads the count through SetNodeCount, checked against the bytes left.
   int ReadNodeCount(TStream& Stream);
-
-  TListNode3D* FNodeList = nullptr;
 };

@@ -23,7 +23,7 @@ inline double Cross(const TCoOrd& P, const TCoOrd& A, const TCoOrd& B) {
 }  // namespace Element2DGeometry
 
 
-TElement2D::TElement2D(TListNode3D* NodeList) { FNodeList = NodeList; }
+TElement2D::TElement2D(TListNode3D* NodeList) { SetNodeList(NodeList); }
 
 void TElement2D::SetNode(int Index, TNode3D* Node) {
   TElement::SetNode(Index, Node);
@@ -34,7 +34,7 @@ void TElement2D::AssignTo(IData* Data) {
   auto* target = dynamic_cast<TElement2D*>(Data);
   if (!target) return;
   target->SetNodeCount(FNodeCount);
-  target->FNodeList = FNodeList;
+  target->SetNodeList(NodeList());
   for (int i = 0; i < FNodeCount; ++i) target->SetNode(i, FNodes[static_cast<std::size_t>(i)]);
   target->SetLimits();
 }

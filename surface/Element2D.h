@@ -18,6 +18,11 @@
 // node 0 wherever a difference can be formed first, so that map coordinates
 // (y near 7,000,000) keep their digits.
 //
+// A triangle answers the area contract's questions (Area2D, GetLimits, Open,
+// PointInArea) itself, without carrying the interface: code that takes any
+// region (IBoundary) is handed AsBoundary(), which answers through the
+// triangle.
+//
 // A triangle owns neither its nodes nor its neighbours. SetNode tells the
 // node; whoever moves or replaces a node directly calls SetLimits
 // afterwards: nothing refreshes the box alone. The circumcircle is formed
@@ -31,12 +36,14 @@
 #include "geometry/Circle.h"
 #include "geometry/Element.h"
 #include "geometry/FixedArray.h"
+#include "geometry/IBoundary.h"
 #include "geometry/Lines.h"
 #include "geometry/Triangle.h"
 #include "render/DataContour.h"
 
 class TDXF;
 class TElement2D;
+class TElement2DBoundary;
 class TFillData;
 class TKMLDocument;
 class TKMLStyle;
@@ -91,7 +98,7 @@ using TClipPolygon = TFixedArray<TCoOrd, 9>;
 // That polygon as a fan of triangles.
 using TClipTriangles = TFixedArray<TTriangle, 7>;
 
-class TElement2D : public TElement, public virtual IBoundary {
+class TElement2D : public TElement {
  public:
   // An empty circle, the node list, and three empty node slots through the
   // node-count write of the concrete triangle.
@@ -220,7 +227,7 @@ class TElement2D : public TElement, public virtual IBoundary {
 
   // ieOut for an invalid triangle or outside Limits; then the terrain's plan
   // test (the triangle locator's, so both agree bit for bit).
-  TInElement PointInArea(const TCoOrd& CoOrd) const override;
+  TInElement PointInArea(const TCoOrd& CoOrd) const;
   TInElement PointInElement(double x, double y) const { return PointInArea({x, y, 0}); }
   // Left of or within 1e-5 of every edge line; no box or validity test.
   bool Contains(const TCoOrd& CoOrd) const;
@@ -228,8 +235,11 @@ class TElement2D : public TElement, public virtual IBoundary {
   // XRange and YRange in Single hold the point rounded to Single.
   bool PointInRange(const TCoOrd& CoOrd) const;
   bool IsPointInCircle(const TCoOrd& Point) const { return CircumCircle.PointInCircle(Point); }
-  bool Open() const override { return false; }
+  bool Open() const { return false; }
   TLocationLimits GetLimits() const override { return TElement::GetLimits(); }
+  // The triangle as an area for code that takes any region; it answers
+  // through the triangle and must not outlive it.
+  TElement2DBoundary AsBoundary() const;
 
   // --- Segments, rays and lines
 
@@ -351,6 +361,23 @@ class TElement2D : public TElement, public virtual IBoundary {
  private:
   double PlaneValue(const TPlane& Plane, int ValueIndex, double x, double y) const;
 };
+
+// A triangle seen as an area (IBoundary): each answer is the triangle's own.
+class TElement2DBoundary final : public IBoundary {
+ public:
+  explicit TElement2DBoundary(const TElement2D& Element) : FElement(Element) {}
+
+  double Area2D() const override { return FElement.Area2D(); }
+  TLocationLimits GetLimits() const override { return FElement.GetLimits(); }
+  bool Open() const override { return FElement.Open(); }
+  TInElement PointInArea(const TCoOrd& CoOrd) const override { return FElement.PointInArea(CoOrd); }
+  const TElement2D& Element() const { return FElement; }
+
+ private:
+  const TElement2D& FElement;
+};
+
+inline TElement2DBoundary TElement2D::AsBoundary() const { return TElement2DBoundary(*this); }
 
 // Element arrays of the intersection operations.
 namespace Element2DArray {

@@ -13,7 +13,10 @@
 // --- TElementMarks -----------------------------------------------------------------
 
 // A TIN of 10^7 nodes has 2 x 10^7 triangles: each byte here is 20 MB.
-static_assert(sizeof(TElementSurface) <= 160, "the triangle object grew");
+// The node list is held by number in the slots' tail, and the area
+// contract is reached through AsBoundary rather than carried by each
+// triangle: 144 bytes.
+static_assert(sizeof(TElementSurface) <= 144, "the triangle object grew");
 
 namespace {
 
@@ -284,7 +287,7 @@ void TElementSurface::AddEdges(TTwoDEdgeList& Edges) const {
 }
 
 std::unique_ptr<TTwoDEdgeList> TElementSurface::GetOpenEdges() const {
-  auto edges = std::make_unique<TTwoDEdgeList>(true, eoAntiClockwise, FNodeList);
+  auto edges = std::make_unique<TTwoDEdgeList>(true, eoAntiClockwise, NodeList());
   std::vector<const TNodeContainer*> visited;
   for (const TNode3D* node : FNodes)
     for (const TNodeContainer* container : node->Elements) {

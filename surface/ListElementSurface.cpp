@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -498,14 +499,24 @@ void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Record
     if (!drop[i]) kept.push_back(static_cast<uint32_t>(i));
   const auto made = static_cast<int64_t>(kept.size());
   // The objects and their boxes in parallel chunks, each chunk's
-  // blocks taken at once (side by side in memory, in list order).
+  // blocks taken at once (side by side in memory, in list order). A list
+  // of another kind of triangle (a water plane's) makes its own through
+  // NewData: its code reads fields a plain triangle does not have.
+  const std::unique_ptr<TData> probe = NewData();
+  const bool plain = probe && typeid(*probe) == typeid(TElementSurface);
   std::vector<std::unique_ptr<TData>> items(kept.size());
   ParallelForChunks(0, made, [&](int64_t Begin, int64_t End) {
-    std::vector<void*> blocks(static_cast<std::size_t>(End - Begin));
-    BlockPool::AllocateBatch(sizeof(TElementSurface), blocks);
+    std::vector<void*> blocks(plain ? static_cast<std::size_t>(End - Begin) : 0);
+    if (plain) BlockPool::AllocateBatch(sizeof(TElementSurface), blocks);
     for (int64_t j = Begin; j < End; ++j) {
-      auto* element = new (blocks[static_cast<std::size_t>(j - Begin)]) TElementSurface(FNodes);
-      items[static_cast<std::size_t>(j)].reset(element);
+      TElementSurface* element;
+      if (plain) {
+        element = new (blocks[static_cast<std::size_t>(j - Begin)]) TElementSurface(FNodes);
+        items[static_cast<std::size_t>(j)].reset(element);
+      } else {
+        items[static_cast<std::size_t>(j)] = NewData();
+        element = static_cast<TElementSurface*>(items[static_cast<std::size_t>(j)].get());
+      }
       const TReadCorners& c = Records[kept[static_cast<std::size_t>(j)]];
       for (int k = 0; k < 3; ++k) element->PutNode(k, nodes[static_cast<std::size_t>(c[static_cast<std::size_t>(k)])]);
       const TCoOrd& a = coOrds[static_cast<std::size_t>(c[0])];

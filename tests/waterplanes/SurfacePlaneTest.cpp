@@ -296,6 +296,28 @@ TEST(PlaneLevel, MovingTheLevelKeepsTheTriangles) {
   for (const auto& s : steps) EXPECT_EQ(plane->GetNextElevation(s.Interval, s.From), s.Next) << s.From;
 }
 
+// A plane's triangles read back are plane triangles carrying the plane's
+// levels: the list's code reads their own fields, which a plain surface
+// triangle does not have.
+TEST(PlaneStream, ReadTrianglesAreThePlanesOwnKind) {
+  TTerrain pit;
+  PyramidPit(pit);
+  const auto plane = Flood(pit, 30, pit.At(1, 2));
+  TMemoryStream stream;
+  plane->StreamData(rwWrite, CurrentFileVersion(), stream, nullptr);
+  stream.SetPosition(0);
+  TSurfacePlaneVol read(Colours);
+  read.StreamData(rwRead, CurrentFileVersion(), stream, nullptr);
+  const TListElementPlane* elements = read.GetPlaneElementList();
+  ASSERT_GT(elements->Count(), 0);
+  for (int i = 0; i < elements->Count(); ++i) {
+    const auto* element = dynamic_cast<const TElementPlane*>(elements->Items(i));
+    ASSERT_NE(element, nullptr) << i;
+    EXPECT_EQ(element->ElevationPlane, elements->ElevationPlane()) << i;
+    EXPECT_EQ(element->MaxElevationPlane, elements->ElevationPlaneMax()) << i;
+  }
+}
+
 TEST(PlaneStream, ReadBackAtTheGenerationLevel) {
   TTerrain pit;
   PyramidPit(pit);
