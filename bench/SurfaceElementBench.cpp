@@ -14,6 +14,7 @@
 #include <new>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "surface/ElementSurface.h"
 #include "surface/Surface.h"
 #include "surface/TriangleLocator.h"
+#include "surface/TriangleWalk.h"
 
 // Heap allocations of this thread, so that the hot calls can show they make
 // none (the counter costs the other benchmarks of the program one increment
@@ -320,6 +322,9 @@ struct TSurfaceOwnData {
   std::vector<const TElementSurface*> Triangles;
   std::vector<TCoOrd> Points, Corners, Queries;
   std::vector<std::array<int32_t, 3>> MeshCorners;
+  // The same node objects as the triangles reach them, through one flat
+  // array of three node pointers per triangle instead of the triangles.
+  std::vector<const TNode3D*> NodeLinks;
 };
 
 const TSurfaceOwnData& SurfaceOwnData() {
@@ -340,6 +345,7 @@ const TSurfaceOwnData& SurfaceOwnData() {
       for (int k = 0; k < 3; ++k) {
         corners[static_cast<std::size_t>(k)] = e->GetNode(k)->DataIndex();
         d.Corners.push_back(e->GetNode(k)->CoOrd);
+        d.NodeLinks.push_back(e->GetNode(k));
       }
       d.MeshCorners.push_back(corners);
       double w1 = weight(engine), w2 = weight(engine);
@@ -367,6 +373,183 @@ void BM_SurfaceOwnElevationFlat(benchmark::State& State) {
       State, "elevation, surface's triangles vs flat corners", d.Triangles.size(),
       [&d](std::size_t k) { return d.Triangles[k]->Elevation(d.Queries[k].x, d.Queries[k].y); },
       [&d](std::size_t k) { return HandElevation(&d.Corners[3 * k], d.Queries[k].x, d.Queries[k].y); });
+}
+
+// --- The walks the program makes over every triangle (contours, planes,
+// elevation ranges, a point's triangle from a start): TriangleWalk fetches
+// the triangles ahead and their corners, the calls per triangle are the
+// ones above. Both sides in every iteration, ours first; the sums agree to
+// the bit.
+template <class TOurs, class THand>
+void RunWalkInTurn(benchmark::State& State, const std::string& Pair, TOurs&& Ours, THand&& Hand) {
+  std::vector<double> ours, hand, ratios;
+  double sumOurs = 0, sumHand = 0;
+  for (auto _ : State) {
+    ours.push_back(BenchPairs::ThreadSeconds([&] {
+      sumOurs = Ours();
+      benchmark::DoNotOptimize(sumOurs);
+    }));
+    hand.push_back(BenchPairs::ThreadSeconds([&] {
+      sumHand = Hand();
+      benchmark::DoNotOptimize(sumHand);
+    }));
+    ratios.push_back(ours.back() / hand.back());
+  }
+  if (sumOurs != sumHand) {
+    State.SkipWithError("the hand loop gives other answers");
+    return;
+  }
+  BenchPairs::TPair& pair = BenchPairs::Table()[Pair];
+  pair.Ours = SurfaceBenchMedian(ours);
+  pair.Peer = SurfaceBenchMedian(hand);
+  State.counters["x_peer"] = SurfaceBenchMedian(ratios);
+  State.counters["peer_ms"] = pair.Peer * 1e3;
+  State.counters["checksum"] = sumOurs;
+}
+
+template <class TTriangles, class TCall>
+double WalkSum(const TTriangles& Triangles, TCall&& Call) {
+  double sum = 0;
+  TriangleWalk::ForEach(
+      0, Triangles.size(), [&Triangles](std::size_t k) { return &*Triangles[k]; },
+      [&](std::size_t k, const TElement2D& Triangle) { sum += Call(k, Triangle); });
+  return sum;
+}
+
+template <class THand>
+double HandSum(std::size_t Count, THand&& Hand) {
+  double sum = 0;
+  for (std::size_t k = 0; k < Count; ++k) sum += Hand(k);
+  return sum;
+}
+
+// The bench's triangles (made one by one, their nodes in input order).
+void BM_SurfaceWalkElevation(benchmark::State& State) {
+  const TSurfaceBenchData& d = SurfaceBenchData();
+  RunWalkInTurn(
+      State, "elevation, walk vs flat corners",
+      [&d] {
+        return WalkSum(d.Triangles,
+                       [&d](std::size_t k, const TElement2D& t) { return t.Elevation(d.Queries[k].x, d.Queries[k].y); });
+      },
+      [&d] { return HandSum(d.Triangles.size(), [&d](std::size_t k) { return HandElevationOf(d, k); }); });
+}
+
+void BM_SurfaceWalkPointIn(benchmark::State& State) {
+  const TSurfaceBenchData& d = SurfaceBenchData();
+  RunWalkInTurn(
+      State, "point in triangle, walk vs flat corners",
+      [&d] {
+        return WalkSum(d.Triangles, [&d](std::size_t k, const TElement2D& t) {
+          return static_cast<double>(t.PointInArea(d.Queries[k ^ 1]));
+        });
+      },
+      [&d] { return HandSum(d.Triangles.size(), [&d](std::size_t k) { return HandPointInOf(d, k); }); });
+}
+
+// The triangulated surface's own triangles.
+void BM_SurfaceOwnWalkElevationFlat(benchmark::State& State) {
+  const TSurfaceOwnData& d = SurfaceOwnData();
+  RunWalkInTurn(
+      State, "elevation, surface's walk vs flat corners",
+      [&d] {
+        return WalkSum(d.Triangles,
+                       [&d](std::size_t k, const TElement2D& t) { return t.Elevation(d.Queries[k].x, d.Queries[k].y); });
+      },
+      [&d] {
+        return HandSum(d.Triangles.size(), [&d](std::size_t k) {
+          return HandElevation(&d.Corners[3 * k], d.Queries[k].x, d.Queries[k].y);
+        });
+      });
+}
+
+void BM_SurfaceOwnWalkElevationMesh(benchmark::State& State) {
+  const TSurfaceOwnData& d = SurfaceOwnData();
+  RunWalkInTurn(
+      State, "elevation, surface's walk vs index mesh",
+      [&d] {
+        return WalkSum(d.Triangles,
+                       [&d](std::size_t k, const TElement2D& t) { return t.Elevation(d.Queries[k].x, d.Queries[k].y); });
+      },
+      [&d] {
+        return HandSum(d.Triangles.size(),
+                       [&d](std::size_t k) { return MeshElevation(d.Points, d.MeshCorners[k], d.Queries[k]); });
+      });
+}
+
+// Where the walk's time goes: the hand formula over the same node objects,
+// reached through a flat array of node pointers with their coordinates
+// fetched as far ahead as the walk fetches them. Against the walk it shows
+// what the triangle objects cost (their bytes and the call), against the
+// flat corners what the node objects cost.
+double NodeLinksWalkSum(const TSurfaceOwnData& d) {
+  double sum = 0;
+  const std::size_t n = d.Triangles.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k + TriangleWalk::CornersAhead < n)
+      for (std::size_t i = 0; i < 3; ++i) {
+        const TCoOrd& c = d.NodeLinks[3 * (k + TriangleWalk::CornersAhead) + i]->CoOrd;
+        TriangleWalk::Fetch(&c.x);
+        TriangleWalk::Fetch(&c.z);
+      }
+    const TCoOrd corners[3] = {d.NodeLinks[3 * k]->CoOrd, d.NodeLinks[3 * k + 1]->CoOrd, d.NodeLinks[3 * k + 2]->CoOrd};
+    sum += HandElevation(corners, d.Queries[k].x, d.Queries[k].y);
+  }
+  return sum;
+}
+
+void BM_SurfaceOwnWalkElevationNodes(benchmark::State& State) {
+  const TSurfaceOwnData& d = SurfaceOwnData();
+  RunWalkInTurn(
+      State, "elevation, surface's walk vs same nodes walked",
+      [&d] {
+        return WalkSum(d.Triangles,
+                       [&d](std::size_t k, const TElement2D& t) { return t.Elevation(d.Queries[k].x, d.Queries[k].y); });
+      },
+      [&d] { return NodeLinksWalkSum(d); });
+}
+
+void BM_SurfaceOwnNodesWalkedFlat(benchmark::State& State) {
+  const TSurfaceOwnData& d = SurfaceOwnData();
+  RunWalkInTurn(
+      State, "elevation, same nodes walked vs flat corners", [&d] { return NodeLinksWalkSum(d); },
+      [&d] {
+        return HandSum(d.Triangles.size(), [&d](std::size_t k) {
+          return HandElevation(&d.Corners[3 * k], d.Queries[k].x, d.Queries[k].y);
+        });
+      });
+}
+
+// A point test on the surface's own triangles: a neighbour's query, as above.
+double OwnHandPointIn(const TSurfaceOwnData& d, std::size_t k) {
+  const TCoOrd& p = d.Queries[k ^ 1];
+  const TCoOrd* c = &d.Corners[3 * k];
+  if (p.x < std::min({c[0].x, c[1].x, c[2].x}) || p.x > std::max({c[0].x, c[1].x, c[2].x}) ||
+      p.y < std::min({c[0].y, c[1].y, c[2].y}) || p.y > std::max({c[0].y, c[1].y, c[2].y}))
+    return ieOut;
+  return HandPointIn(c, p);
+}
+
+void BM_SurfaceOwnPointInFlat(benchmark::State& State) {
+  const TSurfaceOwnData& d = SurfaceOwnData();
+  RunInTurn(
+      State, "point in triangle, surface's triangles vs flat corners", d.Triangles.size() & ~std::size_t(1),
+      [&d](std::size_t k) { return static_cast<double>(d.Triangles[k]->PointInArea(d.Queries[k ^ 1])); },
+      [&d](std::size_t k) { return OwnHandPointIn(d, k); });
+}
+
+void BM_SurfaceOwnWalkPointInFlat(benchmark::State& State) {
+  const TSurfaceOwnData& d = SurfaceOwnData();
+  const std::size_t count = d.Triangles.size() & ~std::size_t(1);
+  const std::span<const TElementSurface* const> triangles(d.Triangles.data(), count);
+  RunWalkInTurn(
+      State, "point in triangle, surface's walk vs flat corners",
+      [&d, triangles] {
+        return WalkSum(triangles, [&d](std::size_t k, const TElement2D& t) {
+          return static_cast<double>(t.PointInArea(d.Queries[k ^ 1]));
+        });
+      },
+      [&d, count] { return HandSum(count, [&d](std::size_t k) { return OwnHandPointIn(d, k); }); });
 }
 
 // The answers of both sides agree before anything is timed.
@@ -419,3 +602,11 @@ BENCHMARK(BM_LinkedCutFill_Hand)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SurfaceElevationMesh)->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK(BM_SurfaceOwnElevationMesh)->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK(BM_SurfaceOwnElevationFlat)->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK(BM_SurfaceWalkElevation)->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK(BM_SurfaceWalkPointIn)->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK(BM_SurfaceOwnWalkElevationFlat)->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK(BM_SurfaceOwnWalkElevationMesh)->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK(BM_SurfaceOwnWalkElevationNodes)->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK(BM_SurfaceOwnNodesWalkedFlat)->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK(BM_SurfaceOwnPointInFlat)->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK(BM_SurfaceOwnWalkPointInFlat)->Unit(benchmark::kMillisecond)->Iterations(11);

@@ -380,8 +380,10 @@ double TElement2D::Slope() const {
 }
 
 // The plane is evaluated from node 0 rather than through d: at map
-// coordinates a x + b y + d cancels millions against millions.
-double TElement2D::PlaneValue(const TPlane& Plane, int ValueIndex, double x, double y) const {
+// coordinates a x + b y + d cancels millions against millions. Kept out of
+// line: Elevation reaches it only for a vertical plane, and stays small
+// enough to be inlined into the walks over every triangle.
+__attribute__((noinline, cold)) double TElement2D::PlaneValue(const TPlane& Plane, int ValueIndex, double x, double y) const {
   const TNode3D* n0 = Node(0);
   const double z0 = ValueIndex == -1 ? n0->CoOrd.z : n0->GetValue(ValueIndex);
   if (std::fabs(Plane.c) > 1e-12)
@@ -414,7 +416,9 @@ double TElement2D::Elevation(double x, double y) const {
 // --- Point tests
 
 TInElement TElement2D::PointInArea(const TCoOrd& CoOrd) const {
-  if (!Valid()) return ieOut;
+  // No triangle kind has a test of its own: this one's, without the call
+  // through the object's table (a cache line the test needs nothing else from).
+  if (!TElement2D::Valid()) return ieOut;
   if (CoOrd.x < Limits.Minimum.x || CoOrd.x > Limits.Maximum.x || CoOrd.y < Limits.Minimum.y ||
       CoOrd.y > Limits.Maximum.y)
     return ieOut;

@@ -22,6 +22,7 @@
 #include "surface/SwapDiagonal.h"
 #include "surface/TinMeshCache.h"
 #include "surface/TriangleCorners.h"
+#include "surface/TriangleWalk.h"
 #include "surface/UndoSurface.h"
 #include "surface/UndoSurfaceElementList.h"
 
@@ -921,7 +922,10 @@ double TListElementSurface::MinElevation(const TElement2D* StartElement) const {
 
 double TListElementSurface::MaxElevation() const {
   double result = -std::numeric_limits<double>::infinity();
-  for (int i = 0; i < Count(); ++i) result = std::max(result, static_cast<TElement2D*>(Items(i))->MaxElevation());
+  TriangleWalk::ForEach(
+      0, static_cast<std::size_t>(Count()),
+      [this](std::size_t i) { return static_cast<const TElement2D*>(Items(static_cast<int>(i))); },
+      [&result](std::size_t, const TElement2D& e) { result = std::max(result, e.MaxElevation()); });
   return result;
 }
 

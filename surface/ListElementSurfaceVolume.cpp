@@ -15,6 +15,7 @@
 #include "render/DataContour.h"
 #include "surface/ContoursArray.h"
 #include "surface/ListElementSurface.h"
+#include "surface/TriangleWalk.h"
 
 namespace ListElementSurfaceVolume {
 
@@ -120,17 +121,21 @@ std::unique_ptr<TListPolyLine> TListElementSurface::GetContourLines(int ValueInd
   // The triangles of each level, in list order (a counting sort over the
   // levels each triangle spans), then one task per level.
   std::vector<std::pair<int64_t, int64_t>> spans(static_cast<std::size_t>(Count()));
-  ParallelFor(0, Count(), [&](int64_t i) {
-    const auto* e = static_cast<const TElementSurface*>(Items(static_cast<int>(i)));
-    const bool included = ValueIndex == -1 || IsValueElement(*e);
-    double zLo = std::numeric_limits<double>::infinity(), zHi = -zLo;
-    for (int k = 0; k < 3; ++k) {
-      const double z = e->GetNode(k)->GetValue(ValueIndexElev);
-      zLo = std::min(zLo, z);
-      zHi = std::max(zHi, z);
-    }
-    spans[static_cast<std::size_t>(i)] = included && zLo <= zHi ? LevelsSpanned(zLo, zHi, first, Interval, levels - 1)
-                                                                : std::pair<int64_t, int64_t>{1, 0};
+  ParallelForChunks(0, Count(), [&](int64_t Begin, int64_t End) {
+    TriangleWalk::ForEach(
+        static_cast<std::size_t>(Begin), static_cast<std::size_t>(End),
+        [this](std::size_t i) { return static_cast<const TElementSurface*>(Items(static_cast<int>(i))); },
+        [&](std::size_t i, const TElementSurface& e) {
+          const bool included = ValueIndex == -1 || IsValueElement(e);
+          double zLo = std::numeric_limits<double>::infinity(), zHi = -zLo;
+          for (int k = 0; k < 3; ++k) {
+            const double z = e.GetNode(k)->GetValue(ValueIndexElev);
+            zLo = std::min(zLo, z);
+            zHi = std::max(zHi, z);
+          }
+          spans[i] = included && zLo <= zHi ? LevelsSpanned(zLo, zHi, first, Interval, levels - 1)
+                                            : std::pair<int64_t, int64_t>{1, 0};
+        });
   });
   std::vector<uint32_t> start(static_cast<std::size_t>(levels) + 1, 0);
   for (const auto& [a, b] : spans)
@@ -186,10 +191,13 @@ std::vector<TSegmentCoOrds> TListElementSurface::GetElevationEdges(int ValIndex,
   // In Double, as the contour lines.
   std::vector<TSegmentCoOrds> edges;
   TContourSegments segments;
-  for (int i = 0; i < Count(); ++i) {
-    static_cast<const TElement2D*>(Items(i))->ContourSegments(ValIndex, Elevation, segments);
-    edges.insert(edges.end(), segments.begin(), segments.end());
-  }
+  TriangleWalk::ForEach(
+      0, static_cast<std::size_t>(Count()),
+      [this](std::size_t i) { return static_cast<const TElement2D*>(Items(static_cast<int>(i))); },
+      [&](std::size_t, const TElement2D& e) {
+        e.ContourSegments(ValIndex, Elevation, segments);
+        edges.insert(edges.end(), segments.begin(), segments.end());
+      });
   return edges;
 }
 
@@ -231,8 +239,11 @@ void TListElementSurface::SetNodeElevations(TMergeType MergeType, std::span<TNod
 
 std::vector<TPlane> TListElementSurface::GetPlaneArray() const {
   std::vector<TPlane> planes(static_cast<std::size_t>(Count()));
-  ParallelFor(0, Count(), [&](int64_t i) {
-    planes[static_cast<std::size_t>(i)] = static_cast<const TElement2D*>(Items(static_cast<int>(i)))->GetPlane();
+  ParallelForChunks(0, Count(), [&](int64_t Begin, int64_t End) {
+    TriangleWalk::ForEach(
+        static_cast<std::size_t>(Begin), static_cast<std::size_t>(End),
+        [this](std::size_t i) { return static_cast<const TElement2D*>(Items(static_cast<int>(i))); },
+        [&planes](std::size_t i, const TElement2D& e) { planes[i] = e.GetPlane(); });
   });
   return planes;
 }

@@ -123,9 +123,14 @@ void TSurface::InitialiseGraphics() {
 }
 
 void TSurface::Render(const TGLUniforms& Uniforms) {
+  // Triangles and nodes draw from their buffers alone. The break lines are
+  // walked through their list, which a task's work may grow meanwhile (a
+  // merge copies the other surface's lines): while a task works on the
+  // surface they wait. The work state is set and cleared on the UI thread,
+  // which alone draws, and the task's last step repaints the views.
   FElements->Render(Uniforms);
   FNodes->Render(Uniforms);
-  FBreakLines->Render(Uniforms);
+  if (!FWork.Working()) FBreakLines->Render(Uniforms);
 }
 
 // --- Accessors

@@ -4,14 +4,56 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
+#include <QValidator>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "core/Platform.h"
 #include "core/SysUtils.h"
+
+namespace {
+
+// The grid's cells, edited in Qt's line editors. Return (or Enter) in an
+// editor takes its text and closes it once the editor has had the key, as
+// Qt's own delegate does, but the step waits on the editor itself: Qt's
+// delegate queues it with the bare editor address, and a cell closed in the
+// meantime (moving to another cell, a post) frees the editor before the
+// queued step runs, which then asks the freed editor for its focus.
+class TProjectionCellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  bool eventFilter(QObject* Object, QEvent* Event) override {
+    auto* editor = qobject_cast<QWidget*>(Object);
+    if (!editor || Event->type() != QEvent::KeyPress) return QStyledItemDelegate::eventFilter(Object, Event);
+    const int key = static_cast<QKeyEvent*>(Event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return QStyledItemDelegate::eventFilter(Object, Event);
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && !line->hasAcceptableInput()) {
+      if (const QValidator* validator = line->validator()) {
+        QString text = line->text();
+        validator->fixup(text);
+        line->setText(text);
+      }
+      // Text the editor cannot take keeps it open.
+      if (!line->hasAcceptableInput()) return true;
+    }
+    // Run by the editor's own event queue: dropped with the editor.
+    QTimer::singleShot(0, editor, [this, editor] {
+      Q_EMIT commitData(editor);
+      Q_EMIT closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    });
+    return false;
+  }
+};
+
+}  // namespace
 
 TProjectionTable::TProjectionTable(QString AFileName) : FFileName(std::move(AFileName)) {
   FRows = ReadProjectionRows(FFileName);
@@ -207,6 +249,7 @@ TFrmProjections::TFrmProjections(QWidget* AOwner, const QString& ProjectionFileN
 
   grdProjections = new QTableView(this);
   grdProjections->setModel(FTable);
+  grdProjections->setItemDelegate(new TProjectionCellDelegate(grdProjections));
   grdProjections->setAlternatingRowColors(true);
   grdProjections->setSelectionBehavior(QAbstractItemView::SelectRows);
   grdProjections->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -75,6 +75,8 @@ void TFrmSurface::RunSurfaceTaskWork(const std::vector<ISurfacePtr>& TaskSurface
     }
     --FTasks;
     SetWorking(false);
+    // The surfaces drew without their break lines while the task worked.
+    Repaint();
     if (Error) RunCommand([Error] { std::rethrow_exception(Error); });
   };
   ++FTasks;

@@ -149,3 +149,80 @@ TEST_F(SurfaceTaskGL, WorkOnAPoolThreadLeavesTheBuffersToTheLastStep) {
     EXPECT_EQ(GLErrors(), QString());
   }
 }
+
+// The view paints the whole surface, break lines included, while a merge on
+// a pool thread copies the other surface's many lines into its list: the
+// paint must not walk that list meanwhile (the thread sanitizer reports the
+// race, a reallocation may free the array under the walk). Once the task's
+// last step has run, the surface draws what the same merge done on the UI
+// thread draws.
+TEST_F(SurfaceTaskGL, PaintingWhileAMergeAddsBreakLines) {
+  // Lines along the rows and columns of a 4 x 4 grid of 10 m squares at 5 m:
+  // 40 lines, so the list grows through several reallocations.
+  auto source = SurfaceOf(GridCoOrds(4, 4, 10, [](double, double) { return 5.0; }, 30, 30));
+  for (int j = 0; j <= 4; ++j)
+    for (int i = 0; i < 4; ++i)
+      for (const auto& [a, b] : {std::pair{5 * j + i, 5 * j + i + 1}, std::pair{5 * i + j, 5 * (i + 1) + j}}) {
+        TBreakLine* line = source->AddBreakLine(bltCrest, false);
+        line->Add(source->Nodes()->GetNodeSurface(a));
+        line->Add(source->Nodes()->GetNodeSurface(b));
+      }
+  ASSERT_EQ(source->GetBreakLines()->Count(), 40);
+  const auto picture = [this](TSurface& Surface) {
+    Clear();
+    Surface.Render(PixelUniforms());
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < Height; ++y)
+      for (int x = 0; x < Width; ++x) pixels.push_back(RGB(x, y));
+    return pixels;
+  };
+
+  // Without fill (lines lie in the triangles' plane), lines shown.
+  const auto shown = [] {
+    auto surface = SurfaceOf(GridCoOrds(4, 4, 32, [](double, double) { return 0.5; }));
+    surface->Elements()->ElementOptions()->Options = {};
+    surface->InitialiseGraphics();
+    return surface;
+  };
+  const auto showLines = [](TSurface& Surface) {
+    for (TBreakLine* line : *Surface.GetBreakLines()) line->SetVisible(true);
+  };
+
+  auto expected = shown();
+  expected->Merge(mtAll, source.get(), nullptr);
+  expected->glSetData();
+  ASSERT_EQ(expected->GetBreakLines()->Count(), 40);
+  showLines(*expected);
+  const std::vector<uint32_t> merged = picture(*expected);
+  Clear();
+  Paint(*expected);
+  std::vector<uint32_t> withoutLines;
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x) withoutLines.push_back(RGB(x, y));
+  ASSERT_NE(merged, withoutLines) << "the break lines draw nothing here";
+
+  auto surface = shown();
+  TThreadPool pool;
+  bool done = false;
+  std::exception_ptr error;
+  RunSurfaceTask(
+      pool, {surface, source}, [&] { surface->Merge(mtAll, source.get(), nullptr); },
+      [&](std::exception_ptr Error) {
+        error = Error;
+        surface->glSetData();
+        done = true;
+      });
+  int paints = 0;
+  for (int i = 0; i < 60000 && !done; ++i, ++paints) {
+    Scripted().ProcessMessages();
+    if (!done) picture(*surface);
+  }
+  pool.Wait();
+  ASSERT_TRUE(done);
+  ASSERT_FALSE(error);
+  EXPECT_GT(paints, 0);
+  EXPECT_EQ(surface->GetBreakLines()->Count(), 40);
+  showLines(*surface);
+  EXPECT_TRUE(picture(*surface) == merged) << "the surface draws otherwise after the task";
+  EXPECT_EQ(GLErrors(), QString());
+}

@@ -2,6 +2,7 @@
 // driven as the user drives them.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -267,4 +269,53 @@ TEST_F(SelectionDialogs, ProjectionsFormIsNotMadeOverAFileThatIsNoDatabase) {
   junk.close();
   EXPECT_THROW(TFrmProjections(nullptr, junk.fileName()), EProjectionDatabase);
   EXPECT_THROW(TFrmProjections(nullptr, folder.File(QStringLiteral("none.FDB"))), EProjectionDatabase);
+}
+
+// Return typed in a cell's editor, then another cell made current before
+// the events run: the view takes the text and closes the editor, which is
+// freed; what Return left to run later must not hand the freed editor to
+// the view (which asks it for its focus: a read of freed memory inside Qt,
+// which the sanitizers of our code do not see), and the text stays taken.
+TEST_F(SelectionDialogs, ProjectionsCellEditorFreedBeforeItsReturnIsRun) {
+  const QString shipped = ShippedProjectionDatabase();
+  ASSERT_FALSE(shipped.isEmpty()) << "the build did not make the projection database";
+  TTempDir folder;
+  const QString file = folder.File(QStringLiteral("MapProjections.FDB"));
+  ASSERT_TRUE(QFile::copy(shipped, file));
+  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  TFrmProjections form(nullptr, file);
+  ASSERT_TRUE(ShowActive(form));
+  TProjectionTable* table = form.Table();
+  ASSERT_GT(table->rowCount(), 0);
+
+  // The delegate's signals that name an editor, counted for the freed one.
+  const QWidget* freed = nullptr;
+  int namedFreed = 0;
+  QAbstractItemDelegate* delegate = form.grdProjections->itemDelegate();
+  QObject::connect(delegate, &QAbstractItemDelegate::commitData, &form, [&](QWidget* Editor) {
+    if (freed && Editor == freed) ++namedFreed;
+  });
+  QObject::connect(delegate, &QAbstractItemDelegate::closeEditor, &form, [&](QWidget* Editor) {
+    if (freed && Editor == freed) ++namedFreed;
+  });
+
+  form.grdProjections->setCurrentIndex(table->index(0, TProjectionTable::colName));
+  form.grdProjections->setFocus();
+  QTest::keyClick(form.grdProjections, Qt::Key_F2);
+  QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_FALSE(editor.isNull());
+  const QWidget* address = editor.data();
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("Renamed"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  form.grdProjections->setCurrentIndex(table->index(0, TProjectionTable::colA));
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(editor.isNull());
+  freed = address;
+  QApplication::processEvents();
+  EXPECT_EQ(namedFreed, 0) << "the freed editor was handed to the view";
+  EXPECT_EQ(table->State(), TProjectionTable::dsEdit);
+  EXPECT_EQ(table->Row(0).Name, QStringLiteral("Renamed"));
+  form.CancelRow();
+  EXPECT_NE(ReadProjectionRows(file).front().Name, QStringLiteral("Renamed"));
 }
