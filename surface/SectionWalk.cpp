@@ -117,19 +117,16 @@ bool TSectionWalk::Walk(const TCoOrd& Start, const TCoOrd& End) {
     const double o = Predicates::Orient2DExact(Start.x, Start.y, End.x, End.y, p.x, p.y);
     return (o > 0) - (o < 0);
   };
-  // Each node met: its object is sent for (the sections read the corners
-  // there, after the walk); a node within the band of the line has its
-  // triangles asked too.
+  // Each node met is noted (the sections read its object after the walk);
+  // a node within the band of the line has its triangles asked too.
   const auto meet = [&](int32_t Node) {
-    const TCoOrd& p = at[static_cast<std::size_t>(Node)];
-    const TCoOrd* corner = &cache.Nodes[static_cast<std::size_t>(Node)]->CoOrd;
-    __builtin_prefetch(&corner->x);
-    __builtin_prefetch(&corner->z);
-    if (p.WhichSide(Start, End, 1e-5) == wsOn) FAround.push_back(Node);
+    FMet.push_back(Node);
+    if (at[static_cast<std::size_t>(Node)].WhichSide(Start, End, 1e-5) == wsOn) FAround.push_back(Node);
   };
 
   FWalked.clear();
   FAround.clear();
+  FMet.clear();
   int32_t t = start;
   const TTinTriangle* tri = &mesh.Triangles[static_cast<std::size_t>(t)];
   int sides[3] = {side(tri->Nodes[0]), side(tri->Nodes[1]), side(tri->Nodes[2])};
@@ -164,7 +161,14 @@ bool TSectionWalk::Walk(const TCoOrd& Start, const TCoOrd& End) {
   }
   if (FWalked.empty() || t != FWalked.back()) return false;  // out of budget
 
-  // The walk's triangles, their corners sent for while walking.
+  // The nodes' objects sent for all together, the node array's entries
+  // first, so that their trips to memory overlap; then the walk's triangles.
+  for (const int32_t n : FMet) __builtin_prefetch(&cache.Nodes[static_cast<std::size_t>(n)]);
+  for (const int32_t n : FMet) {
+    const TCoOrd* corner = &cache.Nodes[static_cast<std::size_t>(n)]->CoOrd;
+    __builtin_prefetch(&corner->x);
+    __builtin_prefetch(&corner->z);
+  }
   FSeen.assign(std::max<std::size_t>(64, std::bit_ceil(4 * FWalked.size() + 64)), -1);
   FSeenCount = 0;
   FKeyed.clear();

@@ -48,6 +48,7 @@ class TSectionWalk {
   // besides (the ends' corners, nodes on the line).
   std::vector<int32_t> FWalked;
   std::vector<int32_t> FAround;
+  std::vector<int32_t> FMet;  // the walked triangles' nodes, as met
   std::vector<int32_t> FSeen;  // open-addressed set of triangle indices, -1 empty
   std::size_t FSeenCount = 0;
   std::vector<TKeyed> FKeyed;
