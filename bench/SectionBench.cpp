@@ -11,6 +11,9 @@
 // timing; everything runs on one thread so that processor times compare,
 // and the toes are timed once more on every core (wall time).
 //
+// The section walk's crossings are compared with the triangle list's own
+// plan intersections, bit for bit, before the cross sections are timed.
+//
 // Two more pairs go through the string commands' own paths: the "Drape"
 // command's drape of a 1,000-vertex string (beside the hand walk that gives
 // the same points), and the "Toe Points" command's dialog entries (spacing
@@ -42,11 +45,13 @@
 #include "surface/ArraySurface.h"
 #include "surface/DTMStrings.h"
 #include "surface/Surface.h"
+#include "geometry/Lines.h"
 #include "geometry/ListNode3DLine.h"
 #include "surface/CrossSection.h"
 #include "surface/DelaunayKernel.h"
 #include "surface/LineInterpolate.h"
 #include "surface/Section.h"
+#include "surface/SectionWalk.h"
 #include "surface/Surface3D.h"
 #include "surface/ToePointData.h"
 #include "surface/XSectionData.h"
@@ -271,6 +276,36 @@ std::size_t HandCrossSections(const TSectionBenchModel& M, const TListNode3DLine
   return points;
 }
 
+// The section walk's crossings against the triangle list's own plan
+// intersections, bit for bit, along every cross line and every segment of
+// the long alignment: the number of lines that differ.
+std::size_t CrossingMismatches(const TSectionBenchModel& M, const TListNode3DLine& Cross, double Spacing,
+                               const TListNode3DLine& Long) {
+  const TListElementSurface& elements = *M.Surface.Elements();
+  TSectionWalk walk(elements);
+  std::size_t mismatches = 0;
+  const auto compare = [&](const TCoOrd& A, const TCoOrd& B) {
+    const std::vector<TCoOrd> list = elements.GetIntersections2D(TLine2D(A, B));
+    const std::vector<TCoOrd>& ours = walk.Crossings(A, B);
+    bool same = list.size() == ours.size();
+    for (std::size_t k = 0; same && k < list.size(); ++k)
+      same = list[k].x == ours[k].x && list[k].y == ours[k].y && list[k].z == ours[k].z;
+    if (!same) ++mismatches;
+  };
+  double next = 0;
+  for (int i = 0; i + 1 < Cross.Count(); ++i) {
+    const TCoOrd a = Cross.GetNode(i)->CoOrd, b = Cross.GetNode(i + 1)->CoOrd;
+    const double length = a.Dist2D(b), ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+    for (; next < length; next += Spacing) {
+      const TCoOrd p{a.x + next * ux, a.y + next * uy, 0};
+      compare({p.x - 100 * uy, p.y + 100 * ux, 0}, {p.x + 100 * uy, p.y - 100 * ux, 0});
+    }
+    next -= length;
+  }
+  for (int i = 0; i + 1 < Long.Count(); ++i) compare(Long.GetNode(i)->CoOrd, Long.GetNode(i + 1)->CoOrd);
+  return mismatches;
+}
+
 // The crest: a closed ring of 1,000 nodes, radius 300 m, 10 m above the
 // surface, counter-clockwise; toes outside it (on its right).
 std::unique_ptr<TListNode3DLine> Crest() {
@@ -400,6 +435,8 @@ void BM_SectionCross_Ours(benchmark::State& State) {
   const std::size_t hand = HandCrossSections(m, *alignment, data.Spacing);
   if (ours != hand || check->XSectionCount() != 1000)
     std::printf("cross sections: ours %d sections, %zu points; hand loop %zu points\n", check->XSectionCount(), ours, hand);
+  if (const std::size_t differ = CrossingMismatches(m, *alignment, data.Spacing, *LongAlignment()))
+    std::printf("cross sections: the walk's crossings differ from the list's on %zu lines\n", differ);
   BenchPairs::TTimer timer("1,000 cross sections", BenchPairs::sOurs);
   for (auto _ : State) benchmark::DoNotOptimize(m.Surface.ExtractXSections(data, nullptr));
   timer.Done(State);

@@ -464,6 +464,8 @@ class TListElementSurface : public TListElement {
   virtual void CreateKMLStyles();
 
  private:
+  // The section walk reads the point index the list keeps.
+  friend class TSectionWalk;
   const TTriangleLocator& Locator() const;
   [[noreturn]] static void ElementIndexOutOfRange();
   // The locator a walk over the index mesh may use: the list's, unless the

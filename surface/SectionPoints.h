@@ -18,7 +18,8 @@ class TPlanPointGrid {
   // must find every item. Cells are ten times wider: a query looks into the
   // neighbouring cells only when it lies within the tolerance of its own
   // cell's side.
-  explicit TPlanPointGrid(double ATolerance) : FTolerance(ATolerance), FCellSize(10 * ATolerance) {}
+  explicit TPlanPointGrid(double ATolerance)
+      : FTolerance(ATolerance), FCellSize(10 * ATolerance), FCellsPerUnit(1 / FCellSize) {}
 
   void Add(const TCoOrd& CoOrd, const TItem& Item) {
     if (2 * (FUsed + 1) > FSlots.size()) Grow();
@@ -30,6 +31,12 @@ class TPlanPointGrid {
     }
     FEntries.push_back({CoOrd, Item, slot.Head});
     slot.Head = static_cast<int32_t>(FEntries.size()) - 1;
+  }
+  // Every item goes; the table keeps its size for the next string.
+  void Clear() {
+    if (FUsed > 0) std::fill(FSlots.begin(), FSlots.end(), TSlot{});
+    FUsed = 0;
+    FEntries.clear();
   }
   // Calls Visit(CoOrd, Item) for the items in the cells a point within the
   // tolerance of CoOrd may lie in (a superset of those within it); Visit
@@ -57,8 +64,11 @@ class TPlanPointGrid {
     uint64_t Key = 0;
     int32_t Head = -1;
   };
+  // A multiplication rather than a division: any rounding will do that
+  // keeps the cells in the order of the values, since a point within the
+  // tolerance then always falls between the cells of Value -+ tolerance.
   int64_t Cell(double Value) const {
-    const double c = std::floor(Value / FCellSize);
+    const double c = std::floor(Value * FCellsPerUnit);
     // NaN and far-off values share the edge cells; the caller's test decides.
     if (!(c > -4e18)) return INT64_MIN / 4;
     if (!(c < 4e18)) return INT64_MAX / 4;
@@ -95,6 +105,7 @@ class TPlanPointGrid {
 
   double FTolerance;
   double FCellSize;
+  double FCellsPerUnit;
   std::vector<TSlot> FSlots;
   std::size_t FUsed = 0;
   std::vector<TEntry> FEntries;
@@ -124,6 +135,11 @@ class TSectionPoints {
     FLast = CoOrd;
     FHasLast = true;
     return true;
+  }
+  // Every point goes (the next string starts with the room this one made).
+  void Clear() {
+    FGrid.Clear();
+    FHasLast = false;
   }
 
  private:

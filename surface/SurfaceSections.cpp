@@ -2,9 +2,11 @@
 // followed segment by segment: each segment's crossings with the triangle
 // edges come from a walk over the index mesh, and the elevations of the
 // string's own nodes from the point index, so the cost is what the string
-// crosses, not the size of the TIN. A point coinciding (within 1e-4 in x and
-// y) with one already taken is left out, found through a hash of the points
-// taken.
+// crosses, not the size of the TIN. One walk object serves a whole command,
+// so its buffers (and the table of points taken) are filled and kept
+// rather than made per segment or per section. A point
+// coinciding (within 1e-4 in x and y) with one already taken is left out,
+// found through a hash of the points taken.
 #include <QString>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "surface/CrossSection.h"
 #include "surface/Section.h"
 #include "surface/SectionPoints.h"
+#include "surface/SectionWalk.h"
 #include "surface/Surface3D.h"
 #include "surface/XSectionData.h"
 
@@ -25,11 +28,11 @@ namespace {
 // crosses the triangle edges (with the edges' elevations there).
 template <class T>
 std::unique_ptr<T> SectionAlongString(const TListElementSurface& Elements, const TListNode3DLine* Line,
-                                      const IUpdateUIPtr& UpdateUI) {
+                                      const IUpdateUIPtr& UpdateUI, TSectionWalk& Walk, TSectionPoints& taken) {
   auto result = std::make_unique<T>();
   if (!Line) return result;
   const int count = Line->Count();
-  TSectionPoints taken;
+  taken.Clear();
   const auto append = [&](const TCoOrd& CoOrd) {
     if (taken.Take(CoOrd)) result->Add(CoOrd);
   };
@@ -46,7 +49,7 @@ std::unique_ptr<T> SectionAlongString(const TListElementSurface& Elements, const
       const TNode3D* next = successor ? successor : (Line->Closed() && count >= 2 ? Line->GetNode(0) : nullptr);
       if (next) {
         appendOnSurface(node->CoOrd);
-        for (const TCoOrd& crossing : Elements.GetIntersections2D(TLine2D(node->CoOrd, next->CoOrd))) append(crossing);
+        for (const TCoOrd& crossing : Walk.Crossings(node->CoOrd, next->CoOrd)) append(crossing);
         if (successor) appendOnSurface(successor->CoOrd);
       }
       if (UpdateUI) UpdateUI->SetProgress(i);
@@ -62,11 +65,12 @@ std::unique_ptr<T> SectionAlongString(const TListElementSurface& Elements, const
 // A cross section at P (chainage C) from OffsetLeft on the left to
 // OffsetRight on the right.
 std::unique_ptr<TXSection> CutCrossSection(const TListElementSurface& Elements, const TXSectionData& Data,
-                                           const TCoOrd& P, const TVector3& Left, double Chainage) {
+                                           const TCoOrd& P, const TVector3& Left, double Chainage, TSectionWalk& Walk,
+                                           TSectionPoints& Taken) {
   TListNode3DLine crossLine;
   crossLine.Add(P + static_cast<double>(Data.OffsetLeft) * Left);
   crossLine.Add(P + static_cast<double>(-Data.OffsetRight) * Left);
-  std::unique_ptr<TXSection> section = SectionAlongString<TXSection>(Elements, &crossLine, nullptr);
+  std::unique_ptr<TXSection> section = SectionAlongString<TXSection>(Elements, &crossLine, nullptr, Walk, Taken);
   section->Chainage = Chainage;
   section->CoOrd = P;
   const QString description = QStringLiteral("Chainage ") + FormatFloat(QStringLiteral("#,##0.0"), Chainage);
@@ -81,7 +85,8 @@ std::unique_ptr<TXSection> CutCrossSection(const TListElementSurface& Elements, 
 // at its chainage (and a vertex section on its vertex) on a sloping
 // alignment too; their elevation follows the segment.
 void ExtractXSectionsSegment(const TListElementSurface& Elements, int Index, TXSectionData& Data,
-                             const IUpdateUIPtr& UpdateUI, TXSectionArray& Result) {
+                             const IUpdateUIPtr& UpdateUI, TXSectionArray& Result, TSectionWalk& Walk,
+                             TSectionPoints& Taken) {
   const std::vector<TNode3D*> edge = Data.Edge(Index);
   if (edge.size() != 2 || !edge[0] || !edge[1]) return;
   const TCoOrd a = edge[0]->CoOrd, b = edge[1]->CoOrd;
@@ -94,7 +99,7 @@ void ExtractXSectionsSegment(const TListElementSurface& Elements, int Index, TXS
     return p;
   };
   while (length > Data.Distance) {
-    Result.Add(CutCrossSection(Elements, Data, at(Data.Distance), left, Data.Chainage));
+    Result.Add(CutCrossSection(Elements, Data, at(Data.Distance), left, Data.Chainage, Walk, Taken));
     Data.SectionCut(Data.Chainage);
     Data.NextEdgeSection();
     if (UpdateUI) UpdateUI->SetProgress(Data.GetProgress());
@@ -102,7 +107,7 @@ void ExtractXSectionsSegment(const TListElementSurface& Elements, int Index, TXS
   Data.Distance -= length;
   if (Data.AddVertex(Index)) {
     const float chainage = Data.Chainage - Data.Distance;
-    Result.Add(CutCrossSection(Elements, Data, at(length), left, chainage));
+    Result.Add(CutCrossSection(Elements, Data, at(length), left, chainage, Walk, Taken));
     Data.SectionCut(chainage);
   }
 }
@@ -124,13 +129,17 @@ void ISurface3D::TrimElev(TElevStatus ElevStatus, double Elevation) {
 
 void ISurface3D::Drape(TListNode3DLine& Line, const IUpdateUIPtr& UpdateUI) {
   if (UpdateUI) UpdateUI->UpdateStatus(QStringLiteral("Draping string to surface..."));
-  std::unique_ptr<TListNode3DLine> draped = SectionAlongString<TListNode3DLine>(*GetElements(), &Line, UpdateUI);
+  TSectionWalk walk(*GetElements());
+  TSectionPoints taken;
+  std::unique_ptr<TListNode3DLine> draped = SectionAlongString<TListNode3DLine>(*GetElements(), &Line, UpdateUI, walk, taken);
   Line.AssignFrom(*draped);
 }
 
 std::unique_ptr<TSection> ISurface3D::ExtractLSection(const TListNode3DLine* Line, const IUpdateUIPtr& UpdateUI) {
   if (!Line) return nullptr;
-  std::unique_ptr<TSection> section = SectionAlongString<TSection>(*GetElements(), Line, UpdateUI);
+  TSectionWalk walk(*GetElements());
+  TSectionPoints taken;
+  std::unique_ptr<TSection> section = SectionAlongString<TSection>(*GetElements(), Line, UpdateUI, walk, taken);
   section->SetClosed(Line->Closed());
   section->SetAlignment(*Line);
   section->GenerateSection();
@@ -143,8 +152,10 @@ std::unique_ptr<TXSectionArray> ISurface3D::ExtractXSections(const TXSectionData
   auto result = std::make_unique<TXSectionArray>(running.Alignment);
   if (UpdateUI) UpdateUI->Initialise(QStringLiteral("Extracting Cross Sections..."), 0, 100);
   try {
+    TSectionWalk walk(*GetElements());
+    TSectionPoints taken;
     for (int i = 0; i < running.Segments(); ++i)
-      ExtractXSectionsSegment(*GetElements(), i, running, UpdateUI, *result);
+      ExtractXSectionsSegment(*GetElements(), i, running, UpdateUI, *result, walk, taken);
   } catch (...) {
     if (UpdateUI) UpdateUI->Finalise();
     throw;

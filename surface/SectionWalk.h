@@ -1,0 +1,56 @@
+// The plan crossings of a section segment with a surface's triangle edges,
+// the answer TListElementSurface::GetIntersections2D gives (the same points,
+// bits and order), found in one walk over the index mesh: each node's side
+// of the segment is worked out once and carried to the next triangle, the
+// triangles' corners are read into flat buffers ahead of the arithmetic, and
+// the buffers are kept from one segment to the next. A segment the walk does
+// not follow cleanly (through a node exactly, leaving the mesh, a mesh with
+// triangles left out) is answered by GetIntersections2D itself.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/Vars.h"
+
+class TListElementSurface;
+class TNode3D;
+
+class TSectionWalk {
+ public:
+  explicit TSectionWalk(const TListElementSurface& AElements) : Elements(AElements) {}
+
+  // The crossings of Start -> End, as GetIntersections2D(TLine2D(Start, End)).
+  const std::vector<TCoOrd>& Crossings(const TCoOrd& Start, const TCoOrd& End);
+
+ private:
+  struct TKeyed {
+    float Distance;
+    int32_t Triangle, Place;
+    TCoOrd Point;
+    bool operator<(const TKeyed& Other) const {
+      if (Distance != Other.Distance) return Distance < Other.Distance;
+      if (Triangle != Other.Triangle) return Triangle < Other.Triangle;
+      return Place < Other.Place;
+    }
+  };
+
+  bool Walk(const TCoOrd& Start, const TCoOrd& End);
+  void Section(int32_t Triangle, const TCoOrd* const* Corners);
+  void AroundNode(const TNode3D* Node);
+  bool Seen(int32_t Triangle);
+
+  const TListElementSurface& Elements;
+  // The segment being walked and what every triangle's section reads of it.
+  TCoOrd S, E;
+  double Lx = 0, Ly = 0, LineLength = 0;
+  // The triangles walked, in order, and the nodes whose triangles are asked
+  // besides (the ends' corners, nodes on the line).
+  std::vector<int32_t> FWalked;
+  std::vector<int32_t> FAround;
+  std::vector<int32_t> FMet;  // the walked triangles' nodes, as met
+  std::vector<int32_t> FSeen;  // open-addressed set of triangle indices, -1 empty
+  std::size_t FSeenCount = 0;
+  std::vector<TKeyed> FKeyed;
+  std::vector<TCoOrd> FPoints;
+};
