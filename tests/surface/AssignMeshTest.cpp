@@ -157,3 +157,43 @@ TEST(TriangleList, AMeshInInsertionOrderMakesWhatTheListNumberedMeshMakes) {
     EXPECT_EQ(kept.Audit(ordered.Elements->MeshCache().CoOrds), "") << c.Name;
   }
 }
+
+// A mesh in insertion numbering whose triangles do not make one fan round
+// every node (an edge held four times, two fans meeting at one node, a
+// triangle cut loose from its neighbours) must still link every node to all
+// of its triangles, as the list-numbered mesh does.
+TEST(TriangleList, AMeshInInsertionOrderWithBrokenFansLinksEveryCorner) {
+  struct TCase {
+    const char* Name;
+    std::vector<TCoOrd> Nodes;
+    std::vector<std::array<int32_t, 3>> Triangles;
+  };
+  const std::vector<TCoOrd> fins{{0, 0, 1}, {4, 0, 2}, {2, 2, 3}, {2, -2, 4}, {2, 3, 5}, {2, -3, 6}, {8, 8, 7}};
+  const std::vector<TCoOrd> bowTie{{0, 0, 1}, {2, -1, 2}, {2, 1, 3}, {-2, 1, 4}, {-2, -1, 5}, {0, 3, 6}};
+  const TCase cases[] = {
+      {"an edge held four times", fins, {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}, {1, 0, 5}, {1, 6, 2}}},
+      {"two fans meeting at node 0", bowTie, {{0, 1, 2}, {0, 3, 4}, {0, 2, 5}}},
+      {"a triangle twice", bowTie, {{0, 1, 2}, {0, 1, 2}, {2, 5, 0}}},
+  };
+  for (const TCase& c : cases) {
+    const auto count = static_cast<int32_t>(c.Nodes.size());
+    // Insertion position s is list node Order[s]: the list's order reversed.
+    std::vector<int32_t> order(c.Nodes.size()), position(c.Nodes.size());
+    for (int32_t s = 0; s < count; ++s) order[s] = count - 1 - s, position[order[s]] = s;
+    std::vector<std::array<int32_t, 3>> renumbered;
+    for (const auto& t : c.Triangles) renumbered.push_back({position[t[0]], position[t[1]], position[t[2]]});
+    TTinLists listed, ordered;
+    for (const TCoOrd& p : c.Nodes) listed.Node(p), ordered.Node(p);
+    listed.Elements->AssignMesh(TTinMesh::Create(count, c.Triangles), std::vector<TCoOrd>(c.Nodes), false);
+    ordered.Elements->AssignMesh(TTinMesh::Create(count, renumbered), order, std::vector<TCoOrd>(c.Nodes), false);
+    ASSERT_EQ(ordered.Elements->Count(), listed.Elements->Count()) << c.Name;
+    for (int n = 0; n < listed.Nodes.Count(); ++n) {
+      EXPECT_EQ(NodeLinkIndices(ordered, n), NodeLinkIndices(listed, n)) << c.Name << " " << n;
+      EXPECT_EQ(listed.At(n)->Elements.size(),
+                static_cast<std::size_t>(std::count_if(c.Triangles.begin(), c.Triangles.end(), [n](const auto& t) {
+                  return t[0] == n || t[1] == n || t[2] == n;
+                })))
+          << c.Name << " " << n;
+    }
+  }
+}
