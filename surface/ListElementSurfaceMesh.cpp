@@ -8,6 +8,7 @@
 #include <limits>
 #include <mutex>
 
+#include "core/HugePages.h"
 #include "core/Parallel.h"
 #include "surface/ListElementSurface.h"
 #include "surface/TinMeshCache.h"
@@ -228,7 +229,8 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::span<const int32_t> O
   // The node objects and positions in the mesh's numbering: one pass of
   // independent reads, after which every corner the triangles and links
   // read lies near the last one.
-  std::vector<TNode3D*> nodes(Order.size());
+  std::vector<TNode3D*> nodes;
+  ResizeOnHugePages(nodes, Order.size());
   TTinArray<TCoOrd> coOrds(Order.size());
   ParallelForChunks(0, inserted, [&](int64_t Begin, int64_t End) {
     for (int64_t s = Begin; s < End; ++s) {
@@ -280,7 +282,8 @@ void TListElementSurface::MakeMeshTriangles(const TTinMesh& Mesh, std::span<TNod
   // The objects and their boxes in parallel, each chunk's blocks taken at
   // once (side by side in memory, in list order); the list takes them in
   // order after.
-  std::vector<std::unique_ptr<TData>> made(static_cast<std::size_t>(count));
+  std::vector<std::unique_ptr<TData>> made;
+  ResizeOnHugePages(made, static_cast<std::size_t>(count));
   // The mesh's open edges (half-edges 3 t + k) as each chunk meets them.
   std::mutex openLock;
   std::vector<std::pair<int64_t, std::vector<int32_t>>> open;
