@@ -237,6 +237,15 @@ TSurfaceBenchMemoryTable& SurfaceBenchMemory() {
 // One triangulation of a new surface of Nodes: its time (wall-clock on
 // every core, else the thread's processor time), and its peak memory and
 // the memory the triangulated surface holds when Peak is given.
+long SurfaceBenchFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// The page faults of the last triangulation SurfaceBenchOnce timed.
+long SurfaceBenchLastFaults = 0;
+
 double SurfaceBenchOnce(const std::vector<TCoOrd>& Nodes, bool AllCores, std::size_t& Triangles,
                         std::size_t& NotInserted, double* Peak = nullptr, double* Held = nullptr) {
   SetCPUCount(AllCores ? 0 : 1);
@@ -246,9 +255,11 @@ double SurfaceBenchOnce(const std::vector<TCoOrd>& Nodes, bool AllCores, std::si
   {
     TSurface surface;
     for (const TCoOrd& p : Nodes) surface.Nodes()->AddData(p);
+    const long faults = SurfaceBenchFaults();
     const double start = AllCores ? SurfaceBenchWall() : ConstrainBenchNow();
     surface.Triangulate(nullptr);
     seconds = (AllCores ? SurfaceBenchWall() : ConstrainBenchNow()) - start;
+    SurfaceBenchLastFaults = SurfaceBenchFaults() - faults;
     if (Peak) *Peak = peak->MiB();
     if (Peak && Held) *Held = peak->HeldMiB();
     Triangles = static_cast<std::size_t>(surface.Elements()->Count());
@@ -291,9 +302,10 @@ void TriangulateSurface(benchmark::State& State, const std::vector<TCoOrd>& Node
   const std::vector<BenchCgalPoint> points = AllCores ? std::vector<BenchCgalPoint>() : CgalPoints(Nodes);
   if (!AllCores) SurfaceBenchCgalOnce(points);
 #endif
-  std::vector<double> ours, peer, ratios;
+  std::vector<double> ours, peer, ratios, faults;
   for (auto _ : State) {
     ours.push_back(SurfaceBenchOnce(Nodes, AllCores, triangles, notInserted));
+    faults.push_back(static_cast<double>(SurfaceBenchLastFaults));
 #ifdef VESK_BENCH_HAVE_CGAL
     if (!AllCores) {
       peer.push_back(SurfaceBenchCgalOnce(points));
@@ -313,6 +325,9 @@ void TriangulateSurface(benchmark::State& State, const std::vector<TCoOrd>& Node
     if (pair.Peer > 0) State.counters["x_peer"] = pair.Ours / pair.Peer;
   }
   State.counters["ms_per_run"] = pair.Ours * 1e3;
+  // Page faults on fresh memory: each a trap to the system (and, on a
+  // virtual machine, to the hypervisor).
+  State.counters["page_faults"] = SurfaceBenchMedian(faults);
   State.counters["triangles"] = static_cast<double>(triangles);
   State.counters["not_inserted"] = static_cast<double>(notInserted);
 }

@@ -169,6 +169,8 @@ void TListData::Add(std::unique_ptr<TData> Data) {
 void TListData::AddRange(std::vector<std::unique_ptr<TData>>& Items) {
   const int64_t first = Count();
   if (std::find(Items.begin(), Items.end(), nullptr) == Items.end()) {
+    // An empty list takes the array itself (no copy, no fresh memory).
+    if (FItems.empty()) FItems.swap(Items);
     FItems.resize(FItems.size() + Items.size());
     ParallelForChunks(0, static_cast<int64_t>(Items.size()), [&](int64_t Begin, int64_t End) {
       for (int64_t i = Begin; i < End; ++i)

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 
+#include "core/HugePages.h"
 #include "core/Parallel.h"
 #include "core/ProgressData.h"
 #include "core/Snap.h"
@@ -139,8 +140,11 @@ void TListNode::SortRadial(const TCoOrd& Centre, std::vector<TCoOrd>* CoOrds) {
   // passes instead of n log n comparisons.
   SetDataIndex(0);
   const auto count = static_cast<size_t>(Count());
-  std::vector<uint64_t> keys(count), swap(count);
-  std::vector<TCoOrd> positions(CoOrds ? count : 0);
+  std::vector<uint64_t> keys, swap;
+  std::vector<TCoOrd> positions;
+  ResizeOnHugePages(keys, count);
+  ResizeOnHugePages(swap, count);
+  if (CoOrds) ResizeOnHugePages(positions, count);
   ParallelForChunks(0, static_cast<int64_t>(count), [&](int64_t Begin, int64_t End) {
     for (int64_t i = Begin; i < End; ++i) {
       const TCoOrd& p = Node(static_cast<int>(i))->CoOrd;
@@ -160,8 +164,9 @@ void TListNode::SortRadial(const TCoOrd& Centre, std::vector<TCoOrd>* CoOrds) {
     for (const uint64_t key : keys) swap[start[(key >> shift) & (digits - 1)]++] = key;
     keys.swap(swap);
   }
-  std::vector<TData*> order(count);
-  if (CoOrds) CoOrds->resize(count);
+  std::vector<TData*> order;
+  ResizeOnHugePages(order, count);
+  if (CoOrds) ResizeOnHugePages(*CoOrds, count);
   ParallelForChunks(0, static_cast<int64_t>(count), [&](int64_t Begin, int64_t End) {
     for (int64_t i = Begin; i < End; ++i) {
       const auto from = static_cast<size_t>(keys[static_cast<size_t>(i)] & 0xFFFFFFFFu);

@@ -68,31 +68,35 @@ void TElementLinks::AssignBlock(std::span<TNodeContainer* const> Elements, void*
 
 void TElementLinks::AssignMany(std::span<TElementLinks* const> Links, std::span<const uint32_t> Offsets,
                                std::span<TNodeContainer* const> Elements) {
-  struct TSize {
-    uint32_t Capacity;
-    std::vector<void*> Blocks;
-    std::size_t Next = 0;
-  };
-  std::vector<TSize> sizes;
-  const auto sizeOf = [&sizes](uint32_t Capacity) -> TSize& {
-    for (TSize& size : sizes)
-      if (size.Capacity == Capacity) return size;
-    return sizes.emplace_back(TSize{Capacity, {}});
-  };
+  // Each node's step once; then one batch of blocks per step, handed out in
+  // node order (so that a chunk's blocks of one size lie in address order).
+  std::vector<uint8_t> steps(Links.size());
+  std::array<std::size_t, Steps> counts{};
   for (std::size_t i = 0; i < Links.size(); ++i)
-    if (const uint32_t count = Offsets[i + 1] - Offsets[i]) sizeOf(CapacityFor(count)).Next++;
-  for (TSize& size : sizes) {
-    size.Blocks.resize(size.Next);
-    BlockPool::AllocateBatch(size.Capacity * sizeof(TNodeContainer*), size.Blocks);
-    size.Next = 0;
+    if (const uint32_t count = Offsets[i + 1] - Offsets[i]) ++counts[steps[i] = static_cast<uint8_t>(StepFor(count))];
+  std::array<std::vector<void*>, Steps> blocks;
+  std::array<std::size_t, Steps> next{};
+  try {
+    for (std::size_t step = 1; step < Steps; ++step)
+      if (counts[step]) {
+        blocks[step].resize(counts[step]);
+        BlockPool::AllocateBatch(Capacities[step] * sizeof(TNodeContainer*), blocks[step]);
+        next[step] = counts[step];
+      }
+  } catch (...) {
+    for (std::size_t step = 1; step < Steps; ++step)
+      for (std::size_t k = 0; k < next[step]; ++k) BlockPool::Free(blocks[step][k], Capacities[step] * sizeof(TNodeContainer*));
+    throw;
   }
+  next.fill(0);
   for (std::size_t i = 0; i < Links.size(); ++i) {
-    const std::span<TNodeContainer* const> elements = Elements.subspan(Offsets[i], Offsets[i + 1] - Offsets[i]);
-    if (elements.empty()) {
-      Links[i]->Release();
-      continue;
-    }
-    TSize& size = sizeOf(CapacityFor(elements.size()));
-    Links[i]->AssignBlock(elements, size.Blocks[size.Next++]);
+    TElementLinks& links = *Links[i];
+    links.Release();
+    const uint32_t step = steps[i];
+    if (step == 0) continue;
+    const uint32_t count = Offsets[i + 1] - Offsets[i];
+    auto** block = static_cast<TNodeContainer**>(blocks[step][next[step]++]);
+    std::memcpy(block, Elements.data() + Offsets[i], count * sizeof(TNodeContainer*));
+    links.SetBlock(block, step, count);
   }
 }

@@ -482,10 +482,12 @@ class TListElementSurface : public TListElement {
                                         bool ReEnter) const;
 
   // The triangles of each mesh node, filed by node in one flat array: node
-  // n's are Triangles[Offsets[n] .. Offsets[n + 1]), in no order yet.
+  // n's are Triangles[Offsets[n] .. Offsets[n + 1]), in ascending order
+  // when Sorted, else in no order yet.
   struct TMeshNodeLinks {
     TTinArray<uint32_t> Offsets;
     TTinArray<int32_t> Triangles;
+    bool Sorted = false;
   };
   static TMeshNodeLinks FileMeshNodeLinks(const TTinMesh& Mesh, std::size_t NodeCount);
   // The list's triangles made from Mesh (mesh node i is Nodes[i], at

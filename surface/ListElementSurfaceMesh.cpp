@@ -8,6 +8,7 @@
 #include <limits>
 #include <mutex>
 
+#include "core/HugePages.h"
 #include "core/Parallel.h"
 #include "surface/ListElementSurface.h"
 #include "surface/TinMeshCache.h"
@@ -228,7 +229,8 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::span<const int32_t> O
   // The node objects and positions in the mesh's numbering: one pass of
   // independent reads, after which every corner the triangles and links
   // read lies near the last one.
-  std::vector<TNode3D*> nodes(Order.size());
+  std::vector<TNode3D*> nodes;
+  ResizeOnHugePages(nodes, Order.size());
   TTinArray<TCoOrd> coOrds(Order.size());
   ParallelForChunks(0, inserted, [&](int64_t Begin, int64_t End) {
     for (int64_t s = Begin; s < End; ++s) {
@@ -240,40 +242,38 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::span<const int32_t> O
   });
   MakeMeshTriangles(Mesh, nodes, coOrds);
   TTinArray<TCoOrd>().swap(coOrds);
-  TMeshNodeLinks links = FileMeshNodeLinks(Mesh, nodes.size());
+  {
+    TMeshNodeLinks links = FileMeshNodeLinks(Mesh, nodes.size());
+    if (!KeepMesh) {
+      // The mesh and the positions go before the links take their blocks:
+      // the first walk or insertion makes them again from the triangles.
+      Mesh = TTinMesh();
+      std::vector<TCoOrd>().swap(CoOrds);
+    }
+    AssignNodeLinks(links, nodes);
+  }
   // A node the mesh does not number (not taken up) has no triangles.
-  const auto releaseOthers = [&] {
-    if (Order.size() == nodeCount) return;
+  if (Order.size() != nodeCount) {
     std::vector<uint8_t> numbered(nodeCount, 0);
     for (const int32_t i : Order) numbered[static_cast<std::size_t>(i)] = 1;
     for (std::size_t i = 0; i < nodeCount; ++i)
       if (!numbered[i]) FNodes->GetNode(static_cast<int>(i))->Elements.Release();
-  };
-  if (KeepMesh) {
-    // The index mesh speaks the list's numbering.
-    ParallelForChunks(0, Mesh.TriangleCount(), [&](int64_t Begin, int64_t End) {
-      for (int64_t t = Begin; t < End; ++t)
-        for (int32_t& n : Mesh.Triangles[static_cast<std::size_t>(t)].Nodes)
-          if (n >= 0) n = Order[static_cast<std::size_t>(n)];
-    });
-    std::vector<int32_t> nodeTriangles(nodeCount, -1);
-    for (std::size_t s = 0; s < Order.size(); ++s)
-      nodeTriangles[static_cast<std::size_t>(Order[s])] = Mesh.NodeTriangles[s];
-    Mesh.NodeTriangles = std::move(nodeTriangles);
-    auto cache = std::make_unique<TTinMeshCache>();
-    cache->Adopt(std::move(Mesh), *FNodes, std::move(CoOrds));
-    AssignNodeLinks(links, nodes);
-    releaseOthers();
-    const std::lock_guard lock(FLocatorLock);
-    FMeshCache = std::move(cache);
-    return;
   }
-  // The mesh and the positions go before the links take their blocks: the
-  // first walk or insertion makes them again from the triangles.
-  Mesh = TTinMesh();
-  std::vector<TCoOrd>().swap(CoOrds);
-  AssignNodeLinks(links, nodes);
-  releaseOthers();
+  if (!KeepMesh) return;
+  // The index mesh speaks the list's numbering.
+  ParallelForChunks(0, Mesh.TriangleCount(), [&](int64_t Begin, int64_t End) {
+    for (int64_t t = Begin; t < End; ++t)
+      for (int32_t& n : Mesh.Triangles[static_cast<std::size_t>(t)].Nodes)
+        if (n >= 0) n = Order[static_cast<std::size_t>(n)];
+  });
+  std::vector<int32_t> nodeTriangles(nodeCount, -1);
+  for (std::size_t s = 0; s < Order.size(); ++s)
+    nodeTriangles[static_cast<std::size_t>(Order[s])] = Mesh.NodeTriangles[s];
+  Mesh.NodeTriangles = std::move(nodeTriangles);
+  auto cache = std::make_unique<TTinMeshCache>();
+  cache->Adopt(std::move(Mesh), *FNodes, std::move(CoOrds));
+  const std::lock_guard lock(FLocatorLock);
+  FMeshCache = std::move(cache);
 }
 
 void TListElementSurface::MakeMeshTriangles(const TTinMesh& Mesh, std::span<TNode3D* const> Nodes,
@@ -282,7 +282,8 @@ void TListElementSurface::MakeMeshTriangles(const TTinMesh& Mesh, std::span<TNod
   // The objects and their boxes in parallel, each chunk's blocks taken at
   // once (side by side in memory, in list order); the list takes them in
   // order after.
-  std::vector<std::unique_ptr<TData>> made(static_cast<std::size_t>(count));
+  std::vector<std::unique_ptr<TData>> made;
+  ResizeOnHugePages(made, static_cast<std::size_t>(count));
   // The mesh's open edges (half-edges 3 t + k) as each chunk meets them.
   std::mutex openLock;
   std::vector<std::pair<int64_t, std::vector<int32_t>>> open;
@@ -336,6 +337,21 @@ TListElementSurface::TMeshNodeLinks TListElementSurface::FileMeshNodeLinks(const
   TMeshNodeLinks links;
   links.Offsets.assign(NodeCount + 1, 0);
   TTinArray<uint32_t>& offsets = links.Offsets;
+  if (CPUCount() == 1) {
+    // On one processor: plain counts, and the triangles filed in ascending
+    // order as they are met (no atomics, nothing to sort after).
+    for (int32_t t = 0; t < count; ++t)
+      for (const int32_t n : Mesh.Triangles[static_cast<std::size_t>(t)].Nodes)
+        if (valid(n)) ++offsets[static_cast<std::size_t>(n) + 1];
+    for (std::size_t n = 0; n < NodeCount; ++n) offsets[n + 1] += offsets[n];
+    links.Triangles.resize(offsets[NodeCount]);
+    TTinArray<uint32_t> fill(offsets.begin(), offsets.end() - 1);
+    for (int32_t t = 0; t < count; ++t)
+      for (const int32_t n : Mesh.Triangles[static_cast<std::size_t>(t)].Nodes)
+        if (valid(n)) links.Triangles[fill[static_cast<std::size_t>(n)]++] = t;
+    links.Sorted = true;
+    return links;
+  }
   ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
     for (int64_t t = Begin; t < End; ++t)
       for (const int32_t n : Mesh.Triangles[static_cast<std::size_t>(t)].Nodes)
@@ -372,10 +388,11 @@ void TListElementSurface::AssignNodeLinks(TMeshNodeLinks& Links, std::span<TNode
       links[i] = &Nodes[static_cast<std::size_t>(n)]->Elements;
       const uint32_t a = offsets[static_cast<std::size_t>(n)], b = offsets[static_cast<std::size_t>(n) + 1];
       from[i] = a - first;
-      std::sort(linked + a, linked + b);
+      if (!Links.Sorted) std::sort(linked + a, linked + b);
       for (uint32_t k = a; k < b; ++k) elements[k - first] = static_cast<TElementSurface*>(Items(linked[k]));
     }
     from.back() = last - first;
     TElementLinks::AssignMany(links, from, elements);
   });
 }
+

@@ -6,6 +6,7 @@
 // in by the kernel's cavity step on the list's index mesh.
 #include <unordered_map>
 
+#include "core/HugePages.h"
 #include "core/IntervalShading.h"
 #include "core/Parallel.h"
 #include "surface/Surface.h"
@@ -70,7 +71,7 @@ void TSurface::TriangulateNodes(const IUpdateUIPtr& UpdateUI, std::vector<TCoOrd
   try {
     std::vector<TCoOrd> coOrds = std::move(CoOrds);
     if (coOrds.size() != static_cast<std::size_t>(count)) {
-      coOrds.resize(static_cast<std::size_t>(count));
+      ResizeOnHugePages(coOrds, static_cast<std::size_t>(count));
       ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
         for (int64_t i = Begin; i < End; ++i) coOrds[static_cast<std::size_t>(i)] = FNodes->GetNode(static_cast<int>(i))->CoOrd;
       });

@@ -5,9 +5,13 @@
 // triangulation (a fan round a node does not close up through the links).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
+#include <string>
 
+#include "core/Parallel.h"
 #include "surface/TinMeshCache.h"
 #include "tests/surface/TinFixture.h"
 
@@ -156,4 +160,72 @@ TEST(TriangleList, AMeshInInsertionOrderMakesWhatTheListNumberedMeshMakes) {
     EXPECT_EQ(kept.NodeTriangles, plain.Mesh.NodeTriangles) << c.Name;
     EXPECT_EQ(kept.Audit(ordered.Elements->MeshCache().CoOrds), "") << c.Name;
   }
+}
+
+// The node links filed on one processor (one plain pass in triangle order)
+// and on several (atomics, then each node's sorted) must give every node all
+// of its triangles in ascending order, as the list-numbered road does: for
+// the kernel's mesh, and for meshes in insertion numbering whose triangles do
+// not make one fan round every node (an edge held four times, two fans
+// meeting at one node, a triangle twice).
+TEST(TriangleList, AMeshInInsertionOrderLinksEveryCornerOnOneProcessorOrMany) {
+  struct TCase {
+    const char* Name;
+    std::vector<TCoOrd> Nodes;
+    std::vector<std::array<int32_t, 3>> Triangles;  // empty: the kernel's
+  };
+  std::mt19937_64 engine(13);
+  std::uniform_real_distribution<double> unit(0, 100);
+  std::vector<TCoOrd> random;
+  for (int i = 0; i < 3000; ++i) random.push_back({500000 + unit(engine), 7000000 + unit(engine), unit(engine)});
+  const std::vector<TCoOrd> fins{{0, 0, 1}, {4, 0, 2}, {2, 2, 3}, {2, -2, 4}, {2, 3, 5}, {2, -3, 6}, {8, 8, 7}};
+  const std::vector<TCoOrd> bowTie{{0, 0, 1}, {2, -1, 2}, {2, 1, 3}, {-2, 1, 4}, {-2, -1, 5}, {0, 3, 6}};
+  const TCase cases[] = {
+      {"the kernel's triangulation", random, {}},
+      {"an edge held four times", fins, {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}, {1, 0, 5}, {1, 6, 2}}},
+      {"two fans meeting at node 0", bowTie, {{0, 1, 2}, {0, 3, 4}, {0, 2, 5}}},
+      {"a triangle twice", bowTie, {{0, 1, 2}, {0, 1, 2}, {2, 5, 0}}},
+  };
+  struct TRestore {
+    ~TRestore() { SetCPUCount(0); }
+  } restore;
+  for (const int processors : {1, 0})
+    for (const TCase& c : cases) {
+      SetCPUCount(processors);
+      const std::string name = std::string(c.Name) + (processors == 1 ? ", one processor" : ", every processor");
+      const auto count = static_cast<int32_t>(c.Nodes.size());
+      TDelaunayResult inOrder;
+      std::vector<std::array<int32_t, 3>> listed = c.Triangles;
+      if (c.Triangles.empty()) {
+        inOrder = ::TriangulateInOrder(c.Nodes);
+        for (const TTinTriangle& t : inOrder.Mesh.Triangles)
+          listed.push_back({inOrder.Order[t.Nodes[0]], inOrder.Order[t.Nodes[1]], inOrder.Order[t.Nodes[2]]});
+      } else {
+        // Insertion position s is list node Order[s]: the list's order reversed.
+        std::vector<int32_t> position(c.Nodes.size());
+        for (int32_t s = 0; s < count; ++s) inOrder.Order.push_back(count - 1 - s), position[count - 1 - s] = s;
+        std::vector<std::array<int32_t, 3>> renumbered;
+        for (const auto& t : c.Triangles) renumbered.push_back({position[t[0]], position[t[1]], position[t[2]]});
+        inOrder.Mesh = TTinMesh::Create(count, renumbered);
+      }
+      TTinLists plain, ordered;
+      for (const TCoOrd& p : c.Nodes) plain.Node(p), ordered.Node(p);
+      plain.Elements->AssignMesh(TTinMesh::Create(count, listed), std::vector<TCoOrd>(c.Nodes), false);
+      ordered.Elements->AssignMesh(std::move(inOrder.Mesh), inOrder.Order, std::vector<TCoOrd>(c.Nodes), false);
+      ASSERT_EQ(ordered.Elements->Count(), plain.Elements->Count()) << name;
+      for (int n = 0; n < plain.Nodes.Count(); ++n) {
+        const std::vector<int> links = NodeLinkIndices(ordered, n);
+        EXPECT_EQ(links, NodeLinkIndices(plain, n)) << name << " " << n;
+        // Ascending, each once, each a triangle of the node.
+        EXPECT_EQ(std::adjacent_find(links.begin(), links.end(), std::greater_equal<>()), links.end()) << name << " " << n;
+        for (const int t : links) {
+          const auto& corners = listed[static_cast<std::size_t>(t)];
+          EXPECT_NE(std::find(corners.begin(), corners.end(), n), corners.end()) << name << " " << n << " " << t;
+        }
+        EXPECT_EQ(links.size(), static_cast<std::size_t>(std::count_if(listed.begin(), listed.end(), [n](const auto& t) {
+                                  return t[0] == n || t[1] == n || t[2] == n;
+                                })))
+            << name << " " << n;
+      }
+    }
 }

@@ -1,0 +1,28 @@
+// Large arrays and transparent huge pages.
+//
+// Fresh memory costs a page fault per page on first touch; on a virtual
+// machine each fault traps to the hypervisor, so the arrays of a survey-scale
+// terrain (tens to hundreds of MiB, made afresh on each triangulation) spend
+// more time faulting small pages in than being written. A range offered for
+// huge pages takes one fault per 2 MiB. Only advice: where the system keeps
+// huge pages off, or has none free, the range works as usual.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+// Offers the whole 2 MiB pages inside [Begin, Begin + Bytes) for huge pages,
+// when the range is large enough to be worth it (4 MiB); nothing otherwise.
+// Call it before the range is first written.
+void AdviseHugePages(const void* Begin, std::size_t Bytes);
+
+// Resizes Array to Count items (new ones value-initialised), the room taken
+// first and offered for huge pages before it is written.
+template <class V, class A>
+void ResizeOnHugePages(std::vector<V, A>& Array, std::size_t Count) {
+  if (Count > Array.capacity()) {
+    Array.reserve(Count);
+    AdviseHugePages(Array.data() + Array.size(), (Count - Array.size()) * sizeof(V));
+  }
+  Array.resize(Count);
+}
