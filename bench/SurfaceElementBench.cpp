@@ -269,6 +269,22 @@ double SurfaceBenchMedian(std::vector<double> Values) {
   return Values.size() % 2 ? Values[half] : (Values[half - 1] + Values[half]) / 2;
 }
 
+// Both sides' sums must agree to the bit; the pair holds each side's
+// median, x_peer the median of the iterations' ratios.
+void FinishInTurn(benchmark::State& State, const std::string& Pair, const std::vector<double>& Ours,
+                  const std::vector<double>& Hand, const std::vector<double>& Ratios, double SumOurs, double SumHand) {
+  if (SumOurs != SumHand) {
+    State.SkipWithError("the hand loop gives other answers");
+    return;
+  }
+  BenchPairs::TPair& pair = BenchPairs::Table()[Pair];
+  pair.Ours = SurfaceBenchMedian(Ours);
+  pair.Peer = SurfaceBenchMedian(Hand);
+  State.counters["x_peer"] = SurfaceBenchMedian(Ratios);
+  State.counters["peer_ms"] = pair.Peer * 1e3;
+  State.counters["checksum"] = SumOurs;
+}
+
 // Both sides in every iteration, ours first, so that the load of a shared
 // machine falls on both alike: the pair holds the medians of each side, and
 // x_peer the median of the iterations' ratios. The sums of both sides must
@@ -290,16 +306,7 @@ void RunInTurn(benchmark::State& State, const std::string& Pair, std::size_t Cou
     }));
     ratios.push_back(ours.back() / hand.back());
   }
-  if (sumOurs != sumHand) {
-    State.SkipWithError("the hand loop gives other answers");
-    return;
-  }
-  BenchPairs::TPair& pair = BenchPairs::Table()[Pair];
-  pair.Ours = SurfaceBenchMedian(ours);
-  pair.Peer = SurfaceBenchMedian(hand);
-  State.counters["x_peer"] = SurfaceBenchMedian(ratios);
-  State.counters["peer_ms"] = pair.Peer * 1e3;
-  State.counters["checksum"] = sumOurs;
+  FinishInTurn(State, Pair, ours, hand, ratios, sumOurs, sumHand);
 }
 
 // The bench's triangles (made one by one, their nodes in input order)
@@ -395,16 +402,7 @@ void RunWalkInTurn(benchmark::State& State, const std::string& Pair, TOurs&& Our
     }));
     ratios.push_back(ours.back() / hand.back());
   }
-  if (sumOurs != sumHand) {
-    State.SkipWithError("the hand loop gives other answers");
-    return;
-  }
-  BenchPairs::TPair& pair = BenchPairs::Table()[Pair];
-  pair.Ours = SurfaceBenchMedian(ours);
-  pair.Peer = SurfaceBenchMedian(hand);
-  State.counters["x_peer"] = SurfaceBenchMedian(ratios);
-  State.counters["peer_ms"] = pair.Peer * 1e3;
-  State.counters["checksum"] = sumOurs;
+  FinishInTurn(State, Pair, ours, hand, ratios, sumOurs, sumHand);
 }
 
 template <class TTriangles, class TCall>

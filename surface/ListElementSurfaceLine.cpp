@@ -11,6 +11,7 @@
 #include "geometry/ListNode3DLine.h"
 #include "surface/LineWalk.h"
 #include "surface/ListElementSurface.h"
+#include "surface/SectionWalk.h"
 #include "surface/TinMeshCache.h"
 
 namespace ListElementSurfaceLine {
@@ -271,16 +272,7 @@ std::vector<TCoOrd> TListElementSurface::GetIntersections2D(const TLine2D& Line)
   // the triangle object.
   const TTinMeshCache& cache = MeshCache();
   const TCoOrd& start = Line.StartPoint();
-  struct TKeyed {
-    float Distance;
-    int32_t Triangle, Place;
-    TCoOrd Point;
-    bool operator<(const TKeyed& Other) const {
-      if (Distance != Other.Distance) return Distance < Other.Distance;
-      if (Triangle != Other.Triangle) return Triangle < Other.Triangle;
-      return Place < Other.Place;
-    }
-  };
+  using TKeyed = TSectionCrossing;
   std::vector<TKeyed> keyed;
   keyed.reserve(2 * candidates.size() + 2);
   std::vector<TCoOrd> section;
@@ -314,19 +306,8 @@ std::vector<TCoOrd> TListElementSurface::GetIntersections2D(const TLine2D& Line)
                      [&start](const TCoOrd& a, const TCoOrd& b) { return a.Dist2DSqr(start) < b.Dist2DSqr(start); });
     return points;
   }
-  // Insertion sort while the walk's order holds; a sort of the whole when
-  // too much is out of place.
-  std::size_t moves = 0;
-  const std::size_t budget = 16 * keyed.size() + 64;
-  for (std::size_t i = 1; i < keyed.size() && moves <= budget; ++i) {
-    const TKeyed item = keyed[i];
-    std::size_t j = i;
-    for (; j > 0 && item < keyed[j - 1]; --j) keyed[j] = keyed[j - 1];
-    keyed[j] = item;
-    moves += i - j;
-  }
-  if (moves > budget) std::sort(keyed.begin(), keyed.end());
-  for (const TKeyed& k : keyed) points.push_back(k.Point);
+  // The walk's order nearly holds.
+  SortSectionCrossings(keyed, points);
   return points;
 }
 

@@ -221,19 +221,22 @@ const std::vector<TCoOrd>& TSectionWalk::Crossings(const TCoOrd& Start, const TC
       FPoints = Elements.GetIntersections2D(TLine2D(Start, End));
       return FPoints;
     }
-  // The walk gives the points nearly in order: an insertion sort, or a
-  // sort of the whole when too much is out of place.
+  // The walk gives the points nearly in order.
+  FPoints.reserve(FKeyed.size());
+  SortSectionCrossings(FKeyed, FPoints);
+  return FPoints;
+}
+
+void SortSectionCrossings(std::vector<TSectionCrossing>& Crossings, std::vector<TCoOrd>& Points) {
   std::size_t moves = 0;
-  const std::size_t budget = 16 * FKeyed.size() + 64;
-  for (std::size_t i = 1; i < FKeyed.size() && moves <= budget; ++i) {
-    const TKeyed item = FKeyed[i];
+  const std::size_t budget = 16 * Crossings.size() + 64;
+  for (std::size_t i = 1; i < Crossings.size() && moves <= budget; ++i) {
+    const TSectionCrossing item = Crossings[i];
     std::size_t j = i;
-    for (; j > 0 && item < FKeyed[j - 1]; --j) FKeyed[j] = FKeyed[j - 1];
-    FKeyed[j] = item;
+    for (; j > 0 && item < Crossings[j - 1]; --j) Crossings[j] = Crossings[j - 1];
+    Crossings[j] = item;
     moves += i - j;
   }
-  if (moves > budget) std::sort(FKeyed.begin(), FKeyed.end());
-  FPoints.reserve(FKeyed.size());
-  for (const TKeyed& k : FKeyed) FPoints.push_back(k.Point);
-  return FPoints;
+  if (moves > budget) std::sort(Crossings.begin(), Crossings.end());
+  for (const TSectionCrossing& k : Crossings) Points.push_back(k.Point);
 }

@@ -16,6 +16,26 @@
 class TListElementSurface;
 class TNode3D;
 
+// A crossing found by a section: its single-precision squared distance
+// from the segment's start, the triangle and place it came from. The walk
+// and the list's own plan intersections order crossings by this key, so
+// both give the same points in the same order.
+struct TSectionCrossing {
+  float Distance;
+  int32_t Triangle, Place;
+  TCoOrd Point;
+  bool operator<(const TSectionCrossing& Other) const {
+    if (Distance != Other.Distance) return Distance < Other.Distance;
+    if (Triangle != Other.Triangle) return Triangle < Other.Triangle;
+    return Place < Other.Place;
+  }
+};
+
+// Puts crossings found nearly in order into key order (an insertion sort,
+// or a sort of the whole when too much is out of place) and appends their
+// points to Points.
+void SortSectionCrossings(std::vector<TSectionCrossing>& Crossings, std::vector<TCoOrd>& Points);
+
 class TSectionWalk {
  public:
   explicit TSectionWalk(const TListElementSurface& AElements) : Elements(AElements) {}
@@ -24,16 +44,7 @@ class TSectionWalk {
   const std::vector<TCoOrd>& Crossings(const TCoOrd& Start, const TCoOrd& End);
 
  private:
-  struct TKeyed {
-    float Distance;
-    int32_t Triangle, Place;
-    TCoOrd Point;
-    bool operator<(const TKeyed& Other) const {
-      if (Distance != Other.Distance) return Distance < Other.Distance;
-      if (Triangle != Other.Triangle) return Triangle < Other.Triangle;
-      return Place < Other.Place;
-    }
-  };
+  using TKeyed = TSectionCrossing;
 
   bool Walk(const TCoOrd& Start, const TCoOrd& End);
   void Section(int32_t Triangle, const TCoOrd* const* Corners);
