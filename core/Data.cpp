@@ -105,6 +105,50 @@ void TData::DropOwnLinks() {
   FOwnLinks = false;
 }
 
+namespace {
+
+// The drawing options of items that have their own (few at a time: items
+// outside lists that were given options, items whose options differ from
+// their list's). The options are not owned.
+std::mutex& OwnOptionsLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::unordered_map<const TData*, TRenderOptions*>& OwnOptionsTable() {
+  static auto* table = new std::unordered_map<const TData*, TRenderOptions*>();  // outlives every item
+  return *table;
+}
+
+}  // namespace
+
+TRenderOptions* TData::OwnOptions() const {
+  const std::lock_guard<std::mutex> guard(OwnOptionsLock());
+  const auto found = OwnOptionsTable().find(this);
+  return found == OwnOptionsTable().end() ? nullptr : found->second;
+}
+
+void TData::StoreOwnOptions(TRenderOptions* Value) {
+  const std::lock_guard<std::mutex> guard(OwnOptionsLock());
+  OwnOptionsTable()[this] = Value;
+  FOwnOptions = true;
+}
+
+void TData::DropOwnOptions() {
+  const std::lock_guard<std::mutex> guard(OwnOptionsLock());
+  OwnOptionsTable().erase(this);
+  FOwnOptions = false;
+}
+
+void TData::HandOptions(TRenderOptions* Value) {
+  TRenderOptions* listed = FListIndex >= 0 && FParent ? FParent->ItemOptions() : nullptr;
+  if (Value != listed) {
+    StoreOwnOptions(Value);
+  } else if (FOwnOptions) {
+    DropOwnOptions();
+  }
+}
+
 void TData::SetNextData(TData* Value) { StoreOwnLinks(Value, Previous()); }
 
 void TData::SetPreviousData(TData* Value) { StoreOwnLinks(Next(), Value); }

@@ -9,6 +9,12 @@
 // the item's place in it. Only an item outside a list whose links were set
 // (by SetNext and SetPrevious, or by leaving a list, which leaves it its last
 // neighbours) keeps them, in a table beside the items.
+//
+// The drawing options a drawable item answers are kept the same way: an item
+// in a list answers the options the list hands to all its items; only an item
+// given other options than its list's, or any options while outside a list
+// (also by leaving one, which leaves it the options it had), keeps its own in
+// a table beside the items.
 #pragma once
 
 #include <QString>
@@ -23,6 +29,7 @@
 
 class TDataVisual;
 class TListData;
+class TRenderOptions;
 
 // What an item is, for the casts of walks over millions of items (where a
 // dynamic_cast costs more than the step): a bit for each class that answers
@@ -42,6 +49,7 @@ class TData : public TObject, public virtual IData {
   TData() = default;
   ~TData() override {
     if (FOwnLinks) DropOwnLinks();
+    if (FOwnOptions) DropOwnOptions();
   }
   TData(const TData&) = delete;
   TData& operator=(const TData&) = delete;
@@ -125,6 +133,15 @@ class TData : public TObject, public virtual IData {
   // Selected for marked-item operations (shown in red in grids).
   bool Marked = false;
 
+ protected:
+  // The drawing options the item answers: its own when it was given any,
+  // else those its list hands out; nullptr outside a list. Defined with the
+  // list (core/ListData.h). Drawable items (render/DataVisual.h) publish them.
+  inline TRenderOptions* HandedOptions() const;
+  // Gives the item Value; it keeps it as its own only where Value differs
+  // from what the item would answer without.
+  void HandOptions(TRenderOptions* Value);
+
  private:
   friend class TListData;
 
@@ -133,10 +150,15 @@ class TData : public TObject, public virtual IData {
   TData* OwnPrevious() const;
   void StoreOwnLinks(TData* ANext, TData* APrevious);
   void DropOwnLinks();
+  // The options kept beside the item, while FOwnOptions.
+  TRenderOptions* OwnOptions() const;
+  void StoreOwnOptions(TRenderOptions* Value);
+  void DropOwnOptions();
 
   // Members are ordered so that the item leaves no gap and a descendant's
   // first small field takes the bytes after FListIndex.
   bool FOwnLinks = false;
+  bool FOwnOptions = false;
   int FDataIndex = -1;
   TListData* FParent = nullptr;
   // The place the owning list gave the item (FDataIndex is also the callers'

@@ -129,8 +129,27 @@ int64_t TListData::SearchPlace(const TData& Data) const {
 }
 
 void TListData::Leave(TData* Data, TData* APrevious, TData* ANext) {
+  if (FItemOptions && !Data->FOwnOptions && Data->DataVisual()) Data->StoreOwnOptions(FItemOptions);
   Data->FListIndex = -1;
   Data->StoreOwnLinks(ANext, APrevious);
+}
+
+void TListData::KeepItemOptions(TData* Data) {
+  TRenderOptions* had = Data->FParent->FItemOptions;
+  if (had && !Data->FOwnOptions && Data->DataVisual()) Data->StoreOwnOptions(had);
+}
+
+void TListData::HandItemOptions(TRenderOptions* Value) {
+  const auto drop = [this](int64_t Begin, int64_t End) {
+    for (int64_t i = Begin; i < End; ++i)
+      if (TData* item = FItems[static_cast<size_t>(i)].get(); item && item->FOwnOptions) item->DropOwnOptions();
+  };
+  const auto count = static_cast<int64_t>(FItems.size());
+  if (count < ParallelRenumberMin)
+    drop(0, count);
+  else
+    ParallelForChunks(0, count, drop);
+  FItemOptions = Value;
 }
 
 void TListData::TakeIn(TData* Data) {

@@ -259,6 +259,9 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
                                                                           : nullptr;
   }
   bool StreamingData() const { return FStreamingData; }
+  // The drawing options every item in the list answers unless it was given
+  // its own; nullptr in lists that hand out none.
+  TRenderOptions* ItemOptions() const { return FItemOptions; }
 
   // A new item appended.
   TData* Add();
@@ -355,6 +358,10 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   // whose entering touches only the item does it over the processors. Here
   // each in order on the calling thread.
   virtual void DataEnteredRange(int First, int Last);
+  // From here on every item in the list answers Value as its drawing options,
+  // none keeping options of its own (over the processors for long lists).
+  // Drawable lists hand their options out with it.
+  void HandItemOptions(TRenderOptions* Value);
 
   // While one exists, items taken out leave the numbering of the items after
   // them to the end of its life: a run of deletes from the last flagged item
@@ -388,12 +395,17 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   // Searches outward from the place the item holds (behind by a few places
   // only while renumbering is deferred).
   int64_t SearchPlace(const TData& Data) const;
-  // The item's place from here on; it drops links of its own.
-  static void Enter(TData* Data, int Index) {
+  // The item's place from here on; it drops links of its own. An item moved
+  // straight from another list keeps the drawing options it had there until
+  // this list hands it its own.
+  void Enter(TData* Data, int Index) {
     if (Data->FOwnLinks) Data->DropOwnLinks();
+    if (Data->FListIndex >= 0 && Data->FParent && Data->FParent != this) KeepItemOptions(Data);
     Data->FListIndex = Index;
   }
-  // The item leaves the list keeping the neighbours it has now.
+  void KeepItemOptions(TData* Data);
+  // The item leaves the list keeping the neighbours and the drawing options
+  // it has now.
   void Leave(TData* Data, TData* APrevious, TData* ANext);
   // Every item's place from StartIndex on (DataIndex untouched).
   void SetListIndex(int64_t StartIndex, int64_t EndIndex);
@@ -421,11 +433,17 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   int FRenumberFrom = -1;
   // Set by ClearList: the items answer no links until the next relink.
   bool FChainCleared = false;
+  TRenderOptions* FItemOptions = nullptr;  // not owned
 };
 
 inline TData* TData::Next() const {
   if (FOwnLinks) return OwnNext();
   return FListIndex >= 0 && FParent ? FParent->NextOf(*this) : nullptr;
+}
+
+inline TRenderOptions* TData::HandedOptions() const {
+  if (FOwnOptions) return OwnOptions();
+  return FListIndex >= 0 && FParent ? FParent->ItemOptions() : nullptr;
 }
 
 inline TData* TData::Previous() const {

@@ -11,7 +11,7 @@
 #include "geometry/ListNode3D.h"
 
 // The node list's number fills the 4 bytes after the slots.
-static_assert(sizeof(TElement) <= 128, "the element grew");
+static_assert(sizeof(TElement) <= 120, "the element grew");
 
 namespace ElementNodeLists {
 

@@ -11,7 +11,7 @@
 #include "render/RenderOptions.h"
 
 // Every node of a terrain: its values and its labels take a word each.
-static_assert(sizeof(TNode) <= 104, "the node grew");
+static_assert(sizeof(TNode) <= 96, "the node grew");
 
 // --- TNodeElevationChangeData ------------------------------------------------------
 

@@ -6,7 +6,7 @@
 #include "core/TextHelpers.h"
 #include "core/XMLVesk.h"
 
-static_assert(sizeof(TNode3D) <= 128, "the 3D node grew");
+static_assert(sizeof(TNode3D) <= 120, "the 3D node grew");
 
 // --- TNodeDepositionData -----------------------------------------------------------
 

@@ -3,7 +3,7 @@
 #include "core/PlanPointIndex.h"
 
 // Part of every node and triangle of a terrain.
-static_assert(sizeof(TDataVisual) <= 48, "the drawable item grew");
+static_assert(sizeof(TDataVisual) <= 40, "the drawable item grew");
 
 void TDataVisual::SetCoOrd(const TCoOrd&) {}
 

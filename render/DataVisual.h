@@ -1,7 +1,8 @@
 // The data item that has a location and is drawn: nodes, elements, strings,
 // dates, materials and the other items of the model's drawable lists derive
-// from it. The item points to the paint options of the list that holds it
-// (the list owns them and hands them to every item that enters it).
+// from it. The item answers the paint options of the list that holds it (the
+// list owns them and hands them to every item that enters it); the item does
+// not store them: see TData::HandedOptions.
 #pragma once
 
 #include "core/Data.h"
@@ -38,19 +39,18 @@ class TDataVisual : public TData, public virtual IDataCoOrd {
   TDataVisual* Next() const;
   TDataVisual* Previous() const;
   // The options of the list that holds the item; not owned. nullptr while
-  // the item is in no drawable list.
-  TRenderOptions* PaintOptions() const { return FPaintOptions; }
-  void SetPaintOptions(TRenderOptions* Value) { FPaintOptions = Value; }
+  // the item is in no drawable list and was given none. An item taken out of
+  // a list keeps answering the options it had there.
+  TRenderOptions* PaintOptions() const { return HandedOptions(); }
+  // Options for this item alone until a drawable list takes it in (or hands
+  // its items other options).
+  void SetPaintOptions(TRenderOptions* Value) { HandOptions(Value); }
   // The fixed-function logic operation of the editable drawings: XOR for
   // pmXor and pmNotXor, plain copying for every other mode. A GL context
   // must be current.
   static void SetglPenMode(TPenMode Value);
 
-  // Visible comes first: it takes the bytes the base leaves after its last
-  // field, and a descendant's first small field (an element's node count)
-  // those after the options.
+  // Takes the bytes the base leaves after its last field; a descendant's
+  // first small field (an element's node count) takes those after it.
   bool Visible = true;
-
- private:
-  TRenderOptions* FPaintOptions = nullptr;
 };

@@ -38,8 +38,7 @@ TRenderOptions* TListDataVisual::PaintOptions() {
   if (!FPaintOptionsMade) {
     FPaintOptionsMade = true;
     FPaintOptions = CreatePaintOptions();
-    for (TData* data = TListData::BaseData(); data; data = data->Next())
-      if (auto* item = dynamic_cast<TDataVisual*>(data)) item->SetPaintOptions(FPaintOptions.get());
+    HandItemOptions(FPaintOptions.get());
   }
   return FPaintOptions.get();
 }
@@ -49,23 +48,35 @@ void TListDataVisual::SetPaintOptions(std::unique_ptr<TRenderOptions> Value) {
     (void)Value.release();  // the list's own object, handed in again
     return;
   }
-  for (int i = 0; i < Count(); ++i)
-    if (auto* item = dynamic_cast<TDataVisual*>(Items(i))) item->SetPaintOptions(Value.get());
+  HandItemOptions(Value.get());
   FPaintOptions = std::move(Value);
   FPaintOptionsMade = true;
 }
 
+// An item entering takes the list's present options. Where the list holds
+// only the items entering, handing the options to all of them changes no
+// other item's answer (after ReplacePaintOptions the items already in the
+// list keep the options they had).
 void TListDataVisual::DataEntered(TData* Data) {
-  if (TDataVisual* item = Data->DataVisual()) item->SetPaintOptions(PaintOptions());
+  TRenderOptions* options = PaintOptions();
+  if (Count() == 1 && Items(0) == Data)
+    HandItemOptions(options);
+  else if (TDataVisual* item = Data->DataVisual())
+    item->SetPaintOptions(options);
   ClosestIndexReset();
 }
 
 void TListDataVisual::DataEnteredRange(int First, int Last) {
   TRenderOptions* options = PaintOptions();
-  ParallelForChunks(First, Last, [&](int64_t Begin, int64_t End) {
-    for (int64_t i = Begin; i < End; ++i)
-      if (TDataVisual* item = Items(static_cast<int>(i))->DataVisual()) item->SetPaintOptions(options);
-  });
+  if (First == 0 && Last == Count()) {
+    HandItemOptions(options);
+  } else {
+    ParallelForChunks(First, Last, [&](int64_t Begin, int64_t End) {
+      for (int64_t i = Begin; i < End; ++i)
+        if (TDataVisual* item = Items(static_cast<int>(i))->DataVisual(); item && item->PaintOptions() != options)
+          item->SetPaintOptions(options);
+    });
+  }
   ClosestIndexReset();
 }
 

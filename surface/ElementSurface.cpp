@@ -16,7 +16,7 @@
 // The node list is held by number in the slots' tail, and the area
 // contract is reached through AsBoundary rather than carried by each
 // triangle: 144 bytes.
-static_assert(sizeof(TElementSurface) <= 144, "the triangle object grew");
+static_assert(sizeof(TElementSurface) <= 136, "the triangle object grew");
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/Stream.h"
 
 // A TIN of 10^7 nodes: each byte here is 10 MB.
-static_assert(sizeof(TNodeSurface) <= 128, "the surface node grew");
+static_assert(sizeof(TNodeSurface) <= 120, "the surface node grew");
 
 namespace SurfaceNodeArray {
 
