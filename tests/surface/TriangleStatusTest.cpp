@@ -167,14 +167,16 @@ TEST(TriangleStatus, CopiedTakenOutAndAssigned) {
   EXPECT_EQ(copy.ElementStatus, nullptr);
   EXPECT_TRUE(tin.Elements->GetElement(0)->IsProcessed(&owner));
 
-  std::unique_ptr<TData> taken = tin.Elements->Extract(1);
-  auto* out = TElementSurface::AsSurfaceTriangle(taken.get());
-  ASSERT_TRUE(out);
+  // Taken out and put back as the delete undo does.
+  TElementSurface* out = tin.Elements->GetElement(1);
+  tin.Elements->Delete(1);
+  std::unique_ptr<TData> taken(out);
   EXPECT_TRUE(out->IsBarrier());
   EXPECT_EQ(TElementStatusTable::Live(), live + 4);
   tin.Elements->Insert(1, taken.release());
   EXPECT_TRUE(tin.Elements->GetElement(1)->IsBarrier());
-  taken = tin.Elements->Extract(1);
+  tin.Elements->Delete(1);
+  taken.reset(out);
   taken.reset();
   EXPECT_EQ(TElementStatusTable::Live(), live + 3);
   tin.Elements->DeleteIndexAndFree(0);
