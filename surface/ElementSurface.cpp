@@ -15,8 +15,10 @@
 // A TIN of 10^7 nodes has 2 x 10^7 triangles: each byte here is 20 MB.
 // The node list is held by number in the slots' tail, and the area
 // contract is reached through AsBoundary rather than carried by each
-// triangle: 144 bytes.
-static_assert(sizeof(TElementSurface) <= 136, "the triangle object grew");
+// triangle, and the processing status is a number in the status table
+// beside the packed marks, and the paint options come from the owning
+// list: 128 bytes.
+static_assert(sizeof(TElementSurface) <= 128, "the triangle object grew");
 
 namespace {
 
@@ -44,7 +46,7 @@ uint8_t* TElementMarks::Heap() const {
 }
 
 void TElementMarks::FreeHeap() {
-  if (FSize <= InlineMarks) return;
+  if (!InTable()) return;
   TElementMarksTable& table = MarksTable();
   const std::lock_guard lock(table.Lock);
   table.Bits.erase(this);
@@ -55,13 +57,19 @@ void TElementMarks::assign(std::size_t Count, uint8_t Value) {
   std::unique_ptr<uint8_t[]> heap;
   if (Count > InlineMarks) heap = std::make_unique<uint8_t[]>(MarkBytes(Count));
   clear();
-  FSize = static_cast<uint16_t>(Count);
   uint8_t* bits = FBits;
   if (heap) {
     bits = heap.get();
-    TElementMarksTable& table = MarksTable();
-    const std::lock_guard lock(table.Lock);
-    table.Bits[this] = std::move(heap);
+    {
+      TElementMarksTable& table = MarksTable();
+      const std::lock_guard lock(table.Lock);
+      table.Bits[this] = std::move(heap);
+    }
+    const auto count = static_cast<uint16_t>(Count);
+    std::memcpy(FBits, &count, sizeof count);
+    FState = static_cast<uint8_t>((FState & OwnerMask) | InTableCount);
+  } else {
+    FState = static_cast<uint8_t>((FState & OwnerMask) | Count);
   }
   // Whole bytes: the bits past the last mark are never read.
   std::fill(bits, bits + MarkBytes(Count), Value ? uint8_t(0xFF) : uint8_t(0));

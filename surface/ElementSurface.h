@@ -25,15 +25,16 @@
 class TTwoDEdgeList;
 class TListSurfaceElement;
 
-// A triangle's marks, each set or clear: up to forty held in the triangle
-// as bits (a run uses nine), more in a table beside the triangles (keyed
-// by the marks' address, taken out again with them), at most MaxMarks.
-// Reads like the byte vector it replaces (each mark 0 or 1). Its 8 bytes
-// include one the owning triangle keeps flags of its own in, so that the
-// triangle's processing status, marks and flags take 16 bytes.
+// A triangle's marks, each set or clear: up to twenty-four held in the
+// triangle as bits (a run uses nine), more in a table beside the triangles
+// (keyed by the marks' address, taken out again with them), at most
+// MaxMarks. Reads like the byte vector it replaces (each mark 0 or 1). Its
+// 4 bytes include three bits the owning triangle keeps flags of its own
+// in, so that the triangle's processing status, marks and flags take 8
+// bytes.
 class TElementMarks {
  public:
-  static constexpr uint32_t InlineMarks = 40;
+  static constexpr uint32_t InlineMarks = 24;
   static constexpr std::size_t MaxMarks = UINT16_MAX;
 
   // A mark as an assignable byte.
@@ -57,8 +58,13 @@ class TElementMarks {
   TElementMarks(const TElementMarks&) = delete;
   TElementMarks& operator=(const TElementMarks&) = delete;
 
-  std::size_t size() const { return FSize; }
-  bool empty() const { return FSize == 0; }
+  std::size_t size() const {
+    if (!InTable()) return FState & CountMask;
+    uint16_t count;
+    std::memcpy(&count, FBits, sizeof count);
+    return count;
+  }
+  bool empty() const { return (FState & CountMask) == 0; }
   uint8_t operator[](std::size_t Index) const { return Get(Index); }
   reference operator[](std::size_t Index) { return {*this, Index}; }
   bool Get(std::size_t Index) const { return Bit(Bits(), Index); }
@@ -78,27 +84,41 @@ class TElementMarks {
   void clear() {
     FreeHeap();
     std::fill(std::begin(FBits), std::end(FBits), uint8_t(0));
-    FSize = 0;
+    FState &= OwnerMask;
   }
   friend bool operator==(const TElementMarks& A, const std::vector<uint8_t>& B);
 
  private:
   friend class TElementSurface;
 
+  // FState: the count in the low five bits while the marks are in place;
+  // InTableCount when they are in the table, the count then in the first
+  // two bytes of FBits. The owner's flags in the high three bits.
+  static constexpr uint8_t CountMask = 0x1F;
+  static constexpr uint8_t InTableCount = 0x1F;
+  static constexpr uint8_t OwnerMask = 0xE0;
+  static constexpr int OwnerShift = 5;
+  static_assert(InlineMarks < InTableCount && InlineMarks <= 8 * 3);
+
+  bool InTable() const { return (FState & CountMask) == InTableCount; }
   static bool Bit(const uint8_t* Bits, std::size_t Index) { return ((Bits[Index / 8] >> (Index % 8)) & 1) != 0; }
-  uint8_t* Bits() { return FSize > InlineMarks ? Heap() : FBits; }
-  const uint8_t* Bits() const { return FSize > InlineMarks ? Heap() : FBits; }
+  uint8_t* Bits() { return InTable() ? Heap() : FBits; }
+  const uint8_t* Bits() const { return InTable() ? Heap() : FBits; }
   // The bits of more than InlineMarks marks, from the table.
   uint8_t* Heap() const;
   void FreeHeap();
+  // The owning triangle's own flags (three bits); the marks never change
+  // them.
+  uint8_t OwnerFlags() const { return static_cast<uint8_t>(FState >> OwnerShift); }
+  void SetOwnerFlags(uint8_t Flags) {
+    FState = static_cast<uint8_t>((FState & CountMask) | ((Flags << OwnerShift) & OwnerMask));
+  }
 
-  uint8_t FBits[5] = {};
-  // The owning triangle's own flags; the marks never change them.
-  uint8_t FOwnerFlags = 0;
-  uint16_t FSize = 0;
+  uint8_t FBits[3] = {};
+  uint8_t FState = 0;
 };
 
-static_assert(sizeof(TElementMarks) == 8, "a triangle's marks take 8 bytes");
+static_assert(sizeof(TElementMarks) == 4, "a triangle's marks take 4 bytes");
 
 class TElementSurface : public TElement2D {
  public:
@@ -219,16 +239,19 @@ class TElementSurface : public TElement2D {
   }
   TElementSurface* Previous() const { return static_cast<TElementSurface*>(TData::Previous()); }
 
-  std::unique_ptr<TElementStatus> ElementStatus;
+  // Held by number in the status table (4 bytes); used as an owning
+  // pointer.
+  TElementStatusHandle ElementStatus;
   // Read as one byte per mark.
   TElementMarks Flag;
 
  private:
   // Off its nodes since RemoveFromNodes (a flag held beside the marks).
   static constexpr uint8_t DetachedFlag = 1;
-  bool Detached() const { return (Flag.FOwnerFlags & DetachedFlag) != 0; }
+  bool Detached() const { return (Flag.OwnerFlags() & DetachedFlag) != 0; }
   void SetDetached(bool Value) {
-    Flag.FOwnerFlags = static_cast<uint8_t>(Value ? Flag.FOwnerFlags | DetachedFlag : Flag.FOwnerFlags & ~DetachedFlag);
+    const uint8_t flags = Flag.OwnerFlags();
+    Flag.SetOwnerFlags(static_cast<uint8_t>(Value ? flags | DetachedFlag : flags & ~DetachedFlag));
   }
   bool AssignDepositionVolume(std::vector<TFillResult>& FillArray);
   void AddEdges(TTwoDEdgeList& Edges) const;

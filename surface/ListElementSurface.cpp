@@ -636,15 +636,29 @@ std::unique_ptr<TListSurfaceElement> TListElementSurface::GetElementsFlagSet(int
   return set;
 }
 
-void TListElementSurface::InitialiseElementStatus() {
-  for (int i = 0; i < Count(); ++i) {
-    auto* element = static_cast<TElementSurface*>(Items(i));
-    if (!element->ElementStatus) element->ElementStatus = std::make_unique<TElementStatus>();
+namespace {
+
+// Each triangle's status handle, a batch at a time (the table takes one
+// lock per batch rather than per triangle).
+template <typename TAction>
+void ForEachStatusBatch(const TListElementSurface& List, TAction Action) {
+  constexpr int Batch = 1024;
+  TElementStatusHandle* handles[Batch];
+  for (int first = 0; first < List.Count(); first += Batch) {
+    const int last = std::min(List.Count(), first + Batch);
+    for (int i = first; i < last; ++i) handles[i - first] = &static_cast<TElementSurface*>(List.Items(i))->ElementStatus;
+    Action(std::span<TElementStatusHandle* const>(handles, static_cast<std::size_t>(last - first)));
   }
 }
 
+}  // namespace
+
+void TListElementSurface::InitialiseElementStatus() {
+  ForEachStatusBatch(*this, TElementStatusHandle::MakeEach);
+}
+
 void TListElementSurface::FinaliseElementStatus() {
-  for (int i = 0; i < Count(); ++i) static_cast<TElementSurface*>(Items(i))->ElementStatus.reset();
+  ForEachStatusBatch(*this, TElementStatusHandle::ResetEach);
 }
 
 void TListElementSurface::ClearElementStatus() {

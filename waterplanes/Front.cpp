@@ -69,7 +69,7 @@ void TFront::AddBoundaryNodes() { FrontEdges->AddBoundaryNodes(); }
 bool TFront::EdgeAvailable(TNode3D* /*Node1*/, TNode3D* /*Node2*/) { return false; }
 
 bool TFront::ElementValid(TElementSurface* Element) {
-  if (!Element->ElementStatus) Element->ElementStatus = std::make_unique<TElementStatus>();
+  Element->ElementStatus.Make();
   if (Element->IsProcessed(nullptr)) return false;
   return OnIsElementValid ? OnIsElementValid(Element) : true;
 }

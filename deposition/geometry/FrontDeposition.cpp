@@ -174,7 +174,7 @@ bool TFrontDepositionWave::EdgeAvailable(TNode3D* Node1, TNode3D* Node2) {
 }
 
 bool TFrontDepositionWave::ElementValid(TElementSurface* Element) {
-  if (!Element->ElementStatus) Element->ElementStatus = std::make_unique<TElementStatus>();
+  Element->ElementStatus.Make();
   return !Element->IsProcessed(Node);
 }
 

@@ -62,7 +62,7 @@ TDepositionVector* TListDepositionVectorSlope::NextVector(TDepositionVector* Vec
 void TListDepositionVectorSlope::SetBarrierElements() {
   if (!FIntersectionElements) return;
   for (TElementSurface* element : FIntersectionElements->Items) {
-    if (!element->ElementStatus) element->ElementStatus = std::make_unique<TElementStatus>();
+    element->ElementStatus.Make();
     element->SetProcessed(nullptr);
   }
 }

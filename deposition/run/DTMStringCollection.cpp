@@ -58,7 +58,7 @@ void TDTMStringCollection::AddIntersectElements(const TListElementSurface& Surfa
 
 void TDTMStringCollection::SetBarrierElements() {
   for (TElementSurface* element : FElements->Items) {
-    if (!element->ElementStatus) element->ElementStatus = std::make_unique<TElementStatus>();
+    element->ElementStatus.Make();
     element->SetProcessed(nullptr);
   }
 }
