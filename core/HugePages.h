@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // Offers the whole 2 MiB pages inside [Begin, Begin + Bytes) for huge pages,
@@ -26,3 +27,20 @@ void ResizeOnHugePages(std::vector<V, A>& Array, std::size_t Count) {
   }
   Array.resize(Count);
 }
+
+// Gives a large array's memory back to the system behind a reader that
+// moves through it once from front to back (a build's filed links, its
+// mesh), so that the array's pages go while later work takes new ones
+// instead of all at the end. Advance(To) hands back the whole 2 MiB pages
+// before To not yet handed back; they read as zeros afterwards. The array
+// itself is freed by its owner as usual. Inactive when made with Active
+// false or over less than 4 MiB.
+class TPageReleaser {
+ public:
+  TPageReleaser(const void* Begin, std::size_t Bytes, bool Active = true);
+  void Advance(const void* To);
+
+ private:
+  std::uintptr_t FNext = 0;
+  std::uintptr_t FEnd = 0;
+};

@@ -492,12 +492,16 @@ class TListElementSurface : public TListElement {
   static TMeshNodeLinks FileMeshNodeLinks(const TTinMesh& Mesh, std::size_t NodeCount);
   // The list's triangles made from Mesh (mesh node i is Nodes[i], at
   // CoOrds[i]), replacing an empty list, and the boundary from the mesh's
-  // open edges.
-  void MakeMeshTriangles(const TTinMesh& Mesh, std::span<TNode3D* const> Nodes, std::span<const TCoOrd> CoOrds);
+  // open edges. With ReleaseMesh the mesh's triangles are read once and
+  // their memory handed back as the work passes (they read as zeros after:
+  // the mesh is to be freed).
+  void MakeMeshTriangles(TTinMesh& Mesh, std::span<TNode3D* const> Nodes, std::span<const TCoOrd> CoOrds,
+                         bool ReleaseMesh);
   // Every node of Nodes (mesh node i is Nodes[i]) takes its filed triangles
   // (mesh triangle t is list triangle t), in ascending index, in place of
-  // what it held.
-  void AssignNodeLinks(TMeshNodeLinks& Links, std::span<TNode3D* const> Nodes);
+  // what it held. The filed triangles are used up (their memory goes as the
+  // work passes); so is Nodes' with ReleaseNodes (it reads as nulls after).
+  void AssignNodeLinks(TMeshNodeLinks& Links, std::span<TNode3D* const> Nodes, bool ReleaseNodes);
   // A stored triangle record's corners as node positions (-1: none).
   using TReadCorners = std::array<int32_t, 3>;
   // Appends the triangles of the records read (see ReadData) and links them

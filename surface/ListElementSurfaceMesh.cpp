@@ -3,6 +3,7 @@
 // step of one node, a whole new triangulation), so that the kernels' work
 // comes back as the list's triangles and node links.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -202,10 +203,10 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
   // for a node no triangle uses).
   auto cache = std::make_unique<TTinMeshCache>();
   cache->Adopt(std::move(Mesh), *FNodes, std::move(CoOrds));
-  MakeMeshTriangles(cache->Mesh, cache->Nodes, cache->CoOrds);
+  MakeMeshTriangles(cache->Mesh, cache->Nodes, cache->CoOrds, false);
   TMeshNodeLinks links = FileMeshNodeLinks(cache->Mesh, cache->Nodes.size());
   if (KeepMesh) {
-    AssignNodeLinks(links, cache->Nodes);
+    AssignNodeLinks(links, cache->Nodes, false);
     const std::lock_guard lock(FLocatorLock);
     FMeshCache = std::move(cache);
     return;
@@ -215,7 +216,7 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
   // first walk or insertion makes them again from the triangles.
   const std::vector<TNode3D*> linked = std::move(cache->Nodes);
   cache.reset();
-  AssignNodeLinks(links, linked);
+  AssignNodeLinks(links, linked, false);
 }
 
 void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::span<const int32_t> Order, std::vector<TCoOrd>&& CoOrds,
@@ -240,18 +241,27 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::span<const int32_t> O
       coOrds[static_cast<std::size_t>(s)] = given ? CoOrds[i] : node->CoOrd;
     }
   });
-  MakeMeshTriangles(Mesh, nodes, coOrds);
-  TTinArray<TCoOrd>().swap(coOrds);
-  {
+  if (KeepMesh) {
+    MakeMeshTriangles(Mesh, nodes, coOrds, false);
+    TTinArray<TCoOrd>().swap(coOrds);
     TMeshNodeLinks links = FileMeshNodeLinks(Mesh, nodes.size());
-    if (!KeepMesh) {
-      // The mesh and the positions go before the links take their blocks:
-      // the first walk or insertion makes them again from the triangles.
-      Mesh = TTinMesh();
-      std::vector<TCoOrd>().swap(CoOrds);
-    }
-    AssignNodeLinks(links, nodes);
+    AssignNodeLinks(links, nodes, true);
+  } else {
+    // What the triangles do not need goes before they are made; the links
+    // are filed first, so that the mesh's memory goes back behind the
+    // triangles as they are made, and the filed links' behind the nodes as
+    // they take them: at the peak little more than the finished surface is
+    // held. The first walk or insertion makes the mesh again from the
+    // triangles.
+    std::vector<TCoOrd>().swap(CoOrds);
+    std::vector<int32_t>().swap(Mesh.NodeTriangles);
+    TMeshNodeLinks links = FileMeshNodeLinks(Mesh, nodes.size());
+    MakeMeshTriangles(Mesh, nodes, coOrds, true);
+    TTinArray<TCoOrd>().swap(coOrds);
+    Mesh = TTinMesh();
+    AssignNodeLinks(links, nodes, true);
   }
+  std::vector<TNode3D*>().swap(nodes);
   // A node the mesh does not number (not taken up) has no triangles.
   if (Order.size() != nodeCount) {
     std::vector<uint8_t> numbered(nodeCount, 0);
@@ -276,21 +286,25 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::span<const int32_t> O
   FMeshCache = std::move(cache);
 }
 
-void TListElementSurface::MakeMeshTriangles(const TTinMesh& Mesh, std::span<TNode3D* const> Nodes,
-                                            std::span<const TCoOrd> CoOrds) {
+// Work over millions of triangles or nodes in steps of this many, each a
+// parallel loop, where memory read once goes back behind the work.
+constexpr int64_t MeshReleaseStep = int64_t(1) << 17;
+
+void TListElementSurface::MakeMeshTriangles(TTinMesh& Mesh, std::span<TNode3D* const> Nodes,
+                                            std::span<const TCoOrd> CoOrds, bool ReleaseMesh) {
   const int32_t count = Mesh.TriangleCount();
   // The objects and their boxes in parallel, each chunk's blocks taken at
   // once (side by side in memory, in list order); the list takes them in
   // order after.
   std::vector<std::unique_ptr<TData>> made;
   ResizeOnHugePages(made, static_cast<std::size_t>(count));
-  // The mesh's open edges (half-edges 3 t + k) as each chunk meets them.
+  // The mesh's open edges (their two mesh nodes) as each chunk meets them.
   std::mutex openLock;
-  std::vector<std::pair<int64_t, std::vector<int32_t>>> open;
-  ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
+  std::vector<std::pair<int64_t, std::vector<std::array<int32_t, 2>>>> open;
+  const auto makeChunk = [&](int64_t Begin, int64_t End) {
     std::vector<void*> blocks(static_cast<std::size_t>(End - Begin));
     BlockPool::AllocateBatch(sizeof(TElementSurface), blocks);
-    std::vector<int32_t> chunkOpen;
+    std::vector<std::array<int32_t, 2>> chunkOpen;
     for (int64_t t = Begin; t < End; ++t) {
       auto* element = new (blocks[static_cast<std::size_t>(t - Begin)]) TElementSurface(FNodes);
       made[static_cast<std::size_t>(t)].reset(element);
@@ -304,12 +318,19 @@ void TListElementSurface::MakeMeshTriangles(const TTinMesh& Mesh, std::span<TNod
       element->Limits.SetLimits(b);
       element->Limits.SetLimits(c);
       for (int k = 0; k < 3; ++k)
-        if (tri.Twins[k] < 0) chunkOpen.push_back(static_cast<int32_t>(3 * t + k));
+        if (tri.Twins[k] < 0) chunkOpen.push_back({tri.Nodes[k], tri.Nodes[TinNext(k)]});
     }
     if (chunkOpen.empty()) return;
     const std::lock_guard lock(openLock);
     open.emplace_back(Begin, std::move(chunkOpen));
-  });
+  };
+  // In steps, the mesh's pages going back behind each (when asked).
+  TPageReleaser release(Mesh.Triangles.data(), Mesh.Triangles.size() * sizeof(TTinTriangle), ReleaseMesh);
+  for (int64_t first = 0; first < count; first += MeshReleaseStep) {
+    const int64_t last = std::min<int64_t>(count, first + MeshReleaseStep);
+    ParallelForChunks(first, last, makeChunk);
+    release.Advance(Mesh.Triangles.data() + last);
+  }
   TListData::AddRange(made);
   // Emptied by the list: its array goes before the links are made.
   std::vector<std::unique_ptr<TData>>().swap(made);
@@ -317,12 +338,9 @@ void TListElementSurface::MakeMeshTriangles(const TTinMesh& Mesh, std::span<TNod
   // it from the node links would give them.
   BoundaryEdgeList = std::make_unique<TTwoDEdgeList>(true, eoAntiClockwise, FNodes);
   std::sort(open.begin(), open.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
-  for (const auto& [begin, halfEdges] : open)
-    for (const int32_t h : halfEdges) {
-      const TTinTriangle& tri = Mesh.Triangles[static_cast<std::size_t>(TinTriangleOf(h))];
-      BoundaryEdgeList->Add(Nodes[static_cast<std::size_t>(tri.Nodes[TinEdgeOf(h)])],
-                            Nodes[static_cast<std::size_t>(tri.Nodes[TinNext(TinEdgeOf(h))])], false);
-    }
+  for (const auto& [begin, edges] : open)
+    for (const auto& edge : edges)
+      BoundaryEdgeList->Add(Nodes[static_cast<std::size_t>(edge[0])], Nodes[static_cast<std::size_t>(edge[1])], false);
   BoundaryEdgeList->SetClosed(BoundaryEdgeList->Count() > 0);
 }
 
@@ -373,12 +391,13 @@ TListElementSurface::TMeshNodeLinks TListElementSurface::FileMeshNodeLinks(const
   return links;
 }
 
-void TListElementSurface::AssignNodeLinks(TMeshNodeLinks& Links, std::span<TNode3D* const> Nodes) {
+void TListElementSurface::AssignNodeLinks(TMeshNodeLinks& Links, std::span<TNode3D* const> Nodes, bool ReleaseNodes) {
   // Each node's few put back in ascending order, and the links handed to the
-  // nodes chunk by chunk.
+  // nodes chunk by chunk; in steps, the filed links' pages (and the node
+  // array's, when asked) going back behind each.
   const TTinArray<uint32_t>& offsets = Links.Offsets;
   int32_t* linked = Links.Triangles.data();
-  ParallelForChunks(0, static_cast<int64_t>(Nodes.size()), [&](int64_t Begin, int64_t End) {
+  const auto assignChunk = [&](int64_t Begin, int64_t End) {
     const uint32_t first = offsets[static_cast<std::size_t>(Begin)], last = offsets[static_cast<std::size_t>(End)];
     std::vector<TElementLinks*> links(static_cast<std::size_t>(End - Begin));
     std::vector<uint32_t> from(links.size() + 1);
@@ -393,6 +412,15 @@ void TListElementSurface::AssignNodeLinks(TMeshNodeLinks& Links, std::span<TNode
     }
     from.back() = last - first;
     TElementLinks::AssignMany(links, from, elements);
-  });
+  };
+  const auto count = static_cast<int64_t>(Nodes.size());
+  TPageReleaser releaseLinks(linked, Links.Triangles.size() * sizeof(int32_t));
+  TPageReleaser releaseNodes(Nodes.data(), Nodes.size() * sizeof(TNode3D*), ReleaseNodes);
+  for (int64_t first = 0; first < count; first += MeshReleaseStep) {
+    const int64_t last = std::min<int64_t>(count, first + MeshReleaseStep);
+    ParallelForChunks(first, last, assignChunk);
+    releaseLinks.Advance(linked + offsets[static_cast<std::size_t>(last)]);
+    releaseNodes.Advance(Nodes.data() + last);
+  }
+  TTinArray<int32_t>().swap(Links.Triangles);
 }
-

@@ -1,6 +1,11 @@
 #include "surface/Predicates.h"
 
+#include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 // Expansion arithmetic: a number is held as a sum of doubles ordered by
@@ -166,6 +171,45 @@ int PredCrossTerm(const double* x, int nx, const double* y, int ny, const double
   return PredSum(p, np, q, nq, h);
 }
 
+
+// Differences that are exact and few bits wide (grids of whole metres, or of
+// any power-of-two spacing, and the like) are whole numbers below 2^25 once
+// scaled by one power of two; the determinants of those are exact in 64- and
+// 128-bit integers, far cheaper than expansions. Anything else (inexact,
+// subnormal or wide differences) is left to the expansions.
+constexpr int PredWholeBits = 25;
+
+// Scales the N differences (each exact) by 2^-Low to whole numbers, when at
+// that scale all fit in PredWholeBits bits; all zero: Low 0.
+inline bool PredWholeScale(const double* D, int N, int64_t* Whole, int& Low) {
+  int low = INT_MAX, high = INT_MIN;
+  for (int i = 0; i < N; ++i) {
+    if (D[i] == 0) continue;
+    const auto bits = std::bit_cast<uint64_t>(D[i]);
+    const int exponent = static_cast<int>(bits >> 52 & 0x7FF);
+    if (exponent == 0 || exponent == 0x7FF) return false;
+    const uint64_t mantissa = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+    // The value's lowest set bit is 2^l, and the value lies below 2^h.
+    low = std::min(low, exponent - 1075 + std::countr_zero(mantissa));
+    high = std::max(high, exponent - 1022);
+  }
+  if (low == INT_MAX) low = high = 0;
+  // 2^-low must be a normal double.
+  if (high - low > PredWholeBits || low > 1022 || low < -1023) return false;
+  const double scale = std::bit_cast<double>(static_cast<uint64_t>(1023 - low) << 52);
+  for (int i = 0; i < N; ++i) Whole[i] = static_cast<int64_t>(D[i] * scale);
+  Low = low;
+  return true;
+}
+
+// A whole determinant scaled back by 2^Exponent: the sign is exact (a
+// nonzero value too small for a double stays the smallest of its sign).
+inline double PredScaledBack(double Whole, int Exponent) {
+  const double value = std::ldexp(Whole, Exponent);
+  if (value == 0 && Whole != 0) return std::copysign(std::numeric_limits<double>::denorm_min(), Whole);
+  return value;
+}
+
 }  // namespace
 
 namespace Predicates {
@@ -174,6 +218,13 @@ double Orient2DExact(double ax, double ay, double bx, double by, double cx, doub
   double acx[2], bcy[2], acy[2], bcx[2], det[16];
   const int nacx = PredDifference(ax, cx, acx), nbcy = PredDifference(by, cy, bcy);
   const int nacy = PredDifference(ay, cy, acy), nbcx = PredDifference(bx, cx, bcx);
+  if (nacx == 1 && nbcy == 1 && nacy == 1 && nbcx == 1) {
+    const double d[4] = {acx[0], bcy[0], acy[0], bcx[0]};
+    int64_t w[4];
+    int low = 0;
+    // Products below 2^50: the difference is exact in 64 bits.
+    if (PredWholeScale(d, 4, w, low)) return PredScaledBack(static_cast<double>(w[0] * w[1] - w[2] * w[3]), 2 * low);
+  }
   const int n = PredCrossTerm(acx, nacx, bcy, nbcy, acy, nacy, bcx, nbcx, det);
   return det[n - 1];
 }
@@ -185,6 +236,21 @@ double InCircleExact(double ax, double ay, double bx, double by, double cx, doub
   const int nadx = PredDifference(ax, dx, adx), nady = PredDifference(ay, dy, ady);
   const int nbdx = PredDifference(bx, dx, bdx), nbdy = PredDifference(by, dy, bdy);
   const int ncdx = PredDifference(cx, dx, cdx), ncdy = PredDifference(cy, dy, cdy);
+  if (nadx == 1 && nady == 1 && nbdx == 1 && nbdy == 1 && ncdx == 1 && ncdy == 1) {
+    const double d[6] = {adx[0], ady[0], bdx[0], bdy[0], cdx[0], cdy[0]};
+    int64_t w[6];
+    int low = 0;
+    if (PredWholeScale(d, 6, w, low)) {
+      // Squares and cross terms below 2^51, their products below 2^102, the
+      // sum below 2^104: exact in 128 bits.
+      const int64_t alift = w[0] * w[0] + w[1] * w[1], blift = w[2] * w[2] + w[3] * w[3];
+      const int64_t clift = w[4] * w[4] + w[5] * w[5];
+      const __int128 whole = static_cast<__int128>(alift) * (w[2] * w[5] - w[4] * w[3]) +
+                             static_cast<__int128>(blift) * (w[4] * w[1] - w[0] * w[5]) +
+                             static_cast<__int128>(clift) * (w[0] * w[3] - w[2] * w[1]);
+      return PredScaledBack(static_cast<double>(whole), 4 * low);
+    }
+  }
 
   double bc[16], ca[16], ab[16];
   const int nbc = PredCrossTerm(bdx, nbdx, cdy, ncdy, cdx, ncdx, bdy, nbdy, bc);

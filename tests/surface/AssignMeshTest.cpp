@@ -229,3 +229,40 @@ TEST(TriangleList, AMeshInInsertionOrderLinksEveryCornerOnOneProcessorOrMany) {
       }
     }
 }
+
+// At survey scale the road hands memory back while it works: the mesh's
+// behind the triangles being made, the filed links' behind the nodes taking
+// them. A mesh large enough for that (pages of 2 MiB wholly passed) must
+// still give what the list-numbered mesh gives, on one processor and on all.
+TEST(TriangleList, AMeshLargeEnoughToHandItsMemoryBackMakesWhatTheListNumberedMeshMakes) {
+  std::mt19937_64 engine(21);
+  std::uniform_real_distribution<double> unit(0, 1000);
+  std::vector<TCoOrd> nodes(200000);
+  for (TCoOrd& p : nodes) p = {500000 + unit(engine), 7000000 + unit(engine), unit(engine)};
+  const TDelaunayResult plain = ::Triangulate(nodes);
+  struct TRestore {
+    ~TRestore() { SetCPUCount(0); }
+  } restore;
+  for (const int processors : {1, 0}) {
+    SetCPUCount(processors);
+    const std::string name = processors == 1 ? "one processor" : "every processor";
+    TDelaunayResult inOrder = ::TriangulateInOrder(nodes);
+    TTinLists listed, ordered;
+    for (const TCoOrd& p : nodes) listed.Node(p), ordered.Node(p);
+    listed.Elements->AssignMesh(TTinMesh(plain.Mesh), std::vector<TCoOrd>(nodes), false);
+    ordered.Elements->AssignMesh(std::move(inOrder.Mesh), inOrder.Order, std::vector<TCoOrd>(nodes), false);
+    ASSERT_EQ(ordered.Elements->Count(), plain.Mesh.TriangleCount()) << name;
+    for (int t = 0; t < listed.Elements->Count(); ++t) {
+      const TElementSurface* a = ordered.Elements->GetElement(t);
+      const TElementSurface* b = listed.Elements->GetElement(t);
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(ordered.Nodes.IndexOf(a->Node(k)), plain.Mesh.Triangles[t].Nodes[k]) << name << " " << t;
+        ASSERT_TRUE(Same(a->Limits.Minimum[k], b->Limits.Minimum[k])) << name << " " << t;
+        ASSERT_TRUE(Same(a->Limits.Maximum[k], b->Limits.Maximum[k])) << name << " " << t;
+      }
+    }
+    for (int n = 0; n < listed.Nodes.Count(); ++n)
+      ASSERT_EQ(NodeLinkIndices(ordered, n), NodeLinkIndices(listed, n)) << name << " " << n;
+    EXPECT_EQ(BoundaryPairs(ordered), BoundaryPairs(listed)) << name;
+  }
+}

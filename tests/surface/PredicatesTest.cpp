@@ -155,3 +155,45 @@ TEST(Predicates, NearDegenerateAgainstRationals) {
         << "wide case " << i;
   }
 }
+
+// Points on binary grids, where every difference is exact and the exact forms
+// work in whole numbers: spacings from 2^-200 to 2^30, at the origin and at
+// map coordinates, and spans of 2^23 to 2^27 steps, on both sides of the
+// widest the whole numbers take (25 bits). Rectangles (co-circular, zero),
+// a corner moved by one step in or out, collinear triples and ones moved a
+// step off: every sign must be the rational one.
+TEST(Predicates, BinaryGridsAgainstRationals) {
+  std::mt19937_64 engine(62);
+  struct TGrid {
+    double X, Y;
+    int SpacingPower, SpanBits;
+  } grids[] = {{0, 0, 0, 3},       {0, 0, 0, 24},    {0, 0, 0, 25},    {0, 0, 0, 26},   {500000, 7000000, 0, 10},
+               {500000, 7000000, -1, 20}, {500000, 7000000, -3, 23}, {0, 0, -40, 25}, {0, 0, -200, 24},
+               {0, 0, 30, 25},     {0.75, -0.5, -2, 27}};
+  for (const TGrid& g : grids) {
+    const double spacing = std::ldexp(1.0, g.SpacingPower);
+    const int64_t span = int64_t(1) << g.SpanBits;
+    std::uniform_int_distribution<int64_t> at(-span / 2, span / 2), offset(-1, 1);
+    const auto X = [&](int64_t i) { return g.X + spacing * static_cast<double>(i); };
+    const auto Y = [&](int64_t j) { return g.Y + spacing * static_cast<double>(j); };
+    for (int i = 0; i < 3000; ++i) {
+      // A rectangle (half of them reaching the whole span), its fourth
+      // corner left, moved in or moved out.
+      const int64_t x0 = at(engine), y0 = at(engine);
+      const int64_t x1 = i % 2 ? -x0 : at(engine), y1 = i % 2 ? -y0 : at(engine);
+      const int64_t dx = offset(engine), dy = offset(engine);
+      const double px = X(x0), py = Y(y0), qx = X(x1), qy = Y(y0), rx = X(x1), ry = Y(y1), tx = X(x0 + dx),
+                   ty = Y(y1 + dy);
+      const int circle = ExactInCircle(px, py, qx, qy, rx, ry, tx, ty);
+      ASSERT_EQ(Sign(Predicates::InCircleExact(px, py, qx, qy, rx, ry, tx, ty)), circle) << "circle case " << i;
+      ASSERT_EQ(Sign(Predicates::InCircle(px, py, qx, qy, rx, ry, tx, ty)), circle) << "circle case " << i;
+      // Three on a line through the grid, the last moved by a step or not.
+      const int64_t sx = at(engine) / 8, sy = at(engine) / 8, k = 1 + static_cast<int64_t>(i % 7);
+      const double ax = X(x0 / 2), ay = Y(y0 / 2), bx = X(x0 / 2 + sx), by = Y(y0 / 2 + sy);
+      const double cx = X(x0 / 2 + k * sx + dx), cy = Y(y0 / 2 + k * sy);
+      const int orient = ExactOrient(ax, ay, bx, by, cx, cy);
+      ASSERT_EQ(Sign(Predicates::Orient2DExact(ax, ay, bx, by, cx, cy)), orient) << "orient case " << i;
+      ASSERT_EQ(Sign(Predicates::Orient2D(ax, ay, bx, by, cx, cy)), orient) << "orient case " << i;
+    }
+  }
+}
