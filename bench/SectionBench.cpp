@@ -427,7 +427,7 @@ void BM_SectionCross_Ours(benchmark::State& State) {
   const auto alignment = CrossAlignment();
   const TXSectionData data = CrossData(alignment.get());
   const std::size_t slabs = BlockPool::Slabs();
-  const std::unique_ptr<TXSectionArray> check = m.Surface.ExtractXSections(data, nullptr);
+  std::unique_ptr<TXSectionArray> check = m.Surface.ExtractXSections(data, nullptr);
   // The block pool's slabs one round of sections holds.
   State.counters["slabs"] = static_cast<double>(BlockPool::Slabs() - slabs);
   std::size_t ours = 0;
@@ -437,6 +437,10 @@ void BM_SectionCross_Ours(benchmark::State& State) {
     std::printf("cross sections: ours %d sections, %zu points; hand loop %zu points\n", check->XSectionCount(), ours, hand);
   if (const std::size_t differ = CrossingMismatches(m, *alignment, data.Spacing, *LongAlignment()))
     std::printf("cross sections: the walk's crossings differ from the list's on %zu lines\n", differ);
+  // The checked round goes before timing: held, it would make the first
+  // timed round take fresh memory while the others reuse what the round
+  // before them freed.
+  check.reset();
   BenchPairs::TTimer timer("1,000 cross sections", BenchPairs::sOurs);
   for (auto _ : State) benchmark::DoNotOptimize(m.Surface.ExtractXSections(data, nullptr));
   timer.Done(State);

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <memory>
+#include <span>
 
 #include "geometry/ListNode3DLine.h"
 
@@ -17,6 +18,8 @@ class TSectionLine : public T2DLineNodeList {
  public:
   std::unique_ptr<TListData> NewList() const override;
   std::unique_ptr<TListNode3DLine> CloneEmpty() const override;
+  // Appends a node at each point, as Add(CoOrd) would one after another.
+  void AddPoints(std::span<const TCoOrd> Points);
   // "Chainage", "Elevation", other columns empty.
   QString GetColHeading(int Col) const override;
   QStringList FieldHeadings() const override;
@@ -36,6 +39,9 @@ class TSection : public TListNode3DLine {
 
   std::unique_ptr<TListData> NewList() const override;
   std::unique_ptr<TListNode3DLine> CloneEmpty() const override;
+
+  // Appends a node at each point, as Add(CoOrd) would one after another.
+  void AddPoints(std::span<const TCoOrd> Points);
 
   // The alignment copy (never nullptr).
   TListNode3DLine* Alignment() const { return FAlignment.get(); }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "core/Vars.h"
@@ -112,7 +113,10 @@ class TPlanPointGrid {
 };
 
 // The points taken into a section string: a point coinciding within 1e-4 in
-// x and y with one taken before is refused.
+// x and y with one taken before is refused. A section's points mostly move
+// on along it, each beyond the box of those before: such a point is
+// decided by the box alone, and the grid is made (from the points taken)
+// only when a point falls inside the box.
 class TSectionPoints {
  public:
   static constexpr double Tolerance = 1e-4;
@@ -120,7 +124,13 @@ class TSectionPoints {
   bool Coincident(const TCoOrd& CoOrd) const {
     // A section's points come in order along it, so a point repeated (an
     // edge crossing met from both its triangles) is mostly the last one.
-    if (FHasLast && FLast.Coincident2D(CoOrd, Tolerance)) return true;
+    if (!FTaken.empty() && FTaken.back().Coincident2D(CoOrd, Tolerance)) return true;
+    // Beyond the box by more than the tolerance, in the arithmetic of the
+    // coincidence test itself, on either axis: no point taken is near.
+    if (CoOrd.x - FMax.x > Tolerance || FMin.x - CoOrd.x > Tolerance || CoOrd.y - FMax.y > Tolerance ||
+        FMin.y - CoOrd.y > Tolerance)
+      return false;
+    if (!FGridMade) MakeGrid();
     bool found = false;
     FGrid.Near(CoOrd, [&](const TCoOrd& p, char) {
       found = p.Coincident2D(CoOrd, Tolerance);
@@ -131,19 +141,35 @@ class TSectionPoints {
   // Takes the point when it does not coincide with one taken; whether it did.
   bool Take(const TCoOrd& CoOrd) {
     if (Coincident(CoOrd)) return false;
-    FGrid.Add(CoOrd, 0);
-    FLast = CoOrd;
-    FHasLast = true;
+    FTaken.push_back(CoOrd);
+    // A NaN never widens the box (and never coincides with anything).
+    if (CoOrd.x < FMin.x) FMin.x = CoOrd.x;
+    if (CoOrd.x > FMax.x) FMax.x = CoOrd.x;
+    if (CoOrd.y < FMin.y) FMin.y = CoOrd.y;
+    if (CoOrd.y > FMax.y) FMax.y = CoOrd.y;
+    if (FGridMade) FGrid.Add(CoOrd, 0);
     return true;
   }
+  // The points taken, in the order taken.
+  const std::vector<TCoOrd>& Taken() const { return FTaken; }
   // Every point goes (the next string starts with the room this one made).
   void Clear() {
-    FGrid.Clear();
-    FHasLast = false;
+    FTaken.clear();
+    if (FGridMade) FGrid.Clear();
+    FGridMade = false;
+    FMin = {Infinity, Infinity, 0};
+    FMax = {-Infinity, -Infinity, 0};
   }
 
  private:
-  TPlanPointGrid<char> FGrid{Tolerance};
-  TCoOrd FLast;
-  bool FHasLast = false;
+  static constexpr double Infinity = std::numeric_limits<double>::infinity();
+  void MakeGrid() const {
+    for (const TCoOrd& p : FTaken) FGrid.Add(p, 0);
+    FGridMade = true;
+  }
+
+  std::vector<TCoOrd> FTaken;
+  TCoOrd FMin{Infinity, Infinity, 0}, FMax{-Infinity, -Infinity, 0};
+  mutable TPlanPointGrid<char> FGrid{Tolerance};
+  mutable bool FGridMade = false;
 };

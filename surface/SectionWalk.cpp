@@ -35,10 +35,15 @@ bool TSectionWalk::Seen(int32_t Triangle) {
 // crossing routine (each edge from its corner to the next, the same tests,
 // snaps and order within the triangle), so the bits are the same.
 void TSectionWalk::Section(int32_t Triangle, const TCoOrd* const* Corners) {
-  TCoOrd points[3];
-  int count = 0;
   const TWhichSide side[3] = {Corners[0]->WhichSide(S, E, 1e-5), Corners[1]->WhichSide(S, E, 1e-5),
                               Corners[2]->WhichSide(S, E, 1e-5)};
+  Section(Triangle, Corners, side);
+}
+
+// The same with the corners' sides of the segment given.
+void TSectionWalk::Section(int32_t Triangle, const TCoOrd* const* Corners, const TWhichSide* side) {
+  TCoOrd points[3];
+  int count = 0;
   const double bound = 1e-12 * LineLength;
   for (int i = 0; i < 3; ++i) {
     const int j = i == 2 ? 0 : i + 1;
@@ -67,8 +72,13 @@ void TSectionWalk::Section(int32_t Triangle, const TCoOrd* const* Corners) {
   for (int k = 0; k < count; ++k) FKeyed.push_back({points[k].Dist2DSqr(S), Triangle, k, points[k]});
 }
 
-// The node's triangles not yet met, each with its section.
+// The node's triangles not yet met, each with its section. A node asked
+// before has all its triangles met already (the first few asked are noted).
 void TSectionWalk::AroundNode(const TNode3D* Node) {
+  if (FAsked.size() < 32) {
+    if (std::find(FAsked.begin(), FAsked.end(), Node) != FAsked.end()) return;
+    FAsked.push_back(Node);
+  }
   const TTinMeshCache& cache = Elements.MeshCache();
   for (TNodeContainer* other : Node->Elements) {
     const int32_t t = Elements.IndexOf(static_cast<TElementSurface*>(other));
@@ -84,6 +94,33 @@ void TSectionWalk::AroundNode(const TNode3D* Node) {
       for (std::size_t k = 0; k < section.size(); ++k)
         FKeyed.push_back({section[k].Dist2DSqr(S), t, static_cast<int32_t>(k), section[k]});
     }
+  }
+}
+
+void TSectionWalk::ReadMet() {
+  const TTinMeshCache& cache = Elements.MeshCache();
+  const std::size_t count = FMet.size();
+  FLive.resize(count);
+  FLiveSide.resize(count);
+  const auto node = [&](std::size_t K) { return cache.Nodes[static_cast<std::size_t>(FMet[K])]; };
+  // The node array's entries sent for further ahead than the objects they
+  // point to, so that each object's address is at hand when it is wanted.
+  constexpr std::size_t EntriesAhead = 32, ObjectsAhead = 16;
+  for (std::size_t k = 0; k < std::min(count, EntriesAhead); ++k)
+    __builtin_prefetch(&cache.Nodes[static_cast<std::size_t>(FMet[k])]);
+  for (std::size_t k = 0; k < std::min(count, ObjectsAhead); ++k) {
+    __builtin_prefetch(&node(k)->CoOrd.x);
+    __builtin_prefetch(&node(k)->CoOrd.z);
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k + EntriesAhead < count) __builtin_prefetch(&cache.Nodes[static_cast<std::size_t>(FMet[k + EntriesAhead])]);
+    if (k + ObjectsAhead < count) {
+      const TCoOrd& ahead = node(k + ObjectsAhead)->CoOrd;
+      __builtin_prefetch(&ahead.x);
+      __builtin_prefetch(&ahead.z);
+    }
+    FLive[k] = node(k)->CoOrd;
+    FLiveSide[k] = FLive[k].WhichSide(S, E, 1e-5);
   }
 }
 
@@ -118,21 +155,56 @@ bool TSectionWalk::Walk(const TCoOrd& Start, const TCoOrd& End) {
     return (o > 0) - (o < 0);
   };
   // Each node met is noted (the sections read its object after the walk);
-  // a node within the band of the line has its triangles asked too.
+  // a node within the band of the line has its triangles asked too. The
+  // node array's entry is sent for at once and, some steps later, when the
+  // entry is at hand, the object it points to, so that the objects are
+  // mostly in the cache by the time they are read.
+  constexpr std::size_t ObjectLag = 4;
   const auto meet = [&](int32_t Node) {
+    __builtin_prefetch(&cache.Nodes[static_cast<std::size_t>(Node)]);
     FMet.push_back(Node);
+    if (FMet.size() > ObjectLag) {
+      const TCoOrd& lagging = cache.Nodes[static_cast<std::size_t>(FMet[FMet.size() - 1 - ObjectLag])]->CoOrd;
+      __builtin_prefetch(&lagging.x);
+      __builtin_prefetch(&lagging.z);
+    }
     if (at[static_cast<std::size_t>(Node)].WhichSide(Start, End, 1e-5) == wsOn) FAround.push_back(Node);
+  };
+  // Where the walk may go next: for each edge it may leave by, the
+  // neighbour's new corner's position and the neighbour's own neighbours'
+  // records are sent for, so that a step waits for one trip to memory
+  // rather than two in turn (the neighbour's record, then its new corner).
+  const auto lookAhead = [&](const TTinTriangle& Tri, int Entry) {
+    for (int e = 0; e < 3; ++e) {
+      const int32_t twin = Tri.Twins[e];
+      if (e == Entry || twin < 0) continue;
+      const TTinTriangle& next = mesh.Triangles[static_cast<std::size_t>(TinTriangleOf(twin))];
+      const int k = TinEdgeOf(twin);
+      if (const int32_t node = next.Nodes[TinPrev(k)]; node >= 0) {
+        const TCoOrd& fresh = at[static_cast<std::size_t>(node)];
+        __builtin_prefetch(&fresh.x);
+        __builtin_prefetch(&fresh.y);
+      }
+      for (int f = 0; f < 3; ++f)
+        if (f != k && next.Twins[f] >= 0) __builtin_prefetch(&mesh.Triangles[static_cast<std::size_t>(TinTriangleOf(next.Twins[f]))]);
+    }
   };
 
   FWalked.clear();
+  FWalkedCorners.clear();
   FAround.clear();
   FMet.clear();
+  FAsked.clear();
   int32_t t = start;
   const TTinTriangle* tri = &mesh.Triangles[static_cast<std::size_t>(t)];
   int sides[3] = {side(tri->Nodes[0]), side(tri->Nodes[1]), side(tri->Nodes[2])};
+  // The current triangle's corners as places in FMet.
+  int32_t met[3] = {0, 1, 2};
   for (const int32_t n : tri->Nodes) meet(n);
+  int entry = -1;
   double in = 0;
   for (std::size_t budget = static_cast<std::size_t>(mesh.TriangleCount()) + 1; budget > 0; --budget) {
+    lookAhead(*tri, entry);
     if (sides[0] == 0 || sides[1] == 0 || sides[2] == 0) return false;
     int exitEdge = -1;
     for (int i = 0; i < 3; ++i)
@@ -143,32 +215,31 @@ bool TSectionWalk::Walk(const TCoOrd& Start, const TCoOrd& End) {
     const double ex = b.x - a.x, ey = b.y - a.y;
     const double out = std::max(((a.x - Start.x) * ey - (a.y - Start.y) * ex) / (dx * ey - dy * ex), in);
     FWalked.push_back(t);
+    FWalkedCorners.push_back({met[0], met[1], met[2]});
     if (out >= 1) break;
     if (!(out > in)) return false;
     const int32_t twin = tri->Twins[exitEdge];
     if (twin < 0) return false;
     const int k = TinEdgeOf(twin);
     const int carried[2] = {sides[exitEdge], sides[TinNext(exitEdge)]};
+    const int32_t carriedMet[2] = {met[exitEdge], met[TinNext(exitEdge)]};
     t = TinTriangleOf(twin);
     tri = &mesh.Triangles[static_cast<std::size_t>(t)];
     // The shared edge runs the other way in the neighbour.
     sides[k] = carried[1];
     sides[TinNext(k)] = carried[0];
+    met[k] = carriedMet[1];
+    met[TinNext(k)] = carriedMet[0];
     const int32_t fresh = tri->Nodes[TinPrev(k)];
     sides[TinPrev(k)] = side(fresh);
+    met[TinPrev(k)] = static_cast<int32_t>(FMet.size());
     meet(fresh);
+    entry = k;
     in = out;
   }
   if (FWalked.empty() || t != FWalked.back()) return false;  // out of budget
 
-  // The nodes' objects sent for all together, the node array's entries
-  // first, so that their trips to memory overlap; then the walk's triangles.
-  for (const int32_t n : FMet) __builtin_prefetch(&cache.Nodes[static_cast<std::size_t>(n)]);
-  for (const int32_t n : FMet) {
-    const TCoOrd* corner = &cache.Nodes[static_cast<std::size_t>(n)]->CoOrd;
-    __builtin_prefetch(&corner->x);
-    __builtin_prefetch(&corner->z);
-  }
+  ReadMet();
   FSeen.assign(std::max<std::size_t>(64, std::bit_ceil(4 * FWalked.size() + 64)), -1);
   FSeenCount = 0;
   FKeyed.clear();
@@ -176,11 +247,16 @@ bool TSectionWalk::Walk(const TCoOrd& Start, const TCoOrd& End) {
     const TTinTriangle& m = mesh.Triangles[static_cast<std::size_t>(T)];
     for (int k = 0; k < 3; ++k) Corners[k] = &cache.Nodes[static_cast<std::size_t>(m.Nodes[k])]->CoOrd;
   };
-  for (const int32_t w : FWalked) {
+  // The walked triangles read their corners from the nodes as read once.
+  for (std::size_t i = 0; i < FWalked.size(); ++i) {
+    const int32_t w = FWalked[i];
     Seen(w);
-    const TCoOrd* c[3];
-    corners(w, c);
-    Section(w, c);
+    const std::array<int32_t, 3>& m = FWalkedCorners[i];
+    const TCoOrd* const c[3] = {&FLive[static_cast<std::size_t>(m[0])], &FLive[static_cast<std::size_t>(m[1])],
+                                &FLive[static_cast<std::size_t>(m[2])]};
+    const TWhichSide side3[3] = {FLiveSide[static_cast<std::size_t>(m[0])], FLiveSide[static_cast<std::size_t>(m[1])],
+                                 FLiveSide[static_cast<std::size_t>(m[2])]};
+    Section(w, c, side3);
   }
   // Round the ends: every corner's triangles; the triangle holding the end
   // point and its corners' triangles.

@@ -8,6 +8,7 @@
 // triangles left out) is answered by GetIntersections2D itself.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -47,7 +48,11 @@ class TSectionWalk {
   using TKeyed = TSectionCrossing;
 
   bool Walk(const TCoOrd& Start, const TCoOrd& End);
+  // The nodes met, read once each from their objects (their live
+  // positions) into FLive, with their sides of the segment.
+  void ReadMet();
   void Section(int32_t Triangle, const TCoOrd* const* Corners);
+  void Section(int32_t Triangle, const TCoOrd* const* Corners, const TWhichSide* Sides);
   void AroundNode(const TNode3D* Node);
   bool Seen(int32_t Triangle);
 
@@ -60,6 +65,13 @@ class TSectionWalk {
   std::vector<int32_t> FWalked;
   std::vector<int32_t> FAround;
   std::vector<int32_t> FMet;  // the walked triangles' nodes, as met
+  // Each walked triangle's corners, in its own corner order, as places in FMet.
+  std::vector<std::array<int32_t, 3>> FWalkedCorners;
+  // The nodes of FMet as their objects stand, and their sides of the segment.
+  std::vector<TCoOrd> FLive;
+  std::vector<TWhichSide> FLiveSide;
+  // The nodes whose triangles were asked (each node's once).
+  std::vector<const TNode3D*> FAsked;
   std::vector<int32_t> FSeen;  // open-addressed set of triangle indices, -1 empty
   std::size_t FSeenCount = 0;
   std::vector<TKeyed> FKeyed;

@@ -10,6 +10,9 @@
 #include <QString>
 #include <cmath>
 #include <cstdint>
+#include <span>
+#include <type_traits>
+#include <vector>
 
 #include "core/SysUtils.h"
 #include "geometry/Lines.h"
@@ -23,19 +26,18 @@
 
 namespace {
 
-// The string T (a node string class) along Line: each node with the surface
-// elevation at it (NaN off the surface), and between them where each segment
-// crosses the triangle edges (with the edges' elevations there).
+// The string T (a node string class) along the points of a string (closed:
+// back to the first): each point with the surface elevation at it (NaN off
+// the surface), and between them where each segment crosses the triangle
+// edges (with the edges' elevations there). The nodes are made once every
+// point is known.
 template <class T>
-std::unique_ptr<T> SectionAlongString(const TListElementSurface& Elements, const TListNode3DLine* Line,
+std::unique_ptr<T> SectionAlongPoints(const TListElementSurface& Elements, std::span<const TCoOrd> Points, bool Closed,
                                       const IUpdateUIPtr& UpdateUI, TSectionWalk& Walk, TSectionPoints& taken) {
   auto result = std::make_unique<T>();
-  if (!Line) return result;
-  const int count = Line->Count();
+  const int count = static_cast<int>(Points.size());
   taken.Clear();
-  const auto append = [&](const TCoOrd& CoOrd) {
-    if (taken.Take(CoOrd)) result->Add(CoOrd);
-  };
+  const auto append = [&](const TCoOrd& CoOrd) { taken.Take(CoOrd); };
   const auto appendOnSurface = [&](TCoOrd CoOrd) {
     if (taken.Coincident(CoOrd)) return;
     CoOrd.z = Elements.Elevation(CoOrd);
@@ -44,16 +46,20 @@ std::unique_ptr<T> SectionAlongString(const TListElementSurface& Elements, const
   if (UpdateUI) UpdateUI->Initialise(QStringLiteral("Extracting long section..."), 0, count - 1);
   try {
     for (int i = 0; i < count; ++i) {
-      const TNode3D* node = Line->GetNode(i);
-      const TNode3D* successor = i + 1 < count ? Line->GetNode(i + 1) : nullptr;
-      const TNode3D* next = successor ? successor : (Line->Closed() && count >= 2 ? Line->GetNode(0) : nullptr);
+      const TCoOrd& point = Points[static_cast<std::size_t>(i)];
+      const TCoOrd* successor = i + 1 < count ? &Points[static_cast<std::size_t>(i) + 1] : nullptr;
+      const TCoOrd* next = successor ? successor : (Closed && count >= 2 ? &Points[0] : nullptr);
       if (next) {
-        appendOnSurface(node->CoOrd);
-        for (const TCoOrd& crossing : Walk.Crossings(node->CoOrd, next->CoOrd)) append(crossing);
-        if (successor) appendOnSurface(successor->CoOrd);
+        appendOnSurface(point);
+        for (const TCoOrd& crossing : Walk.Crossings(point, *next)) append(crossing);
+        if (successor) appendOnSurface(*successor);
       }
       if (UpdateUI) UpdateUI->SetProgress(i);
     }
+    if constexpr (std::is_base_of_v<TSection, T>)
+      result->AddPoints(taken.Taken());
+    else
+      for (const TCoOrd& p : taken.Taken()) result->Add(p);
   } catch (...) {
     if (UpdateUI) UpdateUI->Finalise();
     throw;
@@ -62,15 +68,23 @@ std::unique_ptr<T> SectionAlongString(const TListElementSurface& Elements, const
   return result;
 }
 
+template <class T>
+std::unique_ptr<T> SectionAlongString(const TListElementSurface& Elements, const TListNode3DLine* Line,
+                                      const IUpdateUIPtr& UpdateUI, TSectionWalk& Walk, TSectionPoints& taken) {
+  if (!Line) return std::make_unique<T>();
+  std::vector<TCoOrd> points(static_cast<std::size_t>(Line->Count()));
+  for (int i = 0; i < Line->Count(); ++i) points[static_cast<std::size_t>(i)] = Line->GetNode(i)->CoOrd;
+  return SectionAlongPoints<T>(Elements, points, Line->Closed(), UpdateUI, Walk, taken);
+}
+
 // A cross section at P (chainage C) from OffsetLeft on the left to
 // OffsetRight on the right.
 std::unique_ptr<TXSection> CutCrossSection(const TListElementSurface& Elements, const TXSectionData& Data,
                                            const TCoOrd& P, const TVector3& Left, double Chainage, TSectionWalk& Walk,
                                            TSectionPoints& Taken) {
-  TListNode3DLine crossLine;
-  crossLine.Add(P + static_cast<double>(Data.OffsetLeft) * Left);
-  crossLine.Add(P + static_cast<double>(-Data.OffsetRight) * Left);
-  std::unique_ptr<TXSection> section = SectionAlongString<TXSection>(Elements, &crossLine, nullptr, Walk, Taken);
+  const TCoOrd crossLine[2] = {P + static_cast<double>(Data.OffsetLeft) * Left,
+                               P + static_cast<double>(-Data.OffsetRight) * Left};
+  std::unique_ptr<TXSection> section = SectionAlongPoints<TXSection>(Elements, crossLine, false, nullptr, Walk, Taken);
   section->Chainage = Chainage;
   section->CoOrd = P;
   const QString description = QStringLiteral("Chainage ") + FormatFloat(QStringLiteral("#,##0.0"), Chainage);

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <span>
+#include <string>
+#include <typeinfo>
+#include <vector>
 
 #include "core/Stream.h"
 #include "core/VersionData.h"
@@ -59,6 +65,56 @@ TEST(Section, ProfileOfOpenAndClosedSections) {
   EXPECT_TRUE(single.HasRenderData(single.Section()));
   EXPECT_TRUE(single.HasRenderData(&single));
   EXPECT_FALSE(single.HasRenderData(&alignment));
+}
+
+// Points appended together give the nodes appending them one by one gives:
+// the list's own kind of node (a profile's draw two columns), each entered
+// with its place, list and drawing options, on empty lists and after nodes
+// already there, with none, one or many points.
+TEST(Section, PointsAddedTogetherAreTheNodesAddedOneByOne) {
+  const std::vector<TCoOrd> points = {{1, 2, 3}, {4.5, -6, std::nan("")}, {1e6 + 0.1, 7e6, -2}, {8, 9, 10}};
+  struct TCase {
+    const char* Name;
+    std::function<std::unique_ptr<TListNode3D>()> Make;
+    std::function<void(TListNode3D&, std::span<const TCoOrd>)> AddTogether;
+  };
+  const TCase cases[] = {
+      {"section", [] { return std::make_unique<TSection>(); },
+       [](TListNode3D& L, std::span<const TCoOrd> P) { static_cast<TSection&>(L).AddPoints(P); }},
+      {"cross section", [] { return std::make_unique<TXSection>(); },
+       [](TListNode3D& L, std::span<const TCoOrd> P) { static_cast<TXSection&>(L).AddPoints(P); }},
+      {"profile", [] { return std::make_unique<TSectionLine>(); },
+       [](TListNode3D& L, std::span<const TCoOrd> P) { static_cast<TSectionLine&>(L).AddPoints(P); }},
+  };
+  for (const TCase& c : cases)
+    for (const std::size_t before : {std::size_t{0}, std::size_t{2}})
+      for (const std::size_t added : {std::size_t{0}, std::size_t{1}, points.size()}) {
+        const std::string name = std::string(c.Name) + ", " + std::to_string(before) + " before, " +
+                                 std::to_string(added) + " added";
+        const std::unique_ptr<TListNode3D> oneByOne = c.Make(), together = c.Make();
+        for (std::size_t i = 0; i < before; ++i) {
+          oneByOne->Add(TCoOrd{-1.0 - i, 0, 0});
+          together->Add(TCoOrd{-1.0 - i, 0, 0});
+        }
+        const std::span<const TCoOrd> batch(points.data(), added);
+        for (const TCoOrd& p : batch) oneByOne->Add(p);
+        c.AddTogether(*together, batch);
+        ASSERT_EQ(together->Count(), oneByOne->Count()) << name;
+        for (int i = 0; i < together->Count(); ++i) {
+          const TNode3D* a = oneByOne->GetNode(i);
+          const TNode3D* b = together->GetNode(i);
+          EXPECT_EQ(typeid(*b), typeid(*a)) << name << " node " << i;
+          EXPECT_EQ(b->ClipboardString(), a->ClipboardString()) << name << " node " << i;
+          EXPECT_EQ(std::memcmp(&b->CoOrd, &a->CoOrd, sizeof(TCoOrd)), 0) << name << " node " << i;
+          EXPECT_EQ(b->DataIndex(), i) << name << " node " << i;
+          EXPECT_EQ(together->IndexOf(b), i) << name << " node " << i;
+          EXPECT_EQ(b->Parent(), together.get()) << name << " node " << i;
+          EXPECT_EQ(b->PaintOptions() != nullptr, a->PaintOptions() != nullptr) << name << " node " << i;
+          EXPECT_EQ(b->PaintOptions(), together->PaintOptions()) << name << " node " << i;
+        }
+        EXPECT_EQ(together->BaseData(), together->Count() ? together->GetNode(0) : nullptr) << name;
+        EXPECT_EQ(together->FinalData(), together->Count() ? together->GetNode(together->Count() - 1) : nullptr) << name;
+      }
 }
 
 TEST(Section, StoredAsTheStringThenTheProfile) {

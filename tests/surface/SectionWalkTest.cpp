@@ -4,8 +4,11 @@
 // two comes first decides the bits a section keeps).
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "geometry/Lines.h"
 #include "surface/SectionPoints.h"
@@ -137,4 +140,61 @@ TEST(SectionPoints, RefusesWhatAScanRefusesRoundCellSides) {
         if (!near) scan.push_back(p);
       }
     }
+}
+
+// Points that move on along a line, as a section's do, then come back near
+// points taken long before, sit exactly a tolerance beyond the others, or
+// are not numbers: each taken or refused as a scan of the points taken
+// would, both ways along the line and at map coordinates.
+TEST(SectionPoints, PointsMovingOnAndComingBackAsAScanDecides) {
+  const double tol = TSectionPoints::Tolerance;
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct TSequence {
+    const char* Name;
+    std::vector<TCoOrd> Points;
+  };
+  std::vector<TSequence> sequences;
+  for (const double x0 : {0.0, WalkX0})
+    for (const double direction : {1.0, -1.0}) {
+      TSequence along{"along a line and back", {}};
+      for (int i = 0; i < 200; ++i) {
+        const TCoOrd p{x0 + direction * 0.01 * i, 7 * x0 - direction * 0.003 * i, 0};
+        along.Points.push_back(p);
+        along.Points.push_back({p.x + 0.5 * tol, p.y - 0.5 * tol, 1});  // met again from the other triangle
+      }
+      // Back over the first points: on them, a hair off, just clear of them.
+      for (int i = 0; i < 20; ++i) {
+        const double x = x0 + direction * 0.01 * i, y = 7 * x0 - direction * 0.003 * i;
+        along.Points.push_back({x, y + 0.9 * tol, 0});
+        along.Points.push_back({x + 1.5 * tol, y, 0});
+        along.Points.push_back({x - direction * 0.005, y, 0});
+      }
+      sequences.push_back(along);
+      // Exactly a tolerance beyond the box on each side, the last point
+      // taken being elsewhere.
+      TSequence edge{"a tolerance beyond the box", {{x0, 7 * x0, 0}, {x0 + 5, 7 * x0 + 5, 0}}};
+      for (const TCoOrd& d : {TCoOrd{tol, 0, 0}, TCoOrd{-tol, 0, 0}, TCoOrd{0, tol, 0}, TCoOrd{0, -tol, 0},
+                              TCoOrd{5 + tol, 5, 0}, TCoOrd{5, 5 + tol, 0}, TCoOrd{2 * tol, 0, 0}})
+        edge.Points.push_back({x0 + d.x, 7 * x0 + d.y, 0});
+      sequences.push_back(edge);
+    }
+  sequences.push_back({"not numbers",
+                       {{nan, 0, 0}, {nan, 0, 0}, {0, 0, 0}, {0, nan, 0}, {1, 1, 0}, {nan, nan, 0}, {inf, 0, 0},
+                        {inf, 0, 0}, {-inf, 1, 0}, {1, 1 + 0.5 * tol, 0}, {0, 0, 0}}});
+  TSectionPoints taken;
+  for (const TSequence& sequence : sequences) {
+    taken.Clear();
+    std::vector<TCoOrd> scan;
+    for (std::size_t i = 0; i < sequence.Points.size(); ++i) {
+      const TCoOrd& p = sequence.Points[i];
+      bool near = false;
+      for (const TCoOrd& q : scan) near = near || q.Coincident2D(p, tol);
+      ASSERT_EQ(taken.Coincident(p), near) << sequence.Name << " point " << i;
+      ASSERT_EQ(taken.Take(p), !near) << sequence.Name << " point " << i;
+      if (!near) scan.push_back(p);
+    }
+    ASSERT_EQ(taken.Taken().size(), scan.size()) << sequence.Name;
+    for (std::size_t i = 0; i < scan.size(); ++i)
+      EXPECT_EQ(std::memcmp(&taken.Taken()[i], &scan[i], sizeof(TCoOrd)), 0) << sequence.Name << " point " << i;
+  }
 }
