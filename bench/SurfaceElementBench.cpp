@@ -18,7 +18,11 @@
 #include <string>
 #include <vector>
 
+#include <QDir>
+#include <QFile>
+
 #include "bench/BenchPairs.h"
+#include "core/Stream.h"
 #include "surface/DelaunayKernel.h"
 #include "surface/ElementSurface.h"
 #include "surface/Surface.h"
@@ -334,33 +338,61 @@ struct TSurfaceOwnData {
   std::vector<const TNode3D*> NodeLinks;
 };
 
+// The flat copies, mesh and queries of d's surface.
+void FillSurfaceOwnData(TSurfaceOwnData& d) {
+  const TListNodeSurface& nodes = *d.Surface->Nodes();
+  const TListElementSurface& elements = *d.Surface->Elements();
+  for (int i = 0; i < nodes.Count(); ++i) d.Points.push_back(nodes.GetNode(i)->CoOrd);
+  std::mt19937_64 engine(12);
+  std::uniform_real_distribution<double> weight(0, 1);
+  for (int t = 0; t < elements.Count(); ++t) {
+    const TElementSurface* e = elements.GetElement(t);
+    d.Triangles.push_back(e);
+    std::array<int32_t, 3> corners{};
+    for (int k = 0; k < 3; ++k) {
+      corners[static_cast<std::size_t>(k)] = e->GetNode(k)->DataIndex();
+      d.Corners.push_back(e->GetNode(k)->CoOrd);
+      d.NodeLinks.push_back(e->GetNode(k));
+    }
+    d.MeshCorners.push_back(corners);
+    double w1 = weight(engine), w2 = weight(engine);
+    if (w1 + w2 > 1) w1 = 1 - w1, w2 = 1 - w2;
+    const TCoOrd *c = &d.Corners[d.Corners.size() - 3];
+    d.Queries.push_back({c[0].x + w1 * (c[1].x - c[0].x) + w2 * (c[2].x - c[0].x),
+                         c[0].y + w1 * (c[1].y - c[0].y) + w2 * (c[2].y - c[0].y), 0});
+  }
+}
+
 const TSurfaceOwnData& SurfaceOwnData() {
   static const TSurfaceOwnData data = [] {
     TSurfaceOwnData d;
     d.Surface = std::make_unique<TSurface>();
     for (const TCoOrd& p : SurfaceBenchData().Points) d.Surface->Nodes()->AddData(p);
     d.Surface->Triangulate(nullptr);
-    const TListNodeSurface& nodes = *d.Surface->Nodes();
-    const TListElementSurface& elements = *d.Surface->Elements();
-    for (int i = 0; i < nodes.Count(); ++i) d.Points.push_back(nodes.GetNode(i)->CoOrd);
-    std::mt19937_64 engine(12);
-    std::uniform_real_distribution<double> weight(0, 1);
-    for (int t = 0; t < elements.Count(); ++t) {
-      const TElementSurface* e = elements.GetElement(t);
-      d.Triangles.push_back(e);
-      std::array<int32_t, 3> corners{};
-      for (int k = 0; k < 3; ++k) {
-        corners[static_cast<std::size_t>(k)] = e->GetNode(k)->DataIndex();
-        d.Corners.push_back(e->GetNode(k)->CoOrd);
-        d.NodeLinks.push_back(e->GetNode(k));
-      }
-      d.MeshCorners.push_back(corners);
-      double w1 = weight(engine), w2 = weight(engine);
-      if (w1 + w2 > 1) w1 = 1 - w1, w2 = 1 - w2;
-      const TCoOrd *c = &d.Corners[d.Corners.size() - 3];
-      d.Queries.push_back({c[0].x + w1 * (c[1].x - c[0].x) + w2 * (c[2].x - c[0].x),
-                           c[0].y + w1 * (c[1].y - c[0].y) + w2 * (c[2].y - c[0].y), 0});
+    FillSurfaceOwnData(d);
+    return d;
+  }();
+  return data;
+}
+
+// The same surface written to its file and read back: the same triangles
+// and nodes in the same list order, the node objects as the reader makes
+// them.
+const TSurfaceOwnData& SurfaceReadData() {
+  static const TSurfaceOwnData data = [] {
+    const QString name = QDir::tempPath() + QStringLiteral("/vesk-bench-surface-walk.VDTM");
+    {
+      TFileStream stream(name, TFileMode::fmCreate);
+      SurfaceOwnData().Surface->StreamSurfaceFile(rwWrite, nullptr, stream);
     }
+    TSurfaceOwnData d;
+    d.Surface = std::make_unique<TSurface>();
+    {
+      TFileStream stream(name, TFileMode::fmOpenRead);
+      d.Surface->StreamSurfaceFile(rwRead, nullptr, stream);
+    }
+    QFile::remove(name);
+    FillSurfaceOwnData(d);
     return d;
   }();
   return data;
@@ -450,6 +482,22 @@ void BM_SurfaceOwnWalkElevationFlat(benchmark::State& State) {
   const TSurfaceOwnData& d = SurfaceOwnData();
   RunWalkInTurn(
       State, "elevation, surface's walk vs flat corners",
+      [&d] {
+        return WalkSum(d.Triangles,
+                       [&d](std::size_t k, const TElement2D& t) { return t.Elevation(d.Queries[k].x, d.Queries[k].y); });
+      },
+      [&d] {
+        return HandSum(d.Triangles.size(), [&d](std::size_t k) {
+          return HandElevation(&d.Corners[3 * k], d.Queries[k].x, d.Queries[k].y);
+        });
+      });
+}
+
+// The surface read back from its file, walked the same way.
+void BM_SurfaceReadWalkElevationFlat(benchmark::State& State) {
+  const TSurfaceOwnData& d = SurfaceReadData();
+  RunWalkInTurn(
+      State, "elevation, read surface's walk vs flat corners",
       [&d] {
         return WalkSum(d.Triangles,
                        [&d](std::size_t k, const TElement2D& t) { return t.Elevation(d.Queries[k].x, d.Queries[k].y); });
@@ -603,6 +651,7 @@ BENCHMARK(BM_SurfaceOwnElevationFlat)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_SurfaceWalkElevation)->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK(BM_SurfaceWalkPointIn)->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK(BM_SurfaceOwnWalkElevationFlat)->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK(BM_SurfaceReadWalkElevationFlat)->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK(BM_SurfaceOwnWalkElevationMesh)->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK(BM_SurfaceOwnWalkElevationNodes)->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK(BM_SurfaceOwnNodesWalkedFlat)->Unit(benchmark::kMillisecond)->Iterations(11);

@@ -5,12 +5,14 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <stdexcept>
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "core/Exceptions.h"
+#include "core/HugePages.h"
 #include "core/IntervalShading.h"
 #include "core/Parallel.h"
 #include "core/Stream.h"
@@ -18,6 +20,7 @@
 #include "exchange/GoogleEarthKML.h"
 #include "geometry/ListNode3DLine.h"
 #include "geometry/PolyLine.h"
+#include "surface/NodePlanOrder.h"
 #include "surface/NodeSurface.h"
 #include "surface/SwapDiagonal.h"
 #include "surface/TinMeshCache.h"
@@ -445,15 +448,12 @@ void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Record
   const std::size_t count = Records.size();
   if (count == 0 || !FNodes) return;
   const auto nodeCount = static_cast<std::size_t>(FNodes->Count());
-  // The nodes and their positions in list order: one walk in the order the
-  // nodes lie in memory, so that the triangles' boxes and circles read a
-  // compact array instead of three node objects each.
-  std::vector<TNode3D*> nodes(nodeCount);
-  std::vector<TCoOrd> coOrds(nodeCount);
-  for (std::size_t n = 0; n < nodeCount; ++n) {
-    nodes[n] = FNodes->GetNode(static_cast<int>(n));
-    coOrds[n] = nodes[n]->CoOrd;
-  }
+  // The nodes in list order. Their objects are not touched here: the reader
+  // lays them out in plan order, so the triangles, whose order follows the
+  // plan too, find their corners near those of the triangles before them.
+  std::vector<TNode3D*> nodes;
+  ResizeOnHugePages(nodes, nodeCount);
+  for (std::size_t n = 0; n < nodeCount; ++n) nodes[n] = FNodes->GetNode(static_cast<int>(n));
   std::vector<uint8_t> drop(count, 0);
   for (std::size_t i = 0; i < count; ++i) {
     const TReadCorners& c = Records[i];
@@ -519,10 +519,12 @@ void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Record
         element = static_cast<TElementSurface*>(items[static_cast<std::size_t>(j)].get());
       }
       const TReadCorners& c = Records[kept[static_cast<std::size_t>(j)]];
-      for (int k = 0; k < 3; ++k) element->PutNode(k, nodes[static_cast<std::size_t>(c[static_cast<std::size_t>(k)])]);
-      const TCoOrd& a = coOrds[static_cast<std::size_t>(c[0])];
-      const TCoOrd& b = coOrds[static_cast<std::size_t>(c[1])];
-      const TCoOrd& d = coOrds[static_cast<std::size_t>(c[2])];
+      TNode3D* const corners[3] = {nodes[static_cast<std::size_t>(c[0])], nodes[static_cast<std::size_t>(c[1])],
+                                   nodes[static_cast<std::size_t>(c[2])]};
+      for (int k = 0; k < 3; ++k) element->PutNode(k, corners[k]);
+      const TCoOrd& a = corners[0]->CoOrd;
+      const TCoOrd& b = corners[1]->CoOrd;
+      const TCoOrd& d = corners[2]->CoOrd;
       element->Limits.SetInfinity();
       element->Limits.SetLimits(a);
       element->Limits.SetLimits(b);
@@ -535,30 +537,38 @@ void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Record
   TListData::AddRange(items);
   // Emptied by the list: its array goes before the links are made.
   std::vector<std::unique_ptr<TData>>().swap(items);
-  std::vector<TCoOrd>().swap(coOrds);
   // Each node's new triangles after those it had, in list order: counted,
   // filed by list index (4 bytes a corner), and handed over chunk by chunk
-  // of nodes.
-  std::vector<uint32_t> offsets(nodeCount + 1, 0);
+  // of nodes, the nodes in the order the triangles first reach them (the
+  // order their objects lie in, near enough).
+  std::vector<uint32_t> offsets, reached;
+  ResizeOnHugePages(offsets, nodeCount + 1);
+  reached.reserve(nodeCount);
+  AdviseHugePages(reached.data(), nodeCount * sizeof(uint32_t));
   for (const uint32_t i : kept)
-    for (const int32_t n : Records[i]) ++offsets[static_cast<std::size_t>(n) + 1];
+    for (const int32_t n : Records[i])
+      if (offsets[static_cast<std::size_t>(n) + 1]++ == 0) reached.push_back(static_cast<uint32_t>(n));
   for (std::size_t n = 0; n < nodeCount; ++n) offsets[n + 1] += offsets[n];
-  std::vector<int32_t> filed(offsets[nodeCount]);
+  std::vector<int32_t> filed;
+  ResizeOnHugePages(filed, offsets[nodeCount]);
   {
     std::vector<uint32_t> fill(offsets.begin(), offsets.end() - 1);
     for (std::size_t j = 0; j < kept.size(); ++j)
       for (const int32_t n : Records[kept[j]])
         filed[fill[static_cast<std::size_t>(n)]++] = base + static_cast<int32_t>(j);
   }
-  ParallelForChunks(0, static_cast<int64_t>(nodeCount), [&](int64_t Begin, int64_t End) {
+  ParallelForChunks(0, static_cast<int64_t>(reached.size()), [&](int64_t Begin, int64_t End) {
     std::vector<TElementLinks*> links;
     std::vector<uint32_t> from{0};
     std::vector<TNodeContainer*> chunk;
-    chunk.reserve(offsets[static_cast<std::size_t>(End)] - offsets[static_cast<std::size_t>(Begin)]);
-    for (int64_t n = Begin; n < End; ++n) {
-      const uint32_t a = offsets[static_cast<std::size_t>(n)], b = offsets[static_cast<std::size_t>(n) + 1];
-      if (a == b) continue;
-      TElementLinks& had = nodes[static_cast<std::size_t>(n)]->Elements;
+    std::size_t size = 0;
+    for (int64_t r = Begin; r < End; ++r)
+      size += offsets[reached[static_cast<std::size_t>(r)] + 1] - offsets[reached[static_cast<std::size_t>(r)]];
+    chunk.reserve(size);
+    for (int64_t r = Begin; r < End; ++r) {
+      const std::size_t n = reached[static_cast<std::size_t>(r)];
+      const uint32_t a = offsets[n], b = offsets[n + 1];
+      TElementLinks& had = nodes[n]->Elements;
       links.push_back(&had);
       chunk.insert(chunk.end(), had.begin(), had.end());
       for (uint32_t k = a; k < b; ++k) chunk.push_back(static_cast<TElementSurface*>(Items(filed[k])));
@@ -1000,7 +1010,145 @@ double TListElementSurface::AreaFromNodeList() const {
 
 std::unique_ptr<TListData> TListNodeSurface::NewList() const { return std::make_unique<TListNodeSurface>(); }
 
-std::unique_ptr<TData> TListNodeSurface::NewData() { return std::make_unique<TNodeSurface>(); }
+namespace {
+
+// Position along a Hilbert curve over a 2^Bits square grid. The curve's
+// turn so far is kept as whether x and y are swapped and whether both are
+// mirrored (the two commute), so that no step branches on the bits.
+uint32_t PlanCurveKey(uint32_t X, uint32_t Y, int Bits) {
+  uint32_t key = 0, swapped = 0, mirrored = 0;
+  for (int b = Bits - 1; b >= 0; --b) {
+    const uint32_t xb = (X >> b) & 1, yb = (Y >> b) & 1, differ = (xb ^ yb) & swapped;
+    const uint32_t rx = xb ^ differ ^ mirrored, ry = yb ^ differ ^ mirrored;
+    key = (key << 2) | ((3 * rx) ^ ry);
+    const uint32_t turn = ry ^ 1;
+    mirrored ^= turn & rx;
+    swapped ^= turn;
+  }
+  return key;
+}
+
+// A node list being read from a stream into an empty list: its node objects
+// are laid out in memory in plan order while the list keeps the stored
+// order, so that walks over the triangles (whose order follows the plan)
+// find a triangle's corners near those of the triangles before it. On the
+// list's first NewData the records are read once into a scratch node for
+// the positions (the count is the stored number just before the first
+// record), ranked along the curve, and a pool block is taken for each;
+// every NewData of the read then hands out the block of the next record's
+// rank. Blocks no record took go back to the pool when the read ends.
+struct TNodeReadLayout {
+  TNodeReadLayout(TListNodeSurface* AList, TStream& AStream, TFileVersion AVersion)
+      : List(AList), Stream(AStream), Version(AVersion) {}
+  TNodeReadLayout(const TNodeReadLayout&) = delete;
+  TNodeReadLayout& operator=(const TNodeReadLayout&) = delete;
+
+  TListNodeSurface* List;
+  TStream& Stream;
+  TFileVersion Version;
+  bool Tried = false;
+  std::vector<void*> Blocks;
+  std::vector<uint32_t> Ranks;
+  std::size_t Placed = 0;
+  // The first record whose position is out of range, -1 when none is
+  // (known once the records were read for the layout).
+  int FirstOutOfRange = -1;
+
+  ~TNodeReadLayout() {
+    for (std::size_t i = Placed; i < Blocks.size(); ++i) BlockPool::Free(Blocks[Ranks[i]], sizeof(TNodeSurface));
+  }
+  void Lay();
+};
+
+thread_local TNodeReadLayout* NodeReadLayout = nullptr;
+
+void TNodeReadLayout::Lay() {
+  Tried = true;
+  const int64_t first = Stream.Position();
+  std::vector<std::array<double, 2>> positions;
+  int outOfRange = -1;
+  try {
+    if (first < 4) return;
+    Stream.SetPosition(first - 4);
+    const auto count = Stream.ReadAs<int32_t>();
+    if (count < 2 || count > Stream.BytesLeft()) {
+      Stream.SetPosition(first);
+      return;
+    }
+    ResizeOnHugePages(positions, static_cast<std::size_t>(count));
+    TNodeSurface scratch;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      scratch.StreamData(rwRead, Version, Stream);
+      const TCoOrd& p = scratch.CoOrd;
+      positions[i] = {p.x, p.y};
+      const bool inRange = CoOrdValueInRange(p.x) && CoOrdValueInRange(p.y) && (CoOrdValueInRange(p.z) || std::isnan(p.z));
+      if (outOfRange < 0 && !inRange) outOfRange = static_cast<int>(i);
+    }
+  } catch (...) {
+    // Read the plain way: the read itself meets the damage and says so.
+    Stream.SetPosition(first);
+    return;
+  }
+  Stream.SetPosition(first);
+  std::vector<uint32_t> ranks = NodePlanOrderRanks(positions);
+  std::vector<std::array<double, 2>>().swap(positions);
+  std::vector<void*> blocks;
+  ResizeOnHugePages(blocks, ranks.size());
+  BlockPool::AllocateBatch(sizeof(TNodeSurface), blocks);
+  Blocks = std::move(blocks);
+  Ranks = std::move(ranks);
+  FirstOutOfRange = outOfRange;
+}
+
+}  // namespace
+
+std::vector<uint32_t> NodePlanOrderRanks(std::span<const std::array<double, 2>> Positions) {
+  const std::size_t count = Positions.size();
+  std::vector<uint32_t> ranks;
+  ResizeOnHugePages(ranks, count);
+  double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+  for (const auto& p : Positions) {
+    // NaN is passed over (such a node is refused after the read anyway).
+    if (p[0] < x0) x0 = p[0];
+    if (p[0] > x1) x1 = p[0];
+    if (p[1] < y0) y0 = p[1];
+    if (p[1] > y1) y1 = p[1];
+  }
+  const double span = std::max(x1 - x0, y1 - y0);
+  if (count < 2 || !std::isfinite(span) || !(span > 0)) {
+    std::iota(ranks.begin(), ranks.end(), 0u);
+    return ranks;
+  }
+  // About one node a cell: within a cell the given order is kept.
+  int bits = 1;
+  while (bits < 11 && (std::size_t(1) << (2 * bits)) < count) ++bits;
+  const uint32_t cells = uint32_t(1) << bits;
+  const double scale = cells / span;
+  const auto cell = [cells, scale](double Value, double Lowest) {
+    const double at = (Value - Lowest) * scale;
+    return at >= 0 ? static_cast<uint32_t>(std::min<double>(at, cells - 1)) : 0u;
+  };
+  std::vector<uint32_t> keys, starts;
+  ResizeOnHugePages(keys, count);
+  ResizeOnHugePages(starts, (std::size_t(1) << (2 * bits)) + 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    keys[i] = PlanCurveKey(cell(Positions[i][0], x0), cell(Positions[i][1], y0), bits);
+    ++starts[keys[i] + 1];
+  }
+  for (std::size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+  for (std::size_t i = 0; i < count; ++i) ranks[i] = starts[keys[i]]++;
+  return ranks;
+}
+
+std::unique_ptr<TData> TListNodeSurface::NewData() {
+  TNodeReadLayout* layout = NodeReadLayout;
+  if (layout && layout->List == this) {
+    if (!layout->Tried && Count() == 0) layout->Lay();
+    if (layout->Placed < layout->Blocks.size())
+      return std::unique_ptr<TData>(new (layout->Blocks[layout->Ranks[layout->Placed++]]) TNodeSurface);
+  }
+  return std::make_unique<TNodeSurface>();
+}
 
 TNodeSurface* TListNodeSurface::GetNodeSurface(int Index) const {
   if (Index < 0 || Index >= Count()) throw std::out_of_range("Argument out of range: node index");
@@ -1018,12 +1166,29 @@ void TListNodeSurface::SetProperties(TValueListStrings& Editor) {
 }
 
 void TListNodeSurface::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
+  // Into an empty list the nodes are laid out in plan order (above).
+  std::optional<TNodeReadLayout> layout;
+  TNodeReadLayout* const outer = NodeReadLayout;
+  if (Action == rwRead && Count() == 0) {
+    layout.emplace(this, Stream, Version);
+    NodeReadLayout = &*layout;
+  }
+  struct TRestore {
+    TNodeReadLayout* Outer;
+    ~TRestore() { NodeReadLayout = Outer; }
+  } restore{outer};
   TListNode3D::StreamData(Action, Version, Stream, UpdateUI);
+  // The layout read every record's position already: the first one out of
+  // range is known, without a walk over the nodes in list order.
+  int from = 0;
+  const bool laidOut = layout && layout->Placed > 0 && layout->Placed == layout->Blocks.size();
+  if (laidOut && layout->Placed == static_cast<std::size_t>(Count()))
+    from = layout->FirstOutOfRange >= 0 ? layout->FirstOutOfRange : Count();
   // Positions no survey holds are damage, refused before anything works on
   // them (beyond the coordinate range the triangulation's tests overflow).
   // A node without an elevation (NaN z) is one the surface keeps.
   if (Action == rwRead)
-    for (int i = 0; i < Count(); ++i) {
+    for (int i = from; i < Count(); ++i) {
       const TCoOrd& p = GetNode(i)->CoOrd;
       const double values[] = {p.x, p.y, p.z};
       for (int k = 0; k < 3; ++k) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <random>
 
 #include "core/Exceptions.h"
 #include "core/FileVerify.h"
@@ -601,4 +602,95 @@ TEST(SurfaceFile, ProjectStreamAndNodesAndTrianglesAlone) {
   }
   EXPECT_EQ(alone.Nodes()->Count(), 3);
   EXPECT_EQ(alone.Elements()->Count(), 1);
+}
+
+// The reader lays the node objects out in its own order; the list, each
+// node's record and the triangles' corners stay as stored. Nodes in an
+// order unrelated to their places, with tags and codes, a node without
+// elevation and two nodes at one place.
+TEST(SurfaceFile, NodesReadKeepTheStoredOrderAndRecords) {
+  TSurface source;
+  std::mt19937 engine(5);
+  std::vector<TCoOrd> places;
+  for (int i = 0; i < 30; ++i)
+    for (int j = 0; j < 30; ++j) places.push_back({100.0 * i + (j % 3), 50.0 * j, 7.0 + i - j});
+  std::shuffle(places.begin(), places.end(), engine);
+  places[17].z = std::numeric_limits<double>::quiet_NaN();
+  places.push_back(places[3]);
+  for (const TCoOrd& p : places) source.Nodes()->AddData(p);
+  for (int i = 0; i < source.Nodes()->Count(); i += 7) {
+    TNode3D* node = source.Nodes()->GetNode(i);
+    node->Tag = QStringLiteral("t%1").arg(i);
+    if (i % 2) node->Code = QStringLiteral("c%1").arg(i);
+  }
+  source.Triangulate(nullptr);
+  ASSERT_GT(source.Elements()->Count(), 1500);
+  const TBytes bytes = Write(source, TFileVersion::Create());
+
+  TSurface read;
+  Read(read, bytes);
+  const auto same = [](double A, double B) { return A == B || (std::isnan(A) && std::isnan(B)); };
+  ASSERT_EQ(read.Nodes()->Count(), source.Nodes()->Count());
+  for (int i = 0; i < source.Nodes()->Count(); ++i) {
+    SCOPED_TRACE(i);
+    const TNode3D *a = source.Nodes()->GetNode(i), *b = read.Nodes()->GetNode(i);
+    EXPECT_TRUE(same(a->CoOrd.x, b->CoOrd.x) && same(a->CoOrd.y, b->CoOrd.y) && same(a->CoOrd.z, b->CoOrd.z));
+    EXPECT_EQ(b->DataIndex(), i);
+    EXPECT_EQ(QString(b->Tag), QString(a->Tag));
+    EXPECT_EQ(QString(b->Code), QString(a->Code));
+  }
+  ASSERT_EQ(read.Elements()->Count(), source.Elements()->Count());
+  for (int t = 0; t < source.Elements()->Count(); ++t) {
+    const TElementSurface *a = source.Elements()->GetElement(t), *b = read.Elements()->GetElement(t);
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(b->Node(k)->DataIndex(), a->Node(k)->DataIndex());
+  }
+  // Written again, the same bytes.
+  EXPECT_EQ(Write(read, TFileVersion::Create()), bytes);
+}
+
+// A node list cut short keeps the nodes a reader taking one record at a
+// time keeps (the stored count refused, or the records whole before the cut
+// and the one cut), with the stream's error; cut after its records, every
+// node is read.
+TEST(SurfaceFile, NodeListCutShortKeepsWhatARecordByRecordReadKeeps) {
+  TSurface source;
+  // Tags make each record longer than the least a record takes, so that a
+  // cut late in the records passes the count's check.
+  for (int i = 0; i < 10; ++i) {
+    source.Nodes()->AddData({1.5 + i, 2.0 * (i % 3), 3});
+    source.Nodes()->GetNode(i)->Tag = QStringLiteral("tag %1").arg(i, 16, 10, QLatin1Char('0'));
+  }
+  TMemoryStream written;
+  source.Nodes()->StreamData(rwWrite, TFileVersion::Create(), written, nullptr);
+  const TBytes bytes = written.Bytes();
+  TMemoryStream one;
+  source.Nodes()->GetNode(0)->StreamData(rwWrite, TFileVersion::Create(), one);
+  const TBytes record = one.Bytes();
+  const auto found = std::search(bytes.begin(), bytes.end(), record.begin(), record.end());
+  ASSERT_NE(found, bytes.end());
+  const auto start = static_cast<std::size_t>(found - bytes.begin()), size = record.size();
+  ASSERT_LE(start + 10 * size, bytes.size());
+  for (const std::size_t cut : {start + size / 2, start + 7 * size + 9, start + 10 * size - 1, start + 10 * size + 1}) {
+    SCOPED_TRACE(cut - start);
+    const TBytes cutBytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+    TMemoryStream stream(cutBytes);
+    TSurface read;
+    EXPECT_THROW(read.Nodes()->StreamData(rwRead, TFileVersion::Create(), stream, nullptr), EReadError);
+    // The records alone, read by the list's own loop one at a time.
+    TMemoryStream records(cutBytes);
+    records.SetPosition(static_cast<int64_t>(start) - 4);
+    TSurface plain;
+    try {
+      plain.Nodes()->ReadData(TFileVersion::Create(), records, nullptr);
+    } catch (const EReadError&) {
+    }
+    ASSERT_EQ(read.Nodes()->Count(), plain.Nodes()->Count());
+    for (int i = 0; i < plain.Nodes()->Count(); ++i) {
+      EXPECT_EQ(read.Nodes()->GetNode(i)->CoOrd.x, plain.Nodes()->GetNode(i)->CoOrd.x);
+      EXPECT_EQ(QString(read.Nodes()->GetNode(i)->Tag), QString(plain.Nodes()->GetNode(i)->Tag));
+    }
+    if (cut > start + size) {
+      EXPECT_GE(read.Nodes()->Count(), static_cast<int>((cut - start) / size));
+    }
+  }
 }
