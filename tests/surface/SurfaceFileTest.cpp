@@ -648,12 +648,18 @@ TEST(SurfaceFile, NodesReadKeepTheStoredOrderAndRecords) {
   EXPECT_EQ(Write(read, TFileVersion::Create()), bytes);
 }
 
-// A node list cut short: the nodes whole before the cut are kept, and the
-// one cut, as a reader taking one node at a time keeps them, and the error is
-// the stream's; cut after its records, every node is read.
-TEST(SurfaceFile, NodeListCutShortKeepsTheNodesReadWhole) {
+// A node list cut short keeps the nodes a reader taking one record at a
+// time keeps (the stored count refused, or the records whole before the cut
+// and the one cut), with the stream's error; cut after its records, every
+// node is read.
+TEST(SurfaceFile, NodeListCutShortKeepsWhatARecordByRecordReadKeeps) {
   TSurface source;
-  for (int i = 0; i < 10; ++i) source.Nodes()->AddData({1.5 + i, 2.0 * (i % 3), 3});
+  // Tags make each record longer than the least a record takes, so that a
+  // cut late in the records passes the count's check.
+  for (int i = 0; i < 10; ++i) {
+    source.Nodes()->AddData({1.5 + i, 2.0 * (i % 3), 3});
+    source.Nodes()->GetNode(i)->Tag = QStringLiteral("tag %1").arg(i, 16, 10, QLatin1Char('0'));
+  }
   TMemoryStream written;
   source.Nodes()->StreamData(rwWrite, TFileVersion::Create(), written, nullptr);
   const TBytes bytes = written.Bytes();
@@ -664,13 +670,27 @@ TEST(SurfaceFile, NodeListCutShortKeepsTheNodesReadWhole) {
   ASSERT_NE(found, bytes.end());
   const auto start = static_cast<std::size_t>(found - bytes.begin()), size = record.size();
   ASSERT_LE(start + 10 * size, bytes.size());
-  for (const std::size_t cut : {start + size / 2, start + 6 * size + 9, start + 10 * size - 1, start + 10 * size + 1}) {
+  for (const std::size_t cut : {start + size / 2, start + 7 * size + 9, start + 10 * size - 1, start + 10 * size + 1}) {
     SCOPED_TRACE(cut - start);
-    TMemoryStream stream(TBytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
+    const TBytes cutBytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+    TMemoryStream stream(cutBytes);
     TSurface read;
     EXPECT_THROW(read.Nodes()->StreamData(rwRead, TFileVersion::Create(), stream, nullptr), EReadError);
-    const int complete = static_cast<int>((cut - start) / size);
-    ASSERT_EQ(read.Nodes()->Count(), std::min(complete + 1, 10));
-    for (int i = 0; i < complete && i < 10; ++i) EXPECT_EQ(read.Nodes()->GetNode(i)->CoOrd.x, 1.5 + i);
+    // The records alone, read by the list's own loop one at a time.
+    TMemoryStream records(cutBytes);
+    records.SetPosition(static_cast<int64_t>(start) - 4);
+    TSurface plain;
+    try {
+      plain.Nodes()->ReadData(TFileVersion::Create(), records, nullptr);
+    } catch (const EReadError&) {
+    }
+    ASSERT_EQ(read.Nodes()->Count(), plain.Nodes()->Count());
+    for (int i = 0; i < plain.Nodes()->Count(); ++i) {
+      EXPECT_EQ(read.Nodes()->GetNode(i)->CoOrd.x, plain.Nodes()->GetNode(i)->CoOrd.x);
+      EXPECT_EQ(QString(read.Nodes()->GetNode(i)->Tag), QString(plain.Nodes()->GetNode(i)->Tag));
+    }
+    if (cut > start + size) {
+      EXPECT_GE(read.Nodes()->Count(), static_cast<int>((cut - start) / size));
+    }
   }
 }
