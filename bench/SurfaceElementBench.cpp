@@ -477,11 +477,11 @@ void BM_SurfaceWalkPointIn(benchmark::State& State) {
       [&d] { return HandSum(d.Triangles.size(), [&d](std::size_t k) { return HandPointInOf(d, k); }); });
 }
 
-// The triangulated surface's own triangles.
-void BM_SurfaceOwnWalkElevationFlat(benchmark::State& State) {
-  const TSurfaceOwnData& d = SurfaceOwnData();
+// Elevation in every triangle of a surface's own list, walked, against
+// flat copies of their corners.
+void RunWalkElevationFlat(benchmark::State& State, const TSurfaceOwnData& d, const std::string& Pair) {
   RunWalkInTurn(
-      State, "elevation, surface's walk vs flat corners",
+      State, Pair,
       [&d] {
         return WalkSum(d.Triangles,
                        [&d](std::size_t k, const TElement2D& t) { return t.Elevation(d.Queries[k].x, d.Queries[k].y); });
@@ -493,20 +493,14 @@ void BM_SurfaceOwnWalkElevationFlat(benchmark::State& State) {
       });
 }
 
+// The triangulated surface's own triangles.
+void BM_SurfaceOwnWalkElevationFlat(benchmark::State& State) {
+  RunWalkElevationFlat(State, SurfaceOwnData(), "elevation, surface's walk vs flat corners");
+}
+
 // The surface read back from its file, walked the same way.
 void BM_SurfaceReadWalkElevationFlat(benchmark::State& State) {
-  const TSurfaceOwnData& d = SurfaceReadData();
-  RunWalkInTurn(
-      State, "elevation, read surface's walk vs flat corners",
-      [&d] {
-        return WalkSum(d.Triangles,
-                       [&d](std::size_t k, const TElement2D& t) { return t.Elevation(d.Queries[k].x, d.Queries[k].y); });
-      },
-      [&d] {
-        return HandSum(d.Triangles.size(), [&d](std::size_t k) {
-          return HandElevation(&d.Corners[3 * k], d.Queries[k].x, d.Queries[k].y);
-        });
-      });
+  RunWalkElevationFlat(State, SurfaceReadData(), "elevation, read surface's walk vs flat corners");
 }
 
 void BM_SurfaceOwnWalkElevationMesh(benchmark::State& State) {
