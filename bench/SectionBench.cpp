@@ -247,31 +247,39 @@ TXSectionData CrossData(TListNode3DLine* Alignment) {
   return data;
 }
 
-std::size_t HandCrossSections(const TSectionBenchModel& M, const TListNode3DLine& Alignment, double Spacing) {
-  const THandWalk walk(M);
-  std::size_t points = 0, sections = 0;
-  int32_t t = 0;
-  std::vector<TCoOrd> section;
+// Every cross line of an alignment: 100 m either side, square to it, every
+// Spacing along it (chainage carried over its vertices).
+template <class TLine>
+void ForEachCrossLine(const TListNode3DLine& Alignment, double Spacing, TLine&& Line) {
   double next = 0;
   for (int i = 0; i + 1 < Alignment.Count(); ++i) {
     const TCoOrd a = Alignment.GetNode(i)->CoOrd, b = Alignment.GetNode(i + 1)->CoOrd;
     const double length = a.Dist2D(b), ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
     for (; next < length; next += Spacing) {
       const TCoOrd p{a.x + next * ux, a.y + next * uy, 0};
-      const TCoOrd left{p.x - 100 * uy, p.y + 100 * ux, 0}, right{p.x + 100 * uy, p.y - 100 * ux, 0};
-      section.clear();
-      t = walk.Locate(left, t);
-      section.push_back({left.x, left.y, walk.Elevation(t, left)});
-      t = walk.Section(t, left, right, section);
-      // The profile: chainage and elevation.
-      double chainage = 0;
-      for (std::size_t k = 1; k < section.size(); ++k) chainage += section[k].Dist2D(section[k - 1]);
-      benchmark::DoNotOptimize(chainage);
-      points += section.size();
-      ++sections;
+      Line(TCoOrd{p.x - 100 * uy, p.y + 100 * ux, 0}, TCoOrd{p.x + 100 * uy, p.y - 100 * ux, 0});
     }
     next -= length;
   }
+}
+
+std::size_t HandCrossSections(const TSectionBenchModel& M, const TListNode3DLine& Alignment, double Spacing) {
+  const THandWalk walk(M);
+  std::size_t points = 0, sections = 0;
+  int32_t t = 0;
+  std::vector<TCoOrd> section;
+  ForEachCrossLine(Alignment, Spacing, [&](const TCoOrd& left, const TCoOrd& right) {
+    section.clear();
+    t = walk.Locate(left, t);
+    section.push_back({left.x, left.y, walk.Elevation(t, left)});
+    t = walk.Section(t, left, right, section);
+    // The profile: chainage and elevation.
+    double chainage = 0;
+    for (std::size_t k = 1; k < section.size(); ++k) chainage += section[k].Dist2D(section[k - 1]);
+    benchmark::DoNotOptimize(chainage);
+    points += section.size();
+    ++sections;
+  });
   benchmark::DoNotOptimize(sections);
   return points;
 }
@@ -292,16 +300,7 @@ std::size_t CrossingMismatches(const TSectionBenchModel& M, const TListNode3DLin
       same = list[k].x == ours[k].x && list[k].y == ours[k].y && list[k].z == ours[k].z;
     if (!same) ++mismatches;
   };
-  double next = 0;
-  for (int i = 0; i + 1 < Cross.Count(); ++i) {
-    const TCoOrd a = Cross.GetNode(i)->CoOrd, b = Cross.GetNode(i + 1)->CoOrd;
-    const double length = a.Dist2D(b), ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
-    for (; next < length; next += Spacing) {
-      const TCoOrd p{a.x + next * ux, a.y + next * uy, 0};
-      compare({p.x - 100 * uy, p.y + 100 * ux, 0}, {p.x + 100 * uy, p.y - 100 * ux, 0});
-    }
-    next -= length;
-  }
+  ForEachCrossLine(Cross, Spacing, compare);
   for (int i = 0; i + 1 < Long.Count(); ++i) compare(Long.GetNode(i)->CoOrd, Long.GetNode(i + 1)->CoOrd);
   return mismatches;
 }

@@ -446,6 +446,13 @@ double WalkSum(const TTriangles& Triangles, TCall&& Call) {
   return sum;
 }
 
+// Elevation at each triangle's query point, walked over the triangles.
+template <class TBenchData>
+double WalkElevationSum(const TBenchData& d) {
+  return WalkSum(d.Triangles,
+                 [&d](std::size_t k, const TElement2D& t) { return t.Elevation(d.Queries[k].x, d.Queries[k].y); });
+}
+
 template <class THand>
 double HandSum(std::size_t Count, THand&& Hand) {
   double sum = 0;
@@ -458,10 +465,7 @@ void BM_SurfaceWalkElevation(benchmark::State& State) {
   const TSurfaceBenchData& d = SurfaceBenchData();
   RunWalkInTurn(
       State, "elevation, walk vs flat corners",
-      [&d] {
-        return WalkSum(d.Triangles,
-                       [&d](std::size_t k, const TElement2D& t) { return t.Elevation(d.Queries[k].x, d.Queries[k].y); });
-      },
+      [&d] { return WalkElevationSum(d); },
       [&d] { return HandSum(d.Triangles.size(), [&d](std::size_t k) { return HandElevationOf(d, k); }); });
 }
 
@@ -482,10 +486,7 @@ void BM_SurfaceWalkPointIn(benchmark::State& State) {
 void RunWalkElevationFlat(benchmark::State& State, const TSurfaceOwnData& d, const std::string& Pair) {
   RunWalkInTurn(
       State, Pair,
-      [&d] {
-        return WalkSum(d.Triangles,
-                       [&d](std::size_t k, const TElement2D& t) { return t.Elevation(d.Queries[k].x, d.Queries[k].y); });
-      },
+      [&d] { return WalkElevationSum(d); },
       [&d] {
         return HandSum(d.Triangles.size(), [&d](std::size_t k) {
           return HandElevation(&d.Corners[3 * k], d.Queries[k].x, d.Queries[k].y);
@@ -507,10 +508,7 @@ void BM_SurfaceOwnWalkElevationMesh(benchmark::State& State) {
   const TSurfaceOwnData& d = SurfaceOwnData();
   RunWalkInTurn(
       State, "elevation, surface's walk vs index mesh",
-      [&d] {
-        return WalkSum(d.Triangles,
-                       [&d](std::size_t k, const TElement2D& t) { return t.Elevation(d.Queries[k].x, d.Queries[k].y); });
-      },
+      [&d] { return WalkElevationSum(d); },
       [&d] {
         return HandSum(d.Triangles.size(),
                        [&d](std::size_t k) { return MeshElevation(d.Points, d.MeshCorners[k], d.Queries[k]); });
@@ -542,10 +540,7 @@ void BM_SurfaceOwnWalkElevationNodes(benchmark::State& State) {
   const TSurfaceOwnData& d = SurfaceOwnData();
   RunWalkInTurn(
       State, "elevation, surface's walk vs same nodes walked",
-      [&d] {
-        return WalkSum(d.Triangles,
-                       [&d](std::size_t k, const TElement2D& t) { return t.Elevation(d.Queries[k].x, d.Queries[k].y); });
-      },
+      [&d] { return WalkElevationSum(d); },
       [&d] { return NodeLinksWalkSum(d); });
 }
 
