@@ -10,9 +10,11 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace BenchPairs {
 
@@ -73,6 +75,35 @@ inline void Record(const std::string& Pair, double OursTotal, double PeerTotal, 
     State.counters["peer_ms"] = 1e3 * pair.Peer;
     State.counters["x_peer"] = OursTotal / PeerTotal;
   }
+}
+
+// The median of Values; 0 for none.
+inline double Median(std::vector<double> Values) {
+  if (Values.empty()) return 0;
+  std::sort(Values.begin(), Values.end());
+  const std::size_t half = Values.size() / 2;
+  return Values.size() % 2 ? Values[half] : (Values[half - 1] + Values[half]) / 2;
+}
+
+// Both sides in every iteration, ours first, each timed on its own (the
+// thread's processor time), so that the load of a shared machine falls on
+// both alike: the pair holds each side's median per iteration, x_peer the
+// median of the iterations' ratios and peer_ms the peer's median. Anything
+// Ours or Peer leaves behind to be freed is freed in its own time.
+template <class TOurs, class TPeer>
+void InTurn(benchmark::State& State, const std::string& Pair, TOurs&& Ours, TPeer&& Peer) {
+  std::vector<double> ours, peer, ratios;
+  for (auto _ : State) {
+    ours.push_back(ThreadSeconds(Ours));
+    peer.push_back(ThreadSeconds(Peer));
+    ratios.push_back(ours.back() / peer.back());
+  }
+  if (ours.empty()) return;
+  TPair& pair = Table()[Pair];
+  pair.Ours = Median(ours);
+  pair.Peer = Median(peer);
+  State.counters["x_peer"] = Median(ratios);
+  State.counters["peer_ms"] = 1e3 * pair.Peer;
 }
 
 // Times the benchmark loop of one side: construct it before the loop and

@@ -12,7 +12,9 @@
 // and the toes are timed once more on every core (wall time).
 //
 // The section walk's crossings are compared with the triangle list's own
-// plan intersections, bit for bit, before the cross sections are timed.
+// plan intersections, bit for bit, before the cross sections are timed. The
+// long and cross sections run in turn with their hand loops within each
+// iteration; the other pairs time each side as a benchmark of its own.
 //
 // Two more pairs go through the string commands' own paths: the "Drape"
 // command's drape of a 1,000-vertex string (beside the hand walk that gives
@@ -399,28 +401,23 @@ std::size_t HandToes(const TSectionBenchModel& M, const TListNode3DLine& Crest) 
 
 // --- The pairs
 
-void BM_SectionLong_Ours(benchmark::State& State) {
+// Ours and the hand loop in turn within each iteration (BenchPairs::InTurn);
+// each side's result is freed in its own time.
+void BM_SectionLong(benchmark::State& State) {
   const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
   TSectionBenchModel& m = SectionModel();
   const auto line = LongAlignment();
   const std::size_t hand = HandLongSection(m, *line).size();
   const std::size_t ours = static_cast<std::size_t>(m.Surface.ExtractLSection(line.get(), nullptr)->Count());
   if (ours != hand) std::printf("long section: ours %zu points, hand loop %zu\n", ours, hand);
-  BenchPairs::TTimer timer("long section, 1,000 vertices", BenchPairs::sOurs);
-  for (auto _ : State) benchmark::DoNotOptimize(m.Surface.ExtractLSection(line.get(), nullptr));
-  timer.Done(State);
+  BenchPairs::InTurn(
+      State, "long section, 1,000 vertices",
+      [&] { benchmark::DoNotOptimize(m.Surface.ExtractLSection(line.get(), nullptr)); },
+      [&] { benchmark::DoNotOptimize(HandLongSection(m, *line)); });
   State.counters["points"] = static_cast<double>(ours);
 }
 
-void BM_SectionLong_Peer(benchmark::State& State) {
-  TSectionBenchModel& m = SectionModel();
-  const auto line = LongAlignment();
-  BenchPairs::TTimer timer("long section, 1,000 vertices", BenchPairs::sPeer);
-  for (auto _ : State) benchmark::DoNotOptimize(HandLongSection(m, *line));
-  timer.Done(State);
-}
-
-void BM_SectionCross_Ours(benchmark::State& State) {
+void BM_SectionCross(benchmark::State& State) {
   const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
   TSectionBenchModel& m = SectionModel();
   const auto alignment = CrossAlignment();
@@ -440,19 +437,11 @@ void BM_SectionCross_Ours(benchmark::State& State) {
   // timed round take fresh memory while the others reuse what the round
   // before them freed.
   check.reset();
-  BenchPairs::TTimer timer("1,000 cross sections", BenchPairs::sOurs);
-  for (auto _ : State) benchmark::DoNotOptimize(m.Surface.ExtractXSections(data, nullptr));
-  timer.Done(State);
+  BenchPairs::InTurn(
+      State, "1,000 cross sections",
+      [&] { benchmark::DoNotOptimize(m.Surface.ExtractXSections(data, nullptr)); },
+      [&] { benchmark::DoNotOptimize(HandCrossSections(m, *alignment, data.Spacing)); });
   State.counters["points"] = static_cast<double>(ours);
-}
-
-void BM_SectionCross_Peer(benchmark::State& State) {
-  TSectionBenchModel& m = SectionModel();
-  const auto alignment = CrossAlignment();
-  const TXSectionData data = CrossData(alignment.get());
-  BenchPairs::TTimer timer("1,000 cross sections", BenchPairs::sPeer);
-  for (auto _ : State) benchmark::DoNotOptimize(HandCrossSections(m, *alignment, data.Spacing));
-  timer.Done(State);
 }
 
 void BM_SectionToes_Ours(benchmark::State& State) {
@@ -590,10 +579,8 @@ void BM_SectionToesCommand_Peer(benchmark::State& State) {
 }  // namespace
 
 
-BENCHMARK(BM_SectionLong_Ours)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SectionLong_Peer)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SectionCross_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SectionCross_Peer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SectionLong)->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK(BM_SectionCross)->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK(BM_SectionToes_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SectionToes_Peer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SectionToes_AllCores)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

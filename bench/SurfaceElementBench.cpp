@@ -266,51 +266,38 @@ double MeshElevation(const std::vector<TCoOrd>& Points, const std::array<int32_t
   return HandElevation(c, Query.x, Query.y);
 }
 
-double SurfaceBenchMedian(std::vector<double> Values) {
-  if (Values.empty()) return 0;
-  std::sort(Values.begin(), Values.end());
-  const std::size_t half = Values.size() / 2;
-  return Values.size() % 2 ? Values[half] : (Values[half - 1] + Values[half]) / 2;
-}
-
-// Both sides' sums must agree to the bit; the pair holds each side's
-// median, x_peer the median of the iterations' ratios.
-void FinishInTurn(benchmark::State& State, const std::string& Pair, const std::vector<double>& Ours,
-                  const std::vector<double>& Hand, const std::vector<double>& Ratios, double SumOurs, double SumHand) {
-  if (SumOurs != SumHand) {
+// Both sides in turn (BenchPairs::InTurn), each summing its answers; the
+// sums must agree to the bit.
+template <class TOurs, class THand>
+void RunWalkInTurn(benchmark::State& State, const std::string& Pair, TOurs&& Ours, THand&& Hand) {
+  double sumOurs = 0, sumHand = 0;
+  BenchPairs::InTurn(
+      State, Pair,
+      [&] {
+        sumOurs = Ours();
+        benchmark::DoNotOptimize(sumOurs);
+      },
+      [&] {
+        sumHand = Hand();
+        benchmark::DoNotOptimize(sumHand);
+      });
+  if (sumOurs != sumHand) {
     State.SkipWithError("the hand loop gives other answers");
     return;
   }
-  BenchPairs::TPair& pair = BenchPairs::Table()[Pair];
-  pair.Ours = SurfaceBenchMedian(Ours);
-  pair.Peer = SurfaceBenchMedian(Hand);
-  State.counters["x_peer"] = SurfaceBenchMedian(Ratios);
-  State.counters["peer_ms"] = pair.Peer * 1e3;
-  State.counters["checksum"] = SumOurs;
+  State.counters["checksum"] = sumOurs;
 }
 
-// Both sides in every iteration, ours first, so that the load of a shared
-// machine falls on both alike: the pair holds the medians of each side, and
-// x_peer the median of the iterations' ratios. The sums of both sides must
-// agree to the bit.
+// The same for one call per item: Ours(k) and Hand(k) for every k < Count.
 template <class TOurs, class THand>
 void RunInTurn(benchmark::State& State, const std::string& Pair, std::size_t Count, TOurs&& Ours, THand&& Hand) {
-  std::vector<double> ours, hand, ratios;
-  double sumOurs = 0, sumHand = 0;
-  for (auto _ : State) {
-    ours.push_back(BenchPairs::ThreadSeconds([&] {
-      sumOurs = 0;
-      for (std::size_t k = 0; k < Count; ++k) sumOurs += Ours(k);
-      benchmark::DoNotOptimize(sumOurs);
-    }));
-    hand.push_back(BenchPairs::ThreadSeconds([&] {
-      sumHand = 0;
-      for (std::size_t k = 0; k < Count; ++k) sumHand += Hand(k);
-      benchmark::DoNotOptimize(sumHand);
-    }));
-    ratios.push_back(ours.back() / hand.back());
-  }
-  FinishInTurn(State, Pair, ours, hand, ratios, sumOurs, sumHand);
+  const auto sum = [Count](auto& Call) {
+    double s = 0;
+    for (std::size_t k = 0; k < Count; ++k) s += Call(k);
+    return s;
+  };
+  RunWalkInTurn(
+      State, Pair, [&] { return sum(Ours); }, [&] { return sum(Hand); });
 }
 
 // The bench's triangles (made one by one, their nodes in input order)
@@ -419,24 +406,6 @@ void BM_SurfaceOwnElevationFlat(benchmark::State& State) {
 // the triangles ahead and their corners, the calls per triangle are the
 // ones above. Both sides in every iteration, ours first; the sums agree to
 // the bit.
-template <class TOurs, class THand>
-void RunWalkInTurn(benchmark::State& State, const std::string& Pair, TOurs&& Ours, THand&& Hand) {
-  std::vector<double> ours, hand, ratios;
-  double sumOurs = 0, sumHand = 0;
-  for (auto _ : State) {
-    ours.push_back(BenchPairs::ThreadSeconds([&] {
-      sumOurs = Ours();
-      benchmark::DoNotOptimize(sumOurs);
-    }));
-    hand.push_back(BenchPairs::ThreadSeconds([&] {
-      sumHand = Hand();
-      benchmark::DoNotOptimize(sumHand);
-    }));
-    ratios.push_back(ours.back() / hand.back());
-  }
-  FinishInTurn(State, Pair, ours, hand, ratios, sumOurs, sumHand);
-}
-
 template <class TTriangles, class TCall>
 double WalkSum(const TTriangles& Triangles, TCall&& Call) {
   double sum = 0;
