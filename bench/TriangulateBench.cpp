@@ -149,8 +149,10 @@ double ConstrainBenchNow();
 // inserting the same points, at 10^6 and 4 x 10^6 nodes, random and on a
 // grid. Each size runs:
 // - ours on one thread (the library's loops held to one processor) and
-//   CGAL in turn within each iteration, both in the thread's processor
-//   time, a new surface of the same nodes for each run, made untimed;
+//   CGAL in turn within each iteration (taking turns at going first, each
+//   after the heap was trimmed), both in
+//   the thread's processor time, a new surface of the same nodes for each
+//   run, made untimed;
 //   medians of each side and of the iterations' ratios;
 // - ours on every core in wall-clock time against CGAL's one-thread time;
 // - the peak memory of each side: the growth of the process's peak resident
@@ -277,39 +279,64 @@ double SurfaceBenchMedian(std::vector<double> Values) {
 }
 
 #ifdef VESK_BENCH_HAVE_CGAL
+// The page faults of the last CGAL run SurfaceBenchCgalOnce timed.
+long SurfaceBenchCgalLastFaults = 0;
+
 double SurfaceBenchCgalOnce(const std::vector<BenchCgalPoint>& Points) {
+  const long faults = SurfaceBenchFaults();
   const double start = ConstrainBenchNow();
   CGAL::Delaunay_triangulation_2<BenchCgalKernel> dt;
   dt.insert(Points.begin(), Points.end());
   const double seconds = ConstrainBenchNow() - start;
+  SurfaceBenchCgalLastFaults = SurfaceBenchFaults() - faults;
   benchmark::DoNotOptimize(dt.number_of_faces());
   return seconds;
 }
 #endif
 
-// On one thread each iteration runs ours and then CGAL on the same nodes,
-// so that the load of a shared machine falls on both alike; the pair holds
+// On one thread each iteration runs ours and CGAL on the same nodes (taking
+// turns at going first), so that the load of a shared machine falls on both
+// alike; the pair holds
 // the medians of each side and x_peer the median of the iterations'
 // ratios. On every core ours alone runs, against the one-thread CGAL median
 // just measured.
 void TriangulateSurface(benchmark::State& State, const std::vector<TCoOrd>& Nodes, const std::string& Pair,
                         bool AllCores) {
   std::size_t triangles = 0, notInserted = 0;
-  // One run first: the timed runs then find the memory as a program that
-  // triangulates again and again would (CGAL's side likewise).
+  // One run of each first, untimed (code, and each side's one-time set-up).
   SurfaceBenchOnce(Nodes, AllCores, triangles, notInserted);
 #ifdef VESK_BENCH_HAVE_CGAL
   const std::vector<BenchCgalPoint> points = AllCores ? std::vector<BenchCgalPoint>() : CgalPoints(Nodes);
   if (!AllCores) SurfaceBenchCgalOnce(points);
 #endif
-  std::vector<double> ours, peer, ratios, faults;
+  std::vector<double> ours, peer, ratios, faults, peerFaults;
+  // Before each side the heap is trimmed, so that neither side's
+  // allocations meet the free memory the other left in it (the surface's
+  // pool keeps its empty slabs, as between two triangulations in the
+  // program; the peer never takes them); and the sides take turns at going
+  // first, so that what is left (caches, the state of the system's free
+  // memory) falls on both alike.
+  const auto settle = [] { malloc_trim(0); };
+  int iteration = 0;
   for (auto _ : State) {
+    const bool peerFirst = iteration++ % 2 == 1;
+#ifdef VESK_BENCH_HAVE_CGAL
+    if (!AllCores && peerFirst) {
+      settle();
+      peer.push_back(SurfaceBenchCgalOnce(points));
+    }
+#endif
+    settle();
     ours.push_back(SurfaceBenchOnce(Nodes, AllCores, triangles, notInserted));
     faults.push_back(static_cast<double>(SurfaceBenchLastFaults));
 #ifdef VESK_BENCH_HAVE_CGAL
     if (!AllCores) {
-      peer.push_back(SurfaceBenchCgalOnce(points));
+      if (!peerFirst) {
+        settle();
+        peer.push_back(SurfaceBenchCgalOnce(points));
+      }
       ratios.push_back(ours.back() / peer.back());
+      peerFaults.push_back(static_cast<double>(SurfaceBenchCgalLastFaults));
     }
 #endif
   }
@@ -319,6 +346,7 @@ void TriangulateSurface(benchmark::State& State, const std::vector<TCoOrd>& Node
     pair.Peer = SurfaceBenchMedian(peer);
     if (!ratios.empty()) State.counters["x_peer"] = SurfaceBenchMedian(ratios);
     if (pair.Peer > 0) State.counters["peer_ms"] = pair.Peer * 1e3;
+    if (!peerFaults.empty()) State.counters["peer_page_faults"] = SurfaceBenchMedian(peerFaults);
   } else {
     // On every core the peer is CGAL's one-thread time of the same nodes.
     pair.Peer = BenchPairs::Table()[Pair.substr(Pair.find(": ") + 2)].Peer;
@@ -386,8 +414,8 @@ const bool SurfaceBenchRegistered = [] {
   static const TSet sets[] = {
       {"Random", "10^6 random nodes", RandomMillion, 5},
       {"Grid", "10^6 grid nodes", GridMillion, 5},
-      {"Random4M", "4x10^6 random nodes", RandomFourMillion, 3},
-      {"Grid4M", "4x10^6 grid nodes", GridFourMillion, 3},
+      {"Random4M", "4x10^6 random nodes", RandomFourMillion, 5},
+      {"Grid4M", "4x10^6 grid nodes", GridFourMillion, 5},
   };
   for (const TSet& set : sets) {
     const std::string pair = std::string("surface: triangulate ") + set.Text;

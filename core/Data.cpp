@@ -1,6 +1,7 @@
 #include "core/Data.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <mutex>
 #include <unordered_map>
@@ -107,36 +108,47 @@ void TData::DropOwnLinks() {
 
 namespace {
 
-// The drawing options of items that have their own (few at a time: items
-// outside lists that were given options, items whose options differ from
-// their list's). The options are not owned.
-std::mutex& OwnOptionsLock() {
-  static std::mutex lock;
-  return lock;
-}
+// The drawing options of items that have their own (items outside lists
+// that were given options, items whose options differ from their list's).
+// The options are not owned. Items made in parallel (a water plane's
+// triangles read on every core) each take an entry before entering their
+// list, so the table is split by item address into stripes with a lock
+// each: threads working on different items seldom meet on one lock.
+struct alignas(64) TOwnOptionsStripe {
+  std::mutex Lock;
+  std::unordered_map<const TData*, TRenderOptions*> Table;
+};
 
-std::unordered_map<const TData*, TRenderOptions*>& OwnOptionsTable() {
-  static auto* table = new std::unordered_map<const TData*, TRenderOptions*>();  // outlives every item
-  return *table;
+constexpr int OwnOptionsStripeBits = 6;
+
+TOwnOptionsStripe& OwnOptionsStripe(const TData* Item) {
+  static auto* stripes = new TOwnOptionsStripe[std::size_t{1} << OwnOptionsStripeBits];  // outlive every item
+  // Items lie in pools a few dozen bytes apart: a multiplicative hash
+  // spreads neighbours over all stripes.
+  const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(Item));
+  return stripes[(key * 0x9E3779B97F4A7C15ull) >> (64 - OwnOptionsStripeBits)];
 }
 
 }  // namespace
 
 TRenderOptions* TData::OwnOptions() const {
-  const std::lock_guard<std::mutex> guard(OwnOptionsLock());
-  const auto found = OwnOptionsTable().find(this);
-  return found == OwnOptionsTable().end() ? nullptr : found->second;
+  TOwnOptionsStripe& stripe = OwnOptionsStripe(this);
+  const std::lock_guard<std::mutex> guard(stripe.Lock);
+  const auto found = stripe.Table.find(this);
+  return found == stripe.Table.end() ? nullptr : found->second;
 }
 
 void TData::StoreOwnOptions(TRenderOptions* Value) {
-  const std::lock_guard<std::mutex> guard(OwnOptionsLock());
-  OwnOptionsTable()[this] = Value;
+  TOwnOptionsStripe& stripe = OwnOptionsStripe(this);
+  const std::lock_guard<std::mutex> guard(stripe.Lock);
+  stripe.Table[this] = Value;
   FOwnOptions = true;
 }
 
 void TData::DropOwnOptions() {
-  const std::lock_guard<std::mutex> guard(OwnOptionsLock());
-  OwnOptionsTable().erase(this);
+  TOwnOptionsStripe& stripe = OwnOptionsStripe(this);
+  const std::lock_guard<std::mutex> guard(stripe.Lock);
+  stripe.Table.erase(this);
   FOwnOptions = false;
 }
 

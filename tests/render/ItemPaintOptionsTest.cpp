@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "core/UndoDataList.h"
@@ -183,4 +185,54 @@ TEST(ItemPaintOptions, ReplacedOptionsSplitTheItemsByWhenTheyEntered) {
       EXPECT_EQ(list.At(1)->PaintOptions(), old) << c.Name;
     }
   }
+}
+
+// Items made, given options, taken into lists and dropped on several threads
+// at once (as a water plane's triangles are read on every core): each item
+// answers what it was given or what its list hands out, whichever other
+// items other threads are storing and dropping options for meanwhile.
+TEST(ItemPaintOptions, ItemsOnSeveralThreadsKeepTheirOwnAnswers) {
+  constexpr int threads = 4;
+  constexpr int rounds = 20;
+  constexpr int items = 300;
+  auto shared = TRenderOptionsNode::Create(psBox, 5);
+  std::vector<std::string> faults(threads);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&, t] {
+      auto own = TRenderOptionsNode::Create(psCross, t + 1);
+      const auto given = [&](int i) -> TRenderOptions* {
+        switch (i % 3) {
+          case 0: return own.get();
+          case 1: return shared.get();
+          default: return nullptr;
+        }
+      };
+      const auto fault = [&](const char* What, int Round, int Item) {
+        if (faults[t].empty())
+          faults[t] = std::string(What) + ", round " + std::to_string(Round) + ", item " + std::to_string(Item);
+      };
+      for (int r = 0; r < rounds; ++r) {
+        std::vector<std::unique_ptr<TData>> loose;
+        for (int i = 0; i < items; ++i) {
+          auto node = std::make_unique<TTestNode>(i, r, t);
+          node->SetPaintOptions(given(i + r));
+          loose.push_back(std::move(node));
+        }
+        for (int i = 0; i < items; ++i)
+          if (static_cast<TTestNode*>(loose[i].get())->PaintOptions() != given(i + r)) fault("outside", r, i);
+        TTestNodeList list;
+        list.AddRange(loose);
+        for (int i = 0; i < items; i += 2) list.At(i)->SetPaintOptions(given(i + r));
+        for (int i = 0; i < items; ++i) {
+          TRenderOptions* expected = i % 2 == 0 ? given(i + r) : list.PaintOptions();
+          if (list.At(i)->PaintOptions() != expected) fault("in the list", r, i);
+        }
+        // Taken out, an item keeps its answer; the list's own go with it.
+        std::unique_ptr<TData> taken = list.Extract(1);
+        if (static_cast<TTestNode*>(taken.get())->PaintOptions() != list.PaintOptions()) fault("taken out", r, 1);
+      }
+    });
+  for (std::thread& worker : workers) worker.join();
+  for (int t = 0; t < threads; ++t) EXPECT_EQ(faults[t], "") << "thread " << t;
 }
