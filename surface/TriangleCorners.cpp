@@ -1,5 +1,7 @@
 #include "surface/TriangleCorners.h"
 
+#include "core/HugePages.h"
+
 TIndexedCornerCheck CheckIndexedCorners(std::span<const std::array<int32_t, 3>> Triangles,
                                         std::span<const uint8_t> Skip, std::size_t NodeCount) {
   // Every edge filed under its lower node (counted, then placed), each
@@ -9,7 +11,10 @@ TIndexedCornerCheck CheckIndexedCorners(std::span<const std::array<int32_t, 3>> 
   TIndexedCornerCheck result;
   const std::size_t count = Triangles.size();
   const auto skipped = [&](std::size_t t) { return t < Skip.size() && Skip[t] != 0; };
-  std::vector<std::size_t> offsets(NodeCount + 1, 0);
+  // The scratch arrays of a large surface (the edges some 50 MB at 10^6
+  // nodes) are fresh memory on every read: offered for huge pages.
+  std::vector<std::size_t> offsets;
+  ResizeOnHugePages(offsets, NodeCount + 1);
   for (std::size_t t = 0; t < count; ++t) {
     if (skipped(t)) continue;
     const auto& c = Triangles[t];
@@ -17,9 +22,10 @@ TIndexedCornerCheck CheckIndexedCorners(std::span<const std::array<int32_t, 3>> 
   }
   for (std::size_t n = 0; n < NodeCount; ++n) offsets[n + 1] += offsets[n];
   // Higher node << 32 | triangle.
-  std::vector<uint64_t> edges(offsets[NodeCount]);
+  const std::unique_ptr<uint64_t[]> edges = NewArrayOnHugePages<uint64_t>(offsets[NodeCount]);
   {
-    std::vector<std::size_t> fill(offsets.begin(), offsets.end() - 1);
+    const std::unique_ptr<std::size_t[]> fill = NewArrayOnHugePages<std::size_t>(NodeCount);
+    std::copy(offsets.begin(), offsets.end() - 1, fill.get());
     for (std::size_t t = 0; t < count; ++t) {
       if (skipped(t)) continue;
       const auto& c = Triangles[t];
@@ -35,8 +41,8 @@ TIndexedCornerCheck CheckIndexedCorners(std::span<const std::array<int32_t, 3>> 
     return int64_t(c[0]) + c[1] + c[2] - Lo - Hi;
   };
   for (std::size_t n = 0; n < NodeCount; ++n) {
-    uint64_t* const first = edges.data() + offsets[n];
-    uint64_t* const last = edges.data() + offsets[n + 1];
+    uint64_t* const first = edges.get() + offsets[n];
+    uint64_t* const last = edges.get() + offsets[n + 1];
     std::sort(first, last);
     for (uint64_t* run = first; run != last;) {
       const uint64_t hi = *run >> 32;
