@@ -175,6 +175,7 @@ void BM_SurfaceFileRead(benchmark::State& State) {
     const double start = BenchPairs::ThreadSeconds();
     const TSurfaceFileBenchData data = PeerRead();
     const double seconds = BenchPairs::ThreadSeconds() - start;
+    if (std::getenv("VESK_DBG")) std::fprintf(stderr, "peer s %.3f\n", seconds);
     peerTriangles = data.Triangles.size();
     return seconds;
   };
