@@ -161,12 +161,10 @@ void BM_SurfaceFileRead(benchmark::State& State) {
     auto surface = std::make_unique<TSurface>();
     TFileStream stream(SurfaceFileBenchName(), TFileMode::fmOpenRead);
     const long faultsBefore = SurfaceFileBenchThreadFaults();
-    if (std::getenv("VESK_DBG")) { timespec t{}; clock_gettime(CLOCK_MONOTONIC, &t); std::fprintf(stderr, "before: slabs %zu empty %zu at %ld.%09ld\n", BlockPool::Slabs(), BlockPool::EmptySlabs(), (long)t.tv_sec, t.tv_nsec); }
     const double start = BenchPairs::ThreadSeconds();
     surface->StreamSurfaceFile(rwRead, nullptr, stream);
     const double seconds = BenchPairs::ThreadSeconds() - start;
     faults += SurfaceFileBenchThreadFaults() - faultsBefore;
-    if (std::getenv("VESK_DBG")) std::fprintf(stderr, "after: slabs %zu empty %zu faults %ld s %.3f\n", BlockPool::Slabs(), BlockPool::EmptySlabs(), SurfaceFileBenchThreadFaults() - faultsBefore, seconds);
     triangles = surface->Elements()->Count();
     return seconds;
   };
@@ -175,7 +173,6 @@ void BM_SurfaceFileRead(benchmark::State& State) {
     const double start = BenchPairs::ThreadSeconds();
     const TSurfaceFileBenchData data = PeerRead();
     const double seconds = BenchPairs::ThreadSeconds() - start;
-    if (std::getenv("VESK_DBG")) std::fprintf(stderr, "peer s %.3f\n", seconds);
     peerTriangles = data.Triangles.size();
     return seconds;
   };

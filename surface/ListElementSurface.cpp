@@ -518,7 +518,16 @@ void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Record
   ParallelForChunks(0, made, [&](int64_t Begin, int64_t End) {
     std::vector<void*> blocks(plain ? static_cast<std::size_t>(End - Begin) : 0);
     if (plain) BlockPool::AllocateBatch(sizeof(TElementSurface), blocks);
+    // The corners' node objects are far apart in memory (each its own cache
+    // line): their entries in the node array are fetched two steps of
+    // ReadAhead ahead, their positions one step ahead.
+    constexpr int64_t ReadAhead = 8;
+    const auto record = [&](int64_t j) -> const TReadCorners& { return Records[kept[static_cast<std::size_t>(j)]]; };
     for (int64_t j = Begin; j < End; ++j) {
+      if (j + 2 * ReadAhead < End)
+        for (const int32_t n : record(j + 2 * ReadAhead)) __builtin_prefetch(&nodes[static_cast<std::size_t>(n)]);
+      if (j + ReadAhead < End)
+        for (const int32_t n : record(j + ReadAhead)) __builtin_prefetch(&nodes[static_cast<std::size_t>(n)]->CoOrd);
       TElementSurface* element;
       if (plain) {
         element = new (blocks[static_cast<std::size_t>(j - Begin)]) TElementSurface(FNodes);
@@ -527,7 +536,7 @@ void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Record
         items[static_cast<std::size_t>(j)] = NewData();
         element = static_cast<TElementSurface*>(items[static_cast<std::size_t>(j)].get());
       }
-      const TReadCorners& c = Records[kept[static_cast<std::size_t>(j)]];
+      const TReadCorners& c = record(j);
       TNode3D* const corners[3] = {nodes[static_cast<std::size_t>(c[0])], nodes[static_cast<std::size_t>(c[1])],
                                    nodes[static_cast<std::size_t>(c[2])]};
       for (int k = 0; k < 3; ++k) element->PutNode(k, corners[k]);
@@ -569,7 +578,11 @@ void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Record
     for (int64_t r = Begin; r < End; ++r)
       size += offsets[reached[static_cast<std::size_t>(r)] + 1] - offsets[reached[static_cast<std::size_t>(r)]];
     chunk.reserve(size);
+    // Each node's links are fetched a few nodes ahead.
+    constexpr int64_t LinkAhead = 4;
     for (int64_t r = Begin; r < End; ++r) {
+      if (r + 2 * LinkAhead < End) __builtin_prefetch(&nodes[reached[static_cast<std::size_t>(r + 2 * LinkAhead)]]);
+      if (r + LinkAhead < End) __builtin_prefetch(&nodes[reached[static_cast<std::size_t>(r + LinkAhead)]]->Elements);
       const std::size_t n = reached[static_cast<std::size_t>(r)];
       const uint32_t a = offsets[n], b = offsets[n + 1];
       TElementLinks& had = nodes[n]->Elements;
