@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 // Offers the whole 2 MiB pages inside [Begin, Begin + Bytes) for huge pages,
@@ -26,6 +28,18 @@ void ResizeOnHugePages(std::vector<V, A>& Array, std::size_t Count) {
     AdviseHugePages(Array.data() + Array.size(), (Count - Array.size()) * sizeof(V));
   }
   Array.resize(Count);
+}
+
+// An array of Count items left unwritten (for arrays filled whole before
+// they are read), its room offered for huge pages: a large scratch array
+// taken afresh from the system then costs a fault per 2 MiB, and is not
+// written twice.
+template <class V>
+std::unique_ptr<V[]> NewArrayOnHugePages(std::size_t Count) {
+  static_assert(std::is_trivially_default_constructible_v<V>);
+  std::unique_ptr<V[]> array(new V[Count]);
+  AdviseHugePages(array.get(), Count * sizeof(V));
+  return array;
 }
 
 // Gives a large array's memory back to the system behind a reader that

@@ -467,9 +467,15 @@ void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Record
   }
   // All the records checked at once; only a file with copies or folds
   // (or triangles already in the list) takes them one by one.
+  // The records are filed under their corners once: the check reads the
+  // filing, and the node links are made from it.
+  TIndexedCornerFiling filing;
   TIndexedCornerCheck check;
   check.Sound = First == 0;
-  if (check.Sound) check = CheckIndexedCorners(Records, drop, nodeCount);
+  if (check.Sound) {
+    filing = FileIndexedCorners(Records, drop, nodeCount);
+    check = CheckIndexedCorners(Records, filing);
+  }
   if (!check.Sound) {
     TTriangleCorners made;
     made.Reserve(static_cast<std::size_t>(First) + count);
@@ -490,6 +496,9 @@ void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Record
         made.Add(a, b, c);
       }
     }
+    // Filed again without the records now dropped.
+    filing = {};
+    filing = FileIndexedCorners(Records, drop, nodeCount);
   } else if (FLastReadDropped.Count() == 0) {
     FReadFreeEdges = std::move(check.FreeEdges);
   }
@@ -509,7 +518,16 @@ void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Record
   ParallelForChunks(0, made, [&](int64_t Begin, int64_t End) {
     std::vector<void*> blocks(plain ? static_cast<std::size_t>(End - Begin) : 0);
     if (plain) BlockPool::AllocateBatch(sizeof(TElementSurface), blocks);
+    // The corners' node objects are far apart in memory (each its own cache
+    // line): their entries in the node array are fetched two steps of
+    // ReadAhead ahead, their positions one step ahead.
+    constexpr int64_t ReadAhead = 8;
+    const auto record = [&](int64_t j) -> const TReadCorners& { return Records[kept[static_cast<std::size_t>(j)]]; };
     for (int64_t j = Begin; j < End; ++j) {
+      if (j + 2 * ReadAhead < End)
+        for (const int32_t n : record(j + 2 * ReadAhead)) __builtin_prefetch(&nodes[static_cast<std::size_t>(n)]);
+      if (j + ReadAhead < End)
+        for (const int32_t n : record(j + ReadAhead)) __builtin_prefetch(&nodes[static_cast<std::size_t>(n)]->CoOrd);
       TElementSurface* element;
       if (plain) {
         element = new (blocks[static_cast<std::size_t>(j - Begin)]) TElementSurface(FNodes);
@@ -518,7 +536,7 @@ void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Record
         items[static_cast<std::size_t>(j)] = NewData();
         element = static_cast<TElementSurface*>(items[static_cast<std::size_t>(j)].get());
       }
-      const TReadCorners& c = Records[kept[static_cast<std::size_t>(j)]];
+      const TReadCorners& c = record(j);
       TNode3D* const corners[3] = {nodes[static_cast<std::size_t>(c[0])], nodes[static_cast<std::size_t>(c[1])],
                                    nodes[static_cast<std::size_t>(c[2])]};
       for (int k = 0; k < 3; ++k) element->PutNode(k, corners[k]);
@@ -537,26 +555,21 @@ void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Record
   TListData::AddRange(items);
   // Emptied by the list: its array goes before the links are made.
   std::vector<std::unique_ptr<TData>>().swap(items);
-  // Each node's new triangles after those it had, in list order: counted,
-  // filed by list index (4 bytes a corner), and handed over chunk by chunk
-  // of nodes, the nodes in the order the triangles first reach them (the
-  // order their objects lie in, near enough).
-  std::vector<uint32_t> offsets, reached;
-  ResizeOnHugePages(offsets, nodeCount + 1);
-  reached.reserve(nodeCount);
-  AdviseHugePages(reached.data(), nodeCount * sizeof(uint32_t));
-  for (const uint32_t i : kept)
-    for (const int32_t n : Records[i])
-      if (offsets[static_cast<std::size_t>(n) + 1]++ == 0) reached.push_back(static_cast<uint32_t>(n));
-  for (std::size_t n = 0; n < nodeCount; ++n) offsets[n + 1] += offsets[n];
-  std::vector<int32_t> filed;
-  ResizeOnHugePages(filed, offsets[nodeCount]);
-  {
-    std::vector<uint32_t> fill(offsets.begin(), offsets.end() - 1);
-    for (std::size_t j = 0; j < kept.size(); ++j)
-      for (const int32_t n : Records[kept[j]])
-        filed[fill[static_cast<std::size_t>(n)]++] = base + static_cast<int32_t>(j);
+  // Each node's new triangles after those it had, in list order (the
+  // filing's record order), handed over chunk by chunk of nodes, the nodes
+  // in the order the triangles first reach them (the order their objects
+  // lie in, near enough).
+  std::vector<int32_t> listIndex;
+  if (kept.size() != count) {
+    listIndex.assign(count, -1);
+    for (std::size_t j = 0; j < kept.size(); ++j) listIndex[kept[j]] = base + static_cast<int32_t>(j);
   }
+  const auto triangleOf = [&](int32_t Record) {
+    return static_cast<TElementSurface*>(Items(listIndex.empty() ? base + Record : listIndex[static_cast<std::size_t>(Record)]));
+  };
+  const std::vector<uint32_t>& offsets = filing.Offsets;
+  const std::vector<uint32_t>& reached = filing.Reached;
+  const int32_t* const filed = filing.Filed.get();
   ParallelForChunks(0, static_cast<int64_t>(reached.size()), [&](int64_t Begin, int64_t End) {
     std::vector<TElementLinks*> links;
     std::vector<uint32_t> from{0};
@@ -565,13 +578,17 @@ void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Record
     for (int64_t r = Begin; r < End; ++r)
       size += offsets[reached[static_cast<std::size_t>(r)] + 1] - offsets[reached[static_cast<std::size_t>(r)]];
     chunk.reserve(size);
+    // Each node's links are fetched a few nodes ahead.
+    constexpr int64_t LinkAhead = 4;
     for (int64_t r = Begin; r < End; ++r) {
+      if (r + 2 * LinkAhead < End) __builtin_prefetch(&nodes[reached[static_cast<std::size_t>(r + 2 * LinkAhead)]]);
+      if (r + LinkAhead < End) __builtin_prefetch(&nodes[reached[static_cast<std::size_t>(r + LinkAhead)]]->Elements);
       const std::size_t n = reached[static_cast<std::size_t>(r)];
       const uint32_t a = offsets[n], b = offsets[n + 1];
       TElementLinks& had = nodes[n]->Elements;
       links.push_back(&had);
       chunk.insert(chunk.end(), had.begin(), had.end());
-      for (uint32_t k = a; k < b; ++k) chunk.push_back(static_cast<TElementSurface*>(Items(filed[k])));
+      for (uint32_t k = a; k < b; ++k) chunk.push_back(triangleOf(filed[k]));
       from.push_back(static_cast<uint32_t>(chunk.size()));
     }
     TElementLinks::AssignMany(links, from, chunk);

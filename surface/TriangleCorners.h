@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <span>
@@ -79,6 +80,20 @@ struct TIndexedCornerCheck {
 };
 TIndexedCornerCheck CheckIndexedCorners(std::span<const std::array<int32_t, 3>> Triangles,
                                         std::span<const uint8_t> Skip, std::size_t NodeCount);
+// The triangles filed under their corners: node n's are Filed[Offsets[n]]
+// to Filed[Offsets[n + 1] - 1], as positions in Triangles, ascending;
+// Reached lists the nodes with any in the order the triangles first reach
+// them. (A reader makes the node links from the same filing.)
+struct TIndexedCornerFiling {
+  std::vector<uint32_t> Offsets;
+  std::unique_ptr<int32_t[]> Filed;
+  std::vector<uint32_t> Reached;
+};
+TIndexedCornerFiling FileIndexedCorners(std::span<const std::array<int32_t, 3>> Triangles,
+                                        std::span<const uint8_t> Skip, std::size_t NodeCount);
+// The check above over a filing of the same triangles.
+TIndexedCornerCheck CheckIndexedCorners(std::span<const std::array<int32_t, 3>> Triangles,
+                                        const TIndexedCornerFiling& Filing);
 // The key of an edge in FreeEdges.
 inline uint64_t IndexedEdgeKey(int32_t A, int32_t B) {
   const auto lo = static_cast<uint64_t>(static_cast<uint32_t>(std::min(A, B)));

@@ -694,3 +694,68 @@ TEST(SurfaceFile, NodeListCutShortKeepsWhatARecordByRecordReadKeeps) {
     }
   }
 }
+
+// The reader files each kept record under its corners and makes the node
+// links from that filing: with records left out before others (in the
+// check that takes them all at once, or one by one after a copy), every
+// node must still link exactly the triangles it is a corner of, in list
+// order.
+TEST(SurfaceFile, NodeLinksFollowTheTrianglesKeptAroundDamagedRecords) {
+  TSurface surface;
+  // A 5 x 5 grid of nodes, two triangles a cell.
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 5; ++x) surface.Nodes()->AddData({10.0 * x, 10.0 * y, double(x + y)});
+  const auto node = [&surface](int x, int y) { return surface.Nodes()->GetNode(5 * y + x); };
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      surface.Elements()->Add(node(x, y), node(x + 1, y), node(x + 1, y + 1));
+      surface.Elements()->Add(node(x, y), node(x + 1, y + 1), node(x, y + 1));
+    }
+  const TBytes bytes = Write(surface, TFileVersion::Create());
+  const auto recordAt = [&](int Triangle) {
+    const TElementSurface* e = surface.Elements()->GetElement(Triangle);
+    const TBytes record = Int32(3) + Int32(e->Node(0)->DataIndex() + 1) + Int32(e->Node(1)->DataIndex() + 1) +
+                          Int32(e->Node(2)->DataIndex() + 1);
+    const auto at = std::search(bytes.begin(), bytes.end(), record.begin(), record.end()) - bytes.begin();
+    EXPECT_LT(at, static_cast<std::ptrdiff_t>(bytes.size()));
+    return at;
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<int, std::array<int32_t, 3>>> Damage;  // triangle, stored corners
+    int Kept;
+  };
+  const TCase cases[] = {
+      {"none", {}, 32},
+      {"the first naming no node", {{0, {0, 2, 7}}}, 31},
+      {"two in the middle naming one node twice and no node", {{9, {3, 3, 8}}, {14, {1, 99, 2}}}, 30},
+      // A copy of triangle 1 in place of triangle 0: the later of the two
+      // records is dropped, the records taken one by one.
+      {"a copy before the first", {{0, {1, 7, 6}}}, 31},
+      {"a copy and one naming no node", {{3, {-4, 2, 3}}, {20, {1, 7, 6}}}, 30},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBytes damaged = bytes;
+    for (const auto& [triangle, corners] : c.Damage) {
+      const auto at = recordAt(triangle);
+      for (int k = 0; k < 3; ++k) std::copy_n(Int32(corners[k]).begin(), 4, damaged.begin() + at + 4 * (k + 1));
+    }
+    TSurface read;
+    Scripted().Reset();
+    Scripted().Answer(mrOk);
+    Read(read, damaged);
+    ASSERT_EQ(read.Elements()->Count(), c.Kept);
+    for (int i = 0; i < read.Nodes()->Count(); ++i) {
+      const TNode3D* n = read.Nodes()->GetNode(i);
+      std::vector<const TNodeContainer*> expected, linked;
+      for (int t = 0; t < read.Elements()->Count(); ++t) {
+        const TElementSurface* e = read.Elements()->GetElement(t);
+        if (e->Node(0) == n || e->Node(1) == n || e->Node(2) == n) expected.push_back(e);
+      }
+      for (const TNodeContainer* e : n->Elements) linked.push_back(e);
+      EXPECT_EQ(linked, expected) << "node " << i;
+    }
+  }
+  Scripted().Reset();
+}
