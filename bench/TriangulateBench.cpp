@@ -149,9 +149,8 @@ double ConstrainBenchNow();
 // inserting the same points, at 10^6 and 4 x 10^6 nodes, random and on a
 // grid. Each size runs:
 // - ours on one thread (the library's loops held to one processor) and
-//   CGAL in turn within each iteration (taking turns at going first, each
-//   after the heap was trimmed), both in
-//   the thread's processor time, a new surface of the same nodes for each
+//   CGAL in turn within each iteration (taking turns at going first), both
+//   in the thread's processor time, a new surface of the same nodes for each
 //   run, made untimed;
 //   medians of each side and of the iterations' ratios;
 // - ours on every core in wall-clock time against CGAL's one-thread time;
@@ -271,12 +270,6 @@ double SurfaceBenchOnce(const std::vector<TCoOrd>& Nodes, bool AllCores, std::si
   return seconds;
 }
 
-double SurfaceBenchMedian(std::vector<double> Values) {
-  if (Values.empty()) return 0;
-  std::sort(Values.begin(), Values.end());
-  const std::size_t half = Values.size() / 2;
-  return Values.size() % 2 ? Values[half] : (Values[half - 1] + Values[half]) / 2;
-}
 
 #ifdef VESK_BENCH_HAVE_CGAL
 // The page faults of the last CGAL run SurfaceBenchCgalOnce timed.
@@ -310,29 +303,25 @@ void TriangulateSurface(benchmark::State& State, const std::vector<TCoOrd>& Node
   if (!AllCores) SurfaceBenchCgalOnce(points);
 #endif
   std::vector<double> ours, peer, ratios, faults, peerFaults;
-  // Before each side the heap is trimmed, so that neither side's
-  // allocations meet the free memory the other left in it (the surface's
-  // pool keeps its empty slabs, as between two triangulations in the
-  // program; the peer never takes them); and the sides take turns at going
-  // first, so that what is left (caches, the state of the system's free
-  // memory) falls on both alike.
-  const auto settle = [] { malloc_trim(0); };
+  // The sides take turns at going first, so that what one leaves behind
+  // (the free memory in the heap, caches, the state of the system's free
+  // memory) falls on both alike. Nothing is trimmed between them: each side
+  // meets the heap as it would in a program that triangulates again and
+  // again (the surface's pool keeps its empty slabs, the peer's heap its
+  // free memory).
   int iteration = 0;
   for (auto _ : State) {
     const bool peerFirst = iteration++ % 2 == 1;
 #ifdef VESK_BENCH_HAVE_CGAL
     if (!AllCores && peerFirst) {
-      settle();
       peer.push_back(SurfaceBenchCgalOnce(points));
     }
 #endif
-    settle();
     ours.push_back(SurfaceBenchOnce(Nodes, AllCores, triangles, notInserted));
     faults.push_back(static_cast<double>(SurfaceBenchLastFaults));
 #ifdef VESK_BENCH_HAVE_CGAL
     if (!AllCores) {
       if (!peerFirst) {
-        settle();
         peer.push_back(SurfaceBenchCgalOnce(points));
       }
       ratios.push_back(ours.back() / peer.back());
@@ -341,12 +330,12 @@ void TriangulateSurface(benchmark::State& State, const std::vector<TCoOrd>& Node
 #endif
   }
   BenchPairs::TPair& pair = BenchPairs::Table()[Pair];
-  pair.Ours = SurfaceBenchMedian(ours);
+  pair.Ours = BenchPairs::Median(ours);
   if (!AllCores) {
-    pair.Peer = SurfaceBenchMedian(peer);
-    if (!ratios.empty()) State.counters["x_peer"] = SurfaceBenchMedian(ratios);
+    pair.Peer = BenchPairs::Median(peer);
+    if (!ratios.empty()) State.counters["x_peer"] = BenchPairs::Median(ratios);
     if (pair.Peer > 0) State.counters["peer_ms"] = pair.Peer * 1e3;
-    if (!peerFaults.empty()) State.counters["peer_page_faults"] = SurfaceBenchMedian(peerFaults);
+    if (!peerFaults.empty()) State.counters["peer_page_faults"] = BenchPairs::Median(peerFaults);
   } else {
     // On every core the peer is CGAL's one-thread time of the same nodes.
     pair.Peer = BenchPairs::Table()[Pair.substr(Pair.find(": ") + 2)].Peer;
@@ -355,7 +344,7 @@ void TriangulateSurface(benchmark::State& State, const std::vector<TCoOrd>& Node
   State.counters["ms_per_run"] = pair.Ours * 1e3;
   // Page faults on fresh memory: each a trap to the system (and, on a
   // virtual machine, to the hypervisor).
-  State.counters["page_faults"] = SurfaceBenchMedian(faults);
+  State.counters["page_faults"] = BenchPairs::Median(faults);
   State.counters["triangles"] = static_cast<double>(triangles);
   State.counters["not_inserted"] = static_cast<double>(notInserted);
 }
