@@ -10,17 +10,14 @@
 #include <QDir>
 #include <QFile>
 
-#include <malloc.h>
 #include <sys/resource.h>
 
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <vector>
 
+#include "bench/BenchMemory.h"
 #include "bench/BenchPairs.h"
-#include "core/BlockPool.h"
 #include "core/Parallel.h"
 #include "core/Stream.h"
 #include "surface/Surface.h"
@@ -124,24 +121,6 @@ void BM_SurfaceFileWrite_Hand(benchmark::State& State) {
   timer.Done(State);
 }
 
-// A field of /proc/self/status ("VmRSS:", "VmHWM:") in MiB; NaN when absent.
-double SurfaceFileBenchStatusMiB(const char* Field) {
-  double kib = std::nan("");
-  if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f))
-      if (std::strncmp(line, Field, std::strlen(Field)) == 0) kib = std::atof(line + std::strlen(Field));
-    std::fclose(f);
-  }
-  return kib / 1024;
-}
-
-long SurfaceFileBenchThreadFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  return usage.ru_minflt + usage.ru_majflt;
-}
-
 // Ours and the hand loop read in turn within each iteration (processor
 // time of each), so that the machine's load falls on both alike.
 void BM_SurfaceFileRead(benchmark::State& State) {
@@ -160,11 +139,11 @@ void BM_SurfaceFileRead(benchmark::State& State) {
   const auto readOnce = [&triangles, &faults] {
     auto surface = std::make_unique<TSurface>();
     TFileStream stream(SurfaceFileBenchName(), TFileMode::fmOpenRead);
-    const long faultsBefore = SurfaceFileBenchThreadFaults();
+    const long faultsBefore = BenchMemory::PageFaults(RUSAGE_THREAD);
     const double start = BenchPairs::ThreadSeconds();
     surface->StreamSurfaceFile(rwRead, nullptr, stream);
     const double seconds = BenchPairs::ThreadSeconds() - start;
-    faults += SurfaceFileBenchThreadFaults() - faultsBefore;
+    faults += BenchMemory::PageFaults(RUSAGE_THREAD) - faultsBefore;
     triangles = surface->Elements()->Count();
     return seconds;
   };
@@ -189,23 +168,14 @@ void BM_SurfaceFileRead(benchmark::State& State) {
   // One read more, untimed, from memory given back to the system first: its
   // peak resident size above the start, and what the surface read holds.
   {
-    malloc_trim(0);
-    BlockPool::ReleaseEmpty();
-    bool reset = false;
-    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-      reset = std::fputs("5", f) >= 0;
-      reset = std::fclose(f) == 0 && reset;
-    }
-    const double base = SurfaceFileBenchStatusMiB("VmRSS:");
+    const BenchMemory::TPeak peak;
     auto surface = std::make_unique<TSurface>();
     {
       TFileStream stream(SurfaceFileBenchName(), TFileMode::fmOpenRead);
       surface->StreamSurfaceFile(rwRead, nullptr, stream);
     }
-    State.counters["read_peak_MiB"] = reset ? SurfaceFileBenchStatusMiB("VmHWM:") - base : std::nan("");
-    malloc_trim(0);
-    BlockPool::ReleaseEmpty();
-    State.counters["read_held_MiB"] = SurfaceFileBenchStatusMiB("VmRSS:") - base;
+    State.counters["read_peak_MiB"] = peak.MiB();
+    State.counters["read_held_MiB"] = peak.HeldMiB();
   }
   SetCPUCount(0);
   State.counters["triangles"] = triangles;

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMemory.h"
 #include "bench/BenchPairs.h"
 #include "core/BlockPool.h"
 #include "core/Parallel.h"
@@ -169,48 +170,6 @@ double SurfaceBenchWall() {
   return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-// The process's resident and peak resident memory from /proc, in MiB.
-double SurfaceBenchStatusMiB(const char* Field) {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  double kib = 0;
-  const std::size_t length = std::strlen(Field);
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, Field, length) == 0) kib = std::atof(line + length);
-  std::fclose(f);
-  return kib / 1024;
-}
-
-// Peak memory of what runs between construction and MiB(): freed memory is
-// given back first (the heap's and the block pool's), then the peak is
-// reset to the present resident size (writing 5 to clear_refs).
-class TSurfaceBenchPeak {
- public:
-  TSurfaceBenchPeak() {
-    malloc_trim(0);
-    BlockPool::ReleaseEmpty();
-    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-      FReset = std::fputs("5", f) >= 0;
-      FReset = std::fclose(f) == 0 && FReset;
-    }
-    FBase = SurfaceBenchStatusMiB("VmRSS:");
-  }
-  // NaN where the peak could not be reset.
-  double MiB() const { return FReset ? SurfaceBenchStatusMiB("VmHWM:") - FBase : std::nan(""); }
-  // What is resident now, beyond the start, once freed memory has gone
-  // back: what the result holds.
-  double HeldMiB() const {
-    malloc_trim(0);
-    BlockPool::ReleaseEmpty();
-    return SurfaceBenchStatusMiB("VmRSS:") - FBase;
-  }
-
- private:
-  bool FReset = false;
-  double FBase = 0;
-};
-
 struct TSurfaceBenchMemory {
   double Ours = 0, Peer = 0;
 };
@@ -235,32 +194,27 @@ TSurfaceBenchMemoryTable& SurfaceBenchMemory() {
   return table;
 }
 
+// The page faults of the last triangulation SurfaceBenchOnce timed.
+long SurfaceBenchLastFaults = 0;
+
 // One triangulation of a new surface of Nodes: its time (wall-clock on
 // every core, else the thread's processor time), and its peak memory and
 // the memory the triangulated surface holds when Peak is given.
-long SurfaceBenchFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt;
-}
-
-// The page faults of the last triangulation SurfaceBenchOnce timed.
-long SurfaceBenchLastFaults = 0;
 
 double SurfaceBenchOnce(const std::vector<TCoOrd>& Nodes, bool AllCores, std::size_t& Triangles,
                         std::size_t& NotInserted, double* Peak = nullptr, double* Held = nullptr) {
   SetCPUCount(AllCores ? 0 : 1);
-  std::optional<TSurfaceBenchPeak> peak;
+  std::optional<BenchMemory::TPeak> peak;
   if (Peak) peak.emplace();
   double seconds = 0;
   {
     TSurface surface;
     for (const TCoOrd& p : Nodes) surface.Nodes()->AddData(p);
-    const long faults = SurfaceBenchFaults();
+    const long faults = BenchMemory::PageFaults();
     const double start = AllCores ? SurfaceBenchWall() : ConstrainBenchNow();
     surface.Triangulate(nullptr);
     seconds = (AllCores ? SurfaceBenchWall() : ConstrainBenchNow()) - start;
-    SurfaceBenchLastFaults = SurfaceBenchFaults() - faults;
+    SurfaceBenchLastFaults = BenchMemory::PageFaults() - faults;
     if (Peak) *Peak = peak->MiB();
     if (Peak && Held) *Held = peak->HeldMiB();
     Triangles = static_cast<std::size_t>(surface.Elements()->Count());
@@ -276,12 +230,12 @@ double SurfaceBenchOnce(const std::vector<TCoOrd>& Nodes, bool AllCores, std::si
 long SurfaceBenchCgalLastFaults = 0;
 
 double SurfaceBenchCgalOnce(const std::vector<BenchCgalPoint>& Points) {
-  const long faults = SurfaceBenchFaults();
+  const long faults = BenchMemory::PageFaults();
   const double start = ConstrainBenchNow();
   CGAL::Delaunay_triangulation_2<BenchCgalKernel> dt;
   dt.insert(Points.begin(), Points.end());
   const double seconds = ConstrainBenchNow() - start;
-  SurfaceBenchCgalLastFaults = SurfaceBenchFaults() - faults;
+  SurfaceBenchCgalLastFaults = BenchMemory::PageFaults() - faults;
   benchmark::DoNotOptimize(dt.number_of_faces());
   return seconds;
 }
@@ -366,7 +320,7 @@ void SurfaceMemoryCgal(benchmark::State& State, const std::vector<TCoOrd>& Nodes
   const std::vector<BenchCgalPoint> points = CgalPoints(Nodes);
   double peak = 0, held = 0;
   for (auto _ : State) {
-    TSurfaceBenchPeak measure;
+    BenchMemory::TPeak measure;
     CGAL::Delaunay_triangulation_2<BenchCgalKernel> dt;
     dt.insert(points.begin(), points.end());
     peak = measure.MiB();
