@@ -110,6 +110,15 @@ class TDepositionRun : public IDepositionRun {
   // the last raise-level convergence; 1 at first.
   double PondDelta() const { return VolPondDelta; }
 
+  // The rise of the surface since the raise began (each node's lift
+  // elevation), triangle by triangle from the nodes: the prisms between the
+  // two planes.
+  static double RaiseSurfaceChange(const TListElementSurface& Elements);
+  // The raise's zone volumes add up to that rise (to 1e-9 of it, and 3e-12
+  // a triangle for the pieces too small to count). Checked after every
+  // raise in debug builds.
+  static bool RaiseConserved(const TRaiseFill& Raise, const TListElementSurface& Elements);
+
  protected:
   // --- The steps the variants change
 
