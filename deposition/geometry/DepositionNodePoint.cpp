@@ -156,6 +156,32 @@ void TListDepositionNodePoint::DeleteIndexAndFree(int Index) {
   TListDepositionNodeLine::DeleteIndexAndFree(Index);
 }
 
+void TListDepositionNodePoint::Delete(int64_t Index) {
+  // Outside the list the base raises with nothing changed.
+  if (Index >= 0 && Index < Count()) RemovePointVectors([Index](int i) { return i == Index; });
+  TListDepositionNodeLine::Delete(Index);
+}
+
+void TListDepositionNodePoint::DisposeChecked(const TArrayBoolean& DataChecked) {
+  RemovePointVectors([&DataChecked](int i) { return static_cast<size_t>(i) < DataChecked.size() && DataChecked[static_cast<size_t>(i)]; });
+  TListDepositionNodeLine::DisposeChecked(DataChecked);
+}
+
+void TListDepositionNodePoint::DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo,
+                                                 const TArrayBoolean& MarkedData) {
+  // Undo items go through Delete; without them the points are freed here.
+  if (!UndoList)
+    RemovePointVectors([this, &MarkedData](int i) {
+      return i < Count() && static_cast<size_t>(i) < MarkedData.size() && MarkedData[static_cast<size_t>(i)];
+    });
+  TListDepositionNodeLine::DisposeMarkedData(UndoList, UndoRedo, MarkedData);
+}
+
+void TListDepositionNodePoint::Insert(int Index, IData* Data) {
+  TListDepositionNodeLine::Insert(Index, Data);
+  SetDataChanged(true);
+}
+
 void TListDepositionNodePoint::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream,
                                           const IUpdateUIPtr& UpdateUI) {
   if (Action == rwRead) {
