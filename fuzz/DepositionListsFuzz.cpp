@@ -27,6 +27,7 @@
 #include "core/FileResult.h"
 #include "core/FileVerify.h"
 #include "core/IList.h"
+#include "core/Stream.h"
 #include "core/Undo.h"
 #include "core/UndoListData.h"
 #include "deposition/geometry/ArrayDepositionVector.h"
@@ -148,7 +149,17 @@ class TSession {
     Doc.reset();
   }
 
+  // As the main window runs a command: what the model refuses (a typed
+  // value that does not read, say) is shown and the session goes on.
   void Step(TBytes& In) {
+    try {
+      Command(In);
+    } catch (const EVesk&) {
+    }
+    Check();
+  }
+
+  void Command(TBytes& In) {
     const int step = In.Next() % 14;
     IListEdit* list = ListOf(*Doc, In.Next());
     if (!list) return;
@@ -180,7 +191,12 @@ class TSession {
         if (In.Next() % 2) {
           Undo.Add(list->GetUndoDeleteAll(true, nullptr, valid));
         } else {
+          // The raise page also drops the undo items holding a set that
+          // goes (a node's edit holds the set it had).
           Undo.DisposeItem(list->GetObject());
+          if (list == Doc->RaiseElevs.get())
+            for (int i = count - 1; i >= 0; --i)
+              if (valid(i)) Undo.DisposeItem(Doc->RaiseElevs->Record(i));
           list->RemoveAll(valid);
         }
         list->SetDataChanged(true);
@@ -233,7 +249,6 @@ class TSession {
       case 12: SaveAndOpen(); break;
       default: Doc->InitialiseRunVectors(); break;
     }
-    Check();
   }
 
   void Import(IListEdit& List, TBytes& In) {
@@ -320,6 +335,7 @@ class TSession {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  TFileStream::SyncOnClose = false;
   TBytes in(Data, Size);
   TSession session(NewProject());
   for (int steps = 0; steps < 48 && !in.Done(); ++steps) session.Step(in);

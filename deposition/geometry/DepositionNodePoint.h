@@ -61,9 +61,10 @@ class TListDepositionNodePoint : public TListDepositionNodeLine {
   using TListDepositionNodeLine::RemoveAll;
   void DeleteIndexAndFree(int Index) override;
   // A point taken out for an undo item, or freed by a deletion of many,
-  // takes its vector along the same way; deletions of many go point by
-  // point.
+  // takes its vector along the same way (a deletion of many takes the
+  // vectors in one pass, then the points one by one).
   void Delete(int64_t Index) override;
+  TUndoPtr GetUndoDeleteAll(bool GetRedo, const TOnUndo& OnUndo, const TIndexValid& Valid) override;
   void DisposeChecked(const TArrayBoolean& DataChecked) override;
   void DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo, const TArrayBoolean& MarkedData) override;
   bool TakesOutInBulk() const override { return false; }

@@ -193,6 +193,42 @@ TEST_F(ReplacedListData, ImportThatReplacesEveryDepositionList) {
     }
 }
 
+// Asked what to do with the raise sets, a replacing answer while the line
+// names a set is refused with the raise page's warning before anything
+// changes; with no set in use it stands, and keeping the sets always does.
+TEST_F(ReplacedListData, RaiseImportAnswerWhileSetsAreInUse) {
+  TListRaiseElev& raises = *Doc->RaiseElevs;
+  const struct {
+    const char* Name;
+    int Answer;
+    bool InUse;
+    int Action;
+  } rows[] = {
+      {"without undo, in use", ImportActionDeleteWithoutUndo, true, ImportActionCancel},
+      {"with undo, in use", ImportActionDeleteWithUndo, true, ImportActionCancel},
+      {"retain, in use", ImportActionAppend, true, ImportActionAppend},
+      {"without undo, none in use", ImportActionDeleteWithoutUndo, false, ImportActionDeleteWithoutUndo},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TRaiseElev* named = row.InUse ? raises.Record(0) : nullptr;
+    for (int i = 0; i < Line().Count(); ++i) Line().Node(i)->SetRaiseElev(named);
+    for (int i = 0; i < Doc->DepositionNodes->Count(); ++i) Doc->DepositionNodes->Point(i)->SetRaiseElev(named);
+    Doc->DepositionPaths->Path(0)->RaiseElev = named;
+    ASSERT_EQ(raises.AnyRaiseElevUsed(), row.InUse);
+    Scripted().AnswerTask({static_cast<TModalResult>(row.Answer)});
+    if (row.Action == ImportActionCancel) Scripted().Answer(mrOk);
+    EXPECT_EQ(raises.DataImportAction(), row.Action);
+    const std::vector<TAskedDialog> asked = Scripted().Asked();
+    ASSERT_EQ(asked.size(), row.Action == ImportActionCancel ? 2u : 1u);
+    if (row.Action == ImportActionCancel) {
+      EXPECT_EQ(asked[1].Text, TListRaiseElev::UsedRaisesText);
+      EXPECT_EQ(asked[1].Type, mtWarning);
+    }
+    Scripted().Reset();
+  }
+}
+
 // The other ways items leave: each takes the links to them along; the
 // vectors of items that stay stay.
 TEST_F(ReplacedListData, EveryWayItemsLeave) {
