@@ -461,6 +461,9 @@ class TFrmVeskTD : public TFrmSurface {
   bool CommitRaiseIncrement(int Col);
   // On the raise kind: the row's raise is used by a line, path or point.
   bool DataUsed(int Index) override;
+  // On the raise page the undo items of other lists that hold a set going
+  // for good (a node's edit holds the set it had) go first.
+  void RemoveListData(const TIndexValid& Valid) override;
   // "Settings", optionally opened on the page of one of its navigation
   // actions; the grid follows the raise column count afterwards.
   void ShowTDOptions(QAction* TDlgOptionsTD::*Page = nullptr);

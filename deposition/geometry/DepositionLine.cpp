@@ -325,11 +325,55 @@ void TDepositionLine::RemoveAll(const TIndexValid& Valid) {
   SetDataChanged(StreamingData() ? TListData::GetDataChanged() : true);
 }
 
+void TDepositionLine::Delete(int64_t Index) {
+  // Outside the line the base raises with nothing changed.
+  if (Index >= 0 && Index < Count()) {
+    ClearVectors();
+    MarkChanged();
+  }
+  TListNode3DLine::Delete(Index);
+}
+
+void TDepositionLine::DisposeChecked(const TArrayBoolean& DataChecked) {
+  if (CountArrayBoolean(DataChecked) > 0) {
+    ClearVectors();
+    MarkChanged();
+  }
+  TListNode3DLine::DisposeChecked(DataChecked);
+}
+
+void TDepositionLine::DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo, const TArrayBoolean& MarkedData) {
+  if (CountArrayBoolean(MarkedData) > 0) {
+    ClearVectors();
+    MarkChanged();
+  }
+  TListNode3DLine::DisposeMarkedData(UndoList, UndoRedo, MarkedData);
+}
+
+void TDepositionLine::Insert(int Index, IData* Data) {
+  TListNode3DLine::Insert(Index, Data);
+  MarkChanged();
+}
+
+bool TDepositionLine::VectorsNameRaiseElev(const TRaiseElev* RaiseElev) const {
+  if (DepositionVectors)
+    for (int i = 0; i < DepositionVectors->Count(); ++i)
+      if (DepositionVectors->Vector(i)->RaiseElev == RaiseElev) return true;
+  if (EdgeList)
+    for (int i = 0; i < EdgeList->Count(); ++i)
+      for (const auto& corner : EdgeList->EdgeAt(i)->Corner)
+        if (corner && corner->DepositionVector && corner->DepositionVector->RaiseElev == RaiseElev) return true;
+  return false;
+}
+
 void TDepositionLine::ClearVectors() {
   // Vectors refer to edges and edges to nodes: both go before a node does.
+  // Nothing to do is cheap, as deletions of many nodes come here per node.
   if (DepositionVectors) {
-    if (DepositionVectorArray) DepositionVectorArray->RemoveVectors(DepositionVectors);
-    DepositionVectors->RemoveAll(nullptr);
+    if (DepositionVectors->Count() > 0) {
+      if (DepositionVectorArray) DepositionVectorArray->RemoveVectors(DepositionVectors);
+      DepositionVectors->RemoveAll(nullptr);
+    }
     DepositionVectors->EdgeList = nullptr;
   }
   if (EdgeList) {

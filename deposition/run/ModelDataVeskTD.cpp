@@ -70,6 +70,8 @@ void TModelDataVeskTD::CreateData() {
   Profiles = std::make_unique<TArrayBeachProfile>(DepositionPondArray->PondInterface(0));
   SideSlopes = std::make_unique<TVectorSlopeArray>();
   RaiseElevs = std::make_unique<TListRaiseElev>();
+  RaiseElevs->SetRaiseElevUsed([this](const TRaiseElev* RaiseElev) { return RaiseElevUsed(RaiseElev); });
+  RaiseElevs->SetOnDelete([this](IData* Data) { RaiseElevLeaving(dynamic_cast<const TRaiseElev*>(Data)); });
   Materials = std::make_unique<TArrayMaterial>(Profiles.get());
   VecParams = std::make_unique<TVecParams>(Materials.get(), RaiseElevs.get(), SideSlopes.get());
   DepositionVectorArray = std::make_unique<TArrayDepositionVector>(RaiseElevs.get());
@@ -351,6 +353,27 @@ bool TModelDataVeskTD::VectorDataChanged() const {
 bool TModelDataVeskTD::RaiseElevUsed(const TRaiseElev* RaiseElev) const {
   return !RaiseElev || DepositionLines->HasRaiseElev(RaiseElev) || DepositionPaths->HasRaiseElev(RaiseElev) ||
          DepositionNodes->HasRaiseElev(RaiseElev);
+}
+
+void TModelDataVeskTD::RaiseElevLeaving(const TRaiseElev* RaiseElev) {
+  if (!RaiseElev) return;
+  const auto names = [RaiseElev](const TListDepositionVector* Vectors) {
+    if (Vectors)
+      for (int i = 0; i < Vectors->Count(); ++i)
+        if (Vectors->Vector(i)->RaiseElev == RaiseElev) return true;
+    return false;
+  };
+  if (DepositionLines)
+    for (int i = 0; i < DepositionLines->Count(); ++i)
+      if (TDepositionLine* line = DepositionLines->Line(i); line && line->VectorsNameRaiseElev(RaiseElev)) {
+        line->ClearVectors();
+        line->SetDataChanged(true);
+      }
+  if (DepositionPaths && names(DepositionPaths->Vectors)) DepositionPaths->DisposeAllVectors();
+  if (DepositionNodes && names(DepositionNodes->Vectors)) {
+    DepositionNodes->DisposeAllVectors();
+    DepositionNodes->SetDataChanged(true);
+  }
 }
 
 bool TModelDataVeskTD::MaterialUsed(const TMaterial* Material) const {

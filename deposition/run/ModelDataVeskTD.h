@@ -131,6 +131,10 @@ class TModelDataVeskTD : public TModelDataSurface {
   // --- Usage (nullptr counts as used)
 
   bool RaiseElevUsed(const TRaiseElev* RaiseElev) const;
+  // A record leaves the raise table: the vectors that still name it (made
+  // before a node, path or point was given another record) are disposed and
+  // their lists marked changed, so that they are made again.
+  void RaiseElevLeaving(const TRaiseElev* RaiseElev);
   bool MaterialUsed(const TMaterial* Material) const;
   bool ProfileUsed(const TProfileLinear* Profile) const;
   bool VectorSlopeUsed(const TVectorSlope* VectorSlope) const;
