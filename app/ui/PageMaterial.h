@@ -54,10 +54,13 @@ class TPageMaterial : public QWidget {
   void CommitCycloneFlags();
   // Zone 0 cyclone, 1 sub-aerial, 2 sub-aqueous.
   void ProfileComboChange(int Zone);
-  // Zone 0 cyclone, 1 sub-aerial, 2 sub-aqueous: |value|, at least 0.001.
+  // Zone 0 cyclone, 1 sub-aerial, 2 sub-aqueous: from 0.01 to 20 tons per
+  // unit volume. A value outside that, or no number, is refused with a
+  // message: the box shows the stored value again and takes the focus.
   bool CommitDensity(int Zone);
-  // 0 to 100.
+  // 0 to 100, refused like a density otherwise.
   bool CommitUnderflow();
+  static constexpr double MinDensity = 0.01, MaxDensity = 20.0;
   void btnRunFillClick();
 
   QGroupBox* gbCyclone;
@@ -106,4 +109,6 @@ class TPageMaterial : public QWidget {
   IDepositionPageHost& FHost;
   // Page fills in progress: the boxes' handlers wait.
   int FFilling = 0;
+  // Set while a refused entry is answered.
+  int FRefusing = 0;
 };
