@@ -184,10 +184,13 @@ int TFrmSurface::XMLImport(const QString& FileName) {
   std::vector<ISurface3DPtr> surfaces;
   // A file refused after its surfaces were read takes them away again: the
   // project's surfaces stay as they were.
+  // Taking them away is no change of the user's either.
   const int before = Surfaces ? Surfaces->Count() : 0;
-  const auto dropRead = [this, before] {
+  const bool changed = GetDataChanged();
+  const auto dropRead = [this, before, changed] {
     if (Surfaces)
       for (int i = Surfaces->Count() - 1; i >= before; --i) Surfaces->Remove(i);
+    SetDataChanged(changed);
   };
   QString refusal;
   {
@@ -203,7 +206,15 @@ int TFrmSurface::XMLImport(const QString& FileName) {
         dropRead();
         throw;
       }
-      if (!ReadLandXMLEnd(document)) {
+      // Looking for surfaces in a file without any reads past the root's
+      // end: such a file is looked through once more for its end.
+      const auto whole = [&] {
+        if (ReadLandXMLEnd(document)) return true;
+        if (!surfaces.empty()) return false;
+        TXMLLand again(rwRead, FileName, FileData ? FileData->FileName() : QString(), nullptr);
+        return ReadLandXMLRoot(again) && ReadLandXMLEnd(again);
+      };
+      if (!whole()) {
         int points = 0, triangles = 0;
         for (const ISurface3DPtr& surface : surfaces) {
           points += surface->GetNodes()->Count();
