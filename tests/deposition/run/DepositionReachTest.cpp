@@ -134,6 +134,25 @@ TEST_F(DepositionReach, TheCheckSaysWhenNoRaiseCanCoverTheGround) {
   EXPECT_TRUE(Scripted().Asked().empty());
 }
 
+// A discharge point laid above every raise of its set is told before its
+// vector is made, as a line is; one below the top raise is not.
+TEST_F(DepositionReach, APointAboveEveryRaiseIsTold) {
+  Doc->DepositionNodes->Add(TCoOrd(100, 100, 130));
+  TDepositionNodePoint* point = Doc->DepositionNodes->Point(0);
+  ASSERT_NE(point, nullptr);
+  if (!point->RaiseElev()) point->SetRaiseElev(Doc->RaiseElevs->Record(0));
+  TFound found = Check();
+  ASSERT_EQ(found.Texts.size(), 1) << found.Texts.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(found.Texts[0], QStringLiteral("Deposition Point 1 lies above its highest raise elevation 113.000: its vector "
+                                           "may start above every raise"));
+  EXPECT_EQ(found.Severities[0], 1);
+  EXPECT_EQ(found.DataTypes[0], 505);
+
+  point->CoOrd.z = 112.5;
+  found = Check();
+  EXPECT_TRUE(found.Texts.isEmpty()) << found.Texts.join(QLatin1Char('\n')).toStdString();
+}
+
 // Vectors that cannot run are no evidence either way: no vector without a
 // throughput or disabled counts, and with none left the reach says nothing.
 TEST_F(DepositionReach, OnlyVectorsThatCanRunCount) {
