@@ -378,7 +378,8 @@ void TPageMaterial::ProfileComboChange(int Zone) {
 
 namespace PageMaterialLayout {
 
-// Whether Box holds a number from Min to Max. Otherwise the user is told
+// Whether Box holds a number from Min to Max (no bound above when Max is
+// infinite). Otherwise the user is told
 // what was refused, the box shows Stored again and takes the focus: a typed
 // value is stored as typed or not at all.
 bool AcceptTyped(TNumberBox& Box, const QString& Caption, double Min, double Max, double Stored) {
@@ -390,9 +391,12 @@ bool AcceptTyped(TNumberBox& Box, const QString& Caption, double Min, double Max
     MessageDlg(text.isEmpty() ? QStringLiteral("%1 requires a number.").arg(Caption)
                               : QStringLiteral("'%1' is not a valid number.").arg(text),
                mtError, {mbOK});
+  else if (std::isinf(Max))
+    MessageDlg(QStringLiteral("%1 must be at least %2; %3 was not taken.").arg(Caption, QString::number(Min), text),
+               mtError, {mbOK});
   else
     MessageDlg(QStringLiteral("%1 must be from %2 to %3; %4 was not taken.")
-                   .arg(Caption, FormatFloat(QStringLiteral("0.00"), Min), FormatFloat(QStringLiteral("0.00"), Max), text),
+                   .arg(Caption, QString::number(Min), QString::number(Max), text),
                mtError, {mbOK});
   Box.setFocus(Qt::OtherFocusReason);
   Box.selectAll();

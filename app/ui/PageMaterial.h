@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QWidget>
+#include <limits>
 
 class IDepositionPageHost;
 class QCheckBox;
@@ -54,13 +55,15 @@ class TPageMaterial : public QWidget {
   void CommitCycloneFlags();
   // Zone 0 cyclone, 1 sub-aerial, 2 sub-aqueous.
   void ProfileComboChange(int Zone);
-  // Zone 0 cyclone, 1 sub-aerial, 2 sub-aqueous: from 0.01 to 20 tons per
-  // unit volume. A value outside that, or no number, is refused with a
-  // message: the box shows the stored value again and takes the focus.
+  // Zone 0 cyclone, 1 sub-aerial, 2 sub-aqueous: at least 0.001 tons per
+  // unit volume, the least density a material has. A value below that (a
+  // negative one too), or no number, is refused with a message rather than
+  // stored turned round or raised: the box shows the stored value again and
+  // takes the focus.
   bool CommitDensity(int Zone);
   // 0 to 100, refused like a density otherwise.
   bool CommitUnderflow();
-  static constexpr double MinDensity = 0.01, MaxDensity = 20.0;
+  static constexpr double MinDensity = 0.001, MaxDensity = std::numeric_limits<double>::infinity();
   void btnRunFillClick();
 
   QGroupBox* gbCyclone;

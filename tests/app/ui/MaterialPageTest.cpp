@@ -63,8 +63,8 @@ TEST_F(MaterialPage, DensitiesAndUnderflowInTheirRangesAreStoredWithUndo) {
   const auto underflow = [this] { return Material->PercentUnderflow(); };
   // Both ends of each range are taken as typed.
   const TCase cases[] = {
-      {"cyclone lowest", Page.edtCycloneDensity, "0.01", 0.01, cyclone},
-      {"cyclone highest", Page.edtCycloneDensity, "20", 20, cyclone},
+      {"cyclone lowest", Page.edtCycloneDensity, "0.001", 0.001, cyclone},
+      {"cyclone dense", Page.edtCycloneDensity, "25", 25, cyclone},
       {"sub-aerial", Page.edtSubaerialDensity, "2.25", 2.25, [this] { return Material->SubAerialDensity; }},
       {"sub-aqueous", Page.edtSubaqueousDensity, "1.4", 1.4, [this] { return Material->SubAqueousDensity; }},
       {"underflow none", Page.edtUnderflowPercent, "0", 0, underflow},
@@ -107,13 +107,12 @@ TEST_F(MaterialPage, EntriesOutsideTheirRangesAreRefused) {
     const char* Message;
   };
   const TCase cases[] = {
-      {Page.edtCycloneDensity, "0", "The cyclone density must be from 0.01 to 20.00; 0 was not taken."},
-      {Page.edtSubaerialDensity, "-1.4", "The sub-aerial density must be from 0.01 to 20.00; -1.4 was not taken."},
-      {Page.edtSubaqueousDensity, "0.005", "The sub-aqueous density must be from 0.01 to 20.00; 0.005 was not taken."},
-      {Page.edtSubaqueousDensity, "20.5", "The sub-aqueous density must be from 0.01 to 20.00; 20.5 was not taken."},
+      {Page.edtCycloneDensity, "0", "The cyclone density must be at least 0.001; 0 was not taken."},
+      {Page.edtSubaerialDensity, "-1.4", "The sub-aerial density must be at least 0.001; -1.4 was not taken."},
+      {Page.edtSubaqueousDensity, "0.0009", "The sub-aqueous density must be at least 0.001; 0.0009 was not taken."},
       {Page.edtSubaerialDensity, "dense", "'dense' is not a valid number."},
-      {Page.edtUnderflowPercent, "120", "The underflow percentage must be from 0.00 to 100.00; 120 was not taken."},
-      {Page.edtUnderflowPercent, "-5", "The underflow percentage must be from 0.00 to 100.00; -5 was not taken."},
+      {Page.edtUnderflowPercent, "120", "The underflow percentage must be from 0 to 100; 120 was not taken."},
+      {Page.edtUnderflowPercent, "-5", "The underflow percentage must be from 0 to 100; -5 was not taken."},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Typed);
