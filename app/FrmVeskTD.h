@@ -113,6 +113,9 @@ class TFrmVeskTD : public TFrmSurface {
   QString GetSaveNameText() override;
   bool IsOwnDataFile() override;
   bool FileOpen(const QString& FileName) override;
+  // After ProjectFile was opened: when the result file a run writes beside
+  // it exists, the user is asked whether to load its results.
+  void OfferProjectResults(const QString& ProjectFile);
   bool FileSave(TFileVersion Version, const QString& FileName) override;
   bool SaveDataFile(const QString& FileName) override;
   void StreamProject(TModeRW Action, TFileVersion Version, TStream& Stream) override;
@@ -831,6 +834,16 @@ class TFrmVeskTD : public TFrmSurface {
   QActionGroup* agRunMode = nullptr;
   std::atomic<bool> FRunTaskActive{false};
   QString FRunError;
+  // Whether the project had unsaved changes when the run started (after the
+  // save question): the result file holds them, the project file does not.
+  bool FChangedBeforeRun = false;
+  // Raises stored before the run, and whether the user asked it to stop:
+  // a run that went to its end and stored nothing says why.
+  int FRaisesBeforeRun = 0;
+  bool FRunStarted = false;
+  bool FStopRequested = false;
+  // Why the raises of this run hold no tailings; empty when one does.
+  QString NothingDepositedText() const;
 
   // ======== Result display (fields)
 

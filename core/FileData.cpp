@@ -145,10 +145,12 @@ QString TFileData::GetSaveFileName(TSaveOption SaveOption, const QString& AFileN
   if (!FFileName.isEmpty()) {
     params.FileName = ExtractFileName(FFileName);
     params.InitialDir = ExtractFilePath(FFileName);
-  } else {
+  } else if (!ExtractFileName(AFileName).isEmpty()) {
     params.FileName = ExtractFileName(ChangeFileExt(AFileName, ext));
     params.InitialDir = ExtractFilePath(AFileName);
   }
+  // Without a data file there is no name to propose: the extension alone
+  // would name a hidden file.
   QString chosen;
   if (!Platform().SaveDialog(params, chosen)) return QString();
   return chosen;

@@ -83,6 +83,10 @@ void TFrmData::actFileSaveExecute() {
 QString TFrmData::GetSaveFileName() {
   if (!FileNames) return QString();
   if (!FileNames->DataFileName().isEmpty()) {
+    // The data file is of another kind (a result file the data came from):
+    // Save asks where the data go, proposing a name made from it, rather
+    // than writing a file the user never chose.
+    if (!IsOwnDataFile()) return FileNames->SaveDialogFileName(true, GetSaveNameText(), GetDefaultExt(), GetSaveFilter());
     // The question is about the file that will be written: the data file's
     // name with the form's own extension, not the data file itself.
     const QString fileName = FileNames->SaveDialogFileName(false, GetSaveNameText(), GetDefaultExt(), GetSaveFilter());
