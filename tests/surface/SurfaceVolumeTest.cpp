@@ -259,6 +259,25 @@ TEST(SurfaceVolume, GridHandRows) {
     EXPECT_NEAR(result->Fill.AreaPlan, cells.Fill.AreaPlan, 1e-9);
     EXPECT_NEAR(result->Cut.Volume, cells.Cut.Volume, 1e-9);
   }
+  {
+    SCOPED_TRACE("two planes crossing along a grid line");
+    // The grid gives each point's quarter cells to the side of the point's
+    // own difference, and a point of no difference to the fill: the column
+    // of points on the crossing line goes whole to the fill, so the areas
+    // part 505,000 / 495,000 m2 where the planes part 500,000 / 500,000.
+    // The volumes are exact (each side is linear between grid lines); the
+    // TIN volume gives the exact areas.
+    constexpr double s10 = 10;
+    auto model = Plane(0, 0, 1000, 1000, [](double x, double) { return x - 500; });
+    auto wide = Flat(-20, -20, 1020, 1020, 0);
+    TGridFillArray grid;
+    grid.GenerateGridData(s10, *model, *wide, nullptr, nullptr);
+    const std::unique_ptr<TFillData> result = grid.GetFill(nullptr);
+    EXPECT_NEAR(result->Fill.AreaPlan, 505000, 1e-6);
+    EXPECT_NEAR(result->Cut.AreaPlan, 495000, 1e-6);
+    EXPECT_NEAR(result->Fill.Volume, 1000 * 500.0 * 500 / 2, 1e-4);
+    EXPECT_NEAR(result->Cut.Volume, 1000 * 500.0 * 500 / 2, 1e-4);
+  }
   auto model = Flat(0, 0, 10, 10, 1);
   TGridFillArray grid;
   for (const double bad : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()})
