@@ -53,8 +53,16 @@ class TConvergePondVolTonnage : public TConvergeDeposition {
   // NaN is stored as 0.
   void SetPondVol(double Value);
   double PrevPondElevation() const { return PrevPondElev; }
+  // The table's volume for the cumulative tonnage of the last pass.
+  double TargetVolume() const;
+  // The last pass was accepted (not merely the last one the finder allowed).
+  bool Accepted() const { return FAccepted; }
+  // The passes tried (SetValue calls).
+  int Passes() const { return FPasses; }
 
  protected:
+  bool FAccepted = false;
+  int FPasses = 0;
   int ElevationIterations = 0;
   double FPondElev = std::numeric_limits<double>::quiet_NaN();
   double FPondVol = 0;

@@ -8,6 +8,7 @@
 
 #include "core/FileData.h"
 #include "core/Platform.h"
+#include "core/SysUtils.h"
 #include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/DepositionNodePoint.h"
 #include "deposition/geometry/DepositionPath.h"
@@ -18,6 +19,7 @@
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/run/ConvergePondVolTonnage.h"
 #include "deposition/run/DTMStringCollection.h"
+#include "deposition/run/DepositionSequence.h"
 #include "deposition/run/DepositionPond.h"
 #include "deposition/run/FileResultVeskTD.h"
 #include "deposition/run/ListDepositionSequence.h"
@@ -242,13 +244,36 @@ std::unique_ptr<TRaiseFill> TDepositionRun::RunSequences() {
     if (!sequence->Valid()) continue;
     solver->Initialise(sequence);
     SolveSequence(raise->EndDate, raise->TonnageCumulative(), *solver);
+    AddSequenceNotes(*raise, i + 1, *sequence, *solver);
     raise->AssignSequence(sequence->ReleaseSequenceFill());
     if (UpdateOnSequence() && Update) Update->Update();
   }
   return raise;
 }
 
+void TDepositionRun::AddSequenceNotes(TRaiseFill& Raise, int Number, const TDepositionSequence& Sequence,
+                                      const TSolveDeposition& Solver) {
+  const QString prefix = QStringLiteral("Sequence %1: ").arg(Number);
+  if (const int stalled = Sequence.NotConvergedCount())
+    Raise.Notes.append(prefix + QStringLiteral("%1 deposition vector(s) deposited nothing: their beach profiles did "
+                                               "not converge.")
+                                    .arg(stalled));
+  for (const QString& note : Solver.Notes) Raise.Notes.append(prefix + note);
+  if (!SequencePondNote.isEmpty()) Raise.Notes.append(prefix + SequencePondNote);
+}
+
+QString TDepositionRun::PondNote(const TConvergePondVolTonnage& Converge) {
+  if (Converge.Accepted()) return QString();
+  return QStringLiteral("Pond volume %1 not reached in %2 passes: the ponds hold %3 at elevation %4 (the last pass "
+                        "is kept).")
+      .arg(FormatFloat(QStringLiteral("#,##0"), Converge.TargetVolume()))
+      .arg(Converge.Passes())
+      .arg(FormatFloat(QStringLiteral("#,##0"), Converge.PondVol()),
+           FormatFloat(QStringLiteral("#,##0.00"), Converge.PondElev()));
+}
+
 void TDepositionRun::SolveSequence(TDateTime Date, double InitialTonnage, TSolveDeposition& Solver) {
+  SequencePondNote.clear();
   std::unique_ptr<TListSurfacePlaneVol> ponds;
   try {
     ponds = SeqVolPondActive() ? SolveSequenceVolPond(Date, InitialTonnage, Solver) : SolveSequenceOnce(Date, Solver);
@@ -300,6 +325,7 @@ std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::SolveSequenceVolPond(TDate
     converge->Finalise();
     throw;
   }
+  SequencePondNote = PondNote(*converge);
   converge->Finalise();
   return ponds;
 }
@@ -438,6 +464,7 @@ std::unique_ptr<TRaiseFill> TDepositionRun::SolveRaiseVolPond() {
     end();
     throw;
   }
+  if (const QString note = PondNote(*converge); raise && !note.isEmpty()) raise->Notes.append(note);
   end();
   return raise;
 }
@@ -467,6 +494,8 @@ TRaiseFill* TDepositionRun::StoreRaise(std::unique_ptr<TRaiseFill> RaiseFill) {
     DisposeRaise(RaiseFill);
     return nullptr;
   }
+  // What the raise could not reach stays in the status line.
+  if (!RaiseFill->Notes.isEmpty() && Update) Update->UpdateStatus(RaiseFill->Notes.join(QLatin1Char(' ')));
   TRaiseFill* stored = RaiseFill.get();
   AddRaise(std::move(RaiseFill));
   if (UpdateOnRaise() && Update) Update->Update();

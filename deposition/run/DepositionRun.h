@@ -25,6 +25,7 @@
 // by a pond plane of the step being gathered.
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "deposition/run/UpdateDepositionRun.h"
 
 class TArrayMaterial;
+class TConvergePondVolTonnage;
 class TConvergePondVolTonnageRaise;
 class TConvergePondVolTonnageSeq;
 class TDTMStringCollection;
@@ -191,11 +193,21 @@ class TDepositionRun : public IDepositionRun {
   // The sequence ponds recorded when the raise being filled began: a raise
   // disposed of takes the ones recorded since with it.
   int SequencePondsAtRaise = 0;
+  // The pond note of the sequence being solved (empty when its volume was
+  // reached or not converged).
+  QString SequencePondNote;
 
  private:
   // The ponds of a sequence solved once or converged on volume; recorded
   // and made active, the solver finalised, in any case.
   void SolveSequence(TDateTime Date, double InitialTonnage, TSolveDeposition& Solver);
+  // The notes of sequence Number (from 1) of the raise: vectors whose beach
+  // profiles gave up, the solver's notes, a pond volume not reached.
+  void AddSequenceNotes(TRaiseFill& Raise, int Number, const TDepositionSequence& Sequence,
+                        const TSolveDeposition& Solver);
+  // Empty when the convergence accepted its last pass; otherwise the target
+  // volume, the passes and what the ponds hold.
+  static QString PondNote(const TConvergePondVolTonnage& Converge);
   std::unique_ptr<TListSurfacePlaneVol> SolveSequenceOnce(TDateTime Date, TSolveDeposition& Solver);
   std::unique_ptr<TListSurfacePlaneVol> SolveSequenceVolPond(TDateTime Date, double InitialTonnage,
                                                              TSolveDeposition& Solver);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/SysUtils.h"
 #include "deposition/run/PondDefinedVol.h"
 #include "deposition/run/SettingsTDRun.h"
 #include "tests/support/ExternalProgram.h"
@@ -279,6 +280,86 @@ TEST_F(DepositionRun, PondByVolumeEndsAtTheTablesVolume) {
       EXPECT_EQ(h.Results().SequencePonds->Count(), 5);
     }
   }
+}
+
+}  // namespace DepositionRunTest
+
+namespace DepositionRunTest {
+
+// An iteration that stops at its limit keeps its last trial and says so:
+// the raise's note names what was asked, what was reached and the trials
+// used; the status line shows it and the printed report gives it a column.
+TEST_F(DepositionRun, RunsSayWhenAnIterationStopsAtItsLimit) {
+  enum TStop { sTarget, sPondRaise, sPondSequence };
+  for (TStop stop : {sTarget, sPondRaise, sPondSequence}) {
+    SCOPED_TRACE(stop);
+    THarness h;
+    h.Box(0, 100, 10);
+    h.AddVector(50.3, 49.7);
+    h.UseClimbs();
+    if (stop == sTarget) {
+      // No tolerance: the target is never met, the trials run out.
+      TListTonnage& targets = *h.Doc->ListTonnage;
+      targets.Add(2.5 * RaiseTonnage);
+      targets.SetTargetActive(true);
+      targets.SetIterations(2);
+      targets.SetTolerance(0);
+    } else {
+      h.Record->Elevations = {0, 30};
+      TDepositionPond& pond = *h.Doc->DepositionPond();
+      pond.SetPondControl(pcVolume);
+      pond.SetGeneratePond(true);
+      pond.RaisePond.SetData(true, false, false, 1.0);
+      pond.SeqPond.SetData(stop == sPondSequence, false, false, 1.0);
+      pond.DefinedVol->Add(std::make_unique<TPondDefinedVol>(0, 2e4));
+      pond.DefinedVol->Add(std::make_unique<TPondDefinedVol>(1e9, 2e4));
+      pond.DefinedVol->SetMaxIterations(2);
+      pond.DefinedVol->SetToleranceVol(0);
+      pond.DefinedVol->SetToleranceElev(0);
+    }
+    h.Run(drmAutomatic);
+
+    TListRaiseFill& results = h.Results();
+    ASSERT_GE(results.Count(), 3);
+    const TRaiseFill* noted = results.Raise(2);
+    ASSERT_EQ(noted->Notes.size(), 1);
+    const QString& note = noted->Notes.first();
+    switch (stop) {
+      case sTarget:
+        EXPECT_EQ(note, QStringLiteral("Target tonnage %1 not reached in 3 trials: the raise holds %2 (the last "
+                                       "trial is kept).")
+                            .arg(FormatFloat(QStringLiteral("#,##0"), 2.5 * RaiseTonnage),
+                                 FormatFloat(QStringLiteral("#,##0"), noted->TonnageCumulative())));
+        EXPECT_TRUE(results.Raise(1)->Notes.isEmpty()) << "a raise below the target is not iterated";
+        break;
+      case sPondRaise:
+        EXPECT_EQ(note, QStringLiteral("Pond volume 20,000 not reached in 2 passes: the ponds hold %1 at elevation "
+                                       "%2 (the last pass is kept).")
+                            .arg(FormatFloat(QStringLiteral("#,##0"), noted->PondVol()),
+                                 FormatFloat(QStringLiteral("#,##0.00"), noted->PondElevation())));
+        break;
+      case sPondSequence:
+        EXPECT_TRUE(note.startsWith(QStringLiteral("Sequence 1: Pond volume 20,000 not reached in 2 passes: the "
+                                                   "ponds hold ")))
+            << note.toStdString();
+        break;
+    }
+    EXPECT_TRUE(h.Status.contains(note));
+    const TPrintTable report = results.PrintStrings();
+    ASSERT_EQ(static_cast<int>(report.size()), results.Count() + 1);
+    EXPECT_EQ(report[0].last(), QStringLiteral("Notes"));
+    EXPECT_EQ(report[3].last(), note);
+    EXPECT_EQ(report[3].size(), report[0].size());
+  }
+  // A run that reaches all it was asked prints no notes column.
+  THarness plain;
+  plain.Box(0, 100, 10);
+  plain.AddVector(50.3, 49.7);
+  plain.UseClimbs();
+  plain.Run(drmAutomatic);
+  ASSERT_EQ(plain.Results().Count(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(plain.Results().Raise(i)->Notes.isEmpty());
+  EXPECT_NE(plain.Results().PrintStrings()[0].last(), QStringLiteral("Notes"));
 }
 
 }  // namespace DepositionRunTest
