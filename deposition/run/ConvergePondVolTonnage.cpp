@@ -48,7 +48,16 @@ double TConvergePondVolTonnage::TargetVolume() const { return PondVolTonnage->Ge
 bool TConvergePondVolTonnage::Converged() {
   const double step = StepTonnage();
   if (NoTonnage(step) || NoTonnage(PondVolTonnage->GetPondVol(step))) return FAccepted = true;
-  const double difference = FPondVol - TargetVolume();
+  if (!FCapacityChecked && OnCapacity) {
+    // Asked again on the next pass while there is no pond to measure.
+    FCapacity = OnCapacity();
+    FCapacityChecked = !std::isnan(FCapacity.Elevation);
+    if (TargetVolume() > FCapacity.Volume + PondVolTonnage->ToleranceVol()) {
+      FCapped = true;
+      Interpolate->SetMaxValue(static_cast<float>(FCapacity.Elevation));
+    }
+  }
+  const double difference = FPondVol - AimedVolume();
   if (std::fabs(difference) <= PondVolTonnage->ToleranceVol() || ElevationConverged()) {
     Interpolate->Reset();
     Interpolate->SetInitialValue(static_cast<float>(FPondElev));

@@ -1,9 +1,13 @@
 #include "deposition/run/DepositionRun.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <queue>
+#include <unordered_set>
 #include <utility>
 
 #include "core/FileData.h"
@@ -263,13 +267,21 @@ void TDepositionRun::AddSequenceNotes(TRaiseFill& Raise, int Number, const TDepo
 }
 
 QString TDepositionRun::PondNote(const TConvergePondVolTonnage& Converge) {
-  if (Converge.Accepted()) return QString();
-  return QStringLiteral("Pond volume %1 not reached in %2 passes: the ponds hold %3 at elevation %4 (the last pass "
-                        "is kept).")
-      .arg(FormatFloat(QStringLiteral("#,##0"), Converge.TargetVolume()))
-      .arg(Converge.Passes())
-      .arg(FormatFloat(QStringLiteral("#,##0"), Converge.PondVol()),
-           FormatFloat(QStringLiteral("#,##0.00"), Converge.PondElev()));
+  const QString number = QStringLiteral("#,##0"), level = QStringLiteral("#,##0.00");
+  QStringList notes;
+  if (Converge.Capped())
+    notes.append(QStringLiteral("Pond volume %1 is more than the ponds can hold: they reach the edge of the terrain "
+                                "at elevation %2 holding %3, and the pond goes no higher.")
+                     .arg(FormatFloat(number, Converge.TargetVolume()),
+                          FormatFloat(level, Converge.Capacity().Elevation),
+                          FormatFloat(number, Converge.Capacity().Volume)));
+  if (!Converge.Accepted())
+    notes.append(QStringLiteral("Pond volume %1 not reached in %2 passes: the ponds hold %3 at elevation %4 (the last "
+                                "pass is kept).")
+                     .arg(FormatFloat(number, Converge.AimedVolume()))
+                     .arg(Converge.Passes())
+                     .arg(FormatFloat(number, Converge.PondVol()), FormatFloat(level, Converge.PondElev())));
+  return notes.join(QLatin1Char(' '));
 }
 
 void TDepositionRun::SolveSequence(TDateTime Date, double InitialTonnage, TSolveDeposition& Solver) {
@@ -376,9 +388,11 @@ std::shared_ptr<TSurfacePlaneVol> TDepositionRun::GetVolPond() {
   return plane;
 }
 
-std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::GeneratePonds() {
+std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::GeneratePonds() { return GeneratePonds(DepositionPond->GetElevation()); }
+
+std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::GeneratePonds(double Elevation) {
   auto ponds = std::make_unique<TListSurfacePlaneVol>(FPondColours);
-  const double elevation = DepositionPond->GetElevation();
+  const double elevation = Elevation;
   try {
     if (!std::isnan(elevation)) {
       // Each seed is flagged once tried, whatever Generate made of it, and
@@ -405,6 +419,75 @@ std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::GeneratePonds() {
   }
   Elements()->ClearFlag(FlagPond);
   return ponds;
+}
+
+namespace DepositionRunPonds {
+
+TElementSurface* Triangle(TNodeContainer* Container) { return TElementSurface::AsSurfaceTriangle(Container); }
+
+// The node lies on the edge of the terrain: one of its triangle sides
+// belongs to no other triangle.
+bool OnTerrainEdge(const TNode3D* Node) {
+  for (TNodeContainer* container : Node->Elements) {
+    const TElementSurface* t = Triangle(container);
+    if (!t) continue;
+    for (int k = 0; k < 3; ++k) {
+      const TNode3D* other = t->Node(k);
+      if (other == Node) continue;
+      int sides = 0;
+      for (TNodeContainer* around : Node->Elements)
+        if (const TElementSurface* u = Triangle(around); u && u->HasNode(other)) ++sides;
+      if (sides == 1) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace DepositionRunPonds
+
+double TDepositionRun::SpillElevation(double Elevation) {
+  using namespace DepositionRunPonds;
+  // From the ponds' seeds outwards, lowest first, through the triangles a
+  // pond may enter (not the barriers): the level a node is reached at is
+  // the highest ground on the way to it, so the first node on the edge of
+  // the terrain is reached at the lowest level at which the water spills.
+  struct TReach {
+    double Level;
+    TNode3D* Node;
+    bool operator>(const TReach& Other) const { return Level > Other.Level; }
+  };
+  std::priority_queue<TReach, std::vector<TReach>, std::greater<>> queue;
+  for (TElementSurface* seed : ElementsRaise->DataElements.Items)
+    if (seed->MinElevation() < Elevation)
+      for (int k = 0; k < 3; ++k) queue.push({seed->Node(k)->CoOrd.z, seed->Node(k)});
+  if (queue.empty()) return std::numeric_limits<double>::quiet_NaN();
+  std::unordered_set<const TNode3D*> reached;
+  while (!queue.empty()) {
+    const TReach next = queue.top();
+    queue.pop();
+    if (!reached.insert(next.Node).second) continue;
+    if (OnTerrainEdge(next.Node)) return next.Level;
+    for (TNodeContainer* container : next.Node->Elements) {
+      TElementSurface* t = Triangle(container);
+      if (!t || t->IsBarrier()) continue;
+      for (int k = 0; k < 3; ++k)
+        if (TNode3D* node = t->Node(k); !reached.count(node)) queue.push({std::max(next.Level, node->CoOrd.z), node});
+    }
+  }
+  return std::numeric_limits<double>::infinity();
+}
+
+TPondCapacity TDepositionRun::PondCapacity() {
+  TPondCapacity capacity;
+  const double elevation = DepositionPond->GetElevation();
+  if (std::isnan(elevation)) return capacity;
+  SetBarrierElements();
+  const double spill = SpillElevation(elevation);
+  if (std::isnan(spill)) return {spill, spill};
+  if (!std::isfinite(spill)) return capacity;
+  capacity.Elevation = spill;
+  capacity.Volume = GeneratePonds(spill)->MaxVol();
+  return capacity;
 }
 
 std::vector<std::unique_ptr<TResultPondData>> TDepositionRun::ResultPondData(const TPondGenData& Options,
@@ -474,6 +557,7 @@ std::unique_ptr<TConvergePondVolTonnageRaise> TDepositionRun::GetConvergePondRai
   auto converge = std::make_unique<TConvergePondVolTonnageRaise>(DepositionPond->GetVolInterpolate(InitElev), FSurface,
                                                                  DepositionPond->DefinedVol.get());
   converge->OnInitialiseFillData = std::move(DisposeRaiseFill);
+  converge->OnCapacity = [this] { return PondCapacity(); };
   converge->SetMaxDelta(50);
   return converge;
 }
@@ -483,6 +567,7 @@ std::unique_ptr<TConvergePondVolTonnageSeq> TDepositionRun::GetConvergePondSeq(d
   auto converge = std::make_unique<TConvergePondVolTonnageSeq>(DepositionPond->GetVolInterpolate(InitElev),
                                                                InitialTonnage, Sequence, FSurface,
                                                                DepositionPond->DefinedVol.get());
+  converge->OnCapacity = [this] { return PondCapacity(); };
   converge->SetMaxDelta(50);
   return converge;
 }

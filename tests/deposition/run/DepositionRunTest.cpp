@@ -363,3 +363,57 @@ TEST_F(DepositionRun, RunsSayWhenAnIterationStopsAtItsLimit) {
 }
 
 }  // namespace DepositionRunTest
+
+namespace DepositionRunTest {
+
+// A 100 m box whose walls stand 40 m high at the edge of the terrain: past
+// 40 m nothing holds the water. A table asking 10^7 m3 is found beyond the
+// ponds' capacity on the first pass of each raise; the pond then stands at
+// the walls' top holding what the box holds there (within the volume
+// tolerance), the raise goes on, and its note says so. Before, every raise
+// climbed 50 m a pass to its iteration limit.
+TEST_F(DepositionRun, APondVolumeTheBasinCannotHoldStandsAtItsCapacity) {
+  struct TCase {
+    const char* Name;
+    bool SequencePonds;
+  };
+  for (const TCase& c : {TCase{"per raise", false}, TCase{"per sequence", true}}) {
+    SCOPED_TRACE(c.Name);
+    THarness h;
+    h.Box(0, 100, 10);
+    TListNodeSurface& nodes = *h.Surface->Nodes();
+    for (int i = 0; i < nodes.Count(); ++i)
+      if (nodes.GetNode(i)->CoOrd.z > 500) nodes.GetNode(i)->CoOrd.z = 40;
+    h.AddVector(50.3, 49.7);
+    h.UseClimbs();
+    h.Record->Elevations = {0, 30};  // lifts of 6 m
+    TDepositionPond& pond = *h.Doc->DepositionPond();
+    pond.SetPondControl(pcVolume);
+    pond.SetGeneratePond(true);
+    pond.RaisePond.SetData(true, false, false, 1.0);
+    pond.SeqPond.SetData(c.SequencePonds, false, false, 1.0);
+    pond.DefinedVol->Add(std::make_unique<TPondDefinedVol>(0, 1e7));
+    pond.DefinedVol->Add(std::make_unique<TPondDefinedVol>(1e9, 1e7));
+    h.Run(drmAutomatic);
+
+    ASSERT_EQ(h.Results().Count(), 5);
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      const TRaiseFill* raise = h.Results().Raise(i);
+      ASSERT_EQ(raise->Notes.size(), 1) << raise->Notes.join(QLatin1Char('|')).toStdString();
+      const QString& note = raise->Notes.first();
+      EXPECT_TRUE(note.contains(QStringLiteral("Pond volume 10,000,000 is more than the ponds can hold: they reach "
+                                               "the edge of the terrain at elevation 40.00 holding ")))
+          << note.toStdString();
+      EXPECT_FALSE(note.contains(QStringLiteral("not reached"))) << "the capacity is reached, not the limit";
+    }
+    // The box holds 10^4 m2 (and its walls' slivers) above the deposit.
+    TListSurfacePlaneVol* ponds = h.Results().ActivePonds();
+    ASSERT_NE(ponds, nullptr);
+    ASSERT_EQ(ponds->Count(), 1);
+    EXPECT_NEAR(ponds->Plane(0)->GetElevationPlane(), 40, 0.1);
+    EXPECT_NEAR(ponds->MaxVol(), 1e4 * (40 - 30), 0.02 * 1e4 * (40 - 30));
+  }
+}
+
+}  // namespace DepositionRunTest
