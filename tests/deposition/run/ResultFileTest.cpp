@@ -6,7 +6,10 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QtEndian>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "core/FileVerify.h"
 #include "core/Stream.h"
@@ -21,6 +24,8 @@
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
+#include "waterplanes/ArraySurfacePlaneVol.h"
+#include "waterplanes/SurfacePlaneVol.h"
 
 namespace ResultFileTest {
 
@@ -308,6 +313,99 @@ TEST_F(ResultFile, OlderFilesHoldNoEmbankments) {
     EXPECT_EQ(read->DepositionSurface()->DepositionResults->Count(), 2);
     TFileStream stream(File, TFileMode::fmOpenRead);
     EXPECT_EQ(opened->EmbankmentDataRead(true, v, stream), minor >= 10);
+  }
+}
+
+}  // namespace ResultFileTest
+
+namespace ResultFileTest {
+
+// The active ponds of a record at their version gate: a record written at
+// 1.20 ends with a flag byte (1) and the ponds' list, read back as the
+// results' active ponds; at 1.19 the record ends with the raise surface and
+// a read leaves no active ponds.
+TEST_F(ResultFile, ActivePondsOfARecordFromVersion120) {
+  for (int minor : {19, 20}) {
+    SCOPED_TRACE(minor);
+    const TFileVersion version = TFileVersion::Create(1, minor);
+    TDoc doc = Project();
+    TSurfaceDeposition& surface = *doc->DepositionSurface();
+    auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
+    results->SetFileName(File);
+    TFileVerify verify(version);
+    FileVerifier->Version = version;
+    results->CreateResultFile(verify, Parts, nullptr);
+    Raise(*doc, 1);
+    // A pond over the unraised floor at 100.5.
+    surface.Elements()->InitialiseElementStatus();
+    auto ponds = std::make_unique<TListSurfacePlaneVol>(std::vector<TColor>{0xFFFF00, 0x800000});
+    auto plane = std::make_shared<TSurfacePlaneVol>(ponds->ColoursPlane);
+    ASSERT_TRUE(plane->Generate(100.5, surface.Elements()->GetElement(20), &surface));
+    ponds->Add(plane);
+    const double volume = ponds->MaxVol();
+    ASSERT_GT(volume, 0);
+    TMemoryStream pondBytes;
+    ponds->StreamData(rwWrite, version, pondBytes);
+    surface.DepositionResults->SetActivePonds(std::move(ponds));
+    results->Index = 1;
+    results->IndexDataWrite(0);
+    surface.DepositionResults->StreamData(rwWrite, version, *DataFileStream, nullptr);
+    results->CloseFile();
+
+    TFileStream stream(File, TFileMode::fmOpenRead);
+    const auto record = results->FindIndexRecord(1, *FileVerifier, stream);
+    ASSERT_TRUE(record.has_value());
+    stream.SetPosition(record->Start + 8);
+    TSurface raise;
+    raise.StreamNodesElements(TFileVersion::Create(1, 7), nullptr, stream);
+    const QByteArray bytes = ReadFileBytes(File);
+    const std::vector<uint8_t> whole(bytes.begin() + stream.Position(), bytes.begin() + record->End);
+    std::vector<uint8_t> expected;
+    if (minor >= 20) {
+      expected.push_back(1);
+      const std::vector<uint8_t> list = pondBytes.Bytes();
+      expected.insert(expected.end(), list.begin(), list.end());
+    }
+    EXPECT_EQ(whole, expected);
+
+    // Shown again: the record's ponds become the active ones.
+    surface.DepositionResults->SetActivePonds(nullptr);
+    results->IndexDataRead(1, nullptr);
+    TListSurfacePlaneVol* read = surface.DepositionResults->ActivePonds();
+    if (minor >= 20) {
+      ASSERT_NE(read, nullptr);
+      ASSERT_EQ(read->Count(), 1);
+      EXPECT_NEAR(read->MaxVol(), volume, 1e-9 * volume);
+    } else {
+      EXPECT_TRUE(!read || read->Count() == 0);
+    }
+    FileVerifier->Version.Initialise();
+  }
+}
+
+// A first record whose stored position lies inside the file's header comes
+// from a damaged file: refused with a message rather than walked.
+TEST_F(ResultFile, AFirstRecordInsideTheHeaderIsRefused) {
+  TDoc doc = Project();
+  AutomaticRun(*doc, 1);
+  QByteArray bytes = ReadFileBytes(File);
+  const int32_t header = 4 + qFromLittleEndian<int32_t>(bytes.constData());
+  const int32_t inside = 6;
+  std::memcpy(bytes.data() + header + 4, &inside, 4);
+  {
+    QFile file(File);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
+  results->SetFileName(File);
+  TFileStream stream(File, TFileMode::fmOpenRead);
+  try {
+    results->IndexStartOffset(stream);
+    FAIL() << "read";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("The result file is damaged: its first result (at byte 6) would lie inside "
+                                          "its header."));
   }
 }
 
