@@ -31,7 +31,7 @@ unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 start=$(date +%s.%N)
 # The benchmarks are sources too; their library is among the test packages.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_UNITY=OFF -DVESK_SANITIZE=OFF \
-  -DVESK_BUILD_TESTS=ON -DVESK_BUILD_BENCH=ON \
+  -DVESK_BUILD_TESTS=ON -DVESK_BUILD_BENCH=ON -DCGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE=TRUE \
   -DCMAKE_CXX_FLAGS= -DCMAKE_C_FLAGS= -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" -DCMAKE_C_FLAGS_DEBUG="-O0 -g0" >/dev/null
 status=0
 python3 "$root/scripts/compile-alone.py" --root "$root" --build "$build" --jobs "$jobs" "${headers[@]}" || status=$?
