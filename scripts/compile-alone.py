@@ -46,6 +46,23 @@ def plain_command(entry):
     return result + ["-fsyntax-only", "-c"]
 
 
+def launcher_of(build):
+    """The compiler launcher of the build's C++ compile rule (the compiler
+    cache with its settings): compile_commands.json leaves launchers out, so
+    it is read from the Ninja rules, the words before the compiler."""
+    rules = build / "CMakeFiles" / "rules.ninja"
+    if not rules.exists():
+        return []
+    rule = None
+    for line in rules.read_text().splitlines():
+        if line.startswith("rule "):
+            rule = line.split()[1]
+        elif rule and rule.startswith("CXX_COMPILER__") and line.strip().startswith("command = "):
+            words = shlex.split(line.strip()[len("command = "):].split("$DEFINES")[0])
+            return words[:-1]
+    return []
+
+
 def compile_one(directory, command, source, label):
     completed = subprocess.run(command + [source], cwd=directory, capture_output=True, text=True)
     return label, completed.returncode, completed.stderr
@@ -62,6 +79,7 @@ def main():
     build = pathlib.Path(arguments.build).resolve()
 
     entries = json.loads((build / "compile_commands.json").read_text())
+    launcher = launcher_of(build)
     work = []
     seen = set()
     by_folder = {}
@@ -74,7 +92,7 @@ def main():
         if relative.parts[0] in SKIPPED_TOP or source in seen:
             continue
         seen.add(source)
-        command = plain_command(entry)
+        command = launcher + plain_command(entry)
         work.append((entry["directory"], command, str(source), relative.as_posix()))
         by_folder.setdefault(relative.parent.as_posix(), (entry["directory"], command))
 
