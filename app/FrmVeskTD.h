@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/WizardActionsTD.h"
+#include "app/ui/WizardActionsTD.h"
 #include "app/ui/DepositionPageHost.h"
 #include "app/ui/PageDepositionLine.h"
 #include "deposition/geometry/RunData.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <mutex>
 
-#include "core/Parallel.h"
+#include "core/CPUCount.h"
 
 namespace ParallelRuntime {
 

@@ -4,6 +4,8 @@
 // (RunSurfaceTaskWork): the UI thread stays free to paint and to ask the
 // cancel question on Esc.
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
 #include <cmath>
 
@@ -13,6 +15,7 @@
 #include "core/Parallel.h"
 #include "core/Platform.h"
 #include "core/UndoDataList.h"
+#include "core/ui/VirtualStringGrid.h"
 #include "flow/ListFVSW.h"
 #include "forms/surface/FrmSurface.h"
 #include "forms/surface/FrmSurfaceWorking.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/FrmVeskTD.h"
-#include "app/WizardActionsTD.h"
+#include "app/ui/WizardActionsTD.h"
 #include "app/ui/DlgBeachProfileNonLinear.h"
 #include "app/ui/PageBeachProfile.h"
 #include "app/ui/PageMaterial.h"

@@ -25,6 +25,7 @@
 #include "core/Parallel.h"
 #include "core/Platform.h"
 #include "core/Stream.h"
+#include "exchange/ProjectionDatabase.h"
 #include "forms/surface/ui/DataVolElev.h"
 #include "forms/surface/ui/DlgSmall.h"
 #include "forms/surface/FrmCutFill.h"
