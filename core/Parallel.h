@@ -7,7 +7,8 @@
 #include <functional>
 #include <memory>
 
-// 0 means all processors.
+// 0 means all processors; a count beyond 4096 (no machine has more) is
+// taken as 4096.
 void SetCPUCount(int Count);
 int CPUCount();
 

@@ -64,9 +64,11 @@ void TFrmData::LayoutIniData(bool Write, TVeskIniFile& IniFile) {
       return;
     }
     setWindowState(windowState() & ~Qt::WindowMaximized);
-    const int width = std::max(IniFile.ReadInteger(Window, QStringLiteral("Width"), this->width()), 50);
+    // A window no larger than the desktop: a size beyond it would only ask
+    // the system for a backing store it cannot give.
+    const int width = IniFile.FormWidth(Window, QStringLiteral("Width"), this->width(), 50);
     const int top = IniFile.FormTop(Window, QStringLiteral("Top"), y());
-    const int height = std::max(IniFile.ReadInteger(Window, QStringLiteral("Height"), this->height()), 50);
+    const int height = IniFile.FormHeight(Window, QStringLiteral("Height"), this->height(), 50);
     // The form may be narrower than its widgets ask for.
     setMinimumSize(std::min(minimumWidth(), width), std::min(minimumHeight(), height));
     move(left, top);
