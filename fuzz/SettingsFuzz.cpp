@@ -9,6 +9,7 @@
 #include <QFile>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <numbers>
 #include <tuple>
 
@@ -60,10 +61,10 @@ void CheckRanges(const TTDEnvironmentSettings& S) {
 }
 
 void CheckDecimals(const TDefaultDoubleFormats& Formats) {
-  for (const TDoubleFormat* format : {static_cast<const TDoubleFormat*>(&Formats.Area), &Formats.CoOrd,
-                                      &Formats.Elevation, &Formats.General, &Formats.Time, &Formats.Tonnage,
-                                      &Formats.TonnageRate, &Formats.Volume, &Formats.XCoOrd, &Formats.YCoOrd,
-                                      &Formats.ZCoOrd})
+  const std::initializer_list<const TDoubleFormat*> formats = {
+      &Formats.Area,   &Formats.CoOrd,  &Formats.Elevation, &Formats.General, &Formats.Time,  &Formats.Tonnage,
+      &Formats.TonnageRate, &Formats.Volume, &Formats.XCoOrd, &Formats.YCoOrd, &Formats.ZCoOrd};
+  for (const TDoubleFormat* format : formats)
     CheckRange("default decimals", format->Decimals(), 0, TDoubleFormat::MaxSettingDecimals);
 }
 

@@ -164,7 +164,7 @@ TEST_F(SettingsAndAbout, StoredNumbersOutsideWhatTheirWindowsOfferReadAsMissing)
   TValueBar::Reset();
   TValueBarLines::Reset();
   TLegendDefaults::Reset();
-  TGLUniformLighting::Reset();
+  TGLUniformLighting().Reset();
 
   // The default number formats: the dialogs offer 0 to 10 decimals.
   for (const auto& [stored, decimals] : {std::pair{"10", 10}, std::pair{"11", 3}, std::pair{"-1", 3},
