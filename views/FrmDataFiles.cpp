@@ -124,7 +124,12 @@ bool TFrmData::FileSave(TFileVersion, const QString& FileName) {
   // Written beside the file first and put in its place only when complete:
   // a failed write leaves the old file as it was and the data marked
   // changed.
-  SaveFileReplacing(FileName, [this](const QString& TempName) { ExportASCII(TempName); });
+  try {
+    SaveFileReplacing(FileName, [this](const QString& TempName) { ExportASCII(TempName); });
+  } catch (const EFileError& e) {
+    MessageDlg(e.Message(), mtError, {mbOK});
+    return false;
+  }
   SetDataChanged(false);
   return true;
 }
