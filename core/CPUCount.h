@@ -4,6 +4,7 @@
 // that side: neither includes the other's header.
 #pragma once
 
-// 0 means all processors.
+// 0 means all processors; a count beyond 4096 (no machine has more) is
+// taken as 4096.
 void SetCPUCount(int Count);
 int CPUCount();

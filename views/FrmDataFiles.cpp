@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cstdio>
 #include <climits>
 
@@ -126,23 +125,13 @@ bool TFrmData::SaveDataFile(const QString& FileName) {
 
 bool TFrmData::FileSave(TFileVersion, const QString& FileName) {
   if (!FDataList) return false;
-  // Written beside the file first, under a name no file has, then renamed
-  // over it: a failed write leaves the old file as it was and the data
-  // marked changed.
-  QString part;
-  do
-    part = FileName + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate(), 36);
-  while (QFileInfo::exists(part));
+  // Written beside the file first and put in its place only when complete:
+  // a failed write leaves the old file as it was and the data marked
+  // changed.
   try {
-    ExportASCII(part);
-  } catch (...) {
-    QFile::remove(part);
-    throw;
-  }
-  if (!QFileInfo(part).isFile()) return false;
-  if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(FileName).constData()) != 0) {
-    QFile::remove(part);
-    MessageDlg(QStringLiteral("The file %1 could not be written.").arg(FileName), mtError, {mbOK});
+    SaveFileReplacing(FileName, [this](const QString& TempName) { ExportASCII(TempName); });
+  } catch (const EFileError& e) {
+    MessageDlg(e.Message(), mtError, {mbOK});
     return false;
   }
   SetDataChanged(false);

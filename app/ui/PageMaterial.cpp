@@ -120,7 +120,7 @@ TPageMaterial::TPageMaterial(IDepositionPageHost& AHost, QWidget* AParent) : QWi
   const std::pair<TNumberBox*, int> densities[] = {
       {edtCycloneDensity, 0}, {edtSubaerialDensity, 1}, {edtSubaqueousDensity, 2}};
   for (const auto& [box, zone] : densities)
-    connect(box, &QLineEdit::editingFinished, this, [this, zone] {
+    connect(box, &QLineEdit::editingFinished, this, [this, zone = zone] {
       CommitDensity(zone);
       FHost.RunFillResults();
     });

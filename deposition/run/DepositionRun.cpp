@@ -614,14 +614,7 @@ void TDepositionRun::DisposeRaise(std::unique_ptr<TRaiseFill>& RaiseFill) {
 
 void TDepositionRun::WriteRaise(TRaiseFill*) { ++FileResult->Index; }
 
-void TDepositionRun::RaiseFillUpdate() {
-  if (!DataFileStream) return;
-  TFileStream& stream = *DataFileStream;
-  stream.SetPosition(stream.Size() - 4);
-  const int64_t start = stream.ReadAs<int32_t>();
-  stream.SetPosition(start);
-  FileResult->WriteResultsTail();
-}
+void TDepositionRun::RaiseFillUpdate() { FileResult->UpdateResultsTail(); }
 
 // --- The solver -----------------------------------------------------------------------------------
 
