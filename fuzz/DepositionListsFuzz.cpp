@@ -5,13 +5,17 @@
 // or an open drops it, vectors made again, the grids shown, the project
 // saved and opened again. Lists: a deposition line's nodes, a path's nodes,
 // the points, the raise elevation sets, a material's rows, a beach profile,
-// a side slope, the two pond tables and the target tonnages.
+// a side slope, the two pond tables and the target tonnages. Materials,
+// beach profiles and side slopes are also added to and deleted from their
+// sets as the data-list page does (its check, the undo items that depend on
+// the list dropped, the list freed).
 //
 // Checks: nothing reads freed memory (the sanitizers); after every step the
-// nodes, paths and points name only materials and raise sets the document
-// holds, every vector names a raise set the document holds (or its own
-// interpolated one), a line's edges join only its own nodes, and a saved
-// project opens.
+// nodes, paths and points name only materials, side slopes and raise sets
+// the document holds, every vector names a material, a side slope and a
+// raise set the document holds (or its own interpolated set), every
+// material's beach profiles are the document's, a line's edges join only
+// its own nodes, and a saved project opens.
 //
 // Input: a program of steps, each a step byte and its operand bytes; an
 // input that ends early reads zeros.
@@ -26,6 +30,7 @@
 #include "core/FileImportText.h"
 #include "core/FileResult.h"
 #include "core/FileVerify.h"
+#include "core/IContainerDataList.h"
 #include "core/IList.h"
 #include "core/Stream.h"
 #include "core/Undo.h"
@@ -34,6 +39,7 @@
 #include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/DepositionNodePoint.h"
 #include "deposition/geometry/DepositionPath.h"
+#include "deposition/geometry/DepositionVectorSlope.h"
 #include "deposition/geometry/DepositionVectorsList.h"
 #include "deposition/geometry/ListEdgeDeposition.h"
 #include "deposition/inputs/ArrayBeachProfile.h"
@@ -160,7 +166,11 @@ class TSession {
   }
 
   void Command(TBytes& In) {
-    const int step = In.Next() % 14;
+    const int step = In.Next() % 16;
+    if (step >= 14) {
+      SetOfLists(step, In);
+      return;
+    }
     IListEdit* list = ListOf(*Doc, In.Next());
     if (!list) return;
     auto* items = dynamic_cast<IListDataEdit*>(list);
@@ -251,6 +261,32 @@ class TSession {
     }
   }
 
+  // A material, beach profile or side slope added to its set (14) or
+  // deleted from it (15) as the data-list page does.
+  void SetOfLists(int Step, TBytes& In) {
+    const int which = In.Next() % 3;
+    IContainerDataList* set = which == 0   ? static_cast<IContainerDataList*>(Doc->Materials.get())
+                              : which == 1 ? static_cast<IContainerDataList*>(Doc->Profiles.get())
+                                           : static_cast<IContainerDataList*>(Doc->SideSlopes.get());
+    if (Step == 14) {
+      // A general, sub-aerial or cyclone profile.
+      set->AddNew(In.Next() % 3);
+      return;
+    }
+    const int count = set->GetListCount();
+    if (count == 0) return;
+    const int index = In.Next() % count;
+    TObject* list = which == 0   ? static_cast<TObject*>(Doc->Materials->GetDataArray(index))
+                    : which == 1 ? static_cast<TObject*>(Doc->Profiles->GetDataArray(index))
+                                 : static_cast<TObject*>(Doc->SideSlopes->GetDataArray(index));
+    const bool allowed = which == 0   ? Doc->CanRemoveMaterial(static_cast<TMaterial*>(list))
+                         : which == 1 ? Doc->CanRemoveBeachProfile(static_cast<TProfileLinear*>(list))
+                                      : Doc->CanRemoveVectorSlope(static_cast<TVectorSlope*>(list));
+    if (!allowed) return;
+    Undo.DisposeItem(list);
+    set->Remove(dynamic_cast<IListDataEdit*>(list));
+  }
+
   void Import(IListEdit& List, TBytes& In) {
     static const int actions[] = {ImportActionAppend, ImportActionDeleteWithUndo, ImportActionDeleteWithoutUndo};
     const int action = actions[In.Next() % 3];
@@ -297,28 +333,49 @@ class TSession {
     const auto held = [&raises](const TRaiseElev* RaiseElev) {
       return !RaiseElev || raises.IndexOf(RaiseElev) >= 0;
     };
+    const auto material = [this](const TMaterial* Material) {
+      return !Material || Doc->Materials->HasList(Material);
+    };
+    const auto slope = [this](const TVectorSlope* Slope) { return !Slope || Doc->SideSlopes->HasList(Slope); };
     const auto node = [&](const TDepositionNodeLine* Node) {
       if (!held(Node->RaiseElev())) FuzzFailure("a node names a raise set the table does not hold");
-      if (Node->Material && Doc->Materials->IndexOf(Node->Material) < 0)
-        FuzzFailure("a node names a material the document does not hold");
+      if (!material(Node->Material)) FuzzFailure("a node names a material the document does not hold");
+      if (!slope(Node->VectorSlope())) FuzzFailure("a node names a side slope the document does not hold");
+    };
+    const auto vector = [&](const TDepositionVector& Vector) {
+      const TRaiseElev* raise = Vector.RaiseElev;
+      if (!held(raise) && !raise->Interpolated) FuzzFailure("a vector names a raise set the table does not hold");
+      if (!material(Vector.Material())) FuzzFailure("a vector names a material the document does not hold");
+      if (const auto* sloped = dynamic_cast<const TDepositionVectorSlope*>(&Vector);
+          sloped && !slope(sloped->uVectorSlope()))
+        FuzzFailure("a vector names a side slope the document does not hold");
     };
     const auto vectors = [&](const TListDepositionVector* Vectors) {
-      for (int i = 0; Vectors && i < Vectors->Count(); ++i) {
-        const TRaiseElev* raise = Vectors->Vector(i)->RaiseElev;
-        if (!held(raise) && !raise->Interpolated) FuzzFailure("a vector names a raise set the table does not hold");
-      }
+      for (int i = 0; Vectors && i < Vectors->Count(); ++i) vector(*Vectors->Vector(i));
     };
     for (int l = 0; l < Doc->DepositionLines->Count(); ++l) {
       TDepositionLine& line = *Doc->DepositionLines->Line(l);
       for (int i = 0; i < line.Count(); ++i) node(line.Node(i));
       vectors(line.DepositionVectors);
-      for (int e = 0; line.EdgeList && e < line.EdgeList->Count(); ++e)
+      for (int e = 0; line.EdgeList && e < line.EdgeList->Count(); ++e) {
         for (int k = 0; k < 2; ++k)
           if (line.IndexOf(line.EdgeList->EdgeAt(e)->GetDepositionNode(k)) < 0)
             FuzzFailure("an edge joins a node the line does not hold");
+        for (const auto& corner : line.EdgeList->EdgeAt(e)->Corner)
+          if (corner && corner->DepositionVector) vector(*corner->DepositionVector);
+      }
     }
-    for (int p = 0; p < Doc->DepositionPaths->Count(); ++p)
+    for (int p = 0; p < Doc->DepositionPaths->Count(); ++p) {
       if (!held(Doc->DepositionPaths->Path(p)->RaiseElev)) FuzzFailure("a path names a raise set the table does not hold");
+      if (!material(Doc->DepositionPaths->Path(p)->Material))
+        FuzzFailure("a path names a material the document does not hold");
+    }
+    for (int m = 0; m < Doc->Materials->Count(); ++m)
+      for (const TProfileLinear* profile : {Doc->Materials->GetDataArray(m)->CycloneProfile(),
+                                            Doc->Materials->GetDataArray(m)->SubAerialProfile(),
+                                            Doc->Materials->GetDataArray(m)->SubAqueousProfile()})
+        if (profile && !Doc->Profiles->HasList(profile))
+          FuzzFailure("a material names a beach profile the document does not hold");
     vectors(Doc->DepositionPaths->Vectors);
     for (int i = 0; i < Doc->DepositionNodes->Count(); ++i) node(Doc->DepositionNodes->Point(i));
     vectors(Doc->DepositionNodes->Vectors);

@@ -355,14 +355,14 @@ void TDepositionLine::Insert(int Index, IData* Data) {
   MarkChanged();
 }
 
-bool TDepositionLine::VectorsNameRaiseElev(const TRaiseElev* RaiseElev) const {
+bool TDepositionLine::VectorsName(const std::function<bool(const TDepositionVectorSlope&)>& Names) const {
   if (DepositionVectors)
     for (int i = 0; i < DepositionVectors->Count(); ++i)
-      if (DepositionVectors->Vector(i)->RaiseElev == RaiseElev) return true;
+      if (Names(*DepositionVectors->SlopeVector(i))) return true;
   if (EdgeList)
     for (int i = 0; i < EdgeList->Count(); ++i)
       for (const auto& corner : EdgeList->EdgeAt(i)->Corner)
-        if (corner && corner->DepositionVector && corner->DepositionVector->RaiseElev == RaiseElev) return true;
+        if (corner && corner->DepositionVector && Names(*corner->DepositionVector)) return true;
   return false;
 }
 
@@ -399,7 +399,7 @@ void TDepositionLine::ChildDataChanged(int Index, TData* Data) {
 
 bool TDepositionLine::GetDataChanged() const {
   if (TListData::GetDataChanged() && (Count() > 0 || HasVectors())) return true;
-  if (AnyNode(*this, [](const TDepositionNodeLine* n) { return n->VectorSlope() && n->VectorSlope()->DataChanged; }))
+  if (AnyNode(*this, [](const TDepositionNodeLine* n) { return n->VectorSlope() && n->VectorSlope()->GetDataChanged(); }))
     return true;
   return VecParams && VecParams->RaiseElevations && VecParams->RaiseElevations->GetDataChanged();
 }
@@ -408,7 +408,7 @@ bool TDepositionLine::VectorDataChanged() const {
   if (GetDataChanged()) return true;
   if (VecParams && VecParams->RaiseElevations && VecParams->RaiseElevations->GetDataChanged()) return true;
   if (const TDepositionNodeLine* first = BaseData())
-    if (first->VectorSlope() && first->VectorSlope()->DataChanged) return true;
+    if (first->VectorSlope() && first->VectorSlope()->GetDataChanged()) return true;
   return Count() > 0 && !HasVectors();
 }
 

@@ -200,8 +200,9 @@ class TDepositionLine : public TListNode3DLine {
   // Takes the vectors out of the vector sequence (when the line knows the
   // vector array) and frees them, and empties the edge list.
   void ClearVectors();
-  // A vector or a corner of the edges names the record.
-  bool VectorsNameRaiseElev(const TRaiseElev* RaiseElev) const;
+  // A vector or a corner vector of the edges answers Names (it names a
+  // raise record, a material or a template that is leaving the model).
+  bool VectorsName(const std::function<bool(const TDepositionVectorSlope&)>& Names) const;
   bool HasVectors() const { return DepositionVectors && DepositionVectors->BaseData(); }
   bool HasDepositionVectors() const { return HasVectors(); }
   bool VectorDataChanged() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "core/Exceptions.h"
@@ -13,6 +14,7 @@
 #include "deposition/geometry/DepositionNodePoint.h"
 #include "deposition/geometry/DepositionPath.h"
 #include "deposition/geometry/DepositionVector.h"
+#include "deposition/geometry/DepositionVectorSlope.h"
 #include "deposition/geometry/ListDepositionVector.h"
 #include "deposition/inputs/Material.h"
 #include "core/SysUtils.h"
@@ -79,6 +81,8 @@ void TModelDataVeskTD::CreateData() {
   RaiseElevs->SetRaiseElevUsed([this](const TRaiseElev* RaiseElev) { return RaiseElevUsed(RaiseElev); });
   RaiseElevs->SetOnDelete([this](IData* Data) { RaiseElevLeaving(dynamic_cast<const TRaiseElev*>(Data)); });
   Materials = std::make_unique<TArrayMaterial>(Profiles.get());
+  Materials->OnLeaving = [this](const TMaterial* Material) { MaterialLeaving(Material); };
+  SideSlopes->OnLeaving = [this](const TVectorSlope* VectorSlope) { VectorSlopeLeaving(VectorSlope); };
   VecParams = std::make_unique<TVecParams>(Materials.get(), RaiseElevs.get(), SideSlopes.get());
   DepositionVectorArray = std::make_unique<TArrayDepositionVector>(RaiseElevs.get());
   DepositionLines = std::make_unique<TDepositionLineArray>(DepositionVectorArray.get(), VecParams.get());
@@ -361,25 +365,40 @@ bool TModelDataVeskTD::RaiseElevUsed(const TRaiseElev* RaiseElev) const {
          DepositionNodes->HasRaiseElev(RaiseElev);
 }
 
-void TModelDataVeskTD::RaiseElevLeaving(const TRaiseElev* RaiseElev) {
-  if (!RaiseElev) return;
-  const auto names = [RaiseElev](const TListDepositionVector* Vectors) {
+void TModelDataVeskTD::DisposeVectorsNaming(const std::function<bool(const TDepositionVector&)>& Names) {
+  const auto named = [&Names](const TListDepositionVector* Vectors) {
     if (Vectors)
       for (int i = 0; i < Vectors->Count(); ++i)
-        if (Vectors->Vector(i)->RaiseElev == RaiseElev) return true;
+        if (Names(*Vectors->Vector(i))) return true;
     return false;
   };
   if (DepositionLines)
     for (int i = 0; i < DepositionLines->Count(); ++i)
-      if (TDepositionLine* line = DepositionLines->Line(i); line && line->VectorsNameRaiseElev(RaiseElev)) {
+      if (TDepositionLine* line = DepositionLines->Line(i); line && line->VectorsName(Names)) {
         line->ClearVectors();
         line->SetDataChanged(true);
       }
-  if (DepositionPaths && names(DepositionPaths->Vectors)) DepositionPaths->DisposeAllVectors();
-  if (DepositionNodes && names(DepositionNodes->Vectors)) {
+  if (DepositionPaths && named(DepositionPaths->Vectors)) DepositionPaths->DisposeAllVectors();
+  if (DepositionNodes && named(DepositionNodes->Vectors)) {
     DepositionNodes->DisposeAllVectors();
     DepositionNodes->SetDataChanged(true);
   }
+}
+
+void TModelDataVeskTD::RaiseElevLeaving(const TRaiseElev* RaiseElev) {
+  if (RaiseElev) DisposeVectorsNaming([RaiseElev](const TDepositionVector& V) { return V.RaiseElev == RaiseElev; });
+}
+
+void TModelDataVeskTD::MaterialLeaving(const TMaterial* Material) {
+  if (Material) DisposeVectorsNaming([Material](const TDepositionVector& V) { return V.Material() == Material; });
+}
+
+void TModelDataVeskTD::VectorSlopeLeaving(const TVectorSlope* VectorSlope) {
+  if (!VectorSlope) return;
+  DisposeVectorsNaming([VectorSlope](const TDepositionVector& V) {
+    const auto* slope = dynamic_cast<const TDepositionVectorSlope*>(&V);
+    return slope && slope->uVectorSlope() == VectorSlope;
+  });
 }
 
 bool TModelDataVeskTD::MaterialUsed(const TMaterial* Material) const {

@@ -131,10 +131,17 @@ class TModelDataVeskTD : public TModelDataSurface {
   // --- Usage (nullptr counts as used)
 
   bool RaiseElevUsed(const TRaiseElev* RaiseElev) const;
-  // A record leaves the raise table: the vectors that still name it (made
-  // before a node, path or point was given another record) are disposed and
-  // their lists marked changed, so that they are made again.
+  // A record leaves the raise table, a material or a side-slope template
+  // its array: the vectors that still name it (made before a node, path or
+  // point was given another) are disposed and their lists marked changed,
+  // so that they are made again. The deletion checks below keep what the
+  // nodes, paths and points themselves name.
   void RaiseElevLeaving(const TRaiseElev* RaiseElev);
+  void MaterialLeaving(const TMaterial* Material);
+  void VectorSlopeLeaving(const TVectorSlope* VectorSlope);
+  // The vector lists (a line's with its corner vectors, the paths', the
+  // points') in which a vector answers Names are disposed.
+  void DisposeVectorsNaming(const std::function<bool(const TDepositionVector&)>& Names);
   bool MaterialUsed(const TMaterial* Material) const;
   bool ProfileUsed(const TProfileLinear* Profile) const;
   bool VectorSlopeUsed(const TVectorSlope* VectorSlope) const;

@@ -23,7 +23,9 @@
 #include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/DepositionNodePoint.h"
 #include "deposition/geometry/DepositionPath.h"
+#include "deposition/geometry/DepositionVectorSlope.h"
 #include "deposition/geometry/DepositionVectorsList.h"
+#include "deposition/geometry/ListEdgeDeposition.h"
 #include "deposition/inputs/ArrayBeachProfile.h"
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/inputs/Material.h"
@@ -112,6 +114,35 @@ class ReplacedListData : public ::testing::Test {
     EXPECT_EQ(again->DepositionNodes->Count(), Doc->DepositionNodes->Count());
     again->GenerateDepositionVectors();
     Doc->ClearModelData();
+  }
+
+  // The nodes, paths, points and every vector (a line's edge corners too)
+  // name only materials and templates the document holds.
+  void CheckNamedHeld() {
+    const auto material = [this](const TMaterial* M) { return !M || Doc->Materials->HasList(M); };
+    const auto slope = [this](const TVectorSlope* S) { return !S || Doc->SideSlopes->HasList(S); };
+    const auto vector = [&](const TDepositionVector& V) {
+      EXPECT_TRUE(material(V.Material())) << "a vector names a freed material";
+      if (const auto* s = dynamic_cast<const TDepositionVectorSlope*>(&V)) {
+        EXPECT_TRUE(slope(s->uVectorSlope())) << "a vector names a freed slope";
+      }
+    };
+    const auto vectors = [&](const TListDepositionVector* Vectors) {
+      for (int i = 0; Vectors && i < Vectors->Count(); ++i) vector(*Vectors->Vector(i));
+    };
+    const auto node = [&](const TDepositionNodeLine* N) {
+      EXPECT_TRUE(material(N->Material)) << "a node names a freed material";
+      EXPECT_TRUE(slope(N->VectorSlope())) << "a node names a freed slope";
+    };
+    for (int i = 0; i < Line().Count(); ++i) node(Line().Node(i));
+    vectors(Line().DepositionVectors);
+    for (int e = 0; Line().EdgeList && e < Line().EdgeList->Count(); ++e)
+      for (const auto& corner : Line().EdgeList->EdgeAt(e)->Corner)
+        if (corner && corner->DepositionVector) vector(*corner->DepositionVector);
+    EXPECT_TRUE(material(Doc->DepositionPaths->Path(0)->Material));
+    vectors(Doc->DepositionPaths->Vectors);
+    for (int i = 0; i < Doc->DepositionNodes->Count(); ++i) node(Doc->DepositionNodes->Point(i));
+    vectors(Doc->DepositionNodes->Vectors);
   }
 
   // Every cell of the deposition lists, as the grids read them.
@@ -302,6 +333,201 @@ TEST_F(ReplacedListData, EveryWayItemsLeave) {
     EXPECT_EQ(Line().DepositionVectors->Count(), r.LineVectors < 0 ? lineVectors : r.LineVectors);
     EXPECT_EQ(Doc->DepositionNodes->Vectors->Count(), r.PointVectors);
     Afterwards();
+  }
+}
+
+// A material or a side-slope template leaves its array as the materials and
+// slopes pages delete it (the check, the undo items that depend on it
+// dropped, the list freed). What still names it by then (the vectors made
+// before the nodes were given another, nodes that an undo item keeps taken
+// out of their list) goes with it; a template the nodes, the path or a
+// material name is refused with the page's message.
+TEST_F(ReplacedListData, TemplatesLeavingTheirArrays) {
+  enum TKind { kMaterial, kSlope, kProfile };
+  struct TRow {
+    const char* Name;
+    TKind Kind;
+    // Before the deletion, with X the first template, Y the second: what
+    // names X.
+    std::function<void(ReplacedListData&, TObject* X)> Before;
+    // The page's message when refused; empty when the template goes.
+    QString Refused;
+  };
+  // Everything named X but what Keep leaves alone is given Y.
+  const auto giveY = [](ReplacedListData& t, TKind Kind, const std::function<bool(TDepositionNodeLine*)>& Keep) {
+    TMaterial* material = t.Doc->Materials->GetDataArray(1);
+    TVectorSlope* slope = t.Doc->SideSlopes->GetDataArray(1);
+    const auto give = [&](TDepositionNodeLine* Node) {
+      if (Keep && Keep(Node)) return;
+      if (Kind == kMaterial) Node->Material = material;
+      if (Kind == kSlope) Node->SetVectorSlope(slope);
+    };
+    for (int i = 0; i < t.Line().Count(); ++i) give(t.Line().Node(i));
+    for (int i = 0; i < t.Doc->DepositionNodes->Count(); ++i) give(t.Doc->DepositionNodes->Point(i));
+    if (Kind == kMaterial) t.Doc->DepositionPaths->Path(0)->Material = material;
+  };
+  const auto lineNode = [](ReplacedListData& t) {
+    return [&t](TDepositionNodeLine* Node) { return t.Line().IndexOf(Node) >= 0; };
+  };
+  const auto pointNode = [](ReplacedListData& t) {
+    return [&t](TDepositionNodeLine* Node) { return t.Doc->DepositionNodes->IndexOf(Node) >= 0; };
+  };
+  const auto deleteRow = [](TListData& List, int Index) {
+    TUndoPtr undo = List.GetUndoDelete(Index, nullptr);
+    List.Delete(Index);
+    return undo;
+  };
+  // Material 2 and slope 2 in the imported rows.
+  const QByteArray lineRows = "70 70 104 2 2 1\n130 70 104 2 2 1\n130 130 104 2 2 1\n";
+  const QByteArray pointRows = "90 90 104 2 2 1 30 1\n";
+  std::vector<TRow> rows;
+  for (const TKind kind : {kMaterial, kSlope}) {
+    const QString refused =
+        kind == kSlope ? TModelDataVeskTD::MsgVectorSlopeReferenced
+                       : QStringLiteral("The Material is referenced by the following data types:\r\n\r\n"
+                                        " - Deposition Lines\r\n\r\nIt cannot be deleted.");
+    rows.push_back({"named by the vectors alone", kind,
+                    [=](ReplacedListData& t, TObject*) { giveY(t, kind, nullptr); }, QString()});
+    rows.push_back({"named by a line's node", kind,
+                    [=](ReplacedListData& t, TObject*) { giveY(t, kind, lineNode(t)); }, refused});
+    rows.push_back({"named by a deleted line row", kind,
+                    [=](ReplacedListData& t, TObject*) {
+                      giveY(t, kind, [&t](TDepositionNodeLine* Node) { return Node == t.Line().Node(1); });
+                      t.Undo.Add(deleteRow(t.Line(), 1));
+                    },
+                    QString()});
+    rows.push_back({"named by a deleted point row", kind,
+                    [=](ReplacedListData& t, TObject*) {
+                      giveY(t, kind, [&t](TDepositionNodeLine* Node) { return Node == t.Doc->DepositionNodes->Point(0); });
+                      t.Undo.Add(deleteRow(*t.Doc->DepositionNodes, 0));
+                    },
+                    QString()});
+    rows.push_back({"named by line rows Delete All took out", kind,
+                    [=](ReplacedListData& t, TObject*) {
+                      giveY(t, kind, lineNode(t));
+                      t.Undo.Add(t.Line().GetUndoDeleteAll(true, nullptr, nullptr));
+                    },
+                    QString()});
+    rows.push_back({"named by points Delete All took out", kind,
+                    [=](ReplacedListData& t, TObject*) {
+                      giveY(t, kind, pointNode(t));
+                      t.Undo.Add(t.Doc->DepositionNodes->GetUndoDeleteAll(true, nullptr, nullptr));
+                    },
+                    QString()});
+    rows.push_back({"named by line rows an import replaced with undo", kind,
+                    [=](ReplacedListData& t, TObject*) {
+                      giveY(t, kind, lineNode(t));
+                      ASSERT_TRUE(t.Import(t.Line(), ImportActionDeleteWithUndo, lineRows));
+                    },
+                    QString()});
+    rows.push_back({"named by points an import replaced with undo", kind,
+                    [=](ReplacedListData& t, TObject*) {
+                      giveY(t, kind, pointNode(t));
+                      ASSERT_TRUE(t.Import(*t.Doc->DepositionNodes, ImportActionDeleteWithUndo, pointRows));
+                    },
+                    QString()});
+    rows.push_back({"named by line rows an import replaced without undo", kind,
+                    [=](ReplacedListData& t, TObject*) {
+                      giveY(t, kind, lineNode(t));
+                      t.Undo.DisposeItem(&t.Line());
+                      ASSERT_TRUE(t.Import(t.Line(), ImportActionDeleteWithoutUndo, lineRows));
+                    },
+                    QString()});
+    rows.push_back({"named by a deleted line row, the undo dropped", kind,
+                    [=](ReplacedListData& t, TObject*) {
+                      giveY(t, kind, [&t](TDepositionNodeLine* Node) { return Node == t.Line().Node(1); });
+                      t.Undo.Add(deleteRow(t.Line(), 1));
+                      t.Undo.Finalise();
+                      t.Undo.Enable();
+                    },
+                    QString()});
+  }
+  rows.push_back({"profile named by a material", kProfile, [](ReplacedListData&, TObject*) {},
+                  TModelDataVeskTD::MsgProfileReferenced});
+
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(QStringLiteral("%1: %2")
+                     .arg(QLatin1String(r.Kind == kMaterial ? "material" : r.Kind == kSlope ? "slope" : "profile"),
+                          QLatin1String(r.Name))
+                     .toStdString());
+    TearDown();
+    Doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
+    SetUp();
+    Doc->Materials->AddNew(0);
+    Doc->SideSlopes->AddNew(0);
+    TObject* x = r.Kind == kMaterial ? static_cast<TObject*>(Doc->Materials->GetDataArray(0))
+                 : r.Kind == kSlope  ? static_cast<TObject*>(Doc->SideSlopes->GetDataArray(0))
+                                     : static_cast<TObject*>(Doc->Materials->GetDataArray(0)->SubAerialProfile());
+    ASSERT_NE(x, nullptr);
+    r.Before(*this, x);
+    if (!r.Refused.isEmpty()) Scripted().Answer(mrOk);
+    // As the page: the check, then the undo items that depend on it, then
+    // the list.
+    const bool allowed = r.Kind == kMaterial ? Doc->CanRemoveMaterial(static_cast<TMaterial*>(x))
+                         : r.Kind == kSlope  ? Doc->CanRemoveVectorSlope(static_cast<TVectorSlope*>(x))
+                                             : Doc->CanRemoveBeachProfile(static_cast<TProfileLinear*>(x));
+    EXPECT_EQ(allowed, r.Refused.isEmpty());
+    if (allowed) {
+      Undo.DisposeItem(x);
+      const int removed = r.Kind == kMaterial ? Doc->Materials->Remove(static_cast<TMaterial*>(x))
+                                             : Doc->SideSlopes->Remove(static_cast<TVectorSlope*>(x));
+      EXPECT_GE(removed, 0);
+    } else {
+      const std::vector<TAskedDialog> asked = Scripted().Asked();
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked[0].Text, r.Refused);
+    }
+    CheckNamedHeld();
+    // Whatever the undo still holds comes back, and goes again.
+    Undo.DoUndo();
+    CheckNamedHeld();
+    Undo.DoRedo();
+    CheckNamedHeld();
+    Afterwards();
+  }
+}
+
+// An edit of a template the line's nodes name makes the line's vectors out
+// of date; making them again clears that.
+TEST_F(ReplacedListData, SlopeEditsMakeTheVectorsOutOfDate) {
+  const struct {
+    const char* Name;
+    std::function<void(ReplacedListData&, TVectorSlope&)> Edit;
+  } rows[] = {
+      {"typed cell", [](ReplacedListData&, TVectorSlope& s) { s.StringToData(1, 0, QStringLiteral("0.5")); }},
+      {"row inserted", [](ReplacedListData&, TVectorSlope& s) { ASSERT_TRUE(s.Insert(1)); }},
+      {"row deleted", [](ReplacedListData&, TVectorSlope& s) { s.Delete(int64_t{1}); }},
+      {"row deleted, then undone",
+       [](ReplacedListData& t, TVectorSlope& s) {
+         t.Undo.Add(s.GetUndoDelete(1, nullptr));
+         s.Delete(int64_t{1});
+         t.Doc->GenerateDepositionVectors();
+         ASSERT_FALSE(t.Doc->VectorDataChanged());
+         t.Undo.DoUndo();
+       }},
+      {"pasted over a row",
+       [](ReplacedListData& t, TVectorSlope& s) {
+         Scripted().Answer(mrOk);  // "Overwrite existing data?"
+         t.Undo.Add(s.ClipboardPaste(1, QStringLiteral("2 1\n"), nullptr));
+       }},
+      {"slope set", [](ReplacedListData&, TVectorSlope& s) { s.SetSlope(0.25); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TearDown();
+    Doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
+    SetUp();
+    TVectorSlope& slope = *Doc->SideSlopes->GetDataArray(0);
+    ASSERT_EQ(Line().Node(0)->VectorSlope(), &slope);
+    ASSERT_GE(slope.Count(), 2);
+    ASSERT_FALSE(Doc->VectorDataChanged());
+    row.Edit(*this, slope);
+    EXPECT_TRUE(Line().VectorDataChanged());
+    EXPECT_TRUE(Doc->VectorDataChanged());
+    Doc->GenerateDepositionVectors();
+    EXPECT_FALSE(Doc->VectorDataChanged());
+    Undo.Finalise();
+    Undo.Enable();
   }
 }
 
