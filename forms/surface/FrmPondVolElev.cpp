@@ -3,6 +3,7 @@
 #include "forms/surface/FrmPondVolElev.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QMenu>
 

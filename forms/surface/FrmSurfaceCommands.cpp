@@ -14,6 +14,8 @@
 #include "views/GridData.h"
 #include "forms/surface/FrmSurface.h"
 #include "forms/surface/FrmSurfaceWorking.h"
+#include "geometry/ListNode3DLine.h"
+#include "render/GLRenderSphere.h"
 #include "surface/ArraySurface.h"
 #include "surface/BreakLineList.h"
 #include "surface/ListElementSurface.h"

@@ -10,6 +10,7 @@
 // the refresh draws the water surface the model hands over, and the
 // summary and the grid's flow columns follow when the run ends.
 #include <QComboBox>
+#include <QActionGroup>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,6 +29,7 @@
 #include "core/ui/FmeIndexResult.h"
 #include "core/ui/FmeResultSummary.h"
 #include "core/ui/VirtualStringGrid.h"
+#include "exchange/ProjectionDatabase.h"
 #include "flow/FileResultNM.h"
 #include "flow/ListFVSW.h"
 #include "flow/ui/DlgFDInitialCondition.h"
@@ -40,6 +42,7 @@
 #include "forms/surface/FrmSurface.h"
 #include "forms/surface/FrmSurfaceWorking.h"
 #include "geometry/DataNavigate.h"
+#include "render/GLRenderSphere.h"
 #include "surface/ArraySurface.h"
 #include "views/FrmVerifyResults.h"
 #include "views/View.h"

@@ -15,6 +15,7 @@
 #include "surface/DTMStrings.h"
 #include "views/UndoAction.h"
 #include "views/View.h"
+#include "waterplanes/ModelDataSurface.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "core/ui/ColourBox.h"
 #include "exchange/MapProjectionData.h"
