@@ -2,6 +2,7 @@
 // comma-separated import as one undo item under each import choice, export
 // (read back by Python's csv module), printing, and the format dialogs.
 #include <QAction>
+#include <QDialog>
 #include <QFile>
 #include <QTimer>
 

@@ -5,6 +5,7 @@
 // surface's shading into the value shading.
 #include "tests/forms/surface/SurfaceCommandFixture.h"
 
+#include <QComboBox>
 #include <QMenu>
 
 #include "core/IntervalShading.h"

@@ -3,8 +3,13 @@
 // resume, its release volume against Ritter's solution, the surface refusing
 // edits meanwhile, result files (chosen, cancelled, refused, damaged, reopened), the
 // video of the records read back by PIL, and the friction panel.
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>

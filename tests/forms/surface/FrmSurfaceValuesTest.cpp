@@ -14,6 +14,7 @@
 
 #include "core/CancelOp.h"
 #include "core/ValueArray.h"
+#include "exchange/ProjectionDatabase.h"
 #include "forms/surface/ui/DlgValueArray.h"
 #include "forms/surface/FrmSurface.h"
 #include "surface/ArraySurface.h"
