@@ -13,6 +13,7 @@
 #include "core/SysUtils.h"
 #include "core/VersionData.h"
 #include "core/VeskIniFile.h"
+#include "core/ui/ApplicationAttributes.h"
 #include "core/ui/DlgFormatData.h"
 #include "core/ui/DlgIntervalEdit.h"
 #include "core/ui/QtPlatform.h"
@@ -34,8 +35,7 @@ int main(int argc, char* argv[]) {
   // infinities, in this thread and every thread made later.
   MaskFPUExceptions();
 
-  // The views' GL contexts share buffers and shaders.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  SetApplicationAttributes();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vesk TD"));
   QApplication::setApplicationDisplayName(QStringLiteral("Vesk TD"));

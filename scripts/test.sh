@@ -54,9 +54,21 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 export DISPLAY=":$(head -n1 "$runtime/display")"
+# A window manager on it, as a user's desktop has one: windows are framed,
+# moved, stacked and closed by it, and the window tests that move or close
+# top-level windows see what a user sees (repaints, shared GL contexts).
+openbox --sm-disable >"$runtime/openbox.log" 2>&1 &
+wm=$!
+trap 'kill $wm 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT
+for _ in $(seq 200); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  kill -0 $wm 2>/dev/null || { cat "$runtime/openbox.log" >&2; echo "The window manager did not start." >&2; exit 1; }
+  sleep 0.05
+done
 cd "$build"
 status=0
 ctest --output-on-failure --timeout 600 -j "$jobs" "$@" || status=$?
+kill $wm 2>/dev/null || true
 kill $xvfb 2>/dev/null || true
 finished=$(date +%s.%N)
 rm -rf "$runtime"
