@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -45,6 +46,7 @@
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/MainWindowRunFixture.h"
 #include "tests/support/ExternalProgram.h"
+#include "tests/support/UserDriver.h"
 #include "views/View.h"
 
 namespace {
@@ -107,9 +109,7 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
   WriteSurvey(survey);
 
   // Tools | Wizards | Deposition Wizard.
-  QAction* command = MenuPath(*Form, {"Tools", "Wizards", "Deposition Wizard"});
-  ASSERT_EQ(command, Form->actDepositionWizard);
-  command->trigger();
+  ASSERT_TRUE(User::Menu(*Form, {"Tools", "Wizards", "Deposition Wizard"}));
   TFrmWizardTD* wizard = Form->DepositionWizard();
   ASSERT_NE(wizard, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard));
@@ -226,22 +226,26 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
   Form->actDataListNew->trigger();
   ASSERT_EQ(doc.StringArray()->Count(), b + 1);
   TDTMString* barrier = doc.StringArray()->GetDataArray(b);
+  // Named as a user names it, to find it in the string chooser.
+  Form->edtListDescription->setFocus();
+  Form->edtListDescription->selectAll();
+  QTest::keyClicks(Form->edtListDescription, QStringLiteral("Barrier"));
+  ASSERT_EQ(barrier->GetDescription(), QStringLiteral("Barrier"));
   Form->actGraphAdd->trigger();
   ClickInView({TCoOrd(80, 80, 100), TCoOrd(120, 80, 100), TCoOrd(120, 120, 100), TCoOrd(80, 120, 100)});
   Form->actGraphAdd->trigger();
   ASSERT_EQ(barrier->Count(), 4);
   Form->Action(QStringLiteral("actStringClosed"))->trigger();
   ASSERT_TRUE(barrier->Closed());
-  QAction* fromList = MenuPath(*Form, {"Deposition", "Boundary String", "Select from List"});
-  ASSERT_NE(fromList, nullptr);
-  QTimer::singleShot(0, [&] {
-    auto* dialog = dynamic_cast<TDlgGetDTMString*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    dialog->StringsComboBox->setCurrentIndex(b + 1);
-    Q_EMIT dialog->StringsComboBox->activated(b + 1);
-    dialog->btnOk->click();
-  });
-  fromList->trigger();
+  {
+    User::TNextDialog chooser([&](QWidget& Shown) {
+      auto* dialog = dynamic_cast<TDlgGetDTMString*>(&Shown);
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_TRUE(User::Choose(*dialog->StringsComboBox, QStringLiteral("Barrier")));
+      User::Button(*dialog, QStringLiteral("OK"));
+    });
+    ASSERT_TRUE(User::Menu(*Form, {"Deposition", "Boundary String", "Select from List"}));
+  }
   ASSERT_EQ(doc.BoundaryStrings->GetString(0), barrier);
 
   // Saved, then Deposition | Run.
@@ -249,9 +253,7 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
   ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), project));
   Form->FilesMenu()->SetDataFileName(project);
   Form->SetDataChanged(false);
-  QAction* run = MenuPath(*Form, {"Deposition", "Run"});
-  ASSERT_EQ(run, Form->actRun);
-  MainWindowRun::TriggerRunAndWait(*Form, *run);
+  MainWindowRun::PressRunAndWait(*Form, [this] { ASSERT_TRUE(User::Menu(*Form, {"Deposition", "Run"})); });
   TListRaiseFill& results = *Form->SurfaceModel()->DepositionResults;
   ASSERT_GT(results.Count(), 0);
   SaveWindowScreenshot(*Form, QStringLiteral("wizard-run-ended"));
@@ -260,9 +262,7 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
   // one each side of the barrier's middle, which stays bare (the deposit
   // reaches into the triangles the barrier crosses, 10 m at most).
   const int before = doc.StringArray()->Count();
-  QAction* copy = MenuPath(*Form, {"Deposition", "Deposition Boundary", "Copy to String"});
-  ASSERT_EQ(copy, Form->actDepositionBoundaryToString);
-  copy->trigger();
+  ASSERT_TRUE(User::Menu(*Form, {"Deposition", "Deposition Boundary", "Copy to String"}));
   ASSERT_EQ(doc.StringArray()->Count(), before + 2);
   for (int s = before; s < doc.StringArray()->Count(); ++s) {
     TDTMString* outline = doc.StringArray()->GetDataArray(s);
@@ -296,10 +296,8 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
   Scripted().SetPrinterFactory([&] { return QtPrinterJob(printer); });
   const QString resultsPdf = Dir.File(QStringLiteral("results.pdf"));
   printer.setOutputFileName(resultsPdf);
-  QAction* printData = MenuPath(*Form, {"File", "Print", "Data"});
-  ASSERT_EQ(printData, Form->mnuPrintData);
   Scripted().Answer(mrOk);
-  printData->trigger();
+  ASSERT_TRUE(User::Menu(*Form, {"File", "Print", "Data"}));
   const TProgramResult text =
       RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), resultsPdf, QStringLiteral("-")});
   ASSERT_EQ(text.ExitCode, 0) << text.Errors.toStdString();
@@ -311,10 +309,8 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
 
   const QString graphPdf = Dir.File(QStringLiteral("stage-capacity.pdf"));
   printer.setOutputFileName(graphPdf);
-  QAction* printGraph = MenuPath(*Form, {"File", "Print", "Stage Capacity Curve"});
-  ASSERT_EQ(printGraph, Form->mnuPrintStageCapacity);
   Scripted().Answer(mrOk);
-  printGraph->trigger();
+  ASSERT_TRUE(User::Menu(*Form, {"File", "Print", "Stage Capacity Curve"}));
   const TProgramResult info = RunProgram(QStringLiteral("pdfinfo"), {graphPdf});
   ASSERT_EQ(info.ExitCode, 0) << info.Errors.toStdString();
   EXPECT_TRUE(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")).match(info.Output).hasMatch())
