@@ -38,7 +38,9 @@ int main(int argc, char* argv[]) {
   SetApplicationAttributes();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vesk TD"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Vesk TD"));
+  // No display name: the window system would add it to every title, which
+  // names the program already ("Vesk TD - pit1.vsk"), and message boxes
+  // would lose the end of theirs to it.
   QApplication::setApplicationVersion(TVersionData::Running().Query(vqFileVersion));
 
   // The settings folder and the program's own settings file.
