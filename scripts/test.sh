@@ -42,7 +42,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:${
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=xcb
-# One virtual display for every widget and GL test. Xvfb picks a free display
+# A virtual display for the tests without one of their own (each shard of a
+# widget test program starts its own, tests/support/run_gtest_shard.py, so
+# their windows never meet another shard's). Xvfb picks a free display
 # number itself (-displayfd), so suites running side by side never share or
 # take down each other's display, as xvfb-run -a can when started together.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$runtime/display" 2>"$runtime/xvfb.log" &
