@@ -84,11 +84,31 @@ class MainWindowWizardEndToEnd : public MainWindowFixture {
   QWidget* GridKeys() const {
     return Form->DataGrid->CellEditor() ? Form->DataGrid->CellEditor() : static_cast<QWidget*>(Form->DataGrid);
   }
-  // Left clicks in the terrain view at the points' places on screen.
-  void ClickInView(std::initializer_list<TCoOrd> Points) {
+  // Left clicks in the terrain view at the points' places on screen, then
+  // each point's coordinates typed over the nodes the clicks made, in the
+  // grid of the string being drawn: a click lands on the nearest pixel, and
+  // the run's outcome must not follow where the view sits in the window.
+  void PlaceInView(std::initializer_list<TCoOrd> Points) {
     for (const TCoOrd& c : Points) {
       const TPoint p = Form->GLView->ScreenLocation(TPoint3D{float(c.x), float(c.y), float(c.z)});
       QTest::mouseClick(Form->GLView, Qt::LeftButton, {}, QPoint(p.X, p.Y));
+    }
+    int record = 1;
+    for (const TCoOrd& c : Points) {
+      TypeCell(record, 0, QString::number(c.x, 'g', 15));
+      TypeCell(record, 1, QString::number(c.y, 'g', 15));
+      TypeCell(record, 2, QString::number(c.z, 'g', 15));
+      ++record;
+    }
+  }
+  // The string's nodes are exactly Points.
+  template <class String>
+  static void ExpectNodes(const String& Drawn, std::initializer_list<TCoOrd> Points) {
+    ASSERT_EQ(Drawn.Count(), int(Points.size()));
+    int i = 0;
+    for (const TCoOrd& c : Points) {
+      const TCoOrd n = Drawn.Node(i++)->CoOrd;
+      EXPECT_TRUE(n.x == c.x && n.y == c.y && n.z == c.z) << i << ": " << n.x << " " << n.y << " " << n.z;
     }
   }
   // The wizard's Next, the window's tasks served until they have ended.
@@ -192,8 +212,9 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
   EXPECT_TRUE(wizard->Minimised());
   ASSERT_TRUE(Form->actGraphAdd->isChecked());
   TDepositionLine* line = doc.DepositionLines->Line(0);
-  ClickInView({TCoOrd(60, 60, 108), TCoOrd(140, 60, 108), TCoOrd(140, 140, 108), TCoOrd(60, 140, 108)});
-  ASSERT_EQ(line->Count(), 4);
+  // On the ground (z = 100 + r^2 / 400).
+  PlaceInView({TCoOrd(60, 60, 108), TCoOrd(140, 60, 108), TCoOrd(140, 140, 108), TCoOrd(60, 140, 108)});
+  ExpectNodes(*line, {{60, 60, 108}, {140, 60, 108}, {140, 140, 108}, {60, 140, 108}});
   SaveWindowScreenshot(*Form, QStringLiteral("wizard-10-line-drawn"));
   wizard->btnExpand->click();
   wizard->btnDepositionLineEditDefinition->click();
@@ -232,9 +253,9 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
   QTest::keyClicks(Form->edtListDescription, QStringLiteral("Barrier"));
   ASSERT_EQ(barrier->GetDescription(), QStringLiteral("Barrier"));
   Form->actGraphAdd->trigger();
-  ClickInView({TCoOrd(80, 80, 100), TCoOrd(120, 80, 100), TCoOrd(120, 120, 100), TCoOrd(80, 120, 100)});
+  PlaceInView({TCoOrd(80, 80, 102), TCoOrd(120, 80, 102), TCoOrd(120, 120, 102), TCoOrd(80, 120, 102)});
   Form->actGraphAdd->trigger();
-  ASSERT_EQ(barrier->Count(), 4);
+  ExpectNodes(*barrier, {{80, 80, 102}, {120, 80, 102}, {120, 120, 102}, {80, 120, 102}});
   Form->Action(QStringLiteral("actStringClosed"))->trigger();
   ASSERT_TRUE(barrier->Closed());
   {
