@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/WizardActionsTD.h"
+#include "app/ui/WizardActionsTD.h"
 #include "app/ui/DepositionPageHost.h"
 #include "app/ui/PageDepositionLine.h"
 #include "deposition/geometry/RunData.h"
@@ -113,6 +113,9 @@ class TFrmVeskTD : public TFrmSurface {
   QString GetSaveNameText() override;
   bool IsOwnDataFile() override;
   bool FileOpen(const QString& FileName) override;
+  // After ProjectFile was opened: when the result file a run writes beside
+  // it exists, the user is asked whether to load its results.
+  void OfferProjectResults(const QString& ProjectFile);
   bool FileSave(TFileVersion Version, const QString& FileName) override;
   bool SaveDataFile(const QString& FileName) override;
   void StreamProject(TModeRW Action, TFileVersion Version, TStream& Stream) override;
@@ -465,6 +468,9 @@ class TFrmVeskTD : public TFrmSurface {
   bool CommitRaiseIncrement(int Col);
   // On the raise kind: the row's raise is used by a line, path or point.
   bool DataUsed(int Index) override;
+  // On the raise page the undo items of other lists that hold a set going
+  // for good (a node's edit holds the set it had) go first.
+  void RemoveListData(const TIndexValid& Valid) override;
   // "Settings", optionally opened on the page of one of its navigation
   // actions; the grid follows the raise column count afterwards.
   void ShowTDOptions(QAction* TDlgOptionsTD::*Page = nullptr);
@@ -832,6 +838,16 @@ class TFrmVeskTD : public TFrmSurface {
   QActionGroup* agRunMode = nullptr;
   std::atomic<bool> FRunTaskActive{false};
   QString FRunError;
+  // Whether the project had unsaved changes when the run started (after the
+  // save question): the result file holds them, the project file does not.
+  bool FChangedBeforeRun = false;
+  // Raises stored before the run, and whether the user asked it to stop:
+  // a run that went to its end and stored nothing says why.
+  int FRaisesBeforeRun = 0;
+  bool FRunStarted = false;
+  bool FStopRequested = false;
+  // Why the raises of this run hold no tailings; empty when one does.
+  QString NothingDepositedText() const;
 
   // ======== Result display (fields)
 

@@ -10,6 +10,7 @@
 // results for that one picture, so the view grows with the embankment; the
 // end step, on the UI thread, hands them over to the results.
 #include <QAction>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QMenu>
 #include <QTimer>

@@ -73,6 +73,7 @@ bool TFrmVeskTD::FileOpen(const QString& FileName) {
     const bool opened = OpenProjectFile(FileName);
     if (opened && Action(QStringLiteral("actRaiseElev")) && Action(QStringLiteral("actRaiseElev"))->isChecked())
       Action(QStringLiteral("actRaiseElev"))->trigger();
+    if (opened) OfferProjectResults(FileName);
     return opened;
   }
   // A project too new or with a damaged version: the checker told the user.
@@ -83,6 +84,26 @@ bool TFrmVeskTD::FileOpen(const QString& FileName) {
   }
   if (verify.LastResult == vrTooNew || verify.LastResult == vrBadVersion) return false;
   return TFrmSurface::FileOpen(FileName);
+}
+
+void TFrmVeskTD::OfferProjectResults(const QString& ProjectFile) {
+  // The project file holds no results and does not say where they went: a
+  // run writes them beside it under the project's name, where they are
+  // looked for.
+  const QString results = ChangeFileExt(ProjectFile, QStringLiteral(".res"));
+  if (!QFileInfo(results).isFile() || !ModelTD() || !ModelTD()->DepositionSurface()) return;
+  TFileVerify verify;
+  try {
+    if (!verify.Verify(ResultVerifyText, results)) return;
+  } catch (const EVesk&) {
+    return;  // unreadable: nothing to offer
+  }
+  if (MessageDlg(QStringLiteral("The deposition results of this project are in the result file \"%1\". Do you want "
+                                "to load them?")
+                     .arg(ExtractFileName(results)),
+                 mtConfirmation, {mbYes, mbNo}, mbYes) != mrYes)
+    return;
+  LoadResults(results);
 }
 
 std::shared_ptr<TModelDataVeskTD> TFrmVeskTD::NewDocument() {
@@ -238,6 +259,10 @@ bool TFrmVeskTD::FileSave(TFileVersion Version, const QString& FileName) {
   FileVerify()->Version.Initialise();
   SetDataChanged(false);
   ModelDataChanged = false;
+  // The project is in this file now, also when the data came from a result
+  // file: the next Save writes here without asking where.
+  if (FileNames) FileNames->SetDataFileName(FileName);
+  SetCaptionFileName(FileName);
   return true;
 }
 
@@ -275,8 +300,12 @@ void TFrmVeskTD::StreamProject(TModeRW Action, TFileVersion Version, TStream& St
   if (!StreamProjectBody(Action, verify, *ModelTD(), *FFileResultTD, parts,
                          Action == rwWrite ? ModelTD()->StreamDataCount() : Stream.Size(), update))
     throw EReadError(QStringLiteral("The project data could not be read."));
-  if (Action == rwRead) UpdateSWModel();
-  SetDataChanged(false);
+  // Written, the body went into a flow result file, not into the project
+  // file: unsaved changes stay marked. Read, the project is as its file.
+  if (Action == rwRead) {
+    UpdateSWModel();
+    SetDataChanged(false);
+  }
 }
 
 void TFrmVeskTD::CancelMouseActions() {

@@ -506,10 +506,7 @@ IUndoPtr TFrmVeskTD::GetUndoDeleteRow(int Index) {
                       : nullptr;
     if (!raise) return nullptr;
     if (ModelTD()->RaiseElevUsed(raise)) {
-      MessageDlg(QStringLiteral("The selected Raise Elevations are being used and cannot be deleted.\n"
-                                "Please check the following data types:\n - Deposition Lines\n"
-                                " - Deposition Paths\n - Deposition Nodes"),
-                 mtWarning, {mbOK});
+      MessageDlg(TListRaiseElev::UsedRaisesText, mtWarning, {mbOK});
       return nullptr;
     }
   }

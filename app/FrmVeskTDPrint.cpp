@@ -90,7 +90,7 @@ void TFrmVeskTD::mnuPrintDataClick() {
 }
 
 void TFrmVeskTD::mnuPrintDTMClick() {
-  if (GLView) GLView->PrintPicture();
+  if (GLView && Platform().PrintAtOnce()) GLView->PrintPicture();
 }
 
 void TFrmVeskTD::mnuPrintBeachProfileClick() {

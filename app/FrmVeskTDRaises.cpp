@@ -388,6 +388,14 @@ bool TFrmVeskTD::DataUsed(int Index) {
   return TFrmSurface::DataUsed(Index);
 }
 
+void TFrmVeskTD::RemoveListData(const TIndexValid& Valid) {
+  TModelDataVeskTD* model = ModelTD();
+  if (model && UndoRedo && RaiseKind(*this) && DataList() == model->RaiseElevs.get())
+    for (int i = model->RaiseElevs->Count() - 1; i >= 0; --i)
+      if (!Valid || Valid(i)) UndoRedo->DisposeItem(model->RaiseElevs->Record(i));
+  TFrmSurface::RemoveListData(Valid);
+}
+
 // ======== Settings
 
 void TFrmVeskTD::ShowTDOptions(QAction* TDlgOptionsTD::*Page) {

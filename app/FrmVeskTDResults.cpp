@@ -324,20 +324,18 @@ bool TFrmVeskTD::SaveResultFile(const QString& FileName) {
     MessageDlg(MsgNoResults, mtInformation, {mbOK}, mbOK);
     return false;
   }
-  // Written beside the target and renamed over it only when complete, so a
+  // Written beside the target and put in its place only when complete, so a
   // failed save leaves the file that was there.
-  const QString temporary = FileName + QStringLiteral(".tmp");
   auto file = TFileResult::Create<TFileResultVeskTD>(ModelTD());
-  file->SetFileName(temporary);
   try {
-    file->CreateResultFile(*FileVerifier, ProjectBodyParts(), GetUpdateUI(false, nullptr));
-    file->WriteResultsTail();
-    file->CloseFile();
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(FileName).constData()) != 0)
-      throw EWriteError(QStringLiteral("The deposition result file \"%1\" could not be written.").arg(FileName));
+    SaveFileReplacing(FileName, [&](const QString& TempName) {
+      file->SetFileName(TempName);
+      file->CreateResultFile(*FileVerifier, ProjectBodyParts(), GetUpdateUI(false, nullptr));
+      file->WriteResultsTail();
+      file->CloseFile();
+    });
   } catch (const std::exception& e) {
     DataFileStream.reset();
-    QFile::remove(temporary);
     ShowError(ErrorText(e));
     return false;
   }

@@ -6,6 +6,8 @@
 // and last step (RunEnd) run on the UI thread while the worker waits; the
 // end step runs whatever happened before it, also after a start step that
 // failed or was cancelled, so the window always returns to idle.
+#include <algorithm>
+
 #include <QActionGroup>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -258,11 +260,15 @@ void TFrmVeskTD::actRunExecute() {
   TSurfaceDeposition* surface = ModelTD()->DepositionSurface();
   surface->RunOptions()->Initialise(RunFolder());
   if (runData->RunMode() == drmManual && FileResultTD()->FileName().isEmpty()) {
+    FChangedBeforeRun = GetDataChanged();
     RunDeposition();
     return;
   }
-  // "Cancel" keeps the window idle; "Don't Save" runs over the unsaved data.
-  if (QuerySaveChanges(MsgSaveBeforeRun)) RunDeposition();
+  // "Cancel" keeps the window idle; "Don't Save" runs over the unsaved data,
+  // which stay marked changed after the run: only the result file has them.
+  if (!QuerySaveChanges(MsgSaveBeforeRun)) return;
+  FChangedBeforeRun = GetDataChanged();
+  RunDeposition();
 }
 
 bool TFrmVeskTD::CheckRunData() {
@@ -273,14 +279,22 @@ bool TFrmVeskTD::CheckRunData() {
     MessageDlg(MsgNoNodes, mtError, {mbOK}, mbOK);
     return false;
   }
-  if (model->HasVectors() && !model->VectorDataChanged()) return true;
-  if (VerifyData(0) == 2) {
-    MessageDlg(MsgVectorErrors, mtError, {mbOK}, mbOK);
-  } else {
-    GenerateDepositionVectors();
-    return true;
+  bool ready = model->HasVectors() && !model->VectorDataChanged();
+  if (!ready) {
+    if (VerifyData(0) == 2) {
+      MessageDlg(MsgVectorErrors, mtError, {mbOK}, mbOK);
+      ready = model->HasVectors() && MessageDlg(MsgExistingVectors, mtWarning, {mbYes, mbNo}, mbNo) == mrYes;
+    } else {
+      GenerateDepositionVectors();
+      ready = true;
+    }
   }
-  if (model->HasVectors()) return MessageDlg(MsgExistingVectors, mtWarning, {mbYes, mbNo}, mbNo) == mrYes;
+  if (!ready) return false;
+  // Vectors that all start at or above their highest raise elevation would
+  // run every raise and deposit nothing: the user is told why instead.
+  const QString why = TModelDataVeskTD::ReachText(model->DepositionReach());
+  if (why.isEmpty()) return true;
+  MessageDlg(why, mtError, {mbOK}, mbOK);
   return false;
 }
 
@@ -303,10 +317,13 @@ void TFrmVeskTD::GenerateDepositionVectors() {
 void TFrmVeskTD::RunDeposition() {
   FRunTaskActive = true;
   FRunError.clear();
+  FRunStarted = false;
+  FStopRequested = false;
+  FRaisesBeforeRun = DepositionResults() ? DepositionResults()->Count() : 0;
   RunPool->Run([this] {
     bool started = false;
     try {
-      Platform().Synchronize([this, &started] { started = TDInitialise(); });
+      Platform().Synchronize([this, &started] { started = FRunStarted = TDInitialise(); });
     } catch (const std::exception& e) {
       FRunError = ErrorText(e);
     }
@@ -345,6 +362,7 @@ bool TFrmVeskTD::TDInitialiseRun() {
 
   model->InitialiseRunVectors();
   if (automatic) model->ClearExistingResults(FLastSaveFileName);
+  FRaisesBeforeRun = model->DepositionSurface()->DepositionResults->Count();
   CaptureRunFrame();
 
   if (ShowResultSummaryOnRun() && model->DepositionSurface()->RunOptions()->ResultSummaryShow)
@@ -425,6 +443,7 @@ void TFrmVeskTD::OpenRunResultStream(bool Manual) {
 void TFrmVeskTD::RequestRunStop() {
   TRunData* runData = RunData();
   if (!runData) return;
+  FStopRequested = true;
   runData->SetRunMode(runData->ToggleMode());
   SetStatusMessage(runData->RunModeMessage());
 }
@@ -453,7 +472,28 @@ void TFrmVeskTD::RunEnd() {
     const QString error = FRunError;
     FRunError.clear();
     ShowError(error);
+    return;
   }
+  // A run that went its way and left no tailings says why, rather than
+  // ending on a table of zeros.
+  if (FRunStarted && !FStopRequested)
+    if (const QString nothing = NothingDepositedText(); !nothing.isEmpty()) MessageDlg(nothing, mtWarning, {mbOK});
+}
+
+QString TFrmVeskTD::NothingDepositedText() const {
+  TModelDataVeskTD* model = ModelTD();
+  TListRaiseFill* results = DepositionResults();
+  if (!model || !results) return QString();
+  for (int i = std::max(FRaisesBeforeRun, 0); i < results->Count(); ++i)
+    if (results->Raise(i)->TotalTonnage() > 0 || results->Raise(i)->TotalVolume() > 0) return QString();
+  const TModelDataVeskTD::TDepositionReach reach = model->DepositionReach();
+  QString why = TModelDataVeskTD::ReachText(reach);
+  if (why.isEmpty())
+    why = reach.Runnable == 0
+              ? QStringLiteral("No deposition vector is enabled with a material that has a throughput.")
+              : QStringLiteral("Deposition vectors start below their highest raise elevations, yet none deposited: "
+                               "check the valid elevations of the raise elevations and the materials' throughput.");
+  return QStringLiteral("No tailings were deposited in any raise of the run. ") + why;
 }
 
 void TFrmVeskTD::TDFinaliseRun() {
@@ -461,7 +501,10 @@ void TFrmVeskTD::TDFinaliseRun() {
   const bool automatic = runData && runData->AutomaticRun();
   if (runData) runData->ToggleCancelRun();
   if (automatic) FileResultTD()->SetSaveOption(fsoNone);
-  SetDataChanged(false);
+  // What the run itself changed (vectors, results) is in the result file;
+  // changes the user declined to save before the run are in no project
+  // file, so they stay marked and closing still asks.
+  SetDataChanged(FChangedBeforeRun);
   const QString fileName = FileResultTD()->FileName();
   if (!fileName.isEmpty() && QFileInfo::exists(fileName)) {
     AddRecentFile(fileName);

@@ -273,8 +273,10 @@ struct TMesh {
   // Cells.
   std::vector<TState> U;
   std::vector<TGradient> DeltaU, DeltaULim;
-  std::vector<float> AreaInv, EdgeAreaInv, gcx, gcy, MinDist, HalfHeight, Drain, SignalSpeed;
+  std::vector<float> EdgeAreaInv, gcx, gcy, MinDist, HalfHeight, Drain, SignalSpeed;
   std::vector<double> AreaInvD;
+  // The depth in Double of which U's is the rounding.
+  std::vector<double> Depth;
   std::vector<std::array<int32_t, 3>> Faces, Neighbours;
   std::vector<std::array<int8_t, 3>> Signs;
   std::vector<std::array<float, 6>> FaceR;
@@ -304,7 +306,7 @@ struct TMesh {
     for (int k = 0; k < count; ++k) {
       const TUSWElementFV& c = *cells.Items(k);
       U.push_back({c.h(), c.uh(), c.vh()});
-      AreaInv.push_back(static_cast<float>(c.AreaInv()));
+      Depth.push_back(c.Depth());
       AreaInvD.push_back(c.AreaInv());
       EdgeAreaInv.push_back(static_cast<float>(c.EdgeAreaInv));
       gcx.push_back(c.gc.uh), gcy.push_back(c.gc.vh), MinDist.push_back(c.MinDist), HalfHeight.push_back(c.HalfHeight);
@@ -451,12 +453,19 @@ struct TMesh {
     const float dtf = static_cast<float>(dt);
     for (size_t k = 0; k < cellCount; ++k) {
       TState u = Cap(Sub(U[k], Friction(U[k], n, dtf)));
-      TState R{0, 0, 0};
-      for (int i = 0; i < 3; ++i) R = Add(R, Mul(static_cast<float>(Signs[k][i]), FaceFlux[Faces[k][i]]));
-      const float minusAreaInv = -AreaInv[k];
+      // The update in Double from the depth in Double, rounded once.
+      double R[3] = {0, 0, 0};
+      for (int i = 0; i < 3; ++i) {
+        const double s = Signs[k][i];
+        const TState& F = FaceFlux[Faces[k][i]];
+        R[0] += s * F.h, R[1] += s * F.uh, R[2] += s * F.vh;
+      }
+      const double minusAreaInv = -AreaInvD[k];
       const TState So{u.h * 0.0f, u.h * gcx[k], u.h * gcy[k]};
-      const TState increment = Mul(dtf, Add(Mul(minusAreaInv, R), So));
-      U[k] = Cap(Add(u, increment));
+      const double depth = static_cast<float>(Depth[k]) == u.h ? Depth[k] : static_cast<double>(u.h);
+      Depth[k] = depth + (minusAreaInv * R[0] + So.h) * dt;
+      U[k] = Cap({static_cast<float>(Depth[k]), static_cast<float>(u.uh + (minusAreaInv * R[1] + So.uh) * dt),
+                  static_cast<float>(u.vh + (minusAreaInv * R[2] + So.vh) * dt)});
       SignalSpeed[k] = Signal(U[k]);
     }
     // Node states.

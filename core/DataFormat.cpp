@@ -200,7 +200,8 @@ int TDefaultDoubleFormats::InitialDecimals(const TDoubleFormat& Format) {
 void TDefaultDoubleFormats::ReadFormats() {
   TVeskIniFile ini(DefaultIniName());
   for (const TQuantity& q : kQuantities)
-    q.Of(*this).SetDecimals(ini.ReadInteger(kDoubleSection, QString::fromLatin1(q.Key), q.Initial));
+    q.Of(*this).SetDecimals(
+        ini.ReadInteger(kDoubleSection, QString::fromLatin1(q.Key), q.Initial, 0, TDoubleFormat::MaxSettingDecimals));
 }
 
 void TDefaultDoubleFormats::WriteFormats() const {

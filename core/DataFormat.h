@@ -51,6 +51,9 @@ class TDoubleFormat : public TDataFormat<double> {
  public:
   // Decimals shown at most, whatever count is set or stored.
   static constexpr int MaxPatternDecimals = 30;
+  // Decimals the format dialogs offer, and so the most a default in the
+  // settings file may hold.
+  static constexpr int MaxSettingDecimals = 10;
 
   // Initialise: take the default decimals of the format's quantity (its
   // class); otherwise 0 decimals.

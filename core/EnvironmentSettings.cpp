@@ -14,7 +14,7 @@ const QString kVerify = QStringLiteral("Verify");
 
 const QString EnvironmentFileVerifyText = QStringLiteral("Vesk Environment File");
 
-int TCPU::Count() const { return Auto ? MachineCount() : std::max(FCount, 1); }
+int TCPU::Count() const { return Auto ? MachineCount() : std::clamp(FCount, 1, MaxCount); }
 
 int TCPU::MachineCount() { return std::max(QThread::idealThreadCount(), 1); }
 
@@ -27,7 +27,7 @@ void TEnvironmentSettings::ReadData(TVeskIniFile* IniFile) {
   AskBeforeDeleteList = IniFile->ReadBool(kSection, QStringLiteral("AskBeforeDeleteList"), true);
   ConfirmSaveOverExistingFile = IniFile->ReadBool(kSection, QStringLiteral("ConfirmSaveOverExistingFile"), true);
   CPU.Auto = IniFile->ReadBool(kSection, QStringLiteral("CPUAuto"), true);
-  CPU.FCount = IniFile->ReadInteger(kSection, QStringLiteral("CPUCount"), TCPU::MachineCount());
+  CPU.FCount = IniFile->ReadInteger(kSection, QStringLiteral("CPUCount"), TCPU::MachineCount(), 1, TCPU::MaxCount);
   ApplyCPU();
 }
 

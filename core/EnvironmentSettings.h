@@ -12,6 +12,9 @@ class TVeskIniFile;
 
 // The processor setting: all processors (Auto) or a chosen count.
 struct TCPU {
+  // The most processors a setting can name (the options dialog's range).
+  static constexpr int MaxCount = 4096;
+
   bool Auto = true;
   int FCount = MachineCount();
 
@@ -29,9 +32,10 @@ class TEnvironmentSettings {
   TEnvironmentSettings& operator=(const TEnvironmentSettings&) = delete;
 
   // Section "Environment Options": "AskBeforeDeleteList",
-  // "ConfirmSaveOverExistingFile", "CPUAuto" and "CPUCount" (missing keys
-  // give the defaults). Reading also applies the processor setting to the
-  // parallel loops. Nothing without a file.
+  // "ConfirmSaveOverExistingFile", "CPUAuto" and "CPUCount" (missing keys,
+  // and a count outside 1 to TCPU::MaxCount, give the defaults). Reading
+  // also applies the processor setting to the parallel loops. Nothing
+  // without a file.
   virtual void ReadData(TVeskIniFile* IniFile);
   virtual void WriteData(TVeskIniFile* IniFile);
 

@@ -29,6 +29,14 @@ class EReadError : public EStreamError {
 class EWriteError : public EStreamError {
  public:
   using EStreamError::EStreamError;
+  EWriteError(const QString& message, const QString& systemReason)
+      : EStreamError(message), FSystemReason(systemReason) {}
+  // Why the system refused the data ("No space left on device") when it
+  // did; empty for other write errors.
+  const QString& SystemReason() const { return FSystemReason; }
+
+ private:
+  QString FSystemReason;
 };
 
 // A file could not be opened, created or replaced.

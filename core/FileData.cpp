@@ -1,11 +1,18 @@
 #include "core/FileData.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/Exceptions.h"
 #include "core/FileVerify.h"
@@ -18,25 +25,152 @@ namespace {
 
 TFileVerify gProgramVerifier;
 
-QString SystemErrorText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString SystemErrorText(int Error = errno) { return QString::fromLocal8Bit(std::strerror(Error)); }
 
-// A name beside FileName that no other file has.
-QString TemporaryNameBeside(const QString& FileName) {
-  for (;;) {
-    const QString name = QStringLiteral("%1.%2.saving")
-                             .arg(FileName)
-                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    if (!QFileInfo::exists(name)) return name;
-  }
+QByteArray Encoded(const QString& FileName) { return QFile::encodeName(FileName); }
+
+// The temporary files of saves to Target: "NAME.XXXXXXXX.saving" beside it.
+QRegularExpression TemporaryPattern(const QString& Target) {
+  return QRegularExpression(QStringLiteral("^%1\\.[0-9a-f]{8}\\.saving$")
+                                .arg(QRegularExpression::escape(QFileInfo(Target).fileName())));
 }
 
-// Closes and removes a temporary file that did not become the saved file.
-void DropTemporary(const QString& TempName) {
-  DataFileStream.reset();
-  QFile::remove(TempName);
+// Puts a rename into the folder's own record on disk.
+void SyncFolder(const QString& Folder) {
+  const int handle = ::open(Encoded(Folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) return;
+  if (TFileStream::SyncOnClose) ::fsync(handle);
+  ::close(handle);
 }
 
 }  // namespace
+
+QString ResolveFileLinks(const QString& FileName) {
+  QString path = QFileInfo(FileName).absoluteFilePath();
+  // As many links as the system itself follows.
+  for (int step = 0; step < 40; ++step) {
+    const QFileInfo info(path);
+    if (!info.isSymLink()) return path;
+    path = info.symLinkTarget();
+  }
+  throw EFileError(QStringLiteral("Cannot save \"%1\". %2").arg(FileName, SystemErrorText(ELOOP)));
+}
+
+// ---------------------------------------------------------------------------
+// TFileReplace
+
+TFileReplace::TFileReplace(const QString& AFileName) : FFileName(AFileName), FTarget(ResolveFileLinks(AFileName)) {
+  const QByteArray target = Encoded(FTarget);
+  struct stat info {};
+  if (::stat(target.constData(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) throw EFileError(FailureText(QStringLiteral("It is a folder.")));
+    // Renaming over a file needs only the folder's permission: a file the
+    // user marked read-only is refused here (also for a user whom the system
+    // would let write it).
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.constData(), W_OK) != 0)
+      throw EFileError(FailureText(QStringLiteral("The file is read-only.")));
+  }
+  // What killed saves left (beside the file, or beside the link a save
+  // went through before links were followed): each is older than this save
+  // and never became the file, and on a full disk their room is what this
+  // save may need.
+  for (const QString& beside : {FTarget, QFileInfo(AFileName).absoluteFilePath()}) {
+    const QDir folder = QFileInfo(beside).absoluteDir();
+    const QRegularExpression stale = TemporaryPattern(beside);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+      if (stale.match(name).hasMatch()) QFile::remove(folder.filePath(name));
+  }
+  for (;;) {
+    const QString name = QStringLiteral("%1.%2.saving")
+                             .arg(FTarget)
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const int handle = ::open(Encoded(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (handle >= 0) {
+      ::close(handle);
+      FTempName = name;
+      break;
+    }
+    if (errno != EEXIST) throw EFileError(FailureText(SystemErrorText()));
+  }
+}
+
+TFileReplace::~TFileReplace() {
+  if (!FCommitted && !FTempName.isEmpty()) QFile::remove(FTempName);
+}
+
+QString TFileReplace::FailureText(const QString& Reason) const {
+  return QStringLiteral("Cannot save \"%1\". %2").arg(FFileName, Reason);
+}
+
+void TFileReplace::Commit() {
+  const QByteArray target = Encoded(FTarget);
+  const QByteArray temp = Encoded(FTempName);
+  struct stat info {};
+  const bool exists = ::stat(target.constData(), &info) == 0;
+  if (exists && info.st_nlink > 1) {
+    // A rename would leave the other names with the old data.
+    CopyIntoTarget();
+    FCommitted = true;
+    QFile::remove(FTempName);
+    return;
+  }
+  if (exists) {
+    ::chmod(temp.constData(), info.st_mode & 07777);
+    // Only a privileged user can give the file back its owner; others own
+    // what they save.
+    [[maybe_unused]] const int owned = ::chown(temp.constData(), info.st_uid, info.st_gid);
+  }
+  if (::rename(temp.constData(), target.constData()) != 0) throw EFileError(FailureText(SystemErrorText()));
+  FCommitted = true;
+  SyncFolder(QFileInfo(FTarget).absolutePath());
+}
+
+void SaveFileReplacing(const QString& AFileName, const std::function<void(const QString& TempName)>& Write) {
+  TFileReplace save(AFileName);
+  try {
+    Write(save.TempName());
+  } catch (const EWriteError& e) {
+    if (!e.SystemReason().isEmpty()) throw EFileError(save.FailureText(e.SystemReason()));
+    throw;
+  }
+  save.Commit();
+}
+
+void TFileReplace::CopyIntoTarget() {
+  const auto fail = [this](const QString& Reason) {
+    // The target may hold part of the new data: the complete copy stays.
+    FCommitted = true;
+    QString text = FailureText(Reason);
+    if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+    return EFileError(text + QStringLiteral(" The saved data are in \"%1\".").arg(FTempName));
+  };
+  TFileStream in(FTempName, TFileMode::fmOpenRead, TFileData::BufferSize);
+  const int64_t size = in.Size();
+  {
+    // The room first, so that a full disk refuses before the file changes.
+    const int handle = ::open(Encoded(FTarget).constData(), O_WRONLY | O_CLOEXEC);
+    if (handle < 0) throw EFileError(FailureText(SystemErrorText()));
+    const int error = size > 0 ? ::posix_fallocate(handle, 0, size) : 0;
+    ::close(handle);
+    if (error != 0 && error != EOPNOTSUPP && error != EINVAL) throw EFileError(FailureText(SystemErrorText(error)));
+  }
+  try {
+    TFileStream out(FTarget, TFileMode::fmOpenReadWrite, TFileData::BufferSize);
+    std::vector<uint8_t> buffer(static_cast<size_t>(TFileData::BufferSize));
+    for (int64_t done = 0; done < size;) {
+      const int64_t n = in.Read(buffer.data(), static_cast<int64_t>(buffer.size()));
+      if (n <= 0) throw EReadError(QStringLiteral("The data end early."));
+      out.WriteBuffer(buffer.data(), n);
+      done += n;
+    }
+    out.Truncate(size);
+    out.Close();
+  } catch (const EWriteError& e) {
+    throw fail(e.SystemReason().isEmpty() ? e.Message() : e.SystemReason());
+  } catch (const EStreamError& e) {
+    throw fail(e.Message());
+  }
+}
 
 TFileVerify* FileVerifier = &gProgramVerifier;
 
@@ -145,10 +279,12 @@ QString TFileData::GetSaveFileName(TSaveOption SaveOption, const QString& AFileN
   if (!FFileName.isEmpty()) {
     params.FileName = ExtractFileName(FFileName);
     params.InitialDir = ExtractFilePath(FFileName);
-  } else {
+  } else if (!ExtractFileName(AFileName).isEmpty()) {
     params.FileName = ExtractFileName(ChangeFileExt(AFileName, ext));
     params.InitialDir = ExtractFilePath(AFileName);
   }
+  // Without a data file there is no name to propose: the extension alone
+  // would name a hidden file.
   QString chosen;
   if (!Platform().SaveDialog(params, chosen)) return QString();
   return chosen;
@@ -160,22 +296,28 @@ void TFileData::WriteFile(const QString& AFileName, const std::function<void(TSt
                           TFileVersion Version) {
   if (DataFileStream)
     throw EFileError(QStringLiteral("Cannot save \"%1\": another data file is being read or written.").arg(AFileName));
-  const QString tempName = TemporaryNameBeside(AFileName);
-  try {
-    DataFileStream = std::make_unique<TFileStream>(tempName, TFileMode::fmCreate, BufferSize);
-  } catch (const EFileError&) {
-    throw EFileError(QStringLiteral("Cannot save \"%1\". %2").arg(AFileName, SystemErrorText()));
-  }
+  TFileReplace save(AFileName);
+  DataFileStream = std::make_unique<TFileStream>(save.TempName(), TFileMode::fmCreate, BufferSize);
   try {
     FileVerifier->Version = Version;
     InitialiseWrite(*FileVerifier);
     WriteBody(*DataFileStream);
     DataFileStream->Close();
-    if (QFileInfo::exists(AFileName)) QFile::setPermissions(tempName, QFile::permissions(AFileName));
-    if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(AFileName).constData()) != 0)
-      throw EFileError(QStringLiteral("Cannot save \"%1\". %2").arg(AFileName, SystemErrorText()));
+  } catch (const EVesk&) {
+    // The data's own failure says what was being written; the system's
+    // reason says why it could not be.
+    const QString reason = DataFileStream->WriteError();
+    DataFileStream.reset();
+    if (!reason.isEmpty()) throw EFileError(save.FailureText(reason));
+    throw;
   } catch (...) {
-    DropTemporary(tempName);
+    DataFileStream.reset();
+    throw;
+  }
+  try {
+    save.Commit();
+  } catch (...) {
+    DataFileStream.reset();
     throw;
   }
   StreamFinalise(AFileName);

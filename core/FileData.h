@@ -92,9 +92,10 @@ class TFileData {
 
   // Writes the file as a whole: header (at Version), then WriteBody, which
   // streams the options and the model on the stream it is given, which is
-  // DataFileStream. The data goes to a temporary file beside AFileName that
-  // replaces it only when all was written; on any error the temporary file is
-  // removed, the previous file is left as it was and the error is raised.
+  // DataFileStream. The data go through TFileReplace: a temporary file
+  // replaces AFileName only when all was written; on any error the temporary
+  // file is removed, the previous file is left as it was and the error is
+  // raised with the system's reason.
   void WriteFile(const QString& AFileName, const std::function<void(TStream&)>& WriteBody,
                  TFileVersion Version = TFileVersion::Create());
   // Reads a file as a whole: checks its header, opens DataFileStream past the
@@ -124,6 +125,54 @@ class TFileData {
 
   QString FFileName;
 };
+
+// Saving a whole file without ever leaving a damaged one: the data go to a
+// temporary file beside the file saved to ("NAME.XXXXXXXX.saving"), which
+// then replaces it. The file saved to is the one the name's symbolic links
+// lead to (the links stay); a file with further hard links is written in
+// place from the complete temporary file, so every name sees the new data;
+// a read-only file is refused. Temporary files that a killed save left
+// beside the file are removed. Every failure is an EFileError whose message
+// names the file as the user gave it and the system's reason; the previous
+// file is then left as it was.
+class TFileReplace {
+ public:
+  // Resolves the links, refuses what cannot be saved over and clears stale
+  // temporary files; the temporary file is not yet made.
+  explicit TFileReplace(const QString& AFileName);
+  // Removes the temporary file unless it became the saved file.
+  ~TFileReplace();
+  TFileReplace(const TFileReplace&) = delete;
+  TFileReplace& operator=(const TFileReplace&) = delete;
+
+  // The name as the user gave it, the file it leads to, and the temporary
+  // file beside that one, which the caller writes and closes.
+  const QString& FileName() const { return FFileName; }
+  const QString& Target() const { return FTarget; }
+  const QString& TempName() const { return FTempName; }
+  // The temporary file becomes the saved file.
+  void Commit();
+  // The message of a failed save: "Cannot save "NAME". REASON".
+  QString FailureText(const QString& Reason) const;
+
+ private:
+  void CopyIntoTarget();
+
+  QString FFileName;
+  QString FTarget;
+  QString FTempName;
+  bool FCommitted = false;
+};
+
+// Saves AFileName as a whole through TFileReplace: Write writes and closes
+// the temporary file whose name it is given. A write that the system
+// refused is raised as the EFileError "Cannot save "NAME". REASON".
+void SaveFileReplacing(const QString& AFileName, const std::function<void(const QString& TempName)>& Write);
+
+// The file that FileName's symbolic links lead to (absolute), FileName
+// itself when it is no link; the link need not lead to an existing file.
+// Raises EFileError for a loop of links.
+QString ResolveFileLinks(const QString& FileName);
 
 // File-name helpers of the data files.
 // Replaces the extension of the file part (Ext with its dot, e.g. ".res").

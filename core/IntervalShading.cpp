@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/ColourText.h"
+#include "core/Exceptions.h"
 #include "core/SysUtils.h"
 #include "core/ValueListStrings.h"
 #include "core/VeskIniFile.h"
@@ -163,15 +164,30 @@ void TIntervalShading::StreamData(TModeRW Action, TFileVersion Version, TStream&
   if (Action == rwRead && Stream.Position() >= Stream.Size()) return;
   StreamValue(Action, Stream, FStartColour);
   StreamValue(Action, Stream, FEndColour);
+  // A stored elevation beyond the coordinate range is damage, refused as
+  // the surface readers refuse a node's; a Double beyond the Single range
+  // would otherwise be narrowed to an infinity and written back as one.
+  // NaN is a shading without an elevation, which colours as missing.
+  const auto check = [Action](double Elevation) {
+    if (Action == rwRead && !CoOrdValueInRange(Elevation) && !std::isnan(Elevation))
+      throw EReadError(CoOrdOutOfRangeText(Elevation));
+  };
   if (Version <= TFileVersion::Create(1, 26)) {
     double start = FStartElevation, end = FEndElevation;
     StreamValue(Action, Stream, start);
     StreamValue(Action, Stream, end);
+    check(start);
+    check(end);
     FStartElevation = static_cast<float>(start);
     FEndElevation = static_cast<float>(end);
   } else {
-    StreamValue(Action, Stream, FStartElevation);
-    StreamValue(Action, Stream, FEndElevation);
+    float start = FStartElevation, end = FEndElevation;
+    StreamValue(Action, Stream, start);
+    StreamValue(Action, Stream, end);
+    check(start);
+    check(end);
+    FStartElevation = start;
+    FEndElevation = end;
   }
   StreamValue(Action, Stream, FIntegerCount);
   if (Version >= TFileVersion::Create(1, 5)) StreamValue(Action, Stream, Option);

@@ -4,7 +4,56 @@
 
 #include "core/ListData.h"
 
-class TListDataEdit : public TListData, public virtual IListDataEdit {
+// The operations of the grid contracts (IListDataEdit) that a data list
+// already has, forwarded to it once for every editable list: TBase is
+// TListData or a descendant of it (TListDataVisual), whose own versions stay
+// the ones that run. Without them the contracts' copies of these operations
+// would stay pure beside the list's.
+template <class TBase>
+class TListDataEditForwards : public TBase, public virtual IListDataEdit {
+ public:
+  QStringList DataHeadings() const override { return TBase::DataHeadings(); }
+  int FieldCount() const override { return TBase::FieldCount(); }
+  QString GetDataHeading(int Index) const override { return TBase::GetDataHeading(Index); }
+  float ClosestDistance(const TCoOrd& CoOrd) override { return TBase::ClosestDistance(CoOrd); }
+  bool InsertRecord(int Index) override { return TBase::InsertRecord(Index); }
+  bool MonitorDataChanged() const override { return TBase::MonitorDataChanged(); }
+  void ClipboardCopy() override { TBase::ClipboardCopy(); }
+  TUndoPtr ClipboardPaste(int Index, const QString& Text, const TOnUndo& OnUndo) override {
+    return TBase::ClipboardPaste(Index, Text, OnUndo);
+  }
+  QString ClipboardString() override { return TBase::ClipboardString(); }
+  int DataImportAction() override { return TBase::DataImportAction(); }
+  void EditDataFormats() override { TBase::EditDataFormats(); }
+  void ExportASCII(const QString& FileName) override { TBase::ExportASCII(FileName); }
+  void ExportCSV(const QString& FileName) override { TBase::ExportCSV(FileName); }
+  bool GetDataChanged() const override { return TBase::GetDataChanged(); }
+  QString GetDescription() const override { return TBase::GetDescription(); }
+  IUndoPtr GetUndo(int Action, int Index, const TOnUndo& OnUndo) override {
+    return TBase::GetUndo(Action, Index, OnUndo);
+  }
+  TUndoPtr GetUndoDeleteAll(bool GetRedo, const TOnUndo& OnUndo, const TIndexValid& Valid) override {
+    return TBase::GetUndoDeleteAll(GetRedo, OnUndo, Valid);
+  }
+  TUndoPtr ImportData(int ImportAction, IImportData& Import, const TOnUndo& OnUndo, const IUpdateUIPtr& UpdateUI,
+                      TUndoRedo* UndoRedo) override {
+    return TBase::ImportData(ImportAction, Import, OnUndo, UpdateUI, UndoRedo);
+  }
+  void Print() override { TBase::Print(); }
+  void SetDataChanged(bool Value) override { TBase::SetDataChanged(Value); }
+  void SetDescription(const QString& Value) override { TBase::SetDescription(Value); }
+  void DeleteIndexAndFree(int Index) override { TBase::DeleteIndexAndFree(Index); }
+  IData* GetActiveData() override { return TBase::GetActiveData(); }
+  int GetActiveIndex() const override { return TBase::GetActiveIndex(); }
+  IData* GetData(int Index) override { return TBase::GetData(Index); }
+  int GetIndex(const IData* Data) override { return TBase::GetIndex(Data); }
+  TObject* GetParent() const override { return TBase::GetParent(); }
+  int64_t GetStreamDataCount() override { return TBase::GetStreamDataCount(); }
+  void SetActiveIndex(int Value) override { TBase::SetActiveIndex(Value); }
+  void SetParent(TObject* Value) override { TBase::SetParent(Value); }
+};
+
+class TListDataEdit : public TListDataEditForwards<TListData> {
  public:
   TListDataEdit() = default;
 
@@ -27,47 +76,6 @@ class TListDataEdit : public TListData, public virtual IListDataEdit {
   // Not drawn; drawable lists keep their visibility.
   bool GetVisible() const override { return false; }
   void SetVisible(bool) override {}
-
-  // The contracts' operations that the data list already has.
-  QStringList DataHeadings() const override { return TListData::DataHeadings(); }
-  int FieldCount() const override { return TListData::FieldCount(); }
-  QString GetDataHeading(int Index) const override { return TListData::GetDataHeading(Index); }
-  bool InsertRecord(int Index) override { return TListData::InsertRecord(Index); }
-  bool MonitorDataChanged() const override { return TListData::MonitorDataChanged(); }
-  void ClipboardCopy() override { TListData::ClipboardCopy(); }
-  TUndoPtr ClipboardPaste(int Index, const QString& Text, const TOnUndo& OnUndo) override {
-    return TListData::ClipboardPaste(Index, Text, OnUndo);
-  }
-  QString ClipboardString() override { return TListData::ClipboardString(); }
-  int DataImportAction() override { return TListData::DataImportAction(); }
-  void EditDataFormats() override { TListData::EditDataFormats(); }
-  void ExportASCII(const QString& FileName) override { TListData::ExportASCII(FileName); }
-  void ExportCSV(const QString& FileName) override { TListData::ExportCSV(FileName); }
-  bool GetDataChanged() const override { return TListData::GetDataChanged(); }
-  QString GetDescription() const override { return TListData::GetDescription(); }
-  IUndoPtr GetUndo(int Action, int Index, const TOnUndo& OnUndo) override {
-    return TListData::GetUndo(Action, Index, OnUndo);
-  }
-  TUndoPtr GetUndoDeleteAll(bool GetRedo, const TOnUndo& OnUndo, const TIndexValid& Valid) override {
-    return TListData::GetUndoDeleteAll(GetRedo, OnUndo, Valid);
-  }
-  TUndoPtr ImportData(int ImportAction, IImportData& Import, const TOnUndo& OnUndo, const IUpdateUIPtr& UpdateUI,
-                      TUndoRedo* UndoRedo) override {
-    return TListData::ImportData(ImportAction, Import, OnUndo, UpdateUI, UndoRedo);
-  }
-  void Print() override { TListData::Print(); }
-  void SetDataChanged(bool Value) override { TListData::SetDataChanged(Value); }
-  void SetDescription(const QString& Value) override { TListData::SetDescription(Value); }
-  float ClosestDistance(const TCoOrd& CoOrd) override { return TListData::ClosestDistance(CoOrd); }
-  void DeleteIndexAndFree(int Index) override { TListData::DeleteIndexAndFree(Index); }
-  IData* GetActiveData() override { return TListData::GetActiveData(); }
-  int GetActiveIndex() const override { return TListData::GetActiveIndex(); }
-  IData* GetData(int Index) override { return TListData::GetData(Index); }
-  int GetIndex(const IData* Data) override { return TListData::GetIndex(Data); }
-  TObject* GetParent() const override { return TListData::GetParent(); }
-  int64_t GetStreamDataCount() override { return TListData::GetStreamDataCount(); }
-  void SetActiveIndex(int Value) override { TListData::SetActiveIndex(Value); }
-  void SetParent(TObject* Value) override { TListData::SetParent(Value); }
 
  private:
   bool FFocused = false;

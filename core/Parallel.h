@@ -7,9 +7,7 @@
 #include <functional>
 #include <memory>
 
-// 0 means all processors.
-void SetCPUCount(int Count);
-int CPUCount();
+#include "core/CPUCount.h"
 
 // Handed to a breakable loop body: Break() asks the remaining iterations not
 // to start.

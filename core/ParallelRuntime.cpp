@@ -11,10 +11,11 @@
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
-#include "core/Parallel.h"
+#include "core/CPUCount.h"
 
 namespace ParallelRuntime {
 
@@ -45,7 +46,9 @@ void For(int64_t First, int64_t Last, TChunkProc Proc, void* Context) {
 
 void SetCPUCount(int Count) {
   std::lock_guard lock(ParallelRuntime::gArenaMutex);
-  if (Count < 0) Count = 0;
+  // Every worker of an arena is a thread: a count beyond any machine's would
+  // only exhaust memory.
+  Count = std::clamp(Count, 0, 4096);
   if (Count == ParallelRuntime::gCPUCount && ParallelRuntime::gArena) return;
   ParallelRuntime::gCPUCount = Count;
   ParallelRuntime::gArena.reset();  // loops already running keep their own reference

@@ -168,6 +168,11 @@ class IPlatform {
   // The print dialog over the current printer: True when the user chose to
   // print (the printer and its settings then stand for the next jobs).
   virtual bool PrintDialog() = 0;
+  // Before a print that goes to the current printer without the print
+  // dialog: True to print. A printer device takes it at once; a printer
+  // that writes a file would write over the file of the print before, so
+  // the print dialog chooses the file first (its answer).
+  virtual bool PrintAtOnce() { return true; }
 };
 
 // The installed platform. Until one is installed a headless platform answers

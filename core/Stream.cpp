@@ -126,18 +126,49 @@ void TFileStream::DropReadBuffer() {
   FBufPos = 0;
 }
 
+bool TFileStream::KilledByLimit() {
+  if (!(WriteLimitKills.load() && FWriteLimitReached.load())) return false;
+  errno = EIO;
+  return true;
+}
+
+int64_t TFileStream::LimitedWrite(int Handle, const uint8_t* Data, int64_t Count) {
+  const int64_t limit = WriteLimit.load();
+  if (limit < 0) return ::write(Handle, Data, static_cast<size_t>(Count));
+  if (KilledByLimit()) return -1;
+  int64_t take = std::min(Count, limit);
+  if (Count <= 8 && take < Count) take = 0;
+  if (take > 0) {
+    const ssize_t n = ::write(Handle, Data, static_cast<size_t>(take));
+    if (n < 0) return -1;
+    WriteLimit = limit - n;
+    return n;
+  }
+  FWriteLimitReached = true;
+  errno = WriteLimitKills.load() ? EIO : ENOSPC;
+  return -1;
+}
+
+void TFileStream::RaiseWriteError() {
+  const QString reason = SystemError();
+  if (FWriteError.isEmpty()) FWriteError = reason;
+  throw EWriteError(QStringLiteral("Could not write to \"%1\". %2").arg(FFileName, reason), reason);
+}
+
 void TFileStream::FlushWrite() {
   if (!FDirty) return;
   if (FFilePos != FBufStart) {
-    if (::lseek(FHandle, FBufStart, SEEK_SET) < 0) throw EWriteError(QStringLiteral("Stream write error. %1").arg(SystemError()));
+    if (::lseek(FHandle, FBufStart, SEEK_SET) < 0) RaiseWriteError();
     FFilePos = FBufStart;
   }
   int64_t written = 0;
   while (written < FBufLen) {
-    const ssize_t n = ::write(FHandle, FBuffer.data() + written, static_cast<size_t>(FBufLen - written));
+    const int64_t n = LimitedWrite(FHandle, FBuffer.data() + written, FBufLen - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw EWriteError(QStringLiteral("Could not write to \"%1\". %2").arg(FFileName, SystemError()));
+      // What reached the file is no longer where the handle thinks it is.
+      FFilePos = -1;
+      RaiseWriteError();
     }
     written += n;
     FFilePos += n;
@@ -153,14 +184,19 @@ void TFileStream::Flush() {
   FBufPos = 0;
 }
 
-void TFileStream::Close() {
+void TFileStream::Sync() {
   if (FHandle < 0) return;
   Flush();
-  if (SyncOnClose && ::fsync(FHandle) != 0 && errno != EINVAL && errno != EROFS)
-    throw EWriteError(QStringLiteral("Could not write to \"%1\". %2").arg(FFileName, SystemError()));
+  if (KilledByLimit()) RaiseWriteError();
+  if (SyncOnClose && ::fsync(FHandle) != 0 && errno != EINVAL && errno != EROFS) RaiseWriteError();
+}
+
+void TFileStream::Close() {
+  if (FHandle < 0) return;
+  Sync();
   if (::close(FHandle) != 0) {
     FHandle = -1;
-    throw EWriteError(QStringLiteral("Could not write to \"%1\". %2").arg(FFileName, SystemError()));
+    RaiseWriteError();
   }
   FHandle = -1;
 }
@@ -229,8 +265,7 @@ void TFileStream::Truncate(int64_t size) {
   if (FHandle < 0) return;
   const int64_t position = FBufStart + FBufPos;
   Flush();
-  if (::ftruncate(FHandle, std::max<int64_t>(size, 0)) != 0)
-    throw EWriteError(QStringLiteral("Could not write to \"%1\". %2").arg(FFileName, SystemError()));
+  if (KilledByLimit() || ::ftruncate(FHandle, std::max<int64_t>(size, 0)) != 0) RaiseWriteError();
   FSize = std::max<int64_t>(size, 0);
   FBufStart = position;
 }

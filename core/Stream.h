@@ -134,14 +134,46 @@ class TFileStream : public TStream {
   // Flushes, asks the system to put the data on disk (unless SyncOnClose is
   // off), and closes the file.
   void Close();
+  // Flushes and asks the system to put the data on disk (unless SyncOnClose
+  // is off): what was written before reaches the disk before what follows.
+  void Sync();
   // On for the program. Fuzz targets, which write thousands of scratch files
   // a second, turn it off.
   static inline std::atomic<bool> SyncOnClose{true};
   const QString& FileName() const { return FFileName; }
+  // The system's reason for the first write to this file that failed
+  // ("No space left on device"); empty while none failed. Callers that turn
+  // a failure into their own message keep the reason.
+  const QString& WriteError() const { return FWriteError; }
+
+  // Test hook for a full disk or a kill part-way through writing. While
+  // WriteLimit is not negative, the bytes written to any file count against
+  // it; the write that passes it puts only the bytes within it on disk and
+  // fails as a full disk does (ENOSPC). With WriteLimitKills the program is
+  // taken as killed at that byte: every later write, cut and sync of any file
+  // fails too, so the disk keeps what it held at that moment. A write of at
+  // most 8 bytes lands whole or not at all, as a disk sector takes it.
+  static inline std::atomic<int64_t> WriteLimit{-1};
+  static inline std::atomic<bool> WriteLimitKills{false};
+  // Whether the limit was reached since it was last set.
+  static bool WriteLimitReached() { return FWriteLimitReached.load(); }
+  static void SetWriteLimit(int64_t Bytes, bool Kills) {
+    WriteLimitKills = Kills;
+    FWriteLimitReached = false;
+    WriteLimit = Bytes;
+  }
+  static void ClearWriteLimit() { SetWriteLimit(-1, false); }
 
  private:
   void FlushWrite();
   void DropReadBuffer();
+  // The write of count bytes at the handle under the test limit: the bytes
+  // written, or -1 with errno set.
+  static int64_t LimitedWrite(int Handle, const uint8_t* Data, int64_t Count);
+  // False (errno set) once the test limit took the program as killed.
+  static bool KilledByLimit();
+  [[noreturn]] void RaiseWriteError();
+  static inline std::atomic<bool> FWriteLimitReached{false};
   // Refills the buffer from the current position (flushing written data
   // first); False at the end of the file.
   bool Refill();
@@ -156,4 +188,5 @@ class TFileStream : public TStream {
   int64_t FBufPos = 0;       // position within the buffer
   int64_t FSize = 0;         // size of the file, with what is buffered
   bool FDirty = false;       // the buffer holds unwritten data
+  QString FWriteError;
 };

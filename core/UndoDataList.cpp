@@ -4,6 +4,7 @@
 
 #include "core/IList.h"
 #include "core/ListData.h"
+#include "core/NamedObjects.h"
 #include "core/UndoListData.h"
 
 TUndoDataList::TUndoDataList(int ADataIndex, IData* AData, IListData* AList, TOnUndo AOnUndo)
@@ -47,6 +48,22 @@ IUndoPtr TUndoDataListInsert::Undo() {
   FList->Delete(index);
   if (OnUndo) OnUndo();
   return redo;
+}
+
+bool TUndoDataListDelete::Dependent(const TObject* Item) {
+  if (TUndoDataList::Dependent(Item)) return true;
+  const auto* named = dynamic_cast<const INamedObjects*>(FData);
+  if (!Item || !named) return false;
+  TIdentitySet objects;
+  named->NamedObjects(objects);
+  return objects.contains(Item);
+}
+
+bool TUndoDataListDelete::DependentObjects(TIdentitySet& Objects) {
+  TUndoDataList::DependentObjects(Objects);
+  if (const auto* named = dynamic_cast<const INamedObjects*>(FData))
+    named->NamedObjects(Objects);
+  return true;
 }
 
 TObjectArray TUndoDataListDelete::GetDisposeData() {
@@ -107,7 +124,14 @@ bool TUndoDataListDeleteBulk::Dependent(const TObject* Item) {
 
 bool TUndoDataListDeleteBulk::DependentObjects(TIdentitySet& Objects) {
   if (List) Objects.insert(List);
-  for (const TListData::TTakenItem& item : Items) Objects.insert(item.Data);
+  // The items of one list are of one class: only when the first names
+  // objects are the others asked (a terrain's million nodes are not).
+  const bool named = !Items.empty() && dynamic_cast<const INamedObjects*>(Items.front().Data) != nullptr;
+  for (const TListData::TTakenItem& item : Items) {
+    Objects.insert(item.Data);
+    if (named)
+      if (const auto* names = dynamic_cast<const INamedObjects*>(item.Data)) names->NamedObjects(Objects);
+  }
   return true;
 }
 

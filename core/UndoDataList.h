@@ -60,6 +60,10 @@ class TUndoDataListInsert : public TUndoDataList {
 class TUndoDataListDelete : public TUndoDataList {
  public:
   using TUndoDataList::TUndoDataList;
+  // Also True for what the item names (INamedObjects): put back after one
+  // of those was freed, the item would name freed memory.
+  bool Dependent(const TObject* Item) override;
+  bool DependentObjects(TIdentitySet& Objects) override;
   // The item.
   TObjectArray GetDisposeData() override;
   // Puts the item back at DataIndex (at the end when the list has become
@@ -95,7 +99,8 @@ class TUndoDataListDeleteBulk : public TUndo {
  public:
   TUndoDataListDeleteBulk(TListData* AList, TListData::TTakenItems AItems);
 
-  // True for the list and for each item.
+  // True for the list, for each item and for what the items name
+  // (INamedObjects), as TUndoDataListDelete.
   bool Dependent(const TObject* Item) override;
   bool DependentObjects(TIdentitySet& Objects) override;
   // The items (also once undone, as TUndoDataListDelete answers).

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QScreen>
+#include <algorithm>
 #include <optional>
 
 #include "core/Exceptions.h"
@@ -212,6 +213,16 @@ double TVeskIniFile::ReadFloat(const QString& Section, const QString& Ident, dou
   return Default;
 }
 
+int TVeskIniFile::ReadInteger(const QString& Section, const QString& Ident, int Default, int Min, int Max) {
+  const int value = ReadInteger(Section, Ident, Default);
+  return InRange(value, Min, Max) ? value : Default;
+}
+
+double TVeskIniFile::ReadFloat(const QString& Section, const QString& Ident, double Default, double Min, double Max) {
+  const double value = ReadFloat(Section, Ident, Default);
+  return value >= Min && value <= Max ? value : Default;
+}
+
 void TVeskIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value) {
   Refresh();
   const QString section = OneLine(Section);
@@ -312,6 +323,22 @@ int TVeskIniFile::FormTop(const QString& Section, const QString& Ident, int Defa
 int TVeskIniFile::FormTop(const QString& Section, const QString& Ident, int Default, const QRect& Desktop) {
   const int value = ReadInteger(Section, Ident, Default);
   return InRange(value, Desktop.y() + 50, Desktop.y() + Desktop.height() - 50) ? value : 0;
+}
+
+int TVeskIniFile::FormWidth(const QString& Section, const QString& Ident, int Default, int Min) {
+  return FormWidth(Section, Ident, Default, Min, DesktopRect());
+}
+
+int TVeskIniFile::FormWidth(const QString& Section, const QString& Ident, int Default, int Min, const QRect& Desktop) {
+  return ReadInteger(Section, Ident, Default, Min, std::max(Desktop.width(), Min));
+}
+
+int TVeskIniFile::FormHeight(const QString& Section, const QString& Ident, int Default, int Min) {
+  return FormHeight(Section, Ident, Default, Min, DesktopRect());
+}
+
+int TVeskIniFile::FormHeight(const QString& Section, const QString& Ident, int Default, int Min, const QRect& Desktop) {
+  return ReadInteger(Section, Ident, Default, Min, std::max(Desktop.height(), Min));
 }
 
 TColor TVeskIniFile::ReadColour(const QString& Section, const QString& IdentRoot, TColor Default) {

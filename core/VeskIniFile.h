@@ -44,6 +44,11 @@ class TVeskIniFile {
   bool ReadBool(const QString& Section, const QString& Ident, bool Default);
   // Numbers with the process-wide decimal separator ("." or "," also read).
   double ReadFloat(const QString& Section, const QString& Ident, double Default);
+  // The value when it lies within Min to Max (both inclusive), else the
+  // default: a stored setting that its window could not take reads as a
+  // missing one.
+  int ReadInteger(const QString& Section, const QString& Ident, int Default, int Min, int Max);
+  double ReadFloat(const QString& Section, const QString& Ident, double Default, double Min, double Max);
 
   // Each write rewrites the file at once; raises EFileError when the file
   // cannot be written. Line breaks in a value are stored as blanks, since a
@@ -67,6 +72,12 @@ class TVeskIniFile {
   int FormLeft(const QString& Section, const QString& Ident, int Default, const QRect& Desktop);
   int FormTop(const QString& Section, const QString& Ident, int Default);
   int FormTop(const QString& Section, const QString& Ident, int Default, const QRect& Desktop);
+  // A stored window size: the value when it lies from Min to the desktop's
+  // width (height), else the default.
+  int FormWidth(const QString& Section, const QString& Ident, int Default, int Min);
+  int FormWidth(const QString& Section, const QString& Ident, int Default, int Min, const QRect& Desktop);
+  int FormHeight(const QString& Section, const QString& Ident, int Default, int Min);
+  int FormHeight(const QString& Section, const QString& Ident, int Default, int Min, const QRect& Desktop);
 
   // A colour as three integer keys IdentRoot + "Red", "Green", "Blue"; the
   // default's components (a system colour resolved first) stand in for

@@ -118,8 +118,9 @@ void TFlowArrays::Load(const TListUSWElementFV& Cells, const TListUSWNodeFV& Nod
   Signal.assign(cellCount, 0);
   Drain.assign(cellCount, 1);
   StepStartU.assign(cellCount, TU2D{});
-  if (FScheme != TScheme::Euler) UInit.assign(cellCount, TU2D{});
-  if (FScheme == TScheme::ThirdOrder) Ft.assign(cellCount, TU2D{});
+  Depth.resize(cellCount);
+  if (FScheme != TScheme::Euler) UInit.assign(cellCount, TU2DDouble{});
+  if (FScheme == TScheme::ThirdOrder) Ft.assign(cellCount, TU2DDouble{});
   Law.resize(cellCount);
   CellActive.assign(cellCount, 0);
   std::unordered_map<const ISf2D*, uint32_t> laws;
@@ -129,8 +130,9 @@ void TFlowArrays::Load(const TListUSWElementFV& Cells, const TListUSWNodeFV& Nod
     const TUSWElementFV& cell = *Cells.Items(static_cast<int>(k));
     if (cell.Index != static_cast<int>(k)) throw EVesk(QStringLiteral("The flow cells are out of order."));
     U[k] = cell.U();
+    Depth[k] = cell.Depth();
     hInit[k] = cell.hInit;
-    MinusAreaInv[k] = -static_cast<float>(cell.AreaInv());
+    MinusAreaInv[k] = -cell.AreaInv();
     AreaInv[k] = cell.AreaInv();
     EdgeAreaInv[k] = static_cast<float>(cell.EdgeAreaInv);
     gc[k] = cell.gc;
@@ -194,6 +196,7 @@ void TFlowArrays::WriteBackCells(const TListUSWElementFV& Cells) const {
     cell.Seth(state.h);
     cell.Setuh(state.uh);
     cell.Setvh(state.vh);
+    cell.SetDepth(Depth[static_cast<size_t>(k)]);
     cell.hInit = hInit[static_cast<size_t>(k)];
     cell.Signal = Signal[static_cast<size_t>(k)];
   });
@@ -330,12 +333,14 @@ bool TFlowArrays::Drains(int Iteration, double Dt) {
       TStageBase base{depth, 1};
       switch (FScheme) {
         case TScheme::Euler: break;
-        case TScheme::Midpoint: base = Iteration == 0 ? TStageBase{depth, 0.5f} : TStageBase{UInit[k].h, 1}; break;
+        case TScheme::Midpoint:
+          base = Iteration == 0 ? TStageBase{depth, 0.5f} : TStageBase{static_cast<float>(UInit[k].h), 1};
+          break;
         case TScheme::ThirdOrder:
           if (Iteration == 0)
             base = {depth, FlowArrays::OneThird};
           else if (Iteration == 1)
-            base = {UInit[k].h, FlowArrays::TwoThirds};
+            base = {static_cast<float>(UInit[k].h), FlowArrays::TwoThirds};
           else
             base = {static_cast<float>(UInit[k].h + 0.25 * Ft[k].h), 0.75f};
           break;
@@ -423,40 +428,48 @@ int32_t TFlowArrays::Integrate(int Iteration, double Dt) {
             friction = {0, fx[j], fy[j]};
           state = TUSW::CapVelocity(state - friction);
         }
-        // The increment over Dt from the net outflow and the bed slope.
+        // The increment over Dt from the net outflow and the bed slope, in
+        // Double; each scheme adds it to its state and rounds once.
         const std::array<int32_t, 3>& slots = CellSlot[k];
-        TU2D R;
+        TU2DDouble R;
         for (const int32_t slot : slots)
-          if (slot != NoSlot) R = R + (slot >= 0 ? 1.0f : -1.0f) * Flux[static_cast<size_t>(slot >= 0 ? slot : ~slot)];
-        const TU2D increment = TUSWElementFV::Increment(R, MinusAreaInv[k], state.h * gc[k], Dt);
+          if (slot != NoSlot)
+            R = R + (slot >= 0 ? 1.0 : -1.0) * TU2DDouble(Flux[static_cast<size_t>(slot >= 0 ? slot : ~slot)]);
+        const TU2DDouble increment = TUSWElementFV::Increment(R, MinusAreaInv[k], state.h * gc[k], Dt);
         // A later stage that starts from a state that ran dry starts the
         // rest of the step from rest (TSWCalcUnsteady).
         if (Iteration > 0 && FScheme != TScheme::Euler && !(state.h > TUSW::DryDepth)) {
           UInit[k] = TSWCalcUnsteady::AtRest(UInit[k]);
           if (FScheme == TScheme::ThirdOrder) Ft[k] = TSWCalcUnsteady::AtRest(Ft[k]);
         }
+        // The state with the cell's depth in Double; the stage's state is its
+        // sum with the increment, rounded once (TUSWElementFV::SetStepState).
+        const TU2DDouble start{TUSWElementFV::DoubleDepth(Depth[k], state.h), state.uh, state.vh};
+        TU2DDouble next;
         switch (FScheme) {
-          case TScheme::Euler: state = TUSW::CapVelocity(state + increment); break;
+          case TScheme::Euler: next = start + increment; break;
           case TScheme::Midpoint:
             if (Iteration == 0) {
-              UInit[k] = state;
-              state = TUSW::CapVelocity(state + 0.5f * increment);
+              UInit[k] = start;
+              next = start + 0.5 * increment;
             } else {
-              state = TUSW::CapVelocity(UInit[k] + increment);
+              next = UInit[k] + increment;
             }
             break;
           case TScheme::ThirdOrder:
             if (Iteration == 0) {
-              UInit[k] = state;
+              UInit[k] = start;
               Ft[k] = increment;
-              state = TUSW::CapVelocity(state + increment * FlowArrays::OneThird);
+              next = start + increment * FlowArrays::OneThird;
             } else if (Iteration == 1) {
-              state = TUSW::CapVelocity(UInit[k] + increment * FlowArrays::TwoThirds);
+              next = UInit[k] + increment * FlowArrays::TwoThirds;
             } else {
-              state = TUSW::CapVelocity(UInit[k] + (Ft[k] + 3.0f * increment) * 0.25f);
+              next = UInit[k] + (Ft[k] + 3.0 * increment) * 0.25;
             }
             break;
         }
+        state = TUSW::CapVelocity(next.Single());
+        Depth[k] = next.h;
         U[k] = state;
         h[j] = state.h;
         uh[j] = state.uh;

@@ -107,17 +107,21 @@ class TFlowArrays {
   std::vector<std::array<int32_t, 3>> CellSlot;
   std::vector<TNeighbours> Neighbours;
   std::vector<std::array<TVector2, 3>> FaceR;
-  // -1 / area as a Single (the increment), 1 / area (the drain share), 1 /
-  // the area of the diamonds.
-  std::vector<float> MinusAreaInv;
+  // -1 / area (the increment), 1 / area (the drain share), 1 / the area of
+  // the diamonds.
+  std::vector<double> MinusAreaInv;
   std::vector<double> AreaInv;
   std::vector<float> EdgeAreaInv;
   std::vector<TU2D> gc;
   // How far a signal may go in a step (the cell's StepLength).
   std::vector<double> StepLength;
   std::vector<float> hInit, Signal, Drain;
-  // The stage data of the midpoint and third-order schemes.
-  std::vector<TU2D> UInit, Ft;
+  // Each cell's depth in Double, of which its state's is the rounding
+  // (TUSWElementFV::Depth).
+  std::vector<double> Depth;
+  // The stage data of the midpoint and third-order schemes, in Double as
+  // the update is formed.
+  std::vector<TU2DDouble> UInit, Ft;
   // The states at the start of the step (the first stage keeps them).
   std::vector<TU2D> StepStartU;
   // The friction law of each cell, as an index into Laws.

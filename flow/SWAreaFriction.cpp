@@ -26,19 +26,10 @@ void TSWAreaFriction::StreamData(TModeRW Action, TFileVersion Version, TStream& 
   if (Action == rwWrite) {
     Stream.WriteValue(static_cast<int32_t>(FrictionModel()));
   } else {
-    int number = 0;
-    for (const TNode3D* node = BaseData(); node; node = node->Next()) {
-      ++number;
-      if (!std::isfinite(node->CoOrd.x) || !std::isfinite(node->CoOrd.y))
-        throw EReadError(QStringLiteral("A friction area is damaged: its node %1 lies at (%2, %3), which is not a "
-                                        "place on the plan.")
-                             .arg(number)
-                             .arg(node->CoOrd.x)
-                             .arg(node->CoOrd.y));
-    }
-    // Only -1 (no law), 0 and 1 are written: the parameters of another
-    // code's law cannot be read, and the areas after it would be read from
-    // the wrong bytes.
+    // A node off the plan (NaN, infinite or beyond the coordinate range) is
+    // refused with the string's own nodes. Only -1 (no law), 0 and 1 are
+    // written: the parameters of another code's law cannot be read, and the
+    // areas after it would be read from the wrong bytes.
     const int32_t model = Stream.ReadAs<int32_t>();
     CheckStoredFrictionModel(model, QStringLiteral("a friction area"));
     SetFrictionModel(model);

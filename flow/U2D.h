@@ -122,6 +122,27 @@ inline TU2D operator/(const TU2D& a, float s) { return (1.0f / s) * a; }
 TU2D operator*(const TU2D& a, const TMatrix3x3& m);
 inline bool operator==(const TU2D& a, const TU2D& b) { return a.h == b.h && a.uh == b.uh && a.vh == b.vh; }
 
+// A state, or a change of one, in Double. A step's update is formed in it
+// (the net outflow over the faces, -1 / area, the bed slope, the step
+// length and the sum with the state it starts from) and rounded to a Single
+// state once: a cell then takes in what its neighbours give out to a
+// Double's rounding, not to a Single's. (With the update in Singles, -1 /
+// area among them, the water of a dam break drifted by up to 7e-8 in 1,000
+// steps.)
+struct TU2DDouble {
+  double h = 0, uh = 0, vh = 0;
+
+  TU2DDouble() = default;
+  constexpr TU2DDouble(double Ah, double Auh, double Avh) : h(Ah), uh(Auh), vh(Avh) {}
+  constexpr explicit TU2DDouble(const TU2D& U) : h(U.h), uh(U.uh), vh(U.vh) {}
+  // Rounded to a Single state.
+  TU2D Single() const { return {static_cast<float>(h), static_cast<float>(uh), static_cast<float>(vh)}; }
+};
+
+inline TU2DDouble operator+(const TU2DDouble& a, const TU2DDouble& b) { return {a.h + b.h, a.uh + b.uh, a.vh + b.vh}; }
+inline TU2DDouble operator*(double s, const TU2DDouble& a) { return {s * a.h, s * a.uh, s * a.vh}; }
+inline TU2DDouble operator*(const TU2DDouble& a, double s) { return s * a; }
+
 // A pair of states along x and y: the flux tensor of a state, or the plan
 // gradient of a state.
 struct TU2Vector {

@@ -52,6 +52,8 @@ std::vector<TFVEdge*> TUSWElementFV::Initialise(const TListUSWNodeFV& UNodes, TL
     sum = sum + UNode[static_cast<size_t>(i)]->U();
   }
   SetU(sum * USWElement::OneThird);
+  // A run starts from the Single depth, whatever an earlier one left.
+  FDepth = FU.h;
 
   // The bed plane through (x, y, z - h) of the corners, relative to the
   // first corner so that map coordinates keep their precision. Its normal
@@ -176,6 +178,7 @@ void TUSWElementFV::Finalise() {
   MinDist = std::numeric_limits<float>::infinity();
   HalfHeight = std::numeric_limits<float>::infinity();
   SetU(TU2D{});
+  FDepth = 0;
   UNode = {};
   gc = TU2D{};
   EdgeArea = 0;

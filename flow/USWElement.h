@@ -169,21 +169,41 @@ class TUSWElementFV : public TUSWElement, public IIntegrate<TU2D> {
   // would drain within the stage. Answers whether it is less than 1.
   bool SetDrain(int Iteration, double Dt);
 
-  // The net flux out of the cell across its faces.
-  TU2D dU_dt() const {
-    TU2D R;
+  // The net flux out of the cell across its faces, summed in Double.
+  TU2DDouble dU_dt() const {
+    TU2DDouble R;
     for (const TEdgeEntry& e : Edge)
-      if (e.Flux) R = R + static_cast<float>(e.Sign) * *e.Flux;
+      if (e.Flux) R = R + static_cast<double>(e.Sign) * TU2DDouble(*e.Flux);
     return R;
   }
   // The bed-slope source, h gc.
   TU2D So() const { return FU.h * gc; }
-  // The increment over Dt from the net outflow and the bed slope.
-  TU2D Integrate(double Dt) override { return Increment(dU_dt(), -static_cast<float>(FAreaInv), So(), Dt); }
+  // The depth in Double of which h is the rounding. A step adds its change
+  // to it (SetStepState), so that the water of a run is kept to a Double's
+  // rounding: the Single depths alone lose their rounding step after step,
+  // a random walk of 1e-8 of the water in 1,000 steps of a dam break. A
+  // depth set otherwise (h no longer its rounding) starts it again from h.
+  double Depth() const { return DoubleDepth(FDepth, FU.h); }
+  // The Double depth Depth of a cell whose Single depth is h.
+  static double DoubleDepth(double Depth, float h) { return static_cast<float>(Depth) == h ? Depth : static_cast<double>(h); }
+  void SetDepth(double Value) { FDepth = Value; }
+  // The state with its depth in Double.
+  TU2DDouble StateDouble() const { return {Depth(), FU.uh, FU.vh}; }
+  // The state a stage made: U its rounding (through the cap, which keeps the
+  // depth), the depth kept in Double.
+  void SetStepState(const TU2DDouble& Value) {
+    SetU(Value.Single());
+    FDepth = Value.h;
+  }
+  // The increment over Dt from the net outflow and the bed slope, in Double
+  // (the schemes add it to the state in Double).
+  virtual TU2DDouble IncrementOver(double Dt) { return Increment(dU_dt(), -FAreaInv, So(), Dt); }
+  // The same rounded to a Single state.
+  TU2D Integrate(double Dt) override { return IncrementOver(Dt).Single(); }
   // The increment over Dt from the net outflow R, -1 / area and the
-  // bed-slope source.
-  static TU2D Increment(const TU2D& R, float MinusAreaInv, const TU2D& Source, double Dt) {
-    return (R * MinusAreaInv + Source) * static_cast<float>(Dt);
+  // bed-slope source, in Double.
+  static TU2DDouble Increment(const TU2DDouble& R, double MinusAreaInv, const TU2D& Source, double Dt) {
+    return (MinusAreaInv * R + TU2DDouble(Source)) * Dt;
   }
   // The friction decrement of a step of Dt: it has the sign of each
   // discharge and never exceeds it.
@@ -267,4 +287,7 @@ class TUSWElementFV : public TUSWElement, public IIntegrate<TU2D> {
   std::array<TUSWElementFV*, 3> UEdgeElements{};
   // The position in the cell list.
   int Index = -1;
+
+ private:
+  double FDepth = 0;
 };

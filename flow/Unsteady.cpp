@@ -16,10 +16,13 @@ TSWCalcUnsteady::TSWCalcUnsteady(IIntegrate<TU2D>& ACalc) : USW(dynamic_cast<TUS
   if (!USW) throw EVesk(QStringLiteral("A flow integrator needs a flow cell."));
 }
 
+// Each stage adds its increment to the state in Double, its depth the
+// cell's depth in Double, and rounds once (SetStepState). Friction changes
+// no depth.
 void TSWCalcUnsteadyEuler::DoIteration(int, double Dt) {
   TUSWElementFV& cell = *USW;
   cell.SetU(cell.U() - cell.USf(Dt));
-  cell.SetU(cell.U() + cell.Integrate(Dt));
+  cell.SetStepState(cell.StateDouble() + cell.IncrementOver(Dt));
 }
 
 void TSWCalcUnsteadyRK2::DoIteration(int Iteration, double Dt) {
@@ -27,12 +30,12 @@ void TSWCalcUnsteadyRK2::DoIteration(int Iteration, double Dt) {
   switch (Iteration) {
     case 0:
       cell.SetU(cell.U() - cell.USf(Dt));
-      UInit = cell.U();
-      cell.SetU(UInit + 0.5f * cell.Integrate(Dt));
+      UInit = cell.StateDouble();
+      cell.SetStepState(UInit + 0.5 * cell.IncrementOver(Dt));
       break;
     case 1:
       if (TSWCalcUnsteady::RanDry(cell)) UInit = TSWCalcUnsteady::AtRest(UInit);
-      cell.SetU(UInit + cell.Integrate(Dt));
+      cell.SetStepState(UInit + cell.IncrementOver(Dt));
       break;
     default: break;
   }
@@ -49,12 +52,12 @@ void TSWCalcUnsteadyRK3::DoIteration(int Iteration, double Dt) {
   switch (Iteration) {
     case 0:
       cell.SetU(cell.U() - cell.USf(Dt));
-      UInit = cell.U();
-      ft = cell.Integrate(Dt);
-      cell.SetU(UInit + ft * Unsteady::OneThird);
+      UInit = cell.StateDouble();
+      ft = cell.IncrementOver(Dt);
+      cell.SetStepState(UInit + ft * Unsteady::OneThird);
       break;
-    case 1: cell.SetU(UInit + cell.Integrate(Dt) * Unsteady::TwoThirds); break;
-    case 2: cell.SetU(UInit + (ft + 3.0f * cell.Integrate(Dt)) * 0.25f); break;
+    case 1: cell.SetStepState(UInit + cell.IncrementOver(Dt) * Unsteady::TwoThirds); break;
+    case 2: cell.SetStepState(UInit + (ft + 3.0 * cell.IncrementOver(Dt)) * 0.25); break;
     default: break;
   }
 }
@@ -64,13 +67,13 @@ void TSWCalcUnsteadyRK3::DoIteration(int Iteration, double Dt) {
 TStageBase TSWCalcUnsteadyEuler::StageBase(int) const { return {USW->h(), 1}; }
 
 TStageBase TSWCalcUnsteadyRK2::StageBase(int Iteration) const {
-  return Iteration == 0 ? TStageBase{USW->h(), 0.5f} : TStageBase{UInit.h, 1};
+  return Iteration == 0 ? TStageBase{USW->h(), 0.5f} : TStageBase{static_cast<float>(UInit.h), 1};
 }
 
 TStageBase TSWCalcUnsteadyRK3::StageBase(int Iteration) const {
   switch (Iteration) {
     case 0: return {USW->h(), Unsteady::OneThird};
-    case 1: return {UInit.h, Unsteady::TwoThirds};
+    case 1: return {static_cast<float>(UInit.h), Unsteady::TwoThirds};
     default: return {static_cast<float>(UInit.h + 0.25 * ft.h), 0.75f};
   }
 }

@@ -75,6 +75,7 @@ class TSWCalcUnsteady : public ICalcUnsteady<TU2D> {
   // The state Cell starts a stage from has run dry.
   static bool RanDry(const TUSWElementFV& Cell);
   static TU2D AtRest(const TU2D& U) { return {U.h, 0, 0}; }
+  static TU2DDouble AtRest(const TU2DDouble& U) { return {U.h, 0, 0}; }
 
   TUSWElementFV* USW;
 };
@@ -88,13 +89,14 @@ class TSWCalcUnsteadyEuler final : public TSWCalcUnsteady {
 };
 
 // Stage 0: U := U - F, UInit := U, U := UInit + k/2; stage 1: U := UInit + k.
+// UInit holds the cell's depth in Double (TUSWElementFV::Depth).
 class TSWCalcUnsteadyRK2 final : public TSWCalcUnsteady {
  public:
   using TSWCalcUnsteady::TSWCalcUnsteady;
   void DoIteration(int Iteration, double Dt) override;
   TStageBase StageBase(int Iteration) const override;
 
-  TU2D UInit;
+  TU2DDouble UInit;
 };
 
 // Stage 0: U := U - F, UInit := U, ft := k, U := UInit + k/3; stage 1:
@@ -105,8 +107,10 @@ class TSWCalcUnsteadyRK3 final : public TSWCalcUnsteady {
   void DoIteration(int Iteration, double Dt) override;
   TStageBase StageBase(int Iteration) const override;
 
-  TU2D ft;
-  TU2D UInit;
+  // The first stage's increment and the state at the step's start, in
+  // Double (as the update is formed).
+  TU2DDouble ft;
+  TU2DDouble UInit;
 };
 
 class TSWUnsteadyEuler final : public IUnsteadyU2D {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Exceptions.h"
 #include "core/Parallel.h"
 #include "core/ProgressData.h"
 #include "core/XMLVesk.h"
@@ -354,4 +355,15 @@ void TListNode3D::XMLWrite(TXMLVesk& XML) {
     throw;
   }
   XML.NodeWrite(wsFin, TXMLNode());
+}
+
+void TListNode3D::RefuseStoredCoOrdsOutOfRange(int From) const {
+  for (int i = std::max(From, 0); i < Count(); ++i) {
+    const TCoOrd& p = GetNode(i)->CoOrd;
+    const double values[] = {p.x, p.y, p.z};
+    for (int k = 0; k < 3; ++k) {
+      if (CoOrdValueInRange(values[k]) || (std::isnan(values[k]) && StoredCoOrdMayBeNaN(k))) continue;
+      throw EReadError(QStringLiteral("Node %1: %2").arg(i + 1).arg(CoOrdOutOfRangeText(values[k])));
+    }
+  }
 }

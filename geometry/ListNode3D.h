@@ -150,6 +150,16 @@ class TListNode3D : public TListNode, public IXMLLand {
 
   TAddMode IDMode = amInclude;
 
+ protected:
+  // After a read: raises EReadError naming the first node from From on
+  // (counted from 1) with a coordinate beyond the coordinate range
+  // (CoOrdValueInRange), NaN included, unless NaN is what a node of the
+  // list holds for a missing value on that axis (StoredCoOrdMayBeNaN).
+  void RefuseStoredCoOrdsOutOfRange(int From = 0) const;
+  // Axis 0, 1, 2 (x, y, z): whether a stored node may hold NaN there. Only
+  // the elevation: a node without one is kept.
+  virtual bool StoredCoOrdMayBeNaN(int Axis) const { return Axis == 2; }
+
  private:
   // Applies IDMode to every node Chosen accepts, then refreshes the
   // marked-node buffer.

@@ -263,6 +263,10 @@ void TListNode3DLine::StreamData(TModeRW Action, TFileVersion Version, TStream& 
   // Files hold 0 or 1; any other byte is damage, not a third state.
   if (closed > 1) throw EReadError(QStringLiteral("The stored closed flag of a string is not valid (%1).").arg(closed));
   FClosed = closed == 1;
+  // A node off the plan (NaN or beyond the coordinate range) is damage, as
+  // in a surface's nodes: lengths, areas, point tests and the triangles a
+  // string is laid on would all be worked out from it.
+  RefuseStoredCoOrdsOutOfRange();
 }
 
 // --- Exchange ----------------------------------------------------------------------

@@ -268,6 +268,11 @@ class T2DLineNodeList : public TListNode3DLine {
   // node extrapolated along the end segment. NaN for an empty profile.
   double Elevation(double Chainage) const;
   double Elevation(double Chainage, const TNode3D& StartNode, const TNode3D& EndNode) const;
+
+ protected:
+  // The elevation (y) of a profile point off the terrain is NaN: only the
+  // chainage must be a number.
+  bool StoredCoOrdMayBeNaN(int Axis) const override { return Axis != 0; }
 };
 
 // Operations on an array of strings.

@@ -41,13 +41,21 @@ const QString AmbientKey = QStringLiteral("intensityambient");
 }  // namespace
 
 void TGLUniformLighting::ReadIniData(TVeskIniFile& IniFile) {
-  auto read = [&](const QString& Key, double Default) {
-    return static_cast<float>(IniFile.ReadFloat(LightingSection, Key, Default));
+  // What the environment options offer: angles in whole degrees up to 360
+  // (horizontal) and 90 (vertical), intensities from 0 to 100 per cent.
+  // Anything else reads as the default.
+  auto angle = [&](const QString& Key, double Default, double MaxDegrees) {
+    const double value = IniFile.ReadFloat(LightingSection, Key, Default);
+    const double degrees = value * 180 / std::numbers::pi;
+    return static_cast<float>(degrees > -0.5 && degrees < MaxDegrees + 0.5 ? value : Default);
   };
-  DefaultHorizontalAngle = read(HorizontalKey, std::numbers::pi / 36);
-  DefaultVerticalAngle = read(VerticalKey, std::numbers::pi / 18);
-  DefaultDiffuseIntensity = read(DiffuseKey, 1);
-  DefaultAmbientIntensity = read(AmbientKey, 0.6);
+  auto intensity = [&](const QString& Key, double Default) {
+    return static_cast<float>(IniFile.ReadFloat(LightingSection, Key, Default, 0, 1));
+  };
+  DefaultHorizontalAngle = angle(HorizontalKey, std::numbers::pi / 36, 360);
+  DefaultVerticalAngle = angle(VerticalKey, std::numbers::pi / 18, 90);
+  DefaultDiffuseIntensity = intensity(DiffuseKey, 1);
+  DefaultAmbientIntensity = intensity(AmbientKey, 0.6);
 }
 
 void TGLUniformLighting::WriteIniData(TVeskIniFile& IniFile) {

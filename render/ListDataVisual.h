@@ -30,6 +30,7 @@
 
 #include "core/IProperty.h"
 #include "core/ListData.h"
+#include "core/ListDataEdit.h"
 #include "exchange/IDXFExport.h"
 #include "render/DataVisual.h"
 #include "render/IAxis.h"
@@ -227,7 +228,7 @@ class TListDataVisual : public TListData,
   std::mutex FClosestIndexLock;
 };
 
-class TListDataVisualEdit : public TListDataVisual, public virtual IListDataEdit {
+class TListDataVisualEdit : public TListDataEditForwards<TListDataVisual> {
  public:
   TListDataVisualEdit() = default;
 
@@ -254,42 +255,4 @@ class TListDataVisualEdit : public TListDataVisual, public virtual IListDataEdit
   void SetVisible(bool Value) override { TListDataVisual::SetVisible(Value); }
   bool GetFocused() const override { return TListDataVisual::GetFocused(); }
   void SetFocused(bool Value) override { TListDataVisual::SetFocused(Value); }
-  float ClosestDistance(const TCoOrd& CoOrd) override { return TListDataVisual::ClosestDistance(CoOrd); }
-  QStringList DataHeadings() const override { return TListDataVisual::DataHeadings(); }
-  QString GetDataHeading(int Index) const override { return TListDataVisual::GetDataHeading(Index); }
-  void SetDataChanged(bool Value) override { TListData::SetDataChanged(Value); }
-  bool InsertRecord(int Index) override { return TListData::InsertRecord(Index); }
-  bool MonitorDataChanged() const override { return TListData::MonitorDataChanged(); }
-  void ClipboardCopy() override { TListData::ClipboardCopy(); }
-  TUndoPtr ClipboardPaste(int Index, const QString& Text, const TOnUndo& OnUndo) override {
-    return TListData::ClipboardPaste(Index, Text, OnUndo);
-  }
-  QString ClipboardString() override { return TListData::ClipboardString(); }
-  int DataImportAction() override { return TListData::DataImportAction(); }
-  void EditDataFormats() override { TListData::EditDataFormats(); }
-  void ExportASCII(const QString& FileName) override { TListData::ExportASCII(FileName); }
-  void ExportCSV(const QString& FileName) override { TListData::ExportCSV(FileName); }
-  bool GetDataChanged() const override { return TListData::GetDataChanged(); }
-  QString GetDescription() const override { return TListData::GetDescription(); }
-  IUndoPtr GetUndo(int Action, int Index, const TOnUndo& OnUndo) override {
-    return TListData::GetUndo(Action, Index, OnUndo);
-  }
-  TUndoPtr GetUndoDeleteAll(bool GetRedo, const TOnUndo& OnUndo, const TIndexValid& Valid) override {
-    return TListData::GetUndoDeleteAll(GetRedo, OnUndo, Valid);
-  }
-  TUndoPtr ImportData(int ImportAction, IImportData& Import, const TOnUndo& OnUndo, const IUpdateUIPtr& UpdateUI,
-                      TUndoRedo* UndoRedo) override {
-    return TListData::ImportData(ImportAction, Import, OnUndo, UpdateUI, UndoRedo);
-  }
-  void Print() override { TListData::Print(); }
-  void SetDescription(const QString& Value) override { TListData::SetDescription(Value); }
-  void DeleteIndexAndFree(int Index) override { TListData::DeleteIndexAndFree(Index); }
-  IData* GetActiveData() override { return TListData::GetActiveData(); }
-  int GetActiveIndex() const override { return TListData::GetActiveIndex(); }
-  IData* GetData(int Index) override { return TListData::GetData(Index); }
-  int GetIndex(const IData* Data) override { return TListData::GetIndex(Data); }
-  TObject* GetParent() const override { return TListData::GetParent(); }
-  int64_t GetStreamDataCount() override { return TListData::GetStreamDataCount(); }
-  void SetActiveIndex(int Value) override { TListData::SetActiveIndex(Value); }
-  void SetParent(TObject* Value) override { TListData::SetParent(Value); }
 };

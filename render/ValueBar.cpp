@@ -24,11 +24,6 @@ constexpr int DefaultLineWidth = 2;
 int DefaultHeight() { return static_cast<int>(Round(400.0 * ScreenHalfScale())); }
 int DefaultWidth() { return static_cast<int>(Round(40.0 * ScreenHalfScale())); }
 
-// A stored size or width that no bar can have keeps the default.
-int ReadPositive(TVeskIniFile& IniFile, const QString& Section, const QString& Key, int Default) {
-  const int value = IniFile.ReadInteger(Section, Key, Default);
-  return value > 0 ? value : Default;
-}
 
 // A field read from a stream that ends inside it keeps its value.
 void StreamField(TModeRW Action, TStream& Stream, int32_t& Field) {
@@ -56,7 +51,8 @@ void TValueBarLines::StreamData(TModeRW Action, TFileVersion, TStream& Stream) {
 void TValueBarLines::ReadDefaultData(TVeskIniFile& IniFile) {
   using namespace ValueBarSettings;
   ValueBarDefaults().LineColour = IniFile.ReadColour(LineSection, QStringLiteral("Colour"), DefaultLineColour);
-  ValueBarDefaults().LineWidth = ReadPositive(IniFile, LineSection, QStringLiteral("Width"), DefaultLineWidth);
+  ValueBarDefaults().LineWidth = IniFile.ReadInteger(LineSection, QStringLiteral("Width"), DefaultLineWidth,
+                                                     TValueBarDefaults::MinLineWidth, TValueBarDefaults::MaxLineWidth);
 }
 
 void TValueBarLines::WriteDefaultData(TVeskIniFile& IniFile) {
@@ -125,8 +121,10 @@ void TValueBar::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream
 
 void TValueBar::ReadDefaultData(TVeskIniFile& IniFile) {
   using namespace ValueBarSettings;
-  ValueBarDefaults().Height = ReadPositive(IniFile, BarSection, QStringLiteral("Height"), DefaultHeight());
-  ValueBarDefaults().Width = ReadPositive(IniFile, BarSection, QStringLiteral("Width"), DefaultWidth());
+  ValueBarDefaults().Height = IniFile.ReadInteger(BarSection, QStringLiteral("Height"), DefaultHeight(),
+                                                  TValueBarDefaults::MinHeight, TValueBarDefaults::MaxHeight);
+  ValueBarDefaults().Width = IniFile.ReadInteger(BarSection, QStringLiteral("Width"), DefaultWidth(),
+                                                 TValueBarDefaults::MinWidth, TValueBarDefaults::MaxWidth);
 }
 
 void TValueBar::WriteDefaultData(TVeskIniFile& IniFile) {

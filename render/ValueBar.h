@@ -133,6 +133,12 @@ class TValueBar : public TGLRect {
 
 // The program-wide defaults of new value bars.
 struct TValueBarDefaults {
+  // What the environment options offer; a settings file with a value
+  // outside these gives the default.
+  static constexpr int MinHeight = 25, MaxHeight = 500;
+  static constexpr int MinWidth = 10, MaxWidth = 100;
+  static constexpr int MinLineWidth = 0, MaxLineWidth = 15;
+
   int Height;          // screen pixels
   int Width;           // screen pixels
   TColor LabelColour;  // black

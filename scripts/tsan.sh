@@ -17,6 +17,30 @@
 # code.
 set -euo pipefail
 
+# The end of a run: the logs of the cases that failed, the slowest cases and
+# the "N of M clean" line; fails when a case failed. With --summary it is
+# all the script does, for a run's folder (tests/scripts).
+summary() {
+  local runtime=$1 total=$2 unit=$3 failed log
+  failed=$(find "$runtime/failed" -name '*.log' | wc -l)
+  for log in "$runtime/failed"/*.log; do
+    [[ -e "$log" ]] || continue
+    echo "=== $(basename "$log" .log)"
+    cat "$log"
+  done
+  echo "Slowest test cases (seconds):"
+  # awk reads the whole list: head would leave sort writing into a closed
+  # pipe, and under pipefail its SIGPIPE ended the script before the last
+  # line on any list longer than a pipe holds.
+  sort -rn "$runtime/times" | awk 'NR <= 10'
+  echo "$((total - failed)) of $total test $unit clean under ThreadSanitizer"
+  [[ $failed -eq 0 ]]
+}
+if [[ "${1:-}" == "--summary" ]]; then
+  summary "$2" "$3" "$4"
+  exit
+fi
+
 # Runs one "program<TAB>case" line (from the list made below) and keeps its
 # output when the case fails or ThreadSanitizer reports anything. Each case
 # has a temporary folder of its own, removed after it (also after a
@@ -133,13 +157,4 @@ export DISPLAY=":$(head -n1 "$runtime/display")"
 setarch "$(uname -m)" -R \
   xargs -r -P "$jobs" -n 1 -d '\n' "$root/scripts/tsan.sh" --one-case <"$cases"
 
-failed=$(find "$runtime/failed" -name '*.log' | wc -l)
-for log in "$runtime/failed"/*.log; do
-  [[ -e "$log" ]] || continue
-  echo "=== $(basename "$log" .log)"
-  cat "$log"
-done
-echo "Slowest test cases (seconds):"
-sort -rn "$runtime/times" | head -n 10
-echo "$((total - failed)) of $total test $unit clean under ThreadSanitizer"
-[[ $failed -eq 0 ]]
+summary "$runtime" "$total" "$unit"

@@ -105,7 +105,16 @@ TCutFill TElement2D::CutFillElevation(double Elevation, const TElement2D& BaseEl
       TCoOrd corners[3];
       for (int k = 0; k < 3; ++k) {
         const TCoOrd& p = piece.CoOrd(k);
-        const double b = BaseElement.Elevation(p.x, p.y), m = this->Elevation(p.x, p.y);
+        // The base elevation is the piece's own corner z (the clip carries
+        // the base's z, and the split puts the level itself on the
+        // contour), not the base plane worked out again: a split corner at
+        // map coordinates is rounded to a nanometre of plan position, where
+        // the plane lies up to 1e-10 m off the level, and a piece wholly on
+        // one side of the level kept that much thickness on the other side
+        // (its whole area counted). A corner the split took as on the level
+        // is on it.
+        const double b = !unlimited && SameValue(p.z, Elevation) ? Elevation : p.z;
+        const double m = this->Elevation(p.x, p.y);
         double d;
         if (unlimited)
           d = m - b;

@@ -1218,15 +1218,7 @@ void TListNodeSurface::StreamData(TModeRW Action, TFileVersion Version, TStream&
   // Positions no survey holds are damage, refused before anything works on
   // them (beyond the coordinate range the triangulation's tests overflow).
   // A node without an elevation (NaN z) is one the surface keeps.
-  if (Action == rwRead)
-    for (int i = from; i < Count(); ++i) {
-      const TCoOrd& p = GetNode(i)->CoOrd;
-      const double values[] = {p.x, p.y, p.z};
-      for (int k = 0; k < 3; ++k) {
-        if (CoOrdValueInRange(values[k]) || (k == 2 && std::isnan(values[k]))) continue;
-        throw EReadError(QStringLiteral("Node %1: %2").arg(i + 1).arg(CoOrdOutOfRangeText(values[k])));
-      }
-    }
+  if (Action == rwRead) RefuseStoredCoOrdsOutOfRange(from);
   if (Version <= TFileVersion::Create(1, 22)) {
     if (Action == rwWrite)
       Stream.WriteValue(static_cast<uint8_t>(0));

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/FileData.h"
+#include "core/IUpdateUI.h"
 #include "core/StreamData.h"
 
 class TStream;

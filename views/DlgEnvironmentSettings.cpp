@@ -47,7 +47,7 @@ TDlgEnvironmentSettings::TDlgEnvironmentSettings(QWidget* AOwner, TEnvironmentSe
   edtCPUCount = new QSpinBox(tsCPU);
   edtCPUCount->setAlignment(Qt::AlignRight);
   // A count below 1 would leave no core to work on: the box refuses it.
-  edtCPUCount->setRange(1, 4096);
+  edtCPUCount->setRange(1, TCPU::MaxCount);
   auto* cpu = new QFormLayout(tsCPU);
   cpu->addRow(QStringLiteral("CPU"), cbxCPUOption);
   cpu->addRow(QStringLiteral("Core Count"), edtCPUCount);

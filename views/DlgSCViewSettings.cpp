@@ -22,7 +22,7 @@
 #include "render/ui/DlgFont.h"
 #include "render/ui/FmeGridViewSettings.h"
 #include "views/DlgMinMax.h"
-#include "views/GLRenderSC.h"
+#include "views/IGLRenderSC.h"
 
 namespace DlgSCViewSettingsDetail {
 // The page the next dialog opens on, for the run of the program.

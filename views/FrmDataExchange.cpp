@@ -105,6 +105,9 @@ bool TFrmData::ImportListData(int ImportAction, IImportData& Import) {
   // An import that replaced the data without undo leaves nothing to undo.
   const auto* compound = dynamic_cast<TUndoList*>(undo.get());
   if (!compound || compound->Count() > 0) UndoRedo->Add(undo);
+  // As after any other edit of the rows: what was made from them (vectors)
+  // is out of date.
+  FDataList->SetDataChanged(true);
   RefreshDataGrid();
   SetDataChanged(true);
   return true;

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cstdio>
 #include <climits>
 
@@ -83,6 +82,10 @@ void TFrmData::actFileSaveExecute() {
 QString TFrmData::GetSaveFileName() {
   if (!FileNames) return QString();
   if (!FileNames->DataFileName().isEmpty()) {
+    // The data file is of another kind (a result file the data came from):
+    // Save asks where the data go, proposing a name made from it, rather
+    // than writing a file the user never chose.
+    if (!IsOwnDataFile()) return FileNames->SaveDialogFileName(true, GetSaveNameText(), GetDefaultExt(), GetSaveFilter());
     // The question is about the file that will be written: the data file's
     // name with the form's own extension, not the data file itself.
     const QString fileName = FileNames->SaveDialogFileName(false, GetSaveNameText(), GetDefaultExt(), GetSaveFilter());
@@ -122,23 +125,13 @@ bool TFrmData::SaveDataFile(const QString& FileName) {
 
 bool TFrmData::FileSave(TFileVersion, const QString& FileName) {
   if (!FDataList) return false;
-  // Written beside the file first, under a name no file has, then renamed
-  // over it: a failed write leaves the old file as it was and the data
-  // marked changed.
-  QString part;
-  do
-    part = FileName + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate(), 36);
-  while (QFileInfo::exists(part));
+  // Written beside the file first and put in its place only when complete:
+  // a failed write leaves the old file as it was and the data marked
+  // changed.
   try {
-    ExportASCII(part);
-  } catch (...) {
-    QFile::remove(part);
-    throw;
-  }
-  if (!QFileInfo(part).isFile()) return false;
-  if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(FileName).constData()) != 0) {
-    QFile::remove(part);
-    MessageDlg(QStringLiteral("The file %1 could not be written.").arg(FileName), mtError, {mbOK});
+    SaveFileReplacing(FileName, [this](const QString& TempName) { ExportASCII(TempName); });
+  } catch (const EFileError& e) {
+    MessageDlg(e.Message(), mtError, {mbOK});
     return false;
   }
   SetDataChanged(false);

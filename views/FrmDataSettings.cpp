@@ -78,9 +78,12 @@ void TFrmData::LayoutIniData(bool Write, TVeskIniFile& IniFile) {
       return;
     }
     setWindowState(windowState() & ~Qt::WindowMaximized);
-    const int width = std::max(IniFile.ReadInteger(Window, QStringLiteral("Width"), this->width()), 50);
+    // A window no larger than the desktop: a size beyond it would only ask
+    // the system for a backing store it cannot give (it reads as the
+    // window's own); a smaller one opens at least 50 pixels wide and high.
+    const int width = std::max(IniFile.FormWidth(Window, QStringLiteral("Width"), this->width(), 0), 50);
     const int top = IniFile.FormTop(Window, QStringLiteral("Top"), y());
-    const int height = std::max(IniFile.ReadInteger(Window, QStringLiteral("Height"), this->height()), 50);
+    const int height = std::max(IniFile.FormHeight(Window, QStringLiteral("Height"), this->height(), 0), 50);
     // The form may be narrower than its widgets ask for.
     setMinimumSize(std::min(minimumWidth(), width), std::min(minimumHeight(), height));
     move(left, top);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -472,7 +473,7 @@ void TFrmGraphData::LayoutIniData(bool Write, TVeskIniFile& IniFile) {
     return;
   }
   if (!IniFile.SectionExists(layout)) return;
-  const int width = std::max(IniFile.ReadInteger(layout, key, pnlData->width()), pnlData->minimumWidth());
+  const int width = IniFile.FormWidth(layout, key, pnlData->width(), pnlData->minimumWidth());
   const QList<int> sizes = splData->sizes();
   const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : width * 2;
   splData->setSizes({width, std::max(total - width, 1)});

@@ -4,12 +4,10 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QRandomGenerator>
-#include <cstdio>
 
+#include "core/FileData.h"
 #include "core/Platform.h"
 #include "core/Stream.h"
 #include "render/GLRender2D.h"
@@ -181,26 +179,15 @@ bool TFrmSection::FileSave(TFileVersion Version, const QString& FileName) {
     MessageDlg(QStringLiteral("There is no long section to save."), mtError, {mbOK});
     return false;
   }
-  QString part;
-  do
-    part = FileName + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate(), 36);
-  while (QFileInfo::exists(part));
-  try {
-    TSectionWork work(*this, (single ? QStringLiteral("Saving Section: ") : QStringLiteral("Saving Sections: ")) + FileName,
-                      active->Count());
-    TFileStream stream(part, TFileMode::fmCreate);
+  TSectionWork work(*this, (single ? QStringLiteral("Saving Section: ") : QStringLiteral("Saving Sections: ")) + FileName,
+                    active->Count());
+  SaveFileReplacing(FileName, [&](const QString& TempName) {
+    TFileStream stream(TempName, TFileMode::fmCreate);
     if (single)
       TSectionFile::WriteSection(stream, *active, Version, GetUpdateUI(false, nullptr));
     else
       TSectionFile::WriteSectionArray(stream, *FArraySection, Version, GetUpdateUI(false, nullptr));
-  } catch (...) {
-    QFile::remove(part);
-    throw;
-  }
-  if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(FileName).constData()) != 0) {
-    QFile::remove(part);
-    MessageDlg(QStringLiteral("The file %1 could not be written.").arg(FileName), mtError, {mbOK});
-    return false;
-  }
+    stream.Close();
+  });
   return true;
 }

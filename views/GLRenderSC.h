@@ -24,11 +24,11 @@
 
 #include "render/GLRenderArray.h"
 #include "render/UniformProjection.h"
+#include "views/IGLRenderSC.h"
 
+class IAxis;
 class IStageCapacityData;
 class TGLGrid;
-
-using TLimitsQuad = std::array<TLocationLimits, 4>;
 
 // The projection of one quadrant: the limits fill its part of the view.
 class TUniformProjection2DArea : public TUniformProjection2D {
@@ -51,20 +51,6 @@ class TUniformProjection2DArea : public TUniformProjection2D {
 // The GL area of a quadrant (MinX, MaxX, MinY, MaxY); empty for an index
 // other than 0 to 3.
 std::vector<float> GLCoOrdsQuad(int Index);
-
-class IGLRenderSC : public virtual IGLRenderArrayReset {
- public:
-  // The live arrays (see above).
-  virtual TLimitsQuad& GetLimitsQuad() = 0;
-  virtual TLimitsQuad& GetLimitsQuadPrevious() = 0;
-  // Attaches the results shown (nullptr for none) and rebuilds the
-  // quadrants' data; the limits stay.
-  virtual void SetListRaiseFill(IStageCapacityData* Value) = 0;
-  // Every previous limit is a drawable box: a zoom or pan has saved them.
-  virtual bool GetZoomPrevInitialised() = 0;
-  // Makes every previous limit NaN (whatever Value).
-  virtual void SetZoomPrevInitialised(bool Value) = 0;
-};
 
 class TGLRenderSC : public TGLRenderArray, public IGLRenderSC {
  public:

@@ -10,12 +10,14 @@
 
 #include <functional>
 
+#include "core/Vars.h"
 #include "views/MAMouse.h"
 
 class TBreakLine;
 class TListElementSurface;
 class TListNodeSurface;
 class TNodeSurface;
+class TUndoRedo;
 
 class TMABreakLine : public TMAMouse {
  public:

@@ -6,13 +6,12 @@
 // action exists.
 #pragma once
 
+#include <QAction>
 #include <QPointer>
 #include <functional>
 #include <optional>
 
 #include "core/IMAMouse.h"
-
-class QAction;
 
 class TMAMouse : public IMAMouse {
  public:

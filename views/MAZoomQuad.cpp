@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/SnapGraph.h"
 #include "render/GLGrid.h"
 #include "render/Matrix3D.h"
 #include "views/GLRenderSC.h"

@@ -2,9 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,16 +20,6 @@ const QString LineBreak = QStringLiteral("\r\n");
 EVesk RefusedCurve() { return EVesk(QStringLiteral("A pond curve joins the ponds only with its plane.")); }
 
 IListDataEdit* CurveOf(const ISurfacePlaneVolPtr& Plane) { return Plane ? Plane->GetVolumeElevation() : nullptr; }
-
-// A name beside FileName that no other file has.
-QString SavingNameBeside(const QString& FileName) {
-  for (;;) {
-    const QString name = QStringLiteral("%1.%2.saving")
-                             .arg(FileName)
-                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    if (!QFileInfo::exists(name)) return name;
-  }
-}
 
 }  // namespace
 
@@ -236,20 +224,11 @@ ISurfacePlaneVolPtr TArraySurfacePlaneVol::OpenFile(const QString& FileName, con
 void TArraySurfacePlaneVol::SaveFile(TFileVersion Version, const QString& FileName, const ISurfacePlaneVolPtr& Plane,
                                      const IUpdateUIPtr& UpdateUI) {
   if (!Plane) throw EVesk(QStringLiteral("There is no pond to save."));
-  const QString savingName = SavingNameBeside(FileName);
-  try {
-    {
-      TFileStream stream(savingName, TFileMode::fmCreate, TFileData::BufferSize);
-      WritePondDam(Version, Plane, stream, UpdateUI);
-      stream.Close();
-    }
-    if (QFileInfo::exists(FileName)) QFile::setPermissions(savingName, QFile::permissions(FileName));
-    if (std::rename(QFile::encodeName(savingName).constData(), QFile::encodeName(FileName).constData()) != 0)
-      throw EFileError(QStringLiteral("Cannot save \"%1\". %2").arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
-  } catch (...) {
-    QFile::remove(savingName);
-    throw;
-  }
+  SaveFileReplacing(FileName, [&](const QString& TempName) {
+    TFileStream stream(TempName, TFileMode::fmCreate, TFileData::BufferSize);
+    WritePondDam(Version, Plane, stream, UpdateUI);
+    stream.Close();
+  });
 }
 
 // --- The active ponds of a run ----------------------------------------------------------------

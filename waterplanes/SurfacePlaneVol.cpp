@@ -25,6 +25,17 @@ std::vector<std::unique_ptr<TVolElevData>> TSurfacePlaneVol::GetVolumeElevationA
   const double start = static_cast<int32_t>(quotient) * Interval;
   const double plane = GetElevationPlane();
   const double span = plane - start;
+  // Each point costs a fill over every triangle of the pond: a curve of
+  // more points than anyone reads would keep the program busy for hours.
+  if (const double steps = span / Interval; std::isfinite(steps) && steps > 0) {
+    const double count = std::ceil(steps - 1e-9) + 1;
+    if (count > MaxVolumeElevationPoints)
+      throw EVesk(QStringLiteral("The elevation interval %1 would make %2 volume-elevation points for this pond; at "
+                                 "most %3 are allowed. Please choose a larger interval.")
+                      .arg(Interval)
+                      .arg(count, 0, 'f', 0)
+                      .arg(MaxVolumeElevationPoints));
+  }
   for (double e = start; plane >= e;) {
     points.push_back(GetVolElevData(e));
     const double next = GetNextElevation(Interval, e);

@@ -7,8 +7,11 @@
 // Sampling at interval I: the first elevation is floor(lowest node / I) x I
 // (the quotient through a 32-bit integer), each next one I higher, until the
 // water level, which is always the last point. An interval that is not a
-// positive finite number, a quotient beyond 32 bits, or a step too small to
-// move the elevation is refused with EVesk instead of sampling forever.
+// positive finite number, a quotient beyond 32 bits, a step too small to
+// move the elevation, or one that would make more than
+// MaxVolumeElevationPoints points is refused with EVesk (the message names
+// the count) before any point is made. The progress callback may raise to
+// stop the sampling; the curve is then left as it was.
 #pragma once
 
 #include <functional>
@@ -40,6 +43,8 @@ using ISurfacePlaneVolPtr = std::shared_ptr<ISurfacePlaneVol>;
 
 class TSurfacePlaneVol : public TSurfacePlane, public virtual ISurfacePlaneVol {
  public:
+  static constexpr int MaxVolumeElevationPoints = 10000;
+
   explicit TSurfacePlaneVol(std::vector<TColor> AColoursPlane);
   ~TSurfacePlaneVol() override;
 

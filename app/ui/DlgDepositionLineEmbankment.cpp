@@ -68,7 +68,7 @@ TDlgCycloneEmbankment::TDlgCycloneEmbankment(QWidget* Owner, TDepositionLine* AL
     crestLayout->addWidget(button, row, 0);
     crestLayout->addWidget(box, row++, 1);
     // Typing into a box chooses its kind of spacing.
-    connect(box, &QLineEdit::textEdited, this, [button] { button->setChecked(true); });
+    connect(box, &QLineEdit::textEdited, this, [button = button] { button->setChecked(true); });
   }
   crestLayout->setRowStretch(row, 1);
   pcEmbankment->addTab(tsCrestNodes, QStringLiteral("Crest Nodes"));

@@ -16,7 +16,7 @@
 
 #include <QWidget>
 
-#include "app/WizardActionsTD.h"
+#include "app/ui/WizardActionsTD.h"
 
 class QAction;
 class QActionGroup;

@@ -104,13 +104,13 @@ TPageBeachProfile::TPageBeachProfile(IDepositionPageHost& AHost, QWidget* AParen
                                                             {rbMasterProfile, pmMaster},
                                                             {rbVariableMasterProfile, pmMasterVariable}};
   for (const auto& [button, model] : models)
-    connect(button, &QRadioButton::toggled, this, [this, model](bool Checked) {
+    connect(button, &QRadioButton::toggled, this, [this, model = model](bool Checked) {
       if (Checked) ProfileModelClick(model);
     });
   const std::pair<QRadioButton*, TProfileInterpolateType> kinds[] = {
       {rbDataGrid, piDataGrid}, {rbFunctionConstant, piConstant}, {rbFunctionVariable, piVariable}};
   for (const auto& [button, kind] : kinds)
-    connect(button, &QRadioButton::toggled, this, [this, kind](bool Checked) {
+    connect(button, &QRadioButton::toggled, this, [this, kind = kind](bool Checked) {
       if (Checked) InterpolationClick(kind);
     });
   connect(edtSlope, &QLineEdit::editingFinished, this, [this] { edtSlopeChange(); });

@@ -13,6 +13,8 @@
 
 #include "app/ui/DepositionPageHost.h"
 #include "app/ui/PageEditing.h"
+#include "core/Platform.h"
+#include "core/SysUtils.h"
 #include "core/ui/NumberBox.h"
 #include "deposition/inputs/ArrayBeachProfile.h"
 #include "deposition/inputs/ComplexProfile.h"
@@ -118,7 +120,7 @@ TPageMaterial::TPageMaterial(IDepositionPageHost& AHost, QWidget* AParent) : QWi
   const std::pair<TNumberBox*, int> densities[] = {
       {edtCycloneDensity, 0}, {edtSubaerialDensity, 1}, {edtSubaqueousDensity, 2}};
   for (const auto& [box, zone] : densities)
-    connect(box, &QLineEdit::editingFinished, this, [this, zone] {
+    connect(box, &QLineEdit::editingFinished, this, [this, zone = zone] {
       CommitDensity(zone);
       FHost.RunFillResults();
     });
@@ -374,14 +376,48 @@ void TPageMaterial::ProfileComboChange(int Zone) {
 
 // --- Number boxes
 
+namespace PageMaterialLayout {
+
+// Whether Box holds a number from Min to Max (no bound above when Max is
+// infinite). Otherwise the user is told
+// what was refused, the box shows Stored again and takes the focus: a typed
+// value is stored as typed or not at all.
+bool AcceptTyped(TNumberBox& Box, const QString& Caption, double Min, double Max, double Stored) {
+  const double typed = Box.Value();
+  if (typed >= Min && typed <= Max) return true;
+  const QString text = Box.text().trimmed();
+  Box.SetValue(Stored);
+  if (std::isnan(typed))
+    MessageDlg(text.isEmpty() ? QStringLiteral("%1 requires a number.").arg(Caption)
+                              : QStringLiteral("'%1' is not a valid number.").arg(text),
+               mtError, {mbOK});
+  else if (std::isinf(Max))
+    MessageDlg(QStringLiteral("%1 must be at least %2; %3 was not taken.").arg(Caption, QString::number(Min), text),
+               mtError, {mbOK});
+  else
+    MessageDlg(QStringLiteral("%1 must be from %2 to %3; %4 was not taken.")
+                   .arg(Caption, QString::number(Min), QString::number(Max), text),
+               mtError, {mbOK});
+  Box.setFocus(Qt::OtherFocusReason);
+  Box.selectAll();
+  return false;
+}
+
+}  // namespace PageMaterialLayout
+
 bool TPageMaterial::CommitDensity(int Zone) {
   TMaterial* material = ActiveMaterial();
   TNumberBox* box = Zone == 0 ? edtCycloneDensity : Zone == 1 ? edtSubaerialDensity : edtSubaqueousDensity;
-  const double typed = box->Value();
-  if (!material || std::isnan(typed)) return false;
-  const double value = std::max(std::fabs(typed), 0.001);
+  if (!material || FRefusing) return false;
   double& stored = Zone == 0 ? material->CycloneDensity : Zone == 1 ? material->SubAerialDensity : material->SubAqueousDensity;
-  if (value != typed) box->SetValue(value);
+  static const QString captions[] = {QStringLiteral("The cyclone density"), QStringLiteral("The sub-aerial density"),
+                                     QStringLiteral("The sub-aqueous density")};
+  {
+    // The message box takes the focus from the box: no second commit then.
+    const TPageFilling refusing(FRefusing);
+    if (!PageMaterialLayout::AcceptTyped(*box, captions[Zone], MinDensity, MaxDensity, stored)) return false;
+  }
+  const double value = box->Value();
   if (PageValuesEqual(stored, value)) return false;
   if (Zone == 0)
     PushPageUndo(FHost, std::make_shared<TUndoMaterialCycloneDensity>(box, material));
@@ -397,10 +433,14 @@ bool TPageMaterial::CommitDensity(int Zone) {
 
 bool TPageMaterial::CommitUnderflow() {
   TMaterial* material = ActiveMaterial();
-  const double typed = edtUnderflowPercent->Value();
-  if (!material || std::isnan(typed)) return false;
-  const double value = std::clamp(typed, 0.0, 100.0);
-  if (value != typed) edtUnderflowPercent->SetValue(value);
+  if (!material || FRefusing) return false;
+  {
+    const TPageFilling refusing(FRefusing);
+    if (!PageMaterialLayout::AcceptTyped(*edtUnderflowPercent, QStringLiteral("The underflow percentage"), 0, 100,
+                                         material->UnderflowPercent()))
+      return false;
+  }
+  const double value = edtUnderflowPercent->Value();
   if (PageValuesEqual(material->UnderflowPercent(), value)) return false;
   PushPageUndo(FHost, std::make_shared<TUndoMaterialPercentUnderflow>(edtUnderflowPercent, material));
   material->SetUnderflowPercent(value);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QWidget>
+#include <limits>
 
 class IDepositionPageHost;
 class QCheckBox;
@@ -54,10 +55,15 @@ class TPageMaterial : public QWidget {
   void CommitCycloneFlags();
   // Zone 0 cyclone, 1 sub-aerial, 2 sub-aqueous.
   void ProfileComboChange(int Zone);
-  // Zone 0 cyclone, 1 sub-aerial, 2 sub-aqueous: |value|, at least 0.001.
+  // Zone 0 cyclone, 1 sub-aerial, 2 sub-aqueous: at least 0.001 tons per
+  // unit volume, the least density a material has. A value below that (a
+  // negative one too), or no number, is refused with a message rather than
+  // stored turned round or raised: the box shows the stored value again and
+  // takes the focus.
   bool CommitDensity(int Zone);
-  // 0 to 100.
+  // 0 to 100, refused like a density otherwise.
   bool CommitUnderflow();
+  static constexpr double MinDensity = 0.001, MaxDensity = std::numeric_limits<double>::infinity();
   void btnRunFillClick();
 
   QGroupBox* gbCyclone;
@@ -106,4 +112,6 @@ class TPageMaterial : public QWidget {
   IDepositionPageHost& FHost;
   // Page fills in progress: the boxes' handlers wait.
   int FFilling = 0;
+  // Set while a refused entry is answered.
+  int FRefusing = 0;
 };

@@ -113,13 +113,13 @@ TPondPages::TPondPages(IDepositionPageHost& AHost, QWidget* AParent) : QObject(A
   const std::pair<QRadioButton*, TPondControlType> controls[] = {
       {rbPondElevation, pcElevation}, {rbPondFreeboard, pcMinFreeboard}, {rbPondVolume, pcVolume}};
   for (const auto& [button, control] : controls)
-    connect(button, &QRadioButton::toggled, this, [this, control](bool Checked) {
+    connect(button, &QRadioButton::toggled, this, [this, control = control](bool Checked) {
       if (Checked) PondControlClick(control);
     });
   const std::pair<QRadioButton*, TPondElevationControl> elevations[] = {
       {rbPondMinElevation, pecMin}, {rbPondMaxElevation, pecMax}, {rbPondAveElevation, pecAve}};
   for (const auto& [button, control] : elevations)
-    connect(button, &QRadioButton::toggled, this, [this, control](bool Checked) {
+    connect(button, &QRadioButton::toggled, this, [this, control = control](bool Checked) {
       if (Checked) PondElevationControlClick(control);
     });
   connect(edtPondFreeboard, &QLineEdit::editingFinished, this, [this] { edtPondFreeboardChange(); });

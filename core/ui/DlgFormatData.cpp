@@ -33,7 +33,7 @@ void TDataFormatDlg::btnOkClick() {
 
 QSpinBox* TDataFormatDlg::NewDecimalsBox(QWidget* Parent) {
   auto* box = new QSpinBox(Parent);
-  box->setRange(0, 10);
+  box->setRange(0, TDoubleFormat::MaxSettingDecimals);
   return box;
 }
 

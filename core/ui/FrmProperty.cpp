@@ -32,13 +32,14 @@ TFrmPropertyEdit::TFrmPropertyEdit(QWidget* AOwner, std::function<void()> DataCh
   TVeskIniFile ini(DefaultIniName());
   const int left = ini.FormLeft(FrmProperty::Section, QStringLiteral("Left"), x());
   const int top = ini.FormTop(FrmProperty::Section, QStringLiteral("Top"), y());
-  const int width = ini.ReadInteger(FrmProperty::Section, QStringLiteral("Width"), this->width());
-  const int height = ini.ReadInteger(FrmProperty::Section, QStringLiteral("Height"), this->height());
+  const int width = ini.FormWidth(FrmProperty::Section, QStringLiteral("Width"), this->width(), 1);
+  const int height = ini.FormHeight(FrmProperty::Section, QStringLiteral("Height"), this->height(), 1);
   move(left, top);
   resize(width, height);
   TValueListEditor* table = FmeProperty->vleData;
-  table->SetColWidths(0, ini.ReadInteger(FrmProperty::Section, QStringLiteral("ColWidth0"), table->ColWidths(0)));
-  table->SetColWidths(1, ini.ReadInteger(FrmProperty::Section, QStringLiteral("ColWidth1"), table->ColWidths(1)));
+  for (int column : {0, 1})
+    table->SetColWidths(column, ini.FormWidth(FrmProperty::Section, QStringLiteral("ColWidth%1").arg(column),
+                                              table->ColWidths(column), 1));
 
   FmeProperty->SetProperties(Properties);
   FmeProperty->OnDataChange = std::move(DataChange);

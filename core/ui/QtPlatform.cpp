@@ -438,6 +438,13 @@ std::unique_ptr<IPrinter> TQtPlatform::Printer() {
   return std::make_unique<TQtPrinter>(printer);
 }
 
+bool TQtPlatform::PrintAtOnce() {
+  QPrinter& printer = CurrentPrinter();
+  if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty()) return true;
+  // The dialog names the file and asks before one is written over.
+  return PrintDialog();
+}
+
 bool TQtPlatform::PrintDialog() {
   bool accepted = false;
   Synchronize([&] {

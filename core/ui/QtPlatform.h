@@ -33,6 +33,9 @@ class TQtPlatform final : public IPlatform {
   std::unique_ptr<IPrinter> Printer() override;
   // The toolkit's print dialog over CurrentPrinter.
   bool PrintDialog() override;
+  // At once to a printer device; through the print dialog when the current
+  // printer writes a file or there is none.
+  bool PrintAtOnce() override;
 
   // The system's current printer: the default printer at first; a printer
   // set-up dialog may change it, and a PDF file can stand in for it.

@@ -325,11 +325,55 @@ void TDepositionLine::RemoveAll(const TIndexValid& Valid) {
   SetDataChanged(StreamingData() ? TListData::GetDataChanged() : true);
 }
 
+void TDepositionLine::Delete(int64_t Index) {
+  // Outside the line the base raises with nothing changed.
+  if (Index >= 0 && Index < Count()) {
+    ClearVectors();
+    MarkChanged();
+  }
+  TListNode3DLine::Delete(Index);
+}
+
+void TDepositionLine::DisposeChecked(const TArrayBoolean& DataChecked) {
+  if (CountArrayBoolean(DataChecked) > 0) {
+    ClearVectors();
+    MarkChanged();
+  }
+  TListNode3DLine::DisposeChecked(DataChecked);
+}
+
+void TDepositionLine::DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo, const TArrayBoolean& MarkedData) {
+  if (CountArrayBoolean(MarkedData) > 0) {
+    ClearVectors();
+    MarkChanged();
+  }
+  TListNode3DLine::DisposeMarkedData(UndoList, UndoRedo, MarkedData);
+}
+
+void TDepositionLine::Insert(int Index, IData* Data) {
+  TListNode3DLine::Insert(Index, Data);
+  MarkChanged();
+}
+
+bool TDepositionLine::VectorsName(const std::function<bool(const TDepositionVectorSlope&)>& Names) const {
+  if (DepositionVectors)
+    for (int i = 0; i < DepositionVectors->Count(); ++i)
+      if (Names(*DepositionVectors->SlopeVector(i))) return true;
+  if (EdgeList)
+    for (int i = 0; i < EdgeList->Count(); ++i)
+      for (const auto& corner : EdgeList->EdgeAt(i)->Corner)
+        if (corner && corner->DepositionVector && Names(*corner->DepositionVector)) return true;
+  return false;
+}
+
 void TDepositionLine::ClearVectors() {
   // Vectors refer to edges and edges to nodes: both go before a node does.
+  // Nothing to do is cheap, as deletions of many nodes come here per node.
   if (DepositionVectors) {
-    if (DepositionVectorArray) DepositionVectorArray->RemoveVectors(DepositionVectors);
-    DepositionVectors->RemoveAll(nullptr);
+    if (DepositionVectors->Count() > 0) {
+      if (DepositionVectorArray) DepositionVectorArray->RemoveVectors(DepositionVectors);
+      DepositionVectors->RemoveAll(nullptr);
+    }
     DepositionVectors->EdgeList = nullptr;
   }
   if (EdgeList) {
@@ -355,7 +399,7 @@ void TDepositionLine::ChildDataChanged(int Index, TData* Data) {
 
 bool TDepositionLine::GetDataChanged() const {
   if (TListData::GetDataChanged() && (Count() > 0 || HasVectors())) return true;
-  if (AnyNode(*this, [](const TDepositionNodeLine* n) { return n->VectorSlope() && n->VectorSlope()->DataChanged; }))
+  if (AnyNode(*this, [](const TDepositionNodeLine* n) { return n->VectorSlope() && n->VectorSlope()->GetDataChanged(); }))
     return true;
   return VecParams && VecParams->RaiseElevations && VecParams->RaiseElevations->GetDataChanged();
 }
@@ -364,7 +408,7 @@ bool TDepositionLine::VectorDataChanged() const {
   if (GetDataChanged()) return true;
   if (VecParams && VecParams->RaiseElevations && VecParams->RaiseElevations->GetDataChanged()) return true;
   if (const TDepositionNodeLine* first = BaseData())
-    if (first->VectorSlope() && first->VectorSlope()->DataChanged) return true;
+    if (first->VectorSlope() && first->VectorSlope()->GetDataChanged()) return true;
   return Count() > 0 && !HasVectors();
 }
 

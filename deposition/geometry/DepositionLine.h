@@ -125,6 +125,17 @@ class TDepositionLine : public TListNode3DLine {
   void DeleteIndexAndFree(int Index) override;
   void RemoveAll(const TIndexValid& Valid) override;
   using TListNode3DLine::RemoveAll;
+  // The edges and vectors point at the nodes: every other way a node leaves
+  // the line (taken out for an undo item, which may free it later, or freed
+  // by a deletion of many) clears them first too, and marks the line
+  // changed. Deletions of many therefore go node by node.
+  void Delete(int64_t Index) override;
+  void DisposeChecked(const TArrayBoolean& DataChecked) override;
+  void DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo, const TArrayBoolean& MarkedData) override;
+  bool TakesOutInBulk() const override { return false; }
+  // A node put back (an undo) makes the vectors out of date.
+  void Insert(int Index, IData* Data) override;
+  using TListNode3DLine::Insert;
   void ChildDataChanged(int Index, TData* Data) override;
   bool GetDataChanged() const override;
 
@@ -187,8 +198,11 @@ class TDepositionLine : public TListNode3DLine {
   void GenerateDepositionVectors(TListElementSurface* Elements, const TTwoDEdgeList* Boundary);
   void ResetVectorLimits(TListElementSurface* Elements);
   // Takes the vectors out of the vector sequence (when the line knows the
-  // vector array) and frees them.
+  // vector array) and frees them, and empties the edge list.
   void ClearVectors();
+  // A vector or a corner vector of the edges answers Names (it names a
+  // raise record, a material or a template that is leaving the model).
+  bool VectorsName(const std::function<bool(const TDepositionVectorSlope&)>& Names) const;
   bool HasVectors() const { return DepositionVectors && DepositionVectors->BaseData(); }
   bool HasDepositionVectors() const { return HasVectors(); }
   bool VectorDataChanged() const;

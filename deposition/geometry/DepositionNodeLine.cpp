@@ -82,7 +82,13 @@ void TDepositionNodeLine::SetMaxElevation(double Value) {
 
 bool TDepositionNodeLine::VectorDataChanged() const {
   const TListRaiseElev* raises = RaiseElevations();
-  return (raises && raises->GetDataChanged()) || (FSideSlope && FSideSlope->DataChanged);
+  return (raises && raises->GetDataChanged()) || (FSideSlope && FSideSlope->GetDataChanged());
+}
+
+void TDepositionNodeLine::NamedObjects(TIdentitySet& Objects) const {
+  if (Material) Objects.insert(Material);
+  if (FSideSlope) Objects.insert(FSideSlope);
+  if (FRaiseElev) Objects.insert(FRaiseElev);
 }
 
 int TDepositionNodeLine::MaterialNo() const { return DepositionRefs::MaterialNo(Materials(), Material); }

@@ -2,7 +2,9 @@
 // deposition node that names the side-slope template and the raise
 // elevation record of the vectors made at it, besides its material. It
 // owns nothing: the three references point into the model's lists (held in
-// the shared TVecParams), which outlive the node.
+// the shared TVecParams). While the node is in a list, the model refuses to
+// free what it names; a node an undo item keeps taken out goes with that
+// item when one of them is freed (INamedObjects).
 //
 // The user sees the references as small whole numbers (1-based positions,
 // 0 for none) in grids, the property editor, the clipboard and exports; a
@@ -17,6 +19,7 @@
 
 #include <QString>
 
+#include "core/NamedObjects.h"
 #include "deposition/geometry/DepositionNode.h"
 
 class TRaiseElev;
@@ -49,7 +52,7 @@ constexpr int DepositionFieldOrder = 6;
 constexpr int DepositionFieldAngle = 6;
 constexpr int DepositionPointFieldOrder = 7;
 
-class TDepositionNodeLine : public TDepositionNode {
+class TDepositionNodeLine : public TDepositionNode, public INamedObjects {
  public:
   // Material and slope as given; the raise record is the table's first,
   // made when the table is empty. Without VecParams (working copies of the
@@ -74,6 +77,10 @@ class TDepositionNodeLine : public TDepositionNode {
   // The raise table changed, or the node's slope did.
   bool VectorDataChanged() const;
   virtual bool LineDeposition() const { return true; }
+
+  // The material, the template and the raise record: an undo item holding
+  // the node taken out of its list goes when one of them is freed.
+  void NamedObjects(TIdentitySet& Objects) const override;
 
   // The numbers shown to the user (0 for none).
   int MaterialNo() const;

@@ -156,6 +156,40 @@ void TListDepositionNodePoint::DeleteIndexAndFree(int Index) {
   TListDepositionNodeLine::DeleteIndexAndFree(Index);
 }
 
+void TListDepositionNodePoint::Delete(int64_t Index) {
+  // Outside the list the base raises with nothing changed. A point whose
+  // vector went already (a deletion of many) costs nothing more.
+  if (Index >= 0 && Index < Count() && Point(static_cast<int>(Index))->Vector())
+    RemovePointVectors([Index](int i) { return i == Index; });
+  TListDepositionNodeLine::Delete(Index);
+}
+
+TUndoPtr TListDepositionNodePoint::GetUndoDeleteAll(bool GetRedo, const TOnUndo& OnUndo, const TIndexValid& Valid) {
+  // The vectors in one pass; the points then go one by one.
+  RemovePointVectors(Valid);
+  return TListDepositionNodeLine::GetUndoDeleteAll(GetRedo, OnUndo, Valid);
+}
+
+void TListDepositionNodePoint::DisposeChecked(const TArrayBoolean& DataChecked) {
+  RemovePointVectors([&DataChecked](int i) {
+    return static_cast<size_t>(i) < DataChecked.size() && DataChecked[static_cast<size_t>(i)];
+  });
+  TListDepositionNodeLine::DisposeChecked(DataChecked);
+}
+
+void TListDepositionNodePoint::DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo,
+                                                 const TArrayBoolean& MarkedData) {
+  RemovePointVectors([&MarkedData](int i) {
+    return static_cast<size_t>(i) < MarkedData.size() && MarkedData[static_cast<size_t>(i)];
+  });
+  TListDepositionNodeLine::DisposeMarkedData(UndoList, UndoRedo, MarkedData);
+}
+
+void TListDepositionNodePoint::Insert(int Index, IData* Data) {
+  TListDepositionNodeLine::Insert(Index, Data);
+  SetDataChanged(true);
+}
+
 void TListDepositionNodePoint::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream,
                                           const IUpdateUIPtr& UpdateUI) {
   if (Action == rwRead) {

@@ -60,6 +60,17 @@ class TListDepositionNodePoint : public TListDepositionNodeLine {
   void RemoveAll(const TIndexValid& Valid) override;
   using TListDepositionNodeLine::RemoveAll;
   void DeleteIndexAndFree(int Index) override;
+  // A point taken out for an undo item, or freed by a deletion of many,
+  // takes its vector along the same way (a deletion of many takes the
+  // vectors in one pass, then the points one by one).
+  void Delete(int64_t Index) override;
+  TUndoPtr GetUndoDeleteAll(bool GetRedo, const TOnUndo& OnUndo, const TIndexValid& Valid) override;
+  void DisposeChecked(const TArrayBoolean& DataChecked) override;
+  void DisposeMarkedData(TUndoList* UndoList, TUndoRedo* UndoRedo, const TArrayBoolean& MarkedData) override;
+  bool TakesOutInBulk() const override { return false; }
+  // A point put back (an undo) has no vector: the list is marked changed.
+  void Insert(int Index, IData* Data) override;
+  using TListDepositionNodeLine::Insert;
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) override;
   void GetProperties(TValueListStrings& Editor) override;
   void SetProperties(TValueListStrings& Editor) override;

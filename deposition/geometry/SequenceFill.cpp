@@ -245,6 +245,8 @@ const QString TMatrixRunSequenceFill::NoThroughputError = QStringLiteral(
     "The sequence cannot be filled: no material has throughput on or after the date its remaining volume waits.");
 const QString TMatrixRunSequenceFill::SolveError =
     QStringLiteral("The sequence fill gives no fill time: check the materials' densities and throughputs.");
+const QString TMatrixRunSequenceFill::NoProgressError = QStringLiteral(
+    "The sequence fill stopped: a pass moved neither the date nor any volume, and the next would do the same.");
 
 TMatrixRunSequenceFill::TMatrixRunSequenceFill(TDateTime ADate, TArrayEmbankmentFill* AEmbankmentResults,
                                                const TListVectorFillData& AListVectorFill,
@@ -317,102 +319,124 @@ void TMatrixRunSequenceFill::Solve() {
   }
 }
 
+std::vector<double> TMatrixRunSequenceFill::State() const {
+  std::vector<double> state{FDate};
+  for (const auto& vector : ListVectorFill) {
+    state.push_back(vector->Volume.Cyclone);
+    state.push_back(vector->Volume.SubAerial);
+    state.push_back(vector->Volume.SubAqueous);
+  }
+  if (EmbankmentResults)
+    for (int i = 0; i < EmbankmentResults->Count(); ++i)
+      state.push_back(EmbankmentResults->GetEmbankmentFill(i)->AllocatedVolume);
+  return state;
+}
+
 void TMatrixRunSequenceFill::Execute() {
   CheckVectors();
   while (!Done()) {
-    Solve();
-    const std::vector<TDataMaterial*> sources = Materials->Source;
-    const std::vector<TDataMaterial*> sinks = Materials->Sink;
-    if (sources.empty()) {
-      Wait();
-      continue;
-    }
-    double time = Matrix->X.back();
-    if (!std::isfinite(time)) throw EVesk(SolveError);
-    time = std::max(time, 0.0);
+    // A pass that leaves the date, every remaining volume and every
+    // embankment as they were would be repeated for ever (each one adding
+    // its rate lists).
+    const std::vector<double> before = State();
+    Pass();
+    if (State() == before) throw EVesk(NoProgressError);
+  }
+}
 
-    // The pass's length in days: everything full, a throughput change, a
-    // sink filling alone done, an embankment full, whichever comes first.
-    double days = time;
-    const TDateTime change = std::min(TListDataMaterial::DateThroughputChange(sources),
-                                      TListDataMaterial::DateThroughputChange(sinks));
-    bool atChange = false;
-    if (change - FDate < days) {
-      days = change - FDate;
-      atChange = true;
+void TMatrixRunSequenceFill::Pass() {
+  Solve();
+  const std::vector<TDataMaterial*> sources = Materials->Source;
+  const std::vector<TDataMaterial*> sinks = Materials->Sink;
+  if (sources.empty()) {
+    Wait();
+    return;
+  }
+  double time = Matrix->X.back();
+  if (!std::isfinite(time)) throw EVesk(SolveError);
+  time = std::max(time, 0.0);
+
+  // The pass's length in days: everything full, a throughput change, a
+  // sink filling alone done, an embankment full, whichever comes first.
+  double days = time;
+  const TDateTime change = std::min(TListDataMaterial::DateThroughputChange(sources),
+                                    TListDataMaterial::DateThroughputChange(sinks));
+  bool atChange = false;
+  if (change - FDate < days) {
+    days = change - FDate;
+    atChange = true;
+  }
+  for (const TDataMaterial* sink : sinks)
+    if (sink->OwnFill && sink->MaterialFillTime() < days) {
+      days = sink->MaterialFillTime();
+      atChange = false;
     }
-    for (const TDataMaterial* sink : sinks)
-      if (sink->OwnFill && sink->MaterialFillTime() < days) {
-        days = sink->MaterialFillTime();
+  // Per embankment: the volume the pass's whole time gives the sources
+  // and the sinks they help, and the sinks filling alone's volume per day.
+  std::vector<double> shared, alone;
+  if (EmbankmentResults) {
+    for (int i = 0; i < EmbankmentResults->Count(); ++i) {
+      const TListFillEmbankment* embankment = EmbankmentResults->GetEmbankmentFill(i);
+      shared.push_back(EmbankmentVolume(embankment));
+      double perDay = 0;
+      for (const TDataMaterial* sink : sinks)
+        if (sink->OwnFill) perDay += sink->VolumeToEmbankment(embankment, *sink->Material) / sink->MaterialFillTime();
+      alone.push_back(perDay);
+      const double rate = (time > 0 ? shared.back() / time : 0) + perDay;
+      if (embankment->Full() || !(rate > 1e-12)) continue;
+      const double full = embankment->RemainingCapacity() / rate;
+      if (full < days) {
+        days = full;
         atChange = false;
       }
-    // Per embankment: the volume the pass's whole time gives the sources
-    // and the sinks they help, and the sinks filling alone's volume per day.
-    std::vector<double> shared, alone;
-    if (EmbankmentResults) {
-      for (int i = 0; i < EmbankmentResults->Count(); ++i) {
-        const TListFillEmbankment* embankment = EmbankmentResults->GetEmbankmentFill(i);
-        shared.push_back(EmbankmentVolume(embankment));
-        double perDay = 0;
-        for (const TDataMaterial* sink : sinks)
-          if (sink->OwnFill) perDay += sink->VolumeToEmbankment(embankment, *sink->Material) / sink->MaterialFillTime();
-        alone.push_back(perDay);
-        const double rate = (time > 0 ? shared.back() / time : 0) + perDay;
-        if (embankment->Full() || !(rate > 1e-12)) continue;
-        const double full = embankment->RemainingCapacity() / rate;
-        if (full < days) {
-          days = full;
-          atChange = false;
-        }
-      }
     }
-    // The share of the whole time, 1 when the pass runs (all but) to its end.
-    double fraction = time > 0 ? days / time : 1;
-    if (SameValue(fraction, 1.0)) {
-      fraction = 1;
-      days = time;
-    }
-    // The part of a sink's vectors the pass fills with its own material:
-    // (1 - x) a, or for a sink filling alone its days over its fill time.
-    // Taken before the embankments book the pass, which can leave them full.
-    std::vector<double> own;
-    for (std::size_t i = 0; i < sinks.size(); ++i) {
-      if (!sinks[i]->OwnFill) {
-        own.push_back((1 - Matrix->X[i]) * fraction);
-        continue;
-      }
-      const double part = days / sinks[i]->MaterialFillTime();
-      own.push_back(SameValue(part, 1.0) ? 1.0 : std::min(part, 1.0));
-    }
-    const TDateTime end = atChange && fraction < 1 ? change : FDate + days;
-
-    if (EmbankmentResults) {
-      for (int i = 0; i < EmbankmentResults->Count(); ++i) {
-        const auto e = static_cast<std::size_t>(i);
-        EmbankmentResults->GetEmbankmentFill(i)->Allocate(end, fraction * shared[e] + days * alone[e]);
-      }
-      EmbankmentResults->CommitSequenceFill();
-    }
-    for (const TDataMaterial* source : sources)
-      for (TVectorFillData* vector : source->ListVectorFillData)
-        vector->VectorFill()->AddRateFill({vector->Allocate(fraction, source->Material)});
-    for (std::size_t i = 0; i < sinks.size(); ++i) {
-      TDataMaterial& sink = *sinks[i];
-      for (TVectorFillData* vector : sink.ListVectorFillData) {
-        std::vector<TMaterialShare> shares = {vector->Allocate(own[i], sink.Material)};
-        if (!sink.OwnFill)
-          for (const TDataMaterial* source : sources)
-            shares.push_back(vector->Allocate(Matrix->X[i] * fraction * source->Ratio, source->Material));
-        vector->VectorFill()->AddRateFill(std::move(shares));
-      }
-      sink.AllocateVolume(sink.OwnFill ? 1 - own[i] : 1 - fraction);
-    }
-    for (TDataMaterial* source : sources) source->AllocateVolume(1 - fraction);
-    FFillTime += days;
-    // A change that ended the pass all but at its full date still takes
-    // effect.
-    SetDate(atChange ? std::max(end, change) : end);
   }
+  // The share of the whole time, 1 when the pass runs (all but) to its end.
+  double fraction = time > 0 ? days / time : 1;
+  if (SameValue(fraction, 1.0)) {
+    fraction = 1;
+    days = time;
+  }
+  // The part of a sink's vectors the pass fills with its own material:
+  // (1 - x) a, or for a sink filling alone its days over its fill time.
+  // Taken before the embankments book the pass, which can leave them full.
+  std::vector<double> own;
+  for (std::size_t i = 0; i < sinks.size(); ++i) {
+    if (!sinks[i]->OwnFill) {
+      own.push_back((1 - Matrix->X[i]) * fraction);
+      continue;
+    }
+    const double part = days / sinks[i]->MaterialFillTime();
+    own.push_back(SameValue(part, 1.0) ? 1.0 : std::min(part, 1.0));
+  }
+  const TDateTime end = atChange && fraction < 1 ? change : FDate + days;
+
+  if (EmbankmentResults) {
+    for (int i = 0; i < EmbankmentResults->Count(); ++i) {
+      const auto e = static_cast<std::size_t>(i);
+      EmbankmentResults->GetEmbankmentFill(i)->Allocate(end, fraction * shared[e] + days * alone[e]);
+    }
+    EmbankmentResults->CommitSequenceFill();
+  }
+  for (const TDataMaterial* source : sources)
+    for (TVectorFillData* vector : source->ListVectorFillData)
+      vector->VectorFill()->AddRateFill({vector->Allocate(fraction, source->Material)});
+  for (std::size_t i = 0; i < sinks.size(); ++i) {
+    TDataMaterial& sink = *sinks[i];
+    for (TVectorFillData* vector : sink.ListVectorFillData) {
+      std::vector<TMaterialShare> shares = {vector->Allocate(own[i], sink.Material)};
+      if (!sink.OwnFill)
+        for (const TDataMaterial* source : sources)
+          shares.push_back(vector->Allocate(Matrix->X[i] * fraction * source->Ratio, source->Material));
+      vector->VectorFill()->AddRateFill(std::move(shares));
+    }
+    sink.AllocateVolume(sink.OwnFill ? 1 - own[i] : 1 - fraction);
+  }
+  for (TDataMaterial* source : sources) source->AllocateVolume(1 - fraction);
+  FFillTime += days;
+  // A change that ended the pass all but at its full date still takes
+  // effect.
+  SetDate(atChange ? std::max(end, change) : end);
 }
 
 // --- A sequence's solve ---------------------------------------------------------------

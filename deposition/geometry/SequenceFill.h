@@ -227,7 +227,8 @@ class TMatrixRunSequenceFill : public TObject, public IMatrixRun {
   // Passes until every vector is full. Raises EVesk, before any pass, when a
   // vector with volume belongs to no material of the list or holds no
   // valid volume; and when volume is left that no material will ever
-  // discharge into, or the system gives no fill time.
+  // discharge into, the system gives no fill time, or a pass leaves the
+  // date, every remaining volume and every embankment as they were.
   void Execute() override;
   bool Done() override;
 
@@ -250,6 +251,7 @@ class TMatrixRunSequenceFill : public TObject, public IMatrixRun {
   static const QString VolumeError;
   static const QString NoThroughputError;
   static const QString SolveError;
+  static const QString NoProgressError;
 
  private:
   void CheckVectors() const;
@@ -258,6 +260,12 @@ class TMatrixRunSequenceFill : public TObject, public IMatrixRun {
   void Solve();
   // One pass that only waits for the next throughput change.
   void Wait();
+  // One pass: the system solved, the shares booked up to the pass's end,
+  // the date moved there.
+  void Pass();
+  // The date, every vector's remaining volumes and every embankment's
+  // allocated volume: what a pass must change.
+  std::vector<double> State() const;
 
   TDateTime FDate;
   double FFillTime = 0;

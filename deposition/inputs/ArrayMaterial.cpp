@@ -25,6 +25,18 @@ std::unique_ptr<TMaterial> TArrayMaterial::CreateList(int ListType) {
   return std::make_unique<TMaterial>(ProfileArray);
 }
 
+void TArrayMaterial::DeleteList(int Index) {
+  if (OnLeaving)
+    if (const TMaterial* material = GetDataArray(Index)) OnLeaving(material);
+  TArrayListData<TMaterial>::DeleteList(Index);
+}
+
+void TArrayMaterial::RemoveAll() {
+  if (OnLeaving)
+    for (int i = 0; i < Count(); ++i) OnLeaving(GetDataArray(i));
+  TArrayListData<TMaterial>::RemoveAll();
+}
+
 void TArrayMaterial::SetStrings(QStringList* Strings) {
   if (!Strings) return;
   Strings->clear();

@@ -35,6 +35,9 @@ class TArrayMaterial : public TArrayListData<TMaterial> {
 
   // A new material over ProfileArray, whatever the type.
   std::unique_ptr<TMaterial> CreateList(int ListType) override;
+  // Each material is reported through OnLeaving before it is freed.
+  void DeleteList(int Index) override;
+  void RemoveAll() override;
   // Nothing without Strings. Otherwise emptied; with materials, entry 0
   // stands for all of them ("All Materials" when there are two or more,
   // else the one material's label), then each material's label ("n" or
@@ -67,4 +70,7 @@ class TArrayMaterial : public TArrayListData<TMaterial> {
   int ResultActiveIndex = -1;
   // The model's beach profiles, given to every new material; not owned.
   TArrayBeachProfile* ProfileArray;
+  // Told of a material about to be freed by DeleteList or RemoveAll, so that
+  // what still names it (the model's vectors) lets go first.
+  std::function<void(const TMaterial*)> OnLeaving;
 };

@@ -150,6 +150,11 @@ void TMaterial::StringToField(int Record, int Field, const QString& Text) {
     if (std::isnan(value)) throw EConvertError(QStringLiteral("The start date cannot be empty."));
   } else {
     value = Formats()->Tonnage().GetValue(Text);
+    // A rate below zero would take tailings out of the facility: refused as
+    // typed, never stored turned round.
+    if (value < 0)
+      throw EConvertError(
+          QStringLiteral("The deposition rate cannot be negative: '%1' was not taken.").arg(Text.trimmed()));
   }
   auto* row = static_cast<TThroughput*>(GetAdd(Record));
   if (Field == 0)

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "core/Exceptions.h"
+#include "core/ImportData.h"
+#include "core/Platform.h"
 #include "core/ListTextHelpers.h"
 #include "core/Stream.h"
 #include "core/StreamData.h"
@@ -293,8 +295,47 @@ TListRaiseElev::TListRaiseElev() : Intervals(std::make_unique<TRaiseIntervals>()
 }
 
 TListRaiseElev::~TListRaiseElev() {
-  // The records go before the lift counts they point at.
+  // The records go before the lift counts they point at; whoever listened
+  // for leaving records may be gone already.
+  SetOnDelete(nullptr);
   RemoveAll(nullptr);
+}
+
+const QString TListRaiseElev::UsedRaisesText = QStringLiteral(
+    "The selected Raise Elevations are being used and cannot be deleted.\n"
+    "Please check the following data types:\n - Deposition Lines\n - Deposition Paths\n - Deposition Nodes");
+
+bool TListRaiseElev::AnyRaiseElevUsed() const {
+  if (!FRaiseElevUsed) return false;
+  for (int i = 0; i < Count(); ++i)
+    if (FRaiseElevUsed(Record(i))) return true;
+  return false;
+}
+
+int TListRaiseElev::DataImportAction() {
+  const int action = TListDataEdit::DataImportAction();
+  if ((action == ImportActionDeleteWithUndo || action == ImportActionDeleteWithoutUndo) && AnyRaiseElevUsed()) {
+    MessageDlg(UsedRaisesText, mtWarning, {mbOK});
+    return ImportActionCancel;
+  }
+  return action;
+}
+
+TUndoPtr TListRaiseElev::ImportData(int ImportAction, IImportData& Import, const TOnUndo& OnUndo,
+                                    const IUpdateUIPtr& UpdateUI, TUndoRedo* UndoRedo) {
+  // The lines, paths and points would go on naming freed records.
+  if ((ImportAction == ImportActionDeleteWithUndo || ImportAction == ImportActionDeleteWithoutUndo) &&
+      AnyRaiseElevUsed())
+    throw EVesk(UsedRaisesText);
+  return TListDataEdit::ImportData(ImportAction, Import, OnUndo, UpdateUI, UndoRedo);
+}
+
+void TListRaiseElev::RemoveAll(const TIndexValid& Valid) {
+  // The base frees without telling OnDelete; vectors may name the records.
+  if (const auto& leaving = OnDelete())
+    for (int i = Count() - 1; i >= 0; --i)
+      if (!Valid || Valid(i)) leaving(Record(i));
+  TListDataEdit::RemoveAll(Valid);
 }
 
 std::unique_ptr<TListData> TListRaiseElev::NewList() const { return std::make_unique<TListRaiseElev>(); }

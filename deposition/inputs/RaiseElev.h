@@ -22,6 +22,13 @@
 //
 // Edited on the UI thread (grid cells and pastes push undo items,
 // RaiseElevUndo.h); a run's worker thread only reads the table.
+//
+// Deposition lines, paths, points and their vectors name records by
+// pointer. The document tells the table which records are in use
+// (SetRaiseElevUsed): an import may not take them out. Every record that
+// leaves the table (deleted, taken out for undo, freed by RemoveAll) is
+// reported through OnDelete first, so that the document lets go of the
+// vectors that name it.
 #pragma once
 
 #include <QString>
@@ -199,6 +206,8 @@ class TRaiseElev : public TDataVisual, public IUndoData {
 
 // Which records a verification covers.
 using TVerifyRaiseElev = std::function<bool(TRaiseElev* RaiseElev)>;
+// Whether lines, paths or points name a record.
+using TRaiseElevUsed = std::function<bool(const TRaiseElev* RaiseElev)>;
 
 class TListRaiseElev : public TListDataEdit {
  public:
@@ -230,6 +239,25 @@ class TListRaiseElev : public TListDataEdit {
   void StringToField(int Record, int Field, const QString& Text) override;
   // Count (Int32) and elevation count per record at least.
   int64_t MinStoredItemSize() const override { return sizeof(int32_t) + 1; }
+
+  // --- Records in use
+  //
+  // The same refusal as deleting a used record on the raise page.
+  static const QString UsedRaisesText;
+  void SetRaiseElevUsed(TRaiseElevUsed Value) { FRaiseElevUsed = std::move(Value); }
+  // Some record is in use (never without SetRaiseElevUsed).
+  bool AnyRaiseElevUsed() const;
+  // The user's choice; a replacing choice while records are in use is
+  // refused with UsedRaisesText (a warning) and answers ImportActionCancel.
+  int DataImportAction() override;
+  // Raises EVesk(UsedRaisesText) before anything changes when the import
+  // would take out records in use.
+  TUndoPtr ImportData(int ImportAction, IImportData& Import, const TOnUndo& OnUndo, const IUpdateUIPtr& UpdateUI,
+                      TUndoRedo* UndoRedo) override;
+  // The records Valid accepts (all without it) are reported through
+  // OnDelete before they are freed.
+  void RemoveAll(const TIndexValid& Valid) override;
+  using TListDataEdit::RemoveAll;
   // The lift counts (Int32 count, Int32 each), DefaultData (Int32, two
   // Doubles), the list part (description from 1.1, formats from 1.8,
   // records), from 1.2 two reserved bytes (0). Reading replaces the table:
@@ -283,4 +311,5 @@ class TListRaiseElev : public TListDataEdit {
  private:
   int FIntervalCount = 2;
   std::vector<double> FMaxElevations;
+  TRaiseElevUsed FRaiseElevUsed;
 };

@@ -63,6 +63,34 @@ void TVectorSlope::ClipboardCopy() {
   Platform().SetClipboardText(text);
 }
 
+// --- Edits ---------------------------------------------------------------------------
+
+void TVectorSlope::StringToField(int Record, int Field, const QString& Text) {
+  T2DLineNodeList::StringToField(Record, Field, Text);
+  SetDataChanged(true);
+}
+
+TUndoPtr TVectorSlope::ClipboardPaste(int Index, const QString& Text, const TOnUndo& OnUndo) {
+  TUndoPtr undo = T2DLineNodeList::ClipboardPaste(Index, Text, OnUndo);
+  if (undo) SetDataChanged(true);
+  return undo;
+}
+
+void TVectorSlope::Insert(int Index, IData* Data) {
+  T2DLineNodeList::Insert(Index, Data);
+  SetDataChanged(true);
+}
+
+void TVectorSlope::Delete(int64_t Index) {
+  T2DLineNodeList::Delete(Index);
+  SetDataChanged(true);
+}
+
+void TVectorSlope::OnUndo() {
+  T2DLineNodeList::OnUndo();
+  SetDataChanged(true);
+}
+
 // --- The template ---------------------------------------------------------------
 
 void TVectorSlope::AddSlopeNodes(double a) {
@@ -296,6 +324,18 @@ int TVectorSlope::Verify(int ListIndex, TVerifyNode& RootNode) {
 // --- The array ----------------------------------------------------------------------
 
 std::unique_ptr<TVectorSlope> TVectorSlopeArray::CreateList(int) { return std::make_unique<TVectorSlope>(); }
+
+void TVectorSlopeArray::DeleteList(int Index) {
+  if (OnLeaving)
+    if (const TVectorSlope* slope = GetDataArray(Index)) OnLeaving(slope);
+  TArrayListData<TVectorSlope>::DeleteList(Index);
+}
+
+void TVectorSlopeArray::RemoveAll() {
+  if (OnLeaving)
+    for (int i = 0; i < Count(); ++i) OnLeaving(GetDataArray(i));
+  TArrayListData<TVectorSlope>::RemoveAll();
+}
 
 int TVectorSlopeArray::Verify(const TVerifySideSlope& VerifySideSlope, TVerifyNode& TreeNodes) {
   TVerifyNode& root = TreeNodes.AddChild(QStringLiteral("Vector Slopes"));

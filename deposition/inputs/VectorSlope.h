@@ -128,8 +128,22 @@ class TVectorSlope : public T2DLineNodeList {
   // Answers the worst severity (0 or 2).
   int Verify(int ListIndex, TVerifyNode& RootNode);
 
-  // Set and read by the deposition lines; the template never changes them.
-  bool DataChanged = false;
+  // --- Changed since the vectors were made
+  //
+  // The lines and points whose nodes name a template make their vectors
+  // again while it reads changed (GetDataChanged); making them clears it.
+  // Whatever edits the template marks it: the page (SetDataChanged), a
+  // typed cell, a paste, a node put back or taken out, an undo, SetSlope,
+  // the node swap of Verify.
+  void StringToField(int Record, int Field, const QString& Text) override;
+  // Marked only when something was pasted.
+  TUndoPtr ClipboardPaste(int Index, const QString& Text, const TOnUndo& OnUndo) override;
+  void Insert(int Index, IData* Data) override;
+  using T2DLineNodeList::Insert;
+  void Delete(int64_t Index) override;
+  void OnUndo() override;
+
+  // Never set by the template.
   bool Interpolated = false;
 
  protected:
@@ -150,8 +164,16 @@ using TVerifySideSlope = std::function<bool(TVectorSlope* Slope)>;
 class TVectorSlopeArray : public TArrayListData<TVectorSlope> {
  public:
   std::unique_ptr<TVectorSlope> CreateList(int ListType) override;
+  // Each template is reported through OnLeaving before it is freed.
+  void DeleteList(int Index) override;
+  void RemoveAll() override;
   // "Vector Slopes" with a child "Vector Slope n" for each template the
   // filter accepts (all without one), filled by the template's own check;
   // answers the worst severity.
   int Verify(const TVerifySideSlope& VerifySideSlope, TVerifyNode& TreeNodes);
+
+  // Told of a template about to be freed by DeleteList or RemoveAll, so that
+  // what still names it (the model's vectors and their corners) lets go
+  // first.
+  std::function<void(const TVectorSlope*)> OnLeaving;
 };

@@ -57,6 +57,11 @@ double TConvergeCyclone::Tolerance() const {
   return std::min(0.5, 0.05 * (Material ? Material->UnderflowPercent() : 0));
 }
 
+bool TConvergeCyclone::Reached() const {
+  if (!Material || !Material->CycloneDeposition || Material->CycloneEmbankment) return true;
+  return std::fabs(UnderflowPercent() - Material->UnderflowPercent()) <= Tolerance();
+}
+
 bool TConvergeCyclone::Converged() {
   if (!Material || !Material->CycloneDeposition || Material->CycloneEmbankment) return true;
   const float underflow = UnderflowPercent();

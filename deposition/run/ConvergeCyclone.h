@@ -49,6 +49,9 @@ class TConvergeCyclone : public TConvergeDeposition {
   float UnderflowPercent() const;
   // Percentage points: min(0.5, 0.05 x the prescribed percentage).
   double Tolerance() const;
+  // The fills hold the prescribed underflow within the tolerance (always
+  // for a material without a cyclone beach).
+  bool Reached() const;
 
   double CycloneToeElevation = 0;
   TMaterial* Material = nullptr;

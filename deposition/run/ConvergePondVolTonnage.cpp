@@ -17,6 +17,8 @@ TConvergePondVolTonnage::TConvergePondVolTonnage(IInterpolatePtr AInterpolate, T
     : TConvergeDeposition(Surface, std::move(AInterpolate)), PondVolTonnage(APondVolTonnage) {}
 
 void TConvergePondVolTonnage::SetValue() {
+  ++FPasses;
+  FAccepted = false;
   PrevPondElev = FPondElev;
   SetPondElev(Interpolate->GetValue());
   PondVolTonnage->SetPondElev(FPondElev);
@@ -41,15 +43,25 @@ bool TConvergePondVolTonnage::ElevationConverged() {
   return ElevationIterations > 5;
 }
 
+double TConvergePondVolTonnage::TargetVolume() const { return PondVolTonnage->GetPondVol(CumulativeTonnage()); }
+
 bool TConvergePondVolTonnage::Converged() {
   const double step = StepTonnage();
-  if (NoTonnage(step)) return true;
-  if (NoTonnage(PondVolTonnage->GetPondVol(step))) return true;
-  const double difference = FPondVol - PondVolTonnage->GetPondVol(CumulativeTonnage());
+  if (NoTonnage(step) || NoTonnage(PondVolTonnage->GetPondVol(step))) return FAccepted = true;
+  if (!FCapacityChecked && OnCapacity) {
+    // Asked again on the next pass while there is no pond to measure.
+    FCapacity = OnCapacity();
+    FCapacityChecked = !std::isnan(FCapacity.Elevation);
+    if (TargetVolume() > FCapacity.Volume + PondVolTonnage->ToleranceVol()) {
+      FCapped = true;
+      Interpolate->SetMaxValue(static_cast<float>(FCapacity.Elevation));
+    }
+  }
+  const double difference = FPondVol - AimedVolume();
   if (std::fabs(difference) <= PondVolTonnage->ToleranceVol() || ElevationConverged()) {
     Interpolate->Reset();
     Interpolate->SetInitialValue(static_cast<float>(FPondElev));
-    return true;
+    return FAccepted = true;
   }
   if (NotConverging()) return false;
   Interpolate->AddData(difference, FPondElev);

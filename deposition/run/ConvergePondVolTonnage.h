@@ -13,6 +13,11 @@
 // elevation tolerance on six passes in a row. When the interpolator gives
 // up, the last pass stands as deposited.
 //
+// A volume the ponds cannot hold (more than they hold where they reach the
+// edge of the terrain) is found on the first pass: the trials then stay at
+// or below that elevation and aim at the ponds' capacity, so the step goes
+// on at the capacity instead of climbing to its iteration limit.
+//
 // TConvergePondVolTonnageSeq converges one sequence, TConvergePondVolTonnageRaise
 // a whole raise (the run's disposal procedure frees the rejected raise
 // result).
@@ -27,6 +32,15 @@ class TDepositionSequence;
 class TListPondDefinedVol;
 class TListSurfacePlaneVol;
 class TRaiseFill;
+
+// How much the ponds of a step can hold: the elevation at which they first
+// reach the edge of the terrain (past it nothing holds the water) and their
+// volume there. Both +infinity for ponds that never reach it, NaN when
+// there are no ponds to measure.
+struct TPondCapacity {
+  double Elevation = std::numeric_limits<double>::infinity();
+  double Volume = std::numeric_limits<double>::infinity();
+};
 
 class TConvergePondVolTonnage : public TConvergeDeposition {
  public:
@@ -53,8 +67,31 @@ class TConvergePondVolTonnage : public TConvergeDeposition {
   // NaN is stored as 0.
   void SetPondVol(double Value);
   double PrevPondElevation() const { return PrevPondElev; }
+  // The table's volume for the cumulative tonnage of the last pass.
+  double TargetVolume() const;
+  // The volume the passes aim at: the table's, or the ponds' capacity when
+  // the table asks for more.
+  double AimedVolume() const { return FCapped ? FCapacity.Volume : TargetVolume(); }
+  // The first pass found the table's volume beyond the ponds' capacity: the
+  // trials stay at or below the capacity's elevation and aim at its volume.
+  bool Capped() const { return FCapped; }
+  const TPondCapacity& Capacity() const { return FCapacity; }
+
+  // Asked on the first pass that deposits and makes ponds (the run
+  // measures their capacity on the surface that pass left; NaN while there
+  // are no ponds).
+  std::function<TPondCapacity()> OnCapacity;
+  // The last pass was accepted (not merely the last one the finder allowed).
+  bool Accepted() const { return FAccepted; }
+  // The passes tried (SetValue calls).
+  int Passes() const { return FPasses; }
 
  protected:
+  bool FAccepted = false;
+  bool FCapacityChecked = false;
+  bool FCapped = false;
+  TPondCapacity FCapacity;
+  int FPasses = 0;
   int ElevationIterations = 0;
   double FPondElev = std::numeric_limits<double>::quiet_NaN();
   double FPondVol = 0;

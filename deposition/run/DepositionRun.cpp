@@ -1,11 +1,18 @@
 #include "deposition/run/DepositionRun.h"
 
+#include <QStringList>
+#include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <queue>
+#include <unordered_set>
 #include <utility>
 
 #include "core/FileData.h"
 #include "core/Platform.h"
+#include "core/SysUtils.h"
 #include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/DepositionNodePoint.h"
 #include "deposition/geometry/DepositionPath.h"
@@ -16,6 +23,7 @@
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/run/ConvergePondVolTonnage.h"
 #include "deposition/run/DTMStringCollection.h"
+#include "deposition/run/DepositionSequence.h"
 #include "deposition/run/DepositionPond.h"
 #include "deposition/run/FileResultVeskTD.h"
 #include "deposition/run/ListDepositionSequence.h"
@@ -177,12 +185,31 @@ void TDepositionRun::SetLiftElevations() { Nodes()->SetLiftElevations(); }
 
 void TDepositionRun::ClearLiftElevations() { Nodes()->ClearLiftElevations(); }
 
+double TDepositionRun::RaiseSurfaceChange(const TListElementSurface& Elements) {
+  double volume = 0;
+  for (int t = 0; t < Elements.Count(); ++t) {
+    const TElementSurface* e = Elements.GetElement(t);
+    if (!e->Valid()) continue;
+    double rise = 0;
+    for (int c = 0; c < 3; ++c) rise += e->Node(c)->CoOrd.z - e->Node(c)->State().LiftElevation;
+    if (rise != 0) volume += e->Area2D() * rise / 3;
+  }
+  return volume;
+}
+
+bool TDepositionRun::RaiseConserved(const TRaiseFill& Raise, const TListElementSurface& Elements) {
+  const double change = RaiseSurfaceChange(Elements), reported = Raise.Volume();
+  return std::fabs(reported - change) <= 1e-9 * std::max(std::fabs(change), std::fabs(reported)) + 3e-12 * Elements.Count();
+}
+
 TRaiseFill* TDepositionRun::RunRaise() {
   SetLiftElevations();
   std::unique_ptr<TRaiseFill> raise;
   try {
     SetRaiseElevations();
     raise = FillRaise();
+    // What the raise reports is what it laid on the surface.
+    assert(!raise || RaiseConserved(*raise, *Elements()));
   } catch (...) {
     ClearLiftElevations();
     throw;
@@ -221,13 +248,44 @@ std::unique_ptr<TRaiseFill> TDepositionRun::RunSequences() {
     if (!sequence->Valid()) continue;
     solver->Initialise(sequence);
     SolveSequence(raise->EndDate, raise->TonnageCumulative(), *solver);
+    AddSequenceNotes(*raise, i + 1, *sequence, *solver);
     raise->AssignSequence(sequence->ReleaseSequenceFill());
     if (UpdateOnSequence() && Update) Update->Update();
   }
   return raise;
 }
 
+void TDepositionRun::AddSequenceNotes(TRaiseFill& Raise, int Number, const TDepositionSequence& Sequence,
+                                      const TSolveDeposition& Solver) {
+  const QString prefix = QStringLiteral("Sequence %1: ").arg(Number);
+  if (const int stalled = Sequence.NotConvergedCount())
+    Raise.Notes.append(prefix + QStringLiteral("%1 deposition vector(s) deposited nothing: their beach profiles did "
+                                               "not converge.")
+                                    .arg(stalled));
+  for (const QString& note : Solver.Notes) Raise.Notes.append(prefix + note);
+  if (!SequencePondNote.isEmpty()) Raise.Notes.append(prefix + SequencePondNote);
+}
+
+QString TDepositionRun::PondNote(const TConvergePondVolTonnage& Converge) {
+  const QString number = QStringLiteral("#,##0"), level = QStringLiteral("#,##0.00");
+  QStringList notes;
+  if (Converge.Capped())
+    notes.append(QStringLiteral("Pond volume %1 is more than the ponds can hold: they reach the edge of the terrain "
+                                "at elevation %2 holding %3, and the pond goes no higher.")
+                     .arg(FormatFloat(number, Converge.TargetVolume()),
+                          FormatFloat(level, Converge.Capacity().Elevation),
+                          FormatFloat(number, Converge.Capacity().Volume)));
+  if (!Converge.Accepted())
+    notes.append(QStringLiteral("Pond volume %1 not reached in %2 passes: the ponds hold %3 at elevation %4 (the last "
+                                "pass is kept).")
+                     .arg(FormatFloat(number, Converge.AimedVolume()))
+                     .arg(Converge.Passes())
+                     .arg(FormatFloat(number, Converge.PondVol()), FormatFloat(level, Converge.PondElev())));
+  return notes.join(QLatin1Char(' '));
+}
+
 void TDepositionRun::SolveSequence(TDateTime Date, double InitialTonnage, TSolveDeposition& Solver) {
+  SequencePondNote.clear();
   std::unique_ptr<TListSurfacePlaneVol> ponds;
   try {
     ponds = SeqVolPondActive() ? SolveSequenceVolPond(Date, InitialTonnage, Solver) : SolveSequenceOnce(Date, Solver);
@@ -279,6 +337,7 @@ std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::SolveSequenceVolPond(TDate
     converge->Finalise();
     throw;
   }
+  SequencePondNote = PondNote(*converge);
   converge->Finalise();
   return ponds;
 }
@@ -329,9 +388,11 @@ std::shared_ptr<TSurfacePlaneVol> TDepositionRun::GetVolPond() {
   return plane;
 }
 
-std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::GeneratePonds() {
+std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::GeneratePonds() { return GeneratePonds(DepositionPond->GetElevation()); }
+
+std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::GeneratePonds(double Elevation) {
   auto ponds = std::make_unique<TListSurfacePlaneVol>(FPondColours);
-  const double elevation = DepositionPond->GetElevation();
+  const double elevation = Elevation;
   try {
     if (!std::isnan(elevation)) {
       // Each seed is flagged once tried, whatever Generate made of it, and
@@ -358,6 +419,75 @@ std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::GeneratePonds() {
   }
   Elements()->ClearFlag(FlagPond);
   return ponds;
+}
+
+namespace DepositionRunPonds {
+
+TElementSurface* Triangle(TNodeContainer* Container) { return TElementSurface::AsSurfaceTriangle(Container); }
+
+// The node lies on the edge of the terrain: one of its triangle sides
+// belongs to no other triangle.
+bool OnTerrainEdge(const TNode3D* Node) {
+  for (TNodeContainer* container : Node->Elements) {
+    const TElementSurface* t = Triangle(container);
+    if (!t) continue;
+    for (int k = 0; k < 3; ++k) {
+      const TNode3D* other = t->Node(k);
+      if (other == Node) continue;
+      int sides = 0;
+      for (TNodeContainer* around : Node->Elements)
+        if (const TElementSurface* u = Triangle(around); u && u->HasNode(other)) ++sides;
+      if (sides == 1) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace DepositionRunPonds
+
+double TDepositionRun::SpillElevation(double Elevation) {
+  using namespace DepositionRunPonds;
+  // From the ponds' seeds outwards, lowest first, through the triangles a
+  // pond may enter (not the barriers): the level a node is reached at is
+  // the highest ground on the way to it, so the first node on the edge of
+  // the terrain is reached at the lowest level at which the water spills.
+  struct TReach {
+    double Level;
+    TNode3D* Node;
+    bool operator>(const TReach& Other) const { return Level > Other.Level; }
+  };
+  std::priority_queue<TReach, std::vector<TReach>, std::greater<>> queue;
+  for (TElementSurface* seed : ElementsRaise->DataElements.Items)
+    if (seed->MinElevation() < Elevation)
+      for (int k = 0; k < 3; ++k) queue.push({seed->Node(k)->CoOrd.z, seed->Node(k)});
+  if (queue.empty()) return std::numeric_limits<double>::quiet_NaN();
+  std::unordered_set<const TNode3D*> reached;
+  while (!queue.empty()) {
+    const TReach next = queue.top();
+    queue.pop();
+    if (!reached.insert(next.Node).second) continue;
+    if (OnTerrainEdge(next.Node)) return next.Level;
+    for (TNodeContainer* container : next.Node->Elements) {
+      TElementSurface* t = Triangle(container);
+      if (!t || t->IsBarrier()) continue;
+      for (int k = 0; k < 3; ++k)
+        if (TNode3D* node = t->Node(k); !reached.count(node)) queue.push({std::max(next.Level, node->CoOrd.z), node});
+    }
+  }
+  return std::numeric_limits<double>::infinity();
+}
+
+TPondCapacity TDepositionRun::PondCapacity() {
+  TPondCapacity capacity;
+  const double elevation = DepositionPond->GetElevation();
+  if (std::isnan(elevation)) return capacity;
+  SetBarrierElements();
+  const double spill = SpillElevation(elevation);
+  if (std::isnan(spill)) return {spill, spill};
+  if (!std::isfinite(spill)) return capacity;
+  capacity.Elevation = spill;
+  capacity.Volume = GeneratePonds(spill)->MaxVol();
+  return capacity;
 }
 
 std::vector<std::unique_ptr<TResultPondData>> TDepositionRun::ResultPondData(const TPondGenData& Options,
@@ -417,6 +547,7 @@ std::unique_ptr<TRaiseFill> TDepositionRun::SolveRaiseVolPond() {
     end();
     throw;
   }
+  if (const QString note = PondNote(*converge); raise && !note.isEmpty()) raise->Notes.append(note);
   end();
   return raise;
 }
@@ -426,6 +557,7 @@ std::unique_ptr<TConvergePondVolTonnageRaise> TDepositionRun::GetConvergePondRai
   auto converge = std::make_unique<TConvergePondVolTonnageRaise>(DepositionPond->GetVolInterpolate(InitElev), FSurface,
                                                                  DepositionPond->DefinedVol.get());
   converge->OnInitialiseFillData = std::move(DisposeRaiseFill);
+  converge->OnCapacity = [this] { return PondCapacity(); };
   converge->SetMaxDelta(50);
   return converge;
 }
@@ -435,6 +567,7 @@ std::unique_ptr<TConvergePondVolTonnageSeq> TDepositionRun::GetConvergePondSeq(d
   auto converge = std::make_unique<TConvergePondVolTonnageSeq>(DepositionPond->GetVolInterpolate(InitElev),
                                                                InitialTonnage, Sequence, FSurface,
                                                                DepositionPond->DefinedVol.get());
+  converge->OnCapacity = [this] { return PondCapacity(); };
   converge->SetMaxDelta(50);
   return converge;
 }
@@ -446,6 +579,8 @@ TRaiseFill* TDepositionRun::StoreRaise(std::unique_ptr<TRaiseFill> RaiseFill) {
     DisposeRaise(RaiseFill);
     return nullptr;
   }
+  // What the raise could not reach stays in the status line.
+  if (!RaiseFill->Notes.isEmpty() && Update) Update->UpdateStatus(RaiseFill->Notes.join(QLatin1Char(' ')));
   TRaiseFill* stored = RaiseFill.get();
   AddRaise(std::move(RaiseFill));
   if (UpdateOnRaise() && Update) Update->Update();
@@ -479,14 +614,7 @@ void TDepositionRun::DisposeRaise(std::unique_ptr<TRaiseFill>& RaiseFill) {
 
 void TDepositionRun::WriteRaise(TRaiseFill*) { ++FileResult->Index; }
 
-void TDepositionRun::RaiseFillUpdate() {
-  if (!DataFileStream) return;
-  TFileStream& stream = *DataFileStream;
-  stream.SetPosition(stream.Size() - 4);
-  const int64_t start = stream.ReadAs<int32_t>();
-  stream.SetPosition(start);
-  FileResult->WriteResultsTail();
-}
+void TDepositionRun::RaiseFillUpdate() { FileResult->UpdateResultsTail(); }
 
 // --- The solver -----------------------------------------------------------------------------------
 

@@ -25,6 +25,7 @@
 // by a pond plane of the step being gathered.
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,6 +35,8 @@
 #include "deposition/run/UpdateDepositionRun.h"
 
 class TArrayMaterial;
+class TConvergePondVolTonnage;
+struct TPondCapacity;
 class TConvergePondVolTonnageRaise;
 class TConvergePondVolTonnageSeq;
 class TDTMStringCollection;
@@ -110,6 +113,15 @@ class TDepositionRun : public IDepositionRun {
   // the last raise-level convergence; 1 at first.
   double PondDelta() const { return VolPondDelta; }
 
+  // The rise of the surface since the raise began (each node's lift
+  // elevation), triangle by triangle from the nodes: the prisms between the
+  // two planes.
+  static double RaiseSurfaceChange(const TListElementSurface& Elements);
+  // The raise's zone volumes add up to that rise (to 1e-9 of it, and 3e-12
+  // a triangle for the pieces too small to count). Checked after every
+  // raise in debug builds.
+  static bool RaiseConserved(const TRaiseFill& Raise, const TListElementSurface& Elements);
+
  protected:
   // --- The steps the variants change
 
@@ -182,11 +194,22 @@ class TDepositionRun : public IDepositionRun {
   // The sequence ponds recorded when the raise being filled began: a raise
   // disposed of takes the ones recorded since with it.
   int SequencePondsAtRaise = 0;
+  // The pond note of the sequence being solved (empty when its volume was
+  // reached or not converged).
+  QString SequencePondNote;
 
  private:
   // The ponds of a sequence solved once or converged on volume; recorded
   // and made active, the solver finalised, in any case.
   void SolveSequence(TDateTime Date, double InitialTonnage, TSolveDeposition& Solver);
+  // The notes of sequence Number (from 1) of the raise: vectors whose beach
+  // profiles gave up, the solver's notes, a pond volume not reached.
+  void AddSequenceNotes(TRaiseFill& Raise, int Number, const TDepositionSequence& Sequence,
+                        const TSolveDeposition& Solver);
+  // What the convergence could not do: a table volume beyond the ponds'
+  // capacity (their spill elevation and volume), a volume not reached in
+  // its passes (what the ponds hold). Empty when it did all it was asked.
+  static QString PondNote(const TConvergePondVolTonnage& Converge);
   std::unique_ptr<TListSurfacePlaneVol> SolveSequenceOnce(TDateTime Date, TSolveDeposition& Solver);
   std::unique_ptr<TListSurfacePlaneVol> SolveSequenceVolPond(TDateTime Date, double InitialTonnage,
                                                              TSolveDeposition& Solver);
@@ -198,6 +221,15 @@ class TDepositionRun : public IDepositionRun {
   // The pond planes at the pond's elevation, one per flooded region below
   // it among the raise's data triangles (each region once).
   std::unique_ptr<TListSurfacePlaneVol> GeneratePonds();
+  std::unique_ptr<TListSurfacePlaneVol> GeneratePonds(double Elevation);
+  // The lowest level at which water standing on the ponds' seeds (the
+  // raise's data triangles below Elevation) reaches the edge of the
+  // terrain, through triangles a pond may enter; +infinity when it never
+  // does, NaN when there is no pond to start from.
+  double SpillElevation(double Elevation);
+  // The ponds' spill elevation and their volume there, on the surface as it
+  // stands at the pond's elevation now; NaN for both while there is no pond.
+  TPondCapacity PondCapacity();
   // The next raise data triangle from Start that lies below Elevation and
   // is not yet flooded; nullptr when none. Start moves past it.
   TElementSurface* FindPondSeed(double Elevation, int& Start);

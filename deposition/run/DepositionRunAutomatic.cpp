@@ -51,14 +51,16 @@ TRaiseFill* TDepositionRunAutomatic::StoreRaise(std::unique_ptr<TRaiseFill> Rais
 
 void TDepositionRunAutomatic::WriteRaise(TRaiseFill* RaiseFill) {
   TDepositionRun::WriteRaise(RaiseFill);
-  FileResult->IndexDataWrite(0);
+  // The record and the raise block go down raise by raise: a run that is
+  // killed leaves a file with every raise it finished.
+  FileResult->AppendRaise();
 }
 
 void TDepositionRunAutomatic::Finish() {
   try {
     if (DataFileStream && FileResult->Initialised) {
       try {
-        FileResult->WriteResultsTail();
+        FileResult->UpdateResultsTail();
       } catch (...) {
         FileResult->CloseFile();
         throw;

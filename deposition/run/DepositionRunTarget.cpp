@@ -1,5 +1,8 @@
 #include "deposition/run/DepositionRunTarget.h"
 
+#include <cmath>
+
+#include "core/SysUtils.h"
 #include "deposition/run/ListDepositionSequence.h"
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/RaiseFill.h"
@@ -60,6 +63,14 @@ std::unique_ptr<TRaiseFill> TDepositionRunTarget::IterateRaise(double Low, doubl
     tonnage = raise ? raise->TonnageCumulative() : Low;
     interpolate->AddData(tonnage, ratio);
   }
+  // The trials ran out: the last one is kept, and the user is told.
+  const double target = FListTonnage->TargetTonnage();
+  if (raise && !(FListTonnage->Tolerance() > std::fabs(tonnage - target)))
+    raise->Notes.append(QStringLiteral("Target tonnage %1 not reached in %2 trials: the raise holds %3 (the last "
+                                       "trial is kept).")
+                            .arg(FormatFloat(QStringLiteral("#,##0"), target))
+                            .arg(iteration)
+                            .arg(FormatFloat(QStringLiteral("#,##0"), tonnage)));
   FListTonnage->MoveNext();
   return raise;
 }

@@ -1,6 +1,8 @@
 #include "deposition/run/FileResultVeskTD.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "core/Exceptions.h"
 #include "core/Stream.h"
@@ -59,8 +61,9 @@ int64_t TFileResultVeskTD::EndIndexPosition(TStream& Stream) {
   return std::clamp<int64_t>(start, 0, size);
 }
 
-void TFileResultVeskTD::WriteIndexData() {
-  TStream& stream = Stream();
+void TFileResultVeskTD::WriteIndexData() { WriteIndexPayload(Stream()); }
+
+void TFileResultVeskTD::WriteIndexPayload(TStream& stream) {
   TSurfaceDeposition* surface = ModelData->DepositionSurface();
   // The raise surface: the triangles the run raised (or that carry no marks)
   // and the nodes they use.
@@ -113,12 +116,6 @@ void TFileResultVeskTD::GetIndexStrings(QStringList& Strings, TStream& Stream) {
   if (!Strings.isEmpty()) Strings.prepend(QStringLiteral("0"));
 }
 
-void TFileResultVeskTD::IndexDataAppend() {
-  TStream& stream = Stream();
-  stream.SetPosition(EndIndexPosition(stream));
-  IndexDataWrite(0);
-}
-
 bool TFileResultVeskTD::EmbankmentDataRead(bool SeekLocation, TFileVersion Version, TStream& Stream) {
   TSurfaceDeposition* surface = ModelData ? ModelData->DepositionSurface() : nullptr;
   // Files before 1.10 hold no embankment block: what stands there are the
@@ -158,6 +155,11 @@ void TFileResultVeskTD::CreateResultFile(TFileVerify& FileVerify, const TProject
       ResultOffsetWrite({embankments, records});
     else
       ResultOffsetWrite({records});
+    // The raise block from the start, so that the file opens whatever
+    // becomes of the run; the first record or the block again goes over it.
+    WriteResultsTail();
+    DataFileStream->Sync();
+    DataFileStream->SetPosition(records);
   } catch (...) {
     DataFileStream.reset();
     throw;
@@ -169,19 +171,154 @@ void TFileResultVeskTD::CreateResultFile(TFileVerify& FileVerify, const TProject
 
 void TFileResultVeskTD::WriteResultsTail() {
   TFileStream& stream = Stream();
+  // The block ends the file: what stood behind its start goes first (the
+  // block puts its last word at the end of the stream).
+  stream.Truncate(stream.Position());
   ModelData->WriteResults(stream, nullptr);
   stream.Truncate(stream.Position());
 }
 
 void TFileResultVeskTD::CloseFile() { StreamFinalise(FileName()); }
 
+namespace {
+
+void WriteAt(TFileStream& Stream, int64_t Position, const uint8_t* Data, int64_t Count) {
+  Stream.SetPosition(Position);
+  Stream.WriteBuffer(Data, Count);
+  Stream.Flush();
+}
+
+void WriteWordAt(TFileStream& Stream, int64_t Position, int64_t Value) {
+  const auto word = static_cast<int32_t>(Value);
+  WriteAt(Stream, Position, reinterpret_cast<const uint8_t*>(&word), sizeof word);
+}
+
+// The raise block laid out to start at Start: its last word names its start.
+std::vector<uint8_t> BlockAt(std::vector<uint8_t> Block, int64_t Start) {
+  const auto word = static_cast<int32_t>(Start);
+  std::memcpy(Block.data() + Block.size() - sizeof word, &word, sizeof word);
+  return Block;
+}
+
+}  // namespace
+
+// The file is whole before, after and between every step, so a full disk,
+// a crash or a kill at any byte keeps every raise stored before (and,
+// once the last step's word is down, the new one):
+// - readers find the raise block through the file's last word, and read it
+//   from there whatever follows it;
+// - the chain of records ends at a next word that does not lie beyond its
+//   record, and the block's first word (the value-set index, at most a few
+//   dozen, where the record offsets are past the project body) is such a
+//   word wherever the block stands.
+// So the new block is first put beyond everything as a spare copy, and
+// named by the file's last word only once it is whole; then the record and
+// the block are written where they belong, the record's next word last;
+// then the spare copy is cut off. Each step reaches the disk before the
+// next begins; the words that switch from one state to the next are written
+// alone.
+void TFileResultVeskTD::StoreRaise(bool Record) {
+  TFileStream& stream = Stream();
+  const int64_t size = stream.Size();
+  const int64_t tail = EndIndexPosition(stream);
+  if (size < 4 || tail < FirstIndexPosition(stream))
+    throw EReadError(QStringLiteral("The result file \"%1\" is damaged: its raise results cannot be found.")
+                         .arg(FileName()));
+
+  TMemoryStream recordBytes;
+  if (Record) {
+    recordBytes.WriteValue(static_cast<int32_t>(tail));
+    recordBytes.WriteValue(Index);
+    WriteIndexPayload(recordBytes);
+  }
+  TMemoryStream blockBytes;
+  ModelData->WriteResults(blockBytes, nullptr);
+  const int64_t blockStart = tail + recordBytes.Size();
+  const int64_t blockSize = blockBytes.Size();
+  const int64_t end = blockStart + blockSize;
+  const int64_t spare = std::max(size, end);
+  CheckStoredPosition(blockStart);
+  CheckStoredPosition(spare);
+
+  try {
+    // 1. The file grows to hold the spare copy; its last word still names
+    //    the old block.
+    WriteWordAt(stream, spare + blockSize - 4, tail);
+    stream.Sync();
+    // 2. The spare copy, all but its last word.
+    const std::vector<uint8_t> spareBlock = BlockAt(blockBytes.Bytes(), spare);
+    WriteAt(stream, spare, spareBlock.data(), blockSize - 4);
+    stream.Sync();
+  } catch (...) {
+    // The file up to its old end is as it was: the disk gets its room back
+    // (after a kill the longer file reads the same).
+    try {
+      stream.Truncate(size);
+    } catch (...) {
+    }
+    throw;
+  }
+  // 3. The spare copy becomes the file's raise block.
+  WriteWordAt(stream, spare + blockSize - 4, spare);
+  stream.Sync();
+  // 4. The record over the old block (its next word still the old block's
+  //    first word, which ends the chain there), the block after it, then
+  //    the next word that takes the record into the chain. Without a record
+  //    the block's own first word goes last.
+  const std::vector<uint8_t> block = BlockAt(blockBytes.Bytes(), blockStart);
+  if (Record) {
+    WriteAt(stream, tail + 4, recordBytes.Bytes().data() + 4, recordBytes.Size() - 4);
+    WriteAt(stream, blockStart, block.data(), blockSize);
+    stream.Sync();
+    WriteWordAt(stream, tail, blockStart);
+  } else {
+    WriteAt(stream, blockStart + 4, block.data() + 4, blockSize - 4);
+    stream.Sync();
+    WriteAt(stream, blockStart, block.data(), 4);
+  }
+  stream.Sync();
+  // 5. The spare copy goes: the file ends with the block where it belongs.
+  stream.Truncate(end);
+  stream.Sync();
+  stream.SetPosition(end);
+}
+
+void TFileResultVeskTD::StoreRaiseReported(bool Record) {
+  try {
+    StoreRaise(Record);
+  } catch (const EVesk& e) {
+    QString reason = DataFileStream ? DataFileStream->WriteError() : QString();
+    if (reason.isEmpty()) reason = e.Message();
+    if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
+    throw EWriteError(QStringLiteral("The raise could not be stored in the result file \"%1\": %2 The raises "
+                                     "stored before it are kept.")
+                          .arg(FileName(), reason));
+  }
+}
+
+void TFileResultVeskTD::AppendRaise() {
+  Interval.SetTime(0);
+  const bool due = Interval.AtInterval();
+  if (DataFileStream) StoreRaiseReported(due);
+  if (DataFileStream && due) {
+    FinalIndex = Index;
+    ++RecordCount;
+    Interval.LogWrite();
+  } else if (Interval.IntervalType == TInterval::Iterations) {
+    ++Interval.IterationCurrent;
+  }
+}
+
+void TFileResultVeskTD::UpdateResultsTail() {
+  if (DataFileStream) StoreRaiseReported(false);
+}
+
 void TFileResultVeskTD::AppendManualRaise() {
   StreamInitialise(TFileMode::fmOpenReadWrite, FileName());
   if (!DataFileStream)
     throw EFileError(QStringLiteral("The deposition result file \"%1\" cannot be opened.").arg(FileName()));
   try {
-    IndexDataAppend();
-    WriteResultsTail();
+    AppendRaise();
   } catch (...) {
     DataFileStream.reset();
     throw;

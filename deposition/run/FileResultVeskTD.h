@@ -11,10 +11,12 @@
 // 1.27, read back at 1.7; from 1.20 a Byte and, when 1, the active pond
 // planes); the raise block, whose start is the file's last four bytes.
 //
-// The run driver writes it: an automatic run creates it (CreateResultFile),
-// appends a record per raise (Index, IndexDataWrite) and ends with the raise
-// block (WriteResultsTail, CloseFile); a manual run creates it once with the
-// block, then appends each raise over the old block (AppendManualRaise).
+// The run driver writes it: a run creates it with its raise block
+// (CreateResultFile); each raise then adds its record and
+// the new block (AppendRaise on the open file of an automatic run,
+// AppendManualRaise opening and closing it for a manual one), in steps
+// after each of which the file on disk is whole: a full disk, crash or kill
+// at any point loses no raise stored before.
 #pragma once
 
 #include <QStringList>
@@ -49,15 +51,13 @@ class TFileResultVeskTD : public TFileResult {
   int64_t IndexEndOffset(TStream& Stream) { return EndIndexPosition(Stream); }
   // The raise surface, then the active ponds.
   void WriteIndexData() override;
+  void WriteIndexPayload(TStream& Stream);
   // The raise surface and its ponds shown on the deposition surface.
   void ReadIndexData(const IUpdateUIPtr& UpdateUI) override;
   // "0" for the state before the first raise, then each record's index;
   // empty without records.
   void GetIndexStrings(QStringList& Strings, TStream& Stream) override;
 
-  // Moves to the raise block's start and writes a record there when one is
-  // due (the caller writes the block again after it).
-  void IndexDataAppend();
   // The embankment results into the deposition surface. With SeekLocation
   // from the position the header names, else at the stream's position.
   // False below 1.10 (such files hold none), without a deposition surface
@@ -67,14 +67,23 @@ class TFileResultVeskTD : public TFileResult {
   // --- Writing during runs
 
   // Creates FileName() at FileVerify's version: header, body, embankment
-  // results, the offsets set; the stream stays open and the file is
-  // Initialised. On failure the stream is closed and the error raised.
+  // results, the offsets set, and the raise block; the stream stays open at
+  // the block's start (where records go) and the file is Initialised. On
+  // failure the stream is closed and the error raised.
   void CreateResultFile(TFileVerify& FileVerify, const TProjectBodyParts& Parts, const IUpdateUIPtr& UpdateUI);
-  // The raise block at the stream's position; the file ends after it.
+  // The raise block at the stream's position; the file ends after it. For a
+  // file just made (what stands there is not yet needed).
   void WriteResultsTail();
   void CloseFile();
-  // One raise of a manual run: the file opened, a record over the old raise
-  // block when one is due, the block written again after it, closed.
+  // One raise on the open file, which holds its raise block: a record with
+  // Index over the old block when the interval is due, and the block again
+  // after it, so that the file ends as one written in one go would. The file
+  // stays whole throughout; a failure raises EWriteError and keeps the
+  // raises stored before. Without an open file only the interval counts.
+  void AppendRaise();
+  // The raise block of the open file written again, as safely.
+  void UpdateResultsTail();
+  // One raise of a manual run: the file opened, AppendRaise, closed.
   void AppendManualRaise();
   // Before a manual run goes on in an initialised file: the raise block read
   // and Index set to the last stored raise's. False when the block could not
@@ -102,4 +111,9 @@ class TFileResultVeskTD : public TFileResult {
   // The version of the header at the start of Stream; the checker's when it
   // cannot be read.
   TFileVersion StreamVersion(TStream& Stream) const;
+  // Replaces the raise block of the open file by the current one, with a
+  // record before it when Record.
+  void StoreRaise(bool Record);
+  // StoreRaise with the failure told as the user sees it.
+  void StoreRaiseReported(bool Record);
 };

@@ -245,8 +245,20 @@ TPrintTable TListRaiseFill::PrintStrings() {
   QStringList headings;
   for (TOutputOption option : OutputOptions->Options)
     if (option < ooNone) headings.append(TDepositionOutputOptions::ColHeading(option));
+  // A raise the run could not bring where it was asked says so in a last
+  // column, there only when some raise has a note.
+  bool notes = false;
+  for (int i = 0; i < Count(); ++i) notes = notes || !Raise(i)->Notes.isEmpty();
+  if (notes) headings.append(QStringLiteral("Notes"));
   TPrintTable table{headings};
-  for (int i = 0; i < Count(); ++i) table.push_back(Raise(i)->PrintText());
+  for (int i = 0; i < Count(); ++i) {
+    QStringList row = Raise(i)->PrintText();
+    if (notes) {
+      while (row.size() + 1 < headings.size()) row.append(QString());
+      row.append(Raise(i)->Notes.join(QStringLiteral(" ")));
+    }
+    table.push_back(row);
+  }
   return table;
 }
 

@@ -154,7 +154,8 @@ class TListRaiseFill : public TListDataVisualEdit, public IRenderIndex, public I
   // The heading line and every raise's row, each ended by CR LF.
   QString ClipboardString() override;
   // The headings and every raise's printed cells; a column of no option has
-  // neither heading nor cells, so the cells stay under their headings.
+  // neither heading nor cells, so the cells stay under their headings. When
+  // some raise has notes a last column "Notes" holds each raise's notes.
   TPrintTable PrintStrings() override;
   // For the graph's rate of rise the largest value that the next raise
   // follows within 5.0 (isolated spikes do not stretch the axis), when

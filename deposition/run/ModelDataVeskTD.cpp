@@ -1,6 +1,9 @@
 #include "deposition/run/ModelDataVeskTD.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
 
 #include "core/Exceptions.h"
 #include "core/FileVerify.h"
@@ -10,6 +13,11 @@
 #include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/DepositionNodePoint.h"
 #include "deposition/geometry/DepositionPath.h"
+#include "deposition/geometry/DepositionVector.h"
+#include "deposition/geometry/DepositionVectorSlope.h"
+#include "deposition/geometry/ListDepositionVector.h"
+#include "deposition/inputs/Material.h"
+#include "core/SysUtils.h"
 #include "deposition/geometry/RunData.h"
 #include "deposition/inputs/ArrayBeachProfile.h"
 #include "deposition/inputs/ArrayMaterial.h"
@@ -70,7 +78,11 @@ void TModelDataVeskTD::CreateData() {
   Profiles = std::make_unique<TArrayBeachProfile>(DepositionPondArray->PondInterface(0));
   SideSlopes = std::make_unique<TVectorSlopeArray>();
   RaiseElevs = std::make_unique<TListRaiseElev>();
+  RaiseElevs->SetRaiseElevUsed([this](const TRaiseElev* RaiseElev) { return RaiseElevUsed(RaiseElev); });
+  RaiseElevs->SetOnDelete([this](IData* Data) { RaiseElevLeaving(dynamic_cast<const TRaiseElev*>(Data)); });
   Materials = std::make_unique<TArrayMaterial>(Profiles.get());
+  Materials->OnLeaving = [this](const TMaterial* Material) { MaterialLeaving(Material); };
+  SideSlopes->OnLeaving = [this](const TVectorSlope* VectorSlope) { VectorSlopeLeaving(VectorSlope); };
   VecParams = std::make_unique<TVecParams>(Materials.get(), RaiseElevs.get(), SideSlopes.get());
   DepositionVectorArray = std::make_unique<TArrayDepositionVector>(RaiseElevs.get());
   DepositionLines = std::make_unique<TDepositionLineArray>(DepositionVectorArray.get(), VecParams.get());
@@ -353,6 +365,42 @@ bool TModelDataVeskTD::RaiseElevUsed(const TRaiseElev* RaiseElev) const {
          DepositionNodes->HasRaiseElev(RaiseElev);
 }
 
+void TModelDataVeskTD::DisposeVectorsNaming(const std::function<bool(const TDepositionVector&)>& Names) {
+  const auto named = [&Names](const TListDepositionVector* Vectors) {
+    if (Vectors)
+      for (int i = 0; i < Vectors->Count(); ++i)
+        if (Names(*Vectors->Vector(i))) return true;
+    return false;
+  };
+  if (DepositionLines)
+    for (int i = 0; i < DepositionLines->Count(); ++i)
+      if (TDepositionLine* line = DepositionLines->Line(i); line && line->VectorsName(Names)) {
+        line->ClearVectors();
+        line->SetDataChanged(true);
+      }
+  if (DepositionPaths && named(DepositionPaths->Vectors)) DepositionPaths->DisposeAllVectors();
+  if (DepositionNodes && named(DepositionNodes->Vectors)) {
+    DepositionNodes->DisposeAllVectors();
+    DepositionNodes->SetDataChanged(true);
+  }
+}
+
+void TModelDataVeskTD::RaiseElevLeaving(const TRaiseElev* RaiseElev) {
+  if (RaiseElev) DisposeVectorsNaming([RaiseElev](const TDepositionVector& V) { return V.RaiseElev == RaiseElev; });
+}
+
+void TModelDataVeskTD::MaterialLeaving(const TMaterial* Material) {
+  if (Material) DisposeVectorsNaming([Material](const TDepositionVector& V) { return V.Material() == Material; });
+}
+
+void TModelDataVeskTD::VectorSlopeLeaving(const TVectorSlope* VectorSlope) {
+  if (!VectorSlope) return;
+  DisposeVectorsNaming([VectorSlope](const TDepositionVector& V) {
+    const auto* slope = dynamic_cast<const TDepositionVectorSlope*>(&V);
+    return slope && slope->uVectorSlope() == VectorSlope;
+  });
+}
+
 bool TModelDataVeskTD::MaterialUsed(const TMaterial* Material) const {
   return !Material || DepositionLines->HasMaterial(Material) || DepositionPaths->HasMaterial(Material) ||
          DepositionNodes->HasMaterial(Material);
@@ -448,6 +496,119 @@ int TModelDataVeskTD::Verify(TVerifyScope Scope, TVerifyNode& Items) {
   if (run) raiseFilter = [this](TRaiseElev* RaiseElev) { return RaiseElevUsed(RaiseElev); };
   keep(RaiseElevs->Verify(raiseFilter, Items));
   if (TDepositionPond* pond = DepositionPond()) keep(pond->Verify(Items));
+  keep(VerifyReach(raiseFilter, Items));
+  return worst;
+}
+
+namespace {
+
+QString Elevation(double Value) { return FormatFloat(QStringLiteral("0.000"), Value); }
+
+// A vector list's vectors, skipping what is none.
+template <class TEach>
+void ForEachVector(TListDepositionVector* List, TEach Each) {
+  if (!List) return;
+  for (int i = 0; i < List->Count(); ++i)
+    if (auto* vector = dynamic_cast<TDepositionVector*>(List->Items(i))) Each(*vector);
+}
+
+}  // namespace
+
+TModelDataVeskTD::TDepositionReach TModelDataVeskTD::DepositionReach() const {
+  TDepositionReach reach;
+  reach.LowestStart = std::numeric_limits<double>::infinity();
+  reach.HighestRaise = -std::numeric_limits<double>::infinity();
+  std::vector<TListDepositionVector*> lists = DepositionLines->DepositionVectorsArray();
+  lists.push_back(DepositionPaths->Vectors);
+  lists.push_back(DepositionNodes->Vectors);
+  for (TListDepositionVector* list : lists)
+    ForEachVector(list, [&reach](const TDepositionVector& Vector) {
+      ++reach.Vectors;
+      if (!Vector.Enabled() || !Vector.Material() || !Vector.Material()->Active()) return;
+      ++reach.Runnable;
+      // The vector climbs by its set's elevations and stops at its maximum.
+      double highest = Vector.MaxElevation();
+      if (Vector.RaiseElev && !Vector.RaiseElev->Elevations.empty())
+        highest = std::min(highest, Vector.RaiseElev->MaxElevation());
+      const double start = Vector.MinElevation();
+      reach.LowestStart = std::min(reach.LowestStart, start);
+      reach.HighestRaise = std::max(reach.HighestRaise, highest);
+      if (start < highest) ++reach.Reaching;
+    });
+  return reach;
+}
+
+QString TModelDataVeskTD::ReachText(const TDepositionReach& Reach) {
+  if (Reach.Runnable == 0 || Reach.Reaching > 0) return QString();
+  return QStringLiteral(
+             "No deposition vector can deposit: each starts on the ground at or above its highest raise elevation "
+             "(the lowest start is %1, the highest raise elevation %2). Raise the elevations above the ground, or "
+             "lay the deposition lines, paths or points lower.")
+      .arg(Elevation(Reach.LowestStart), Elevation(Reach.HighestRaise));
+}
+
+int TModelDataVeskTD::VerifyReach(const std::function<bool(TRaiseElev*)>& RaiseFilter, TVerifyNode& Items) {
+  TVerifyNode& root = Items.AddChild(QStringLiteral("Raise Elevations above the Ground"));
+  int worst = 0;
+  const auto message = [&](const QString& Text, int Severity, int DataIndex, int ListIndex, int DataType) {
+    TVerifyNode& node = root.AddChild(Text);
+    node.SetImages(Severity);
+    node.Data = std::make_shared<TDataNavigate>(DataIndex, ListIndex, DataType);
+    worst = std::max(worst, Severity);
+  };
+  constexpr int RaiseElevations = 500, Lines = 507, Points = 505;
+  const TSurfaceDeposition* surface = DepositionSurface();
+  const double ground = surface ? surface->ElevationMin() : std::numeric_limits<double>::quiet_NaN();
+  // Raises that never leave the lowest ground cover nothing anywhere.
+  std::vector<const TRaiseElev*> belowGround;
+  if (std::isfinite(ground))
+    for (int i = 0; i < RaiseElevs->Count(); ++i) {
+      TRaiseElev* raise = RaiseElevs->Record(i);
+      if (raise->Elevations.empty() || (RaiseFilter && !RaiseFilter(raise))) continue;
+      if (raise->MaxElevation() > ground) continue;
+      belowGround.push_back(raise);
+      message(QStringLiteral("Raise Elevations %1: the highest raise elevation %2 does not rise above the lowest "
+                             "ground %3 of the deposition surface")
+                  .arg(i + 1)
+                  .arg(Elevation(raise->MaxElevation()), Elevation(ground)),
+              VerifyImageError, i, -1, RaiseElevations);
+    }
+  if (HasVectors() && !VectorDataChanged()) {
+    // The vectors are those a run would use: where they start is known.
+    const QString why = ReachText(DepositionReach());
+    if (!why.isEmpty()) message(why, VerifyImageError, -1, -1, RaiseElevations);
+  } else {
+    // Before the vectors are made, a line or point laid above every raise
+    // of its set is the likely case of vectors starting above them (a set
+    // below the ground was reported already).
+    const auto above = [&belowGround](const TDepositionNodeLine& Node) {
+      const TRaiseElev* raise = Node.RaiseElev();
+      return raise && !raise->Elevations.empty() && Node.CoOrd.z > raise->MaxElevation() &&
+             std::find(belowGround.begin(), belowGround.end(), raise) == belowGround.end();
+    };
+    for (int l = 0; l < DepositionLines->Count(); ++l) {
+      TDepositionLine* line = DepositionLines->Line(l);
+      if (!line || line->Count() == 0) continue;
+      bool all = true;
+      for (int n = 0; n < line->Count() && all; ++n) all = above(*line->Node(n));
+      if (all)
+        message(QStringLiteral("Deposition Line %1 lies above its highest raise elevation %2: its vectors may start "
+                               "above every raise")
+                    .arg(l + 1)
+                    .arg(Elevation(line->Node(0)->RaiseElev()->MaxElevation())),
+                1, -1, l, Lines);
+    }
+    for (int p = 0; p < DepositionNodes->Count(); ++p) {
+      const TDepositionNodePoint* point = DepositionNodes->Point(p);
+      if (point && point->Enabled() && above(*point))
+        message(QStringLiteral("Deposition Point %1 lies above its highest raise elevation %2: its vector may start "
+                               "above every raise")
+                    .arg(p + 1)
+                    .arg(Elevation(point->RaiseElev()->MaxElevation())),
+                1, p, 0, Points);
+    }
+  }
+  root.SetImages(worst);
   return worst;
 }
 

@@ -131,6 +131,17 @@ class TModelDataVeskTD : public TModelDataSurface {
   // --- Usage (nullptr counts as used)
 
   bool RaiseElevUsed(const TRaiseElev* RaiseElev) const;
+  // A record leaves the raise table, a material or a side-slope template
+  // its array: the vectors that still name it (made before a node, path or
+  // point was given another) are disposed and their lists marked changed,
+  // so that they are made again. The deletion checks below keep what the
+  // nodes, paths and points themselves name.
+  void RaiseElevLeaving(const TRaiseElev* RaiseElev);
+  void MaterialLeaving(const TMaterial* Material);
+  void VectorSlopeLeaving(const TVectorSlope* VectorSlope);
+  // The vector lists (a line's with its corner vectors, the paths', the
+  // points') in which a vector answers Names are disposed.
+  void DisposeVectorsNaming(const std::function<bool(const TDepositionVector&)>& Names);
   bool MaterialUsed(const TMaterial* Material) const;
   bool ProfileUsed(const TProfileLinear* Profile) const;
   bool VectorSlopeUsed(const TVectorSlope* VectorSlope) const;
@@ -151,6 +162,26 @@ class TModelDataVeskTD : public TModelDataSurface {
 
   // The checks of Scope into Items; the worst severity (0, 1, 2).
   int Verify(TVerifyScope Scope, TVerifyNode& Items);
+
+  // What the deposition vectors can reach. A vector deposits only while its
+  // raise elevation stands above the ground where it starts (its minimum
+  // elevation) and at most at its highest raise elevation: one whose start
+  // is at or above that height never deposits.
+  struct TDepositionReach {
+    // The vectors of the lines, the paths and the points.
+    int Vectors = 0;
+    // Those enabled whose material has a throughput.
+    int Runnable = 0;
+    // Those of them starting below their highest raise elevation.
+    int Reaching = 0;
+    // Over the runnable vectors: the lowest start and the highest raise
+    // elevation (infinite when there is none).
+    double LowestStart;
+    double HighestRaise;
+  };
+  TDepositionReach DepositionReach() const;
+  // Why no vector can deposit; empty when one can or none is runnable.
+  static QString ReachText(const TDepositionReach& Reach);
 
   // --- Roles and collections
 
@@ -190,6 +221,9 @@ class TModelDataVeskTD : public TModelDataSurface {
 
  private:
   void StreamModel(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI);
+  // Whether the raises of the sets RaiseFilter lets through (all without
+  // one) rise above the ground the tailings are laid on.
+  int VerifyReach(const std::function<bool(TRaiseElev*)>& RaiseFilter, TVerifyNode& Items);
 
   TArraySurfaceDeposition* FSurfaceModelArray = nullptr;
   std::unique_ptr<TRunData> FRunData;

@@ -309,6 +309,12 @@ class TRaiseFill : public TDataVisual {
   // In run order.
   std::vector<std::unique_ptr<TSequenceFill>> SequenceFillArray;
   TFillRecord TotalFill;
+  // What the run could not reach for this raise, one sentence each: an
+  // iteration that stopped at its limit (target tonnage, pond volume,
+  // cyclone underflow, beach profiles) keeps its last trial and says so
+  // here. Shown in the run's status text, the result summary and the
+  // printed report; not stored in the result file.
+  QStringList Notes;
 
  private:
   // The predecessor's cumulative pair into every record; 0 without one.

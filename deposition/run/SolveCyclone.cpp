@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "deposition/geometry/DepositionNodeLine.h"
+#include "deposition/inputs/Material.h"
 #include "deposition/run/ConvergeCyclone.h"
 #include "deposition/run/DepositionSequence.h"
 #include "deposition/run/InterpolateBisect.h"
@@ -34,6 +36,7 @@ void TSolveCyclone::Execute(TDateTime Date) {
   // sequence started on (the earlier materials keep their converged toes);
   // depositing on top would leave the earlier deposit out of the fills.
   const std::vector<double> start = Nodes()->ArrayGetElevations();
+  Notes.clear();
   for (int i = 0; i < ListConvergeCyclone->Count(); ++i) {
     TConvergeCyclone* converge = ListConvergeCyclone->Items(i);
     if (i > 0) {
@@ -47,9 +50,19 @@ void TSolveCyclone::Execute(TDateTime Date) {
       TConvergeCyclone* Converge;
       ~TFinalise() { Converge->Finalise(); }
     } finalise{converge};
+    int passes = 0;
     do {
+      ++passes;
       converge->SetValue();
       TSolveDeposition::Execute(Date);
     } while (!converge->Complete());
+    // The finder gave up: the last pass stands, and the user is told.
+    if (!converge->Reached())
+      Notes.append(QStringLiteral("Cyclone underflow of material %1 not reached in %2 passes: %3 % against %4 % "
+                                  "(the last pass is kept).")
+                       .arg(DepositionRefs::MaterialNo(Materials, converge->Material))
+                       .arg(passes)
+                       .arg(QString::number(converge->UnderflowPercent(), 'f', 1),
+                            QString::number(converge->Material->UnderflowPercent(), 'f', 1)));
   }
 }

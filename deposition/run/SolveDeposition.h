@@ -7,6 +7,7 @@
 // more Execute passes, Finalise. Worker thread.
 #pragma once
 
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -60,6 +61,9 @@ class TSolveDeposition : public ISolve {
   TArrayMaterial* Materials;
   TSurface* SurfaceModel;
   TListDepositionVectors* VectorList;
+  // What the last Execute could not reach (a material's cyclone underflow),
+  // one sentence each.
+  QStringList Notes;
 
  protected:
   TDepositionSequence* FSequence = nullptr;

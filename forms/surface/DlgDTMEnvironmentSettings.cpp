@@ -110,10 +110,10 @@ TDlgDTMEnvironmentSettings::TDlgDTMEnvironmentSettings(QWidget* AOwner, TDTMEnvi
     auto* bar = new QGroupBox(QStringLiteral("Value Bar"), tsLegend);
     auto* barForm = new QFormLayout(bar);
     chkValueBarVisible = new QCheckBox(QStringLiteral("Visible"), bar);
-    edtValueBarHeight = Spin(25, 500, bar);
-    edtValueBarWidth = Spin(10, 100, bar);
+    edtValueBarHeight = Spin(TValueBarDefaults::MinHeight, TValueBarDefaults::MaxHeight, bar);
+    edtValueBarWidth = Spin(TValueBarDefaults::MinWidth, TValueBarDefaults::MaxWidth, bar);
     // The value-bar frame's own range of line widths.
-    edtValueBarLineWidth = Spin(0, 15, bar);
+    edtValueBarLineWidth = Spin(TValueBarDefaults::MinLineWidth, TValueBarDefaults::MaxLineWidth, bar);
     clrValueBarLine = new TColourBox(bar);
     auto* resetBar = new QPushButton(QStringLiteral("Reset"), bar);
     barForm->addRow(chkValueBarVisible);

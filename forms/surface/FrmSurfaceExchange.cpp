@@ -158,23 +158,99 @@ void TFrmSurface::actXMLImportExecute() {
   if (!name.isEmpty()) XMLImport(name);
 }
 
+namespace {
+
+// Reads up to the first element: True when it is the LandXML root.
+bool ReadLandXMLRoot(TXMLVesk& Document) {
+  for (;;) {
+    const TXMLNode tag = Document.ReadTag();
+    if (tag.Kind == tkXML || tag.Kind == tkComment || (tag.Kind == tkNode && tag.Name.startsWith('!'))) continue;
+    return tag.Kind == tkNode && (tag.Name == "LandXML" || tag.Name.endsWith(":LandXML"));
+  }
+}
+
+// Reads on to the end of the LandXML root: False when the file ends first,
+// cut short.
+bool ReadLandXMLEnd(TXMLVesk& Document) {
+  for (TXMLNode tag = Document.ReadTag(); tag.Kind != tkNone && tag.Kind != tkEOF; tag = Document.ReadTag())
+    if (tag.Kind == tkNodeFin && (tag.Name == "LandXML" || tag.Name.endsWith(":LandXML"))) return true;
+  return false;
+}
+
+}  // namespace
+
 int TFrmSurface::XMLImport(const QString& FileName) {
   if (!FModel) return 0;
   std::vector<ISurface3DPtr> surfaces;
+  // A file refused after its surfaces were read takes them away again: the
+  // project's surfaces stay as they were.
+  // Taking them away is no change of the user's either.
+  const int before = Surfaces ? Surfaces->Count() : 0;
+  const bool changed = GetDataChanged();
+  const auto dropRead = [this, before, changed] {
+    if (Surfaces)
+      for (int i = Surfaces->Count() - 1; i >= before; --i) Surfaces->Remove(i);
+    SetDataChanged(changed);
+  };
+  QString refusal;
   {
     TWorking working(*this);
     IUpdateUIPtr progress = GetUpdateUI(false, nullptr);
     TXMLLand document(rwRead, FileName, FileData ? FileData->FileName() : QString(), progress);
-    surfaces = FModel->XMLImport(document, progress);
-    SetStatusMessage(QStringLiteral("Finalising XML Import..."));
-    GLView->MakeCurrent();
-    // A TIN read with its triangles is shaded over its own elevations, as
-    // a triangulation shades one: the legend shows its range.
-    for (const ISurface3DPtr& surface : surfaces) ShadeFromOwnRange(surface.get());
-    for (const ISurface3DPtr& surface : surfaces) surface->glSetData();
-    ClearStatusMessage();
+    if (!ReadLandXMLRoot(document)) {
+      refusal = QStringLiteral("The file is not a LandXML file: ") + ExtractFileName(FileName);
+    } else {
+      try {
+        surfaces = FModel->XMLImport(document, progress);
+      } catch (...) {
+        dropRead();
+        throw;
+      }
+      // Looking for surfaces in a file without any reads past the root's
+      // end: such a file is looked through once more for its end.
+      const auto whole = [&] {
+        if (ReadLandXMLEnd(document)) return true;
+        if (!surfaces.empty()) return false;
+        TXMLLand again(rwRead, FileName, FileData ? FileData->FileName() : QString(), nullptr);
+        return ReadLandXMLRoot(again) && ReadLandXMLEnd(again);
+      };
+      if (!whole()) {
+        int points = 0, triangles = 0;
+        for (const ISurface3DPtr& surface : surfaces) {
+          points += surface->GetNodes()->Count();
+          triangles += surface->GetElements()->Count();
+        }
+        refusal = QStringLiteral("The LandXML file \"%1\" is cut short: it ends before its last element is closed, "
+                                 "after %2 points and %3 triangles of %4 surface(s) were read. Nothing was imported.")
+                      .arg(ExtractFileName(FileName))
+                      .arg(points)
+                      .arg(triangles)
+                      .arg(surfaces.size());
+        surfaces.clear();
+        dropRead();
+      }
+    }
+    if (refusal.isEmpty()) {
+      SetStatusMessage(QStringLiteral("Finalising XML Import..."));
+      GLView->MakeCurrent();
+      // A TIN read with its triangles is shaded over its own elevations, as
+      // a triangulation shades one: the legend shows its range.
+      for (const ISurface3DPtr& surface : surfaces) ShadeFromOwnRange(surface.get());
+      for (const ISurface3DPtr& surface : surfaces) surface->glSetData();
+      ClearStatusMessage();
+    }
   }
-  if (surfaces.empty()) return 0;
+  if (!refusal.isEmpty()) {
+    MessageDlg(refusal, mtError, {mbOK});
+    return 0;
+  }
+  if (surfaces.empty()) {
+    // A LandXML file without surfaces adds nothing; the user is told so.
+    MessageDlg(QStringLiteral("The LandXML file \"%1\" holds no surfaces: nothing was imported.")
+                   .arg(ExtractFileName(FileName)),
+               mtInformation, {mbOK});
+    return 0;
+  }
   AddImportedLists(surfaces);
   DisposeNullSurfaces();
   SetDataChanged(true);

@@ -157,26 +157,17 @@ void TFrmSurface::actSaveVeskSurfaceFileExecute() {
   if (!name.isEmpty()) SaveSurfaceFile(name);
 }
 
-// Written beside the target and renamed over it: a failed write leaves the
-// previous file.
+// Written beside the target and put in its place only when complete: a
+// failed write leaves the previous file.
 void TFrmSurface::SaveSurfaceFile(const QString& FileName) {
   const ISurfacePtr surface = GetActiveSurface();
   if (!surface) return;
   TWorking working(*this);
-  const QString temporary = FileName + QStringLiteral(".part");
-  try {
-    {
-      TFileStream stream(temporary, TFileMode::fmCreate);
-      surface->StreamSurfaceFile(rwWrite, GetUpdateUI(false, nullptr), stream);
-      stream.Close();
-    }
-    if (QFileInfo::exists(FileName)) QFile::setPermissions(temporary, QFile::permissions(FileName));
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(FileName).constData()) != 0)
-      throw EFileError(QStringLiteral("Cannot save \"%1\".").arg(FileName));
-  } catch (...) {
-    QFile::remove(temporary);
-    throw;
-  }
+  SaveFileReplacing(FileName, [&](const QString& TempName) {
+    TFileStream stream(TempName, TFileMode::fmCreate);
+    surface->StreamSurfaceFile(rwWrite, GetUpdateUI(false, nullptr), stream);
+    stream.Close();
+  });
 }
 
 // ======== The view block and the refresh after a load

@@ -386,7 +386,9 @@ bool TFrmSurface::RunFD() {
 bool TFrmSurface::PrepareFlowResultFile(TFVSW& Model) {
   TFileResult* file = Model.ResultFile();
   if (!file) return true;
-  file->SetSaveOption(FileData ? FileData->FileName() : QString());
+  // The result file is named after the project's data file, as a
+  // deposition run names its own; a new project has none to offer.
+  file->SetSaveOption(FileNames ? FileNames->DataFileName() : QString());
   switch (file->SaveOption()) {
     case fsoOverwrite:
     case fsoCreate:

@@ -10,6 +10,7 @@
 #include "forms/surface/FrmSurface.h"
 #include "geometry/DataNavigate.h"
 #include "geometry/Node3D.h"
+#include "render/GLRenderArray.h"
 #include "render/GLRenderSphere.h"
 #include "render/Legend.h"
 #include "render/ListDataVisual.h"

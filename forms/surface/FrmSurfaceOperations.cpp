@@ -4,8 +4,15 @@
 // (RunSurfaceTaskWork): the UI thread stays free to paint and to ask the
 // cancel question on Esc.
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <memory>
+#include <utility>
 
 #include "core/CancelOp.h"
 #include "core/Exceptions.h"
@@ -13,6 +20,7 @@
 #include "core/Parallel.h"
 #include "core/Platform.h"
 #include "core/UndoDataList.h"
+#include "core/ui/VirtualStringGrid.h"
 #include "flow/ListFVSW.h"
 #include "forms/surface/FrmSurface.h"
 #include "forms/surface/FrmSurfaceWorking.h"
@@ -183,14 +191,37 @@ ISurfacePlaneVolPtr TFrmSurface::GeneratePond(const TCoOrd& Seed, double Elevati
     ~TStatusEnd() { Elements->FinaliseElementStatus(); }
   } statusEnd{elements};
   if (!plane->Generate(Elevation, seed, surface.get())) return nullptr;
-  InitialiseProgress(QStringLiteral("Generating volume-elevation curve..."));
-  struct TProgressEnd {
-    TFrmSurface* Form;
-    ~TProgressEnd() { Form->FinaliseProgress(); }
-  } progressEnd{this};
   GLView->MakeCurrent();
   plane->glSetData();
-  plane->PopulateVolumeElevation(Interval, [this](int Percent) { SetProgressPosition(Percent); });
+  // The curve is sampled on a task: the window paints and shows the
+  // progress meanwhile, and Escape stops it (the pond is then not made).
+  // Refusals (an interval that would make too many points) come back here.
+  const IUpdateUIPtr progress = GetUpdateUI(true, nullptr);
+  progress->Initialise(QStringLiteral("Generating volume-elevation curve..."), 0, 100);
+  struct TStopped {};
+  auto outcome = std::make_shared<std::pair<bool, std::exception_ptr>>(false, nullptr);
+  // The pond is this command's own until it joins the array: the task
+  // holds no surface of the document.
+  RunSurfaceTaskWork(
+      {}, QStringLiteral("Do you want to stop generating the volume-elevation curve?"),
+      [plane, Interval, progress, outcome](std::atomic<bool>& Cancel) {
+        int shown = -1;
+        try {
+          plane->PopulateVolumeElevation(Interval, [&](int Percent) {
+            if (Cancel) throw TStopped();
+            const int percent = std::clamp(Percent, 0, 100);
+            if (percent != shown) progress->SetProgress(shown = percent);
+          });
+          outcome->first = true;
+        } catch (const TStopped&) {
+        } catch (...) {
+          outcome->second = std::current_exception();
+        }
+      },
+      [progress] { progress->Finalise(); });
+  WaitForSurfaceTasks();
+  if (outcome->second) std::rethrow_exception(outcome->second);
+  if (!outcome->first) return nullptr;
   if (PondArray) {
     PondArray->Add(plane);
     PondArray->SetActiveIndex(PondArray->Count() - 1);

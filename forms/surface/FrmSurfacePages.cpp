@@ -30,10 +30,9 @@ void TFrmSurface::AddActiveListUndo() {
     ActiveListAction = now ? now : ActiveListAction;
     return;
   }
-  if (ActiveListAction && UndoRedo->Enabled()) {
-    UndoRedo->Add(std::make_shared<TUndoAction>(ActiveListAction, now));
-    SetDataChanged(true);
-  }
+  // Showing another page is undoable but changes no data: the project is
+  // not marked changed, so closing after looking round asks nothing.
+  if (ActiveListAction && UndoRedo->Enabled()) UndoRedo->Add(std::make_shared<TUndoAction>(ActiveListAction, now));
   ActiveListAction = now;
 }
 

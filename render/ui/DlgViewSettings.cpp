@@ -1,7 +1,6 @@
 #include "render/ui/DlgViewSettings.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,12 +17,9 @@
 #include "render/GLGrid.h"
 #include "render/IAxis.h"
 #include "render/IView.h"
-#include "render/ViewEditors.h"
 #include "render/ui/DlgEditPen.h"
 #include "render/ui/DlgFont.h"
-#include "render/ui/DlgListViewSettings.h"
 #include "render/ui/FmeGridViewSettings.h"
-#include "render/ui/ViewSettingsDialogs.h"
 
 TDlgViewSettings::TDlgViewSettings(QWidget* AOwner, IView* AView, const std::vector<TGLGrid*>& AGrid)
     : QDialog(AOwner), FGrid(AGrid), View(AView) {
@@ -368,17 +364,4 @@ void TDlgViewSettings::colBackgroundChange() {
 void TDlgViewSettings::actAxesExecute() {
   if (pcOptions->currentWidget() != tsAxes) pcOptions->setCurrentWidget(tsAxes);
   actAxes->setChecked(true);
-}
-
-// ---------------------------------------------------------------------------
-
-void InstallViewSettingsDialogs() {
-  SetListViewSettingsEditor([](IView* View, const std::vector<TGLGrid*>& Grids, IRender* List) {
-    TDlgListViewSettings dialog(QApplication::activeWindow(), View, Grids, List);
-    dialog.exec();
-  });
-  SetDTMViewSettingsEditor([](IView* View, const std::vector<TGLGrid*>& Grids, TDataViewDTMParts*) {
-    TDlgViewSettings dialog(QApplication::activeWindow(), View, Grids);
-    dialog.exec();
-  });
 }

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/FrmVeskTD.h"
-#include "app/WizardActionsTD.h"
+#include "app/ui/WizardActionsTD.h"
 #include "app/ui/DlgBeachProfileNonLinear.h"
 #include "app/ui/PageBeachProfile.h"
 #include "app/ui/PageMaterial.h"
@@ -431,28 +431,28 @@ TEST_F(MainWindowPages, EditsOfEveryPageUndoRedoAndSurviveSaveAndReopen) {
   materialPage.chkCyclone->click();
   Type(materialPage.edtCycloneDensity, QStringLiteral("1.65"));
   EXPECT_EQ(material->CycloneDensity, 1.65);
-  // Each clamped entry undone and redone, in the material and its box.
+  // Each entry undone and redone, in the material and its box.
   struct TEntry {
     TNumberBox* Box;
     QString Typed;
     std::function<double()> Stored;
-    double Clamped;
+    double Value;
   };
   for (const TEntry& entry :
-       {TEntry{materialPage.edtUnderflowPercent, QStringLiteral("120"), [&] { return material->PercentUnderflow(); }, 100},
-        TEntry{materialPage.edtSubaerialDensity, QStringLiteral("-1.4"), [&] { return material->SubAerialDensity; }, 1.4},
-        TEntry{materialPage.edtSubaqueousDensity, QStringLiteral("0"), [&] { return material->SubAqueousDensity; },
-               0.001}}) {
+       {TEntry{materialPage.edtUnderflowPercent, QStringLiteral("100"), [&] { return material->PercentUnderflow(); }, 100},
+        TEntry{materialPage.edtSubaerialDensity, QStringLiteral("1.4"), [&] { return material->SubAerialDensity; }, 1.4},
+        TEntry{materialPage.edtSubaqueousDensity, QStringLiteral("0.01"), [&] { return material->SubAqueousDensity; },
+               0.01}}) {
     SCOPED_TRACE(entry.Box->objectName().toStdString() + " " + entry.Typed.toStdString());
     const double before = entry.Stored();
     Type(entry.Box, entry.Typed);
-    EXPECT_EQ(entry.Stored(), entry.Clamped);
+    EXPECT_EQ(entry.Stored(), entry.Value);
     Form->actEditUndoExecute();
     EXPECT_EQ(entry.Stored(), before);
     EXPECT_DOUBLE_EQ(entry.Box->Value(), before);
     Form->actEditRedoExecute();
-    EXPECT_EQ(entry.Stored(), entry.Clamped);
-    EXPECT_DOUBLE_EQ(entry.Box->Value(), entry.Clamped);
+    EXPECT_EQ(entry.Stored(), entry.Value);
+    EXPECT_DOUBLE_EQ(entry.Box->Value(), entry.Value);
   }
   materialPage.chkCycloneEmbankment->click();
   EXPECT_FALSE(material->CycloneEmbankment);
@@ -508,7 +508,7 @@ TEST_F(MainWindowPages, EditsOfEveryPageUndoRedoAndSurviveSaveAndReopen) {
   EXPECT_EQ(materialRead->CycloneDensity, 1.65);
   EXPECT_EQ(materialRead->PercentUnderflow(), 100);
   EXPECT_EQ(materialRead->SubAerialDensity, 1.4);
-  EXPECT_EQ(materialRead->SubAqueousDensity, 0.001);
+  EXPECT_EQ(materialRead->SubAqueousDensity, 0.01);
   EXPECT_EQ(reopened->Profiles->IndexOf(materialRead->SubAerialProfile()), 1);
   EXPECT_EQ(reopened->Profiles->IndexOf(materialRead->CycloneProfile()), cycloneIndex);
   // The pages show the file's values.

@@ -93,7 +93,8 @@ TEST_F(MainWindowPrint, DataPrintsTheListOfThePageShown) {
   }
 }
 
-// "DTM" prints the view at once; the others ask first and print nothing
+// "DTM" prints the view at once (to a printer that writes a file only after
+// the print dialog); the others ask first and print nothing
 // when cancelled. "Beach Profile" and "Side Slope" are offered only where
 // the 2D graph shows, "Stage Capacity Curve" in the deposition module.
 TEST_F(MainWindowPrint, ViewItemsAskFirstAndAreOfferedWhereTheyApply) {
@@ -102,6 +103,19 @@ TEST_F(MainWindowPrint, ViewItemsAskFirstAndAreOfferedWhereTheyApply) {
   EXPECT_TRUE(Scripted().Asked().empty()) << "no dialog";
   EXPECT_EQ(Scripted().PrintJobs()[0].Title, QStringLiteral("Vesk TD Image"));
   ASSERT_EQ(Scripted().PrintJobs()[0].Images.size(), 1u);
+
+  // A printer that writes a file: "DTM" asks the print dialog first, so the
+  // file of the print before is not written over unasked.
+  Scripted().SetPrinterWritesFile(true);
+  for (const TModalResult answer : {mrCancel, mrOk}) {
+    Scripted().Answer(answer);
+    Form->mnuPrintDTM->trigger();
+    ASSERT_FALSE(Scripted().Asked().empty());
+    EXPECT_EQ(Scripted().Asked().back().Title, QStringLiteral("Print"));
+    EXPECT_EQ(Scripted().PrintJobs().size(), answer == mrOk ? 2u : 1u);
+  }
+  Scripted().SetPrinterWritesFile(false);
+  Scripted().Reset();
 
   struct TOffer {
     const char* Page;

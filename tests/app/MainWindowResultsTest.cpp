@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QMenu>
 #include <QTreeWidget>
 
 #include "app/ui/TDEnvironmentSettings.h"

@@ -276,7 +276,8 @@ TEST_F(ProjectFiles, FailedSaveKeepsTheOldFileAndTheChange) {
     std::signal(SIGXFSZ, signal);
   }
   ASSERT_EQ(AskedTexts().size(), 1);
-  EXPECT_TRUE(AskedTexts().first().contains(QStringLiteral("Could not write"))) << AskedTexts().first().toStdString();
+  // The system's reason, as the user can act on it.
+  EXPECT_EQ(AskedTexts().first(), QStringLiteral("Cannot save \"%1\". File too large").arg(file));
   EXPECT_EQ(ReadFileBytes(file), QByteArray("old content"));
   EXPECT_TRUE(Form->GetDataChanged());
   EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.vsk")});

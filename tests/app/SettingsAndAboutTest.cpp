@@ -4,12 +4,17 @@
 // desktop (recorded here) or say which address is not set.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "app/ui/DesktopLinks.h"
 #include "app/ui/DlgGetDataTypesVeskTD.h"
@@ -17,9 +22,14 @@
 #include "app/ui/DlgTDEnvironmentSettings.h"
 #include "app/ui/FmeAbout.h"
 #include "app/ui/TDEnvironmentSettings.h"
+#include "core/DataFormat.h"
+#include "core/Parallel.h"
 #include "core/SpecialFolders.h"
 #include "core/SysUtils.h"
 #include "exchange/ProjectionDatabase.h"
+#include "render/GLUniformLighting.h"
+#include "render/Legend.h"
+#include "render/ValueBar.h"
 #include "surface/ArraySurface.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/ExternalProgram.h"
@@ -77,6 +87,98 @@ class SettingsAndAbout : public MainWindowFixture {
   }
   QList<QUrl> Opened;
 };
+
+// Every number the windows take from their settings files holds to what
+// the window itself offers: a stored value outside it reads as a missing
+// one. A processor count of 2000000000 made every project open build a
+// thread arena of that many workers.
+TEST_F(SettingsAndAbout, StoredNumbersOutsideWhatTheirWindowsOfferReadAsMissing) {
+  using TGet = std::function<double(const TTDEnvironmentSettings&)>;
+  const TGet cpu = [](const TTDEnvironmentSettings& S) { return S.CPU.Count(); };
+  const TGet height = [](const TTDEnvironmentSettings&) { return ValueBarDefaults().Height; };
+  const TGet width = [](const TTDEnvironmentSettings&) { return ValueBarDefaults().Width; };
+  const TGet line = [](const TTDEnvironmentSettings&) { return ValueBarDefaults().LineWidth; };
+  const TGet transparency = [](const TTDEnvironmentSettings&) { return TLegendDefaults::Current().Transparency; };
+  const TGet diffuse = [](const TTDEnvironmentSettings&) { return TGLUniformLighting::DefaultDiffuseIntensity; };
+  const TGet horizontal = [](const TTDEnvironmentSettings&) { return TGLUniformLighting::DefaultHorizontalAngle; };
+  const TGet vertical = [](const TTDEnvironmentSettings&) { return TGLUniformLighting::DefaultVerticalAngle; };
+  const struct {
+    const char* Section;
+    const char* Key;
+    const char* Stored;
+    bool Taken;
+    TGet Get;
+  } rows[] = {
+      {"Environment Options", "CPUCount", "2000000000", false, cpu},
+      {"Environment Options", "CPUCount", "4097", false, cpu},
+      {"Environment Options", "CPUCount", "4096", true, cpu},
+      {"Environment Options", "CPUCount", "1", true, cpu},
+      {"Environment Options", "CPUCount", "0", false, cpu},
+      {"Environment Options", "CPUCount", "-2147483648", false, cpu},
+      {" ValueBar", "Height", "2000000000", false, height},
+      {" ValueBar", "Height", "501", false, height},
+      {" ValueBar", "Height", "500", true, height},
+      {" ValueBar", "Height", "25", true, height},
+      {" ValueBar", "Height", "24", false, height},
+      {" ValueBar", "Width", "101", false, width},
+      {" ValueBar", "Width", "10", true, width},
+      {"ValueBarLine", "Width", "0", true, line},
+      {"ValueBarLine", "Width", "15", true, line},
+      {"ValueBarLine", "Width", "16", false, line},
+      {"Legend", "Transparency", "1", true, transparency},
+      {"Legend", "Transparency", "1.01", false, transparency},
+      {"Ligting", "intensitydiffuse", "0", true, diffuse},
+      {"Ligting", "intensitydiffuse", "1.5", false, diffuse},
+      {"Ligting", "intensitydiffuse", "-0.01", false, diffuse},
+      {"Ligting", "AngleHorizontal", "6.28318548202515", true, horizontal},  // 360 degrees as written
+      {"Ligting", "AngleHorizontal", "6.3", false, horizontal},
+      {"Ligting", "AngleHorizontal", "-0.1", false, horizontal},
+      {"Ligting", "AngleVertical", "1.57079637050629", true, vertical},  // 90 degrees
+      {"Ligting", "AngleVertical", "1.6", false, vertical},
+  };
+  ASSERT_TRUE(ForceDirectories(IniFolder()));
+  const QString file = IniFolder() + QStringLiteral("stored.ini");
+  const auto read = [&](const QString& Section, const QString& Key, const QString& Stored) {
+    QFile::remove(file);
+    {
+      TVeskIniFile ini(file);
+      ini.WriteBool(QStringLiteral("Environment Options"), QStringLiteral("CPUAuto"), false);
+      if (!Key.isEmpty()) ini.WriteString(Section, Key, Stored);
+    }
+    auto settings = std::make_unique<TTDEnvironmentSettings>();
+    TVeskIniFile ini(file);
+    settings->ReadData(&ini);
+    return settings;
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.Section) + "/" + row.Key + "=" + row.Stored);
+    const double missing = row.Get(*read(QString(), QString(), QString()));
+    const auto settings = read(QString::fromLatin1(row.Section), QString::fromLatin1(row.Key),
+                               QString::fromLatin1(row.Stored));
+    const double expected = row.Taken ? static_cast<double>(static_cast<float>(std::stod(row.Stored))) : missing;
+    EXPECT_NEAR(row.Get(*settings), expected, 1e-6);
+    EXPECT_LE(CPUCount(), TCPU::MaxCount);
+  }
+  QFile::remove(file);
+  SetCPUCount(0);
+  TValueBar::Reset();
+  TValueBarLines::Reset();
+  TLegendDefaults::Reset();
+  TGLUniformLighting().Reset();
+
+  // The default number formats: the dialogs offer 0 to 10 decimals.
+  for (const auto& [stored, decimals] : {std::pair{"10", 10}, std::pair{"11", 3}, std::pair{"-1", 3},
+                                         std::pair{"2000000000", 3}}) {
+    {
+      TVeskIniFile ini(DefaultIniName());
+      ini.WriteString(QStringLiteral("Double Format"), QStringLiteral("General"), QString::fromLatin1(stored));
+    }
+    TDefaultDoubleFormats formats;
+    formats.ReadFormats();
+    EXPECT_EQ(formats.General.Decimals(), decimals) << stored;
+  }
+  TVeskIniFile(DefaultIniName()).DeleteKey(QStringLiteral("Double Format"), QStringLiteral("General"));
+}
 
 // A new object and a file without the deposition keys differ on purpose:
 // the missing keys read as confirm on, summary on, result view off. What is

@@ -251,16 +251,19 @@ TEST_F(DefaultFormats, NewFormatsTakeTheDefaultOfTheirQuantity) {
 
 TEST_F(DefaultFormats, ReadFromAndWrittenToTheSettingsFile) {
   WriteBytes(DefaultIniName(),
-             "[Double Format]\r\nGeneral=4\r\nArera=1\r\nTonnage Rate=many\r\nTime=-2\r\nVolume=1000000000\r\n"
+             "[Double Format]\r\nGeneral=4\r\nArera=1\r\nTonnage Rate=many\r\nTime=-2\r\nVolume=11\r\nTonnage=10\r\n"
              "[Date Format]\r\nFormat String=dd mmm yyyy\r\n");
   InitialiseDefaultFormats();
   TDefaultDoubleFormats& d = DefaultDoubleFormats();
   EXPECT_EQ(d.General.Decimals(), 4);
   EXPECT_EQ(d.Area.Decimals(), 1);
   EXPECT_EQ(d.TonnageRate.Decimals(), 2);  // unreadable: the default
-  EXPECT_EQ(d.Time.Decimals(), 0);
   EXPECT_EQ(d.Elevation.Decimals(), 3);  // missing: the default
-  EXPECT_EQ(d.Volume.FormatString().size(), 6 + TDoubleFormat::MaxPatternDecimals);
+  // The options window offers 0 to 10 decimals: a number beyond reads as a
+  // missing one, the most is kept.
+  EXPECT_EQ(d.Time.Decimals(), 2);
+  EXPECT_EQ(d.Volume.Decimals(), 2);
+  EXPECT_EQ(d.Tonnage.Decimals(), TDoubleFormat::MaxSettingDecimals);
   EXPECT_EQ(DefaultDateFormat().Format.FormatString, QStringLiteral("dd mmm yyyy"));
   EXPECT_EQ(TAreaFormat(true).Decimals(), 1);
 
@@ -272,7 +275,7 @@ TEST_F(DefaultFormats, ReadFromAndWrittenToTheSettingsFile) {
   EXPECT_EQ(FileBytes(DefaultIniName()),
             QByteArray("[Date Format]\r\nFormat String=dd mmm yyyy\r\n\r\n"
                        "[Double Format]\r\nGeneral=4\r\nCoOrd=3\r\nXCoOrd=3\r\nYCoOrd=3\r\nZCoOrd=3\r\nElevation=3\r\n"
-                       "Arera=1\r\nVolume=2\r\nTonnage=2\r\nTonnage Rate=6\r\nTime=0\r\n"));
+                       "Arera=1\r\nVolume=2\r\nTonnage=10\r\nTonnage Rate=6\r\nTime=2\r\n"));
 }
 
 TEST_F(DefaultFormats, AnEmptyDatePatternReadsAsTheDefault) {

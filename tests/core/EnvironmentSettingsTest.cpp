@@ -41,11 +41,17 @@ TEST_F(EnvironmentSettings, TheProcessorSettingDrivesTheParallelLoops) {
   EXPECT_FALSE(settings.CPU.Auto);
   EXPECT_EQ(settings.CPU.Count(), 2);
   EXPECT_EQ(CPUCount(), 2);
-  // A count of 0 or less still leaves one processor working.
-  ini.WriteInteger(QStringLiteral("Environment Options"), QStringLiteral("CPUCount"), 0);
-  settings.ReadData(&ini);
+  // A count the options dialog cannot take (it offers 1 to 4096) reads as a
+  // missing one: the machine's.
+  for (int stored : {0, -1, 4097, 2000000000}) {
+    ini.WriteInteger(QStringLiteral("Environment Options"), QStringLiteral("CPUCount"), stored);
+    settings.ReadData(&ini);
+    EXPECT_EQ(settings.CPU.Count(), TCPU::MachineCount()) << stored;
+    EXPECT_EQ(CPUCount(), TCPU::MachineCount()) << stored;
+  }
+  // A count set in memory below 1 still leaves one processor working.
+  settings.CPU.FCount = 0;
   EXPECT_EQ(settings.CPU.Count(), 1);
-  EXPECT_EQ(CPUCount(), 1);
   ini.WriteBool(QStringLiteral("Environment Options"), QStringLiteral("CPUAuto"), true);
   settings.ReadData(&ini);
   EXPECT_EQ(CPUCount(), all);

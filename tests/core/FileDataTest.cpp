@@ -2,8 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <functional>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/Exceptions.h"
 #include "core/FileData.h"
@@ -247,6 +254,208 @@ TEST_F(FileDataTest, FailedSaveLeavesThePreviousFileIntact) {
   EXPECT_TRUE(ModelDataChanged) << "the project stays marked changed";
 
   EXPECT_THROW(file.WriteFile(Dir.File(QStringLiteral("no-such-folder/model.vsk")), [](TStream&) {}), EFileError);
+}
+
+// Where a save lands and what it refuses: through symbolic links the linked
+// file changes and the links stay; a file with a further hard link is
+// written in place so both names see the new data; a read-only file or a
+// folder is refused with a message and left as it was. Temporary files of
+// earlier saves of the same file that were killed are removed, nothing else.
+TEST_F(FileDataTest, SaveFollowsLinksKeepsHardLinksAndRefusesWhatCannotBeSaved) {
+  struct TCase {
+    const char* Name;
+    // Makes the files and answers the name saved to.
+    std::function<QString(const TTempDir&)> Make;
+    // The file that must hold the new data (relative to the folder), or
+    // empty when the save is refused.
+    QString Saved;
+    // The refusal, with %1 for the name saved to.
+    QString Refusal;
+    // Names in the folder afterwards.
+    QStringList After;
+    // The file saved keeps its identity (a further name of it sees the data).
+    bool SameFile = false;
+  };
+  const auto link = [](const TTempDir& Dir, const QString& Link, const QString& Target) {
+    EXPECT_TRUE(QFile::link(Target, Dir.File(Link)));
+  };
+  const std::vector<TCase> cases = {
+      {"plain file",
+       [](const TTempDir& Dir) {
+         WriteBytes(Dir.File("m.vsk"), "old");
+         return Dir.File("m.vsk");
+       },
+       "m.vsk", {}, {"m.vsk"}},
+      {"symbolic link, relative",
+       [&](const TTempDir& Dir) {
+         QDir(Dir.Path()).mkdir("real");
+         WriteBytes(Dir.File("real/m.vsk"), "old");
+         link(Dir, "link.vsk", "real/m.vsk");
+         return Dir.File("link.vsk");
+       },
+       "real/m.vsk", {}, {"link.vsk", "real", "real/m.vsk"}},
+      {"link to a link",
+       [&](const TTempDir& Dir) {
+         WriteBytes(Dir.File("m.vsk"), "old");
+         link(Dir, "b.vsk", Dir.File("m.vsk"));
+         link(Dir, "a.vsk", "b.vsk");
+         return Dir.File("a.vsk");
+       },
+       "m.vsk", {}, {"a.vsk", "b.vsk", "m.vsk"}},
+      {"link to a file not yet there",
+       [&](const TTempDir& Dir) {
+         link(Dir, "link.vsk", "new.vsk");
+         return Dir.File("link.vsk");
+       },
+       "new.vsk", {}, {"link.vsk", "new.vsk"}},
+      {"hard link",
+       [](const TTempDir& Dir) {
+         WriteBytes(Dir.File("a.vsk"), "old content, longer than the new one");
+         EXPECT_EQ(::link(QFile::encodeName(Dir.File("a.vsk")).constData(),
+                          QFile::encodeName(Dir.File("b.vsk")).constData()),
+                   0);
+         return Dir.File("a.vsk");
+       },
+       "b.vsk", {}, {"a.vsk", "b.vsk"}, true},
+      {"read-only file",
+       [](const TTempDir& Dir) {
+         WriteBytes(Dir.File("m.vsk"), "old");
+         QFile::setPermissions(Dir.File("m.vsk"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+         return Dir.File("m.vsk");
+       },
+       {}, "Cannot save \"%1\". The file is read-only.", {"m.vsk"}},
+      {"read-only file through a link",
+       [&](const TTempDir& Dir) {
+         WriteBytes(Dir.File("m.vsk"), "old");
+         QFile::setPermissions(Dir.File("m.vsk"), QFile::ReadOwner);
+         link(Dir, "link.vsk", "m.vsk");
+         return Dir.File("link.vsk");
+       },
+       {}, "Cannot save \"%1\". The file is read-only.", {"link.vsk", "m.vsk"}},
+      {"folder",
+       [](const TTempDir& Dir) {
+         QDir(Dir.Path()).mkdir("m.vsk");
+         return Dir.File("m.vsk");
+       },
+       {}, "Cannot save \"%1\". It is a folder.", {"m.vsk"}},
+      {"temporaries of killed saves",
+       [](const TTempDir& Dir) {
+         WriteBytes(Dir.File("m.vsk"), "old");
+         for (const char* name : {"m.vsk.0123abcd.saving", "m.vsk.ffffffff.saving", "m.vsk.0123ABCD.saving",
+                                  "m.vsk.notes.saving", "n.vsk.0123abcd.saving", "m.vsk.0123abcd.saving.bak"})
+           WriteBytes(Dir.File(name), "part");
+         return Dir.File("m.vsk");
+       },
+       "m.vsk", {},
+       {"m.vsk", "m.vsk.0123ABCD.saving", "m.vsk.0123abcd.saving.bak", "m.vsk.notes.saving",
+        "n.vsk.0123abcd.saving"}},
+      {"temporaries beside the linked file and the link",
+       [&](const TTempDir& Dir) {
+         QDir(Dir.Path()).mkdir("real");
+         WriteBytes(Dir.File("real/m.vsk"), "old");
+         WriteBytes(Dir.File("real/m.vsk.00000001.saving"), "part");
+         link(Dir, "link.vsk", "real/m.vsk");
+         WriteBytes(Dir.File("link.vsk.00000002.saving"), "part");
+         return Dir.File("link.vsk");
+       },
+       "real/m.vsk", {}, {"link.vsk", "real", "real/m.vsk"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempDir dir;
+    const QString name = c.Make(dir);
+    QMap<QString, QByteArray> before;
+    QStringList links;
+    QDirIterator all(dir.Path(), QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+      const QString file = all.next();
+      before[file] = ReadBytes(file);
+      if (QFileInfo(file).isSymLink()) links << file;
+    }
+    const auto inodeOf = [](const QString& File) {
+      struct stat info {};
+      return ::stat(QFile::encodeName(File).constData(), &info) == 0 ? info.st_ino : ino_t{0};
+    };
+    const ino_t inode = c.SameFile ? inodeOf(dir.File(c.Saved)) : 0;
+    TProjectFile file;
+    const auto save = [&] { file.WriteFile(name, [](TStream& stream) { stream.WriteValue(int32_t(42)); }); };
+    if (c.Refusal.isEmpty()) {
+      ASSERT_NO_THROW(save());
+      TMemoryStream expected;
+      TFileVerify::Stream(QStringLiteral("Vesk Version"), CurrentFileVersion(), &expected);
+      expected.WriteValue(int32_t(42));
+      EXPECT_EQ(ReadBytes(dir.File(c.Saved)),
+                QByteArray(reinterpret_cast<const char*>(expected.Bytes().data()),
+                           static_cast<qsizetype>(expected.Bytes().size())));
+      if (c.SameFile) {
+        EXPECT_EQ(inodeOf(dir.File(c.Saved)), inode);
+      }
+    } else {
+      try {
+        save();
+        ADD_FAILURE() << "saved";
+      } catch (const EFileError& e) {
+        EXPECT_EQ(e.Message(), c.Refusal.arg(name));
+      }
+      for (auto i = before.cbegin(); i != before.cend(); ++i)
+        EXPECT_EQ(ReadBytes(i.key()), i.value()) << i.key().toStdString();
+    }
+    QStringList after;
+    QDirIterator names(dir.Path(), QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (names.hasNext()) after << QDir(dir.Path()).relativeFilePath(names.next());
+    after.sort();
+    EXPECT_EQ(after, c.After);
+    for (const QString& kept : links)
+      EXPECT_TRUE(QFileInfo(kept).isSymLink()) << kept.toStdString() << " was replaced by a file";
+  }
+}
+
+// A disk that fills part-way through a save: the message gives the
+// system's reason, the previous file stays, no temporary file is left. With
+// a further hard link the file is written in place from the complete
+// temporary file; should that fail the temporary file is kept and named.
+TEST_F(FileDataTest, FullDiskSaveSaysWhyAndKeepsThePreviousFile) {
+  struct TWriteLimit {
+    TWriteLimit(int64_t Bytes) { TFileStream::SetWriteLimit(Bytes, false); }
+    ~TWriteLimit() { TFileStream::ClearWriteLimit(); }
+  };
+  const auto body = [](TStream& stream) {
+    for (int i = 0; i < 20000; ++i) stream.WriteValue(double(i));
+  };
+  TProjectFile file;
+  const QString name = Dir.File(QStringLiteral("m.vsk"));
+  WriteBytes(name, "old");
+  for (int64_t limit : {int64_t{0}, int64_t{10}, int64_t{32768}, int64_t{100000}}) {
+    SCOPED_TRACE(limit);
+    TWriteLimit full(limit);
+    try {
+      file.WriteFile(name, body);
+      ADD_FAILURE() << "saved";
+    } catch (const EFileError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Cannot save \"%1\". No space left on device").arg(name));
+    }
+    EXPECT_EQ(ReadBytes(name), "old");
+    EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::Files), QStringList{QStringLiteral("m.vsk")});
+  }
+
+  ASSERT_EQ(::link(QFile::encodeName(name).constData(), QFile::encodeName(Dir.File("b.vsk")).constData()), 0);
+  file.WriteFile(Dir.File("whole.vsk"), body);
+  const QByteArray whole = ReadBytes(Dir.File("whole.vsk"));
+  QFile::remove(Dir.File("whole.vsk"));
+  // Room for the temporary file and part of the copy into the file.
+  TWriteLimit full(whole.size() + 1000);
+  try {
+    file.WriteFile(name, body);
+    ADD_FAILURE() << "saved";
+  } catch (const EFileError& e) {
+    const QStringList temporaries = QDir(Dir.Path()).entryList({QStringLiteral("m.vsk.*.saving")});
+    ASSERT_EQ(temporaries.size(), 1);
+    const QString kept = Dir.File(temporaries[0]);
+    EXPECT_EQ(e.Message(), QStringLiteral("Cannot save \"%1\". No space left on device. The saved data are in \"%2\".")
+                               .arg(name, kept));
+    EXPECT_EQ(ReadBytes(kept), whole);
+  }
 }
 
 TEST_F(FileDataTest, ReadRefusesOtherKindsNewerAndTruncatedFiles) {

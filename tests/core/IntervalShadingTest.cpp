@@ -232,6 +232,51 @@ TEST(IntervalShading, VersionGatesOfTheStoredLayout) {
   EXPECT_EQ(read.StartColour(), 0x00FF00);
 }
 
+// A stored elevation beyond the coordinate range is refused with the
+// readers' message (1E300 in a Double was narrowed to an infinity and
+// written back as one); NaN, a shading without an elevation, is read.
+TEST(IntervalShading, StoredElevationsBeyondTheCoordinateRangeAreRefused) {
+  struct TCase {
+    int Minor;
+    double Start, End;
+    const char* Refused;  // the value the message names; nullptr: read
+  };
+  const TCase cases[] = {
+      {26, 1e300, 100, "1E300"}, {26, 0, -1e300, "-1E300"}, {26, Inf, 100, "INF"},   {26, 0, 2e12, "2000000000000"},
+      {27, -Inf, 100, "-INF"},   {27, 0, 1099511627776.0, "1099511627776"}, {26, -1e12, 1e12, nullptr}, {26, NaN, 100, nullptr},
+      {27, 0, NaN, nullptr},     {27, -1e12, 1e12, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "1." << c.Minor << " " << c.Start << " " << c.End);
+    std::vector<uint8_t> bytes;
+    Put<int32_t>(bytes, 0x010203);
+    Put<int32_t>(bytes, 0x0A0B0C);
+    if (c.Minor <= 26) {
+      Put<double>(bytes, c.Start);
+      Put<double>(bytes, c.End);
+    } else {
+      Put<float>(bytes, static_cast<float>(c.Start));
+      Put<float>(bytes, static_cast<float>(c.End));
+    }
+    Put<int32_t>(bytes, 10);
+    Put<uint8_t>(bytes, ioElevation);
+    TIntervalShading read(ioElevation);
+    TMemoryStream stream(bytes);
+    try {
+      read.StreamData(rwRead, TFileVersion::Create(1, c.Minor), stream);
+      EXPECT_EQ(c.Refused, nullptr) << "read";
+      EXPECT_EQ(stream.Position(), stream.Size());
+      EXPECT_EQ(std::isnan(read.StartElevation()), std::isnan(c.Start));
+      EXPECT_EQ(std::isnan(read.EndElevation()), std::isnan(c.End));
+    } catch (const EReadError& e) {
+      ASSERT_NE(c.Refused, nullptr) << e.Message().toStdString();
+      EXPECT_EQ(e.Message(), QStringLiteral("The coordinate %1 is out of range: a coordinate must be a finite number no "
+                                            "larger than 1E12 in size.")
+                                 .arg(QLatin1String(c.Refused)));
+    }
+  }
+}
+
 TEST(NormalColour, SixSinglesNormalFirst) {
   const TNormalColour element = TNormalColour::Create(TCoOrd(0.5, -1, 2), TVector{0.25f, 0.5f, 1.0f});
   const float* data = element.Data();

@@ -277,6 +277,27 @@ TEST_F(SettingsFile, WindowPositionsOutsideTheDesktopReadAsZero) {
   EXPECT_EQ(ini.FormLeft(QStringLiteral("Window"), QStringLiteral("Missing"), 5, desktop), 0);
 }
 
+// A stored window size beyond the desktop (or below the window's least)
+// reads as the window's own size: a window of 2000000000 pixels would ask
+// for a backing store no system has.
+TEST_F(SettingsFile, WindowSizesBeyondTheDesktopReadAsTheDefault) {
+  const QRect desktop(-1920, 0, 3200, 1080);
+  struct Case {
+    const char* Stored;
+    int Width, Height;
+  } cases[] = {
+      {"2000000000", 700, 500}, {"3200", 3200, 500}, {"3201", 700, 500}, {"1080", 1080, 1080},
+      {"1081", 1081, 500},      {"50", 50, 50},      {"49", 700, 500},   {"-5", 700, 500},
+      {"wide", 700, 500},
+  };
+  TVeskIniFile ini(QStringLiteral("window.ini"));
+  for (const Case& c : cases) {
+    ini.WriteString(QStringLiteral("Window"), QStringLiteral("Size"), QString::fromLatin1(c.Stored));
+    EXPECT_EQ(ini.FormWidth(QStringLiteral("Window"), QStringLiteral("Size"), 700, 50, desktop), c.Width) << c.Stored;
+    EXPECT_EQ(ini.FormHeight(QStringLiteral("Window"), QStringLiteral("Size"), 500, 50, desktop), c.Height) << c.Stored;
+  }
+}
+
 TEST_F(SettingsFile, ColoursAreThreeKeys) {
   TVeskIniFile ini(QStringLiteral("colour.ini"));
   const QString s = QStringLiteral("Colours");

@@ -308,6 +308,50 @@ TEST(FlowAnalytic, AWalledBasinKeepsItsWaterToRounding) {
   }
 }
 
+// The water of a run over 1,000 steps, for each scheme: a dam break over a
+// dry, rough bed (fronts, drained cells) and Thacker's bowl. Each cell's
+// update is formed in Double and its depth kept in Double, of which its
+// Single state is the rounding: the water stays to a Double's rounding.
+// (With -1 / area and the update in Singles, and the depth kept only as a
+// Single, it drifted by 1e-8 to 1e-7 as the roundings added up.)
+TEST(FlowAnalytic, ARunKeepsItsWaterTo1e10In1000Steps) {
+  const double a = 1, h0 = 0.1, eta = 0.5, L = 4, omega = std::sqrt(2 * g * h0) / a;
+  const TBed bowl = [&](double x, double y) {
+    const double r2 = (x - L / 2) * (x - L / 2) + (y - L / 2) * (y - L / 2);
+    return -h0 * (1 - r2 / (a * a));
+  };
+  const auto water = [](TFlowModel& Model) {
+    double sum = 0;
+    for (int k = 0; k < Model.Cells.Count(); ++k) sum += Model.Cell(k).Depth() * Model.Cell(k).Area();
+    return sum;
+  };
+  auto rough = std::make_shared<TSf2DManning>();
+  rough->n = 0.03f;
+  for (int scheme = 0; scheme < 3; ++scheme)
+    for (const bool dam : {true, false}) {
+      SCOPED_TRACE(std::string(dam ? "dam break" : "Thacker's bowl") + ", scheme " + std::to_string(scheme));
+      std::unique_ptr<TFlowModel> model;
+      if (dam) {
+        model = std::make_unique<TFlowModel>(GridSurface(40, 10, 1, FlatBed()), CreateUnsteady(scheme), rough);
+        model->SetDepths([](double x, double) { return x < 12 ? 2.0 : 0.0; });
+      } else {
+        model = std::make_unique<TFlowModel>(GridSurface(16, 16, L / 16, bowl), CreateUnsteady(scheme));
+        model->SetNodes([&](double x, double y) {
+          const float h = static_cast<float>(std::max(0.0, eta * h0 / (a * a) * (2 * (x - L / 2) - eta) - bowl(x, y)));
+          return TU2D{h, 0, static_cast<float>(h * eta * omega)};
+        });
+      }
+      model->Start();
+      const double start = water(*model);
+      double drift = 0;
+      for (int i = 0; i < 1000; ++i) {
+        model->Step(model->Cells.TimeDelta);
+        drift = std::max(drift, std::fabs(water(*model) - start));
+      }
+      EXPECT_LE(drift, 1e-10 * start);
+    }
+}
+
 TEST(FlowAnalytic, FrontsOverDryGroundLeaveNoNegativeDepth) {
   // A heap of water released on a tilted, rippled plane.
   const TBed bed = [](double x, double y) { return -0.05 * x + 0.02 * std::sin(3 * y); };

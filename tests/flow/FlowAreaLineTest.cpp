@@ -201,9 +201,10 @@ TEST(FrictionArea, DamagedAreasAreRefused) {
   };
   const TCase cases[] = {
       {"x not a number", {{0, 0, 0}, {nan, 3, 0}, {0, 3, 0}}, nullptr,
-       "A friction area is damaged: its node 2 lies at (nan, 3), which is not a place on the plan."},
-      {"y infinite", {{0, 0, 0}, {4, 0, 0}, {0, -inf, 0}}, nullptr,
-       "A friction area is damaged: its node 3 lies at (0, -inf), which is not a place on the plan."},
+       "Node 2: The coordinate NAN is out of range: a coordinate must be a finite number no larger than 1E12 in size."},
+      {"y infinite", {{0, 0, 0}, {4, 0, 0}, {0, -inf, 0}}, nullptr, "Node 3: The coordinate -INF is out of range"},
+      {"y beyond the coordinate range", {{0, 0, 0}, {4, 0, 0}, {0, 2e12, 0}}, nullptr,
+       "Node 3: The coordinate 2000000000000 is out of range"},
       {"law 2", {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}}, "02000000",
        "The data is damaged: a friction area names friction law 2; the laws are 0 (Manning) and 1 (Bingham), or -1 "
        "for none."},

@@ -223,10 +223,10 @@ TEST(FlowCell, LimitedGradientLeavesNoFaceBelowZero) {
 class TGivenCell : public TUSWElementFV {
  public:
   explicit TGivenCell(ISf2DPtr Law = NoFriction()) : TUSWElementFV(std::move(Law)) {}
-  TU2D Integrate(double Dt) override {
-    if (Steady) return *Steady;
-    if (Next < Stages.size()) return Stages[Next++];
-    return static_cast<float>(Lambda * Dt) * U();
+  TU2DDouble IncrementOver(double Dt) override {
+    if (Steady) return TU2DDouble(*Steady);
+    if (Next < Stages.size()) return TU2DDouble(Stages[Next++]);
+    return TU2DDouble(static_cast<float>(Lambda * Dt) * U());
   }
   double Lambda = 0;
   const TU2D* Steady = nullptr;

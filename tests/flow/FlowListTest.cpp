@@ -270,8 +270,10 @@ TEST(FlowList, ArraysStepAsTheObjectsDo) {
       double limit = std::numeric_limits<double>::infinity();
       for (const TUSWElementFV* cell : cells.Active) limit = std::min(limit, cell->TimeDelta());
       cells.TimeDelta = static_cast<float>(limit);
-      for (int k = 0; k < cells.Count(); ++k)
+      for (int k = 0; k < cells.Count(); ++k) {
         ASSERT_EQ(std::memcmp(&arrays->Cell(k).U(), &objects->Cell(k).U(), sizeof(TU2D)), 0) << "step " << step << " cell " << k;
+        ASSERT_EQ(arrays->Cell(k).Depth(), objects->Cell(k).Depth()) << "step " << step << " cell " << k;
+      }
       for (int j = 0; j < objects->Nodes.Count(); ++j)
         ASSERT_EQ(std::memcmp(&arrays->Nodes.Items(j)->U(), &objects->Nodes.Items(j)->U(), sizeof(TU2D)), 0)
             << "step " << step << " node " << j;

@@ -6,8 +6,11 @@
 #include <QJsonObject>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <map>
 #include <memory>
 #include <numbers>
+#include <string>
 
 #include "core/Exceptions.h"
 #include "core/FormatData.h"
@@ -407,6 +410,51 @@ TEST(NodeString, DamagedClosedByteIsRefused) {
   TMemoryStream cut(bytes);
   TListNode3DLine short_;
   EXPECT_THROW(short_.StreamData(rwRead, CurrentFileVersion(), cut, nullptr), EReadError);
+}
+
+// A stored node off the plan is refused as a surface's node is, with its
+// message: x or y not a number, infinite or beyond the coordinate range; z
+// beyond it too, but a node without an elevation (NaN z) is kept. A
+// profile's y is its elevation, NaN off the terrain.
+TEST(NodeString, NodesOffThePlanAreRefusedAsInASurface) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const QString range = QStringLiteral(" is out of range: a coordinate must be a finite number no larger than 1E12 in size.");
+  struct Row {
+    const char* Kind;
+    TCoOrd Position;  // of the second of three nodes
+    const char* Value;  // as the message names it; nullptr: read back
+  } rows[] = {
+      {"string", {nan, 3, 0}, "NAN"},        {"string", {1, nan, 0}, "NAN"},
+      {"string", {1, 1e300, 0}, "1E300"},    {"string", {1, 3, -inf}, "-INF"},
+      {"string", {1, 3, 2e12}, "2000000000000"}, {"string", {1, 3, nan}, nullptr},
+      {"line", {nan, 3, 0}, "NAN"},          {"area", {1, inf, 0}, "INF"},
+      {"area", {1e12, -1e12, nan}, nullptr}, {"profile", {nan, 3, 0}, "NAN"},
+      {"profile", {1, nan, 0}, nullptr},     {"profile", {1, 3, 1e300}, "1E300"},
+  };
+  const std::map<std::string, std::function<std::unique_ptr<TListNode3DLine>()>> kinds = {
+      {"string", [] { return std::make_unique<TListNode3DLine>(); }},
+      {"line", [] { return std::make_unique<TNodeListLine>(); }},
+      {"area", [] { return std::make_unique<TNodeListArea>(); }},
+      {"profile", [] { return std::make_unique<T2DLineNodeList>(); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.Kind << " " << row.Position.x << ", " << row.Position.y << ", " << row.Position.z);
+    std::unique_ptr<TListNode3DLine> line = kinds.at(row.Kind)();
+    for (const TCoOrd& p : TPoints{{0, 0, 1}, row.Position, {2, 0, 1}}) line->Add(p);
+    TMemoryStream stream;
+    line->StreamData(rwWrite, CurrentFileVersion(), stream, nullptr);
+    stream.SetPosition(0);
+    std::unique_ptr<TListNode3DLine> read = kinds.at(row.Kind)();
+    try {
+      read->StreamData(rwRead, CurrentFileVersion(), stream, nullptr);
+      EXPECT_EQ(row.Value, nullptr) << "read";
+      ASSERT_EQ(read->Count(), 3);
+      EXPECT_TRUE(std::isnan(read->GetNode(1)->CoOrd.z) || std::isnan(read->GetNode(1)->CoOrd.y));
+    } catch (const EReadError& e) {
+      ASSERT_NE(row.Value, nullptr) << e.Message().toStdString();
+      EXPECT_EQ(e.Message(), QStringLiteral("Node 2: The coordinate ") + QLatin1String(row.Value) + range);
+    }
+  }
 }
 
 QStringList DXFLines(const QString& FileName) {

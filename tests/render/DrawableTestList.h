@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 
 #include "core/DataFormat.h"
@@ -43,7 +44,8 @@ class TTestNode : public TDataVisual {
   }
 
   double X = 0, Y = 0, Z = 0;
-  static inline int Live = 0;
+  // Nodes are made and dropped on several threads at once by some tests.
+  static inline std::atomic<int> Live = 0;
 };
 
 class TTestNodeFormats final : public TFieldFormatData {

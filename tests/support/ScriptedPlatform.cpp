@@ -33,11 +33,13 @@ void TScriptedPlatform::Reset() {
   FQueue.clear();  // work an earlier test queued and never handled
   FPrintJobs.clear();
   FPrinterFactory = nullptr;
+  FPrinterWritesFile = false;
   FClipboardImage = QImage();
   FAnswers.clear();
   FTaskAnswers.clear();
   FOpenAnswers.clear();
   FSaveAnswers.clear();
+  FSaveDialogs.clear();
   FAsked.clear();
 }
 
@@ -112,8 +114,14 @@ bool TScriptedPlatform::OpenDialog(TFileDialogParams& Params, QStringList& FileN
   return !FileNames.isEmpty();
 }
 
+std::vector<TFileDialogParams> TScriptedPlatform::SaveDialogs() {
+  std::lock_guard lock(FMutex);
+  return FSaveDialogs;
+}
+
 bool TScriptedPlatform::SaveDialog(TFileDialogParams& Params, QString& FileName) {
   std::lock_guard lock(FMutex);
+  FSaveDialogs.push_back(Params);
   if (FSaveAnswers.empty()) {
     ADD_FAILURE() << "Unexpected save dialog: " << Params.Title.toStdString();
     return false;
@@ -317,6 +325,20 @@ class TScriptedPrinter final : public IPrinter {
 void TScriptedPlatform::SetPrinterPageHeight(int PageHeight) {
   std::lock_guard lock(FMutex);
   FPrinterPageHeight = PageHeight;
+}
+
+void TScriptedPlatform::SetPrinterWritesFile(bool Value) {
+  std::lock_guard lock(FMutex);
+  FPrinterWritesFile = Value;
+}
+
+bool TScriptedPlatform::PrintAtOnce() {
+  bool file = false;
+  {
+    std::lock_guard lock(FMutex);
+    file = FPrinterWritesFile;
+  }
+  return !file || PrintDialog();
 }
 
 std::vector<TPrintJob> TScriptedPlatform::PrintJobs() {

@@ -61,6 +61,9 @@ class TScriptedPlatform final : public IPlatform {
   // Empty: the user cancels. A FilterIndex above 0 is the filter chosen
   // (counted from 1); else the dialog's own stays.
   void AnswerSave(const QString& FileName, int FilterIndex = 0);
+  // The save dialogs shown so far as they were shown (title, filter,
+  // proposed name), answered or not; Reset clears them.
+  std::vector<TFileDialogParams> SaveDialogs();
   // Clears answers and the record of dialogs.
   void Reset();
   std::vector<TAskedDialog> Asked();
@@ -90,6 +93,10 @@ class TScriptedPlatform final : public IPlatform {
   // Answered from the message answers (mrOk prints); recorded with the
   // title "Print".
   bool PrintDialog() override;
+  // While set, the printer writes a file and a print without the dialog
+  // asks it first (PrintAtOnce); Reset clears it.
+  void SetPrinterWritesFile(bool Value);
+  bool PrintAtOnce() override;
   // The image last put on the clipboard; SetClipboardText clears it.
   QImage ClipboardImage();
 
@@ -115,6 +122,7 @@ class TScriptedPlatform final : public IPlatform {
   std::deque<TTaskDialogResult> FTaskAnswers;
   std::deque<QStringList> FOpenAnswers;
   std::deque<std::pair<QString, int>> FSaveAnswers;
+  std::vector<TFileDialogParams> FSaveDialogs;
   std::vector<TAskedDialog> FAsked;
   QString FClipboard;
   QImage FClipboardImage;
@@ -125,6 +133,7 @@ class TScriptedPlatform final : public IPlatform {
   std::atomic<int> FUIThreadCalls{0};
   std::vector<TPrintJob> FPrintJobs;
   int FPrinterPageHeight = 3000;
+  bool FPrinterWritesFile = false;
   friend class TScriptedPrinter;
 };
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <cmath>
+#include <limits>
 
 #include "core/Exceptions.h"
 #include "core/FileVerify.h"
@@ -133,6 +135,38 @@ TEST_F(ArraySectionTest, SingleSectionFile) {
   EXPECT_EQ(st::CoOrds(*read->Section()), st::CoOrds(*section->Section()));
   EXPECT_EQ(read->GetDescription(), QStringLiteral("Toe"));
   EXPECT_EQ(read->Alignment()->Count(), 0);
+}
+
+// A section file whose section has a node off the plan is refused with the
+// surface readers' message naming it; a section across ground without an
+// elevation (NaN z, and so a NaN profile elevation) reads back.
+TEST_F(ArraySectionTest, NodesOffThePlanAreRefused) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const QString range = QStringLiteral(" is out of range: a coordinate must be a finite number no larger than 1E12 in size.");
+  const struct {
+    TCoOrd Position;
+    QString Message;  // empty: read back
+  } cases[] = {
+      {{nan, 6, 5}, QStringLiteral("Node 2: The coordinate NAN") + range},
+      {{4, 1e300, 5}, QStringLiteral("Node 2: The coordinate 1E300") + range},
+      {{4, 6, nan}, QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Message.toStdString());
+    std::unique_ptr<TSection> section = MakeSection({{1, 2, 3}, c.Position, {4, 9, 2}});
+    TMemoryStream file;
+    TSectionFile::WriteSection(file, *section, CurrentFileVersion(), nullptr);
+    TFileVersion version;
+    ASSERT_EQ(TSectionFile::Kind(file, version), TSectionFile::skSection);
+    try {
+      std::unique_ptr<TSection> read = TSectionFile::ReadSection(file, version, nullptr);
+      EXPECT_TRUE(c.Message.isEmpty()) << "read";
+      EXPECT_TRUE(std::isnan(read->GetNode(1)->CoOrd.z));
+      EXPECT_TRUE(std::isnan(read->Section()->GetNode(1)->CoOrd.y));
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), c.Message);
+    }
+  }
 }
 
 // Section-set file: the header "Array Vesk Section 1.n", the Int32 count,

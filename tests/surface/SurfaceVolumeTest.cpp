@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iomanip>
 #include <cmath>
 #include <numbers>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "surface/GridFill.h"
 #include "surface/SurfaceTask.h"
 #include "tests/support/DeadlockWatchdog.h"
+#include "tests/support/ExternalProgram.h"
 #include "tests/support/RecordingUpdateUI.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/surface/SurfaceEditSupport.h"
@@ -257,6 +259,25 @@ TEST(SurfaceVolume, GridHandRows) {
     EXPECT_NEAR(result->Fill.AreaPlan, cells.Fill.AreaPlan, 1e-9);
     EXPECT_NEAR(result->Cut.Volume, cells.Cut.Volume, 1e-9);
   }
+  {
+    SCOPED_TRACE("two planes crossing along a grid line");
+    // The grid gives each point's quarter cells to the side of the point's
+    // own difference, and a point of no difference to the fill: the column
+    // of points on the crossing line goes whole to the fill, so the areas
+    // part 505,000 / 495,000 m2 where the planes part 500,000 / 500,000.
+    // The volumes are exact (each side is linear between grid lines); the
+    // TIN volume gives the exact areas.
+    constexpr double s10 = 10;
+    auto model = Plane(0, 0, 1000, 1000, [](double x, double) { return x - 500; });
+    auto wide = Flat(-20, -20, 1020, 1020, 0);
+    TGridFillArray grid;
+    grid.GenerateGridData(s10, *model, *wide, nullptr, nullptr);
+    const std::unique_ptr<TFillData> result = grid.GetFill(nullptr);
+    EXPECT_NEAR(result->Fill.AreaPlan, 505000, 1e-6);
+    EXPECT_NEAR(result->Cut.AreaPlan, 495000, 1e-6);
+    EXPECT_NEAR(result->Fill.Volume, 1000 * 500.0 * 500 / 2, 1e-4);
+    EXPECT_NEAR(result->Cut.Volume, 1000 * 500.0 * 500 / 2, 1e-4);
+  }
   auto model = Flat(0, 0, 10, 10, 1);
   TGridFillArray grid;
   for (const double bad : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()})
@@ -435,4 +456,117 @@ TEST(SurfaceVolume, DoublePrecisionThroughout) {
   auto flat = Flat(x0, y0, x0 + side, y0 + side, 1022.7);
   const std::unique_ptr<TFillData> below = flat->Elements()->GetPlaneFillVolume(1025.2);
   EXPECT_NEAR(below->Fill.Volume, volume, 1e-12 * volume);
+}
+
+// Plan areas of the TIN volume against levels: a terrain of 4 x 4 nodes at
+// map coordinates and the same terrain shifted to local ones, under a level
+// model plane (the fill below a level is the terrain's area below it) and
+// over one (the cut above a level). Where the split of a triangle at the
+// level meets the level, the plan position is rounded to a nanometre at map
+// coordinates; the base elevation worked out again there lay up to 1e-10 m
+// off the level, and pieces wholly on the other side kept that thickness
+// with their whole area: 166 m^2 below a level where 10 m^2 is.
+TEST(SurfaceVolume, TinAreasAtMapCoordinatesAsAtLocalOnes) {
+  constexpr double mapX = 352417.318, mapY = 6214870.471;
+  // Jittered, so that no four nodes share a circle and both copies have the
+  // same triangles; elevations no Single holds.
+  std::vector<TCoOrd> terrain;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i)
+      terrain.push_back({10.37 * i + 0.613 * std::sin(3.1 * i + 1.7 * j), 9.83 * j + 0.571 * std::cos(2.3 * i - 1.3 * j),
+                         97.0137 + 0.9131 * i + 0.7213 * j + 0.4117 * std::sin(1.9 * i * j)});
+  const auto at = [&terrain](double X0, double Y0) {
+    std::vector<TCoOrd> nodes;
+    for (const TCoOrd& p : terrain) nodes.push_back({X0 + p.x, Y0 + p.y, p.z});
+    return SurfaceOf(nodes);
+  };
+  struct TSite {
+    std::shared_ptr<TSurface> Base, Above, Below;
+  };
+  const auto site = [&at](double X0, double Y0) {
+    return TSite{at(X0, Y0), Flat(X0 - 20, Y0 - 20, X0 + 60, Y0 + 60, 200), Flat(X0 - 20, Y0 - 20, X0 + 60, Y0 + 60, 50)};
+  };
+  TSite map = site(mapX, mapY), local = site(0, 0);
+  ASSERT_EQ(map.Base->Elements()->Count(), local.Base->Elements()->Count());
+  double lowest = terrain[0].z, highest = lowest;
+  for (const TCoOrd& p : terrain) lowest = std::min(lowest, p.z), highest = std::max(highest, p.z);
+
+  // Levels between nodes and beyond the terrain, then each node's elevation
+  // (the twelve of the rim among them, its lowest and its highest) with a
+  // level a hair above and below it, which the split takes as on it.
+  std::vector<double> levels = {97.5, 99.123456789, 101.7, lowest - 1, highest + 1};
+  constexpr std::size_t byNodes = 5;
+  for (const TCoOrd& p : terrain) levels.insert(levels.end(), {p.z, p.z + 5e-11, p.z - 5e-11});
+  const auto mapAbove = map.Above->TINVolume(levels, map.Base.get(), nullptr);
+  const auto mapBelow = map.Below->TINVolume(levels, map.Base.get(), nullptr);
+  const auto localAbove = local.Above->TINVolume(levels, local.Base.get(), nullptr);
+  const auto localBelow = local.Below->TINVolume(levels, local.Base.get(), nullptr);
+  const double whole = local.Base->Elements()->Area2D();
+  for (std::size_t k = 0; k < levels.size(); ++k) {
+    SCOPED_TRACE(testing::Message() << "level " << std::setprecision(17) << levels[k]);
+    const auto same = [](double Map, double Local) { EXPECT_NEAR(Map, Local, 1e-9 * std::max(std::fabs(Local), 1.0)); };
+    same(mapAbove[k]->Fill.AreaPlan, localAbove[k]->Fill.AreaPlan);
+    same(mapBelow[k]->Cut.AreaPlan, localBelow[k]->Cut.AreaPlan);
+    same(mapAbove[k]->Fill.Volume, localAbove[k]->Fill.Volume);
+    same(mapBelow[k]->Cut.Volume, localBelow[k]->Cut.Volume);
+    // Each model lies on one side of the terrain; below and above the
+    // level make up the whole.
+    EXPECT_EQ(mapAbove[k]->Cut.AreaPlan, 0);
+    EXPECT_EQ(mapBelow[k]->Fill.AreaPlan, 0);
+    EXPECT_NEAR(mapAbove[k]->Fill.AreaPlan + mapBelow[k]->Cut.AreaPlan, whole, 1e-9 * whole);
+    if (k >= byNodes && (k - byNodes) % 3 != 0) {
+      const std::size_t node = k - (k - byNodes) % 3;
+      EXPECT_NEAR(mapAbove[k]->Fill.AreaPlan, mapAbove[node]->Fill.AreaPlan, 1e-9 * whole);
+      EXPECT_NEAR(mapBelow[k]->Cut.AreaPlan, mapBelow[node]->Cut.AreaPlan, 1e-9 * whole);
+    }
+  }
+  EXPECT_EQ(mapAbove[3]->Fill.AreaPlan, 0);
+  EXPECT_EQ(mapBelow[4]->Cut.AreaPlan, 0);
+
+  // shapely's areas of the terrain below and above 97.5, each triangle cut
+  // by the half-plane under its contour.
+  const QString python = PythonWith("shapely");
+  if (python.isEmpty()) GTEST_SKIP() << "python3-shapely is not installed; scripts/install-deps.sh --test installs it";
+  QByteArray input = "97.5\n";
+  const TListElementSurface& triangles = *local.Base->Elements();
+  for (int i = 0; i < triangles.Count(); ++i) {
+    for (int c = 0; c < 3; ++c) {
+      const TCoOrd& p = triangles.GetElement(i)->NodeCoOrd(c);
+      input += QByteArray::number(p.x, 'g', 17) + ' ' + QByteArray::number(p.y, 'g', 17) + ' ' +
+               QByteArray::number(p.z, 'g', 17) + ' ';
+    }
+    input += '\n';
+  }
+  const char* script = R"(
+import sys
+from shapely.geometry import Polygon
+lines = sys.stdin.read().splitlines()
+level = float(lines[0])
+below = above = 0.0
+for l in lines[1:]:
+    v = list(map(float, l.split()))
+    (x0, y0, z0), (x1, y1, z1), (x2, y2, z2) = [v[0:3], v[3:6], v[6:9]]
+    tri = Polygon([(x0, y0), (x1, y1), (x2, y2)])
+    det = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0)
+    a = ((z1 - z0) * (y2 - y0) - (z2 - z0) * (y1 - y0)) / det
+    b = ((x1 - x0) * (z2 - z0) - (x2 - x0) * (z1 - z0)) / det
+    c = z0 - a * x0 - b * y0
+    g = (a * a + b * b) ** 0.5
+    nx, ny, t, R = a / g, b / g, (level - c) / g, 1e3
+    px, py = nx * t, ny * t
+    half = Polygon([(px - ny * R, py + nx * R), (px + ny * R, py - nx * R),
+                    (px + ny * R - nx * R, py - nx * R - ny * R), (px - ny * R - nx * R, py + nx * R - ny * R)])
+    part = tri.intersection(half).area
+    below += part
+    above += tri.area - part
+print(repr(below), repr(above))
+)";
+  const TProgramResult result = RunProgram(python, {QStringLiteral("-c"), QString::fromUtf8(script)}, input);
+  ASSERT_EQ(result.ExitCode, 0) << result.Errors.toStdString();
+  const QStringList areas = result.Output.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  ASSERT_EQ(areas.size(), 2);
+  const double below = areas[0].toDouble(), above = areas[1].trimmed().toDouble();
+  EXPECT_GT(below, 1);
+  EXPECT_NEAR(mapAbove[0]->Fill.AreaPlan, below, 1e-9 * below);
+  EXPECT_NEAR(mapBelow[0]->Cut.AreaPlan, above, 1e-9 * above);
 }

@@ -412,4 +412,57 @@ TEST(PlaneCurve, IntervalsThatCannotEndAreRefused) {
   EXPECT_THROW(high->PopulateVolumeElevation(1e-8, nullptr), EVesk);
 }
 
+// A curve is bounded to 10000 points: an interval that would make more is
+// refused before any is made, the message naming the count; the bound
+// itself is made (2^-13 steps are exact, so the count is too).
+TEST(PlaneCurve, IntervalsOfTooManyPointsAreRefusedWithTheCount) {
+  const struct {
+    double Level, Interval;
+    int Points;  // 0: refused
+    const char* Message;
+  } rows[] = {
+      {9999.0 / 8192, 1.0 / 8192, 10000, nullptr},
+      {10000.0 / 8192, 1.0 / 8192, 0,
+       "The elevation interval 0.00012207 would make 10001 volume-elevation points for this pond; at most 10000 are "
+       "allowed. Please choose a larger interval."},
+      {1, 0.0001, 0,
+       "The elevation interval 0.0001 would make 10001 volume-elevation points for this pond; at most 10000 are "
+       "allowed. Please choose a larger interval."},
+      {19, 1e-5, 0,
+       "The elevation interval 1e-05 would make 1900001 volume-elevation points for this pond; at most 10000 are "
+       "allowed. Please choose a larger interval."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Interval);
+    const auto plane = Hollow(0, row.Level);
+    plane->PopulateVolumeElevation(2, nullptr);
+    const int before = plane->GetVolumeElevation()->Count();
+    int calls = 0;
+    try {
+      plane->PopulateVolumeElevation(row.Interval, [&](int) { ++calls; });
+      EXPECT_EQ(plane->GetVolumeElevation()->Count(), row.Points);
+      EXPECT_EQ(plane->GetVolumeElevation()->GetFinalData()->Elevation(), row.Level);
+    } catch (const EVesk& e) {
+      EXPECT_EQ(row.Points, 0) << e.Message().toStdString();
+      if (row.Message) EXPECT_EQ(e.Message(), QString::fromLatin1(row.Message));
+      EXPECT_EQ(calls, 0) << "refused before the first point";
+      EXPECT_EQ(plane->GetVolumeElevation()->Count(), before);
+    }
+  }
+}
+
+// A progress callback that raises stops the sampling there; the plane's
+// curve stays as it was.
+TEST(PlaneCurve, ARaisingProgressStopsTheCurve) {
+  const auto plane = Hollow(3.7, 9);
+  plane->PopulateVolumeElevation(2, nullptr);
+  int calls = 0;
+  EXPECT_THROW(plane->PopulateVolumeElevation(0.5, [&](int) {
+    if (++calls == 3) throw EVesk(QStringLiteral("stopped"));
+  }),
+               EVesk);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(plane->GetVolumeElevation()->Count(), 5);
+}
+
 }  // namespace

@@ -33,12 +33,18 @@ TFmeResultSummaryVeskTD::TFmeResultSummaryVeskTD(TListRaiseFill* AListRaiseFill,
   pair("Raise Tonnage:", lblRaiseTonnage, lblRaiseTonnageValue);
   pair("Cumulative Volume:", lblCumulativeVolume, lblCumulativeVolumeValue);
   pair("Cumulative Tonnage:", lblCumulativeTonnage, lblCumulativeTonnageValue);
+  lblNotes = new QLabel(this);
+  lblNotes->setWordWrap(true);
+  lblNotes->setVisible(false);
+  ContentLayout()->addWidget(lblNotes);
 }
 
 void TFmeResultSummaryVeskTD::Clear() {
   lblDateValue->setText(QString());
   for (QLabel* value : {lblRaiseVolumeValue, lblRaiseTonnageValue, lblCumulativeVolumeValue, lblCumulativeTonnageValue})
     value->setText(QStringLiteral("0"));
+  lblNotes->clear();
+  lblNotes->setVisible(false);
 }
 
 void TFmeResultSummaryVeskTD::Refresh() {
@@ -55,6 +61,8 @@ void TFmeResultSummaryVeskTD::Refresh() {
   lblCumulativeVolumeValue->setText(FormatFloat(kNumber, cumulative ? raise->VolumeCumlative() : raise->TotalVolume()));
   lblCumulativeTonnageValue->setText(
       FormatFloat(kNumber, cumulative ? raise->TonnageCumulative() : raise->TotalTonnage()));
+  lblNotes->setText(raise->Notes.join(QLatin1Char('\n')));
+  lblNotes->setVisible(!raise->Notes.isEmpty());
 }
 
 QString TFmeResultSummaryVeskTD::SummaryText() const {
@@ -65,6 +73,9 @@ QString TFmeResultSummaryVeskTD::SummaryText() const {
                                      {lblCumulativeVolume, lblCumulativeVolumeValue},
                                      {lblCumulativeTonnage, lblCumulativeTonnageValue}})
     lines.append(label->text() + QLatin1Char('\t') + value->text());
+  if (!lblNotes->text().isEmpty())
+    for (const QString& note : lblNotes->text().split(QLatin1Char('\n')))
+      lines.append(QStringLiteral("Note:\t") + note);
   return lines.join(QStringLiteral("\r\n"));
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 #include "core/Platform.h"
 #include "core/VeskIniFile.h"
@@ -75,7 +76,9 @@ TDlgPondVolElevData::TDlgPondVolElevData(QWidget* AOwner, const TCoOrd& APoint, 
   chkGenerateBoundaryStrings->setChecked(ini.ReadBool(Section, QStringLiteral("BoundaryStrings"), false));
   chkCopyToClipboard->setChecked(ini.ReadBool(Section, QStringLiteral("CopyToClipboard"), false));
   chkViewCurve->setChecked(ini.ReadBool(Section, QStringLiteral("ViewGraph"), false));
-  edtInterval->SetValue(ini.ReadFloat(Section, QStringLiteral("ElevationInterval"), 0.5));
+  // An interval the form would refuse is not offered.
+  edtInterval->SetValue(ini.ReadFloat(Section, QStringLiteral("ElevationInterval"), 0.5,
+                                      std::numeric_limits<double>::min(), std::numeric_limits<double>::max()));
   SetPoint(APoint);
   edtMaxElevation->setFocus();
 }

@@ -49,7 +49,7 @@ TFrmBoundaryAudit::TFrmBoundaryAudit(TBoundaryAuditData* AAuditData, QWidget* AO
 
   TVeskIniFile ini(IniFileName());
   chkLength->setChecked(ini.ReadBool(kAuditSection, QStringLiteral("AuditLength"), true));
-  edtLength->SetValue(ini.ReadFloat(kAuditSection, QStringLiteral("Length"), 10));
+  edtLength->SetValue(ini.ReadFloat(kAuditSection, QStringLiteral("Length"), 10, MinLengthLimit, MaxLengthLimit));
   chkAngle->setChecked(ini.ReadBool(kAuditSection, QStringLiteral("AuditAngle"), true));
   edtAngle->SetValue(ini.ReadFloat(kAuditSection, QStringLiteral("Angle"), 15));
   UpdateControls();

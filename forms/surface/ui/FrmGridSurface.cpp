@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "core/Platform.h"
+#include "core/Vars.h"
 #include "core/VeskIniFile.h"
 #include "core/ui/DialogButtons.h"
 #include "core/ui/NumberBox.h"
@@ -115,10 +116,11 @@ void TFrmGridData::FormDestroy() {
 void TFrmGridData::ReadIniData(TVeskIniFile& IniFile) {
   // Any value but 0 reads as triangular.
   (IniFile.ReadInteger(kGeneral, QStringLiteral("Shape"), 1) == 0 ? rbRectangular : rbTriangular)->setChecked(true);
-  edtDeltaX->SetValue(IniFile.ReadFloat(kGeneral, QStringLiteral("DeltaX"), 10));
-  edtDeltaY->SetValue(IniFile.ReadFloat(kGeneral, QStringLiteral("DeltaY"), 10));
-  edtSeedX->SetValue(IniFile.ReadFloat(kGeneral, QStringLiteral("SeedX"), 0));
-  edtSeedY->SetValue(IniFile.ReadFloat(kGeneral, QStringLiteral("SeedY"), 0));
+  // What the form would take on OK, else the default.
+  edtDeltaX->SetValue(IniFile.ReadFloat(kGeneral, QStringLiteral("DeltaX"), 10, MinSpacing, MaxSpacing));
+  edtDeltaY->SetValue(IniFile.ReadFloat(kGeneral, QStringLiteral("DeltaY"), 10, MinSpacing, MaxSpacing));
+  edtSeedX->SetValue(IniFile.ReadFloat(kGeneral, QStringLiteral("SeedX"), 0, -MaxCoOrdValue, MaxCoOrdValue));
+  edtSeedY->SetValue(IniFile.ReadFloat(kGeneral, QStringLiteral("SeedY"), 0, -MaxCoOrdValue, MaxCoOrdValue));
 }
 
 void TFrmGridData::WriteIniData(TVeskIniFile& IniFile) {
@@ -268,7 +270,7 @@ void TFrmGridSurface::ReadIniData(TVeskIniFile& IniFile) {
       ->setChecked(true);
   (IniFile.ReadInteger(kGeneral, QStringLiteral("NodeElevations"), 1) == 0 ? rbElevationSurface : rbElevationDefined)
       ->setChecked(true);
-  edtElevation->SetValue(IniFile.ReadFloat(kGeneral, QStringLiteral("Elevation"), 0));
+  edtElevation->SetValue(IniFile.ReadFloat(kGeneral, QStringLiteral("Elevation"), 0, -MaxCoOrdValue, MaxCoOrdValue));
   const int add = IniFile.ReadInteger(kGeneral, QStringLiteral("NodeAdd"), kAddNew);
   (add == kAddActive ? rbAddActiveSurface : add == kAddDefined ? rbAddDefinedSurface : rbAddNewSurface)
       ->setChecked(true);

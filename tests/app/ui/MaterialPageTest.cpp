@@ -1,7 +1,7 @@
-// The material page over a bare model: the density and underflow rules and
-// their undo, the cyclone switches and the cyclone profile they bring or
-// take, the sub-aerial choice deciding the sub-aqueous one, and profile
-// boxes that ignore typing.
+// The material page over a bare model: the density and underflow ranges,
+// their refusals and undo, the cyclone switches and the cyclone profile they
+// bring or take, the sub-aerial choice deciding the sub-aqueous one, and
+// profile boxes that ignore typing.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -17,6 +17,7 @@
 #include "deposition/inputs/Material.h"
 #include "deposition/inputs/ProfileMinElev.h"
 #include "tests/app/ui/PagesTestHost.h"
+#include "tests/support/ScriptedPlatform.h"
 
 namespace MaterialPageTest {
 
@@ -28,6 +29,7 @@ void Type(TNumberBox* Box, const QString& Text) {
 class MaterialPage : public ::testing::Test {
  protected:
   void SetUp() override {
+    Scripted().Reset();
     // Profile 1 general (the model's), profile 2 sub-aerial.
     Host.Model->Profiles->AddNew(bplSubAerial);
     Material = Host.Model->Materials->GetDataArray(0);
@@ -37,12 +39,17 @@ class MaterialPage : public ::testing::Test {
     Page.MaterialsActivated();
   }
 
+  void TearDown() override {
+    EXPECT_TRUE(Scripted().AllAnswered());
+    Scripted().Reset();
+  }
+
   TPagesTestHost Host;
   TMaterial* Material = nullptr;
   TPageMaterial Page{Host};
 };
 
-TEST_F(MaterialPage, DensitiesAndUnderflowKeepTheirRangesAndUndo) {
+TEST_F(MaterialPage, DensitiesAndUnderflowInTheirRangesAreStoredWithUndo) {
   Material->CycloneDeposition = true;
   Page.FillMaterialPage();
   struct TCase {
@@ -54,13 +61,14 @@ TEST_F(MaterialPage, DensitiesAndUnderflowKeepTheirRangesAndUndo) {
   };
   const auto cyclone = [this] { return Material->CycloneDensity; };
   const auto underflow = [this] { return Material->PercentUnderflow(); };
+  // Both ends of each range are taken as typed.
   const TCase cases[] = {
-      {"cyclone 0", Page.edtCycloneDensity, "0", 0.001, cyclone},
-      {"cyclone -1.5", Page.edtCycloneDensity, "-1.5", 1.5, cyclone},
+      {"cyclone lowest", Page.edtCycloneDensity, "0.001", 0.001, cyclone},
+      {"cyclone dense", Page.edtCycloneDensity, "25", 25, cyclone},
       {"sub-aerial", Page.edtSubaerialDensity, "2.25", 2.25, [this] { return Material->SubAerialDensity; }},
-      {"sub-aqueous 0", Page.edtSubaqueousDensity, "0", 0.001, [this] { return Material->SubAqueousDensity; }},
-      {"underflow 120", Page.edtUnderflowPercent, "120", 100, underflow},
-      {"underflow -5", Page.edtUnderflowPercent, "-5", 0, underflow},
+      {"sub-aqueous", Page.edtSubaqueousDensity, "1.4", 1.4, [this] { return Material->SubAqueousDensity; }},
+      {"underflow none", Page.edtUnderflowPercent, "0", 0, underflow},
+      {"underflow all", Page.edtUnderflowPercent, "100", 100, underflow},
       {"underflow 35", Page.edtUnderflowPercent, "35", 35, underflow},
   };
   for (const TCase& c : cases) {
@@ -83,6 +91,46 @@ TEST_F(MaterialPage, DensitiesAndUnderflowKeepTheirRangesAndUndo) {
   Host.UndoRedo.Clear();
   Type(Page.edtSubaerialDensity, Page.edtSubaerialDensity->text());
   EXPECT_EQ(Host.UndoRedo.UndoStack().Count(), 0);
+  EXPECT_TRUE(Scripted().Asked().empty());
+}
+
+// A value outside its range, or no number, is refused with a message and
+// never stored changed: the box shows the stored value again.
+TEST_F(MaterialPage, EntriesOutsideTheirRangesAreRefused) {
+  Material->CycloneDeposition = true;
+  Material->CycloneDensity = Material->SubAerialDensity = Material->SubAqueousDensity = 1.5;
+  Material->SetUnderflowPercent(20);
+  Page.FillMaterialPage();
+  struct TCase {
+    TNumberBox* Box;
+    const char* Typed;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {Page.edtCycloneDensity, "0", "The cyclone density must be at least 0.001; 0 was not taken."},
+      {Page.edtSubaerialDensity, "-1.4", "The sub-aerial density must be at least 0.001; -1.4 was not taken."},
+      {Page.edtSubaqueousDensity, "0.0009", "The sub-aqueous density must be at least 0.001; 0.0009 was not taken."},
+      {Page.edtSubaerialDensity, "dense", "'dense' is not a valid number."},
+      {Page.edtUnderflowPercent, "120", "The underflow percentage must be from 0 to 100; 120 was not taken."},
+      {Page.edtUnderflowPercent, "-5", "The underflow percentage must be from 0 to 100; -5 was not taken."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    Scripted().Reset();
+    Host.UndoRedo.Clear();
+    Scripted().Answer(mrOk);
+    Type(c.Box, QString::fromLatin1(c.Typed));
+    ASSERT_EQ(Scripted().Asked().size(), 1u);
+    EXPECT_EQ(Scripted().Asked()[0].Text, QString::fromLatin1(c.Message));
+    EXPECT_EQ(Scripted().Asked()[0].Type, mtError);
+    EXPECT_EQ(Material->CycloneDensity, 1.5);
+    EXPECT_EQ(Material->SubAerialDensity, 1.5);
+    EXPECT_EQ(Material->SubAqueousDensity, 1.5);
+    EXPECT_EQ(Material->PercentUnderflow(), 20);
+    EXPECT_DOUBLE_EQ(c.Box->Value(), c.Box == Page.edtUnderflowPercent ? 20 : 1.5);
+    EXPECT_EQ(Host.UndoRedo.UndoStack().Count(), 0);
+    EXPECT_FALSE(Host.ProjectChanged);
+  }
 }
 
 TEST_F(MaterialPage, CycloneSwitchesBringAndTakeTheCycloneProfile) {

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -181,4 +182,36 @@ TEST(QtPrinting, TablesPrintToTheCurrentPrinter) {
   EXPECT_GT(rowsPerPage, 10);
   EXPECT_GE(pages, 401 / rowsPerPage);
   EXPECT_LE(pages, 401 / rowsPerPage + 1);
+}
+
+// A print that goes without the dialog would write over the file of the
+// print before when the printer writes files: the print dialog comes first,
+// and cancelled, nothing is printed and the file stays.
+TEST(QtPrinting, PrintingAtOnceToAFileAsksWhereFirst) {
+  TTempDir dir;
+  TQtPlatform platform;
+  QPrinter& printer = platform.CurrentPrinter();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const QString earlier = dir.File(QStringLiteral("earlier.pdf"));
+  printer.setOutputFileName(earlier);
+  {
+    QFile file(earlier);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF earlier");
+  }
+  int shown = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+      ++shown;
+      dialog->reject();
+    }
+  });
+  poll.start(20);
+  EXPECT_FALSE(platform.PrintAtOnce());
+  poll.stop();
+  EXPECT_EQ(shown, 1);
+  QFile file(earlier);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("%PDF earlier"));
 }

@@ -66,6 +66,30 @@ TEST(FrontDeposition, FlatGroundCollectsNoOuterEdge) {
   for (int i = 0; i < terrain.Nodes().Count(); ++i) ASSERT_TRUE(terrain.At(i)->RunData().FinalData.DataSet) << i;
 }
 
+// A discharge at the head of a valley one node wide between walls: the
+// ring round the discharge holds one node, and so does every generation
+// after it. The beach goes on down the valley (a front of one node goes
+// on, as every front does) and raises each valley node it reaches to the
+// beach elevation at its distance; ending the wave at a front of one node
+// would leave the beach at the first two nodes of the valley.
+TEST(FrontDeposition, ABeachGoesOnDownAValleyOneNodeWide) {
+  TTerrain terrain;
+  terrain.Grid(20, 2, 2, 0, -2, [](double, double y) { return y == 0 ? 0.0 : 100.0; });
+  TBeach beach(0.1);
+  TNodeRunFixture f(terrain, beach.Material, TCoOrd(0, 0, 3));
+  f.Run.FlowSourceNode = terrain.At(21);
+  ASSERT_EQ(f.Run.FlowSourceNode->CoOrd, TCoOrd(0, 0, 0));
+  f.Run.RunDeposition();
+  for (int i = 0; i <= 20; ++i) {
+    const TNode3D* valley = terrain.At(21 + i);
+    const double x = 2.0 * i;
+    // The beach falls 3 m in 30 m: beyond that the ground stands above it.
+    EXPECT_EQ(valley->CoOrd.z, x < 30 ? LinearBeach(3, 0.1, x) : 0.0) << x;
+    EXPECT_EQ(terrain.At(i)->CoOrd.z, 100) << "the walls stay as they are";
+    EXPECT_EQ(terrain.At(42 + i)->CoOrd.z, 100);
+  }
+}
+
 TEST(FrontDeposition, WallWithAGapIsPassedByRaysAroundItsCorners) {
   const QString python = PythonWith("networkx");
   if (python.isEmpty() || PythonWith("shapely").isEmpty())

@@ -286,6 +286,105 @@ TEST(SequenceFill, VolumeNoMaterialWillFillIsRefused) {
   EXPECT_DOUBLE_EQ(empty.Solve(), 10);
 }
 
+// What a material sends to an embankment while it fills another material's
+// vectors is its own underflow: A (20 %) takes over part of B's (50 %)
+// vectors, and the embankment of B's vectors receives A's underflow on the
+// tonnes A places there and B's on the tonnes B places. Every tonne each
+// material discharges is then on a beach or in the embankment. (Taking the
+// vector material's fractions for A's share would send B's 50 % on A's
+// tonnes: 50 units where A discharged only 8.9 of underflow.)
+TEST(SequenceFill, AMaterialFillingAnothersVectorsSendsItsOwnUnderflow) {
+  TSequence sequence;
+  TMaterial* a = sequence.AddMaterial({{0, 10}});
+  TMaterial* b = sequence.AddMaterial({{0, 2}});
+  for (TMaterial* m : {a, b}) m->SubAerialDensity = m->SubAqueousDensity = m->CycloneDensity = 1;
+  TSequence::Cycloned(a, 20);
+  TSequence::Cycloned(b, 50);
+  TTestVector& av = sequence.AddVector(a, 100);
+  TTestVector& bv = sequence.AddVector(b, 50, 0);
+  TListFillEmbankment& embankment = sequence.AddEmbankment(1000);
+  // A fills its 100 t in 10 days, B its 50 t (100 t discharged) in 50: A is
+  // the source. With x of B's vector filled by A: 10 T = 100 + 62.5 x
+  // (A discharges 1 / 0.8 of what it places there) and 2 T = 100 (1 - x):
+  // x = 32/45, T = 130/9.
+  const double time = sequence.Solve();
+  EXPECT_NEAR(time, 130.0 / 9, 1e-12);
+  const double byA = bv.Volume(a), byB = bv.Volume(b);
+  EXPECT_NEAR(byA, 50 * 32.0 / 45, 1e-9);
+  EXPECT_NEAR(byB, 50 * 13.0 / 45, 1e-9);
+  // A's 20 % on the tonnes it placed in B's vector, B's 50 % on its own.
+  EXPECT_NEAR(embankment.AllocatedVolume, 0.25 * byA + 1.0 * byB, 1e-9);
+  EXPECT_NEAR(embankment.AllocatedVolume, 70.0 / 3, 1e-9);
+  EXPECT_NEAR(av.Volume(a) + byA + 0.25 * byA, 10 * time, 1e-9) << "A's discharge";
+  EXPECT_NEAR(byB + byB, 2 * time, 1e-9) << "B's discharge";
+}
+
+// A full pass is one that fills every vector: a throughput change however
+// close before the full date still ends the pass there, and the last part
+// is filled at the new rate in a pass of its own; a change at or after the
+// full date does not split the pass.
+TEST(SequenceFill, AChangeJustBeforeTheFullDateEndsThePass) {
+  struct TCase {
+    const char* Name;
+    double Change;  // day of the change to 20 t/d
+    size_t Passes;
+    double FillTime;
+  };
+  const TCase cases[] = {
+      {"1e-9 days before", 10 - 1e-9, 2, 10 - 1e-9 + 1e-9 * 10 / 20},
+      {"at the full date", 10, 1, 10},
+      {"1e-9 days after", 10 + 1e-9, 1, 10},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSequence sequence;
+    TMaterial* material = sequence.AddMaterial({{0, 10}, {c.Change, 20}});
+    TTestVector& v = sequence.AddVector(material, 100);
+    // The dates near day 45000 hold the 1e-9 days to a few 1e-12.
+    EXPECT_NEAR(sequence.Solve(), c.FillTime, 1e-11);
+    ASSERT_EQ(v.Rates.size(), c.Passes);
+    EXPECT_NEAR(v.Volume(), 100, 1e-12);
+    if (c.Passes == 2) EXPECT_NEAR(v.Rates[1][0].VolumeSubAerial, 100 * 1e-10, 1e-10);
+  }
+}
+
+// A pass that leaves the date, the volumes and the embankments as they were
+// would be repeated for ever: here a system that takes every pass back
+// (each one puts the date and the volumes back at the sequence's start
+// before it is made), and the fill stops with a message instead of looping.
+TEST(SequenceFill, APassThatMovesNothingStopsTheFill) {
+  class TTakeBack final : public TMatrixGaussElimination {
+   public:
+    using TMatrixGaussElimination::TMatrixGaussElimination;
+    void Generate() override {
+      Run->SetDate(Start);
+      for (const auto& vector : *Vectors) vector->SetVectorFill(vector->VectorFill());
+      TMatrixGaussElimination::Generate();
+    }
+    TMatrixRunSequenceFill* Run = nullptr;
+    const TListVectorFillData* Vectors = nullptr;
+  };
+  TSequence sequence;
+  TMaterial* material = sequence.AddMaterial({{0, 10}, {5, 20}});
+  TTestVector vector(material, 100);
+  TListVectorFillData vectors;
+  vectors.push_back(std::make_unique<TVectorFillData>(&sequence.Embankments, &vector));
+  TListDataMaterial materials;
+  materials.AddMaterials(Start, vectors, sequence.Materials);
+  TMatrixGeneratorSequenceFill generator(&materials);
+  TTakeBack matrix(&generator);
+  TMatrixRunSequenceFill run(Start, &sequence.Embankments, vectors, &materials, &matrix);
+  matrix.Run = &run;
+  matrix.Vectors = &vectors;
+  try {
+    run.Execute();
+    FAIL() << "no error";
+  } catch (const EVesk& e) {
+    EXPECT_EQ(e.Message(), TMatrixRunSequenceFill::NoProgressError);
+  }
+  EXPECT_EQ(vector.Rates.size(), 2u) << "the pass that moved nothing is the second";
+}
+
 // The schedule's tonnes between two dates (rows in date order; nothing
 // before the first row).
 double Discharged(const TMaterial& Material, TDateTime From, TDateTime To) {

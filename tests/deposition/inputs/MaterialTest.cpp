@@ -316,6 +316,16 @@ TEST(Material, GridClipboardAndPasteText) {
   }
   EXPECT_THROW(material.StringToField(5, 1, QStringLiteral("lots")), EConvertError);
   EXPECT_EQ(material.Count(), 3);
+  // A negative rate is refused as typed: neither stored nor turned round.
+  try {
+    material.StringToField(3, 1, QStringLiteral("-2,000"));
+    ADD_FAILURE() << "a negative rate was taken";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("The deposition rate cannot be negative: '-2,000' was not taken."));
+  }
+  EXPECT_EQ(material.Row(2)->Throughput, 7500.5);
+  EXPECT_THROW(material.StringToField(4, 1, QStringLiteral("-0.5")), EConvertError);
+  EXPECT_EQ(material.Count(), 3);
 
   const TThroughput& row = *material.Row(0);
   EXPECT_EQ(row.GetText(), QStringLiteral("5/3/2024\t12345.25"));

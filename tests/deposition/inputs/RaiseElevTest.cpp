@@ -133,22 +133,33 @@ TEST(RaiseElev, RecordsThatCannotPlaceALift) {
   EXPECT_EQ(level.Record(0).RaiseIndex(100), 0);
   EXPECT_EQ(level.Record(0).RaiseIndex(101), std::numeric_limits<int>::max());
 
-  TVerifyNode tree;
-  EXPECT_EQ(t.Table.Verify(nullptr, tree), 2);
-  const TVerifyNode& root = *tree.Children[0];
-  ASSERT_GE(root.Children.size(), 1u);
-  EXPECT_EQ(root.Children[0]->Text, QStringLiteral("Raise increments must be greater than zero"));
-  EXPECT_EQ(root.Children[0]->Data->DataType(), 500);
+  // A lift count of 0 or below leaves its interval without lifts: refused
+  // by the check before a run.
+  for (int count : {0, -5}) {
+    SCOPED_TRACE(count);
+    TTable checked({10, count}, {{100, 110, 115}});
+    TVerifyNode tree;
+    EXPECT_EQ(checked.Table.Verify(nullptr, tree), 2);
+    const TVerifyNode& root = *tree.Children[0];
+    ASSERT_GE(root.Children.size(), 1u);
+    EXPECT_EQ(root.Children[0]->Text, QStringLiteral("Raise increments must be greater than zero"));
+    EXPECT_EQ(root.Children[0]->Data->DataType(), 500);
+  }
 }
 
 TEST(RaiseElev, ColumnCountBelongsToEachTable) {
   TTable a({10}, {{100, 120}, {50, 60}});
   a.Table.DefaultData.Intervals = 3;
+  a.Table.SetDataChanged(false);
   a.Table.SetIntervalCount(1);
   a.Table.SetIntervalCount(2);
   EXPECT_EQ(a.Table.IntervalCount(), 2);
+  EXPECT_FALSE(a.Table.GetDataChanged()) << "a count refused or unchanged changes nothing";
   a.Table.SetIntervalCount(4);
   EXPECT_EQ(a.Table.IntervalCount(), 4);
+  // Every record gained columns: the table is changed (the project is
+  // offered for saving and the vectors are made again).
+  EXPECT_TRUE(a.Table.GetDataChanged());
   EXPECT_EQ(a.Table.Intervals->ToVector(), (std::vector<int32_t>{10, 3, 3}));
   EXPECT_EQ(a.Record(0).Elevations, (std::vector<double>{100, 120, 120, 120}));
   EXPECT_EQ(a.Record(1).Elevations, (std::vector<double>{50, 60, 60, 60}));

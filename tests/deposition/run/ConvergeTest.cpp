@@ -12,6 +12,7 @@
 #include <numbers>
 #include <vector>
 
+#include "deposition/geometry/DepositionNodeLine.h"
 #include "deposition/geometry/VectorFill.h"
 #include "deposition/inputs/ProfileMinElev.h"
 #include "deposition/run/ConvergeCyclone.h"
@@ -304,6 +305,49 @@ TEST(ConvergeCyclone, CycloneBeachReachesItsUnderflow) {
   EXPECT_LT(material->CycloneProfile()->ProfileMinElevation(), 6);
   EXPECT_EQ(solver->ConvergeCyclone()->Count(), 1);
   EXPECT_EQ(solver->ConvergeCyclone()->Items(0)->VectorFillCount(), 0) << "let go after the sequence";
+}
+
+}  // namespace ConvergeTest
+
+namespace ConvergeTest {
+
+// A cyclone beach whose underflow weighs nothing (a cyclone density of 0)
+// never yields the prescribed 35 %: the finder gives up, the last pass
+// stands and the solver says which material missed and by how much; a
+// material that reaches its underflow leaves no note.
+TEST(ConvergeCyclone, SolverSaysWhenTheUnderflowIsNotReached) {
+  for (double density : {1.7, 0.0}) {
+    SCOPED_TRACE(density);
+    TRunModel m;
+    m.Terrain.Grid(30, 30, 5, 0, 0, [](double, double) { return 0.0; });
+    m.Profiles.AddCycloneProfile();
+    m.Profiles.GetDataArray(0)->Slope = 0.1;
+    TMaterial* material = m.AddMaterial(1.5, 1000);
+    material->CycloneDeposition = true;
+    material->CycloneEmbankment = false;
+    material->SetUnderflowPercent(35);
+    material->CycloneDensity = density;
+    m.Profiles.GetDataArray(1)->Slope = 0.02;
+    TRaiseElev* record = m.AddRecord({0, 20});
+    m.AddVector(0, 75.3, 74.8, material, record);
+    m.Prepare();
+    m.SetRaiseElevation(6);
+    auto sequences = m.Sequences();
+    auto solver = m.Solver<TSolveCyclone>();
+    auto raise = m.Raise(*sequences, *solver);
+    if (density > 0) {
+      EXPECT_TRUE(solver->Notes.isEmpty());
+      continue;
+    }
+    ASSERT_EQ(solver->Notes.size(), 1);
+    const QString& note = solver->Notes.first();
+    EXPECT_TRUE(note.startsWith(QStringLiteral("Cyclone underflow of material %1 not reached in ")
+                                    .arg(DepositionRefs::MaterialNo(&m.Materials, material))))
+        << note.toStdString();
+    EXPECT_TRUE(note.endsWith(QStringLiteral(" passes: 0.0 % against 35.0 % (the last pass is kept).")))
+        << note.toStdString();
+    EXPECT_GT(raise->Volume(), 0) << "the last pass stands";
+  }
 }
 
 }  // namespace ConvergeTest

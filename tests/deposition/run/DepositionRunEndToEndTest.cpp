@@ -8,10 +8,12 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QRegularExpression>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "core/Exceptions.h"
 #include "core/FileVerify.h"
 #include "core/XMLLand.h"
 #include "deposition/geometry/ArrayDepositionVector.h"
@@ -280,6 +282,38 @@ TEST(DepositionRuns, TargetRunMeetsItsTonnagesOverLineAndPointVectors) {
     const TFillRecord& fill = p.Results().Raise(i)->TotalFill;
     EXPECT_GT(fill.Volume(), 0) << i;
     EXPECT_NEAR(fill.Tonnage(), TonnageByHand(fill), 1e-9 * fill.Tonnage()) << i;
+  }
+  GlobalModelData = nullptr;
+}
+
+// The pond curve's interval is kept in the project and taken by every run:
+// one too fine for the pond stops the run at the first pond with the count
+// of points it would make (it sampled for hours before), and the result file
+// opens with the raises stored before.
+TEST(DepositionRuns, PondCurveOfTooManyPointsStopsTheRunWithTheCount) {
+  Scripted().Reset();
+  FileVerifier->Version.Initialise();
+  TTempDir dir;
+  TProject p(dir);
+  p.Doc->DepositionPond()->RaisePond.Interval = 1e-4;
+  QString message;
+  try {
+    p.Run(drmAutomatic);
+  } catch (const EVesk& e) {
+    message = e.Message();
+  }
+  const QRegularExpressionMatch match =
+      QRegularExpression(QStringLiteral("^The elevation interval 0.0001 would make (\\d+) volume-elevation points for "
+                                        "this pond; at most 10000 are allowed. Please choose a larger interval.$"))
+          .match(message);
+  ASSERT_TRUE(match.hasMatch()) << message.toStdString();
+  EXPECT_GT(match.captured(1).toInt(), 10000);
+  {
+    TDoc read = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
+    read->ClearModelData();
+    auto opened = TFileResult::Create<TFileResultVeskTD>(read.get());
+    ASSERT_TRUE(opened->OpenAsProject(dir.File(QStringLiteral("basin.res")), {}, nullptr));
+    EXPECT_EQ(read->DepositionSurface()->DepositionResults->Count(), p.Results().Count());
   }
   GlobalModelData = nullptr;
 }

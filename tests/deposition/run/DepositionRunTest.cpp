@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/SysUtils.h"
 #include "deposition/run/PondDefinedVol.h"
 #include "deposition/run/SettingsTDRun.h"
 #include "tests/support/ExternalProgram.h"
@@ -278,6 +279,140 @@ TEST_F(DepositionRun, PondByVolumeEndsAtTheTablesVolume) {
       // each that deposited, none left by the passes taken back.
       EXPECT_EQ(h.Results().SequencePonds->Count(), 5);
     }
+  }
+}
+
+}  // namespace DepositionRunTest
+
+namespace DepositionRunTest {
+
+// An iteration that stops at its limit keeps its last trial and says so:
+// the raise's note names what was asked, what was reached and the trials
+// used; the status line shows it and the printed report gives it a column.
+TEST_F(DepositionRun, RunsSayWhenAnIterationStopsAtItsLimit) {
+  enum TStop { sTarget, sPondRaise, sPondSequence };
+  for (TStop stop : {sTarget, sPondRaise, sPondSequence}) {
+    SCOPED_TRACE(stop);
+    THarness h;
+    h.Box(0, 100, 10);
+    h.AddVector(50.3, 49.7);
+    h.UseClimbs();
+    if (stop == sTarget) {
+      // No tolerance: the target is never met, the trials run out.
+      TListTonnage& targets = *h.Doc->ListTonnage;
+      targets.Add(2.5 * RaiseTonnage);
+      targets.SetTargetActive(true);
+      targets.SetIterations(2);
+      targets.SetTolerance(0);
+    } else {
+      h.Record->Elevations = {0, 30};
+      TDepositionPond& pond = *h.Doc->DepositionPond();
+      pond.SetPondControl(pcVolume);
+      pond.SetGeneratePond(true);
+      pond.RaisePond.SetData(true, false, false, 1.0);
+      pond.SeqPond.SetData(stop == sPondSequence, false, false, 1.0);
+      pond.DefinedVol->Add(std::make_unique<TPondDefinedVol>(0, 2e4));
+      pond.DefinedVol->Add(std::make_unique<TPondDefinedVol>(1e9, 2e4));
+      pond.DefinedVol->SetMaxIterations(2);
+      pond.DefinedVol->SetToleranceVol(0);
+      pond.DefinedVol->SetToleranceElev(0);
+    }
+    h.Run(drmAutomatic);
+
+    TListRaiseFill& results = h.Results();
+    ASSERT_GE(results.Count(), 3);
+    const TRaiseFill* noted = results.Raise(2);
+    ASSERT_EQ(noted->Notes.size(), 1);
+    const QString& note = noted->Notes.first();
+    switch (stop) {
+      case sTarget:
+        EXPECT_EQ(note, QStringLiteral("Target tonnage %1 not reached in 3 trials: the raise holds %2 (the last "
+                                       "trial is kept).")
+                            .arg(FormatFloat(QStringLiteral("#,##0"), 2.5 * RaiseTonnage),
+                                 FormatFloat(QStringLiteral("#,##0"), noted->TonnageCumulative())));
+        EXPECT_TRUE(results.Raise(1)->Notes.isEmpty()) << "a raise below the target is not iterated";
+        break;
+      case sPondRaise:
+        EXPECT_EQ(note, QStringLiteral("Pond volume 20,000 not reached in 2 passes: the ponds hold %1 at elevation "
+                                       "%2 (the last pass is kept).")
+                            .arg(FormatFloat(QStringLiteral("#,##0"), noted->PondVol()),
+                                 FormatFloat(QStringLiteral("#,##0.00"), noted->PondElevation())));
+        break;
+      case sPondSequence:
+        EXPECT_TRUE(note.startsWith(QStringLiteral("Sequence 1: Pond volume 20,000 not reached in 2 passes: the "
+                                                   "ponds hold ")))
+            << note.toStdString();
+        break;
+    }
+    EXPECT_TRUE(h.Status.contains(note));
+    const TPrintTable report = results.PrintStrings();
+    ASSERT_EQ(static_cast<int>(report.size()), results.Count() + 1);
+    EXPECT_EQ(report[0].last(), QStringLiteral("Notes"));
+    EXPECT_EQ(report[3].last(), note);
+    EXPECT_EQ(report[3].size(), report[0].size());
+  }
+  // A run that reaches all it was asked prints no notes column.
+  THarness plain;
+  plain.Box(0, 100, 10);
+  plain.AddVector(50.3, 49.7);
+  plain.UseClimbs();
+  plain.Run(drmAutomatic);
+  ASSERT_EQ(plain.Results().Count(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(plain.Results().Raise(i)->Notes.isEmpty());
+  EXPECT_NE(plain.Results().PrintStrings()[0].last(), QStringLiteral("Notes"));
+}
+
+}  // namespace DepositionRunTest
+
+namespace DepositionRunTest {
+
+// A 100 m box whose walls stand 40 m high at the edge of the terrain: past
+// 40 m nothing holds the water. A table asking 10^7 m3 is found beyond the
+// ponds' capacity on the first pass of each raise; the pond then stands at
+// the walls' top holding what the box holds there (within the volume
+// tolerance), the raise goes on, and its note says so. Before, every raise
+// climbed 50 m a pass to its iteration limit.
+TEST_F(DepositionRun, APondVolumeTheBasinCannotHoldStandsAtItsCapacity) {
+  struct TCase {
+    const char* Name;
+    bool SequencePonds;
+  };
+  for (const TCase& c : {TCase{"per raise", false}, TCase{"per sequence", true}}) {
+    SCOPED_TRACE(c.Name);
+    THarness h;
+    h.Box(0, 100, 10);
+    TListNodeSurface& nodes = *h.Surface->Nodes();
+    for (int i = 0; i < nodes.Count(); ++i)
+      if (nodes.GetNode(i)->CoOrd.z > 500) nodes.GetNode(i)->CoOrd.z = 40;
+    h.AddVector(50.3, 49.7);
+    h.UseClimbs();
+    h.Record->Elevations = {0, 30};  // lifts of 6 m
+    TDepositionPond& pond = *h.Doc->DepositionPond();
+    pond.SetPondControl(pcVolume);
+    pond.SetGeneratePond(true);
+    pond.RaisePond.SetData(true, false, false, 1.0);
+    pond.SeqPond.SetData(c.SequencePonds, false, false, 1.0);
+    pond.DefinedVol->Add(std::make_unique<TPondDefinedVol>(0, 1e7));
+    pond.DefinedVol->Add(std::make_unique<TPondDefinedVol>(1e9, 1e7));
+    h.Run(drmAutomatic);
+
+    ASSERT_EQ(h.Results().Count(), 5);
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      const TRaiseFill* raise = h.Results().Raise(i);
+      ASSERT_EQ(raise->Notes.size(), 1) << raise->Notes.join(QLatin1Char('|')).toStdString();
+      const QString& note = raise->Notes.first();
+      EXPECT_TRUE(note.contains(QStringLiteral("Pond volume 10,000,000 is more than the ponds can hold: they reach "
+                                               "the edge of the terrain at elevation 40.00 holding ")))
+          << note.toStdString();
+      EXPECT_FALSE(note.contains(QStringLiteral("not reached"))) << "the capacity is reached, not the limit";
+    }
+    // The box holds 10^4 m2 (and its walls' slivers) above the deposit.
+    TListSurfacePlaneVol* ponds = h.Results().ActivePonds();
+    ASSERT_NE(ponds, nullptr);
+    ASSERT_EQ(ponds->Count(), 1);
+    EXPECT_NEAR(ponds->Plane(0)->GetElevationPlane(), 40, 0.1);
+    EXPECT_NEAR(ponds->MaxVol(), 1e4 * (40 - 30), 0.02 * 1e4 * (40 - 30));
   }
 }
 

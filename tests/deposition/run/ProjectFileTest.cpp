@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <functional>
 #include <memory>
 
+#include "core/Exceptions.h"
 #include "core/FileResult.h"
 #include "core/FileVerify.h"
 #include "core/Stream.h"
@@ -179,6 +181,32 @@ TEST_F(ProjectFile, SaveOpenSave) {
   const QString second = Dir.File(QStringLiteral("second.vsk"));
   SaveProject(second, *read, *readResults, Parts.Parts(), nullptr);
   EXPECT_EQ(ReadFileBytes(second).toHex(), bytes.toHex());
+}
+
+// A disk that fills while the model is written (the model's stream turns
+// the failure into a plain "not written"): the message gives the system's
+// reason, and the project saved before is still there, whole.
+TEST_F(ProjectFile, FullDiskSaveSaysWhyAndKeepsThePreviousProject) {
+  TDoc doc = NewDocument();
+  auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
+  const QString file = Dir.File(QStringLiteral("full.vsk"));
+  SaveProject(file, *doc, *results, Parts.Parts(), nullptr);
+  const QByteArray before = ReadFileBytes(file);
+  // Points enough that the model passes the stream's buffer.
+  for (int i = 1; i <= 3000; ++i) doc->DepositionNodes->StringToField(i, 0, QString::number(i));
+  struct TLimitEnd {
+    ~TLimitEnd() { TFileStream::ClearWriteLimit(); }
+  } limitEnd;
+  TFileStream::SetWriteLimit(1000, false);
+  try {
+    SaveProject(file, *doc, *results, Parts.Parts(), nullptr);
+    ADD_FAILURE() << "saved";
+  } catch (const EFileError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Cannot save \"%1\". No space left on device").arg(file));
+  }
+  TFileStream::ClearWriteLimit();
+  EXPECT_EQ(ReadFileBytes(file), before);
+  EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::Files), QStringList{QStringLiteral("full.vsk")});
 }
 
 // The deposition surface index as stored: beyond the last surface it reads

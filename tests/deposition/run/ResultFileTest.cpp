@@ -6,7 +6,11 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QtEndian>
+#include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/FileVerify.h"
 #include "core/Stream.h"
@@ -21,6 +25,8 @@
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
+#include "waterplanes/ArraySurfacePlaneVol.h"
+#include "waterplanes/SurfacePlaneVol.h"
 
 namespace ResultFileTest {
 
@@ -273,6 +279,199 @@ TEST_F(ResultFile, ManualRaises) {
   EXPECT_EQ(again->DepositionSurface()->DepositionResults->Count(), 3);
 }
 
+// A run writes raise by raise (the record and the raise block after each
+// raise, so that a killed run leaves a file that opens): the file it ends
+// with is byte for byte the one written in one go, records first and the
+// block at the end, with a record every raise and every second raise.
+TEST_F(ResultFile, RaiseByRaiseIsTheFileWrittenInOneGo) {
+  for (int every : {1, 2}) {
+    SCOPED_TRACE(every);
+    const auto write = [&](bool RaiseByRaise) {
+      TDoc doc = Project();
+      auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
+      results->SetFileName(File);
+      results->Interval = TInterval::Create(int32_t{every});
+      results->CreateResultFile(*FileVerifier, Parts, nullptr);
+      for (int i = 1; i <= 3; ++i) {
+        Raise(*doc, i);
+        results->Index = i;
+        if (RaiseByRaise)
+          results->AppendRaise();
+        else
+          results->IndexDataWrite(0);
+      }
+      if (RaiseByRaise)
+        results->UpdateResultsTail();
+      else
+        results->WriteResultsTail();
+      results->CloseFile();
+      return ReadFileBytes(File);
+    };
+    const QByteArray oneGo = write(false);
+    EXPECT_EQ(write(true), oneGo);
+  }
+}
+
+// An automatic run killed after any raise (its process gone, the file as
+// the disk holds it) leaves a file that opens as a project with every raise
+// finished so far, records and results.
+TEST_F(ResultFile, KilledAutomaticRunOpensWithTheRaisesItFinished) {
+  TDoc doc = Project();
+  auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
+  results->SetFileName(File);
+  results->CreateResultFile(*FileVerifier, Parts, nullptr);
+  for (int i = 0; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    if (i > 0) {
+      Raise(*doc, i);
+      results->Index = i;
+      results->AppendRaise();
+    }
+    const QString copy = Dir.File(QStringLiteral("killed.res"));
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(File, copy));
+    // The run's file stays open as the run left it; the copy is read as
+    // another program run would (a result-file object closes the one
+    // data-file stream when it goes).
+    std::unique_ptr<TFileStream> running = std::move(DataFileStream);
+    {
+      TDoc read = NewDocument();
+      read->ClearModelData();
+      auto opened = TFileResult::Create<TFileResultVeskTD>(read.get());
+      ASSERT_TRUE(opened->OpenAsProject(copy, Parts, nullptr));
+      ASSERT_NE(read->DepositionSurface(), nullptr);
+      EXPECT_EQ(read->DepositionSurface()->DepositionResults->Count(), i);
+      opened->SetFileName(copy);
+      QStringList strings;
+      opened->GetResultStrings(strings);
+      QStringList expected;
+      for (int k = 0; k <= i && i > 0; ++k) expected << QString::number(k);
+      EXPECT_EQ(strings, expected);
+    }
+    DataFileStream = std::move(running);
+  }
+  results->CloseFile();
+}
+
+// A raise stored into a file on a disk that fills, or by a program killed,
+// at any byte of the store: the project before the records is untouched,
+// the file's records and its raise results (read as an open reads them)
+// hold the raises stored before and, once the new one's last word is down,
+// it too, agreeing with each other; a full disk says why. Every so many
+// bytes the file is opened as a project whole. Manual raises open and
+// close the file, automatic ones find it open (the same steps follow); a
+// raise not due writes no record.
+TEST_F(ResultFile, FullDiskOrKillAtAnyByteOfARaiseKeepsTheStoredRaises) {
+  // The disk is simulated at the system's write calls; waiting for the
+  // real one after each would only slow the sweep.
+  struct TLimitEnd {
+    TLimitEnd() { TFileStream::SyncOnClose = false; }
+    ~TLimitEnd() {
+      TFileStream::ClearWriteLimit();
+      TFileStream::SyncOnClose = true;
+    }
+  } limitEnd;
+  const struct {
+    bool Manual, Due, Kill;
+  } sweeps[] = {{true, true, true}, {true, true, false}, {false, false, true}};
+  for (const auto& sweep : sweeps) {
+    SCOPED_TRACE(QStringLiteral("%1, record %2, %3")
+                     .arg(sweep.Manual ? "manual" : "automatic", sweep.Due ? "due" : "not due",
+                          sweep.Kill ? "killed" : "disk full")
+                     .toStdString());
+    TDoc doc = Project();
+    auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
+    results->SetFileName(File);
+    results->CreateResultFile(*FileVerifier, Parts, nullptr);
+    for (int i = 1; i <= 2; ++i) {
+      Raise(*doc, i);
+      results->Index = i;
+      results->AppendRaise();
+    }
+    const int64_t records = [&] { return results->IndexEndOffset(*DataFileStream); }();
+    results->CloseFile();
+    const QByteArray before = ReadFileBytes(File);
+    Raise(*doc, 3);
+    results->Index = 3;
+    const TInterval interval = sweep.Due ? TInterval::Create(int32_t{1}) : TInterval::Create(int32_t{5});
+    const auto store = [&](int64_t Limit) {
+      {
+        QFile out(File);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(before);
+      }
+      results->Interval = interval;
+      results->Interval.IterationCurrent = 1;
+      if (!sweep.Manual) results->StreamInitialise(TFileMode::fmOpenReadWrite, File);
+      TFileStream::SetWriteLimit(Limit, sweep.Kill);
+      QString error;
+      try {
+        if (sweep.Manual) {
+          results->AppendManualRaise();
+        } else {
+          results->AppendRaise();
+          results->CloseFile();
+        }
+      } catch (const EWriteError& e) {
+        error = e.Message();
+      }
+      // A killed program closes nothing: what the disk holds is what
+      // reached it.
+      DataFileStream.reset();
+      const int64_t left = TFileStream::WriteLimit;
+      TFileStream::ClearWriteLimit();
+      return std::pair{error, left};
+    };
+    constexpr int64_t Plenty = int64_t{1} << 40;
+    const int64_t written = Plenty - store(Plenty).second;
+    const QByteArray after = ReadFileBytes(File);
+    ASSERT_GT(written, 0);
+    TDoc reader = Project();
+    auto walker = TFileResult::Create<TFileResultVeskTD>(reader.get());
+    int stored = 0;
+    for (int64_t limit = 0; limit <= written; ++limit) {
+      const auto [error, left] = store(limit);
+      SCOPED_TRACE(limit);
+      if (limit == written) {
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(ReadFileBytes(File), after);
+      } else {
+        ASSERT_FALSE(error.isEmpty());
+        if (!sweep.Kill)
+          EXPECT_EQ(error, QStringLiteral("The raise could not be stored in the result file \"%1\": No space left "
+                                          "on device. The raises stored before it are kept.")
+                               .arg(File));
+      }
+      ASSERT_EQ(ReadFileBytes(File).left(records), before.left(records)) << "the project or the records changed";
+      int raises = 0;
+      QStringList strings;
+      {
+        TFileStream stream(File, TFileMode::fmOpenRead);
+        walker->GetIndexStrings(strings, stream);
+        ASSERT_TRUE(reader->ReadResults(CurrentFileVersion(), stream, nullptr));
+        raises = reader->DepositionSurface()->DepositionResults->Count();
+      }
+      ASSERT_TRUE(raises == 2 || raises == 3) << raises;
+      ASSERT_EQ(strings.mid(0, 3), (QStringList{"0", "1", "2"}));
+      // A record joins only with its raise results.
+      const bool recorded = strings.size() == 4;
+      EXPECT_TRUE(!recorded || (sweep.Due && raises == 3 && strings[3] == QStringLiteral("3")));
+      EXPECT_LE(strings.size(), 3 + (sweep.Due ? 1 : 0));
+      stored += raises == 3;
+      if (limit % 97 == 0 || limit == written) {
+        TDoc read = NewDocument();
+        read->ClearModelData();
+        auto opened = TFileResult::Create<TFileResultVeskTD>(read.get());
+        ASSERT_TRUE(opened->OpenAsProject(File, Parts, nullptr));
+        EXPECT_EQ(read->DepositionSurface()->DepositionResults->Count(), raises);
+        opened->SetFileName(File);
+        if (recorded) opened->IndexDataRead(3, nullptr);
+      }
+    }
+    EXPECT_GE(stored, 1);
+  }
+}
+
 // A manual run going on in a file an earlier version made reads the raise
 // block at the file's version (1.19 stores fewer result formats than 1.27).
 TEST_F(ResultFile, ManualRunResumesAtTheFilesVersion) {
@@ -308,6 +507,99 @@ TEST_F(ResultFile, OlderFilesHoldNoEmbankments) {
     EXPECT_EQ(read->DepositionSurface()->DepositionResults->Count(), 2);
     TFileStream stream(File, TFileMode::fmOpenRead);
     EXPECT_EQ(opened->EmbankmentDataRead(true, v, stream), minor >= 10);
+  }
+}
+
+}  // namespace ResultFileTest
+
+namespace ResultFileTest {
+
+// The active ponds of a record at their version gate: a record written at
+// 1.20 ends with a flag byte (1) and the ponds' list, read back as the
+// results' active ponds; at 1.19 the record ends with the raise surface and
+// a read leaves no active ponds.
+TEST_F(ResultFile, ActivePondsOfARecordFromVersion120) {
+  for (int minor : {19, 20}) {
+    SCOPED_TRACE(minor);
+    const TFileVersion version = TFileVersion::Create(1, minor);
+    TDoc doc = Project();
+    TSurfaceDeposition& surface = *doc->DepositionSurface();
+    auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
+    results->SetFileName(File);
+    TFileVerify verify(version);
+    FileVerifier->Version = version;
+    results->CreateResultFile(verify, Parts, nullptr);
+    Raise(*doc, 1);
+    // A pond over the unraised floor at 100.5.
+    surface.Elements()->InitialiseElementStatus();
+    auto ponds = std::make_unique<TListSurfacePlaneVol>(std::vector<TColor>{0xFFFF00, 0x800000});
+    auto plane = std::make_shared<TSurfacePlaneVol>(ponds->ColoursPlane);
+    ASSERT_TRUE(plane->Generate(100.5, surface.Elements()->GetElement(20), &surface));
+    ponds->Add(plane);
+    const double volume = ponds->MaxVol();
+    ASSERT_GT(volume, 0);
+    TMemoryStream pondBytes;
+    ponds->StreamData(rwWrite, version, pondBytes);
+    surface.DepositionResults->SetActivePonds(std::move(ponds));
+    results->Index = 1;
+    results->IndexDataWrite(0);
+    surface.DepositionResults->StreamData(rwWrite, version, *DataFileStream, nullptr);
+    results->CloseFile();
+
+    TFileStream stream(File, TFileMode::fmOpenRead);
+    const auto record = results->FindIndexRecord(1, *FileVerifier, stream);
+    ASSERT_TRUE(record.has_value());
+    stream.SetPosition(record->Start + 8);
+    TSurface raise;
+    raise.StreamNodesElements(TFileVersion::Create(1, 7), nullptr, stream);
+    const QByteArray bytes = ReadFileBytes(File);
+    const std::vector<uint8_t> whole(bytes.begin() + stream.Position(), bytes.begin() + record->End);
+    std::vector<uint8_t> expected;
+    if (minor >= 20) {
+      expected.push_back(1);
+      const std::vector<uint8_t> list = pondBytes.Bytes();
+      expected.insert(expected.end(), list.begin(), list.end());
+    }
+    EXPECT_EQ(whole, expected);
+
+    // Shown again: the record's ponds become the active ones.
+    surface.DepositionResults->SetActivePonds(nullptr);
+    results->IndexDataRead(1, nullptr);
+    TListSurfacePlaneVol* read = surface.DepositionResults->ActivePonds();
+    if (minor >= 20) {
+      ASSERT_NE(read, nullptr);
+      ASSERT_EQ(read->Count(), 1);
+      EXPECT_NEAR(read->MaxVol(), volume, 1e-9 * volume);
+    } else {
+      EXPECT_TRUE(!read || read->Count() == 0);
+    }
+    FileVerifier->Version.Initialise();
+  }
+}
+
+// A first record whose stored position lies inside the file's header comes
+// from a damaged file: refused with a message rather than walked.
+TEST_F(ResultFile, AFirstRecordInsideTheHeaderIsRefused) {
+  TDoc doc = Project();
+  AutomaticRun(*doc, 1);
+  QByteArray bytes = ReadFileBytes(File);
+  const int32_t header = 4 + qFromLittleEndian<int32_t>(bytes.constData());
+  const int32_t inside = 6;
+  std::memcpy(bytes.data() + header + 4, &inside, 4);
+  {
+    QFile file(File);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
+  results->SetFileName(File);
+  TFileStream stream(File, TFileMode::fmOpenRead);
+  try {
+    results->IndexStartOffset(stream);
+    FAIL() << "read";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("The result file is damaged: its first result (at byte 6) would lie inside "
+                                          "its header."));
   }
 }
 

@@ -134,7 +134,14 @@ TEST(SurfaceDeposition, PreRunValuesAndStoredRaise) {
   for (int i = 0; i < nodes.Count(); ++i) nodes.GetNode(i)->CoOrd.z += 10;
   TSurface raise;
   Grid(raise, 3, 10, 10, 10, [](double, double) { return 150.0; });
+  // Showing a stored raise changes elevations only: the surface's nodes
+  // keep their order (row by row here, not sorted by x), so a project saved
+  // after it is stored as before.
+  std::vector<const TNode3D*> order;
+  for (int i = 0; i < nodes.Count(); ++i) order.push_back(nodes.GetNode(i));
+  ASSERT_GT(nodes.GetNode(1)->CoOrd.x, nodes.GetNode(5)->CoOrd.x) << "a sort by x would swap these two";
   surface->SetDTMElevations(nullptr, &raise);
+  for (int i = 0; i < nodes.Count(); ++i) ASSERT_EQ(nodes.GetNode(i), order[static_cast<size_t>(i)]) << i;
   for (int i = 0; i < nodes.Count(); ++i) {
     const TCoOrd& c = nodes.GetNode(i)->CoOrd;
     const bool inside = c.x >= 10 && c.x <= 30 && c.y >= 10 && c.y <= 30;

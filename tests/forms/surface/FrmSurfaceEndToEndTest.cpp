@@ -408,6 +408,57 @@ TEST_F(SurfaceEditorTest, SurfaceFileRefusalsLeaveTheSurface) {
   EXPECT_GT(DrawnPixels(), 100);
 }
 
+// Import | LandXML takes a file whole or not at all: a file that is no
+// LandXML, one cut short after two faces (the surfaces read so far go again)
+// and one without surfaces each say so, and the surfaces and the changed mark
+// stay as they were.
+TEST_F(SurfaceEditorTest, LandXMLImportRefusesWhatItCannotTakeWhole) {
+  Form->SetActiveModule(TFrmSurface::ModuleTerrain);
+  const QByteArray tin(LandXMLTin);
+  const qsizetype cut = tin.indexOf("<F>3 4 5</F>");
+  ASSERT_GT(cut, 0);
+  struct TRow {
+    const char* Name;
+    QByteArray Bytes;
+    const char* Message;
+    TMsgDlgType Type;
+  };
+  const TRow rows[] = {
+      {"notes.xml", "just text, no markup", "The file is not a LandXML file: notes.xml", mtError},
+      {"other.xml", "<?xml version=\"1.0\"?>\n<kml><Document/></kml>\n", "The file is not a LandXML file: other.xml",
+       mtError},
+      {"cut.xml", tin.left(cut),
+       "The LandXML file \"cut.xml\" is cut short: it ends before its last element is closed, after 5 points and 2 "
+       "triangles of 1 surface(s) were read. Nothing was imported.",
+       mtError},
+      {"empty.xml", "<?xml version=\"1.0\"?>\n<LandXML version=\"1.2\"><Units/></LandXML>\n",
+       "The LandXML file \"empty.xml\" holds no surfaces: nothing was imported.", mtInformation},
+  };
+  const int surfaces = Form->Surfaces->Count();
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Scripted().Reset();
+    Form->SetDataChanged(false);
+    Scripted().AnswerOpen({WriteFile(QString::fromLatin1(row.Name), row.Bytes)});
+    Scripted().Answer(mrOk);
+    Form->Action("actXMLImport")->trigger();
+    ASSERT_EQ(Scripted().Asked().size(), 1u);
+    EXPECT_EQ(Scripted().Asked()[0].Text, QString::fromLatin1(row.Message)) << Scripted().Asked()[0].Text.toStdString();
+    EXPECT_EQ(Scripted().Asked()[0].Type, row.Type);
+    EXPECT_EQ(Form->Surfaces->Count(), surfaces);
+    EXPECT_FALSE(Form->GetDataChanged());
+  }
+  // The whole file still imports.
+  Scripted().Reset();
+  Scripted().AnswerOpen({WriteFile(QStringLiteral("ground.xml"), tin)});
+  Form->Action("actXMLImport")->trigger();
+  EXPECT_TRUE(Scripted().Asked().empty());
+  const ISurfacePtr ground = Form->Surfaces->GetSurface(Form->Surfaces->Count() - 1);
+  EXPECT_EQ(ground->GetNodes()->Count(), 5);
+  EXPECT_EQ(ground->GetElements()->Count(), 4);
+  EXPECT_TRUE(Form->GetDataChanged());
+}
+
 // The open command refuses files of no kind it knows (flow result and pond
 // files open in their own windows and modules).
 TEST_F(SurfaceEditorTest, OpenRefusesOtherFiles) {

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "core/FileResult.h"
+#include "core/FilesMenu.h"
 #include "core/Stream.h"
 #include "core/Video.h"
 #include "core/ui/FmeIndexResult.h"
@@ -284,6 +285,28 @@ TEST_F(FlowCommands, ResultFileChoicesAtRunStart) {
     EXPECT_FALSE(Form->FlowRunning());
     Flow->RefuseProject = false;
   }
+}
+
+// The result file is named after the project's data file, with no
+// question while that name is free; a project never saved is offered no
+// name, not a bare ".vskcfd".
+TEST_F(FlowCommands, ResultFileIsNamedAfterTheProjectFile) {
+  TFVSW* model = DamBreak();
+  SetRunCompleteDialog([](const INMRunControlPtr&, INumericalMethodDynamic*) { return INMRunControlPtr(); });
+  Scripted().AnswerSave(QString());
+  Scripted().AnswerTask({TFileResult::mrCancelRun});
+  EXPECT_FALSE(Form->RunFD());
+  ASSERT_EQ(Scripted().SaveDialogs().size(), 1u);
+  EXPECT_TRUE(Scripted().SaveDialogs()[0].FileName.isEmpty()) << Scripted().SaveDialogs()[0].FileName.toStdString();
+
+  Scripted().Reset();
+  Form->FilesMenu()->SetDataFileName(Path("site.vsk"));
+  EXPECT_TRUE(Form->RunFD());
+  WaitForRun();
+  EXPECT_TRUE(Scripted().SaveDialogs().empty());
+  EXPECT_TRUE(Scripted().Asked().empty());
+  EXPECT_EQ(model->ResultFile()->FileName(), Path("site.vskcfd"));
+  EXPECT_TRUE(QFile::exists(Path("site.vskcfd")));
 }
 
 TEST_F(FlowCommands, OpeningResultFilesAsksAndReports) {

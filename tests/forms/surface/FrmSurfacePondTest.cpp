@@ -13,9 +13,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <cmath>
 
+#include "core/CancelOp.h"
 #include "core/EnvironmentSettings.h"
 #include "core/FileVerify.h"
 #include "core/Stream.h"
@@ -378,6 +381,54 @@ TEST_F(PondWizardTest, WizardFollowUpsOnlyForThePondJustMade) {
   EXPECT_EQ(Form->PondArray->PlaneCount(), 1);
   EXPECT_EQ(TFrmPondVolElev::Instance(), nullptr);
   EXPECT_FALSE(Form->GetWorking());
+}
+
+// The curve's points are bounded: an interval that would make more than
+// 10000 is refused with the count before any is made. A long curve shows
+// its progress and stops on Escape once the user confirms; no pond is made
+// and nothing follows.
+TEST_F(PondWizardTest, CurveOfTooManyPointsIsRefusedAndALongOneStopsOnEscape) {
+  LoadBowl();
+  Scripted().Answer(mrOk);
+  RunPondWizard(TCoOrd(Centre, Centre, 0), {QString(), "25", "0.001", true, true, false});
+  ASSERT_FALSE(Scripted().Asked().empty());
+  EXPECT_EQ(Scripted().Asked().back().Text,
+            QStringLiteral("The elevation interval 0.001 would make 25001 volume-elevation points for this pond; at "
+                           "most 10000 are allowed. Please choose a larger interval."));
+  EXPECT_EQ(Form->PondArray->PlaneCount(), 0);
+  EXPECT_EQ(TFrmPondVolElev::Instance(), nullptr);
+  EXPECT_FALSE(Form->GetWorking());
+
+  // 8334 points: the worker reports each per cent and waits for the window
+  // to take it, so Escape lands while the curve is being made.
+  const int strings = Form->StringArray->Count();
+  const size_t asked = Scripted().Asked().size();
+  Scripted().SetServingUIThread(true);
+  Scripted().Answer(mrYes);
+  bool progressShown = false;
+  QTimer escape;
+  QObject::connect(&escape, &QTimer::timeout, [&] {
+    if (!CancelOp.IsInitialised()) return;
+    progressShown = Form->ProgressBar->isVisible();
+    escape.stop();
+    if (const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR"); !folder.isEmpty()) {
+      QDir().mkpath(folder);
+      Form->grab().save(QDir(folder).filePath(QStringLiteral("pond-curve-progress.png")));
+    }
+    Escape();
+  });
+  escape.start(0);
+  RunPondWizard(TCoOrd(Centre, Centre, 0), {QString(), "25", "0.003", true, true, false});
+  Scripted().SetServingUIThread(false);
+  ASSERT_EQ(Scripted().Asked().size(), asked + 1);
+  EXPECT_EQ(Scripted().Asked().back().Text, QStringLiteral("Do you want to stop generating the volume-elevation curve?"));
+  EXPECT_TRUE(progressShown);
+  EXPECT_FALSE(Form->ProgressBar->isVisible());
+  EXPECT_EQ(Form->PondArray->PlaneCount(), 0);
+  EXPECT_EQ(Form->StringArray->Count(), strings);
+  EXPECT_EQ(TFrmPondVolElev::Instance(), nullptr);
+  EXPECT_FALSE(Form->GetWorking());
+  EXPECT_FALSE(CancelOp.IsInitialised());
 }
 
 }  // namespace SurfacePondTest

@@ -24,6 +24,7 @@
 #include "core/Parallel.h"
 #include "core/Platform.h"
 #include "core/ui/NumberBox.h"
+#include "exchange/ProjectionDatabase.h"
 #include "forms/surface/FrmCutFill.h"
 #include "forms/surface/FrmSurface.h"
 #include "forms/surface/ui/DlgDataVolElev.h"

@@ -25,6 +25,7 @@
 #include "core/Parallel.h"
 #include "core/Platform.h"
 #include "core/Stream.h"
+#include "exchange/ProjectionDatabase.h"
 #include "forms/surface/ui/DataVolElev.h"
 #include "forms/surface/ui/DlgSmall.h"
 #include "forms/surface/FrmCutFill.h"
@@ -296,6 +297,31 @@ TEST_F(SurfaceVolumesTest, CutFillFileByteForByteAndByName) {
   EXPECT_ANY_THROW(Form->FileOpen(part.fileName()));
   QApplication::processEvents();
   EXPECT_EQ(CutFillWindow(), nullptr);
+
+  // A cut/fill file of a newer version: the user is told to upgrade, and the
+  // file is not read as text into the curve in the grid.
+  TMemoryStream newer;
+  TFileVerify::Stream(QStringLiteral("Vesk DTM VolCutFill"), TFileVersion::Create(1, 28), &newer);
+  {
+    QFile file(Folder.filePath("newer.vskcfv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const std::vector<uint8_t> bytes = newer.Bytes();
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  }
+  auto keep = std::make_unique<TVolElevCurve>();
+  TFillData kept;
+  kept.Fill.Volume = 5;
+  keep->AddFill(100, kept);
+  TFrmCutFill* shown = Form->ShowCutFill(std::make_unique<TVolElevCurve>(), std::move(keep));
+  const size_t asked = Scripted().Asked().size();
+  Scripted().Answer(mrOk);
+  EXPECT_FALSE(shown->FileOpen(Folder.filePath("newer.vskcfv")));
+  ASSERT_EQ(Scripted().Asked().size(), asked + 1);
+  EXPECT_EQ(Scripted().Asked().back().Text, MsgNewerFileVersion);
+  EXPECT_EQ(shown->Fill()->Count(), 1) << "the grid's curve is as it was";
+  EXPECT_EQ(shown->Cut()->Count(), 0);
+  shown->close();
+  QApplication::processEvents();
 }
 
 // The graph as the user saves it as a picture and prints it to PDF: the

@@ -63,6 +63,25 @@ TEST_F(ResultSummary, ShowsCopiesAndClears) {
                                                        "Raise Tonnage:\t999\r\nCumulative Volume:\t2,234,568\r\n"
                                                        "Cumulative Tonnage:\t2,000"));
   SaveDialogScreenshot(summary, QStringLiteral("result-summary"));
+  EXPECT_TRUE(summary.lblNotes->isHidden()) << "a raise without notes shows none";
+
+  // A raise the run could not bring to its target says so under the values
+  // and in the copied text.
+  raise->Notes = QStringList{QStringLiteral("Target tonnage 375,075 not reached in 3 trials: the raise holds "
+                                            "374,120 (the last trial is kept).")};
+  summary.Refresh();
+  EXPECT_FALSE(summary.lblNotes->isHidden());
+  EXPECT_EQ(summary.lblNotes->text(), raise->Notes.first());
+  summary.CopyAction()->trigger();
+  EXPECT_TRUE(Platform().ClipboardText().endsWith(QStringLiteral("Cumulative Tonnage:\t2,000\r\nNote:\t") +
+                                                  raise->Notes.first()));
+  // As the surface editor does after each refresh: the box takes the room
+  // its values and notes need.
+  summary.adjustSize();
+  SaveDialogScreenshot(summary, QStringLiteral("result-summary-notes"));
+  raise->Notes.clear();
+  summary.Refresh();
+  EXPECT_TRUE(summary.lblNotes->isHidden());
 
   // Closing without a callback hides and clears.
   summary.show();

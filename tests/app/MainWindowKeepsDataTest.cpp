@@ -1,0 +1,283 @@
+// What the main window keeps of the user's work around runs and project
+// files, driven through its menus: changes declined before a run (or written
+// only into a flow result file) are still offered on closing; Save after a
+// run asks where the project goes instead of writing another name unasked;
+// a reopened project offers the results its run left beside it; looking
+// round the pages and checking the data change nothing; raises that cannot
+// cover the ground stop the run with the reason, and a run that deposits
+// nothing says why.
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QMenuBar>
+#include <QTreeWidget>
+
+#include "deposition/inputs/ArrayMaterial.h"
+#include "deposition/inputs/RaiseElev.h"
+#include "deposition/run/RaiseFill.h"
+#include "flow/FVSW.h"
+#include "tests/app/MainWindowRunFixture.h"
+#include "views/FrmVerifyResults.h"
+
+using namespace MainWindowRun;
+
+namespace {
+
+const QString SaveBeforeRun = QStringLiteral("The data have changed; do you want to save the data prior to the model run?");
+const QString VectorErrors = QStringLiteral("Deposition Vectors cannot be generated due to data errors");
+const QString ExistingVectors = QStringLiteral("Do you want to run the model using existing Vectors?");
+
+// The item reached through the menu bar by its captions, each menu on the
+// way opened as a user opens it; the test fails when it is missing or off.
+QAction* Menu(QMainWindow& Window, const QStringList& Captions) {
+  QList<QAction*> items = Window.menuBar()->actions();
+  QAction* found = nullptr;
+  for (const QString& caption : Captions) {
+    found = nullptr;
+    for (QAction* item : items)
+      if (item->text().remove(QLatin1Char('&')) == caption && item->isVisible()) found = item;
+    EXPECT_NE(found, nullptr) << Captions.join(QStringLiteral(" | ")).toStdString();
+    if (!found) return nullptr;
+    EXPECT_TRUE(found->isEnabled()) << caption.toStdString();
+    if (found->menu() && &caption != &Captions.last()) {
+      Q_EMIT found->menu()->aboutToShow();
+      items = found->menu()->actions();
+    }
+  }
+  return found;
+}
+
+QStringList Texts() {
+  QStringList texts;
+  for (const TAskedDialog& asked : Scripted().Asked()) texts << asked.Text;
+  return texts;
+}
+
+class MainWindowKeepsData : public MainWindowRunTest {
+ protected:
+  void Click(const QStringList& Captions) {
+    QAction* item = Menu(*Form, Captions);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    QApplication::processEvents();
+  }
+  // File | Close over the window: whether it closed.
+  bool CloseByMenu() {
+    Click({QStringLiteral("File"), QStringLiteral("Close")});
+    return !Form->isVisible();
+  }
+  void RunToTheEnd() {
+    RunAndWait();
+    ASSERT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
+    ASSERT_TRUE(QFile::exists(ResultFile()));
+  }
+  std::vector<TDateTime> Dates() const {
+    std::vector<TDateTime> dates;
+    for (int i = 0; i < Results().Count(); ++i) dates.push_back(Results().Raise(i)->Date());
+    return dates;
+  }
+  QString ProposedSaveName() {
+    const std::vector<TFileDialogParams> shown = Scripted().SaveDialogs();
+    return shown.empty() ? QString() : shown.back().FileName;
+  }
+};
+
+}  // namespace
+
+// An edit, Run, "Don't Save": the run goes to its end over the edit, which
+// only the result file holds; closing asks, and Cancel keeps the window.
+TEST_F(MainWindowKeepsData, ChangesDeclinedBeforeARunAreAskedForOnClose) {
+  SetMode(drmAutomatic);
+  Form->ModelTD()->RaiseElevs->Record(0)->Elevations = {103, 112.5};
+  Form->SetDataChanged(true);
+  Scripted().AnswerTask({static_cast<TModalResult>(TFrmData::SaveAnswerDontSave)});
+  RunToTheEnd();
+  EXPECT_EQ(Texts(), QStringList{SaveBeforeRun});
+  EXPECT_TRUE(Form->GetDataChanged()) << "the edit is in no project file";
+  EXPECT_FALSE(QFile::exists(Project()));
+
+  Scripted().Reset();
+  Scripted().AnswerTask({mrCancel});
+  EXPECT_FALSE(CloseByMenu());
+  EXPECT_EQ(Texts(), QStringList{TFrmVeskTD::AskSaveBeforeExitText});
+  Scripted().Reset();
+  Scripted().AnswerTask({static_cast<TModalResult>(TFrmData::SaveAnswerDontSave)});
+  EXPECT_TRUE(CloseByMenu());
+  EXPECT_EQ(Texts(), QStringList{TFrmVeskTD::AskSaveBeforeExitText});
+}
+
+// A flow run writes the project into its result file before its first
+// record: that is no save, and closing still asks over an edit.
+TEST_F(MainWindowKeepsData, ChangesWrittenIntoAFlowResultFileAreAskedForOnClose) {
+  Form->actSWAddModelExecute();
+  TFVSW* model = Form->GetActiveFlowModel();
+  ASSERT_NE(model, nullptr);
+  Form->SetDataChanged(true);
+  model->ResultFile()->SetFileName(Dir.File(QStringLiteral("breach.vskcfd")));
+  Form->CreateFlowResultFile(*model);
+  Form->CloseFlowResultStream(*model);
+  ASSERT_GT(QFileInfo(Dir.File(QStringLiteral("breach.vskcfd"))).size(), 100);
+  EXPECT_TRUE(Form->GetDataChanged());
+  Scripted().AnswerTask({mrCancel});
+  EXPECT_FALSE(CloseByMenu());
+  EXPECT_EQ(Texts(), QStringList{TFrmVeskTD::AskSaveBeforeExitText});
+}
+
+// After a run the window is on its result file. File | Save (Ctrl+S) asks
+// where the project goes, proposing the name made from the result file, and
+// writes nothing unasked; the file chosen is the project's from then on,
+// and the next Save asks only "File Exists" of that file, as any Save over
+// an existing file does while the option is on.
+TEST_F(MainWindowKeepsData, SaveAfterARunAsksWhereTheProjectGoes) {
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), Project()));
+  const QByteArray saved = ReadFileBytes(Project());
+  SetMode(drmAutomatic);
+  RunToTheEnd();
+  ASSERT_EQ(Form->FilesMenu()->DataFileName(), ResultFile());
+  const QString proposed = Dir.File(QStringLiteral("basin (Deposition Surface).vsk"));
+  QAction* save = Menu(*Form, {QStringLiteral("File"), QStringLiteral("Save")});
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+
+  // Cancelled: nothing is written.
+  Scripted().AnswerSave(QString());
+  save->trigger();
+  EXPECT_EQ(ProposedSaveName(), proposed);
+  EXPECT_FALSE(QFile::exists(proposed));
+  EXPECT_EQ(ReadFileBytes(Project()), saved);
+  EXPECT_TRUE(Texts().isEmpty()) << Texts().join(QLatin1Char('\n')).toStdString();
+
+  // The project file chosen over itself: "File Exists", Yes.
+  Form->ModelTD()->RaiseElevs->Record(0)->Elevations = {103, 112.5};
+  Form->SetDataChanged(true);
+  Scripted().Reset();
+  Scripted().AnswerSave(Project());
+  Scripted().Answer(mrYes);
+  save->trigger();
+  EXPECT_EQ(Texts(), QStringList{QStringLiteral("File Exists")});
+  EXPECT_FALSE(QFile::exists(proposed));
+  EXPECT_NE(ReadFileBytes(Project()), saved);
+  EXPECT_FALSE(Form->GetDataChanged());
+  EXPECT_EQ(Form->FilesMenu()->DataFileName(), Project());
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Vesk TD - basin.vsk"));
+
+  // The next Save writes the project file, asking about it only.
+  Scripted().Reset();
+  Scripted().AnswerTask({static_cast<TModalResult>(TFrmData::SaveAnswerSave), true});
+  Form->SetDataChanged(true);
+  save->trigger();
+  ASSERT_EQ(Scripted().Asked().size(), 1u);
+  EXPECT_EQ(Scripted().Asked()[0].Caption, QStringLiteral("File Exists"));
+  EXPECT_EQ(Scripted().Asked()[0].Text, Project());
+  EXPECT_TRUE(Scripted().SaveDialogs().empty());
+  EXPECT_FALSE(Form->GetDataChanged());
+}
+
+// The project file holds no results; its run left them beside it under its
+// name. Opened again through File | Open, the project offers them: Yes
+// brings the raises back with their dates, No leaves the results empty; a
+// project without such a file asks nothing.
+TEST_F(MainWindowKeepsData, AReopenedProjectOffersTheResultsOfItsRun) {
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), Project()));
+  SetMode(drmAutomatic);
+  RunToTheEnd();
+  const std::vector<TDateTime> dates = Dates();
+  ASSERT_GT(dates.back(), 45000);
+  const QString other = Dir.File(QStringLiteral("other.vsk"));
+  ASSERT_TRUE(QFile::copy(Project(), other));
+
+  struct TCase {
+    const char* Name;
+    QString File;
+    TModalResult Answer;  // mrNone: not asked
+    bool Loaded;
+  };
+  const TCase cases[] = {{"results loaded", Project(), mrYes, true},
+                         {"results declined", Project(), mrNo, false},
+                         {"no result file", other, mrNone, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Scripted().Reset();
+    Form->SetDataChanged(false);
+    Scripted().AnswerOpen({c.File});
+    if (c.Answer != mrNone) Scripted().Answer(c.Answer);
+    Click({QStringLiteral("File"), QStringLiteral("Open")});
+    EXPECT_EQ(Form->FilesMenu()->DataFileName(), c.File);
+    if (c.Answer == mrNone) {
+      EXPECT_TRUE(Texts().isEmpty()) << Texts().join(QLatin1Char('\n')).toStdString();
+    } else {
+      EXPECT_EQ(Texts(), QStringList{QStringLiteral("The deposition results of this project are in the result file "
+                                                    "\"basin.res\". Do you want to load them?")});
+    }
+    EXPECT_EQ(Dates(), c.Loaded ? dates : std::vector<TDateTime>{});
+    EXPECT_FALSE(Form->GetDataChanged());
+  }
+}
+
+// Opening a project, showing each data page and checking the data change
+// nothing: closing asks nothing.
+TEST_F(MainWindowKeepsData, LookingRoundAndCheckingAskNothingOnClose) {
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), Project()));
+  Scripted().AnswerOpen({Project()});
+  Click({QStringLiteral("File"), QStringLiteral("Open")});
+  ASSERT_FALSE(Form->GetDataChanged());
+  for (QAction* page : {Form->TDAction(QStringLiteral("actMaterials")), Form->TDAction(QStringLiteral("actRaiseElev")),
+                        Form->TDAction(QStringLiteral("actPond")), Form->actTDResults}) {
+    ASSERT_NE(page, nullptr);
+    page->trigger();
+    EXPECT_FALSE(Form->GetDataChanged()) << page->text().toStdString();
+  }
+  Click({QStringLiteral("Deposition"), QStringLiteral("Verify Run Data")});
+  ASSERT_NE(TFrmVerifyResults::Current(), nullptr);
+  EXPECT_FALSE(Form->GetDataChanged());
+  EXPECT_TRUE(CloseByMenu());
+  EXPECT_TRUE(Texts().isEmpty()) << Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// Raises that never rise above the basin's floor (100): the check says so,
+// and Run refuses before anything is written.
+TEST_F(MainWindowKeepsData, RaisesBelowTheGroundAreRefusedWithTheReason) {
+  SetMode(drmAutomatic);
+  Form->ModelTD()->RaiseElevs->Record(0)->Elevations = {50, 60};
+  Form->ModelTD()->RaiseElevs->SetDataChanged(true);
+  Click({QStringLiteral("Deposition"), QStringLiteral("Verify Run Data")});
+  TFrmVerifyResults* window = TFrmVerifyResults::Current();
+  ASSERT_NE(window, nullptr);
+  QStringList shown;
+  for (QTreeWidgetItemIterator it(window->tvVerify); *it; ++it) shown << (*it)->text(0);
+  EXPECT_TRUE(shown.contains(QStringLiteral("Raise Elevations 1: the highest raise elevation 60.000 does not rise "
+                                            "above the lowest ground 100.000 of the deposition surface")))
+      << shown.join(QLatin1Char('\n')).toStdString();
+  window->close();
+
+  // The vectors of the basin were made before the raises went down: the
+  // run offers them, and then says why they cannot deposit.
+  Form->SetDataChanged(false);
+  Scripted().Answer(mrOk);
+  Scripted().Answer(mrYes);
+  Scripted().Answer(mrOk);
+  RunAndWait();
+  const QStringList asked = Texts();
+  ASSERT_EQ(asked.size(), 3) << asked.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(asked[0], VectorErrors);
+  EXPECT_EQ(asked[1], ExistingVectors);
+  EXPECT_TRUE(asked[2].startsWith(QStringLiteral("No deposition vector can deposit: each starts"))) << asked[2].toStdString();
+  EXPECT_EQ(Results().Count(), 0);
+  EXPECT_FALSE(QFile::exists(ResultFile()));
+  EXPECT_FALSE(Form->Running());
+}
+
+// Without a material throughput no vector deposits: the run goes through
+// its raises and, rather than ending on a table of zeros, says why.
+TEST_F(MainWindowKeepsData, ARunThatDepositsNothingSaysWhy) {
+  SetMode(drmAutomatic);
+  Form->ModelTD()->Materials->GetDataArray(0)->RemoveAll(nullptr);
+  Form->SetDataChanged(false);
+  Scripted().Answer(mrOk);
+  RunAndWait();
+  const QStringList asked = Texts();
+  ASSERT_FALSE(asked.isEmpty());
+  EXPECT_EQ(asked.back(), QStringLiteral("No tailings were deposited in any raise of the run. No deposition vector is "
+                                         "enabled with a material that has a throughput."));
+  EXPECT_EQ(Scripted().Asked().back().Type, mtWarning);
+}
