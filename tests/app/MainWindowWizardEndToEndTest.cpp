@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 #include "app/ui/DlgGetDTMString.h"
@@ -253,9 +254,9 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
   QTest::keyClicks(Form->edtListDescription, QStringLiteral("Barrier"));
   ASSERT_EQ(barrier->GetDescription(), QStringLiteral("Barrier"));
   Form->actGraphAdd->trigger();
-  PlaceInView({TCoOrd(80, 80, 102), TCoOrd(120, 80, 102), TCoOrd(120, 120, 102), TCoOrd(80, 120, 102)});
+  PlaceInView({TCoOrd(95, 95, 101), TCoOrd(105, 95, 101), TCoOrd(105, 105, 101), TCoOrd(95, 105, 101)});
   Form->actGraphAdd->trigger();
-  ExpectNodes(*barrier, {{80, 80, 102}, {120, 80, 102}, {120, 120, 102}, {80, 120, 102}});
+  ExpectNodes(*barrier, {{95, 95, 101}, {105, 95, 101}, {105, 105, 101}, {95, 105, 101}});
   Form->Action(QStringLiteral("actStringClosed"))->trigger();
   ASSERT_TRUE(barrier->Closed());
   {
@@ -279,19 +280,41 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
   ASSERT_GT(results.Count(), 0);
   SaveWindowScreenshot(*Form, QStringLiteral("wizard-run-ended"));
 
-  // The fronts from the line stop at the barrier: the deposit is two areas,
-  // one each side of the barrier's middle, which stays bare (the deposit
-  // reaches into the triangles the barrier crosses, 10 m at most).
+  // Where the tailings go, by hand. The vectors climb the 1 in 2 slope from
+  // the line at 108 to the raise at 113, so their nodes, and the boundary
+  // through them, lie 10 m inside the line, on the grid lines 70 and 130;
+  // the boundary's triangles are the cells on both sides (60 to 80). The
+  // barrier's sides run through the middle of the cells 90 to 110, which
+  // are its triangles. The beach fills the cells from 80 to 90 all round
+  // it: every survey node from 80 to 120 is raised, no higher than the
+  // raise, except the one inside the barrier, (100, 100), which keeps its
+  // surveyed 100 (the lowest, where the pond stands).
+  const TListNodeSurface& nodes = *terrain.GetNodesSurface();
+  int raised = 0;
+  for (int i = 0; i < nodes.Count(); ++i) {
+    const TCoOrd c = nodes.GetNode(i)->CoOrd;
+    const double ground = 100 + ((c.x - 100) * (c.x - 100) + (c.y - 100) * (c.y - 100)) / 400;
+    const double from = std::max(std::abs(c.x - 100), std::abs(c.y - 100));
+    if (from < 5) {
+      EXPECT_NEAR(c.z, ground, 1e-3) << "inside the barrier: " << c.x << " " << c.y;
+    } else if (from <= 20) {
+      EXPECT_GT(c.z, ground + 1e-3) << c.x << " " << c.y;
+      EXPECT_LE(c.z, 113 + 1e-6) << c.x << " " << c.y;
+      ++raised;
+    }
+  }
+  EXPECT_EQ(raised, 24) << "the 5 x 5 survey nodes from 80 to 120 but the middle one";
+  // One deposited area, round the barrier: the triangles holding a raised
+  // node, out to the cells between 70 and 80 whose inner nodes are raised,
+  // so its outline runs along the grid lines 70 and 130.
   const int before = doc.StringArray()->Count();
   ASSERT_TRUE(User::Menu(*Form, {"Deposition", "Deposition Boundary", "Copy to String"}));
-  ASSERT_EQ(doc.StringArray()->Count(), before + 2);
-  for (int s = before; s < doc.StringArray()->Count(); ++s) {
-    TDTMString* outline = doc.StringArray()->GetDataArray(s);
-    ASSERT_GT(outline->Count(), 2);
-    for (int i = 0; i < outline->Count(); ++i) {
-      const TCoOrd c = outline->Node(i)->CoOrd;
-      EXPECT_GE(std::abs(c.x - 100), 10 - 1e-6) << c.x << " " << c.y;
-    }
+  ASSERT_EQ(doc.StringArray()->Count(), before + 1);
+  const TDTMString* outline = doc.StringArray()->GetDataArray(before);
+  ASSERT_GT(outline->Count(), 2);
+  for (int i = 0; i < outline->Count(); ++i) {
+    const TCoOrd c = outline->Node(i)->CoOrd;
+    EXPECT_NEAR(std::max(std::abs(c.x - 100), std::abs(c.y - 100)), 30, 1e-6) << c.x << " " << c.y;
   }
 
   // A result pond's curve from the grid's pop-up on the results.
