@@ -20,6 +20,7 @@
 TFrmVeskTD::TFrmVeskTD(const QString& FileToOpen, QWidget* AOwner) : TFrmSurface(AOwner), FFileToOpen(FileToOpen) {}
 
 TFrmVeskTD::~TFrmVeskTD() {
+  ReleaseRaiseIncrements();
   // The base destructor frees the document after this; nothing may reach
   // it through the global reference meanwhile.
   if (GlobalModelData == ModelTD()) GlobalModelData = nullptr;

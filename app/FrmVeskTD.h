@@ -451,6 +451,10 @@ class TFrmVeskTD : public TFrmSurface {
   // The increments strip above the data grid, the raise and settings
   // commands with their menu items; after the deposition pages.
   void CreateRaiseCommands();
+  // The strip lets the window go: leaving it commits nothing once the
+  // window is being destroyed (the focus leaves it as the base destructor
+  // closes the window, which is no longer a deposition window then).
+  void ReleaseRaiseIncrements();
   // The strip shown only on the raise kind, one column per lift count.
   void SetRaiseIncrementsLayout();
   void LayoutRaiseIncrements();

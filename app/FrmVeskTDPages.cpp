@@ -93,24 +93,27 @@ struct TKind {
   // (empty: no hints).
   const char* Sheet;
   const char* Noun;
+  // The data-kind tool bar's label (menus and tool tips keep the caption):
+  // the row of kinds fits beside the run tool bar.
+  const char* Button;
 };
 
 // In the order the active kind is looked for.
 const TKind Kinds[] = {
     {"actDepositionLine", "Deposition Lines/Boundaries", "Activate Deposition Lines/Boundaries", "Deposition Line",
-     "Deposition Line"},
-    {"actDepositionPath", "Deposition Paths", "Activate Deposition Paths", "Deposition Path", "Deposition Path"},
-    {"actDepositionNodes", "Deposition Nodes", "Activate Deposition Nodes", "Deposition Nodes", ""},
-    {"actMaterials", "Materials", "Activate Materials", "Material", "Material"},
-    {"actVectorSlopes", "Vector Slopes", "Activate Vector Slopes", "Vector Slope", "Vector Slope"},
-    {"actBeachProfiles", "Beach Profiles", "Activate Beach Profiles", "Beach Profile", "Beach Profile"},
-    {"actRaiseElev", "Raise Elevations", "Activate Raise Elevations", "Raise Elevations", ""},
-    {"actPond", "Supernatant Pond", "Activate Pond Definition", "Supernatant Pond", ""},
-    {"actVectorSequence", "Vector Sequence", "Activate Vector Sequence", "Deposition Vectors/Sequence", ""},
-    {"actTDResults", "Deposition Results", "Activate Deposition Results", "Basin Deposition Results", ""},
-    {"actEmbankmentResults", "Embankment Results", "Activate Embankment Results", "Embankment Results", ""},
-    {"actPondBoundary", "Pond Boundary", "Activate Pond Boundary", nullptr, nullptr},
-    {"actDepositionVectors", "Deposition Vectors", "Activate Deposition Vectors", nullptr, nullptr},
+     "Deposition Line", "Lines"},
+    {"actDepositionPath", "Deposition Paths", "Activate Deposition Paths", "Deposition Path", "Deposition Path", "Paths"},
+    {"actDepositionNodes", "Deposition Nodes", "Activate Deposition Nodes", "Deposition Nodes", "", "Points"},
+    {"actMaterials", "Materials", "Activate Materials", "Material", "Material", "Materials"},
+    {"actVectorSlopes", "Vector Slopes", "Activate Vector Slopes", "Vector Slope", "Vector Slope", "Slopes"},
+    {"actBeachProfiles", "Beach Profiles", "Activate Beach Profiles", "Beach Profile", "Beach Profile", "Profiles"},
+    {"actRaiseElev", "Raise Elevations", "Activate Raise Elevations", "Raise Elevations", "", "Raises"},
+    {"actPond", "Supernatant Pond", "Activate Pond Definition", "Supernatant Pond", "", "Pond"},
+    {"actVectorSequence", "Vector Sequence", "Activate Vector Sequence", "Deposition Vectors/Sequence", "", "Sequence"},
+    {"actTDResults", "Deposition Results", "Activate Deposition Results", "Basin Deposition Results", "", "Basin Results"},
+    {"actEmbankmentResults", "Embankment Results", "Activate Embankment Results", "Embankment Results", "", "Embankments"},
+    {"actPondBoundary", "Pond Boundary", "Activate Pond Boundary", nullptr, nullptr, nullptr},
+    {"actDepositionVectors", "Deposition Vectors", "Activate Deposition Vectors", nullptr, nullptr, nullptr},
 };
 
 const QString EmbankmentResultsText = QStringLiteral("Embankment Results cannot be manually edited");
@@ -149,6 +152,10 @@ void TFrmVeskTD::CreateDepositionPages() {
                           : MakeTDAction(name, QString::fromLatin1(kind.Caption), QString::fromLatin1(kind.Hint));
     FTDActions.insert(name, action);
     action->setCheckable(true);
+    if (kind.Button) {
+      action->setIconText(QString::fromLatin1(kind.Button));
+      if (action->toolTip() == action->iconText()) action->setToolTip(QString::fromLatin1(kind.Hint));
+    }
     group->addAction(action);
   }
   WireTDCommand(TDAction("actDepositionLine"), [this] { actDepositionLineExecute(); });
@@ -215,7 +222,7 @@ void TFrmVeskTD::CreateDepositionPages() {
     menuBar()->removeAction(mnuDeposition->menuAction());
     mnuDeposition->addSeparator();
   } else {
-    mnuDeposition = new QMenu(QStringLiteral("Deposition"), this);
+    mnuDeposition = new QMenu(QStringLiteral("Dep&osition"), this);
     mnuDeposition->setObjectName(QStringLiteral("mnuDeposition"));
   }
   menuBar()->insertMenu(mnuView->menuAction(), mnuDeposition);
@@ -528,8 +535,10 @@ void TFrmVeskTD::SetDataPageActionsEnabled(bool Value) {
 void TFrmVeskTD::SetModuleActions() {
   TFrmSurface::SetModuleActions();
   const bool deposition = ActiveModule() == ModuleDeposition;
-  // The deposition module edits the terrain too.
+  // The deposition module edits the terrain too, and has its run tool bar
+  // (Verify, Run and its modes) shown.
   if (deposition) SetTerrainLayout(true);
+  if (tbRun) tbRun->setVisible(deposition);
   if (FTDActions.isEmpty()) return;
   for (const TKind& kind : Kinds)
     if (QString::fromLatin1(kind.Name) != QStringLiteral("actPondBoundary") &&

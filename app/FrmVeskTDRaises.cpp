@@ -56,6 +56,11 @@ class TRaiseIncrementsGrid : public QTableWidget {
       : QTableWidget(2, 1, AParent), FCommit(std::move(ACommit)), FResized(std::move(AResized)) {}
 
  bool Editing() const { return state() == EditingState; }
+  // Leaving the grid commits nothing any more (the window goes).
+  void Release() {
+    FCommit = nullptr;
+    FResized = nullptr;
+  }
 
  protected:
   void keyPressEvent(QKeyEvent* Event) override {
@@ -66,7 +71,7 @@ class TRaiseIncrementsGrid : public QTableWidget {
     const bool commit = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter ||
                         Event->key() == Qt::Key_Tab;
     if (commit && state() != EditingState) {
-      if (currentColumn() >= 0) FCommit(currentColumn());
+      if (currentColumn() >= 0 && FCommit) FCommit(currentColumn());
       Event->accept();
       return;
     }
@@ -74,11 +79,11 @@ class TRaiseIncrementsGrid : public QTableWidget {
   }
   void resizeEvent(QResizeEvent* Event) override {
     QTableWidget::resizeEvent(Event);
-    FResized();
+    if (FResized) FResized();
   }
   void focusOutEvent(QFocusEvent* Event) override {
     QTableWidget::focusOutEvent(Event);
-    if (state() != EditingState && currentColumn() >= 0) FCommit(currentColumn());
+    if (state() != EditingState && currentColumn() >= 0 && FCommit) FCommit(currentColumn());
   }
 
  private:
@@ -145,6 +150,10 @@ constexpr int IncrementsRowHeight = 22;
 using namespace FrmVeskTDRaises;
 
 // ======== Construction
+
+void TFrmVeskTD::ReleaseRaiseIncrements() {
+  if (auto* grid = dynamic_cast<FrmVeskTDRaises::TRaiseIncrementsGrid*>(grdRaiseIncrements)) grid->Release();
+}
 
 void TFrmVeskTD::CreateRaiseCommands() {
   const auto make = [this](QAction*& Action, const QString& Name, const QString& Caption, auto Command) {

@@ -560,6 +560,8 @@ void TFrmVeskTD::actTDVideoExecute() {
   for (int i = 0; i < cbxRaise->count(); ++i) strings << cbxRaise->itemText(i);
   std::unique_ptr<TVideoParamsIndex> params = TVideo::GetVideoParams(strings);
   if (!params) return;
+  // Frames of an empty view are no video.
+  FrameModelWhenNotShown();
   TStartEndIndex index = params->Index;
   index.StartIndex -= 1;
   index.EndIndex -= 1;

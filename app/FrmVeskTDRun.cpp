@@ -17,7 +17,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QApplication>
+#include <QIcon>
+#include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "app/FrmVeskTD.h"
 #include "core/Exceptions.h"
@@ -48,6 +51,11 @@ const QString MsgVectorErrors = QStringLiteral("Deposition Vectors cannot be gen
 const QString MsgExistingVectors = QStringLiteral("Do you want to run the model using existing Vectors?");
 const QString MsgSaveBeforeRun =
     QStringLiteral("The data have changed; do you want to save the data prior to the model run?");
+
+// The run button's picture: a start, or a stop while a run goes.
+QIcon RunIcon(bool Running) {
+  return QApplication::style()->standardIcon(Running ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay);
+}
 
 }  // namespace
 
@@ -89,12 +97,28 @@ void TFrmVeskTD::CreateDepositionCommands() {
   // The Deposition menu: run, run mode, checks, result files and windows.
   QMenu* deposition = findChild<QMenu*>(QStringLiteral("mnuDeposition"));
   if (!deposition) {
-    deposition = menuBar()->addMenu(QStringLiteral("Deposition"));
+    deposition = menuBar()->addMenu(QStringLiteral("Dep&osition"));
     deposition->setObjectName(QStringLiteral("mnuDeposition"));
   }
-  deposition->addAction(actRun);
+  // Run and Verify carry their tool buttons' drop-downs: in the menu each is
+  // an item of its own that runs the command (the drop-downs' items stand
+  // in "Run Mode" and beside it), following the command's caption ("Stop"
+  // while a run goes), picture and state.
+  const auto command = [deposition](QAction* Source) {
+    QAction* item = deposition->addAction(Source->icon(), Source->text());
+    item->setObjectName(Source->objectName() + QStringLiteral("Menu"));
+    item->setEnabled(Source->isEnabled());
+    QObject::connect(Source, &QAction::changed, item, [item, Source] {
+      item->setText(Source->text());
+      item->setIcon(Source->icon());
+      item->setEnabled(Source->isEnabled());
+      item->setVisible(Source->isVisible());
+    });
+    QObject::connect(item, &QAction::triggered, Source, &QAction::trigger);
+  };
+  command(actRun);
   deposition->addMenu(mnuRunMode);
-  deposition->addAction(actVerify);
+  command(actVerify);
   deposition->addAction(actVerifyAllData);
   deposition->addSeparator();
   deposition->addMenu(mnuResults);
@@ -120,7 +144,7 @@ void TFrmVeskTD::CreateRunCommands() {
                             QStringLiteral("Set Automatic Deposition (Node)"));
   actRunSetAutomaticLift = make(QStringLiteral("actRunSetAutomaticLift"), QStringLiteral("Automatic (Raise)"),
                                 QStringLiteral("Set Automaic Deposition (Lift)"));
-  actRun->setIcon(QIcon(QStringLiteral(":/Run/Run")));
+  actRun->setIcon(RunIcon(false));
   agRunMode = new QActionGroup(this);
   for (QAction* mode : {actRunSetManual, actRunSetManualLift, actRunSetAutomatic, actRunSetAutomaticLift}) {
     mode->setCheckable(true);
@@ -129,19 +153,33 @@ void TFrmVeskTD::CreateRunCommands() {
   actRunSetAutomaticLift->setChecked(true);
 
   // The run button's drop-down and the Deposition menu's "Run Mode" list the
-  // modes in the same order.
-  const auto fillModes = [this](QMenu* Menu) {
-    Menu->addAction(actRunSetManual);
-    Menu->addAction(QStringLiteral("Manual - Raise"), actRunSetManualLift, &QAction::trigger);
+  // modes in the same order. The items under captions of their own show
+  // their mode's check and state as the mode's action does.
+  const auto fillModes = [](QMenu* Menu, QAction* Manual, QAction* ManualLift, QAction* Automatic,
+                            QAction* AutomaticLift) {
+    const auto item = [Menu](const QString& Caption, QAction* Mode) {
+      QAction* shown = Menu->addAction(Caption);
+      shown->setCheckable(true);
+      shown->setChecked(Mode->isChecked());
+      shown->setEnabled(Mode->isEnabled());
+      QObject::connect(Mode, &QAction::toggled, shown, &QAction::setChecked);
+      QObject::connect(Mode, &QAction::enabledChanged, shown, &QAction::setEnabled);
+      QObject::connect(shown, &QAction::triggered, Mode, [Mode, shown] {
+        Mode->trigger();
+        shown->setChecked(Mode->isChecked());
+      });
+    };
+    Menu->addAction(Manual);
+    item(QStringLiteral("Manual - Raise"), ManualLift);
     Menu->addSeparator();
-    Menu->addAction(QStringLiteral("Automatic - Sequence"), actRunSetAutomatic, &QAction::trigger);
-    Menu->addAction(QStringLiteral("Automatic - Raise"), actRunSetAutomaticLift, &QAction::trigger);
+    item(QStringLiteral("Automatic - Sequence"), Automatic);
+    item(QStringLiteral("Automatic - Raise"), AutomaticLift);
   };
   pmRun = new QMenu(this);
-  fillModes(pmRun);
+  fillModes(pmRun, actRunSetManual, actRunSetManualLift, actRunSetAutomatic, actRunSetAutomaticLift);
   actRun->setMenu(pmRun);
   mnuRunMode = new QMenu(QStringLiteral("Run Mode"), this);
-  fillModes(mnuRunMode);
+  fillModes(mnuRunMode, actRunSetManual, actRunSetManualLift, actRunSetAutomatic, actRunSetAutomaticLift);
 
   const auto act = [this](QAction* Action, std::function<void()> Command) {
     connect(Action, &QAction::triggered, this, [Command] { RunCommand(Command); });
@@ -152,7 +190,16 @@ void TFrmVeskTD::CreateRunCommands() {
   act(actRunSetAutomatic, [this] { actRunSetAutomaticExecute(); });
   act(actRunSetAutomaticLift, [this] { actRunSetAutomaticLiftExecute(); });
   RunPool = std::make_shared<TThreadPool>();
-  if (tbRun) tbRun->addAction(actRun);
+  if (tbRun) {
+    tbRun->addAction(actRun);
+    // Run and Verify read as they do in the menu, beside their pictures;
+    // the arrow beside Run opens the run modes at once.
+    tbRun->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    if (auto* button = qobject_cast<QToolButton*>(tbRun->widgetForAction(actRun))) {
+      button->setObjectName(QStringLiteral("btnRunModel"));
+      button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+  }
 }
 
 TRunData* TFrmVeskTD::RunData() const { return ModelTD() ? ModelTD()->RunData() : GlobalRunData; }
@@ -490,7 +537,7 @@ void TFrmVeskTD::SetRunning(bool Value) {
     FRunKeys.reset();
   }
   if (ActiveModule() != ModuleDeposition) return;
-  actRun->setIcon(QIcon(Value ? QStringLiteral(":/Run/RunStop") : QStringLiteral(":/Run/Run")));
+  actRun->setIcon(RunIcon(Value));
   actRun->setText(Value ? QStringLiteral("Stop") : QStringLiteral("Run"));
   if (Value && actViewDTM && !actViewDTM->isChecked()) actViewDTMExecute();
 }

@@ -1,7 +1,9 @@
 // The checks of the deposition data: the document's check listed in the
 // "Data Validation" window, from which a message leads to its item.
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QStyle>
 #include <QToolBar>
 
 #include "app/FrmVeskTD.h"
@@ -35,6 +37,7 @@ void TFrmVeskTD::CreateVerifyCommands() {
   // The window's own command: the surface editor's stands hidden.
   actVerify = new QAction(QStringLiteral("Verify Run Data"), this);
   actVerify->setObjectName(QStringLiteral("actVerify"));
+  actVerify->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton));
   actVerifyAllData = new QAction(QStringLiteral("Verify All Data"), this);
   actVerifyAllData->setObjectName(QStringLiteral("actVerifyAllData"));
   actVerifyAllData->setToolTip(QStringLiteral("Verify Data"));

@@ -13,6 +13,7 @@
 #include "core/SysUtils.h"
 #include "core/VersionData.h"
 #include "core/VeskIniFile.h"
+#include "core/ui/ApplicationAttributes.h"
 #include "core/ui/DlgFormatData.h"
 #include "core/ui/DlgIntervalEdit.h"
 #include "core/ui/QtPlatform.h"
@@ -34,11 +35,12 @@ int main(int argc, char* argv[]) {
   // infinities, in this thread and every thread made later.
   MaskFPUExceptions();
 
-  // The views' GL contexts share buffers and shaders.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  SetApplicationAttributes();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vesk TD"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Vesk TD"));
+  // No display name: the window system would add it to every title, which
+  // names the program already ("Vesk TD - pit1.vsk"), and message boxes
+  // would lose the end of theirs to it.
   QApplication::setApplicationVersion(TVersionData::Running().Query(vqFileVersion));
 
   // The settings folder and the program's own settings file.

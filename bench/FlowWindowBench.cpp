@@ -35,6 +35,7 @@
 #include "core/FileData.h"
 #include "core/FileVerify.h"
 #include "core/Parallel.h"
+#include "core/ui/ApplicationAttributes.h"
 #include "core/ui/QtPlatform.h"
 #include "flow/FVSW.h"
 #include "flow/FileResultNM.h"
@@ -89,7 +90,7 @@ TFlowWindow* Window() {
     static int argc = 1;
     static char name[] = "vesk_bench";
     static char* argv[] = {name, nullptr};
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    SetApplicationAttributes();
     new QApplication(argc, argv);
     SetPlatform(new TQtPlatform());
   }

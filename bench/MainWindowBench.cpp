@@ -30,6 +30,7 @@
 #include "bench/GridTerrain.h"
 #include "core/FileVerify.h"
 #include "core/FilesMenu.h"
+#include "core/ui/ApplicationAttributes.h"
 #include "core/ui/QtPlatform.h"
 #include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/DepositionNodeLine.h"
@@ -76,7 +77,7 @@ TFrmVeskTD* Window() {
     static int argc = 1;
     static char name[] = "vesk_bench";
     static char* argv[] = {name, nullptr};
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    SetApplicationAttributes();
     new QApplication(argc, argv);
     SetPlatform(new TQtPlatform());
     window = TFrmData::Create<TFrmVeskTD>(QString());

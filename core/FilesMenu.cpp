@@ -49,6 +49,7 @@ void TFilesMenu::Add(const QString& FileName, const TFileClickEvent& OnClick) {
     } else {
       while (Count() >= FMax) FileData.pop_back();
       FileData.insert(FileData.begin(), std::make_unique<TFileMenu>(FileName, OnClick, FOwnerMenu));
+      FChanged = true;
     }
   }
   UpdateMenuEnabled();
@@ -78,25 +79,32 @@ TFileMenu* TFilesMenu::Get(const IMenuEntry* MenuItem) const {
 void TFilesMenu::Remove(const IMenuEntry* MenuItem) {
   const auto it = std::find_if(FileData.begin(), FileData.end(),
                                [MenuItem](const auto& entry) { return MenuItem && entry->MenuItem.get() == MenuItem; });
-  if (it != FileData.end()) FileData.erase(it);
+  if (it == FileData.end()) return;
+  FileData.erase(it);
+  FChanged = true;
 }
 
 void TFilesMenu::SetAsFirst(const QString& FileName) {
   const auto it =
       std::find_if(FileData.begin(), FileData.end(), [&FileName](const auto& entry) { return entry->Name == FileName; });
   if (it == FileData.end()) return;
+  if (it != FileData.begin()) FChanged = true;
   std::rotate(FileData.begin(), it, it + 1);
   if (FOwnerMenu && FileData.front()->MenuItem) FOwnerMenu->MoveEntry(*FileData.front()->MenuItem, 0);
 }
 
 void TFilesMenu::SetCount(int Value) {
-  while (Count() > std::max(Value, 0)) FileData.pop_back();
+  while (Count() > std::max(Value, 0)) {
+    FileData.pop_back();
+    FChanged = true;
+  }
   UpdateMenuEnabled();
 }
 
 void TFilesMenu::SetMax(int Value) {
   if (Value == FMax) return;
   FMax = Value;
+  FChanged = true;
   SetCount(Value);
 }
 
@@ -121,6 +129,7 @@ void TFilesMenu::ReadIniData(const QString& FileName, const TFileClickEvent& OnC
     const QString name = ini.ReadString(kSection, QString::number(k), QString());
     if (!name.isEmpty()) Add(name, OnClick);
   }
+  FChanged = false;
 }
 
 void TFilesMenu::WriteIniData(const QString& FileName) const {

@@ -87,6 +87,11 @@ class TFilesMenu {
   void ReadIniData(const QString& FileName, const TFileClickEvent& OnClick);
   // Nothing when FileName is empty.
   void WriteIniData(const QString& FileName) const;
+  // Whether the list changed since it was read (entries added, moved,
+  // dropped, or another maximum): a list without changes has nothing to
+  // write, and writing it would put back what another window of the
+  // program stored meanwhile.
+  bool Changed() const { return FChanged; }
 
   // A file name for saving beside the data file, with DefaultExtension. When
   // there is no data file and UseSaveDialog is True, the user is asked with
@@ -103,6 +108,7 @@ class TFilesMenu {
 
   QString FDataFileName;
   int FMax = DefaultMax;
+  bool FChanged = false;
   ISubMenu* FOwnerMenu;
 };
 

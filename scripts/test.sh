@@ -42,7 +42,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:${
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=xcb
-# One virtual display for every widget and GL test. Xvfb picks a free display
+# A virtual display for the tests without one of their own (each shard of a
+# widget test program starts its own, tests/support/run_gtest_shard.py, so
+# their windows never meet another shard's). Xvfb picks a free display
 # number itself (-displayfd), so suites running side by side never share or
 # take down each other's display, as xvfb-run -a can when started together.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$runtime/display" 2>"$runtime/xvfb.log" &
@@ -54,9 +56,21 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 export DISPLAY=":$(head -n1 "$runtime/display")"
+# A window manager on it, as a user's desktop has one: windows are framed,
+# moved, stacked and closed by it, and the window tests that move or close
+# top-level windows see what a user sees (repaints, shared GL contexts).
+openbox --sm-disable >"$runtime/openbox.log" 2>&1 &
+wm=$!
+trap 'kill $wm 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT
+for _ in $(seq 200); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  kill -0 $wm 2>/dev/null || { cat "$runtime/openbox.log" >&2; echo "The window manager did not start." >&2; exit 1; }
+  sleep 0.05
+done
 cd "$build"
 status=0
 ctest --output-on-failure --timeout 600 -j "$jobs" "$@" || status=$?
+kill $wm 2>/dev/null || true
 kill $xvfb 2>/dev/null || true
 finished=$(date +%s.%N)
 rm -rf "$runtime"

@@ -112,7 +112,9 @@ TFrmData::~TFrmData() {
   FEnvironmentOptions.reset();
   if (FileNames) {
     try {
-      FileNames->WriteIniData(DefaultIniName());
+      // Only a list this window changed: the program's other windows
+      // keep theirs, and the one written last would win.
+      if (FileNames->Changed()) FileNames->WriteIniData(DefaultIniName());
     } catch (const EVesk&) {
       // A settings file that cannot be written only loses the list.
     }

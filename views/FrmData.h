@@ -403,6 +403,9 @@ class TFrmData : public QMainWindow {
   QString EnvironmentFileName();
   // Every tool bar fitted to its buttons.
   void FitToolBars();
+  // A top-level form without a stored placement: most of the screen,
+  // centred (its designed placement; the tool bars need the width).
+  void FitToScreen();
   void ReadPropertyEditorState();
   void WritePropertyEditorState();
   // The program's common folders.

@@ -199,7 +199,7 @@ void TFrmData::CreateActions() {
 
 void TFrmData::CreateMenus() {
   QMenuBar* bar = menuBar();
-  mnuFile = bar->addMenu(QStringLiteral("File"));
+  mnuFile = bar->addMenu(QStringLiteral("&File"));
   mnuFile->addAction(actFileOpen);
   mnuRecentFiles = mnuFile->addMenu(QStringLiteral("Recent Files"));
   mnuRecentFiles->setEnabled(false);
@@ -216,7 +216,7 @@ void TFrmData::CreateMenus() {
   mnuFile->addSeparator();
   mnuClose = mnuFile->addAction(QStringLiteral("Close"));
 
-  mnuEdit = bar->addMenu(QStringLiteral("Edit"));
+  mnuEdit = bar->addMenu(QStringLiteral("&Edit"));
   mnuEdit->addAction(actUndo);
   mnuEdit->addAction(actRedo);
   mnuEdit->addSeparator();
@@ -228,15 +228,15 @@ void TFrmData::CreateMenus() {
   mnuEdit->addAction(mnuPaste);
   mnuEdit->addAction(actEnvironmentSettings);
 
-  mnuData = bar->addMenu(QStringLiteral("Data"));
+  mnuData = bar->addMenu(QStringLiteral("&Data"));
   mnuData->addAction(actDataFormats);
-  mnuView = bar->addMenu(QStringLiteral("View"));
+  mnuView = bar->addMenu(QStringLiteral("&View"));
   mnuViewProperties = actViewProperties;
   mnuViewProperties->setCheckable(true);
   mnuView->addAction(mnuViewProperties);
-  mnuWindow = bar->addMenu(QStringLiteral("Window"));
+  mnuWindow = bar->addMenu(QStringLiteral("&Window"));
   mnuWindow->setEnabled(false);
-  mnuHelp = bar->addMenu(QStringLiteral("Help"));
+  mnuHelp = bar->addMenu(QStringLiteral("&Help"));
   mnuHelpContents = mnuHelp->addAction(QStringLiteral("Help"));
 
   pmDataGrid = new QMenu(this);

@@ -2,6 +2,8 @@
 // property editor's state, the program's shared folders and the add-ins.
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QToolBar>
 #include <algorithm>
 
@@ -35,7 +37,19 @@ void TFrmData::EnvironmentFile(bool Write) {
     return;
   }
   // A file without the verify text keeps the options but not the placement.
-  if (!ReadEnvironmentFile(EnvironmentFileName(), *FEnvironmentOptions, layout)) FitToolBars();
+  if (!ReadEnvironmentFile(EnvironmentFileName(), *FEnvironmentOptions, layout)) {
+    FitToolBars();
+    if (!parentWidget()) FitToScreen();
+  }
+}
+
+void TFrmData::FitToScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QSize size(area.width() * 9 / 10, area.height() * 9 / 10);
+  resize(size);
+  move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 void TFrmData::FitToolBars() {

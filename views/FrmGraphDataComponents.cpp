@@ -132,6 +132,7 @@ void TFrmGraphData::CreateGraphMenus() {
 
   // A tool bar of the view's commands.
   QToolBar* bar = addToolBar(QStringLiteral("Graph"));
+  bar->setObjectName(QStringLiteral("tbGraph"));
   for (QAction* action : {actGraphZoomExtents, actGraphZoomPrevious, actGraphPan, actGraphRefresh, actGraphSaveImage})
     bar->addAction(action);
 }

@@ -8,7 +8,6 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTimer>
 #include <QToolBar>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -20,11 +19,11 @@
 namespace {
 
 // The grid's cells, edited in Qt's line editors. Return (or Enter) in an
-// editor takes its text and closes it once the editor has had the key, as
-// Qt's own delegate does, but the step waits on the editor itself: Qt's
-// delegate queues it with the bare editor address, and a cell closed in the
-// meantime (moving to another cell, a post) frees the editor before the
-// queued step runs, which then asks the freed editor for its focus.
+// editor takes its text (fixed up by its validator first) and closes it at
+// once, as Tab does in Qt's own delegate. Qt's delegate queues that step
+// instead, with the bare editor address: a cell closed in the meantime
+// (moving to another cell, a post) lets the editor go first, and the step
+// then hands the view an editor it no longer knows, or a freed one.
 class TProjectionCellDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -44,12 +43,9 @@ class TProjectionCellDelegate : public QStyledItemDelegate {
       // Text the editor cannot take keeps it open.
       if (!line->hasAcceptableInput()) return true;
     }
-    // Run by the editor's own event queue: dropped with the editor.
-    QTimer::singleShot(0, editor, [this, editor] {
-      Q_EMIT commitData(editor);
-      Q_EMIT closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
-    });
-    return false;
+    Q_EMIT commitData(editor);
+    Q_EMIT closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    return true;
   }
 };
 

@@ -61,7 +61,9 @@ void TViewGL::OpenGLInit() {
   if (FInitialised) return;
   // A context made before its window exists shares nothing with the other
   // views (their buffers and the program's shaders would not be valid in it,
-  // nor its own in them): the window's platform side is made first.
+  // nor its own in them): the window's platform side is made first. That
+  // makes the window native; the application keeps its owner's widgets
+  // from following (SetApplicationAttributes).
   if (!window()->windowHandle()) (void)window()->winId();
   // Reading the framebuffer makes the context (initializeGL) when there is
   // none yet, also for a view that is not shown.

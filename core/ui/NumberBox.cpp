@@ -122,9 +122,12 @@ bool EvaluateNumberText(const QString& Text, double& Value) {
 TNumberBox::TNumberBox(QWidget* Parent) : QLineEdit(Parent) {
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   setMinimumWidth(100);
+  // What the user types is the value from then on.
+  connect(this, &QLineEdit::textEdited, this, [this] { FShown = false; });
 }
 
 double TNumberBox::Value() const {
+  if (FShown && text() == FShownText) return FShownValue;
   double value = 0;
   if (AcceptExpressions) {
     if (EvaluateNumberText(text(), value)) return value;
@@ -138,6 +141,9 @@ double TNumberBox::Value() const {
 
 void TNumberBox::SetValue(double Value) {
   setText(std::isnan(Value) ? QString() : FormatFloat(FDisplayFormat, Value));
+  FShown = !std::isnan(Value);
+  FShownValue = Value;
+  FShownText = text();
 }
 
 void TNumberBox::SetDecimals(int Value) {

@@ -9,7 +9,10 @@ class TNumberBox : public QLineEdit {
  public:
   explicit TNumberBox(QWidget* Parent = nullptr);
 
-  // The number or expression in the box; NaN when it holds neither.
+  // The number or expression in the box; NaN when it holds neither. While
+  // the box shows the text it made for a value (SetValue, or a typed value
+  // formatted as the box lost the focus) and nobody typed since, that value
+  // itself: the display rounds, the value does not.
   double Value() const;
   // Shows Value in the display format (NaN shows an empty box).
   void SetValue(double Value);
@@ -26,6 +29,10 @@ class TNumberBox : public QLineEdit {
  private:
   int FDecimals = 2;
   QString FDisplayFormat = QStringLiteral("0.00");
+  // The value behind the text the box made last.
+  double FShownValue = 0;
+  QString FShownText;
+  bool FShown = false;
 };
 
 // The check of a dialog's OK: True when Box holds a number or an expression;

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,6 +73,12 @@ QDialogButtonBox::ButtonRole RoleOf(TModalResult result) {
 TTaskDialogResult RunDialog(QWidget* parent, const TTaskDialogParams& params) {
   QDialog dialog(parent);
   dialog.setWindowTitle(params.Caption.isEmpty() ? DialogCaption(params.Type) : params.Caption);
+  // Wide enough for the whole title beside the frame's buttons: a window
+  // manager cuts a title the frame cannot hold.
+  QFont titleFont = dialog.font();
+  titleFont.setBold(true);
+  dialog.setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle()) +
+                         4 * dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight));
   auto* outer = new QVBoxLayout(&dialog);
   auto* top = new QHBoxLayout;
   outer->addLayout(top);

@@ -187,6 +187,11 @@ void TListDepositionVectors::SetBarrierElements() {
     if (list) list->SetBarrierElements();
 }
 
+void TListDepositionVectors::SetBarrierSegments(const std::vector<std::pair<TCoOrd, TCoOrd>>& Segments) {
+  for (TListDepositionVector* list : Lists)
+    if (list) list->BarrierSegments = Segments;
+}
+
 void TListDepositionVectors::SetBoundaries(ISurface* SurfaceModel) {
   for (TListDepositionVector* list : Lists)
     if (list) list->SetBoundaries(SurfaceModel);

@@ -11,6 +11,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "deposition/geometry/DepositionVector.h"
@@ -41,6 +42,9 @@ class TListDepositionVector : public TListDataVisualEdit {
   virtual TDepositionVector* NextVector(TDepositionVector* Vector) const;
   virtual void SetBarrierElements() {}
   virtual void SetBoundaries(ISurface* Surface) { (void)Surface; }
+  // The plan segments of the deposition barriers (the model's boundary
+  // strings) for the run being prepared: a beach does not start beyond one.
+  std::vector<std::pair<TCoOrd, TCoOrd>> BarrierSegments;
   // Int32 count, each vector's own stored form, from 1.23 Enabled (1 byte).
   // Reading makes each vector through NewData.
   virtual void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, TListRaiseElev* RaiseElevs,
@@ -98,6 +102,8 @@ class TListDepositionVectors {
   double MaxElevation() const;
   double MinElevation() const;
   void SetBarrierElements();
+  // Hands Segments to every list (BarrierSegments).
+  void SetBarrierSegments(const std::vector<std::pair<TCoOrd, TCoOrd>>& Segments);
   void SetBoundaries(ISurface* SurfaceModel);
   // Numbers every vector of every list from 0 with one counter.
   void SetVectorID();

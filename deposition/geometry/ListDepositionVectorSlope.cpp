@@ -220,6 +220,26 @@ bool OnSideOfAll(const TNode3D& Node, const std::vector<const TSegment*>& Segmen
   return true;
 }
 
+// The way from the discharge point From to the node To meets a barrier
+// segment A-B: crosses it, ends on it, or passes one of its ends. A
+// discharge point lying on a barrier does not by itself count.
+bool MeetsBarrier(const TCoOrd& From, const TCoOrd& To, const TCoOrd& A, const TCoOrd& B) {
+  const auto side = [](const TCoOrd& P, const TCoOrd& S, const TCoOrd& E) {
+    const double c = (P.y - S.y) * (E.x - S.x) - (P.x - S.x) * (E.y - S.y);
+    return std::fabs(c) <= 1e-5 ? 0 : (c > 0 ? 1 : -1);
+  };
+  const auto within = [](const TCoOrd& P, const TCoOrd& S, const TCoOrd& E) {
+    return P.x >= std::min(S.x, E.x) - 1e-9 && P.x <= std::max(S.x, E.x) + 1e-9 && P.y >= std::min(S.y, E.y) - 1e-9 &&
+           P.y <= std::max(S.y, E.y) + 1e-9;
+  };
+  const auto atFrom = [&From](const TCoOrd& P) { return std::fabs(P.x - From.x) <= 1e-9 && std::fabs(P.y - From.y) <= 1e-9; };
+  const int a = side(A, From, To), b = side(B, From, To), f = side(From, A, B), t = side(To, A, B);
+  if (a * b < 0 && f * t < 0) return true;
+  if (t == 0 && within(To, A, B)) return true;
+  if (a == 0 && within(A, From, To) && !atFrom(A)) return true;
+  return b == 0 && within(B, From, To) && !atFrom(B);
+}
+
 }  // namespace
 
 TNode3D* TListDepositionVectorSlope::SourceNode(TDepositionVectorSlope* Vector) const {
@@ -243,6 +263,15 @@ TNode3D* TListDepositionVectorSlope::SourceNode(TDepositionVectorSlope* Vector) 
     A = next;
   }
   const TWhichSide side = DepositionSide();
+  // A node beyond a deposition barrier from the discharge point is never
+  // the source: where a barrier crosses the boundary triangle, a corner of
+  // it may lie inside the area a closed barrier shuts off, and the beach
+  // would start there.
+  const auto blocked = [&](const TNode3D& Node) {
+    return std::any_of(BarrierSegments.begin(), BarrierSegments.end(), [&](const std::pair<TCoOrd, TCoOrd>& b) {
+      return MeetsBarrier(point, Node.CoOrd, b.first, b.second);
+    });
+  };
 
   // The first triangle's first node on the deposition side of every segment
   // crossing that triangle.
@@ -250,11 +279,12 @@ TNode3D* TListDepositionVectorSlope::SourceNode(TDepositionVectorSlope* Vector) 
   AddCrossing(*holding.front(), segments, crossing);
   for (int k = 0; k < 3; ++k) {
     TNode3D* node = holding.front()->GetNode(k);
-    if (node && OnSideOfAll(*node, crossing, side)) return node;
+    if (node && OnSideOfAll(*node, crossing, side) && !blocked(*node)) return node;
   }
 
   // None: the node sits on a surface node or near the point of a bend, with
-  // every corner of its triangle on the boundary or beyond it. The fill then
+  // every corner of its triangle on the boundary or beyond it (or beyond a
+  // barrier). The fill then
   // starts at the nearest surface node round the holding triangles that lies
   // on the deposition side of every segment crossing them or its own
   // triangles and has a triangle off the boundary to start from (the first
@@ -281,6 +311,7 @@ TNode3D* TListDepositionVectorSlope::SourceNode(TDepositionVectorSlope* Vector) 
   for (TNode3D* node : candidates) {
     const double distance = node->CoOrd.Dist2D(point);
     if (best && distance >= bestDistance) continue;
+    if (blocked(*node)) continue;
     std::vector<const TSegment*> local = crossing;
     bool open = false;
     for (TNodeContainer* around : node->Elements)

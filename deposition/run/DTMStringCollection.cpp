@@ -56,6 +56,18 @@ void TDTMStringCollection::AddIntersectElements(const TListElementSurface& Surfa
   }
 }
 
+std::vector<std::pair<TCoOrd, TCoOrd>> TDTMStringCollection::Segments() const {
+  std::vector<std::pair<TCoOrd, TCoOrd>> segments;
+  for (const TDTMString* string : FDTMStrings) {
+    if (!string) continue;
+    for (int i = 0; i < string->SegmentCount(); ++i) {
+      const TCoOrdArray segment = string->GetSegment(i);
+      if (segment.size() >= 2) segments.emplace_back(segment[0], segment[1]);
+    }
+  }
+  return segments;
+}
+
 void TDTMStringCollection::SetBarrierElements() {
   for (TElementSurface* element : FElements->Items) {
     element->ElementStatus.Make();

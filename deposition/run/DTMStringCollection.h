@@ -7,9 +7,11 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/StreamData.h"
+#include "core/Vars.h"
 
 class TArrayDTMString;
 class TDTMString;
@@ -51,6 +53,9 @@ class TDTMStringCollection {
   void SetBarrierElements();
   // The barrier triangles the last AddIntersectElements found.
   const TListSurfaceElement& Elements() const { return *FElements; }
+  // The plan segments of the held strings, slot after slot (a closed
+  // string's closing segment too).
+  std::vector<std::pair<TCoOrd, TCoOrd>> Segments() const;
 
   // From version 1.3, with a stream and a string array: the slot count
   // (Int32), then per slot the position of its string in StringArray (Int32;

@@ -119,6 +119,7 @@ void TDepositionRun::Initialise() {
   DepositionNodes->SetDataPos();
   Model->SetBoundaryElements();
   SetVectors(FSurface->Vectors.get());
+  FVectors->SetBarrierSegments(BarrierLines->Segments());
   Elements()->InitialiseFlags(RunFlagCount, false);
   Elements()->InitialiseElementStatus();
 }

@@ -338,6 +338,15 @@ class TFrmSurface : public TFrmGraphData {
   static int StatusCoOrdPanelWidth(int StatusBarWidth);
   void CentreView(const TCoOrd& CoOrd);
   void ZoomExtentsKeepDistance();
+  // Whether the terrain view shows any of what it draws (in plan); True
+  // when it draws nothing.
+  bool ViewShowsModel();
+  // Zoom to extents when the view shows none of the model (a view read
+  // with a project that framed other data, or nothing yet).
+  void FrameModelWhenNotShown();
+  // A surface that arrives with its triangles and no shading of its own is
+  // shaded over its elevation range, as a triangulation shades one.
+  void ShadeFromOwnRange(ISurface3D* Surface);
   void RefreshSurfaceGraphics();
 
   // ======== Exchange (FrmSurfaceExchange.cpp)
@@ -891,6 +900,8 @@ class TFrmSurface : public TFrmGraphData {
   QMenu* mnuWizards;
   QMenu* mniImportData;
   QMenu* mniExportData;
+  // The separator after File | New Project, shown with it.
+  QAction* mnuSpcNewProj = nullptr;
   QMenu* mniSMVolumes;
   // The open button's drop-down: "&Open..." and the flow result open.
   QMenu* pmOpen = nullptr;

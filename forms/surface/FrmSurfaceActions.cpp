@@ -146,7 +146,10 @@ void TFrmSurface::CreateSurfaceActions() {
 }
 
 void TFrmSurface::CreateSurfaceMenus() {
-  // File: the flow result open, Import and Export.
+  // File: New Project first (shown with the surface commands), the flow
+  // result open, Import and Export.
+  mnuFile->insertAction(actFileOpen, actNewProject);
+  mnuSpcNewProj = mnuFile->insertSeparator(actFileOpen);
   mnuFile->insertAction(actFileSave, Action("actSWResultFileOpen"));
   mnuImport->addAction(Action("actImportDXF"));
   mnuImport->addAction(Action("actXMLImport"));
@@ -182,23 +185,23 @@ void TFrmSurface::CreateSurfaceMenus() {
     bar->insertMenu(before, m);
     return m;
   };
-  mnuStrings = menu(QStringLiteral("Strings"));
+  mnuStrings = menu(QStringLiteral("St&rings"));
   for (const QString& name : StringGroup) mnuStrings->addAction(Action(name));
-  mnuSurfaceModel = menu(QStringLiteral("Surface"));
+  mnuSurfaceModel = menu(QStringLiteral("&Surface"));
   for (const QString& name : ElementGroup + NodeGroup + ValueGroup) mnuSurfaceModel->addAction(Action(name));
   mniSMVolumes = mnuSurfaceModel->addMenu(QStringLiteral("Volumes"));
   for (const QString& name : VolumeGroup) mniSMVolumes->addAction(Action(name));
-  mnuDamBreach = menu(QStringLiteral("Dam Breach"));
+  mnuDamBreach = menu(QStringLiteral("Da&m Breach"));
   for (const QString& name : FlowGroup) mnuDamBreach->addAction(Action(name));
-  mnuSurfacePond = menu(QStringLiteral("Pond"));
+  mnuSurfacePond = menu(QStringLiteral("&Pond"));
   mnuSurfacePond->addAction(Action("actVolumeElevationCurve"));
-  mnuSurvey = menu(QStringLiteral("Survey"));
+  mnuSurvey = menu(QStringLiteral("Surve&y"));
   for (const QString& name : SurveyGroup) mnuSurvey->addAction(Action(name));
   mnuSurvey->addAction(Action("mnuProjections"));
-  mnuTools = menu(QStringLiteral("Tools"));
+  mnuTools = menu(QStringLiteral("&Tools"));
   mnuWizards = mnuTools->addMenu(QStringLiteral("Wizards"));
   for (const QString& name : WizardGroup) mnuWizards->addAction(Action(name));
-  mnuAddOns = menu(QStringLiteral("Add-Ons"));
+  mnuAddOns = menu(QStringLiteral("&Add-Ons"));
   // Menus without a command that works yet stay out of sight.
   for (QMenu* m : {mnuStrings, mnuSurfaceModel, mnuDamBreach, mnuSurfacePond, mnuSurvey, mnuTools, mnuAddOns})
     m->menuAction()->setVisible(false);
@@ -290,7 +293,11 @@ void TFrmSurface::CreateSurfaceToolBars() {
                           actGraphZoomIn, actGraphZoomOut, actGraphZoomExtents, actGraphZoomPrevious, actGraphPan})
     GraphToolBar->addAction(action);
   GraphToolBar->addAction(Action("actRotate"));
+  // The run and data-kind tool bars start a row of their own, under the
+  // project and list tools, with room for every kind beside Run.
+  insertToolBarBreak(tbRun);
 }
+
 
 void TFrmSurface::ConnectSurfaceActions() {
   const auto act = [this](QAction* Action, std::function<void()> Command) {
@@ -470,6 +477,7 @@ void TFrmSurface::SetVolumeActionsVisible(bool Value) {
 
 void TFrmSurface::SetSurfaceActionsVisible(bool Value) {
   SetGroupVisible(SurfaceVisibleGroup, Value);
+  if (mnuSpcNewProj) mnuSpcNewProj->setVisible(Value);
   SetSurfaceCommandsVisible(Value);
   SetWizardMenusVisible(Value);
   mnuImport->menuAction()->setVisible(Value);

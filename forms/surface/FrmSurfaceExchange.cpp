@@ -233,6 +233,9 @@ int TFrmSurface::XMLImport(const QString& FileName) {
     if (refusal.isEmpty()) {
       SetStatusMessage(QStringLiteral("Finalising XML Import..."));
       GLView->MakeCurrent();
+      // A TIN read with its triangles is shaded over its own elevations, as
+      // a triangulation shades one: the legend shows its range.
+      for (const ISurface3DPtr& surface : surfaces) ShadeFromOwnRange(surface.get());
       for (const ISurface3DPtr& surface : surfaces) surface->glSetData();
       ClearStatusMessage();
     }

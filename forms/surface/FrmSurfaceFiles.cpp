@@ -212,6 +212,9 @@ void TFrmSurface::FinaliseDataLoad() {
     RDDTM->SetViews();
     Repaint();
   }
+  // A view read with the file that shows none of the model (saved before
+  // anything was framed, or around other data) would show an empty window.
+  FrameModelWhenNotShown();
   SetSurfaceLists();
   RefreshDataGrid();
   GetListBoxItems();

@@ -440,7 +440,8 @@ void TFrmSurface::FlowRunRender() {
   } else {
     RefreshSurfaceGraphics();
   }
-  if (!FFlowRunning) RefreshResultSummary();
+  // The run waits while this runs: the summary follows its time.
+  RefreshResultSummary();
   RefreshDataGrid();
 }
 

@@ -8,18 +8,22 @@
 #include <numbers>
 
 #include "core/AxisData.h"
+#include "core/IntervalShading.h"
 #include "forms/surface/FrmSurface.h"
 #include "render/Axis.h"
 #include "render/GLGrid.h"
 #include "render/GLRenderArray.h"
 #include "render/GLRenderSphere.h"
 #include "render/GLUniformLighting.h"
+#include "render/RenderOptions.h"
 #include "render/Sphere.h"
 #include "render/UniformModel.h"
 #include "render/UniformProjection.h"
 #include "render/UniformView.h"
 #include "surface/ArraySurface.h"
 #include "surface/BreakLineList.h"
+#include "surface/ListElementSurface.h"
+#include "surface/Surface3D.h"
 #include "views/DataViewDTM.h"
 #include "views/MABreakLine.h"
 #include "views/MAListVertices.h"
@@ -218,6 +222,24 @@ void TFrmSurface::ZoomExtentsKeepDistance() {
     ViewDataPlan->SetDistance(ViewDataPerspective->GetDistance());
   RDDTM->SetViews();
   Repaint();
+}
+
+bool TFrmSurface::ViewShowsModel() {
+  if (!RDDTM) return true;
+  const TLocationLimits data = RDDTM->TGLRenderLayer::GetDataLimits(gdVisible);
+  if (!data.Valid() || data.Minimum.x > data.Maximum.x) return true;
+  const TLocationLimits view = RDDTM->GetLimits();
+  return view.Valid() && view.InRange2D(data);
+}
+
+void TFrmSurface::FrameModelWhenNotShown() {
+  if (!ViewShowsModel()) ZoomExtentsKeepDistance();
+}
+
+void TFrmSurface::ShadeFromOwnRange(ISurface3D* Surface) {
+  TListElementSurface* elements = Surface ? Surface->GetElements() : nullptr;
+  if (!elements || elements->Count() == 0 || elements->ElementOptions()->IntervalData->Initialised()) return;
+  elements->AutoShade();
 }
 
 void TFrmSurface::RefreshSurfaceGraphics() {

@@ -43,6 +43,7 @@
 #include "core/ValueArray.h"
 #include "surface/ListElementSurface.h"
 #include "tests/app/MainWindowRunFixture.h"
+#include "tests/support/UserDriver.h"
 #include "waterplanes/ArraySurfacePlaneVol.h"
 
 using namespace MainWindowRun;
@@ -499,37 +500,31 @@ TEST_F(MainWindowMenu, EndToEndFromTheMenus) {
   ASSERT_EQ(Form->ModelTD()->StringArray()->Count(), b + 1);
 
   // Deposition | Boundary String | Select from List: "Barrier".
-  QAction* fromList = MenuPath(*Form, {"Deposition", "Boundary String", "Select from List"});
-  ASSERT_NE(fromList, nullptr);
   bool chosen = false;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = dynamic_cast<TDlgGetDTMString*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    MainWindowRun::SaveScreenshot(*dialog, QStringLiteral("string-chooser"));
-    dialog->StringsComboBox->setCurrentIndex(b + 1);
-    Q_EMIT dialog->StringsComboBox->activated(b + 1);
-    chosen = true;
-    dialog->btnOk->click();
-  });
-  fromList->trigger();
+  {
+    User::TNextDialog chooser([&](QWidget& Shown) {
+      auto* dialog = dynamic_cast<TDlgGetDTMString*>(&Shown);
+      ASSERT_NE(dialog, nullptr);
+      MainWindowRun::SaveScreenshot(*dialog, QStringLiteral("string-chooser"));
+      ASSERT_TRUE(User::Choose(*dialog->StringsComboBox, QStringLiteral("Barrier")));
+      chosen = true;
+      User::Button(*dialog, QStringLiteral("OK"));
+    });
+    ASSERT_TRUE(User::Menu(*Form, {"Deposition", "Boundary String", "Select from List"}));
+  }
   EXPECT_TRUE(chosen);
   ASSERT_EQ(Form->ModelTD()->BoundaryStrings->GetString(0), Form->ModelTD()->StringArray()->GetDataArray(b));
-  QAction* clear = MenuPath(*Form, {"Deposition", "Boundary String", "Clear"});
-  ASSERT_NE(clear, nullptr);
-  EXPECT_TRUE(clear->isEnabled());
+  const User::TItemState clear = User::MenuState(*Form, {"Deposition", "Boundary String", "Clear"});
+  EXPECT_TRUE(clear.Found && clear.Enabled) << clear.Why.toStdString();
 
   // Run (automatic), from the Deposition menu.
   Form->SetRunMode(drmAutomatic);
   Form->SetDataChanged(false);
-  QAction* run = MenuPath(*Form, {"Deposition", "Run"});
-  ASSERT_EQ(run, Form->actRun);
-  TriggerRunAndWait(*Form, *run);
+  PressRunAndWait(*Form, [this] { ASSERT_TRUE(User::Menu(*Form, {"Deposition", "Run"})); });
   ASSERT_GT(Form->SurfaceModel()->DepositionResults->Count(), 0);
 
   // Deposition | Deposition Boundary | Copy to String.
-  QAction* copy = MenuPath(*Form, {"Deposition", "Deposition Boundary", "Copy to String"});
-  ASSERT_EQ(copy, Form->actDepositionBoundaryToString);
-  copy->trigger();
+  ASSERT_TRUE(User::Menu(*Form, {"Deposition", "Deposition Boundary", "Copy to String"}));
   TArrayDTMString& strings = *Form->ModelTD()->StringArray();
   ASSERT_GE(strings.Count(), b + 2);
   EXPECT_EQ(strings.GetDataArray(b + 1)->GetDescription(),

@@ -50,12 +50,13 @@ inline void SaveScreenshot(QWidget& Window, const QString& Name) {
   EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
 }
 
-// Run triggers a run (the Run command, from wherever the test found it);
-// the window's events are served until the run task has ended, Step once per
-// pass while it works.
-inline void TriggerRunAndWait(TFrmVeskTD& Form, QAction& Run, const std::function<void()>& Step = {}) {
+// Press starts a run as a user does (the Run item of the Deposition menu,
+// the Run button); the window's events are served until the run task has
+// ended, Step once per pass while it works. TriggerRunAndWait presses the
+// action itself.
+inline void PressRunAndWait(TFrmVeskTD& Form, const std::function<void()>& Press, const std::function<void()>& Step = {}) {
   Scripted().SetServingUIThread(true);
-  Run.trigger();
+  Press();
   while (Form.RunTaskActive()) {
     Platform().ProcessMessages();
     QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -63,6 +64,10 @@ inline void TriggerRunAndWait(TFrmVeskTD& Form, QAction& Run, const std::functio
   }
   Form.WaitForRun();
   Scripted().SetServingUIThread(false);
+}
+
+inline void TriggerRunAndWait(TFrmVeskTD& Form, QAction& Run, const std::function<void()>& Step = {}) {
+  PressRunAndWait(Form, [&Run] { Run.trigger(); }, Step);
 }
 
 class MainWindowRunTest : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,6 +21,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 #include "app/ui/DlgGetDTMString.h"
@@ -45,6 +47,7 @@
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/MainWindowRunFixture.h"
 #include "tests/support/ExternalProgram.h"
+#include "tests/support/UserDriver.h"
 #include "views/View.h"
 
 namespace {
@@ -82,11 +85,31 @@ class MainWindowWizardEndToEnd : public MainWindowFixture {
   QWidget* GridKeys() const {
     return Form->DataGrid->CellEditor() ? Form->DataGrid->CellEditor() : static_cast<QWidget*>(Form->DataGrid);
   }
-  // Left clicks in the terrain view at the points' places on screen.
-  void ClickInView(std::initializer_list<TCoOrd> Points) {
+  // Left clicks in the terrain view at the points' places on screen, then
+  // each point's coordinates typed over the nodes the clicks made, in the
+  // grid of the string being drawn: a click lands on the nearest pixel, and
+  // the run's outcome must not follow where the view sits in the window.
+  void PlaceInView(std::initializer_list<TCoOrd> Points) {
     for (const TCoOrd& c : Points) {
       const TPoint p = Form->GLView->ScreenLocation(TPoint3D{float(c.x), float(c.y), float(c.z)});
       QTest::mouseClick(Form->GLView, Qt::LeftButton, {}, QPoint(p.X, p.Y));
+    }
+    int record = 1;
+    for (const TCoOrd& c : Points) {
+      TypeCell(record, 0, QString::number(c.x, 'g', 15));
+      TypeCell(record, 1, QString::number(c.y, 'g', 15));
+      TypeCell(record, 2, QString::number(c.z, 'g', 15));
+      ++record;
+    }
+  }
+  // The string's nodes are exactly Points.
+  template <class String>
+  static void ExpectNodes(const String& Drawn, std::initializer_list<TCoOrd> Points) {
+    ASSERT_EQ(Drawn.Count(), int(Points.size()));
+    int i = 0;
+    for (const TCoOrd& c : Points) {
+      const TCoOrd n = Drawn.Node(i++)->CoOrd;
+      EXPECT_TRUE(n.x == c.x && n.y == c.y && n.z == c.z) << i << ": " << n.x << " " << n.y << " " << n.z;
     }
   }
   // The wizard's Next, the window's tasks served until they have ended.
@@ -107,9 +130,7 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
   WriteSurvey(survey);
 
   // Tools | Wizards | Deposition Wizard.
-  QAction* command = MenuPath(*Form, {"Tools", "Wizards", "Deposition Wizard"});
-  ASSERT_EQ(command, Form->actDepositionWizard);
-  command->trigger();
+  ASSERT_TRUE(User::Menu(*Form, {"Tools", "Wizards", "Deposition Wizard"}));
   TFrmWizardTD* wizard = Form->DepositionWizard();
   ASSERT_NE(wizard, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard));
@@ -192,8 +213,9 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
   EXPECT_TRUE(wizard->Minimised());
   ASSERT_TRUE(Form->actGraphAdd->isChecked());
   TDepositionLine* line = doc.DepositionLines->Line(0);
-  ClickInView({TCoOrd(60, 60, 108), TCoOrd(140, 60, 108), TCoOrd(140, 140, 108), TCoOrd(60, 140, 108)});
-  ASSERT_EQ(line->Count(), 4);
+  // On the ground (z = 100 + r^2 / 400).
+  PlaceInView({TCoOrd(60, 60, 108), TCoOrd(140, 60, 108), TCoOrd(140, 140, 108), TCoOrd(60, 140, 108)});
+  ExpectNodes(*line, {{60, 60, 108}, {140, 60, 108}, {140, 140, 108}, {60, 140, 108}});
   SaveWindowScreenshot(*Form, QStringLiteral("wizard-10-line-drawn"));
   wizard->btnExpand->click();
   wizard->btnDepositionLineEditDefinition->click();
@@ -226,22 +248,26 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
   Form->actDataListNew->trigger();
   ASSERT_EQ(doc.StringArray()->Count(), b + 1);
   TDTMString* barrier = doc.StringArray()->GetDataArray(b);
+  // Named as a user names it, to find it in the string chooser.
+  Form->edtListDescription->setFocus();
+  Form->edtListDescription->selectAll();
+  QTest::keyClicks(Form->edtListDescription, QStringLiteral("Barrier"));
+  ASSERT_EQ(barrier->GetDescription(), QStringLiteral("Barrier"));
   Form->actGraphAdd->trigger();
-  ClickInView({TCoOrd(80, 80, 100), TCoOrd(120, 80, 100), TCoOrd(120, 120, 100), TCoOrd(80, 120, 100)});
+  PlaceInView({TCoOrd(95, 95, 101), TCoOrd(105, 95, 101), TCoOrd(105, 105, 101), TCoOrd(95, 105, 101)});
   Form->actGraphAdd->trigger();
-  ASSERT_EQ(barrier->Count(), 4);
+  ExpectNodes(*barrier, {{95, 95, 101}, {105, 95, 101}, {105, 105, 101}, {95, 105, 101}});
   Form->Action(QStringLiteral("actStringClosed"))->trigger();
   ASSERT_TRUE(barrier->Closed());
-  QAction* fromList = MenuPath(*Form, {"Deposition", "Boundary String", "Select from List"});
-  ASSERT_NE(fromList, nullptr);
-  QTimer::singleShot(0, [&] {
-    auto* dialog = dynamic_cast<TDlgGetDTMString*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    dialog->StringsComboBox->setCurrentIndex(b + 1);
-    Q_EMIT dialog->StringsComboBox->activated(b + 1);
-    dialog->btnOk->click();
-  });
-  fromList->trigger();
+  {
+    User::TNextDialog chooser([&](QWidget& Shown) {
+      auto* dialog = dynamic_cast<TDlgGetDTMString*>(&Shown);
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_TRUE(User::Choose(*dialog->StringsComboBox, QStringLiteral("Barrier")));
+      User::Button(*dialog, QStringLiteral("OK"));
+    });
+    ASSERT_TRUE(User::Menu(*Form, {"Deposition", "Boundary String", "Select from List"}));
+  }
   ASSERT_EQ(doc.BoundaryStrings->GetString(0), barrier);
 
   // Saved, then Deposition | Run.
@@ -249,28 +275,46 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
   ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), project));
   Form->FilesMenu()->SetDataFileName(project);
   Form->SetDataChanged(false);
-  QAction* run = MenuPath(*Form, {"Deposition", "Run"});
-  ASSERT_EQ(run, Form->actRun);
-  MainWindowRun::TriggerRunAndWait(*Form, *run);
+  MainWindowRun::PressRunAndWait(*Form, [this] { ASSERT_TRUE(User::Menu(*Form, {"Deposition", "Run"})); });
   TListRaiseFill& results = *Form->SurfaceModel()->DepositionResults;
   ASSERT_GT(results.Count(), 0);
   SaveWindowScreenshot(*Form, QStringLiteral("wizard-run-ended"));
 
-  // The fronts from the line stop at the barrier: the deposit is two areas,
-  // one each side of the barrier's middle, which stays bare (the deposit
-  // reaches into the triangles the barrier crosses, 10 m at most).
-  const int before = doc.StringArray()->Count();
-  QAction* copy = MenuPath(*Form, {"Deposition", "Deposition Boundary", "Copy to String"});
-  ASSERT_EQ(copy, Form->actDepositionBoundaryToString);
-  copy->trigger();
-  ASSERT_EQ(doc.StringArray()->Count(), before + 2);
-  for (int s = before; s < doc.StringArray()->Count(); ++s) {
-    TDTMString* outline = doc.StringArray()->GetDataArray(s);
-    ASSERT_GT(outline->Count(), 2);
-    for (int i = 0; i < outline->Count(); ++i) {
-      const TCoOrd c = outline->Node(i)->CoOrd;
-      EXPECT_GE(std::abs(c.x - 100), 10 - 1e-6) << c.x << " " << c.y;
+  // Where the tailings go, by hand. The vectors climb the 1 in 2 slope from
+  // the line at 108 to the raise at 113, so their nodes, and the boundary
+  // through them, lie 10 m inside the line, on the grid lines 70 and 130;
+  // the boundary's triangles are the cells on both sides (60 to 80). The
+  // barrier's sides run through the middle of the cells 90 to 110, which
+  // are its triangles. The beach fills the cells from 80 to 90 all round
+  // it: every survey node from 80 to 120 is raised, no higher than the
+  // raise, except the one inside the barrier, (100, 100), which keeps its
+  // surveyed 100 (the lowest, where the pond stands).
+  const TListNodeSurface& nodes = *terrain.GetNodesSurface();
+  int raised = 0;
+  for (int i = 0; i < nodes.Count(); ++i) {
+    const TCoOrd c = nodes.GetNode(i)->CoOrd;
+    const double ground = 100 + ((c.x - 100) * (c.x - 100) + (c.y - 100) * (c.y - 100)) / 400;
+    const double from = std::max(std::abs(c.x - 100), std::abs(c.y - 100));
+    if (from < 5) {
+      EXPECT_NEAR(c.z, ground, 1e-3) << "inside the barrier: " << c.x << " " << c.y;
+    } else if (from <= 20) {
+      EXPECT_GT(c.z, ground + 1e-3) << c.x << " " << c.y;
+      EXPECT_LE(c.z, 113 + 1e-6) << c.x << " " << c.y;
+      ++raised;
     }
+  }
+  EXPECT_EQ(raised, 24) << "the 5 x 5 survey nodes from 80 to 120 but the middle one";
+  // One deposited area, round the barrier: the triangles holding a raised
+  // node, out to the cells between 70 and 80 whose inner nodes are raised,
+  // so its outline runs along the grid lines 70 and 130.
+  const int before = doc.StringArray()->Count();
+  ASSERT_TRUE(User::Menu(*Form, {"Deposition", "Deposition Boundary", "Copy to String"}));
+  ASSERT_EQ(doc.StringArray()->Count(), before + 1);
+  const TDTMString* outline = doc.StringArray()->GetDataArray(before);
+  ASSERT_GT(outline->Count(), 2);
+  for (int i = 0; i < outline->Count(); ++i) {
+    const TCoOrd c = outline->Node(i)->CoOrd;
+    EXPECT_NEAR(std::max(std::abs(c.x - 100), std::abs(c.y - 100)), 30, 1e-6) << c.x << " " << c.y;
   }
 
   // A result pond's curve from the grid's pop-up on the results.
@@ -296,10 +340,8 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
   Scripted().SetPrinterFactory([&] { return QtPrinterJob(printer); });
   const QString resultsPdf = Dir.File(QStringLiteral("results.pdf"));
   printer.setOutputFileName(resultsPdf);
-  QAction* printData = MenuPath(*Form, {"File", "Print", "Data"});
-  ASSERT_EQ(printData, Form->mnuPrintData);
   Scripted().Answer(mrOk);
-  printData->trigger();
+  ASSERT_TRUE(User::Menu(*Form, {"File", "Print", "Data"}));
   const TProgramResult text =
       RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), resultsPdf, QStringLiteral("-")});
   ASSERT_EQ(text.ExitCode, 0) << text.Errors.toStdString();
@@ -311,10 +353,8 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
 
   const QString graphPdf = Dir.File(QStringLiteral("stage-capacity.pdf"));
   printer.setOutputFileName(graphPdf);
-  QAction* printGraph = MenuPath(*Form, {"File", "Print", "Stage Capacity Curve"});
-  ASSERT_EQ(printGraph, Form->mnuPrintStageCapacity);
   Scripted().Answer(mrOk);
-  printGraph->trigger();
+  ASSERT_TRUE(User::Menu(*Form, {"File", "Print", "Stage Capacity Curve"}));
   const TProgramResult info = RunProgram(QStringLiteral("pdfinfo"), {graphPdf});
   ASSERT_EQ(info.ExitCode, 0) << info.Errors.toStdString();
   EXPECT_TRUE(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")).match(info.Output).hasMatch())

@@ -25,6 +25,7 @@
 #include "surface/ArraySurface.h"
 #include "surface/ListElementSurface.h"
 #include "tests/app/MainWindowRunFixture.h"
+#include "tests/support/UserDriver.h"
 #include "views/FrmVerifyResults.h"
 
 namespace {
@@ -230,8 +231,9 @@ TEST_F(MainWindowWizard, StepsOpenTheirPagesInOrder) {
   // F1 the topic of the step shown.
   wizard->btnHelp->click();
   wizard->btnRunHelp->click();
-  wizard->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(wizard));
+  // The wizard takes the keys once the window manager has given it the
+  // focus (a tool window counts as active with its owner before that).
+  ASSERT_TRUE(User::Activate(*wizard));
   QTest::keyClick(wizard, Qt::Key_F1);
   ASSERT_EQ(Opened.size(), 3);
   EXPECT_EQ(Opened[0].fileName(), QUrl::fromLocalFile(DesktopLinks::HelpPage(0)).fileName());

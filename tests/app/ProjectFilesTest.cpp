@@ -20,6 +20,7 @@
 #include "surface/ArraySurface.h"
 #include "surface/DTMStrings.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/UserDriver.h"
 #include "views/DlgDataFileVersion.h"
 
 namespace {
@@ -316,7 +317,7 @@ TEST_F(ProjectFiles, OpeningOverChangedDataAsks) {
   }
 }
 
-// New Project asks first: anything but Yes changes nothing; Yes empties the
+// File | New Project asks first: anything but Yes changes nothing; Yes empties the
 // window and starts one item of each kind, with no file name and no change.
 TEST_F(ProjectFiles, NewProject) {
   Open();
@@ -330,7 +331,7 @@ TEST_F(ProjectFiles, NewProject) {
     SCOPED_TRACE(answer);
     Scripted().Reset();
     Scripted().Answer(answer);
-    Form->actNewProject->trigger();
+    ASSERT_TRUE(User::Menu(*Form, {"File", "New Project"}));
     ASSERT_EQ(Scripted().Asked().size(), 1u);
     EXPECT_EQ(Scripted().Asked().front().Text, QStringLiteral("All existing data will be deleted.\nDo you want to proceed?"));
     EXPECT_EQ(Scripted().Asked().front().Type, mtWarning);

@@ -363,7 +363,8 @@ TEST_F(SettingsAndAbout, AddressesFromTheSettingsFile) {
   EXPECT_EQ(about.FmeAbout->lblEMail->text(), QStringLiteral("support@example.com"));
   about.FmeAbout->lblEMailClick();
   ASSERT_EQ(Opened.size(), 1);
-  EXPECT_EQ(Opened.first().toString(QUrl::FullyDecoded), QStringLiteral("mailto:support@example.com?subject=Vesk TD Support"));
+  EXPECT_EQ(QUrl::fromPercentEncoding(Opened.first().toEncoded()),
+            QStringLiteral("mailto:support@example.com?subject=Vesk TD Support"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Test program entry: settings folders in a temporary place, a scripted
-// platform, and a Qt application object unless tests are only listed.
+// platform, Qt's warnings checked, and a Qt application object unless
+// tests are only listed.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,13 @@
 #include <memory>
 
 #include "core/SpecialFolders.h"
+#include "tests/support/QtMessages.h"
 #include "tests/support/ScriptedPlatform.h"
 
 #ifdef VESK_TEST_GUI
 #include <QApplication>
+
+#include "core/ui/ApplicationAttributes.h"
 using TTestApplication = QApplication;
 #ifdef __SANITIZE_THREAD__
 #include <dlfcn.h>
@@ -38,8 +42,9 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<TTestApplication> app;
 #ifdef VESK_TEST_GUI
-  // As in the program: the views' GL contexts share their objects.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // As in the program: the views' GL contexts share their objects, and
+  // native windows stay with the windows that ask for them.
+  SetApplicationAttributes();
 #ifdef __SANITIZE_THREAD__
   // The software GL driver stays loaded to the end: the window system
   // unloads it with the last context, and ThreadSanitizer stops the program
@@ -48,6 +53,8 @@ int main(int argc, char** argv) {
     if (dlopen(name, RTLD_NOW | RTLD_NODELETE)) break;
 #endif
 #endif
+  // Qt's warnings fail the case that caused them.
+  InstallQtMessageCheck();
   if (!listing) app = std::make_unique<TTestApplication>(argc, argv);
   TScriptedPlatform platform;
   SetPlatform(&platform);

@@ -15,11 +15,20 @@ exit status is non-zero when a case failed or the program reported an error
 after its last case (LeakSanitizer's leak report, for instance).
 
 GTEST_FILTER in the environment narrows every shard as usual.
+
+With --own-display, when the suite runs under X (DISPLAY set) and Xvfb is
+installed, the shard gets a virtual display of its own (VESK_TEST_SCREEN,
+1280x1024x24 unless set) with openbox on it when openbox is installed:
+window tests of shards running side by side would otherwise stack their
+windows over each other's and take each other's keyboard focus, and a case
+that compares the screen's pixels or types into a cell would see another
+program's window.
 """
 
 import argparse
 import os
 import queue
+import shutil
 import re
 import signal
 import subprocess
@@ -31,6 +40,15 @@ RUN = re.compile(r"^\[ RUN      \] (\S+)")
 END = re.compile(r"^\[ +(OK|FAILED|SKIPPED) +\] ([^\s,]+)")
 
 child = None
+display_processes = []   # the shard's own X server and window manager
+
+
+def stop_display():
+    for process in reversed(display_processes):
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    display_processes.clear()
 
 
 def stop_child(*_):
@@ -39,7 +57,48 @@ def stop_child(*_):
             os.killpg(child.pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
+    stop_display()
     sys.exit(1)
+
+
+def start_display(env):
+    """A virtual display (and window manager) for this shard alone; sets
+    DISPLAY in env. Leaves env as it is when there is none to start."""
+    xvfb = shutil.which("Xvfb")
+    if not env.get("DISPLAY") or not xvfb:
+        return
+    read, write = os.pipe()
+    screen = env.get("VESK_TEST_SCREEN", "1280x1024x24")
+    server = subprocess.Popen([xvfb, "-displayfd", str(write), "-screen", "0", screen, "-nolisten", "tcp"],
+                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    display_processes.append(server)
+    number = b""
+    with os.fdopen(read, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                break
+            number += chunk
+    if not number.strip():
+        stop_display()
+        raise SystemExit("vesk-test: ERROR the shard's virtual display did not start")
+    env["DISPLAY"] = ":" + number.decode().strip()
+    openbox = shutil.which("openbox")
+    if openbox:
+        display_processes.append(subprocess.Popen([openbox, "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                                                  stderr=subprocess.DEVNULL))
+        # Windows mapped before the manager runs are not framed by it.
+        xprop = shutil.which("xprop")
+        for _ in range(200):
+            if not xprop:
+                time.sleep(0.5)
+                break
+            probe = subprocess.run([xprop, "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, text=True, check=False)
+            if "window id" in probe.stdout:
+                break
+            time.sleep(0.05)
 
 
 def list_cases(program, args, env, index, count):
@@ -116,6 +175,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--shard", default="0/1")
     parser.add_argument("--case-timeout", type=float, default=300)
+    parser.add_argument("--own-display", action="store_true")
     parser.add_argument("program")
     parser.add_argument("args", nargs=argparse.REMAINDER)
     options = parser.parse_args()
@@ -127,6 +187,8 @@ def main():
     env.pop("GTEST_TOTAL_SHARDS", None)
     env.pop("GTEST_SHARD_INDEX", None)
     env.update(GTEST_COLOR="no", GTEST_BRIEF="0")  # the lines read here, plain
+    if options.own_display:
+        start_display(env)
     shard_env = dict(env)
     if count > 1:
         shard_env["GTEST_TOTAL_SHARDS"] = str(count)
@@ -169,4 +231,8 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        status = main()
+    finally:
+        stop_display()
+    sys.exit(status)

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -61,6 +63,40 @@ TEST(NumberBox, EvaluatesNumbersAndArithmetic) {
   double value = 0;
   EXPECT_TRUE(EvaluateNumberText(QStringLiteral("1.000,5*2"), value));
   EXPECT_DOUBLE_EQ(value, 2001);
+}
+
+// The box shows its values rounded to its decimals, but gives them back as
+// they were set or typed: leaving the box (a click on OK takes the focus)
+// changes what it shows, never the value. An edit of the shown text counts.
+TEST(NumberBox, DisplayRoundsTheValueDoesNot) {
+  TLocaleScope scope(QLatin1Char('.'), QLatin1Char(','));
+  QWidget window;
+  auto* box = new TNumberBox(&window);
+  auto* other = new QLineEdit(&window);
+  other->move(0, 40);
+  box->SetDecimals(2);
+  box->SetValue(1150.123456789);
+  EXPECT_EQ(box->text(), QStringLiteral("1150.12"));
+  EXPECT_EQ(box->Value(), 1150.123456789);
+
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  box->setFocus();
+  box->clear();
+  QTest::keyClicks(box, QStringLiteral("1/3"));
+  // The focus leaves as it does for a click elsewhere.
+  QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+  QApplication::sendEvent(box, &out);
+  EXPECT_EQ(box->text(), QStringLiteral("0.33"));
+  EXPECT_EQ(box->Value(), 1.0 / 3);
+
+  QTest::keyClick(box, Qt::Key_Backspace);
+  QTest::keyClicks(box, QStringLiteral("3"));
+  EXPECT_EQ(box->text(), QStringLiteral("0.33"));
+  EXPECT_EQ(box->Value(), 0.33) << "typed again, the text is the value";
+  box->SetValue(std::nan(""));
+  EXPECT_TRUE(box->text().isEmpty());
+  EXPECT_TRUE(std::isnan(box->Value()));
 }
 
 TEST_F(ValueDialogs, EnterValueLimitsTheEntryAndAnswersNaNOnCancel) {

@@ -104,4 +104,57 @@ TEST(SlopeListSourceNode, StartsInsideTheBoundaryAndDeposits) {
   }
 }
 
+
+// A deposition barrier between the vector's node and a corner of its
+// boundary triangle: the beach must not start beyond it. The vector of the
+// first case above: node (94.8, 5.2) at H = 2.6, boundary the square inset
+// by 5.2, holding triangle (94,4) (96,6) (94,6) whose corner (94, 6) is the
+// source without a barrier.
+TEST(SlopeListSourceNode, NeverBeyondADepositionBarrier) {
+  struct TBarrierCase {
+    const char* Name;
+    std::vector<TCoOrd> Barrier;  // closed
+    bool Found;
+    double SourceX, SourceY;
+  };
+  const TBarrierCase cases[] = {
+      // Far from the vector: nothing between it and (94, 6).
+      {"far away", {{20, 20, 0}, {80, 20, 0}, {80, 80, 0}, {20, 80, 0}}, true, 94, 6},
+      // The corner (94.5, 5.5) lies on the way to (94, 6) (on x + y = 100);
+      // every other grid node inside the boundary (x <= 94, y >= 6) lies
+      // inside this square, so the way to it crosses a side: no source, the
+      // vector lays nothing rather than filling the shut-off area.
+      {"between, off the grid", {{10, 5.5, 0}, {94.5, 5.5, 0}, {94.5, 90, 0}, {10, 90, 0}}, false, 0, 0},
+      // Sides along grid lines, a corner on the surface node (94, 6): that
+      // node lies on the barrier, every other one inside the boundary inside
+      // or on it.
+      {"on the grid's nodes", {{10, 6, 0}, {94, 6, 0}, {94, 90, 0}, {10, 90, 0}}, false, 0, 0},
+  };
+  for (const TBarrierCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLine line(-10, -10, 110, 110, 2);
+    line.Build({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, true);
+    line.Vectors.SetOrientation(eoAntiClockwise);
+    for (int i = 0; i < line.Vectors.Count(); ++i) {
+      line.Vectors.Vector(i)->SetRaiseElevation(line.Ground + 2.6);
+      line.Vectors.Vector(i)->SetNodeCoOrd();
+    }
+    line.Vectors.SetBoundaries(line.Terrain.Surface.get());
+    TDepositionVectorSlope* vector = line.At(100, 0);
+    ASSERT_NEAR(vector->NodeCoOrd.x, 94.8, 1e-9);
+    ASSERT_NEAR(vector->NodeCoOrd.y, 5.2, 1e-9);
+    line.Vectors.BarrierSegments.clear();
+    for (size_t i = 0; i < c.Barrier.size(); ++i)
+      line.Vectors.BarrierSegments.emplace_back(c.Barrier[i], c.Barrier[(i + 1) % c.Barrier.size()]);
+    TNode3D* source = line.Vectors.SourceNode(vector);
+    if (!c.Found) {
+      EXPECT_EQ(source, nullptr) << source->CoOrd.x << " " << source->CoOrd.y;
+      continue;
+    }
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->CoOrd.x, c.SourceX);
+    EXPECT_EQ(source->CoOrd.y, c.SourceY);
+  }
+}
+
 }  // namespace SourceNodeTest

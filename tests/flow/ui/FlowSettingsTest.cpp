@@ -128,12 +128,15 @@ TEST_F(FlowSettings, FrictionLawIsACopyUntilOk) {
     TFmeSWFriction& frame = *dialog->fmeFriction;
     EXPECT_EQ(dialog->cbxFrictionModel->currentIndex(), 0);
     EXPECT_FALSE(frame.edtDensity->isVisible());
-    EXPECT_EQ(frame.edtManning->Value(), 0.05);
+    // The law holds n in single precision; the box gives back that value
+    // and shows the number the user typed.
+    EXPECT_EQ(frame.edtManning->Value(), 0.05f);
+    EXPECT_EQ(frame.edtManning->text(), QStringLiteral("0.05"));
     dialog->cbxFrictionModel->setCurrentIndex(1);
     auto* bingham = dynamic_cast<TSf2DBingham*>(dialog->Friction().get());
     ASSERT_NE(bingham, nullptr);
     EXPECT_TRUE(frame.edtDensity->isVisible());
-    EXPECT_EQ(frame.edtManning->Value(), 0.05);
+    EXPECT_EQ(frame.edtManning->Value(), 0.05f);
     EXPECT_EQ(frame.edtYieldStress->Value(), 10000);
     EXPECT_NEAR(frame.edtViscosity->Value(), 0.000001, 1e-12);
     EXPECT_EQ(frame.edtDensity->Value(), 1500);

@@ -1,0 +1,94 @@
+// The main window beside the program's other top-level windows, under a
+// window manager as a user has one: a second GL window opened from the
+// menus, moved over the main window and closed again leaves the main window
+// painting its own pixels, with no warning of Qt on the way.
+#include <QDir>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "forms/surface/FrmPondVolElev.h"
+#include "tests/app/MainWindowFixture.h"
+#include "tests/support/UserDriver.h"
+
+namespace {
+
+class MainWindowWindows : public MainWindowFixture {
+ protected:
+  // The display's pixels of the main window once everything that was asked
+  // to paint has painted.
+  QImage Shown() {
+    for (int i = 0; i < 10; ++i) {
+      QApplication::processEvents();
+      QTest::qWait(20);
+    }
+    return User::ScreenPixels(*Form);
+  }
+  // Pixels that differ between two pictures of the same size within Area;
+  // both pictures are kept (as Name-before and Name-after) when some do.
+  static int Differing(const QImage& A, const QImage& B, const QRect& Area, const QString& Name) {
+    int n = 0;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+      for (int x = Area.left(); x <= Area.right(); ++x)
+        if (A.pixel(x, y) != B.pixel(x, y)) ++n;
+    const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
+    if (n > 0 && !folder.isEmpty() && !Name.isEmpty()) {
+      QDir().mkpath(folder);
+      A.save(QDir(folder).filePath(Name + QStringLiteral("-before.png")));
+      B.save(QDir(folder).filePath(Name + QStringLiteral("-after.png")));
+    }
+    return n;
+  }
+  // The menu bar and the tool bars above the data and view panels: nothing
+  // there changes while the other window moves.
+  QRect Chrome() const {
+    int bottom = Form->menuBar()->geometry().bottom();
+    for (QToolBar* bar : Form->findChildren<QToolBar*>())
+      if (bar->isVisible() && bar->parentWidget() == Form.get()) bottom = std::max(bottom, bar->geometry().bottom());
+    return QRect(0, 0, Form->width(), bottom + 1);
+  }
+};
+
+TEST_F(MainWindowWindows, SecondGLWindowMovedAndClosedLeavesTheMainWindowPainting) {
+  Open();
+  ASSERT_TRUE(User::WindowManagerRuns(*Form)) << "these cases need a window manager (scripts/test.sh starts one)";
+  Form->move(0, 0);
+  const QImage alone = Shown();
+  const QRect chrome = Chrome();
+
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Pond"), QStringLiteral("View Volume Elevation Curves")}));
+  TFrmPondVolElev* curves = TFrmPondVolElev::Instance();
+  ASSERT_NE(curves, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(curves));
+  curves->resize(500, 400);
+  const QPoint away(Form->frameGeometry().right() + 20, 200);
+  curves->move(away);
+  // The Window menu lists the second window now.
+  const QImage beside = Shown();
+
+  // Over the main window's menu and tool bars, then away, twice over.
+  for (const QPoint& at : {QPoint(40, 10), away, QPoint(200, 30), away}) {
+    curves->move(at);
+    QTest::qWait(100);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(Differing(beside, Shown(), chrome, QStringLiteral("moved")), 0)
+      << "the menu and tool bars keep what the other window left";
+  User::Screenshot(*Form, QStringLiteral("main-window-after-curves-window-moved"));
+
+  // Over the main window again, then closed with its close box.
+  curves->move(60, 20);
+  QTest::qWait(100);
+  curves->close();
+  ASSERT_TRUE(QTest::qWaitFor([] { return TFrmPondVolElev::Instance() == nullptr; }, 5000));
+  const QImage closed = Shown();
+  EXPECT_EQ(Differing(alone, closed, chrome, QStringLiteral("closed")), 0)
+      << "the menu and tool bars keep the closed window's pixels";
+  User::Screenshot(*Form, QStringLiteral("main-window-after-curves-window-closed"));
+
+  // The main window still paints a change of its own.
+  Form->statusBar()->showMessage(QStringLiteral("Still painting"));
+  EXPECT_GT(Differing(closed, Shown(), QRect(QPoint(0, 0), closed.size()), QString()), 0);
+}
+
+}  // namespace

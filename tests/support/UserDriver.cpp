@@ -1,0 +1,449 @@
+#include "tests/support/UserDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
+
+namespace User {
+
+namespace {
+
+// Long enough for a menu or popup to show on a loaded machine.
+constexpr int ShowTimeout = 5000;
+
+bool WaitShown(QWidget* Widget) {
+  return QTest::qWaitFor([Widget] { return Widget->isVisible(); }, ShowTimeout);
+}
+
+void CloseMenus() {
+  for (int i = 0; i < 20; ++i) {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup) break;
+    popup->close();
+    QApplication::processEvents();
+  }
+}
+
+QString Quoted(const QStringList& Captions, int Count) {
+  return QLatin1Char('"') + Captions.mid(0, Count).join(QStringLiteral(" > ")) + QLatin1Char('"');
+}
+
+QAction* FindItem(const QList<QAction*>& Items, const QString& Wanted) {
+  const QString wanted = Caption(Wanted);
+  for (QAction* item : Items)
+    if (!item->isSeparator() && Caption(item->text()) == wanted) return item;
+  return nullptr;
+}
+
+QString Captions(const QList<QAction*>& Items) {
+  QStringList shown;
+  for (QAction* item : Items)
+    if (!item->isSeparator() && item->isVisible()) shown << Caption(item->text());
+  return shown.join(QStringLiteral(", "));
+}
+
+// The end of a menu path with the menu holding it, the menus open; or why
+// the path stops.
+struct TWalk {
+  QAction* Item = nullptr;
+  QMenu* Menu = nullptr;  // nullptr: the item is a title of the menu bar
+  QString Why;
+};
+
+TWalk Walk(QMainWindow& Window, const QStringList& Path) {
+  TWalk walk;
+  if (Path.isEmpty()) {
+    walk.Why = QStringLiteral("an empty menu path");
+    return walk;
+  }
+  QMenuBar* bar = Window.menuBar();
+  if (!bar || !bar->isVisible()) {
+    walk.Why = QStringLiteral("the menu bar is not shown");
+    return walk;
+  }
+  QAction* item = FindItem(bar->actions(), Path.first());
+  if (!item) {
+    walk.Why = QStringLiteral("the menu bar has no \"%1\" (it shows: %2)").arg(Path.first(), Captions(bar->actions()));
+    return walk;
+  }
+  if (!item->isVisible() || bar->actionGeometry(item).isEmpty()) {
+    walk.Why = QStringLiteral("the menu \"%1\" is hidden").arg(Path.first());
+    return walk;
+  }
+  if (!item->isEnabled()) {
+    walk.Why = QStringLiteral("the menu \"%1\" is disabled").arg(Path.first());
+    return walk;
+  }
+  if (Path.size() == 1) {
+    walk.Item = item;
+    return walk;
+  }
+  QMenu* menu = item->menu();
+  if (!menu) {
+    walk.Why = QStringLiteral("\"%1\" is a command, not a menu").arg(Path.first());
+    return walk;
+  }
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(item).center());
+  if (!WaitShown(menu)) {
+    walk.Why = QStringLiteral("the menu \"%1\" did not open").arg(Path.first());
+    return walk;
+  }
+  for (int i = 1; i < Path.size(); ++i) {
+    item = FindItem(menu->actions(), Path.at(i));
+    if (!item || !item->isVisible()) {
+      walk.Why = QStringLiteral("%1 has no shown item \"%2\" (it shows: %3)")
+                     .arg(Quoted(Path, i), Path.at(i), Captions(menu->actions()));
+      return walk;
+    }
+    if (i == Path.size() - 1) {
+      walk.Item = item;
+      walk.Menu = menu;
+      return walk;
+    }
+    if (!item->menu()) {
+      walk.Why = QStringLiteral("%1 is a command, not a sub-menu").arg(Quoted(Path, i + 1));
+      return walk;
+    }
+    if (!item->isEnabled()) {
+      walk.Why = QStringLiteral("the sub-menu %1 is disabled").arg(Quoted(Path, i + 1));
+      return walk;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+    if (!WaitShown(item->menu())) {
+      walk.Why = QStringLiteral("the sub-menu %1 did not open").arg(Quoted(Path, i + 1));
+      return walk;
+    }
+    menu = item->menu();
+  }
+  return walk;
+}
+
+bool Matches(QAction* Action, const QString& Wanted) {
+  const QString wanted = Caption(Wanted);
+  return Caption(Action->text()) == wanted || Caption(Action->iconText()) == wanted ||
+         Caption(Action->toolTip()) == wanted;
+}
+
+// The tool button of Caption on a shown tool bar of Window, or why a user
+// cannot press it.
+QToolButton* FindToolButton(QWidget& Window, const QString& Wanted, QString& Why) {
+  Why = QStringLiteral("no tool bar has a button \"%1\"").arg(Wanted);
+  for (QToolBar* bar : Window.findChildren<QToolBar*>()) {
+    for (QAction* action : bar->actions()) {
+      if (action->isSeparator() || !Matches(action, Wanted)) continue;
+      auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+      if (!button) continue;
+      if (!bar->isVisible()) {
+        Why = QStringLiteral("the tool bar \"%1\" with \"%2\" is not shown").arg(bar->windowTitle(), Wanted);
+        continue;
+      }
+      if (!action->isVisible()) {
+        Why = QStringLiteral("the button \"%1\" is hidden").arg(Wanted);
+        continue;
+      }
+      if (!button->isVisible()) {
+        Why = QStringLiteral("the button \"%1\" sits behind the overflow of the tool bar \"%2\"")
+                  .arg(Wanted, bar->windowTitle());
+        continue;
+      }
+      Why.clear();
+      return button;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+QString Caption(const QString& Text) {
+  QString shown;
+  shown.reserve(Text.size());
+  for (int i = 0; i < Text.size(); ++i) {
+    const QChar c = Text.at(i);
+    if (c == QLatin1Char('\t')) break;
+    if (c == QLatin1Char('&')) {
+      if (i + 1 < Text.size() && Text.at(i + 1) == QLatin1Char('&')) {
+        shown += c;
+        ++i;
+      }
+      continue;
+    }
+    shown += c;
+  }
+  return shown.simplified();
+}
+
+bool Menu(QMainWindow& Window, const QStringList& Path) {
+  const TWalk walk = Walk(Window, Path);
+  QString why = walk.Why;
+  if (why.isEmpty() && walk.Item->menu())
+    why = QStringLiteral("%1 is a sub-menu, not a command").arg(Quoted(Path, Path.size()));
+  if (why.isEmpty() && !walk.Item->isEnabled())
+    why = QStringLiteral("%1 is disabled").arg(Quoted(Path, Path.size()));
+  if (!why.isEmpty()) {
+    CloseMenus();
+    ADD_FAILURE() << "A user cannot reach the menu item " << Quoted(Path, Path.size()).toStdString() << ": "
+                  << why.toStdString();
+    return false;
+  }
+  if (walk.Menu) {
+    QTest::mouseClick(walk.Menu, Qt::LeftButton, Qt::NoModifier, walk.Menu->actionGeometry(walk.Item).center());
+  } else {
+    QMenuBar* bar = Window.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(walk.Item).center());
+  }
+  CloseMenus();
+  return true;
+}
+
+TItemState MenuState(QMainWindow& Window, const QStringList& Path) {
+  const TWalk walk = Walk(Window, Path);
+  TItemState state;
+  state.Why = walk.Why;
+  if (walk.Item) {
+    state.Found = true;
+    state.Enabled = walk.Item->isEnabled();
+    state.Checked = walk.Item->isChecked();
+  }
+  CloseMenus();
+  return state;
+}
+
+bool ToolButtonShown(QWidget& Window, const QString& Wanted, QString* Why) {
+  QString why;
+  const bool shown = FindToolButton(Window, Wanted, why) != nullptr;
+  if (Why) *Why = why;
+  return shown;
+}
+
+bool ToolButton(QWidget& Window, const QString& Wanted) {
+  QString why;
+  QToolButton* button = FindToolButton(Window, Wanted, why);
+  if (button && !button->isEnabled()) why = QStringLiteral("the button \"%1\" is disabled").arg(Wanted);
+  if (!why.isEmpty()) {
+    ADD_FAILURE() << "A user cannot press the tool button \"" << Wanted.toStdString() << "\": " << why.toStdString();
+    return false;
+  }
+  QTest::mouseClick(button, Qt::LeftButton);
+  return true;
+}
+
+bool ToolButtonMenu(QWidget& Window, const QString& Wanted, const QString& Item) {
+  QString why;
+  QToolButton* button = FindToolButton(Window, Wanted, why);
+  if (button && !button->isEnabled()) why = QStringLiteral("the button \"%1\" is disabled").arg(Wanted);
+  QMenu* menu = button ? button->menu() : nullptr;
+  if (button && !menu && button->defaultAction()) menu = button->defaultAction()->menu();
+  if (why.isEmpty() && !menu) why = QStringLiteral("the button \"%1\" has no drop-down").arg(Wanted);
+  if (why.isEmpty() && button->popupMode() == QToolButton::DelayedPopup)
+    why = QStringLiteral("the drop-down of \"%1\" shows only on a long press").arg(Wanted);
+  QAction* item = menu ? FindItem(menu->actions(), Item) : nullptr;
+  if (why.isEmpty() && (!item || !item->isVisible()))
+    why = QStringLiteral("the drop-down of \"%1\" has no shown item \"%2\" (it shows: %3)")
+              .arg(Wanted, Item, Captions(menu->actions()));
+  if (!why.isEmpty()) {
+    ADD_FAILURE() << "A user cannot reach \"" << Wanted.toStdString() << " > " << Item.toStdString()
+                  << "\": " << why.toStdString();
+    return false;
+  }
+  // The drop-down runs its own event loop until an item is chosen: the
+  // item is clicked from inside it, once it shows.
+  bool clicked = false;
+  auto* watch = new QTimer(qApp);
+  watch->setInterval(10);
+  QObject::connect(watch, &QTimer::timeout, watch, [&clicked, watch, menu, item] {
+    if (!menu->isVisible()) return;
+    watch->stop();
+    if (!item->isEnabled()) {
+      menu->close();
+      return;
+    }
+    clicked = true;
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+  });
+  watch->start();
+  if (button->popupMode() == QToolButton::MenuButtonPopup) {
+    // The arrow is the button's right end.
+    const int arrow = button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(button->width() - arrow / 2 - 1, button->height() / 2));
+  } else {
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  const QString failure = !menu->isVisible() && !clicked && watch->isActive() ? QStringLiteral("the drop-down did not open")
+                                                                               : QStringLiteral("the item is disabled");
+  delete watch;
+  CloseMenus();
+  if (!clicked) {
+    ADD_FAILURE() << "A user cannot reach \"" << Wanted.toStdString() << " > " << Item.toStdString()
+                  << "\": " << failure.toStdString();
+    return false;
+  }
+  return true;
+}
+
+bool Button(QWidget& Parent, const QString& Wanted) {
+  QString why = QStringLiteral("there is no button \"%1\"").arg(Wanted);
+  const QString wanted = Caption(Wanted);
+  for (QAbstractButton* button : Parent.findChildren<QAbstractButton*>()) {
+    if (Caption(button->text()) != wanted && Caption(button->toolTip()) != wanted) continue;
+    if (!button->isVisible()) {
+      why = QStringLiteral("the button \"%1\" is not shown").arg(Wanted);
+      continue;
+    }
+    if (!button->isEnabled()) {
+      why = QStringLiteral("the button \"%1\" is disabled").arg(Wanted);
+      continue;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+  }
+  ADD_FAILURE() << "A user cannot press \"" << Wanted.toStdString() << "\" in \""
+                << Parent.windowTitle().toStdString() << "\": " << why.toStdString();
+  return false;
+}
+
+bool Tab(QWidget& Parent, const QString& Wanted) {
+  QString why = QStringLiteral("there is no tab \"%1\"").arg(Wanted);
+  const QString wanted = Caption(Wanted);
+  for (QTabBar* bar : Parent.findChildren<QTabBar*>()) {
+    for (int i = 0; i < bar->count(); ++i) {
+      if (Caption(bar->tabText(i)) != wanted) continue;
+      if (!bar->isVisible() || !bar->isTabVisible(i)) {
+        why = QStringLiteral("the tab \"%1\" is not shown").arg(Wanted);
+        continue;
+      }
+      if (!bar->isEnabled() || !bar->isTabEnabled(i)) {
+        why = QStringLiteral("the tab \"%1\" is disabled").arg(Wanted);
+        continue;
+      }
+      QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+      return true;
+    }
+  }
+  ADD_FAILURE() << "A user cannot open the tab \"" << Wanted.toStdString() << "\": " << why.toStdString();
+  return false;
+}
+
+bool Choose(QComboBox& Box, const QString& Text) {
+  QString why;
+  const int index = Box.findText(Text);
+  if (!Box.isVisible())
+    why = QStringLiteral("the box is not shown");
+  else if (!Box.isEnabled())
+    why = QStringLiteral("the box is disabled");
+  else if (index < 0)
+    why = QStringLiteral("the box has no item \"%1\"").arg(Text);
+  if (why.isEmpty()) {
+    QTest::mouseClick(&Box, Qt::LeftButton);
+    QAbstractItemView* view = Box.view();
+    if (!WaitShown(view)) {
+      why = QStringLiteral("the box's list did not open");
+    } else {
+      // The list takes no click in its first moments (a double click's
+      // second half would choose at once).
+      QTest::qWait(QApplication::doubleClickInterval() + 50);
+      const QModelIndex item = Box.model()->index(index, Box.modelColumn(), Box.rootModelIndex());
+      view->scrollTo(item);
+      const QPoint at = view->visualRect(item).center();
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+      if (!QTest::qWaitFor([view] { return !view->isVisible(); }, ShowTimeout)) {
+        why = QStringLiteral("the box's list took no click");
+        CloseMenus();
+      }
+    }
+  }
+  if (!why.isEmpty()) {
+    ADD_FAILURE() << "A user cannot choose \"" << Text.toStdString() << "\" in the box \""
+                  << Box.objectName().toStdString() << "\": " << why.toStdString();
+    return false;
+  }
+  return true;
+}
+
+bool Activate(QWidget& Window) {
+  QWidget* top = Window.window();
+  top->raise();
+  top->activateWindow();
+  return QTest::qWaitFor([top] { return top->windowHandle() && QGuiApplication::focusWindow() == top->windowHandle(); },
+                         ShowTimeout);
+}
+
+void Keys(QWidget& Window, int Key, Qt::KeyboardModifiers Modifiers) {
+  QWidget* target = QApplication::focusWidget();
+  if (!target || target->window() != Window.window()) target = &Window;
+  QTest::keyClick(target, static_cast<Qt::Key>(Key), Modifiers);
+}
+
+// ======== TNextDialog
+
+TNextDialog::TNextDialog(std::function<void(QWidget& Dialog)> Handle)
+    : FMet(std::make_shared<bool>(false)), FAlive(std::make_shared<bool>(true)) {
+  QWidget* before = QApplication::activeModalWidget();
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, timer,
+                   [timer, before, Handle = std::move(Handle), met = FMet, alive = FAlive] {
+                     if (!*alive) {
+                       timer->deleteLater();
+                       return;
+                     }
+                     QWidget* dialog = QApplication::activeModalWidget();
+                     if (!dialog || dialog == before || !dialog->isVisible()) return;
+                     timer->stop();
+                     timer->deleteLater();
+                     *met = true;
+                     QApplication::processEvents();
+                     Handle(*dialog);
+                   });
+  timer->start();
+}
+
+TNextDialog::~TNextDialog() {
+  *FAlive = false;
+  EXPECT_TRUE(*FMet) << "The dialog a user was to answer never showed";
+}
+
+// ======== The display
+
+QImage ScreenPixels(QWidget& Window) {
+  QWidget* top = Window.window();
+  const QPoint origin = Window.mapToGlobal(QPoint(0, 0));
+  return top->screen()->grabWindow(0, origin.x(), origin.y(), Window.width(), Window.height()).toImage();
+}
+
+QImage Screenshot(QWidget& Window, const QString& Name) {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  QWidget* top = Window.window();
+  const QRect frame = top->frameGeometry();
+  const QImage picture = top->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+  EXPECT_FALSE(picture.isNull());
+  const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
+  if (!Name.isEmpty() && !folder.isEmpty()) {
+    QDir().mkpath(folder);
+    EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
+  }
+  return picture;
+}
+
+bool WindowManagerRuns(QWidget& ShownWindow) {
+  QWidget* top = ShownWindow.window();
+  // A window manager frames the window a moment after it maps.
+  return QTest::qWaitFor([top] { return top->frameGeometry() != top->geometry(); }, 2000);
+}
+
+}  // namespace User

@@ -1,0 +1,108 @@
+// Window tests reach a command only the way a user does: through the menu
+// bar by its captions (each menu popped and the item clicked at its
+// rectangle), a button of a tool bar that is shown, a tab, a combo box or a
+// dialog's button. A path that is missing, hidden (also behind a tool bar's
+// overflow) or disabled fails the case with what the user would find, and
+// the command is not run: pressing an action directly passes where a user
+// is stuck.
+//
+// Mouse input goes to the widgets through QTest, so the clicks land on what
+// is shown whatever else the display does; modal dialogs that a command
+// opens are met with TNextDialog (or answered by the scripted platform, for
+// the message boxes and file dialogs that go through it).
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QMainWindow;
+class QMenu;
+class QWidget;
+
+namespace User {
+
+// The caption a user reads: mnemonic marks dropped ("&&" is one "&"), the
+// shortcut text after a tab dropped, line breaks read as blanks, blanks
+// simplified.
+QString Caption(const QString& Text);
+
+// Opens the menus along Captions (the menu bar's title clicked, each
+// sub-menu's item clicked until it pops) and clicks the last item, which
+// runs its command (and whatever dialog it opens) before this returns.
+// Fails the case and answers false, with the menus closed again, when a step
+// is missing, hidden or disabled, or the last one is a sub-menu.
+bool Menu(QMainWindow& Window, const QStringList& Captions);
+
+// What a user finds at the end of a menu path: the menus are opened on the
+// way (so their own updates run) and closed afterwards; nothing is clicked.
+struct TItemState {
+  bool Found = false;  // every step is there and shown, the last one too
+  bool Enabled = false;
+  bool Checked = false;
+  QString Why;  // why the path stops, when not found
+};
+TItemState MenuState(QMainWindow& Window, const QStringList& Captions);
+
+// Clicks the button of a shown tool bar of Window whose caption or tool tip
+// is Caption. Fails when no shown tool bar has such a button, when it sits
+// behind the tool bar's overflow or is hidden, or when it is disabled.
+bool ToolButton(QWidget& Window, const QString& Caption);
+// The button's drop-down arrow, then the item Item of the menu it shows.
+bool ToolButtonMenu(QWidget& Window, const QString& Caption, const QString& Item);
+// Whether a shown tool bar of Window shows the button now (no overflow, not
+// hidden); Why tells what stops it.
+bool ToolButtonShown(QWidget& Window, const QString& Caption, QString* Why = nullptr);
+
+// Clicks the shown, enabled button (push, tool, check or radio button) whose
+// caption or tool tip is Caption among the children of Parent.
+bool Button(QWidget& Parent, const QString& Caption);
+
+// Clicks the tab Caption of a shown tab widget or tab bar in Parent.
+bool Tab(QWidget& Parent, const QString& Caption);
+
+// Opens the shown, enabled combo box and clicks its item Text.
+bool Choose(QComboBox& Box, const QString& Text);
+
+// Brings Window to the front and waits until it has the keyboard focus, as
+// a click on it does under a window manager, which gives the focus when it
+// is ready (a tool window counts as active with its owner before it has
+// the focus). False when the focus did not come.
+bool Activate(QWidget& Window);
+
+// Types a key with modifiers into the focused widget of Window (a shortcut
+// or an Alt mnemonic, as a user presses it).
+void Keys(QWidget& Window, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier);
+
+// A modal dialog that a command about to run opens: Handle gets it when it
+// shows and must close it (with Button, as a user would). The destructor
+// fails the case when none came.
+class TNextDialog {
+ public:
+  explicit TNextDialog(std::function<void(QWidget& Dialog)> Handle);
+  ~TNextDialog();
+  TNextDialog(const TNextDialog&) = delete;
+  TNextDialog& operator=(const TNextDialog&) = delete;
+  bool Met() const { return *FMet; }
+
+ private:
+  std::shared_ptr<bool> FMet;
+  std::shared_ptr<bool> FAlive;
+};
+
+// What the display shows of Window with its frame, read back from the
+// display (not painted again for the grab). Saved as Name.png in the folder
+// that VESK_SCREENSHOT_DIR names, when it names one.
+QImage Screenshot(QWidget& Window, const QString& Name = QString());
+// The screen's pixels of Window's client area as the display shows them now.
+QImage ScreenPixels(QWidget& Window);
+
+// Whether a window manager frames the windows of this display: a shown
+// window then has a frame around its client area.
+bool WindowManagerRuns(QWidget& ShownWindow);
+
+}  // namespace User
