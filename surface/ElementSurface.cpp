@@ -233,35 +233,40 @@ bool TElementSurface::IsToeElement() const {
 
 // --- Deposition fill
 
-std::array<TCoOrd, 3> TElementSurface::DeltaCoOrds() const {
-  return {Node(0)->CoOrdElevationDelta(), Node(1)->CoOrdElevationDelta(), Node(2)->CoOrdElevationDelta()};
-}
-
-bool TElementSurface::AssignDepositionVolume(std::vector<TFillResult>& FillArray) {
+bool TElementSurface::AssignDepositionVolume(const std::array<TCoOrd, 3>& Now, const std::array<TCoOrd, 3>& Before,
+                                             std::vector<TFillResult>& FillArray) {
   for (TFillResult& band : FillArray) {
-    const bool inside = std::all_of(FNodes.begin(), FNodes.end(), [&band](const TNode3D* n) {
-      return band.MinElevation <= n->CoOrd.z && n->CoOrd.z <= band.MaxElevation;
+    const bool inside = std::all_of(Now.begin(), Now.end(), [&band](const TCoOrd& c) {
+      return band.MinElevation <= c.z && c.z <= band.MaxElevation;
     });
     if (!inside) continue;
-    const std::array<TCoOrd, 3> delta = DeltaCoOrds();
-    const TTriangle before(Node(0)->PreRunCoOrd(), Node(1)->PreRunCoOrd(), Node(2)->PreRunCoOrd());
-    band.Data->AssignFill(before.RatioAreaSlope(), RatioAreaSlope(), TTriangle(delta[0], delta[1], delta[2]));
+    std::array<TCoOrd, 3> delta = Now;
+    for (int k = 0; k < 3; ++k) delta[k].z = Now[k].z - Before[k].z;
+    const TTriangle before(Before[0], Before[1], Before[2]);
+    band.Data->AssignFill(before.RatioAreaSlope(), RatioAreaSlope(Now[0], Now[1], Now[2]),
+                          TTriangle(delta[0], delta[1], delta[2]));
     return true;
   }
   return false;
 }
 
 void TElementSurface::DepositionFillVolume(std::vector<TFillResult>& FillArray, bool /*SubtractCutFromFill*/) {
-  if (AssignDepositionVolume(FillArray)) return;
-  const TTriangle now = AsTriangle();
-  const TTriangle before(Node(0)->PreRunCoOrd(), Node(1)->PreRunCoOrd(), Node(2)->PreRunCoOrd());
+  DepositionFillVolume({NodeCoOrd(0), NodeCoOrd(1), NodeCoOrd(2)},
+                       {Node(0)->PreRunCoOrd(), Node(1)->PreRunCoOrd(), Node(2)->PreRunCoOrd()}, FillArray);
+}
+
+void TElementSurface::DepositionFillVolume(const std::array<TCoOrd, 3>& Now, const std::array<TCoOrd, 3>& Before,
+                                           std::vector<TFillResult>& FillArray) {
+  if (AssignDepositionVolume(Now, Before, FillArray)) return;
+  const TTriangle now(Now[0], Now[1], Now[2]);
+  const TTriangle before(Before[0], Before[1], Before[2]);
   const double ratioBefore = before.SlopeArea() / before.PlanArea(), ratioNow = now.SlopeArea() / now.PlanArea();
   for (TFillResult& band : FillArray) {
     const TBandPolygon polygon = now.ElevationIntersections(band.MinElevation, band.MaxElevation);
     // The band part of a triangle is convex: a fan from its first corner.
     for (std::size_t k = 1; k + 1 < polygon.size(); ++k) {
       TCoOrd corners[3] = {polygon[0], polygon[k], polygon[k + 1]};
-      for (TCoOrd& c : corners) c.z = Elevation(c.x, c.y) - before.Elevation(c);
+      for (TCoOrd& c : corners) c.z = Elevation(Now[0], Now[1], Now[2], c.x, c.y) - before.Elevation(c);
       band.Data->AssignFillDeposition(ratioBefore, ratioNow, TTriangle(corners[0], corners[1], corners[2]));
     }
   }

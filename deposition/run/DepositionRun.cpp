@@ -6,11 +6,13 @@
 
 #include "core/FileData.h"
 #include "core/Platform.h"
+#include "deposition/geometry/DepositionArrays.h"
 #include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/DepositionNodePoint.h"
 #include "deposition/geometry/DepositionPath.h"
 #include "deposition/geometry/DepositionVectorsList.h"
 #include "deposition/geometry/ListDepositionVector.h"
+#include "deposition/geometry/NodeRunArrays.h"
 #include "deposition/geometry/RunData.h"
 #include "deposition/inputs/ArrayEmbankmentFill.h"
 #include "deposition/inputs/ArrayMaterial.h"
@@ -73,6 +75,52 @@ TDepositionRun::TDepositionRun(TFileVerify* AFileVerify, IUpdateDepositionRunPtr
 TDepositionRun::~TDepositionRun() {
   if (Update) Update->SetUpdateGL(nullptr);
   if (FSurface) Elements()->FinaliseFlags();
+}
+
+void TDepositionRun::LoadArrays() {
+  RunEngine.reset();
+  RunArrays.reset();
+  if (RunOnObjects) return;
+  RunArrays = std::make_unique<TDepositionArrays>();
+  RunArrays->Load(*Nodes(), *Elements());
+  RunEngine = std::make_unique<TNodeRunArrays>(*RunArrays);
+}
+
+void TDepositionRun::WriteBack() {
+  if (RunEngine) RunEngine->WriteBack();
+}
+
+void TDepositionRun::SetArrayBarriers() {
+  if (!RunEngine) return;
+  for (const int32_t t : ArrayBarriers) RunEngine->SetBarrier(t, false);
+  ArrayBarriers.clear();
+  const auto mark = [this](const TListSurfaceElement& List) {
+    for (const TElementSurface* element : List.Items) {
+      const int32_t t = RunArrays->TriangleIndex(element);
+      if (t < 0 || RunEngine->Barrier(t)) continue;
+      RunEngine->SetBarrier(t, true);
+      ArrayBarriers.push_back(t);
+    }
+  };
+  mark(BarrierLines->Elements());
+  for (const TListDepositionVector* list : FVectors->Lists)
+    if (const TListSurfaceElement* elements = list ? list->BarrierElements() : nullptr) mark(*elements);
+}
+
+void TDepositionRun::ClearPondFlags() {
+  // Only the triangles the floods flagged carry the mark.
+  for (TElementSurface* element : PondFlagged) element->SetFlagVal(FlagPond, false);
+  PondFlagged.clear();
+}
+
+void TDepositionRun::ClearBarrierElements() {
+  const auto clear = [](const TListSurfaceElement& List) {
+    for (TElementSurface* element : List.Items)
+      if (element->ElementStatus) element->ElementStatus->Clear();
+  };
+  clear(BarrierLines->Elements());
+  for (const TListDepositionVector* list : FVectors->Lists)
+    if (const TListSurfaceElement* elements = list ? list->BarrierElements() : nullptr) clear(*elements);
 }
 
 TListElementSurface* TDepositionRun::Elements() const { return FSurface->Elements(); }
@@ -145,9 +193,16 @@ void TDepositionRun::Run() {
   };
   try {
     StartRun();
+    LoadArrays();
     RunRaise();
     FSurface->EmbankmentResults->SetFillDates();
   } catch (...) {
+    try {
+      WriteBack();
+    } catch (...) {
+    }
+    RunEngine.reset();
+    RunArrays.reset();
     Elements()->FinaliseFlags();
     try {
       Finish();
@@ -156,6 +211,9 @@ void TDepositionRun::Run() {
     finalise();
     throw;
   }
+  WriteBack();
+  RunEngine.reset();
+  RunArrays.reset();
   Elements()->FinaliseFlags();
   Finish();
   finalise();
@@ -173,9 +231,22 @@ bool TDepositionRun::SeqVolPondActive() {
 
 bool TDepositionRun::RaiseVolPondActive() { return DepositionPond->GenerateVolPond() && !SeqVolPondActive(); }
 
-void TDepositionRun::SetLiftElevations() { Nodes()->SetLiftElevations(); }
+void TDepositionRun::SetLiftElevations() {
+  // On the arrays the raise is a mark: what changed since is the raise.
+  if (RunEngine)
+    RaiseMark = RunEngine->Mark();
+  else
+    Nodes()->SetLiftElevations();
+}
 
-void TDepositionRun::ClearLiftElevations() { Nodes()->ClearLiftElevations(); }
+void TDepositionRun::ClearLiftElevations() {
+  if (RunEngine) {
+    RunEngine->Release(RaiseMark);
+    RaiseMark = -1;
+  } else {
+    Nodes()->ClearLiftElevations();
+  }
+}
 
 TRaiseFill* TDepositionRun::RunRaise() {
   SetLiftElevations();
@@ -214,6 +285,7 @@ std::unique_ptr<TRaiseFill> TDepositionRun::RunSequences() {
   auto raise = std::make_unique<TRaiseFill>(results->FinalRaise(), FSurface->EmbankmentResults.get(), Materials);
   SequencePondsAtRaise = results->SequencePonds->Count();
   FVectors->SetBoundaries(FSurface);
+  SetArrayBarriers();
   std::unique_ptr<TSolveDeposition> solver = GetSolveSequence();
   for (int i = 0; i < ListSequence->Count(); ++i) {
     if (RunData->CancelVectorRaise()) return raise;
@@ -222,7 +294,10 @@ std::unique_ptr<TRaiseFill> TDepositionRun::RunSequences() {
     solver->Initialise(sequence);
     SolveSequence(raise->EndDate, raise->TonnageCumulative(), *solver);
     raise->AssignSequence(sequence->ReleaseSequenceFill());
-    if (UpdateOnSequence() && Update) Update->Update();
+    if (UpdateOnSequence() && Update) {
+      WriteBack();
+      Update->Update();
+    }
   }
   return raise;
 }
@@ -321,8 +396,12 @@ std::shared_ptr<TSurfacePlaneVol> TDepositionRun::GetVolPond() {
   auto plane = std::make_shared<TSurfacePlaneVol>(FPondColours);
   plane->SetTransparency(50);
   TListSurfaceElement* render = ElementsRender.get();
-  plane->SetOnSetPlaneElement([render](TElementSurface* Element) {
-    Element->SetFlagVal(FlagPond, true);
+  std::vector<TElementSurface*>* flooded = &PondFlagged;
+  plane->SetOnSetPlaneElement([render, flooded](TElementSurface* Element) {
+    if (!Element->GetFlagVal(FlagPond)) {
+      Element->SetFlagVal(FlagPond, true);
+      flooded->push_back(Element);
+    }
     AddOnce(*render, FlagRender, Element);
   });
   plane->SetOnIsElementValid([](TElementSurface* Element) { return !Element->GetFlagVal(FlagPond); });
@@ -330,6 +409,8 @@ std::shared_ptr<TSurfacePlaneVol> TDepositionRun::GetVolPond() {
 }
 
 std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::GeneratePonds() {
+  // The floods read the node objects.
+  WriteBack();
   auto ponds = std::make_unique<TListSurfacePlaneVol>(FPondColours);
   const double elevation = DepositionPond->GetElevation();
   try {
@@ -341,22 +422,25 @@ std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::GeneratePonds() {
       while (TElementSurface* seed = FindPondSeed(elevation, start)) {
         SetBarrierElements();
         std::shared_ptr<TSurfacePlaneVol> plane = GetVolPond();
+        // The plane flags its seed itself.
+        if (!seed->GetFlagVal(FlagPond)) PondFlagged.push_back(seed);
+        const auto flagSeed = [seed] { seed->SetFlagVal(FlagPond, true); };
         try {
           plane->Generate(elevation, seed, FSurface);
         } catch (...) {
-          seed->SetFlagVal(FlagPond, true);
+          flagSeed();
           ponds->Add(plane);
           throw;
         }
-        seed->SetFlagVal(FlagPond, true);
+        flagSeed();
         ponds->Add(plane);
       }
     }
   } catch (...) {
-    Elements()->ClearFlag(FlagPond);
+    ClearPondFlags();
     throw;
   }
-  Elements()->ClearFlag(FlagPond);
+  ClearPondFlags();
   return ponds;
 }
 
@@ -426,6 +510,7 @@ std::unique_ptr<TConvergePondVolTonnageRaise> TDepositionRun::GetConvergePondRai
   auto converge = std::make_unique<TConvergePondVolTonnageRaise>(DepositionPond->GetVolInterpolate(InitElev), FSurface,
                                                                  DepositionPond->DefinedVol.get());
   converge->OnInitialiseFillData = std::move(DisposeRaiseFill);
+  converge->Arrays = RunEngine.get();
   converge->SetMaxDelta(50);
   return converge;
 }
@@ -435,6 +520,7 @@ std::unique_ptr<TConvergePondVolTonnageSeq> TDepositionRun::GetConvergePondSeq(d
   auto converge = std::make_unique<TConvergePondVolTonnageSeq>(DepositionPond->GetVolInterpolate(InitElev),
                                                                InitialTonnage, Sequence, FSurface,
                                                                DepositionPond->DefinedVol.get());
+  converge->Arrays = RunEngine.get();
   converge->SetMaxDelta(50);
   return converge;
 }
@@ -448,12 +534,17 @@ TRaiseFill* TDepositionRun::StoreRaise(std::unique_ptr<TRaiseFill> RaiseFill) {
   }
   TRaiseFill* stored = RaiseFill.get();
   AddRaise(std::move(RaiseFill));
-  if (UpdateOnRaise() && Update) Update->Update();
+  if (UpdateOnRaise() && Update) {
+    WriteBack();
+    Update->Update();
+  }
   return stored;
 }
 
 void TDepositionRun::AddRaise(std::unique_ptr<TRaiseFill> RaiseFill) {
-  RaiseFill->Area = Elements()->AreaFromNodeList();
+  RaiseFill->Area = RunEngine ? RunEngine->ChangedArea(RaiseMark) : Elements()->AreaFromNodeList();
+  // What the result file and the views read of the raise.
+  WriteBack();
   TRaiseFill* raise = RaiseFill.get();
   TListRaiseFill* results = FSurface->DepositionResults.get();
   HandOver([&] {
@@ -497,19 +588,13 @@ std::unique_ptr<TSolveDeposition> TDepositionRun::GetSolveSequence() {
   else
     solver = std::make_unique<TSolveDeposition>(BarrierLines, DepositionPond, FVectors, Materials, FSurface);
   solver->AssessedElements = ElementsAssessed.get();
+  solver->Arrays = RunEngine.get();
   TListFrontElement* front = ElementsFront.get();
+  // A front enters only triangles it may deposit on (a barrier is never
+  // entered): each is a data triangle of the front.
   solver->OnProcessElement = [front](TElementSurface* Element) {
-    switch (Element->ProcessedType()) {
-      case ptBarrier:
-        front->AddElement(FlagFront, Element);
-        break;
-      case ptData:
-        front->AddElement(FlagFront, Element);
-        front->AddDataElement(FlagFrontData, Element);
-        break;
-      default:
-        break;
-    }
+    front->AddElement(FlagFront, Element);
+    front->AddDataElement(FlagFrontData, Element);
   };
   TListSurfaceElement* assessed = ElementsAssessed.get();
   TListSurfaceElement* render = ElementsRender.get();
@@ -518,5 +603,6 @@ std::unique_ptr<TSolveDeposition> TDepositionRun::GetSolveSequence() {
     AddOnce(*render, FlagRender, Element);
   };
   solver->OnSetBarrierElements = [this] { SetBarrierElements(); };
+  solver->OnClearBarrierElements = [this] { ClearBarrierElements(); };
   return solver;
 }

@@ -37,10 +37,12 @@ class TArrayMaterial;
 class TConvergePondVolTonnageRaise;
 class TConvergePondVolTonnageSeq;
 class TDTMStringCollection;
+class TDepositionArrays;
 class TDepositionLineArray;
 class TDepositionPathArray;
 class TDepositionPond;
 class TDepositionSequence;
+class TElementSurface;
 class TFileResultVeskTD;
 class TFileVerify;
 class TListDepositionNodePoint;
@@ -53,6 +55,7 @@ class TListResultPondData;
 class TListSurfacePlaneVol;
 class TListTonnage;
 class TModelDataVeskTD;
+class TNodeRunArrays;
 class TRaiseFill;
 class TResultPondData;
 class TRunData;
@@ -110,6 +113,10 @@ class TDepositionRun : public IDepositionRun {
   // the last raise-level convergence; 1 at first.
   double PondDelta() const { return VolPondDelta; }
 
+  // The node runs go over the surface's objects rather than its flat
+  // arrays: the arrays' results are checked against it. Set before Run.
+  bool RunOnObjects = false;
+
  protected:
   // --- The steps the variants change
 
@@ -152,6 +159,11 @@ class TDepositionRun : public IDepositionRun {
   // Runs Proc on the UI thread (the worker waits): where the run changes
   // what the UI draws.
   static void HandOver(const std::function<void()>& Proc);
+  // The elevations the arrays changed go to the node objects, before
+  // anything reads them there (ponds, views, the result file).
+  void WriteBack();
+  // The triangle objects of the barrier lists lose their status again.
+  void ClearBarrierElements();
   // The results' active ponds become Ponds (the replaced ones are freed),
   // on the UI thread.
   void SetActivePonds(std::unique_ptr<TListSurfacePlaneVol> Ponds);
@@ -182,6 +194,15 @@ class TDepositionRun : public IDepositionRun {
   // The sequence ponds recorded when the raise being filled began: a raise
   // disposed of takes the ones recorded since with it.
   int SequencePondsAtRaise = 0;
+  // The surface in flat arrays and the node runs over them (built when the
+  // run starts); the arrays' mark at the start of the raise.
+  std::unique_ptr<TDepositionArrays> RunArrays;
+  std::unique_ptr<TNodeRunArrays> RunEngine;
+  int RaiseMark = -1;
+  // The barrier marks the arrays hold (triangle indices).
+  std::vector<int32_t> ArrayBarriers;
+  // The triangles the ponds being generated have flagged (flag 8).
+  std::vector<TElementSurface*> PondFlagged;
 
  private:
   // The ponds of a sequence solved once or converged on volume; recorded
@@ -216,4 +237,10 @@ class TDepositionRun : public IDepositionRun {
   // The run's procedure that readies the active ponds and the triangle
   // values for drawing (UI thread).
   void UpdateGL();
+  // The arrays from the surface as the run starts.
+  void LoadArrays();
+  // Flag 8 off the triangles the ponds flagged.
+  void ClearPondFlags();
+  // The arrays' barriers: the boundary strings' and the vector lists'.
+  void SetArrayBarriers();
 };

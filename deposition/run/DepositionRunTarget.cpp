@@ -1,5 +1,6 @@
 #include "deposition/run/DepositionRunTarget.h"
 
+#include "deposition/geometry/NodeRunArrays.h"
 #include "deposition/run/ListDepositionSequence.h"
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/RaiseFill.h"
@@ -22,7 +23,8 @@ bool TDepositionRunTarget::ContinueRun() {
 
 void TDepositionRunTarget::SetLiftElevations() {
   TDepositionRunAutomatic::SetLiftElevations();
-  Elevations = Nodes()->ArrayGetElevations();
+  // On the arrays the raise's mark holds the elevations.
+  if (!RunEngine) Elevations = Nodes()->ArrayGetElevations();
   InitialVectorData->SetListSequence(*ListSequence);
 }
 
@@ -51,7 +53,10 @@ std::unique_ptr<TRaiseFill> TDepositionRunTarget::IterateRaise(double Low, doubl
   std::unique_ptr<TRaiseFill> raise;
   while (!FListTonnage->Converged(iteration, tonnage)) {
     ++iteration;
-    Nodes()->ArraySetElevations(Elevations);
+    if (RunEngine)
+      RunEngine->Restore(RaiseMark);
+    else
+      Nodes()->ArraySetElevations(Elevations);
     DisposeRaise(raise);
     const double ratio = interpolate->GetValue();
     InitialVectorData->RestoreVectors();
