@@ -273,13 +273,30 @@ void TNodeRunArrays::ForEachChanged(int Handle, TVisit&& Visit) const {
 
 std::vector<int32_t> TNodeRunArrays::ChangedTriangles(int Handle) const {
   std::vector<int32_t> triangles;
+  const int32_t listed = FArrays.ListTriangleCount();
+  FTriangleSeen.resize(static_cast<std::size_t>(FArrays.TriangleCount()), 0);
+  if (++FTriangleEpoch == 0) {
+    std::fill(FTriangleSeen.begin(), FTriangleSeen.end(), 0);
+    FTriangleEpoch = 1;
+  }
   ForEachChanged(Handle, [&](int32_t N, double Elevation) {
     if (SameValue(FArrays.Z[static_cast<std::size_t>(N)], Elevation)) return;
-    for (const int32_t t : FArrays.NodeTriangles(N))
-      if (t >= 0 && t < FArrays.ListTriangleCount()) triangles.push_back(t);
+    for (const int32_t t : FArrays.NodeTriangles(N)) {
+      if (t < 0 || t >= listed) continue;
+      uint32_t& seen = FTriangleSeen[static_cast<std::size_t>(t)];
+      if (seen == FTriangleEpoch) continue;
+      seen = FTriangleEpoch;
+      triangles.push_back(t);
+    }
   });
-  std::sort(triangles.begin(), triangles.end());
-  triangles.erase(std::unique(triangles.begin(), triangles.end()), triangles.end());
+  // In list order: sorted, or read off the marks when they are many.
+  if (triangles.size() > static_cast<std::size_t>(listed) / 16) {
+    triangles.clear();
+    for (int32_t t = 0; t < listed; ++t)
+      if (FTriangleSeen[static_cast<std::size_t>(t)] == FTriangleEpoch) triangles.push_back(t);
+  } else {
+    std::sort(triangles.begin(), triangles.end());
+  }
   return triangles;
 }
 

@@ -307,6 +307,8 @@ class TNodeRunArrays {
   std::vector<uint8_t> FDirtyFlag;
   mutable std::vector<uint32_t> FVisit;
   mutable uint32_t FVisitEpoch = 0;
+  mutable std::vector<uint32_t> FTriangleSeen;
+  mutable uint32_t FTriangleEpoch = 0;
   uint32_t FListId = 0;
   uint32_t FOpenList = 0;
 

@@ -84,6 +84,21 @@ void TDepositionRun::LoadArrays() {
   RunArrays = std::make_unique<TDepositionArrays>();
   RunArrays->Load(*Nodes(), *Elements());
   RunEngine = std::make_unique<TNodeRunArrays>(*RunArrays);
+  RunMarks.assign(static_cast<std::size_t>(RunArrays->TriangleCount()), 0);
+  FrontTriangles.clear();
+  RaiseTriangles.clear();
+}
+
+void TDepositionRun::ClearFront() {
+  ElementsFront->Clear(FlagFront, FlagFrontData);
+  for (const int32_t t : FrontTriangles) RunMarks[static_cast<std::size_t>(t)] &= static_cast<uint8_t>(~1u);
+  FrontTriangles.clear();
+}
+
+void TDepositionRun::ClearRaise() {
+  ElementsRaise->Clear(FlagRaise, FlagRaiseData);
+  for (const int32_t t : RaiseTriangles) RunMarks[static_cast<std::size_t>(t)] &= static_cast<uint8_t>(~2u);
+  RaiseTriangles.clear();
 }
 
 void TDepositionRun::WriteBack() {
@@ -329,11 +344,17 @@ void TDepositionRun::StoreFront() {
   try {
     ElementsRaise->AddList(FlagRaise, FlagRaiseData, *ElementsFront);
     ElementsRaised->AddList(FlagRaised, FlagRaisedData, *ElementsFront);
+    for (const int32_t t : FrontTriangles) {
+      uint8_t& mark = RunMarks[static_cast<std::size_t>(t)];
+      if (mark & 2) continue;
+      mark |= 2;
+      RaiseTriangles.push_back(t);
+    }
   } catch (...) {
-    ElementsFront->Clear(FlagFront, FlagFrontData);
+    ClearFront();
     throw;
   }
-  ElementsFront->Clear(FlagFront, FlagFrontData);
+  ClearFront();
 }
 
 std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::SolveSequenceVolPond(TDateTime Date, double InitialTonnage,
@@ -346,7 +367,7 @@ std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::SolveSequenceVolPond(TDate
     do {
       ponds.reset();
       converge->SetValue();
-      ElementsFront->Clear(FlagFront, FlagFrontData);
+      ClearFront();
       ponds = SolveSequenceOnce(Date, Solver);
       converge->SetSeqPonds(ponds.get());
     } while (!converge->Complete());
@@ -384,10 +405,20 @@ void TDepositionRun::SetActivePonds(std::unique_ptr<TListSurfacePlaneVol> Ponds)
 // --- Ponds ----------------------------------------------------------------------------------------
 
 TElementSurface* TDepositionRun::FindPondSeed(double Elevation, int& Start) {
+  const auto seed = [&](TElementSurface* Element) {
+    return !Element->GetFlagVal(FlagPond) && Element->MinElevation() < Elevation;
+  };
+  if (RunArrays) {
+    while (Start < static_cast<int>(RaiseTriangles.size())) {
+      TElementSurface* element = RunArrays->TriangleObjects[static_cast<size_t>(RaiseTriangles[static_cast<size_t>(Start++)])];
+      if (seed(element)) return element;
+    }
+    return nullptr;
+  }
   const std::vector<TElementSurface*>& items = ElementsRaise->DataElements.Items;
   while (Start < static_cast<int>(items.size())) {
     TElementSurface* element = items[static_cast<size_t>(Start++)];
-    if (!element->GetFlagVal(FlagPond) && element->MinElevation() < Elevation) return element;
+    if (seed(element)) return element;
   }
   return nullptr;
 }
@@ -552,12 +583,12 @@ void TDepositionRun::AddRaise(std::unique_ptr<TRaiseFill> RaiseFill) {
     results->SetRaiseIndex(results->Count() - 1);
   });
   WriteRaise(raise);
-  ElementsRaise->Clear(FlagRaise, FlagRaiseData);
+  ClearRaise();
 }
 
 void TDepositionRun::DisposeRaise(std::unique_ptr<TRaiseFill>& RaiseFill) {
   if (!RaiseFill) return;
-  ElementsFront->Clear(FlagFront, FlagFrontData);
+  ClearFront();
   ListSequence->ClearSequenceFill();
   // The sequence ponds this raise recorded go with it.
   TListDepositionPonds* ponds = FSurface->DepositionResults->SequencePonds.get();
@@ -603,6 +634,22 @@ std::unique_ptr<TSolveDeposition> TDepositionRun::GetSolveSequence() {
     AddOnce(*render, FlagRender, Element);
   };
   solver->OnSetBarrierElements = [this] { SetBarrierElements(); };
+  if (RunEngine) {
+    // The arrays list what each node run assessed and entered: the
+    // entered ones are the front's data triangles (the assessed ones only
+    // fed lists nothing reads during a run).
+    solver->AssessedElements = nullptr;
+    solver->OnAssessElement = nullptr;
+    solver->OnProcessElement = nullptr;
+    solver->OnArraysNodeRun = [this](const TNodeRunArrays& Engine) {
+      for (const int32_t t : Engine.Entered()) {
+        uint8_t& mark = RunMarks[static_cast<std::size_t>(t)];
+        if (mark & 1) continue;
+        mark |= 1;
+        FrontTriangles.push_back(t);
+      }
+    };
+  }
   solver->OnClearBarrierElements = [this] { ClearBarrierElements(); };
   return solver;
 }

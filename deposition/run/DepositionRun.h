@@ -203,6 +203,12 @@ class TDepositionRun : public IDepositionRun {
   std::vector<int32_t> ArrayBarriers;
   // The triangles the ponds being generated have flagged (flag 8).
   std::vector<TElementSurface*> PondFlagged;
+  // On the arrays the front's and the raise's data triangles (the object
+  // lists' flags 1 and 3) are array indices, each once, marked by bit 0
+  // (front) and bit 1 (raise) of RunMarks.
+  std::vector<int32_t> FrontTriangles;
+  std::vector<int32_t> RaiseTriangles;
+  std::vector<uint8_t> RunMarks;
 
  private:
   // The ponds of a sequence solved once or converged on volume; recorded
@@ -241,6 +247,10 @@ class TDepositionRun : public IDepositionRun {
   void LoadArrays();
   // Flag 8 off the triangles the ponds flagged.
   void ClearPondFlags();
+  // The front's triangles let go (ElementsFront, or its indices).
+  void ClearFront();
+  // The raise's triangles let go.
+  void ClearRaise();
   // The arrays' barriers: the boundary strings' and the vector lists'.
   void SetArrayBarriers();
 };

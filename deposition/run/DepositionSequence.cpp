@@ -55,6 +55,7 @@ void TDepositionSequence::RunVector(const TFrontElementEvent& OnAssessElement,
     SetBarrierElements();
     if (Vector->RunNode(*Arrays, OnAssessElement, OnProcessElement, AssessedElements, Surface) == pcNotConverging)
       ++FNotConverged;
+    if (OnArraysNodeRun) OnArraysNodeRun(*Arrays);
     return;
   }
   TListNode3D* nodes = Surface->GetNodes();

@@ -95,8 +95,10 @@ class TDepositionSequence : public TData {
   std::function<void()> OnSetBarrierElements;
   // The vectors of this order, in the order of their lists (not owned).
   std::vector<TDepositionVector*> Vectors;
-  // The run's flat arrays of the surface, when it runs on them (not owned).
+  // The run's flat arrays of the surface, when it runs on them (not owned),
+  // and what hears of each node run over them.
   TNodeRunArrays* Arrays = nullptr;
+  std::function<void(const TNodeRunArrays&)> OnArraysNodeRun;
 
  private:
   float FOrder = 0;

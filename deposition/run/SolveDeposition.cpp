@@ -28,6 +28,7 @@ void TSolveDeposition::Initialise(TDepositionSequence* ASequence) {
   FSequence = ASequence;
   FSequence->OnSetBarrierElements = OnSetBarrierElements;
   FSequence->Arrays = Arrays;
+  FSequence->OnArraysNodeRun = OnArraysNodeRun;
   if (!Arrays) Nodes()->SetSequenceElevation();
 }
 

@@ -62,8 +62,10 @@ class TSolveDeposition : public ISolve {
   std::function<void()> OnSetBarrierElements;
   std::function<void()> OnClearBarrierElements;
   // The run's flat arrays of the surface, when the node runs go over them
-  // (not owned).
+  // (not owned), and what hears of each vector's node run over them (the
+  // triangles it assessed and entered are the arrays' until the next).
   TNodeRunArrays* Arrays = nullptr;
+  std::function<void(const TNodeRunArrays&)> OnArraysNodeRun;
   TArrayMaterial* Materials;
   TSurface* SurfaceModel;
   TListDepositionVectors* VectorList;
