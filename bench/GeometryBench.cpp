@@ -185,29 +185,24 @@ void HandEdgePoint(const THandTriangle& t, int i, int j, double Level, THandPoly
 // The contour band between two levels, in corner order.
 THandPolygon HandBand(const THandTriangle& t, double Lower, double Upper) {
   THandPolygon r;
-  float lo = static_cast<float>(t.z[0]), hi = lo;
-  for (int i = 1; i < 3; ++i) lo = std::min(lo, static_cast<float>(t.z[i])), hi = std::max(hi, static_cast<float>(t.z[i]));
-  if (!(Upper >= lo - 1e-5 && Lower <= hi + 1e-5)) return r;
+  const double lo = std::min({t.z[0], t.z[1], t.z[2]}), hi = std::max({t.z[0], t.z[1], t.z[2]});
+  if (!(Upper >= static_cast<float>(lo) - 1e-5 && Lower <= static_cast<float>(hi) + 1e-5)) return r;
   if (Lower <= lo && Upper >= hi) {
     for (int i = 0; i < 3; ++i) r.Add(t.x[i], t.y[i], t.z[i]);
     return r;
   }
-  const float lower = static_cast<float>(Lower), upper = static_cast<float>(Upper);
   for (int i = 0; i < 3; ++i) {
     const int j = (i + 1) % 3;
     const double p = t.z[i], q = t.z[j];
     if (Lower <= p && p <= Upper) r.Add(t.x[i], t.y[i], p);
     if (q == p) continue;
     const bool up = q > p;
-    const float levels[2] = {up ? lower : upper, up ? upper : lower};
-    const double exact[2] = {up ? Lower : Upper, up ? Upper : Lower};
+    const double levels[2] = {up ? Lower : Upper, up ? Upper : Lower};
     const double a = std::min(p, q), b = std::max(p, q);
-    bool crossed = false;
     for (int k = 0; k < 2; ++k) {
-      if (!(a < levels[k] && levels[k] < b) || exact[k] == p || exact[k] == q) continue;
-      if (k == 1 && crossed && levels[1] == levels[0]) continue;
+      if (!(a < levels[k] && levels[k] < b)) continue;
+      if (k == 1 && levels[1] == levels[0]) continue;
       HandEdgePoint(t, i, j, levels[k], r);
-      crossed = true;
     }
   }
   return r;

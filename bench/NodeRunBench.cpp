@@ -216,13 +216,16 @@ void NodeRun(benchmark::State& State, TGround Ground) {
   for (int32_t n = 0; n < arrays.Arrays.NodeCount(); ++n) {
     if (arrays.Engine->SourceDepth(n) != 0) continue;
     ++checked;
-    if (arrays.Arrays.Z[static_cast<std::size_t>(n)] != hand[static_cast<std::size_t>(n)]) {
+    if (arrays.Engine->Z(n) != hand[static_cast<std::size_t>(n)]) {
       State.SkipWithError("the node run and the hand loop raise a node in plain view differently");
       return;
     }
   }
-  if (Ground == gFlat && checked != arrays.Arrays.NodeCount()) {
-    State.SkipWithError("the beach does not reach every node of flat ground");
+  int64_t raised = 0;
+  for (std::size_t n = 0; n < hand.size(); ++n)
+    if (hand[n] > terrain.Heights[n]) ++raised;
+  if (Ground == gFlat && checked != raised) {
+    State.SkipWithError("on flat ground the node run and the hand loop raise other nodes");
     return;
   }
   BenchPairs::InTurnTimed(
@@ -253,18 +256,19 @@ static void BM_NodeRunPillars(benchmark::State& State) { NodeRun(State, gPillars
 static void BM_NodeRunMaster(benchmark::State& State) {
   SetCPUCount(1);
   TTerrain terrain(708, gFlat);
-  TBeach beach;
+  // A material each: the profiles keep their iterated slopes between runs.
+  TBeach beachArrays, beachObjects;
   TArraysRun arrays(terrain);
   TResult ours, objects;
   BenchPairs::InTurnTimed(
       State, "node run, master profile, arrays / objects",
       [&] {
         arrays.Restore();
-        return BenchPairs::ThreadSeconds([&] { ours = arrays.Run(beach); });
+        return BenchPairs::ThreadSeconds([&] { ours = arrays.Run(beachArrays); });
       },
       [&] {
         terrain.Restore();
-        return BenchPairs::ThreadSeconds([&] { objects = RunNode(terrain, beach); });
+        return BenchPairs::ThreadSeconds([&] { objects = RunNode(terrain, beachObjects); });
       });
   State.counters["beach_runs"] = ours.Runs;
   State.counters["length"] = ours.Length;

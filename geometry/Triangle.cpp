@@ -104,30 +104,28 @@ bool TTriangle::PointInside(const TCoOrd& P, const TCoOrd& A, const TCoOrd& B, c
 TBandPolygon TTriangle::ElevationIntersections(double LowerElevation, double UpperElevation) const {
   TBandPolygon result;
   if (!InElevationRange(LowerElevation, UpperElevation)) return result;
-  if (LowerElevation <= FElevationLimits.Min && UpperElevation >= FElevationLimits.Max)
-    return {FCoOrds[0], FCoOrds[1], FCoOrds[2]};
-  const float lower = static_cast<float>(LowerElevation);
-  const float upper = static_cast<float>(UpperElevation);
+  // Corners and levels are compared in double precision throughout: a corner
+  // lying between a level and that level rounded to single precision would
+  // otherwise be outside the band while the rounded level crossed none of
+  // its edges, and the triangle's part of the band would collapse.
+  const double zMin = std::min({FCoOrds[0].z, FCoOrds[1].z, FCoOrds[2].z});
+  const double zMax = std::max({FCoOrds[0].z, FCoOrds[1].z, FCoOrds[2].z});
+  if (LowerElevation <= zMin && UpperElevation >= zMax) return {FCoOrds[0], FCoOrds[1], FCoOrds[2]};
   for (int i = 0; i < 3; ++i) {
     const TCoOrd& p = FCoOrds[i];
     const TCoOrd& q = FCoOrds[(i + 1) % 3];
     if (LowerElevation <= p.z && p.z <= UpperElevation) result.push_back(p);
     if (q.z == p.z) continue;
-    // The levels in the order met walking from P to Q.
+    // The levels in the order met walking from P to Q. A level met exactly
+    // at a corner is that corner, which the polygon holds already; a band
+    // of no width is crossed once.
     const bool up = q.z > p.z;
-    const float levels[2] = {up ? lower : upper, up ? upper : lower};
-    const double exact[2] = {up ? LowerElevation : UpperElevation, up ? UpperElevation : LowerElevation};
+    const double levels[2] = {up ? LowerElevation : UpperElevation, up ? UpperElevation : LowerElevation};
     const double lo = std::min(p.z, q.z), hi = std::max(p.z, q.z);
-    bool crossed = false;
     for (int k = 0; k < 2; ++k) {
-      // A level that a corner lies on exactly is met at that corner, which
-      // the polygon holds already; rounded to single precision it may fall
-      // just inside the edge, and must not add a second point beside the
-      // corner. A band of no width is crossed once.
-      if (!(lo < levels[k] && levels[k] < hi) || exact[k] == p.z || exact[k] == q.z) continue;
-      if (k == 1 && crossed && levels[1] == levels[0]) continue;
+      if (!(lo < levels[k] && levels[k] < hi)) continue;
+      if (k == 1 && levels[1] == levels[0]) continue;
       result.push_back(EdgeCoOrd(p, q, levels[k]));
-      crossed = true;
     }
   }
   return result;

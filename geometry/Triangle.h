@@ -93,7 +93,9 @@ class TTriangle {
   static bool PointInside(const TCoOrd& Point, const TCoOrd& CoOrd1, const TCoOrd& CoOrd2, const TCoOrd& CoOrd3);
 
   // The polygon of the triangle between the two elevations, in corner order;
-  // fewer than three points when the band only touches the triangle.
+  // fewer than three points when the band only touches the triangle. Corners
+  // and levels are compared as given (double precision), so bands that meet
+  // at a level share its crossings and split the triangle without a gap.
   TBandPolygon ElevationIntersections(double LowerElevation, double UpperElevation) const;
   // The part of the triangle lying in the plane: nothing, a corner, a
   // segment, or the whole triangle.

@@ -416,32 +416,6 @@ double TElement2D::Elevation(double x, double y) const {
   return PlaneValue(GetPlane(), -1, x, y);
 }
 
-namespace Element2DGeometry {
-// PlaneValue of a vertical plane over corners (z), away from any node.
-__attribute__((noinline, cold)) double VerticalPlaneValue(const TCoOrd& P0, const TCoOrd& P1, const TCoOrd& P2, double x,
-                                                          double y) {
-  const TPlane plane = PlaneOf(P0, P1, P2);
-  if (std::fabs(plane.c) > 1e-12) return P0.z - (plane.a * (x - P0.x) + plane.b * (y - P0.y)) / plane.c;
-  const TCoOrd* p1 = &P1;
-  if (SameValue(p1->x, P0.x) || SameValue(p1->y, P0.y)) p1 = &P2;
-  if (!SameValue(P0.x, p1->x)) return P0.z + (x - P0.x) * (p1->z - P0.z) / (p1->x - P0.x);
-  if (!SameValue(P0.y, p1->y)) return P0.z + (y - P0.y) * (p1->z - P0.z) / (p1->y - P0.y);
-  return P0.z;
-}
-}  // namespace Element2DGeometry
-
-double TElement2D::Elevation(const TCoOrd& P0, const TCoOrd& P1, const TCoOrd& P2, double x, double y) {
-  // The arithmetic of the member, with PlaneValue's for a vertical plane.
-  const double ux = P0.x - P1.x, uy = P0.y - P1.y, uz = P0.z - P1.z;
-  const double vx = P1.x - P2.x, vy = P1.y - P2.y, vz = P1.z - P2.z;
-  const double c = ux * vy - uy * vx;
-  if (std::fabs(c) > 1e-12) {
-    const double a = uy * vz - uz * vy, b = uz * vx - ux * vz;
-    return P0.z - (a * (x - P0.x) + b * (y - P0.y)) / c;
-  }
-  return Element2DGeometry::VerticalPlaneValue(P0, P1, P2, x, y);
-}
-
 // --- Point tests
 
 TInElement TElement2D::PointInArea(const TCoOrd& CoOrd) const {

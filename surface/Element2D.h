@@ -228,8 +228,6 @@ class TElement2D : public TElement {
   // The plane's z at (x, y), in Double; NaN without nodes; a vertical plane
   // falls back to interpolation along an edge.
   double Elevation(double x, double y) const;
-  // What Elevation answers for a triangle with corners P0, P1, P2.
-  static double Elevation(const TCoOrd& P0, const TCoOrd& P1, const TCoOrd& P2, double x, double y);
   float GetElevation(const TCoOrd& CoOrd) const override { return static_cast<float>(Elevation(CoOrd.x, CoOrd.y)); }
 
   // --- Point tests (plan)

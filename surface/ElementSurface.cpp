@@ -1,6 +1,7 @@
 #include "surface/ElementSurface.h"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -250,6 +251,20 @@ bool TElementSurface::AssignDepositionVolume(const std::array<TCoOrd, 3>& Now, c
   return false;
 }
 
+namespace ElementSurfaceFill {
+
+// The value at a plan point of the plane through three points, in double
+// precision; exactly a corner's z at that corner.
+double PlaneValue(const std::array<TCoOrd, 3>& P, double X, double Y) {
+  const double ux = P[1].x - P[0].x, uy = P[1].y - P[0].y, vx = P[2].x - P[0].x, vy = P[2].y - P[0].y;
+  const double dx = X - P[0].x, dy = Y - P[0].y;
+  const double d = ux * vy - vx * uy;
+  const double a = (dx * vy - vx * dy) / d, b = (ux * dy - dx * uy) / d;
+  return P[0].z + a * (P[1].z - P[0].z) + b * (P[2].z - P[0].z);
+}
+
+}  // namespace ElementSurfaceFill
+
 void TElementSurface::DepositionFillVolume(std::vector<TFillResult>& FillArray, bool /*SubtractCutFromFill*/) {
   DepositionFillVolume({NodeCoOrd(0), NodeCoOrd(1), NodeCoOrd(2)},
                        {Node(0)->PreRunCoOrd(), Node(1)->PreRunCoOrd(), Node(2)->PreRunCoOrd()}, FillArray);
@@ -261,12 +276,17 @@ void TElementSurface::DepositionFillVolume(const std::array<TCoOrd, 3>& Now, con
   const TTriangle now(Now[0], Now[1], Now[2]);
   const TTriangle before(Before[0], Before[1], Before[2]);
   const double ratioBefore = before.SlopeArea() / before.PlanArea(), ratioNow = now.SlopeArea() / now.PlanArea();
+  // The depth of the deposit is linear over the triangle: taken in double
+  // precision from the nodes' rises, the pieces of all bands add up to the
+  // triangle's whole fill, as the whole-triangle pass counts it.
+  std::array<TCoOrd, 3> rise = Now;
+  for (int k = 0; k < 3; ++k) rise[k].z = Now[k].z - Before[k].z;
   for (TFillResult& band : FillArray) {
     const TBandPolygon polygon = now.ElevationIntersections(band.MinElevation, band.MaxElevation);
     // The band part of a triangle is convex: a fan from its first corner.
     for (std::size_t k = 1; k + 1 < polygon.size(); ++k) {
       TCoOrd corners[3] = {polygon[0], polygon[k], polygon[k + 1]};
-      for (TCoOrd& c : corners) c.z = Elevation(Now[0], Now[1], Now[2], c.x, c.y) - before.Elevation(c);
+      for (TCoOrd& c : corners) c.z = ElementSurfaceFill::PlaneValue(rise, c.x, c.y);
       band.Data->AssignFillDeposition(ratioBefore, ratioNow, TTriangle(corners[0], corners[1], corners[2]));
     }
   }

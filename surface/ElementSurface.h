@@ -220,7 +220,8 @@ class TElementSurface : public TElement2D {
 
   // The triangle's deposition (now minus run start) into the bands: whole
   // into the first band holding all three node elevations (cut and fill),
-  // else split into every band (fill only).
+  // else split into every band (fill only), each piece's depth taken in
+  // double precision from the nodes' rises.
   void DepositionFillVolume(std::vector<TFillResult>& FillArray, bool SubtractCutFromFill);
   // The same for a triangle whose corners stand at Now and stood at Before
   // at the run start (the same plan positions): a flat copy of the

@@ -1,5 +1,6 @@
 #include "deposition/geometry/DepositionArrays.h"
 
+#include "core/HugePages.h"
 #include "core/Parallel.h"
 #include "geometry/ListNode3D.h"
 #include "geometry/Node3D.h"
@@ -69,10 +70,12 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
   const int nodeCount = Nodes.Count();
   const int triangleCount = Elements.Count();
   FListTriangles = triangleCount;
-  NodeObjects.resize(static_cast<std::size_t>(nodeCount));
-  X.resize(static_cast<std::size_t>(nodeCount));
-  Y.resize(static_cast<std::size_t>(nodeCount));
-  Z.resize(static_cast<std::size_t>(nodeCount));
+  // The room of a survey-scale terrain's arrays offered for huge pages
+  // before it is first written.
+  ResizeOnHugePages(NodeObjects, static_cast<std::size_t>(nodeCount));
+  ResizeOnHugePages(X, static_cast<std::size_t>(nodeCount));
+  ResizeOnHugePages(Y, static_cast<std::size_t>(nodeCount));
+  ResizeOnHugePages(Z, static_cast<std::size_t>(nodeCount));
   ParallelForChunks(0, nodeCount, [&](int64_t Begin, int64_t End) {
     for (int64_t n = Begin; n < End; ++n) {
       TNode3D* node = Nodes.GetNode(static_cast<int>(n));
@@ -89,14 +92,15 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
     TNode3D* node = NodeObjects[static_cast<std::size_t>(n)];
     if (node->DataIndex() != n) FNodeIndex.emplace(node, n);
   }
-  TriangleObjects.resize(static_cast<std::size_t>(triangleCount));
-  Corners.resize(static_cast<std::size_t>(triangleCount));
+  ResizeOnHugePages(TriangleObjects, static_cast<std::size_t>(triangleCount));
+  ResizeOnHugePages(Corners, static_cast<std::size_t>(triangleCount));
   for (int t = 0; t < triangleCount; ++t) {
     auto* element = static_cast<TElementSurface*>(Elements.Items(t));
     TriangleObjects[static_cast<std::size_t>(t)] = element;
     if (element->DataIndex() != t) FTriangleIndex.emplace(element, t);
   }
-  std::vector<uint8_t> foreign(static_cast<std::size_t>(triangleCount), 0);
+  std::vector<uint8_t> foreign;
+  ResizeOnHugePages(foreign, static_cast<std::size_t>(triangleCount));
   ParallelForChunks(0, triangleCount, [&](int64_t Begin, int64_t End) {
     for (int64_t t = Begin; t < End; ++t) {
       const TElementSurface* element = TriangleObjects[static_cast<std::size_t>(t)];
@@ -127,8 +131,10 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
   // Each node's surface triangles in the order of its links: counted, then
   // filed (in parallel); links to triangles outside the list are resolved
   // after, one node at a time.
-  std::vector<int32_t> counts(static_cast<std::size_t>(NodeCount()) + 1, 0);
-  std::vector<uint8_t> strange(static_cast<std::size_t>(NodeCount()), 0);
+  std::vector<int32_t> counts;
+  ResizeOnHugePages(counts, static_cast<std::size_t>(NodeCount()) + 1);
+  std::vector<uint8_t> strange;
+  ResizeOnHugePages(strange, static_cast<std::size_t>(NodeCount()));
   const int32_t listed = NodeCount();
   ParallelForChunks(0, listed, [&](int64_t Begin, int64_t End) {
     for (int64_t n = Begin; n < End; ++n) {
@@ -155,8 +161,8 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
   }
   counts.resize(static_cast<std::size_t>(NodeCount()) + 1, 0);
   for (std::size_t n = 1; n < counts.size(); ++n) counts[n] += counts[n - 1];
-  First = counts;
-  Triangles.resize(static_cast<std::size_t>(First.back()));
+  First = std::move(counts);
+  ResizeOnHugePages(Triangles, static_cast<std::size_t>(First.back()));
   ParallelForChunks(0, listed, [&](int64_t Begin, int64_t End) {
     for (int64_t n = Begin; n < End; ++n) {
       int32_t at = First[static_cast<std::size_t>(n)];
@@ -179,20 +185,4 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
         Triangles[static_cast<std::size_t>(at++)] = TriangleIndex(element);
   }
   FLoaded = true;
-}
-
-void TDepositionArrays::ReadElevations() {
-  ParallelForChunks(0, NodeCount(), [this](int64_t Begin, int64_t End) {
-    for (int64_t n = Begin; n < End; ++n) Z[static_cast<std::size_t>(n)] = NodeObjects[static_cast<std::size_t>(n)]->CoOrd.z;
-  });
-}
-
-void TDepositionArrays::WriteElevations(std::span<const int32_t> Nodes) const {
-  for (const int32_t n : Nodes) NodeObjects[static_cast<std::size_t>(n)]->CoOrd.z = Z[static_cast<std::size_t>(n)];
-}
-
-void TDepositionArrays::WriteElevations() const {
-  ParallelForChunks(0, NodeCount(), [this](int64_t Begin, int64_t End) {
-    for (int64_t n = Begin; n < End; ++n) NodeObjects[static_cast<std::size_t>(n)]->CoOrd.z = Z[static_cast<std::size_t>(n)];
-  });
 }

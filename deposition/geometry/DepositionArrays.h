@@ -48,14 +48,8 @@ class TDepositionArrays {
             static_cast<std::size_t>(First[static_cast<std::size_t>(N) + 1] - First[static_cast<std::size_t>(N)])};
   }
 
-  // Every z from the node objects.
-  void ReadElevations();
-  // z of the given nodes into their objects.
-  void WriteElevations(std::span<const int32_t> Nodes) const;
-  // z of every node into its object.
-  void WriteElevations() const;
-
-  // Plan positions and elevations, by node.
+  // Plan positions and elevations, by node, as loaded; a node run over
+  // the arrays keeps its own from then on.
   std::vector<double> X, Y, Z;
   std::vector<TNode3D*> NodeObjects;
   // Corners, by triangle, in the triangle's node order.

@@ -191,6 +191,18 @@ void TDepositionNodeRun::ProfileIteration(TVectorFill* VectorFill) {
   keep(GetBeachData(length));
 }
 
+void TDepositionNodeRun::AssessRaisedElements() {
+  // A node the beach raised may be left suspended in the last generation of
+  // its front: the triangles beyond it were never entered, so never
+  // assessed, yet they rose with it. Their fill counts all the same.
+  if (!FOnAssessElement) return;
+  for (TNode3D* node : FTouched->Nodes) {
+    if (!node->HasRunData() || !(node->CoOrd.z != node->RunData().Elevation)) continue;
+    for (TNodeContainer* container : node->Elements)
+      if (TElementSurface* element = TElementSurface::AsSurfaceTriangle(container)) FOnAssessElement(element);
+  }
+}
+
 std::vector<TFillResult> TDepositionNodeRun::Run(double PondElevation, TVectorFill* VectorFill) {
   if (!Material) return {};
   // However the run ends, master profiles fall as their shapes say again,
@@ -204,6 +216,7 @@ std::vector<TFillResult> TDepositionNodeRun::Run(double PondElevation, TVectorFi
   } restore{Material};
   Material->SetInitialBeachSlopes(CoOrd.z);
   ProfileIteration(VectorFill);
+  AssessRaisedElements();
   std::vector<TFillResult> bands = Material->GetFillData(PondElevation);
   try {
     if (AssessedElements)

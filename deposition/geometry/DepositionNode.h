@@ -121,7 +121,9 @@ class TDepositionNodeRun : public TDepositionNode {
   std::unique_ptr<TComplexBeachData> GetBeachData(double BeachLength) const;
   // The deposition step of one vector: the profile iteration (the beach
   // zones go to VectorFill), then the fill of every assessed triangle into
-  // the material's elevation bands at PondElevation. The caller owns the
+  // the material's elevation bands at PondElevation; every triangle around
+  // a node the beach raised is assessed (OnAssessElement), whether a front
+  // entered it or not. The caller owns the
   // results' TFillData (FillDataArray::FreeFillResultData). When the run
   // ends, however it ends, ForceLinearFall is off again and no zone profile
   // points at the beach zones (they belong to VectorFill).
@@ -181,6 +183,10 @@ class TDepositionNodeRun : public TDepositionNode {
 
   // The largest chainage over the touched nodes that hold data.
   double MaxChainage() const;
+  // Every triangle around a node the last beach moved is offered to
+  // OnAssessElement, entered or not, so that the fill counts all the ground
+  // the beach raised.
+  void AssessRaisedElements();
   // The slope iteration and the final run with the master shapes.
   void ProfileIteration(TVectorFill* VectorFill);
 

@@ -10,6 +10,7 @@
 #include "deposition/geometry/VectorFill.h"
 #include "deposition/inputs/Material.h"
 #include "deposition/inputs/ProfileLinear.h"
+#include "core/HugePages.h"
 #include "core/SysUtils.h"
 #include "surface/ElementSurface.h"
 
@@ -165,25 +166,49 @@ struct TNodeRunArrays::TFront {
 // --- Construction and what the caller sets
 
 TNodeRunArrays::TNodeRunArrays(TDepositionArrays& AArrays) : FArrays(AArrays) {
+  // Arrays of a survey-scale terrain: their room offered for huge pages
+  // before it is first written (a small page's fault costs more than its
+  // writes).
   const auto nodes = static_cast<std::size_t>(FArrays.NodeCount());
   const auto triangles = static_cast<std::size_t>(FArrays.TriangleCount());
-  FNodes.resize(nodes);
-  for (std::size_t n = 0; n < nodes; ++n) FNodes[n].RunElevation = FArrays.Z[n];
-  FBarrier.assign(triangles, 0);
-  FProcessedHead.assign(triangles, -1);
-  FMarks.assign(triangles, 0);
-  FJournalAt.assign(nodes, -1);
-  FDirtyFlag.assign(nodes, 0);
-  FVisit.assign(nodes, 0);
+  ResizeOnHugePages(FNodes, nodes);
+  for (std::size_t n = 0; n < nodes; ++n) {
+    TNodeData& node = FNodes[n];
+    node.X = FArrays.X[n];
+    node.Y = FArrays.Y[n];
+    node.Z = node.RunElevation = FArrays.Z[n];
+  }
+  ResizeOnHugePages(FSecondaryHead, nodes);
+  std::fill(FSecondaryHead.begin(), FSecondaryHead.end(), -1);
+  ResizeOnHugePages(FTriangles, triangles);
+  for (std::size_t t = 0; t < triangles; ++t) FTriangles[t].Corners = FArrays.Corners[t];
+  ResizeOnHugePages(FJournalAt, nodes);
+  std::fill(FJournalAt.begin(), FJournalAt.end(), -1);
+  ResizeOnHugePages(FDirtyFlag, nodes);
+  ResizeOnHugePages(FVisit, nodes);
+  // The lists a beach over the whole terrain fills, with room for it from
+  // the start (growing them copies and faults them in again).
+  const auto reserve = [](auto& List, std::size_t Count) {
+    List.reserve(Count);
+    AdviseHugePages(List.data(), Count * sizeof(*List.data()));
+  };
+  reserve(FEdges, triangles + nodes);
+  reserve(FTouchedElements, triangles);
+  reserve(FAssessed, triangles);
+  reserve(FEntered, triangles);
+  reserve(FTouchedNodes, nodes);
+  reserve(FDirty, nodes);
 }
 
 TNodeRunArrays::~TNodeRunArrays() = default;
 
-void TNodeRunArrays::ClearBarriers() { std::fill(FBarrier.begin(), FBarrier.end(), 0); }
+void TNodeRunArrays::ClearBarriers() {
+  for (TTriangleState& triangle : FTriangles) triangle.Barrier = 0;
+}
 
 void TNodeRunArrays::ReadBarriers() {
   for (int32_t t = 0; t < FArrays.TriangleCount(); ++t)
-    FBarrier[static_cast<std::size_t>(t)] = FArrays.TriangleObjects[static_cast<std::size_t>(t)]->IsBarrier() ? 1 : 0;
+    FTriangles[static_cast<std::size_t>(t)].Barrier = FArrays.TriangleObjects[static_cast<std::size_t>(t)]->IsBarrier() ? 1 : 0;
 }
 
 void TNodeRunArrays::SetElevation(int32_t N, double Z) {
@@ -200,7 +225,7 @@ inline void TNodeRunArrays::SetZ(int32_t N, double Value) {
     FDirtyFlag[n] = 1;
     FDirty.push_back(N);
   }
-  FArrays.Z[n] = Value;
+  FNodes[n].Z = Value;
 }
 
 void TNodeRunArrays::UpdateTopMark() {
@@ -217,7 +242,7 @@ void TNodeRunArrays::Keep(int32_t N) {
   if (at >= FTopMark && at < static_cast<int64_t>(FJournal.size()) && FJournal[static_cast<std::size_t>(at)].Node == N)
     return;
   FJournalAt[static_cast<std::size_t>(N)] = static_cast<int64_t>(FJournal.size());
-  FJournal.push_back({N, FArrays.Z[static_cast<std::size_t>(N)]});
+  FJournal.push_back({N, Node(N).Z});
 }
 
 int TNodeRunArrays::Mark() {
@@ -233,7 +258,7 @@ void TNodeRunArrays::Restore(int Handle) {
   for (std::size_t at = FJournal.size(); at-- > static_cast<std::size_t>(mark);) {
     const TChange& change = FJournal[at];
     const auto n = static_cast<std::size_t>(change.Node);
-    FArrays.Z[n] = change.Elevation;
+    FNodes[n].Z = change.Elevation;
     FNodes[n].RunElevation = change.Elevation;
     if (!FDirtyFlag[n]) {
       FDirtyFlag[n] = 1;
@@ -280,7 +305,7 @@ std::vector<int32_t> TNodeRunArrays::ChangedTriangles(int Handle) const {
     FTriangleEpoch = 1;
   }
   ForEachChanged(Handle, [&](int32_t N, double Elevation) {
-    if (SameValue(FArrays.Z[static_cast<std::size_t>(N)], Elevation)) return;
+    if (SameValue(Node(N).Z, Elevation)) return;
     for (const int32_t t : FArrays.NodeTriangles(N)) {
       if (t < 0 || t >= listed) continue;
       uint32_t& seen = FTriangleSeen[static_cast<std::size_t>(t)];
@@ -300,10 +325,40 @@ std::vector<int32_t> TNodeRunArrays::ChangedTriangles(int Handle) const {
   return triangles;
 }
 
+double TNodeRunArrays::SurfaceChange(int Handle, const std::function<bool(int32_t T)>& Valid) const {
+  const int32_t listed = FArrays.ListTriangleCount();
+  FOldZ.resize(FNodes.size());
+  std::vector<int32_t> changed;
+  ForEachChanged(Handle, [&](int32_t N, double Elevation) {
+    FOldZ[static_cast<std::size_t>(N)] = Elevation;
+    if (Node(N).Z != Elevation) changed.push_back(N);
+  });
+  // The visit marks of ForEachChanged tell which nodes have an elevation
+  // then of their own.
+  const auto before = [&](int32_t N) {
+    return FVisit[static_cast<std::size_t>(N)] == FVisitEpoch ? FOldZ[static_cast<std::size_t>(N)] : Node(N).Z;
+  };
+  std::vector<int32_t> triangles;
+  for (const int32_t n : changed)
+    for (const int32_t t : FArrays.NodeTriangles(n))
+      if (t >= 0 && t < listed) triangles.push_back(t);
+  std::sort(triangles.begin(), triangles.end());
+  triangles.erase(std::unique(triangles.begin(), triangles.end()), triangles.end());
+  double volume = 0;
+  for (const int32_t t : triangles) {
+    if (!Valid(t)) continue;
+    const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(t)].Corners;
+    double rise = 0;
+    for (const int32_t n : c) rise += Node(n).Z - before(n);
+    if (rise != 0) volume += TElement2D::Area2D(NodeCoOrd(c[0]), NodeCoOrd(c[1]), NodeCoOrd(c[2])) * rise / 3;
+  }
+  return volume;
+}
+
 double TNodeRunArrays::ChangedArea(int Handle) const {
   double sum = 0;
   for (const int32_t t : ChangedTriangles(Handle)) {
-    const std::array<int32_t, 3>& c = FArrays.Corners[static_cast<std::size_t>(t)];
+    const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(t)].Corners;
     sum += TElement2D::Area2D(NodeCoOrd(c[0]), NodeCoOrd(c[1]), NodeCoOrd(c[2]));
   }
   return sum;
@@ -311,15 +366,15 @@ double TNodeRunArrays::ChangedArea(int Handle) const {
 
 void TNodeRunArrays::WriteBack() {
   for (const int32_t n : FDirty) {
-    FArrays.NodeObjects[static_cast<std::size_t>(n)]->CoOrd.z = FArrays.Z[static_cast<std::size_t>(n)];
+    FArrays.NodeObjects[static_cast<std::size_t>(n)]->CoOrd.z = FNodes[static_cast<std::size_t>(n)].Z;
     FDirtyFlag[static_cast<std::size_t>(n)] = 0;
   }
   FDirty.clear();
 }
 
 TCoOrd TNodeRunArrays::NodeCoOrd(int32_t N) const {
-  const auto n = static_cast<std::size_t>(N);
-  return {FArrays.X[n], FArrays.Y[n], FArrays.Z[n]};
+  const TNodeData& node = Node(N);
+  return {node.X, node.Y, node.Z};
 }
 
 TCoOrd TNodeRunArrays::SourceCoOrd(int32_t S) const {
@@ -337,14 +392,15 @@ int TNodeRunArrays::SourceDepth(int32_t N) const {
 
 int TNodeRunArrays::SecondaryCount(int32_t N) const {
   int count = 0;
-  for (int32_t at = Node(N).Secondary; at >= 0; at = FSecondary[static_cast<std::size_t>(at)].Next) ++count;
+  for (int32_t at = FSecondaryHead[static_cast<std::size_t>(N)]; at >= 0; at = FSecondary[static_cast<std::size_t>(at)].Next)
+    ++count;
   return count;
 }
 
 int TNodeRunArrays::ProcessedCount(int32_t T) const {
-  int count = 0;
-  for (int32_t at = FProcessedHead[static_cast<std::size_t>(T)]; at >= 0; at = FProcessed[static_cast<std::size_t>(at)].Next)
-    ++count;
+  const TTriangleState& triangle = FTriangles[static_cast<std::size_t>(T)];
+  int count = triangle.First >= 0 ? 1 : 0;
+  for (int32_t at = triangle.More; at >= 0; at = FProcessed[static_cast<std::size_t>(at)].Next) ++count;
   return count;
 }
 
@@ -517,8 +573,9 @@ void TNodeRunArrays::FreeOuterEdge(const TOuterEdge& Edge) {
 }
 
 bool TNodeRunArrays::Processed(int32_t T, int32_t S) const {
-  if (FBarrier[static_cast<std::size_t>(T)]) return true;
-  for (int32_t at = FProcessedHead[static_cast<std::size_t>(T)]; at >= 0; at = FProcessed[static_cast<std::size_t>(at)].Next)
+  const TTriangleState& triangle = FTriangles[static_cast<std::size_t>(T)];
+  if (triangle.Barrier || triangle.First == S) return true;
+  for (int32_t at = triangle.More; at >= 0; at = FProcessed[static_cast<std::size_t>(at)].Next)
     if (FProcessed[static_cast<std::size_t>(at)].Value == S) return true;
   return false;
 }
@@ -526,21 +583,26 @@ bool TNodeRunArrays::Processed(int32_t T, int32_t S) const {
 void TNodeRunArrays::SetProcessed(int32_t T, int32_t S) {
   // Nothing while a barrier; each source once.
   if (Processed(T, S)) return;
+  TTriangleState& triangle = FTriangles[static_cast<std::size_t>(T)];
+  if (triangle.First < 0) {
+    triangle.First = S;
+    return;
+  }
   const auto at = static_cast<int32_t>(FProcessed.size());
-  FProcessed.push_back({S, FProcessedHead[static_cast<std::size_t>(T)]});
-  FProcessedHead[static_cast<std::size_t>(T)] = at;
+  FProcessed.push_back({S, triangle.More});
+  triangle.More = at;
 }
 
 bool TNodeRunArrays::HasSecondary(int32_t N, int32_t S) const {
-  for (int32_t at = Node(N).Secondary; at >= 0; at = FSecondary[static_cast<std::size_t>(at)].Next)
+  for (int32_t at = FSecondaryHead[static_cast<std::size_t>(N)]; at >= 0; at = FSecondary[static_cast<std::size_t>(at)].Next)
     if (FSecondary[static_cast<std::size_t>(at)].Value == S) return true;
   return false;
 }
 
 void TNodeRunArrays::AddSecondary(int32_t N, int32_t S) {
   const auto at = static_cast<int32_t>(FSecondary.size());
-  FSecondary.push_back({S, Node(N).Secondary});
-  Node(N).Secondary = at;
+  FSecondary.push_back({S, FSecondaryHead[static_cast<std::size_t>(N)]});
+  FSecondaryHead[static_cast<std::size_t>(N)] = at;
 }
 
 bool TNodeRunArrays::OuterIntersection(const TOuterEdge& Edge, const TCoOrd& Start, const TCoOrd& End) const {
@@ -555,27 +617,30 @@ bool TNodeRunArrays::OuterIntersection(const TOuterEdge& Edge, const TCoOrd& Sta
 
 bool TNodeRunArrays::Untouched(int32_t N) const {
   const TNodeData& node = Node(N);
-  return node.State == rsNone && !node.DataSet && node.Processor < 0 && node.Secondary < 0;
+  return node.State == rsNone && !node.DataSet && node.Processor < 0 && FSecondaryHead[static_cast<std::size_t>(N)] < 0;
 }
 
 void TNodeRunArrays::TouchElement(int32_t T) {
-  if (FProcessedHead[static_cast<std::size_t>(T)] >= 0) return;
+  if (FTriangles[static_cast<std::size_t>(T)].First >= 0) return;
   FTouchedElements.push_back(T);
-  for (const int32_t n : FArrays.Corners[static_cast<std::size_t>(T)])
+  for (const int32_t n : FTriangles[static_cast<std::size_t>(T)].Corners)
     if (Untouched(n)) FTouchedNodes.push_back(n);
 }
 
 void TNodeRunArrays::ResetRunData() {
-  for (const int32_t t : FTouchedElements) FProcessedHead[static_cast<std::size_t>(t)] = -1;
+  for (const int32_t t : FTouchedElements) {
+    FTriangles[static_cast<std::size_t>(t)].First = -1;
+    FTriangles[static_cast<std::size_t>(t)].More = -1;
+  }
   for (const int32_t n : FTouchedNodes) {
     TNodeData& node = Node(n);
     node.State = rsNone;
-    node.RunElevation = FArrays.Z[static_cast<std::size_t>(n)];
+    node.RunElevation = node.Z;
     node.DataSet = false;
     node.Chainage = 0;
     node.Source = -1;
     node.Processor = -1;
-    node.Secondary = -1;
+    FSecondaryHead[static_cast<std::size_t>(n)] = -1;
   }
   FTouchedElements.clear();
   FTouchedNodes.clear();
@@ -594,12 +659,11 @@ bool TNodeRunArrays::UpdateNodeRunData(int32_t S, int32_t N) {
   if (node.Source == S) return true;
   if (!FMaterial) return false;
   const TSource& source = FSources[static_cast<std::size_t>(S)];
-  const auto n = static_cast<std::size_t>(N);
-  const double dx = FArrays.X[n] - source.X, dy = FArrays.Y[n] - source.Y;
+  const double dx = node.X - source.X, dy = node.Y - source.Y;
   const double chainage = source.Chainage + std::sqrt(dx * dx + dy * dy);
   const double elevation =
       FMaterial->BeachElevation(static_cast<float>(chainage), static_cast<float>(source.BeachHead));
-  if (std::isnan(elevation) || !(elevation > FArrays.Z[n])) return false;
+  if (std::isnan(elevation) || !(elevation > node.Z)) return false;
   SetZ(N, elevation);
   node.DataSet = true;
   node.Chainage = chainage;
@@ -609,13 +673,13 @@ bool TNodeRunArrays::UpdateNodeRunData(int32_t S, int32_t N) {
 
 int32_t TNodeRunArrays::CreateChild(int32_t S, int32_t N) {
   const TSource parent = FSources[static_cast<std::size_t>(S)];
-  const auto n = static_cast<std::size_t>(N);
+  const TNodeData& node = Node(N);
   TSource child;
-  const double dx = FArrays.X[n] - parent.X, dy = FArrays.Y[n] - parent.Y;
+  const double dx = node.X - parent.X, dy = node.Y - parent.Y;
   child.Chainage = parent.Chainage + std::sqrt(dx * dx + dy * dy);
   child.BeachHead = parent.BeachHead;
-  child.X = FArrays.X[n];
-  child.Y = FArrays.Y[n];
+  child.X = node.X;
+  child.Y = node.Y;
   child.Z = FMaterial ? FMaterial->BeachElevation(static_cast<float>(child.Chainage), static_cast<float>(child.BeachHead))
                       : std::numeric_limits<double>::quiet_NaN();
   child.Parent = S;
@@ -638,8 +702,8 @@ void TNodeRunArrays::Begin(TMaterial* Material, const TCoOrd& Discharge, int32_t
   FFlowSource = FlowSource;
   FConverge = pcNotConverged;
   FIterations = 0;
-  for (const int32_t t : FAssessed) FMarks[static_cast<std::size_t>(t)] = 0;
-  for (const int32_t t : FEntered) FMarks[static_cast<std::size_t>(t)] = 0;
+  for (const int32_t t : FAssessed) FTriangles[static_cast<std::size_t>(t)].Marks = 0;
+  for (const int32_t t : FEntered) FTriangles[static_cast<std::size_t>(t)].Marks = 0;
   FAssessed.clear();
   FEntered.clear();
   FEnteredCalls = 0;
@@ -704,10 +768,18 @@ std::vector<TFillResult> TNodeRunArrays::Run(TMaterial* Material, const TCoOrd& 
   } restore{Material};
   Material->SetInitialBeachSlopes(Discharge.z);
   ProfileIteration(VectorFill);
+  // A node the beach raised may be left suspended in the last generation of
+  // its front: the triangles beyond it were never entered, yet they rose
+  // with it, and their fill counts all the same.
+  for (const int32_t n : FTouchedNodes) {
+    if (!(Node(n).Z != Node(n).RunElevation)) continue;
+    for (const int32_t t : FArrays.NodeTriangles(n))
+      if (t >= 0) Assess(t);
+  }
   std::vector<TFillResult> bands = Material->GetFillData(PondElevation);
   try {
     for (const int32_t t : FAssessed) {
-      const std::array<int32_t, 3>& c = FArrays.Corners[static_cast<std::size_t>(t)];
+      const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(t)].Corners;
       const std::array<TCoOrd, 3> now{NodeCoOrd(c[0]), NodeCoOrd(c[1]), NodeCoOrd(c[2])};
       std::array<TCoOrd, 3> before = now;
       for (int k = 0; k < 3; ++k) before[static_cast<std::size_t>(k)].z = Node(c[static_cast<std::size_t>(k)]).RunElevation;
@@ -721,7 +793,7 @@ std::vector<TFillResult> TNodeRunArrays::Run(TMaterial* Material, const TCoOrd& 
 }
 
 void TNodeRunArrays::Assess(int32_t T) {
-  uint8_t& mark = FMarks[static_cast<std::size_t>(T)];
+  uint8_t& mark = FTriangles[static_cast<std::size_t>(T)].Marks;
   if (mark & 1) return;
   mark |= 1;
   FAssessed.push_back(T);
@@ -980,10 +1052,10 @@ void TNodeRunArrays::SetSeedElement(TFront& F, int32_t T) {
   if (Processed(T, F.Source)) return;
   Assess(T);
   SetElementProcessed(F, T);
-  const std::array<int32_t, 3> c = FArrays.Corners[static_cast<std::size_t>(T)];
+  const std::array<int32_t, 3> c = FTriangles[static_cast<std::size_t>(T)].Corners;
   for (int i = 0; i < 3; ++i) AddEdge(F, c[static_cast<std::size_t>(i)], c[static_cast<std::size_t>((i + 1) % 3)], *F.Front);
   ++FEnteredCalls;
-  uint8_t& mark = FMarks[static_cast<std::size_t>(T)];
+  uint8_t& mark = FTriangles[static_cast<std::size_t>(T)].Marks;
   if (!(mark & 2)) {
     mark |= 2;
     FEntered.push_back(T);
@@ -1015,7 +1087,7 @@ void TNodeRunArrays::ProcessElement(TFront& F, int32_t N, int32_t T) {
   Assess(T);
   if (Processed(T, F.Source)) return;
   SetElementProcessed(F, T);
-  const std::array<int32_t, 3> c = FArrays.Corners[static_cast<std::size_t>(T)];
+  const std::array<int32_t, 3> c = FTriangles[static_cast<std::size_t>(T)].Corners;
   for (int i = 0; i < 3; ++i) {
     const int32_t a = c[static_cast<std::size_t>(i)];
     const int32_t b = c[static_cast<std::size_t>((i + 1) % 3)];
@@ -1024,7 +1096,7 @@ void TNodeRunArrays::ProcessElement(TFront& F, int32_t N, int32_t T) {
     AddEdge(F, a, b, *F.Next);
   }
   ++FEnteredCalls;
-  uint8_t& mark = FMarks[static_cast<std::size_t>(T)];
+  uint8_t& mark = FTriangles[static_cast<std::size_t>(T)].Marks;
   if (!(mark & 2)) {
     mark |= 2;
     FEntered.push_back(T);
@@ -1134,9 +1206,9 @@ void TNodeRunArrays::ValidateNodes(TFront& F) {
     return;
   }
   for (const int32_t n : nodes) {
-    const auto at = static_cast<std::size_t>(n);
-    const double dx = FArrays.X[at] - centre.x, dy = FArrays.Y[at] - centre.y;
-    Node(n).SqrOffset = static_cast<float>(dx * dx + dy * dy);
+    TNodeData& node = Node(n);
+    const double dx = node.X - centre.x, dy = node.Y - centre.y;
+    node.SqrOffset = static_cast<float>(dx * dx + dy * dy);
   }
   if (F.Front->Edges.size() < 4) {
     for (const int32_t n : nodes) Node(n).State = rsFront;
@@ -1173,7 +1245,7 @@ void TNodeRunArrays::CollectBoundaryEdges(TFront& F) {
 }
 
 void TNodeRunArrays::ProcessBarrier(TBarrier& Barrier, int32_t T) {
-  const std::array<int32_t, 3>& c = FArrays.Corners[static_cast<std::size_t>(T)];
+  const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(T)].Corners;
   // Only a triangle spanning the ray line.
   const TWhichSide first = SideOf(NodeCoOrd(c[0]), Barrier.Start, Barrier.End);
   bool spans = first == wsOn;
@@ -1181,7 +1253,7 @@ void TNodeRunArrays::ProcessBarrier(TBarrier& Barrier, int32_t T) {
     if (SideOf(NodeCoOrd(c[static_cast<std::size_t>(i)]), Barrier.Start, Barrier.End) != first) spans = true;
   if (!spans) return;
   const auto onSide = [&](int32_t T2) {
-    for (const int32_t n : FArrays.Corners[static_cast<std::size_t>(T2)]) {
+    for (const int32_t n : FTriangles[static_cast<std::size_t>(T2)].Corners) {
       const TWhichSide side = SideOf(NodeCoOrd(n), Barrier.Start, Barrier.End);
       if (side != Barrier.Side && side != wsOn) return false;
     }
@@ -1192,7 +1264,7 @@ void TNodeRunArrays::ProcessBarrier(TBarrier& Barrier, int32_t T) {
     if (SideOf(NodeCoOrd(node), Barrier.Start, Barrier.End) != Barrier.Side) continue;
     for (const int32_t t1 : FArrays.NodeTriangles(node)) {
       if (t1 < 0) continue;
-      for (const int32_t m : FArrays.Corners[static_cast<std::size_t>(t1)])
+      for (const int32_t m : FTriangles[static_cast<std::size_t>(t1)].Corners)
         for (const int32_t t2 : FArrays.NodeTriangles(m))
           if (t2 >= 0 && onSide(t2)) Barrier.Elements.push_back(t2);
     }

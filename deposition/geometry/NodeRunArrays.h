@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,8 +56,8 @@ class TNodeRunArrays {
   // --- What the caller sets
 
   // Triangle T is a barrier: never entered by any front.
-  void SetBarrier(int32_t T, bool Value) { FBarrier[static_cast<std::size_t>(T)] = Value ? 1 : 0; }
-  bool Barrier(int32_t T) const { return FBarrier[static_cast<std::size_t>(T)] != 0; }
+  void SetBarrier(int32_t T, bool Value) { FTriangles[static_cast<std::size_t>(T)].Barrier = Value ? 1 : 0; }
+  bool Barrier(int32_t T) const { return FTriangles[static_cast<std::size_t>(T)].Barrier != 0; }
   void ClearBarriers();
   // The barrier marks of the triangle objects (their status records).
   void ReadBarriers();
@@ -82,6 +83,10 @@ class TNodeRunArrays {
   double ChangedArea(int Handle) const;
   // The triangles with a node changed since mark Handle, in list order.
   std::vector<int32_t> ChangedTriangles(int Handle) const;
+  // The rise of the surface since mark Handle, triangle by triangle in list
+  // order from the nodes (what the run's RaiseSurfaceChange answers with the
+  // lift elevations set at the mark); Valid says which triangles count.
+  double SurfaceChange(int Handle, const std::function<bool(int32_t T)>& Valid) const;
   // Elevations changed since they were last written go to their node
   // objects.
   void WriteBack();
@@ -134,6 +139,9 @@ class TNodeRunArrays {
 
   // --- Node and triangle state after a beach (for tests)
 
+  // Node N's elevation now (the engine holds the elevations from its
+  // construction on; the node objects get them through WriteBack).
+  double Z(int32_t N) const { return Node(N).Z; }
   bool DataSet(int32_t N) const { return Node(N).DataSet; }
   double Chainage(int32_t N) const { return Node(N).Chainage; }
   double RunElevation(int32_t N) const { return Node(N).RunElevation; }
@@ -148,16 +156,21 @@ class TNodeRunArrays {
   int ProcessedCount(int32_t T) const;
 
  private:
-  struct TNodeData {
+  // A node's run state, one cache line: its position and elevation (the
+  // engine's own from its construction), the run elevation, the final
+  // data, the processor, the edge and outer-edge counts, the list stamp and
+  // the radial offset.
+  struct alignas(64) TNodeData {
+    double X = 0, Y = 0, Z = 0;
     double RunElevation = 0;
     double Chainage = 0;
     int32_t Source = -1;
     int32_t Processor = -1;
-    int32_t Secondary = -1;
     int32_t EdgeConnections = 0;
-    int32_t BoundaryConnections = 0;
     uint32_t Stamp = 0;
     float SqrOffset = 0;
+    // Only its parity and small counts are asked for.
+    int16_t BoundaryConnections = 0;
     bool DataSet = false;
     TRunState State = rsNone;
   };
@@ -170,6 +183,16 @@ class TNodeRunArrays {
   struct TLink {
     int32_t Value;
     int32_t Next;
+  };
+  // A triangle's run state: the first source that processed it (-1 for
+  // none), the chain of the others in FProcessed, the barrier mark, and
+  // whether this Run assessed (bit 0) and entered (bit 1) it.
+  struct TTriangleState {
+    std::array<int32_t, 3> Corners{-1, -1, -1};
+    int32_t First = -1;
+    int32_t More = -1;
+    uint8_t Barrier = 0;
+    uint8_t Marks = 0;
   };
   struct TOuterEdge {
     int32_t A, B;
@@ -287,11 +310,11 @@ class TNodeRunArrays {
 
   TDepositionArrays& FArrays;
   std::vector<TNodeData> FNodes;
-  std::vector<uint8_t> FBarrier;
-  // A triangle's processed-for-source marks: a chain in FProcessed.
-  std::vector<int32_t> FProcessedHead;
+  std::vector<TTriangleState> FTriangles;
   std::vector<TLink> FProcessed;
   std::vector<TLink> FSecondary;
+  // Each node's chain of secondary sources in FSecondary (-1: none).
+  std::vector<int32_t> FSecondaryHead;
   std::vector<TSource> FSources;
   std::vector<std::array<int32_t, 2>> FEdges;
   struct TChange {
@@ -307,6 +330,7 @@ class TNodeRunArrays {
   std::vector<uint8_t> FDirtyFlag;
   mutable std::vector<uint32_t> FVisit;
   mutable uint32_t FVisitEpoch = 0;
+  mutable std::vector<double> FOldZ;
   mutable std::vector<uint32_t> FTriangleSeen;
   mutable uint32_t FTriangleEpoch = 0;
   uint32_t FListId = 0;
@@ -315,8 +339,6 @@ class TNodeRunArrays {
   // What the beaches of a node run touched since the last reset.
   std::vector<int32_t> FTouchedElements;
   std::vector<int32_t> FTouchedNodes;
-  // Marks of the triangles assessed (bit 0) and entered (bit 1) in this Run.
-  std::vector<uint8_t> FMarks;
   std::vector<int32_t> FAssessed;
   std::vector<int32_t> FEntered;
   int64_t FEnteredCalls = 0;

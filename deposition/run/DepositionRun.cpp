@@ -1,5 +1,7 @@
 #include "deposition/run/DepositionRun.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -263,12 +265,40 @@ void TDepositionRun::ClearLiftElevations() {
   }
 }
 
+double TDepositionRun::RaiseSurfaceChange(const TListElementSurface& Elements) {
+  double volume = 0;
+  for (int t = 0; t < Elements.Count(); ++t) {
+    const TElementSurface* e = Elements.GetElement(t);
+    if (!e->Valid()) continue;
+    double rise = 0;
+    for (int c = 0; c < 3; ++c) rise += e->Node(c)->CoOrd.z - e->Node(c)->State().LiftElevation;
+    if (rise != 0) volume += e->Area2D() * rise / 3;
+  }
+  return volume;
+}
+
+bool TDepositionRun::RaiseConserved(const TRaiseFill& Raise, const TListElementSurface& Elements) {
+  const double change = RaiseSurfaceChange(Elements), reported = Raise.Volume();
+  return std::fabs(reported - change) <= 1e-9 * std::max(std::fabs(change), std::fabs(reported)) + 3e-12 * Elements.Count();
+}
+
+bool TDepositionRun::RaiseConservedNow(const TRaiseFill& Raise) const {
+  if (!RunEngine) return RaiseConserved(Raise, *Elements());
+  const double change =
+      RunEngine->SurfaceChange(RaiseMark, [this](int32_t T) { return RunArrays->TriangleObjects[static_cast<std::size_t>(T)]->Valid(); });
+  const double reported = Raise.Volume();
+  return std::fabs(reported - change) <=
+         1e-9 * std::max(std::fabs(change), std::fabs(reported)) + 3e-12 * Elements()->Count();
+}
+
 TRaiseFill* TDepositionRun::RunRaise() {
   SetLiftElevations();
   std::unique_ptr<TRaiseFill> raise;
   try {
     SetRaiseElevations();
     raise = FillRaise();
+    // What the raise reports is what it laid on the surface.
+    assert(!raise || RaiseConservedNow(*raise));
   } catch (...) {
     ClearLiftElevations();
     throw;

@@ -117,6 +117,15 @@ class TDepositionRun : public IDepositionRun {
   // arrays: the arrays' results are checked against it. Set before Run.
   bool RunOnObjects = false;
 
+  // The rise of the surface since the raise began (each node's lift
+  // elevation), triangle by triangle from the nodes: the prisms between the
+  // two planes.
+  static double RaiseSurfaceChange(const TListElementSurface& Elements);
+  // The raise's zone volumes add up to that rise (to 1e-9 of it, and 3e-12
+  // a triangle for the pieces too small to count). Checked after every
+  // raise in debug builds.
+  static bool RaiseConserved(const TRaiseFill& Raise, const TListElementSurface& Elements);
+
  protected:
   // --- The steps the variants change
 
@@ -247,6 +256,8 @@ class TDepositionRun : public IDepositionRun {
   void LoadArrays();
   // Flag 8 off the triangles the ponds flagged.
   void ClearPondFlags();
+  // RaiseConserved for the raise being filled, on the arrays or the objects.
+  bool RaiseConservedNow(const TRaiseFill& Raise) const;
   // The front's triangles let go (ElementsFront, or its indices).
   void ClearFront();
   // The raise's triangles let go.

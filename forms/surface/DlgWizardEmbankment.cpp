@@ -105,7 +105,7 @@ TDlgWizardEmbankment::TDlgWizardEmbankment(TFrmSurface* AOwner, std::shared_ptr<
     spacingGrid->addWidget(rb, row, 0);
     spacingGrid->addWidget(box, row++, 1);
     box->installEventFilter(this);
-    connect(rb, &QRadioButton::clicked, box, [box] { box->setFocus(); });
+    connect(rb, &QRadioButton::clicked, box, [box = box] { box->setFocus(); });
     // Applied once the user is done with the box (Enter, Tab, leaving it):
     // a spacing typed as "0.5" is not refused at its "0".
     connect(box, &QLineEdit::editingFinished, this, [this, box = box] {

@@ -193,6 +193,50 @@ TEST(Triangle, ContourBandPolygons) {
   ExpectPoints(survey.ElevationIntersections(100, 102.3), {{0, 0, 100}, {10, 0, 102.3}, {0, 4.6, 102.3}}, 1e-5);
 }
 
+// The two bands that meet at a level split the triangle between them: their
+// plan areas add up to the triangle's, whatever the level's relation to the
+// corners. Corners are put on the level, on its single-precision rounding
+// (above and below it) and one double step off it; levels are decimal
+// values single precision does not hold, and values it does.
+TEST(Triangle, BandsMeetingAtALevelSplitTheTriangleWithoutAGap) {
+  const auto single = [](double v) { return static_cast<double>(static_cast<float>(v)); };
+  struct Case {
+    const char* name;
+    double level, corner;  // the corner of C1 and C2 that is put near the level
+  } cases[] = {
+      // Single(100.8) lies above 100.8: before, such a corner was outside the
+      // lower band while the rounded level crossed none of its edges.
+      {"corner at the level's rounding above it", 100.8, single(100.8)},
+      {"corner at the level's rounding below it", 100.2, single(100.2)},
+      {"corner exactly at the level", 100.8, 100.8},
+      {"level at the corner's rounding", single(100.8), single(100.8)},
+      {"corner a double step above the level", 100.8, std::nextafter(100.8, 200.0)},
+      {"corner a double step below the level", 100.8, std::nextafter(100.8, 0.0)},
+      {"a single level, corner a double step above", 101.5, std::nextafter(101.5, 200.0)},
+  };
+  ASSERT_GT(single(100.8), 100.8);
+  ASSERT_LT(single(100.2), 100.2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // One corner near the level, the others below; two near it, one below;
+    // one near it, one below, one above.
+    const TTriangle shapes[] = {
+        TTriangle({0, 0, 100}, {10, 0, c.corner}, {0, 10, 100}),
+        TTriangle({0, 0, 100}, {10, 0, c.corner}, {0, 10, c.corner}),
+        TTriangle({0, 0, 100}, {10, 0, c.corner}, {0, 10, 102}),
+        TTriangle({0, 0, 102}, {10, 0, c.corner}, {0, 10, 103}),
+    };
+    for (const TTriangle& t : shapes) {
+      const TBandPolygon below = t.ElevationIntersections(-1e9, c.level);
+      const TBandPolygon above = t.ElevationIntersections(c.level, 1e9);
+      const double area = (below.size() >= 3 ? ShoelaceArea(below) : 0) + (above.size() >= 3 ? ShoelaceArea(above) : 0);
+      EXPECT_NEAR(area, t.PlanArea(), 1e-9 * t.PlanArea());
+      for (const TCoOrd& p : below) EXPECT_LE(p.z, c.level);
+      for (const TCoOrd& p : above) EXPECT_GE(p.z, c.level);
+    }
+  }
+}
+
 // The band polygon covers exactly the part of the triangle between the two
 // levels: its area matches the independent library's intersection of the
 // triangle with the strip between the two contour lines.
@@ -208,15 +252,14 @@ TEST(Triangle, ContourBandAreasAgreeWithAnIndependentLibrary) {
       double lower = zMin + (zMax - zMin) * 0.5 * (random.Unit() + 1);
       double upper = zMin + (zMax - zMin) * 0.5 * (random.Unit() + 1);
       if (lower > upper) std::swap(lower, upper);
-      // The crossings are taken at the levels in single precision.
-      const double expected = AreaBetweenLevels(a, b, c, static_cast<float>(lower), static_cast<float>(upper), site);
+      const double expected = AreaBetweenLevels(a, b, c, lower, upper, site);
       if (std::isnan(expected)) continue;
 
       const TBandPolygon band = t.ElevationIntersections(lower, upper);
       EXPECT_NEAR(band.size() >= 3 ? ShoelaceArea(band) : 0, expected, 1e-7 * t.PlanArea()) << site.Name;
       for (const TCoOrd& p : band) {
-        EXPECT_GE(p.z, static_cast<float>(lower) - 1e-6);
-        EXPECT_LE(p.z, static_cast<float>(upper) + 1e-6);
+        EXPECT_GE(p.z, lower);
+        EXPECT_LE(p.z, upper);
         EXPECT_NEAR(t.Elevation(p), p.z, 2e-4) << site.Name;
       }
       ++checked;

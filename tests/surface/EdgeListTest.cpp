@@ -456,6 +456,30 @@ TEST(SurfaceTriangle, StatusMarksKindsAndDepositionBands) {
   FillDataArray::FreeFillResultData(bands);
 }
 
+// A raised triangle split at a pond level: the pieces of the two bands add
+// up to the whole prism between the run-start and the current plane (plan
+// area times the mean rise), over a start and levels at decimal values
+// single precision does not hold, a level on a corner and one on its
+// single-precision rounding.
+TEST(SurfaceTriangle, DepositionBandsAddUpToTheWholeFill) {
+  TTinPiece tin;
+  TElementSurface* t = tin.Triangle({0, 0, 101.3}, {10, 0, 100.8}, {0, 10, 100.1});
+  const double start[3] = {100.3, 100.37, 100.05};
+  for (int i = 0; i < 3; ++i) t->Node(i)->RunData().Elevation = start[i];
+  const double whole = 50 * ((101.3 - 100.3) + (100.8 - 100.37) + (100.1 - 100.05)) / 3;
+  for (double level : {100.5, 100.8, static_cast<double>(static_cast<float>(100.8)), 100.95}) {
+    SCOPED_TRACE(level);
+    std::vector<TFillResult> bands(2);
+    bands[0].MinElevation = level, bands[0].MaxElevation = 1e9;
+    bands[1].MinElevation = -1e9, bands[1].MaxElevation = level;
+    for (TFillResult& band : bands) band.Initialise();
+    t->DepositionFillVolume(bands, true);
+    EXPECT_NEAR(bands[0].Data->Fill.Volume + bands[1].Data->Fill.Volume, whole, 1e-12 * whole);
+    EXPECT_NEAR(bands[0].Data->Fill.AreaPlan + bands[1].Data->Fill.AreaPlan, 50, 1e-12 * 50);
+    FillDataArray::FreeFillResultData(bands);
+  }
+}
+
 TEST(SurfaceElementSet, DuplicatesQueriesAndWriter) {
   TTinPiece tin;
   TNode3D* a = tin.Node({0, 0, 1});

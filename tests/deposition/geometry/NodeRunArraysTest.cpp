@@ -182,7 +182,7 @@ void Compare(const TCase& Case, TNodeRunArrays::TRays& Rays) {
     SCOPED_TRACE(i);
     TNode3D* node = objects.At(i);
     const TNodeDepositionData& data = node->RunData();
-    ASSERT_EQ(arrays.Z[static_cast<std::size_t>(i)], node->CoOrd.z);
+    ASSERT_EQ(engine.Z(i), node->CoOrd.z);
     ASSERT_EQ(engine.RunElevation(i), data.Elevation);
     ASSERT_EQ(engine.DataSet(i), data.FinalData.DataSet);
     ASSERT_EQ(engine.Chainage(i), data.FinalData.Chainage);
