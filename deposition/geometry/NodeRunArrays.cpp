@@ -171,28 +171,34 @@ TNodeRunArrays::TNodeRunArrays(TDepositionArrays& AArrays) : FArrays(AArrays) {
   // writes).
   const auto nodes = static_cast<std::size_t>(FArrays.NodeCount());
   const auto triangles = static_cast<std::size_t>(FArrays.TriangleCount());
-  ResizeOnHugePages(FNodes, nodes);
-  for (std::size_t n = 0; n < nodes; ++n) {
-    TNodeData& node = FNodes[n];
-    node.X = FArrays.X[n];
-    node.Y = FArrays.Y[n];
-    node.Z = node.RunElevation = FArrays.Z[n];
-  }
-  ResizeOnHugePages(FSecondaryHead, nodes);
-  std::fill(FSecondaryHead.begin(), FSecondaryHead.end(), -1);
-  ResizeOnHugePages(FTriangles, triangles);
-  for (std::size_t t = 0; t < triangles; ++t) FTriangles[t].Corners = FArrays.Corners[t];
-  ResizeOnHugePages(FJournalAt, nodes);
-  std::fill(FJournalAt.begin(), FJournalAt.end(), -1);
-  ResizeOnHugePages(FDirtyFlag, nodes);
-  ResizeOnHugePages(FVisit, nodes);
-  // The lists a beach over the whole terrain fills, with room for it from
-  // the start (growing them copies and faults them in again).
   const auto reserve = [](auto& List, std::size_t Count) {
     List.reserve(Count);
     AdviseHugePages(List.data(), Count * sizeof(*List.data()));
   };
-  reserve(FEdges, triangles + nodes);
+  // The node and triangle states are written once each, whole (made
+  // default and then overwritten, they would be written twice).
+  reserve(FNodes, nodes);
+  for (std::size_t n = 0; n < nodes; ++n) {
+    TNodeData& node = FNodes.emplace_back();
+    node.X = FArrays.X[n];
+    node.Y = FArrays.Y[n];
+    node.Z = node.RunElevation = FArrays.Z[n];
+  }
+  reserve(FSecondaryHead, nodes);
+  FSecondaryHead.assign(nodes, -1);
+  reserve(FTriangles, triangles);
+  for (std::size_t t = 0; t < triangles; ++t) FTriangles.emplace_back().Corners = FArrays.Corners[t];
+  reserve(FJournalAt, nodes);
+  FJournalAt.assign(nodes, -1);
+  ResizeOnHugePages(FDirtyFlag, nodes);
+  ResizeOnHugePages(FVisit, nodes);
+  ResizeOnHugePages(FTriangleSeen, triangles);
+  // The lists a beach over the whole terrain fills, with room for it from
+  // the start (growing them copies and faults them in again): a front
+  // numbers up to three edges for each triangle it enters, and a raise
+  // keeps each node's elevation once in the journal.
+  reserve(FEdges, 3 * triangles + nodes);
+  reserve(FJournal, nodes);
   reserve(FTouchedElements, triangles);
   reserve(FAssessed, triangles);
   reserve(FEntered, triangles);
@@ -296,14 +302,18 @@ void TNodeRunArrays::ForEachChanged(int Handle, TVisit&& Visit) const {
   }
 }
 
-std::vector<int32_t> TNodeRunArrays::ChangedTriangles(int Handle) const {
-  std::vector<int32_t> triangles;
+template <class TVisit>
+void TNodeRunArrays::ForEachChangedTriangle(int Handle, TVisit&& Visit) const {
   const int32_t listed = FArrays.ListTriangleCount();
-  FTriangleSeen.resize(static_cast<std::size_t>(FArrays.TriangleCount()), 0);
   if (++FTriangleEpoch == 0) {
     std::fill(FTriangleSeen.begin(), FTriangleSeen.end(), 0);
     FTriangleEpoch = 1;
   }
+  // Listed while they are few; many are read off the marks.
+  const std::size_t few = static_cast<std::size_t>(listed) / 16;
+  std::vector<int32_t>& triangles = FChangedScratch;
+  triangles.clear();
+  std::size_t count = 0;
   ForEachChanged(Handle, [&](int32_t N, double Elevation) {
     if (SameValue(Node(N).Z, Elevation)) return;
     for (const int32_t t : FArrays.NodeTriangles(N)) {
@@ -311,17 +321,22 @@ std::vector<int32_t> TNodeRunArrays::ChangedTriangles(int Handle) const {
       uint32_t& seen = FTriangleSeen[static_cast<std::size_t>(t)];
       if (seen == FTriangleEpoch) continue;
       seen = FTriangleEpoch;
-      triangles.push_back(t);
+      if (++count <= few) triangles.push_back(t);
     }
   });
-  // In list order: sorted, or read off the marks when they are many.
-  if (triangles.size() > static_cast<std::size_t>(listed) / 16) {
-    triangles.clear();
+  // In list order.
+  if (count > few) {
     for (int32_t t = 0; t < listed; ++t)
-      if (FTriangleSeen[static_cast<std::size_t>(t)] == FTriangleEpoch) triangles.push_back(t);
+      if (FTriangleSeen[static_cast<std::size_t>(t)] == FTriangleEpoch) Visit(t);
   } else {
     std::sort(triangles.begin(), triangles.end());
+    for (const int32_t t : triangles) Visit(t);
   }
+}
+
+std::vector<int32_t> TNodeRunArrays::ChangedTriangles(int Handle) const {
+  std::vector<int32_t> triangles;
+  ForEachChangedTriangle(Handle, [&](int32_t T) { triangles.push_back(T); });
   return triangles;
 }
 
@@ -357,10 +372,10 @@ double TNodeRunArrays::SurfaceChange(int Handle, const std::function<bool(int32_
 
 double TNodeRunArrays::ChangedArea(int Handle) const {
   double sum = 0;
-  for (const int32_t t : ChangedTriangles(Handle)) {
-    const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(t)].Corners;
+  ForEachChangedTriangle(Handle, [&](int32_t T) {
+    const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(T)].Corners;
     sum += TElement2D::Area2D(NodeCoOrd(c[0]), NodeCoOrd(c[1]), NodeCoOrd(c[2]));
-  }
+  });
   return sum;
 }
 

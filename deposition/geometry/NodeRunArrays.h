@@ -268,6 +268,10 @@ class TNodeRunArrays {
   // then.
   template <class TVisit>
   void ForEachChanged(int Handle, TVisit&& Visit) const;
+  // The triangles of the list with a node changed since mark Handle (beyond
+  // SameValue), each once, in list order.
+  template <class TVisit>
+  void ForEachChangedTriangle(int Handle, TVisit&& Visit) const;
   void UpdateTopMark();
 
   // --- The node run
@@ -332,6 +336,7 @@ class TNodeRunArrays {
   mutable uint32_t FVisitEpoch = 0;
   mutable std::vector<double> FOldZ;
   mutable std::vector<uint32_t> FTriangleSeen;
+  mutable std::vector<int32_t> FChangedScratch;
   mutable uint32_t FTriangleEpoch = 0;
   uint32_t FListId = 0;
   uint32_t FOpenList = 0;
