@@ -201,14 +201,18 @@ double HandOutlineArea(const THandPlane& Plane) {
   double area = 0;
   for (std::size_t first = 0; first < pieces.size(); ++first) {
     if (used[first]) continue;
-    // Walk the loop through the shared edges, summing the shoelace terms.
+    // Walk the loop through the shared edges, summing the shoelace terms
+    // about the loop's start: about the origin, products of map coordinates
+    // (10^5 x 10^6) would cancel away the digits of the area.
     double twice = 0;
     std::size_t at = first;
     int64_t edge = pieces[first].Edge[1];
-    TCoOrd point = pieces[first].End[1];
     const TCoOrd start = pieces[first].End[0];
+    const auto cross = [&start](const TCoOrd& P, const TCoOrd& Q) {
+      return (P.x - start.x) * (Q.y - start.y) - (Q.x - start.x) * (P.y - start.y);
+    };
+    TCoOrd point = pieces[first].End[1];
     used[first] = 1;
-    twice += start.x * point.y - point.x * start.y;
     for (;;) {
       const std::array<int32_t, 2>& pair = atEdge[edge];
       const int32_t next = pair[0] == static_cast<int32_t>(at) ? pair[1] : pair[0];
@@ -216,13 +220,12 @@ double HandOutlineArea(const THandPlane& Plane) {
       const TPiece& piece = pieces[static_cast<std::size_t>(next)];
       const int enter = piece.Edge[0] == edge ? 0 : 1;
       const TCoOrd& out = piece.End[static_cast<std::size_t>(1 - enter)];
-      twice += point.x * out.y - out.x * point.y;
+      twice += cross(point, out);
       point = out;
       edge = piece.Edge[static_cast<std::size_t>(1 - enter)];
       used[static_cast<std::size_t>(next)] = 1;
       at = static_cast<std::size_t>(next);
     }
-    twice += point.x * start.y - start.x * point.y;
     area += std::fabs(twice) / 2;
   }
   return area;
