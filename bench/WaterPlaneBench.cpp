@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -265,7 +266,9 @@ static void BM_Outline(benchmark::State& State) {
   const THandPlane hand = HandFlood();
   const double ours = OutlineArea(*plane), peer = HandOutlineArea(hand);
   if (!(std::fabs(ours - peer) <= 1e-9 * peer)) {
-    State.SkipWithError("the outline and the hand loop enclose other areas");
+    const std::string message = "the outline and the hand loop enclose other areas: " + std::to_string(ours) + " and " +
+                                std::to_string(peer) + " m2";
+    State.SkipWithError(message.c_str());
     return;
   }
   BenchPairs::InTurn(
