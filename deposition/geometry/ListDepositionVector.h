@@ -17,6 +17,7 @@
 #include "render/ListDataVisual.h"
 
 class TListElementSurface;
+class TListSurfaceElement;
 
 class TListDepositionVector : public TListDataVisualEdit {
  public:
@@ -40,6 +41,8 @@ class TListDepositionVector : public TListDataVisualEdit {
   // The vector after Vector (Next); the slope list wraps in a closed string.
   virtual TDepositionVector* NextVector(TDepositionVector* Vector) const;
   virtual void SetBarrierElements() {}
+  // The triangles SetBarrierElements makes barriers; nullptr for none.
+  virtual const TListSurfaceElement* BarrierElements() const { return nullptr; }
   virtual void SetBoundaries(ISurface* Surface) { (void)Surface; }
   // Int32 count, each vector's own stored form, from 1.23 Enabled (1 byte).
   // Reading makes each vector through NewData.
