@@ -275,6 +275,21 @@ std::unique_ptr<TVectorFill> TDepositionVector::CreateVectorFill() {
   return fill;
 }
 
+namespace {
+
+// However a node run ends: its zone fills freed, the assessed triangles
+// unmarked and the list emptied.
+struct TNodeRunCleanUp {
+  std::vector<TFillResult> Results;
+  TListSurfaceElement* Assessed;
+  ~TNodeRunCleanUp() {
+    FillDataArray::FreeFillResultData(Results);
+    if (Assessed) Assessed->ClearAll(DepositionVectorText::kAssessedFlag);
+  }
+};
+
+}  // namespace
+
 TProfileConverge TDepositionVector::RunNode(const TFrontElementEvent& OnAssessElement,
                                             const TFrontElementEvent& OnProcessElement,
                                             TListSurfaceElement* AssessedElements, ISurface* Surface) {
@@ -282,14 +297,7 @@ TProfileConverge TDepositionVector::RunNode(const TFrontElementEvent& OnAssessEl
   if (!node) return pcConverged;
   // However the run ends: the zone fills freed, the assessed triangles
   // unmarked and the list emptied; the node run goes with its children.
-  struct TCleanUp {
-    std::vector<TFillResult> Results;
-    TListSurfaceElement* Assessed;
-    ~TCleanUp() {
-      FillDataArray::FreeFillResultData(Results);
-      if (Assessed) Assessed->ClearAll(DepositionVectorText::kAssessedFlag);
-    }
-  } cleanUp{{}, AssessedElements};
+  TNodeRunCleanUp cleanUp{{}, AssessedElements};
   const double pond = Pond ? Pond->GetElevation() : 0;
   cleanUp.Results = node->Run(pond, SequenceFill);
   if (SequenceFill) SequenceFill->AssignFill(cleanUp.Results);
@@ -301,14 +309,7 @@ TProfileConverge TDepositionVector::RunNode(TNodeRunArrays& Engine, const TFront
                                             TListSurfaceElement* AssessedElements, ISurface* Surface) {
   if (!GeneratesNode()) return pcConverged;
   TNode3D* source = GetSourceNode(Surface ? Surface->GetElements() : nullptr);
-  struct TCleanUp {
-    std::vector<TFillResult> Results;
-    TListSurfaceElement* Assessed;
-    ~TCleanUp() {
-      FillDataArray::FreeFillResultData(Results);
-      if (Assessed) Assessed->ClearAll(DepositionVectorText::kAssessedFlag);
-    }
-  } cleanUp{{}, AssessedElements};
+  TNodeRunCleanUp cleanUp{{}, AssessedElements};
   const double pond = Pond ? Pond->GetElevation() : 0;
   cleanUp.Results = Engine.Run(FMaterial, NodeCoOrd, source ? Engine.Arrays().NodeIndex(source) : -1, pond, SequenceFill);
   if (SequenceFill) SequenceFill->AssignFill(cleanUp.Results);
