@@ -581,9 +581,15 @@ double TDepositionRun::SpillElevation(double Elevation) {
     bool operator>(const TReach& Other) const { return Level > Other.Level; }
   };
   std::priority_queue<TReach, std::vector<TReach>, std::greater<>> queue;
-  for (TElementSurface* seed : ElementsRaise->DataElements.Items)
-    if (seed->MinElevation() < Elevation)
-      for (int k = 0; k < 3; ++k) queue.push({seed->Node(k)->CoOrd.z, seed->Node(k)});
+  const auto push = [&](TElementSurface* Seed) {
+    if (Seed->MinElevation() < Elevation)
+      for (int k = 0; k < 3; ++k) queue.push({Seed->Node(k)->CoOrd.z, Seed->Node(k)});
+  };
+  // On the arrays the raise's triangles are indices, as for the pond seeds.
+  if (RunArrays)
+    for (const int32_t t : RaiseTriangles) push(RunArrays->TriangleObjects[static_cast<size_t>(t)]);
+  else
+    for (TElementSurface* seed : ElementsRaise->DataElements.Items) push(seed);
   if (queue.empty()) return std::numeric_limits<double>::quiet_NaN();
   std::unordered_set<const TNode3D*> reached;
   while (!queue.empty()) {
