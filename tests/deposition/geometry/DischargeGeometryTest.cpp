@@ -56,6 +56,8 @@ struct TModel {
     Raises.Record(0)->Elevations = {100, 150};
     Raises.Record(1)->Elevations = {105, 120};
     Raises.SetDataChanged(false);
+    // As a project stands when opened: nothing changed since its vectors.
+    for (int i = 0; i < Slopes.Count(); ++i) Slopes.GetDataArray(i)->SetDataChanged(false);
   }
   TArrayBeachProfile Profiles;
   TArrayMaterial Materials{&Profiles};
