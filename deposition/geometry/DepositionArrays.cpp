@@ -1,5 +1,7 @@
 #include "deposition/geometry/DepositionArrays.h"
 
+#include <algorithm>
+
 #include "core/HugePages.h"
 #include "core/Parallel.h"
 #include "geometry/ListNode3D.h"
@@ -22,21 +24,52 @@ void TDepositionArrays::Clear() {
   FListTriangles = 0;
 }
 
-int32_t TDepositionArrays::NodeIndex(const TNode3D* Node) const {
-  if (!Node) return -1;
+int32_t TDepositionArrays::NodeByNumber(const TNode3D* Node) const {
   const int position = Node->DataIndex();
   if (position >= 0 && position < NodeCount() && NodeObjects[static_cast<std::size_t>(position)] == Node) return position;
   const auto found = FNodeIndex.find(Node);
   return found == FNodeIndex.end() ? -1 : found->second;
 }
 
-int32_t TDepositionArrays::TriangleIndex(const TElementSurface* Element) const {
-  if (!Element) return -1;
+int32_t TDepositionArrays::TriangleByNumber(const TElementSurface* Element) const {
   const int position = Element->DataIndex();
   if (position >= 0 && position < TriangleCount() && TriangleObjects[static_cast<std::size_t>(position)] == Element)
     return position;
   const auto found = FTriangleIndex.find(Element);
   return found == FTriangleIndex.end() ? -1 : found->second;
+}
+
+// The numbers are the lists' to give: a view numbers the nodes for its
+// index buffer and clears them after, an export numbers the triangles it
+// writes. A node (triangle) whose number no longer leads to it is found
+// through a triangle (corner) whose number still does, and only when both
+// are gone by a search of the arrays.
+int32_t TDepositionArrays::NodeIndex(const TNode3D* Node) const {
+  if (!Node) return -1;
+  if (const int32_t n = NodeByNumber(Node); n >= 0) return n;
+  for (TNodeContainer* link : Node->Elements) {
+    const TElementSurface* element = TElementSurface::AsSurfaceTriangle(link);
+    const int32_t t = element ? TriangleByNumber(element) : -1;
+    if (t < 0) continue;
+    for (const int32_t n : Corners[static_cast<std::size_t>(t)])
+      if (n >= 0 && NodeObjects[static_cast<std::size_t>(n)] == Node) return n;
+  }
+  const auto found = std::find(NodeObjects.begin(), NodeObjects.end(), Node);
+  return found == NodeObjects.end() ? -1 : static_cast<int32_t>(found - NodeObjects.begin());
+}
+
+int32_t TDepositionArrays::TriangleIndex(const TElementSurface* Element) const {
+  if (!Element) return -1;
+  if (const int32_t t = TriangleByNumber(Element); t >= 0) return t;
+  for (int k = 0; k < 3 && k < Element->NodeCount(); ++k) {
+    const TNode3D* node = Element->Node(k);
+    const int32_t n = node ? NodeByNumber(node) : -1;
+    if (n < 0) continue;
+    for (const int32_t t : NodeTriangles(n))
+      if (t >= 0 && TriangleObjects[static_cast<std::size_t>(t)] == Element) return t;
+  }
+  const auto found = std::find(TriangleObjects.begin(), TriangleObjects.end(), Element);
+  return found == TriangleObjects.end() ? -1 : static_cast<int32_t>(found - TriangleObjects.begin());
 }
 
 int32_t TDepositionArrays::AddNode(TNode3D* Node) {
@@ -56,7 +89,7 @@ int32_t TDepositionArrays::AddTriangle(TElementSurface* Element) {
   for (int k = 0; k < 3 && k < Element->NodeCount(); ++k) {
     TNode3D* node = Element->Node(k);
     if (!node) continue;
-    int32_t n = NodeIndex(node);
+    int32_t n = NodeByNumber(node);
     if (n < 0) n = AddNode(node);
     corners[static_cast<std::size_t>(k)] = n;
   }
@@ -122,7 +155,7 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
     for (int k = 0; k < 3 && k < element->NodeCount(); ++k) {
       TNode3D* node = element->Node(k);
       if (!node) continue;
-      int32_t n = NodeIndex(node);
+      int32_t n = NodeByNumber(node);
       if (n < 0) n = AddNode(node);
       Corners[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)] = n;
     }
@@ -156,7 +189,7 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
   for (int32_t n = 0; n < listed; ++n) {
     if (!strange[static_cast<std::size_t>(n)]) continue;
     for (TNodeContainer* link : NodeObjects[static_cast<std::size_t>(n)]->Elements)
-      if (TElementSurface* element = TElementSurface::AsSurfaceTriangle(link); element && TriangleIndex(element) < 0)
+      if (TElementSurface* element = TElementSurface::AsSurfaceTriangle(link); element && TriangleByNumber(element) < 0)
         AddTriangle(element);
   }
   counts.resize(static_cast<std::size_t>(NodeCount()) + 1, 0);
@@ -182,7 +215,7 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
     int32_t at = First[static_cast<std::size_t>(n)];
     for (TNodeContainer* link : NodeObjects[static_cast<std::size_t>(n)]->Elements)
       if (const TElementSurface* element = TElementSurface::AsSurfaceTriangle(link))
-        Triangles[static_cast<std::size_t>(at++)] = TriangleIndex(element);
+        Triangles[static_cast<std::size_t>(at++)] = TriangleByNumber(element);
   }
   FLoaded = true;
 }

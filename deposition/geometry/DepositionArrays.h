@@ -39,7 +39,8 @@ class TDepositionArrays {
   // The triangles of the list (the first ones); the rest came through node
   // links.
   int32_t ListTriangleCount() const { return FListTriangles; }
-  // -1 for a node (triangle) the arrays do not hold.
+  // -1 for a node (triangle) the arrays do not hold. Found whatever became
+  // of the objects' numbers (DataIndex) since Load.
   int32_t NodeIndex(const TNode3D* Node) const;
   int32_t TriangleIndex(const TElementSurface* Element) const;
   // Node N's triangles in the order of its links.
@@ -60,6 +61,10 @@ class TDepositionArrays {
   std::vector<int32_t> Triangles;
 
  private:
+  // By the object's number, or the identities filed at Load; -1 when
+  // neither leads to it.
+  int32_t NodeByNumber(const TNode3D* Node) const;
+  int32_t TriangleByNumber(const TElementSurface* Element) const;
   int32_t AddNode(TNode3D* Node);
   int32_t AddTriangle(TElementSurface* Element);
 

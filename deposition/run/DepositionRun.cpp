@@ -416,6 +416,11 @@ void TDepositionRun::StoreFront() {
       if (mark & 2) continue;
       mark |= 2;
       RaiseTriangles.push_back(t);
+      // The run's raised triangles are marked on the objects as the object
+      // lists mark them: the result file stores the surface they cover.
+      TElementSurface* element = RunArrays->TriangleObjects[static_cast<std::size_t>(t)];
+      element->SetFlagVal(FlagRaised, true);
+      element->SetFlagVal(FlagRaisedData, true);
     }
   } catch (...) {
     ClearFront();

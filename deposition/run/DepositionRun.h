@@ -220,7 +220,9 @@ class TDepositionRun : public IDepositionRun {
   std::vector<TElementSurface*> PondFlagged;
   // On the arrays the front's and the raise's data triangles (the object
   // lists' flags 1 and 3) are array indices, each once, marked by bit 0
-  // (front) and bit 1 (raise) of RunMarks.
+  // (front) and bit 1 (raise) of RunMarks. The run's raised triangles
+  // (flags 4 and 5) are marked on the objects as well: the result file
+  // reads them there.
   std::vector<int32_t> FrontTriangles;
   std::vector<int32_t> RaiseTriangles;
   std::vector<uint8_t> RunMarks;

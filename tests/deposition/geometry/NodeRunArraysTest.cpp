@@ -271,4 +271,17 @@ TEST(NodeRunArrays, ArraysHoldTheSurfaceAsItsObjects) {
   const std::span<const int32_t> held = arrays.NodeTriangles(5);
   for (std::size_t k = 0; k < held.size(); ++k)
     EXPECT_EQ(arrays.TriangleObjects[static_cast<std::size_t>(held[k])], terrain.At(5)->Elements[k]);
+  // Numbers others give or clear after the load (a view's index buffer
+  // clears every node's; an export numbers the triangles it writes) do not
+  // lose an object.
+  terrain.Nodes().ClearDataIndex();
+  for (int t = 0; t < terrain.Elements().Count(); ++t) terrain.Elements().Items(t)->SetDataIndex(t % 2 ? -1 : t / 2);
+  for (int i = 0; i < terrain.Nodes().Count(); ++i) ASSERT_EQ(arrays.NodeIndex(terrain.At(i)), i) << i;
+  for (int t = 0; t < terrain.Elements().Count(); ++t)
+    ASSERT_EQ(arrays.TriangleIndex(static_cast<TElementSurface*>(terrain.Elements().Items(t))), t) << t;
+  for (int t = 0; t < terrain.Elements().Count(); ++t) terrain.Elements().Items(t)->SetDataIndex(-1);
+  EXPECT_EQ(arrays.NodeIndex(terrain.At(7)), 7) << "no number left on the node or its triangles";
+  EXPECT_EQ(arrays.TriangleIndex(static_cast<TElementSurface*>(terrain.Elements().Items(4))), 4);
+  TNode3D stranger(TCoOrd(1, 2, 3));
+  EXPECT_EQ(arrays.NodeIndex(&stranger), -1);
 }

@@ -36,6 +36,7 @@
 #include "deposition/run/SurfaceDeposition.h"
 #include "deposition/run/TargetTonnage.h"
 #include "deposition/run/UpdateDepositionRun.h"
+#include "surface/ListElementSurface.h"
 #include "tests/support/BasinLandXML.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
@@ -99,7 +100,11 @@ struct TProject {
       }
     }
     Doc->ListTonnage->InitialiseRun();
-    auto sink = std::make_shared<TUpdateDepositionRun>(nullptr, nullptr, nullptr, nullptr);
+    // The refresh between sequences or raises builds the views' index
+    // buffer, which numbers the nodes and clears their numbers after.
+    TListElementSurface* elements = Doc->DepositionSurface()->Elements();
+    auto sink = std::make_shared<TUpdateDepositionRun>(nullptr, nullptr, [elements] { elements->GLNodeIndices(); },
+                                                       nullptr);
     std::unique_ptr<TDepositionRun> run;
     if (manual)
       run = std::make_unique<TDepositionRunManual>(FileVerifier, sink, File.get(), Doc.get());
@@ -116,6 +121,11 @@ struct TProject {
     TMemoryStream stream;
     for (int i = 0; i < Results().Count(); ++i) Results().Raise(i)->StreamData(rwWrite, TFileVersion::Create(1, 27), stream);
     return QByteArray(reinterpret_cast<const char*>(stream.Bytes().data()), static_cast<qsizetype>(stream.Bytes().size()));
+  }
+
+  QByteArray FileBytes() const {
+    QFile file(File->FileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
   TDoc Doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
@@ -236,6 +246,9 @@ TEST(DepositionRunArrays, RunsOnTheArraysAsOnTheObjects) {
       EXPECT_EQ(arrays.Results().Raise(i)->EndDate, objects.Results().Raise(i)->EndDate);
     }
     EXPECT_TRUE(arrays.RaiseBlock() == block) << "the stored raises differ";
+    // The result file too: each record's raise surface is the triangles the
+    // run raised, however the run keeps them.
+    EXPECT_TRUE(arrays.FileBytes() == objects.FileBytes()) << "the result files differ";
     TListNodeSurface& nodesArrays = *arrays.Doc->DepositionSurface()->Nodes();
     ASSERT_EQ(nodesArrays.Count(), static_cast<int>(z.size()));
     int differ = 0;
@@ -256,3 +269,4 @@ TEST(DepositionRunArrays, RunsOnTheArraysAsOnTheObjects) {
   }
   GlobalModelData = nullptr;
 }
+
