@@ -34,28 +34,14 @@
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/SurfaceDeposition.h"
 #include "deposition/run/UpdateDepositionRun.h"
-#include "geometry/ListNode3DLine.h"
+#include "tests/support/ClimbVector.h"
 
 namespace DepositionRunBench {
 
 constexpr double Density = 1.5, Rate = 1000, Lift = 2;
 constexpr int Raises = 5;
 
-// A vector that climbs straight up at a plan point.
-class TClimbVector final : public TDepositionVector {
- public:
-  TClimbVector(double AX, double AY, TRaiseElev* ARaiseElev, TMaterial* AMaterial, TArrayMaterial* AMaterials)
-      : TDepositionVector(ARaiseElev, AMaterial, AMaterials), X(AX), Y(AY) {
-    auto path = std::make_unique<TListNode3DLine>();
-    path->Add(TCoOrd(X - 1, Y - 1, 0));
-    path->Add(TCoOrd(X + 1, Y + 1, 0));
-    SetPath(std::move(path));
-  }
-  std::vector<float> glGetCoOrds() const override { return {}; }
-  TCoOrd CoOrdElevation(double Elevation) const override { return TCoOrd(X, Y, Elevation); }
-  void SetNodeCoOrd() override { NodeCoOrd = CoOrdElevation(RaiseElevation()); }
-  double X, Y;
-};
+using DepositionTest::TClimbVector;
 
 // Side x Side nodes 1 m apart: 2 (Side - 1)^2 triangles.
 int SideFor(int Triangles) { return static_cast<int>(std::lround(std::sqrt(Triangles / 2.0))) + 1; }
