@@ -106,6 +106,24 @@ void InTurn(benchmark::State& State, const std::string& Pair, TOurs&& Ours, TPee
   State.counters["peer_ms"] = 1e3 * pair.Peer;
 }
 
+// As InTurn, for sides that set up their own work before timing it: Ours and
+// Peer answer the thread seconds of the work alone.
+template <class TOurs, class TPeer>
+void InTurnTimed(benchmark::State& State, const std::string& Pair, TOurs&& Ours, TPeer&& Peer) {
+  std::vector<double> ours, peer, ratios;
+  for (auto _ : State) {
+    ours.push_back(Ours());
+    peer.push_back(Peer());
+    ratios.push_back(ours.back() / peer.back());
+  }
+  if (ours.empty()) return;
+  TPair& pair = Table()[Pair];
+  pair.Ours = Median(ours);
+  pair.Peer = Median(peer);
+  State.counters["x_peer"] = Median(ratios);
+  State.counters["peer_ms"] = 1e3 * pair.Peer;
+}
+
 // Times the benchmark loop of one side: construct it before the loop and
 // call Done after it.
 class TTimer {

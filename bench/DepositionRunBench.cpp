@@ -8,6 +8,7 @@
 // final cumulative tonnage.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -17,6 +18,7 @@
 #include "bench/BenchPairs.h"
 #include "bench/GridTerrain.h"
 #include "core/FileVerify.h"
+#include "core/Parallel.h"
 #include "deposition/geometry/DepositionVector.h"
 #include "deposition/geometry/ListDepositionVector.h"
 #include "deposition/geometry/RunData.h"
@@ -32,36 +34,22 @@
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/SurfaceDeposition.h"
 #include "deposition/run/UpdateDepositionRun.h"
-#include "geometry/ListNode3DLine.h"
+#include "tests/support/ClimbVector.h"
 
 namespace DepositionRunBench {
 
 constexpr double Density = 1.5, Rate = 1000, Lift = 2;
 constexpr int Raises = 5;
 
-// A vector that climbs straight up at a plan point.
-class TClimbVector final : public TDepositionVector {
- public:
-  TClimbVector(double AX, double AY, TRaiseElev* ARaiseElev, TMaterial* AMaterial, TArrayMaterial* AMaterials)
-      : TDepositionVector(ARaiseElev, AMaterial, AMaterials), X(AX), Y(AY) {
-    auto path = std::make_unique<TListNode3DLine>();
-    path->Add(TCoOrd(X - 1, Y - 1, 0));
-    path->Add(TCoOrd(X + 1, Y + 1, 0));
-    SetPath(std::move(path));
-  }
-  std::vector<float> glGetCoOrds() const override { return {}; }
-  TCoOrd CoOrdElevation(double Elevation) const override { return TCoOrd(X, Y, Elevation); }
-  void SetNodeCoOrd() override { NodeCoOrd = CoOrdElevation(RaiseElevation()); }
-  double X, Y;
-};
+using DepositionTest::TClimbVector;
 
 // Side x Side nodes 1 m apart: 2 (Side - 1)^2 triangles.
 int SideFor(int Triangles) { return static_cast<int>(std::lround(std::sqrt(Triangles / 2.0))) + 1; }
 
 // Ours: the run's Initialise and Run on a fresh document (the terrain and the
 // document are made outside the time). Answers the final cumulative tonnage;
-// Seconds gets the thread time of the run.
-double OurRun(int Side, double& Seconds) {
+// Seconds gets the thread time of the run, Wall its wall time.
+double OurRun(int Side, double& Seconds, double* Wall = nullptr) {
   auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
   TSurfaceDeposition* surface = doc->DepositionSurface();
   VeskBench::FillGridTerrain(*surface, Side, 1.0, [](double, double) { return 0.0; });
@@ -91,10 +79,12 @@ double OurRun(int Side, double& Seconds) {
   doc->RunData()->SetRunMode(drmAutomatic);
   auto sink = std::make_shared<TUpdateDepositionRun>(nullptr, nullptr, nullptr, nullptr);
   TDepositionRunAutomatic run(&verify, sink, file.get(), doc.get());
+  const auto wallStart = std::chrono::steady_clock::now();
   Seconds = BenchPairs::ThreadSeconds([&] {
     run.Initialise();
     run.Run();
   });
+  if (Wall) *Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   const TListRaiseFill& results = *surface->DepositionResults;
   if (results.Count() != Raises) throw std::runtime_error("the run kept another number of raises");
   return results.FinalRaise()->TonnageCumulative();
@@ -125,19 +115,45 @@ double HandRun(int Side) {
   return cumulative;
 }
 
+// The tonnages agree to the rounding of sums over a million triangles.
+constexpr double Agreement = 2e-9;
+
 void BM_DepositionRun(benchmark::State& State) {
+  SetCPUCount(1);
   const int side = SideFor(static_cast<int>(State.range(0)));
-  double ours = 0, peer = 0;
-  for (auto _ : State) {
-    double seconds = 0;
-    const double tonnage = OurRun(side, seconds);
-    ours += seconds;
-    double hand = 0;
-    peer += BenchPairs::ThreadSeconds([&] { hand = HandRun(side); });
-    if (std::fabs(tonnage - hand) > 1e-6 * hand) State.SkipWithError("the run and the hand loop disagree");
+  // The answer first: both sides give the same final tonnage.
+  double seconds = 0;
+  const double tonnage = OurRun(side, seconds), hand = HandRun(side);
+  if (std::fabs(tonnage - hand) > Agreement * hand) {
+    State.SkipWithError("the run and the hand loop disagree");
+    return;
   }
-  BenchPairs::Record("deposition run, 5 raises, " + std::to_string(State.range(0)) + " triangles", ours, peer, State);
+  BenchPairs::InTurnTimed(
+      State, "deposition run, 5 raises, " + std::to_string(State.range(0)) + " triangles",
+      [&] {
+        double ours = 0;
+        OurRun(side, ours);
+        return ours;
+      },
+      [&] { return BenchPairs::ThreadSeconds([&] { benchmark::DoNotOptimize(HandRun(side)); }); });
+  State.counters["tonnage"] = tonnage;
 }
-BENCHMARK(BM_DepositionRun)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DepositionRun)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same run on all cores: its wall time (the run's own parallel loops).
+void BM_DepositionRunAllCores(benchmark::State& State) {
+  SetCPUCount(0);
+  const int side = SideFor(static_cast<int>(State.range(0)));
+  std::vector<double> walls;
+  for (auto _ : State) {
+    double seconds = 0, wall = 0;
+    benchmark::DoNotOptimize(OurRun(side, seconds, &wall));
+    walls.push_back(wall);
+    State.SetIterationTime(wall);
+  }
+  State.counters["wall_ms"] = 1e3 * BenchPairs::Median(walls);
+  SetCPUCount(1);
+}
+BENCHMARK(BM_DepositionRunAllCores)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace DepositionRunBench

@@ -1,12 +1,14 @@
-// One node run of a deposition point with a variable master profile over a
-// terrain of 10^6 triangles (708 x 708 nodes 2 m apart): on flat ground,
-// behind walls with gaps that the beach passes through rays, and among
-// pillars, each of which hides ground from the beach. The slope
-// iteration runs the beach several times, then once more with the master
-// shape. Beside it a minimal hand loop raising every node of flat arrays to
-// the flat-ground closed form H - s d once; the counters give the beach runs
-// and the triangles entered, so the cost per beach run can be read off.
-// The flat run on a quarter of the terrain shows how the cost grows.
+// The node run of a deposition point over a terrain of 10^6 triangles (708 x
+// 708 nodes 2 m apart), as the run makes it: over the surface's flat arrays
+// (NodeRunArrays.h). On flat ground, behind walls with gaps that the beach
+// passes through rays, and among pillars, each of which hides ground from
+// the beach: one beach run of a linear profile beside a minimal hand loop
+// raising every node of flat arrays to the same profile at its straight
+// distance once, the nodes in plain view checked to stand where the hand
+// loop puts them first. The flat run on a quarter of the terrain shows how
+// the cost grows. A variable master profile (the slope iteration, then one
+// run with the master shape) over the arrays beside the same node run over
+// the objects.
 //
 // Further pairs: the reset between two beach runs, over what the last beach
 // touched, beside the reset of the whole surface; the shadow test through
@@ -21,7 +23,9 @@
 #include "bench/BenchPairs.h"
 #include "deposition/geometry/BoundaryIndex.h"
 #include "core/Parallel.h"
+#include "deposition/geometry/DepositionArrays.h"
 #include "deposition/geometry/DepositionNode.h"
+#include "deposition/geometry/NodeRunArrays.h"
 #include "deposition/geometry/VectorFill.h"
 #include "deposition/inputs/ArrayBeachProfile.h"
 #include "deposition/inputs/Material.h"
@@ -142,48 +146,134 @@ TResult RunNode(TTerrain& Terrain, TBeach& Beach, TDepositionNodeRun** Keep = nu
   return result;
 }
 
-// The hand loop: every node of a flat array raised to H - s d where that
-// is above it.
-double HandRaise(std::vector<TCoOrd>& Nodes, const TCoOrd& Centre, double Slope) {
-  double highest = -1e300;
-  for (TCoOrd& n : Nodes) {
-    const double d = std::sqrt((n.x - Centre.x) * (n.x - Centre.x) + (n.y - Centre.y) * (n.y - Centre.y));
-    const double e = Centre.z - Slope * d;
-    if (e > n.z) n.z = e;
-    highest = std::max(highest, n.z);
+// The beach a node run lays on flat arrays (what the run uses): the
+// deposition surface's arrays are made once, as a run makes them when it
+// starts; each node run begins on the terrain as built.
+struct TArraysRun {
+  explicit TArraysRun(TTerrain& ATerrain) : Terrain(ATerrain) {
+    Arrays.Load(*Terrain.Surface->Nodes(), *Terrain.Surface->Elements());
+    Engine = std::make_unique<TNodeRunArrays>(Arrays);
+    Source = Arrays.NodeIndex(Terrain.Seed->Node(0));
   }
-  return highest;
+  void Restore() {
+    for (int32_t n = 0; n < Arrays.NodeCount(); ++n) Engine->SetElevation(n, Terrain.Heights[static_cast<std::size_t>(n)]);
+  }
+  TResult Run(TBeach& Beach) {
+    TVectorFill fill;
+    std::vector<TFillResult> bands = Engine->Run(&Beach.Material, Terrain.Centre, Source, 0, &fill);
+    FillDataArray::FreeFillResultData(bands);
+    TResult result;
+    result.Runs = Engine->Iterations() + (Engine->Converge() == pcConverged && Beach.Material.RunMasterProile() ? 1 : 0);
+    result.Entered = Engine->EnteredCalls();
+    result.Length = fill.BeachLengthSubAqueous();
+    return result;
+  }
+  TTerrain& Terrain;
+  TDepositionArrays Arrays;
+  std::unique_ptr<TNodeRunArrays> Engine;
+  int32_t Source = -1;
+};
+
+// A linear beach: the general profile at 0.021 from a head of 10 m, the
+// beach of 474 m the master profile converges to (one beach run).
+struct TLinearBeach : TBeach {
+  TLinearBeach() {
+    TProfileLinear& p = *Profiles.GetDataArray(0);
+    p.ProfileModel = pmLinear;
+    p.Slope = 0.021;
+  }
+};
+
+// The hand loop: every node of flat arrays raised to the beach at its
+// straight plan distance from the discharge point, through the same
+// profile, where that is above it.
+void HandRaise(std::vector<double>& Z, const std::vector<TCoOrd>& Nodes, const TCoOrd& Centre, const TMaterial& Material) {
+  const float head = static_cast<float>(Centre.z);
+  for (std::size_t i = 0; i < Nodes.size(); ++i) {
+    const double dx = Nodes[i].x - Centre.x, dy = Nodes[i].y - Centre.y;
+    const double e = Material.BeachElevation(static_cast<float>(std::sqrt(dx * dx + dy * dy)), head);
+    if (e > Z[i]) Z[i] = e;
+  }
 }
 
+// One beach run over the arrays beside the hand loop, in turn. Checked
+// first: every node the beach reached in plain view of the discharge point
+// (all of them on flat ground; behind walls and pillars the rays reach the
+// rest, which the straight hand loop cannot) stands where the hand loop
+// puts it, to the bit.
 void NodeRun(benchmark::State& State, TGround Ground) {
   SetCPUCount(1);
   const int side = static_cast<int>(State.range(0));
   TTerrain terrain(side, Ground);
-  TBeach beach;
+  TLinearBeach beach;
+  TArraysRun arrays(terrain);
   std::vector<TCoOrd> flat;
   for (int i = 0; i < terrain.Surface->Nodes()->Count(); ++i) flat.push_back(terrain.Surface->Nodes()->GetNode(i)->CoOrd);
-  TResult result;
-  double ours = 0, peer = 0;
-  for (auto _ : State) {
-    terrain.Restore();
-    ours += BenchPairs::ThreadSeconds([&] { result = RunNode(terrain, beach); });
-    std::vector<TCoOrd> nodes = flat;
-    peer += BenchPairs::ThreadSeconds([&] { benchmark::DoNotOptimize(HandRaise(nodes, terrain.Centre, 0.021)); });
+  TResult result = arrays.Run(beach);
+  std::vector<double> hand = terrain.Heights;
+  HandRaise(hand, flat, terrain.Centre, beach.Material);
+  int64_t checked = 0;
+  for (int32_t n = 0; n < arrays.Arrays.NodeCount(); ++n) {
+    if (arrays.Engine->SourceDepth(n) != 0) continue;
+    ++checked;
+    if (arrays.Engine->Z(n) != hand[static_cast<std::size_t>(n)]) {
+      State.SkipWithError("the node run and the hand loop raise a node in plain view differently");
+      return;
+    }
   }
-  const char* ground[] = {"node run on flat ground, ", "node run behind walls, ", "node run among pillars, "};
-  BenchPairs::Record(std::string(ground[Ground]) +
-                         (side == 708 ? "10^6" : "2.5x10^5") + " triangles",
-                     ours, peer, State);
+  int64_t raised = 0;
+  for (std::size_t n = 0; n < hand.size(); ++n)
+    if (hand[n] > terrain.Heights[n]) ++raised;
+  if (Ground == gFlat && checked != raised) {
+    State.SkipWithError("on flat ground the node run and the hand loop raise other nodes");
+    return;
+  }
+  BenchPairs::InTurnTimed(
+      State,
+      std::string(Ground == gFlat ? "node run on flat ground, " : Ground == gWalls ? "node run behind walls, " : "node run among pillars, ") +
+          (side == 708 ? "10^6" : "2.5x10^5") + " triangles",
+      [&] {
+        arrays.Restore();
+        return BenchPairs::ThreadSeconds([&] { result = arrays.Run(beach); });
+      },
+      [&] {
+        std::vector<double> z = terrain.Heights;
+        return BenchPairs::ThreadSeconds([&] { HandRaise(z, flat, terrain.Centre, beach.Material); });
+      });
   State.counters["triangles"] = static_cast<double>(terrain.Surface->Elements()->Count());
   State.counters["beach_runs"] = result.Runs;
   State.counters["entered"] = static_cast<double>(result.Entered);
-  State.counters["length"] = result.Length;
-  State.counters["ms_per_run"] = 1e3 * ours / static_cast<double>(State.iterations()) / std::max(1, result.Runs);
+  State.counters["in_view"] = static_cast<double>(checked);
 }
 
 static void BM_NodeRunFlat(benchmark::State& State) { NodeRun(State, gFlat); }
 static void BM_NodeRunWalls(benchmark::State& State) { NodeRun(State, gWalls); }
 static void BM_NodeRunPillars(benchmark::State& State) { NodeRun(State, gPillars); }
+
+// The variable master profile: the slope iteration and the final run with
+// the master shape, several beach runs a node run; over the arrays beside
+// the same node run over the objects.
+static void BM_NodeRunMaster(benchmark::State& State) {
+  SetCPUCount(1);
+  TTerrain terrain(708, gFlat);
+  // A material each: the profiles keep their iterated slopes between runs.
+  TBeach beachArrays, beachObjects;
+  TArraysRun arrays(terrain);
+  TResult ours, objects;
+  BenchPairs::InTurnTimed(
+      State, "node run, master profile, arrays / objects",
+      [&] {
+        arrays.Restore();
+        return BenchPairs::ThreadSeconds([&] { ours = arrays.Run(beachArrays); });
+      },
+      [&] {
+        terrain.Restore();
+        return BenchPairs::ThreadSeconds([&] { objects = RunNode(terrain, beachObjects); });
+      });
+  State.counters["beach_runs"] = ours.Runs;
+  State.counters["length"] = ours.Length;
+  if (ours.Length != objects.Length || ours.Runs != objects.Runs) State.SkipWithError("the arrays and the objects differ");
+}
 
 // After a node run, the reset its next beach run starts with (what the
 // last beach touched) beside the reset of the whole surface.
@@ -258,9 +348,10 @@ static void BM_ShadowTest(benchmark::State& State) {
   State.counters["shadowed"] = shadowed;
 }
 
-BENCHMARK(BM_NodeRunFlat)->Arg(354)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_NodeRunWalls)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_NodeRunPillars)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NodeRunFlat)->Arg(354)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NodeRunWalls)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NodeRunPillars)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NodeRunMaster)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ResetTouchedBesideWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ShadowTest)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,9 +1,11 @@
 // A pond over a terrain of 10^6 triangles (a bowl of 708 x 708 nodes that
 // floods whole): the flood with the copy of the wet triangles, the outline of
 // the water, and a volume-elevation curve of ten levels, each beside a
-// minimal hand loop over flat arrays giving the same answer: a breadth-first
-// walk and copy, the level cut of every triangle, and the prism volumes of
-// the wet parts. All on one thread, so the thread times compare.
+// minimal hand loop over flat arrays giving the same answer, checked before
+// timing: a breadth-first walk and copy (the same triangles), the level cut
+// of every triangle chained into closed lines (the same area), and the prism
+// volumes of the wet parts (the same volume). The sides run in turn, on one
+// thread, so the thread times compare.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/BenchPairs.h"
@@ -158,108 +162,157 @@ void Prism(const TCoOrd (&c)[3], double Level, double& Volume, double& Area) {
   }
 }
 
+// The outline the hand way: each wet triangle cut at the level gives a
+// piece of shore between two cut edges; the pieces are chained through
+// their edges into closed lines, and the plan area of each line summed (as
+// ours sums its outline's lines).
+double HandOutlineArea(const THandPlane& Plane) {
+  struct TPiece {
+    std::array<int64_t, 2> Edge;
+    std::array<TCoOrd, 2> End;
+  };
+  const auto key = [](int32_t a, int32_t b) { return a < b ? (int64_t{a} << 32) | b : (int64_t{b} << 32) | a; };
+  std::vector<TPiece> pieces;
+  for (const auto& t : Plane.Triangles) {
+    TPiece piece{};
+    int n = 0;
+    for (int i = 0; i < 3; ++i) {
+      const int32_t a = t[static_cast<std::size_t>(i)], b = t[static_cast<std::size_t>(i == 2 ? 0 : i + 1)];
+      const TCoOrd& p = Plane.Nodes[static_cast<std::size_t>(a)];
+      const TCoOrd& q = Plane.Nodes[static_cast<std::size_t>(b)];
+      if ((p.z < kLevel) == (q.z < kLevel)) continue;
+      const double f = (kLevel - p.z) / (q.z - p.z);
+      if (n < 2) {
+        piece.Edge[static_cast<std::size_t>(n)] = key(a, b);
+        piece.End[static_cast<std::size_t>(n)] = {p.x + f * (q.x - p.x), p.y + f * (q.y - p.y), kLevel};
+      }
+      ++n;
+    }
+    if (n == 2) pieces.push_back(piece);
+  }
+  // Each cut edge joins the two pieces on either side of it.
+  std::unordered_map<int64_t, std::array<int32_t, 2>> atEdge;
+  atEdge.reserve(2 * pieces.size());
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    for (const int64_t e : pieces[i].Edge) {
+      auto [it, added] = atEdge.try_emplace(e, std::array<int32_t, 2>{-1, -1});
+      it->second[it->second[0] < 0 ? 0 : 1] = static_cast<int32_t>(i);
+    }
+  std::vector<uint8_t> used(pieces.size(), 0);
+  double area = 0;
+  for (std::size_t first = 0; first < pieces.size(); ++first) {
+    if (used[first]) continue;
+    // Walk the loop through the shared edges, summing the shoelace terms
+    // about the loop's start: about the origin, products of map coordinates
+    // (10^5 x 10^6) would cancel away the digits of the area.
+    double twice = 0;
+    std::size_t at = first;
+    int64_t edge = pieces[first].Edge[1];
+    const TCoOrd start = pieces[first].End[0];
+    const auto cross = [&start](const TCoOrd& P, const TCoOrd& Q) {
+      return (P.x - start.x) * (Q.y - start.y) - (Q.x - start.x) * (P.y - start.y);
+    };
+    TCoOrd point = pieces[first].End[1];
+    used[first] = 1;
+    for (;;) {
+      const std::array<int32_t, 2>& pair = atEdge[edge];
+      const int32_t next = pair[0] == static_cast<int32_t>(at) ? pair[1] : pair[0];
+      if (next < 0 || used[static_cast<std::size_t>(next)]) break;
+      const TPiece& piece = pieces[static_cast<std::size_t>(next)];
+      const int enter = piece.Edge[0] == edge ? 0 : 1;
+      const TCoOrd& out = piece.End[static_cast<std::size_t>(1 - enter)];
+      twice += cross(point, out);
+      point = out;
+      edge = piece.Edge[static_cast<std::size_t>(1 - enter)];
+      used[static_cast<std::size_t>(next)] = 1;
+      at = static_cast<std::size_t>(next);
+    }
+    area += std::fabs(twice) / 2;
+  }
+  return area;
+}
+
 void Counters(benchmark::State& State, int64_t Triangles, double Value) {
   State.counters["triangles"] = static_cast<double>(Triangles);
   State.counters["answer"] = Value;
 }
 
+// Both sides in turn; the answers are checked before timing.
 static void BM_Flood(benchmark::State& State) {
   SetCPUCount(1);
   (void)Data();
-  int64_t triangles = 0;
-  BenchPairs::TTimer timer("flood and copy, 10^6 triangles", BenchPairs::sOurs);
-  for (auto _ : State) triangles = Flood()->GetPlaneElementList()->Count();
-  timer.Done(State);
-  Counters(State, triangles, static_cast<double>(triangles));
+  const int64_t ours = Flood()->GetPlaneElementList()->Count();
+  const auto hand = static_cast<int64_t>(HandFlood().Triangles.size());
+  if (ours != hand) {
+    State.SkipWithError("the flood and the hand walk reach other triangles");
+    return;
+  }
+  BenchPairs::InTurn(
+      State, "flood and copy, 10^6 triangles", [] { benchmark::DoNotOptimize(Flood()); },
+      [] { benchmark::DoNotOptimize(HandFlood()); });
+  Counters(State, ours, static_cast<double>(ours));
 }
 
-static void BM_Flood_Hand(benchmark::State& State) {
-  (void)Data();
-  int64_t triangles = 0;
-  BenchPairs::TTimer timer("flood and copy, 10^6 triangles", BenchPairs::sPeer);
-  for (auto _ : State) triangles = static_cast<int64_t>(HandFlood().Triangles.size());
-  timer.Done(State);
-  Counters(State, triangles, static_cast<double>(triangles));
+double OutlineArea(TSurfacePlaneVol& Plane) {
+  const std::unique_ptr<TListPolyLine> lines = Plane.GetBoundary();
+  double area = 0;
+  for (int i = 0; i < lines->Count(); ++i) area += lines->Items(i)->Area2D();
+  return area;
 }
 
 static void BM_Outline(benchmark::State& State) {
   SetCPUCount(1);
   const auto plane = Flood();
-  double area = 0;
-  BenchPairs::TTimer timer("water outline, 10^6 triangles", BenchPairs::sOurs);
-  for (auto _ : State) {
-    const std::unique_ptr<TListPolyLine> lines = plane->GetBoundary();
-    area = 0;
-    for (int i = 0; i < lines->Count(); ++i) area += lines->Items(i)->Area2D();
+  const THandPlane hand = HandFlood();
+  const double ours = OutlineArea(*plane), peer = HandOutlineArea(hand);
+  if (!(std::fabs(ours - peer) <= 1e-9 * peer)) {
+    const std::string message = "the outline and the hand loop enclose other areas: " + std::to_string(ours) + " and " +
+                                std::to_string(peer) + " m2";
+    State.SkipWithError(message.c_str());
+    return;
   }
-  timer.Done(State);
-  Counters(State, plane->GetPlaneElementList()->Count(), area);
+  BenchPairs::InTurn(
+      State, "water outline, 10^6 triangles", [&] { benchmark::DoNotOptimize(OutlineArea(*plane)); },
+      [&] { benchmark::DoNotOptimize(HandOutlineArea(hand)); });
+  Counters(State, plane->GetPlaneElementList()->Count(), ours);
 }
 
-static void BM_Outline_Hand(benchmark::State& State) {
-  const THandPlane plane = HandFlood();
-  double length = 0;
-  BenchPairs::TTimer timer("water outline, 10^6 triangles", BenchPairs::sPeer);
-  for (auto _ : State) {
-    // The shore pieces alone: each triangle cut at the level.
-    std::vector<std::array<TCoOrd, 2>> pieces;
-    for (const auto& t : plane.Triangles) {
-      TCoOrd points[3];
-      int n = 0;
-      for (int i = 0; i < 3; ++i) {
-        const TCoOrd& p = plane.Nodes[static_cast<std::size_t>(t[static_cast<std::size_t>(i)])];
-        const TCoOrd& q = plane.Nodes[static_cast<std::size_t>(t[static_cast<std::size_t>(i == 2 ? 0 : i + 1)])];
-        if ((p.z < kLevel) == (q.z < kLevel)) continue;
-        const double f = (kLevel - p.z) / (q.z - p.z);
-        points[n++] = {p.x + f * (q.x - p.x), p.y + f * (q.y - p.y), kLevel};
-      }
-      if (n == 2) pieces.push_back({points[0], points[1]});
+double HandCurve(const THandPlane& Plane) {
+  double lowest = 1e300;
+  for (const TCoOrd& n : Plane.Nodes) lowest = std::min(lowest, n.z);
+  double volume = 0;
+  for (double e = std::floor(lowest / kInterval) * kInterval;; e = std::min(kLevel, e + kInterval)) {
+    double area = 0;
+    volume = 0;
+    for (const auto& t : Plane.Triangles) {
+      const TCoOrd c[3] = {Plane.Nodes[static_cast<std::size_t>(t[0])], Plane.Nodes[static_cast<std::size_t>(t[1])],
+                           Plane.Nodes[static_cast<std::size_t>(t[2])]};
+      Prism(c, e, volume, area);
     }
-    length = static_cast<double>(pieces.size());
-    benchmark::DoNotOptimize(pieces.data());
+    benchmark::DoNotOptimize(area);
+    if (e >= kLevel) break;
   }
-  timer.Done(State);
-  Counters(State, static_cast<int64_t>(plane.Triangles.size()), length);
+  return volume;
 }
 
 static void BM_Curve(benchmark::State& State) {
   SetCPUCount(1);
   const auto plane = Flood();
-  double volume = 0;
-  BenchPairs::TTimer timer("curve of ten levels, 10^6 triangles", BenchPairs::sOurs);
-  for (auto _ : State) volume = plane->GenerateVolElev(kInterval, nullptr)->GetFinalData()->Volume();
-  timer.Done(State);
-  Counters(State, plane->GetPlaneElementList()->Count(), volume);
-}
-
-static void BM_Curve_Hand(benchmark::State& State) {
-  const THandPlane plane = HandFlood();
-  double lowest = 1e300;
-  for (const TCoOrd& n : plane.Nodes) lowest = std::min(lowest, n.z);
-  double volume = 0;
-  BenchPairs::TTimer timer("curve of ten levels, 10^6 triangles", BenchPairs::sPeer);
-  for (auto _ : State) {
-    for (double e = std::floor(lowest / kInterval) * kInterval;; e = std::min(kLevel, e + kInterval)) {
-      double area = 0;
-      volume = 0;
-      for (const auto& t : plane.Triangles) {
-        const TCoOrd c[3] = {plane.Nodes[static_cast<std::size_t>(t[0])], plane.Nodes[static_cast<std::size_t>(t[1])],
-                             plane.Nodes[static_cast<std::size_t>(t[2])]};
-        Prism(c, e, volume, area);
-      }
-      benchmark::DoNotOptimize(area);
-      if (e >= kLevel) break;
-    }
+  const THandPlane hand = HandFlood();
+  const double ours = plane->GenerateVolElev(kInterval, nullptr)->GetFinalData()->Volume(), peer = HandCurve(hand);
+  if (!(std::fabs(ours - peer) <= 1e-6 * peer)) {
+    State.SkipWithError("the curve and the hand loop give other volumes");
+    return;
   }
-  timer.Done(State);
-  Counters(State, static_cast<int64_t>(plane.Triangles.size()), volume);
+  BenchPairs::InTurn(
+      State, "curve of ten levels, 10^6 triangles",
+      [&] { benchmark::DoNotOptimize(plane->GenerateVolElev(kInterval, nullptr)->GetFinalData()->Volume()); },
+      [&] { benchmark::DoNotOptimize(HandCurve(hand)); });
+  Counters(State, plane->GetPlaneElementList()->Count(), ours);
 }
 
 BENCHMARK(BM_Flood)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Flood_Hand)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Outline)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Outline_Hand)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Curve)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Curve_Hand)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Curve)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace WaterPlaneBench

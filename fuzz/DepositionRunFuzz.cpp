@@ -30,9 +30,9 @@
 #include "deposition/run/RaiseFill.h"
 #include "deposition/run/SolveDeposition.h"
 #include "fuzz/FuzzSupport.h"
-#include "geometry/ListNode3DLine.h"
 #include "surface/ListSurfaceElement.h"
 #include "surface/Surface.h"
+#include "tests/support/ClimbVector.h"
 
 namespace {
 
@@ -56,21 +56,7 @@ class TFuzzPond : public TElevationPond {
   double Elevation = 0;
 };
 
-// A vector that rises straight up at (X, Y).
-class TFuzzVector : public TDepositionVector {
- public:
-  TFuzzVector(double AX, double AY, TRaiseElev* ARaiseElev, TMaterial* AMaterial, TArrayMaterial* AMaterials)
-      : TDepositionVector(ARaiseElev, AMaterial, AMaterials), X(AX), Y(AY) {
-    auto path = std::make_unique<TListNode3DLine>();
-    path->Add(TCoOrd(X - 1, Y - 1, 0));
-    path->Add(TCoOrd(X + 1, Y + 1, 0));
-    SetPath(std::move(path));
-  }
-  std::vector<float> glGetCoOrds() const override { return {}; }
-  TCoOrd CoOrdElevation(double Elevation) const override { return TCoOrd(X, Y, Elevation); }
-  void SetNodeCoOrd() override { NodeCoOrd = CoOrdElevation(RaiseElevation()); }
-  double X, Y;
-};
+using DepositionTest::TClimbVector;
 
 void Raise(TBytes& In) {
   auto surface = std::make_shared<TSurface>();
@@ -123,7 +109,7 @@ void Raise(TBytes& In) {
   auto* record = static_cast<TRaiseElev*>(raises.Add());
   record->Elevations = {raiseElevation - 1, raiseElevation};
   TListDepositionVector list(&raises);
-  auto vector = std::make_unique<TFuzzVector>(x, y, record, material, &materials);
+  auto vector = std::make_unique<TClimbVector>(x, y, record, material, &materials);
   vector->SetMinElevation(static_cast<float>(raiseElevation - 1));
   vector->SetMaxElevation(static_cast<float>(raiseElevation + 1));
   list.Add(std::move(vector));

@@ -253,17 +253,20 @@ TTwoDEdge* TElement2D::LongestEdge() const {
 
 // --- Measures
 
-double TElement2D::Area2D() const {
+double TElement2D::Area2D() const { return Area2D(NodeCoOrd(0), NodeCoOrd(1), NodeCoOrd(2)); }
+
+double TElement2D::Area2D(const TCoOrd& P0, const TCoOrd& P1, const TCoOrd& P2) {
   // In Double from the Double coordinates: plan areas are summed and shown.
-  const TCoOrd& n1 = NodeCoOrd(1);
-  const double ux = n1.x - NodeCoOrd(0).x, uy = n1.y - NodeCoOrd(0).y;
-  const double vx = n1.x - NodeCoOrd(2).x, vy = n1.y - NodeCoOrd(2).y;
+  const double ux = P1.x - P0.x, uy = P1.y - P0.y;
+  const double vx = P1.x - P2.x, vy = P1.y - P2.y;
   return std::fabs(ux * vy - uy * vx) / 2;
 }
 
-double TElement2D::Area3D() const {
-  const TVector3 u = TVector3::Create(NodeCoOrd(1), NodeCoOrd(0));
-  const TVector3 v = TVector3::Create(NodeCoOrd(1), NodeCoOrd(2));
+double TElement2D::Area3D() const { return Area3D(NodeCoOrd(0), NodeCoOrd(1), NodeCoOrd(2)); }
+
+double TElement2D::Area3D(const TCoOrd& P0, const TCoOrd& P1, const TCoOrd& P2) {
+  const TVector3 u = TVector3::Create(P1, P0);
+  const TVector3 v = TVector3::Create(P1, P2);
   const TVector3 n = u.CrossProd(v);
   return std::sqrt(n.DotProduct(n)) / 2;
 }

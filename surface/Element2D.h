@@ -197,6 +197,13 @@ class TElement2D : public TElement {
   double Area2D() const override;
   double Area3D() const;
   double RatioAreaSlope() const { return Area3D() / Area2D(); }
+  // The same measures of a triangle with corners P0, P1, P2 (a flat copy of
+  // a triangle gives its own answers to the bit).
+  static double Area2D(const TCoOrd& P0, const TCoOrd& P1, const TCoOrd& P2);
+  static double Area3D(const TCoOrd& P0, const TCoOrd& P1, const TCoOrd& P2);
+  static double RatioAreaSlope(const TCoOrd& P0, const TCoOrd& P1, const TCoOrd& P2) {
+    return Area3D(P0, P1, P2) / Area2D(P0, P1, P2);
+  }
   TCoOrd Centroid() const override;
   std::vector<TCoOrd> CoOrds() const override;
   int Dimensions() const override { return 2; }

@@ -234,19 +234,18 @@ bool TElementSurface::IsToeElement() const {
 
 // --- Deposition fill
 
-std::array<TCoOrd, 3> TElementSurface::DeltaCoOrds() const {
-  return {Node(0)->CoOrdElevationDelta(), Node(1)->CoOrdElevationDelta(), Node(2)->CoOrdElevationDelta()};
-}
-
-bool TElementSurface::AssignDepositionVolume(std::vector<TFillResult>& FillArray) {
+bool TElementSurface::AssignDepositionVolume(const std::array<TCoOrd, 3>& Now, const std::array<TCoOrd, 3>& Before,
+                                             std::vector<TFillResult>& FillArray) {
   for (TFillResult& band : FillArray) {
-    const bool inside = std::all_of(FNodes.begin(), FNodes.end(), [&band](const TNode3D* n) {
-      return band.MinElevation <= n->CoOrd.z && n->CoOrd.z <= band.MaxElevation;
+    const bool inside = std::all_of(Now.begin(), Now.end(), [&band](const TCoOrd& c) {
+      return band.MinElevation <= c.z && c.z <= band.MaxElevation;
     });
     if (!inside) continue;
-    const std::array<TCoOrd, 3> delta = DeltaCoOrds();
-    const TTriangle before(Node(0)->PreRunCoOrd(), Node(1)->PreRunCoOrd(), Node(2)->PreRunCoOrd());
-    band.Data->AssignFill(before.RatioAreaSlope(), RatioAreaSlope(), TTriangle(delta[0], delta[1], delta[2]));
+    std::array<TCoOrd, 3> delta = Now;
+    for (int k = 0; k < 3; ++k) delta[k].z = Now[k].z - Before[k].z;
+    const TTriangle before(Before[0], Before[1], Before[2]);
+    band.Data->AssignFill(before.RatioAreaSlope(), RatioAreaSlope(Now[0], Now[1], Now[2]),
+                          TTriangle(delta[0], delta[1], delta[2]));
     return true;
   }
   return false;
@@ -267,14 +266,21 @@ double PlaneValue(const std::array<TCoOrd, 3>& P, double X, double Y) {
 }  // namespace ElementSurfaceFill
 
 void TElementSurface::DepositionFillVolume(std::vector<TFillResult>& FillArray, bool /*SubtractCutFromFill*/) {
-  if (AssignDepositionVolume(FillArray)) return;
-  const TTriangle now = AsTriangle();
-  const TTriangle before(Node(0)->PreRunCoOrd(), Node(1)->PreRunCoOrd(), Node(2)->PreRunCoOrd());
+  DepositionFillVolume({NodeCoOrd(0), NodeCoOrd(1), NodeCoOrd(2)},
+                       {Node(0)->PreRunCoOrd(), Node(1)->PreRunCoOrd(), Node(2)->PreRunCoOrd()}, FillArray);
+}
+
+void TElementSurface::DepositionFillVolume(const std::array<TCoOrd, 3>& Now, const std::array<TCoOrd, 3>& Before,
+                                           std::vector<TFillResult>& FillArray) {
+  if (AssignDepositionVolume(Now, Before, FillArray)) return;
+  const TTriangle now(Now[0], Now[1], Now[2]);
+  const TTriangle before(Before[0], Before[1], Before[2]);
   const double ratioBefore = before.SlopeArea() / before.PlanArea(), ratioNow = now.SlopeArea() / now.PlanArea();
   // The depth of the deposit is linear over the triangle: taken in double
   // precision from the nodes' rises, the pieces of all bands add up to the
   // triangle's whole fill, as the whole-triangle pass counts it.
-  const std::array<TCoOrd, 3> rise = DeltaCoOrds();
+  std::array<TCoOrd, 3> rise = Now;
+  for (int k = 0; k < 3; ++k) rise[k].z = Now[k].z - Before[k].z;
   for (TFillResult& band : FillArray) {
     const TBandPolygon polygon = now.ElevationIntersections(band.MinElevation, band.MaxElevation);
     // The band part of a triangle is convex: a fan from its first corner.

@@ -223,6 +223,11 @@ class TElementSurface : public TElement2D {
   // else split into every band (fill only), each piece's depth taken in
   // double precision from the nodes' rises.
   void DepositionFillVolume(std::vector<TFillResult>& FillArray, bool SubtractCutFromFill);
+  // The same for a triangle whose corners stand at Now and stood at Before
+  // at the run start (the same plan positions): a flat copy of the
+  // triangle gives the triangle's own fill to the bit.
+  static void DepositionFillVolume(const std::array<TCoOrd, 3>& Now, const std::array<TCoOrd, 3>& Before,
+                                   std::vector<TFillResult>& FillArray);
 
   // --- Copy, draw, store
 
@@ -254,9 +259,9 @@ class TElementSurface : public TElement2D {
     const uint8_t flags = Flag.OwnerFlags();
     Flag.SetOwnerFlags(static_cast<uint8_t>(Value ? flags | DetachedFlag : flags & ~DetachedFlag));
   }
-  bool AssignDepositionVolume(std::vector<TFillResult>& FillArray);
+  static bool AssignDepositionVolume(const std::array<TCoOrd, 3>& Now, const std::array<TCoOrd, 3>& Before,
+                                     std::vector<TFillResult>& FillArray);
   void AddEdges(TTwoDEdgeList& Edges) const;
-  std::array<TCoOrd, 3> DeltaCoOrds() const;
 };
 
 // Arrays of triangle lists (the surface intersection command's).

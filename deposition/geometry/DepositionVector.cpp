@@ -9,7 +9,9 @@
 #include "core/Stream.h"
 #include "core/StreamData.h"
 #include "core/SysUtils.h"
+#include "deposition/geometry/DepositionArrays.h"
 #include "deposition/geometry/DepositionNode.h"
+#include "deposition/geometry/NodeRunArrays.h"
 #include "deposition/geometry/VectorFill.h"
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/inputs/ElevationPond.h"
@@ -94,11 +96,13 @@ void TDepositionVector::SetRaiseElevation(double Value) {
   ElevRaise = minimum - 1e-5 <= previous && previous <= maximum ? std::max(0.0, FRaiseElevation - previous) : 0;
 }
 
+bool TDepositionVector::GeneratesNode() const { return !NodeCoOrd.IsNan(); }
+
 std::unique_ptr<TDepositionNodeRun> TDepositionVector::GenerateNode(TFrontElementEvent OnAssessElement,
                                                                     TFrontElementEvent OnProcessElement,
                                                                     TListSurfaceElement* AssessedElements,
                                                                     ISurface* Surface) {
-  if (NodeCoOrd.IsNan()) return nullptr;
+  if (!TDepositionVector::GeneratesNode()) return nullptr;
   auto run = std::make_unique<TDepositionNodeRun>(FMaterial, AssessedElements, Surface);
   run->CoOrd = NodeCoOrd;
   run->FlowSourceNode = GetSourceNode(Surface ? Surface->GetElements() : nullptr);
@@ -271,6 +275,21 @@ std::unique_ptr<TVectorFill> TDepositionVector::CreateVectorFill() {
   return fill;
 }
 
+namespace {
+
+// However a node run ends: its zone fills freed, the assessed triangles
+// unmarked and the list emptied.
+struct TNodeRunCleanUp {
+  std::vector<TFillResult> Results;
+  TListSurfaceElement* Assessed;
+  ~TNodeRunCleanUp() {
+    FillDataArray::FreeFillResultData(Results);
+    if (Assessed) Assessed->ClearAll(DepositionVectorText::kAssessedFlag);
+  }
+};
+
+}  // namespace
+
 TProfileConverge TDepositionVector::RunNode(const TFrontElementEvent& OnAssessElement,
                                             const TFrontElementEvent& OnProcessElement,
                                             TListSurfaceElement* AssessedElements, ISurface* Surface) {
@@ -278,18 +297,28 @@ TProfileConverge TDepositionVector::RunNode(const TFrontElementEvent& OnAssessEl
   if (!node) return pcConverged;
   // However the run ends: the zone fills freed, the assessed triangles
   // unmarked and the list emptied; the node run goes with its children.
-  struct TCleanUp {
-    std::vector<TFillResult> Results;
-    TListSurfaceElement* Assessed;
-    ~TCleanUp() {
-      FillDataArray::FreeFillResultData(Results);
-      if (Assessed) Assessed->ClearAll(DepositionVectorText::kAssessedFlag);
-    }
-  } cleanUp{{}, AssessedElements};
+  TNodeRunCleanUp cleanUp{{}, AssessedElements};
   const double pond = Pond ? Pond->GetElevation() : 0;
   cleanUp.Results = node->Run(pond, SequenceFill);
   if (SequenceFill) SequenceFill->AssignFill(cleanUp.Results);
   return node->Converge();
+}
+
+TProfileConverge TDepositionVector::RunNode(TNodeRunArrays& Engine, const TFrontElementEvent& OnAssessElement,
+                                            const TFrontElementEvent& OnProcessElement,
+                                            TListSurfaceElement* AssessedElements, ISurface* Surface) {
+  if (!GeneratesNode()) return pcConverged;
+  TNode3D* source = GetSourceNode(Surface ? Surface->GetElements() : nullptr);
+  TNodeRunCleanUp cleanUp{{}, AssessedElements};
+  const double pond = Pond ? Pond->GetElevation() : 0;
+  cleanUp.Results = Engine.Run(FMaterial, NodeCoOrd, source ? Engine.Arrays().NodeIndex(source) : -1, pond, SequenceFill);
+  if (SequenceFill) SequenceFill->AssignFill(cleanUp.Results);
+  const std::vector<TElementSurface*>& triangles = Engine.Arrays().TriangleObjects;
+  if (OnAssessElement)
+    for (const int32_t t : Engine.Assessed()) OnAssessElement(triangles[static_cast<std::size_t>(t)]);
+  if (OnProcessElement)
+    for (const int32_t t : Engine.Entered()) OnProcessElement(triangles[static_cast<std::size_t>(t)]);
+  return Engine.Converge();
 }
 
 void TDepositionVector::glSetData() {

@@ -40,6 +40,7 @@ class TArrayMaterial;
 class TDTMString;
 class TDepositionNodeRun;
 class TElevationPond;
+class TNodeRunArrays;
 class TGLBO;
 class TListElementSurface;
 class TListNode3DLine;
@@ -112,6 +113,8 @@ class TDepositionVector : public TDataVisual {
   virtual std::unique_ptr<TDepositionNodeRun> GenerateNode(TFrontElementEvent OnAssessElement,
                                                            TFrontElementEvent OnProcessElement,
                                                            TListSurfaceElement* AssessedElements, ISurface* Surface);
+  // Whether the vector makes a node run at all (GenerateNode gives one).
+  virtual bool GeneratesNode() const;
   // The first node of the vector's own triangle (Elements) that holds
   // NodeCoOrd; nullptr when none does or that triangle is a barrier. The
   // surface's triangles are not used here.
@@ -180,6 +183,13 @@ class TDepositionVector : public TDataVisual {
   // report; pcConverged when no node run was made.
   TProfileConverge RunNode(const TFrontElementEvent& OnAssessElement, const TFrontElementEvent& OnProcessElement,
                            TListSurfaceElement* AssessedElements, ISurface* Surface);
+  // The same step over the surface's flat arrays (NodeRunArrays.h), which
+  // give the node run's beach and fill. The callbacks then hear of each
+  // triangle it assessed, and entered, once, in the order first met (the
+  // lists they keep end as the node run on the objects leaves them).
+  TProfileConverge RunNode(TNodeRunArrays& Engine, const TFrontElementEvent& OnAssessElement,
+                           const TFrontElementEvent& OnProcessElement, TListSurfaceElement* AssessedElements,
+                           ISurface* Surface);
 
   // --- Drawing (UI thread, the view's context current)
 

@@ -204,9 +204,13 @@ std::unique_ptr<TDepositionNodeRun> TDepositionVectorSlope::GenerateNode(TFrontE
                                                                          TFrontElementEvent OnProcessElement,
                                                                          TListSurfaceElement* AssessedElements,
                                                                          ISurface* Surface) {
-  if (!(FRaiseElevation > SurfaceCoOrd.z)) return nullptr;
+  if (!GeneratesNode()) return nullptr;
   return TDepositionVector::GenerateNode(std::move(OnAssessElement), std::move(OnProcessElement), AssessedElements,
                                          Surface);
+}
+
+bool TDepositionVectorSlope::GeneratesNode() const {
+  return FRaiseElevation > SurfaceCoOrd.z && TDepositionVector::GeneratesNode();
 }
 
 TNode3D* TDepositionVectorSlope::GetSourceNode(TListElementSurface* SurfaceElements) {

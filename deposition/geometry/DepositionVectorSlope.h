@@ -102,6 +102,7 @@ class TDepositionVectorSlope : public TDepositionVector {
                                                    TFrontElementEvent OnProcessElement,
                                                    TListSurfaceElement* AssessedElements,
                                                    ISurface* Surface) override;
+  bool GeneratesNode() const override;
   // Inside its list's boundary triangles: the list's choice; otherwise the
   // base rule.
   TNode3D* GetSourceNode(TListElementSurface* SurfaceElements) override;

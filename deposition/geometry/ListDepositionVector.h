@@ -18,6 +18,7 @@
 #include "render/ListDataVisual.h"
 
 class TListElementSurface;
+class TListSurfaceElement;
 
 class TListDepositionVector : public TListDataVisualEdit {
  public:
@@ -41,6 +42,8 @@ class TListDepositionVector : public TListDataVisualEdit {
   // The vector after Vector (Next); the slope list wraps in a closed string.
   virtual TDepositionVector* NextVector(TDepositionVector* Vector) const;
   virtual void SetBarrierElements() {}
+  // The triangles SetBarrierElements makes barriers; nullptr for none.
+  virtual const TListSurfaceElement* BarrierElements() const { return nullptr; }
   virtual void SetBoundaries(ISurface* Surface) { (void)Surface; }
   // The plan segments of the deposition barriers (the model's boundary
   // strings) for the run being prepared: a beach does not start beyond one.

@@ -46,6 +46,7 @@ class TListDepositionVectorSlope : public TListDepositionVector {
   TDepositionVector* NextVector(TDepositionVector* Vector) const override;
   // The boundary triangles become barriers.
   void SetBarrierElements() override;
+  const TListSurfaceElement* BarrierElements() const override { return FIntersectionElements.get(); }
   // The boundary and its triangles, made only for upstream deposition.
   void SetBoundaries(ISurface* Surface) override;
   // Count; from 1.17 a kind byte per vector (1 corner); each vector's form

@@ -83,10 +83,12 @@ TListConvergeCyclone::TListConvergeCyclone(IInterpolatePtr AInterpolate, TSurfac
 void TListConvergeCyclone::AddVectorFill(TVectorFill* VectorFill) {
   for (const auto& converge : FItems)
     if (converge->Material == VectorFill->Material()) {
+      converge->Arrays = Arrays;
       converge->Add(VectorFill);
       return;
     }
   auto converge = std::make_unique<TConvergeCyclone>(Interpolate, Surface);
+  converge->Arrays = Arrays;
   converge->Material = VectorFill->Material();
   converge->Add(VectorFill);
   FItems.push_back(std::move(converge));

@@ -76,6 +76,8 @@ class TListConvergeCyclone {
 
   IInterpolatePtr Interpolate;
   TSurface* Surface;
+  // Handed to every converger (see TConvergeDeposition).
+  TNodeRunArrays* Arrays = nullptr;
 
  private:
   std::vector<std::unique_ptr<TConvergeCyclone>> FItems;

@@ -16,24 +16,26 @@
 
 class TListElementSurface;
 class TListNodeSurface;
+class TNodeRunArrays;
 class TSurface;
 
 class TConvergeDeposition : public IConverge {
  public:
   // Surface is the deposition surface (not owned); its lists are taken now.
   TConvergeDeposition(TSurface* Surface, IInterpolatePtr AInterpolate);
-  ~TConvergeDeposition() override = default;
+  ~TConvergeDeposition() override;
   TConvergeDeposition(const TConvergeDeposition&) = delete;
   TConvergeDeposition& operator=(const TConvergeDeposition&) = delete;
 
   // Resets the fill data of the step before a repeated pass.
   virtual void ResetFillData() = 0;
   // The saved elevations back on the nodes, the nodes' run state and the
-  // triangles' processed data cleared, then ResetFillData.
+  // triangles' processed data cleared, then ResetFillData. With Arrays the
+  // arrays restore the elevations changed since Initialise.
   virtual void Reset();
-  // The interpolator's Reset.
+  // The interpolator's Reset (and the arrays' mark released).
   void Finalise() override;
-  // Saves the node elevations.
+  // Saves the node elevations (with Arrays: a mark of the arrays).
   void Initialise() override;
   bool NotConverging() override;
   // Converged, else NotConverging.
@@ -45,10 +47,18 @@ class TConvergeDeposition : public IConverge {
 
   const std::vector<double>& SavedElevations() const { return Elevations; }
 
+  // The run's flat arrays of the surface, when the node runs go over them
+  // (not owned); set before Initialise.
+  TNodeRunArrays* Arrays = nullptr;
+
  protected:
   TListElementSurface* Elements;
   std::vector<double> Elevations;
   double FMaxChange = std::numeric_limits<double>::infinity();
   TListNodeSurface* Nodes;
   IInterpolatePtr Interpolate;
+
+ private:
+  int FMark = -1;
+  void ReleaseMark();
 };

@@ -13,11 +13,13 @@
 #include "core/FileData.h"
 #include "core/Platform.h"
 #include "core/SysUtils.h"
+#include "deposition/geometry/DepositionArrays.h"
 #include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/DepositionNodePoint.h"
 #include "deposition/geometry/DepositionPath.h"
 #include "deposition/geometry/DepositionVectorsList.h"
 #include "deposition/geometry/ListDepositionVector.h"
+#include "deposition/geometry/NodeRunArrays.h"
 #include "deposition/geometry/RunData.h"
 #include "deposition/inputs/ArrayEmbankmentFill.h"
 #include "deposition/inputs/ArrayMaterial.h"
@@ -81,6 +83,67 @@ TDepositionRun::TDepositionRun(TFileVerify* AFileVerify, IUpdateDepositionRunPtr
 TDepositionRun::~TDepositionRun() {
   if (Update) Update->SetUpdateGL(nullptr);
   if (FSurface) Elements()->FinaliseFlags();
+}
+
+void TDepositionRun::LoadArrays() {
+  RunEngine.reset();
+  RunArrays.reset();
+  if (RunOnObjects) return;
+  RunArrays = std::make_unique<TDepositionArrays>();
+  RunArrays->Load(*Nodes(), *Elements());
+  RunEngine = std::make_unique<TNodeRunArrays>(*RunArrays);
+  RunMarks.assign(static_cast<std::size_t>(RunArrays->TriangleCount()), 0);
+  FrontTriangles.clear();
+  RaiseTriangles.clear();
+}
+
+void TDepositionRun::ClearFront() {
+  ElementsFront->Clear(FlagFront, FlagFrontData);
+  for (const int32_t t : FrontTriangles) RunMarks[static_cast<std::size_t>(t)] &= static_cast<uint8_t>(~1u);
+  FrontTriangles.clear();
+}
+
+void TDepositionRun::ClearRaise() {
+  ElementsRaise->Clear(FlagRaise, FlagRaiseData);
+  for (const int32_t t : RaiseTriangles) RunMarks[static_cast<std::size_t>(t)] &= static_cast<uint8_t>(~2u);
+  RaiseTriangles.clear();
+}
+
+void TDepositionRun::WriteBack() {
+  if (RunEngine) RunEngine->WriteBack();
+}
+
+void TDepositionRun::SetArrayBarriers() {
+  if (!RunEngine) return;
+  for (const int32_t t : ArrayBarriers) RunEngine->SetBarrier(t, false);
+  ArrayBarriers.clear();
+  const auto mark = [this](const TListSurfaceElement& List) {
+    for (const TElementSurface* element : List.Items) {
+      const int32_t t = RunArrays->TriangleIndex(element);
+      if (t < 0 || RunEngine->Barrier(t)) continue;
+      RunEngine->SetBarrier(t, true);
+      ArrayBarriers.push_back(t);
+    }
+  };
+  mark(BarrierLines->Elements());
+  for (const TListDepositionVector* list : FVectors->Lists)
+    if (const TListSurfaceElement* elements = list ? list->BarrierElements() : nullptr) mark(*elements);
+}
+
+void TDepositionRun::ClearPondFlags() {
+  // Only the triangles the floods flagged carry the mark.
+  for (TElementSurface* element : PondFlagged) element->SetFlagVal(FlagPond, false);
+  PondFlagged.clear();
+}
+
+void TDepositionRun::ClearBarrierElements() {
+  const auto clear = [](const TListSurfaceElement& List) {
+    for (TElementSurface* element : List.Items)
+      if (element->ElementStatus) element->ElementStatus->Clear();
+  };
+  clear(BarrierLines->Elements());
+  for (const TListDepositionVector* list : FVectors->Lists)
+    if (const TListSurfaceElement* elements = list ? list->BarrierElements() : nullptr) clear(*elements);
 }
 
 TListElementSurface* TDepositionRun::Elements() const { return FSurface->Elements(); }
@@ -154,9 +217,16 @@ void TDepositionRun::Run() {
   };
   try {
     StartRun();
+    LoadArrays();
     RunRaise();
     FSurface->EmbankmentResults->SetFillDates();
   } catch (...) {
+    try {
+      WriteBack();
+    } catch (...) {
+    }
+    RunEngine.reset();
+    RunArrays.reset();
     Elements()->FinaliseFlags();
     try {
       Finish();
@@ -165,6 +235,9 @@ void TDepositionRun::Run() {
     finalise();
     throw;
   }
+  WriteBack();
+  RunEngine.reset();
+  RunArrays.reset();
   Elements()->FinaliseFlags();
   Finish();
   finalise();
@@ -182,9 +255,22 @@ bool TDepositionRun::SeqVolPondActive() {
 
 bool TDepositionRun::RaiseVolPondActive() { return DepositionPond->GenerateVolPond() && !SeqVolPondActive(); }
 
-void TDepositionRun::SetLiftElevations() { Nodes()->SetLiftElevations(); }
+void TDepositionRun::SetLiftElevations() {
+  // On the arrays the raise is a mark: what changed since is the raise.
+  if (RunEngine)
+    RaiseMark = RunEngine->Mark();
+  else
+    Nodes()->SetLiftElevations();
+}
 
-void TDepositionRun::ClearLiftElevations() { Nodes()->ClearLiftElevations(); }
+void TDepositionRun::ClearLiftElevations() {
+  if (RunEngine) {
+    RunEngine->Release(RaiseMark);
+    RaiseMark = -1;
+  } else {
+    Nodes()->ClearLiftElevations();
+  }
+}
 
 double TDepositionRun::RaiseSurfaceChange(const TListElementSurface& Elements) {
   double volume = 0;
@@ -203,6 +289,15 @@ bool TDepositionRun::RaiseConserved(const TRaiseFill& Raise, const TListElementS
   return std::fabs(reported - change) <= 1e-9 * std::max(std::fabs(change), std::fabs(reported)) + 3e-12 * Elements.Count();
 }
 
+bool TDepositionRun::RaiseConservedNow(const TRaiseFill& Raise) const {
+  if (!RunEngine) return RaiseConserved(Raise, *Elements());
+  const double change =
+      RunEngine->SurfaceChange(RaiseMark, [this](int32_t T) { return RunArrays->TriangleObjects[static_cast<std::size_t>(T)]->Valid(); });
+  const double reported = Raise.Volume();
+  return std::fabs(reported - change) <=
+         1e-9 * std::max(std::fabs(change), std::fabs(reported)) + 3e-12 * Elements()->Count();
+}
+
 TRaiseFill* TDepositionRun::RunRaise() {
   SetLiftElevations();
   std::unique_ptr<TRaiseFill> raise;
@@ -210,7 +305,7 @@ TRaiseFill* TDepositionRun::RunRaise() {
     SetRaiseElevations();
     raise = FillRaise();
     // What the raise reports is what it laid on the surface.
-    assert(!raise || RaiseConserved(*raise, *Elements()));
+    assert(!raise || RaiseConservedNow(*raise));
   } catch (...) {
     ClearLiftElevations();
     throw;
@@ -242,6 +337,7 @@ std::unique_ptr<TRaiseFill> TDepositionRun::RunSequences() {
   auto raise = std::make_unique<TRaiseFill>(results->FinalRaise(), FSurface->EmbankmentResults.get(), Materials);
   SequencePondsAtRaise = results->SequencePonds->Count();
   FVectors->SetBoundaries(FSurface);
+  SetArrayBarriers();
   std::unique_ptr<TSolveDeposition> solver = GetSolveSequence();
   for (int i = 0; i < ListSequence->Count(); ++i) {
     if (RunData->CancelVectorRaise()) return raise;
@@ -251,7 +347,10 @@ std::unique_ptr<TRaiseFill> TDepositionRun::RunSequences() {
     SolveSequence(raise->EndDate, raise->TonnageCumulative(), *solver);
     AddSequenceNotes(*raise, i + 1, *sequence, *solver);
     raise->AssignSequence(sequence->ReleaseSequenceFill());
-    if (UpdateOnSequence() && Update) Update->Update();
+    if (UpdateOnSequence() && Update) {
+      WriteBack();
+      Update->Update();
+    }
   }
   return raise;
 }
@@ -313,11 +412,22 @@ void TDepositionRun::StoreFront() {
   try {
     ElementsRaise->AddList(FlagRaise, FlagRaiseData, *ElementsFront);
     ElementsRaised->AddList(FlagRaised, FlagRaisedData, *ElementsFront);
+    for (const int32_t t : FrontTriangles) {
+      uint8_t& mark = RunMarks[static_cast<std::size_t>(t)];
+      if (mark & 2) continue;
+      mark |= 2;
+      RaiseTriangles.push_back(t);
+      // The run's raised triangles are marked on the objects as the object
+      // lists mark them: the result file stores the surface they cover.
+      TElementSurface* element = RunArrays->TriangleObjects[static_cast<std::size_t>(t)];
+      element->SetFlagVal(FlagRaised, true);
+      element->SetFlagVal(FlagRaisedData, true);
+    }
   } catch (...) {
-    ElementsFront->Clear(FlagFront, FlagFrontData);
+    ClearFront();
     throw;
   }
-  ElementsFront->Clear(FlagFront, FlagFrontData);
+  ClearFront();
 }
 
 std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::SolveSequenceVolPond(TDateTime Date, double InitialTonnage,
@@ -330,7 +440,7 @@ std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::SolveSequenceVolPond(TDate
     do {
       ponds.reset();
       converge->SetValue();
-      ElementsFront->Clear(FlagFront, FlagFrontData);
+      ClearFront();
       ponds = SolveSequenceOnce(Date, Solver);
       converge->SetSeqPonds(ponds.get());
     } while (!converge->Complete());
@@ -369,10 +479,20 @@ void TDepositionRun::SetActivePonds(std::unique_ptr<TListSurfacePlaneVol> Ponds)
 // --- Ponds ----------------------------------------------------------------------------------------
 
 TElementSurface* TDepositionRun::FindPondSeed(double Elevation, int& Start) {
+  const auto seed = [&](TElementSurface* Element) {
+    return !Element->GetFlagVal(FlagPond) && Element->MinElevation() < Elevation;
+  };
+  if (RunArrays) {
+    while (Start < static_cast<int>(RaiseTriangles.size())) {
+      TElementSurface* element = RunArrays->TriangleObjects[static_cast<size_t>(RaiseTriangles[static_cast<size_t>(Start++)])];
+      if (seed(element)) return element;
+    }
+    return nullptr;
+  }
   const std::vector<TElementSurface*>& items = ElementsRaise->DataElements.Items;
   while (Start < static_cast<int>(items.size())) {
     TElementSurface* element = items[static_cast<size_t>(Start++)];
-    if (!element->GetFlagVal(FlagPond) && element->MinElevation() < Elevation) return element;
+    if (seed(element)) return element;
   }
   return nullptr;
 }
@@ -381,8 +501,12 @@ std::shared_ptr<TSurfacePlaneVol> TDepositionRun::GetVolPond() {
   auto plane = std::make_shared<TSurfacePlaneVol>(FPondColours);
   plane->SetTransparency(50);
   TListSurfaceElement* render = ElementsRender.get();
-  plane->SetOnSetPlaneElement([render](TElementSurface* Element) {
-    Element->SetFlagVal(FlagPond, true);
+  std::vector<TElementSurface*>* flooded = &PondFlagged;
+  plane->SetOnSetPlaneElement([render, flooded](TElementSurface* Element) {
+    if (!Element->GetFlagVal(FlagPond)) {
+      Element->SetFlagVal(FlagPond, true);
+      flooded->push_back(Element);
+    }
     AddOnce(*render, FlagRender, Element);
   });
   plane->SetOnIsElementValid([](TElementSurface* Element) { return !Element->GetFlagVal(FlagPond); });
@@ -392,6 +516,8 @@ std::shared_ptr<TSurfacePlaneVol> TDepositionRun::GetVolPond() {
 std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::GeneratePonds() { return GeneratePonds(DepositionPond->GetElevation()); }
 
 std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::GeneratePonds(double Elevation) {
+  // The floods read the node objects.
+  WriteBack();
   auto ponds = std::make_unique<TListSurfacePlaneVol>(FPondColours);
   const double elevation = Elevation;
   try {
@@ -403,22 +529,25 @@ std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::GeneratePonds(double Eleva
       while (TElementSurface* seed = FindPondSeed(elevation, start)) {
         SetBarrierElements();
         std::shared_ptr<TSurfacePlaneVol> plane = GetVolPond();
+        // The plane flags its seed itself.
+        if (!seed->GetFlagVal(FlagPond)) PondFlagged.push_back(seed);
+        const auto flagSeed = [seed] { seed->SetFlagVal(FlagPond, true); };
         try {
           plane->Generate(elevation, seed, FSurface);
         } catch (...) {
-          seed->SetFlagVal(FlagPond, true);
+          flagSeed();
           ponds->Add(plane);
           throw;
         }
-        seed->SetFlagVal(FlagPond, true);
+        flagSeed();
         ponds->Add(plane);
       }
     }
   } catch (...) {
-    Elements()->ClearFlag(FlagPond);
+    ClearPondFlags();
     throw;
   }
-  Elements()->ClearFlag(FlagPond);
+  ClearPondFlags();
   return ponds;
 }
 
@@ -458,9 +587,15 @@ double TDepositionRun::SpillElevation(double Elevation) {
     bool operator>(const TReach& Other) const { return Level > Other.Level; }
   };
   std::priority_queue<TReach, std::vector<TReach>, std::greater<>> queue;
-  for (TElementSurface* seed : ElementsRaise->DataElements.Items)
-    if (seed->MinElevation() < Elevation)
-      for (int k = 0; k < 3; ++k) queue.push({seed->Node(k)->CoOrd.z, seed->Node(k)});
+  const auto push = [&](TElementSurface* Seed) {
+    if (Seed->MinElevation() < Elevation)
+      for (int k = 0; k < 3; ++k) queue.push({Seed->Node(k)->CoOrd.z, Seed->Node(k)});
+  };
+  // On the arrays the raise's triangles are indices, as for the pond seeds.
+  if (RunArrays)
+    for (const int32_t t : RaiseTriangles) push(RunArrays->TriangleObjects[static_cast<size_t>(t)]);
+  else
+    for (TElementSurface* seed : ElementsRaise->DataElements.Items) push(seed);
   if (queue.empty()) return std::numeric_limits<double>::quiet_NaN();
   std::unordered_set<const TNode3D*> reached;
   while (!queue.empty()) {
@@ -482,6 +617,8 @@ TPondCapacity TDepositionRun::PondCapacity() {
   TPondCapacity capacity;
   const double elevation = DepositionPond->GetElevation();
   if (std::isnan(elevation)) return capacity;
+  // The search walks the node objects.
+  WriteBack();
   SetBarrierElements();
   const double spill = SpillElevation(elevation);
   if (std::isnan(spill)) return {spill, spill};
@@ -559,6 +696,7 @@ std::unique_ptr<TConvergePondVolTonnageRaise> TDepositionRun::GetConvergePondRai
                                                                  DepositionPond->DefinedVol.get());
   converge->OnInitialiseFillData = std::move(DisposeRaiseFill);
   converge->OnCapacity = [this] { return PondCapacity(); };
+  converge->Arrays = RunEngine.get();
   converge->SetMaxDelta(50);
   return converge;
 }
@@ -569,6 +707,7 @@ std::unique_ptr<TConvergePondVolTonnageSeq> TDepositionRun::GetConvergePondSeq(d
                                                                InitialTonnage, Sequence, FSurface,
                                                                DepositionPond->DefinedVol.get());
   converge->OnCapacity = [this] { return PondCapacity(); };
+  converge->Arrays = RunEngine.get();
   converge->SetMaxDelta(50);
   return converge;
 }
@@ -584,12 +723,17 @@ TRaiseFill* TDepositionRun::StoreRaise(std::unique_ptr<TRaiseFill> RaiseFill) {
   if (!RaiseFill->Notes.isEmpty() && Update) Update->UpdateStatus(RaiseFill->Notes.join(QLatin1Char(' ')));
   TRaiseFill* stored = RaiseFill.get();
   AddRaise(std::move(RaiseFill));
-  if (UpdateOnRaise() && Update) Update->Update();
+  if (UpdateOnRaise() && Update) {
+    WriteBack();
+    Update->Update();
+  }
   return stored;
 }
 
 void TDepositionRun::AddRaise(std::unique_ptr<TRaiseFill> RaiseFill) {
-  RaiseFill->Area = Elements()->AreaFromNodeList();
+  RaiseFill->Area = RunEngine ? RunEngine->ChangedArea(RaiseMark) : Elements()->AreaFromNodeList();
+  // What the result file and the views read of the raise.
+  WriteBack();
   TRaiseFill* raise = RaiseFill.get();
   TListRaiseFill* results = FSurface->DepositionResults.get();
   HandOver([&] {
@@ -597,12 +741,12 @@ void TDepositionRun::AddRaise(std::unique_ptr<TRaiseFill> RaiseFill) {
     results->SetRaiseIndex(results->Count() - 1);
   });
   WriteRaise(raise);
-  ElementsRaise->Clear(FlagRaise, FlagRaiseData);
+  ClearRaise();
 }
 
 void TDepositionRun::DisposeRaise(std::unique_ptr<TRaiseFill>& RaiseFill) {
   if (!RaiseFill) return;
-  ElementsFront->Clear(FlagFront, FlagFrontData);
+  ClearFront();
   ListSequence->ClearSequenceFill();
   // The sequence ponds this raise recorded go with it.
   TListDepositionPonds* ponds = FSurface->DepositionResults->SequencePonds.get();
@@ -626,19 +770,13 @@ std::unique_ptr<TSolveDeposition> TDepositionRun::GetSolveSequence() {
   else
     solver = std::make_unique<TSolveDeposition>(BarrierLines, DepositionPond, FVectors, Materials, FSurface);
   solver->AssessedElements = ElementsAssessed.get();
+  solver->Arrays = RunEngine.get();
   TListFrontElement* front = ElementsFront.get();
+  // A front enters only triangles it may deposit on (a barrier is never
+  // entered): each is a data triangle of the front.
   solver->OnProcessElement = [front](TElementSurface* Element) {
-    switch (Element->ProcessedType()) {
-      case ptBarrier:
-        front->AddElement(FlagFront, Element);
-        break;
-      case ptData:
-        front->AddElement(FlagFront, Element);
-        front->AddDataElement(FlagFrontData, Element);
-        break;
-      default:
-        break;
-    }
+    front->AddElement(FlagFront, Element);
+    front->AddDataElement(FlagFrontData, Element);
   };
   TListSurfaceElement* assessed = ElementsAssessed.get();
   TListSurfaceElement* render = ElementsRender.get();
@@ -647,5 +785,22 @@ std::unique_ptr<TSolveDeposition> TDepositionRun::GetSolveSequence() {
     AddOnce(*render, FlagRender, Element);
   };
   solver->OnSetBarrierElements = [this] { SetBarrierElements(); };
+  if (RunEngine) {
+    // The arrays list what each node run assessed and entered: the
+    // entered ones are the front's data triangles (the assessed ones only
+    // fed lists nothing reads during a run).
+    solver->AssessedElements = nullptr;
+    solver->OnAssessElement = nullptr;
+    solver->OnProcessElement = nullptr;
+    solver->OnArraysNodeRun = [this](const TNodeRunArrays& Engine) {
+      for (const int32_t t : Engine.Entered()) {
+        uint8_t& mark = RunMarks[static_cast<std::size_t>(t)];
+        if (mark & 1) continue;
+        mark |= 1;
+        FrontTriangles.push_back(t);
+      }
+    };
+  }
+  solver->OnClearBarrierElements = [this] { ClearBarrierElements(); };
   return solver;
 }

@@ -40,10 +40,12 @@ struct TPondCapacity;
 class TConvergePondVolTonnageRaise;
 class TConvergePondVolTonnageSeq;
 class TDTMStringCollection;
+class TDepositionArrays;
 class TDepositionLineArray;
 class TDepositionPathArray;
 class TDepositionPond;
 class TDepositionSequence;
+class TElementSurface;
 class TFileResultVeskTD;
 class TFileVerify;
 class TListDepositionNodePoint;
@@ -56,6 +58,7 @@ class TListResultPondData;
 class TListSurfacePlaneVol;
 class TListTonnage;
 class TModelDataVeskTD;
+class TNodeRunArrays;
 class TRaiseFill;
 class TResultPondData;
 class TRunData;
@@ -113,6 +116,10 @@ class TDepositionRun : public IDepositionRun {
   // the last raise-level convergence; 1 at first.
   double PondDelta() const { return VolPondDelta; }
 
+  // The node runs go over the surface's objects rather than its flat
+  // arrays: the arrays' results are checked against it. Set before Run.
+  bool RunOnObjects = false;
+
   // The rise of the surface since the raise began (each node's lift
   // elevation), triangle by triangle from the nodes: the prisms between the
   // two planes.
@@ -164,6 +171,11 @@ class TDepositionRun : public IDepositionRun {
   // Runs Proc on the UI thread (the worker waits): where the run changes
   // what the UI draws.
   static void HandOver(const std::function<void()>& Proc);
+  // The elevations the arrays changed go to the node objects, before
+  // anything reads them there (ponds, views, the result file).
+  void WriteBack();
+  // The triangle objects of the barrier lists lose their status again.
+  void ClearBarrierElements();
   // The results' active ponds become Ponds (the replaced ones are freed),
   // on the UI thread.
   void SetActivePonds(std::unique_ptr<TListSurfacePlaneVol> Ponds);
@@ -197,6 +209,23 @@ class TDepositionRun : public IDepositionRun {
   // The pond note of the sequence being solved (empty when its volume was
   // reached or not converged).
   QString SequencePondNote;
+  // The surface in flat arrays and the node runs over them (built when the
+  // run starts); the arrays' mark at the start of the raise.
+  std::unique_ptr<TDepositionArrays> RunArrays;
+  std::unique_ptr<TNodeRunArrays> RunEngine;
+  int RaiseMark = -1;
+  // The barrier marks the arrays hold (triangle indices).
+  std::vector<int32_t> ArrayBarriers;
+  // The triangles the ponds being generated have flagged (flag 8).
+  std::vector<TElementSurface*> PondFlagged;
+  // On the arrays the front's and the raise's data triangles (the object
+  // lists' flags 1 and 3) are array indices, each once, marked by bit 0
+  // (front) and bit 1 (raise) of RunMarks. The run's raised triangles
+  // (flags 4 and 5) are marked on the objects as well: the result file
+  // reads them there.
+  std::vector<int32_t> FrontTriangles;
+  std::vector<int32_t> RaiseTriangles;
+  std::vector<uint8_t> RunMarks;
 
  private:
   // The ponds of a sequence solved once or converged on volume; recorded
@@ -248,4 +277,16 @@ class TDepositionRun : public IDepositionRun {
   // The run's procedure that readies the active ponds and the triangle
   // values for drawing (UI thread).
   void UpdateGL();
+  // The arrays from the surface as the run starts.
+  void LoadArrays();
+  // Flag 8 off the triangles the ponds flagged.
+  void ClearPondFlags();
+  // RaiseConserved for the raise being filled, on the arrays or the objects.
+  bool RaiseConservedNow(const TRaiseFill& Raise) const;
+  // The front's triangles let go (ElementsFront, or its indices).
+  void ClearFront();
+  // The raise's triangles let go.
+  void ClearRaise();
+  // The arrays' barriers: the boundary strings' and the vector lists'.
+  void SetArrayBarriers();
 };

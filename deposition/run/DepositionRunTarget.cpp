@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/SysUtils.h"
+#include "deposition/geometry/NodeRunArrays.h"
 #include "deposition/run/ListDepositionSequence.h"
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/RaiseFill.h"
@@ -25,7 +26,8 @@ bool TDepositionRunTarget::ContinueRun() {
 
 void TDepositionRunTarget::SetLiftElevations() {
   TDepositionRunAutomatic::SetLiftElevations();
-  Elevations = Nodes()->ArrayGetElevations();
+  // On the arrays the raise's mark holds the elevations.
+  if (!RunEngine) Elevations = Nodes()->ArrayGetElevations();
   InitialVectorData->SetListSequence(*ListSequence);
 }
 
@@ -54,7 +56,10 @@ std::unique_ptr<TRaiseFill> TDepositionRunTarget::IterateRaise(double Low, doubl
   std::unique_ptr<TRaiseFill> raise;
   while (!FListTonnage->Converged(iteration, tonnage)) {
     ++iteration;
-    Nodes()->ArraySetElevations(Elevations);
+    if (RunEngine)
+      RunEngine->Restore(RaiseMark);
+    else
+      Nodes()->ArraySetElevations(Elevations);
     DisposeRaise(raise);
     const double ratio = interpolate->GetValue();
     InitialVectorData->RestoreVectors();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "deposition/geometry/DepositionVector.h"
+#include "deposition/geometry/NodeRunArrays.h"
 #include "deposition/geometry/VectorFill.h"
 #include "deposition/run/RaiseFill.h"
 #include "surface/Surface.h"
@@ -49,6 +50,14 @@ void TDepositionSequence::RunVector(const TFrontElementEvent& OnAssessElement,
                                     const TFrontElementEvent& OnProcessElement, TListSurfaceElement* AssessedElements,
                                     TDepositionVector* Vector) {
   if (!Vector || !Vector->CanRun()) return;
+  if (Arrays) {
+    // The arrays' node run keeps its own run elevations.
+    SetBarrierElements();
+    if (Vector->RunNode(*Arrays, OnAssessElement, OnProcessElement, AssessedElements, Surface) == pcNotConverging)
+      ++FNotConverged;
+    if (OnArraysNodeRun) OnArraysNodeRun(*Arrays);
+    return;
+  }
   TListNode3D* nodes = Surface->GetNodes();
   nodes->SetPreRunElevations();
   struct TClear {

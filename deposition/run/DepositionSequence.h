@@ -23,6 +23,7 @@ class TArrayEmbankmentFill;
 class TArrayMaterial;
 class TDepositionVector;
 class TListSurfaceElement;
+class TNodeRunArrays;
 class TRaiseFill;
 class TSequenceFill;
 
@@ -56,7 +57,9 @@ class TDepositionSequence : public TData {
            TListSurfaceElement* AssessedElements);
   // A vector that can run (CanRun) runs its node over the surface between
   // the nodes' pre-run elevations being set and cleared, after the barriers
-  // are set; the others are passed over.
+  // are set; the others are passed over. With Arrays the node runs over the
+  // surface's flat arrays, and the callbacks then hear of each triangle it
+  // assessed and entered once, in the order first met.
   void RunVector(const TFrontElementEvent& OnAssessElement, const TFrontElementEvent& OnProcessElement,
                  TListSurfaceElement* AssessedElements, TDepositionVector* Vector);
   // OnSetBarrierElements when assigned.
@@ -92,6 +95,10 @@ class TDepositionSequence : public TData {
   std::function<void()> OnSetBarrierElements;
   // The vectors of this order, in the order of their lists (not owned).
   std::vector<TDepositionVector*> Vectors;
+  // The run's flat arrays of the surface, when it runs on them (not owned),
+  // and what hears of each node run over them.
+  TNodeRunArrays* Arrays = nullptr;
+  std::function<void(const TNodeRunArrays&)> OnArraysNodeRun;
 
  private:
   float FOrder = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "deposition/geometry/DepositionNodeLine.h"
+#include "deposition/geometry/NodeRunArrays.h"
 #include "deposition/inputs/Material.h"
 #include "deposition/run/ConvergeCyclone.h"
 #include "deposition/run/DepositionSequence.h"
@@ -24,6 +25,7 @@ TSolveCyclone::~TSolveCyclone() = default;
 
 void TSolveCyclone::Initialise(TDepositionSequence* ASequence) {
   TSolveDeposition::Initialise(ASequence);
+  ListConvergeCyclone->Arrays = Arrays;
   TSequenceFill* fill = ASequence->SequenceFill();
   for (int i = 0; i < fill->Count(); ++i) ListConvergeCyclone->AddVectorFill(fill->Items(i));
   ListConvergeCyclone->Initialise();
@@ -35,14 +37,29 @@ void TSolveCyclone::Execute(TDateTime Date) {
   // measure, so a later material's passes start from the ground the
   // sequence started on (the earlier materials keep their converged toes);
   // depositing on top would leave the earlier deposit out of the fills.
-  const std::vector<double> start = Nodes()->ArrayGetElevations();
+  std::vector<double> start;
+  struct TStart {
+    TNodeRunArrays* Arrays;
+    int Mark = -1;
+    ~TStart() {
+      if (Arrays) Arrays->Release(Mark);
+    }
+  } mark{Arrays};
+  if (Arrays)
+    mark.Mark = Arrays->Mark();
+  else
+    start = Nodes()->ArrayGetElevations();
   Notes.clear();
   for (int i = 0; i < ListConvergeCyclone->Count(); ++i) {
     TConvergeCyclone* converge = ListConvergeCyclone->Items(i);
     if (i > 0) {
-      Nodes()->ArraySetElevations(start);
-      Nodes()->ClearRunState();
-      Elements()->ClearProcessedData();
+      if (Arrays) {
+        Arrays->Restore(mark.Mark);
+      } else {
+        Nodes()->ArraySetElevations(start);
+        Nodes()->ClearRunState();
+        Elements()->ClearProcessedData();
+      }
       FSequence->InitialiseForRun();
     }
     converge->Initialise();

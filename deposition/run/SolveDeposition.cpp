@@ -27,7 +27,9 @@ void TSolveDeposition::Initialise(TDepositionSequence* ASequence) {
   ASequence->InitialiseVectorFill();
   FSequence = ASequence;
   FSequence->OnSetBarrierElements = OnSetBarrierElements;
-  Nodes()->SetSequenceElevation();
+  FSequence->Arrays = Arrays;
+  FSequence->OnArraysNodeRun = OnArraysNodeRun;
+  if (!Arrays) Nodes()->SetSequenceElevation();
 }
 
 void TSolveDeposition::Execute(TDateTime Date) {
@@ -36,6 +38,11 @@ void TSolveDeposition::Execute(TDateTime Date) {
 }
 
 void TSolveDeposition::Finalise() {
+  if (Arrays) {
+    // The node runs left no mark on the triangle objects: only barriers.
+    if (OnClearBarrierElements) OnClearBarrierElements();
+    return;
+  }
   Nodes()->ClearSequenceElevations();
   Elements()->ClearElementStatus();
 }

@@ -22,6 +22,7 @@ class TListDepositionVectors;
 class TListElementSurface;
 class TListNodeSurface;
 class TListSurfaceElement;
+class TNodeRunArrays;
 class TSurface;
 
 class TSolveDeposition : public ISolve {
@@ -36,11 +37,13 @@ class TSolveDeposition : public ISolve {
 
   // The sequence's vectors run in order, then its fill solved from Date.
   void Execute(TDateTime Date) override;
-  // The sequence gets a new fill with one vector fill per vector and the
-  // solver's barrier procedure; every node's sequence elevation becomes its
-  // elevation.
+  // The sequence gets a new fill with one vector fill per vector, the
+  // solver's barrier procedure and arrays; on the objects every node's
+  // sequence elevation becomes its elevation.
   virtual void Initialise(TDepositionSequence* ASequence);
-  // The nodes' sequence elevations and the triangles' status cleared.
+  // On the objects the nodes' sequence elevations and the triangles' status
+  // cleared; on the arrays (which keep the run's marks themselves) the
+  // barriers' status (OnClearBarrierElements).
   void Finalise();
   // Those of the sequence.
   bool HasTonnage() const;
@@ -58,6 +61,12 @@ class TSolveDeposition : public ISolve {
   TFrontElementEvent OnAssessElement;
   TFrontElementEvent OnProcessElement;
   std::function<void()> OnSetBarrierElements;
+  std::function<void()> OnClearBarrierElements;
+  // The run's flat arrays of the surface, when the node runs go over them
+  // (not owned), and what hears of each vector's node run over them (the
+  // triangles it assessed and entered are the arrays' until the next).
+  TNodeRunArrays* Arrays = nullptr;
+  std::function<void(const TNodeRunArrays&)> OnArraysNodeRun;
   TArrayMaterial* Materials;
   TSurface* SurfaceModel;
   TListDepositionVectors* VectorList;

@@ -25,8 +25,8 @@
 #include "deposition/run/ListDepositionSequence.h"
 #include "deposition/run/RaiseFill.h"
 #include "deposition/run/SolveCyclone.h"
-#include "geometry/ListNode3DLine.h"
 #include "surface/ListSurfaceElement.h"
+#include "tests/support/ClimbVector.h"
 #include "tests/waterplanes/PlaneTestSupport.h"
 
 namespace RunTest {
@@ -36,22 +36,7 @@ using PlaneTest::TTerrain;
 // 15 March 2023.
 constexpr TDateTime Start = 45000;
 
-// A vector that climbs straight up at (X, Y), its node run's triangles
-// found along a short path through the point.
-class TClimbVector : public TDepositionVector {
- public:
-  TClimbVector(double AX, double AY, TRaiseElev* ARaiseElev, TMaterial* AMaterial, TArrayMaterial* AMaterials)
-      : TDepositionVector(ARaiseElev, AMaterial, AMaterials), X(AX), Y(AY) {
-    auto path = std::make_unique<TListNode3DLine>();
-    path->Add(TCoOrd(X - 1, Y - 1, 0));
-    path->Add(TCoOrd(X + 1, Y + 1, 0));
-    SetPath(std::move(path));
-  }
-  std::vector<float> glGetCoOrds() const override { return {}; }
-  TCoOrd CoOrdElevation(double Elevation) const override { return TCoOrd(X, Y, Elevation); }
-  void SetNodeCoOrd() override { NodeCoOrd = CoOrdElevation(RaiseElevation()); }
-  double X, Y;
-};
+using DepositionTest::TClimbVector;
 
 struct TRunModel {
   TRunModel() { Raises.Intervals->Items(0) = 1; }

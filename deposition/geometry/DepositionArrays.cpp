@@ -1,0 +1,221 @@
+#include "deposition/geometry/DepositionArrays.h"
+
+#include <algorithm>
+
+#include "core/HugePages.h"
+#include "core/Parallel.h"
+#include "geometry/ListNode3D.h"
+#include "geometry/Node3D.h"
+#include "surface/ElementSurface.h"
+#include "surface/ListElementSurface.h"
+
+void TDepositionArrays::Clear() {
+  X.clear();
+  Y.clear();
+  Z.clear();
+  NodeObjects.clear();
+  Corners.clear();
+  TriangleObjects.clear();
+  First.clear();
+  Triangles.clear();
+  FNodeIndex.clear();
+  FTriangleIndex.clear();
+  FLoaded = false;
+  FListTriangles = 0;
+}
+
+int32_t TDepositionArrays::NodeByNumber(const TNode3D* Node) const {
+  const int position = Node->DataIndex();
+  if (position >= 0 && position < NodeCount() && NodeObjects[static_cast<std::size_t>(position)] == Node) return position;
+  const auto found = FNodeIndex.find(Node);
+  return found == FNodeIndex.end() ? -1 : found->second;
+}
+
+int32_t TDepositionArrays::TriangleByNumber(const TElementSurface* Element) const {
+  const int position = Element->DataIndex();
+  if (position >= 0 && position < TriangleCount() && TriangleObjects[static_cast<std::size_t>(position)] == Element)
+    return position;
+  const auto found = FTriangleIndex.find(Element);
+  return found == FTriangleIndex.end() ? -1 : found->second;
+}
+
+// The numbers are the lists' to give: a view numbers the nodes for its
+// index buffer and clears them after, an export numbers the triangles it
+// writes. A node (triangle) whose number no longer leads to it is found
+// through a triangle (corner) whose number still does, and only when both
+// are gone by a search of the arrays.
+int32_t TDepositionArrays::NodeIndex(const TNode3D* Node) const {
+  if (!Node) return -1;
+  if (const int32_t n = NodeByNumber(Node); n >= 0) return n;
+  for (TNodeContainer* link : Node->Elements) {
+    const TElementSurface* element = TElementSurface::AsSurfaceTriangle(link);
+    const int32_t t = element ? TriangleByNumber(element) : -1;
+    if (t < 0) continue;
+    for (const int32_t n : Corners[static_cast<std::size_t>(t)])
+      if (n >= 0 && NodeObjects[static_cast<std::size_t>(n)] == Node) return n;
+  }
+  const auto found = std::find(NodeObjects.begin(), NodeObjects.end(), Node);
+  return found == NodeObjects.end() ? -1 : static_cast<int32_t>(found - NodeObjects.begin());
+}
+
+int32_t TDepositionArrays::TriangleIndex(const TElementSurface* Element) const {
+  if (!Element) return -1;
+  if (const int32_t t = TriangleByNumber(Element); t >= 0) return t;
+  for (int k = 0; k < 3 && k < Element->NodeCount(); ++k) {
+    const TNode3D* node = Element->Node(k);
+    const int32_t n = node ? NodeByNumber(node) : -1;
+    if (n < 0) continue;
+    for (const int32_t t : NodeTriangles(n))
+      if (t >= 0 && TriangleObjects[static_cast<std::size_t>(t)] == Element) return t;
+  }
+  const auto found = std::find(TriangleObjects.begin(), TriangleObjects.end(), Element);
+  return found == TriangleObjects.end() ? -1 : static_cast<int32_t>(found - TriangleObjects.begin());
+}
+
+int32_t TDepositionArrays::AddNode(TNode3D* Node) {
+  const auto index = static_cast<int32_t>(NodeObjects.size());
+  NodeObjects.push_back(Node);
+  X.push_back(Node->CoOrd.x);
+  Y.push_back(Node->CoOrd.y);
+  Z.push_back(Node->CoOrd.z);
+  FNodeIndex.emplace(Node, index);
+  return index;
+}
+
+int32_t TDepositionArrays::AddTriangle(TElementSurface* Element) {
+  const auto index = static_cast<int32_t>(TriangleObjects.size());
+  TriangleObjects.push_back(Element);
+  std::array<int32_t, 3> corners{-1, -1, -1};
+  for (int k = 0; k < 3 && k < Element->NodeCount(); ++k) {
+    TNode3D* node = Element->Node(k);
+    if (!node) continue;
+    int32_t n = NodeByNumber(node);
+    if (n < 0) n = AddNode(node);
+    corners[static_cast<std::size_t>(k)] = n;
+  }
+  Corners.push_back(corners);
+  FTriangleIndex.emplace(Element, index);
+  return index;
+}
+
+void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) {
+  Clear();
+  const int nodeCount = Nodes.Count();
+  const int triangleCount = Elements.Count();
+  FListTriangles = triangleCount;
+  // The room of a survey-scale terrain's arrays offered for huge pages
+  // before it is first written.
+  ResizeOnHugePages(NodeObjects, static_cast<std::size_t>(nodeCount));
+  ResizeOnHugePages(X, static_cast<std::size_t>(nodeCount));
+  ResizeOnHugePages(Y, static_cast<std::size_t>(nodeCount));
+  ResizeOnHugePages(Z, static_cast<std::size_t>(nodeCount));
+  ParallelForChunks(0, nodeCount, [&](int64_t Begin, int64_t End) {
+    for (int64_t n = Begin; n < End; ++n) {
+      TNode3D* node = Nodes.GetNode(static_cast<int>(n));
+      const auto at = static_cast<std::size_t>(n);
+      NodeObjects[at] = node;
+      X[at] = node->CoOrd.x;
+      Y[at] = node->CoOrd.y;
+      Z[at] = node->CoOrd.z;
+    }
+  });
+  // Positions that do not lead to their node (numbered by a caller, say)
+  // are looked up by identity.
+  for (int n = 0; n < nodeCount; ++n) {
+    TNode3D* node = NodeObjects[static_cast<std::size_t>(n)];
+    if (node->DataIndex() != n) FNodeIndex.emplace(node, n);
+  }
+  ResizeOnHugePages(TriangleObjects, static_cast<std::size_t>(triangleCount));
+  ResizeOnHugePages(Corners, static_cast<std::size_t>(triangleCount));
+  for (int t = 0; t < triangleCount; ++t) {
+    auto* element = static_cast<TElementSurface*>(Elements.Items(t));
+    TriangleObjects[static_cast<std::size_t>(t)] = element;
+    if (element->DataIndex() != t) FTriangleIndex.emplace(element, t);
+  }
+  std::vector<uint8_t> foreign;
+  ResizeOnHugePages(foreign, static_cast<std::size_t>(triangleCount));
+  ParallelForChunks(0, triangleCount, [&](int64_t Begin, int64_t End) {
+    for (int64_t t = Begin; t < End; ++t) {
+      const TElementSurface* element = TriangleObjects[static_cast<std::size_t>(t)];
+      std::array<int32_t, 3>& corners = Corners[static_cast<std::size_t>(t)];
+      corners = {-1, -1, -1};
+      for (int k = 0; k < 3 && k < element->NodeCount(); ++k) {
+        const TNode3D* node = element->Node(k);
+        const int position = node ? node->DataIndex() : -1;
+        if (position >= 0 && position < nodeCount && NodeObjects[static_cast<std::size_t>(position)] == node)
+          corners[static_cast<std::size_t>(k)] = position;
+        else if (node)
+          foreign[static_cast<std::size_t>(t)] = 1;
+      }
+    }
+  });
+  for (int t = 0; t < triangleCount; ++t) {
+    if (!foreign[static_cast<std::size_t>(t)]) continue;
+    TElementSurface* element = TriangleObjects[static_cast<std::size_t>(t)];
+    for (int k = 0; k < 3 && k < element->NodeCount(); ++k) {
+      TNode3D* node = element->Node(k);
+      if (!node) continue;
+      int32_t n = NodeByNumber(node);
+      if (n < 0) n = AddNode(node);
+      Corners[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)] = n;
+    }
+  }
+
+  // Each node's surface triangles in the order of its links: counted, then
+  // filed (in parallel); links to triangles outside the list are resolved
+  // after, one node at a time.
+  std::vector<int32_t> counts;
+  ResizeOnHugePages(counts, static_cast<std::size_t>(NodeCount()) + 1);
+  std::vector<uint8_t> strange;
+  ResizeOnHugePages(strange, static_cast<std::size_t>(NodeCount()));
+  const int32_t listed = NodeCount();
+  ParallelForChunks(0, listed, [&](int64_t Begin, int64_t End) {
+    for (int64_t n = Begin; n < End; ++n) {
+      const TNode3D* node = NodeObjects[static_cast<std::size_t>(n)];
+      int32_t count = 0;
+      for (TNodeContainer* link : node->Elements) {
+        const TElementSurface* element = TElementSurface::AsSurfaceTriangle(link);
+        if (!element) continue;
+        ++count;
+        const int position = element->DataIndex();
+        if (!(position >= 0 && position < triangleCount && TriangleObjects[static_cast<std::size_t>(position)] == element))
+          strange[static_cast<std::size_t>(n)] = 1;
+      }
+      counts[static_cast<std::size_t>(n) + 1] = count;
+    }
+  });
+  // Triangles outside the list, met through node links, join the arrays
+  // (their corners may add nodes, which have no links of their own here).
+  for (int32_t n = 0; n < listed; ++n) {
+    if (!strange[static_cast<std::size_t>(n)]) continue;
+    for (TNodeContainer* link : NodeObjects[static_cast<std::size_t>(n)]->Elements)
+      if (TElementSurface* element = TElementSurface::AsSurfaceTriangle(link); element && TriangleByNumber(element) < 0)
+        AddTriangle(element);
+  }
+  counts.resize(static_cast<std::size_t>(NodeCount()) + 1, 0);
+  for (std::size_t n = 1; n < counts.size(); ++n) counts[n] += counts[n - 1];
+  First = std::move(counts);
+  ResizeOnHugePages(Triangles, static_cast<std::size_t>(First.back()));
+  ParallelForChunks(0, listed, [&](int64_t Begin, int64_t End) {
+    for (int64_t n = Begin; n < End; ++n) {
+      int32_t at = First[static_cast<std::size_t>(n)];
+      for (TNodeContainer* link : NodeObjects[static_cast<std::size_t>(n)]->Elements) {
+        const TElementSurface* element = TElementSurface::AsSurfaceTriangle(link);
+        if (!element) continue;
+        const int position = element->DataIndex();
+        Triangles[static_cast<std::size_t>(at++)] =
+            position >= 0 && position < triangleCount && TriangleObjects[static_cast<std::size_t>(position)] == element
+                ? position
+                : -1;
+      }
+    }
+  });
+  for (int32_t n = 0; n < listed; ++n) {
+    if (!strange[static_cast<std::size_t>(n)]) continue;
+    int32_t at = First[static_cast<std::size_t>(n)];
+    for (TNodeContainer* link : NodeObjects[static_cast<std::size_t>(n)]->Elements)
+      if (const TElementSurface* element = TElementSurface::AsSurfaceTriangle(link))
+        Triangles[static_cast<std::size_t>(at++)] = TriangleByNumber(element);
+  }
+  FLoaded = true;
+}

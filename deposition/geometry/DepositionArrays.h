@@ -1,0 +1,76 @@
+// The deposition surface in flat arrays, beside its objects. A node run
+// walks triangles node by node and reads a few numbers of each (a corner's
+// position and elevation, a triangle's corners, whether it is a barrier);
+// through the objects every step chases pointers across cache lines and a
+// node's triangle links are filtered by kind. A run copies what the walk
+// reads into arrays indexed by list position (node j of the node list,
+// triangle k of the triangle list), with indices in place of pointers, and
+// runs the beach there (NodeRunArrays.h). The objects stay the model: node
+// elevations go back to them when something else reads them (a pond, the
+// views, the result file), and the arrays take the objects' elevations again
+// where something else changed them.
+//
+// A node's triangles keep the order of the node's own links, and only its
+// surface triangles count, as the fronts on the objects see them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+class TElementSurface;
+class TListElementSurface;
+class TListNode3D;
+class TNode3D;
+
+class TDepositionArrays {
+ public:
+  // The nodes of Nodes and the triangles of Elements as they stand. A
+  // triangle a node links to outside Elements joins the arrays after the
+  // list's triangles; a corner outside Nodes after the list's nodes.
+  void Load(TListNode3D& Nodes, TListElementSurface& Elements);
+  void Clear();
+  bool Loaded() const { return FLoaded; }
+
+  int32_t NodeCount() const { return static_cast<int32_t>(NodeObjects.size()); }
+  int32_t TriangleCount() const { return static_cast<int32_t>(TriangleObjects.size()); }
+  // The triangles of the list (the first ones); the rest came through node
+  // links.
+  int32_t ListTriangleCount() const { return FListTriangles; }
+  // -1 for a node (triangle) the arrays do not hold. Found whatever became
+  // of the objects' numbers (DataIndex) since Load.
+  int32_t NodeIndex(const TNode3D* Node) const;
+  int32_t TriangleIndex(const TElementSurface* Element) const;
+  // Node N's triangles in the order of its links.
+  std::span<const int32_t> NodeTriangles(int32_t N) const {
+    return {Triangles.data() + First[static_cast<std::size_t>(N)],
+            static_cast<std::size_t>(First[static_cast<std::size_t>(N) + 1] - First[static_cast<std::size_t>(N)])};
+  }
+
+  // Plan positions and elevations, by node, as loaded; a node run over
+  // the arrays keeps its own from then on.
+  std::vector<double> X, Y, Z;
+  std::vector<TNode3D*> NodeObjects;
+  // Corners, by triangle, in the triangle's node order.
+  std::vector<std::array<int32_t, 3>> Corners;
+  std::vector<TElementSurface*> TriangleObjects;
+  // Node N's triangles are Triangles[First[N] .. First[N + 1]).
+  std::vector<int32_t> First;
+  std::vector<int32_t> Triangles;
+
+ private:
+  // By the object's number, or the identities filed at Load; -1 when
+  // neither leads to it.
+  int32_t NodeByNumber(const TNode3D* Node) const;
+  int32_t TriangleByNumber(const TElementSurface* Element) const;
+  int32_t AddNode(TNode3D* Node);
+  int32_t AddTriangle(TElementSurface* Element);
+
+  bool FLoaded = false;
+  int32_t FListTriangles = 0;
+  // Objects whose list position does not lead to them.
+  std::unordered_map<const TNode3D*, int32_t> FNodeIndex;
+  std::unordered_map<const TElementSurface*, int32_t> FTriangleIndex;
+};

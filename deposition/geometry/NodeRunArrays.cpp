@@ -1,0 +1,1292 @@
+#include "deposition/geometry/NodeRunArrays.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "deposition/geometry/DepositionArrays.h"
+#include "deposition/geometry/VectorFill.h"
+#include "deposition/inputs/Material.h"
+#include "deposition/inputs/ProfileLinear.h"
+#include "core/HugePages.h"
+#include "core/SysUtils.h"
+#include "surface/ElementSurface.h"
+
+namespace NodeRunArraysText {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+TWhichSide SideOf(const TCoOrd& P, const TCoOrd& A, const TCoOrd& B) { return P.WhichSide(A, B, 1e-5); }
+
+}  // namespace NodeRunArraysText
+
+using namespace NodeRunArraysText;
+
+// --- The shadow test through an index of the outer edges by direction (the
+// arithmetic of TFrontBoundaryIndex, over a front's outer-edge array).
+
+class TNodeRunArrays::TShadowIndex {
+ public:
+  void Reset(const TCoOrd& Origin) {
+    FOrigin = Origin;
+    FOriginValid = std::isfinite(Origin.x) && std::isfinite(Origin.y);
+    FIndexed = 0;
+    FSpans.clear();
+    FNear.clear();
+    if (FBuckets.size() != kFirstBuckets) FBuckets.resize(kFirstBuckets);
+    for (auto& bucket : FBuckets) bucket.clear();
+  }
+
+  template <class TTest>
+  bool Intersection(const std::vector<TOuterEdge>& Edges, const TNodeRunArrays& Engine, const TCoOrd& End,
+                    TTest&& Test) {
+    const double dx = End.x - FOrigin.x, dy = End.y - FOrigin.y;
+    const double length = std::hypot(dx, dy);
+    if (!FOriginValid || !(length >= kNearDistance) || !std::isfinite(length)) {
+      for (const TOuterEdge& edge : Edges)
+        if (Test(edge)) return true;
+      return false;
+    }
+    Update(Edges, Engine);
+    for (const int32_t e : FNear)
+      if (Test(Edges[static_cast<std::size_t>(e)])) return true;
+    for (const int32_t e : FBuckets[static_cast<std::size_t>(Bucket(ModPi(std::atan2(dy, dx))))])
+      if (Test(Edges[static_cast<std::size_t>(e)])) return true;
+    return false;
+  }
+
+ private:
+  static constexpr double kPi = std::numbers::pi;
+  static constexpr double kNearDistance = 0.05;
+  static constexpr double kCrossBound = 4e-5;
+  static constexpr double kAngleSlack = 1e-9;
+  static constexpr std::size_t kFirstBuckets = 64;
+
+  struct TSpan {
+    int32_t Edge;
+    double Start;
+    double Width;
+  };
+
+  static double SegmentDistance(const TCoOrd& Point, const TCoOrd& A, const TCoOrd& B) {
+    const double dx = B.x - A.x, dy = B.y - A.y;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((Point.x - A.x) * dx + (Point.y - A.y) * dy) / length2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(Point.x - (A.x + t * dx), Point.y - (A.y + t * dy));
+  }
+  static double ModPi(double Angle) {
+    double a = std::fmod(Angle, kPi);
+    if (a < 0) a += kPi;
+    return a >= kPi ? 0 : a;
+  }
+  int Bucket(double Angle) const {
+    const int count = static_cast<int>(FBuckets.size());
+    const int b = static_cast<int>(Angle / kPi * count);
+    return std::clamp(b, 0, count - 1);
+  }
+  void Place(const TSpan& Span) {
+    const int count = static_cast<int>(FBuckets.size());
+    const int first = static_cast<int>(std::floor(Span.Start / kPi * count));
+    const int last = static_cast<int>(std::floor((Span.Start + Span.Width) / kPi * count));
+    for (int b = first; b <= last && b - first < count; ++b)
+      FBuckets[static_cast<std::size_t>(((b % count) + count) % count)].push_back(Span.Edge);
+  }
+  void Insert(int32_t Index, const TOuterEdge& Edge, const TNodeRunArrays& Engine) {
+    const TCoOrd a = Engine.NodeCoOrd(Edge.A);
+    const TCoOrd b = Engine.NodeCoOrd(Edge.B);
+    const double near = SegmentDistance(FOrigin, a, b);
+    if (!(near > kNearDistance)) {
+      FNear.push_back(Index);
+      return;
+    }
+    const double a1 = std::atan2(a.y - FOrigin.y, a.x - FOrigin.x);
+    const double a2 = std::atan2(b.y - FOrigin.y, b.x - FOrigin.x);
+    const double turn = std::remainder(a2 - a1, 2 * kPi);
+    const double start = turn >= 0 ? a1 : a2;
+    const double widen = std::asin(std::min(1.0, kCrossBound / (kNearDistance * near))) + kAngleSlack;
+    const double spanWidth = std::fabs(turn) + 2 * widen;
+    if (!(spanWidth < kPi)) {
+      FNear.push_back(Index);
+      return;
+    }
+    FSpans.push_back({Index, ModPi(start - widen), spanWidth});
+    Place(FSpans.back());
+  }
+  void Update(const std::vector<TOuterEdge>& Edges, const TNodeRunArrays& Engine) {
+    const auto count = static_cast<int32_t>(Edges.size());
+    if (FIndexed >= count) return;
+    for (; FIndexed < count; ++FIndexed) Insert(FIndexed, Edges[static_cast<std::size_t>(FIndexed)], Engine);
+    if (FSpans.size() > 4 * FBuckets.size()) {
+      std::size_t buckets = FBuckets.size();
+      while (buckets < FSpans.size()) buckets *= 2;
+      FBuckets.resize(buckets);
+      for (auto& bucket : FBuckets) bucket.clear();
+      for (const TSpan& span : FSpans) Place(span);
+    }
+  }
+
+  TCoOrd FOrigin;
+  bool FOriginValid = false;
+  int32_t FIndexed = 0;
+  std::vector<TSpan> FSpans;
+  std::vector<std::vector<int32_t>> FBuckets;
+  std::vector<int32_t> FNear;
+};
+
+// --- A front: the wave of a source or a ray (RayActive false for a ray of
+// side wsOn, which then behaves as a plain wave).
+
+struct TNodeRunArrays::TFront {
+  int32_t Source = -1;
+  TFront* Parent = nullptr;
+  TGeneration* Front = nullptr;
+  TGeneration* Next = nullptr;
+  TGeneration* Previous = nullptr;
+  std::vector<TOuterEdge> Boundary;
+  TShadowIndex Shadow;
+  int32_t Root = -1;
+  TCollectStage Stage = csNone;
+  int Inflection = 0;
+  TPiece* PendingPiece = nullptr;
+  // The ray's part.
+  bool IsRay = false;
+  bool RayActive = false;
+  bool Expand = false;
+  bool Pinched = false;
+  int32_t ExpandNode = -1;
+  TWhichSide ValidSide = wsNone;
+  int32_t ParentSource = -1;
+  std::vector<TBarrier*> Barriers;
+  TPiece* Expansion = nullptr;
+};
+
+// --- Construction and what the caller sets
+
+TNodeRunArrays::TNodeRunArrays(TDepositionArrays& AArrays) : FArrays(AArrays) {
+  // Arrays of a survey-scale terrain: their room offered for huge pages
+  // before it is first written (a small page's fault costs more than its
+  // writes).
+  const auto nodes = static_cast<std::size_t>(FArrays.NodeCount());
+  const auto triangles = static_cast<std::size_t>(FArrays.TriangleCount());
+  const auto reserve = [](auto& List, std::size_t Count) {
+    List.reserve(Count);
+    AdviseHugePages(List.data(), Count * sizeof(*List.data()));
+  };
+  // The node and triangle states are written once each, whole (made
+  // default and then overwritten, they would be written twice).
+  reserve(FNodes, nodes);
+  for (std::size_t n = 0; n < nodes; ++n) {
+    TNodeData& node = FNodes.emplace_back();
+    node.X = FArrays.X[n];
+    node.Y = FArrays.Y[n];
+    node.Z = node.RunElevation = FArrays.Z[n];
+  }
+  reserve(FSecondaryHead, nodes);
+  FSecondaryHead.assign(nodes, -1);
+  reserve(FTriangles, triangles);
+  for (std::size_t t = 0; t < triangles; ++t) FTriangles.emplace_back().Corners = FArrays.Corners[t];
+  reserve(FJournalAt, nodes);
+  FJournalAt.assign(nodes, -1);
+  ResizeOnHugePages(FDirtyFlag, nodes);
+  ResizeOnHugePages(FVisit, nodes);
+  ResizeOnHugePages(FTriangleSeen, triangles);
+  // The lists a beach over the whole terrain fills, with room for it from
+  // the start (growing them copies and faults them in again): a front
+  // numbers up to three edges for each triangle it enters, and a raise
+  // keeps each node's elevation once in the journal.
+  reserve(FEdges, 3 * triangles + nodes);
+  reserve(FJournal, nodes);
+  reserve(FTouchedElements, triangles);
+  reserve(FAssessed, triangles);
+  reserve(FEntered, triangles);
+  reserve(FTouchedNodes, nodes);
+  reserve(FDirty, nodes);
+}
+
+TNodeRunArrays::~TNodeRunArrays() = default;
+
+void TNodeRunArrays::ClearBarriers() {
+  for (TTriangleState& triangle : FTriangles) triangle.Barrier = 0;
+}
+
+void TNodeRunArrays::ReadBarriers() {
+  for (int32_t t = 0; t < FArrays.TriangleCount(); ++t)
+    FTriangles[static_cast<std::size_t>(t)].Barrier = FArrays.TriangleObjects[static_cast<std::size_t>(t)]->IsBarrier() ? 1 : 0;
+}
+
+void TNodeRunArrays::SetElevation(int32_t N, double Z) {
+  SetZ(N, Z);
+  Node(N).RunElevation = Z;
+}
+
+// --- Marks
+
+inline void TNodeRunArrays::SetZ(int32_t N, double Value) {
+  const auto n = static_cast<std::size_t>(N);
+  if (FTopMark >= 0) Keep(N);
+  if (!FDirtyFlag[n]) {
+    FDirtyFlag[n] = 1;
+    FDirty.push_back(N);
+  }
+  FNodes[n].Z = Value;
+}
+
+void TNodeRunArrays::UpdateTopMark() {
+  FTopMark = -1;
+  for (const int64_t at : FMarkAt) FTopMark = std::max(FTopMark, at);
+  if (FTopMark >= 0) return;
+  // No mark left: nothing needs the journal.
+  FMarkAt.clear();
+  FJournal.clear();
+}
+
+void TNodeRunArrays::Keep(int32_t N) {
+  const int64_t at = FJournalAt[static_cast<std::size_t>(N)];
+  if (at >= FTopMark && at < static_cast<int64_t>(FJournal.size()) && FJournal[static_cast<std::size_t>(at)].Node == N)
+    return;
+  FJournalAt[static_cast<std::size_t>(N)] = static_cast<int64_t>(FJournal.size());
+  FJournal.push_back({N, Node(N).Z});
+}
+
+int TNodeRunArrays::Mark() {
+  FMarkAt.push_back(static_cast<int64_t>(FJournal.size()));
+  UpdateTopMark();
+  return static_cast<int>(FMarkAt.size()) - 1;
+}
+
+void TNodeRunArrays::Restore(int Handle) {
+  const int64_t mark = FMarkAt.at(static_cast<std::size_t>(Handle));
+  if (mark < 0) return;
+  // Latest first, so that each node ends at its first entry's elevation.
+  for (std::size_t at = FJournal.size(); at-- > static_cast<std::size_t>(mark);) {
+    const TChange& change = FJournal[at];
+    const auto n = static_cast<std::size_t>(change.Node);
+    FNodes[n].Z = change.Elevation;
+    FNodes[n].RunElevation = change.Elevation;
+    if (!FDirtyFlag[n]) {
+      FDirtyFlag[n] = 1;
+      FDirty.push_back(change.Node);
+    }
+  }
+  FJournal.resize(static_cast<std::size_t>(mark));
+  for (int64_t& at : FMarkAt)
+    if (at > mark) at = mark;
+  UpdateTopMark();
+}
+
+void TNodeRunArrays::Release(int Handle) {
+  if (Handle < 0 || Handle >= static_cast<int>(FMarkAt.size())) return;
+  FMarkAt[static_cast<std::size_t>(Handle)] = -1;
+  UpdateTopMark();
+}
+
+template <class TVisit>
+void TNodeRunArrays::ForEachChanged(int Handle, TVisit&& Visit) const {
+  const int64_t mark = FMarkAt.at(static_cast<std::size_t>(Handle));
+  if (mark < 0) return;
+  // A node may have an entry for each mark set since: the first one after
+  // the mark holds its elevation then.
+  if (++FVisitEpoch == 0) {
+    std::fill(FVisit.begin(), FVisit.end(), 0);
+    FVisitEpoch = 1;
+  }
+  for (std::size_t at = static_cast<std::size_t>(mark); at < FJournal.size(); ++at) {
+    const TChange& change = FJournal[at];
+    uint32_t& seen = FVisit[static_cast<std::size_t>(change.Node)];
+    if (seen == FVisitEpoch) continue;
+    seen = FVisitEpoch;
+    Visit(change.Node, change.Elevation);
+  }
+}
+
+template <class TVisit>
+void TNodeRunArrays::ForEachChangedTriangle(int Handle, TVisit&& Visit) const {
+  const int32_t listed = FArrays.ListTriangleCount();
+  if (++FTriangleEpoch == 0) {
+    std::fill(FTriangleSeen.begin(), FTriangleSeen.end(), 0);
+    FTriangleEpoch = 1;
+  }
+  // Listed while they are few; many are read off the marks.
+  const std::size_t few = static_cast<std::size_t>(listed) / 16;
+  std::vector<int32_t>& triangles = FChangedScratch;
+  triangles.clear();
+  std::size_t count = 0;
+  ForEachChanged(Handle, [&](int32_t N, double Elevation) {
+    if (SameValue(Node(N).Z, Elevation)) return;
+    for (const int32_t t : FArrays.NodeTriangles(N)) {
+      if (t < 0 || t >= listed) continue;
+      uint32_t& seen = FTriangleSeen[static_cast<std::size_t>(t)];
+      if (seen == FTriangleEpoch) continue;
+      seen = FTriangleEpoch;
+      if (++count <= few) triangles.push_back(t);
+    }
+  });
+  // In list order.
+  if (count > few) {
+    for (int32_t t = 0; t < listed; ++t)
+      if (FTriangleSeen[static_cast<std::size_t>(t)] == FTriangleEpoch) Visit(t);
+  } else {
+    std::sort(triangles.begin(), triangles.end());
+    for (const int32_t t : triangles) Visit(t);
+  }
+}
+
+std::vector<int32_t> TNodeRunArrays::ChangedTriangles(int Handle) const {
+  std::vector<int32_t> triangles;
+  ForEachChangedTriangle(Handle, [&](int32_t T) { triangles.push_back(T); });
+  return triangles;
+}
+
+double TNodeRunArrays::SurfaceChange(int Handle, const std::function<bool(int32_t T)>& Valid) const {
+  const int32_t listed = FArrays.ListTriangleCount();
+  FOldZ.resize(FNodes.size());
+  std::vector<int32_t> changed;
+  ForEachChanged(Handle, [&](int32_t N, double Elevation) {
+    FOldZ[static_cast<std::size_t>(N)] = Elevation;
+    if (Node(N).Z != Elevation) changed.push_back(N);
+  });
+  // The visit marks of ForEachChanged tell which nodes have an elevation
+  // then of their own.
+  const auto before = [&](int32_t N) {
+    return FVisit[static_cast<std::size_t>(N)] == FVisitEpoch ? FOldZ[static_cast<std::size_t>(N)] : Node(N).Z;
+  };
+  std::vector<int32_t> triangles;
+  for (const int32_t n : changed)
+    for (const int32_t t : FArrays.NodeTriangles(n))
+      if (t >= 0 && t < listed) triangles.push_back(t);
+  std::sort(triangles.begin(), triangles.end());
+  triangles.erase(std::unique(triangles.begin(), triangles.end()), triangles.end());
+  double volume = 0;
+  for (const int32_t t : triangles) {
+    if (!Valid(t)) continue;
+    const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(t)].Corners;
+    double rise = 0;
+    for (const int32_t n : c) rise += Node(n).Z - before(n);
+    if (rise != 0) volume += TElement2D::Area2D(NodeCoOrd(c[0]), NodeCoOrd(c[1]), NodeCoOrd(c[2])) * rise / 3;
+  }
+  return volume;
+}
+
+double TNodeRunArrays::ChangedArea(int Handle) const {
+  double sum = 0;
+  ForEachChangedTriangle(Handle, [&](int32_t T) {
+    const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(T)].Corners;
+    sum += TElement2D::Area2D(NodeCoOrd(c[0]), NodeCoOrd(c[1]), NodeCoOrd(c[2]));
+  });
+  return sum;
+}
+
+void TNodeRunArrays::WriteBack() {
+  for (const int32_t n : FDirty) {
+    FArrays.NodeObjects[static_cast<std::size_t>(n)]->CoOrd.z = FNodes[static_cast<std::size_t>(n)].Z;
+    FDirtyFlag[static_cast<std::size_t>(n)] = 0;
+  }
+  FDirty.clear();
+}
+
+TCoOrd TNodeRunArrays::NodeCoOrd(int32_t N) const {
+  const TNodeData& node = Node(N);
+  return {node.X, node.Y, node.Z};
+}
+
+TCoOrd TNodeRunArrays::SourceCoOrd(int32_t S) const {
+  const TSource& source = FSources[static_cast<std::size_t>(S)];
+  return {source.X, source.Y, source.Z};
+}
+
+int TNodeRunArrays::SourceDepth(int32_t N) const {
+  int32_t s = Node(N).Source;
+  if (s < 0) return -1;
+  int depth = 0;
+  for (; FSources[static_cast<std::size_t>(s)].Parent >= 0; s = FSources[static_cast<std::size_t>(s)].Parent) ++depth;
+  return depth;
+}
+
+int TNodeRunArrays::SecondaryCount(int32_t N) const {
+  int count = 0;
+  for (int32_t at = FSecondaryHead[static_cast<std::size_t>(N)]; at >= 0; at = FSecondary[static_cast<std::size_t>(at)].Next)
+    ++count;
+  return count;
+}
+
+int TNodeRunArrays::ProcessedCount(int32_t T) const {
+  const TTriangleState& triangle = FTriangles[static_cast<std::size_t>(T)];
+  int count = triangle.First >= 0 ? 1 : 0;
+  for (int32_t at = triangle.More; at >= 0; at = FProcessed[static_cast<std::size_t>(at)].Next) ++count;
+  return count;
+}
+
+// --- Pools
+
+TNodeRunArrays::TGeneration* TNodeRunArrays::NewGeneration() {
+  TGeneration* generation;
+  if (FFreeGenerations.empty()) {
+    FGenerationPool.push_back(std::make_unique<TGeneration>());
+    generation = FGenerationPool.back().get();
+  } else {
+    generation = FFreeGenerations.back();
+    FFreeGenerations.pop_back();
+  }
+  generation->FrontNodes.Id = NewListId();
+  generation->FrontNodes.Opened = false;
+  return generation;
+}
+
+void TNodeRunArrays::FreeGeneration(TGeneration* Generation) {
+  if (!Generation) return;
+  // As a generation list is freed: its outer edges and boundary entries
+  // go, its front nodes fall back to rsNone, its edges are freed.
+  for (const TOuterEdge& edge : Generation->Outer) FreeOuterEdge(edge);
+  Generation->Outer.clear();
+  Generation->BoundaryNodes.clear();
+  for (const int32_t n : Generation->FrontNodes.Items) Node(n).State = rsNone;
+  Generation->FrontNodes.Items.clear();
+  for (const int32_t e : Generation->Edges) FreeEdge(e);
+  Generation->Edges.clear();
+  FFreeGenerations.push_back(Generation);
+}
+
+TNodeRunArrays::TPiece* TNodeRunArrays::NewPiece() {
+  TPiece* piece;
+  if (FFreePieces.empty()) {
+    FPiecePool.push_back(std::make_unique<TPiece>());
+    piece = FPiecePool.back().get();
+  } else {
+    piece = FFreePieces.back();
+    FFreePieces.pop_back();
+  }
+  piece->Node = -1;
+  piece->Edge = -1;
+  piece->Nodes.Id = NewListId();
+  piece->Nodes.Opened = false;
+  return piece;
+}
+
+void TNodeRunArrays::FreePiece(TPiece* Piece) {
+  if (!Piece) return;
+  // Edges still held (none once a ray took them over) are freed.
+  for (const int32_t e : Piece->Edges) FreeEdge(e);
+  Piece->Edges.clear();
+  Piece->Nodes.Items.clear();
+  FFreePieces.push_back(Piece);
+}
+
+TNodeRunArrays::TBarrier* TNodeRunArrays::NewBarrier() {
+  TBarrier* barrier;
+  if (FFreeBarriers.empty()) {
+    FBarrierPool.push_back(std::make_unique<TBarrier>());
+    barrier = FBarrierPool.back().get();
+  } else {
+    barrier = FFreeBarriers.back();
+    FFreeBarriers.pop_back();
+  }
+  barrier->Elements.clear();
+  return barrier;
+}
+
+TNodeRunArrays::TFront* TNodeRunArrays::NewFront(int32_t Source, TFront* Parent) {
+  TFront* front;
+  if (FFreeFronts.empty()) {
+    FFrontPool.push_back(std::make_unique<TFront>());
+    front = FFrontPool.back().get();
+  } else {
+    front = FFreeFronts.back();
+    FFreeFronts.pop_back();
+  }
+  front->Source = Source;
+  front->Parent = Parent;
+  front->Front = NewGeneration();
+  front->Next = NewGeneration();
+  front->Previous = nullptr;
+  front->Boundary.clear();
+  front->Shadow.Reset(Source >= 0 ? SourceCoOrd(Source) : TCoOrd());
+  front->Root = -1;
+  front->Stage = csNone;
+  front->Inflection = 0;
+  front->PendingPiece = nullptr;
+  front->IsRay = false;
+  front->RayActive = false;
+  front->Expand = false;
+  front->Pinched = false;
+  front->ExpandNode = -1;
+  front->ValidSide = wsNone;
+  front->ParentSource = -1;
+  front->Barriers.clear();
+  front->Expansion = nullptr;
+  return front;
+}
+
+void TNodeRunArrays::FreeFront(TFront* Front) { FFreeFronts.push_back(Front); }
+
+void TNodeRunArrays::OpenList(TNodeList& List) {
+  // A list takes its additions in one stretch: opening another ends it.
+  assert(!List.Opened && "a node list opened twice");
+  List.Opened = true;
+  FOpenList = List.Id;
+}
+
+uint32_t TNodeRunArrays::NewListId() {
+  if (FListId == std::numeric_limits<uint32_t>::max()) {
+    // The numbers wrapped: no node may carry a number given again.
+    for (TNodeData& node : FNodes) node.Stamp = 0;
+    FListId = 0;
+  }
+  return ++FListId;
+}
+
+bool TNodeRunArrays::AddNode(TNodeList& List, int32_t N) {
+  if (FOpenList != List.Id) OpenList(List);
+  TNodeData& node = Node(N);
+  if (node.Stamp == List.Id) return false;
+  node.Stamp = List.Id;
+  List.Items.push_back(N);
+  return true;
+}
+
+void TNodeRunArrays::RemoveNode(TNodeList& List, int32_t N) {
+  const auto found = std::find(List.Items.begin(), List.Items.end(), N);
+  if (found == List.Items.end()) return;
+  List.Items.erase(found);
+  if (Node(N).Stamp == List.Id) Node(N).Stamp = 0;
+}
+
+int32_t TNodeRunArrays::NewEdge(int32_t A, int32_t B) {
+  // Edges are never numbered again within a beach run, so an edge once
+  // handed away never matches one a list holds.
+  const auto e = static_cast<int32_t>(FEdges.size());
+  FEdges.push_back({A, B});
+  ++Node(A).EdgeConnections;
+  ++Node(B).EdgeConnections;
+  return e;
+}
+
+void TNodeRunArrays::FreeEdge(int32_t E) {
+  const std::array<int32_t, 2>& edge = FEdges[static_cast<std::size_t>(E)];
+  --Node(edge[0]).EdgeConnections;
+  --Node(edge[1]).EdgeConnections;
+}
+
+int32_t TNodeRunArrays::Companion(int32_t E, int32_t N) const {
+  const std::array<int32_t, 2>& edge = FEdges[static_cast<std::size_t>(E)];
+  if (N == edge[0]) return edge[1];
+  if (N == edge[1]) return edge[0];
+  return -1;
+}
+
+void TNodeRunArrays::AddOuterEdge(std::vector<TOuterEdge>& List, TConnectionType Type, int32_t A, int32_t B) {
+  List.push_back({A, B, Type});
+  ++Node(A).BoundaryConnections;
+  ++Node(B).BoundaryConnections;
+}
+
+void TNodeRunArrays::FreeOuterEdge(const TOuterEdge& Edge) {
+  --Node(Edge.A).BoundaryConnections;
+  --Node(Edge.B).BoundaryConnections;
+}
+
+bool TNodeRunArrays::Processed(int32_t T, int32_t S) const {
+  const TTriangleState& triangle = FTriangles[static_cast<std::size_t>(T)];
+  if (triangle.Barrier || triangle.First == S) return true;
+  for (int32_t at = triangle.More; at >= 0; at = FProcessed[static_cast<std::size_t>(at)].Next)
+    if (FProcessed[static_cast<std::size_t>(at)].Value == S) return true;
+  return false;
+}
+
+void TNodeRunArrays::SetProcessed(int32_t T, int32_t S) {
+  // Nothing while a barrier; each source once.
+  if (Processed(T, S)) return;
+  TTriangleState& triangle = FTriangles[static_cast<std::size_t>(T)];
+  if (triangle.First < 0) {
+    triangle.First = S;
+    return;
+  }
+  const auto at = static_cast<int32_t>(FProcessed.size());
+  FProcessed.push_back({S, triangle.More});
+  triangle.More = at;
+}
+
+bool TNodeRunArrays::HasSecondary(int32_t N, int32_t S) const {
+  for (int32_t at = FSecondaryHead[static_cast<std::size_t>(N)]; at >= 0; at = FSecondary[static_cast<std::size_t>(at)].Next)
+    if (FSecondary[static_cast<std::size_t>(at)].Value == S) return true;
+  return false;
+}
+
+void TNodeRunArrays::AddSecondary(int32_t N, int32_t S) {
+  const auto at = static_cast<int32_t>(FSecondary.size());
+  FSecondary.push_back({S, FSecondaryHead[static_cast<std::size_t>(N)]});
+  FSecondaryHead[static_cast<std::size_t>(N)] = at;
+}
+
+bool TNodeRunArrays::OuterIntersection(const TOuterEdge& Edge, const TCoOrd& Start, const TCoOrd& End) const {
+  // The source is no surface node: it has no secondary sources to excuse
+  // an edge.
+  const TCoOrd n1 = NodeCoOrd(Edge.A), n2 = NodeCoOrd(Edge.B);
+  if (SideOf(Start, n1, n2) == SideOf(End, n1, n2)) return false;
+  return SideOf(n1, Start, End) != SideOf(n2, Start, End);
+}
+
+// --- The node run
+
+bool TNodeRunArrays::Untouched(int32_t N) const {
+  const TNodeData& node = Node(N);
+  return node.State == rsNone && !node.DataSet && node.Processor < 0 && FSecondaryHead[static_cast<std::size_t>(N)] < 0;
+}
+
+void TNodeRunArrays::TouchElement(int32_t T) {
+  if (FTriangles[static_cast<std::size_t>(T)].First >= 0) return;
+  FTouchedElements.push_back(T);
+  for (const int32_t n : FTriangles[static_cast<std::size_t>(T)].Corners)
+    if (Untouched(n)) FTouchedNodes.push_back(n);
+}
+
+void TNodeRunArrays::ResetRunData() {
+  for (const int32_t t : FTouchedElements) {
+    FTriangles[static_cast<std::size_t>(t)].First = -1;
+    FTriangles[static_cast<std::size_t>(t)].More = -1;
+  }
+  for (const int32_t n : FTouchedNodes) {
+    TNodeData& node = Node(n);
+    node.State = rsNone;
+    node.RunElevation = node.Z;
+    node.DataSet = false;
+    node.Chainage = 0;
+    node.Source = -1;
+    node.Processor = -1;
+    FSecondaryHead[static_cast<std::size_t>(n)] = -1;
+  }
+  FTouchedElements.clear();
+  FTouchedNodes.clear();
+  FProcessed.clear();
+  FSecondary.clear();
+  FEdges.clear();
+  FSources.clear();
+}
+
+void TNodeRunArrays::ResetPreRunElevations() {
+  for (const int32_t n : FTouchedNodes) SetZ(n, Node(n).RunElevation);
+}
+
+bool TNodeRunArrays::UpdateNodeRunData(int32_t S, int32_t N) {
+  TNodeData& node = Node(N);
+  if (node.Source == S) return true;
+  if (!FMaterial) return false;
+  const TSource& source = FSources[static_cast<std::size_t>(S)];
+  const double dx = node.X - source.X, dy = node.Y - source.Y;
+  const double chainage = source.Chainage + std::sqrt(dx * dx + dy * dy);
+  const double elevation =
+      FMaterial->BeachElevation(static_cast<float>(chainage), static_cast<float>(source.BeachHead));
+  if (std::isnan(elevation) || !(elevation > node.Z)) return false;
+  SetZ(N, elevation);
+  node.DataSet = true;
+  node.Chainage = chainage;
+  node.Source = S;
+  return true;
+}
+
+int32_t TNodeRunArrays::CreateChild(int32_t S, int32_t N) {
+  const TSource parent = FSources[static_cast<std::size_t>(S)];
+  const TNodeData& node = Node(N);
+  TSource child;
+  const double dx = node.X - parent.X, dy = node.Y - parent.Y;
+  child.Chainage = parent.Chainage + std::sqrt(dx * dx + dy * dy);
+  child.BeachHead = parent.BeachHead;
+  child.X = node.X;
+  child.Y = node.Y;
+  child.Z = FMaterial ? FMaterial->BeachElevation(static_cast<float>(child.Chainage), static_cast<float>(child.BeachHead))
+                      : std::numeric_limits<double>::quiet_NaN();
+  child.Parent = S;
+  FSources.push_back(child);
+  return static_cast<int32_t>(FSources.size()) - 1;
+}
+
+double TNodeRunArrays::MaxChainage() const {
+  double highest = -kInfinity;
+  for (const int32_t n : FTouchedNodes) {
+    const TNodeData& node = Node(n);
+    if (node.DataSet) highest = std::max(highest, node.Chainage);
+  }
+  return highest;
+}
+
+void TNodeRunArrays::Begin(TMaterial* Material, const TCoOrd& Discharge, int32_t FlowSource) {
+  FMaterial = Material;
+  FDischarge = Discharge;
+  FFlowSource = FlowSource;
+  FConverge = pcNotConverged;
+  FIterations = 0;
+  for (const int32_t t : FAssessed) FTriangles[static_cast<std::size_t>(t)].Marks = 0;
+  for (const int32_t t : FEntered) FTriangles[static_cast<std::size_t>(t)].Marks = 0;
+  FAssessed.clear();
+  FEntered.clear();
+  FEnteredCalls = 0;
+}
+
+double TNodeRunArrays::BeachRun(double Head) {
+  FBeachHead = Head;
+  ResetRunData();
+  FRays = {};
+  FSources.push_back({FDischarge.x, FDischarge.y, FDischarge.z, 0, Head, -1});
+  RunWave(FFlowSource);
+  return MaxChainage();
+}
+
+std::unique_ptr<TComplexBeachData> TNodeRunArrays::GetBeachData(double BeachLength) const {
+  if (std::isinf(BeachLength) || !FMaterial) return nullptr;
+  return FMaterial->GetBeachData(BeachLength, FDischarge.z);
+}
+
+void TNodeRunArrays::ProfileIteration(TVectorFill* VectorFill) {
+  const auto keep = [this, VectorFill](std::unique_ptr<TComplexBeachData> Zones) {
+    if (VectorFill)
+      VectorFill->SetComplexBeachData(std::move(Zones));
+    else
+      FBeachData = std::move(Zones);
+  };
+  SetForceLinearFall(true);
+  int iteration = 0;
+  TProfileConverge converge = pcConverged;
+  double length = 0;
+  do {
+    ++iteration;
+    FMaterial->ResetBeachData();
+    length = BeachRun(FDischarge.z);
+    keep(GetBeachData(length));
+    converge = FMaterial->ValidateProfile(iteration);
+    if (converge != pcConverged) ResetPreRunElevations();
+  } while (converge == pcNotConverged);
+  FConverge = converge;
+  FIterations = iteration;
+  if (!FMaterial->RunMasterProile()) return;
+  if (std::isinf(length) || converge == pcNotConverging) {
+    FMaterial->ResetProfileVariableSlopes();
+    return;
+  }
+  SetForceLinearFall(false);
+  ResetPreRunElevations();
+  length = BeachRun(FDischarge.z);
+  keep(GetBeachData(length));
+}
+
+std::vector<TFillResult> TNodeRunArrays::Run(TMaterial* Material, const TCoOrd& Discharge, int32_t FlowSource,
+                                             double PondElevation, TVectorFill* VectorFill) {
+  Begin(Material, Discharge, FlowSource);
+  if (!Material) return {};
+  struct TRestore {
+    TMaterial* Material;
+    ~TRestore() {
+      SetForceLinearFall(false);
+      Material->ResetBeachData();
+    }
+  } restore{Material};
+  Material->SetInitialBeachSlopes(Discharge.z);
+  ProfileIteration(VectorFill);
+  // A node the beach raised may be left suspended in the last generation of
+  // its front: the triangles beyond it were never entered, yet they rose
+  // with it, and their fill counts all the same.
+  for (const int32_t n : FTouchedNodes) {
+    if (!(Node(n).Z != Node(n).RunElevation)) continue;
+    for (const int32_t t : FArrays.NodeTriangles(n))
+      if (t >= 0) Assess(t);
+  }
+  std::vector<TFillResult> bands = Material->GetFillData(PondElevation);
+  try {
+    for (const int32_t t : FAssessed) {
+      const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(t)].Corners;
+      const std::array<TCoOrd, 3> now{NodeCoOrd(c[0]), NodeCoOrd(c[1]), NodeCoOrd(c[2])};
+      std::array<TCoOrd, 3> before = now;
+      for (int k = 0; k < 3; ++k) before[static_cast<std::size_t>(k)].z = Node(c[static_cast<std::size_t>(k)]).RunElevation;
+      TElementSurface::DepositionFillVolume(now, before, bands);
+    }
+  } catch (...) {
+    FillDataArray::FreeFillResultData(bands);
+    throw;
+  }
+  return bands;
+}
+
+void TNodeRunArrays::Assess(int32_t T) {
+  uint8_t& mark = FTriangles[static_cast<std::size_t>(T)].Marks;
+  if (mark & 1) return;
+  mark |= 1;
+  FAssessed.push_back(T);
+}
+
+// --- The fronts
+
+void TNodeRunArrays::RunWave(int32_t Root) {
+  TFront* wave = NewFront(0, nullptr);
+  // The fronts waiting for a ray, innermost last: each runs to its end and
+  // goes (committing its barriers, releasing its nodes) before the front
+  // that made it goes on.
+  FWaiting.clear();
+  struct TUnwind {
+    TNodeRunArrays& Engine;
+    TFront* Wave;
+    ~TUnwind() {
+      while (!Engine.FWaiting.empty()) {
+        TFront* front = Engine.FWaiting.back();
+        Engine.FWaiting.pop_back();
+        Engine.DestroyFront(front);
+      }
+      Engine.DestroyFront(Wave);
+    }
+  } unwind{*this, wave};
+  SetRootNode(*wave, Root);
+  TFront* front = wave;
+  for (;;) {
+    if (TFront* child = Step(*front)) {
+      front = child;
+      FWaiting.push_back(child);
+      continue;
+    }
+    if (FWaiting.empty()) break;
+    TFront* done = FWaiting.back();
+    FWaiting.pop_back();
+    DestroyFront(done);
+    front = FWaiting.empty() ? wave : FWaiting.back();
+  }
+}
+
+void TNodeRunArrays::DestroyFront(TFront* F) {
+  if (F->IsRay)
+    for (TBarrier* barrier : F->Barriers) {
+      CommitBarrier(*barrier, F->Source);
+      FFreeBarriers.push_back(barrier);
+    }
+  F->Barriers.clear();
+  FreePiece(F->Expansion);
+  F->Expansion = nullptr;
+  FreePiece(F->PendingPiece);
+  F->PendingPiece = nullptr;
+  // A root the wave set rsFront without listing it falls back too.
+  if (F->Root >= 0) Node(F->Root).State = rsNone;
+  for (const TOuterEdge& edge : F->Boundary) FreeOuterEdge(edge);
+  F->Boundary.clear();
+  FreeGeneration(F->Next);
+  FreeGeneration(F->Previous);
+  FreeGeneration(F->Front);
+  F->Next = F->Previous = F->Front = nullptr;
+  FreeFront(F);
+}
+
+TNodeRunArrays::TFront* TNodeRunArrays::Step(TFront& F) {
+  for (;;) {
+    if (F.Stage != csNone) {
+      if (TFront* child = ContinueCollection(F)) return child;
+      continue;
+    }
+    if (F.Front->FrontNodes.Count() == 0) return nullptr;
+    WalkGeneration(F);
+    Advance(F);
+  }
+}
+
+TNodeRunArrays::TFront* TNodeRunArrays::ContinueCollection(TFront& F) {
+  for (;;) {
+    switch (F.Stage) {
+      case csExpansion:
+        if (TFront* child = BeginExpansion(F)) {
+          F.Stage = csAfterExpansion;
+          return child;
+        }
+        F.Stage = csCollect;
+        break;
+      case csAfterExpansion:
+        EndExpansion(F);
+        F.Stage = csCollect;
+        break;
+      case csCollect:
+        CollectBoundaryEdges(F);
+        F.Inflection = 0;
+        F.Stage = csInflections;
+        break;
+      case csInflections: {
+        FreePiece(F.PendingPiece);
+        F.PendingPiece = nullptr;
+        if (TFront* child = NextInflection(F)) return child;
+        F.Stage = csNone;
+        return nullptr;
+      }
+      case csNone:
+        return nullptr;
+    }
+  }
+}
+
+bool TNodeRunArrays::Shadowed(TFront& F, int32_t N) {
+  const TCoOrd start = SourceCoOrd(F.Source);
+  const TCoOrd end = NodeCoOrd(N);
+  return F.Shadow.Intersection(F.Boundary, *this, end,
+                               [&](const TOuterEdge& Edge) { return OuterIntersection(Edge, start, end); });
+}
+
+TNodeRunArrays::TFront* TNodeRunArrays::NextInflection(TFront& F) {
+  std::vector<TBoundaryEntry>& boundary = F.Front->BoundaryNodes;
+  while (F.Inflection < static_cast<int>(boundary.size())) {
+    const TBoundaryEntry b = boundary[static_cast<std::size_t>(F.Inflection)];
+    const bool secondary = HasSecondary(b.Node, F.Source);
+    const bool shadowed = !secondary && Shadowed(F, b.Node);
+    if (shadowed && (F.Front->Edges.size() > 1 || Shadowed(F, Companion(b.Edge, b.Node)))) {
+      boundary.erase(boundary.begin() + F.Inflection);
+      TPiece* piece = ExtractInflection(F, b);
+      F.PendingPiece = piece;
+      const TWhichSide side =
+          piece->Edge >= 0 ? SideOf(NodeCoOrd(b.Node), SourceCoOrd(F.Source), NodeCoOrd(piece->Node)) : wsOn;
+      return NewRay(side, *piece, F);
+    }
+    ++F.Inflection;
+  }
+  return nullptr;
+}
+
+TNodeRunArrays::TPiece* TNodeRunArrays::ExtractInflection(TFront& F, const TBoundaryEntry& Boundary) {
+  TPiece* piece = NewPiece();
+  const auto setNode = [this, piece](int32_t N) {
+    piece->Node = N;
+    if (N >= 0) AddNode(piece->Nodes, N);
+  };
+  setNode(Boundary.Node);
+  int32_t edge = Boundary.Edge;
+  while (edge >= 0) {
+    RemoveNode(F.Front->FrontNodes, piece->Node);
+    setNode(Companion(edge, piece->Node));
+    // The edge leaves the front with both its nodes.
+    const auto found = std::find(F.Front->Edges.begin(), F.Front->Edges.end(), edge);
+    if (found == F.Front->Edges.end()) break;
+    F.Front->Edges.erase(found);
+    const std::array<int32_t, 2> ends = FEdges[static_cast<std::size_t>(edge)];
+    RemoveNode(F.Front->FrontNodes, ends[0]);
+    RemoveNode(F.Front->FrontNodes, ends[1]);
+    if (piece->Node < 0) {
+      FreeEdge(edge);
+      break;
+    }
+    piece->Edges.push_back(edge);
+    if (!Shadowed(F, piece->Node)) {
+      piece->Edge = edge;
+      break;
+    }
+    std::vector<TBoundaryEntry>& boundary = F.Front->BoundaryNodes;
+    const int32_t node = piece->Node;
+    const auto entry = std::find_if(boundary.begin(), boundary.end(), [node](const TBoundaryEntry& B) { return B.Node == node; });
+    if (entry != boundary.end()) boundary.erase(entry);
+    edge = -1;
+    for (const int32_t e : F.Front->Edges)
+      if (FEdges[static_cast<std::size_t>(e)][0] == node || FEdges[static_cast<std::size_t>(e)][1] == node) {
+        edge = e;
+        break;
+      }
+  }
+  return piece;
+}
+
+TNodeRunArrays::TFront* TNodeRunArrays::NewRay(TWhichSide Side, TPiece& Piece, TFront& Parent) {
+  // The source: a child of the parent's source at the piece's source node.
+  int32_t sourceNode = Piece.Node;
+  if (Side == wsOn && sourceNode >= 0 && Node(sourceNode).Processor >= 0) sourceNode = Node(sourceNode).Processor;
+  const int32_t source = CreateChild(Parent.Source, sourceNode);
+  ++FRays.Rays;
+  if (Side == wsOn) ++FRays.NoSide;
+  TFront* ray = NewFront(source, &Parent);
+  ray->IsRay = true;
+  ray->ParentSource = Parent.Source;
+  ray->RayActive = Side != wsOn;
+  ray->ValidSide = Side;
+  // The piece's edges pass to the ray; its nodes become front nodes.
+  ray->Front->Edges.insert(ray->Front->Edges.end(), Piece.Edges.begin(), Piece.Edges.end());
+  Piece.Edges.clear();
+  for (const int32_t n : Piece.Nodes.Items) {
+    Node(n).State = rsFront;
+    AddNode(ray->Front->FrontNodes, n);
+  }
+  if (Side == wsOn) return ray;
+  const auto barrier = [this](const TFront& Ray) {
+    TBarrier* b = NewBarrier();
+    b->Start = SourceCoOrd(Ray.ParentSource);
+    b->End = SourceCoOrd(Ray.Source);
+    b->Side = Ray.ValidSide;
+    b->ParentSource = Ray.ParentSource;
+    return b;
+  };
+  ray->Barriers.push_back(barrier(*ray));
+  for (TFront* front = &Parent; front; front = front->Parent) {
+    if (!front->IsRay || front->ValidSide != Side) break;
+    ray->Barriers.push_back(barrier(*front));
+  }
+  return ray;
+}
+
+TNodeRunArrays::TFront* TNodeRunArrays::BeginExpansion(TFront& F) {
+  if (!F.IsRay || !F.Expand) return nullptr;
+  ++FRays.Expansions;
+  TPiece* piece = NewPiece();
+  F.Expansion = piece;
+  const std::size_t count = F.Front->Edges.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::array<int32_t, 2> ends = FEdges[static_cast<std::size_t>(F.Front->Edges[i])];
+    if (ends[0] != F.ExpandNode && ends[1] != F.ExpandNode) continue;
+    AddNode(piece->Nodes, ends[0]);
+    AddNode(piece->Nodes, ends[1]);
+    piece->Edges.push_back(NewEdge(ends[0], ends[1]));
+  }
+  piece->Node = F.ExpandNode;
+  AddNode(piece->Nodes, F.ExpandNode);
+  std::vector<TBoundaryEntry>& boundary = F.Front->BoundaryNodes;
+  const int32_t node = F.ExpandNode;
+  const auto entry = std::find_if(boundary.begin(), boundary.end(), [node](const TBoundaryEntry& B) { return B.Node == node; });
+  if (entry != boundary.end()) boundary.erase(entry);
+  const TWhichSide invalid = F.ValidSide == wsLeft ? wsRight : F.ValidSide == wsRight ? wsLeft : wsNone;
+  return NewRay(invalid, *piece, F);
+}
+
+void TNodeRunArrays::EndExpansion(TFront& F) {
+  FreePiece(F.Expansion);
+  F.Expansion = nullptr;
+  F.Pinched = false;
+  F.Expand = false;
+  // Freeing the expansion ray released its front nodes, some of them this
+  // ray's.
+  ValidateNodes(F);
+}
+
+void TNodeRunArrays::SetRootNode(TFront& F, int32_t N) {
+  if (N < 0) return;
+  FTouchedNodes.push_back(N);
+  UpdateNode(F, N, F.Front->FrontNodes);
+  F.Root = N;
+  Node(N).State = rsFront;
+  for (const int32_t t : FArrays.NodeTriangles(N))
+    if (t >= 0) SetSeedElement(F, t);
+  ValidateNodes(F);
+}
+
+void TNodeRunArrays::SetSeedElement(TFront& F, int32_t T) {
+  if (Processed(T, F.Source)) return;
+  Assess(T);
+  SetElementProcessed(F, T);
+  const std::array<int32_t, 3> c = FTriangles[static_cast<std::size_t>(T)].Corners;
+  for (int i = 0; i < 3; ++i) AddEdge(F, c[static_cast<std::size_t>(i)], c[static_cast<std::size_t>((i + 1) % 3)], *F.Front);
+  ++FEnteredCalls;
+  uint8_t& mark = FTriangles[static_cast<std::size_t>(T)].Marks;
+  if (!(mark & 2)) {
+    mark |= 2;
+    FEntered.push_back(T);
+  }
+}
+
+void TNodeRunArrays::WalkGeneration(TFront& F) {
+  TGeneration& front = *F.Front;
+  TGeneration& next = *F.Next;
+  for (std::size_t i = 0; i < front.Edges.size(); ++i) {
+    const std::array<int32_t, 2> ends = FEdges[static_cast<std::size_t>(front.Edges[i])];
+    if (Node(ends[0]).State == rsSuspended && Node(ends[1]).State == rsSuspended) {
+      next.Edges.push_back(NewEdge(ends[0], ends[1]));
+      AddNode(next.FrontNodes, ends[0]);
+      AddNode(next.FrontNodes, ends[1]);
+    }
+  }
+  for (std::size_t i = 0; i < front.FrontNodes.Items.size(); ++i) {
+    const int32_t n = front.FrontNodes.Items[i];
+    if (Node(n).State != rsFront) continue;
+    const auto first = static_cast<std::size_t>(FArrays.First[static_cast<std::size_t>(n)]);
+    const auto last = static_cast<std::size_t>(FArrays.First[static_cast<std::size_t>(n) + 1]);
+    for (std::size_t k = first; k < last; ++k)
+      if (const int32_t t = FArrays.Triangles[k]; t >= 0) ProcessElement(F, n, t);
+  }
+}
+
+void TNodeRunArrays::ProcessElement(TFront& F, int32_t N, int32_t T) {
+  Assess(T);
+  if (Processed(T, F.Source)) return;
+  SetElementProcessed(F, T);
+  const std::array<int32_t, 3> c = FTriangles[static_cast<std::size_t>(T)].Corners;
+  for (int i = 0; i < 3; ++i) {
+    const int32_t a = c[static_cast<std::size_t>(i)];
+    const int32_t b = c[static_cast<std::size_t>((i + 1) % 3)];
+    Node(a).Processor = N;
+    Node(b).Processor = N;
+    AddEdge(F, a, b, *F.Next);
+  }
+  ++FEnteredCalls;
+  uint8_t& mark = FTriangles[static_cast<std::size_t>(T)].Marks;
+  if (!(mark & 2)) {
+    mark |= 2;
+    FEntered.push_back(T);
+  }
+}
+
+void TNodeRunArrays::SetElementProcessed(TFront& F, int32_t T) {
+  TouchElement(T);
+  SetProcessed(T, F.Source);
+  ElementProcessed(F, T);
+}
+
+void TNodeRunArrays::ElementProcessed(TFront& F, int32_t T) {
+  // A wave passes the triangle up to its parent; a ray feeds its barriers
+  // and passes nothing on.
+  for (TFront* front = &F; front; front = front->Parent)
+    if (front->IsRay) {
+      for (TBarrier* barrier : front->Barriers) ProcessBarrier(*barrier, T);
+      return;
+    }
+}
+
+void TNodeRunArrays::AddEdge(TFront& F, int32_t A, int32_t B, TGeneration& List) {
+  if (Node(A).State == rsFront || Node(B).State == rsFront) {
+    ActivateNode(F, A);
+    ActivateNode(F, B);
+    return;
+  }
+  switch (UpdateEdgeNodes(F, A, B, List.FrontNodes)) {
+    case 0:
+      AddOuterEdge(List.Outer, ctBoundary, A, B);
+      break;
+    case 1:
+      AddOuterEdge(List.Outer, ctConnection, A, B);
+      break;
+    case 2:
+      List.Edges.push_back(NewEdge(A, B));
+      break;
+    default:
+      break;
+  }
+}
+
+void TNodeRunArrays::ActivateNode(TFront& F, int32_t N) {
+  if (!Node(N).DataSet) UpdateNodeRunData(F.Source, N);
+}
+
+bool TNodeRunArrays::UpdateNode(TFront& F, int32_t N, TNodeList& Nodes) {
+  if (!UpdateNodeRunData(F.Source, N)) return false;
+  AddNode(Nodes, N);
+  return true;
+}
+
+int TNodeRunArrays::UpdateEdgeNodes(TFront& F, int32_t A, int32_t B, TNodeList& Nodes) {
+  if (!F.RayActive) {
+    int accepted = UpdateNode(F, A, Nodes) ? 1 : 0;
+    if (UpdateNode(F, B, Nodes)) ++accepted;
+    return accepted;
+  }
+  const TCoOrd start = SourceCoOrd(F.ParentSource), end = SourceCoOrd(F.Source);
+  const auto valid = [&](int32_t N) {
+    const TWhichSide side = SideOf(NodeCoOrd(N), start, end);
+    return side == F.ValidSide || side == wsOn;
+  };
+  const bool valid1 = valid(A), valid2 = valid(B);
+  if (!valid1 && !valid2) return -1;
+  const auto updateSide = [&](bool SideValid, int32_t N) {
+    return (SideValid ? UpdateNode(F, N, Nodes) : UpdateNode(*F.Parent, N, Nodes)) ? 1 : 0;
+  };
+  const int accepted1 = updateSide(valid1, A);
+  const int accepted2 = updateSide(valid2, B);
+  const int accepted = accepted1 + accepted2;
+  if (accepted == 0 && (!valid1 || !valid2)) F.Pinched = true;
+  if (accepted == 1 && ((!valid1 && accepted1 == 0) || (!valid2 && accepted2 == 0))) F.Pinched = true;
+  if (valid1 != valid2) {
+    if (valid1 && accepted1)
+      AddSecondary(A, F.ParentSource);
+    else if (accepted2)
+      AddSecondary(B, F.ParentSource);
+    if (F.Pinched && accepted == 2) {
+      F.Expand = true;
+      F.ExpandNode = valid1 ? A : B;
+    }
+  }
+  return accepted;
+}
+
+void TNodeRunArrays::Advance(TFront& F) {
+  FreeGeneration(F.Previous);
+  F.Previous = F.Front;
+  F.Front = F.Next;
+  F.Next = NewGeneration();
+  ValidateNodes(F);
+  // The open-edge nodes of the new generation.
+  for (const int32_t e : F.Front->Edges)
+    for (int k = 0; k < 2; ++k)
+      if (const int32_t n = FEdges[static_cast<std::size_t>(e)][static_cast<std::size_t>(k)]; Node(n).EdgeConnections == 1)
+        F.Front->BoundaryNodes.push_back({n, e});
+  F.Stage = csExpansion;
+}
+
+void TNodeRunArrays::ValidateNodes(TFront& F) {
+  std::vector<int32_t>& nodes = F.Front->FrontNodes.Items;
+  const TCoOrd centre = SourceCoOrd(F.Source);
+  if (!std::isfinite(centre.x) || !std::isfinite(centre.y)) {
+    for (const int32_t n : nodes) Node(n).State = rsFront;
+    return;
+  }
+  for (const int32_t n : nodes) {
+    TNodeData& node = Node(n);
+    const double dx = node.X - centre.x, dy = node.Y - centre.y;
+    node.SqrOffset = static_cast<float>(dx * dx + dy * dy);
+  }
+  if (F.Front->Edges.size() < 4) {
+    for (const int32_t n : nodes) Node(n).State = rsFront;
+  } else {
+    double least = 0;
+    if (nodes.size() > 2) {
+      least = kInfinity;
+      for (const int32_t n : nodes) least = std::min(least, static_cast<double>(Node(n).SqrOffset));
+    }
+    const double limit = 1.1 * least;
+    for (const int32_t n : nodes) Node(n).State = Node(n).SqrOffset <= limit ? rsFront : rsSuspended;
+  }
+  for (const int32_t n : nodes)
+    if (std::isnan(Node(n).SqrOffset)) Node(n).State = rsFront;
+}
+
+void TNodeRunArrays::CollectBoundaryEdges(TFront& F) {
+  if (!F.Previous) return;
+  // The connections with a hanging node go, each judged on the counts the
+  // ones before it left.
+  std::vector<TOuterEdge>& outer = F.Previous->Outer;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < outer.size(); ++i) {
+    const TOuterEdge edge = outer[i];
+    if (edge.Type == ctConnection && ((Node(edge.A).BoundaryConnections & 1) || (Node(edge.B).BoundaryConnections & 1))) {
+      FreeOuterEdge(edge);
+      continue;
+    }
+    outer[kept++] = edge;
+  }
+  outer.resize(kept);
+  F.Boundary.insert(F.Boundary.end(), outer.begin(), outer.end());
+  outer.clear();
+}
+
+void TNodeRunArrays::ProcessBarrier(TBarrier& Barrier, int32_t T) {
+  const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(T)].Corners;
+  // Only a triangle spanning the ray line.
+  const TWhichSide first = SideOf(NodeCoOrd(c[0]), Barrier.Start, Barrier.End);
+  bool spans = first == wsOn;
+  for (int i = 1; i < 3 && !spans; ++i)
+    if (SideOf(NodeCoOrd(c[static_cast<std::size_t>(i)]), Barrier.Start, Barrier.End) != first) spans = true;
+  if (!spans) return;
+  const auto onSide = [&](int32_t T2) {
+    for (const int32_t n : FTriangles[static_cast<std::size_t>(T2)].Corners) {
+      const TWhichSide side = SideOf(NodeCoOrd(n), Barrier.Start, Barrier.End);
+      if (side != Barrier.Side && side != wsOn) return false;
+    }
+    return true;
+  };
+  for (int i = 0; i < 3; ++i) {
+    const int32_t node = c[static_cast<std::size_t>(i)];
+    if (SideOf(NodeCoOrd(node), Barrier.Start, Barrier.End) != Barrier.Side) continue;
+    for (const int32_t t1 : FArrays.NodeTriangles(node)) {
+      if (t1 < 0) continue;
+      for (const int32_t m : FTriangles[static_cast<std::size_t>(t1)].Corners)
+        for (const int32_t t2 : FArrays.NodeTriangles(m))
+          if (t2 >= 0 && onSide(t2)) Barrier.Elements.push_back(t2);
+    }
+  }
+}
+
+void TNodeRunArrays::CommitBarrier(const TBarrier& Barrier, int32_t Source) {
+  for (const int32_t t : Barrier.Elements)
+    if (Processed(t, Source)) SetProcessed(t, Barrier.ParentSource);
+}

@@ -1,0 +1,369 @@
+// The node run over the deposition surface's flat arrays (DepositionArrays.h):
+// the same beach as TDepositionNodeRun and its fronts (DepositionNode.h,
+// FrontDeposition.h, waterplanes/Front.h) give on the objects, step for
+// step, with indices in place of pointers. A node's run data, a triangle's
+// processed-for-source marks, the front edges and outer edges, the
+// generations, the rays and their barriers all live in arrays and pools
+// that keep their room from one beach run to the next, so a beach run
+// allocates nothing once the pools have grown, and a reset costs what the
+// last beach touched.
+//
+// Sources (the discharge point and the corners of its rays) are numbered
+// within a beach run: 0 is the discharge point, each ray's source is the
+// next number. Every mark naming a source is reset with the beach run that
+// made it, as on the objects.
+//
+// The order of every step is that of the objects: the walk of the front
+// nodes, the triangles of a node in the order of its links, the sides of a
+// triangle, the outer edges collected, the rays run depth first. So the
+// nodes raised, their elevations and chainages, the triangles assessed (in
+// the order first assessed) and the fill come out the same to the bit; the
+// tests say so over a table of terrains.
+//
+// Elevations live in the arrays' Z; a caller that changes one from outside
+// a node run tells the engine (SetElevation), so that the next beach starts
+// from it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/Vars.h"
+#include "deposition/inputs/BeachData.h"
+#include "geometry/Node3D.h"
+#include "surface/FillData.h"
+#include "waterplanes/FrontEdge.h"
+
+class TComplexBeachData;
+class TDepositionArrays;
+class TMaterial;
+class TVectorFill;
+
+class TNodeRunArrays {
+ public:
+  // Over Arrays (not owned), which must stay loaded while the engine lives;
+  // no triangle is a barrier.
+  explicit TNodeRunArrays(TDepositionArrays& AArrays);
+  ~TNodeRunArrays();
+  TNodeRunArrays(const TNodeRunArrays&) = delete;
+  TNodeRunArrays& operator=(const TNodeRunArrays&) = delete;
+
+  TDepositionArrays& Arrays() const { return FArrays; }
+
+  // --- What the caller sets
+
+  // Triangle T is a barrier: never entered by any front.
+  void SetBarrier(int32_t T, bool Value) { FTriangles[static_cast<std::size_t>(T)].Barrier = Value ? 1 : 0; }
+  bool Barrier(int32_t T) const { return FTriangles[static_cast<std::size_t>(T)].Barrier != 0; }
+  void ClearBarriers();
+  // The barrier marks of the triangle objects (their status records).
+  void ReadBarriers();
+  // Node N's elevation changed outside a node run.
+  void SetElevation(int32_t N, double Z);
+
+  // --- Elevations changed since a mark, and the objects' copies
+
+  // From now on the elevation each node had before it first changes is
+  // kept; the answer names this mark. Marks nest (a converger's passes
+  // inside a raise), and a mark may be released out of turn.
+  int Mark();
+  // Every elevation changed since mark Handle back to what it was then; the
+  // mark stays set, marks set after it now stand at it.
+  void Restore(int Handle);
+  // The mark is forgotten; what changed since stays changed (for the marks
+  // set before it).
+  void Release(int Handle);
+  // The plan area of the triangles with a node whose elevation differs
+  // (beyond SameValue) from what it was at mark Handle: what the triangle
+  // list's AreaFromNodeList answers with the lift elevations set then,
+  // summed in the same order.
+  double ChangedArea(int Handle) const;
+  // The triangles with a node changed since mark Handle, in list order.
+  std::vector<int32_t> ChangedTriangles(int Handle) const;
+  // The rise of the surface since mark Handle, triangle by triangle in list
+  // order from the nodes (what the run's RaiseSurfaceChange answers with the
+  // lift elevations set at the mark); Valid says which triangles count.
+  double SurfaceChange(int Handle, const std::function<bool(int32_t T)>& Valid) const;
+  // Elevations changed since they were last written go to their node
+  // objects.
+  void WriteBack();
+
+  // --- One vector's deposition step (TDepositionNodeRun::Run)
+
+  // The discharge point (plan position and beach head in z), its flow
+  // source node (-1: none) and its material, then the profile iteration
+  // (the beach zones go to VectorFill) and the fill of every assessed
+  // triangle into the material's bands at PondElevation. The caller owns
+  // the results' TFillData (FillDataArray::FreeFillResultData). However it
+  // ends, ForceLinearFall is off again and no zone profile points at the
+  // beach zones.
+  std::vector<TFillResult> Run(TMaterial* Material, const TCoOrd& Discharge, int32_t FlowSource,
+                               double PondElevation, TVectorFill* VectorFill);
+  // How the profile iteration of the last Run ended, and its beach runs
+  // (the final run with the master shapes not counted).
+  TProfileConverge Converge() const { return FConverge; }
+  int Iterations() const { return FIterations; }
+
+  // The triangles the last Run's fronts assessed, each once in the order
+  // first assessed (the fill's order), and those they entered, each once in
+  // the order first entered.
+  const std::vector<int32_t>& Assessed() const { return FAssessed; }
+  const std::vector<int32_t>& Entered() const { return FEntered; }
+  // How many times a front entered a triangle in the last Run (every beach).
+  int64_t EnteredCalls() const { return FEnteredCalls; }
+  // The nodes whose elevation the last Run may have changed (each at least
+  // once): those of the triangles its last beach entered, and its root.
+  const std::vector<int32_t>& TouchedNodes() const { return FTouchedNodes; }
+  // The rays the last beach ran: all of them, those expanded back across
+  // their line, and those of no side (no node of the piece in view).
+  struct TRays {
+    int Rays = 0;
+    int Expansions = 0;
+    int NoSide = 0;
+  };
+  const TRays& Rays() const { return FRays; }
+
+  // --- One beach, as the node run's steps (for tests and benchmarks)
+
+  // Sets the discharge point for BeachRun; the next BeachRun resets what
+  // the last one touched and every node's run elevation to its z.
+  void Begin(TMaterial* Material, const TCoOrd& Discharge, int32_t FlowSource);
+  // One beach from the discharge point with beach head Head: the beach
+  // length (-infinity when no node was reached).
+  double BeachRun(double Head);
+  // z back to the run elevation on what the last beach touched.
+  void ResetPreRunElevations();
+
+  // --- Node and triangle state after a beach (for tests)
+
+  // Node N's elevation now (the engine holds the elevations from its
+  // construction on; the node objects get them through WriteBack).
+  double Z(int32_t N) const { return Node(N).Z; }
+  bool DataSet(int32_t N) const { return Node(N).DataSet; }
+  double Chainage(int32_t N) const { return Node(N).Chainage; }
+  double RunElevation(int32_t N) const { return Node(N).RunElevation; }
+  // The final source's depth: 0 the discharge point, 1 a ray of it, ...;
+  // -1 for none.
+  int SourceDepth(int32_t N) const;
+  TRunState RunState(int32_t N) const { return Node(N).State; }
+  int EdgeConnections(int32_t N) const { return Node(N).EdgeConnections; }
+  int BoundaryConnections(int32_t N) const { return Node(N).BoundaryConnections; }
+  int SecondaryCount(int32_t N) const;
+  // The sources holding triangle T processed.
+  int ProcessedCount(int32_t T) const;
+
+ private:
+  // A node's run state, one cache line: its position and elevation (the
+  // engine's own from its construction), the run elevation, the final
+  // data, the processor, the edge and outer-edge counts, the list stamp and
+  // the radial offset.
+  struct alignas(64) TNodeData {
+    double X = 0, Y = 0, Z = 0;
+    double RunElevation = 0;
+    double Chainage = 0;
+    int32_t Source = -1;
+    int32_t Processor = -1;
+    int32_t EdgeConnections = 0;
+    uint32_t Stamp = 0;
+    float SqrOffset = 0;
+    // Only its parity and small counts are asked for.
+    int16_t BoundaryConnections = 0;
+    bool DataSet = false;
+    TRunState State = rsNone;
+  };
+  struct TSource {
+    double X, Y, Z;
+    double Chainage;
+    double BeachHead;
+    int32_t Parent;
+  };
+  struct TLink {
+    int32_t Value;
+    int32_t Next;
+  };
+  // A triangle's run state: the first source that processed it (-1 for
+  // none), the chain of the others in FProcessed, the barrier mark, and
+  // whether this Run assessed (bit 0) and entered (bit 1) it.
+  struct TTriangleState {
+    std::array<int32_t, 3> Corners{-1, -1, -1};
+    int32_t First = -1;
+    int32_t More = -1;
+    uint8_t Barrier = 0;
+    uint8_t Marks = 0;
+  };
+  struct TOuterEdge {
+    int32_t A, B;
+    TConnectionType Type;
+  };
+  // A list of nodes, each once: a node added while the list is open for
+  // additions carries the list's stamp. Lists take their additions in one
+  // stretch each (a generation while it is built, a piece of front while it
+  // is cut), so the stamp of the list open now is all the test needs.
+  struct TNodeList {
+    std::vector<int32_t> Items;
+    uint32_t Id = 0;
+    bool Opened = false;
+    int Count() const { return static_cast<int>(Items.size()); }
+  };
+  struct TBoundaryEntry {
+    int32_t Node;
+    int32_t Edge;
+  };
+  struct TGeneration {
+    std::vector<int32_t> Edges;
+    TNodeList FrontNodes;
+    std::vector<TBoundaryEntry> BoundaryNodes;
+    std::vector<TOuterEdge> Outer;
+  };
+  struct TPiece {
+    int32_t Node = -1;
+    int32_t Edge = -1;
+    std::vector<int32_t> Edges;
+    TNodeList Nodes;
+  };
+  struct TBarrier {
+    TCoOrd Start, End;
+    TWhichSide Side;
+    int32_t ParentSource;
+    std::vector<int32_t> Elements;
+  };
+  class TShadowIndex;
+  struct TFront;
+  enum TCollectStage : uint8_t { csNone, csExpansion, csAfterExpansion, csCollect, csInflections };
+
+  TNodeData& Node(int32_t N) { return FNodes[static_cast<std::size_t>(N)]; }
+  const TNodeData& Node(int32_t N) const { return FNodes[static_cast<std::size_t>(N)]; }
+  TCoOrd NodeCoOrd(int32_t N) const;
+  TCoOrd SourceCoOrd(int32_t S) const;
+
+  // --- Pools
+  TGeneration* NewGeneration();
+  void FreeGeneration(TGeneration* Generation);
+  TPiece* NewPiece();
+  void FreePiece(TPiece* Piece);
+  TBarrier* NewBarrier();
+  TFront* NewFront(int32_t Source, TFront* Parent);
+  void FreeFront(TFront* Front);
+  uint32_t NewListId();
+  void OpenList(TNodeList& List);
+  bool AddNode(TNodeList& List, int32_t N);
+  void RemoveNode(TNodeList& List, int32_t N);
+  int32_t NewEdge(int32_t A, int32_t B);
+  void FreeEdge(int32_t E);
+  int32_t Companion(int32_t E, int32_t N) const;
+  void AddOuterEdge(std::vector<TOuterEdge>& List, TConnectionType Type, int32_t A, int32_t B);
+  void FreeOuterEdge(const TOuterEdge& Edge);
+  bool Processed(int32_t T, int32_t S) const;
+  void SetProcessed(int32_t T, int32_t S);
+  bool HasSecondary(int32_t N, int32_t S) const;
+  void AddSecondary(int32_t N, int32_t S);
+  bool OuterIntersection(const TOuterEdge& Edge, const TCoOrd& Start, const TCoOrd& End) const;
+  // z := Value, kept for the marks and for the objects.
+  void SetZ(int32_t N, double Value);
+  void Keep(int32_t N);
+  // The nodes changed since mark Handle (each once), with their elevation
+  // then.
+  template <class TVisit>
+  void ForEachChanged(int Handle, TVisit&& Visit) const;
+  // The triangles of the list with a node changed since mark Handle (beyond
+  // SameValue), each once, in list order.
+  template <class TVisit>
+  void ForEachChangedTriangle(int Handle, TVisit&& Visit) const;
+  void UpdateTopMark();
+
+  // --- The node run
+  void ResetRunData();
+  bool Untouched(int32_t N) const;
+  void TouchElement(int32_t T);
+  bool UpdateNodeRunData(int32_t S, int32_t N);
+  int32_t CreateChild(int32_t S, int32_t N);
+  double MaxChainage() const;
+  std::unique_ptr<TComplexBeachData> GetBeachData(double BeachLength) const;
+  void ProfileIteration(TVectorFill* VectorFill);
+  void Assess(int32_t T);
+
+  // --- The fronts
+  void RunWave(int32_t Root);
+  TFront* Step(TFront& F);
+  TFront* ContinueCollection(TFront& F);
+  TFront* NextInflection(TFront& F);
+  TPiece* ExtractInflection(TFront& F, const TBoundaryEntry& Boundary);
+  TFront* NewRay(TWhichSide Side, TPiece& Piece, TFront& Parent);
+  TFront* BeginExpansion(TFront& F);
+  void EndExpansion(TFront& F);
+  void SetRootNode(TFront& F, int32_t N);
+  void SetSeedElement(TFront& F, int32_t T);
+  void WalkGeneration(TFront& F);
+  void ProcessElement(TFront& F, int32_t N, int32_t T);
+  void SetElementProcessed(TFront& F, int32_t T);
+  void ElementProcessed(TFront& F, int32_t T);
+  void AddEdge(TFront& F, int32_t A, int32_t B, TGeneration& List);
+  void ActivateNode(TFront& F, int32_t N);
+  bool UpdateNode(TFront& F, int32_t N, TNodeList& Nodes);
+  int UpdateEdgeNodes(TFront& F, int32_t A, int32_t B, TNodeList& Nodes);
+  void Advance(TFront& F);
+  void ValidateNodes(TFront& F);
+  void CollectBoundaryEdges(TFront& F);
+  bool Shadowed(TFront& F, int32_t N);
+  void ProcessBarrier(TBarrier& Barrier, int32_t T);
+  void CommitBarrier(const TBarrier& Barrier, int32_t Source);
+  void DestroyFront(TFront* F);
+
+  TDepositionArrays& FArrays;
+  std::vector<TNodeData> FNodes;
+  std::vector<TTriangleState> FTriangles;
+  std::vector<TLink> FProcessed;
+  std::vector<TLink> FSecondary;
+  // Each node's chain of secondary sources in FSecondary (-1: none).
+  std::vector<int32_t> FSecondaryHead;
+  std::vector<TSource> FSources;
+  std::vector<std::array<int32_t, 2>> FEdges;
+  struct TChange {
+    int32_t Node;
+    double Elevation;
+  };
+  std::vector<TChange> FJournal;
+  std::vector<int64_t> FJournalAt;
+  // Each mark's journal position, -1 once released; the latest live one.
+  std::vector<int64_t> FMarkAt;
+  int64_t FTopMark = -1;
+  std::vector<int32_t> FDirty;
+  std::vector<uint8_t> FDirtyFlag;
+  mutable std::vector<uint32_t> FVisit;
+  mutable uint32_t FVisitEpoch = 0;
+  mutable std::vector<double> FOldZ;
+  mutable std::vector<uint32_t> FTriangleSeen;
+  mutable std::vector<int32_t> FChangedScratch;
+  mutable uint32_t FTriangleEpoch = 0;
+  uint32_t FListId = 0;
+  uint32_t FOpenList = 0;
+
+  // What the beaches of a node run touched since the last reset.
+  std::vector<int32_t> FTouchedElements;
+  std::vector<int32_t> FTouchedNodes;
+  std::vector<int32_t> FAssessed;
+  std::vector<int32_t> FEntered;
+  int64_t FEnteredCalls = 0;
+  TRays FRays;
+
+  TMaterial* FMaterial = nullptr;
+  TCoOrd FDischarge;
+  int32_t FFlowSource = -1;
+  double FBeachHead = 0;
+  TProfileConverge FConverge = pcNotConverged;
+  int FIterations = 0;
+  std::unique_ptr<TComplexBeachData> FBeachData;
+
+  std::vector<std::unique_ptr<TGeneration>> FGenerationPool;
+  std::vector<TGeneration*> FFreeGenerations;
+  std::vector<std::unique_ptr<TPiece>> FPiecePool;
+  std::vector<TPiece*> FFreePieces;
+  std::vector<std::unique_ptr<TBarrier>> FBarrierPool;
+  std::vector<TBarrier*> FFreeBarriers;
+  std::vector<std::unique_ptr<TFront>> FFrontPool;
+  std::vector<TFront*> FFreeFronts;
+  std::vector<TFront*> FWaiting;
+};

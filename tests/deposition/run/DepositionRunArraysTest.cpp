@@ -1,0 +1,272 @@
+// Whole runs with the node runs over the surface's flat arrays against the
+// same runs over the objects, on twin projects: every raise stored the same
+// to the byte (volumes, tonnages, dates, areas, ponds, vector fills) and
+// every node of the deposition surface at the same elevation, to the bit.
+// The table covers a deposition line and a point over a basin, ponds by
+// freeboard, by elevation table and by volume (per raise and per
+// sequence), linear, master and cyclone beaches, tonnage targets and a
+// manual raise.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <functional>
+#include <memory>
+
+#include "core/FileVerify.h"
+#include "core/Stream.h"
+#include "core/XMLLand.h"
+#include "deposition/geometry/DepositionLineArray.h"
+#include "deposition/geometry/DepositionNodePoint.h"
+#include "deposition/geometry/ListDepositionVector.h"
+#include "deposition/geometry/RunData.h"
+#include "deposition/inputs/ArrayBeachProfile.h"
+#include "deposition/inputs/ArrayMaterial.h"
+#include "deposition/inputs/Material.h"
+#include "deposition/inputs/ProfileLinear.h"
+#include "deposition/inputs/RaiseElev.h"
+#include "deposition/inputs/VectorSlope.h"
+#include "deposition/run/DepositionPond.h"
+#include "deposition/run/DepositionRunAutomatic.h"
+#include "deposition/run/DepositionRunManual.h"
+#include "deposition/run/DepositionRunTarget.h"
+#include "deposition/run/FileResultVeskTD.h"
+#include "deposition/run/ListRaiseFill.h"
+#include "deposition/run/ModelDataVeskTD.h"
+#include "deposition/run/PondDefinedVol.h"
+#include "deposition/run/SurfaceDeposition.h"
+#include "deposition/run/TargetTonnage.h"
+#include "deposition/run/UpdateDepositionRun.h"
+#include "surface/ListElementSurface.h"
+#include "tests/support/BasinLandXML.h"
+#include "tests/support/ScriptedPlatform.h"
+#include "tests/support/TempDir.h"
+
+namespace DepositionRunArraysTest {
+
+using TDoc = std::shared_ptr<TModelDataVeskTD>;
+
+// The basin of the end-to-end runs: a closed deposition line and a point of
+// two materials, five lifts from 103 to 113; a case changes what it needs.
+struct TProject {
+  TProject(const TTempDir& Dir, const QString& Name, const std::function<void(TProject&)>& Change) {
+    GlobalModelData = Doc.get();
+    const QString basin = Dir.File(Name + QStringLiteral(".xml"));
+    WriteBasinLandXML(basin);
+    TXMLLand xml(rwRead, basin, QString(), nullptr);
+    EXPECT_EQ(Doc->XMLImport(xml, nullptr).size(), 1u);
+    Doc->SurfaceModelArray()->SurfaceTDIndex = 1;
+    Doc->SurfaceModelArray()->Remove(0);
+    Doc->RaiseElevs->Intervals->Items(0) = 5;
+    Doc->RaiseElevs->Record(0)->Elevations = {103, 113};
+    Doc->SideSlopes->GetDataArray(0)->SetSlope(0.5);
+    AddRow(Doc->Materials->GetDataArray(0), 1500);
+    AddRow(dynamic_cast<TMaterial*>(Doc->Materials->AddNew(0)), 500);
+    TDepositionLine* line = Doc->DepositionLines->Line(0);
+    for (const TCoOrd& c : {TCoOrd(60, 60, 104), TCoOrd(140, 60, 104), TCoOrd(140, 140, 104), TCoOrd(60, 140, 104)})
+      line->Add(c);
+    line->SetClosed(true);
+    line->UpdateDepositionType();
+    Doc->DepositionNodes->StringToField(1, 0, QStringLiteral("100"));
+    Doc->DepositionNodes->StringToField(1, 1, QStringLiteral("175"));
+    Doc->DepositionNodes->StringToField(1, 2, QStringLiteral("105"));
+    Doc->DepositionNodes->StringToField(1, DepositionFieldMaterial, QStringLiteral("2"));
+    Pond().SetGeneratePond(true);
+    Pond().RaisePond.SetData(true, true, true, 0.5);
+    Doc->GenerateDepositionVectors();
+    Doc->InitialiseRunVectors();
+    if (Change) Change(*this);
+    File->SetFileName(Dir.File(Name + QStringLiteral(".res")));
+    File->SetSaveOption(fsoCreate);
+  }
+  ~TProject() { GlobalModelData = nullptr; }
+  static void AddRow(TMaterial* Material, double Rate) {
+    auto* row = static_cast<TThroughput*>(Material->Add());
+    row->StartDate = 45000;
+    row->Throughput = Rate;
+  }
+  TDepositionPond& Pond() const { return *Doc->DepositionPond(); }
+  TMaterial* Material(int Index) const { return Doc->Materials->GetDataArray(Index); }
+
+  void Run(TDepositionRunMode Mode, bool OnObjects) {
+    Doc->RunData()->SetRunMode(Mode);
+    const bool manual = Doc->RunData()->ManualRun();
+    Doc->InitialiseRunVectors();
+    if (!File->Initialised) {
+      Doc->InitialiseRunValueArray();
+      File->CreateResultFile(*FileVerifier, {}, nullptr);
+      if (manual) {
+        File->WriteResultsTail();
+        File->CloseFile();
+      }
+    }
+    Doc->ListTonnage->InitialiseRun();
+    // The refresh between sequences or raises builds the views' index
+    // buffer, which numbers the nodes and clears their numbers after.
+    TListElementSurface* elements = Doc->DepositionSurface()->Elements();
+    auto sink = std::make_shared<TUpdateDepositionRun>(nullptr, nullptr, [elements] { elements->GLNodeIndices(); },
+                                                       nullptr);
+    std::unique_ptr<TDepositionRun> run;
+    if (manual)
+      run = std::make_unique<TDepositionRunManual>(FileVerifier, sink, File.get(), Doc.get());
+    else if (Doc->ListTonnage->Active())
+      run = std::make_unique<TDepositionRunTarget>(FileVerifier, sink, File.get(), Doc.get());
+    else
+      run = std::make_unique<TDepositionRunAutomatic>(FileVerifier, sink, File.get(), Doc.get());
+    run->RunOnObjects = OnObjects;
+    run->Initialise();
+    if (Doc->RunData()->RunMode() < drmCancel) Scripted().RunOnWorker([&] { run->Run(); });
+  }
+  TListRaiseFill& Results() const { return *Doc->DepositionSurface()->DepositionResults; }
+  QByteArray RaiseBlock() const {
+    TMemoryStream stream;
+    for (int i = 0; i < Results().Count(); ++i) Results().Raise(i)->StreamData(rwWrite, TFileVersion::Create(1, 27), stream);
+    return QByteArray(reinterpret_cast<const char*>(stream.Bytes().data()), static_cast<qsizetype>(stream.Bytes().size()));
+  }
+
+  QByteArray FileBytes() const {
+    QFile file(File->FileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  TDoc Doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
+  std::unique_ptr<TFileResultVeskTD> File = TFileResult::Create<TFileResultVeskTD>(Doc.get());
+};
+
+struct TCase {
+  const char* Name;
+  std::function<void(TProject&)> Change;
+  TDepositionRunMode Mode = drmAutomatic;
+};
+
+void VolumeTable(TProject& P, double Volume) {
+  P.Pond().DefinedVol->Add(std::make_unique<TPondDefinedVol>(0, Volume));
+  P.Pond().DefinedVol->Add(std::make_unique<TPondDefinedVol>(1e9, Volume));
+}
+
+std::vector<TCase> Cases() {
+  return {
+      {"freeboard, raise ponds",
+       [](TProject& P) {
+         P.Pond().ElevationControl = pecMax;
+         P.Pond().SetMinFreeboard(0.5);
+       }},
+      {"freeboard, sequence ponds",
+       [](TProject& P) {
+         P.Pond().ElevationControl = pecAve;
+         P.Pond().SetMinFreeboard(0.4);
+         P.Pond().SeqPond.SetData(true, true, false, 0.5);
+       }},
+      {"elevation table",
+       [](TProject& P) {
+         P.Pond().SetPondControl(pcElevation);
+         P.Pond().ElevationControl = pecMax;
+         P.Pond().DefinedElev->AddData({100, 103.2, 0});
+         P.Pond().DefinedElev->AddData({120, 113.7, 0});
+       }},
+      {"volume per raise",
+       [](TProject& P) {
+         P.Pond().SetPondControl(pcVolume);
+         VolumeTable(P, 5000);
+       }},
+      {"volume per sequence",
+       [](TProject& P) {
+         P.Pond().SetPondControl(pcVolume);
+         P.Pond().SeqPond.SetData(true, false, false, 0.5);
+         VolumeTable(P, 3000);
+       }},
+      {"master profile",
+       [](TProject& P) {
+         TProfileLinear& p = *P.Doc->Profiles->GetDataArray(0);
+         p.ProfileModel = pmMasterVariable;
+         p.VariableSlopeData.A = 15;
+         p.VariableSlopeData.B = 0.5;
+         p.MasterInterpolate.InterpolateType = piConstant;
+         p.MasterInterpolate.Fn = 2;
+       }},
+      {"cyclone beach",
+       [](TProject& P) {
+         P.Doc->Profiles->AddCycloneProfile();
+         const int cyclone = P.Doc->Profiles->Count() - 1;
+         P.Doc->Profiles->GetDataArray(cyclone)->Slope = 0.08;
+         TMaterial* m = P.Material(0);
+         m->ComplexBeachProfile()->SetProfileArrayPos(0, cyclone);
+         m->CycloneDeposition = true;
+         m->CycloneEmbankment = false;
+         m->SetUnderflowPercent(30);
+         m->CycloneDensity = 1.7;
+       }},
+      {"underflow to embankments",
+       [](TProject& P) {
+         TMaterial* m = P.Material(1);
+         m->CycloneDeposition = true;
+         m->CycloneEmbankment = true;
+         m->SetUnderflowPercent(25);
+       }},
+      {"tonnage targets",
+       [](TProject& P) {
+         P.Doc->ListTonnage->Add(15000);
+         P.Doc->ListTonnage->Add(30000);
+         P.Doc->ListTonnage->SetTargetActive(true);
+       }},
+      {"a manual raise",
+       [](TProject& P) {
+         for (TListDepositionVector* list : P.Doc->DepositionSurface()->Vectors->Lists)
+           for (int i = 0; list && i < list->Count(); ++i) list->Vector(i)->SetManualElevation(108.3f);
+       },
+       drmManual},
+  };
+}
+
+}  // namespace DepositionRunArraysTest
+
+using namespace DepositionRunArraysTest;
+
+TEST(DepositionRunArrays, RunsOnTheArraysAsOnTheObjects) {
+  Scripted().Reset();
+  FileVerifier->Version.Initialise();
+  for (const TCase& c : Cases()) {
+    SCOPED_TRACE(c.Name);
+    TTempDir dir;
+    TProject objects(dir, QStringLiteral("objects"), c.Change);
+    objects.Run(c.Mode, true);
+    const int raises = objects.Results().Count();
+    const QByteArray block = objects.RaiseBlock();
+    TListNodeSurface& nodesObjects = *objects.Doc->DepositionSurface()->Nodes();
+    std::vector<double> z;
+    for (int i = 0; i < nodesObjects.Count(); ++i) z.push_back(nodesObjects.GetNode(i)->CoOrd.z);
+
+    TProject arrays(dir, QStringLiteral("arrays"), c.Change);
+    arrays.Run(c.Mode, false);
+    ASSERT_GT(raises, 0);
+    ASSERT_EQ(arrays.Results().Count(), raises);
+    for (int i = 0; i < raises; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(arrays.Results().Raise(i)->TonnageCumulative(), objects.Results().Raise(i)->TonnageCumulative());
+      EXPECT_EQ(arrays.Results().Raise(i)->Area, objects.Results().Raise(i)->Area);
+      EXPECT_EQ(arrays.Results().Raise(i)->EndDate, objects.Results().Raise(i)->EndDate);
+    }
+    EXPECT_TRUE(arrays.RaiseBlock() == block) << "the stored raises differ";
+    // The result file too: each record's raise surface is the triangles the
+    // run raised, however the run keeps them.
+    EXPECT_TRUE(arrays.FileBytes() == objects.FileBytes()) << "the result files differ";
+    TListNodeSurface& nodesArrays = *arrays.Doc->DepositionSurface()->Nodes();
+    ASSERT_EQ(nodesArrays.Count(), static_cast<int>(z.size()));
+    int differ = 0;
+    for (int i = 0; i < nodesArrays.Count(); ++i)
+      if (nodesArrays.GetNode(i)->CoOrd.z != z[static_cast<std::size_t>(i)]) ++differ;
+    EXPECT_EQ(differ, 0) << "nodes at other elevations";
+    double cyclone = 0;
+    int ponds = 0;
+    for (int i = 0; i < raises; ++i) {
+      cyclone += arrays.Results().Raise(i)->TotalFill.CycloneVolume;
+      if (arrays.Results().Raise(i)->HasPondData()) ++ponds;
+    }
+    ::testing::Test::RecordProperty(std::string(c.Name) + ": raises, tonnage, cyclone, raises with ponds, sequence ponds",
+                                    std::to_string(raises) + ", " +
+                                        std::to_string(arrays.Results().FinalRaise()->TonnageCumulative()) + ", " +
+                                        std::to_string(cyclone) + ", " + std::to_string(ponds) + ", " +
+                                        std::to_string(arrays.Results().SequencePonds->Count()));
+  }
+  GlobalModelData = nullptr;
+}
+
