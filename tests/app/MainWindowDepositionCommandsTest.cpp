@@ -22,6 +22,7 @@
 #include "deposition/inputs/FillEmbankment.h"
 #include "deposition/inputs/RaiseElev.h"
 #include "render/ui/DlgEditPen.h"
+#include "tests/app/MainWindowFixture.h"
 #include "tests/app/MainWindowRunFixture.h"
 
 namespace DepositionCommandsTest {

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -42,6 +43,7 @@
 #include "surface/DTMStrings.h"
 #include "core/ValueArray.h"
 #include "surface/ListElementSurface.h"
+#include "tests/app/MainWindowFixture.h"
 #include "tests/app/MainWindowRunFixture.h"
 #include "tests/support/UserDriver.h"
 #include "waterplanes/ArraySurfacePlaneVol.h"

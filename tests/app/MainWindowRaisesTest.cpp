@@ -5,6 +5,7 @@
 // "Settings" from the window; and a user's session through them, saved and
 // reopened.
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +16,7 @@
 
 #include "app/ui/DlgTDModelSettings.h"
 #include "app/ui/FrmValueList.h"
+#include "core/EnvironmentSettings.h"
 #include "core/ui/DlgValue.h"
 #include "core/ui/NumberBox.h"
 #include "core/ui/VirtualStringGrid.h"
