@@ -18,6 +18,13 @@ namespace NodeRunArraysText {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// How far ahead in a list the walks fetch what they will read: the arrays
+// of a survey-scale terrain are far beyond the caches, and the order of a
+// wave scatters its reads over them.
+constexpr std::size_t kAhead = 8;
+
+inline void Prefetch(const void* Address) { __builtin_prefetch(Address, 1, 3); }
+
 TWhichSide SideOf(const TCoOrd& P, const TCoOrd& A, const TCoOrd& B) { return P.WhichSide(A, B, 1e-5); }
 
 }  // namespace NodeRunArraysText
@@ -786,14 +793,25 @@ std::vector<TFillResult> TNodeRunArrays::Run(TMaterial* Material, const TCoOrd& 
   // A node the beach raised may be left suspended in the last generation of
   // its front: the triangles beyond it were never entered, yet they rose
   // with it, and their fill counts all the same.
-  for (const int32_t n : FTouchedNodes) {
+  const std::size_t touched = FTouchedNodes.size();
+  for (std::size_t i = 0; i < touched; ++i) {
+    if (i + kAhead < touched) Prefetch(&Node(FTouchedNodes[i + kAhead]));
+    const int32_t n = FTouchedNodes[i];
     if (!(Node(n).Z != Node(n).RunElevation)) continue;
     for (const int32_t t : FArrays.NodeTriangles(n))
       if (t >= 0) Assess(t);
   }
   std::vector<TFillResult> bands = Material->GetFillData(PondElevation);
   try {
-    for (const int32_t t : FAssessed) {
+    // In the order first assessed (the sums' order), the triangles and
+    // then their corners fetched ahead: the walk's order scatters them.
+    const std::size_t assessed = FAssessed.size();
+    for (std::size_t i = 0; i < assessed; ++i) {
+      if (i + 2 * kAhead < assessed) Prefetch(&FTriangles[static_cast<std::size_t>(FAssessed[i + 2 * kAhead])]);
+      if (i + kAhead < assessed)
+        for (const int32_t n : FTriangles[static_cast<std::size_t>(FAssessed[i + kAhead])].Corners)
+          if (n >= 0) Prefetch(&Node(n));
+      const int32_t t = FAssessed[i];
       const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(t)].Corners;
       const std::array<TCoOrd, 3> now{NodeCoOrd(c[0]), NodeCoOrd(c[1]), NodeCoOrd(c[2])};
       std::array<TCoOrd, 3> before = now;
@@ -1088,8 +1106,26 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
       AddNode(next.FrontNodes, ends[1]);
     }
   }
-  for (std::size_t i = 0; i < front.FrontNodes.Items.size(); ++i) {
-    const int32_t n = front.FrontNodes.Items[i];
+  // A generation's nodes lie along the front, far apart in the arrays:
+  // each node's state and triangle list, and then its triangles' states,
+  // fetched ahead of the walk.
+  const std::vector<int32_t>& items = front.FrontNodes.Items;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::size_t count = items.size();
+    if (i + 2 * kAhead < count) {
+      const int32_t ahead = items[i + 2 * kAhead];
+      Prefetch(&Node(ahead));
+      Prefetch(&FArrays.First[static_cast<std::size_t>(ahead)]);
+    }
+    if (i + kAhead < count) {
+      const int32_t ahead = items[i + kAhead];
+      const auto first = static_cast<std::size_t>(FArrays.First[static_cast<std::size_t>(ahead)]);
+      Prefetch(&FArrays.Triangles[first]);
+    }
+    if (i + kAhead / 2 < count)
+      for (const int32_t t : FArrays.NodeTriangles(items[i + kAhead / 2]))
+        if (t >= 0) Prefetch(&FTriangles[static_cast<std::size_t>(t)]);
+    const int32_t n = items[i];
     if (Node(n).State != rsFront) continue;
     const auto first = static_cast<std::size_t>(FArrays.First[static_cast<std::size_t>(n)]);
     const auto last = static_cast<std::size_t>(FArrays.First[static_cast<std::size_t>(n) + 1]);
