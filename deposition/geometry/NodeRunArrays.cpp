@@ -300,7 +300,16 @@ void TNodeRunArrays::ForEachChanged(int Handle, TVisit&& Visit) const {
     std::fill(FVisit.begin(), FVisit.end(), 0);
     FVisitEpoch = 1;
   }
-  for (std::size_t at = static_cast<std::size_t>(mark); at < FJournal.size(); ++at) {
+  // The journal holds the nodes in the order they changed (a wave's):
+  // each one's marks, state and triangle list fetched ahead.
+  const std::size_t end = FJournal.size();
+  for (std::size_t at = static_cast<std::size_t>(mark); at < end; ++at) {
+    if (at + kAhead < end) {
+      const auto ahead = static_cast<std::size_t>(FJournal[at + kAhead].Node);
+      Prefetch(&FVisit[ahead]);
+      Prefetch(&FNodes[ahead]);
+      Prefetch(&FArrays.First[ahead]);
+    }
     const TChange& change = FJournal[at];
     uint32_t& seen = FVisit[static_cast<std::size_t>(change.Node)];
     if (seen == FVisitEpoch) continue;
@@ -387,7 +396,18 @@ double TNodeRunArrays::ChangedArea(int Handle) const {
 }
 
 void TNodeRunArrays::WriteBack() {
-  for (const int32_t n : FDirty) {
+  // In the order they changed: the node's state and object pointer fetched
+  // ahead, and then the object.
+  const std::size_t count = FDirty.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 2 * kAhead < count) {
+      const auto ahead = static_cast<std::size_t>(FDirty[i + 2 * kAhead]);
+      Prefetch(&FNodes[ahead]);
+      Prefetch(&FArrays.NodeObjects[ahead]);
+      Prefetch(&FDirtyFlag[ahead]);
+    }
+    if (i + kAhead < count) Prefetch(&FArrays.NodeObjects[static_cast<std::size_t>(FDirty[i + kAhead])]->CoOrd);
+    const int32_t n = FDirty[i];
     FArrays.NodeObjects[static_cast<std::size_t>(n)]->CoOrd.z = FNodes[static_cast<std::size_t>(n)].Z;
     FDirtyFlag[static_cast<std::size_t>(n)] = 0;
   }
@@ -650,11 +670,22 @@ void TNodeRunArrays::TouchElement(int32_t T) {
 }
 
 void TNodeRunArrays::ResetRunData() {
-  for (const int32_t t : FTouchedElements) {
-    FTriangles[static_cast<std::size_t>(t)].First = -1;
-    FTriangles[static_cast<std::size_t>(t)].More = -1;
+  // In the order the last beach touched them: fetched ahead.
+  const std::size_t triangles = FTouchedElements.size();
+  for (std::size_t i = 0; i < triangles; ++i) {
+    if (i + kAhead < triangles) Prefetch(&FTriangles[static_cast<std::size_t>(FTouchedElements[i + kAhead])]);
+    const auto t = static_cast<std::size_t>(FTouchedElements[i]);
+    FTriangles[t].First = -1;
+    FTriangles[t].More = -1;
   }
-  for (const int32_t n : FTouchedNodes) {
+  const std::size_t nodes = FTouchedNodes.size();
+  for (std::size_t i = 0; i < nodes; ++i) {
+    if (i + kAhead < nodes) {
+      const auto ahead = static_cast<std::size_t>(FTouchedNodes[i + kAhead]);
+      Prefetch(&FNodes[ahead]);
+      Prefetch(&FSecondaryHead[ahead]);
+    }
+    const int32_t n = FTouchedNodes[i];
     TNodeData& node = Node(n);
     node.State = rsNone;
     node.RunElevation = node.Z;
@@ -673,7 +704,12 @@ void TNodeRunArrays::ResetRunData() {
 }
 
 void TNodeRunArrays::ResetPreRunElevations() {
-  for (const int32_t n : FTouchedNodes) SetZ(n, Node(n).RunElevation);
+  const std::size_t nodes = FTouchedNodes.size();
+  for (std::size_t i = 0; i < nodes; ++i) {
+    if (i + kAhead < nodes) Prefetch(&FNodes[static_cast<std::size_t>(FTouchedNodes[i + kAhead])]);
+    const int32_t n = FTouchedNodes[i];
+    SetZ(n, Node(n).RunElevation);
+  }
 }
 
 bool TNodeRunArrays::UpdateNodeRunData(int32_t S, int32_t N) {
@@ -711,8 +747,10 @@ int32_t TNodeRunArrays::CreateChild(int32_t S, int32_t N) {
 
 double TNodeRunArrays::MaxChainage() const {
   double highest = -kInfinity;
-  for (const int32_t n : FTouchedNodes) {
-    const TNodeData& node = Node(n);
+  const std::size_t nodes = FTouchedNodes.size();
+  for (std::size_t i = 0; i < nodes; ++i) {
+    if (i + kAhead < nodes) Prefetch(&FNodes[static_cast<std::size_t>(FTouchedNodes[i + kAhead])]);
+    const TNodeData& node = Node(FTouchedNodes[i]);
     if (node.DataSet) highest = std::max(highest, node.Chainage);
   }
   return highest;
