@@ -18,6 +18,13 @@ namespace NodeRunArraysText {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// How far ahead in a list the walks fetch what they will read: the arrays
+// of a survey-scale terrain are far beyond the caches, and the order of a
+// wave scatters its reads over them.
+constexpr std::size_t kAhead = 8;
+
+inline void Prefetch(const void* Address) { __builtin_prefetch(Address, 1, 3); }
+
 TWhichSide SideOf(const TCoOrd& P, const TCoOrd& A, const TCoOrd& B) { return P.WhichSide(A, B, 1e-5); }
 
 }  // namespace NodeRunArraysText
@@ -293,7 +300,16 @@ void TNodeRunArrays::ForEachChanged(int Handle, TVisit&& Visit) const {
     std::fill(FVisit.begin(), FVisit.end(), 0);
     FVisitEpoch = 1;
   }
-  for (std::size_t at = static_cast<std::size_t>(mark); at < FJournal.size(); ++at) {
+  // The journal holds the nodes in the order they changed (a wave's):
+  // each one's marks, state and triangle list fetched ahead.
+  const std::size_t end = FJournal.size();
+  for (std::size_t at = static_cast<std::size_t>(mark); at < end; ++at) {
+    if (at + kAhead < end) {
+      const auto ahead = static_cast<std::size_t>(FJournal[at + kAhead].Node);
+      Prefetch(&FVisit[ahead]);
+      Prefetch(&FNodes[ahead]);
+      Prefetch(&FArrays.First[ahead]);
+    }
     const TChange& change = FJournal[at];
     uint32_t& seen = FVisit[static_cast<std::size_t>(change.Node)];
     if (seen == FVisitEpoch) continue;
@@ -380,7 +396,18 @@ double TNodeRunArrays::ChangedArea(int Handle) const {
 }
 
 void TNodeRunArrays::WriteBack() {
-  for (const int32_t n : FDirty) {
+  // In the order they changed: the node's state and object pointer fetched
+  // ahead, and then the object.
+  const std::size_t count = FDirty.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 2 * kAhead < count) {
+      const auto ahead = static_cast<std::size_t>(FDirty[i + 2 * kAhead]);
+      Prefetch(&FNodes[ahead]);
+      Prefetch(&FArrays.NodeObjects[ahead]);
+      Prefetch(&FDirtyFlag[ahead]);
+    }
+    if (i + kAhead < count) Prefetch(&FArrays.NodeObjects[static_cast<std::size_t>(FDirty[i + kAhead])]->CoOrd);
+    const int32_t n = FDirty[i];
     FArrays.NodeObjects[static_cast<std::size_t>(n)]->CoOrd.z = FNodes[static_cast<std::size_t>(n)].Z;
     FDirtyFlag[static_cast<std::size_t>(n)] = 0;
   }
@@ -643,11 +670,22 @@ void TNodeRunArrays::TouchElement(int32_t T) {
 }
 
 void TNodeRunArrays::ResetRunData() {
-  for (const int32_t t : FTouchedElements) {
-    FTriangles[static_cast<std::size_t>(t)].First = -1;
-    FTriangles[static_cast<std::size_t>(t)].More = -1;
+  // In the order the last beach touched them: fetched ahead.
+  const std::size_t triangles = FTouchedElements.size();
+  for (std::size_t i = 0; i < triangles; ++i) {
+    if (i + kAhead < triangles) Prefetch(&FTriangles[static_cast<std::size_t>(FTouchedElements[i + kAhead])]);
+    const auto t = static_cast<std::size_t>(FTouchedElements[i]);
+    FTriangles[t].First = -1;
+    FTriangles[t].More = -1;
   }
-  for (const int32_t n : FTouchedNodes) {
+  const std::size_t nodes = FTouchedNodes.size();
+  for (std::size_t i = 0; i < nodes; ++i) {
+    if (i + kAhead < nodes) {
+      const auto ahead = static_cast<std::size_t>(FTouchedNodes[i + kAhead]);
+      Prefetch(&FNodes[ahead]);
+      Prefetch(&FSecondaryHead[ahead]);
+    }
+    const int32_t n = FTouchedNodes[i];
     TNodeData& node = Node(n);
     node.State = rsNone;
     node.RunElevation = node.Z;
@@ -666,7 +704,12 @@ void TNodeRunArrays::ResetRunData() {
 }
 
 void TNodeRunArrays::ResetPreRunElevations() {
-  for (const int32_t n : FTouchedNodes) SetZ(n, Node(n).RunElevation);
+  const std::size_t nodes = FTouchedNodes.size();
+  for (std::size_t i = 0; i < nodes; ++i) {
+    if (i + kAhead < nodes) Prefetch(&FNodes[static_cast<std::size_t>(FTouchedNodes[i + kAhead])]);
+    const int32_t n = FTouchedNodes[i];
+    SetZ(n, Node(n).RunElevation);
+  }
 }
 
 bool TNodeRunArrays::UpdateNodeRunData(int32_t S, int32_t N) {
@@ -704,8 +747,10 @@ int32_t TNodeRunArrays::CreateChild(int32_t S, int32_t N) {
 
 double TNodeRunArrays::MaxChainage() const {
   double highest = -kInfinity;
-  for (const int32_t n : FTouchedNodes) {
-    const TNodeData& node = Node(n);
+  const std::size_t nodes = FTouchedNodes.size();
+  for (std::size_t i = 0; i < nodes; ++i) {
+    if (i + kAhead < nodes) Prefetch(&FNodes[static_cast<std::size_t>(FTouchedNodes[i + kAhead])]);
+    const TNodeData& node = Node(FTouchedNodes[i]);
     if (node.DataSet) highest = std::max(highest, node.Chainage);
   }
   return highest;
@@ -786,14 +831,25 @@ std::vector<TFillResult> TNodeRunArrays::Run(TMaterial* Material, const TCoOrd& 
   // A node the beach raised may be left suspended in the last generation of
   // its front: the triangles beyond it were never entered, yet they rose
   // with it, and their fill counts all the same.
-  for (const int32_t n : FTouchedNodes) {
+  const std::size_t touched = FTouchedNodes.size();
+  for (std::size_t i = 0; i < touched; ++i) {
+    if (i + kAhead < touched) Prefetch(&Node(FTouchedNodes[i + kAhead]));
+    const int32_t n = FTouchedNodes[i];
     if (!(Node(n).Z != Node(n).RunElevation)) continue;
     for (const int32_t t : FArrays.NodeTriangles(n))
       if (t >= 0) Assess(t);
   }
   std::vector<TFillResult> bands = Material->GetFillData(PondElevation);
   try {
-    for (const int32_t t : FAssessed) {
+    // In the order first assessed (the sums' order), the triangles and
+    // then their corners fetched ahead: the walk's order scatters them.
+    const std::size_t assessed = FAssessed.size();
+    for (std::size_t i = 0; i < assessed; ++i) {
+      if (i + 2 * kAhead < assessed) Prefetch(&FTriangles[static_cast<std::size_t>(FAssessed[i + 2 * kAhead])]);
+      if (i + kAhead < assessed)
+        for (const int32_t n : FTriangles[static_cast<std::size_t>(FAssessed[i + kAhead])].Corners)
+          if (n >= 0) Prefetch(&Node(n));
+      const int32_t t = FAssessed[i];
       const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(t)].Corners;
       const std::array<TCoOrd, 3> now{NodeCoOrd(c[0]), NodeCoOrd(c[1]), NodeCoOrd(c[2])};
       std::array<TCoOrd, 3> before = now;
@@ -1088,8 +1144,26 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
       AddNode(next.FrontNodes, ends[1]);
     }
   }
-  for (std::size_t i = 0; i < front.FrontNodes.Items.size(); ++i) {
-    const int32_t n = front.FrontNodes.Items[i];
+  // A generation's nodes lie along the front, far apart in the arrays:
+  // each node's state and triangle list, and then its triangles' states,
+  // fetched ahead of the walk.
+  const std::vector<int32_t>& items = front.FrontNodes.Items;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::size_t count = items.size();
+    if (i + 2 * kAhead < count) {
+      const int32_t ahead = items[i + 2 * kAhead];
+      Prefetch(&Node(ahead));
+      Prefetch(&FArrays.First[static_cast<std::size_t>(ahead)]);
+    }
+    if (i + kAhead < count) {
+      const int32_t ahead = items[i + kAhead];
+      const auto first = static_cast<std::size_t>(FArrays.First[static_cast<std::size_t>(ahead)]);
+      Prefetch(&FArrays.Triangles[first]);
+    }
+    if (i + kAhead / 2 < count)
+      for (const int32_t t : FArrays.NodeTriangles(items[i + kAhead / 2]))
+        if (t >= 0) Prefetch(&FTriangles[static_cast<std::size_t>(t)]);
+    const int32_t n = items[i];
     if (Node(n).State != rsFront) continue;
     const auto first = static_cast<std::size_t>(FArrays.First[static_cast<std::size_t>(n)]);
     const auto last = static_cast<std::size_t>(FArrays.First[static_cast<std::size_t>(n) + 1]);

@@ -418,7 +418,10 @@ void TDepositionRun::StoreFront() {
       mark |= 2;
       RaiseTriangles.push_back(t);
       // The run's raised triangles are marked on the objects as the object
-      // lists mark them: the result file stores the surface they cover.
+      // lists mark them (once a run: nothing clears them while it goes):
+      // the result file stores the surface they cover.
+      if (mark & 4) continue;
+      mark |= 4;
       TElementSurface* element = RunArrays->TriangleObjects[static_cast<std::size_t>(t)];
       element->SetFlagVal(FlagRaised, true);
       element->SetFlagVal(FlagRaisedData, true);

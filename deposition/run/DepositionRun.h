@@ -221,8 +221,8 @@ class TDepositionRun : public IDepositionRun {
   // On the arrays the front's and the raise's data triangles (the object
   // lists' flags 1 and 3) are array indices, each once, marked by bit 0
   // (front) and bit 1 (raise) of RunMarks. The run's raised triangles
-  // (flags 4 and 5) are marked on the objects as well: the result file
-  // reads them there.
+  // (flags 4 and 5) are marked on the objects as well, once each (bit 2):
+  // the result file reads them there.
   std::vector<int32_t> FrontTriangles;
   std::vector<int32_t> RaiseTriangles;
   std::vector<uint8_t> RunMarks;
