@@ -24,6 +24,8 @@
 #include "flow/ui/FmeSWFriction.h"
 #include "tests/forms/surface/SurfaceCommandFixture.h"
 #include "tests/support/ExternalProgram.h"
+#include "tests/support/UserDriver.h"
+#include "flow/ui/DlgNMDRunComplete.h"
 #include "views/FrmVerifyResults.h"
 
 namespace SurfaceCommandTest {
@@ -154,9 +156,10 @@ TEST_F(FlowCommands, ActionsFollowTheModel) {
   EXPECT_FALSE(Form->Action("actSWBoundaryLine")->isEnabled()) << "no boundary list yet";
   EXPECT_FALSE(Form->Action("actFDVideo")->isEnabled()) << "no results yet";
   EXPECT_TRUE(Form->Action("actSWResults")->isChecked()) << "adding shows the results";
-  // The node grid carries the flow columns after the node's own.
+  // The node grid carries the flow columns after the node's own, once.
   TFVSW* model = Form->GetActiveFlowModel();
-  EXPECT_EQ(Form->DataGrid->ListGrid()->FieldCount(), model->Nodes()->FieldCount() + model->ListGrid()->FieldCount());
+  EXPECT_EQ(Form->DataGrid->ListGrid()->DataHeadings(),
+            model->Nodes()->FieldHeadings() + model->ListGrid()->DataHeadings());
   Form->actSWResultsExecute();
   EXPECT_FALSE(Form->Action("actSWResults")->isChecked());
   EXPECT_EQ(Form->DataGrid->ListGrid(), static_cast<IListGrid*>(model->Nodes()));
@@ -249,6 +252,32 @@ TEST_F(FlowCommands, DamBreakRunsStopsResumesAndReleasesRittersVolume) {
   EXPECT_EQ(Form->fmeDamBreach->Count(), frames);
   EXPECT_EQ(Form->fmeDamBreach->ActiveIndex(), frames - 1) << "the last record shows";
   EXPECT_NEAR(Form->GetActiveFlowModel()->GetTime(), ended, 1e-5) << "the closing record";
+}
+
+// A run started from the Dam Breach menu and finalised in its "Model Run"
+// dialog leaves the node grid with each column once: the nodes' own, then
+// the flow columns, whose cells read the flow nodes.
+TEST_F(FlowCommands, FinalisedRunShowsEachGridColumnOnce) {
+  TFVSW* model = DamBreak();
+  InstallRunCompleteDialog();
+  Scripted().AnswerSave(Path("run.vskcfd"));
+  {
+    User::TNextDialog finalise([](QWidget& Dialog) { EXPECT_TRUE(User::Button(Dialog, QStringLiteral("Finalise Model Run"))); });
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Dam Breach"), QStringLiteral("Run")}));
+    WaitForRun();
+    QTRY_VERIFY(!Form->FlowRunning());
+    EXPECT_TRUE(finalise.Met());
+  }
+  ASSERT_TRUE(Form->Action("actSWResults")->isChecked());
+  const TVirtualStringGrid& grid = *Form->DataGrid;
+  const QStringList expected = model->Nodes()->FieldHeadings() + model->ListGrid()->DataHeadings();
+  QStringList shown;
+  for (int col = grid.DataStartCol(); col < grid.ColCount(); ++col) shown << grid.Cells(col, 0);
+  EXPECT_EQ(shown, expected);
+  // The first flow column reads the flow node of its row.
+  const int flowColumn = grid.DataStartCol() + int(model->Nodes()->FieldHeadings().size());
+  EXPECT_EQ(grid.Cells(flowColumn, grid.DataStartRow()), model->ListGrid()->DataToString(1, 0));
+  SaveWindowScreenshot(QStringLiteral("flow-grid-after-finalise"));
 }
 
 TEST_F(FlowCommands, ResultFileChoicesAtRunStart) {
