@@ -108,7 +108,9 @@ TEST_F(MainWindowWindows, ToolBarsFitAWindow1600PixelsWide) {
     SCOPED_TRACE(name.toStdString());
     ASSERT_TRUE(User::Choose(*Form->cbxModule, name));
     ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("View"), QStringLiteral("View"), QStringLiteral("Three Dimensional View")}));
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    // The 3-D view shows Rotate once the tool bars are laid out again.
+    QString why;
+    QTRY_VERIFY2(User::ToolButtonShown(*Form, QStringLiteral("Rotate"), &why), qPrintable(why));
     for (QToolBar* bar : Form->findChildren<QToolBar*>()) {
       if (!bar->isVisible() || bar->parentWidget() != Form.get()) continue;
       for (QAction* action : bar->actions()) {
@@ -120,8 +122,6 @@ TEST_F(MainWindowWindows, ToolBarsFitAWindow1600PixelsWide) {
                                          << bar->windowTitle().toStdString() << "\"";
       }
     }
-    QString why;
-    EXPECT_TRUE(User::ToolButtonShown(*Form, QStringLiteral("Rotate"), &why)) << why.toStdString();
     User::Screenshot(*Form, QStringLiteral("tool-bars-1600-") + QString::number(module));
   }
 }
