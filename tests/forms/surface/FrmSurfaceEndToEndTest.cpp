@@ -191,14 +191,12 @@ class SurfaceEditorTest : public ::testing::Test {
 };
 
 TEST_F(SurfaceEditorTest, ImportViewEditSaveAndReopen) {
-  Form->SetActiveModule(TFrmSurface::ModuleTerrain);
-  ASSERT_TRUE(Form->Action("actXMLImport")->isVisible());
-  ASSERT_TRUE(Form->Action("actXMLImport")->isEnabled());
+  ASSERT_TRUE(User::Choose(*Form->cbxModule, QStringLiteral("Digitial Terrain Model")));
 
-  // Import through the menu command: the file dialog answers the file.
+  // File | Import | LandXML: the file dialog answers the file.
   const QString tin = WriteFile("ground.xml", LandXMLTin);
   Scripted().AnswerOpen({tin});
-  Form->Action("actXMLImport")->trigger();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("LandXML")}));
   ASSERT_EQ(Form->Surfaces->Count(), 1) << "the empty start surface goes, the imported one stays";
   const ISurfacePtr surface = Form->GetActiveSurface();
   ASSERT_TRUE(surface);
@@ -210,10 +208,11 @@ TEST_F(SurfaceEditorTest, ImportViewEditSaveAndReopen) {
 
   // Plan view, then 3-D, orbited and zoomed with the wheel: drawn each time.
   EXPECT_GT(DrawnPixels(), 100);
-  Form->actView3DExecute();
-  EXPECT_TRUE(Form->Action("actRotate")->isVisible());
-  // Orbit with the rotate tool: a drag across the view.
-  Form->actRotateExecute();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("View"), QStringLiteral("View"), QStringLiteral("Three Dimensional View")}));
+  // Orbit with the rotate tool, shown with the 3-D view: a drag across
+  // the view.
+  QTRY_VERIFY(User::ToolButtonShown(*Form, QStringLiteral("Rotate")));
+  ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Rotate")));
   ASSERT_TRUE(Form->Action("actRotate")->isChecked());
   const int cx = Form->GLView->width() / 2, cy = Form->GLView->height() / 2;
   Form->GLView->MouseDown(Qt::LeftButton, {ssLeft}, cx, cy);
@@ -226,8 +225,9 @@ TEST_F(SurfaceEditorTest, ImportViewEditSaveAndReopen) {
   EXPECT_FLOAT_EQ(Form->SphereView->GetRadius(), radius * 0.95f);
   EXPECT_GT(DrawnPixels(), 100);
   SaveWindowScreenshot(*Form, QStringLiteral("surface-editor-3d"));
-  Form->actViewPlanExecute();
-  EXPECT_FALSE(Form->Action("actRotate")->isVisible());
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("View"), QStringLiteral("View"), QStringLiteral("Plan View")}));
+  QString why;
+  EXPECT_FALSE(User::ToolButtonShown(*Form, QStringLiteral("Rotate"), &why)) << "no orbit in plan";
 
   // Select the raised centre and edit its elevation through the list.
   TListNodeSurface* nodes = surface->GetNodesSurface();
@@ -247,35 +247,36 @@ TEST_F(SurfaceEditorTest, ImportViewEditSaveAndReopen) {
   Form->UndoRedo->Add(Form->GetUndoDeleteRow(centre));
   EXPECT_EQ(nodes->Count(), 4);
   EXPECT_EQ(surface->GetElements()->Count(), 0);
-  Form->actEditUndoExecute();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Undo")}));
   EXPECT_EQ(Nodes(surface), edited);
   EXPECT_EQ(Triangles(surface), editedTriangles);
-  Form->actEditRedoExecute();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Redo")}));
   EXPECT_EQ(nodes->Count(), 4);
-  Form->actEditUndoExecute();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Undo")}));
 
   // Save both ways, read both back into new surfaces and compare.
   const QString vdtm = Path("ground.VDTM"), xml = Path("ground-out.xml");
   Scripted().AnswerSave(vdtm);
-  Form->Action("actSaveVeskSurfaceFile")->trigger();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Export"), QStringLiteral("Vesk Surface File")}));
   Scripted().AnswerSave(xml);
-  Form->Action("actXMLExport")->trigger();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Export"), QStringLiteral("LandXML")}));
   ASSERT_TRUE(QFile::exists(vdtm));
   ASSERT_TRUE(QFile::exists(xml));
   EXPECT_FALSE(QFile::exists(vdtm + ".part"));
 
-  Form->actNodesExecute();
-  Form->actDataListNewExecute();
+  ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Nodes")));
+  ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("New Data List")));
   ASSERT_EQ(Form->Surfaces->Count(), 2);
   Form->SetSurfaceIndex(1);
   Scripted().AnswerOpen({vdtm});  // an empty surface is loaded without asking
-  Form->Action("actLoadVeskSurfaceFile")->trigger();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Vesk Surface File")}));
   const ISurfacePtr fromFile = Form->GetActiveSurface();
   ASSERT_NE(fromFile, surface);
   EXPECT_EQ(Nodes(fromFile), edited);
   EXPECT_EQ(Triangles(fromFile), editedTriangles);
 
-  ASSERT_EQ(Form->XMLImport(xml), 1);
+  Scripted().AnswerOpen({xml});
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("LandXML")}));
   const ISurfacePtr fromXML = Form->Surfaces->LastSurface();
   EXPECT_EQ(Nodes(fromXML), edited);
   EXPECT_EQ(Triangles(fromXML), editedTriangles);
