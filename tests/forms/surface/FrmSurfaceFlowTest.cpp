@@ -187,22 +187,32 @@ TEST_F(FlowCommands, DamBreakRunsStopsResumesAndReleasesRittersVolume) {
     EXPECT_FLOAT_EQ(model->ModelData->UNode.Items(last)->h(), QString::fromLatin1(depth).toFloat());
     if (depth[0] == '0' && depth[1] == '.') SaveWindowScreenshot(QStringLiteral("flow-grid-depth"));
   }
-  // A stop asked at once is answered by "Model Run": resume (the same
-  // control), then finalise at the control's end.
+  // Dam Breach | Run, then Dam Breach | Stop at once: the "Model Run"
+  // dialog is answered "Resume Model Run" (the same control), then
+  // "Finalise Model Run" at the control's end.
+  InstallRunCompleteDialog();
   std::vector<double> asked;
-  SetRunCompleteDialog([&](const INMRunControlPtr& Control, INumericalMethodDynamic* Method) -> INMRunControlPtr {
-    asked.push_back(Method->GetTime());
-    return asked.size() == 1 ? Control : nullptr;
+  std::unique_ptr<User::TNextDialog> finalise;
+  User::TNextDialog resume([&](QWidget& Dialog) {
+    asked.push_back(model->GetTime());
+    finalise = std::make_unique<User::TNextDialog>([&](QWidget& Next) {
+      asked.push_back(model->GetTime());
+      EXPECT_TRUE(User::Button(Next, QStringLiteral("Finalise Model Run")));
+    });
+    EXPECT_TRUE(User::Button(Dialog, QStringLiteral("Resume Model Run")));  // the choice
+    EXPECT_TRUE(User::Button(Dialog, QStringLiteral("Resume Model Run")));  // the dialog's button
   });
   Scripted().AnswerSave(Path("run.vskcfd"));
-  ASSERT_TRUE(Form->RunFD());
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Dam Breach"), QStringLiteral("Run")}));
   EXPECT_TRUE(Form->FlowRunning());
-  EXPECT_EQ(Form->Action("actSWRun")->text(), QStringLiteral("Stop"));
-  EXPECT_TRUE(Form->Action("actSWRun")->isEnabled()) << "Run is the stop button";
-  Form->actSWRunExecute();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Dam Breach"), QStringLiteral("Stop")})) << "Run is the stop button";
   // The surface the worker reads refuses edits meanwhile.
   EXPECT_THROW(surface->Triangulate(nullptr), EVesk);
   WaitForRun();
+  QTRY_VERIFY(!Form->FlowRunning());
+  EXPECT_TRUE(resume.Met());
+  ASSERT_TRUE(finalise);
+  EXPECT_TRUE(finalise->Met());
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_LT(asked[0], 5.0) << "stopped before its end";
   EXPECT_GE(asked[1], 5.0);
@@ -246,7 +256,8 @@ TEST_F(FlowCommands, DamBreakRunsStopsResumesAndReleasesRittersVolume) {
 
   // The result file reopens: its models replace those held (not added).
   ModelDataChanged = false;
-  ASSERT_TRUE(Form->OpenFlowResultFile(Path("run.vskcfd")));
+  Scripted().AnswerOpen({Path("run.vskcfd")});
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Open Fluid Dynamics Result File")}));
   EXPECT_EQ(Form->ListSW->Count(), 1);
   ASSERT_NE(Form->GetActiveFlowModel(), nullptr);
   EXPECT_EQ(Form->fmeDamBreach->Count(), frames);
@@ -412,7 +423,8 @@ TEST_F(FlowCommands, OpeningResultFilesAsksAndReports) {
   Flow->RefuseProject = false;
   model->ModelData->AreaFriction()->Add(std::make_unique<TSWAreaFriction>());
   ModelDataChanged = false;
-  ASSERT_TRUE(Form->OpenFlowResultFile(Path("run.vskcfd")));
+  Scripted().AnswerOpen({Path("run.vskcfd")});
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Open Fluid Dynamics Result File")}));
   EXPECT_EQ(Form->ListSW->Count(), 1);
   ASSERT_NE(Form->GetSWModelData(), nullptr);
   EXPECT_EQ(Form->GetSWModelData()->AreaFriction()->Count(), 0) << "the file's model, not the one held";
