@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "core/IntervalShading.h"
 #include "core/Stream.h"
@@ -105,9 +106,44 @@ TPoint3D TGLRenderSphere::WorldCoOrd(const TVector3D& GLCoOrd) {
   return TGLRenderLayer::WorldCoOrd(point);
 }
 
+// The half extent the view sphere needs so that the visible data, with the
+// model's vertical exaggeration, fit the window from the camera's present
+// direction. A plan view looks straight down and shows x across and y up,
+// which the data box already frames; so does flat data seen from the side.
+double TGLRenderSphere::ExaggeratedHalfExtent() {
+  if (!FGLViewData || !FGLModelUniform) return 0;
+  const double vertical = FGLViewData->GetAngleVertical();
+  if (std::abs(std::abs(vertical) - std::numbers::pi / 2) < 1e-6) return 0;
+  const TLocationLimits data = TGLRenderLayer::GetDataLimits(gdVisible);
+  const double hx = data.DeltaX() / 2, hy = data.DeltaY() / 2;
+  const double hz = data.DeltaZ() / 2 * std::abs(static_cast<double>(FGLModelUniform->GetScaleZ()));
+  if (!std::isfinite(hx) || !std::isfinite(hy) || !std::isfinite(hz)) return 0;
+  const double horizontal = FGLViewData->GetAngleHorizontal();
+  const double sinH = std::abs(std::sin(horizontal)), cosH = std::abs(std::cos(horizontal));
+  const double sinV = std::abs(std::sin(vertical)), cosV = std::abs(std::cos(vertical));
+  // The box's half extents across the window and up it (the camera's right
+  // vector lies in plan; its up vector leans by the vertical angle).
+  const double across = hx * sinH + hy * cosH;
+  const double up = (hx * cosH + hy * sinH) * sinV + hz * cosV;
+  // The window shows the sphere's radius across and the radius over the
+  // aspect ratio up; the same margin as the data box's.
+  const double aspect = FAspectRatio > 0 ? static_cast<double>(FAspectRatio) : 1.0;
+  return 1.05 * std::max(across, up * aspect);
+}
+
 void TGLRenderSphere::ZoomExtents() {
   FSphereView->AssignTo(*FSpherePrevious);
-  SetLimits(GetDataLimits(gdVisible));
+  TLocationLimits box = GetDataLimits(gdVisible);
+  // Relief stretched by the exaggeration can stand taller in the window
+  // than the data box allows for: the box grows about its centre until it
+  // holds the whole model as the camera sees it.
+  const double needed = ExaggeratedHalfExtent();
+  if (needed > box.DeltaX() / 2) {
+    const TCoOrd c = box.Centroid();
+    box.Minimum = {c.x - needed, c.y - needed, std::min(box.Minimum.z, c.z - needed)};
+    box.Maximum = {c.x + needed, c.y + needed, std::max(box.Maximum.z, c.z + needed)};
+  }
+  SetLimits(box);
   const TLocationLimits limits = GetLimits();
   const double d = std::max(limits.DeltaX(), limits.DeltaY());
   FGLViewData->SetDistance(d * 0.5 * std::tan(1.0472));

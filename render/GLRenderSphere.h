@@ -51,7 +51,9 @@ class TGLRenderSphere : public TGLRenderLayer {
   // A grid must be set.
   TPoint3D WorldCoOrd(const TVector3D& GLCoOrd) override;
   // The view sphere is kept as the previous one; the view then frames the
-  // visible data, the camera at 0.5 x tan(1.0472) x the framed width.
+  // visible data, the camera at 0.5 x tan(1.0472) x the framed width. In a
+  // 3-D view the frame is widened where the data, with the vertical
+  // exaggeration, would stand out of the window.
   void ZoomExtents() override;
   // Back to the view before the last zoom to extents; nothing while there
   // was none.
@@ -62,6 +64,11 @@ class TGLRenderSphere : public TGLRenderLayer {
   // the view and data spheres and the grid in the cube stored last. Needs a
   // lighting uniform, a model uniform and a grid.
   void StreamVer1_4(TModeRW Action, TFileVersion Version, TStream& Stream);
+
+  // The half extent of a view sphere that holds the visible data, stretched
+  // by the vertical exaggeration, as the camera looks at them now; 0 for a
+  // plan view (the data box frames it) or without data.
+  double ExaggeratedHalfExtent();
 
   const std::shared_ptr<ISphere>& SphereData() const { return FSphereData; }
   const std::shared_ptr<ISphere>& SpherePrevious() const { return FSpherePrevious; }

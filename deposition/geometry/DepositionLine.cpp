@@ -189,7 +189,14 @@ QString TListDepositionNodeLine::FieldToString(int Record, int Field) {
 }
 
 void TListDepositionNodeLine::StringToField(int Record, int Field, const QString& Text) {
-  if (Field <= 2) return TListNode3D::StringToField(Record, Field, Text);
+  if (Field <= 2) {
+    const bool fresh = Record > Count();
+    TListNode3D::StringToField(Record, Field, Text);
+    // A position typed in x or y places the node on the surface; a typed z
+    // stays as typed.
+    if (Field < 2 && Record >= 1 && Record <= Count()) GenerateElevation(GetNode(Record - 1), fresh);
+    return;
+  }
   DepositionNodeColumns::StringToField(
       GetDataFormats(), [this, Record] { return dynamic_cast<TDepositionNodeLine*>(GetEnsureCount(Record - 1)); },
       Field, Text);
@@ -198,6 +205,24 @@ void TListDepositionNodeLine::StringToField(int Record, int Field, const QString
 void TListDepositionNodeLine::InitialiseGraphics() {
   if (Vectors) Vectors->InitialiseGraphics();
   TListNode3D::InitialiseGraphics();
+}
+
+IDataCoOrd* TListDepositionNodeLine::AddCoOrd(const TCoOrd& CoOrd) {
+  TNode* node = Add(CoOrd);
+  GenerateElevation(node, true);
+  return node;
+}
+
+void TListDepositionNodeLine::GenerateElevation(TNode* Node, bool New) {
+  TDataGenerate* generate = DataGenerate();
+  if (!Node || !generate) return;
+  if (generate->ElevationSource == esFixed) {
+    if (New) Node->CoOrd.z = generate->FixedElevation;
+    return;
+  }
+  if (!SurfaceElevation) return;
+  const double z = SurfaceElevation(Node->CoOrd);
+  if (!std::isnan(z)) Node->CoOrd.z = z;
 }
 
 double TListDepositionNodeLine::DefaultElevation() {

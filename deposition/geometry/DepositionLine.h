@@ -77,6 +77,18 @@ class TListDepositionNodeLine : public TListNode3D {
   void InitialiseGraphics() override;
   // New nodes take the fixed elevation of the node-generation settings.
   double DefaultElevation() override;
+  // A node added at a point of the view takes its elevation as the
+  // node-generation settings say (GenerateElevation).
+  IDataCoOrd* AddCoOrd(const TCoOrd& CoOrd) override;
+
+  // The deposition surface's elevation at a plan position, NaN off it; set
+  // by the model that owns the list. Without it "Elevation From Surface"
+  // leaves the elevations as given.
+  std::function<double(const TCoOrd&)> SurfaceElevation;
+  // Node's elevation by the node-generation settings: from the surface under
+  // it (when there is surface there), or the known elevation for a node
+  // New to the list. A node's position typed into the grid places it too.
+  void GenerateElevation(TNode* Node, bool New);
 
   bool HasMaterial(const TMaterial* Material) const;
   bool HasRaiseElev(const TRaiseElev* RaiseElev) const;

@@ -90,6 +90,12 @@ void TModelDataVeskTD::CreateData() {
   PoolBoundary = std::make_unique<TListNode3DLine>();
   DepositionNodes = std::make_unique<TListDepositionNodePoint>(DepositionVectorArray.get(), VecParams.get());
   DepositionVectorArray->Add(DepositionNodes->TakeVectors());
+  // New deposition points stand on the deposition surface (or at the known
+  // elevation of the model settings), not at 0 under it.
+  DepositionNodes->SurfaceElevation = [this](const TCoOrd& CoOrd) {
+    TSurfaceDeposition* surface = DepositionSurface();
+    return surface ? surface->Elevation(CoOrd) : std::numeric_limits<double>::quiet_NaN();
+  };
   auto surfaces = std::make_unique<TArraySurfaceDeposition>(DepositionNodes.get(), VecParams.get());
   FSurfaceModelArray = surfaces.get();
   Surfaces = std::move(surfaces);

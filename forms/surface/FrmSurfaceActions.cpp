@@ -294,8 +294,12 @@ void TFrmSurface::CreateSurfaceToolBars() {
     GraphToolBar->addAction(action);
   GraphToolBar->addAction(Action("actRotate"));
   // The run and data-kind tool bars start a row of their own, under the
-  // project and list tools, with room for every kind beside Run.
+  // project and list tools, with room for every kind beside Run. The view's
+  // tools (and the results' after them) take the row under the tool pages:
+  // beside the pages they ran behind the tool bar's overflow, Rotate first,
+  // in a window 1600 pixels wide.
   insertToolBarBreak(tbRun);
+  insertToolBarBreak(GraphToolBar);
 }
 
 

@@ -92,3 +92,38 @@ TEST_F(MainWindowWindows, SecondGLWindowMovedAndClosedLeavesTheMainWindowPaintin
 }
 
 }  // namespace
+
+namespace {
+
+// Every command of a shown tool bar, in every module, is on screen in a
+// window 1600 pixels wide: none behind a tool bar's overflow (»), Rotate of
+// the 3-D view among them.
+TEST_F(MainWindowWindows, ToolBarsFitAWindow1600PixelsWide) {
+  Open();
+  Form->resize(1600, 900);
+  QApplication::processEvents();
+  ASSERT_EQ(Form->width(), 1600);
+  for (int module = 0; module < Form->cbxModule->count(); ++module) {
+    const QString name = Form->cbxModule->itemText(module);
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_TRUE(User::Choose(*Form->cbxModule, name));
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("View"), QStringLiteral("View"), QStringLiteral("Three Dimensional View")}));
+    // The 3-D view shows Rotate once the tool bars are laid out again.
+    QString why;
+    QTRY_VERIFY2(User::ToolButtonShown(*Form, QStringLiteral("Rotate"), &why), qPrintable(why));
+    for (QToolBar* bar : Form->findChildren<QToolBar*>()) {
+      if (!bar->isVisible() || bar->parentWidget() != Form.get()) continue;
+      for (QAction* action : bar->actions()) {
+        if (action->isSeparator() || !action->isVisible()) continue;
+        QWidget* widget = bar->widgetForAction(action);
+        if (!widget) continue;
+        EXPECT_TRUE(widget->isVisible()) << "\"" << User::Caption(action->text()).toStdString()
+                                         << "\" sits behind the overflow of the tool bar \""
+                                         << bar->windowTitle().toStdString() << "\"";
+      }
+    }
+    User::Screenshot(*Form, QStringLiteral("tool-bars-1600-") + QString::number(module));
+  }
+}
+
+}  // namespace

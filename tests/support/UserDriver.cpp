@@ -1,5 +1,7 @@
 #include "tests/support/UserDriver.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -14,6 +16,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTest>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -299,7 +302,13 @@ bool ToolButtonMenu(QWidget& Window, const QString& Wanted, const QString& Item)
 bool Button(QWidget& Parent, const QString& Wanted) {
   QString why = QStringLiteral("there is no button \"%1\"").arg(Wanted);
   const QString wanted = Caption(Wanted);
-  for (QAbstractButton* button : Parent.findChildren<QAbstractButton*>()) {
+  // A push button first: a dialog may name a choice and the button that
+  // acts on it alike ("Finalise Model Run" as a radio button and as the
+  // dialog's button), and the user presses the button.
+  QList<QAbstractButton*> buttons = Parent.findChildren<QAbstractButton*>();
+  std::stable_partition(buttons.begin(), buttons.end(),
+                        [](QAbstractButton* Button) { return qobject_cast<QPushButton*>(Button) != nullptr; });
+  for (QAbstractButton* button : buttons) {
     if (Caption(button->text()) != wanted && Caption(button->toolTip()) != wanted) continue;
     if (!button->isVisible()) {
       why = QStringLiteral("the button \"%1\" is not shown").arg(Wanted);

@@ -18,7 +18,7 @@ GTEST_FILTER in the environment narrows every shard as usual.
 
 With --own-display, when the suite runs under X (DISPLAY set) and Xvfb is
 installed, the shard gets a virtual display of its own (VESK_TEST_SCREEN,
-1280x1024x24 unless set) with openbox on it when openbox is installed:
+1920x1200x24 unless set) with openbox on it when openbox is installed:
 window tests of shards running side by side would otherwise stack their
 windows over each other's and take each other's keyboard focus, and a case
 that compares the screen's pixels or types into a cell would see another
@@ -68,7 +68,10 @@ def start_display(env):
     if not env.get("DISPLAY") or not xvfb:
         return
     read, write = os.pipe()
-    screen = env.get("VESK_TEST_SCREEN", "1280x1024x24")
+    # A desktop as wide as the engineers' own: the window tests lay the
+    # main window out 1600 pixels wide, which a narrower screen's window
+    # manager would not allow.
+    screen = env.get("VESK_TEST_SCREEN", "1920x1200x24")
     server = subprocess.Popen([xvfb, "-displayfd", str(write), "-screen", "0", screen, "-nolisten", "tcp"],
                               pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)

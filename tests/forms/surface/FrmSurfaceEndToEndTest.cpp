@@ -45,6 +45,7 @@
 #include "surface/ListElementSurface.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/ScriptedPlatform.h"
+#include "tests/support/UserDriver.h"
 #include "views/DlgDataFileVersion.h"
 #include "views/View.h"
 #include "waterplanes/ModelDataSurface.h"
@@ -190,14 +191,12 @@ class SurfaceEditorTest : public ::testing::Test {
 };
 
 TEST_F(SurfaceEditorTest, ImportViewEditSaveAndReopen) {
-  Form->SetActiveModule(TFrmSurface::ModuleTerrain);
-  ASSERT_TRUE(Form->Action("actXMLImport")->isVisible());
-  ASSERT_TRUE(Form->Action("actXMLImport")->isEnabled());
+  ASSERT_TRUE(User::Choose(*Form->cbxModule, QStringLiteral("Digitial Terrain Model")));
 
-  // Import through the menu command: the file dialog answers the file.
+  // File | Import | LandXML: the file dialog answers the file.
   const QString tin = WriteFile("ground.xml", LandXMLTin);
   Scripted().AnswerOpen({tin});
-  Form->Action("actXMLImport")->trigger();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("LandXML")}));
   ASSERT_EQ(Form->Surfaces->Count(), 1) << "the empty start surface goes, the imported one stays";
   const ISurfacePtr surface = Form->GetActiveSurface();
   ASSERT_TRUE(surface);
@@ -209,10 +208,11 @@ TEST_F(SurfaceEditorTest, ImportViewEditSaveAndReopen) {
 
   // Plan view, then 3-D, orbited and zoomed with the wheel: drawn each time.
   EXPECT_GT(DrawnPixels(), 100);
-  Form->actView3DExecute();
-  EXPECT_TRUE(Form->Action("actRotate")->isVisible());
-  // Orbit with the rotate tool: a drag across the view.
-  Form->actRotateExecute();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("View"), QStringLiteral("View"), QStringLiteral("Three Dimensional View")}));
+  // Orbit with the rotate tool, shown with the 3-D view: a drag across
+  // the view.
+  QTRY_VERIFY(User::ToolButtonShown(*Form, QStringLiteral("Rotate")));
+  ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Rotate")));
   ASSERT_TRUE(Form->Action("actRotate")->isChecked());
   const int cx = Form->GLView->width() / 2, cy = Form->GLView->height() / 2;
   Form->GLView->MouseDown(Qt::LeftButton, {ssLeft}, cx, cy);
@@ -225,8 +225,9 @@ TEST_F(SurfaceEditorTest, ImportViewEditSaveAndReopen) {
   EXPECT_FLOAT_EQ(Form->SphereView->GetRadius(), radius * 0.95f);
   EXPECT_GT(DrawnPixels(), 100);
   SaveWindowScreenshot(*Form, QStringLiteral("surface-editor-3d"));
-  Form->actViewPlanExecute();
-  EXPECT_FALSE(Form->Action("actRotate")->isVisible());
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("View"), QStringLiteral("View"), QStringLiteral("Plan View")}));
+  QString why;
+  EXPECT_FALSE(User::ToolButtonShown(*Form, QStringLiteral("Rotate"), &why)) << "no orbit in plan";
 
   // Select the raised centre and edit its elevation through the list.
   TListNodeSurface* nodes = surface->GetNodesSurface();
@@ -246,39 +247,137 @@ TEST_F(SurfaceEditorTest, ImportViewEditSaveAndReopen) {
   Form->UndoRedo->Add(Form->GetUndoDeleteRow(centre));
   EXPECT_EQ(nodes->Count(), 4);
   EXPECT_EQ(surface->GetElements()->Count(), 0);
-  Form->actEditUndoExecute();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Undo")}));
   EXPECT_EQ(Nodes(surface), edited);
   EXPECT_EQ(Triangles(surface), editedTriangles);
-  Form->actEditRedoExecute();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Redo")}));
   EXPECT_EQ(nodes->Count(), 4);
-  Form->actEditUndoExecute();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Undo")}));
 
   // Save both ways, read both back into new surfaces and compare.
   const QString vdtm = Path("ground.VDTM"), xml = Path("ground-out.xml");
   Scripted().AnswerSave(vdtm);
-  Form->Action("actSaveVeskSurfaceFile")->trigger();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Export"), QStringLiteral("Vesk Surface File")}));
   Scripted().AnswerSave(xml);
-  Form->Action("actXMLExport")->trigger();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Export"), QStringLiteral("LandXML")}));
   ASSERT_TRUE(QFile::exists(vdtm));
   ASSERT_TRUE(QFile::exists(xml));
   EXPECT_FALSE(QFile::exists(vdtm + ".part"));
 
-  Form->actNodesExecute();
-  Form->actDataListNewExecute();
+  ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Nodes")));
+  ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("New Data List")));
   ASSERT_EQ(Form->Surfaces->Count(), 2);
   Form->SetSurfaceIndex(1);
   Scripted().AnswerOpen({vdtm});  // an empty surface is loaded without asking
-  Form->Action("actLoadVeskSurfaceFile")->trigger();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Vesk Surface File")}));
   const ISurfacePtr fromFile = Form->GetActiveSurface();
   ASSERT_NE(fromFile, surface);
   EXPECT_EQ(Nodes(fromFile), edited);
   EXPECT_EQ(Triangles(fromFile), editedTriangles);
 
-  ASSERT_EQ(Form->XMLImport(xml), 1);
+  Scripted().AnswerOpen({xml});
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("LandXML")}));
   const ISurfacePtr fromXML = Form->Surfaces->LastSurface();
   EXPECT_EQ(Nodes(fromXML), edited);
   EXPECT_EQ(Triangles(fromXML), editedTriangles);
   SaveWindowScreenshot(*Form, QStringLiteral("surface-editor-plan"));
+}
+
+// A LandXML TIN over an n x n grid of spacing 10 m from (X0, Y0), each
+// cell cut into two faces, the elevations given by Z(x, y).
+QByteArray LandXMLGrid(int N, double X0, double Y0, const std::function<double(double, double)>& Z) {
+  QByteArray text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<LandXML xmlns="http://www.landxml.org/schema/LandXML-1.2" version="1.2">
+  <Surfaces><Surface name="Ground"><Definition surfType="TIN"><Pnts>
+)";
+  const auto id = [N](int i, int j) { return j * N + i + 1; };
+  for (int j = 0; j < N; ++j)
+    for (int i = 0; i < N; ++i) {
+      const double x = X0 + 10.0 * i, y = Y0 + 10.0 * j;
+      // LandXML writes northing before easting.
+      text += QStringLiteral("<P id=\"%1\">%2 %3 %4</P>\n")
+                  .arg(id(i, j))
+                  .arg(y, 0, 'f', 3)
+                  .arg(x, 0, 'f', 3)
+                  .arg(Z(x, y), 0, 'f', 3)
+                  .toUtf8();
+    }
+  text += "</Pnts><Faces>\n";
+  for (int j = 0; j + 1 < N; ++j)
+    for (int i = 0; i + 1 < N; ++i) {
+      text += QStringLiteral("<F>%1 %2 %3</F>\n<F>%1 %3 %4</F>\n")
+                  .arg(id(i, j))
+                  .arg(id(i + 1, j))
+                  .arg(id(i + 1, j + 1))
+                  .arg(id(i, j + 1))
+                  .toUtf8();
+    }
+  text += "</Faces></Definition></Surface></Surfaces>\n</LandXML>\n";
+  return text;
+}
+
+// Zoom Extents in the 3-D view frames the whole model whatever its
+// elevations: a pit (a cone 100 m deep under a flat rim) and a valley
+// between 1150 and 1260 m. Every node of the surface lands inside the view
+// after File | Import | LandXML, View | Three Dimensional View and the Zoom
+// Extents button, and the model fills a fair part of the view; the surface
+// is drawn (depth written) at the view's centre.
+TEST_F(SurfaceEditorTest, ZoomExtentsFramesTheModelIn3D) {
+  struct TCase {
+    const char* Name;
+    double X0, Y0;
+    std::function<double(double, double)> Z;
+  };
+  const TCase cases[] = {
+      {"pit", 500000, 7000000,
+       [](double x, double y) {
+         const double r = std::hypot(x - 500100, y - 7000100);
+         return std::min(100.0, r);
+       }},
+      {"valley", 320000, 6100000,
+       [](double x, double y) {
+         return 1150 + 110 * std::abs(x - 320100) / 100 + 0.05 * (y - 6100000);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (&c != cases) {
+      // Each model in an editor of its own.
+      Form.reset(TFrmData::Create<TFrmTestSurface>());
+      Form->resize(1100, 760);
+      Form->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    }
+    Form->SetActiveModule(TFrmSurface::ModuleTerrain);
+    const QString file = WriteFile(QString::fromLatin1(c.Name) + QStringLiteral(".xml"), LandXMLGrid(21, c.X0, c.Y0, c.Z));
+    Scripted().AnswerOpen({file});
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("LandXML")}));
+    const ISurfacePtr surface = Form->Surfaces->LastSurface();
+    ASSERT_TRUE(surface);
+    ASSERT_EQ(Form->Surfaces->Count(), 1);
+    ASSERT_EQ(surface->GetNodesSurface()->Count(), 21 * 21);
+    if (!Form->Action("actView3D")->isChecked())
+      ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("View"), QStringLiteral("View"), QStringLiteral("Three Dimensional View")}));
+    ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Zoom Extents")));
+    Form->GLView->Render();
+    QApplication::processEvents();
+
+    const int w = Form->GLView->width(), h = Form->GLView->height();
+    int left = w, right = -1, top = h, bottom = -1;
+    TListNodeSurface* nodes = surface->GetNodesSurface();
+    for (int i = 0; i < nodes->Count(); ++i) {
+      const TPoint p = Form->GLView->ScreenLocation(nodes->GetNode(i)->CoOrd.GLCoOrd());
+      left = std::min(left, p.X), right = std::max(right, p.X);
+      top = std::min(top, p.Y), bottom = std::max(bottom, p.Y);
+    }
+    EXPECT_GE(left, 0);
+    EXPECT_LE(right, w);
+    EXPECT_GE(top, 0);
+    EXPECT_LE(bottom, h);
+    EXPECT_GT(std::max(double(right - left) / w, double(bottom - top) / h), 0.4) << "the model fills the view";
+    EXPECT_LT(Form->GLView->ScreenZ((left + right) / 2, (top + bottom) / 2), 1.0f) << "the surface is drawn";
+    SaveWindowScreenshot(*Form, QStringLiteral("surface-editor-3d-extents-") + QString::fromLatin1(c.Name));
+  }
 }
 
 // What the export commands write passes outside tools: LandXML and KML are

@@ -29,6 +29,8 @@
 #include "flow/ui/FmeSWFriction.h"
 #include "tests/forms/surface/SurfaceCommandFixture.h"
 #include "tests/support/ExternalProgram.h"
+#include "tests/support/UserDriver.h"
+#include "flow/ui/DlgNMDRunComplete.h"
 #include "views/FrmVerifyResults.h"
 
 namespace SurfaceCommandTest {
@@ -159,9 +161,10 @@ TEST_F(FlowCommands, ActionsFollowTheModel) {
   EXPECT_FALSE(Form->Action("actSWBoundaryLine")->isEnabled()) << "no boundary list yet";
   EXPECT_FALSE(Form->Action("actFDVideo")->isEnabled()) << "no results yet";
   EXPECT_TRUE(Form->Action("actSWResults")->isChecked()) << "adding shows the results";
-  // The node grid carries the flow columns after the node's own.
+  // The node grid carries the flow columns after the node's own, once.
   TFVSW* model = Form->GetActiveFlowModel();
-  EXPECT_EQ(Form->DataGrid->ListGrid()->FieldCount(), model->Nodes()->FieldCount() + model->ListGrid()->FieldCount());
+  EXPECT_EQ(Form->DataGrid->ListGrid()->DataHeadings(),
+            model->Nodes()->FieldHeadings() + model->ListGrid()->DataHeadings());
   Form->actSWResultsExecute();
   EXPECT_FALSE(Form->Action("actSWResults")->isChecked());
   EXPECT_EQ(Form->DataGrid->ListGrid(), static_cast<IListGrid*>(model->Nodes()));
@@ -189,22 +192,32 @@ TEST_F(FlowCommands, DamBreakRunsStopsResumesAndReleasesRittersVolume) {
     EXPECT_FLOAT_EQ(model->ModelData->UNode.Items(last)->h(), QString::fromLatin1(depth).toFloat());
     if (depth[0] == '0' && depth[1] == '.') SaveWindowScreenshot(QStringLiteral("flow-grid-depth"));
   }
-  // A stop asked at once is answered by "Model Run": resume (the same
-  // control), then finalise at the control's end.
+  // Dam Breach | Run, then Dam Breach | Stop at once: the "Model Run"
+  // dialog is answered "Resume Model Run" (the same control), then
+  // "Finalise Model Run" at the control's end.
+  InstallRunCompleteDialog();
   std::vector<double> asked;
-  SetRunCompleteDialog([&](const INMRunControlPtr& Control, INumericalMethodDynamic* Method) -> INMRunControlPtr {
-    asked.push_back(Method->GetTime());
-    return asked.size() == 1 ? Control : nullptr;
+  std::unique_ptr<User::TNextDialog> finalise;
+  User::TNextDialog resume([&](QWidget& Dialog) {
+    asked.push_back(model->GetTime());
+    finalise = std::make_unique<User::TNextDialog>([&](QWidget& Next) {
+      asked.push_back(model->GetTime());
+      EXPECT_TRUE(User::Button(Next, QStringLiteral("Finalise Model Run")));
+    });
+    EXPECT_TRUE(User::Button(Dialog, QStringLiteral("Resume Model Run")));  // the choice
+    EXPECT_TRUE(User::Button(Dialog, QStringLiteral("Resume Model Run")));  // the dialog's button
   });
   Scripted().AnswerSave(Path("run.vskcfd"));
-  ASSERT_TRUE(Form->RunFD());
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Dam Breach"), QStringLiteral("Run")}));
   EXPECT_TRUE(Form->FlowRunning());
-  EXPECT_EQ(Form->Action("actSWRun")->text(), QStringLiteral("Stop"));
-  EXPECT_TRUE(Form->Action("actSWRun")->isEnabled()) << "Run is the stop button";
-  Form->actSWRunExecute();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Dam Breach"), QStringLiteral("Stop")})) << "Run is the stop button";
   // The surface the worker reads refuses edits meanwhile.
   EXPECT_THROW(surface->Triangulate(nullptr), EVesk);
   WaitForRun();
+  QTRY_VERIFY(!Form->FlowRunning());
+  EXPECT_TRUE(resume.Met());
+  ASSERT_TRUE(finalise);
+  EXPECT_TRUE(finalise->Met());
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_LT(asked[0], 5.0) << "stopped before its end";
   EXPECT_GE(asked[1], 5.0);
@@ -248,12 +261,39 @@ TEST_F(FlowCommands, DamBreakRunsStopsResumesAndReleasesRittersVolume) {
 
   // The result file reopens: its models replace those held (not added).
   ModelDataChanged = false;
-  ASSERT_TRUE(Form->OpenFlowResultFile(Path("run.vskcfd")));
+  Scripted().AnswerOpen({Path("run.vskcfd")});
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Open Fluid Dynamics Result File")}));
   EXPECT_EQ(Form->ListSW->Count(), 1);
   ASSERT_NE(Form->GetActiveFlowModel(), nullptr);
   EXPECT_EQ(Form->fmeDamBreach->Count(), frames);
   EXPECT_EQ(Form->fmeDamBreach->ActiveIndex(), frames - 1) << "the last record shows";
   EXPECT_NEAR(Form->GetActiveFlowModel()->GetTime(), ended, 1e-5) << "the closing record";
+}
+
+// A run started from the Dam Breach menu and finalised in its "Model Run"
+// dialog leaves the node grid with each column once: the nodes' own, then
+// the flow columns, whose cells read the flow nodes.
+TEST_F(FlowCommands, FinalisedRunShowsEachGridColumnOnce) {
+  TFVSW* model = DamBreak();
+  InstallRunCompleteDialog();
+  Scripted().AnswerSave(Path("run.vskcfd"));
+  {
+    User::TNextDialog finalise([](QWidget& Dialog) { EXPECT_TRUE(User::Button(Dialog, QStringLiteral("Finalise Model Run"))); });
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Dam Breach"), QStringLiteral("Run")}));
+    WaitForRun();
+    QTRY_VERIFY(!Form->FlowRunning());
+    EXPECT_TRUE(finalise.Met());
+  }
+  ASSERT_TRUE(Form->Action("actSWResults")->isChecked());
+  const TVirtualStringGrid& grid = *Form->DataGrid;
+  const QStringList expected = model->Nodes()->FieldHeadings() + model->ListGrid()->DataHeadings();
+  QStringList shown;
+  for (int col = grid.DataStartCol(); col < grid.ColCount(); ++col) shown << grid.Cells(col, 0);
+  EXPECT_EQ(shown, expected);
+  // The first flow column reads the flow node of its row.
+  const int flowColumn = grid.DataStartCol() + int(model->Nodes()->FieldHeadings().size());
+  EXPECT_EQ(grid.Cells(flowColumn, grid.DataStartRow()), model->ListGrid()->DataToString(1, 0));
+  SaveWindowScreenshot(QStringLiteral("flow-grid-after-finalise"));
 }
 
 TEST_F(FlowCommands, ResultFileChoicesAtRunStart) {
@@ -388,7 +428,8 @@ TEST_F(FlowCommands, OpeningResultFilesAsksAndReports) {
   Flow->RefuseProject = false;
   model->ModelData->AreaFriction()->Add(std::make_unique<TSWAreaFriction>());
   ModelDataChanged = false;
-  ASSERT_TRUE(Form->OpenFlowResultFile(Path("run.vskcfd")));
+  Scripted().AnswerOpen({Path("run.vskcfd")});
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Open Fluid Dynamics Result File")}));
   EXPECT_EQ(Form->ListSW->Count(), 1);
   ASSERT_NE(Form->GetSWModelData(), nullptr);
   EXPECT_EQ(Form->GetSWModelData()->AreaFriction()->Count(), 0) << "the file's model, not the one held";
