@@ -265,7 +265,9 @@ TEST(VectorLimits, EdgeRunsFindWhatEveryEdgeFinds) {
       limited += v->MaxElevation() < 150 ? 1 : 0;
     }
     // The far side stops every vector of the circle below the last raise.
-    if (shape.Name == circle.Name) EXPECT_EQ(limited, line.Vectors.Count());
+    if (shape.Name == circle.Name) {
+      EXPECT_EQ(limited, line.Vectors.Count());
+    }
   }
 }
 
