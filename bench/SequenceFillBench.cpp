@@ -45,6 +45,7 @@ struct TBenchVector final : ISequenceFillVector {
   TMaterial* Material() const override { return Own; }
   int EmbankmentIndex() const override { return Embankment; }
   void AddRateFill(std::vector<TMaterialShare> Shares_) override { Shares += Shares_.size(); }
+  void AddRateFill(const TMaterialShare*, std::size_t Count) override { Shares += Count; }
 };
 
 struct TBenchSequence {
@@ -276,7 +277,17 @@ class THandFill {
     double Ratio;
     int Material;
   };
-  std::vector<TShare> Shares;
+  // The shares booked, in room kept from run to run (as our solve keeps
+  // its own), so the allocator's state does not time the growth of a
+  // list of some 10^5 shares.
+  static std::vector<TShare>& SharesRoom() {
+    static std::vector<TShare> room;
+    return room;
+  }
+  std::vector<TShare>& Shares = [] () -> std::vector<TShare>& {
+    SharesRoom().clear();
+    return SharesRoom();
+  }();
 };
 
 constexpr const char* FillPair = "sequence fill, 10^4 vectors, 5 materials";

@@ -622,6 +622,11 @@ void TDepositionLine::GenerateDepositionVectors(TListElementSurface* Elements) {
 void TDepositionLine::GenerateDepositionVectors(TListElementSurface* Elements, const TTwoDEdgeList* Boundary) {
   // The vectors about to be freed leave the sequence first.
   if (DepositionVectorArray && DepositionVectors) DepositionVectorArray->RemoveVectors(DepositionVectors);
+  RegenerateDepositionVectors(Elements, Boundary);
+}
+
+void TDepositionLine::RegenerateDepositionVectors(TListElementSurface* Elements, const TTwoDEdgeList* Boundary) {
+  const TScopedTerrainRange range(Elements);
   GenerateDepositionEdgeList(Elements, Boundary);
   EdgeList->Vectors = DepositionVectors;
   DepositionVectors->AssignVectors(

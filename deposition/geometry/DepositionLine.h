@@ -208,6 +208,8 @@ class TDepositionLine : public TListNode3DLine {
   // Edge list, vectors, their limits; clears DataChanged when it succeeds.
   void GenerateDepositionVectors(TListElementSurface* Elements);
   void GenerateDepositionVectors(TListElementSurface* Elements, const TTwoDEdgeList* Boundary);
+  // The same for a line whose vectors have already left the sequence.
+  void RegenerateDepositionVectors(TListElementSurface* Elements, const TTwoDEdgeList* Boundary);
   void ResetVectorLimits(TListElementSurface* Elements);
   // Takes the vectors out of the vector sequence (when the line knows the
   // vector array) and frees them, and empties the edge list.

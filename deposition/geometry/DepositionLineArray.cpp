@@ -5,6 +5,7 @@
 #include "deposition/geometry/ArrayDepositionVector.h"
 #include "deposition/inputs/ArrayEmbankmentFill.h"
 #include "deposition/inputs/EmbankmentCyclone.h"
+#include "deposition/inputs/VectorSlope.h"
 #include "geometry/DataNavigate.h"
 
 TDepositionLineArray::TDepositionLineArray(TArrayDepositionVector* ADepositionVectorArray, TVecParams* AVecParams)
@@ -26,20 +27,27 @@ void TDepositionLineArray::GenerateDepositionVectors(ISurface* Surface) {
   for (int i = 0; i < Count(); ++i)
     if (TDepositionLine* line = Line(i); line && (!line->HasVectors() || line->VectorDataChanged()))
       changed.push_back(line);
-  if (DepositionVectorArray)
-    for (TDepositionLine* line : changed) DepositionVectorArray->RemoveVectors(line->DepositionVectors);
+  // The sequence is walked once for all the lines, not once per line.
+  const auto lists = [&changed] {
+    std::vector<const TListDepositionVector*> lists;
+    for (TDepositionLine* line : changed)
+      if (line->DepositionVectors) lists.push_back(line->DepositionVectors);
+    return lists;
+  };
+  if (DepositionVectorArray) DepositionVectorArray->VectorSequence->RemoveVectorLists(lists());
   // The vectors go back into the sequence whatever happens, so a failed
   // line leaves none of its vectors out (nor any freed one in).
-  auto putBack = [this, &changed] {
-    if (DepositionVectorArray)
-      for (TDepositionLine* line : changed) DepositionVectorArray->AddVectors(*line->DepositionVectors);
+  auto putBack = [this, &lists] {
+    if (DepositionVectorArray) DepositionVectorArray->VectorSequence->AddVectorLists(lists());
   };
   try {
     // The terrain's outline is built once for all the lines.
     TListElementSurface* elements = Surface && !changed.empty() ? Surface->GetElements() : nullptr;
     const TTwoDEdgeList* boundary = TListEdgeDeposition::CornerBoundary(elements);
+    const TScopedTerrainRange range(elements);
     for (TDepositionLine* line : changed) {
-      line->GenerateDepositionVectors(elements, boundary);
+      // Its vectors have left the sequence above.
+      line->RegenerateDepositionVectors(elements, boundary);
       if (line->DepositionVectors->GraphicsInitialised()) line->DepositionVectors->glSetData();
     }
   } catch (...) {

@@ -247,6 +247,7 @@ void TListDepositionNodePoint::GenerateDepositionVectors(TListElementSurface* El
   try {
     for (int i = 0; i < Count(); ++i) Point(i)->SetVector(nullptr);
     Vectors->RemoveAll(nullptr);
+    const TScopedTerrainRange range(Elements);
     for (TDepositionNodePoint* point = BaseData(); point; point = point->Next()) {
       const TVector3 direction(std::cos(point->Angle), std::sin(point->Angle), 0);
       TElementSurface* element = Elements ? Elements->GetElementCoOrd(point->CoOrd) : nullptr;

@@ -306,7 +306,23 @@ void TDepositionVectorSlope::SetVectorLimit(TListEdgeDeposition* EdgeList, TList
         EdgeList->DepositionSide(), EdgeList->VectorDirection(), VectorType, E->DepositionType, C, E->NormalVector,
         E->InterpolateSideSlope(), false, Elements ? Elements->GetElementCoOrd(C) : nullptr, E);
   };
-  for (TEdgeDeposition* E = EdgeList->BaseData(); E && i < DepositionVectorSlopeText::kMaxSteps; E = E->NextDeposition()) {
+  // The edges in list order; with the list's runs, those of a run that
+  // neither point can reach are passed over (they would be skipped below).
+  const TEdgeLimitIndex* index = EdgeList->LimitIndex;
+  size_t run = 0;
+  int next = 0;
+  auto nextEdge = [&](TEdgeDeposition* E) -> TEdgeDeposition* {
+    if (!index) return E ? E->NextDeposition() : EdgeList->BaseData();
+    for (;;) {
+      if (run >= index->Runs.size()) return nullptr;
+      const TEdgeLimitIndex::TRun& r = index->Runs[run];
+      if (next < r.Last && (next != r.First || TEdgeLimitIndex::Reaches(r, M, P1)))
+        return index->Edges[static_cast<size_t>(next++)];
+      ++run;
+      next = run < index->Runs.size() ? index->Runs[run].First : 0;
+    }
+  };
+  for (TEdgeDeposition* E = nextEdge(nullptr); E && i < DepositionVectorSlopeText::kMaxSteps; E = nextEdge(E)) {
     if (HasEdge(E)) continue;
     TCoOrd C = E->VecNormalVecIntersect(M);
     const bool cInRange = E->InSurfaceRange(C);

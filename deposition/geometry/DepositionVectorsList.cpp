@@ -233,19 +233,27 @@ TListListData* TDepositionVectorsList::Add(TObject* Data) {
 
 // One pass over the sequence, not one per vector: lists of thousands of
 // vectors join and leave sequences of tens of thousands.
-void TDepositionVectorsList::AddVectorList(const TListDepositionVector& Vectors) {
+void TDepositionVectorsList::AddVectorList(const TListDepositionVector& Vectors) { AddVectorLists({&Vectors}); }
+
+void TDepositionVectorsList::AddVectorLists(const std::vector<const TListDepositionVector*>& Lists) {
   if (!CheckDuplicates) {
-    for (int i = 0; i < Vectors.Count(); ++i) NewData(Vectors.Vector(i));
+    for (const TListDepositionVector* vectors : Lists)
+      for (int i = 0; i < vectors->Count(); ++i) NewData(vectors->Vector(i));
     return;
   }
+  size_t adding = 0;
+  for (const TListDepositionVector* vectors : Lists) adding += static_cast<size_t>(vectors->Count());
   std::unordered_set<const TDepositionVector*> held;
-  held.reserve(static_cast<size_t>(Count() + Vectors.Count()));
+  held.reserve(static_cast<size_t>(Count()) + adding);
   for (int i = 0; i < Count(); ++i) held.insert(Entry(i)->Vector());
-  for (int i = 0; i < Vectors.Count(); ++i) {
-    TDepositionVector* vector = Vectors.Vector(i);
-    if (vector && !held.insert(vector).second) continue;
-    NewData(vector);
-  }
+  // A vector already held, or met earlier among the lists, is not added
+  // again.
+  for (const TListDepositionVector* vectors : Lists)
+    for (int i = 0; i < vectors->Count(); ++i) {
+      TDepositionVector* vector = vectors->Vector(i);
+      if (vector && !held.insert(vector).second) continue;
+      NewData(vector);
+    }
 }
 
 void TDepositionVectorsList::RemoveVector(const TDepositionVector* Vector) {
@@ -253,12 +261,15 @@ void TDepositionVectorsList::RemoveVector(const TDepositionVector* Vector) {
   RemoveAll([this, Vector](int Index) { return Entry(Index)->Vector() == Vector; });
 }
 
-void TDepositionVectorsList::RemoveVectors(const TListDepositionVector* Vectors) {
-  if (!Vectors || Vectors->Count() == 0 || Count() == 0) return;
+void TDepositionVectorsList::RemoveVectors(const TListDepositionVector* Vectors) { RemoveVectorLists({Vectors}); }
+
+void TDepositionVectorsList::RemoveVectorLists(const std::vector<const TListDepositionVector*>& Lists) {
+  if (Count() == 0) return;
   std::unordered_set<const TDepositionVector*> gone;
-  gone.reserve(static_cast<size_t>(Vectors->Count()));
-  for (int i = 0; i < Vectors->Count(); ++i)
-    if (const TDepositionVector* vector = Vectors->Vector(i)) gone.insert(vector);
+  for (const TListDepositionVector* vectors : Lists)
+    if (vectors)
+      for (int i = 0; i < vectors->Count(); ++i)
+        if (const TDepositionVector* vector = vectors->Vector(i)) gone.insert(vector);
   if (gone.empty()) return;
   RemoveAll([this, &gone](int Index) { return gone.count(Entry(Index)->Vector()) > 0; });
 }

@@ -84,9 +84,14 @@ class TDepositionVectorsList : public TListList {
   TDepositionVectorListData* Add(TDepositionVector* Vector);
   TListListData* Add(TObject* Data) override;
   void AddVectorList(const TListDepositionVector& Vectors);
+  // AddVectorList of each list in turn, the sequence's own vectors gathered
+  // once for all of them.
+  void AddVectorLists(const std::vector<const TListDepositionVector*>& Lists);
   // Frees every entry of Vector (nothing for nullptr).
   void RemoveVector(const TDepositionVector* Vector);
   void RemoveVectors(const TListDepositionVector* Vectors);
+  // RemoveVectors of every list in one walk of the sequence.
+  void RemoveVectorLists(const std::vector<const TListDepositionVector*>& Lists);
   // Frees every entry that has lost its vector.
   void RemoveEmptyEntries();
   bool Sequential() const;

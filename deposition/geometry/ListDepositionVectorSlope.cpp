@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <unordered_set>
 #include <utility>
 
@@ -157,39 +159,209 @@ void TListDepositionVectorSlope::ResetMaxVectorElevations(TListEdgeDeposition* A
   if (RaiseElevationsChanged()) SetVectorLimits(AEdgeList, Elements);
 }
 
+namespace {
+
+// The plan boxes of a list's vectors (SurfaceCoOrd to EndCoOrd) in a
+// uniform grid, so the crossing caps test a vector only against those whose
+// boxes meet its own instead of against every other vector of the list. Two
+// segments cross only where their boxes meet; the boxes are padded well
+// beyond the side test's tolerance. A vector with a NaN end never crosses
+// (its side tests all answer the same side) and is left out; one with an
+// infinite end meets every box.
+class TCrossingIndex {
+ public:
+  explicit TCrossingIndex(const std::vector<TDepositionVectorSlope*>& Vectors) : FVectors(Vectors) {
+    const size_t n = Vectors.size();
+    FBoxes.resize(n);
+    FState.assign(n, kGridded);
+    double x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf, extent = 0;
+    size_t gridded = 0;
+    for (size_t i = 0; i < n; ++i) {
+      FBoxes[i] = BoxOf(*Vectors[i]);
+      const TBox& b = FBoxes[i];
+      if (std::isnan(b.X0) || std::isnan(b.Y0) || std::isnan(b.X1) || std::isnan(b.Y1)) {
+        FState[i] = kNever;
+      } else if (!std::isfinite(b.X0) || !std::isfinite(b.Y0) || !std::isfinite(b.X1) || !std::isfinite(b.Y1)) {
+        FState[i] = kExtra;
+        FExtra.push_back(static_cast<int>(i));
+      } else {
+        x0 = std::min(x0, b.X0), y0 = std::min(y0, b.Y0), x1 = std::max(x1, b.X1), y1 = std::max(y1, b.Y1);
+        extent += std::max(b.X1 - b.X0, b.Y1 - b.Y0);
+        ++gridded;
+      }
+    }
+    if (gridded == 0) return;
+    // Cells about the size of a typical box, at most about four per vector.
+    const double width = std::max(x1 - x0, y1 - y0);
+    const double limit = width / std::sqrt(4.0 * static_cast<double>(gridded));
+    FCell = std::max({extent / static_cast<double>(gridded), limit, 1e-9});
+    FX0 = x0, FY0 = y0;
+    FColumns = std::min(Cell(x1 - x0) + 1, 1 << 15);
+    FRows = std::min(Cell(y1 - y0) + 1, 1 << 15);
+    FStart.assign(static_cast<size_t>(FColumns) * FRows + 1, 0);
+    for (size_t i = 0; i < n; ++i)
+      if (FState[i] == kGridded) ForCells(FBoxes[i], [this](size_t c) { ++FStart[c + 1]; });
+    for (size_t c = 1; c < FStart.size(); ++c) FStart[c] += FStart[c - 1];
+    FMembers.resize(FStart.back());
+    std::vector<int> fill(FStart.begin(), FStart.end() - 1);
+    for (size_t i = 0; i < n; ++i)
+      if (FState[i] == kGridded)
+        ForCells(FBoxes[i], [&](size_t c) { FMembers[static_cast<size_t>(fill[c]++)] = static_cast<int>(i); });
+    FSeen.assign(n, 0);
+  }
+
+  // The vectors whose boxes meet vector A's, in list order.
+  void Candidates(int A, std::vector<int>& Out) {
+    Out.clear();
+    const auto a = static_cast<size_t>(A);
+    if (FState[a] == kNever) return;
+    const TBox& box = FBoxes[a];
+    if (FState[a] == kExtra) {
+      for (size_t i = 0; i < FBoxes.size(); ++i)
+        if (FState[i] != kNever && Meet(box, FBoxes[i])) Out.push_back(static_cast<int>(i));
+      return;
+    }
+    ++FStamp;
+    if (FColumns > 0)
+      ForCells(box, [&](size_t c) {
+        for (int m = FStart[c]; m < FStart[c + 1]; ++m) {
+          const int i = FMembers[static_cast<size_t>(m)];
+          const auto u = static_cast<size_t>(i);
+          if (FSeen[u] == FStamp || FState[u] != kGridded) continue;
+          FSeen[u] = FStamp;
+          if (Meet(box, FBoxes[u])) Out.push_back(i);
+        }
+      });
+    for (int i : FExtra)
+      if (Meet(box, FBoxes[static_cast<size_t>(i)])) Out.push_back(i);
+    std::sort(Out.begin(), Out.end());
+    Out.erase(std::unique(Out.begin(), Out.end()), Out.end());
+  }
+
+  // After a cap moved V's end: V's box grows to hold its new segment where
+  // it no longer does (the grid keeps it as it was; V then joins the
+  // vectors every query tests). Answers whether the box grew.
+  bool Update(int V) {
+    const auto v = static_cast<size_t>(V);
+    if (FState[v] == kNever) return false;
+    const TBox now = BoxOf(*FVectors[v]);
+    TBox& box = FBoxes[v];
+    if (box.X0 <= now.X0 && now.X1 <= box.X1 && box.Y0 <= now.Y0 && now.Y1 <= box.Y1) return false;
+    box = {std::min(box.X0, now.X0), std::min(box.Y0, now.Y0), std::max(box.X1, now.X1), std::max(box.Y1, now.Y1)};
+    if (std::isnan(box.X0) || std::isnan(box.Y0) || std::isnan(box.X1) || std::isnan(box.Y1)) {
+      // Widest: every query meets it.
+      box = {-kInf, -kInf, kInf, kInf};
+    }
+    if (FState[v] == kGridded) FExtra.push_back(V);
+    FState[v] = kExtra;
+    return true;
+  }
+
+ private:
+  struct TBox {
+    double X0, Y0, X1, Y1;
+  };
+  enum : uint8_t { kGridded, kExtra, kNever };
+  static constexpr double kInf = std::numeric_limits<double>::infinity();
+
+  static TBox BoxOf(const TDepositionVectorSlope& V) {
+    const TCoOrd &s = V.SurfaceCoOrd, &e = V.EndCoOrd;
+    if (std::isnan(s.x) || std::isnan(s.y) || std::isnan(e.x) || std::isnan(e.y)) {
+      const double nan = std::numeric_limits<double>::quiet_NaN();
+      return {nan, nan, nan, nan};
+    }
+    // A millimetre and a part in 10^9 of the coordinates: far above what
+    // the 1e-12 side tolerance lets a point off a segment count as on it.
+    const double pad = 1e-3 + 1e-9 * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(e.x), std::fabs(e.y)});
+    return {std::min(s.x, e.x) - pad, std::min(s.y, e.y) - pad, std::max(s.x, e.x) + pad, std::max(s.y, e.y) + pad};
+  }
+  static bool Meet(const TBox& A, const TBox& B) {
+    return A.X0 <= B.X1 && B.X0 <= A.X1 && A.Y0 <= B.Y1 && B.Y0 <= A.Y1;
+  }
+  int Cell(double Offset) const {
+    if (!(Offset > 0)) return 0;
+    return static_cast<int>(std::min(Offset / FCell, static_cast<double>(1 << 15)));
+  }
+  template <class F>
+  void ForCells(const TBox& B, F Visit) const {
+    const int i0 = std::min(Cell(B.X0 - FX0), FColumns - 1), i1 = std::min(Cell(B.X1 - FX0), FColumns - 1);
+    const int j0 = std::min(Cell(B.Y0 - FY0), FRows - 1), j1 = std::min(Cell(B.Y1 - FY0), FRows - 1);
+    for (int j = j0; j <= j1; ++j)
+      for (int i = i0; i <= i1; ++i) Visit(static_cast<size_t>(j) * static_cast<size_t>(FColumns) + i);
+  }
+
+  const std::vector<TDepositionVectorSlope*>& FVectors;
+  std::vector<TBox> FBoxes;
+  std::vector<uint8_t> FState;
+  std::vector<int> FExtra;
+  double FX0 = 0, FY0 = 0, FCell = 1;
+  int FColumns = 0, FRows = 0;
+  std::vector<int> FStart, FMembers;
+  std::vector<uint32_t> FSeen;
+  uint32_t FStamp = 0;
+};
+
+}  // namespace
+
 void TListDepositionVectorSlope::SetVectorLimits(TListEdgeDeposition* AEdgeList, TListElementSurface* Elements) {
-  std::vector<TDepositionVectorSlope*> corners, plain, all;
+  const TScopedLimitIndex limits(AEdgeList);
+  std::vector<TDepositionVectorSlope*> all;
+  std::vector<uint8_t> corner;
+  all.reserve(static_cast<size_t>(Count()));
+  corner.reserve(static_cast<size_t>(Count()));
   for (int i = 0; i < Count(); ++i) {
     TDepositionVectorSlope* v = SlopeVector(i);
     v->SetVectorLimit(AEdgeList, Elements);
     all.push_back(v);
-    (dynamic_cast<TVectorDepositionSlopeCorner*>(v) ? corners : plain).push_back(v);
+    corner.push_back(dynamic_cast<TVectorDepositionSlopeCorner*>(v) != nullptr);
   }
-  auto isCorner = [](const TDepositionVectorSlope* v) { return dynamic_cast<const TVectorDepositionSlopeCorner*>(v); };
-  auto pair = [&isCorner](TDepositionVectorSlope* A, TDepositionVectorSlope* B) {
-    if (A == B || !A->Crosses(*B)) return;
-    const TCoOrd P = A->RayIntersection(B);
-    const double e = std::min(A->Elevation(P), B->Elevation(P));
-    auto cap = [e](TDepositionVectorSlope* V) {
-      V->SetMaxElevation(static_cast<float>(std::min<double>(e, V->MaxElevation())));
+  TCrossingIndex index(all);
+  // Caps both vectors of a crossing pair (a corner against a plain vector
+  // caps only the plain one); answers whether a capped vector's box grew.
+  auto pair = [&](int A, int B) {
+    TDepositionVectorSlope* a = all[static_cast<size_t>(A)];
+    TDepositionVectorSlope* b = all[static_cast<size_t>(B)];
+    if (A == B || !a->Crosses(*b)) return false;
+    const TCoOrd P = a->RayIntersection(b);
+    const double e = std::min(a->Elevation(P), b->Elevation(P));
+    bool grew = false;
+    auto cap = [e, &index, &grew, &all](int V) {
+      TDepositionVectorSlope* v = all[static_cast<size_t>(V)];
+      v->SetMaxElevation(static_cast<float>(std::min<double>(e, v->MaxElevation())));
+      grew = index.Update(V) || grew;
     };
-    const bool a = isCorner(A) != nullptr, b = isCorner(B) != nullptr;
-    if (a != b) {
-      cap(a ? B : A);
+    const bool ca = corner[static_cast<size_t>(A)] != 0, cb = corner[static_cast<size_t>(B)] != 0;
+    if (ca != cb) {
+      cap(ca ? B : A);
     } else {
       cap(A);
       cap(B);
     }
+    return grew;
   };
+  // Vector A against the accepted vectors whose boxes meet its own, in
+  // list order: the order of the caps is that of testing every pair, and
+  // a pair whose boxes do not meet would not cross. When a cap grows a box
+  // the rest of A's candidates are found again.
+  std::vector<int> candidates;
+  auto against = [&](int A, auto Accept) {
+    index.Candidates(A, candidates);
+    for (size_t k = 0; k < candidates.size(); ++k) {
+      const int B = candidates[k];
+      if (!Accept(B) || !pair(A, B)) continue;
+      index.Candidates(A, candidates);
+      k = static_cast<size_t>(std::upper_bound(candidates.begin(), candidates.end(), B) - candidates.begin()) - 1;
+    }
+  };
+  const int n = static_cast<int>(all.size());
   // Corners against the plain vectors after them, corners against corners,
   // then plain vectors against every other vector.
-  for (TDepositionVectorSlope* A : corners)
-    for (TDepositionVectorSlope* B = A->Next(); B; B = B->Next())
-      if (!isCorner(B)) pair(A, B);
-  for (TDepositionVectorSlope* A : corners)
-    for (TDepositionVectorSlope* B : corners) pair(A, B);
-  for (TDepositionVectorSlope* A : plain)
-    for (TDepositionVectorSlope* B : all) pair(A, B);
+  for (int A = 0; A < n; ++A)
+    if (corner[static_cast<size_t>(A)]) against(A, [&](int B) { return B > A && !corner[static_cast<size_t>(B)]; });
+  for (int A = 0; A < n; ++A)
+    if (corner[static_cast<size_t>(A)]) against(A, [&](int B) { return corner[static_cast<size_t>(B)] != 0; });
+  for (int A = 0; A < n; ++A)
+    if (!corner[static_cast<size_t>(A)]) against(A, [](int) { return true; });
 }
 
 namespace {

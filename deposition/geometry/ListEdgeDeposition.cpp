@@ -1,5 +1,6 @@
 #include "deposition/geometry/ListEdgeDeposition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -310,6 +311,85 @@ void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASi
   if (element) v.SetSurfaceIntersection(Node->CoOrd, element);
 }
 
+// --- Runs of edges for the limit search ---------------------------------------------
+//
+// The search tries edge E for a point P when the line from P along E's
+// normal n meets E between its surface points (VecNormalVecIntersect, then
+// InSurfaceRange). For a run of edges with mean normal m, each normal
+// within angle a of m, inside a circle of radius r about c: P = Q + t n
+// with Q on an edge, so |m.(P - c)| = h gives |t| <= (h + r) / cos a, and
+// the offset across m, |m'.(P - c)|, is at most r + (h + r) tan a. A run
+// whose bound leaves both of the search's points outside is passed over;
+// the bound is padded far beyond the tests' tolerance (1e-5 over the
+// edge's length) and rounding, and a run with an edge the bound cannot
+// describe (no number, too short, its normal not across it) is always tried.
+
+namespace ListEdgeDepositionText {
+constexpr int kRunEdges = 16;
+}  // namespace ListEdgeDepositionText
+
+TEdgeLimitIndex::TEdgeLimitIndex(const TListEdgeDeposition& List) {
+  const int count = List.Count();
+  Edges.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) Edges.push_back(List.EdgeAt(i));
+  for (int first = 0; first < count; first += ListEdgeDepositionText::kRunEdges) {
+    TRun run;
+    run.First = first;
+    run.Last = std::min(count, first + ListEdgeDepositionText::kRunEdges);
+    bool bounded = true;
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0, nx = 0, ny = 0, band = 0;
+    for (int i = run.First; i < run.Last && bounded; ++i) {
+      const TEdgeDeposition& e = *Edges[static_cast<size_t>(i)];
+      const TCoOrd S0 = e.GetSurfacePoint(0), S1 = e.GetSurfacePoint(1);
+      const TVector3 &n = e.NormalVector, &v = e.Vector;
+      const double dx = S1.x - S0.x, dy = S1.y - S0.y, length = std::hypot(dx, dy);
+      bounded = std::isfinite(S0.x) && std::isfinite(S0.y) && std::isfinite(S1.x) && std::isfinite(S1.y) &&
+                std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(v.x) && std::isfinite(v.y) &&
+                length >= 1e-3 && std::fabs(n.x * n.x + n.y * n.y - 1) <= 1e-9 &&
+                // The edge's direction along its surface points and its
+                // normal well across it.
+                std::fabs(v.x * dy - v.y * dx) <= 1e-9 * length && v.x * dx + v.y * dy >= 0.5 * length &&
+                std::fabs(n.y * v.x - n.x * v.y) >= 0.1;
+      if (!bounded) break;
+      x0 = std::min({x0, S0.x, S1.x}), x1 = std::max({x1, S0.x, S1.x});
+      y0 = std::min({y0, S0.y, S1.y}), y1 = std::max({y1, S0.y, S1.y});
+      nx += n.x, ny += n.y;
+      band = std::max(band, 1e-5 / length);
+    }
+    const double norm = std::hypot(nx, ny);
+    if (bounded && norm > 0) {
+      run.NormalX = nx / norm, run.NormalY = ny / norm;
+      run.CentreX = (x0 + x1) / 2, run.CentreY = (y0 + y1) / 2;
+      double cosine = 1;
+      for (int i = run.First; i < run.Last; ++i) {
+        const TVector3& n = Edges[static_cast<size_t>(i)]->NormalVector;
+        cosine = std::min(cosine, run.NormalX * n.x + run.NormalY * n.y);
+      }
+      cosine -= 1e-9;
+      if (cosine >= 0.5) {
+        run.Always = false;
+        run.Tan = std::sqrt(std::max(0.0, 1 - cosine * cosine)) / cosine;
+        run.Radius = std::hypot(x1 - x0, y1 - y0) / 2 + 2 * band + 1e-3;
+      }
+    }
+    Runs.push_back(run);
+  }
+}
+
+bool TEdgeLimitIndex::Reaches(const TRun& Run, const TCoOrd& P, const TCoOrd& Q) {
+  if (Run.Always) return true;
+  const auto reaches = [&Run](const TCoOrd& X) {
+    if (!std::isfinite(X.x) || !std::isfinite(X.y)) return !std::isnan(X.x) && !std::isnan(X.y);
+    const double px = X.x - Run.CentreX, py = X.y - Run.CentreY;
+    const double h = std::fabs(Run.NormalX * px + Run.NormalY * py);
+    const double u = std::fabs(Run.NormalX * py - Run.NormalY * px);
+    const double pad = 1e-6 + 1e-9 * (std::fabs(X.x) + std::fabs(X.y) + std::fabs(Run.CentreX) +
+                                      std::fabs(Run.CentreY) + h + Run.Radius);
+    return u <= Run.Radius + (h + Run.Radius) * Run.Tan + pad;
+  };
+  return reaches(P) || reaches(Q);
+}
+
 // --- Edge list -------------------------------------------------------------------------
 
 TListEdgeDeposition::TListEdgeDeposition(bool AClosed, TNodeOrientation AOrientation, TDepositionType ADepositionType,
@@ -379,6 +459,7 @@ void TListEdgeDeposition::SetCorners(TListElementSurface* Elements, const TTwoDE
 
 std::vector<std::unique_ptr<TDepositionVectorSlope>> TListEdgeDeposition::GenerateVectors(
     TListRaiseElev* RaiseElevs, TListElementSurface* Elements) {
+  const TScopedLimitIndex index(this);
   std::vector<std::unique_ptr<TDepositionVectorSlope>> vectors;
   for (int i = 0; i < Count(); ++i)
     for (auto& v : EdgeAt(i)->GenerateVectors(RaiseElevs, this, true, Elements)) vectors.push_back(std::move(v));
@@ -387,6 +468,7 @@ std::vector<std::unique_ptr<TDepositionVectorSlope>> TListEdgeDeposition::Genera
 
 std::vector<std::unique_ptr<TDepositionVectorSlope>> TListEdgeDeposition::GetNodeVectors(
     TListRaiseElev* RaiseElevations, TListElementSurface* Elements) {
+  const TScopedLimitIndex index(this);
   std::vector<std::unique_ptr<TDepositionVectorSlope>> vectors;
   for (int i = 0; i < Count(); ++i) {
     TEdgeDeposition* E = EdgeAt(i);

@@ -26,6 +26,7 @@
 #include "surface/ListEdge2D.h"
 
 class TDepositionNodeLine;
+class TListEdgeDeposition;
 class TListElementSurface;
 class TListDepositionVector;
 class TListRaiseElev;
@@ -145,6 +146,32 @@ class TVectorEdge : public TTwoDEdge {
   TDepositionVectorSlope* EndVector;
 };
 
+// The edges of a line in runs of consecutive edges, each run with a bound
+// on where a point can stand whose line along one of the run's normals
+// meets one of its edges: the upstream limit of a vector visits only the
+// runs that may answer (it used to try every edge of the line for every
+// vector, a cost of vectors x edges per line). Built over the edges as they
+// stand; valid while their corners and normals do not change.
+class TEdgeLimitIndex {
+ public:
+  explicit TEdgeLimitIndex(const TListEdgeDeposition& Edges);
+
+  struct TRun {
+    int First = 0, Last = 0;  // edges [First, Last) in list order
+    // Tried always (edges too short or too bent to bound, or no number).
+    bool Always = true;
+    double CentreX = 0, CentreY = 0;
+    // The mean normal (unit) and the run's bounds (see Reaches).
+    double NormalX = 0, NormalY = 0, Radius = 0, Tan = 0;
+  };
+  // Whether a point at P, or at Q, may meet an edge of the run along its
+  // normal (false only when neither can).
+  static bool Reaches(const TRun& Run, const TCoOrd& P, const TCoOrd& Q);
+
+  std::vector<TEdgeDeposition*> Edges;
+  std::vector<TRun> Runs;
+};
+
 class TListEdgeDeposition : public TTwoDEdgeList {
  public:
   TListEdgeDeposition(bool AClosed, TNodeOrientation AOrientation, TDepositionType ADepositionType,
@@ -197,6 +224,10 @@ class TListEdgeDeposition : public TTwoDEdgeList {
 
   TDepositionVectorData* VectorGenData = nullptr;
   bool CornersSet = false;
+  // The runs of the edges while a caller generates or limits vectors over
+  // edges that stand still (TScopedLimitIndex); nullptr otherwise, and the
+  // limit search then tries every edge.
+  const TEdgeLimitIndex* LimitIndex = nullptr;
   // The line's vector list; not read here.
   TListDepositionVector* Vectors = nullptr;
 
@@ -204,4 +235,24 @@ class TListEdgeDeposition : public TTwoDEdgeList {
   TDepositionType FDepositionType;
   TGetWhichSide FDepositionSide;
   TGetWhichSide FVectorDirection;
+};
+
+// Sets the list's limit index for the scope (unless one is set) and clears
+// it after.
+class TScopedLimitIndex {
+ public:
+  explicit TScopedLimitIndex(TListEdgeDeposition* Edges) : FEdges(Edges && !Edges->LimitIndex ? Edges : nullptr) {
+    if (!FEdges) return;
+    FIndex = std::make_unique<TEdgeLimitIndex>(*FEdges);
+    FEdges->LimitIndex = FIndex.get();
+  }
+  ~TScopedLimitIndex() {
+    if (FEdges) FEdges->LimitIndex = nullptr;
+  }
+  TScopedLimitIndex(const TScopedLimitIndex&) = delete;
+  TScopedLimitIndex& operator=(const TScopedLimitIndex&) = delete;
+
+ private:
+  TListEdgeDeposition* FEdges;
+  std::unique_ptr<TEdgeLimitIndex> FIndex;
 };

@@ -28,7 +28,8 @@ void TMatrixGaussElimination::Solve() {
   // have no pivot at all (a sink with neither tonnage nor throughput): a row
   // exchange, and a column passed over without using up a row, keep them
   // solvable.
-  std::vector<std::size_t> pivotRow(n, n);
+  std::vector<std::size_t>& pivotRow = FPivotRow;
+  pivotRow.assign(n, n);
   std::size_t row = 0;
   for (std::size_t k = 0; k < n && row < n; ++k) {
     std::size_t pivot = row;

@@ -62,4 +62,8 @@ class TMatrixGaussElimination : public TMatrix {
   using TMatrix::TMatrix;
 
   void Solve() override;
+
+ private:
+  // The pivot row of each column (kept for the next solve's use).
+  std::vector<std::size_t> FPivotRow;
 };

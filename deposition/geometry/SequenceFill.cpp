@@ -41,7 +41,12 @@ void TRemainingVolume::AllocateVolume(double Fraction) {
 }
 
 TVectorFillData::TVectorFillData(TArrayEmbankmentFill* EmbankmentResults, ISequenceFillVector* AVectorFill) {
+  Assign(EmbankmentResults, AVectorFill);
+}
+
+void TVectorFillData::Assign(TArrayEmbankmentFill* EmbankmentResults, ISequenceFillVector* AVectorFill) {
   SetVectorFill(AVectorFill);
+  EmbankmentData = nullptr;
   if (EmbankmentResults && FVectorFill) EmbankmentData = EmbankmentResults->GetEmbankmentFill(FVectorFill->EmbankmentIndex());
 }
 
@@ -80,6 +85,14 @@ TMaterialShare TVectorFillData::Allocate(double Ratio, TMaterial* AMaterial) con
 
 TDataMaterial::TDataMaterial(TDateTime ADate, const TListVectorFillData& Vectors, TMaterial* AMaterial)
     : Material(AMaterial) {
+  Assign(ADate, Vectors, AMaterial);
+}
+
+void TDataMaterial::Assign(TDateTime ADate, const TListVectorFillData& Vectors, TMaterial* AMaterial) {
+  Material = AMaterial;
+  Ratio = 1;
+  OwnFill = false;
+  ListVectorFillData.clear();
   for (const auto& vector : Vectors)
     if (vector->Material() == Material) ListVectorFillData.push_back(vector.get());
   SetDate(ADate);
@@ -134,12 +147,34 @@ void TListDataMaterial::AddMaterials(TDateTime Date, const TListVectorFillData& 
   }
 }
 
+void TListDataMaterial::AssignMaterials(TDateTime Date, const TListVectorFillData& Vectors,
+                                        const TArrayMaterial& Materials) {
+  Source.clear();
+  Sink.clear();
+  while (!FItems.empty()) {
+    FSpare.push_back(std::move(FItems.back()));
+    FItems.pop_back();
+  }
+  for (int i = 0; i < Materials.Count(); ++i) {
+    TMaterial* material = Materials.GetDataArray(i);
+    if (!material || !material->Active()) continue;
+    if (FSpare.empty()) {
+      FItems.push_back(std::make_unique<TDataMaterial>(Date, Vectors, material));
+      continue;
+    }
+    FItems.push_back(std::move(FSpare.back()));
+    FSpare.pop_back();
+    FItems.back()->Assign(Date, Vectors, material);
+  }
+}
+
 void TListDataMaterial::Initialise() {
   Source.clear();
   Sink.clear();
   // A material without throughput would "fill" in no time while placing
   // nothing: it takes part as a sink, whose volume the sources take over.
-  std::vector<double> times;
+  std::vector<double>& times = FTimes;
+  times.clear();
   double least = SequenceFillText::kInfinity;
   for (const auto& member : FItems) {
     const bool flows = !IsZero(member->Throughput());
@@ -208,8 +243,11 @@ void TMatrixGeneratorSequenceFill::Generate(TDoubleMatrix& A, std::vector<double
   const std::vector<TDataMaterial*>& sources = Materials->Source;
   const std::vector<TDataMaterial*>& sinks = Materials->Sink;
   const std::size_t m = sinks.size();
-  A.assign(1, std::vector<double>(m + 1, 0.0));
-  B.assign(1, TListDataMaterial::Tonnage(sources));
+  // The rows keep their room from pass to pass.
+  A.resize(m + 1);
+  for (std::vector<double>& row : A) row.assign(m + 1, 0.0);
+  B.assign(m + 1, 0.0);
+  B[0] = TListDataMaterial::Tonnage(sources);
   for (std::size_t j = 0; j < m; ++j) {
     double taken = 0;
     for (const TDataMaterial* source : sources) taken += source->Ratio * sinks[j]->Tonnage(*source->Material);
@@ -217,21 +255,19 @@ void TMatrixGeneratorSequenceFill::Generate(TDoubleMatrix& A, std::vector<double
   }
   A[0][m] = TListDataMaterial::Throughput(sources);
   for (std::size_t j = 0; j < m; ++j) {
-    std::vector<double> row(m + 1, 0.0);
+    std::vector<double>& row = A[j + 1];
     if (sinks[j]->OwnFill || IsZero(sinks[j]->Throughput())) {
       // A sink filling alone takes no share; the sources take over all of
       // a sink that discharges nothing (its row would say nothing when its
       // volume weighs nothing at its own densities).
       row[j] = 1;
-      A.push_back(std::move(row));
-      B.push_back(sinks[j]->OwnFill ? 0 : 1);
+      B[j + 1] = sinks[j]->OwnFill ? 0 : 1;
       continue;
     }
     const double tonnage = sinks[j]->Tonnage();
     row[j] = tonnage;
     row[m] = sinks[j]->Throughput();
-    A.push_back(std::move(row));
-    B.push_back(tonnage);
+    B[j + 1] = tonnage;
   }
 }
 
@@ -303,7 +339,7 @@ void TMatrixRunSequenceFill::Wait() {
 }
 
 void TMatrixRunSequenceFill::Solve() {
-  for (TDataMaterial* member : Materials->Members()) member->OwnFill = false;
+  for (int i = 0; i < Materials->Count(); ++i) Materials->Items(i)->OwnFill = false;
   for (;;) {
     Matrix->Generate();
     Matrix->Solve();
@@ -319,17 +355,17 @@ void TMatrixRunSequenceFill::Solve() {
   }
 }
 
-std::vector<double> TMatrixRunSequenceFill::State() const {
-  std::vector<double> state{FDate};
+void TMatrixRunSequenceFill::State(std::vector<double>& Out) const {
+  Out.clear();
+  Out.push_back(FDate);
   for (const auto& vector : ListVectorFill) {
-    state.push_back(vector->Volume.Cyclone);
-    state.push_back(vector->Volume.SubAerial);
-    state.push_back(vector->Volume.SubAqueous);
+    Out.push_back(vector->Volume.Cyclone);
+    Out.push_back(vector->Volume.SubAerial);
+    Out.push_back(vector->Volume.SubAqueous);
   }
   if (EmbankmentResults)
     for (int i = 0; i < EmbankmentResults->Count(); ++i)
-      state.push_back(EmbankmentResults->GetEmbankmentFill(i)->AllocatedVolume);
-  return state;
+      Out.push_back(EmbankmentResults->GetEmbankmentFill(i)->AllocatedVolume);
 }
 
 void TMatrixRunSequenceFill::Execute() {
@@ -338,16 +374,18 @@ void TMatrixRunSequenceFill::Execute() {
     // A pass that leaves the date, every remaining volume and every
     // embankment as they were would be repeated for ever (each one adding
     // its rate lists).
-    const std::vector<double> before = State();
+    State(FBefore);
     Pass();
-    if (State() == before) throw EVesk(NoProgressError);
+    State(FAfter);
+    if (FAfter == FBefore) throw EVesk(NoProgressError);
   }
 }
 
 void TMatrixRunSequenceFill::Pass() {
   Solve();
-  const std::vector<TDataMaterial*> sources = Materials->Source;
-  const std::vector<TDataMaterial*> sinks = Materials->Sink;
+  // Only the next solve sorts the materials again.
+  const std::vector<TDataMaterial*>& sources = Materials->Source;
+  const std::vector<TDataMaterial*>& sinks = Materials->Sink;
   if (sources.empty()) {
     Wait();
     return;
@@ -373,7 +411,10 @@ void TMatrixRunSequenceFill::Pass() {
     }
   // Per embankment: the volume the pass's whole time gives the sources
   // and the sinks they help, and the sinks filling alone's volume per day.
-  std::vector<double> shared, alone;
+  std::vector<double>& shared = FShared;
+  std::vector<double>& alone = FAlone;
+  shared.clear();
+  alone.clear();
   if (EmbankmentResults) {
     for (int i = 0; i < EmbankmentResults->Count(); ++i) {
       const TListFillEmbankment* embankment = EmbankmentResults->GetEmbankmentFill(i);
@@ -400,7 +441,8 @@ void TMatrixRunSequenceFill::Pass() {
   // The part of a sink's vectors the pass fills with its own material:
   // (1 - x) a, or for a sink filling alone its days over its fill time.
   // Taken before the embankments book the pass, which can leave them full.
-  std::vector<double> own;
+  std::vector<double>& own = FOwn;
+  own.clear();
   for (std::size_t i = 0; i < sinks.size(); ++i) {
     if (!sinks[i]->OwnFill) {
       own.push_back((1 - Matrix->X[i]) * fraction);
@@ -419,16 +461,19 @@ void TMatrixRunSequenceFill::Pass() {
     EmbankmentResults->CommitSequenceFill();
   }
   for (const TDataMaterial* source : sources)
-    for (TVectorFillData* vector : source->ListVectorFillData)
-      vector->VectorFill()->AddRateFill({vector->Allocate(fraction, source->Material)});
+    for (TVectorFillData* vector : source->ListVectorFillData) {
+      const TMaterialShare share = vector->Allocate(fraction, source->Material);
+      vector->VectorFill()->AddRateFill(&share, 1);
+    }
   for (std::size_t i = 0; i < sinks.size(); ++i) {
     TDataMaterial& sink = *sinks[i];
     for (TVectorFillData* vector : sink.ListVectorFillData) {
-      std::vector<TMaterialShare> shares = {vector->Allocate(own[i], sink.Material)};
+      FShares.clear();
+      FShares.push_back(vector->Allocate(own[i], sink.Material));
       if (!sink.OwnFill)
         for (const TDataMaterial* source : sources)
-          shares.push_back(vector->Allocate(Matrix->X[i] * fraction * source->Ratio, source->Material));
-      vector->VectorFill()->AddRateFill(std::move(shares));
+          FShares.push_back(vector->Allocate(Matrix->X[i] * fraction * source->Ratio, source->Material));
+      vector->VectorFill()->AddRateFill(FShares.data(), FShares.size());
     }
     sink.AllocateVolume(sink.OwnFill ? 1 - own[i] : 1 - fraction);
   }
@@ -441,15 +486,56 @@ void TMatrixRunSequenceFill::Pass() {
 
 // --- A sequence's solve ---------------------------------------------------------------
 
-double SolveSequenceFill(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults,
-                         const std::vector<ISequenceFillVector*>& Vectors, const TArrayMaterial& Materials) {
-  TListVectorFillData vectors;
-  for (ISequenceFillVector* vector : Vectors) vectors.push_back(std::make_unique<TVectorFillData>(EmbankmentResults, vector));
-  TListDataMaterial materials;
-  materials.AddMaterials(StartDate, vectors, Materials);
-  TMatrixGeneratorSequenceFill generator(&materials);
-  TMatrixGaussElimination matrix(&generator);
-  TMatrixRunSequenceFill run(StartDate, EmbankmentResults, vectors, &materials, &matrix);
+namespace {
+
+// What a thread's solves reuse from sequence to sequence: the vector views
+// (those not in use set aside), the materials' lists and the system's rows,
+// so that solving the sequences of a run again allocates nothing once they
+// have grown. A solve in progress holds the room; a solve started while it
+// is held (none does so today) makes its own.
+struct TSolveRoom {
+  TListVectorFillData Vectors, Spare;
+  TListDataMaterial Materials;
+  TMatrixGeneratorSequenceFill Generator{&Materials};
+  TMatrixGaussElimination Matrix{&Generator};
+  bool Held = false;
+};
+
+double Solve(TSolveRoom& Room, TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults,
+             const std::vector<ISequenceFillVector*>& Vectors, const TArrayMaterial& Materials) {
+  struct THold {
+    TSolveRoom& Room;
+    ~THold() {
+      // The views go back to the spares (emptied of their vectors).
+      while (!Room.Vectors.empty()) {
+        Room.Spare.push_back(std::move(Room.Vectors.back()));
+        Room.Vectors.pop_back();
+      }
+      Room.Held = false;
+    }
+  } hold{Room};
+  Room.Held = true;
+  for (ISequenceFillVector* vector : Vectors) {
+    if (Room.Spare.empty()) {
+      Room.Vectors.push_back(std::make_unique<TVectorFillData>(EmbankmentResults, vector));
+      continue;
+    }
+    Room.Vectors.push_back(std::move(Room.Spare.back()));
+    Room.Spare.pop_back();
+    Room.Vectors.back()->Assign(EmbankmentResults, vector);
+  }
+  Room.Materials.AssignMaterials(StartDate, Room.Vectors, Materials);
+  TMatrixRunSequenceFill run(StartDate, EmbankmentResults, Room.Vectors, &Room.Materials, &Room.Matrix);
   run.Execute();
   return run.FillTime();
+}
+
+}  // namespace
+
+double SolveSequenceFill(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults,
+                         const std::vector<ISequenceFillVector*>& Vectors, const TArrayMaterial& Materials) {
+  thread_local TSolveRoom room;
+  if (!room.Held) return Solve(room, StartDate, EmbankmentResults, Vectors, Materials);
+  TSolveRoom own;
+  return Solve(own, StartDate, EmbankmentResults, Vectors, Materials);
 }

@@ -36,6 +36,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -76,6 +77,11 @@ class ISequenceFillVector {
   virtual int EmbankmentIndex() const = 0;
   // The shares of one pass, in the order made.
   virtual void AddRateFill(std::vector<TMaterialShare> Shares) = 0;
+  // The same from the solve's own buffer (which it reuses pass after pass);
+  // a vector that keeps the shares as they come overrides it.
+  virtual void AddRateFill(const TMaterialShare* Shares, std::size_t Count) {
+    AddRateFill(std::vector<TMaterialShare>(Shares, Shares + Count));
+  }
 };
 
 // The volume of one vector still to be filled.
@@ -98,6 +104,8 @@ struct TRemainingVolume {
 class TVectorFillData : public TObject {
  public:
   TVectorFillData(TArrayEmbankmentFill* EmbankmentResults, ISequenceFillVector* AVectorFill);
+  // As made anew for AVectorFill (a view reused from solve to solve).
+  void Assign(TArrayEmbankmentFill* EmbankmentResults, ISequenceFillVector* AVectorFill);
 
   ISequenceFillVector* VectorFill() const { return FVectorFill; }
   // Also resets Volume from the vector.
@@ -135,6 +143,8 @@ using TListVectorFillData = std::vector<std::unique_ptr<TVectorFillData>>;
 class TDataMaterial : public TObject {
  public:
   TDataMaterial(TDateTime ADate, const TListVectorFillData& Vectors, TMaterial* AMaterial);
+  // As made anew (a member reused from solve to solve keeps its list's room).
+  void Assign(TDateTime ADate, const TListVectorFillData& Vectors, TMaterial* AMaterial);
 
   TDateTime Date() const { return FDate; }
   // Also looks up the schedule row in force.
@@ -177,6 +187,9 @@ class TListDataMaterial : public TObject {
 
   // One member per material with a throughput schedule, in array order.
   void AddMaterials(TDateTime Date, const TListVectorFillData& Vectors, const TArrayMaterial& Materials);
+  // The members of an empty list's AddMaterials, reusing this list's
+  // members and their room.
+  void AssignMaterials(TDateTime Date, const TListVectorFillData& Vectors, const TArrayMaterial& Materials);
   // Sources: the materials with throughput whose fill time is the
   // smallest of those (equal within 1e-12 relative); sinks: the others.
   void Initialise();
@@ -201,6 +214,9 @@ class TListDataMaterial : public TObject {
 
  private:
   std::vector<std::unique_ptr<TDataMaterial>> FItems;
+  // Members set aside for reuse, and Initialise's fill times.
+  std::vector<std::unique_ptr<TDataMaterial>> FSpare;
+  std::vector<double> FTimes;
 };
 
 // Writes the system of one pass (see the class comment of the file): for m
@@ -265,10 +281,14 @@ class TMatrixRunSequenceFill : public TObject, public IMatrixRun {
   void Pass();
   // The date, every vector's remaining volumes and every embankment's
   // allocated volume: what a pass must change.
-  std::vector<double> State() const;
+  void State(std::vector<double>& Out) const;
 
   TDateTime FDate;
   double FFillTime = 0;
+  // Room reused pass after pass: the states before and after a pass, the
+  // embankments' volumes, the sinks' own parts and a vector's shares.
+  std::vector<double> FBefore, FAfter, FShared, FAlone, FOwn;
+  std::vector<TMaterialShare> FShares;
 };
 
 // A sequence's solve: one vector view per vector in order, the active

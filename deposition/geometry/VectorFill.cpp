@@ -76,11 +76,15 @@ void TVectorFill::AssignFill(const std::vector<TFillResult>& Results) {
   }
 }
 
-void TVectorFill::AddRateFill(std::vector<TMaterialShare> Shares) {
+void TVectorFill::AddRateFill(std::vector<TMaterialShare> Shares) { AddRateFill(Shares.data(), Shares.size()); }
+
+void TVectorFill::AddRateFill(const TMaterialShare* Shares, std::size_t Count) {
   TListRateMaterialFill* rate = MaterialFill.Add();
-  for (const TMaterialShare& share : Shares)
-    rate->Add(std::make_unique<TMaterialFill>(share.CycloneBeach, share.VolumeCyclone, share.VolumeSubAerial,
-                                              share.VolumeSubAqueous, share.Material));
+  for (std::size_t i = 0; i < Count; ++i) {
+    const TMaterialShare& share = Shares[i];
+    rate->Add(TMaterialFill(share.CycloneBeach, share.VolumeCyclone, share.VolumeSubAerial, share.VolumeSubAqueous,
+                            share.Material));
+  }
 }
 
 void TVectorFill::Reset() {

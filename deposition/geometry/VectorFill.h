@@ -140,6 +140,7 @@ class TVectorFill : public ISequenceFillVector {
   // One sequence-fill pass's shares join MaterialFill as a rate list, each
   // share's tonnages fixed from its material's densities.
   void AddRateFill(std::vector<TMaterialShare> Shares) override;
+  void AddRateFill(const TMaterialShare* Shares, std::size_t Count) override;
 
   // The model's materials; not owned.
   TArrayMaterial* Materials = nullptr;

@@ -31,17 +31,33 @@ double TMaterialFill::UnderflowTonnageRequired() const {
 
 // --- The shares of one step
 
-TMaterialFill* TListRateMaterialFill::Add(std::unique_ptr<TMaterialFill> Fill) {
-  FItems.push_back(std::move(Fill));
-  return FItems.back().get();
+TMaterialFill* TListRateMaterialFill::Add(std::unique_ptr<TMaterialFill> Fill) { return Add(*Fill); }
+
+TMaterialFill* TListRateMaterialFill::Add(const TMaterialFill& Fill) {
+  FItems.push_back(Fill);
+  return &FItems.back();
 }
 
 template <class F>
 double TListRateMaterialFill::Sum(const TMaterial* Material, F Value) const {
   double sum = 0;
-  for (const auto& fill : FItems)
-    if (!Material || fill->Material == Material) sum += Value(*fill);
+  for (const TMaterialFill& fill : FItems)
+    if (!Material || fill.Material == Material) sum += Value(fill);
   return sum;
+}
+
+TMaterialFillSums TListRateMaterialFill::Sums(const TMaterial* Material) const {
+  TMaterialFillSums sums;
+  for (const TMaterialFill& fill : FItems)
+    if (!Material || fill.Material == Material) {
+      sums.VolumeCyclone += fill.VolumeCyclone;
+      sums.VolumeSubAerial += fill.VolumeSubAerial;
+      sums.VolumeSubAqueous += fill.VolumeSubAqueous;
+      sums.TonnageCyclone += fill.TonnageCyclone;
+      sums.TonnageSubAerial += fill.TonnageSubAerial;
+      sums.TonnageSubAqueous += fill.TonnageSubAqueous;
+    }
+  return sums;
 }
 
 double TListRateMaterialFill::Volume(const TMaterial* Material) const {
@@ -70,8 +86,8 @@ double TListRateMaterialFill::TonnageSubAqueous(const TMaterial* Material) const
 }
 
 bool TListRateMaterialFill::HasFill() const {
-  for (const auto& fill : FItems)
-    if (fill->HasFill()) return true;
+  for (const TMaterialFill& fill : FItems)
+    if (fill.HasFill()) return true;
   return false;
 }
 
@@ -82,15 +98,31 @@ double TListRateMaterialFill::UnderflowTonnageRequired() const {
 // --- All steps of a vector
 
 TListRateMaterialFill* TListMaterialFill::Add() {
-  FItems.push_back(std::make_unique<TListRateMaterialFill>());
-  return FItems.back().get();
+  if (static_cast<std::size_t>(FCount) == FItems.size()) FItems.push_back(std::make_unique<TListRateMaterialFill>());
+  TListRateMaterialFill* rate = FItems[static_cast<std::size_t>(FCount++)].get();
+  rate->Clear();
+  return rate;
 }
 
 template <class F>
 double TListMaterialFill::Sum(F Value) const {
   double sum = 0;
-  for (const auto& rate : FItems) sum += Value(*rate);
+  for (int i = 0; i < FCount; ++i) sum += Value(*FItems[static_cast<std::size_t>(i)]);
   return sum;
+}
+
+TMaterialFillSums TListMaterialFill::Sums(const TMaterial* Material) const {
+  TMaterialFillSums sums;
+  for (int i = 0; i < FCount; ++i) {
+    const TMaterialFillSums rate = FItems[static_cast<std::size_t>(i)]->Sums(Material);
+    sums.VolumeCyclone += rate.VolumeCyclone;
+    sums.VolumeSubAerial += rate.VolumeSubAerial;
+    sums.VolumeSubAqueous += rate.VolumeSubAqueous;
+    sums.TonnageCyclone += rate.TonnageCyclone;
+    sums.TonnageSubAerial += rate.TonnageSubAerial;
+    sums.TonnageSubAqueous += rate.TonnageSubAqueous;
+  }
+  return sums;
 }
 
 double TListMaterialFill::Volume(const TMaterial* Material) const {
@@ -119,8 +151,8 @@ double TListMaterialFill::TonnageSubAqueous(const TMaterial* Material) const {
 }
 
 bool TListMaterialFill::HasFill() const {
-  for (const auto& rate : FItems)
-    if (rate->HasFill()) return true;
+  for (int i = 0; i < FCount; ++i)
+    if (FItems[static_cast<std::size_t>(i)]->HasFill()) return true;
   return false;
 }
 

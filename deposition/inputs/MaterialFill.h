@@ -43,13 +43,29 @@ class TMaterialFill {
   double TonnageSubAqueous = 0;
 };
 
+// The six sums of a material split, each summed as its own query sums it.
+struct TMaterialFillSums {
+  double VolumeCyclone = 0;
+  double VolumeSubAerial = 0;
+  double VolumeSubAqueous = 0;
+  double TonnageCyclone = 0;
+  double TonnageSubAerial = 0;
+  double TonnageSubAqueous = 0;
+};
+
 // The shares of one sequence-fill step, in the order the run adds them.
+// The shares are held by value: a recomputed split reuses the room of the
+// last one.
 class TListRateMaterialFill {
  public:
   int Count() const { return static_cast<int>(FItems.size()); }
-  TMaterialFill* operator[](int Index) const { return FItems[static_cast<std::size_t>(Index)].get(); }
-  // Appends the record (the list owns it) and answers it.
+  // Valid until the next Add.
+  TMaterialFill* operator[](int Index) const {
+    return const_cast<TMaterialFill*>(&FItems[static_cast<std::size_t>(Index)]);
+  }
+  // Appends a copy of the record and answers the list's own.
   TMaterialFill* Add(std::unique_ptr<TMaterialFill> Fill);
+  TMaterialFill* Add(const TMaterialFill& Fill);
   void Clear() { FItems.clear(); }
 
   // The sums over the records of Material; over all records for nullptr.
@@ -65,21 +81,25 @@ class TListRateMaterialFill {
   bool HasFill() const;
   // Over all records.
   double UnderflowTonnageRequired() const;
+  // The six zone sums of Material (all records for nullptr) in one walk.
+  TMaterialFillSums Sums(const TMaterial* Material = nullptr) const;
 
  private:
   template <class F>
   double Sum(const TMaterial* Material, F Value) const;
-  std::vector<std::unique_ptr<TMaterialFill>> FItems;
+  std::vector<TMaterialFill> FItems;
 };
 
-// All sequence-fill steps of one vector, one rate list per step.
+// All sequence-fill steps of one vector, one rate list per step. Cleared
+// rate lists are kept for the next split (a raise recomputed again and
+// again allocates nothing once its splits have their room).
 class TListMaterialFill {
  public:
-  int Count() const { return static_cast<int>(FItems.size()); }
+  int Count() const { return FCount; }
   TListRateMaterialFill* operator[](int Index) const { return FItems[static_cast<std::size_t>(Index)].get(); }
-  // Appends a new empty rate list and answers it.
+  // Appends an empty rate list and answers it.
   TListRateMaterialFill* Add();
-  void Clear() { FItems.clear(); }
+  void Clear() { FCount = 0; }
 
   // The rate lists' sums added up.
   double Volume(const TMaterial* Material = nullptr) const;
@@ -99,9 +119,13 @@ class TListMaterialFill {
   // UnderflowTonnageRequired / Tonnage of all materials x 100; 0 when that
   // tonnage is within 0.001 of zero.
   double UnderflowPercentRequired() const;
+  // The six zone sums of Material (all for nullptr) in one walk, each the
+  // same sum in the same order as its own query (bit for bit).
+  TMaterialFillSums Sums(const TMaterial* Material = nullptr) const;
 
  private:
   template <class F>
   double Sum(F Value) const;
   std::vector<std::unique_ptr<TListRateMaterialFill>> FItems;
+  int FCount = 0;
 };

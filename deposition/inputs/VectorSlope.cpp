@@ -10,6 +10,7 @@
 #include "geometry/DataNavigate.h"
 #include "render/RenderOptionsLine.h"
 #include "surface/ElementSurface.h"
+#include "surface/ListElementSurface.h"
 #include "surface/ListSurfaceElement.h"
 
 namespace VectorSlopeText {
@@ -231,6 +232,15 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
   TCoOrd b(a.x + d * Vector.x, a.y + d * Vector.y, start.NodeElevations[side]);
   // The template node the walk stands on (its index in the list).
   int node = start.Nodes[side]->DataIndex();
+  // A walk that has left the terrain's elevations behind meets nothing
+  // more: the template never turning back, each segment lies beyond the
+  // last (padded well past the ray test's rounding).
+  const TScopedTerrainRange::TRange* range = TScopedTerrainRange::For(AElement->Parent());
+  if (range) {
+    for (int i = 1; i < n && range; ++i)
+      if (GetNode(i)->CoOrd.y < GetNode(i - 1)->CoOrd.y) range = nullptr;
+  }
+  const double pad = range ? 1e-6 * (1 + std::max(std::fabs(range->Low), std::fabs(range->High))) : 0;
   TElementSurface* current = AElement;
   while (current) {
     const std::array<TCoOrd, 2> segment{a, b};
@@ -275,9 +285,32 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
     a = b;
     b = TCoOrd(b.x + h * Vector.x, b.y + h * Vector.y, b.z + v);
     node = to;
+    if (range && (up ? a.z > range->High + pad : a.z < range->Low - pad)) return none;
     current = crossed->GetElement(a);
   }
   return none;
+}
+
+// --- The terrain's range ----------------------------------------------------------
+
+namespace {
+thread_local TScopedTerrainRange::TRange TerrainRange;
+}  // namespace
+
+TScopedTerrainRange::TScopedTerrainRange(TListElementSurface* Elements) : FPrevious(TerrainRange) {
+  // An enclosing caller holds it already.
+  if (Elements && TerrainRange.Elements == static_cast<const TListData*>(Elements)) return;
+  TerrainRange = TRange();
+  if (!Elements || Elements->Count() == 0) return;
+  const TLocationLimits limits = Elements->Limits();
+  if (!std::isfinite(limits.Minimum.z) || !std::isfinite(limits.Maximum.z)) return;
+  TerrainRange = {Elements, limits.Minimum.z, limits.Maximum.z};
+}
+
+TScopedTerrainRange::~TScopedTerrainRange() { TerrainRange = FPrevious; }
+
+const TScopedTerrainRange::TRange* TScopedTerrainRange::For(const TListData* Elements) {
+  return Elements && TerrainRange.Elements == Elements ? &TerrainRange : nullptr;
 }
 
 // --- Checks -----------------------------------------------------------------------

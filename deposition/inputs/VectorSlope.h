@@ -31,6 +31,7 @@
 #include "render/ArrayListData.h"
 
 class TElementSurface;
+class TListElementSurface;
 class TVerifyNode;
 
 // The template segment around an elevation, in the period of the elevation.
@@ -161,6 +162,32 @@ class TVectorSlope : public T2DLineNodeList {
 using TVerifySideSlope = std::function<bool(TVectorSlope* Slope)>;
 
 // The model's side-slope templates; every stored list-type byte is 0.
+// The elevation range of a terrain's nodes, for the thread while a caller
+// that lays many vectors over that terrain holds it. A template walk over
+// the terrain (GetSurfaceIntersection) whose template never turns back,
+// once below the range on its way down or above it on its way up, can meet
+// no triangle any more, and ends there with the answer it would reach at
+// the terrain's edge instead of walking on to it.
+class TScopedTerrainRange {
+ public:
+  explicit TScopedTerrainRange(TListElementSurface* Elements);
+  ~TScopedTerrainRange();
+  TScopedTerrainRange(const TScopedTerrainRange&) = delete;
+  TScopedTerrainRange& operator=(const TScopedTerrainRange&) = delete;
+
+  struct TRange {
+    // The triangles' list, as their parent.
+    const TListData* Elements = nullptr;
+    double Low = 0, High = 0;
+  };
+  // The range held for the list of triangles Elements on this thread;
+  // nullptr when none is.
+  static const TRange* For(const TListData* Elements);
+
+ private:
+  TRange FPrevious;
+};
+
 class TVectorSlopeArray : public TArrayListData<TVectorSlope> {
  public:
   std::unique_ptr<TVectorSlope> CreateList(int ListType) override;

@@ -164,13 +164,28 @@ QString TListRaiseFill::GetSequenceFillText(QChar Separator, const TVectorFillOu
 void TListRaiseFill::RunFill() {
   if (EmbankmentResults) EmbankmentResults->ResetAllocatedVolumes();
   if (Count() > 0) {
-    for (int i = 0; i < Count(); ++i) Raise(i)->RunFill();
-    GenerateMinMaxDateData();
+    // Each raise's beach heads are read while its fills are still in the
+    // cache.
+    std::vector<std::pair<double, double>> heads;
+    heads.reserve(static_cast<size_t>(Count()));
+    for (int i = 0; i < Count(); ++i) {
+      TRaiseFill* raise = Raise(i);
+      raise->RunFill();
+      heads.push_back(raise->BeachHeadElevationRange());
+    }
+    GenerateMinMaxDateData(heads);
   }
   if (EmbankmentResults) EmbankmentResults->SetFillDates();
 }
 
 void TListRaiseFill::GenerateMinMaxDateData() {
+  std::vector<std::pair<double, double>> heads;
+  for (const TRaiseFill* raise = BaseRaise(); raise; raise = raise->NextRaise())
+    heads.push_back(raise->BeachHeadElevationRange());
+  GenerateMinMaxDateData(heads);
+}
+
+void TListRaiseFill::GenerateMinMaxDateData(const std::vector<std::pair<double, double>>& BeachHeads) {
   using namespace ListRaiseFillDetail;
   FMinBeachDateData = std::make_unique<TListDate>();
   FMaxBeachDateData = std::make_unique<TListDate>();
@@ -180,10 +195,10 @@ void TListRaiseFill::GenerateMinMaxDateData() {
     Series.Add(Date, Value);
     Series.PaintOptions()->Pen.Color = Colour;
   };
-  for (const TRaiseFill* raise = BaseRaise(); raise; raise = raise->NextRaise()) {
+  size_t at = 0;
+  for (const TRaiseFill* raise = BaseRaise(); raise && at < BeachHeads.size(); raise = raise->NextRaise(), ++at) {
     const TDateTime date = raise->EndDate;
-    const double least = raise->MinBeachHeadElevation();
-    const double greatest = raise->MaxBeachHeadElevation();
+    const auto [least, greatest] = BeachHeads[at];
     // NaN is not 0: a raise without beach heads still adds its point.
     if (least != 0) add(*FMinBeachDateData, date, least, Green);
     if (greatest != 0) add(*FMaxBeachDateData, date, greatest, Blue);

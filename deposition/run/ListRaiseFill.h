@@ -126,6 +126,8 @@ class TListRaiseFill : public TListDataVisualEdit, public IRenderIndex, public I
   // elevations: the lowest and highest where they are not 0 (green, blue),
   // and both for every raise (red, lime).
   void GenerateMinMaxDateData();
+  // The same from each raise's {least, greatest} beach head, in list order.
+  void GenerateMinMaxDateData(const std::vector<std::pair<double, double>>& BeachHeads);
   TListDate* MinBeachDateData() const { return FMinBeachDateData.get(); }
   TListDate* MaxBeachDateData() const { return FMaxBeachDateData.get(); }
   TListDate* MinBoundaryElevation() const { return FMinBoundaryElevation.get(); }

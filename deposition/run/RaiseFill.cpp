@@ -57,21 +57,16 @@ void TFillRecord::AssignCumulative(const TFillRecord& FillRecord) {
 
 void TFillRecord::AssignMaterialFill(const TMaterial* Material, const TSequenceFill& SequenceFill) {
   for (int i = 0; i < SequenceFill.Count(); ++i) {
-    const TListMaterialFill& split = SequenceFill.Items(i)->MaterialFill;
-    const double cycloneVolume = split.VolumeCyclone(Material);
-    const double subAerialVolume = split.VolumeSubAerial(Material);
-    const double subAqueousVolume = split.VolumeSubAqueous(Material);
-    CycloneVolume += cycloneVolume;
-    SubAerialVolume += subAerialVolume;
-    SubAqueousVolume += subAqueousVolume;
-    CumulativeVolume += cycloneVolume + subAerialVolume + subAqueousVolume;
-    const double cycloneTonnage = split.TonnageCyclone(Material);
-    const double subAerialTonnage = split.TonnageSubAerial(Material);
-    const double subAqueousTonnage = split.TonnageSubAqueous(Material);
-    CycloneTonnage += cycloneTonnage;
-    SubAerialTonnage += subAerialTonnage;
-    SubAqueousTonnage += subAqueousTonnage;
-    CumulativeTonnage += cycloneTonnage + subAerialTonnage + subAqueousTonnage;
+    // One walk of the split for its six sums, each summed as its own query.
+    const TMaterialFillSums split = SequenceFill.Items(i)->MaterialFill.Sums(Material);
+    CycloneVolume += split.VolumeCyclone;
+    SubAerialVolume += split.VolumeSubAerial;
+    SubAqueousVolume += split.VolumeSubAqueous;
+    CumulativeVolume += split.VolumeCyclone + split.VolumeSubAerial + split.VolumeSubAqueous;
+    CycloneTonnage += split.TonnageCyclone;
+    SubAerialTonnage += split.TonnageSubAerial;
+    SubAqueousTonnage += split.TonnageSubAqueous;
+    CumulativeTonnage += split.TonnageCyclone + split.TonnageSubAerial + split.TonnageSubAqueous;
   }
   MaxFillHeight = std::max(MaxFillHeight, SequenceFill.MaxFillHeight());
 }
@@ -106,8 +101,9 @@ void TSequenceFill::SetFillTime(double Value) {
 }
 
 void TSequenceFill::Solve(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults) {
-  std::vector<ISequenceFillVector*> vectors;
-  vectors.reserve(FItems.size());
+  // The list's room is kept for the thread's next sequence.
+  thread_local std::vector<ISequenceFillVector*> vectors;
+  vectors.clear();
   for (auto& fill : FItems) vectors.push_back(fill.get());
   // Without the model's materials nothing can be discharged: the solve then
   // refuses any volume, as it does for a vector of no material.
@@ -194,6 +190,18 @@ double TSequenceFill::MaxBeachHeadElevation(const TMaterial* Material) const {
 double TSequenceFill::MinBeachHeadElevation(const TMaterial* Material) const {
   return RaiseFillDetail::VectorExtreme(*this, Material, true, false,
                                         [](const TVectorFill& F) { return F.GetBeachHeadElevation(); });
+}
+
+std::pair<double, double> TSequenceFill::BeachHeadElevationRange(const TMaterial* Material) const {
+  std::pair<double, double> range{RaiseFillDetail::NaN, RaiseFillDetail::NaN};
+  for (int i = 0; i < Count(); ++i) {
+    const TVectorFill& fill = *Items(i);
+    if (!RaiseFillDetail::Counts(fill, Material) || !fill.HasFill()) continue;
+    const double head = fill.GetBeachHeadElevation();
+    RaiseFillDetail::TakeExtreme(range.first, head, false);
+    RaiseFillDetail::TakeExtreme(range.second, head, true);
+  }
+  return range;
 }
 
 double TSequenceFill::CycloneBeachHead(const TMaterial* Material) const {
@@ -424,6 +432,17 @@ double TRaiseFill::MaxBeachHeadElevation() const {
 
 double TRaiseFill::MinBeachHeadElevation() const {
   return SequenceExtreme(false, [](const TSequenceFill& S, const TMaterial* M) { return S.MinBeachHeadElevation(M); });
+}
+
+std::pair<double, double> TRaiseFill::BeachHeadElevationRange() const {
+  const TMaterial* material = ActiveMaterial();
+  std::pair<double, double> range{RaiseFillDetail::NaN, RaiseFillDetail::NaN};
+  for (const auto& sequence : SequenceFillArray) {
+    const auto [least, greatest] = sequence->BeachHeadElevationRange(material);
+    RaiseFillDetail::TakeExtreme(range.first, least, false);
+    RaiseFillDetail::TakeExtreme(range.second, greatest, true);
+  }
+  return range;
 }
 
 double TRaiseFill::CycloneBeachHead() const {

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/StreamData.h"
@@ -135,6 +136,8 @@ class TSequenceFill {
   double MinElevation(const TMaterial* Material) const;
   double MaxBeachHeadElevation(const TMaterial* Material) const;
   double MinBeachHeadElevation(const TMaterial* Material) const;
+  // Both in one walk of the vector fills: {least, greatest}.
+  std::pair<double, double> BeachHeadElevationRange(const TMaterial* Material) const;
   double CycloneBeachHead(const TMaterial* Material) const;
   double SubAerialBeachHead(const TMaterial* Material) const;
   double SubAqueousBeachHead(const TMaterial* Material) const;
@@ -228,6 +231,8 @@ class TRaiseFill : public TDataVisual {
   double MinElevation() const;
   double MaxBeachHeadElevation() const;
   double MinBeachHeadElevation() const;
+  // Both in one walk: {MinBeachHeadElevation, MaxBeachHeadElevation}.
+  std::pair<double, double> BeachHeadElevationRange() const;
   // Means over the sequences that give a value; NaN when none does.
   double CycloneBeachHead() const;
   double SubAerialBeachHead() const;

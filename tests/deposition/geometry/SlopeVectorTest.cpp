@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <random>
 
 #include "core/Exceptions.h"
@@ -223,6 +224,51 @@ TEST(VectorLimits, FacingSidesAgainstTheHandCalculation) {
   away.Record->Elevations = {100, 250};
   away.At(200, 0)->SetVectorLimit(away.Edges.get(), &away.Terrain.Elements());
   EXPECT_EQ(away.At(200, 0)->MaxElevation(), 200);
+}
+
+// The upstream limit with the line's edges in runs must find the same edges
+// as the walk over every edge: on a circle (the far side limits each
+// vector), a wavy closed strip, a star with sharp points and an open
+// zigzag, every vector's limit is the same to the bit either way.
+TEST(VectorLimits, EdgeRunsFindWhatEveryEdgeFinds) {
+  struct TShape {
+    const char* Name;
+    std::vector<std::pair<double, double>> Points;
+    bool Closed;
+  };
+  std::vector<TShape> shapes;
+  TShape circle{"circle", {}, true}, strip{"wavy strip", {}, true}, star{"star", {}, true}, zigzag{"zigzag", {}, false};
+  for (int k = 0; k < 96; ++k) {
+    const double a = 2 * std::numbers::pi * k / 96;
+    circle.Points.emplace_back(200 + 60.3 * std::cos(a), 200 + 60.3 * std::sin(a));
+    const double r = k % 2 == 0 ? 80.7 : 35.1;
+    star.Points.emplace_back(200 + r * std::cos(a), 200 + r * std::sin(a));
+  }
+  for (int k = 0; k <= 60; ++k) strip.Points.emplace_back(20 + 6.1 * k, 180 + 4 * std::sin(k / 3.0));
+  for (int k = 60; k >= 0; --k) strip.Points.emplace_back(20 + 6.1 * k, 230 + 4 * std::sin(k / 2.0));
+  for (int k = 0; k <= 40; ++k) zigzag.Points.emplace_back(20 + 9.3 * k, 200 + (k % 2 == 0 ? 0 : 13.7));
+  for (const TShape& shape : {circle, strip, star, zigzag}) {
+    TLine line(-20, -20, 420, 420, 10);
+    line.Build(shape.Points, shape.Closed);
+    int limited = 0;
+    for (int i = 0; i < line.Vectors.Count(); ++i) {
+      TDepositionVectorSlope* v = line.Vectors.SlopeVector(i);
+      float runs = 0;
+      {
+        const TScopedLimitIndex index(line.Edges.get());
+        v->SetVectorLimit(line.Edges.get(), &line.Terrain.Elements());
+        runs = v->MaxElevation();
+      }
+      ASSERT_EQ(line.Edges->LimitIndex, nullptr);
+      v->SetVectorLimit(line.Edges.get(), &line.Terrain.Elements());
+      EXPECT_EQ(runs, v->MaxElevation()) << shape.Name << " vector " << i;
+      limited += v->MaxElevation() < 150 ? 1 : 0;
+    }
+    // The far side stops every vector of the circle below the last raise.
+    if (shape.Name == circle.Name) {
+      EXPECT_EQ(limited, line.Vectors.Count());
+    }
+  }
 }
 
 // Two vectors' plan segments against shapely's crosses, on random segments
