@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -492,14 +493,16 @@ TEST_F(MainWindowWizard, MinimiseAndRestore) {
   EXPECT_FALSE(wizard->pcWizard->isVisible());
   EXPECT_FALSE(wizard->pnlButtons->isVisible());
   EXPECT_TRUE(wizard->btnExpand->isVisible());
-  EXPECT_LT(wizard->height(), height / 2);
+  // The window manager resizes the window when it gets to it, not within
+  // the click.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return wizard->height() < height / 2; }, 5000)) << wizard->height();
   MainWindowRun::SaveScreenshot(*wizard, QStringLiteral("wizard-minimised"));
   wizard->btnExpand->click();
   QApplication::processEvents();
   EXPECT_FALSE(wizard->Minimised());
   EXPECT_TRUE(wizard->pcWizard->isVisible());
   EXPECT_FALSE(wizard->pnlMinimised->isVisible());
-  EXPECT_EQ(wizard->height(), height);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return wizard->height() == height; }, 5000)) << wizard->height() << " against " << height;
 }
 
 }  // namespace
