@@ -73,17 +73,8 @@ class MainWindowWizardEndToEnd : public MainWindowFixture {
     Scripted().SetServingUIThread(false);
     MainWindowFixture::TearDown();
   }
-  // Types Text into the grid's cell of the record (from 1) and field (from
-  // 0), key by key: the first key opens the cell editor.
   void TypeCell(int Record, int Field, const QString& Text) {
-    TVirtualStringGrid* grid = Form->DataGrid;
-    grid->setFocus();
-    ASSERT_TRUE(grid->MoveCurrent(grid->DataStartCol() + Field, Record - grid->StartRecordNo() + grid->DataStartRow()));
-    for (const QChar c : Text) QTest::keyClicks(GridKeys(), QString(c));
-    QTest::keyClick(GridKeys(), Qt::Key_Return);
-  }
-  QWidget* GridKeys() const {
-    return Form->DataGrid->CellEditor() ? Form->DataGrid->CellEditor() : static_cast<QWidget*>(Form->DataGrid);
+    ASSERT_TRUE(User::TypeCell(*Form->DataGrid, Record, Field, Text));
   }
   // Left clicks in the terrain view at the points' places on screen, then
   // each point's coordinates typed over the nodes the clicks made, in the

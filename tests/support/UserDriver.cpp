@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "core/ui/VirtualStringGrid.h"
+
 namespace User {
 
 namespace {
@@ -396,6 +398,15 @@ void Keys(QWidget& Window, int Key, Qt::KeyboardModifiers Modifiers) {
   QWidget* target = QApplication::focusWidget();
   if (!target || target->window() != Window.window()) target = &Window;
   QTest::keyClick(target, static_cast<Qt::Key>(Key), Modifiers);
+}
+
+bool TypeCell(TVirtualStringGrid& Grid, int Record, int Field, const QString& Text) {
+  Grid.setFocus();
+  if (!Grid.MoveCurrent(Grid.DataStartCol() + Field, Record - Grid.StartRecordNo() + Grid.DataStartRow())) return false;
+  const auto keys = [&Grid]() -> QWidget* { return Grid.CellEditor() ? Grid.CellEditor() : &Grid; };
+  for (const QChar c : Text) QTest::keyClicks(keys(), QString(c));
+  QTest::keyClick(keys(), Qt::Key_Return);
+  return true;
 }
 
 // ======== TNextDialog

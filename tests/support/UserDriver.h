@@ -23,6 +23,7 @@ class QComboBox;
 class QMainWindow;
 class QMenu;
 class QWidget;
+class TVirtualStringGrid;
 
 namespace User {
 
@@ -77,6 +78,12 @@ bool Activate(QWidget& Window);
 // Types a key with modifiers into the focused widget of Window (a shortcut
 // or an Alt mnemonic, as a user presses it).
 void Keys(QWidget& Window, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier);
+
+// Types Text into the data grid's cell of the record (from 1) and field
+// (from 0) key by key, as a user does: the first key opens the cell editor,
+// which takes the rest, and Return leaves it. False when the cell cannot be
+// made current.
+bool TypeCell(TVirtualStringGrid& Grid, int Record, int Field, const QString& Text);
 
 // A modal dialog that a command about to run opens: Handle gets it when it
 // shows and must close it (with Button, as a user would). The destructor

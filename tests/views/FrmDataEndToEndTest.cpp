@@ -9,20 +9,15 @@
 
 #include "core/FilesMenu.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserDriver.h"
 #include "tests/views/ViewsTestSupport.h"
 
 namespace {
 
 class FrmDataEndToEndTest : public TFormTest {
  protected:
-  // Types Text into the cell of the record (from 1) and field (from 0).
   void TypeCell(int Record, int Field, const QString& Text) {
-    TVirtualStringGrid* grid = Form->DataGrid;
-    grid->setFocus();
-    ASSERT_TRUE(grid->MoveCurrent(grid->DataStartCol() + Field, Record - grid->StartRecordNo() + grid->DataStartRow()));
-    // Key by key: the first opens the cell editor, which takes the rest.
-    for (const QChar c : Text) QTest::keyClicks(GridKeys(), QString(c));
-    QTest::keyClick(GridKeys(), Qt::Key_Return);
+    ASSERT_TRUE(User::TypeCell(*Form->DataGrid, Record, Field, Text));
   }
 };
 
