@@ -49,14 +49,9 @@ double TListRateMaterialFill::Sum(const TMaterial* Material, F Value) const {
 TMaterialFillSums TListRateMaterialFill::Sums(const TMaterial* Material) const {
   TMaterialFillSums sums;
   for (const TMaterialFill& fill : FItems)
-    if (!Material || fill.Material == Material) {
-      sums.VolumeCyclone += fill.VolumeCyclone;
-      sums.VolumeSubAerial += fill.VolumeSubAerial;
-      sums.VolumeSubAqueous += fill.VolumeSubAqueous;
-      sums.TonnageCyclone += fill.TonnageCyclone;
-      sums.TonnageSubAerial += fill.TonnageSubAerial;
-      sums.TonnageSubAqueous += fill.TonnageSubAqueous;
-    }
+    if (!Material || fill.Material == Material)
+      sums += {fill.VolumeCyclone, fill.VolumeSubAerial, fill.VolumeSubAqueous,
+               fill.TonnageCyclone, fill.TonnageSubAerial, fill.TonnageSubAqueous};
   return sums;
 }
 
@@ -113,15 +108,7 @@ double TListMaterialFill::Sum(F Value) const {
 
 TMaterialFillSums TListMaterialFill::Sums(const TMaterial* Material) const {
   TMaterialFillSums sums;
-  for (int i = 0; i < FCount; ++i) {
-    const TMaterialFillSums rate = FItems[static_cast<std::size_t>(i)]->Sums(Material);
-    sums.VolumeCyclone += rate.VolumeCyclone;
-    sums.VolumeSubAerial += rate.VolumeSubAerial;
-    sums.VolumeSubAqueous += rate.VolumeSubAqueous;
-    sums.TonnageCyclone += rate.TonnageCyclone;
-    sums.TonnageSubAerial += rate.TonnageSubAerial;
-    sums.TonnageSubAqueous += rate.TonnageSubAqueous;
-  }
+  for (int i = 0; i < FCount; ++i) sums += FItems[static_cast<std::size_t>(i)]->Sums(Material);
   return sums;
 }
 

@@ -51,6 +51,16 @@ struct TMaterialFillSums {
   double TonnageCyclone = 0;
   double TonnageSubAerial = 0;
   double TonnageSubAqueous = 0;
+
+  TMaterialFillSums& operator+=(const TMaterialFillSums& Other) {
+    VolumeCyclone += Other.VolumeCyclone;
+    VolumeSubAerial += Other.VolumeSubAerial;
+    VolumeSubAqueous += Other.VolumeSubAqueous;
+    TonnageCyclone += Other.TonnageCyclone;
+    TonnageSubAerial += Other.TonnageSubAerial;
+    TonnageSubAqueous += Other.TonnageSubAqueous;
+    return *this;
+  }
 };
 
 // The shares of one sequence-fill step, in the order the run adds them.
