@@ -462,8 +462,9 @@ QImage Screenshot(QWidget& Window, const QString& Name) {
 
 bool WindowManagerRuns(QWidget& ShownWindow) {
   QWidget* top = ShownWindow.window();
-  // A window manager frames the window a moment after it maps.
-  return QTest::qWaitFor([top] { return top->frameGeometry() != top->geometry(); }, 2000);
+  // A window manager frames the window a moment after it maps; on a busy
+  // machine that moment can take seconds.
+  return QTest::qWaitFor([top] { return top->frameGeometry() != top->geometry(); }, 10000);
 }
 
 }  // namespace User
