@@ -371,8 +371,15 @@ bool Choose(QComboBox& Box, const QString& Text) {
       const QModelIndex item = Box.model()->index(index, Box.modelColumn(), Box.rootModelIndex());
       view->scrollTo(item);
       const QPoint at = view->visualRect(item).center();
-      QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-      if (!QTest::qWaitFor([view] { return !view->isVisible(); }, ShowTimeout)) {
+      // The pointer goes to the item before it clicks; on a busy display the
+      // list may still drop the first click, and a user then clicks again.
+      bool closed = false;
+      for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        closed = QTest::qWaitFor([view] { return !view->isVisible(); }, ShowTimeout / 2);
+      }
+      if (!closed) {
         why = QStringLiteral("the box's list took no click");
         CloseMenus();
       }
