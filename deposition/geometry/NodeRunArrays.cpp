@@ -200,6 +200,8 @@ TNodeRunArrays::TNodeRunArrays(TDepositionArrays& AArrays) : FArrays(AArrays) {
   ResizeOnHugePages(FDirtyFlag, nodes);
   ResizeOnHugePages(FVisit, nodes);
   ResizeOnHugePages(FTriangleSeen, triangles);
+  ResizeOnHugePages(FMarks, triangles);
+  ResizeOnHugePages(FNodeChanged, nodes);
   // The lists a beach over the whole terrain fills, with room for it from
   // the start (growing them copies and faults them in again): a front
   // numbers up to three edges for each triangle it enters, and a raise
@@ -211,6 +213,7 @@ TNodeRunArrays::TNodeRunArrays(TDepositionArrays& AArrays) : FArrays(AArrays) {
   reserve(FEntered, triangles);
   reserve(FTouchedNodes, nodes);
   reserve(FDirty, nodes);
+  reserve(FChangedNodes, nodes);
 }
 
 TNodeRunArrays::~TNodeRunArrays() = default;
@@ -321,33 +324,42 @@ void TNodeRunArrays::ForEachChanged(int Handle, TVisit&& Visit) const {
 template <class TVisit>
 void TNodeRunArrays::ForEachChangedTriangle(int Handle, TVisit&& Visit) const {
   const int32_t listed = FArrays.ListTriangleCount();
+  std::vector<int32_t>& nodes = FChangedNodes;
+  nodes.clear();
+  ForEachChanged(Handle, [&](int32_t N, double Elevation) {
+    if (!SameValue(Node(N).Z, Elevation)) nodes.push_back(N);
+  });
+  // A raise over much of the terrain: its nodes, in the wave's order, are
+  // far apart in the arrays, and their triangle lists with them. The
+  // triangles are read in list order instead, each asking whether a corner
+  // changed (a byte a node, cache-resident).
+  if (nodes.size() > static_cast<std::size_t>(listed) / 64) {
+    for (const int32_t n : nodes) FNodeChanged[static_cast<std::size_t>(n)] = 1;
+    for (int32_t t = 0; t < listed; ++t) {
+      const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(t)].Corners;
+      const auto changed = [this](int32_t N) { return N >= 0 && FNodeChanged[static_cast<std::size_t>(N)] != 0; };
+      if (changed(c[0]) || changed(c[1]) || changed(c[2])) Visit(t);
+    }
+    for (const int32_t n : nodes) FNodeChanged[static_cast<std::size_t>(n)] = 0;
+    return;
+  }
   if (++FTriangleEpoch == 0) {
     std::fill(FTriangleSeen.begin(), FTriangleSeen.end(), 0);
     FTriangleEpoch = 1;
   }
-  // Listed while they are few; many are read off the marks.
-  const std::size_t few = static_cast<std::size_t>(listed) / 16;
   std::vector<int32_t>& triangles = FChangedScratch;
   triangles.clear();
-  std::size_t count = 0;
-  ForEachChanged(Handle, [&](int32_t N, double Elevation) {
-    if (SameValue(Node(N).Z, Elevation)) return;
-    for (const int32_t t : FArrays.NodeTriangles(N)) {
+  for (const int32_t n : nodes)
+    for (const int32_t t : FArrays.NodeTriangles(n)) {
       if (t < 0 || t >= listed) continue;
       uint32_t& seen = FTriangleSeen[static_cast<std::size_t>(t)];
       if (seen == FTriangleEpoch) continue;
       seen = FTriangleEpoch;
-      if (++count <= few) triangles.push_back(t);
+      triangles.push_back(t);
     }
-  });
   // In list order.
-  if (count > few) {
-    for (int32_t t = 0; t < listed; ++t)
-      if (FTriangleSeen[static_cast<std::size_t>(t)] == FTriangleEpoch) Visit(t);
-  } else {
-    std::sort(triangles.begin(), triangles.end());
-    for (const int32_t t : triangles) Visit(t);
-  }
+  std::sort(triangles.begin(), triangles.end());
+  for (const int32_t t : triangles) Visit(t);
 }
 
 std::vector<int32_t> TNodeRunArrays::ChangedTriangles(int Handle) const {
@@ -762,8 +774,8 @@ void TNodeRunArrays::Begin(TMaterial* Material, const TCoOrd& Discharge, int32_t
   FFlowSource = FlowSource;
   FConverge = pcNotConverged;
   FIterations = 0;
-  for (const int32_t t : FAssessed) FTriangles[static_cast<std::size_t>(t)].Marks = 0;
-  for (const int32_t t : FEntered) FTriangles[static_cast<std::size_t>(t)].Marks = 0;
+  for (const int32_t t : FAssessed) FMarks[static_cast<std::size_t>(t)] = 0;
+  for (const int32_t t : FEntered) FMarks[static_cast<std::size_t>(t)] = 0;
   FAssessed.clear();
   FEntered.clear();
   FEnteredCalls = 0;
@@ -831,9 +843,17 @@ std::vector<TFillResult> TNodeRunArrays::Run(TMaterial* Material, const TCoOrd& 
   // A node the beach raised may be left suspended in the last generation of
   // its front: the triangles beyond it were never entered, yet they rose
   // with it, and their fill counts all the same.
+  // The touched nodes come in the wave's order, far apart in the arrays:
+  // each node, then its triangle list, fetched ahead.
   const std::size_t touched = FTouchedNodes.size();
   for (std::size_t i = 0; i < touched; ++i) {
-    if (i + kAhead < touched) Prefetch(&Node(FTouchedNodes[i + kAhead]));
+    if (i + 2 * kAhead < touched) {
+      const auto ahead = static_cast<std::size_t>(FTouchedNodes[i + 2 * kAhead]);
+      Prefetch(&FNodes[ahead]);
+      Prefetch(&FArrays.First[ahead]);
+    }
+    if (i + kAhead < touched)
+      Prefetch(&FArrays.Triangles[static_cast<std::size_t>(FArrays.First[static_cast<std::size_t>(FTouchedNodes[i + kAhead])])]);
     const int32_t n = FTouchedNodes[i];
     if (!(Node(n).Z != Node(n).RunElevation)) continue;
     for (const int32_t t : FArrays.NodeTriangles(n))
@@ -864,7 +884,7 @@ std::vector<TFillResult> TNodeRunArrays::Run(TMaterial* Material, const TCoOrd& 
 }
 
 void TNodeRunArrays::Assess(int32_t T) {
-  uint8_t& mark = FTriangles[static_cast<std::size_t>(T)].Marks;
+  uint8_t& mark = FMarks[static_cast<std::size_t>(T)];
   if (mark & 1) return;
   mark |= 1;
   FAssessed.push_back(T);
@@ -1126,7 +1146,7 @@ void TNodeRunArrays::SetSeedElement(TFront& F, int32_t T) {
   const std::array<int32_t, 3> c = FTriangles[static_cast<std::size_t>(T)].Corners;
   for (int i = 0; i < 3; ++i) AddEdge(F, c[static_cast<std::size_t>(i)], c[static_cast<std::size_t>((i + 1) % 3)], *F.Front);
   ++FEnteredCalls;
-  uint8_t& mark = FTriangles[static_cast<std::size_t>(T)].Marks;
+  uint8_t& mark = FMarks[static_cast<std::size_t>(T)];
   if (!(mark & 2)) {
     mark |= 2;
     FEntered.push_back(T);
@@ -1185,7 +1205,7 @@ void TNodeRunArrays::ProcessElement(TFront& F, int32_t N, int32_t T) {
     AddEdge(F, a, b, *F.Next);
   }
   ++FEnteredCalls;
-  uint8_t& mark = FTriangles[static_cast<std::size_t>(T)].Marks;
+  uint8_t& mark = FMarks[static_cast<std::size_t>(T)];
   if (!(mark & 2)) {
     mark |= 2;
     FEntered.push_back(T);

@@ -185,14 +185,12 @@ class TNodeRunArrays {
     int32_t Next;
   };
   // A triangle's run state: the first source that processed it (-1 for
-  // none), the chain of the others in FProcessed, the barrier mark, and
-  // whether this Run assessed (bit 0) and entered (bit 1) it.
+  // none), the chain of the others in FProcessed and the barrier mark.
   struct TTriangleState {
     std::array<int32_t, 3> Corners{-1, -1, -1};
     int32_t First = -1;
     int32_t More = -1;
     uint8_t Barrier = 0;
-    uint8_t Marks = 0;
   };
   struct TOuterEdge {
     int32_t A, B;
@@ -315,6 +313,11 @@ class TNodeRunArrays {
   TDepositionArrays& FArrays;
   std::vector<TNodeData> FNodes;
   std::vector<TTriangleState> FTriangles;
+  // Whether this Run assessed (bit 0) and entered (bit 1) each triangle: a
+  // byte a triangle, apart from the states, so that the pass over every
+  // raised node's triangles after the beach reads a few cache-resident
+  // lines and not a state each.
+  std::vector<uint8_t> FMarks;
   std::vector<TLink> FProcessed;
   std::vector<TLink> FSecondary;
   // Each node's chain of secondary sources in FSecondary (-1: none).
@@ -337,6 +340,8 @@ class TNodeRunArrays {
   mutable std::vector<double> FOldZ;
   mutable std::vector<uint32_t> FTriangleSeen;
   mutable std::vector<int32_t> FChangedScratch;
+  mutable std::vector<int32_t> FChangedNodes;
+  mutable std::vector<uint8_t> FNodeChanged;
   mutable uint32_t FTriangleEpoch = 0;
   uint32_t FListId = 0;
   uint32_t FOpenList = 0;

@@ -93,8 +93,12 @@ void TDepositionRun::LoadArrays() {
   RunArrays->Load(*Nodes(), *Elements());
   RunEngine = std::make_unique<TNodeRunArrays>(*RunArrays);
   RunMarks.assign(static_cast<std::size_t>(RunArrays->TriangleCount()), 0);
+  // Room for a raise over the whole terrain from the start: grown during a
+  // pass, the lists would be copied and faulted in again.
   FrontTriangles.clear();
   RaiseTriangles.clear();
+  FrontTriangles.reserve(RunMarks.size());
+  RaiseTriangles.reserve(RunMarks.size());
 }
 
 void TDepositionRun::ClearFront() {
