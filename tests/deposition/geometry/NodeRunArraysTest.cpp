@@ -285,3 +285,54 @@ TEST(NodeRunArrays, ArraysHoldTheSurfaceAsItsObjects) {
   TNode3D stranger(TCoOrd(1, 2, 3));
   EXPECT_EQ(arrays.NodeIndex(&stranger), -1);
 }
+
+// The raise's area off the arrays (the triangles with a corner changed
+// since a mark, summed in list order) is what the objects answer with the
+// lift elevations set at the mark, whether the raise is a few nodes (read
+// off their triangle lists) or much of the terrain (read in list order);
+// on triangles listed in an order that is not the nodes'. A node changed
+// and set back, or changed before the mark, does not count.
+TEST(NodeRunArrays, ChangedAreaIsTheObjectsLiftArea) {
+  struct TRaise {
+    const char* Name;
+    // Node i rises by Rise(i) (0: stays).
+    std::function<double(int)> Rise;
+  };
+  const std::vector<TRaise> raises = {
+      {"one node", [](int i) { return i == 500 ? 0.7 : 0.0; }},
+      {"a corner node", [](int i) { return i == 0 ? 1e-3 : 0.0; }},
+      {"every third node", [](int i) { return i % 3 == 0 ? 0.25 : 0.0; }},
+      {"the west half", [](int i) { return i % 31 < 15 ? 2.0 : 0.0; }},
+      {"a rise below the sameness tolerance", [](int i) { return i == 7 ? 1e-13 : 0.0; }},
+  };
+  for (const TRaise& raise : raises) {
+    SCOPED_TRACE(raise.Name);
+    TTerrain terrain;
+    Shuffled(terrain);
+    TDepositionArrays arrays;
+    arrays.Load(terrain.Nodes(), terrain.Elements());
+    TNodeRunArrays engine(arrays);
+    // A change before the mark does not count.
+    engine.SetElevation(11, arrays.Z[11] + 5);
+    terrain.At(11)->CoOrd.z = arrays.Z[11] + 5;
+    const int mark = engine.Mark();
+    terrain.Nodes().SetLiftElevations();
+    for (int i = 0; i < terrain.Nodes().Count(); ++i) {
+      if (raise.Rise(i) == 0) continue;
+      const double z = terrain.At(i)->CoOrd.z + raise.Rise(i);
+      engine.SetElevation(i, z);
+      terrain.At(i)->CoOrd.z = z;
+    }
+    // Changed and set back.
+    const double back = terrain.At(40)->CoOrd.z;
+    engine.SetElevation(40, back + 3);
+    engine.SetElevation(40, back);
+    std::vector<int32_t> expected;
+    for (int t = 0; t < terrain.Elements().Count(); ++t)
+      if (static_cast<TElementSurface*>(terrain.Elements().Items(t))->LiftElevationChanged()) expected.push_back(t);
+    EXPECT_EQ(engine.ChangedTriangles(mark), expected);
+    EXPECT_EQ(engine.ChangedArea(mark), terrain.Elements().AreaFromNodeList());
+    // Asked again, the same (the marks the answer left behind are cleared).
+    EXPECT_EQ(engine.ChangedTriangles(mark), expected);
+  }
+}
