@@ -15,6 +15,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "bench/BenchPairs.h"
@@ -163,12 +164,26 @@ struct TBuckets {
 void BM_DepositionVectorsPeer(benchmark::State& State) {
   TModel& model = Model();
   if (model.VectorArray.VectorSequence->Count() == 0) model.Generate();
-  std::vector<TCoOrd> starts;
+  std::vector<TCoOrd> starts, met;
   const TDepositionVectorsList& sequence = *model.VectorArray.VectorSequence;
   for (int i = 0; i < sequence.Count(); ++i)
-    if (const auto* v = dynamic_cast<const TDepositionVectorSlope*>(sequence.Entry(i)->Vector()))
+    if (const auto* v = dynamic_cast<const TDepositionVectorSlope*>(sequence.Entry(i)->Vector())) {
       starts.push_back(v->SurfaceCoOrd);
+      if (v->SurfaceIntersect) met.push_back(v->SurfaceCoOrd);
+    }
   const TBuckets buckets(*model.Surface->Elements());
+  // Where our side slope met the terrain, the hand loop must find the
+  // start on it (to the rounding of the ray's hit); a start that met
+  // nothing keeps its node's own elevation.
+  for (const TCoOrd& p : met) {
+    const double z = buckets.Elevation(p.x, p.y);
+    if (std::isnan(z) || std::fabs(z - p.z) > 1e-9 * (1 + std::fabs(z))) {
+      State.SkipWithError(("the hand loop locates a start elsewhere: " + std::to_string(p.x) + ", " +
+                           std::to_string(p.y) + " at " + std::to_string(z) + ", ours " + std::to_string(p.z))
+                              .c_str());
+      return;
+    }
+  }
   int located = 0;
   double sum = 0;
   BenchPairs::TTimer timer(kPair, BenchPairs::sPeer);
@@ -184,6 +199,7 @@ void BM_DepositionVectorsPeer(benchmark::State& State) {
   timer.Done(State);
   State.counters["starts"] = static_cast<double>(starts.size());
   State.counters["located"] = located;
+  State.counters["met"] = static_cast<double>(met.size());
 }
 BENCHMARK(BM_DepositionVectorsPeer)->Unit(benchmark::kMillisecond);
 

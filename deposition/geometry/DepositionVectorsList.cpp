@@ -1,8 +1,10 @@
 #include "deposition/geometry/DepositionVectorsList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "core/DataFormat.h"
 #include "core/Exceptions.h"
@@ -241,19 +243,30 @@ void TDepositionVectorsList::AddVectorLists(const std::vector<const TListDeposit
       for (int i = 0; i < vectors->Count(); ++i) NewData(vectors->Vector(i));
     return;
   }
-  size_t adding = 0;
-  for (const TListDepositionVector* vectors : Lists) adding += static_cast<size_t>(vectors->Count());
-  std::unordered_set<const TDepositionVector*> held;
-  held.reserve(static_cast<size_t>(Count()) + adding);
-  for (int i = 0; i < Count(); ++i) held.insert(Entry(i)->Vector());
   // A vector already held, or met earlier among the lists, is not added
-  // again.
+  // again. Sorted arrays answer both (tens of thousands of vectors: no
+  // allocation per vector).
+  std::vector<const TDepositionVector*> held;
+  held.reserve(static_cast<size_t>(Count()));
+  for (int i = 0; i < Count(); ++i) held.push_back(Entry(i)->Vector());
+  std::sort(held.begin(), held.end());
+  std::vector<TDepositionVector*> adding;
   for (const TListDepositionVector* vectors : Lists)
-    for (int i = 0; i < vectors->Count(); ++i) {
-      TDepositionVector* vector = vectors->Vector(i);
-      if (vector && !held.insert(vector).second) continue;
-      NewData(vector);
-    }
+    for (int i = 0; i < vectors->Count(); ++i) adding.push_back(vectors->Vector(i));
+  // Each vector's first place among those added; later places are skipped.
+  std::vector<std::pair<const TDepositionVector*, size_t>> firsts;
+  firsts.reserve(adding.size());
+  for (size_t i = 0; i < adding.size(); ++i) firsts.emplace_back(adding[i], i);
+  std::sort(firsts.begin(), firsts.end());
+  std::vector<bool> skip(adding.size(), false);
+  for (size_t i = 0; i < firsts.size(); ++i) {
+    const auto [vector, at] = firsts[i];
+    if (!vector) continue;
+    if ((i > 0 && firsts[i - 1].first == vector) || std::binary_search(held.begin(), held.end(), vector))
+      skip[at] = true;
+  }
+  for (size_t i = 0; i < adding.size(); ++i)
+    if (!skip[i]) NewData(adding[i]);
 }
 
 void TDepositionVectorsList::RemoveVector(const TDepositionVector* Vector) {
@@ -265,13 +278,14 @@ void TDepositionVectorsList::RemoveVectors(const TListDepositionVector* Vectors)
 
 void TDepositionVectorsList::RemoveVectorLists(const std::vector<const TListDepositionVector*>& Lists) {
   if (Count() == 0) return;
-  std::unordered_set<const TDepositionVector*> gone;
+  std::vector<const TDepositionVector*> gone;
   for (const TListDepositionVector* vectors : Lists)
     if (vectors)
       for (int i = 0; i < vectors->Count(); ++i)
-        if (const TDepositionVector* vector = vectors->Vector(i)) gone.insert(vector);
+        if (const TDepositionVector* vector = vectors->Vector(i)) gone.push_back(vector);
   if (gone.empty()) return;
-  RemoveAll([this, &gone](int Index) { return gone.count(Entry(Index)->Vector()) > 0; });
+  std::sort(gone.begin(), gone.end());
+  RemoveAll([this, &gone](int Index) { return std::binary_search(gone.begin(), gone.end(), Entry(Index)->Vector()); });
 }
 
 void TDepositionVectorsList::RemoveEmptyEntries() {

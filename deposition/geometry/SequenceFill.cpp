@@ -52,6 +52,7 @@ void TVectorFillData::Assign(TArrayEmbankmentFill* EmbankmentResults, ISequenceF
 
 void TVectorFillData::SetVectorFill(ISequenceFillVector* Value) {
   FVectorFill = Value;
+  FMaterial = FVectorFill ? FVectorFill->Material() : nullptr;
   Volume = TRemainingVolume();
   if (FVectorFill) Volume.SetVectorFill(*FVectorFill);
 }

@@ -110,7 +110,9 @@ class TVectorFillData : public TObject {
   ISequenceFillVector* VectorFill() const { return FVectorFill; }
   // Also resets Volume from the vector.
   void SetVectorFill(ISequenceFillVector* Value);
-  TMaterial* Material() const { return FVectorFill ? FVectorFill->Material() : nullptr; }
+  // The vector's material, taken when the vector was set (a solve asks it
+  // of every vector for every material, pass after pass).
+  TMaterial* Material() const { return FMaterial; }
 
   // The remaining volume's tonnage at Material's densities, over (1 -
   // Material's underflow fraction) while the vector's embankment can take
@@ -134,6 +136,7 @@ class TVectorFillData : public TObject {
 
  private:
   ISequenceFillVector* FVectorFill = nullptr;
+  TMaterial* FMaterial = nullptr;
 };
 
 // The vectors of a sequence; the solve's list owns them.

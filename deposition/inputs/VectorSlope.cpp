@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
+#include <vector>
 
 #include "core/Platform.h"
 #include "core/SysUtils.h"
@@ -212,6 +214,49 @@ TProfileIntersect TVectorSlope::Intersection(double IntersectElevation) const {
   return result;
 }
 
+namespace {
+
+// The triangles a plan segment crosses, breadth first from Start, in the
+// order TElementSurface::GetElementsLine lists them, into Out. The walk of
+// a side slope takes a segment per template step over thousands of vectors:
+// the caller's room is reused, and a short list is searched in place of a
+// hash of the taken triangles.
+void ElementsLine(TElementSurface* Start, const std::array<TCoOrd, 2>& Segment, std::vector<TElementSurface*>& Out,
+                  std::unordered_set<const TElementSurface*>& Taken) {
+  constexpr std::size_t kSearched = 32;
+  Out.clear();
+  Out.push_back(Start);
+  if (Start->Contains(Segment[1])) return;
+  Taken.clear();
+  bool hashed = false;
+  for (std::size_t next = 0; next < Out.size(); ++next) {
+    const TElementSurface* t = Out[next];
+    for (int corner = 0; corner < 3; ++corner)
+      for (TNodeContainer* container : t->Node(corner)->Elements) {
+        auto* x = static_cast<TElementSurface*>(container);
+        if (hashed ? Taken.contains(x) : std::find(Out.begin(), Out.end(), x) != Out.end()) continue;
+        if (!x->IntersectLine(Segment)) continue;
+        Out.push_back(x);
+        if (hashed) {
+          Taken.insert(x);
+        } else if (Out.size() > kSearched) {
+          Taken.insert(Out.begin(), Out.end());
+          hashed = true;
+        }
+      }
+  }
+}
+
+// The first of Elements holding CoOrd (inside or on a side), as
+// TListSurfaceElement::GetElement answers it.
+TElementSurface* ElementAt(const std::vector<TElementSurface*>& Elements, const TCoOrd& CoOrd) {
+  for (TElementSurface* e : Elements)
+    if (e->PointInArea(CoOrd) != ieOut) return e;
+  return nullptr;
+}
+
+}  // namespace
+
 TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd& ACoOrd, const TVector3& Vector,
                                                                    TElementSurface* AElement) const {
   TSideSlopeSurfaceIntersection none;
@@ -241,17 +286,19 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
       if (GetNode(i)->CoOrd.y < GetNode(i - 1)->CoOrd.y) range = nullptr;
   }
   const double pad = range ? 1e-6 * (1 + std::max(std::fabs(range->Low), std::fabs(range->High))) : 0;
+  thread_local std::vector<TElementSurface*> crossed;
+  thread_local std::unordered_set<const TElementSurface*> taken;
   TElementSurface* current = AElement;
   while (current) {
     const std::array<TCoOrd, 2> segment{a, b};
-    const std::unique_ptr<TListSurfaceElement> crossed = current->GetElementsLine(segment);
+    ElementsLine(current, segment, crossed, taken);
     // The triangles come breadth first from the current one, not strictly
     // in the order the segment reaches them, so the hit nearest the
     // segment's start is the one where the side meets the terrain.
     TElementSurface* hitElement = nullptr;
     TCoOrd hit;
     double hitDistance = std::numeric_limits<double>::infinity();
-    for (TElementSurface* element : crossed->Items) {
+    for (TElementSurface* element : crossed) {
       TCoOrd q;
       if (!element->IntersectRay(segment, q)) continue;
       const double distance = (q.x - a.x) * (q.x - a.x) + (q.y - a.y) * (q.y - a.y);
@@ -286,7 +333,7 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
     b = TCoOrd(b.x + h * Vector.x, b.y + h * Vector.y, b.z + v);
     node = to;
     if (range && (up ? a.z > range->High + pad : a.z < range->Low - pad)) return none;
-    current = crossed->GetElement(a);
+    current = ElementAt(crossed, a);
   }
   return none;
 }

@@ -105,10 +105,14 @@ void TSequenceFill::Solve(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentR
   thread_local std::vector<ISequenceFillVector*> vectors;
   vectors.clear();
   for (auto& fill : FItems) vectors.push_back(fill.get());
+  if (Materials) {
+    SetFillTime(SolveSequenceFill(StartDate, EmbankmentResults, vectors, *Materials));
+    return;
+  }
   // Without the model's materials nothing can be discharged: the solve then
   // refuses any volume, as it does for a vector of no material.
   const TArrayMaterial noMaterials(nullptr);
-  SetFillTime(SolveSequenceFill(StartDate, EmbankmentResults, vectors, Materials ? *Materials : noMaterials));
+  SetFillTime(SolveSequenceFill(StartDate, EmbankmentResults, vectors, noMaterials));
 }
 
 void TSequenceFill::InitialiseForRun() {

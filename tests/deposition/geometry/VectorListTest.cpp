@@ -181,6 +181,16 @@ TEST(VectorSequence, RefusesAVectorItHolds) {
   array.RemoveVectors(&list);
   ASSERT_EQ(array.VectorSequence->Count(), 1);
   EXPECT_EQ(array.VectorSequence->Entry(0)->Vector(), y);
+  // Lists handed over together join once each vector, in the order first
+  // met, whatever repeats among them.
+  array.VectorSequence->AddVectorLists({&list, &other, &list});
+  ASSERT_EQ(array.VectorSequence->Count(), 4);
+  EXPECT_EQ(array.VectorSequence->Entry(0)->Vector(), y);
+  EXPECT_EQ(array.VectorSequence->Entry(1)->Vector(), v);
+  EXPECT_EQ(array.VectorSequence->Entry(2)->Vector(), w);
+  EXPECT_EQ(array.VectorSequence->Entry(3)->Vector(), x);
+  array.VectorSequence->RemoveVectorLists({&other, &list});
+  EXPECT_EQ(array.VectorSequence->Count(), 0);
 }
 
 TEST(VectorSequence, Walks) {

@@ -176,6 +176,20 @@ TEST(VectorSlope, WalkMeetsAPlaneWhereTheLineDoes) {
     EXPECT_NEAR(hit.Chainage, 2 * c.Expected.z, 1e-9);
     EXPECT_NE(hit.Element->PointInArea(hit.CoOrd), ieOut);
   }
+
+  // One template step 300 m long: its segment crosses some eighty
+  // triangles before the plane is met. From (52, 10, 0) along +y at 0.1:
+  // P(52, 10) = 7.7, s - b = 0.05, t = 154.
+  TVectorSlope longStep;
+  SetNodes(longStep, {{0, 0}, {300, 30}});
+  const TSideSlopeSurfaceIntersection hit =
+      longStep.GetSurfaceIntersection({52, 10, 0}, {0, 1, 0}, terrain.At(52, 10));
+  ASSERT_TRUE(hit.IntersectSurface());
+  EXPECT_NEAR(hit.CoOrd.x, 52, 1e-9);
+  EXPECT_NEAR(hit.CoOrd.y, 164, 1e-9);
+  EXPECT_NEAR(hit.CoOrd.z, 15.4, 1e-9);
+  EXPECT_NEAR(hit.Chainage, 154, 1e-9);
+  EXPECT_NE(hit.Element->PointInArea(hit.CoOrd), ieOut);
 }
 
 TEST(VectorSlope, BenchClimbsPeriodByPeriodAndLeavesTheSurface) {
