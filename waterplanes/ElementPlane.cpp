@@ -8,11 +8,53 @@
 #include "core/SysUtils.h"
 #include "exchange/GoogleEarthKML.h"
 #include "geometry/PolyLine.h"
+#include "geometry/Triangle.h"
+#include "surface/FillData.h"
+#include "surface/TriangleWalk.h"
 
 namespace {
 
 constexpr TColor Aqua = 0xFFFF00;
 constexpr TColor Navy = 0x800000;
+
+// One triangle's water at Elevation added to Fill: the arithmetic of
+// TElement2D::PlaneFillVolume (the part summed on its own, then added),
+// without a record on the heap per triangle.
+void AddPlaneFill(const TPlaneCorners& T, double Elevation, TFillData& Fill) {
+  const double z0 = T.Corner[0].z, z1 = T.Corner[1].z, z2 = T.Corner[2].z;
+  const bool below = Elevation >= z0 && Elevation >= z1 && Elevation >= z2;
+  // Wholly above the water: no part (PlaneFillVolume's empty record adds
+  // nothing but zeros).
+  if (!below && !(Elevation > z0 || Elevation > z1 || Elevation > z2)) return;
+  TCoOrd depth[3];
+  for (int i = 0; i < 3; ++i) depth[i] = {T.Corner[i].x, T.Corner[i].y, Elevation - T.Corner[i].z};
+  TFillData part;
+  if (below) {
+    part.AssignFill(T.RatioAreaSlope, 1, TTriangle(depth[0], depth[1], depth[2]));
+  } else {
+    TCoOrd polygon[4];
+    int n = 0;
+    for (int i = 0; i < 3; ++i) {
+      const TCoOrd& p = depth[i];
+      const TCoOrd& q = depth[TElement2D::NextNodeIndex(i)];
+      if (p.z < 0 && q.z < 0) continue;
+      if (p.z >= 0) polygon[n++] = p;
+      if (p.z < 0 || q.z < 0) {
+        const double f = p.z / (p.z - q.z);
+        polygon[n++] = {p.x + (q.x - p.x) * f, p.y + (q.y - p.y) * f, 0};
+      }
+    }
+    for (int k = 1; k + 1 < n; ++k) part.AssignFill(T.RatioAreaSlope, 1, TTriangle(polygon[0], polygon[k], polygon[k + 1]));
+  }
+  Fill.Add(part);
+}
+
+TPlaneCorners CornersOf(const TElement2D& E) {
+  TPlaneCorners t;
+  for (int i = 0; i < 3; ++i) t.Corner[i] = E.NodeCoOrd(i);
+  t.RatioAreaSlope = E.RatioAreaSlope();
+  return t;
+}
 
 }  // namespace
 
@@ -94,6 +136,28 @@ void TListElementPlane::SetElevationPlaneMax(double Value) {
   for (TElementPlane* e = GetBaseData(); e; e = e->Next()) e->MaxElevationPlane = Value;
 }
 
+std::unique_ptr<TFillData> TListElementPlane::GetPlaneFill(double Elevation) const {
+  auto fill = std::make_unique<TFillData>();
+  TriangleWalk::ForEach(
+      0, static_cast<std::size_t>(Count()), [this](std::size_t i) { return PlaneElement(static_cast<int>(i)); },
+      [&](std::size_t, const TElement2D& e) { AddPlaneFill(CornersOf(e), Elevation, *fill); });
+  return fill;
+}
+
+std::vector<TPlaneCorners> TListElementPlane::GetPlaneCorners() const {
+  std::vector<TPlaneCorners> corners(static_cast<std::size_t>(Count()));
+  TriangleWalk::ForEach(
+      0, corners.size(), [this](std::size_t i) { return PlaneElement(static_cast<int>(i)); },
+      [&](std::size_t i, const TElement2D& e) { corners[i] = CornersOf(e); });
+  return corners;
+}
+
+std::unique_ptr<TFillData> TListElementPlane::GetPlaneFill(std::span<const TPlaneCorners> Corners, double Elevation) {
+  auto fill = std::make_unique<TFillData>();
+  for (const TPlaneCorners& t : Corners) AddPlaneFill(t, Elevation, *fill);
+  return fill;
+}
+
 double TListElementPlane::MaxPlaneDepth() const {
   double depth = 0;
   for (const TElementPlane* e = GetBaseData(); e; e = e->Next()) depth = std::max(depth, e->MaxDepth());
@@ -113,16 +177,49 @@ double TListElementPlane::MinPlaneDepth() const {
 
 std::unique_ptr<TListEdgeCoOrds> TListElementPlane::GetBoundaryEdges() const {
   const double elevation = FElevationPlane;
+  const auto under = [elevation](double z) { return z < elevation || SameValue(z, elevation); };
   std::vector<TSegmentCoOrds> shore;
   std::vector<TSegmentCoOrds> rim;
   // The shore line (where the water surface cuts the terrain) and the
   // submerged rim (open edges under water) are independent passes over the
-  // triangles: one task each. Both only read.
+  // triangles: one task each. Both only read. A triangle wholly on one side
+  // of the level has no shore, and an edge with both ends above it no rim,
+  // so those skip the segment work (and the rim its search for a
+  // neighbour); the segments of the others are those of the triangles' own
+  // passes, in the same order.
   ParallelFor(0, 2, [&](int64_t Task) {
+    const auto at = [this](std::size_t i) { return static_cast<const TElement2D*>(Items(static_cast<int>(i))); };
+    const std::size_t count = static_cast<std::size_t>(Count());
     if (Task == 0) {
-      shore = GetElevationEdges(-1, elevation);
+      TContourSegments segments;
+      TriangleWalk::ForEach(0, count, at, [&](std::size_t, const TElement2D& e) {
+        const double z0 = e.NodeCoOrd(0).z, z1 = e.NodeCoOrd(1).z, z2 = e.NodeCoOrd(2).z;
+        const bool low = z0 <= elevation || z1 <= elevation || z2 <= elevation;
+        const bool high = z0 >= elevation || z1 >= elevation || z2 >= elevation;
+        if (!low || !high) return;
+        e.ContourSegments(-1, elevation, segments);
+        shore.insert(shore.end(), segments.begin(), segments.end());
+      });
     } else {
-      rim = GetElevationOpenEdges(elevation, [elevation](double z) { return z < elevation || SameValue(z, elevation); });
+      TriangleWalk::ForEach(0, count, at, [&](std::size_t, const TElement2D& e) {
+        for (int i = 0; i < 3; ++i) {
+          const TNode3D* na = e.Node(i);
+          const TNode3D* nb = e.Node(TElement2D::NextNodeIndex(i));
+          const TCoOrd &a = na->CoOrd, &b = nb->CoOrd;
+          const bool validA = under(a.z), validB = under(b.z);
+          if (!validA && !validB) continue;
+          if (!e.IsBoundaryEdge(na, nb)) continue;
+          if (validA && validB) {
+            rim.push_back({a, b});
+          } else if (validA) {
+            const double t = (elevation - a.z) / (b.z - a.z);
+            rim.push_back({a, a + t * (b - a)});
+          } else {
+            const double t = (elevation - b.z) / (a.z - b.z);
+            rim.push_back({b + t * (a - b), b});
+          }
+        }
+      });
     }
   });
   auto edges = std::make_unique<TListEdgeCoOrds>();

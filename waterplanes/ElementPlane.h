@@ -13,13 +13,23 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "render/RenderOptions.h"
 #include "surface/ContoursArray.h"
 #include "surface/ListElementSurface.h"
 
+class TFillData;
 class TListPolyLine;
+
+// A plane triangle's corners copied out of its nodes, with the slope-to-plan
+// area ratio every level asks of it. Passes that visit every triangle at several levels (the
+// volume-elevation curve) read these, in list order, instead of the objects.
+struct TPlaneCorners {
+  TCoOrd Corner[3];
+  double RatioAreaSlope = 1;
+};
 
 class TElementPlane : public TElementSurface {
  public:
@@ -78,6 +88,16 @@ class TListElementPlane : public TListElementSurface {
   // The list's value and every triangle's.
   void SetElevationPlane(double Value);
   void SetElevationPlaneMax(double Value);
+
+  // The water's fill over the triangles at Elevation (the caller's): the
+  // wetted plan area, basin slope area and volume, each triangle's part as
+  // TElement2D::PlaneFillVolume gives it, summed in list order.
+  std::unique_ptr<TFillData> GetPlaneFill(double Elevation) const;
+  // The triangles' corners in list order, for passes over many levels.
+  std::vector<TPlaneCorners> GetPlaneCorners() const;
+  // The fill at Elevation over corners from GetPlaneCorners: the same sums
+  // as GetPlaneFill, to the bit.
+  static std::unique_ptr<TFillData> GetPlaneFill(std::span<const TPlaneCorners> Corners, double Elevation);
 
   // The largest MaxDepth over the triangles, from 0.
   double MaxPlaneDepth() const;

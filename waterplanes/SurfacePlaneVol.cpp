@@ -36,8 +36,12 @@ std::vector<std::unique_ptr<TVolElevData>> TSurfacePlaneVol::GetVolumeElevationA
                       .arg(count, 0, 'f', 0)
                       .arg(MaxVolumeElevationPoints));
   }
+  // The corners once, then a flat pass per level.
+  const std::vector<TPlaneCorners> corners = FElements->GetPlaneCorners();
   for (double e = start; plane >= e;) {
-    points.push_back(GetVolElevData(e));
+    auto point = std::make_unique<TVolElevData>();
+    point->AssignFill(e, *TListElementPlane::GetPlaneFill(corners, e));
+    points.push_back(std::move(point));
     const double next = GetNextElevation(Interval, e);
     if (!(next > e))
       throw EVesk(QStringLiteral("The volume-elevation interval is too small for the elevations of the pond."));
