@@ -126,6 +126,11 @@ class TListElementPlane : public TListElementSurface {
   void CreateKMLStyles() override;
 
  private:
+  // The slots (3 x triangle index + edge index, ascending) of the
+  // triangles' edges on the kept boundary; False when the list keeps none
+  // or a triangle is not at its index.
+  bool OpenEdgeSlots(std::vector<int64_t>& Slots) const;
+
   double FElevationPlane = 0;
   double FElevationPlaneMax = 0;
 };
