@@ -185,17 +185,27 @@ std::unique_ptr<TFillData> TListElementPlane::GetPlaneFill(double Elevation) con
   return fill.Data();
 }
 
-std::vector<TPlaneCorners> TListElementPlane::GetPlaneCorners() const {
-  std::vector<TPlaneCorners> corners(static_cast<std::size_t>(Count()));
+TPlaneCornerArray TListElementPlane::GetPlaneCorners() const {
+  TPlaneCornerArray corners;
+  corners.Triangles.resize(static_cast<std::size_t>(Count()));
+  corners.Lowest.resize(corners.Triangles.size());
   TriangleWalk::ForEach(
-      0, corners.size(), [this](std::size_t i) { return PlaneElement(static_cast<int>(i)); },
-      [&](std::size_t i, const TElement2D& e) { corners[i] = CornersOf(e); });
+      0, corners.Triangles.size(), [this](std::size_t i) { return PlaneElement(static_cast<int>(i)); },
+      [&](std::size_t i, const TElement2D& e) {
+        const TPlaneCorners t = CornersOf(e);
+        corners.Triangles[i] = t;
+        corners.Lowest[i] = std::fmin(std::fmin(t.Corner[0].z, t.Corner[1].z), t.Corner[2].z);
+      });
   return corners;
 }
 
-std::unique_ptr<TFillData> TListElementPlane::GetPlaneFill(std::span<const TPlaneCorners> Corners, double Elevation) {
+std::unique_ptr<TFillData> TListElementPlane::GetPlaneFill(const TPlaneCornerArray& Corners, double Elevation) {
   TFillSums fill;
-  for (const TPlaneCorners& t : Corners) AddPlaneFill(t, Elevation, fill);
+  // A triangle whose every corner stands at or above the level adds
+  // nothing (a part of no volume adds no area either).
+  const std::size_t count = Corners.Triangles.size();
+  for (std::size_t i = 0; i < count; ++i)
+    if (Elevation > Corners.Lowest[i]) AddPlaneFill(Corners.Triangles[i], Elevation, fill);
   return fill.Data();
 }
 

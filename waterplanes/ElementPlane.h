@@ -13,7 +13,6 @@
 #pragma once
 
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "render/RenderOptions.h"
@@ -24,11 +23,20 @@ class TFillData;
 class TListPolyLine;
 
 // A plane triangle's corners copied out of its nodes, with the slope-to-plan
-// area ratio every level asks of it. Passes that visit every triangle at several levels (the
-// volume-elevation curve) read these, in list order, instead of the objects.
+// area ratio every level asks of it.
 struct TPlaneCorners {
   TCoOrd Corner[3];
   double RatioAreaSlope = 1;
+};
+
+// The triangles of a plane as flat records in list order, for passes that
+// visit every triangle at several levels (the volume-elevation curve), and
+// beside them each triangle's lowest corner (corners that are no number left
+// out): a level not above it holds no water there, which a pass reads from
+// this short array alone.
+struct TPlaneCornerArray {
+  std::vector<TPlaneCorners> Triangles;
+  std::vector<double> Lowest;
 };
 
 class TElementPlane : public TElementSurface {
@@ -94,10 +102,10 @@ class TListElementPlane : public TListElementSurface {
   // TElement2D::PlaneFillVolume gives it, summed in list order.
   std::unique_ptr<TFillData> GetPlaneFill(double Elevation) const;
   // The triangles' corners in list order, for passes over many levels.
-  std::vector<TPlaneCorners> GetPlaneCorners() const;
+  TPlaneCornerArray GetPlaneCorners() const;
   // The fill at Elevation over corners from GetPlaneCorners: the same sums
   // as GetPlaneFill, to the bit.
-  static std::unique_ptr<TFillData> GetPlaneFill(std::span<const TPlaneCorners> Corners, double Elevation);
+  static std::unique_ptr<TFillData> GetPlaneFill(const TPlaneCornerArray& Corners, double Elevation);
 
   // The largest MaxDepth over the triangles, from 0.
   double MaxPlaneDepth() const;

@@ -37,7 +37,7 @@ std::vector<std::unique_ptr<TVolElevData>> TSurfacePlaneVol::GetVolumeElevationA
                       .arg(MaxVolumeElevationPoints));
   }
   // The corners once, then a flat pass per level.
-  const std::vector<TPlaneCorners> corners = FElements->GetPlaneCorners();
+  const TPlaneCornerArray corners = FElements->GetPlaneCorners();
   for (double e = start; plane >= e;) {
     auto point = std::make_unique<TVolElevData>();
     point->AssignFill(e, *TListElementPlane::GetPlaneFill(corners, e));

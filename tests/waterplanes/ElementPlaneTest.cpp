@@ -224,7 +224,7 @@ TEST(PlaneFastPaths, AgreeToTheBitWithTheTrianglesOwnPasses) {
 
   std::vector<double> levels{99.9, 101.3, 102.71828, flood, 110.0};
   for (int k : {3, 44, 60, 71}) levels.push_back(terrain.At(k)->CoOrd.z);
-  const std::vector<TPlaneCorners> corners = elements.GetPlaneCorners();
+  const TPlaneCornerArray corners = elements.GetPlaneCorners();
   for (const double level : levels) {
     const std::unique_ptr<TFillData> reference = elements.GetPlaneFillVolume(level);
     for (const auto& fill : {plane.GetPlaneFill(level), TListElementPlane::GetPlaneFill(corners, level)}) {
