@@ -20,6 +20,13 @@ namespace {
 constexpr TColor Aqua = 0xFFFF00;
 constexpr TColor Navy = 0x800000;
 
+// A plane triangle's corners copied out of its nodes, with its slope-to-plan
+// area ratio.
+struct TPlaneCorners {
+  TCoOrd Corner[3];
+  double RatioAreaSlope = 1;
+};
+
 // The running sums of a fill, field by field as TFillData holds them, kept
 // in registers through a pass.
 struct TFillSums {
@@ -185,27 +192,28 @@ std::unique_ptr<TFillData> TListElementPlane::GetPlaneFill(double Elevation) con
   return fill.Data();
 }
 
-TPlaneCornerArray TListElementPlane::GetPlaneCorners() const {
-  TPlaneCornerArray corners;
-  corners.Triangles.resize(static_cast<std::size_t>(Count()));
-  corners.Lowest.resize(corners.Triangles.size());
+std::vector<double> TListElementPlane::GetLowestCorners() const {
+  std::vector<double> lowest(static_cast<std::size_t>(Count()));
   TriangleWalk::ForEach(
-      0, corners.Triangles.size(), [this](std::size_t i) { return PlaneElement(static_cast<int>(i)); },
+      0, lowest.size(), [this](std::size_t i) { return PlaneElement(static_cast<int>(i)); },
       [&](std::size_t i, const TElement2D& e) {
-        const TPlaneCorners t = CornersOf(e);
-        corners.Triangles[i] = t;
-        corners.Lowest[i] = std::fmin(std::fmin(t.Corner[0].z, t.Corner[1].z), t.Corner[2].z);
+        lowest[i] = std::fmin(std::fmin(e.NodeCoOrd(0).z, e.NodeCoOrd(1).z), e.NodeCoOrd(2).z);
       });
-  return corners;
+  return lowest;
 }
 
-std::unique_ptr<TFillData> TListElementPlane::GetPlaneFill(const TPlaneCornerArray& Corners, double Elevation) {
-  TFillSums fill;
+std::unique_ptr<TFillData> TListElementPlane::GetPlaneFill(const std::vector<double>& Lowest, double Elevation,
+                                                           std::vector<int32_t>& Wet) const {
   // A triangle whose every corner stands at or above the level adds
-  // nothing (a part of no volume adds no area either).
-  const std::size_t count = Corners.Triangles.size();
-  for (std::size_t i = 0; i < count; ++i)
-    if (Elevation > Corners.Lowest[i]) AddPlaneFill(Corners.Triangles[i], Elevation, fill);
+  // nothing (a part of no volume adds no area either): the work is that of
+  // the triangles under water, in list order.
+  Wet.clear();
+  for (std::size_t i = 0; i < Lowest.size(); ++i)
+    if (Elevation > Lowest[i]) Wet.push_back(static_cast<int32_t>(i));
+  TFillSums fill;
+  TriangleWalk::ForEach(
+      0, Wet.size(), [this, &Wet](std::size_t k) { return PlaneElement(Wet[k]); },
+      [&](std::size_t, const TElement2D& e) { AddPlaneFill(CornersOf(e), Elevation, fill); });
   return fill.Data();
 }
 

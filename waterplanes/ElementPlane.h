@@ -12,6 +12,7 @@
 // no other triangle of this list holds both its nodes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,22 +23,6 @@
 class TFillData;
 class TListPolyLine;
 
-// A plane triangle's corners copied out of its nodes, with the slope-to-plan
-// area ratio every level asks of it.
-struct TPlaneCorners {
-  TCoOrd Corner[3];
-  double RatioAreaSlope = 1;
-};
-
-// The triangles of a plane as flat records in list order, for passes that
-// visit every triangle at several levels (the volume-elevation curve), and
-// beside them each triangle's lowest corner (corners that are no number left
-// out): a level not above it holds no water there, which a pass reads from
-// this short array alone.
-struct TPlaneCornerArray {
-  std::vector<TPlaneCorners> Triangles;
-  std::vector<double> Lowest;
-};
 
 class TElementPlane : public TElementSurface {
  public:
@@ -101,11 +86,15 @@ class TListElementPlane : public TListElementSurface {
   // wetted plan area, basin slope area and volume, each triangle's part as
   // TElement2D::PlaneFillVolume gives it, summed in list order.
   std::unique_ptr<TFillData> GetPlaneFill(double Elevation) const;
-  // The triangles' corners in list order, for passes over many levels.
-  TPlaneCornerArray GetPlaneCorners() const;
-  // The fill at Elevation over corners from GetPlaneCorners: the same sums
-  // as GetPlaneFill, to the bit.
-  static std::unique_ptr<TFillData> GetPlaneFill(const TPlaneCornerArray& Corners, double Elevation);
+  // Each triangle's lowest corner elevation in list order (corners that are
+  // no number left out), for passes over many levels: a level not above it
+  // holds no water on that triangle.
+  std::vector<double> GetLowestCorners() const;
+  // GetPlaneFill(Elevation) to the bit, visiting only the triangles that
+  // Lowest (from GetLowestCorners, the triangles unchanged since) shows
+  // under water; Wet is room for their indices, reused between calls.
+  std::unique_ptr<TFillData> GetPlaneFill(const std::vector<double>& Lowest, double Elevation,
+                                          std::vector<int32_t>& Wet) const;
 
   // The largest MaxDepth over the triangles, from 0.
   double MaxPlaneDepth() const;

@@ -36,11 +36,13 @@ std::vector<std::unique_ptr<TVolElevData>> TSurfacePlaneVol::GetVolumeElevationA
                       .arg(count, 0, 'f', 0)
                       .arg(MaxVolumeElevationPoints));
   }
-  // The corners once, then a flat pass per level.
-  const TPlaneCornerArray corners = FElements->GetPlaneCorners();
+  // The triangles' lowest corners once; then each level visits the
+  // triangles under it.
+  const std::vector<double> lowestCorners = FElements->GetLowestCorners();
+  std::vector<int32_t> wet;
   for (double e = start; plane >= e;) {
     auto point = std::make_unique<TVolElevData>();
-    point->AssignFill(e, *TListElementPlane::GetPlaneFill(corners, e));
+    point->AssignFill(e, *FElements->GetPlaneFill(lowestCorners, e, wet));
     points.push_back(std::move(point));
     const double next = GetNextElevation(Interval, e);
     if (!(next > e))

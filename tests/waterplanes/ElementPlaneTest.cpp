@@ -224,10 +224,11 @@ TEST(PlaneFastPaths, AgreeToTheBitWithTheTrianglesOwnPasses) {
 
   std::vector<double> levels{99.9, 101.3, 102.71828, flood, 110.0};
   for (int k : {3, 44, 60, 71}) levels.push_back(terrain.At(k)->CoOrd.z);
-  const TPlaneCornerArray corners = elements.GetPlaneCorners();
+  const std::vector<double> lowest = elements.GetLowestCorners();
+  std::vector<int32_t> wet;
   for (const double level : levels) {
     const std::unique_ptr<TFillData> reference = elements.GetPlaneFillVolume(level);
-    for (const auto& fill : {plane.GetPlaneFill(level), TListElementPlane::GetPlaneFill(corners, level)}) {
+    for (const auto& fill : {plane.GetPlaneFill(level), elements.GetPlaneFill(lowest, level, wet)}) {
       EXPECT_EQ(fill->Fill.Volume, reference->Fill.Volume) << level;
       EXPECT_EQ(fill->Fill.AreaPlan, reference->Fill.AreaPlan) << level;
       EXPECT_EQ(fill->Fill.AreaSlopeBase, reference->Fill.AreaSlopeBase) << level;
