@@ -100,7 +100,7 @@ void Build(TModelDataVeskTD& Doc) {
   VeskBench::FillGridTerrain(surface, Side, Spacing, [](double x, double y) {
     return 100 + ((x - Centre) * (x - Centre) + (y - Centre) * (y - Centre)) / 40000;
   });
-  Doc.RaiseElevs->Intervals->Items(0) = 2;
+  Doc.RaiseElevs->Intervals->Items(0) = 4;
   Doc.RaiseElevs->Record(0)->Elevations = {102, 110};
   Doc.SideSlopes->GetDataArray(0)->SetSlope(0.5);
   auto* row = static_cast<TThroughput*>(Doc.Materials->GetDataArray(0)->Add());
