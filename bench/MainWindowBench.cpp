@@ -1,15 +1,16 @@
 // The main window over a project of about 10^6 triangles (a 708 x 708 node
 // grid, 5 m apart, a shallow bowl) with a closed deposition line about its
-// middle, two lifts of 2 m and a 1:2 side slope.
+// middle, raises of 2 m from 102 to 110 (five raises) and a 1:2 side slope.
 //
 // - first frame: the project file read into the window's document, its
 //   graphics made and the terrain view's first frame drawn and read back,
 //   beside the same file read alone into a bare document (no window);
-// - run: an automatic run through the window's Run command (result file,
-//   start and end steps on the UI thread, the view repainted, the grid and
-//   summary refreshed after each raise), beside the same run's steps alone
-//   on a bare document (result file, Initialise, Run on a worker, no sink).
-//   Both write their result file; their raise counts are checked equal.
+// - run: a five-raise automatic run started from the window's Run button as
+//   a user starts it (result file, start and end steps on the UI thread, the
+//   worker reporting to the window, the view repainted, the grid and summary
+//   refreshed after each raise), beside the same run's steps alone on a bare
+//   document (result file, Initialise, Run on a worker, no sink). Both write
+//   their result file; their raise counts are checked equal (five).
 //
 // Needs a display (run under xvfb-run); times are wall-clock seconds, since
 // the window's side works on two threads.
@@ -18,11 +19,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QToolButton>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "app/FrmVeskTD.h"
@@ -97,8 +100,8 @@ void Build(TModelDataVeskTD& Doc) {
   VeskBench::FillGridTerrain(surface, Side, Spacing, [](double x, double y) {
     return 100 + ((x - Centre) * (x - Centre) + (y - Centre) * (y - Centre)) / 40000;
   });
-  Doc.RaiseElevs->Intervals->Items(0) = 2;
-  Doc.RaiseElevs->Record(0)->Elevations = {102, 106};
+  Doc.RaiseElevs->Intervals->Items(0) = 4;
+  Doc.RaiseElevs->Record(0)->Elevations = {102, 110};
   Doc.SideSlopes->GetDataArray(0)->SetSlope(0.5);
   auto* row = static_cast<TThroughput*>(Doc.Materials->GetDataArray(0)->Add());
   row->StartDate = 45000;
@@ -206,14 +209,24 @@ void BM_RunUIOverhead(benchmark::State& State) {
     window->SetDataChanged(false);
     QFile::remove(ResultName());
     State.ResumeTiming();
+    auto* button = window->findChild<QToolButton*>(QStringLiteral("btnRunModel"));
+    if (!button || !button->isVisible()) {
+      State.SkipWithError("the window shows no Run button");
+      return;
+    }
     const double ours = Seconds([&] {
-      window->actRun->trigger();
+      button->click();
       window->WaitForRun();
     });
     const int raises = window->SurfaceModel()->DepositionResults->Count();
     double peer = 0;
     const int peerRaises = PeerRun(*window, peer);
-    if (raises != peerRaises || raises == 0) State.SkipWithError("the two runs stored different raises");
+    if (raises != peerRaises || raises != 5) {
+      const std::string message = "the runs stored " + std::to_string(raises) + " and " + std::to_string(peerRaises) +
+                                  " raises, not five each";
+      State.SkipWithError(message.c_str());
+      return;
+    }
     State.SetIterationTime(ours);
     State.counters["raises"] = raises;
     BenchPairs::Table()["window: automatic run"] = {ours, peer};

@@ -12,6 +12,7 @@
 // no other triangle of this list holds both its nodes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "surface/ContoursArray.h"
 #include "surface/ListElementSurface.h"
 
+class TFillData;
 class TListPolyLine;
+
 
 class TElementPlane : public TElementSurface {
  public:
@@ -79,6 +82,20 @@ class TListElementPlane : public TListElementSurface {
   void SetElevationPlane(double Value);
   void SetElevationPlaneMax(double Value);
 
+  // The water's fill over the triangles at Elevation (the caller's): the
+  // wetted plan area, basin slope area and volume, each triangle's part as
+  // TElement2D::PlaneFillVolume gives it, summed in list order.
+  std::unique_ptr<TFillData> GetPlaneFill(double Elevation) const;
+  // Each triangle's lowest corner elevation in list order (corners that are
+  // no number left out), for passes over many levels: a level not above it
+  // holds no water on that triangle.
+  std::vector<double> GetLowestCorners() const;
+  // GetPlaneFill(Elevation) to the bit, visiting only the triangles that
+  // Lowest (from GetLowestCorners, the triangles unchanged since) shows
+  // under water; Wet is room for their indices, reused between calls.
+  std::unique_ptr<TFillData> GetPlaneFill(const std::vector<double>& Lowest, double Elevation,
+                                          std::vector<int32_t>& Wet) const;
+
   // The largest MaxDepth over the triangles, from 0.
   double MaxPlaneDepth() const;
   // The smallest MinDepth over the triangles; 0 for an empty list.
@@ -106,6 +123,11 @@ class TListElementPlane : public TListElementSurface {
   void CreateKMLStyles() override;
 
  private:
+  // The slots (3 x triangle index + edge index, ascending) of the
+  // triangles' edges on the kept boundary; False when the list keeps none
+  // or a triangle is not at its index.
+  bool OpenEdgeSlots(std::vector<int64_t>& Slots) const;
+
   double FElevationPlane = 0;
   double FElevationPlaneMax = 0;
 };

@@ -116,7 +116,7 @@ void TSurfacePlane::CopyPlaneElements(const TListSurfaceElement& Elements) {
 std::unique_ptr<TListPolyLine> TSurfacePlane::GetBoundary() { return FElements->GetPlaneBoundary(); }
 
 std::unique_ptr<TFillData> TSurfacePlane::GetPlaneFill(double Elevation) const {
-  return FElements->GetPlaneFillVolume(Elevation);
+  return FElements->GetPlaneFill(Elevation);
 }
 
 std::unique_ptr<TVolElevData> TSurfacePlane::GetVolElevData(double Elevation) const {

@@ -36,8 +36,14 @@ std::vector<std::unique_ptr<TVolElevData>> TSurfacePlaneVol::GetVolumeElevationA
                       .arg(count, 0, 'f', 0)
                       .arg(MaxVolumeElevationPoints));
   }
+  // The triangles' lowest corners once; then each level visits the
+  // triangles under it.
+  const std::vector<double> lowestCorners = FElements->GetLowestCorners();
+  std::vector<int32_t> wet;
   for (double e = start; plane >= e;) {
-    points.push_back(GetVolElevData(e));
+    auto point = std::make_unique<TVolElevData>();
+    point->AssignFill(e, *FElements->GetPlaneFill(lowestCorners, e, wet));
+    points.push_back(std::move(point));
     const double next = GetNextElevation(Interval, e);
     if (!(next > e))
       throw EVesk(QStringLiteral("The volume-elevation interval is too small for the elevations of the pond."));

@@ -214,9 +214,12 @@ std::vector<uint8_t> BlockAt(std::vector<uint8_t> Block, int64_t Start) {
 // So the new block is first put beyond everything as a spare copy, and
 // named by the file's last word only once it is whole; then the record and
 // the block are written where they belong, the record's next word last;
-// then the spare copy is cut off. Each step reaches the disk before the
-// next begins; the words that switch from one state to the next are written
-// alone.
+// then the spare copy is cut off. Each step is handed to the file (written
+// through, not held in the stream's buffer) before the next begins, and the
+// words that switch from one state to the next are written alone, so a kill
+// between any two writes leaves a whole file; the raise is forced to the
+// disk once, at its end (a forced write per step cost a run several disk
+// flushes a raise and kept nothing more on a kill).
 void TFileResultVeskTD::StoreRaise(bool Record) {
   TFileStream& stream = Stream();
   const int64_t size = stream.Size();
@@ -244,11 +247,9 @@ void TFileResultVeskTD::StoreRaise(bool Record) {
     // 1. The file grows to hold the spare copy; its last word still names
     //    the old block.
     WriteWordAt(stream, spare + blockSize - 4, tail);
-    stream.Sync();
     // 2. The spare copy, all but its last word.
     const std::vector<uint8_t> spareBlock = BlockAt(blockBytes.Bytes(), spare);
     WriteAt(stream, spare, spareBlock.data(), blockSize - 4);
-    stream.Sync();
   } catch (...) {
     // The file up to its old end is as it was: the disk gets its room back
     // (after a kill the longer file reads the same).
@@ -260,7 +261,6 @@ void TFileResultVeskTD::StoreRaise(bool Record) {
   }
   // 3. The spare copy becomes the file's raise block.
   WriteWordAt(stream, spare + blockSize - 4, spare);
-  stream.Sync();
   // 4. The record over the old block (its next word still the old block's
   //    first word, which ends the chain there), the block after it, then
   //    the next word that takes the record into the chain. Without a record
@@ -269,14 +269,11 @@ void TFileResultVeskTD::StoreRaise(bool Record) {
   if (Record) {
     WriteAt(stream, tail + 4, recordBytes.Bytes().data() + 4, recordBytes.Size() - 4);
     WriteAt(stream, blockStart, block.data(), blockSize);
-    stream.Sync();
     WriteWordAt(stream, tail, blockStart);
   } else {
     WriteAt(stream, blockStart + 4, block.data() + 4, blockSize - 4);
-    stream.Sync();
     WriteAt(stream, blockStart, block.data(), 4);
   }
-  stream.Sync();
   // 5. The spare copy goes: the file ends with the block where it belongs.
   stream.Truncate(end);
   stream.Sync();

@@ -11,7 +11,9 @@
 
 #include "exchange/GoogleEarthKML.h"
 #include "exchange/UTM.h"
+#include "core/SysUtils.h"
 #include "geometry/PolyLine.h"
+#include "surface/FillData.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/waterplanes/PlaneTestSupport.h"
@@ -198,6 +200,61 @@ TEST(PlaneOutline, ShoreAloneOrWithTheRim) {
   TSurfacePlane empty(Colours);
   EXPECT_EQ(empty.GetBoundary()->Count(), 0);
   EXPECT_EQ(empty.GetPlaneElementList()->GetBoundaryEdges()->Count(), 0);
+}
+
+// The plane's own passes (the fill at a level, the curve's corners, the
+// outline segments) skip what cannot hold water and read corners flat; they
+// must give the sums and segments of the triangles' own arithmetic to the
+// bit. A rough terrain with levels that are not single-precision numbers,
+// levels exactly on nodes, and a flat triangle lying at a level.
+TEST(PlaneFastPaths, AgreeToTheBitWithTheTrianglesOwnPasses) {
+  TTerrain terrain;
+  terrain.Grid(12, 9, 3.7, 500000.3, 7000000.1, [](double x, double y) {
+    const double u = x - 500022.5, v = y - 7000016.7;
+    return 100.1 + (u * u + v * v) / 97 + 0.7 * std::sin(u / 3.1) * std::cos(v / 2.3);
+  });
+  // A level patch at 101.3: the nodes of one cell.
+  for (int k : {44, 45, 57, 58}) terrain.At(k)->CoOrd.z = 101.3;
+  terrain.Marks();
+  const double flood = 106.123456789;
+  TSurfacePlane plane(Colours);
+  ASSERT_TRUE(plane.Generate(flood, terrain.At(500022.5, 7000016.7), terrain.Surface.get()));
+  const TListElementPlane& elements = *plane.GetPlaneElementList();
+  ASSERT_GT(elements.Count(), 100);
+
+  std::vector<double> levels{99.9, 101.3, 102.71828, flood, 110.0};
+  for (int k : {3, 44, 60, 71}) levels.push_back(terrain.At(k)->CoOrd.z);
+  const std::vector<double> lowest = elements.GetLowestCorners();
+  std::vector<int32_t> wet;
+  for (const double level : levels) {
+    const std::unique_ptr<TFillData> reference = elements.GetPlaneFillVolume(level);
+    for (const auto& fill : {plane.GetPlaneFill(level), elements.GetPlaneFill(lowest, level, wet)}) {
+      EXPECT_EQ(fill->Fill.Volume, reference->Fill.Volume) << level;
+      EXPECT_EQ(fill->Fill.AreaPlan, reference->Fill.AreaPlan) << level;
+      EXPECT_EQ(fill->Fill.AreaSlopeBase, reference->Fill.AreaSlopeBase) << level;
+      EXPECT_EQ(fill->Cut.Volume, reference->Cut.Volume) << level;
+      EXPECT_EQ(fill->AreaSlopeBase, reference->AreaSlopeBase) << level;
+      EXPECT_EQ(fill->AreaSlopeModel, reference->AreaSlopeModel) << level;
+    }
+  }
+
+  // The outline at each level: the shore segments of every triangle in
+  // list order, then the submerged open edges.
+  for (const double level : levels) {
+    plane.SetElevationPlane(level);
+    const std::unique_ptr<TListEdgeCoOrds> ours = elements.GetBoundaryEdges();
+    std::vector<TSegmentCoOrds> expected = elements.GetElevationEdges(-1, level);
+    const std::vector<TSegmentCoOrds> rim =
+        elements.GetElevationOpenEdges(level, [level](double z) { return z < level || SameValue(z, level); });
+    expected.insert(expected.end(), rim.begin(), rim.end());
+    ASSERT_EQ(ours->Count(), static_cast<int>(expected.size())) << level;
+    for (int i = 0; i < ours->Count(); ++i)
+      for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(ours->Items(i)[k].x, expected[static_cast<std::size_t>(i)][k].x) << level << " " << i;
+        EXPECT_EQ(ours->Items(i)[k].y, expected[static_cast<std::size_t>(i)][k].y) << level << " " << i;
+        EXPECT_EQ(ours->Items(i)[k].z, expected[static_cast<std::size_t>(i)][k].z) << level << " " << i;
+      }
+  }
 }
 
 TEST(PlaneOutline, KMLHoldsTheBoundaryAlone) {
