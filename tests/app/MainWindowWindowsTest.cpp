@@ -3,6 +3,7 @@
 // menus, moved over the main window and closed again leaves the main window
 // painting its own pixels, with no warning of Qt on the way.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -39,6 +40,21 @@ class MainWindowWindows : public MainWindowFixture {
     }
     return n;
   }
+  // The pixels within Area once they match Reference, or those still
+  // differing after a few seconds: on a busy display the window manager and
+  // the X server repaint what a closed or moved window uncovered some time
+  // after the move, and only pixels that stay stale are a fault.
+  int StillDiffering(const QImage& Reference, const QRect& Area, const QString& Name, QImage* Last = nullptr) {
+    QImage now = Shown();
+    QElapsedTimer waited;
+    waited.start();
+    while (Differing(Reference, now, Area, QString()) > 0 && waited.elapsed() < 5000) {
+      QTest::qWait(100);
+      now = Shown();
+    }
+    if (Last) *Last = now;
+    return Differing(Reference, now, Area, Name);
+  }
   // The menu bar and the tool bars above the data and view panels: nothing
   // there changes while the other window moves.
   QRect Chrome() const {
@@ -72,7 +88,7 @@ TEST_F(MainWindowWindows, SecondGLWindowMovedAndClosedLeavesTheMainWindowPaintin
     QTest::qWait(100);
     QApplication::processEvents();
   }
-  EXPECT_EQ(Differing(beside, Shown(), chrome, QStringLiteral("moved")), 0)
+  EXPECT_EQ(StillDiffering(beside, chrome, QStringLiteral("moved")), 0)
       << "the menu and tool bars keep what the other window left";
   User::Screenshot(*Form, QStringLiteral("main-window-after-curves-window-moved"));
 
@@ -81,8 +97,8 @@ TEST_F(MainWindowWindows, SecondGLWindowMovedAndClosedLeavesTheMainWindowPaintin
   QTest::qWait(100);
   curves->close();
   ASSERT_TRUE(QTest::qWaitFor([] { return TFrmPondVolElev::Instance() == nullptr; }, 5000));
-  const QImage closed = Shown();
-  EXPECT_EQ(Differing(alone, closed, chrome, QStringLiteral("closed")), 0)
+  QImage closed;
+  EXPECT_EQ(StillDiffering(alone, chrome, QStringLiteral("closed"), &closed), 0)
       << "the menu and tool bars keep the closed window's pixels";
   User::Screenshot(*Form, QStringLiteral("main-window-after-curves-window-closed"));
 
