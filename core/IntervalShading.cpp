@@ -77,15 +77,19 @@ QString TIntervalShading::Title() const {
 }
 
 void TIntervalShading::Initialise() {
-  SetStartColour(DefaultShadingColours()[0]);
-  SetEndColour(DefaultShadingColours()[1]);
+  FInitialStartColour = DefaultShadingColours()[0];
+  FInitialEndColour = DefaultShadingColours()[1];
+  SetStartColour(FInitialStartColour);
+  SetEndColour(FInitialEndColour);
   SetStartElevation(0);
   SetEndElevation(100);
 }
 
 bool TIntervalShading::Initialised() const {
-  return !(FStartColour == DefaultShadingColours()[0] && FEndColour == DefaultShadingColours()[1] &&
-           SameValue(FStartElevation, 0.0f) && SameValue(FEndElevation, 100.0f));
+  if (!SameValue(FStartElevation, 0.0f) || !SameValue(FEndElevation, 100.0f)) return true;
+  const bool defaults = FStartColour == DefaultShadingColours()[0] && FEndColour == DefaultShadingColours()[1];
+  const bool initial = FStartColour == FInitialStartColour && FEndColour == FInitialEndColour;
+  return !defaults && !initial;
 }
 
 void TIntervalShading::AssignFrom(const TIntervalShading& IntervalData) {

@@ -81,8 +81,10 @@ class TIntervalShading : public TIntervalRender, public IStreamData {
   // The colours of DefaultShadingColours() and the elevations 0 and 100,
   // through the setters.
   void Initialise();
-  // False while colours and elevations are those of Initialise (Single
-  // tolerance for the elevations): callers then shade from the data's range.
+  // False while the elevations are 0 and 100 (Single tolerance) and the
+  // colours are the default pair, either as it is now or as it was when
+  // Initialise ran: callers then shade from the data's range. Default
+  // colours chosen since do not make a shading nobody set look set.
   bool Initialised() const;
   // Copies colours, elevations and the interval count; DataChanged and
   // Option stay.
@@ -130,6 +132,8 @@ class TIntervalShading : public TIntervalRender, public IStreamData {
   void UpdateElevationInterval();
 
   bool FDataChanged = false;
+  // The default pair that Initialise gave.
+  TColor FInitialStartColour = 0, FInitialEndColour = 0;
   TColor FEndColour = 0;
   float FEndElevation = 0;
   int32_t FIntegerCount = 50;

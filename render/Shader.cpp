@@ -37,7 +37,16 @@ std::string TShader::VertexDeclarations() const {
          "uniform vec4 glcolour;\n"
          "uniform mat4 model;\n"
          "uniform mat4 view;\n"
-         "uniform mat4 projection;\n";
+         "uniform mat4 projection;\n"
+         "uniform vec3 vieworigin;\n"
+         // Matrix by vector, from the model outwards: a product of the
+         // matrices first would add map coordinates of millions to their
+         // negatives in single precision, and a vertex would move by metres.
+         "vec4 EyePosition()\n"
+         "{\n"
+         "  vec4 world = model * vec4(position, 1.0);\n"
+         "  return view * vec4(world.xyz - vieworigin * world.w, world.w);\n"
+         "}\n";
 }
 
 std::string TShader::VertexSource() const { return VertexDeclarations(); }

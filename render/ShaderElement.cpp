@@ -8,7 +8,7 @@ std::string TShaderElement::VertexSource() const {
          "varying vec3 Colour;\n"
          "void main()\n"
          "{\n"
-         "  gl_Position = projection * view * model * vec4(position, 1.0);\n"
+         "  gl_Position = projection * EyePosition();\n"
          "  Normal = normal;\n"
          "  Colour = colour;\n"
          "}\n";

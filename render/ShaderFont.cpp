@@ -7,9 +7,11 @@ std::string TShaderFont::VertexSource() const {
          "uniform mat4 projection;\n"
          "uniform mat4 view;\n"
          "uniform mat4 model;\n"
+         "uniform vec3 vieworigin;\n"
          "void main()\n"
          "{\n"
-         "  gl_Position = projection * view * model * vec4(position, 1.0);\n"
+         "  vec4 world = model * vec4(position, 1.0);\n"
+         "  gl_Position = projection * (view * vec4(world.xyz - vieworigin * world.w, world.w));\n"
          "  TexCoords = texcoord;\n"
          "}\n";
 }

@@ -10,7 +10,7 @@ std::string TShaderVertex::VertexSource() const {
   return VertexDeclarations() +
          "void main()\n"
          "{\n"
-         "  gl_Position = projection * view * model * vec4(position, 1.0);\n"
+         "  gl_Position = projection * EyePosition();\n"
          "  Colour = glcolour;\n"
          "}\n";
 }

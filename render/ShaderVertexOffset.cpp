@@ -6,7 +6,7 @@ std::string TShaderVertexOffset::VertexSource() const {
   return VertexDeclarations() +
          "void main()\n"
          "{\n"
-         "  vec4 eye = view * model * vec4(position, 1.0);\n"
+         "  vec4 eye = EyePosition();\n"
          "  eye = eye * vec4(1.0, 1.0, 0.9995, 1.0);\n"
          "  gl_Position = projection * eye;\n"
          "  Colour = glcolour;\n"

@@ -18,11 +18,21 @@ class TUniformMatrix : public virtual IGLUniformMatrix {
   void SetMatrix(const TMatrix3D& Value) override { FMatrix = Value; }
   // The identity here.
   void GenerateMatrix() override;
-  // Uploads the matrix when the shader has a uniform of this name.
+  // Uploads GLMatrix when the shader has a uniform of this name; a "view"
+  // uniform also uploads GLOrigin into "vieworigin", so that no program
+  // keeps the origin of another camera.
   void SetUniforms(IShader& Shader) override;
 
   QByteArray Name;
 
  protected:
+  // What the shaders get. The programs take GLOrigin off a point after the
+  // model matrix and before the view matrix, so a camera over map
+  // coordinates hands them its matrix about an origin near what it looks
+  // at, and single precision keeps its centimetres there. Here the matrix
+  // itself and no origin.
+  virtual const TMatrix3D& GLMatrix() const { return FMatrix; }
+  virtual TPoint3D GLOrigin() const { return {}; }
+
   TMatrix3D FMatrix;
 };

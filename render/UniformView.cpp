@@ -27,7 +27,27 @@ void TGLUniformView3D::SetDistance(double Value) {
 }
 
 void TGLUniformView3D::GenerateMatrix() {
-  FMatrix = TMatrix3DHelper::CreateLookAt(FViewFrom.GLCoOrd(), GetViewTo().GLCoOrd(), TPoint3D{0, 0, 1});
+  const TPoint3D o = OriginNearTarget();
+  const TCoOrd origin(o.X, o.Y, o.Z);
+  SetMatrixAbout(o, TMatrix3DHelper::CreateLookAt((FViewFrom - origin).GLCoOrd(), (GetViewTo() - origin).GLCoOrd(),
+                                                  TPoint3D{0, 0, 1}));
+}
+
+void TGLUniformView3D::SetMatrix(const TMatrix3D& Value) {
+  FMatrix = FGLMatrix = Value;
+  FGLOrigin = {};
+}
+
+TPoint3D TGLUniformView3D::OriginNearTarget() const {
+  const TCoOrd t = GetViewTo();
+  const auto whole = [](double Value) { return std::isfinite(Value) ? static_cast<float>(std::round(Value)) : 0.0f; };
+  return {whole(t.x), whole(t.y), whole(t.z)};
+}
+
+void TGLUniformView3D::SetMatrixAbout(const TPoint3D& Origin, const TMatrix3D& AboutOrigin) {
+  FGLOrigin = Origin;
+  FGLMatrix = AboutOrigin;
+  FMatrix = TMatrix3DHelper::Multiply(TMatrix3DHelper::CreateTranslation(-Origin.X, -Origin.Y, -Origin.Z), AboutOrigin);
 }
 
 TGLUniformViewPerspective::TGLUniformViewPerspective(std::shared_ptr<ISphere> ASphereView,
@@ -131,8 +151,10 @@ void TGLUniformViewPlan::SetView() {
 }
 
 void TGLUniformViewPlan::GenerateMatrix() {
-  FMatrix = TMatrix3DHelper::CreateTranslation(static_cast<float>(-FViewFrom.x), static_cast<float>(-FViewFrom.y),
-                                               static_cast<float>(-FViewFrom.z));
+  const TPoint3D o = OriginNearTarget();
+  const TCoOrd eye = FViewFrom - TCoOrd(o.X, o.Y, o.Z);
+  SetMatrixAbout(o, TMatrix3DHelper::CreateTranslation(static_cast<float>(-eye.x), static_cast<float>(-eye.y),
+                                                       static_cast<float>(-eye.z)));
 }
 
 TGLUniformView2D::TGLUniformView2D(double, TLocationLimits* ALimits) : Limits(ALimits) {

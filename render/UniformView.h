@@ -63,6 +63,8 @@ class TGLUniformView3D : public TGLUniformView, public IFoV {
   void SetDistance(double Value) override;
   // Looks from the eye at the target with +z up.
   void GenerateMatrix() override;
+  // A matrix set from outside is handed to the shaders as it is.
+  void SetMatrix(const TMatrix3D& Value) override;
 
   float GetFoV() const override { return FFoV; }
   void SetFoV(float Value) override { FFoV = Value; }
@@ -70,8 +72,23 @@ class TGLUniformView3D : public TGLUniformView, public IFoV {
   const std::shared_ptr<ISphere>& SphereView() const { return FSphereView; }
 
  protected:
+  // The target rounded to whole units, each a single-precision number:
+  // near every vertex drawn, so that a vertex less the origin is exact and
+  // small.
+  TPoint3D OriginNearTarget() const;
+  // Sets the shaders' matrix, made about Origin in double precision, and
+  // the whole matrix (Origin's translation first) that the picking and
+  // screen mapping read through GetMatrix.
+  void SetMatrixAbout(const TPoint3D& Origin, const TMatrix3D& AboutOrigin);
+  const TMatrix3D& GLMatrix() const override { return FGLMatrix; }
+  TPoint3D GLOrigin() const override { return FGLOrigin; }
+
   float FFoV;
   std::shared_ptr<ISphere> FSphereView;
+
+ private:
+  TMatrix3D FGLMatrix;
+  TPoint3D FGLOrigin;
 };
 
 // The orbiting camera, placed by distance and angles around the target;

@@ -105,6 +105,33 @@ TEST(IntervalShading, LegendStepIsAWholeNumberOfTheTenthsDecade) {
   for (const TCase& c : cases) EXPECT_FLOAT_EQ(TRange(c.Min, c.Max).LegendInterval(), c.Step) << c.Min << " " << c.Max;
 }
 
+TEST(IntervalShading, NotSetWhileAtTheRangeAndColoursItWasMadeWith) {
+  const TShadingColours previous = DefaultShadingColours();
+  TIntervalShading made(ioElevation);
+  // The default pair changes after the shading was made: it is still a
+  // shading nobody set, under the old pair and under the new one.
+  DefaultShadingColours() = {0x112233, 0x445566};
+  EXPECT_FALSE(made.Initialised());
+  made.SetShading({0, 100}, {0x112233, 0x445566});
+  EXPECT_FALSE(made.Initialised());
+  struct TCase {
+    const char* What;
+    float Start, End;
+    TColor Low, High;
+    bool Set;
+  } cases[] = {
+      {"another range", 0, 99.5f, 0x112233, 0x445566, true},
+      {"another colour", 0, 100, 0x112233, 0x445567, true},
+      {"the old pair mixed with the new", 0, 100, previous[0], 0x445566, true},
+      {"the old pair", 0, 100, previous[0], previous[1], false},
+  };
+  for (const TCase& c : cases) {
+    made.SetShading({c.Start, c.End}, {c.Low, c.High});
+    EXPECT_EQ(made.Initialised(), c.Set) << c.What;
+  }
+  DefaultShadingColours() = previous;
+}
+
 TEST(IntervalShading, SettersRecordOnlyRealChanges) {
   TIntervalShading shading(ioElevationDifference);
   EXPECT_FALSE(shading.DataChanged());
