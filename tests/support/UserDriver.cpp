@@ -440,6 +440,20 @@ void Keys(QWidget& Window, int Key, Qt::KeyboardModifiers Modifiers) {
   QTest::keyClick(target, static_cast<Qt::Key>(Key), Modifiers);
 }
 
+bool ClickCell(TVirtualStringGrid& Grid, int Record, int Field) {
+  const QModelIndex cell =
+      Grid.model()->index(Record - Grid.StartRecordNo() + Grid.DataStartRow(), Grid.DataStartCol() + Field);
+  const QRect at = Grid.visualRect(cell);
+  if (!Grid.isVisible() || !cell.isValid() || !Grid.viewport()->rect().contains(at.center())) {
+    ADD_FAILURE() << "A user cannot click the cell of record " << Record << ", field " << Field << " of the grid \""
+                  << Grid.objectName().toStdString() << "\": it is not shown";
+    return false;
+  }
+  QTest::mouseClick(Grid.viewport(), Qt::LeftButton, Qt::NoModifier, at.center());
+  QApplication::processEvents();
+  return true;
+}
+
 bool TypeCell(TVirtualStringGrid& Grid, int Record, int Field, const QString& Text) {
   Grid.setFocus();
   if (!Grid.MoveCurrent(Grid.DataStartCol() + Field, Record - Grid.StartRecordNo() + Grid.DataStartRow())) return false;

@@ -90,6 +90,11 @@ bool Wheel(QWidget& View, int Steps);
 // release. False when View is not shown.
 bool Drag(QWidget& View, const QPoint& From, const QPoint& To, Qt::MouseButton Button = Qt::LeftButton);
 
+// Clicks the data grid's cell of the record (from 1) and field (from 0),
+// which makes it current and gives the grid the focus. False when the cell
+// is not in the grid's shown part.
+bool ClickCell(TVirtualStringGrid& Grid, int Record, int Field);
+
 // Types Text into the data grid's cell of the record (from 1) and field
 // (from 0) key by key, as a user does: the first key opens the cell editor,
 // which takes the rest, and Return leaves it. False when the cell cannot be
