@@ -539,6 +539,8 @@ void TFrmVeskTD::SetModuleActions() {
   // (Verify, Run and its modes) shown.
   if (deposition) SetTerrainLayout(true);
   if (tbRun) tbRun->setVisible(deposition);
+  // The run's summary box is shown and closed from the View menu.
+  if (deposition) Action(QStringLiteral("actResultSummaryView"))->setVisible(true);
   if (FTDActions.isEmpty()) return;
   for (const TKind& kind : Kinds)
     if (QString::fromLatin1(kind.Name) != QStringLiteral("actPondBoundary") &&

@@ -459,6 +459,9 @@ void TFrmVeskTD::RunEnd() {
     if (settings) settings->Finalise(QFileInfo(FileResultTD()->FileName()).completeBaseName());
     SetResultOptions();
     TDFinaliseRun();
+    // The last raise is in the summary also when no update came after it
+    // (a run of one raise ended on an empty summary).
+    RefreshResultSummary();
   } catch (const std::exception& e) {
     if (FRunError.isEmpty()) FRunError = ErrorText(e);
   }

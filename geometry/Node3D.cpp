@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Exceptions.h"
 #include "core/TextHelpers.h"
+#include "core/Vars.h"
 #include "core/XMLVesk.h"
 
 static_assert(sizeof(TNode3D) <= 120, "the 3D node grew");
@@ -196,11 +198,16 @@ QStringList TNode3D::PrintText() const { return {FloatToStr(CoOrd.x), FloatToStr
 
 TUndoPtr TNode3D::ClipboardPaste(bool GetUndo, QString& Text, const TOnUndo& OnUndo) {
   TUndoPtr undo = TNode::ClipboardPaste(GetUndo, Text, OnUndo);
-  for (int axis = 0; axis < 3; ++axis) {
-    const double value = ExtractFloat(Text);
-    if (std::isnan(value)) break;
-    CoOrd[axis] = value;
+  // Every number is read and checked before any is stored: a pasted line is
+  // held to the range a typed coordinate is, and a refused one changes nothing.
+  double values[3];
+  int read = 0;
+  for (; read < 3; ++read) {
+    values[read] = ExtractFloat(Text);
+    if (std::isnan(values[read])) break;
+    if (!CoOrdValueInRange(values[read])) throw EConvertError(CoOrdOutOfRangeText(values[read]));
   }
+  for (int axis = 0; axis < read; ++axis) CoOrd[axis] = values[axis];
   return undo;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QLayout>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -46,6 +47,18 @@ QPoint TFmeResultSummary::PlaceClearOf(const QSize& ViewSize, const QSize& Size,
   if (const QPoint under(right, Keep.bottom() + 1 + gap); under.y() + Size.height() <= ViewSize.height()) return under;
   if (const QPoint beside(Keep.left() - gap - Size.width(), gap); beside.x() >= 0) return beside;
   return {gap, gap};
+}
+
+void TFmeResultSummary::FitToContents() {
+  // A value set since the last layout pass reaches the size hints only once
+  // the layouts have run again (they would at the next event loop pass):
+  // sized before that, the frame kept the width of its old values and cut
+  // a longer date off at its edge. Inner layout first: it tells the outer.
+  for (QLayout* pass : {FGroup->layout(), layout()}) {
+    pass->invalidate();
+    pass->activate();
+  }
+  adjustSize();
 }
 
 void TFmeResultSummary::CloseClick() {

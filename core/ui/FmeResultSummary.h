@@ -32,6 +32,8 @@ class TFmeResultSummary : public QWidget {
   // Keep, or beside it on the left when there is no room under it, or at
   // the view's top left when the view holds neither.
   static QPoint PlaceClearOf(const QSize& ViewSize, const QSize& Size, const QRect& Keep);
+  // Sizes the frame to what it shows now, values set just before included.
+  void FitToContents();
 
   // Called by the close button when set; otherwise the frame hides itself
   // and clears its contents.

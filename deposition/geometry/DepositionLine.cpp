@@ -143,6 +143,21 @@ std::unique_ptr<TDepositionNodeLine> NewDepositionNode(TVecParams* VecParams, bo
   return std::make_unique<TDepositionNodeLine>(VecParams, material, slope);
 }
 
+// A node's elevation by a list's node-generation settings: from the surface
+// under it (when there is surface there), or the known elevation for a node
+// new to the list.
+void GenerateElevation(TDataGenerate* Generate, const std::function<double(const TCoOrd&)>& SurfaceElevation,
+                       TNode* Node, bool New) {
+  if (!Node || !Generate) return;
+  if (Generate->ElevationSource == esFixed) {
+    if (New) Node->CoOrd.z = Generate->FixedElevation;
+    return;
+  }
+  if (!SurfaceElevation) return;
+  const double z = SurfaceElevation(Node->CoOrd);
+  if (!std::isnan(z)) Node->CoOrd.z = z;
+}
+
 template <class L>
 bool AnyNode(const L& List, const std::function<bool(const TDepositionNodeLine*)>& Test) {
   for (int i = 0; i < List.Count(); ++i)
@@ -214,15 +229,7 @@ IDataCoOrd* TListDepositionNodeLine::AddCoOrd(const TCoOrd& CoOrd) {
 }
 
 void TListDepositionNodeLine::GenerateElevation(TNode* Node, bool New) {
-  TDataGenerate* generate = DataGenerate();
-  if (!Node || !generate) return;
-  if (generate->ElevationSource == esFixed) {
-    if (New) Node->CoOrd.z = generate->FixedElevation;
-    return;
-  }
-  if (!SurfaceElevation) return;
-  const double z = SurfaceElevation(Node->CoOrd);
-  if (!std::isnan(z)) Node->CoOrd.z = z;
+  ::GenerateElevation(DataGenerate(), SurfaceElevation, Node, New);
 }
 
 double TListDepositionNodeLine::DefaultElevation() {
@@ -282,7 +289,24 @@ TDepositionLine::~TDepositionLine() {
 }
 
 std::unique_ptr<TListData> TDepositionLine::NewList() const {
-  return std::make_unique<TDepositionLine>(FVectorType, VecParams);
+  auto line = std::make_unique<TDepositionLine>(FVectorType, VecParams);
+  line->SurfaceElevation = SurfaceElevation;
+  return line;
+}
+
+void TDepositionLine::GenerateElevation(TNode* Node, bool New) {
+  ::GenerateElevation(DataGenerate(), SurfaceElevation, Node, New);
+}
+
+double TDepositionLine::DefaultElevation() {
+  TDataGenerate* generate = DataGenerate();
+  return generate ? generate->FixedElevation : 0.0;
+}
+
+IDataCoOrd* TDepositionLine::AddCoOrd(const TCoOrd& CoOrd) {
+  TNode* node = Add(CoOrd);
+  GenerateElevation(node, true);
+  return node;
 }
 
 std::unique_ptr<TData> TDepositionLine::NewData() {
@@ -316,7 +340,14 @@ QString TDepositionLine::FieldToString(int Record, int Field) {
 }
 
 void TDepositionLine::StringToField(int Record, int Field, const QString& Text) {
-  if (Field <= 2) return TListNode3DLine::StringToField(Record, Field, Text);
+  if (Field <= 2) {
+    const bool fresh = Record > Count();
+    TListNode3DLine::StringToField(Record, Field, Text);
+    // A position typed in x or y places the node as the line's settings say;
+    // a typed z stays as typed.
+    if (Field < 2 && Record >= 1 && Record <= Count()) GenerateElevation(GetNode(Record - 1), fresh);
+    return;
+  }
   DepositionNodeColumns::StringToField(
       GetDataFormats(), [this, Record] { return dynamic_cast<TDepositionNodeLine*>(GetEnsureCount(Record - 1)); },
       Field, Text);

@@ -129,6 +129,17 @@ class TDepositionLine : public TListNode3DLine {
   QString FieldToString(int Record, int Field) override;
   void StringToField(int Record, int Field, const QString& Text) override;
   std::unique_ptr<TDataGenerate> GetDataGenerate() override { return std::make_unique<TDataGenerate>(); }
+  // New nodes take the fixed elevation of the line's node-generation settings.
+  double DefaultElevation() override;
+  // A node added at a point of the view takes its elevation as the line's
+  // node-generation settings say (GenerateElevation).
+  IDataCoOrd* AddCoOrd(const TCoOrd& CoOrd) override;
+  // The deposition surface's elevation at a plan position, NaN off it; set
+  // by the line array that makes the line. Without it "Elevation From
+  // Surface" leaves the elevations as given.
+  std::function<double(const TCoOrd&)> SurfaceElevation;
+  // A node's elevation by the line's settings, as for deposition points.
+  void GenerateElevation(TNode* Node, bool New);
 
   // Adding marks the line changed (not while it is streamed).
   TNode3D* Add(const TCoOrd& CoOrd) override;

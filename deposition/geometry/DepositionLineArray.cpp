@@ -15,6 +15,7 @@ TDepositionLineArray::TDepositionLineArray(TArrayDepositionVector* ADepositionVe
 
 std::unique_ptr<TDepositionLine> TDepositionLineArray::CreateList(int) {
   auto line = std::make_unique<TDepositionLine>(vtVectorBoundary, VecParams);
+  line->SurfaceElevation = SurfaceElevation;
   if (DepositionVectorArray) {
     line->DepositionVectorArray = DepositionVectorArray;
     DepositionVectorArray->Add(line->TakeVectors());

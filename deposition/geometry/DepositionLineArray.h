@@ -25,6 +25,8 @@ class TDepositionLineArray : public TArrayListData<TDepositionLine> {
   void RemoveAll() override;
   TDepositionLine* ActiveData() const { return GetDataArray(ActiveIndex()); }
   TDepositionLine* Line(int Index) const { return GetDataArray(Index); }
+  // Handed to every line made here (TDepositionLine::SurfaceElevation).
+  std::function<double(const TCoOrd&)> SurfaceElevation;
 
   void GenerateDepositionVectors(ISurface* Surface);
   // Raises the cyclone embankment of every line that runs one, one fill

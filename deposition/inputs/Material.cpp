@@ -27,6 +27,13 @@ constexpr int kMaterialDataType = 503;
 
 QString DateText(TDateTime Date) { return FormatDateTime(FormatSettings().ShortDateFormat, Date); }
 
+// A rate below zero would take tailings out of the facility: refused however
+// it arrives (typed, pasted, imported), never stored turned round.
+void CheckRate(double Value, const QString& Text) {
+  if (Value < 0)
+    throw EConvertError(QStringLiteral("The deposition rate cannot be negative: '%1' was not taken.").arg(Text.trimmed()));
+}
+
 QString ZoneDescription(const QString& Zone, const TProfileLinear* Profile, bool Shown) {
   if (!Shown || !Profile || Profile->GetDescription().isEmpty()) return Zone;
   return Zone + QStringLiteral(" (") + Profile->GetDescription() + QLatin1Char(')');
@@ -60,8 +67,10 @@ TUndoPtr TThroughput::ClipboardPaste(bool GetUndo, QString& Text, const TOnUndo&
   // A line without a date leaves the start date alone rather than giving it
   // the moment of the paste.
   const TDateTime date = ExtractDateTime(Text);
-  if (!std::isnan(date) && date != 0) StartDate = date;
   const double value = ExtractFloat(Text);
+  // Checked before anything is stored, so a refused line leaves the row whole.
+  if (!std::isnan(value)) MaterialText::CheckRate(value, FloatToStr(value));
+  if (!std::isnan(date) && date != 0) StartDate = date;
   if (!std::isnan(value)) Throughput = value;
   return undo;
 }
@@ -150,11 +159,7 @@ void TMaterial::StringToField(int Record, int Field, const QString& Text) {
     if (std::isnan(value)) throw EConvertError(QStringLiteral("The start date cannot be empty."));
   } else {
     value = Formats()->Tonnage().GetValue(Text);
-    // A rate below zero would take tailings out of the facility: refused as
-    // typed, never stored turned round.
-    if (value < 0)
-      throw EConvertError(
-          QStringLiteral("The deposition rate cannot be negative: '%1' was not taken.").arg(Text.trimmed()));
+    MaterialText::CheckRate(value, Text);
   }
   auto* row = static_cast<TThroughput*>(GetAdd(Record));
   if (Field == 0)
@@ -342,7 +347,12 @@ bool TMaterial::Verify(int ListIndex, TVerifyNode& RootNode) const {
       const QString row = QStringLiteral("Throughput ") + QString::number(i + 1) + QStringLiteral(": ");
       if (i > 0 && Row(i - 1)->StartDate > Row(i)->StartDate)
         error(row + QStringLiteral("Start date must be after previous start date"));
-      if (!(Row(i)->Throughput > 0)) error(row + QStringLiteral("Throughput cannot be zero"));
+      // A negative rate can still come from a file written before rates were
+      // checked; it is named for what it is.
+      if (Row(i)->Throughput < 0)
+        error(row + QStringLiteral("Throughput cannot be negative"));
+      else if (!(Row(i)->Throughput > 0))
+        error(row + QStringLiteral("Throughput cannot be zero"));
     }
   }
   if (!(SubAerialDensity > 0)) error(QStringLiteral("The sub-aerial density must exceed zero"));

@@ -314,6 +314,13 @@ std::vector<float> TListRaiseFill::glGetCoOrds(int Index) {
   return coords;
 }
 
+namespace RaiseFillLimits {
+// Days either side of the one date of an axis.
+constexpr double HalfDateRange = 15;
+// Numbers this close to zero count as zero.
+constexpr double Zero = 1e-4;
+}  // namespace RaiseFillLimits
+
 TLocationLimits TListRaiseFill::CoOrdLimits(int Index) {
   TLocationLimits limits;
   limits.Minimum = TCoOrd(-1, -1, 0);
@@ -331,6 +338,17 @@ TLocationLimits TListRaiseFill::CoOrdLimits(int Index) {
     }
     // An axis no raise has a number for keeps -1 to 1.
     if (least > greatest) return;
+    if (least == greatest) {
+      // One raise (or raises that agree) gives the axis no length: rounded
+      // out, that was a unit either side of the point, labelled at every
+      // unit. The point stands amid a range of its own size instead: half a
+      // month either side of a date, a tenth of a number either side of it.
+      const double half = Option == ooDate ? RaiseFillLimits::HalfDateRange
+                          : std::fabs(least) > RaiseFillLimits::Zero ? std::fabs(least) / 10
+                                                                       : 1;
+      least -= half;
+      greatest += half;
+    }
     Least = least;
     Greatest = greatest;
   };

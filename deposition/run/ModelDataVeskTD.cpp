@@ -96,6 +96,8 @@ void TModelDataVeskTD::CreateData() {
     TSurfaceDeposition* surface = DepositionSurface();
     return surface ? surface->Elevation(CoOrd) : std::numeric_limits<double>::quiet_NaN();
   };
+  // And so do the nodes of deposition lines, by each line's own settings.
+  DepositionLines->SurfaceElevation = DepositionNodes->SurfaceElevation;
   auto surfaces = std::make_unique<TArraySurfaceDeposition>(DepositionNodes.get(), VecParams.get());
   FSurfaceModelArray = surfaces.get();
   Surfaces = std::move(surfaces);

@@ -517,7 +517,10 @@ void TFrmSurface::SetTerrainLayout(bool Value) {
 
 void TFrmSurface::SetFlowModuleVisible(bool Value) {
   SetGroupVisible(FlowGroup, Value);
-  if (Value) SetSurfaceActionsVisible(true);
+  if (Value) {
+    SetSurfaceActionsVisible(true);
+    Action("actResultSummaryView")->setVisible(true);
+  }
   if (!Value && pcDataType->currentWidget() == tsDamBreach) pcDataType->setCurrentWidget(tsNode);
   pcDataType->setTabVisible(pcDataType->indexOf(tsDamBreach), Value);
   SetFlowActionsEnabled(Value);

@@ -47,8 +47,10 @@ void TFrmSurface::ResultSummaryInitialise() {
     FFmeResultSummary = CreateResultSummary();
     if (FFmeResultSummary) {
       FFmeResultSummary->OnClose = [this] { CloseResultSummary(); };
-      PlaceResultSummary();
+      // Filled before it is sized: sized first, it kept the width of its
+      // empty values and cut the date off at its edge.
       FFmeResultSummary->Refresh();
+      PlaceResultSummary();
       FFmeResultSummary->setVisible(ResultSummaryVisible());
     }
   }
@@ -60,7 +62,7 @@ void TFrmSurface::ResultSummaryInitialise() {
 
 void TFrmSurface::PlaceResultSummary() {
   if (!FFmeResultSummary || !GLView) return;
-  FFmeResultSummary->adjustSize();
+  FFmeResultSummary->FitToContents();
   FFmeResultSummary->move(ResultSummaryTopLeft());
   FFmeResultSummary->raise();
 }

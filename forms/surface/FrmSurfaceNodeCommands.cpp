@@ -607,8 +607,15 @@ void TFrmSurface::CreateNodeElementCommands() {
   built("actNodeiDElevation", [this] { actNodeIDElevationExecute(); });
   built("actNodeIDAdjustCoOrd", [this] { actNodeIDAdjustCoOrdExecute(); });
   built("actElementAuditBoundary", [this] { actElementAuditBoundaryExecute(); });
-  connect(Action("actResultSummaryView"), &QAction::triggered, this,
-          [this] { RunCommand([this] { actResultSummaryViewExecute(); }); });
+  // The summary box is toggled from the View menu; left among the unbuilt
+  // commands it stayed hidden, disabled and without its caption, so a user
+  // who closed the box could never get it back.
+  QAction* summary = Action("actResultSummaryView");
+  FUnbuilt.remove(QStringLiteral("actResultSummaryView"));
+  summary->setText(QStringLiteral("Result Summary"));
+  summary->setCheckable(true);
+  summary->setEnabled(true);
+  connect(summary, &QAction::triggered, this, [this] { RunCommand([this] { actResultSummaryViewExecute(); }); });
   QAction* ascending = MakeAction("mnuNodesSortAscending", "Ascending");
   QAction* descending = MakeAction("mnuNodesSortDescending", "Descending");
   connect(ascending, &QAction::triggered, this, [this] { RunCommand([this] { mnuNodesSortAscendingClick(); }); });

@@ -5,7 +5,8 @@
 // a reopened project offers the results its run left beside it; looking
 // round the pages and checking the data change nothing; raises that cannot
 // cover the ground stop the run with the reason, and a run that deposits
-// nothing says why.
+// nothing says why; a negative deposition rate pasted into the material
+// grid is refused as a typed one is.
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -16,7 +17,9 @@
 #include "deposition/inputs/RaiseElev.h"
 #include "deposition/run/RaiseFill.h"
 #include "flow/FVSW.h"
+#include "deposition/inputs/Material.h"
 #include "tests/app/MainWindowRunFixture.h"
+#include "tests/support/UserDriver.h"
 #include "views/FrmVerifyResults.h"
 
 using namespace MainWindowRun;
@@ -280,4 +283,35 @@ TEST_F(MainWindowKeepsData, ARunThatDepositsNothingSaysWhy) {
   EXPECT_EQ(asked.back(), QStringLiteral("No tailings were deposited in any raise of the run. No deposition vector is "
                                          "enabled with a material that has a throughput."));
   EXPECT_EQ(Scripted().Asked().back().Type, mtWarning);
+}
+
+// A negative deposition rate pasted into the material grid through
+// Edit | Paste is refused with the message a typed one gets, and the
+// schedule stays as it was: its row is neither changed nor added to. A
+// rate that is not negative pastes.
+TEST_F(MainWindowKeepsData, ANegativeRatePastedIntoTheMaterialGridIsRefused) {
+  ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Materials")));
+  TMaterial* material = Form->ModelTD()->Materials->GetDataArray(0);
+  ASSERT_EQ(Form->DataList(), static_cast<IListDataEdit*>(material));
+  ASSERT_EQ(material->Count(), 1);
+  const TDateTime start = material->Row(0)->StartDate;
+  const double rate = material->Row(0)->Throughput;
+  ASSERT_TRUE(User::ClickCell(*Form->DataGrid, 1, 1));
+  Scripted().SetClipboardText(QStringLiteral("2023/06/01\t1500\r\n2023/09/01\t-250\r\n"));
+  Scripted().Answer(mrOk);  // "Overwrite existing data?"
+  Scripted().Answer(mrOk);  // the refusal
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Paste")}));
+  const QStringList asked = Texts();
+  ASSERT_EQ(asked.size(), 2);
+  EXPECT_EQ(asked.back(), QStringLiteral("The deposition rate cannot be negative: '-250' was not taken."));
+  ASSERT_EQ(material->Count(), 1);
+  EXPECT_EQ(material->Row(0)->StartDate, start);
+  EXPECT_EQ(material->Row(0)->Throughput, rate);
+
+  Scripted().Reset();
+  Scripted().SetClipboardText(QStringLiteral("2023/09/01\t250\r\n"));
+  ASSERT_TRUE(User::ClickCell(*Form->DataGrid, 2, 1));
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Paste")}));
+  ASSERT_EQ(material->Count(), 2);
+  EXPECT_EQ(material->Row(1)->Throughput, 250);
 }

@@ -1,17 +1,24 @@
 // The result summary floats over the view beside the legend, both in the
-// upper right: the summary keeps clear of the legend at every window size.
+// upper right: the summary keeps clear of the legend at every window size,
+// shows the last raise of a run and its values whole, and is closed and
+// opened again from the View menu.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 
 #include "app/ui/TDEnvironmentSettings.h"
+#include "core/SysUtils.h"
 #include "core/ui/FmeResultSummary.h"
 #include "deposition/geometry/RunData.h"
+#include "deposition/inputs/RaiseElev.h"
 #include "deposition/run/SettingsTDRun.h"
+#include "deposition/run/ui/FmeResultSummaryVeskTD.h"
 #include "render/GLRenderSphere.h"
 #include "render/Legend.h"
 #include "tests/app/MainWindowRunFixture.h"
+#include "tests/support/UserDriver.h"
 
 using namespace MainWindowRun;
 
@@ -95,4 +102,39 @@ TEST_F(MainWindowRunTest, ResultSummaryKeepsClearOfTheLegend) {
   Form->RDDTM->GetLegend()->SetVisible(true);
   settle();
   EXPECT_FALSE(summary->geometry().intersects(LegendBox(*Form)));
+}
+// At the window's default size: a run of one raise shows that raise in the
+// summary when it ends, and the summary closed and opened again from the
+// View menu shows its values whole, the date not cut at the panel's edge.
+TEST_F(MainWindowRunTest, ResultSummaryShowsTheLastRaiseWhole) {
+  Form->EnvironmentOptionsTD()->ShowResultSummaryOnRun = true;
+  Form->SurfaceModel()->RunOptions()->ResultSummaryShow = true;
+  Form->FitToScreen();
+  Form->ModelTD()->RaiseElevs->Intervals->Items(0) = 1;
+  SetMode(drmAutomatic);
+  RunAndWait();
+  ASSERT_EQ(Results().Count(), 1);
+  const QString date = FormatDateTime(QStringLiteral("dd mmm yyyy"), Results().Raise(0)->EndDate);
+  const QString caption = User::Caption(Form->Action(QStringLiteral("actResultSummaryView"))->text());
+  const auto check = [&](const char* When) {
+    SCOPED_TRACE(When);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    auto* summary = dynamic_cast<TFmeResultSummaryVeskTD*>(Form->FmeResultSummary());
+    ASSERT_NE(summary, nullptr);
+    ASSERT_TRUE(summary->isVisible());
+    EXPECT_EQ(summary->lblDateValue->text(), date);
+    EXPECT_EQ(summary->lblCumulativeTonnageValue->text(), FormatFloat(QStringLiteral("#,##0"), Results().Raise(0)->TotalTonnage()));
+    EXPECT_GE(summary->width(), summary->sizeHint().width());
+    for (QLabel* value : {summary->lblDateValue, summary->lblCumulativeTonnageValue}) {
+      EXPECT_GE(value->width(), value->sizeHint().width()) << value->text().toStdString();
+      EXPECT_TRUE(summary->rect().contains(QRect(value->mapTo(summary, QPoint(0, 0)), value->size())));
+    }
+    EXPECT_TRUE(Form->GLView->rect().contains(summary->geometry()));
+  };
+  check("after the run");
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("View"), caption}));
+  EXPECT_EQ(Form->FmeResultSummary(), nullptr);
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("View"), caption}));
+  check("opened again");
+  User::Screenshot(*Form, QStringLiteral("result-summary-one-raise"));
 }

@@ -12,6 +12,7 @@
 
 #include "app/ui/TDEnvironmentSettings.h"
 #include "core/FileVerify.h"
+#include "deposition/inputs/RaiseElev.h"
 #include "deposition/run/ui/FrmDepositionResults.h"
 #include "forms/surface/FrmPondVolElev.h"
 #include "surface/ListElementSurface.h"
@@ -355,4 +356,37 @@ TEST_F(MainWindowResultsTest, DateAxisOfTheStageCapacityGraphShowsSeveralLabels)
     }
   }
   EXPECT_EQ(labels, drawn);
+}
+
+// A run of one raise: every quadrant of the stage-capacity graph shows its
+// point amid a range of the point's size, not a unit either side of it
+// (the date axis then spans weeks, not two days labelled twice each).
+TEST_F(MainWindowResultsTest, StageCapacityGraphOfOneRaise) {
+  Form->ModelTD()->RaiseElevs->Intervals->Items(0) = 1;
+  SetMode(drmAutomatic);
+  RunAndWait();
+  ASSERT_EQ(Results().Count(), 1);
+  const TRaiseFill& raise = *Results().Raise(0);
+  Form->actViewResults->trigger();
+  Form->BindStageCapacity();
+  ViewPicture();
+  SaveScreenshot(*Form, QStringLiteral("stage-capacity-one-raise"));
+  const TLocationLimits& q0 = Form->RDStageCapacity->GetLimitsQuad()[0];
+  const TLocationLimits& q2 = Form->RDStageCapacity->GetLimitsQuad()[2];
+  const struct {
+    const char* Axis;
+    double Min, Max, Value, Least;
+  } axes[] = {
+      {"date", q0.Minimum.x, q0.Maximum.x, raise.EndDate, 30},
+      {"max deposition elevation", q0.Minimum.y, q0.Maximum.y, raise.GetDataValue(ooMaxDepElevation),
+       0.2 * raise.GetDataValue(ooMaxDepElevation)},
+      {"cumulative tonnage", q2.Minimum.y, q2.Maximum.y, raise.GetDataValue(ooCumulativeTons),
+       0.2 * raise.GetDataValue(ooCumulativeTons)},
+  };
+  for (const auto& a : axes) {
+    SCOPED_TRACE(a.Axis);
+    EXPECT_LT(a.Min, a.Value);
+    EXPECT_GT(a.Max, a.Value);
+    EXPECT_GE(a.Max - a.Min, a.Least);
+  }
 }

@@ -926,6 +926,30 @@ TEST(ListNode, CoordinatesOutOfRangeAreRefused) {
   list.StringToField(1, 0, "-1e12");  // the end of the range is in it
   EXPECT_EQ(list.Node(0)->CoOrd.x, -1e12);
 
+  // Pasted lines are held to the same range: the whole paste is refused, over
+  // the rows present and past the last, and the list is left as it was.
+  const struct {
+    int Index;
+    const char* Text;
+  } pastes[] = {{0, "4\t5\t6\r\n7\t3000000000000\t9\r\n"},
+                {1, "4\t5\t6\r\n7\t8\t-2000000000000\r\n"},
+                {0, "1500000000000 1 1"}};
+  for (const auto& p : pastes) {
+    SCOPED_TRACE(p.Text);
+    TListNode3D nodes;
+    nodes.Add(TCoOrd(1, 2, 3));
+    if (p.Index == 0) Scripted().Answer(mrOk);  // "Overwrite existing data?"
+    try {
+      nodes.ClipboardPaste(p.Index, QString::fromLatin1(p.Text), nullptr);
+      ADD_FAILURE() << "an out-of-range coordinate was pasted";
+    } catch (const EConvertError& e) {
+      EXPECT_TRUE(e.Message().endsWith(QStringLiteral(" is out of range: a coordinate must be a finite number no larger "
+                                                      "than 1E12 in size.")));
+    }
+    ASSERT_EQ(nodes.Count(), 1);
+    EXPECT_EQ(nodes.Node(0)->CoOrd, TCoOrd(1, 2, 3));
+  }
+
   Scripted().Reset();
   TTempDir dir;
   const QString file = dir.File(QStringLiteral("points.csv"));

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include "core/ui/VirtualStringGrid.h"
@@ -350,6 +351,38 @@ bool Tab(QWidget& Parent, const QString& Wanted) {
   return false;
 }
 
+bool Wheel(QWidget& View, int Steps) {
+  if (!View.isVisible()) {
+    ADD_FAILURE() << "A user cannot turn the wheel over \"" << View.objectName().toStdString() << "\": it is not shown";
+    return false;
+  }
+  const QPointF centre(View.width() / 2.0, View.height() / 2.0);
+  QTest::mouseMove(&View, centre.toPoint());
+  QWheelEvent wheel(centre, View.mapToGlobal(centre), QPoint(), QPoint(0, 120 * Steps), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&View, &wheel);
+  QApplication::processEvents();
+  return true;
+}
+
+bool Drag(QWidget& View, const QPoint& From, const QPoint& To, Qt::MouseButton Button) {
+  if (!View.isVisible()) {
+    ADD_FAILURE() << "A user cannot drag over \"" << View.objectName().toStdString() << "\": it is not shown";
+    return false;
+  }
+  const auto send = [&View](QEvent::Type Type, const QPoint& At, Qt::MouseButton Changed, Qt::MouseButtons Held) {
+    QMouseEvent event(Type, QPointF(At), View.mapToGlobal(QPointF(At)), Changed, Held, Qt::NoModifier);
+    QApplication::sendEvent(&View, &event);
+    QApplication::processEvents();
+  };
+  send(QEvent::MouseMove, From, Qt::NoButton, Qt::NoButton);
+  send(QEvent::MouseButtonPress, From, Button, Button);
+  constexpr int moves = 4;
+  for (int k = 1; k <= moves; ++k) send(QEvent::MouseMove, From + (To - From) * k / moves, Qt::NoButton, Button);
+  send(QEvent::MouseButtonRelease, To, Button, Qt::NoButton);
+  return true;
+}
+
 bool Choose(QComboBox& Box, const QString& Text) {
   QString why;
   const int index = Box.findText(Text);
@@ -405,6 +438,20 @@ void Keys(QWidget& Window, int Key, Qt::KeyboardModifiers Modifiers) {
   QWidget* target = QApplication::focusWidget();
   if (!target || target->window() != Window.window()) target = &Window;
   QTest::keyClick(target, static_cast<Qt::Key>(Key), Modifiers);
+}
+
+bool ClickCell(TVirtualStringGrid& Grid, int Record, int Field) {
+  const QModelIndex cell =
+      Grid.model()->index(Record - Grid.StartRecordNo() + Grid.DataStartRow(), Grid.DataStartCol() + Field);
+  const QRect at = Grid.visualRect(cell);
+  if (!Grid.isVisible() || !cell.isValid() || !Grid.viewport()->rect().contains(at.center())) {
+    ADD_FAILURE() << "A user cannot click the cell of record " << Record << ", field " << Field << " of the grid \""
+                  << Grid.objectName().toStdString() << "\": it is not shown";
+    return false;
+  }
+  QTest::mouseClick(Grid.viewport(), Qt::LeftButton, Qt::NoModifier, at.center());
+  QApplication::processEvents();
+  return true;
 }
 
 bool TypeCell(TVirtualStringGrid& Grid, int Record, int Field, const QString& Text) {

@@ -79,6 +79,22 @@ bool Activate(QWidget& Window);
 // or an Alt mnemonic, as a user presses it).
 void Keys(QWidget& Window, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier);
 
+// Turns the mouse wheel over the centre of View by Steps notches (one notch
+// is 120 eighths of a degree; positive away from the user), as the
+// display delivers it: one wheel event to the widget. False when View is
+// not shown.
+bool Wheel(QWidget& View, int Steps);
+
+// Drags the pointer with Button held from From to To over View in a few
+// moves, as a user's hand does: a press, moves with the button held, a
+// release. False when View is not shown.
+bool Drag(QWidget& View, const QPoint& From, const QPoint& To, Qt::MouseButton Button = Qt::LeftButton);
+
+// Clicks the data grid's cell of the record (from 1) and field (from 0),
+// which makes it current and gives the grid the focus. False when the cell
+// is not in the grid's shown part.
+bool ClickCell(TVirtualStringGrid& Grid, int Record, int Field);
+
 // Types Text into the data grid's cell of the record (from 1) and field
 // (from 0) key by key, as a user does: the first key opens the cell editor,
 // which takes the rest, and Return leaves it. False when the cell cannot be

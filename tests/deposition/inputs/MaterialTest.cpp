@@ -168,16 +168,18 @@ TEST(Material, VerifyMessages) {
   auto nothing = [](TMaterial&) {};
   const QString dateError = QStringLiteral("Start date must be after previous start date");
   const QString zeroError = QStringLiteral("Throughput cannot be zero");
+  const QString negativeError = QStringLiteral("Throughput cannot be negative");
   const QString cycloneDensity = QStringLiteral("The cyclone density must exceed zero");
   const QString underflow = QStringLiteral("The cyclone underflow percentage must be at least zero and less than 100");
   const TCase cases[] = {
       {"in order", {{jan, 5000}, {jun, 8000}}, nothing, {}},
       {"equal dates", {{jan, 5000}, {jan, 8000}}, nothing, {}},
       {"out of order", {{jun, 8000}, {jan, 5000}}, nothing, {QStringLiteral("Throughput 2: ") + dateError}},
-      {"zero and negative rates, every row tested",
-       {{jan, 0}, {jun, -1}},
+      {"zero, negative and missing rates, every row tested",
+       {{jan, 0}, {jun, -1}, {jun, std::nan("")}},
        nothing,
-       {QStringLiteral("Throughput 1: ") + zeroError, QStringLiteral("Throughput 2: ") + zeroError}},
+       {QStringLiteral("Throughput 1: ") + zeroError, QStringLiteral("Throughput 2: ") + negativeError,
+        QStringLiteral("Throughput 3: ") + zeroError}},
       {"densities",
        {{jan, 5000}},
        [](TMaterial& M) {
@@ -366,6 +368,47 @@ TEST(Material, GridClipboardAndPasteText) {
     EXPECT_EQ(pasted.StartDate, before) << c.Name;
     EXPECT_EQ(pasted.Throughput, 1) << c.Name;
   }
+}
+
+// A negative rate pasted into the grid is refused as a typed one is: the whole
+// paste is undone (rows it changed and rows it added), with the typed message.
+TEST(Material, PastedNegativeRateIsRefusedWhole) {
+  const TLocaleScope locale(QLatin1Char('.'), QLatin1Char(','));
+  FormatSettings().ShortDateFormat = QStringLiteral("d/m/yyyy");
+  const TDateTime jan = EncodeDate(2024, 1, 1);
+  struct TCase {
+    const char* Name;
+    int Index;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {"over the rows present", 0, "1/2/2024\t900\r\n1/3/2024\t-250\r\n"},
+      {"past the last row", 2, "1/2/2024\t900\r\n1/3/2024\t-250\r\n"},
+      {"a negative rate without a date", 1, "-0.5"},
+  };
+  for (const TCase& c : cases) {
+    if (c.Index < 2) Scripted().Answer(mrOk);  // "Overwrite existing data?"
+    TMaterial material(nullptr);
+    AddRow(material, jan, 5000);
+    AddRow(material, jan + 31, 8000);
+    try {
+      material.ClipboardPaste(c.Index, QString::fromLatin1(c.Text), nullptr);
+      ADD_FAILURE() << c.Name << ": a negative rate was taken";
+    } catch (const EConvertError& e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The deposition rate cannot be negative: '-")))
+          << c.Name << ": " << e.Message().toStdString();
+    }
+    ASSERT_EQ(material.Count(), 2) << c.Name;
+    EXPECT_EQ(material.Row(0)->StartDate, jan) << c.Name;
+    EXPECT_EQ(material.Row(0)->Throughput, 5000) << c.Name;
+    EXPECT_EQ(material.Row(1)->StartDate, jan + 31) << c.Name;
+    EXPECT_EQ(material.Row(1)->Throughput, 8000) << c.Name;
+  }
+  // A rate of zero is not refused here: Verify names it.
+  TMaterial material(nullptr);
+  material.ClipboardPaste(0, QStringLiteral("1/2/2024\t0"), nullptr);
+  ASSERT_EQ(material.Count(), 1);
+  EXPECT_EQ(material.Row(0)->Throughput, 0);
 }
 
 // --- Stored form -------------------------------------------------------------------

@@ -604,6 +604,36 @@ TEST_F(ListRaiseFill, LimitsAndCoordinatesOfTheQuadrants) {
   EXPECT_EQ(list.glGetCoOrds(1), (std::vector<float>{10, 1000, 0, 11, 2000, 0, 12, 3000, 0}));
 }
 
+// A quantity all raises agree on (one raise above all) gives its axis a
+// range of its own size around the value rather than none, which the graph
+// rounded out to a unit either side: half a month either side of a date, a
+// tenth of a number either side of it, 1 either side of zero.
+TEST_F(ListRaiseFill, AnAxisOfOneValueStandsAmidARangeOfItsSize) {
+  TListRaiseFill list(&Model.Embankments, &Model.Materials);
+  TDepositionPaintOptions& paint = *list.RenderData();
+  paint.XPos = ooDate;
+  paint.XNeg = ooFillTime;
+  paint.YPos = ooLiftArea;
+  paint.YNeg = ooCumulativeVolume;
+  const TDateTime date = 45014.375;
+  for (int i = 0; i < 2; ++i) {
+    auto* raise = static_cast<TRaiseFill*>(list.Add());
+    raise->EndDate = date;
+    raise->Area = 2450.5;
+    raise->TotalFill.FillTime = 0;
+    raise->TotalFill.CumulativeVolume = -1234.5 - i * 100;
+    SCOPED_TRACE(list.Count());
+    const TLocationLimits q0 = list.CoOrdLimits(0), q2 = list.CoOrdLimits(2);
+    EXPECT_EQ(q0.Minimum, TCoOrd(date - 15, 2450.5 - 245.05, 0));
+    EXPECT_EQ(q0.Maximum, TCoOrd(date + 15, 2450.5 + 245.05, 0));
+    EXPECT_EQ(q2.Minimum.x, -1);
+    EXPECT_EQ(q2.Maximum.x, 1);
+    // Raises that differ keep their own range.
+    EXPECT_EQ(q2.Minimum.y, list.Count() == 1 ? -1234.5 - 123.45 : -1334.5);
+    EXPECT_EQ(q2.Maximum.y, list.Count() == 1 ? -1234.5 + 123.45 : -1234.5);
+  }
+}
+
 TEST_F(ListRaiseFill, DateSeriesOfTheBeachHeads) {
   TListRaiseFill list(&Model.Embankments, &Model.Materials);
   BuildThreeRaises(list);

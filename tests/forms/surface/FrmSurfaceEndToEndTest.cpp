@@ -214,14 +214,15 @@ TEST_F(SurfaceEditorTest, ImportViewEditSaveAndReopen) {
   QTRY_VERIFY(User::ToolButtonShown(*Form, QStringLiteral("Rotate")));
   ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Rotate")));
   ASSERT_TRUE(Form->Action("actRotate")->isChecked());
-  const int cx = Form->GLView->width() / 2, cy = Form->GLView->height() / 2;
-  Form->GLView->MouseDown(Qt::LeftButton, {ssLeft}, cx, cy);
-  Form->GLView->MouseMove({ssLeft}, cx + 80, cy + 40);
-  Form->GLView->MouseUp(Qt::LeftButton, {}, cx + 80, cy + 40);
+  const QPoint middle(Form->GLView->width() / 2, Form->GLView->height() / 2);
+  DrawnPixels();
+  const QImage before = Form->GLView->CopyToBitmap();
+  ASSERT_TRUE(User::Drag(*Form->GLView, middle, middle + QPoint(80, 40)));
   const int orbited = DrawnPixels();
+  EXPECT_NE(Form->GLView->CopyToBitmap(), before) << "the drag orbits the view";
   EXPECT_GT(orbited, 100);
   const float radius = Form->SphereView->GetRadius();
-  Form->MouseWheel(true);
+  ASSERT_TRUE(User::Wheel(*Form->GLView, 1));
   EXPECT_FLOAT_EQ(Form->SphereView->GetRadius(), radius * 0.95f);
   EXPECT_GT(DrawnPixels(), 100);
   SaveWindowScreenshot(*Form, QStringLiteral("surface-editor-3d"));
@@ -229,22 +230,21 @@ TEST_F(SurfaceEditorTest, ImportViewEditSaveAndReopen) {
   QString why;
   EXPECT_FALSE(User::ToolButtonShown(*Form, QStringLiteral("Rotate"), &why)) << "no orbit in plan";
 
-  // Select the raised centre and edit its elevation through the list.
+  // The raised centre's elevation typed into its cell of the node grid.
   TListNodeSurface* nodes = surface->GetNodesSurface();
   int centre = -1;
   for (int i = 0; i < nodes->Count(); ++i)
     if (nodes->GetNode(i)->CoOrd.z == 30.0) centre = i;
   ASSERT_GE(centre, 0);
-  Form->SetActiveDataIndex(centre);
-  EXPECT_EQ(nodes->ActiveIndex(), centre);
-  nodes->GetNode(centre)->CoOrd.z = 25.0;
-  Form->GridDataEdited();
+  ASSERT_TRUE(User::TypeCell(*Form->DataGrid, centre + 1, 2, QStringLiteral("25")));
+  EXPECT_EQ(Form->DataGrid->ActiveIndex(), centre);
   EXPECT_DOUBLE_EQ(nodes->GetNode(centre)->CoOrd.z, 25.0);
 
-  // Delete it with its triangles; undo brings both back, redo takes them.
+  // "Delete Row" on the data tool bar takes it with its triangles; undo
+  // brings both back, redo takes them.
   const TNodeSet edited = Nodes(surface);
   const TTriangleSet editedTriangles = Triangles(surface);
-  Form->UndoRedo->Add(Form->GetUndoDeleteRow(centre));
+  ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Delete Row")));
   EXPECT_EQ(nodes->Count(), 4);
   EXPECT_EQ(surface->GetElements()->Count(), 0);
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Undo")}));
@@ -267,7 +267,11 @@ TEST_F(SurfaceEditorTest, ImportViewEditSaveAndReopen) {
   ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Nodes")));
   ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("New Data List")));
   ASSERT_EQ(Form->Surfaces->Count(), 2);
-  Form->SetSurfaceIndex(1);
+  // The new surface made the active one on the "Surface" sheet.
+  ASSERT_TRUE(User::Tab(*Form, QStringLiteral("Surface")));
+  ASSERT_EQ(Form->cbxActiveSurface->count(), 2);
+  ASSERT_TRUE(User::Choose(*Form->cbxActiveSurface, Form->cbxActiveSurface->itemText(1)));
+  ASSERT_EQ(Form->Surfaces->ActiveIndex(), 1);
   Scripted().AnswerOpen({vdtm});  // an empty surface is loaded without asking
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Vesk Surface File")}));
   const ISurfacePtr fromFile = Form->GetActiveSurface();

@@ -19,6 +19,7 @@
 #include "core/FilesMenu.h"
 #include "core/Stream.h"
 #include "core/Video.h"
+#include "core/ui/DlgVideoParams.h"
 #include "core/ui/FmeIndexResult.h"
 #include "core/ui/NumberBox.h"
 #include "core/ui/VirtualStringGrid.h"
@@ -239,17 +240,29 @@ TEST_F(FlowCommands, DamBreakRunsStopsResumesAndReleasesRittersVolume) {
   EXPECT_TRUE(Form->Action("actFDVideo")->isEnabled());
   SaveWindowScreenshot(QStringLiteral("flow-run-end"));
 
-  // Results by index: the first record is the start state.
-  Form->fmeDamBreach->SetActiveIndex(0);
+  // Results by index, chosen on the "Dam Breach" sheet: the first record
+  // is the start state.
+  ASSERT_TRUE(User::Tab(*Form, QStringLiteral("Dam Breach")));
+  QComboBox& records = *Form->fmeDamBreach->ComboBox();
+  ASSERT_TRUE(User::Choose(records, records.itemText(0)));
+  EXPECT_EQ(Form->fmeDamBreach->ActiveIndex(), 0);
   EXPECT_EQ(model->GetTime(), 0.0);
   EXPECT_NEAR(model->MaxFlowDepth(), 1.0, 1e-6);
 
-  // The video: one frame per record, read back by PIL.
-  TVideoParamsIndex params;
-  params.Index.StartIndex = 0;
-  params.Index.EndIndex = Form->fmeDamBreach->Count() - 1;
-  const int frames = Form->WriteFlowVideo(params, Path("run.gif"));
-  EXPECT_EQ(frames, Form->fmeDamBreach->Count());
+  // The video through Dam Breach | Video: the parameters dialog offers every
+  // record and takes Ok, the save dialog the file; one frame per record,
+  // read back by PIL.
+  InstallVideoParamsDialog();
+  struct TUninstall {
+    ~TUninstall() { SetVideoParamsDialog(nullptr); }
+  } uninstall;
+  const int frames = Form->fmeDamBreach->Count();
+  Scripted().AnswerSave(Path("run.gif"));
+  {
+    User::TNextDialog parameters([](QWidget& Dialog) { EXPECT_TRUE(User::Button(Dialog, QStringLiteral("Ok"))); });
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Dam Breach"), QStringLiteral("Video")}));
+  }
+  ASSERT_TRUE(QFile::exists(Path("run.gif")));
   if (const QString python = PythonWith("PIL"); !python.isEmpty()) {
     const TProgramResult read = RunProgram(
         python, {QStringLiteral("-c"), QStringLiteral("import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
