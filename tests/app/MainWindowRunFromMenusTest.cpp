@@ -71,7 +71,11 @@ TEST_F(MainWindowRunFromMenus, RunToolBarIsShownWithPicturesAndItsModes) {
   EXPECT_TRUE(stopPicture) << "the button shows a stop while the run goes";
   EXPECT_EQ(RunButton()->icon().pixmap(16).toImage(), idle);
 
-  // Another module: no run tool bar, no Deposition menu.
+  // Another module: no run tool bar, no Deposition menu. The module box is
+  // chosen in a window as wide as the one every tool bar fits (narrower, the
+  // File tool bar may put the box behind its overflow).
+  Form->resize(1600, Form->height());
+  QApplication::processEvents();
   ASSERT_TRUE(User::Choose(*Form->cbxModule, QStringLiteral("Digitial Terrain Model")));
   EXPECT_FALSE(User::ToolButtonShown(*Form, QStringLiteral("Run"), &why));
   EXPECT_FALSE(User::MenuState(*Form, {QStringLiteral("Deposition"), QStringLiteral("Run")}).Found);
