@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QPushButton>
+#include <QPointer>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -467,7 +468,10 @@ bool TypeCell(TVirtualStringGrid& Grid, int Record, int Field, const QString& Te
 
 TNextDialog::TNextDialog(std::function<void(QWidget& Dialog)> Handle)
     : FMet(std::make_shared<bool>(false)), FAlive(std::make_shared<bool>(true)) {
-  QWidget* before = QApplication::activeModalWidget();
+  // The dialog shown now is followed by pointer, not by address alone: the
+  // next dialog is often made where the last one stood (a dialog on the
+  // stack of the same caller), and is a new dialog once the old is gone.
+  QPointer<QWidget> before = QApplication::activeModalWidget();
   auto* timer = new QTimer(qApp);
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, timer,
@@ -477,7 +481,7 @@ TNextDialog::TNextDialog(std::function<void(QWidget& Dialog)> Handle)
                        return;
                      }
                      QWidget* dialog = QApplication::activeModalWidget();
-                     if (!dialog || dialog == before || !dialog->isVisible()) return;
+                     if (!dialog || (before && dialog == before.data()) || !dialog->isVisible()) return;
                      timer->stop();
                      timer->deleteLater();
                      *met = true;
