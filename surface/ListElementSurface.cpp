@@ -689,17 +689,19 @@ void TListElementSurface::FinaliseElementStatus() {
 }
 
 void TListElementSurface::ClearElementStatus() {
-  for (int i = 0; i < Count(); ++i) static_cast<TElementSurface*>(Items(i))->ElementStatus->Clear();
+  for (int i = 0; i < Count(); ++i)
+    if (TElementStatus* status = static_cast<TElementSurface*>(Items(i))->ElementStatus.get()) status->Clear();
 }
 
 void TListElementSurface::ClearElementStatusData() {
-  for (int i = 0; i < Count(); ++i) static_cast<TElementSurface*>(Items(i))->ElementStatus->ClearData(nullptr);
+  for (int i = 0; i < Count(); ++i)
+    if (TElementStatus* status = static_cast<TElementSurface*>(Items(i))->ElementStatus.get()) status->ClearData(nullptr);
 }
 
 void TListElementSurface::ClearProcessedData() {
   for (int i = 0; i < Count(); ++i) {
     TElementStatus* status = static_cast<TElementSurface*>(Items(i))->ElementStatus.get();
-    if (status->ProcessedType == ptData) status->ClearProcessedData();
+    if (status && status->ProcessedType == ptData) status->ClearProcessedData();
   }
 }
 
