@@ -3,6 +3,7 @@
 // it spans the basin the run deposited in, never the 0 to 100 of a shading
 // nobody set.
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 
 #include "core/IntervalShading.h"
