@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QMainWindow>
@@ -17,6 +18,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
@@ -322,7 +324,11 @@ bool Button(QWidget& Parent, const QString& Wanted) {
       why = QStringLiteral("the button \"%1\" is disabled").arg(Wanted);
       continue;
     }
-    QTest::mouseClick(button, Qt::LeftButton);
+    // A check box or radio button stretched along its row answers only on
+    // its box and caption: the user clicks there, not the empty row's middle.
+    const bool boxed = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+    const QPoint at(boxed ? std::min(button->sizeHint().width(), button->width()) / 2 : button->width() / 2, button->height() / 2);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
     return true;
   }
   ADD_FAILURE() << "A user cannot press \"" << Wanted.toStdString() << "\" in \""
