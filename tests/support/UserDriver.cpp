@@ -25,6 +25,7 @@
 #include <QWindow>
 
 #include "core/ui/VirtualStringGrid.h"
+#include "tests/support/ScriptedPlatform.h"
 
 namespace User {
 
@@ -328,6 +329,15 @@ bool Button(QWidget& Parent, const QString& Wanted) {
   ADD_FAILURE() << "A user cannot press \"" << Wanted.toStdString() << "\" in \""
                 << Parent.windowTitle().toStdString() << "\": " << why.toStdString();
   return false;
+}
+
+bool WizardStep(QWidget& Wizard, const std::function<void()>& WaitForWork, const QString& Caption) {
+  Scripted().SetServingUIThread(true);
+  const bool pressed = Button(Wizard, Caption);
+  if (pressed && WaitForWork) WaitForWork();
+  Scripted().SetServingUIThread(false);
+  QApplication::processEvents();
+  return pressed;
 }
 
 bool Tab(QWidget& Parent, const QString& Wanted) {
