@@ -41,6 +41,7 @@ TEST_F(MenuBarDeposition, DialogsOpenAndCancel) {
       {"Deposition | Set Raise Elevations (Manual Mode)", "Deposition Elevation", "Cancel"},
       {"Deposition | Settings", "Settings", "Cancel"},
       {"Tools | Project Information", "Project Information", "OK"},
+      {"Help | About", "About", "OK"},
   };
   const int elements = Elements().Count();
   for (const TCase& c : cases) {
