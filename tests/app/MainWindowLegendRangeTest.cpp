@@ -70,11 +70,7 @@ class MainWindowLegendRange : public MainWindowFixture {
     EXPECT_EQ(shading.EndElevation(), shown.Max) << Where;
   }
   void Next(TFrmWizardTD& Wizard) {
-    Scripted().SetServingUIThread(true);
-    Wizard.btnNext->click();
-    Form->WaitForSurfaceTasks();
-    Scripted().SetServingUIThread(false);
-    QApplication::processEvents();
+    ASSERT_TRUE(User::WizardStep(Wizard, [this] { Form->WaitForSurfaceTasks(); }));
   }
 };
 

@@ -105,11 +105,7 @@ class MainWindowWizardEndToEnd : public MainWindowFixture {
   }
   // The wizard's Next, the window's tasks served until they have ended.
   void Next(TFrmWizardTD& Wizard) {
-    Scripted().SetServingUIThread(true);
-    Wizard.btnNext->click();
-    Form->WaitForSurfaceTasks();
-    Scripted().SetServingUIThread(false);
-    QApplication::processEvents();
+    ASSERT_TRUE(User::WizardStep(Wizard, [this] { Form->WaitForSurfaceTasks(); }));
   }
 };
 
@@ -224,7 +220,7 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
   ASSERT_EQ(wizard->btnNext->text(), QStringLiteral("Finish"));
   SaveWindowScreenshot(*wizard, QStringLiteral("wizard-12-run"));
   EXPECT_FALSE(doc.HasVectors());
-  wizard->btnNext->click();
+  ASSERT_TRUE(User::Button(*wizard, QStringLiteral("Finish")));
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QApplication::processEvents();
   EXPECT_EQ(Form->DepositionWizard(), nullptr);
