@@ -84,6 +84,35 @@ TEST_F(MenuBarTerrain, IdentifiedNodesDialogsCancel) {
   Form->SetDataChanged(false);
 }
 
+// The string and survey commands are on the menu bar with the other
+// terrain tools: with no string on the terrain a string command says so,
+// and the survey tools open their windows.
+TEST_F(MenuBarTerrain, StringAndSurveyMenusAreThere) {
+  Scripted().Answer(mrOk);
+  ASSERT_TRUE(User::Menu(*Form, Path("Strings | Open/Close String")));
+  EXPECT_EQ(AskedTexts(), QStringList{QStringLiteral("No strings are visible and/or defined.")});
+  struct TCase {
+    const char* Path;
+    const char* Title;
+  };
+  const TCase cases[] = {
+      {"Survey | Get Latitude/Longitude", "Get Lattitude/Longitude"},
+      {"Survey | Get UTM Coordinates", "UTM Coordinate"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Path);
+    ASSERT_TRUE(User::Menu(*Form, Path(c.Path)));
+    QWidget* shown = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == QString::fromUtf8(c.Title)) shown = top;
+      return shown != nullptr;
+    }));
+    if (shown) shown->close();
+  }
+  EXPECT_FALSE(Form->GetDataChanged());
+}
+
 class MenuBarDamBreach : public MenuBarFixture {
  protected:
   static void SetUpTestSuite() { OpenWindow(QStringLiteral("Dam Breach")); }
