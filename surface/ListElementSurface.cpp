@@ -50,7 +50,19 @@ using namespace ListElementSurfaceDetail;
 
 // --- Construction
 
-TListElementSurface::TListElementSurface(TListNode3D* ANodes) : TListElement(ANodes) {
+namespace {
+
+// One counter for every list: a list made where another stood never takes
+// up that one's stamps.
+uint64_t NextChangeStamp() {
+  static std::atomic<uint64_t> stamps{0};
+  return stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
+TListElementSurface::TListElementSurface(TListNode3D* ANodes)
+    : TListElement(ANodes), FChangeStamp(NextChangeStamp()) {
   if (ANodes)
     if (auto* nodeOptions = dynamic_cast<TRenderOptionsNode*>(ANodes->PaintOptions()))
       nodeOptions->IntervalData = ElementOptions()->IntervalData;
@@ -728,6 +740,17 @@ TTwoDEdgeList* TListElementSurface::GetBoundaryEdgeList() {
   return BoundaryEdgeList.get();
 }
 
+const TTwoDEdgeList* TListElementSurface::Outline() const {
+  if (Count() == 0) return nullptr;
+  const std::lock_guard lock(FLocatorLock);
+  const uint64_t stamp = ChangeStamp();
+  if (!FOutline || FOutlineStamp != stamp) {
+    FOutline = GenerateBoundaryEdges();
+    FOutlineStamp = stamp;
+  }
+  return FOutline.get();
+}
+
 std::unique_ptr<TTwoDEdgeList> TListElementSurface::GetEdgeList() {
   if (BoundaryEdgeList && BoundaryEdgeList->Count() > 0) return BoundaryEdgeList->CopyEdgeList();
   return GenerateBoundaryEdges();
@@ -864,7 +887,9 @@ void TListElementSurface::CullToeElements() {
 // --- Point location
 
 void TListElementSurface::LocatorReset() const {
+  FChangeStamp.store(NextChangeStamp(), std::memory_order_release);
   const std::lock_guard lock(FLocatorLock);
+  FOutline.reset();
   FLocatorBuilt.store(false, std::memory_order_release);
   FLocator.Clear();
   FMeshCache.reset();
