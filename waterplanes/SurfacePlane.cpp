@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 #include "core/IntervalShading.h"
 #include "core/Stream.h"
 #include "core/SysUtils.h"
 #include "geometry/PolyLine.h"
 #include "surface/FillData.h"
-#include "waterplanes/Front.h"
+#include "waterplanes/FloodArrays.h"
 #include "waterplanes/VolElevCurve.h"
 
 // --- The plane's node list
@@ -60,37 +59,46 @@ TSurfacePlane::~TSurfacePlane() { FPlane.reset(); }
 bool TSurfacePlane::Generate(double AMaxElevation, TElementSurface* SeedElement, ISurface3D* SurfaceModel) {
   if (!SeedElement || !SurfaceModel) return false;
   bool generated = false;
+  // A callback that floods another terrain on this thread gets arrays of
+  // its own.
+  thread_local bool flooding = false;
+  TFloodArrays own;
+  TFloodArrays& arrays = flooding ? own : TFloodArrays::ForThread();
+  const bool outer = !flooding;
+  flooding = true;
   try {
-    TListSurfaceElement reached;
-    reached.SetDuplicateCheck(true);
-    GeneratePlaneElements(AMaxElevation, SeedElement, SurfaceModel, reached);
-    if (reached.Count() > 0) {
-      CopyPlaneElements(reached);
+    GeneratePlaneElements(AMaxElevation, SeedElement, SurfaceModel, arrays);
+    if (!arrays.Reached.empty()) {
+      CopyPlaneElements(arrays);
       SetElevationPlane(AMaxElevation);
       FElements->SetElevationPlaneMax(AMaxElevation);
       generated = true;
     }
   } catch (...) {
+    if (outer) flooding = false;
     SeedElement->SetFlag(FlagPlaneSeed, true);
     throw;
   }
+  if (outer) flooding = false;
   SeedElement->SetFlag(FlagPlaneSeed, true);
   return generated;
 }
 
 void TSurfacePlane::GeneratePlaneElements(double MaxElevation, TElementSurface* Seed, ISurface3D* Surface,
-                                          TListSurfaceElement& Elements) {
-  // The front needs a status record on every triangle it meets; making the
+                                          TFloodArrays& Arrays) {
+  // The flood needs a status record on every triangle it meets; making the
   // missing ones here keeps the clearing below from meeting none.
   Surface->GetElements()->InitialiseElementStatus();
-  const auto nodeValid = [MaxElevation](TNode3D* Node) { return Node->CoOrd.z <= MaxElevation; };
-  const auto process = [this, &Elements](TElementSurface* Element) {
-    Elements.Add(Element);
+  std::vector<TElementSurface*>& reached = Arrays.Reached;
+  reached.clear();
+  // The seed is reported first, and again when the walk enters it: it is
+  // held once.
+  const TFloodArrays::TElementEvent process = [this, &reached](TElementSurface* Element) {
+    if (reached.empty() || Element != reached.front()) reached.push_back(Element);
     if (FOnSetPlaneElement) FOnSetPlaneElement(Element);
   };
   try {
-    TFrontNodesProcess front(Surface);
-    front.ProcessFront(Seed, nodeValid, FOnIsElementValid, process);
+    Arrays.Flood(*Surface->GetNodes(), *Surface->GetElements(), Seed, MaxElevation, FOnIsElementValid, process);
   } catch (...) {
     Surface->ClearElementStatus();
     throw;
@@ -98,19 +106,17 @@ void TSurfacePlane::GeneratePlaneElements(double MaxElevation, TElementSurface* 
   Surface->ClearElementStatus();
 }
 
-void TSurfacePlane::CopyPlaneElements(const TListSurfaceElement& Elements) {
-  // Terrain node -> plane node, through a hash rather than the terrain's
-  // item indices, which stay as they are.
-  std::unordered_map<const TNode3D*, TNode3D*> copies;
-  copies.reserve(static_cast<std::size_t>(Elements.Count()));
-  for (const TElementSurface* element : Elements.Items)
-    for (int k = 0; k < 3; ++k) {
-      const TNode3D* node = element->Node(k);
-      if (copies.count(node)) continue;
-      copies.emplace(node, static_cast<TNode3D*>(FNodes->Add(node->CoOrd)));
-    }
-  for (const TElementSurface* element : Elements.Items)
-    FElements->Add(copies.at(element->Node(0)), copies.at(element->Node(1)), copies.at(element->Node(2)));
+void TSurfacePlane::CopyPlaneElements(TFloodArrays& Arrays) {
+  // Terrain node -> plane node through the arrays' stamps: the terrain's
+  // item numbers stay as they are.
+  Arrays.CopyNodes(Arrays.Reached, Arrays.Copies, Arrays.Corners);
+  std::vector<TNode3D*> copies(Arrays.Copies.size());
+  for (std::size_t i = 0; i < copies.size(); ++i)
+    copies[i] = static_cast<TNode3D*>(FNodes->Add(Arrays.Copies[i]->CoOrd));
+  const std::vector<int32_t>& corners = Arrays.Corners;
+  for (std::size_t t = 0; 3 * t < corners.size(); ++t)
+    FElements->Add(copies[static_cast<std::size_t>(corners[3 * t])], copies[static_cast<std::size_t>(corners[3 * t + 1])],
+                   copies[static_cast<std::size_t>(corners[3 * t + 2])]);
 }
 
 std::unique_ptr<TListPolyLine> TSurfacePlane::GetBoundary() { return FElements->GetPlaneBoundary(); }
