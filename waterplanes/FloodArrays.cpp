@@ -1,5 +1,6 @@
 #include "waterplanes/FloodArrays.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -204,4 +205,40 @@ void TFloodArrays::CopyNodes(const std::vector<TElementSurface*>& Triangles, std
       }
       Corners.push_back(FCopy[n]);
     }
+}
+
+void TFloodArrays::ToggledSides(const std::vector<int32_t>& Corners, int32_t NodeCount,
+                                const std::vector<uint8_t>& Named, std::vector<int32_t>& Slots) {
+  FSideHead.assign(static_cast<std::size_t>(NodeCount), -1);
+  FSideNext.clear();
+  FSideOther.clear();
+  FSideLast.clear();
+  FSideOdd.clear();
+  const std::size_t slots = Corners.size();
+  for (std::size_t s = 0; s < slots; ++s) {
+    const std::size_t t = s / 3, k = s % 3;
+    if (!Named[t]) continue;
+    const int32_t a = Corners[s], b = Corners[3 * t + (k == 2 ? 0 : k + 1)];
+    const int32_t lo = std::min(a, b), hi = std::max(a, b);
+    int32_t e = FSideHead[static_cast<std::size_t>(lo)];
+    while (e >= 0 && FSideOther[static_cast<std::size_t>(e)] != hi) e = FSideNext[static_cast<std::size_t>(e)];
+    if (e < 0) {
+      e = static_cast<int32_t>(FSideOther.size());
+      FSideOther.push_back(hi);
+      FSideNext.push_back(FSideHead[static_cast<std::size_t>(lo)]);
+      FSideHead[static_cast<std::size_t>(lo)] = e;
+      FSideOdd.push_back(0);
+      FSideLast.push_back(0);
+    }
+    FSideOdd[static_cast<std::size_t>(e)] ^= 1;
+    FSideLast[static_cast<std::size_t>(e)] = static_cast<int32_t>(s);
+  }
+  // A side added again after its removal goes to the end of the boundary:
+  // the kept sides stand in the order of their last naming.
+  FSlotKept.assign(slots, 0);
+  for (std::size_t e = 0; e < FSideOther.size(); ++e)
+    if (FSideOdd[e]) FSlotKept[static_cast<std::size_t>(FSideLast[e])] = 1;
+  Slots.clear();
+  for (std::size_t s = 0; s < slots; ++s)
+    if (FSlotKept[s]) Slots.push_back(static_cast<int32_t>(s));
 }

@@ -51,6 +51,14 @@ class TFloodArrays {
   void CopyNodes(const std::vector<TElementSurface*>& Triangles, std::vector<TNode3D*>& Nodes,
                  std::vector<int32_t>& Corners);
 
+  // The sides a boundary toggled triangle by triangle keeps, as slots
+  // (3 t + k: side k of triangle t, from corner k to the next), in the
+  // order it keeps them: a side named an odd number of times (either way
+  // round) stays, as its last naming put it. Corners as CopyNodes gives
+  // them, NodeCount nodes; a triangle whose Named entry is 0 names none.
+  void ToggledSides(const std::vector<int32_t>& Corners, int32_t NodeCount, const std::vector<uint8_t>& Named,
+                    std::vector<int32_t>& Slots);
+
   // The calling thread's arrays.
   static TFloodArrays& ForThread();
 
@@ -59,6 +67,8 @@ class TFloodArrays {
   std::vector<TElementSurface*> Reached;
   std::vector<TNode3D*> Copies;
   std::vector<int32_t> Corners;
+  std::vector<uint8_t> Named;
+  std::vector<int32_t> Sides;
 
  private:
   struct TList {
@@ -100,4 +110,9 @@ class TFloodArrays {
   uint32_t FFlood = 0, FLastList = 0;
 
   TList FPrevious, FCurrent, FNext;
+
+  // ToggledSides' sides: by lower node a chain of (higher node, parity,
+  // last slot).
+  std::vector<int32_t> FSideHead, FSideNext, FSideOther, FSideLast;
+  std::vector<uint8_t> FSideOdd, FSlotKept;
 };

@@ -8,7 +8,9 @@
 #include "core/Stream.h"
 #include "core/SysUtils.h"
 #include "geometry/PolyLine.h"
+#include "surface/ElementSurface.h"
 #include "surface/FillData.h"
+#include "surface/ListEdge2D.h"
 #include "waterplanes/FloodArrays.h"
 #include "waterplanes/VolElevCurve.h"
 
@@ -114,9 +116,32 @@ void TSurfacePlane::CopyPlaneElements(TFloodArrays& Arrays) {
   for (std::size_t i = 0; i < copies.size(); ++i)
     copies[i] = static_cast<TNode3D*>(FNodes->Add(Arrays.Copies[i]->CoOrd));
   const std::vector<int32_t>& corners = Arrays.Corners;
-  for (std::size_t t = 0; 3 * t < corners.size(); ++t)
-    FElements->Add(copies[static_cast<std::size_t>(corners[3 * t])], copies[static_cast<std::size_t>(corners[3 * t + 1])],
-                   copies[static_cast<std::size_t>(corners[3 * t + 2])]);
+  const auto corner = [&](std::size_t Slot) { return copies[static_cast<std::size_t>(corners[Slot])]; };
+  // Toggling each triangle's sides into the kept boundary searches and
+  // erases in the boundary list as it goes; on an empty plane the sides it
+  // would keep, in its order, come from the arrays instead.
+  TTwoDEdgeList* boundary = FElements->BoundaryEdgeList.get();
+  const bool update = FElements->UpdateBoundaryEdgeList;
+  const bool flat = update && boundary && FElements->Count() == 0 && boundary->Count() == 0;
+  if (flat) FElements->UpdateBoundaryEdgeList = false;
+  std::vector<uint8_t>& named = Arrays.Named;
+  named.clear();
+  try {
+    for (std::size_t t = 0; 3 * t < corners.size(); ++t) {
+      const TElementSurface* element = FElements->Add(corner(3 * t), corner(3 * t + 1), corner(3 * t + 2));
+      named.push_back(element->Valid() ? 1 : 0);
+    }
+  } catch (...) {
+    FElements->UpdateBoundaryEdgeList = update;
+    throw;
+  }
+  FElements->UpdateBoundaryEdgeList = update;
+  if (!flat) return;
+  Arrays.ToggledSides(corners, static_cast<int32_t>(copies.size()), named, Arrays.Sides);
+  for (const int32_t slot : Arrays.Sides) {
+    const auto s = static_cast<std::size_t>(slot);
+    boundary->Add(corner(s), corner(3 * (s / 3) + (s % 3 == 2 ? 0 : s % 3 + 1)), false);
+  }
 }
 
 std::unique_ptr<TListPolyLine> TSurfacePlane::GetBoundary() { return FElements->GetPlaneBoundary(); }

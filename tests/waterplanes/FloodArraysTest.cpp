@@ -15,6 +15,7 @@
 
 #include "geometry/PolyLine.h"
 #include "surface/FillData.h"
+#include "surface/ListEdge2D.h"
 #include "tests/waterplanes/PlaneTestSupport.h"
 #include "waterplanes/Front.h"
 #include "waterplanes/SurfacePlaneVol.h"
@@ -157,6 +158,15 @@ void ComparePlane(TSurfacePlaneVol& Plane, const std::vector<TElementSurface*>& 
     for (int k = 0; k < 3; ++k)
       ASSERT_EQ(flat.GetElement(i)->Node(k)->DataIndex(), elements.GetElement(i)->Node(k)->DataIndex())
           << Where << ", triangle " << i;
+  // The kept boundary, edge by edge, in its order.
+  const TTwoDEdgeList& kept = *flat.BoundaryEdgeList;
+  const TTwoDEdgeList& toggled = *elements.BoundaryEdgeList;
+  ASSERT_EQ(kept.Count(), toggled.Count()) << Where;
+  EXPECT_EQ(kept.Closed(), toggled.Closed()) << Where;
+  for (int i = 0; i < kept.Count(); ++i)
+    for (int k = 0; k < 2; ++k)
+      ASSERT_EQ(kept.Edge(i)->GetNode(k)->DataIndex(), toggled.Edge(i)->GetNode(k)->DataIndex())
+          << Where << ", boundary edge " << i;
   for (const double at : {Level, Level - 0.37, Level + 0.1}) {
     const auto a = Plane.GetPlaneFill(at), b = copy.GetPlaneFill(at);
     EXPECT_TRUE(Same(a->Fill.Volume, b->Fill.Volume)) << Where << " at " << at;
@@ -198,6 +208,12 @@ TEST(FloodArrays, FloodsAsTheObjectsDo) {
   const auto basins = [](TTerrain& t) {
     t.Grid(20, 8, 1, 0, 0, [](double x, double y) { return 1.1 - std::sin(x * 0.3141592653589793) * 0.9 + 0.01 * y; });
   };
+  // A bad TIN: one side held by three triangles (the boundary toggles it
+  // out, in and out again... and keeps it).
+  const auto fin = [bumps](TTerrain& t) {
+    bumps(t);
+    t.Elements().Add(t.At(21), t.At(20), t.At(35));
+  };
   const std::vector<TFloodCase> cases = {
       {"bumps below a level that is no float", bumps, 2.1, {{5.1, 3.3}}},
       {"bumps at a node's own elevation", bumps, onNode, {{5.1, 3.3}, {20.0, 15.0}}},
@@ -210,6 +226,7 @@ TEST(FloodArrays, FloodsAsTheObjectsDo) {
       {"numbers that do not lead to the objects", bumps, 2.4, {{5.1, 3.3}, {12.0, 6.0}}, true, false, true},
       {"nodes left suspended or on a front", bumps, 2.4, {{5.1, 3.3}}, false, false, false, true},
       {"a seed with no wet corner", bumps, -5, {{5.1, 3.3}}},
+      {"a side held by three triangles", fin, 3.6, {{5.1, 3.3}}},
   };
   for (const TFloodCase& c : cases) {
     TTerrain objects, arrays;
