@@ -80,6 +80,16 @@ class MenuBarFixture : public ::testing::Test {
     }
     return title;
   }
+  // The shown top-level window of that title, waited for; null if none shows.
+  static QWidget* ShownWindow(const QString& Title) {
+    QWidget* shown = nullptr;
+    const bool met = QTest::qWaitFor([&] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == Title) shown = top;
+      return shown != nullptr;
+    });
+    return met ? shown : nullptr;
+  }
   static TListElementSurface& Elements() { return *Form->SurfaceModel()->GetElements(); }
 
   static inline TTempDir* Dir = nullptr;

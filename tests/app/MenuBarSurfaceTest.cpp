@@ -102,12 +102,8 @@ TEST_F(MenuBarTerrain, StringAndSurveyMenusAreThere) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Path);
     ASSERT_TRUE(User::Menu(*Form, Path(c.Path)));
-    QWidget* shown = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-      for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->windowTitle() == QString::fromUtf8(c.Title)) shown = top;
-      return shown != nullptr;
-    }));
+    QWidget* shown = ShownWindow(QString::fromUtf8(c.Title));
+    EXPECT_NE(shown, nullptr);
     if (shown) shown->close();
   }
   EXPECT_FALSE(Form->GetDataChanged());
@@ -143,12 +139,8 @@ TEST_F(MenuBarDamBreach, ModelCommands) {
     EXPECT_TRUE(User::MenuState(*Form, Path(path)).Checked);
   }
   ASSERT_TRUE(User::Menu(*Form, Path("Dam Breach | Verify Data")));
-  QWidget* verified = nullptr;
-  EXPECT_TRUE(QTest::qWaitFor([&] {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (top->isVisible() && top->windowTitle() == QStringLiteral("Data Validation")) verified = top;
-    return verified != nullptr;
-  }));
+  QWidget* verified = ShownWindow(QStringLiteral("Data Validation"));
+  EXPECT_NE(verified, nullptr);
   if (verified) verified->close();
   ASSERT_TRUE(User::Menu(*Form, Path("Edit | Nodes")));
 }
