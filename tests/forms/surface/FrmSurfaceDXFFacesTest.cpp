@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <set>
 
 #include "surface/ListElementSurface.h"
@@ -90,6 +91,14 @@ class SurfaceDXFFaces : public SurfaceCommandFixture {
     User::TNextDialog dialog([AsElements](QWidget& Dialog) {
       const auto answer = [&] {
         if (!User::Button(Dialog, QStringLiteral("Entities"))) return false;
+        // The page is met once its face choices are in sight: a dialog still
+        // being shown on a busy display may not have laid out its pages yet.
+        const auto facesShown = [&Dialog] {
+          for (QRadioButton* choice : Dialog.findChildren<QRadioButton*>())
+            if (User::Caption(choice->text()) == QStringLiteral("Elements")) return choice->isVisible();
+          return false;
+        };
+        if (!QTest::qWaitFor(facesShown, 5000) && !User::Button(Dialog, QStringLiteral("Entities"))) return false;
         QCheckBox* faces = nullptr;
         for (QCheckBox* box : Dialog.findChildren<QCheckBox*>())
           if (User::Caption(box->text()) == QStringLiteral("3D Face")) faces = box;
