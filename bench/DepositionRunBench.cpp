@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchPairs.h"
@@ -19,6 +20,8 @@
 #include "core/Parallel.h"
 #include "deposition/run/ListRaiseFill.h"
 #include "deposition/run/RaiseFill.h"
+#include "geometry/Node3D.h"
+#include "surface/ListElementSurface.h"
 
 namespace DepositionRunBench {
 
@@ -90,6 +93,40 @@ void BM_DepositionRun(benchmark::State& State) {
   State.counters["tonnage"] = tonnage;
 }
 BENCHMARK(BM_DepositionRun)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same run again on the same terrain, as after a reset: between runs
+// (outside the time) every node goes back to the ground and the results are
+// cleared, so each run finds the surface it ran on, its elevations written
+// directly on the nodes. What a run keeps with the surface serves here.
+void BM_DepositionRunAgain(benchmark::State& State) {
+  SetCPUCount(1);
+  const int side = SideFor(static_cast<int>(State.range(0)));
+  VeskBench::TDepositionRunSetup setup(
+      side, [](double, double) { return 0.0; }, Density, Rate, 0, Raises, Raises * Lift);
+  setup.AddClimb(side / 2 + 0.3, side / 2 - 0.3, Raises * Lift);
+  TListNodeSurface& nodes = *setup.Surface->GetNodesSurface();
+  const auto again = [&] {
+    for (int n = 0; n < nodes.Count(); ++n) nodes.GetNode(n)->CoOrd.z = 0;
+    setup.Doc->ClearDepositionResults();
+    const double seconds = setup.Run();
+    const TListRaiseFill& results = *setup.Surface->DepositionResults;
+    if (results.Count() != Raises) throw std::runtime_error("the run kept another number of raises");
+    return std::pair{seconds, results.FinalRaise()->TonnageCumulative()};
+  };
+  // The answer first, on a first run and on a run again: both give the
+  // hand loop's tonnage.
+  const double hand = HandRun(side);
+  for (int run = 0; run < 2; ++run)
+    if (const double tonnage = again().second; std::fabs(tonnage - hand) > Agreement * hand) {
+      State.SkipWithError("the run again and the hand loop disagree");
+      return;
+    }
+  BenchPairs::InTurnTimed(
+      State, "deposition run again, 5 raises, " + std::to_string(State.range(0)) + " triangles",
+      [&] { return again().first; },
+      [&] { return BenchPairs::ThreadSeconds([&] { benchmark::DoNotOptimize(HandRun(side)); }); });
+}
+BENCHMARK(BM_DepositionRunAgain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same run on all cores: its wall time (the run's own parallel loops).
 void BM_DepositionRunAllCores(benchmark::State& State) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -243,9 +244,12 @@ bool TElementSurface::AssignDepositionVolume(const std::array<TCoOrd, 3>& Now, c
     if (!inside) continue;
     std::array<TCoOrd, 3> delta = Now;
     for (int k = 0; k < 3; ++k) delta[k].z = Now[k].z - Before[k].z;
+    const TTriangle rise(delta[0], delta[1], delta[2]);
+    // A triangle that did not rise adds nothing (AssignFill's own test): a
+    // beach assesses many, and their slope ratios are not worked out.
+    if (std::fabs(rise.Volume()) <= 1e-12) return true;
     const TTriangle before(Before[0], Before[1], Before[2]);
-    band.Data->AssignFill(before.RatioAreaSlope(), RatioAreaSlope(Now[0], Now[1], Now[2]),
-                          TTriangle(delta[0], delta[1], delta[2]));
+    band.Data->AssignFill(before.RatioAreaSlope(), RatioAreaSlope(Now[0], Now[1], Now[2]), rise);
     return true;
   }
   return false;

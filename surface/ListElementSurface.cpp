@@ -886,8 +886,10 @@ void TListElementSurface::CullToeElements() {
 
 // --- Point location
 
+void TListElementSurface::MoveChangeStamp() const { FChangeStamp.store(NextChangeStamp(), std::memory_order_release); }
+
 void TListElementSurface::LocatorReset() const {
-  FChangeStamp.store(NextChangeStamp(), std::memory_order_release);
+  MoveChangeStamp();
   const std::lock_guard lock(FLocatorLock);
   FOutline.reset();
   FLocatorBuilt.store(false, std::memory_order_release);

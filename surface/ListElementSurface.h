@@ -316,6 +316,9 @@ class TListElementSurface : public TListElement {
   // the stamp it was made at stands. No two lists, nor two states of one
   // list, share a stamp.
   uint64_t ChangeStamp() const { return FChangeStamp.load(std::memory_order_acquire); }
+  // The stamp moved on where the triangles change with the point index
+  // kept (it follows them).
+  void MoveChangeStamp() const;
 
   // --- Contours, values, volumes
 

@@ -72,6 +72,9 @@ void TListElementSurface::ApplyMesh(std::span<const int32_t> Triangles) {
     element->SetLimits();
     rewritten.push_back(t);
   }
+  // What callers keep of the triangles (the outline, a run's arrays) is
+  // made again.
+  if (!rewritten.empty()) MoveChangeStamp();
   // The point index follows the rewritten triangles instead of being built
   // again: a series of insertions then costs what each one touches.
   const std::lock_guard lock(FLocatorLock);

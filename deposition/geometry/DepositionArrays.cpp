@@ -23,6 +23,32 @@ void TDepositionArrays::Clear() {
   FTriangleIndex.clear();
   FLoaded = false;
   FListTriangles = 0;
+  FNodeList = nullptr;
+  FElementList = nullptr;
+  FListNodes = 0;
+  FStamp = 0;
+}
+
+bool TDepositionArrays::Refresh(TListNode3D& Nodes, TListElementSurface& Elements) {
+  const bool keep = FLoaded && FNodeList == &Nodes && FElementList == &Elements && FStamp == Elements.ChangeStamp() &&
+                    FListNodes == Nodes.Count() && NodeCount() == FListNodes && FListTriangles == Elements.Count() &&
+                    TriangleCount() == FListTriangles;
+  if (keep) {
+    std::atomic<bool> same = true;
+    ParallelForChunks(0, FListNodes, [&](int64_t Begin, int64_t End) {
+      bool here = true;
+      for (int64_t n = Begin; n < End && here; ++n) {
+        const TNode3D* node = Nodes.GetNode(static_cast<int>(n));
+        const auto at = static_cast<std::size_t>(n);
+        here = node == NodeObjects[at] && node->CoOrd.x == X[at] && node->CoOrd.y == Y[at];
+        Z[at] = node->CoOrd.z;
+      }
+      if (!here) same.store(false, std::memory_order_relaxed);
+    });
+    if (same.load(std::memory_order_relaxed)) return true;
+  }
+  Load(Nodes, Elements);
+  return false;
 }
 
 int32_t TDepositionArrays::NodeByNumber(const TNode3D* Node) const {
@@ -114,6 +140,10 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
   const int nodeCount = Nodes.Count();
   const int triangleCount = Elements.Count();
   FListTriangles = triangleCount;
+  FNodeList = &Nodes;
+  FElementList = &Elements;
+  FListNodes = nodeCount;
+  FStamp = Elements.ChangeStamp();
   // The room of a survey-scale terrain's arrays offered for huge pages
   // before it is first written.
   ResizeOnHugePages(NodeObjects, static_cast<std::size_t>(nodeCount));

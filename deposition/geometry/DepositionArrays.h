@@ -33,6 +33,17 @@ class TDepositionArrays {
   // triangle a node links to outside Elements joins the arrays after the
   // list's triangles; a corner outside Nodes after the list's nodes.
   void Load(TListNode3D& Nodes, TListElementSurface& Elements);
+  // The arrays kept from an earlier Load made to stand for the lists as
+  // they are now, at the cost of one pass over the nodes: only the
+  // elevations are read again while the triangle list has not changed
+  // since (its change stamp, which every edit of its triangles or of the
+  // nodes' plan positions moves on), the node list holds the same nodes in
+  // the same places at the same plan positions, and no triangle or node
+  // came in from outside the lists. Anything else, and the arrays are
+  // loaded again. Elevations are written directly on the nodes in many
+  // places (a run, a reset to pre-run elevations, a merge), so they are
+  // always read again. Answers whether the arrays were kept.
+  bool Refresh(TListNode3D& Nodes, TListElementSurface& Elements);
   void Clear();
   bool Loaded() const { return FLoaded; }
 
@@ -73,6 +84,11 @@ class TDepositionArrays {
 
   bool FLoaded = false;
   int32_t FListTriangles = 0;
+  // What Load read: the lists and the triangle list's stamp then.
+  const TListNode3D* FNodeList = nullptr;
+  const TListElementSurface* FElementList = nullptr;
+  int32_t FListNodes = 0;
+  uint64_t FStamp = 0;
   // Every node by identity (made on the first node whose number does not
   // lead to it, under the lock; nodes added at Load are filed as added),
   // and the triangles whose list position does not lead to them.

@@ -86,12 +86,25 @@ TDepositionRun::~TDepositionRun() {
 }
 
 void TDepositionRun::LoadArrays() {
-  RunEngine.reset();
-  RunArrays.reset();
+  RunEngine = nullptr;
+  RunArrays = nullptr;
   if (RunOnObjects) return;
-  RunArrays = std::make_unique<TDepositionArrays>();
-  RunArrays->Load(*Nodes(), *Elements());
-  RunEngine = std::make_unique<TNodeRunArrays>(*RunArrays);
+  // The surface keeps its arrays and their engine from run to run: only
+  // what changed since the last is read again. Kept arrays hold the same
+  // nodes and triangles, so the engine needs only the elevations changed
+  // since (a reset, an edit, a run over the objects); the last run took
+  // its barriers off again.
+  RunArrays = &FSurface->RunArrays();
+  std::unique_ptr<TNodeRunArrays>& engine = FSurface->RunEngine;
+  if (!RunArrays->Refresh(*Nodes(), *Elements()) || !engine) {
+    engine.reset();
+    engine = std::make_unique<TNodeRunArrays>(*RunArrays);
+  } else {
+    const std::vector<double>& z = RunArrays->Z;
+    for (int32_t n = 0; n < RunArrays->NodeCount(); ++n)
+      if (engine->Z(n) != z[static_cast<std::size_t>(n)]) engine->SetElevation(n, z[static_cast<std::size_t>(n)]);
+  }
+  RunEngine = engine.get();
   RunMarks.assign(static_cast<std::size_t>(RunArrays->TriangleCount()), 0);
   // Room for a raise over the whole terrain from the start: grown during a
   // pass, the lists would be copied and faulted in again.
@@ -99,6 +112,14 @@ void TDepositionRun::LoadArrays() {
   RaiseTriangles.clear();
   FrontTriangles.reserve(RunMarks.size());
   RaiseTriangles.reserve(RunMarks.size());
+}
+
+void TDepositionRun::ReleaseArrays() {
+  if (RunEngine)
+    for (const int32_t t : ArrayBarriers) RunEngine->SetBarrier(t, false);
+  ArrayBarriers.clear();
+  RunEngine = nullptr;
+  RunArrays = nullptr;
 }
 
 void TDepositionRun::ClearFront() {
@@ -232,8 +253,12 @@ void TDepositionRun::Run() {
       WriteBack();
     } catch (...) {
     }
-    RunEngine.reset();
-    RunArrays.reset();
+    // A run that failed half way may leave the engine half way through a
+    // beach: the next run makes a new one.
+    FSurface->RunEngine.reset();
+    RunEngine = nullptr;
+    ArrayBarriers.clear();
+    RunArrays = nullptr;
     Elements()->FinaliseFlags();
     try {
       Finish();
@@ -243,8 +268,7 @@ void TDepositionRun::Run() {
     throw;
   }
   WriteBack();
-  RunEngine.reset();
-  RunArrays.reset();
+  ReleaseArrays();
   Elements()->FinaliseFlags();
   Finish();
   finalise();
@@ -706,7 +730,7 @@ std::unique_ptr<TConvergePondVolTonnageRaise> TDepositionRun::GetConvergePondRai
                                                                  DepositionPond->DefinedVol.get());
   converge->OnInitialiseFillData = std::move(DisposeRaiseFill);
   converge->OnCapacity = [this] { return PondCapacity(); };
-  converge->Arrays = RunEngine.get();
+  converge->Arrays = RunEngine;
   converge->SetMaxDelta(50);
   return converge;
 }
@@ -717,7 +741,7 @@ std::unique_ptr<TConvergePondVolTonnageSeq> TDepositionRun::GetConvergePondSeq(d
                                                                InitialTonnage, Sequence, FSurface,
                                                                DepositionPond->DefinedVol.get());
   converge->OnCapacity = [this] { return PondCapacity(); };
-  converge->Arrays = RunEngine.get();
+  converge->Arrays = RunEngine;
   converge->SetMaxDelta(50);
   return converge;
 }
@@ -780,7 +804,7 @@ std::unique_ptr<TSolveDeposition> TDepositionRun::GetSolveSequence() {
   else
     solver = std::make_unique<TSolveDeposition>(BarrierLines, DepositionPond, FVectors, Materials, FSurface);
   solver->AssessedElements = ElementsAssessed.get();
-  solver->Arrays = RunEngine.get();
+  solver->Arrays = RunEngine;
   TListFrontElement* front = ElementsFront.get();
   // A front enters only triangles it may deposit on (a barrier is never
   // entered): each is a data triangle of the front.

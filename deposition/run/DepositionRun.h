@@ -209,10 +209,11 @@ class TDepositionRun : public IDepositionRun {
   // The pond note of the sequence being solved (empty when its volume was
   // reached or not converged).
   QString SequencePondNote;
-  // The surface in flat arrays and the node runs over them (built when the
-  // run starts); the arrays' mark at the start of the raise.
-  std::unique_ptr<TDepositionArrays> RunArrays;
-  std::unique_ptr<TNodeRunArrays> RunEngine;
+  // The surface's flat arrays and the node runs over them (the surface's,
+  // refreshed when the run starts); the arrays' mark at the start of the
+  // raise.
+  TDepositionArrays* RunArrays = nullptr;
+  TNodeRunArrays* RunEngine = nullptr;
   int RaiseMark = -1;
   // The barrier marks the arrays hold (triangle indices).
   std::vector<int32_t> ArrayBarriers;
@@ -279,6 +280,9 @@ class TDepositionRun : public IDepositionRun {
   void UpdateGL();
   // The arrays from the surface as the run starts.
   void LoadArrays();
+  // The run's barrier marks off the surface's engine, which the run then
+  // lets go.
+  void ReleaseArrays();
   // Flag 8 off the triangles the ponds flagged.
   void ClearPondFlags();
   // RaiseConserved for the raise being filled, on the arrays or the objects.

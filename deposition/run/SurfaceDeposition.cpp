@@ -5,7 +5,9 @@
 
 #include "core/IntervalShading.h"
 #include "core/UIControls.h"
+#include "deposition/geometry/DepositionArrays.h"
 #include "deposition/geometry/DepositionNode.h"
+#include "deposition/geometry/NodeRunArrays.h"
 #include "deposition/inputs/ArrayMaterial.h"
 #include "surface/BreakLineList.h"
 #include "waterplanes/ArraySurfacePlaneVol.h"
@@ -22,6 +24,8 @@ TSurfaceDeposition::TSurfaceDeposition(TVecParams* AVecParams) : VecParams(AVecP
 }
 
 TSurfaceDeposition::~TSurfaceDeposition() {
+  // The engine reads the arrays.
+  RunEngine.reset();
   // The results refer to the embankment results: they go first.
   FRunOptions.reset();
   DepositionResults.reset();
@@ -154,7 +158,15 @@ void TSurfaceDeposition::DataDeleted(IData* Data) {
   }
 }
 
+TDepositionArrays& TSurfaceDeposition::RunArrays() {
+  if (!FRunArrays) FRunArrays = std::make_unique<TDepositionArrays>();
+  return *FRunArrays;
+}
+
 void TSurfaceDeposition::DisposeData() {
+  // The arrays name the objects about to go.
+  RunEngine.reset();
+  FRunArrays.reset();
   if (Vectors) Vectors->Lists.clear();
   if (PondElements) PondElements->Clear();
   if (DepositionResults) DepositionResults->Clear();

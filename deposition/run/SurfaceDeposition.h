@@ -21,6 +21,8 @@
 #include "surface/Surface.h"
 
 class IProgressBar;
+class TDepositionArrays;
+class TNodeRunArrays;
 class TListDepositionNodePoint;
 class TMaterial;
 class TVecParams;
@@ -85,6 +87,13 @@ class TSurfaceDeposition : public TSurface {
   void Render(const TGLUniforms& Uniforms) override;
 
   TSettingsTDRun* RunOptions() const { return FRunOptions.get(); }
+  // The surface in flat arrays for the runs over it: made empty, loaded by
+  // the first run and kept, so that the next run (a manual run's next raise,
+  // a run again after a reset) reads again only what changed.
+  TDepositionArrays& RunArrays();
+  // The node runs over those arrays, kept with them (nullptr until a run
+  // makes it, and after a run that failed). Only a run uses it.
+  std::unique_ptr<TNodeRunArrays> RunEngine;
 
   // Not owned.
   TVecParams* VecParams;
@@ -97,6 +106,7 @@ class TSurfaceDeposition : public TSurface {
 
  private:
   std::unique_ptr<TSettingsTDRun> FRunOptions;
+  std::unique_ptr<TDepositionArrays> FRunArrays;
 };
 
 using TSurfaceDepositionPtr = std::shared_ptr<TSurfaceDeposition>;

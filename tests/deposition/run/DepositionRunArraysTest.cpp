@@ -270,3 +270,48 @@ TEST(DepositionRunArrays, RunsOnTheArraysAsOnTheObjects) {
   GlobalModelData = nullptr;
 }
 
+
+// A manual run goes raise by raise, a run each: the second run finds the
+// arrays and engine the surface kept from the first, after an edit wrote
+// some nodes' elevations directly, and stores what the objects store.
+TEST(DepositionRunArrays, RunsAgainOnTheKeptArraysAsOnTheObjects) {
+  Scripted().Reset();
+  FileVerifier->Version.Initialise();
+  TTempDir dir;
+  const auto manual = [](float Elevation) {
+    return [Elevation](TProject& P) {
+      for (TListDepositionVector* list : P.Doc->DepositionSurface()->Vectors->Lists)
+        for (int i = 0; list && i < list->Count(); ++i) list->Vector(i)->SetManualElevation(Elevation);
+    };
+  };
+  const auto twoRuns = [&](TProject& P, bool OnObjects) {
+    P.Run(drmManual, OnObjects);
+    TListNodeSurface& nodes = *P.Doc->DepositionSurface()->Nodes();
+    for (int i = 0; i < nodes.Count(); ++i)
+      if (TNode3D* node = nodes.GetNode(i); node->CoOrd.x < 100 && node->CoOrd.y < 110) node->CoOrd.z -= 0.7501;
+    manual(110.6f)(P);
+    P.Run(drmManual, OnObjects);
+  };
+  TProject objects(dir, QStringLiteral("objects"), manual(108.3f));
+  twoRuns(objects, true);
+  TProject arrays(dir, QStringLiteral("arrays"), manual(108.3f));
+  twoRuns(arrays, false);
+  ASSERT_EQ(objects.Results().Count(), 2);
+  ASSERT_EQ(arrays.Results().Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(arrays.Results().Raise(i)->TonnageCumulative(), objects.Results().Raise(i)->TonnageCumulative());
+    EXPECT_EQ(arrays.Results().Raise(i)->Area, objects.Results().Raise(i)->Area);
+  }
+  EXPECT_GT(arrays.Results().Raise(1)->Volume(), 0);
+  EXPECT_TRUE(arrays.RaiseBlock() == objects.RaiseBlock()) << "the stored raises differ";
+  EXPECT_TRUE(arrays.FileBytes() == objects.FileBytes()) << "the result files differ";
+  TListNodeSurface& a = *arrays.Doc->DepositionSurface()->Nodes();
+  TListNodeSurface& o = *objects.Doc->DepositionSurface()->Nodes();
+  ASSERT_EQ(a.Count(), o.Count());
+  int differ = 0;
+  for (int i = 0; i < a.Count(); ++i)
+    if (a.GetNode(i)->CoOrd.z != o.GetNode(i)->CoOrd.z) ++differ;
+  EXPECT_EQ(differ, 0) << "nodes at other elevations";
+  GlobalModelData = nullptr;
+}

@@ -1,0 +1,90 @@
+// Arrays kept from one run to the next and refreshed: after any change to
+// the terrain they hold what a fresh load gives, and only elevations written
+// on the nodes keep them.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "deposition/geometry/DepositionArrays.h"
+#include "surface/ElementSurface.h"
+#include "tests/waterplanes/PlaneTestSupport.h"
+
+namespace DepositionArraysTest {
+
+using PlaneTest::TTerrain;
+
+// 8 x 8 cells of 5 m over a tilted plane, cut along the rising diagonals.
+void Build(TTerrain& Terrain) {
+  Terrain.Grid(8, 8, 5, 0, 0, [](double x, double y) { return 0.1 * x + 0.03 * y + 0.1; });
+}
+
+void ExpectAsLoaded(const TDepositionArrays& Kept, TTerrain& Terrain, const char* Name) {
+  TDepositionArrays fresh;
+  fresh.Load(Terrain.Nodes(), Terrain.Elements());
+  EXPECT_EQ(Kept.NodeObjects, fresh.NodeObjects) << Name;
+  EXPECT_EQ(Kept.X, fresh.X) << Name;
+  EXPECT_EQ(Kept.Y, fresh.Y) << Name;
+  EXPECT_EQ(Kept.Z, fresh.Z) << Name;
+  EXPECT_EQ(Kept.TriangleObjects, fresh.TriangleObjects) << Name;
+  EXPECT_EQ(Kept.Corners, fresh.Corners) << Name;
+  EXPECT_EQ(Kept.First, fresh.First) << Name;
+  EXPECT_EQ(Kept.Triangles, fresh.Triangles) << Name;
+  EXPECT_EQ(Kept.ListTriangleCount(), fresh.ListTriangleCount()) << Name;
+}
+
+TEST(DepositionArrays, RefreshedAsAFreshLoadAfterEveryChange) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TTerrain&)> Change;
+    // Whether the arrays may stay as they were, with the elevations read
+    // again.
+    bool Kept;
+  };
+  const std::vector<TCase> cases = {
+      {"nothing", [](TTerrain&) {}, true},
+      {"elevations written on the nodes (levels that are not single-precision numbers)",
+       [](TTerrain& T) {
+         for (int n = 0; n < T.Nodes().Count(); n += 3) T.At(n)->CoOrd.z += 0.1 + n * 1e-7;
+       },
+       true},
+      {"a triangle deleted through the list", [](TTerrain& T) { T.Elements().DeleteIndexAndFree(17); }, false},
+      {"a triangle added through the list",
+       [](TTerrain& T) { T.Triangle(T.Node(-5, 0, 0), T.At(0), T.At(9)); }, false},
+      {"a diagonal swapped by a constraint",
+       [](TTerrain& T) {
+         // Cell (2, 2) is cut from (2, 2) to (3, 3): the segment across it
+         // from (3, 2) to (2, 3) swaps that diagonal.
+         const std::array<TNode3D*, 2> segment{T.At(2 * 9 + 3), T.At(3 * 9 + 2)};
+         T.Elements().ConstrainSegments(std::span(&segment, 1), true);
+       },
+       false},
+      {"a node moved in plan", [](TTerrain& T) { T.At(40)->CoOrd.x += 0.25; }, false},
+      {"a node appended to the list", [](TTerrain& T) { T.Node(100, 100, 1); }, false},
+  };
+  for (const TCase& c : cases) {
+    TTerrain terrain;
+    Build(terrain);
+    TDepositionArrays arrays;
+    EXPECT_FALSE(arrays.Refresh(terrain.Nodes(), terrain.Elements())) << "the first refresh loads";
+    // What a run leaves in the arrays' elevations is not the objects'.
+    for (double& z : arrays.Z) z = -1;
+    c.Change(terrain);
+    EXPECT_EQ(arrays.Refresh(terrain.Nodes(), terrain.Elements()), c.Kept) << c.Name;
+    ExpectAsLoaded(arrays, terrain, c.Name);
+  }
+}
+
+// Arrays kept for one surface are not taken for another's.
+TEST(DepositionArrays, RefreshedForAnotherSurfaceLoadsIt) {
+  TTerrain one, other;
+  Build(one);
+  Build(other);
+  TDepositionArrays arrays;
+  arrays.Refresh(one.Nodes(), one.Elements());
+  EXPECT_FALSE(arrays.Refresh(other.Nodes(), other.Elements()));
+  ExpectAsLoaded(arrays, other, "another surface");
+}
+
+}  // namespace DepositionArraysTest
