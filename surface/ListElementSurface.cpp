@@ -659,7 +659,8 @@ void TListElementSurface::InitialiseFlags(int FlagCount, bool FlagValue) {
 }
 
 void TListElementSurface::FinaliseFlags() {
-  for (int i = 0; i < Count(); ++i) static_cast<TElementSurface*>(Items(i))->Flag.clear();
+  // Each triangle's own marks (the table of long ones takes its lock).
+  ParallelFor(0, Count(), [this](int64_t i) { static_cast<TElementSurface*>(Items(static_cast<int>(i)))->Flag.clear(); });
 }
 
 void TListElementSurface::SetFlagValue(int FlagIndex, bool Value) {

@@ -443,7 +443,22 @@ void TDepositionRun::StoreFront() {
   try {
     ElementsRaise->AddList(FlagRaise, FlagRaiseData, *ElementsFront);
     ElementsRaised->AddList(FlagRaised, FlagRaisedData, *ElementsFront);
-    for (const int32_t t : FrontTriangles) {
+    // The front's triangles come in the wave's order, far apart: each
+    // one's marks and object pointer, and then the object's flags, fetched
+    // ahead.
+    constexpr std::size_t ahead = 16;
+    const std::size_t count = FrontTriangles.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + 2 * ahead < count) {
+        const auto later = static_cast<std::size_t>(FrontTriangles[i + 2 * ahead]);
+        __builtin_prefetch(&RunMarks[later], 1);
+        __builtin_prefetch(&RunArrays->TriangleObjects[later]);
+      }
+      // Only a triangle not yet marked on its object is written there.
+      if (i + ahead < count)
+        if (const auto soon = static_cast<std::size_t>(FrontTriangles[i + ahead]); !(RunMarks[soon] & 4))
+          __builtin_prefetch(&RunArrays->TriangleObjects[soon]->Flag, 1);
+      const int32_t t = FrontTriangles[i];
       uint8_t& mark = RunMarks[static_cast<std::size_t>(t)];
       if (mark & 2) continue;
       mark |= 2;
