@@ -195,7 +195,6 @@ TNodeRunArrays::TNodeRunArrays(TDepositionArrays& AArrays) : FArrays(AArrays) {
   for (std::size_t t = 0; t < triangles; ++t) FTriangles.emplace_back().Corners = FArrays.Corners[t];
   reserve(FJournalAt, nodes);
   FJournalAt.assign(nodes, -1);
-  ResizeOnHugePages(FDirtyFlag, nodes);
   ResizeOnHugePages(FVisit, nodes);
   ResizeOnHugePages(FMarks, triangles);
   ResizeOnHugePages(FNodeChanged, nodes);
@@ -232,13 +231,13 @@ void TNodeRunArrays::SetElevation(int32_t N, double Z) {
 // --- Marks
 
 inline void TNodeRunArrays::SetZ(int32_t N, double Value) {
-  const auto n = static_cast<std::size_t>(N);
   if (FTopMark >= 0) Keep(N);
-  if (!FDirtyFlag[n]) {
-    FDirtyFlag[n] = 1;
+  TNodeData& node = Node(N);
+  if (!node.Dirty) {
+    node.Dirty = true;
     FDirty.push_back(N);
   }
-  FNodes[n].Z = Value;
+  node.Z = Value;
 }
 
 void TNodeRunArrays::UpdateTopMark() {
@@ -283,8 +282,8 @@ void TNodeRunArrays::Restore(int Handle) {
     const auto n = static_cast<std::size_t>(change.Node);
     FNodes[n].Z = change.Elevation;
     FNodes[n].RunElevation = change.Elevation;
-    if (!FDirtyFlag[n]) {
-      FDirtyFlag[n] = 1;
+    if (!FNodes[n].Dirty) {
+      FNodes[n].Dirty = true;
       FDirty.push_back(change.Node);
     }
   }
@@ -425,12 +424,11 @@ void TNodeRunArrays::WriteBack() {
       const auto ahead = static_cast<std::size_t>(FDirty[i + 2 * kAhead]);
       Prefetch(&FNodes[ahead]);
       Prefetch(&FArrays.NodeObjects[ahead]);
-      Prefetch(&FDirtyFlag[ahead]);
     }
     if (i + kAhead < count) Prefetch(&FArrays.NodeObjects[static_cast<std::size_t>(FDirty[i + kAhead])]->CoOrd);
     const int32_t n = FDirty[i];
     FArrays.NodeObjects[static_cast<std::size_t>(n)]->CoOrd.z = FNodes[static_cast<std::size_t>(n)].Z;
-    FDirtyFlag[static_cast<std::size_t>(n)] = 0;
+    FNodes[static_cast<std::size_t>(n)].Dirty = false;
   }
   FDirty.clear();
 }
@@ -1190,7 +1188,17 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
     }
     if (i + kAhead / 2 < count)
       for (const int32_t t : FArrays.NodeTriangles(items[i + kAhead / 2]))
-        if (t >= 0) Prefetch(&FTriangles[static_cast<std::size_t>(t)]);
+        if (t >= 0) {
+          Prefetch(&FTriangles[static_cast<std::size_t>(t)]);
+          Prefetch(&FMarks[static_cast<std::size_t>(t)]);
+        }
+    // The corners of a node's triangles: the ring beyond the front, which
+    // the wave reaches for the first time.
+    if (i + kAhead / 4 < count)
+      for (const int32_t t : FArrays.NodeTriangles(items[i + kAhead / 4]))
+        if (t >= 0)
+          for (const int32_t c : FTriangles[static_cast<std::size_t>(t)].Corners)
+            if (c >= 0) Prefetch(&Node(c));
     const int32_t n = items[i];
     if (Node(n).State != rsFront) continue;
     const auto first = static_cast<std::size_t>(FArrays.First[static_cast<std::size_t>(n)]);
@@ -1383,13 +1391,25 @@ void TNodeRunArrays::ProcessBarrier(TBarrier& Barrier, int32_t T) {
     return true;
   };
   // The triangles two steps from a corner overlap many times over; each is
-  // judged once a call. (The barrier's list is a set: committing it asks
-  // and sets marks that do not depend on how often a triangle is listed.)
-  if (FBarrierSeen.empty()) ResizeOnHugePages(FBarrierSeen, FTriangles.size());
-  if (++FBarrierEpoch == 0) {
-    std::fill(FBarrierSeen.begin(), FBarrierSeen.end(), 0);
-    FBarrierEpoch = 1;
-  }
+  // judged once a call, through a small open-addressed set of those judged
+  // (once it is nearly full, the rest are judged every time). The barrier's
+  // list is a set: committing it asks and sets marks that do not depend on
+  // how often a triangle is listed.
+  constexpr uint32_t slots = 256;
+  std::array<int32_t, slots> judged;
+  judged.fill(-1);
+  uint32_t used = 0;
+  const auto firstTime = [&](int32_t T2) {
+    if (used >= slots * 3 / 4) return true;
+    for (uint32_t h = (static_cast<uint32_t>(T2) * 2654435761u) >> 24;; h = (h + 1) % slots) {
+      if (judged[h] == T2) return false;
+      if (judged[h] < 0) {
+        judged[h] = T2;
+        ++used;
+        return true;
+      }
+    }
+  };
   for (int i = 0; i < 3; ++i) {
     const int32_t node = c[static_cast<std::size_t>(i)];
     if (SideOf(NodeCoOrd(node), Barrier.Start, Barrier.End) != Barrier.Side) continue;
@@ -1397,11 +1417,7 @@ void TNodeRunArrays::ProcessBarrier(TBarrier& Barrier, int32_t T) {
       if (t1 < 0) continue;
       for (const int32_t m : FTriangles[static_cast<std::size_t>(t1)].Corners)
         for (const int32_t t2 : FArrays.NodeTriangles(m)) {
-          if (t2 < 0) continue;
-          uint32_t& seen = FBarrierSeen[static_cast<std::size_t>(t2)];
-          if (seen == FBarrierEpoch) continue;
-          seen = FBarrierEpoch;
-          if (onSide(t2)) Barrier.Elements.push_back(t2);
+          if (t2 >= 0 && firstTime(t2) && onSide(t2)) Barrier.Elements.push_back(t2);
         }
     }
   }

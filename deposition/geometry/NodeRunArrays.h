@@ -172,7 +172,9 @@ class TNodeRunArrays {
     int32_t SecondaryHead = -1;
     // Only its parity and small counts are asked for.
     int16_t BoundaryConnections = 0;
-    bool DataSet = false;
+    bool DataSet : 1 = false;
+    // Its elevation changed since it was last written to its object.
+    bool Dirty : 1 = false;
     TRunState State = rsNone;
   };
   static_assert(sizeof(TNodeData) == 64);
@@ -330,10 +332,6 @@ class TNodeRunArrays {
   // The squared offsets of a generation's nodes from its source, by list
   // position (ValidateNodes).
   std::vector<float> FSqrOffsets;
-  // Per triangle, the call of ProcessBarrier that last judged it (made on
-  // the first ray with a barrier).
-  std::vector<uint32_t> FBarrierSeen;
-  uint32_t FBarrierEpoch = 0;
   std::vector<TSource> FSources;
   std::vector<std::array<int32_t, 2>> FEdges;
   struct TChange {
@@ -346,7 +344,6 @@ class TNodeRunArrays {
   std::vector<int64_t> FMarkAt;
   int64_t FTopMark = -1;
   std::vector<int32_t> FDirty;
-  std::vector<uint8_t> FDirtyFlag;
   mutable std::vector<uint32_t> FVisit;
   mutable uint32_t FVisitEpoch = 0;
   mutable std::vector<double> FOldZ;
