@@ -191,13 +191,10 @@ TNodeRunArrays::TNodeRunArrays(TDepositionArrays& AArrays) : FArrays(AArrays) {
     node.Y = FArrays.Y[n];
     node.Z = node.RunElevation = FArrays.Z[n];
   }
-  reserve(FSecondaryHead, nodes);
-  FSecondaryHead.assign(nodes, -1);
   reserve(FTriangles, triangles);
   for (std::size_t t = 0; t < triangles; ++t) FTriangles.emplace_back().Corners = FArrays.Corners[t];
   reserve(FJournalAt, nodes);
   FJournalAt.assign(nodes, -1);
-  ResizeOnHugePages(FDirtyFlag, nodes);
   ResizeOnHugePages(FVisit, nodes);
   ResizeOnHugePages(FMarks, triangles);
   ResizeOnHugePages(FNodeChanged, nodes);
@@ -234,13 +231,13 @@ void TNodeRunArrays::SetElevation(int32_t N, double Z) {
 // --- Marks
 
 inline void TNodeRunArrays::SetZ(int32_t N, double Value) {
-  const auto n = static_cast<std::size_t>(N);
   if (FTopMark >= 0) Keep(N);
-  if (!FDirtyFlag[n]) {
-    FDirtyFlag[n] = 1;
+  TNodeData& node = Node(N);
+  if (!node.Dirty) {
+    node.Dirty = true;
     FDirty.push_back(N);
   }
-  FNodes[n].Z = Value;
+  node.Z = Value;
 }
 
 void TNodeRunArrays::UpdateTopMark() {
@@ -285,8 +282,8 @@ void TNodeRunArrays::Restore(int Handle) {
     const auto n = static_cast<std::size_t>(change.Node);
     FNodes[n].Z = change.Elevation;
     FNodes[n].RunElevation = change.Elevation;
-    if (!FDirtyFlag[n]) {
-      FDirtyFlag[n] = 1;
+    if (!FNodes[n].Dirty) {
+      FNodes[n].Dirty = true;
       FDirty.push_back(change.Node);
     }
   }
@@ -427,12 +424,11 @@ void TNodeRunArrays::WriteBack() {
       const auto ahead = static_cast<std::size_t>(FDirty[i + 2 * kAhead]);
       Prefetch(&FNodes[ahead]);
       Prefetch(&FArrays.NodeObjects[ahead]);
-      Prefetch(&FDirtyFlag[ahead]);
     }
     if (i + kAhead < count) Prefetch(&FArrays.NodeObjects[static_cast<std::size_t>(FDirty[i + kAhead])]->CoOrd);
     const int32_t n = FDirty[i];
     FArrays.NodeObjects[static_cast<std::size_t>(n)]->CoOrd.z = FNodes[static_cast<std::size_t>(n)].Z;
-    FDirtyFlag[static_cast<std::size_t>(n)] = 0;
+    FNodes[static_cast<std::size_t>(n)].Dirty = false;
   }
   FDirty.clear();
 }
@@ -457,8 +453,7 @@ int TNodeRunArrays::SourceDepth(int32_t N) const {
 
 int TNodeRunArrays::SecondaryCount(int32_t N) const {
   int count = 0;
-  for (int32_t at = FSecondaryHead[static_cast<std::size_t>(N)]; at >= 0; at = FSecondary[static_cast<std::size_t>(at)].Next)
-    ++count;
+  for (int32_t at = Node(N).SecondaryHead; at >= 0; at = FSecondary[static_cast<std::size_t>(at)].Next) ++count;
   return count;
 }
 
@@ -648,6 +643,10 @@ bool TNodeRunArrays::Processed(int32_t T, int32_t S) const {
 void TNodeRunArrays::SetProcessed(int32_t T, int32_t S) {
   // Nothing while a barrier; each source once.
   if (Processed(T, S)) return;
+  AddProcessed(T, S);
+}
+
+inline void TNodeRunArrays::AddProcessed(int32_t T, int32_t S) {
   TTriangleState& triangle = FTriangles[static_cast<std::size_t>(T)];
   if (triangle.First < 0) {
     triangle.First = S;
@@ -659,15 +658,15 @@ void TNodeRunArrays::SetProcessed(int32_t T, int32_t S) {
 }
 
 bool TNodeRunArrays::HasSecondary(int32_t N, int32_t S) const {
-  for (int32_t at = FSecondaryHead[static_cast<std::size_t>(N)]; at >= 0; at = FSecondary[static_cast<std::size_t>(at)].Next)
+  for (int32_t at = Node(N).SecondaryHead; at >= 0; at = FSecondary[static_cast<std::size_t>(at)].Next)
     if (FSecondary[static_cast<std::size_t>(at)].Value == S) return true;
   return false;
 }
 
 void TNodeRunArrays::AddSecondary(int32_t N, int32_t S) {
   const auto at = static_cast<int32_t>(FSecondary.size());
-  FSecondary.push_back({S, FSecondaryHead[static_cast<std::size_t>(N)]});
-  FSecondaryHead[static_cast<std::size_t>(N)] = at;
+  FSecondary.push_back({S, Node(N).SecondaryHead});
+  Node(N).SecondaryHead = at;
 }
 
 bool TNodeRunArrays::OuterIntersection(const TOuterEdge& Edge, const TCoOrd& Start, const TCoOrd& End) const {
@@ -682,7 +681,7 @@ bool TNodeRunArrays::OuterIntersection(const TOuterEdge& Edge, const TCoOrd& Sta
 
 bool TNodeRunArrays::Untouched(int32_t N) const {
   const TNodeData& node = Node(N);
-  return node.State == rsNone && !node.DataSet && node.Processor < 0 && FSecondaryHead[static_cast<std::size_t>(N)] < 0;
+  return node.State == rsNone && !node.DataSet && node.Processor < 0 && node.SecondaryHead < 0;
 }
 
 void TNodeRunArrays::TouchElement(int32_t T) {
@@ -703,11 +702,7 @@ void TNodeRunArrays::ResetRunData() {
   }
   const std::size_t nodes = FTouchedNodes.size();
   for (std::size_t i = 0; i < nodes; ++i) {
-    if (i + kAhead < nodes) {
-      const auto ahead = static_cast<std::size_t>(FTouchedNodes[i + kAhead]);
-      Prefetch(&FNodes[ahead]);
-      Prefetch(&FSecondaryHead[ahead]);
-    }
+    if (i + kAhead < nodes) Prefetch(&FNodes[static_cast<std::size_t>(FTouchedNodes[i + kAhead])]);
     const int32_t n = FTouchedNodes[i];
     TNodeData& node = Node(n);
     node.State = rsNone;
@@ -716,7 +711,7 @@ void TNodeRunArrays::ResetRunData() {
     node.Chainage = 0;
     node.Source = -1;
     node.Processor = -1;
-    FSecondaryHead[static_cast<std::size_t>(n)] = -1;
+    node.SecondaryHead = -1;
   }
   FTouchedElements.clear();
   FTouchedNodes.clear();
@@ -1193,7 +1188,17 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
     }
     if (i + kAhead / 2 < count)
       for (const int32_t t : FArrays.NodeTriangles(items[i + kAhead / 2]))
-        if (t >= 0) Prefetch(&FTriangles[static_cast<std::size_t>(t)]);
+        if (t >= 0) {
+          Prefetch(&FTriangles[static_cast<std::size_t>(t)]);
+          Prefetch(&FMarks[static_cast<std::size_t>(t)]);
+        }
+    // The corners of a node's triangles: the ring beyond the front, which
+    // the wave reaches for the first time.
+    if (i + kAhead / 4 < count)
+      for (const int32_t t : FArrays.NodeTriangles(items[i + kAhead / 4]))
+        if (t >= 0)
+          for (const int32_t c : FTriangles[static_cast<std::size_t>(t)].Corners)
+            if (c >= 0) Prefetch(&Node(c));
     const int32_t n = items[i];
     if (Node(n).State != rsFront) continue;
     const auto first = static_cast<std::size_t>(FArrays.First[static_cast<std::size_t>(n)]);
@@ -1224,8 +1229,10 @@ void TNodeRunArrays::ProcessElement(TFront& F, int32_t N, int32_t T) {
 }
 
 void TNodeRunArrays::SetElementProcessed(TFront& F, int32_t T) {
+  // Both callers have just found T no barrier and not processed by the
+  // source.
   TouchElement(T);
-  SetProcessed(T, F.Source);
+  AddProcessed(T, F.Source);
   ElementProcessed(F, T);
 }
 
@@ -1325,24 +1332,28 @@ void TNodeRunArrays::ValidateNodes(TFront& F) {
     for (const int32_t n : nodes) Node(n).State = rsFront;
     return;
   }
-  for (const int32_t n : nodes) {
-    TNodeData& node = Node(n);
+  const std::size_t count = nodes.size();
+  FSqrOffsets.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const TNodeData& node = Node(nodes[i]);
     const double dx = node.X - centre.x, dy = node.Y - centre.y;
-    node.SqrOffset = static_cast<float>(dx * dx + dy * dy);
+    FSqrOffsets[i] = static_cast<float>(dx * dx + dy * dy);
   }
   if (F.Front->Edges.size() < 4) {
     for (const int32_t n : nodes) Node(n).State = rsFront;
-  } else {
-    double least = 0;
-    if (nodes.size() > 2) {
-      least = kInfinity;
-      for (const int32_t n : nodes) least = std::min(least, static_cast<double>(Node(n).SqrOffset));
-    }
-    const double limit = 1.1 * least;
-    for (const int32_t n : nodes) Node(n).State = Node(n).SqrOffset <= limit ? rsFront : rsSuspended;
+    return;
   }
-  for (const int32_t n : nodes)
-    if (std::isnan(Node(n).SqrOffset)) Node(n).State = rsFront;
+  double least = 0;
+  if (count > 2) {
+    least = kInfinity;
+    for (const float offset : FSqrOffsets) least = std::min(least, static_cast<double>(offset));
+  }
+  // A NaN offset fails the test and stays at the front.
+  const double limit = 1.1 * least;
+  for (std::size_t i = 0; i < count; ++i) {
+    const float offset = FSqrOffsets[i];
+    Node(nodes[i]).State = offset <= limit || std::isnan(offset) ? rsFront : rsSuspended;
+  }
 }
 
 void TNodeRunArrays::CollectBoundaryEdges(TFront& F) {
@@ -1379,14 +1390,35 @@ void TNodeRunArrays::ProcessBarrier(TBarrier& Barrier, int32_t T) {
     }
     return true;
   };
+  // The triangles two steps from a corner overlap many times over; each is
+  // judged once a call, through a small open-addressed set of those judged
+  // (once it is nearly full, the rest are judged every time). The barrier's
+  // list is a set: committing it asks and sets marks that do not depend on
+  // how often a triangle is listed.
+  constexpr uint32_t slots = 256;
+  std::array<int32_t, slots> judged;
+  judged.fill(-1);
+  uint32_t used = 0;
+  const auto firstTime = [&](int32_t T2) {
+    if (used >= slots * 3 / 4) return true;
+    for (uint32_t h = (static_cast<uint32_t>(T2) * 2654435761u) >> 24;; h = (h + 1) % slots) {
+      if (judged[h] == T2) return false;
+      if (judged[h] < 0) {
+        judged[h] = T2;
+        ++used;
+        return true;
+      }
+    }
+  };
   for (int i = 0; i < 3; ++i) {
     const int32_t node = c[static_cast<std::size_t>(i)];
     if (SideOf(NodeCoOrd(node), Barrier.Start, Barrier.End) != Barrier.Side) continue;
     for (const int32_t t1 : FArrays.NodeTriangles(node)) {
       if (t1 < 0) continue;
       for (const int32_t m : FTriangles[static_cast<std::size_t>(t1)].Corners)
-        for (const int32_t t2 : FArrays.NodeTriangles(m))
-          if (t2 >= 0 && onSide(t2)) Barrier.Elements.push_back(t2);
+        for (const int32_t t2 : FArrays.NodeTriangles(m)) {
+          if (t2 >= 0 && firstTime(t2) && onSide(t2)) Barrier.Elements.push_back(t2);
+        }
     }
   }
 }

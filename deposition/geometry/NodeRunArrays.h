@@ -159,7 +159,8 @@ class TNodeRunArrays {
   // A node's run state, one cache line: its position and elevation (the
   // engine's own from its construction), the run elevation, the final
   // data, the processor, the edge and outer-edge counts, the list stamp and
-  // the radial offset.
+  // the head of its chain of secondary sources in FSecondary (-1: none).
+  // All a wave step asks of a node is in this line.
   struct alignas(64) TNodeData {
     double X = 0, Y = 0, Z = 0;
     double RunElevation = 0;
@@ -168,12 +169,15 @@ class TNodeRunArrays {
     int32_t Processor = -1;
     int32_t EdgeConnections = 0;
     uint32_t Stamp = 0;
-    float SqrOffset = 0;
+    int32_t SecondaryHead = -1;
     // Only its parity and small counts are asked for.
     int16_t BoundaryConnections = 0;
-    bool DataSet = false;
+    bool DataSet : 1 = false;
+    // Its elevation changed since it was last written to its object.
+    bool Dirty : 1 = false;
     TRunState State = rsNone;
   };
+  static_assert(sizeof(TNodeData) == 64);
   struct TSource {
     double X, Y, Z;
     double Chainage;
@@ -256,6 +260,9 @@ class TNodeRunArrays {
   void FreeOuterEdge(const TOuterEdge& Edge);
   bool Processed(int32_t T, int32_t S) const;
   void SetProcessed(int32_t T, int32_t S);
+  // Source S joins triangle T, which it has not processed and which is no
+  // barrier.
+  void AddProcessed(int32_t T, int32_t S);
   bool HasSecondary(int32_t N, int32_t S) const;
   void AddSecondary(int32_t N, int32_t S);
   bool OuterIntersection(const TOuterEdge& Edge, const TCoOrd& Start, const TCoOrd& End) const;
@@ -322,8 +329,9 @@ class TNodeRunArrays {
   std::vector<uint8_t> FMarks;
   std::vector<TLink> FProcessed;
   std::vector<TLink> FSecondary;
-  // Each node's chain of secondary sources in FSecondary (-1: none).
-  std::vector<int32_t> FSecondaryHead;
+  // The squared offsets of a generation's nodes from its source, by list
+  // position (ValidateNodes).
+  std::vector<float> FSqrOffsets;
   std::vector<TSource> FSources;
   std::vector<std::array<int32_t, 2>> FEdges;
   struct TChange {
@@ -336,7 +344,6 @@ class TNodeRunArrays {
   std::vector<int64_t> FMarkAt;
   int64_t FTopMark = -1;
   std::vector<int32_t> FDirty;
-  std::vector<uint8_t> FDirtyFlag;
   mutable std::vector<uint32_t> FVisit;
   mutable uint32_t FVisitEpoch = 0;
   mutable std::vector<double> FOldZ;
