@@ -170,7 +170,7 @@ void TListRaiseFill::RunFill() {
     heads.reserve(static_cast<size_t>(Count()));
     for (int i = 0; i < Count(); ++i) {
       TRaiseFill* raise = Raise(i);
-      raise->RunFill();
+      raise->RunFill(i > 0 ? Raise(i - 1) : nullptr);
       heads.push_back(raise->BeachHeadElevationRange());
     }
     GenerateMinMaxDateData(heads);
