@@ -182,6 +182,20 @@ void TSequenceFill::Solve(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentR
   SetFillTime(SolveSequenceFill(StartDate, EmbankmentResults, vectors, inputs, noMaterials));
 }
 
+void TSequenceFill::FetchAhead() const {
+  constexpr int Line = 64;
+  for (const TVectorFill* fill : FItems) {
+    const char* record = reinterpret_cast<const char*>(fill);
+    __builtin_prefetch(record, 1);
+    __builtin_prefetch(record + Line, 1);
+    __builtin_prefetch(record + 2 * Line, 1);
+  }
+  for (const std::vector<double>* column : {&FInputs.VolumeCyclone, &FInputs.VolumeSubAerial, &FInputs.VolumeSubAqueous})
+    for (size_t at = 0; at < column->size(); at += Line / sizeof(double)) __builtin_prefetch(column->data() + at);
+  for (size_t at = 0; at < FInputs.Material.size(); at += Line / sizeof(TMaterial*))
+    __builtin_prefetch(FInputs.Material.data() + at);
+}
+
 void TSequenceFill::InitialiseForRun() {
   for (auto& fill : FItems) fill->Reset();
 }
@@ -278,6 +292,8 @@ std::pair<double, double> TSequenceFill::BeachHeadElevationRange(const TMaterial
     } else if (!RaiseFillDetail::Counts(fill, Material) || !fill.HasFill()) {
       continue;
     }
+    // Without beach zones the head is NaN, which takes no part.
+    if (!fill.ComplexBeachData()) continue;
     const double head = fill.GetBeachHeadElevation();
     RaiseFillDetail::TakeExtreme(range.first, head, false);
     RaiseFillDetail::TakeExtreme(range.second, head, true);
@@ -504,6 +520,10 @@ void TRaiseFill::AddSequenceTotals(const TSequenceFill& SequenceFill, bool Split
 }
 
 void TRaiseFill::RunFill() { RunFill(PreviousRaise()); }
+
+void TRaiseFill::FetchAhead() const {
+  for (const auto& sequence : SequenceFillArray) sequence->FetchAhead();
+}
 
 void TRaiseFill::RunFill(const TRaiseFill* Previous) {
   InitialiseFill(Previous);

@@ -119,6 +119,11 @@ class TSequenceFill {
   // booked; EmbankmentResults may be nullptr); FillTime becomes the days it
   // took. A failure of the solve propagates and FillTime keeps its value.
   void Solve(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults);
+  // Asks for the memory lines a recompute of the sequence reads and writes
+  // (each fill's first three, the solve's arrays) without waiting for them:
+  // a list recomputing its raises in turn asks for the next raise's while it
+  // works on this one.
+  void FetchAhead() const;
   // Reset of every vector fill, before the sequence runs again.
   void InitialiseForRun();
   void InitialiseDataForRun() { InitialiseForRun(); }
@@ -238,6 +243,8 @@ class TRaiseFill : public TDataVisual {
   // Solves every sequence again from the start date, one after another in
   // time, and rebuilds the totals, the fill time and the end date.
   void RunFill();
+  // TSequenceFill::FetchAhead of every sequence.
+  void FetchAhead() const;
   // The same, Previous being PreviousRaise() (a list recomputing its raises
   // in order knows it without asking each raise).
   void RunFill(const TRaiseFill* Previous);
