@@ -531,17 +531,14 @@ double Solve(TSolveRoom& Room, TDateTime StartDate, TArrayEmbankmentFill* Embank
   return run.FillTime();
 }
 
-// The sequence of a single material (the one active material, every
-// vector its own, no embankment results to book) whose throughput in force
-// at StartDate lasts until every vector is full: the system is one row, and
-// the run makes a single pass (the whole volume at the material's densities
-// over its rate; each vector's whole volume its one share). Answered in
-// two walks of the vectors, with the sums, the division and the shares of
-// the general solve, bit for bit. False, with nothing booked, for any other
-// sequence (also one the general solve refuses): that one solves it.
-bool SolveOneMaterial(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults,
-                      const std::vector<ISequenceFillVector*>& Vectors, const TArrayMaterial& Materials,
-                      double& Days) {
+}  // namespace
+
+// The system of such a sequence is one row, and the run makes a single
+// pass: the sums below are those of the run's list, in its order.
+bool SolveSequenceFillOneMaterial(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults,
+                                  const std::vector<ISequenceFillVector*>& Vectors, const TSequenceFillInputs& Inputs,
+                                  const TArrayMaterial& Materials, double& Days, TMaterial*& Booked) {
+  Booked = nullptr;
   if (EmbankmentResults && EmbankmentResults->Count() > 0) return false;
   TMaterial* material = nullptr;
   for (int i = 0; i < Materials.Count(); ++i) {
@@ -557,10 +554,16 @@ bool SolveOneMaterial(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResul
   // The remaining tonnage, summed as the run's list sums it.
   double tonnage = 0;
   bool volume = false;
-  for (const ISequenceFillVector* vector : Vectors) {
-    if (vector->Material() != material) return false;
+  const std::size_t count = Inputs.Count();
+  const double* cyclone = Inputs.VolumeCyclone.data();
+  const double* subAerial = Inputs.VolumeSubAerial.data();
+  const double* subAqueous = Inputs.VolumeSubAqueous.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (Inputs.Material[i] != material) return false;
     TRemainingVolume v;
-    v.SetVectorFill(*vector);
+    v.Cyclone = cyclone[i];
+    v.SubAerial = subAerial[i];
+    v.SubAqueous = subAqueous[i];
     if (!std::isfinite(v.Cyclone) || !std::isfinite(v.SubAerial) || !std::isfinite(v.SubAqueous)) return false;
     volume = volume || v.HasVolume();
     tonnage += v.Tonnage(*material);
@@ -572,22 +575,51 @@ bool SolveOneMaterial(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResul
   const double time = (0 + tonnage) / throughput;
   if (!std::isfinite(time) || time < 0 || member.DateThroughputChange() - StartDate < time) return false;
   const bool cycloneBeach = material->CycloneBeach();
-  for (ISequenceFillVector* vector : Vectors) {
-    const TMaterialShare share{cycloneBeach, vector->VolumeCyclone() * 1.0, vector->VolumeSubAerial() * 1.0,
-                               vector->VolumeSubAqueous() * 1.0, material};
-    vector->AddRateFill(&share, 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    const TMaterialShare share{cycloneBeach, cyclone[i] * 1.0, subAerial[i] * 1.0, subAqueous[i] * 1.0, material};
+    Vectors[i]->AddRateFill(&share, 1);
   }
   if (EmbankmentResults) EmbankmentResults->CommitSequenceFill();
   Days = 0 + time;
+  Booked = material;
   return true;
 }
 
-}  // namespace
+void TSequenceFillInputs::Clear() {
+  VolumeCyclone.clear();
+  VolumeSubAerial.clear();
+  VolumeSubAqueous.clear();
+  Material.clear();
+}
+
+void TSequenceFillInputs::Append(double Cyclone, double SubAerial, double SubAqueous, TMaterial* AMaterial) {
+  VolumeCyclone.push_back(Cyclone);
+  VolumeSubAerial.push_back(SubAerial);
+  VolumeSubAqueous.push_back(SubAqueous);
+  Material.push_back(AMaterial);
+}
+
+void TSequenceFillInputs::Assign(const std::vector<ISequenceFillVector*>& Vectors) {
+  Clear();
+  for (const ISequenceFillVector* vector : Vectors)
+    Append(vector->VolumeCyclone(), vector->VolumeSubAerial(), vector->VolumeSubAqueous(), vector->Material());
+}
 
 double SolveSequenceFill(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults,
                          const std::vector<ISequenceFillVector*>& Vectors, const TArrayMaterial& Materials) {
+  // The thread's arrays keep their room from solve to solve.
+  thread_local TSequenceFillInputs inputs;
+  inputs.Assign(Vectors);
+  return SolveSequenceFill(StartDate, EmbankmentResults, Vectors, inputs, Materials);
+}
+
+double SolveSequenceFill(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults,
+                         const std::vector<ISequenceFillVector*>& Vectors, const TSequenceFillInputs& Inputs,
+                         const TArrayMaterial& Materials) {
   double days = 0;
-  if (SolveOneMaterial(StartDate, EmbankmentResults, Vectors, Materials, days)) return days;
+  TMaterial* booked = nullptr;
+  if (SolveSequenceFillOneMaterial(StartDate, EmbankmentResults, Vectors, Inputs, Materials, days, booked))
+    return days;
   return SolveSequenceFillPasses(StartDate, EmbankmentResults, Vectors, Materials);
 }
 

@@ -294,6 +294,21 @@ class TMatrixRunSequenceFill : public TObject, public IMatrixRun {
   std::vector<TMaterialShare> FShares;
 };
 
+// What a solve reads of each vector, side by side in flat arrays in vector
+// order: the three zone volumes and the material. A sequence that keeps
+// them from solve to solve hands them in beside its vectors, and the solve
+// then reads no vector's record for them.
+struct TSequenceFillInputs {
+  std::vector<double> VolumeCyclone, VolumeSubAerial, VolumeSubAqueous;
+  std::vector<TMaterial*> Material;
+
+  std::size_t Count() const { return Material.size(); }
+  void Clear();
+  void Append(double Cyclone, double SubAerial, double SubAqueous, TMaterial* AMaterial);
+  // Those of Vectors, in order (the arrays keep their room).
+  void Assign(const std::vector<ISequenceFillVector*>& Vectors);
+};
+
 // A sequence's solve: one vector view per vector in order, the active
 // materials at StartDate, the generator, the solver and the run; answers
 // the sequence's fill time in days. EmbankmentResults may be nullptr.
@@ -302,6 +317,23 @@ class TMatrixRunSequenceFill : public TObject, public IMatrixRun {
 // share per vector, bit for bit what the passes give).
 double SolveSequenceFill(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults,
                          const std::vector<ISequenceFillVector*>& Vectors, const TArrayMaterial& Materials);
+// The same with the vectors' volumes and materials taken from Inputs, which
+// holds those of Vectors in the same order.
+double SolveSequenceFill(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults,
+                         const std::vector<ISequenceFillVector*>& Vectors, const TSequenceFillInputs& Inputs,
+                         const TArrayMaterial& Materials);
+// The closed form alone: a sequence of the one active material, every
+// vector its own, no embankment results to book, whose rate in force at
+// StartDate lasts until every vector is full, is a single pass (each
+// vector's whole volume its one share, the whole volume at the material's
+// densities over its rate), answered in two walks of Inputs with the sums,
+// the division and the shares of the general solve, bit for bit. True with
+// Days and, when shares were booked (some vector holds volume), Booked the
+// material; false, with nothing booked, for any other sequence (also one
+// the general solve refuses).
+bool SolveSequenceFillOneMaterial(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults,
+                                  const std::vector<ISequenceFillVector*>& Vectors, const TSequenceFillInputs& Inputs,
+                                  const TArrayMaterial& Materials, double& Days, TMaterial*& Booked);
 // The same by the passes alone, whatever the sequence.
 double SolveSequenceFillPasses(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults,
                                const std::vector<ISequenceFillVector*>& Vectors, const TArrayMaterial& Materials);

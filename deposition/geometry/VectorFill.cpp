@@ -48,9 +48,9 @@ bool ReadFlag(TStream& Stream, const char* What) {
 TVectorFill::TVectorFill() = default;
 
 TVectorFill::TVectorFill(const TVectorData& Data)
-    : FMaterial(Data.Material),
+    : ElevRaise(Data.ElevRaise),
+      FMaterial(Data.Material),
       FEmbankmentIndex(Data.EmbankmentIndex),
-      ElevRaise(Data.ElevRaise),
       Materials(Data.Materials),
       Pond(Data.Pond),
       VectorCoOrd(Data.VectorCoOrd),
@@ -74,6 +74,7 @@ void TVectorFill::AssignFill(const std::vector<TFillResult>& Results) {
     assign(FillSubAerial, Results[0]);
     assign(FillSubAqueous, Results[1]);
   }
+  InputsChanged();
 }
 
 void TVectorFill::AddRateFill(std::vector<TMaterialShare> Shares) { AddRateFill(Shares.data(), Shares.size()); }
@@ -94,6 +95,7 @@ void TVectorFill::Reset() {
   FillSubAqueous.Reset();
   MaterialFill.Clear();
   InitialiseBeachData();
+  InputsChanged();
 }
 
 void TVectorFill::InitialiseData() {
@@ -215,6 +217,8 @@ QString TVectorFill::GetText(QChar Separator, const TVectorFillOutput& Output, c
 
 void TVectorFill::ReadData(TFileVersion Version, TStream& Stream, TArrayMaterial* AMaterials) {
   using namespace VectorFillText;
+  // Raised first: a read that fails part way has changed fields too.
+  InputsChanged();
   if (Version >= kEmbankmentIndex) {
     Stream.ReadValue(FEmbankmentIndex);
     if (Version < kRetiredGone) {

@@ -132,33 +132,49 @@ class alignas(64) TVectorFill : public ISequenceFillVector {
   void WriteData(TFileVersion Version, TStream& Stream, TArrayMaterial* AMaterials);
 
   TMaterial* Material() const override { return FMaterial; }
-  void SetMaterial(TMaterial* Value) { FMaterial = Value; }
+  void SetMaterial(TMaterial* Value) {
+    FMaterial = Value;
+    InputsChanged();
+  }
   // The embankment fill list the vector feeds (a position in the
   // raise's embankment results); -1 for none.
   int EmbankmentIndex() const override { return FEmbankmentIndex; }
-  void SetEmbankmentIndex(int32_t Value) { FEmbankmentIndex = Value; }
+  void SetEmbankmentIndex(int32_t Value) {
+    FEmbankmentIndex = Value;
+    InputsChanged();
+  }
   // One sequence-fill pass's shares join MaterialFill as a rate list, each
   // share's tonnages fixed from its material's densities.
   void AddRateFill(std::vector<TMaterialShare> Shares) override;
   void AddRateFill(const TMaterialShare* Shares, std::size_t Count) override;
 
-  // The fields a solve of the sequence reads and writes come first, side by
-  // side (the vector's material and embankment, the fill time, the first
-  // step of the split, the zone volumes): a recompute of many sequences
-  // streams through them instead of reaching all over each record.
+  // A sequence that holds the fill keeps its zone volumes and material in
+  // flat arrays for its solve; every method here that changes them raises
+  // Changed, and the sequence takes them again before its next solve.
+  void WatchInputs(bool* Changed) { FInputsChanged = Changed; }
+
+  // What a recompute of the sequence writes and reads of each record comes
+  // first, within three cache lines (the split, the fill time, the rise,
+  // the material and the beach zones); the zone fills and the vector's
+  // identity, which it takes from the sequence's arrays or not at all, come
+  // after: a recompute of many sequences streams through fewer lines.
+ public:
+  // One rate list per step of the sequence fill.
+  TListMaterialFill MaterialFill;
+  // Days: the fill time of the sequence, set after it is solved.
+  double FillTime = 0;
+  double ElevRaise = 0;
+
  private:
   TMaterial* FMaterial = nullptr;
+  std::unique_ptr<TComplexBeachData> FComplexBeachData;
+  bool* FInputsChanged = nullptr;
   int32_t FEmbankmentIndex = -1;
 
  public:
-  // Days: the fill time of the sequence, set after it is solved.
-  double FillTime = 0;
-  // One rate list per step of the sequence fill.
-  TListMaterialFill MaterialFill;
   TFillData FillCyclone;
   TFillData FillSubAerial;
   TFillData FillSubAqueous;
-  double ElevRaise = 0;
   // The model's materials; not owned.
   TArrayMaterial* Materials = nullptr;
   // The vector's pond, copied from the vector; nothing here reads it.
@@ -171,6 +187,7 @@ class alignas(64) TVectorFill : public ISequenceFillVector {
 
  private:
   double ZoneValue(uint8_t ProfileType, bool Head) const;
-
-  std::unique_ptr<TComplexBeachData> FComplexBeachData;
+  void InputsChanged() {
+    if (FInputsChanged) *FInputsChanged = true;
+  }
 };

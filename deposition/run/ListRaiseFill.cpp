@@ -170,7 +170,8 @@ void TListRaiseFill::RunFill() {
     heads.reserve(static_cast<size_t>(Count()));
     for (int i = 0; i < Count(); ++i) {
       TRaiseFill* raise = Raise(i);
-      raise->RunFill();
+      if (i + 1 < Count()) Raise(i + 1)->FetchAhead();
+      raise->RunFill(i > 0 ? Raise(i - 1) : nullptr);
       heads.push_back(raise->BeachHeadElevationRange());
     }
     GenerateMinMaxDateData(heads);

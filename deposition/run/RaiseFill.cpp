@@ -119,6 +119,8 @@ void TSequenceFill::Reserve(int Count) {
 TVectorFill* TSequenceFill::Add(std::unique_ptr<TVectorFill> VectorFill) {
   FAdopted.push_back(std::move(VectorFill));
   FItems.push_back(FAdopted.back().get());
+  FItems.back()->WatchInputs(&FInputsChanged);
+  FInputsChanged = true;
   return FItems.back();
 }
 
@@ -127,6 +129,8 @@ TVectorFill* TSequenceFill::AddNew(const TVectorData& Data) {
   TVectorFill* fill = std::construct_at(block.Room + block.Used, Data);
   ++block.Used;
   FItems.push_back(fill);
+  fill->WatchInputs(&FInputsChanged);
+  FInputsChanged = true;
   return fill;
 }
 
@@ -135,6 +139,8 @@ TVectorFill* TSequenceFill::AddNew() {
   TVectorFill* fill = std::construct_at(block.Room + block.Used);
   ++block.Used;
   FItems.push_back(fill);
+  fill->WatchInputs(&FInputsChanged);
+  FInputsChanged = true;
   return fill;
 }
 
@@ -143,19 +149,51 @@ void TSequenceFill::SetFillTime(double Value) {
   for (TVectorFill* fill : FItems) fill->FillTime = Value;
 }
 
+const TSequenceFillInputs& TSequenceFill::Inputs() {
+  if (!FInputsChanged) return FInputs;
+  FInputs.Clear();
+  for (const TVectorFill* fill : FItems)
+    FInputs.Append(fill->FillCyclone.Fill.Volume, fill->FillSubAerial.Fill.Volume, fill->FillSubAqueous.Fill.Volume,
+                   fill->Material());
+  FInputsChanged = false;
+  return FInputs;
+}
+
 void TSequenceFill::Solve(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults) {
+  FSolvedOneMaterial = nullptr;
   // The list's room is kept for the thread's next sequence.
   thread_local std::vector<ISequenceFillVector*> vectors;
-  vectors.clear();
-  for (TVectorFill* fill : FItems) vectors.push_back(fill);
+  vectors.assign(FItems.begin(), FItems.end());
+  const TSequenceFillInputs& inputs = Inputs();
   if (Materials) {
-    SetFillTime(SolveSequenceFill(StartDate, EmbankmentResults, vectors, *Materials));
+    double days = 0;
+    TMaterial* booked = nullptr;
+    if (SolveSequenceFillOneMaterial(StartDate, EmbankmentResults, vectors, inputs, *Materials, days, booked)) {
+      SetFillTime(days);
+      FSolvedOneMaterial = booked;
+      return;
+    }
+    SetFillTime(SolveSequenceFillPasses(StartDate, EmbankmentResults, vectors, *Materials));
     return;
   }
   // Without the model's materials nothing can be discharged: the solve then
   // refuses any volume, as it does for a vector of no material.
   const TArrayMaterial noMaterials(nullptr);
-  SetFillTime(SolveSequenceFill(StartDate, EmbankmentResults, vectors, noMaterials));
+  SetFillTime(SolveSequenceFill(StartDate, EmbankmentResults, vectors, inputs, noMaterials));
+}
+
+void TSequenceFill::FetchAhead() const {
+  constexpr int Line = 64;
+  for (const TVectorFill* fill : FItems) {
+    const char* record = reinterpret_cast<const char*>(fill);
+    __builtin_prefetch(record, 1);
+    __builtin_prefetch(record + Line, 1);
+    __builtin_prefetch(record + 2 * Line, 1);
+  }
+  for (const std::vector<double>* column : {&FInputs.VolumeCyclone, &FInputs.VolumeSubAerial, &FInputs.VolumeSubAqueous})
+    for (size_t at = 0; at < column->size(); at += Line / sizeof(double)) __builtin_prefetch(column->data() + at);
+  for (size_t at = 0; at < FInputs.Material.size(); at += Line / sizeof(TMaterial*))
+    __builtin_prefetch(FInputs.Material.data() + at);
 }
 
 void TSequenceFill::InitialiseForRun() {
@@ -241,9 +279,21 @@ double TSequenceFill::MinBeachHeadElevation(const TMaterial* Material) const {
 
 std::pair<double, double> TSequenceFill::BeachHeadElevationRange(const TMaterial* Material) const {
   std::pair<double, double> range{RaiseFillDetail::NaN, RaiseFillDetail::NaN};
-  for (int i = 0; i < Count(); ++i) {
-    const TVectorFill& fill = *Items(i);
-    if (!RaiseFillDetail::Counts(fill, Material) || !fill.HasFill()) continue;
+  // The materials and volumes from the solve's arrays while they hold the
+  // fills': a recompute asks this of every raise, and the arrays spare it
+  // the records' zone fills.
+  const bool taken = !FInputsChanged && FInputs.Count() == FItems.size();
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    const TVectorFill& fill = *FItems[i];
+    if (taken) {
+      if ((Material && FInputs.Material[i] != Material) ||
+          !(FInputs.VolumeCyclone[i] > 0 || FInputs.VolumeSubAerial[i] > 0 || FInputs.VolumeSubAqueous[i] > 0))
+        continue;
+    } else if (!RaiseFillDetail::Counts(fill, Material) || !fill.HasFill()) {
+      continue;
+    }
+    // Without beach zones the head is NaN, which takes no part.
+    if (!fill.ComplexBeachData()) continue;
     const double head = fill.GetBeachHeadElevation();
     RaiseFillDetail::TakeExtreme(range.first, head, false);
     RaiseFillDetail::TakeExtreme(range.second, head, true);
@@ -320,6 +370,7 @@ void TSequenceFill::DropNewerThan(int Kept) {
     TFillBlock& last = **block;
     std::destroy_at(last.Room + --last.Used);
     FItems.pop_back();
+    FInputsChanged = true;
   }
 }
 
@@ -349,8 +400,10 @@ TRaiseFill* TRaiseFill::PreviousRaise() const { return dynamic_cast<TRaiseFill*>
 
 TRaiseFill* TRaiseFill::NextRaise() const { return dynamic_cast<TRaiseFill*>(TData::Next()); }
 
-TDateTime TRaiseFill::StartDate() const {
-  if (const TRaiseFill* previous = PreviousRaise()) return previous->EndDate;
+TDateTime TRaiseFill::StartDate() const { return StartDate(PreviousRaise()); }
+
+TDateTime TRaiseFill::StartDate(const TRaiseFill* Previous) const {
+  if (Previous) return Previous->EndDate;
   const TDateTime start = FMaterials ? FMaterials->StartDate() : RaiseFillDetail::NaN;
   return std::isnan(start) ? Now() : start;
 }
@@ -386,7 +439,7 @@ void TRaiseFill::AddPondData(std::vector<std::unique_ptr<TResultPondData>> DataA
 
 void TRaiseFill::InitialiseForRun() {
   for (auto& sequence : SequenceFillArray) sequence->InitialiseForRun();
-  InitialiseFill();
+  InitialiseFill(PreviousRaise());
 }
 
 void TRaiseFill::CarryCumulative(const TRaiseFill* Previous) {
@@ -399,32 +452,84 @@ void TRaiseFill::CarryCumulative(const TRaiseFill* Previous) {
   TotalFill.AssignCumulative(Previous->TotalFill);
 }
 
-void TRaiseFill::InitialiseFill() {
+void TRaiseFill::InitialiseFill(const TRaiseFill* Previous) {
   for (auto& sequence : SequenceFillArray) sequence->InitialiseMaterialFill();
   // The materials may have been added or removed since the records were made.
   SetMaterials(FMaterials);
   for (auto& record : MaterialFill) record->Initialise();
   TotalFill.Initialise();
   FFillTime = 0;
-  EndDate = StartDate();
-  CarryCumulative(PreviousRaise());
+  EndDate = StartDate(Previous);
+  CarryCumulative(Previous);
 }
 
-void TRaiseFill::AddSequenceTotals(const TSequenceFill& SequenceFill) {
+namespace RaiseFillDetail {
+
+// TFillRecord::AssignMaterialFill of a sequence whose every fill holds one
+// share of Material with the fill's own volumes (from Inputs), the share's
+// tonnages those volumes at Material's densities: the same sums in the same
+// order, read from the sequence's arrays instead of each fill's split.
+void AddOneMaterialShares(TFillRecord& Record, const TSequenceFillInputs& Inputs, const TMaterial& Material) {
+  const double* cyclone = Inputs.VolumeCyclone.data();
+  const double* subAerial = Inputs.VolumeSubAerial.data();
+  const double* subAqueous = Inputs.VolumeSubAqueous.data();
+  const double densityCyclone = Material.CycloneDensity, densitySubAerial = Material.SubAerialDensity,
+               densitySubAqueous = Material.SubAqueousDensity;
+  TFillRecord r = Record;
+  for (size_t i = 0; i < Inputs.Count(); ++i) {
+    // The share's volumes (times 1) and tonnages, each summed from 0 by the
+    // share list and again by the split, as the split's sums are.
+    const double c = cyclone[i] * 1.0, a = subAerial[i] * 1.0, q = subAqueous[i] * 1.0;
+    const double vc = 0.0 + (0.0 + c), va = 0.0 + (0.0 + a), vq = 0.0 + (0.0 + q);
+    const double tc = 0.0 + (0.0 + c * densityCyclone), ta = 0.0 + (0.0 + a * densitySubAerial),
+                 tq = 0.0 + (0.0 + q * densitySubAqueous);
+    r.CycloneVolume += vc;
+    r.SubAerialVolume += va;
+    r.SubAqueousVolume += vq;
+    r.CumulativeVolume += vc + va + vq;
+    r.CycloneTonnage += tc;
+    r.SubAerialTonnage += ta;
+    r.SubAqueousTonnage += tq;
+    r.CumulativeTonnage += tc + ta + tq;
+  }
+  Record = r;
+}
+
+}  // namespace RaiseFillDetail
+
+void TRaiseFill::AddSequenceTotals(const TSequenceFill& SequenceFill, bool SplitsJustMade) {
   const int materials = FMaterials ? FMaterials->Count() : 0;
-  for (int i = 0; i < materials && i < MaterialRecordCount(); ++i)
-    MaterialFill[static_cast<size_t>(i)]->AssignMaterialFill(FMaterials->GetDataArray(i), SequenceFill);
-  TotalFill.AssignMaterialFill(nullptr, SequenceFill);
+  if (const TMaterial* one = SplitsJustMade ? SequenceFill.FSolvedOneMaterial : nullptr) {
+    // Every other material's record adds only zeros.
+    const double height = SequenceFill.MaxFillHeight();
+    for (int i = 0; i < materials && i < MaterialRecordCount(); ++i) {
+      TFillRecord& record = *MaterialFill[static_cast<size_t>(i)];
+      if (FMaterials->GetDataArray(i) == one) RaiseFillDetail::AddOneMaterialShares(record, SequenceFill.FInputs, *one);
+      record.MaxFillHeight = std::max(record.MaxFillHeight, height);
+    }
+    RaiseFillDetail::AddOneMaterialShares(TotalFill, SequenceFill.FInputs, *one);
+    TotalFill.MaxFillHeight = std::max(TotalFill.MaxFillHeight, height);
+  } else {
+    for (int i = 0; i < materials && i < MaterialRecordCount(); ++i)
+      MaterialFill[static_cast<size_t>(i)]->AssignMaterialFill(FMaterials->GetDataArray(i), SequenceFill);
+    TotalFill.AssignMaterialFill(nullptr, SequenceFill);
+  }
   const double days = SequenceFill.FillTime();
   SetFillTime(FFillTime + days);
   EndDate += days;
 }
 
-void TRaiseFill::RunFill() {
-  InitialiseFill();
+void TRaiseFill::RunFill() { RunFill(PreviousRaise()); }
+
+void TRaiseFill::FetchAhead() const {
+  for (const auto& sequence : SequenceFillArray) sequence->FetchAhead();
+}
+
+void TRaiseFill::RunFill(const TRaiseFill* Previous) {
+  InitialiseFill(Previous);
   for (auto& sequence : SequenceFillArray) {
     sequence->Solve(EndDate, EmbankmentResults);
-    AddSequenceTotals(*sequence);
+    AddSequenceTotals(*sequence, true);
   }
 }
 

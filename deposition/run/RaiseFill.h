@@ -27,6 +27,7 @@
 
 #include "core/StreamData.h"
 #include "core/SysUtils.h"
+#include "deposition/geometry/SequenceFill.h"
 #include "deposition/run/DepositionOutputOptions.h"
 #include "deposition/run/ResultPondData.h"
 #include "render/DataVisual.h"
@@ -118,6 +119,11 @@ class TSequenceFill {
   // booked; EmbankmentResults may be nullptr); FillTime becomes the days it
   // took. A failure of the solve propagates and FillTime keeps its value.
   void Solve(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults);
+  // Asks for the memory lines a recompute of the sequence reads and writes
+  // (each fill's first three, the solve's arrays) without waiting for them:
+  // a list recomputing its raises in turn asks for the next raise's while it
+  // works on this one.
+  void FetchAhead() const;
   // Reset of every vector fill, before the sequence runs again.
   void InitialiseForRun();
   void InitialiseDataForRun() { InitialiseForRun(); }
@@ -187,8 +193,21 @@ class TSequenceFill {
   // Takes out the fills after the first Kept, all made by AddNew.
   void DropNewerThan(int Kept);
 
+  // Takes the fills' solve inputs again when a fill has said they changed.
+  const TSequenceFillInputs& Inputs();
+  friend class TRaiseFill;
+
   // In sequence order: fills of the store and fills handed over by Add.
   std::vector<TVectorFill*> FItems;
+  // What the solve reads of each fill, side by side in fill order, and
+  // whether a fill (or a fill added, read or taken out) has changed it
+  // since it was taken. The fills are told of the flag (WatchInputs).
+  TSequenceFillInputs FInputs;
+  bool FInputsChanged = true;
+  // After a Solve answered in closed form with shares booked: their
+  // material (each fill booked one share of it, holding the fill's own
+  // volumes); nullptr after any other Solve.
+  TMaterial* FSolvedOneMaterial = nullptr;
   std::vector<std::unique_ptr<TFillBlock>> FBlocks;
   std::vector<std::unique_ptr<TVectorFill>> FAdopted;
   double FFillTime = 0;
@@ -224,6 +243,11 @@ class TRaiseFill : public TDataVisual {
   // Solves every sequence again from the start date, one after another in
   // time, and rebuilds the totals, the fill time and the end date.
   void RunFill();
+  // TSequenceFill::FetchAhead of every sequence.
+  void FetchAhead() const;
+  // The same, Previous being PreviousRaise() (a list recomputing its raises
+  // in order knows it without asking each raise).
+  void RunFill(const TRaiseFill* Previous);
 
   TArrayMaterial* Materials() const { return FMaterials; }
   // A material array with another count than the records gets new zeroed
@@ -351,11 +375,14 @@ class TRaiseFill : public TDataVisual {
   // The predecessor's cumulative pair into every record; 0 without one.
   void CarryCumulative(const TRaiseFill* Previous);
   // Clears the material splits and zeroes the records, the fill time and
-  // the end date (back to the start date), cumulatives carried over.
-  void InitialiseFill();
+  // the end date (back to the start date), cumulatives carried over;
+  // Previous is PreviousRaise().
+  void InitialiseFill(const TRaiseFill* Previous);
+  TDateTime StartDate(const TRaiseFill* Previous) const;
   // Adds a solved sequence to the records and moves the end date on by its
-  // fill time.
-  void AddSequenceTotals(const TSequenceFill& SequenceFill);
+  // fill time. SplitsJustMade: the sequence's splits were emptied and then
+  // made by the Solve just done, nothing between.
+  void AddSequenceTotals(const TSequenceFill& SequenceFill, bool SplitsJustMade = false);
   // The values of the columns joined by Separator.
   QString RowText(QChar Separator) const;
   // Mean or extreme of a sequence statistic for the active material.

@@ -4,7 +4,10 @@
 // material whatever a file holds.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "core/Exceptions.h"
@@ -483,4 +486,140 @@ TEST_F(RaiseFill, ASequenceReadThatFailsKeepsItsFills) {
     EXPECT_EQ(sequence.Items(i + 2)->FillSubAerial.Fill.Volume, 10.0 * (i + 1));
   }
   EXPECT_EQ(Bytes([&](TStream& s) { sequence.Write(version, s); }).right(block.size() - 4), block.mid(4));
+}
+
+// A recompute adds a sequence solved in closed form (one material, one share
+// per fill) to the records from the sequence's own arrays; the records must
+// be those the fills' splits give, bit for bit: each raise's records against
+// records summed from its splits the general way, over volumes that are not
+// single-precision numbers, cyclone zones, a fill without volume, a sequence
+// with no volume at all, one whose rate changes before it is full (the
+// passes), and a second, unscheduled material whose record stays zero.
+TEST_F(RaiseFill, RecomputedRecordsAreTheSplitsSums) {
+  TRaiseModel model;
+  TMaterial* material = model.AddMaterial(1, {{0, 977.3}, {400, 1210.7}});
+  material->SubAerialDensity = 1.4371;
+  material->SubAqueousDensity = 1.2919;
+  material->CycloneDensity = 1.7033;
+  (void)model.AddMaterial(1.5, {});
+  const auto sequence = [&](std::vector<std::array<double, 3>> Volumes, double Rise) {
+    auto made = std::make_unique<TSequenceFill>(&model.Materials);
+    for (const auto& [cyclone, subAerial, subAqueous] : Volumes) {
+      auto fill = model.Fill(material, {subAerial, Rise, 100, -1, subAqueous});
+      fill->FillCyclone.Fill.Volume = cyclone;
+      made->Add(std::move(fill));
+      Rise += 0.1;
+    }
+    return made;
+  };
+  TListRaiseFill list(&model.Embankments, &model.Materials);
+  const std::vector<std::vector<std::vector<std::array<double, 3>>>> raises = {
+      {{{0.3, 0.7, 0.1}, {1.0 / 3, 1.0 / 7, 1.0 / 11}}},
+      {{{0.1, 1.0 / 3, 2.0 / 7}, {0, 0, 0}, {1e-13, 123456.789, 0.3}}, {{17.01, 0, 5e4 / 3}}},
+      {{{0, 0, 0}, {0, 0, 0}}, {{0.7, 0.2, 0.1}}},
+      // From about day 205 to day 500: the rate changes part way.
+      {{{1e5 / 3, 2e5 / 7, 1.1e5}, {3e4 + 0.1, 0, 0}}},
+      {{{2.5, 3.5, 4.5}}, {{0, 1e-7, 0.125}, {9.99, 0, 0}}},
+  };
+  for (const auto& sequences : raises) {
+    auto* raise = static_cast<TRaiseFill*>(list.Add());
+    for (const auto& volumes : sequences) raise->SequenceFillArray.push_back(sequence(volumes, 0.5));
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    list.RunFill();
+    const TRaiseFill* previous = nullptr;
+    for (int r = 0; r < list.Count(); ++r) {
+      const TRaiseFill& raise = *list.Raise(r);
+      std::vector<TFillRecord> expected(3);
+      for (int m = 0; m < 3; ++m) {
+        TFillRecord& record = expected[static_cast<size_t>(m)];
+        if (previous) record.AssignCumulative(*previous->GetFillRecord(m < 2 ? m : -1));
+        for (const auto& s : raise.SequenceFillArray)
+          record.AssignMaterialFill(m < 2 ? model.Materials.GetDataArray(m) : nullptr, *s);
+      }
+      for (int m = 0; m < 3; ++m) {
+        const TFillRecord& got = *raise.GetFillRecord(m < 2 ? m : -1);
+        const TFillRecord& want = expected[static_cast<size_t>(m)];
+        const std::string where = "raise " + std::to_string(r) + ", record " + std::to_string(m);
+        EXPECT_EQ(got.CycloneVolume, want.CycloneVolume) << where;
+        EXPECT_EQ(got.SubAerialVolume, want.SubAerialVolume) << where;
+        EXPECT_EQ(got.SubAqueousVolume, want.SubAqueousVolume) << where;
+        EXPECT_EQ(got.CumulativeVolume, want.CumulativeVolume) << where;
+        EXPECT_EQ(got.CycloneTonnage, want.CycloneTonnage) << where;
+        EXPECT_EQ(got.SubAerialTonnage, want.SubAerialTonnage) << where;
+        EXPECT_EQ(got.SubAqueousTonnage, want.SubAqueousTonnage) << where;
+        EXPECT_EQ(got.CumulativeTonnage, want.CumulativeTonnage) << where;
+        EXPECT_EQ(got.MaxFillHeight, want.MaxFillHeight) << where;
+      }
+      EXPECT_EQ(raise.GetFillRecord(1)->Volume(), 0) << r;
+      previous = &raise;
+    }
+    EXPECT_GT(list.Raise(0)->TotalFill.CycloneTonnage, 0);
+  }
+}
+
+// The solve reads each fill's volumes and material from the sequence's
+// arrays; every way a fill's inputs change after a solve must reach the
+// next one. Each change is made to one fill of a solved sequence, which is
+// then solved again beside a sequence made afresh with the changed values.
+TEST_F(RaiseFill, ASolveSeesEveryChangeToItsFills) {
+  TRaiseModel model;
+  TMaterial* first = model.AddMaterial(1.25, {{0, 10}});
+  TMaterial* unscheduled = model.AddMaterial(2, {});
+  TFillData aerial, aqueous;
+  aerial.Fill.Volume = 40;
+  aqueous.Fill.Volume = 4;
+  const std::vector<TFillResult> nodeRun = {{0, 0, &aerial}, {0, 0, &aqueous}};
+  auto source = model.Sequence(first, {{7.5, 1, 100, 3, 2.25}});
+  const QByteArray stored =
+      Bytes([&](TStream& s) { source->Items(0)->WriteData(TFileVersion::Create(), s, &model.Materials); });
+  struct TCase {
+    const char* Name;
+    std::function<void(TVectorFill&)> Change;
+    // The changed fill's sub-aerial and sub-aqueous volumes.
+    double SubAerial, SubAqueous;
+  };
+  const std::vector<TCase> cases = {
+      {"the node run's zone fills", [&](TVectorFill& F) { F.AssignFill(nodeRun); }, 40, 4},
+      {"reset for a new run", [](TVectorFill& F) { F.Reset(); }, 0, 0},
+      {"cleared", [](TVectorFill& F) { F.InitialiseData(); }, 0, 0},
+      {"read from a file",
+       [&](TVectorFill& F) {
+         TMemoryStream stream = StreamOf(stored);
+         F.ReadData(TFileVersion::Create(), stream, &model.Materials);
+       },
+       7.5, 2.25},
+  };
+  for (const TCase& c : cases) {
+    auto sequence = model.Sequence(first, {{20, 1}, {8, 1, 100, -1, 2}});
+    sequence->Solve(Start, nullptr);
+    sequence->InitialiseMaterialFill();
+    c.Change(*sequence->Items(0));
+    sequence->Solve(Start, nullptr);
+
+    auto fresh = model.Sequence(first, {{c.SubAerial, 1, 100, -1, c.SubAqueous}, {8, 1, 100, -1, 2}});
+    fresh->Solve(Start, nullptr);
+    EXPECT_EQ(sequence->FillTime(), fresh->FillTime()) << c.Name;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(sequence->Items(i)->MaterialFill.Volume(), fresh->Items(i)->MaterialFill.Volume()) << c.Name << i;
+      EXPECT_EQ(sequence->Items(i)->MaterialFill.Tonnage(), fresh->Items(i)->MaterialFill.Tonnage()) << c.Name << i;
+    }
+  }
+  // A fill moved to a material without a schedule: nothing can discharge
+  // its volume.
+  auto moved = model.Sequence(first, {{20, 1}, {8, 1}});
+  moved->Solve(Start, nullptr);
+  moved->InitialiseMaterialFill();
+  moved->Items(1)->SetMaterial(unscheduled);
+  EXPECT_THROW(moved->Solve(Start, nullptr), EVesk);
+  // A fill added, and fills read, after a solve.
+  auto grown = model.Sequence(first, {{20, 1}});
+  grown->Solve(Start, nullptr);
+  grown->InitialiseMaterialFill();
+  grown->Add(model.Fill(first, {30, 1}));
+  TMemoryStream stream =
+      StreamOf(Bytes([&](TStream& s) { model.Sequence(first, {{50, 1}})->Write(TFileVersion::Create(), s); }));
+  grown->Read(TFileVersion::Create(), stream);
+  grown->Solve(Start, nullptr);
+  EXPECT_EQ(grown->FillTime(), (0 + 1.25 * 20 + 1.25 * 30 + 1.25 * 50) / 10);
 }
