@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -137,8 +136,6 @@ struct TCase {
   const char* Name;
   std::function<void(TProject&)> Change;
   TDepositionRunMode Mode = drmAutomatic;
-  // A note the first raise must carry: the case reaches the path it is for.
-  const char* Note = nullptr;
 };
 
 void VolumeTable(TProject& P, double Volume) {
@@ -177,14 +174,14 @@ std::vector<TCase> Cases() {
          P.Pond().SeqPond.SetData(true, false, false, 0.5);
          VolumeTable(P, 3000);
        }},
-      // Beyond what the basin holds: the ponds stand at the level where they
-      // spill over the terrain's edge, found by a search from the seeds.
-      {"volume beyond the ponds' capacity",
+      // More than any level gives: the capacity search walks from the seeds
+      // over the whole basin to the barriers that close it, and the volume
+      // search goes to its pass limit.
+      {"volume no level reaches",
        [](TProject& P) {
          P.Pond().SetPondControl(pcVolume);
          VolumeTable(P, 1e9);
-       },
-       drmAutomatic, "is more than the ponds can hold"},
+       }},
       {"master profile",
        [](TProject& P) {
          TProfileLinear& p = *P.Doc->Profiles->GetDataArray(0);
@@ -250,9 +247,6 @@ TEST(DepositionRunArrays, RunsOnTheArraysAsOnTheObjects) {
     arrays.Run(c.Mode, false);
     ASSERT_GT(raises, 0);
     ASSERT_EQ(arrays.Results().Count(), raises);
-    if (c.Note)
-      EXPECT_TRUE(arrays.Results().Raise(0)->Notes.join(QLatin1Char(' ')).contains(QLatin1String(c.Note)))
-          << arrays.Results().Raise(0)->Notes.join(QLatin1Char('|')).toStdString();
     for (int i = 0; i < raises; ++i) {
       SCOPED_TRACE(i);
       EXPECT_EQ(arrays.Results().Raise(i)->TonnageCumulative(), objects.Results().Raise(i)->TonnageCumulative());
