@@ -10,6 +10,12 @@
 // Checked first: the last pass of the search (the one the run keeps) and the
 // single pass give the same raise, tonnage and pond volume to the bit.
 //
+// The peer's pass floods the pond at the level the search ends at, which
+// most passes of the search try; its first passes try higher levels (the
+// first 1 m below the highest raise elevation) and flood more, and the
+// search also measures once what the ponds hold where they would spill.
+// All of that is counted against ours.
+//
 // The terrain: a bowl of 10^5 triangles, 1 m apart, its floor 0.0004 r^2;
 // the discharge point 60 m west of its centre lays a beach of 1 % that runs
 // across the floor, and the pond gathers at its toe beyond.

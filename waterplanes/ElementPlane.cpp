@@ -192,6 +192,15 @@ std::unique_ptr<TFillData> TListElementPlane::GetPlaneFill(double Elevation) con
   return fill.Data();
 }
 
+std::unique_ptr<TFillData> TListElementPlane::GetPlaneFill(const std::vector<TElementSurface*>& Triangles,
+                                                           double Elevation) {
+  TFillSums fill;
+  TriangleWalk::ForEach(
+      0, Triangles.size(), [&Triangles](std::size_t i) { return Triangles[i]; },
+      [&](std::size_t, const TElement2D& e) { AddPlaneFill(CornersOf(e), Elevation, fill); });
+  return fill.Data();
+}
+
 std::vector<double> TListElementPlane::GetLowestCorners() const {
   std::vector<double> lowest(static_cast<std::size_t>(Count()));
   TriangleWalk::ForEach(

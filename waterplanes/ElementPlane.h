@@ -86,6 +86,9 @@ class TListElementPlane : public TListElementSurface {
   // wetted plan area, basin slope area and volume, each triangle's part as
   // TElement2D::PlaneFillVolume gives it, summed in list order.
   std::unique_ptr<TFillData> GetPlaneFill(double Elevation) const;
+  // GetPlaneFill of a list of plane copies of Triangles, in their order (a
+  // copy's corners are its triangle's own), to the bit.
+  static std::unique_ptr<TFillData> GetPlaneFill(const std::vector<TElementSurface*>& Triangles, double Elevation);
   // Each triangle's lowest corner elevation in list order (corners that are
   // no number left out), for passes over many levels: a level not above it
   // holds no water on that triangle.

@@ -78,9 +78,10 @@ void TFloodArrays::Add(TList& List, TNode3D* Node) {
 bool TFloodArrays::NodeValid(const TNode3D* Node) const { return Node->CoOrd.z <= FLevel; }
 
 bool TFloodArrays::ElementValid(TElementSurface* Element) {
-  Element->ElementStatus.Make();
   if (FEntered[static_cast<std::size_t>(TriangleIndex(Element))] == FFlood) return false;
-  if (Element->IsProcessed(nullptr)) return false;
+  // Processed for no object: a barrier (a data status holds only for its
+  // own objects; a triangle without a status is none).
+  if (Element->IsBarrier()) return false;
   return *FElementValid ? (*FElementValid)(Element) : true;
 }
 

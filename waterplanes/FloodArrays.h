@@ -39,8 +39,8 @@ class TFloodArrays {
   // seed first, and again if the walk enters it). The node run states end
   // as there (every listed node rsNone, the root as it was); each corner of
   // an entered triangle gets the front node that entered it as
-  // ProcessorNode. Triangle statuses are made where missing and read for
-  // barriers, never written. Nodes and Elements are the terrain's lists;
+  // ProcessorNode. Triangle statuses are read for barriers, never made or
+  // written. Nodes and Elements are the terrain's lists;
   // objects they do not hold at their numbers are still flooded.
   void Flood(TListNode3D& Nodes, TListElementSurface& Elements, TElementSurface* Seed, double MaxElevation,
              const TElementValid& ElementValid, const TElementEvent& Process);
@@ -67,6 +67,7 @@ class TFloodArrays {
   std::vector<TElementSurface*> Reached;
   std::vector<TNode3D*> Copies;
   std::vector<int32_t> Corners;
+  std::vector<int32_t> Uses;
   std::vector<uint8_t> Named;
   std::vector<int32_t> Sides;
 

@@ -7,6 +7,8 @@
 #include "core/IntervalShading.h"
 #include "core/Stream.h"
 #include "core/SysUtils.h"
+#include "geometry/Node3D.h"
+#include "geometry/NodeLinks.h"
 #include "geometry/PolyLine.h"
 #include "surface/ElementSurface.h"
 #include "surface/FillData.h"
@@ -56,11 +58,36 @@ void TSurface3DElevation::InitialiseGraphics() {
 TSurfacePlane::TSurfacePlane(std::vector<TColor> AColoursPlane)
     : FPlane(std::make_shared<TSurface3DElevation>(std::move(AColoursPlane))) {}
 
-TSurfacePlane::~TSurfacePlane() { FPlane.reset(); }
+TSurfacePlane::~TSurfacePlane() {
+  FPlane.reset();
+  // The triangles go before their nodes and each would take itself out of
+  // its corners' links one by one: the links go first, all at once.
+  FNodes->ClearElementConnections();
+}
 
 bool TSurfacePlane::Generate(double AMaxElevation, TElementSurface* SeedElement, ISurface3D* SurfaceModel) {
-  if (!SeedElement || !SurfaceModel) return false;
   bool generated = false;
+  Flood(AMaxElevation, SeedElement, SurfaceModel, [&](TFloodArrays& Arrays) {
+    if (Arrays.Reached.empty()) return;
+    CopyPlaneElements(Arrays);
+    SetElevationPlane(AMaxElevation);
+    FElements->SetElevationPlaneMax(AMaxElevation);
+    generated = true;
+  });
+  return generated;
+}
+
+double TSurfacePlane::FloodVolume(double AMaxElevation, TElementSurface* SeedElement, ISurface3D* SurfaceModel) {
+  double volume = 0;
+  Flood(AMaxElevation, SeedElement, SurfaceModel, [&](TFloodArrays& Arrays) {
+    if (!Arrays.Reached.empty()) volume = TListElementPlane::GetPlaneFill(Arrays.Reached, AMaxElevation)->Fill.Volume;
+  });
+  return volume;
+}
+
+void TSurfacePlane::Flood(double AMaxElevation, TElementSurface* SeedElement, ISurface3D* SurfaceModel,
+                          const std::function<void(TFloodArrays& Arrays)>& Reached) {
+  if (!SeedElement || !SurfaceModel) return;
   // A callback that floods another terrain on this thread gets arrays of
   // its own.
   thread_local bool flooding = false;
@@ -70,12 +97,7 @@ bool TSurfacePlane::Generate(double AMaxElevation, TElementSurface* SeedElement,
   flooding = true;
   try {
     GeneratePlaneElements(AMaxElevation, SeedElement, SurfaceModel, arrays);
-    if (!arrays.Reached.empty()) {
-      CopyPlaneElements(arrays);
-      SetElevationPlane(AMaxElevation);
-      FElements->SetElevationPlaneMax(AMaxElevation);
-      generated = true;
-    }
+    Reached(arrays);
   } catch (...) {
     if (outer) flooding = false;
     SeedElement->SetFlag(FlagPlaneSeed, true);
@@ -83,14 +105,10 @@ bool TSurfacePlane::Generate(double AMaxElevation, TElementSurface* SeedElement,
   }
   if (outer) flooding = false;
   SeedElement->SetFlag(FlagPlaneSeed, true);
-  return generated;
 }
 
 void TSurfacePlane::GeneratePlaneElements(double MaxElevation, TElementSurface* Seed, ISurface3D* Surface,
                                           TFloodArrays& Arrays) {
-  // The flood needs a status record on every triangle it meets; making the
-  // missing ones here keeps the clearing below from meeting none.
-  Surface->GetElements()->InitialiseElementStatus();
   std::vector<TElementSurface*>& reached = Arrays.Reached;
   reached.clear();
   // The seed is reported first, and again when the walk enters it: it is
@@ -99,23 +117,30 @@ void TSurfacePlane::GeneratePlaneElements(double MaxElevation, TElementSurface* 
     if (reached.empty() || Element != reached.front()) reached.push_back(Element);
     if (FOnSetPlaneElement) FOnSetPlaneElement(Element);
   };
-  try {
-    Arrays.Flood(*Surface->GetNodes(), *Surface->GetElements(), Seed, MaxElevation, FOnIsElementValid, process);
-  } catch (...) {
-    Surface->ClearElementStatus();
-    throw;
-  }
-  Surface->ClearElementStatus();
+  // The flood only reads the triangles' statuses (barriers): nothing of them
+  // is made or cleared, so a flood costs the water it reaches.
+  Arrays.Flood(*Surface->GetNodes(), *Surface->GetElements(), Seed, MaxElevation, FOnIsElementValid, process);
 }
 
 void TSurfacePlane::CopyPlaneElements(TFloodArrays& Arrays) {
   // Terrain node -> plane node through the arrays' stamps: the terrain's
   // item numbers stay as they are.
   Arrays.CopyNodes(Arrays.Reached, Arrays.Copies, Arrays.Corners);
-  std::vector<TNode3D*> copies(Arrays.Copies.size());
-  for (std::size_t i = 0; i < copies.size(); ++i)
-    copies[i] = static_cast<TNode3D*>(FNodes->Add(Arrays.Copies[i]->CoOrd));
   const std::vector<int32_t>& corners = Arrays.Corners;
+  // Each copy's links get room for all its triangles at once rather than
+  // growing step by step as they join.
+  std::vector<int32_t>& uses = Arrays.Uses;
+  uses.assign(Arrays.Copies.size(), 0);
+  for (const int32_t c : corners) ++uses[static_cast<std::size_t>(c)];
+  std::vector<TNode3D*> copies(Arrays.Copies.size());
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    copies[i] = static_cast<TNode3D*>(FNodes->Add(Arrays.Copies[i]->CoOrd));
+    TElementLinks& links = copies[i]->Elements;
+    if (links.empty()) {
+      links.resize(static_cast<std::size_t>(uses[i]));
+      links.clear();
+    }
+  }
   const auto corner = [&](std::size_t Slot) { return copies[static_cast<std::size_t>(corners[Slot])]; };
   // Toggling each triangle's sides into the kept boundary searches and
   // erases in the boundary list as it goes; on an empty plane the sides it
@@ -170,12 +195,29 @@ void TSurfacePlane::SetElevationPlane(double Value) {
   FElevationPlane = Value;
   FElements->SetElevationPlane(Value);
   FNodes->ElevationPlane = static_cast<float>(Value);
-  RebuildPlane();
+  FDisplayStale = true;
 }
 
-void TSurfacePlane::RebuildPlane() {
-  FElements->AssignTo(*FPlane->GetElements());
+TSurface3DElevation* TSurfacePlane::Display() const {
+  if (!FDisplayStale) return FPlane.get();
+  // The copy finds each corner by its node's number. Where every node holds
+  // its position already (as the flood's copy and a read leave them) the
+  // plane is only read: a run may still be measuring ponds it has handed
+  // to the window that draws them. Stale until made whole.
+  TListElementSurface& shown = *FPlane->GetElements();
+  bool numbered = true;
+  for (int i = 0; i < FNodes->Count() && numbered; ++i) numbered = FNodes->Items(i)->DataIndex() == i;
+  if (numbered) {
+    shown.RemoveAll(nullptr);
+    FNodes->AssignTo(*shown.Nodes());
+    TListElement& triangles = shown;
+    for (int i = 0; i < FElements->Count(); ++i) FElements->Element(i)->AssignTo(*shown.Nodes(), *triangles.Add());
+  } else {
+    FElements->AssignTo(shown);
+  }
   FPlane->SetTrimElevation(FElevationPlane);
+  FDisplayStale = false;
+  return FPlane.get();
 }
 
 double TSurfacePlane::GetNextElevation(double Interval, double Elevation) const {
@@ -184,7 +226,7 @@ double TSurfacePlane::GetNextElevation(double Interval, double Elevation) const 
 }
 
 void TSurfacePlane::SetIntervalDepths(int ValueIndex, float MinValue, float MaxValue) {
-  FPlane->SetIntervalDepths(ValueIndex, MinValue, MaxValue);
+  Display()->SetIntervalDepths(ValueIndex, MinValue, MaxValue);
 }
 
 float TSurfacePlane::GetTransparency() const { return FPlane->GetTransparency(); }
@@ -200,24 +242,24 @@ void TSurfacePlane::SetVisible(bool Value) {
 
 void TSurfacePlane::AutoShade() {
   TSurface3D::AutoShade();
-  FPlane->AutoShade();
+  Display()->AutoShade();
 }
 
 void TSurfacePlane::glSetData() {
   TSurface3D::glSetData();
   // The display keeps its depth values shown: its elevation buffer (the one
   // drawn) then takes their shading, the depth below the water.
-  FPlane->glSetData();
+  Display()->glSetData();
 }
 
 void TSurfacePlane::InitialiseGraphics() {
   if (FNodes->GraphicsInitialised() && FElements->GraphicsInitialised()) return;
   TSurface3D::InitialiseGraphics();
-  FPlane->InitialiseGraphics();
+  Display()->InitialiseGraphics();
 }
 
 void TSurfacePlane::Render(const TGLUniforms& Uniforms) {
-  if (FPlane && FPlane->GetElements()->GetVisible()) FPlane->Render(Uniforms);
+  if (FPlane && FPlane->GetElements()->GetVisible()) Display()->Render(Uniforms);
 }
 
 void TSurfacePlane::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {

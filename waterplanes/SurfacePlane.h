@@ -13,10 +13,13 @@
 // refers to nothing of the terrain, and the terrain's node and triangle lists
 // keep their indices.
 //
-// Generate changes the terrain (triangle status records, node run states,
-// seed flag 8, and through the callbacks whatever they mark), so nothing
-// else may use that terrain meanwhile. GetBoundary runs two tasks and waits
-// for them. Drawing belongs to the UI thread.
+// Generate changes the terrain (node run states, seed flag 8, and through
+// the callbacks whatever they mark; triangle statuses are only read, for
+// barriers), so nothing else may use that terrain meanwhile. GetBoundary
+// runs two tasks and waits for them. Drawing belongs to the UI thread; the
+// display surface is made on its first read after the level moved, from
+// the plane's own lists, which it only reads while the plane's nodes hold
+// their positions (as a flood's copy and a read leave them).
 #pragma once
 
 #include <functional>
@@ -116,19 +119,25 @@ class TSurfacePlane : public TSurface3D<TListNodePlane, TListElementPlane>, publ
   TListElementPlane* GetPlaneElementList() const override { return FElements; }
   double GetElevationPlane() const override { return FElevationPlane; }
   double GetElevationPlaneMax() const override { return FElements->ElevationPlaneMax(); }
-  ISurface3DElevation* GetPlane() const override { return FPlane.get(); }
-  TListElementSurface* GetPlaneElements() const override { return FPlane->GetElements(); }
+  ISurface3DElevation* GetPlane() const override { return Display(); }
+  TListElementSurface* GetPlaneElements() const override { return Display()->GetElements(); }
   std::unique_ptr<TFillData> GetPlaneFill(double Elevation) const override;
-  TListNode3D* GetPlaneNodes() const override { return FPlane->GetNodes(); }
+  TListNode3D* GetPlaneNodes() const override { return Display()->GetNodes(); }
   std::unique_ptr<TVolElevData> GetVolElevData(double Elevation) const override;
   void SetDepth(float Min, float Max) override;
   // The plane, every triangle and the node list (in single precision) take
-  // Value; the display surface is made again at it.
+  // Value; the display surface is made again at it when next read.
   void SetElevationPlane(double Value) override;
   void SetElevationPlaneMax(double Value) override { FElements->SetElevationPlaneMax(Value); }
   void SetOnIsElementValid(TPlaneElementValid Value) override { FOnIsElementValid = std::move(Value); }
   void SetOnSetPlaneElement(TPlaneElementEvent Value) override { FOnSetPlaneElement = std::move(Value); }
   double Volume(double Elevation) const override;
+
+  // Floods as Generate does (the same triangles reported, the seed flagged)
+  // but keeps nothing: the volume the plane Generate makes would hold at
+  // AMaxElevation, to the bit (0 when nothing is reached). The plane is
+  // left as it was.
+  double FloodVolume(double AMaxElevation, TElementSurface* SeedElement, ISurface3D* SurfaceModel);
 
   // The next elevation of a stepping by Interval from Elevation: a step
   // that starts at the plane elevation (default tolerance) goes Interval
@@ -157,14 +166,23 @@ class TSurfacePlane : public TSurface3D<TListNodePlane, TListElementPlane>, publ
   double ElevationPlane() const { return FElevationPlane; }
 
  private:
+  // The flood from SeedElement on the calling thread's arrays (its own
+  // where a callback floods again), then Reached(Arrays); the seed flagged
+  // whatever happens. Nothing without a seed or a terrain.
+  void Flood(double AMaxElevation, TElementSurface* SeedElement, ISurface3D* SurfaceModel,
+             const std::function<void(TFloodArrays& Arrays)>& Reached);
   // The flood: the triangles reached, in order, each once (Arrays.Reached).
   void GeneratePlaneElements(double MaxElevation, TElementSurface* Seed, ISurface3D* Surface, TFloodArrays& Arrays);
   // The plane's own nodes (each shared terrain node once, in order of first
   // use) and triangles over them, from the flood's triangles.
   void CopyPlaneElements(TFloodArrays& Arrays);
-  void RebuildPlane();
+  // The display surface, made again first if the plane or its level moved
+  // since it was made: most planes (a run's trial ponds, a curve's) are
+  // never shown, and the display is the plane's triangles once more, cut.
+  TSurface3DElevation* Display() const;
 
   double FElevationPlane = 0;
+  mutable bool FDisplayStale = false;
   TPlaneElementValid FOnIsElementValid;
   TPlaneElementEvent FOnSetPlaneElement;
   std::shared_ptr<TSurface3DElevation> FPlane;

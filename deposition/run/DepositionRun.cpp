@@ -2,11 +2,13 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <queue>
+#include <span>
 #include <unordered_set>
 #include <utility>
 
@@ -565,39 +567,77 @@ std::shared_ptr<TSurfacePlaneVol> TDepositionRun::GetVolPond() {
 std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::GeneratePonds() { return GeneratePonds(DepositionPond->GetElevation()); }
 
 std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::GeneratePonds(double Elevation) {
+  auto ponds = std::make_unique<TListSurfacePlaneVol>(FPondColours);
+  // Each plane joins whatever its flood made of it.
+  FloodPonds(Elevation, [this, &ponds](const std::shared_ptr<TSurfacePlaneVol>& Plane, TElementSurface* Seed,
+                                        double Level) {
+    try {
+      Plane->Generate(Level, Seed, FSurface);
+    } catch (...) {
+      ponds->Add(Plane);
+      throw;
+    }
+    ponds->Add(Plane);
+  });
+  return ponds;
+}
+
+double TDepositionRun::PondVolume(double Elevation) {
+  // The volume MaxVol of GeneratePonds' list gives, plane by plane in
+  // order, without copying the water's triangles into planes.
+  double volume = 0;
+  FloodPonds(Elevation, [this, &volume](const std::shared_ptr<TSurfacePlaneVol>& Plane, TElementSurface* Seed,
+                                         double Level) {
+    volume += Plane->FloodVolume(Level, Seed, FSurface);
+  });
+  return volume;
+}
+
+void TDepositionRun::FloodPonds(double Elevation, const TPondFlood& Flood) {
   // The floods read the node objects.
   WriteBack();
-  auto ponds = std::make_unique<TListSurfacePlaneVol>(FPondColours);
   const double elevation = Elevation;
+  // A flood reads the barriers and leaves every triangle status as it was.
+  // The fronts over the objects leave theirs on the triangles, and each
+  // flood of those runs clears them all as it always has; over the arrays
+  // the barriers are the only statuses: set before the first seed, cleared
+  // after the last.
+  bool barriers = false;
+  const auto clearStatuses = [&] {
+    if (barriers && RunArrays) ClearBarrierElements();
+  };
   try {
     if (!std::isnan(elevation)) {
-      // Each seed is flagged once tried, whatever Generate made of it, and
+      // Each seed is flagged once tried, whatever the flood made of it, and
       // the search goes on after it: each region is flooded once and the
       // raise's triangles are scanned once.
       int start = 0;
       while (TElementSurface* seed = FindPondSeed(elevation, start)) {
-        SetBarrierElements();
+        if (!barriers || !RunArrays) SetBarrierElements();
+        barriers = true;
         std::shared_ptr<TSurfacePlaneVol> plane = GetVolPond();
         // The plane flags its seed itself.
         if (!seed->GetFlagVal(FlagPond)) PondFlagged.push_back(seed);
-        const auto flagSeed = [seed] { seed->SetFlagVal(FlagPond, true); };
+        const auto after = [this, seed] {
+          if (!RunArrays) Elements()->ClearElementStatus();
+          seed->SetFlagVal(FlagPond, true);
+        };
         try {
-          plane->Generate(elevation, seed, FSurface);
+          Flood(plane, seed, elevation);
         } catch (...) {
-          flagSeed();
-          ponds->Add(plane);
+          after();
           throw;
         }
-        flagSeed();
-        ponds->Add(plane);
+        after();
       }
     }
   } catch (...) {
+    clearStatuses();
     ClearPondFlags();
     throw;
   }
+  clearStatuses();
   ClearPondFlags();
-  return ponds;
 }
 
 namespace DepositionRunPonds {
@@ -622,6 +662,71 @@ bool OnTerrainEdge(const TNode3D* Node) {
   return false;
 }
 
+// OnTerrainEdge over the arrays (a node's triangles there are its surface
+// triangles in the order of its links): a side from Node to another corner
+// held by one of its triangles alone. Each triangle names each of its other
+// corners once, so a corner named once among them all marks such a side.
+bool OnTerrainEdge(const TDepositionArrays& Arrays, int32_t Node, std::vector<int32_t>& Others) {
+  Others.clear();
+  for (const int32_t t : Arrays.NodeTriangles(Node)) {
+    const std::array<int32_t, 3>& c = Arrays.Corners[static_cast<size_t>(t)];
+    for (int k = 0; k < 3; ++k)
+      if (c[static_cast<size_t>(k)] != Node && (k == 0 || c[static_cast<size_t>(k)] != c[0]) &&
+          (k < 2 || c[2] != c[1]))
+        Others.push_back(c[static_cast<size_t>(k)]);
+  }
+  std::sort(Others.begin(), Others.end());
+  for (std::size_t i = 0; i < Others.size();) {
+    std::size_t j = i + 1;
+    while (j < Others.size() && Others[j] == Others[i]) ++j;
+    if (j - i == 1) return true;
+    i = j;
+  }
+  return false;
+}
+
+// The spill search over the arrays: the walk over the objects with the
+// nodes reached marked in a byte each rather than a hashed set, and a node
+// queued again only at a lower level than it was. Levels are the nodes'
+// own elevations (the objects', written back), so the first edge node
+// comes off the queue at the same level whatever the order of equal levels.
+double SpillElevationArrays(const TDepositionArrays& Arrays, const std::vector<int32_t>& Seeds, double Elevation) {
+  struct TReach {
+    double Level;
+    int32_t Node;
+    bool operator>(const TReach& Other) const { return Level > Other.Level; }
+  };
+  std::priority_queue<TReach, std::vector<TReach>, std::greater<>> queue;
+  const auto nodes = static_cast<size_t>(Arrays.NodeCount());
+  std::vector<double> queued(nodes, std::numeric_limits<double>::infinity());
+  std::vector<uint8_t> reached(nodes, 0);
+  const auto push = [&](double Level, int32_t N) {
+    double& at = queued[static_cast<size_t>(N)];
+    if (!(Level < at)) return;
+    at = Level;
+    queue.push({Level, N});
+  };
+  const auto z = [&Arrays](int32_t N) { return Arrays.NodeObjects[static_cast<size_t>(N)]->CoOrd.z; };
+  for (const int32_t t : Seeds)
+    if (Arrays.TriangleObjects[static_cast<size_t>(t)]->MinElevation() < Elevation)
+      for (const int32_t n : Arrays.Corners[static_cast<size_t>(t)]) push(z(n), n);
+  if (queue.empty()) return std::numeric_limits<double>::quiet_NaN();
+  std::vector<int32_t> others;
+  while (!queue.empty()) {
+    const TReach next = queue.top();
+    queue.pop();
+    if (reached[static_cast<size_t>(next.Node)]) continue;
+    reached[static_cast<size_t>(next.Node)] = 1;
+    if (OnTerrainEdge(Arrays, next.Node, others)) return next.Level;
+    for (const int32_t t : Arrays.NodeTriangles(next.Node)) {
+      if (Arrays.TriangleObjects[static_cast<size_t>(t)]->IsBarrier()) continue;
+      for (const int32_t n : Arrays.Corners[static_cast<size_t>(t)])
+        if (!reached[static_cast<size_t>(n)]) push(std::max(next.Level, z(n)), n);
+    }
+  }
+  return std::numeric_limits<double>::infinity();
+}
+
 }  // namespace DepositionRunPonds
 
 double TDepositionRun::SpillElevation(double Elevation) {
@@ -641,10 +746,8 @@ double TDepositionRun::SpillElevation(double Elevation) {
       for (int k = 0; k < 3; ++k) queue.push({Seed->Node(k)->CoOrd.z, Seed->Node(k)});
   };
   // On the arrays the raise's triangles are indices, as for the pond seeds.
-  if (RunArrays)
-    for (const int32_t t : RaiseTriangles) push(RunArrays->TriangleObjects[static_cast<size_t>(t)]);
-  else
-    for (TElementSurface* seed : ElementsRaise->DataElements.Items) push(seed);
+  if (RunArrays) return SpillElevationArrays(*RunArrays, RaiseTriangles, Elevation);
+  for (TElementSurface* seed : ElementsRaise->DataElements.Items) push(seed);
   if (queue.empty()) return std::numeric_limits<double>::quiet_NaN();
   std::unordered_set<const TNode3D*> reached;
   while (!queue.empty()) {
@@ -673,7 +776,7 @@ TPondCapacity TDepositionRun::PondCapacity() {
   if (std::isnan(spill)) return {spill, spill};
   if (!std::isfinite(spill)) return capacity;
   capacity.Elevation = spill;
-  capacity.Volume = GeneratePonds(spill)->MaxVol();
+  capacity.Volume = PondVolume(spill);
   return capacity;
 }
 

@@ -252,6 +252,15 @@ class TDepositionRun : public IDepositionRun {
   // it among the raise's data triangles (each region once).
   std::unique_ptr<TListSurfacePlaneVol> GeneratePonds();
   std::unique_ptr<TListSurfacePlaneVol> GeneratePonds(double Elevation);
+  // What GeneratePonds(Elevation)->MaxVol() answers, with nothing kept of
+  // the floods.
+  double PondVolume(double Elevation);
+  // The floods of the ponds at Elevation: Flood(Plane, Seed, Elevation) for
+  // a new plane per seed in turn, the triangles' statuses and flags set up
+  // and cleared about them.
+  using TPondFlood = std::function<void(const std::shared_ptr<TSurfacePlaneVol>& Plane, TElementSurface* Seed,
+                                        double Elevation)>;
+  void FloodPonds(double Elevation, const TPondFlood& Flood);
   // The lowest level at which water standing on the ponds' seeds (the
   // raise's data triangles below Elevation) reaches the edge of the
   // terrain, through triangles a pond may enter; +infinity when it never

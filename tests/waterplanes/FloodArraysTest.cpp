@@ -183,7 +183,7 @@ void ComparePlane(TSurfacePlaneVol& Plane, const std::vector<TElementSurface*>& 
   }
 }
 
-TEST(FloodArrays, FloodsAsTheObjectsDo) {
+std::vector<TFloodCase> FloodCases() {
   const auto bumps = [](TTerrain& t) { t.Grid(14, 11, 1.7, 0.3, -0.2, Bumps); };
   // A node's own elevation, found on a terrain made for it.
   TTerrain probe;
@@ -228,7 +228,11 @@ TEST(FloodArrays, FloodsAsTheObjectsDo) {
       {"a seed with no wet corner", bumps, -5, {{5.1, 3.3}}},
       {"a side held by three triangles", fin, 3.6, {{5.1, 3.3}}},
   };
-  for (const TFloodCase& c : cases) {
+  return cases;
+}
+
+TEST(FloodArrays, FloodsAsTheObjectsDo) {
+  for (const TFloodCase& c : FloodCases()) {
     TTerrain objects, arrays;
     Prepare(objects, c);
     Prepare(arrays, c);
@@ -243,6 +247,67 @@ TEST(FloodArrays, FloodsAsTheObjectsDo) {
     EXPECT_EQ(got.RunData, expected.RunData) << c.Name;
     for (std::size_t i = 0; i < planes.size(); ++i)
       ComparePlane(*planes[i], reached[i], c.Level, std::string(c.Name) + ", seed " + std::to_string(i));
+  }
+}
+
+// A flood for the volume alone (a pond's capacity) reports the triangles
+// Generate reports, leaves the terrain as Generate does, and answers the
+// volume the generated plane holds, to the bit.
+TEST(FloodArrays, FloodVolumeIsTheGeneratedPlanesVolume) {
+  for (const TFloodCase& c : FloodCases()) {
+    TTerrain generated, measured;
+    Prepare(generated, c);
+    Prepare(measured, c);
+    std::vector<std::shared_ptr<TSurfacePlaneVol>> planes;
+    const TAfter expected = PlaneFloods(generated, c, planes);
+    std::vector<TElementSurface*> reports;
+    std::vector<double> volumes;
+    for (const auto& [x, y] : c.Seeds) {
+      if (c.Barriers) SetBarriers(measured);
+      TSurfacePlaneVol plane(Colours);
+      plane.SetOnSetPlaneElement([&](TElementSurface* t) {
+        reports.push_back(t);
+        if (c.PondFlags) t->SetFlagVal(kFlag, true);
+      });
+      if (c.PondFlags) plane.SetOnIsElementValid([](TElementSurface* t) { return !t->GetFlagVal(kFlag); });
+      volumes.push_back(plane.FloodVolume(c.Level, measured.At(x, y), measured.Surface.get()));
+      EXPECT_EQ(plane.GetPlaneElementList()->Count(), 0) << c.Name << ": nothing kept";
+    }
+    const TAfter got = After(measured, reports);
+    EXPECT_EQ(got.Reports, expected.Reports) << c.Name;
+    EXPECT_EQ(got.States, expected.States) << c.Name;
+    EXPECT_EQ(got.Processors, expected.Processors) << c.Name;
+    for (int i = 0; i < measured.Elements().Count(); ++i)
+      EXPECT_EQ(measured.Elements().GetElement(i)->GetFlagVal(kFlag),
+                generated.Elements().GetElement(i)->GetFlagVal(kFlag))
+          << c.Name << ", triangle " << i;
+    ASSERT_EQ(volumes.size(), planes.size()) << c.Name;
+    for (std::size_t i = 0; i < planes.size(); ++i)
+      EXPECT_TRUE(Same(volumes[i], planes[i]->MaxVolume())) << c.Name << ", seed " << i << ": " << volumes[i] << " and "
+                                                            << planes[i]->MaxVolume();
+  }
+}
+
+// The flood reads barriers and writes no status: a triangle without one is
+// given none, a barrier stays one, and a flood costs the water it reaches.
+TEST(FloodArrays, LeavesTheTrianglesStatusesAsTheyWere) {
+  TTerrain t;
+  t.Grid(14, 11, 1.7, 0.3, -0.2, Bumps);
+  t.Marks();
+  TListElementSurface& elements = t.Elements();
+  const std::vector<int> barriers = {3, 10, 17, 24, 31};
+  for (const int i : barriers) {
+    elements.GetElement(i)->ElementStatus.Make();
+    elements.GetElement(i)->SetProcessed(nullptr);
+  }
+  const auto plane = std::make_shared<TSurfacePlaneVol>(Colours);
+  ASSERT_TRUE(plane->Generate(2.6, t.At(5.1, 3.3), t.Surface.get()));
+  for (int i = 0; i < elements.Count(); ++i) {
+    const TElementSurface* e = elements.GetElement(i);
+    if (std::find(barriers.begin(), barriers.end(), i) != barriers.end())
+      EXPECT_TRUE(e->IsBarrier()) << i;
+    else
+      EXPECT_EQ(e->ElementStatus, nullptr) << i;
   }
 }
 

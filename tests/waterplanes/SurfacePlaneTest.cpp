@@ -251,7 +251,8 @@ TEST(PlaneFlood, ThePlaneOwnsItsCopiesAndLeavesTheTerrainIndexed) {
   for (int i = 0; i < t.Nodes().Count(); ++i) EXPECT_EQ(t.At(i)->DataIndex(), i);
   for (int i = 0; i < t.Elements().Count(); ++i) {
     EXPECT_EQ(t.Elements().GetElement(i)->DataIndex(), i);
-    EXPECT_FALSE(t.Elements().GetElement(i)->IsProcessed(nullptr)) << "processed marks cleared";
+    const TElementSurface* e = t.Elements().GetElement(i);
+    EXPECT_TRUE(!e->ElementStatus || !e->IsProcessed(nullptr)) << "no processed marks";
   }
   t.Surface.reset();
   EXPECT_GT(plane->Volume(3), 0) << "nothing of the terrain is needed any more";

@@ -174,6 +174,14 @@ std::vector<TCase> Cases() {
          P.Pond().SeqPond.SetData(true, false, false, 0.5);
          VolumeTable(P, 3000);
        }},
+      // More than any level gives: the capacity search walks from the seeds
+      // over the whole basin to the barriers that close it, and the volume
+      // search goes to its pass limit.
+      {"volume no level reaches",
+       [](TProject& P) {
+         P.Pond().SetPondControl(pcVolume);
+         VolumeTable(P, 1e9);
+       }},
       {"master profile",
        [](TProject& P) {
          TProfileLinear& p = *P.Doc->Profiles->GetDataArray(0);

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/SysUtils.h"
 #include "deposition/run/PondDefinedVol.h"
@@ -371,15 +373,20 @@ namespace DepositionRunTest {
 // ponds' capacity on the first pass of each raise; the pond then stands at
 // the walls' top holding what the box holds there (within the volume
 // tolerance), the raise goes on, and its note says so. Before, every raise
-// climbed 50 m a pass to its iteration limit.
+// climbed 50 m a pass to its iteration limit. The run over the objects finds
+// the same spill level and capacity, to the bit.
 TEST_F(DepositionRun, APondVolumeTheBasinCannotHoldStandsAtItsCapacity) {
   struct TCase {
     const char* Name;
     bool SequencePonds;
+    bool OnObjects;
   };
-  for (const TCase& c : {TCase{"per raise", false}, TCase{"per sequence", true}}) {
+  std::vector<std::pair<double, double>> capacities;
+  for (const TCase& c : {TCase{"per raise", false, false}, TCase{"per sequence", true, false},
+                         TCase{"per raise, on the objects", false, true}}) {
     SCOPED_TRACE(c.Name);
     THarness h;
+    h.OnObjects = c.OnObjects;
     h.Box(0, 100, 10);
     TListNodeSurface& nodes = *h.Surface->Nodes();
     for (int i = 0; i < nodes.Count(); ++i)
@@ -413,7 +420,10 @@ TEST_F(DepositionRun, APondVolumeTheBasinCannotHoldStandsAtItsCapacity) {
     ASSERT_EQ(ponds->Count(), 1);
     EXPECT_NEAR(ponds->Plane(0)->GetElevationPlane(), 40, 0.1);
     EXPECT_NEAR(ponds->MaxVol(), 1e4 * (40 - 30), 0.02 * 1e4 * (40 - 30));
+    if (!c.SequencePonds) capacities.emplace_back(ponds->Plane(0)->GetElevationPlane(), ponds->MaxVol());
   }
+  ASSERT_EQ(capacities.size(), 2u);
+  EXPECT_EQ(capacities[0], capacities[1]) << "the arrays and the objects stand the pond elsewhere";
 }
 
 }  // namespace DepositionRunTest

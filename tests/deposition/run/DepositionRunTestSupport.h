@@ -121,6 +121,7 @@ struct THarness {
       run = std::make_unique<TDepositionRunTarget>(&Verify, sink, File.get(), Doc.get());
     else
       run = std::make_unique<TDepositionRunAutomatic>(&Verify, sink, File.get(), Doc.get());
+    run->RunOnObjects = OnObjects;
     run->Initialise();
     // A cancelled choice of result file cancels the run.
     if (File->SaveOption() != fsoCancel && Doc->RunData()->RunMode() < drmCancel) Scripted().RunOnWorker([&] { run->Run(); });
@@ -156,6 +157,8 @@ struct THarness {
   QStringList Status;
   int Updates = 0;
   std::function<void(int)> OnUpdate;
+  // The node runs over the triangle objects rather than the arrays.
+  bool OnObjects = false;
 };
 
 }  // namespace DepositionRunTest
