@@ -41,6 +41,8 @@
 #include "deposition/run/TargetTonnage.h"
 #include "deposition/run/UpdateDepositionRun.h"
 #include "render/GLRenderSphere.h"
+#include "surface/GLSurfaceChanges.h"
+#include "surface/ListElementSurface.h"
 #include "views/View.h"
 
 namespace {
@@ -381,7 +383,7 @@ bool TFrmVeskTD::TDInitialiseRun() {
         if (RunUpdated) RunUpdated();
       },
       [this](const TUpdateGLProc& UpdateGL) {
-        if (UpdateGL) UpdateGL();
+        if (UpdateGL && (!GLView || GLView->MakeCurrent())) UpdateGL();
         if (GLView) GLView->Invalidate();
       });
 
@@ -412,9 +414,43 @@ bool TFrmVeskTD::TDInitialiseRun() {
   FileResultTD()->Index = surface->DepositionResults->Count();
   if (!FileResultTD()->Initialised) model->InitialiseRunValueArray();
   SetGLInterval();
+  StartRunViewChanges();
   if (option == fsoOverwrite || option == fsoCreate) OpenRunResultStream(manual);
   else if (manual && FileResultTD()->Initialised && !FileResultTD()->FileName().isEmpty()) OpenRunResultStream(manual);
   return true;
+}
+
+void TFrmVeskTD::StartRunViewChanges() {
+  TSurfaceDeposition* surface = ModelTD() ? ModelTD()->DepositionSurface() : nullptr;
+  TListElementSurface* elements = surface ? surface->Elements() : nullptr;
+  TSettingsTDRun* settings = surface ? surface->RunOptions() : nullptr;
+  // Each run image and video frame shows its own sequence or raise: then the
+  // run waits for every refresh.
+  const bool frames =
+      settings && ((settings->Image && settings->Image->Active()) || (settings->Video && settings->Video->Active()));
+  FRunUpdate->SetWaitForUI(frames);
+  if (!elements || !elements->Nodes() || !GLView || !elements->GraphicsInitialised()) return;
+  // The changes start from the surface as the view shows it now (the
+  // embankments may just have changed it).
+  if (GLView->MakeCurrent()) elements->glSetDataValIndex(-1);
+  auto changes = std::make_shared<TGLSurfaceChanges>(*elements);
+  FRunViewChanges = changes;
+  elements->SetGLChanges(changes.get());
+  FRunUpdate->SetCaptureViews([changes] { changes->Capture(); });
+}
+
+void TFrmVeskTD::EndRunViewChanges() {
+  if (!FRunViewChanges) return;
+  if (FRunUpdate) FRunUpdate->SetCaptureViews(nullptr);
+  TSurfaceDeposition* surface = ModelTD() ? ModelTD()->DepositionSurface() : nullptr;
+  TListElementSurface* elements = surface ? surface->Elements() : nullptr;
+  if (elements && elements->GLChanges() == FRunViewChanges.get()) {
+    elements->SetGLChanges(nullptr);
+    // Everything again, the contour lines with it.
+    if (GLView && GLView->MakeCurrent()) elements->glSetDataValIndex(-1);
+  }
+  FRunViewChanges.reset();
+  if (GLView) GLView->Invalidate();
 }
 
 void TFrmVeskTD::OpenRunResultStream(bool Manual) {
@@ -450,6 +486,7 @@ void TFrmVeskTD::RequestRunStop() {
 
 void TFrmVeskTD::RunEnd() {
   try {
+    EndRunViewChanges();
     TSurfaceDeposition* surface = ModelTD() ? ModelTD()->DepositionSurface() : nullptr;
     TSettingsTDRun* settings = surface ? surface->RunOptions() : nullptr;
     if (settings && settings->Video && settings->Video->Active()) {

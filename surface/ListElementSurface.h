@@ -40,6 +40,7 @@
 #include "surface/TriangleLocator.h"
 
 class TDXF;
+class TGLSurfaceChanges;
 class TKMLContourStyle;
 class TKMLContoursStyle;
 class TKMLDocument;
@@ -98,7 +99,11 @@ class TListElementSurface : public TListElement {
   void SetShader() override;
   // Each buffer refilled for its value index, when the graphics exist.
   void glSetData() override;
+  // While changes are attached (a run going), the elevations' refresh
+  // sends only what they queued; detached, it sends everything again.
   void glSetDataValIndex(int ValIndex);
+  void SetGLChanges(TGLSurfaceChanges* Value) { FGLChanges = Value; }
+  TGLSurfaceChanges* GLChanges() const { return FGLChanges; }
   // Three node data indices per triangle, in list order.
   std::vector<uint32_t> GLNodeIndices() const;
   // The contour buffers of the shown value set refilled.
@@ -519,6 +524,7 @@ class TListElementSurface : public TListElement {
   mutable std::atomic<bool> FLocatorBuilt{false};
   mutable std::mutex FLocatorLock;
   mutable std::unique_ptr<TTinMeshCache> FMeshCache;
+  TGLSurfaceChanges* FGLChanges = nullptr;  // not owned
 };
 
 class TListNodeSurface : public TListNode3D {

@@ -9,6 +9,7 @@
 #include "core/Parallel.h"
 #include "core/Platform.h"
 #include "render/IShaderManager.h"
+#include "surface/GLSurfaceChanges.h"
 #include "surface/ListElementSurface.h"
 #include "surface/SurfaceVirtual.h"
 
@@ -81,6 +82,10 @@ std::vector<uint32_t> TListElementSurface::GLNodeIndices() const {
 }
 
 void TListElementSurface::glSetDataValIndex(int ValIndex) {
+  if (ValIndex == -1 && FGLChanges) {
+    FGLChanges->Apply();
+    return;
+  }
   TGLBOSurface* buffer = GetBuffer(ValIndex);
   if (!buffer || !FNodes || ValIndex == -2) return;
   if (ValIndex == ValueIndex()) {
