@@ -429,10 +429,9 @@ void TFrmVeskTD::StartRunViewChanges() {
   const bool frames =
       settings && ((settings->Image && settings->Image->Active()) || (settings->Video && settings->Video->Active()));
   FRunUpdate->SetWaitForUI(frames);
-  if (!elements || !elements->Nodes() || !GLView || !elements->GraphicsInitialised()) return;
-  // The changes start from the surface as the view shows it now (the
-  // embankments may just have changed it).
-  if (GLView->MakeCurrent()) elements->glSetDataValIndex(-1);
+  if (!elements || !elements->Nodes() || !GLView || !elements->GraphicsInitialised() || !GLView->MakeCurrent()) return;
+  // The changes start from what the view's buffers hold: what the
+  // embankments just changed is sent with the run's first refresh.
   auto changes = std::make_shared<TGLSurfaceChanges>(*elements);
   FRunViewChanges = changes;
   elements->SetGLChanges(changes.get());

@@ -19,7 +19,7 @@ namespace GLSurfaceChanges {
 // Below this many nodes a capture computes them on its own thread.
 constexpr int64_t ParallelNodes = 4096;
 
-bool Same(double A, double B) { return A == B || (std::isnan(A) && std::isnan(B)); }
+bool Same(float A, float B) { return A == B || (std::isnan(A) && std::isnan(B)); }
 
 // Runs of consecutive node numbers in Sorted: each (first position, length).
 template <typename TSend>
@@ -48,9 +48,19 @@ TGLSurfaceChanges::TGLSurfaceChanges(TListElementSurface& AElements)
     : FElements(AElements), FNodes(*AElements.Nodes()) {
   FCount = FNodes.Count();
   FZ.resize(static_cast<std::size_t>(FCount));
-  ParallelFor(0, FCount, [this](int64_t i) {
-    FZ[static_cast<std::size_t>(i)] = FNodes.GetNode(static_cast<int>(i))->ValueCoOrd(-1).z;
-  });
+  const TGLBONodes* drawn = FNodes.GetBufferNode(-1);
+  if (drawn && drawn->VBO != 0 && drawn->VBOCount == FCount &&
+      BufferBytes(drawn->VBO) >= static_cast<GLint64>(FCount) * 3 * static_cast<GLint64>(sizeof(float))) {
+    std::vector<float> vertices(3 * static_cast<std::size_t>(FCount));
+    glBindBuffer(GL_ARRAY_BUFFER, drawn->VBO);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    for (std::size_t i = 0; i < FZ.size(); ++i) FZ[i] = vertices[3 * i + 2];
+  } else {
+    ParallelFor(0, FCount, [this](int64_t i) {
+      FZ[static_cast<std::size_t>(i)] = static_cast<float>(FNodes.GetNode(static_cast<int>(i))->ValueCoOrd(-1).z);
+    });
+  }
   // A node's normal is the sum of its triangles' normals: when a node moves,
   // every node of its triangles gets a new normal.
   const std::vector<uint32_t> corners = FElements.GLNodeIndices();
@@ -81,7 +91,7 @@ int TGLSurfaceChanges::Capture() {
   }
   std::vector<int32_t> moved;
   for (int i = 0; i < FCount; ++i) {
-    const double z = FNodes.GetNode(i)->ValueCoOrd(-1).z;
+    const auto z = static_cast<float>(FNodes.GetNode(i)->ValueCoOrd(-1).z);
     if (Same(z, FZ[static_cast<std::size_t>(i)])) continue;
     FZ[static_cast<std::size_t>(i)] = z;
     moved.push_back(i);

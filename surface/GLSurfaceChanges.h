@@ -31,9 +31,11 @@ class TGLBONodes;
 
 class TGLSurfaceChanges {
  public:
-  // UI thread, with the surface as drawn now (no run going): the node
-  // elevations are recorded as the baseline and the node neighbourhoods
-  // taken from the triangles.
+  // UI thread, no run going, the view's context current: the elevations
+  // the vertex buffer holds are the baseline (the objects' where the buffer
+  // does not hold the nodes), so the first capture also takes what changed
+  // before the run without being drawn; the node neighbourhoods come from
+  // the triangles.
   explicit TGLSurfaceChanges(TListElementSurface& AElements);
   TGLSurfaceChanges(const TGLSurfaceChanges&) = delete;
   TGLSurfaceChanges& operator=(const TGLSurfaceChanges&) = delete;
@@ -58,8 +60,9 @@ class TGLSurfaceChanges {
   int FCount = 0;
   std::atomic<bool> FBroken{false};
 
-  // Owned by the capturing thread.
-  std::vector<double> FZ;
+  // Owned by the capturing thread: each node's elevation as last sent, in
+  // single precision (a node is sent when what is drawn of it changes).
+  std::vector<float> FZ;
   // Each node's neighbours (compressed rows: FFirst[i] .. FFirst[i + 1]).
   std::vector<int32_t> FFirst;
   std::vector<int32_t> FNeighbours;

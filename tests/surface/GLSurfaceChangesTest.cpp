@@ -1,8 +1,9 @@
 // A run's moved nodes sent into the surface's existing buffers: after the
 // capture (on another thread) and the apply (on this one, the context's),
 // the elevation buffers hold exactly what a whole refresh from the objects
-// sends, normals of the neighbours and colours included; nothing reaches
-// them before the apply; a node list that changed size is left alone.
+// sends, normals of the neighbours and colours included, also for a node
+// moved before the changes started; nothing reaches them before the apply;
+// a node list that changed size is left alone.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
@@ -78,6 +79,9 @@ TEST_F(GLSurfaceChanges, MovedNodesReachTheBuffersAsAWholeRefreshSendsThem) {
   auto surface = ShownSurface();
   const TDrawn before = Drawn(*surface);
   ASSERT_EQ(before, Whole(*surface));
+  // Moved before the changes start and never drawn: the buffers are the
+  // baseline, so the first capture takes it too.
+  Raise(*surface, 3, 0.77);
   TGLSurfaceChanges changes(*surface->Elements());
 
   // Interior nodes (their neighbours' normals follow) and a corner, by
