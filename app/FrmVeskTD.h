@@ -831,6 +831,8 @@ class TFrmVeskTD : public TFrmSurface {
   // the run's initialisation); at the run's end the surface is sent whole.
   void StartRunViewChanges();
   void EndRunViewChanges();
+  // Whether the run going waits for each refresh of the views and summary.
+  bool RunWaitsForViews() const;
   void RunModeChanged();
   // The run actions and the deposition data actions; Idle: the form counts
   // as not working.

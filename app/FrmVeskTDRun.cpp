@@ -379,11 +379,22 @@ bool TFrmVeskTD::TDInitialiseRun() {
       [this] {
         if (actTDResults && actTDResults->isChecked()) RefreshDataGrid();
         RefreshResultSummary();
-        CaptureRunFrame();
+        // A run that does not wait has no frames to take, and must not have
+        // its hand-overs served in the middle of this refresh.
+        if (RunWaitsForViews()) CaptureRunFrame();
         if (RunUpdated) RunUpdated();
       },
       [this](const TUpdateGLProc& UpdateGL) {
-        if (UpdateGL && (!GLView || GLView->MakeCurrent())) UpdateGL();
+        if (!GLView || GLView->MakeCurrent()) {
+          if (RunWaitsForViews()) {
+            if (UpdateGL) UpdateGL();
+          } else if (FRunViewChanges) {
+            // The run goes on meanwhile: only the nodes it copied. Its
+            // procedure would also ready the pond planes, objects the run
+            // still reads; they are drawn when it ends.
+            FRunViewChanges->Apply();
+          }
+        }
         if (GLView) GLView->Invalidate();
       });
 
@@ -424,11 +435,12 @@ void TFrmVeskTD::StartRunViewChanges() {
   TSurfaceDeposition* surface = ModelTD() ? ModelTD()->DepositionSurface() : nullptr;
   TListElementSurface* elements = surface ? surface->Elements() : nullptr;
   TSettingsTDRun* settings = surface ? surface->RunOptions() : nullptr;
-  // Each run image and video frame shows its own sequence or raise: then the
-  // run waits for every refresh.
+  // What observes every update sees the run as it stood there (each run
+  // image and video frame its own sequence or raise, RunUpdated the
+  // model between them): then the run waits for every refresh.
   const bool frames =
       settings && ((settings->Image && settings->Image->Active()) || (settings->Video && settings->Video->Active()));
-  FRunUpdate->SetWaitForUI(frames);
+  FRunUpdate->SetWaitForUI(frames || RunUpdated);
   if (!elements || !elements->Nodes() || !GLView || !elements->GraphicsInitialised() || !GLView->MakeCurrent()) return;
   // The changes start from what the view's buffers hold: what the
   // embankments just changed is sent with the run's first refresh.
@@ -438,6 +450,8 @@ void TFrmVeskTD::StartRunViewChanges() {
   FRunUpdate->SetCaptureViews([changes] { changes->Capture(); });
 }
 
+bool TFrmVeskTD::RunWaitsForViews() const { return !FRunUpdate || FRunUpdate->WaitForUI(); }
+
 void TFrmVeskTD::EndRunViewChanges() {
   if (!FRunViewChanges) return;
   if (FRunUpdate) FRunUpdate->SetCaptureViews(nullptr);
@@ -445,8 +459,15 @@ void TFrmVeskTD::EndRunViewChanges() {
   TListElementSurface* elements = surface ? surface->Elements() : nullptr;
   if (elements && elements->GLChanges() == FRunViewChanges.get()) {
     elements->SetGLChanges(nullptr);
-    // Everything again, the contour lines with it.
-    if (GLView && GLView->MakeCurrent()) elements->glSetDataValIndex(-1);
+    // The run has ended: its own procedure readies the pond planes and sends
+    // the surface whole, the contour lines with it.
+    const TUpdateGLProc updateGL = FRunUpdate ? FRunUpdate->GetUpdateGL() : nullptr;
+    if (GLView && GLView->MakeCurrent()) {
+      if (updateGL)
+        updateGL();
+      else
+        elements->glSetDataValIndex(-1);
+    }
   }
   FRunViewChanges.reset();
   if (GLView) GLView->Invalidate();

@@ -1,6 +1,7 @@
 #include "deposition/run/UpdateDepositionRun.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "core/Platform.h"
@@ -34,6 +35,7 @@ void TUpdateDepositionRun::Update() {
   std::function<void()> capture;
   {
     std::lock_guard lock(FMutex);
+    if (FError) std::rethrow_exception(std::exchange(FError, nullptr));
     capture = DoCaptureViews;
   }
   if (capture) capture();
@@ -54,32 +56,43 @@ void TUpdateDepositionRun::Requested() {
   if (!FRequested || FTimerArmed) return;
   const auto now = std::chrono::steady_clock::now();
   const auto due = FLastRefresh + RefreshInterval;
-  if (FLastRefresh == std::chrono::steady_clock::time_point{} || now >= due) {
+  // A request met inside a refresh (its procedures handling messages) waits
+  // for the timer: refreshes never nest.
+  if (!FRefreshing && (FLastRefresh == std::chrono::steady_clock::time_point{} || now >= due)) {
     Refresh();
     return;
   }
   FTimerArmed = true;
-  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
+  const std::chrono::steady_clock::duration least = RefreshInterval / 10;
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::max(due - now, least));
   QTimer::singleShot(static_cast<int>(wait.count()), [self = weak_from_this()] {
     const std::shared_ptr<TUpdateDepositionRun> sink = self.lock();
     if (!sink) return;
     sink->FTimerArmed = false;
-    if (sink->FRequested) sink->Refresh();
+    sink->Requested();
   });
 }
 
 void TUpdateDepositionRun::Refresh() {
   // Cleared first: a capture made from here on asks again.
   FRequested = false;
-  const TUpdateGLProc updateGL = GetUpdateGL();
-  if (DoRenderViews && updateGL) DoRenderViews(updateGL);
-  if (DoUpdateSummary) DoUpdateSummary();
+  FRefreshing = true;
+  try {
+    const TUpdateGLProc updateGL = GetUpdateGL();
+    if (DoRenderViews && updateGL) DoRenderViews(updateGL);
+    if (DoUpdateSummary) DoUpdateSummary();
+  } catch (...) {
+    // Raised in the run at its next update, as a waited refresh would be.
+    std::lock_guard lock(FMutex);
+    if (!FError) FError = std::current_exception();
+  }
+  FRefreshing = false;
   FLastRefresh = std::chrono::steady_clock::now();
 }
 
 void TUpdateDepositionRun::Finalise() {
   FUI.Finalise();
-  if (FRequested && Platform().IsUIThread()) Refresh();
+  if (FRequested && !FRefreshing && Platform().IsUIThread()) Refresh();
 }
 
 void TUpdateDepositionRun::UpdateStatus(const QString& Text) {

@@ -21,11 +21,13 @@
 //   second whatever its rate of sequences. The procedures then must read
 //   only the captured copies and what the run hands over on the UI thread
 //   (its raise fills and ponds). Status texts are posted too, in order.
-//   A refresh still asked for when the run finalises is made then.
+//   A refresh still asked for when the run finalises is made then; an error
+//   raised in a posted refresh is raised in the run at its next Update.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -95,9 +97,11 @@ class TUpdateDepositionRun : public IUpdateDepositionRun, public std::enable_sha
   TRenderViewsProc DoRenderViews;
   TUpdateSummaryProc DoUpdateSummary;
   std::function<void()> DoCaptureViews;
+  std::exception_ptr FError;  // of a posted refresh
   std::atomic<bool> FWaitForUI{true};
   std::atomic<bool> FRequested{false};
   // UI thread only.
   bool FTimerArmed = false;
+  bool FRefreshing = false;
   std::chrono::steady_clock::time_point FLastRefresh{};
 };

@@ -3,6 +3,7 @@
 // for byte, as the same project run without a window; the view ends on the
 // whole surface, contour lines included.
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <atomic>
 #include <thread>
@@ -20,6 +21,17 @@
 using namespace MainWindowRun;
 
 namespace {
+
+// Counts the paint events of the object it filters once Counting is set.
+class TPaintCounter : public QObject {
+ public:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Counting && Event->type() == QEvent::Paint) ++Paints;
+    return QObject::eventFilter(Watched, Event);
+  }
+  bool Counting = false;
+  int Paints = 0;
+};
 
 class MainWindowRunMatchesBareRun : public MainWindowRunTest {
  protected:
@@ -94,18 +106,27 @@ TEST_F(MainWindowRunMatchesBareRun, ResultFileIsTheBareRunsByteForByte) {
   const QByteArray bare = Bytes(BareRun());
   ASSERT_FALSE(bare.isEmpty());
 
+  // The view's paints while the run goes, and whether its refreshes then
+  // take only the moved nodes (no observer of every update is set, so the
+  // run does not wait for them).
   TListElementSurface& elements = *Form->SurfaceModel()->Elements();
-  int refreshes = 0;
-  bool surfaceWhole = true;
-  Form->RunUpdated = [&] { ++refreshes; };
-  PressRunAndWait(*Form, [this] { ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Run"))); });
-  Form->RunUpdated = nullptr;
+  TPaintCounter paints;
+  Form->GLView->installEventFilter(&paints);
+  bool changesFollowed = false;
+  PressRunAndWait(
+      *Form, [this] { ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Run"))); },
+      [&] {
+        paints.Counting = Form->Running();
+        changesFollowed = changesFollowed || (Form->Running() && elements.GLChanges() != nullptr);
+      });
+  Form->GLView->removeEventFilter(&paints);
   ASSERT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
-  EXPECT_GT(refreshes, 0) << "the views were never refreshed during the run";
+  EXPECT_TRUE(changesFollowed);
+  EXPECT_GT(paints.Paints, 0) << "the view was never painted during the run";
   EXPECT_EQ(elements.GLChanges(), nullptr) << "the run's end sends the surface whole";
-  if (const TGLBOSurface* buffer = elements.GetBuffer(-1))
-    surfaceWhole = buffer->EBOCount == 3 * elements.Count();
-  EXPECT_TRUE(surfaceWhole);
+  const TGLBOSurface* buffer = elements.GetBuffer(-1);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(buffer->EBOCount, 3 * elements.Count());
 
   const QByteArray window = Bytes(ResultFile());
   ASSERT_EQ(window.size(), bare.size());
