@@ -156,14 +156,16 @@ int TGLSurfaceChanges::Pending() {
 }
 
 int TGLSurfaceChanges::Apply() {
-  if (FBroken || FElements.ValueIndex() != -1) return 0;
+  if (FBroken || FElements.ValueIndex() != -1) return -1;
   TGLBOSurface* surface = FElements.GetBuffer(-1);
   const TGLBONodes* nodes = FNodes.GetBufferNode(-1);
-  if (!surface || !nodes || surface->VBO != nodes->VBO || nodes->VBOCount != FCount || surface->NBO == 0) return 0;
+  if (!surface || !nodes || surface->VBO != nodes->VBO || nodes->VBOCount != FCount || surface->NBO == 0 ||
+      surface->EBOCount == 0)
+    return -1;
   const auto count = static_cast<GLint64>(FCount);
   if (BufferBytes(nodes->VBO) < count * 3 * static_cast<GLint64>(sizeof(float)) ||
       BufferBytes(surface->NBO) < count * static_cast<GLint64>(sizeof(TNormalColour)))
-    return 0;
+    return -1;
 
   std::vector<int32_t> queued;
   std::vector<float> vertices;

@@ -44,9 +44,10 @@ class TGLSurfaceChanges {
   // nodes since the last capture queued. Returns how many nodes moved.
   int Capture();
   // UI thread, the view's context current: the queue sent into the buffers
-  // of the elevations. Returns the number of nodes sent; 0 also when the
-  // buffers do not hold the surface's nodes in list order (another value
-  // set shown, or no graphics yet), the queue then kept.
+  // of the elevations. Returns the number of nodes sent; -1, the queue
+  // kept, when the buffers do not hold the surface's nodes in list order
+  // (another value set shown, buffers made anew and not filled yet, a node
+  // list that changed size): the caller then sends the surface whole.
   int Apply();
   // Nodes waiting for Apply.
   int Pending();

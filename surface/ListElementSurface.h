@@ -100,7 +100,8 @@ class TListElementSurface : public TListElement {
   // Each buffer refilled for its value index, when the graphics exist.
   void glSetData() override;
   // While changes are attached (a run going), the elevations' refresh
-  // sends only what they queued; detached, it sends everything again.
+  // sends only what they queued, unless the buffers do not hold the
+  // surface yet; detached, it sends everything again.
   void glSetDataValIndex(int ValIndex);
   void SetGLChanges(TGLSurfaceChanges* Value) { FGLChanges = Value; }
   TGLSurfaceChanges* GLChanges() const { return FGLChanges; }

@@ -82,10 +82,7 @@ std::vector<uint32_t> TListElementSurface::GLNodeIndices() const {
 }
 
 void TListElementSurface::glSetDataValIndex(int ValIndex) {
-  if (ValIndex == -1 && FGLChanges) {
-    FGLChanges->Apply();
-    return;
-  }
+  if (ValIndex == -1 && FGLChanges && FGLChanges->Apply() >= 0) return;
   TGLBOSurface* buffer = GetBuffer(ValIndex);
   if (!buffer || !FNodes || ValIndex == -2) return;
   if (ValIndex == ValueIndex()) {

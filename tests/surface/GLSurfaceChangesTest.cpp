@@ -108,7 +108,8 @@ TEST_F(GLSurfaceChanges, MovedNodesReachTheBuffersAsAWholeRefreshSendsThem) {
 }
 
 // While the changes are attached the elevations' refresh sends only them:
-// the contour lines wait; detached, the refresh sends everything again.
+// the contour lines wait; buffers that do not hold the surface yet, and the
+// refresh once detached, get everything.
 TEST_F(GLSurfaceChanges, AttachedRefreshSendsTheChangesAndDetachedEverything) {
   auto surface = ShownSurface();
   TListElementSurface& elements = *surface->Elements();
@@ -121,6 +122,12 @@ TEST_F(GLSurfaceChanges, AttachedRefreshSendsTheChangesAndDetachedEverything) {
   elements.glSetDataValIndex(-1);
   EXPECT_EQ(Drawn(*surface), Whole(*surface));
   EXPECT_EQ(elements.GetBuffer(-1)->MinorContours->VBOCount, contours);
+  // Buffers made anew (a view shown as the run starts) hold nothing to
+  // change yet: they are filled whole.
+  elements.glBuffersCreate();
+  elements.glSetData();
+  EXPECT_EQ(elements.GetBuffer(-1)->EBOCount, 3 * elements.Count());
+  EXPECT_EQ(Drawn(*surface), Whole(*surface));
   elements.SetGLChanges(nullptr);
   elements.glSetDataValIndex(-1);
   EXPECT_GT(elements.GetBuffer(-1)->MinorContours->VBOCount, contours);
@@ -134,6 +141,6 @@ TEST_F(GLSurfaceChanges, ANodeListThatChangedSizeIsLeftAlone) {
   surface->Nodes()->AddData(TCoOrd{5, 5, 100});
   EXPECT_EQ(changes.Capture(), 0);
   EXPECT_FALSE(changes.Followed());
-  EXPECT_EQ(changes.Apply(), 0);
+  EXPECT_EQ(changes.Apply(), -1);
   EXPECT_EQ(Drawn(*surface), before);
 }
