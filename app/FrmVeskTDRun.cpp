@@ -437,11 +437,16 @@ void TFrmVeskTD::StartRunViewChanges() {
   TSettingsTDRun* settings = surface ? surface->RunOptions() : nullptr;
   // What observes every update sees the run as it stood there (each run
   // image and video frame its own sequence or raise, RunUpdated the
-  // model between them): then the run waits for every refresh.
+  // model between them): then the run waits for every refresh. So it does
+  // when the view's elevation buffers do not hold the nodes in list order
+  // (another value set shown, such as the run's own "Deposition Surface"):
+  // the changes cannot follow them, and the whole refresh reads the model.
   const bool frames =
       settings && ((settings->Image && settings->Image->Active()) || (settings->Video && settings->Video->Active()));
-  FRunUpdate->SetWaitForUI(frames || RunUpdated);
-  if (!elements || !elements->Nodes() || !GLView || !elements->GraphicsInitialised() || !GLView->MakeCurrent()) return;
+  const bool follow = elements && elements->Nodes() && GLView && elements->GraphicsInitialised() &&
+                      elements->ValueIndex() == -1 && GLView->MakeCurrent();
+  FRunUpdate->SetWaitForUI(frames || RunUpdated || !follow);
+  if (!follow) return;
   // The changes start from what the view's buffers hold: what the
   // embankments just changed is sent with the run's first refresh.
   auto changes = std::make_shared<TGLSurfaceChanges>(*elements);
