@@ -103,6 +103,9 @@ TEST_F(MainWindowRunMatchesBareRun, ResultFileIsTheBareRunsByteForByte) {
 
   const QByteArray bare = Bytes(BareRun());
   ASSERT_FALSE(bare.isEmpty());
+  // Reading the project for the bare run passed its view block through the
+  // window: nothing a user changed.
+  Form->SetDataChanged(false);
 
   // The view's paints while the run goes.
   TListElementSurface& elements = *Form->SurfaceModel()->Elements();
