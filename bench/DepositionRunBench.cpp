@@ -8,7 +8,6 @@
 // final cumulative tonnage.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -16,32 +15,15 @@
 #include <vector>
 
 #include "bench/BenchPairs.h"
-#include "bench/GridTerrain.h"
-#include "core/FileVerify.h"
+#include "bench/DepositionRunSetup.h"
 #include "core/Parallel.h"
-#include "deposition/geometry/DepositionVector.h"
-#include "deposition/geometry/ListDepositionVector.h"
-#include "deposition/geometry/RunData.h"
-#include "deposition/inputs/ArrayBeachProfile.h"
-#include "deposition/inputs/ArrayMaterial.h"
-#include "deposition/inputs/Material.h"
-#include "deposition/inputs/ProfileLinear.h"
-#include "deposition/inputs/RaiseElev.h"
-#include "deposition/run/DepositionPond.h"
-#include "deposition/run/DepositionRunAutomatic.h"
-#include "deposition/run/FileResultVeskTD.h"
 #include "deposition/run/ListRaiseFill.h"
-#include "deposition/run/ModelDataVeskTD.h"
-#include "deposition/run/SurfaceDeposition.h"
-#include "deposition/run/UpdateDepositionRun.h"
-#include "tests/support/ClimbVector.h"
+#include "deposition/run/RaiseFill.h"
 
 namespace DepositionRunBench {
 
 constexpr double Density = 1.5, Rate = 1000, Lift = 2;
 constexpr int Raises = 5;
-
-using DepositionTest::TClimbVector;
 
 // Side x Side nodes 1 m apart: 2 (Side - 1)^2 triangles.
 int SideFor(int Triangles) { return static_cast<int>(std::lround(std::sqrt(Triangles / 2.0))) + 1; }
@@ -50,42 +32,11 @@ int SideFor(int Triangles) { return static_cast<int>(std::lround(std::sqrt(Trian
 // document are made outside the time). Answers the final cumulative tonnage;
 // Seconds gets the thread time of the run, Wall its wall time.
 double OurRun(int Side, double& Seconds, double* Wall = nullptr) {
-  auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
-  TSurfaceDeposition* surface = doc->DepositionSurface();
-  VeskBench::FillGridTerrain(*surface, Side, 1.0, [](double, double) { return 0.0; });
-  TMaterial* material = doc->Materials->GetDataArray(0);
-  material->SubAerialDensity = material->SubAqueousDensity = Density;
-  material->RemoveAll(nullptr);
-  auto* row = static_cast<TThroughput*>(material->Add());
-  row->StartDate = 45000;
-  row->Throughput = Rate;
-  doc->Profiles->GetDataArray(0)->Slope = 0;
-  auto* record = static_cast<TRaiseElev*>(doc->RaiseElevs->Items(0));
-  doc->RaiseElevs->SetIntervalCount(2);
-  doc->RaiseElevs->Intervals->Items(0) = Raises;
-  record->Elevations = {0, Raises * Lift};
-  TListDepositionVector climbs(nullptr);
-  auto vector = std::make_unique<TClimbVector>(Side / 2 + 0.3, Side / 2 - 0.3, record, material, doc->Materials.get());
-  vector->SetMinElevation(0);
-  vector->SetMaxElevation(static_cast<float>(Raises * Lift));
-  climbs.Add(std::move(vector));
-  surface->Vectors->Lists = {&climbs};
-  climbs.InitialiseRun(surface);
-  climbs.InitialiseVectors(0, std::dynamic_pointer_cast<TElevationPond>(doc->DepositionPondArray->GetPlane(0)));
-
-  TFileVerify verify;
-  auto file = TFileResult::Create<TFileResultVeskTD>(doc.get());
-  file->SetSaveOption(fsoDontSave);
-  doc->RunData()->SetRunMode(drmAutomatic);
-  auto sink = std::make_shared<TUpdateDepositionRun>(nullptr, nullptr, nullptr, nullptr);
-  TDepositionRunAutomatic run(&verify, sink, file.get(), doc.get());
-  const auto wallStart = std::chrono::steady_clock::now();
-  Seconds = BenchPairs::ThreadSeconds([&] {
-    run.Initialise();
-    run.Run();
-  });
-  if (Wall) *Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  const TListRaiseFill& results = *surface->DepositionResults;
+  VeskBench::TDepositionRunSetup setup(
+      Side, [](double, double) { return 0.0; }, Density, Rate, 0, Raises, Raises * Lift);
+  setup.AddClimb(Side / 2 + 0.3, Side / 2 - 0.3, Raises * Lift);
+  Seconds = setup.Run(Wall);
+  const TListRaiseFill& results = *setup.Surface->DepositionResults;
   if (results.Count() != Raises) throw std::runtime_error("the run kept another number of raises");
   return results.FinalRaise()->TonnageCumulative();
 }

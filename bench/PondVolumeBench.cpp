@@ -21,27 +21,12 @@
 #include <string>
 
 #include "bench/BenchPairs.h"
-#include "bench/GridTerrain.h"
-#include "core/FileVerify.h"
+#include "bench/DepositionRunSetup.h"
 #include "core/Parallel.h"
-#include "deposition/geometry/DepositionVector.h"
-#include "deposition/geometry/ListDepositionVector.h"
-#include "deposition/geometry/RunData.h"
-#include "deposition/inputs/ArrayBeachProfile.h"
-#include "deposition/inputs/ArrayMaterial.h"
-#include "deposition/inputs/Material.h"
-#include "deposition/inputs/ProfileLinear.h"
-#include "deposition/inputs/RaiseElev.h"
 #include "deposition/run/DepositionPond.h"
-#include "deposition/run/DepositionRunAutomatic.h"
-#include "deposition/run/FileResultVeskTD.h"
 #include "deposition/run/ListRaiseFill.h"
-#include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/PondDefinedVol.h"
 #include "deposition/run/RaiseFill.h"
-#include "deposition/run/SurfaceDeposition.h"
-#include "deposition/run/UpdateDepositionRun.h"
-#include "tests/support/ClimbVector.h"
 
 namespace PondVolumeBench {
 
@@ -49,8 +34,6 @@ constexpr int Side = 225;
 constexpr double Centre = (Side - 1) / 2.0;
 constexpr double Head = 3, Density = 1.5, Rate = 1000;
 constexpr int Passes = 30;
-
-using DepositionTest::TClimbVector;
 
 enum TPond { pVolume, pElevation, pNothingLaid };
 
@@ -62,25 +45,15 @@ struct TAnswer {
 // One raise of the bowl, its pond by volume or held at Elevation; the run's
 // thread time in Seconds.
 TAnswer RunRaise(TPond Pond, double Elevation, double& Seconds) {
-  auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
-  TSurfaceDeposition* surface = doc->DepositionSurface();
-  VeskBench::FillGridTerrain(*surface, Side, 1.0, [](double x, double y) {
-    const double dx = x - Centre, dy = y - Centre;
-    return 0.0004 * (dx * dx + dy * dy);
-  });
-  TMaterial* material = doc->Materials->GetDataArray(0);
-  material->SubAerialDensity = material->SubAqueousDensity = Density;
-  material->RemoveAll(nullptr);
-  auto* row = static_cast<TThroughput*>(material->Add());
-  row->StartDate = 45000;
-  row->Throughput = Rate;
-  doc->Profiles->GetDataArray(0)->Slope = 0.01;
-  auto* record = static_cast<TRaiseElev*>(doc->RaiseElevs->Items(0));
-  doc->RaiseElevs->SetIntervalCount(2);
-  doc->RaiseElevs->Intervals->Items(0) = 1;
-  record->Elevations = {0, Head};
+  VeskBench::TDepositionRunSetup setup(
+      Side,
+      [](double x, double y) {
+        const double dx = x - Centre, dy = y - Centre;
+        return 0.0004 * (dx * dx + dy * dy);
+      },
+      Density, Rate, 0.01, 1, Head);
 
-  TDepositionPond& pond = *doc->DepositionPond();
+  TDepositionPond& pond = *setup.Doc->DepositionPond();
   pond.SetGeneratePond(true);
   pond.RaisePond.SetData(true, false, false, 0.5);
   if (Pond == pElevation) {
@@ -94,28 +67,9 @@ TAnswer RunRaise(TPond Pond, double Elevation, double& Seconds) {
     pond.DefinedVol->SetToleranceVol(0);
     pond.DefinedVol->SetToleranceElev(0);
   }
-
-  TListDepositionVector climbs(nullptr);
-  if (Pond != pNothingLaid) {
-    auto vector = std::make_unique<TClimbVector>(Centre - 60 + 0.3, Centre - 0.3, record, material, doc->Materials.get());
-    vector->SetMinElevation(0);
-    vector->SetMaxElevation(static_cast<float>(Head));
-    climbs.Add(std::move(vector));
-  }
-  surface->Vectors->Lists = {&climbs};
-  climbs.InitialiseRun(surface);
-  climbs.InitialiseVectors(0, std::dynamic_pointer_cast<TElevationPond>(doc->DepositionPondArray->GetPlane(0)));
-
-  TFileVerify verify;
-  auto file = TFileResult::Create<TFileResultVeskTD>(doc.get());
-  file->SetSaveOption(fsoDontSave);
-  doc->RunData()->SetRunMode(drmAutomatic);
-  auto sink = std::make_shared<TUpdateDepositionRun>(nullptr, nullptr, nullptr, nullptr);
-  TDepositionRunAutomatic run(&verify, sink, file.get(), doc.get());
-  Seconds = BenchPairs::ThreadSeconds([&] {
-    run.Initialise();
-    run.Run();
-  });
+  if (Pond != pNothingLaid) setup.AddClimb(Centre - 60 + 0.3, Centre - 0.3, Head);
+  Seconds = setup.Run();
+  TSurfaceDeposition* surface = setup.Surface;
   TAnswer answer;
   const TListRaiseFill& results = *surface->DepositionResults;
   if (results.Count() == 0) return answer;

@@ -62,6 +62,9 @@ struct TBenchRun {
       raise->Area = 10000 + r;
       for (int s = 0; s < BenchSequences; ++s) {
         auto sequence = std::make_unique<TSequenceFill>(&Materials);
+        // Made in the sequence's own store, as a run and the result file's
+        // reader make them.
+        sequence->Reserve(BenchFills);
         for (int v = 0; v < BenchFills; ++v) {
           const TBenchFill fill{std::round(volume(engine)), std::round(volume(engine) / 4), rise(engine), z(engine),
                                 id++};
@@ -72,10 +75,9 @@ struct TBenchRun {
           data.VectorCoOrd = TCoOrd(r, v, fill.Z);
           data.Material = material;
           data.Materials = &Materials;
-          auto vectorFill = std::make_unique<TVectorFill>(data);
+          TVectorFill* vectorFill = sequence->AddNew(data);
           vectorFill->FillSubAerial.Fill.Volume = fill.SubAerial;
           vectorFill->FillSubAqueous.Fill.Volume = fill.SubAqueous;
-          sequence->Add(std::move(vectorFill));
         }
         raise->SequenceFillArray.push_back(std::move(sequence));
       }

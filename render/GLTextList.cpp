@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/Stream.h"
 #include "core/SysUtils.h"
@@ -90,10 +91,10 @@ TPointF TGLTextList::MaxTextSizeRotate() const {
 void TGLTextList::Render(const TGLUniforms& Uniforms) {
   if (!FVisible) return;
   int counter = 0;
-  for (const auto& text : TextList) {
+  for (size_t i = 0; i < TextList.size(); ++i) {
     if (++counter != FRenderCount) continue;
-    text->Render(Uniforms);
     counter = 0;
+    if (Keeps(static_cast<int>(i))) TextList[i]->Render(Uniforms);
   }
 }
 
@@ -203,6 +204,38 @@ float TGLAxisText::DrawnPixels(float Size) {
   return Size * 5.0f * TTextScale::GLFontScale();
 }
 
+bool TGLAxisText::Keeps(int Index) const {
+  if (!StartClearance) return true;
+  return PixelsFromStart(AlongValue(Items(Index))) >= StartClearance();
+}
+
+bool TGLAxisText::TextDrawn(int Index) const {
+  if (Index < 0 || Index >= Count() || (Index + 1) % std::max(FRenderCount, 1) != 0) return false;
+  return Keeps(Index);
+}
+
+float TGLAxisText::PixelsFromStart(float Value) const {
+  const float infinite = std::numeric_limits<float>::infinity();
+  if (!FProjection || !FAxis) return infinite;
+  const double low = FAxis->MinVal(), high = FAxis->MaxVal();
+  if (!(high > low) || !std::isfinite(high - low)) return infinite;
+  return static_cast<float>((static_cast<double>(Value) - low) / (high - low) * AxisPixels());
+}
+
+float TGLAxisText::NearestDrawnFromStart() const {
+  float nearest = std::numeric_limits<float>::infinity();
+  if (!FVisible) return nearest;
+  for (int i = 0; i < Count(); ++i)
+    if (TextDrawn(i)) nearest = std::min(nearest, std::fabs(PixelsFromStart(AlongValue(Items(i)))));
+  return nearest;
+}
+
+float TGLAxisText::DrawnGap() const {
+  // The offset is in character heights at the list's font size.
+  const TPointF offset = OffsetHeight();
+  return DrawnPixels(std::max(std::fabs(offset.X), std::fabs(offset.Y)) * TGLTextList::CharHeight() / 10.0f);
+}
+
 void TGLAxisText::SetRenderCountFor(float Size, float Spacing) {
   const double count = static_cast<double>(Size) * 1.5 / static_cast<double>(Spacing);
   // A window without a size yet has no spacing to measure against.
@@ -232,6 +265,25 @@ TGLYAxisText::TGLYAxisText(TColor AColour, float ARotation, int AFontSize, std::
     : TGLAxisText(AColour, ARotation, AFontSize, std::move(AFont)) {
   ApplyDefaults();
 }
+
+float TGLXAxisText::AxisPixels() const {
+  return FProjection ? static_cast<float>(FProjection->GetWindowWidth() * static_cast<double>(FProjection->GLWidth()) / 2.0)
+                     : 0.0f;
+}
+
+float TGLXAxisText::DrawnAlong() const { return DrawnPixels(MaxTextSizeRotate().X); }
+
+float TGLXAxisText::DrawnAcross() const { return DrawnPixels(MaxTextSizeRotate().Y); }
+
+float TGLYAxisText::AxisPixels() const {
+  return FProjection
+             ? static_cast<float>(FProjection->GetWindowHeight() * static_cast<double>(FProjection->GLRenderHeight()) / 2.0)
+             : 0.0f;
+}
+
+float TGLYAxisText::DrawnAlong() const { return DrawnPixels(MaxTextSizeRotate().Y); }
+
+float TGLYAxisText::DrawnAcross() const { return DrawnPixels(MaxTextSizeRotate().X); }
 
 TPoint3D TGLYAxisText::ValueCoOrd(float Value) const { return {AxisPosition(), Value, AxisElevation()}; }
 

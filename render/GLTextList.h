@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,6 +95,11 @@ class TGLTextList : public virtual IRenderFont, public ITextOffset {
  protected:
   virtual TTextAlign DefaultTextAlign() const { return TTextAlign::Create(ahLeft, avBottom); }
   virtual TPointF InitOffsetHeight() const { return {}; }
+  // Whether the text at Index, one the thinning draws, is drawn.
+  virtual bool Keeps(int Index) const {
+    (void)Index;
+    return true;
+  }
   // The class's alignment and offset; called by each constructor, where the
   // class's own defaults are in force.
   void ApplyDefaults();
@@ -143,6 +149,26 @@ class TGLAxisText : public TGLTextList, public IAxisText {
   // the decimals the tick spacing needs.
   void SetValueStrings(const std::vector<float>& Values) override;
 
+  // Window pixels along the axis, from its start, that its texts leave to
+  // others: a text placed nearer the start is not drawn. Graphs whose axes
+  // meet at one origin give it to the axes that yield there; unset, every
+  // text the thinning keeps is drawn.
+  std::function<float()> StartClearance;
+  // Whether the text at Index is drawn: the thinning keeps it and it stands
+  // clear of the start.
+  bool TextDrawn(int Index) const;
+  // From the axis's start to Value along the axis, in window pixels;
+  // infinity without a projection or an axis with a range.
+  float PixelsFromStart(float Value) const;
+  // From the start to the nearest text drawn; infinity when none is (or the
+  // texts are hidden).
+  float NearestDrawnFromStart() const;
+  // The largest size of the texts along the axis and across it, and the gap
+  // between the axis line and the texts, as drawn in window pixels.
+  virtual float DrawnAlong() const = 0;
+  virtual float DrawnAcross() const = 0;
+  float DrawnGap() const;
+
   // Where the text of a value sits.
   virtual TPoint3D ValueCoOrd(float Value) const = 0;
   // How many texts to step so that drawn ones do not overlap.
@@ -166,6 +192,10 @@ class TGLAxisText : public TGLTextList, public IAxisText {
   // The window pixels a text size (glyph pixels x the size ratio) takes
   // when drawn at the text scale a render keeps.
   static float DrawnPixels(float Size);
+  bool Keeps(int Index) const override;
+  // The window pixels of the axis's length, and where a text stands along it.
+  virtual float AxisPixels() const = 0;
+  virtual float AlongValue(const TGLTextCoOrd& Text) const = 0;
 
   IAxis* FAxis = nullptr;
   TValueType FAxisType = vtFloat;
@@ -183,10 +213,14 @@ class TGLXAxisText : public TGLAxisText {
   // From the widest text as drawn against the pixels of the axis's area
   // shared by the texts.
   void UpdateRenderCount() override;
+  float DrawnAlong() const override;
+  float DrawnAcross() const override;
 
  protected:
   TTextAlign DefaultTextAlign() const override { return TTextAlign::Create(ahCentre, avTop); }
   TPointF InitOffsetHeight() const override { return {0, 0.5f}; }
+  float AxisPixels() const override;
+  float AlongValue(const TGLTextCoOrd& Text) const override { return Text.GetCoOrd().X; }
 };
 
 // Texts of a vertical axis: right-aligned and centred on their ticks, half a
@@ -199,8 +233,12 @@ class TGLYAxisText : public TGLAxisText {
   // From the tallest text as drawn against the pixels of the axis's area
   // shared by the texts.
   void UpdateRenderCount() override;
+  float DrawnAlong() const override;
+  float DrawnAcross() const override;
 
  protected:
   TTextAlign DefaultTextAlign() const override { return TTextAlign::Create(ahRight, avCentre); }
   TPointF InitOffsetHeight() const override { return {0.5f, 0}; }
+  float AxisPixels() const override;
+  float AlongValue(const TGLTextCoOrd& Text) const override { return Text.GetCoOrd().Y; }
 };

@@ -184,7 +184,8 @@ void TElementStatusHandle::ResetEach(std::span<TElementStatusHandle* const> Hand
     const std::size_t last = std::min(Handles.size(), first + Batch);
     for (std::size_t i = first; i < last; ++i) {
       numbers[i - first] = Handles[i]->FNumber;
-      Handles[i]->FNumber = 0;
+      // A triangle without a status is only read: its line stays clean.
+      if (Handles[i]->FNumber) Handles[i]->FNumber = 0;
     }
     TElementStatusTable::Give({numbers, last - first});
   }

@@ -50,7 +50,19 @@ using namespace ListElementSurfaceDetail;
 
 // --- Construction
 
-TListElementSurface::TListElementSurface(TListNode3D* ANodes) : TListElement(ANodes) {
+namespace {
+
+// One counter for every list: a list made where another stood never takes
+// up that one's stamps.
+uint64_t NextChangeStamp() {
+  static std::atomic<uint64_t> stamps{0};
+  return stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
+TListElementSurface::TListElementSurface(TListNode3D* ANodes)
+    : TListElement(ANodes), FChangeStamp(NextChangeStamp()) {
   if (ANodes)
     if (auto* nodeOptions = dynamic_cast<TRenderOptionsNode*>(ANodes->PaintOptions()))
       nodeOptions->IntervalData = ElementOptions()->IntervalData;
@@ -689,17 +701,19 @@ void TListElementSurface::FinaliseElementStatus() {
 }
 
 void TListElementSurface::ClearElementStatus() {
-  for (int i = 0; i < Count(); ++i) static_cast<TElementSurface*>(Items(i))->ElementStatus->Clear();
+  for (int i = 0; i < Count(); ++i)
+    if (TElementStatus* status = static_cast<TElementSurface*>(Items(i))->ElementStatus.get()) status->Clear();
 }
 
 void TListElementSurface::ClearElementStatusData() {
-  for (int i = 0; i < Count(); ++i) static_cast<TElementSurface*>(Items(i))->ElementStatus->ClearData(nullptr);
+  for (int i = 0; i < Count(); ++i)
+    if (TElementStatus* status = static_cast<TElementSurface*>(Items(i))->ElementStatus.get()) status->ClearData(nullptr);
 }
 
 void TListElementSurface::ClearProcessedData() {
   for (int i = 0; i < Count(); ++i) {
     TElementStatus* status = static_cast<TElementSurface*>(Items(i))->ElementStatus.get();
-    if (status->ProcessedType == ptData) status->ClearProcessedData();
+    if (status && status->ProcessedType == ptData) status->ClearProcessedData();
   }
 }
 
@@ -724,6 +738,17 @@ void TListElementSurface::GenerateBoundary() { BoundaryEdgeList = GenerateBounda
 TTwoDEdgeList* TListElementSurface::GetBoundaryEdgeList() {
   GenerateBoundary();
   return BoundaryEdgeList.get();
+}
+
+const TTwoDEdgeList* TListElementSurface::Outline() const {
+  if (Count() == 0) return nullptr;
+  const std::lock_guard lock(FLocatorLock);
+  const uint64_t stamp = ChangeStamp();
+  if (!FOutline || FOutlineStamp != stamp) {
+    FOutline = GenerateBoundaryEdges();
+    FOutlineStamp = stamp;
+  }
+  return FOutline.get();
 }
 
 std::unique_ptr<TTwoDEdgeList> TListElementSurface::GetEdgeList() {
@@ -862,7 +887,9 @@ void TListElementSurface::CullToeElements() {
 // --- Point location
 
 void TListElementSurface::LocatorReset() const {
+  FChangeStamp.store(NextChangeStamp(), std::memory_order_release);
   const std::lock_guard lock(FLocatorLock);
+  FOutline.reset();
   FLocatorBuilt.store(false, std::memory_order_release);
   FLocator.Clear();
   FMeshCache.reset();

@@ -254,6 +254,11 @@ class TListElementSurface : public TListElement {
   void GenerateBoundary();
   // Regenerated on every call; still the triangle list's.
   TTwoDEdgeList* GetBoundaryEdgeList();
+  // The triangles' free edges as GenerateBoundaryEdges makes them, made once
+  // and kept until the change stamp moves on (the list's, read-only;
+  // nullptr without triangles). Callers that read the outline again and
+  // again (every generation of deposition vectors) pay for it once.
+  const TTwoDEdgeList* Outline() const;
   // A copy of the boundary (or a fresh one without it); the caller's.
   std::unique_ptr<TTwoDEdgeList> GetEdgeList();
   // One node per boundary edge, loop by loop, each loop walked head to tail.
@@ -308,8 +313,15 @@ class TListElementSurface : public TListElement {
   double Area2D() const;
   double Area3D() const;
   double AreaFromNodeList() const;
-  // The point index is dropped; the next question builds it again.
+  // The point index is dropped; the next question builds it again. Also
+  // moves the change stamp on.
   void LocatorReset() const;
+  // Moves on with every change the point index is dropped for (triangles
+  // added, taken out or made again, nodes moved or taken out): what a
+  // caller derives from the triangles and keeps (the outline) is good while
+  // the stamp it was made at stands. No two lists, nor two states of one
+  // list, share a stamp.
+  uint64_t ChangeStamp() const { return FChangeStamp.load(std::memory_order_acquire); }
 
   // --- Contours, values, volumes
 
@@ -526,6 +538,10 @@ class TListElementSurface : public TListElement {
   mutable std::mutex FLocatorLock;
   mutable std::unique_ptr<TTinMeshCache> FMeshCache;
   TGLSurfaceChanges* FGLChanges = nullptr;  // not owned
+  mutable std::atomic<uint64_t> FChangeStamp;
+  // Freed with the point index: its edges name nodes, which may go next.
+  mutable std::unique_ptr<TTwoDEdgeList> FOutline;
+  mutable uint64_t FOutlineStamp = 0;
 };
 
 class TListNodeSurface : public TListNode3D {

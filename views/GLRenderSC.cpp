@@ -1,6 +1,7 @@
 #include "views/GLRenderSC.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -87,6 +88,7 @@ void TGLRenderSC::InitialiseQuadrants() {
                                   {xNeg, yPos, vtFloat, false, 0.0f},
                                   {xNeg, yNeg, vtFloat, true, 3.1415927f},
                                   {xPos, yNeg, vtDateTime, false, 0.0f}};
+  std::shared_ptr<TGLAxisText> xTexts[4], yTexts[4];
   for (int i = 0; i < 4; ++i) {
     const TQuadrant& q = quadrants[i];
     auto x = std::make_shared<TXAxis>(q.X);
@@ -96,13 +98,43 @@ void TGLRenderSC::InitialiseQuadrants() {
     x->SetNormalAxis(y.get());
     y->SetNormalAxis(x.get());
     if (q.Texts) {
-      x->SetAxisValues(std::make_shared<TGLXAxisText>(clBlack, q.Rotation, 10, font));
-      y->SetAxisValues(std::make_shared<TGLYAxisText>(clBlack, q.Rotation, 10, font));
+      xTexts[i] = std::make_shared<TGLXAxisText>(clBlack, q.Rotation, 10, font);
+      yTexts[i] = std::make_shared<TGLYAxisText>(clBlack, q.Rotation, 10, font);
+      x->SetAxisValues(xTexts[i]);
+      y->SetAxisValues(yTexts[i]);
       x->SetAxisLabel(std::make_shared<TGLAxisLabelX>(font, FListRaiseFill ? FListRaiseFill->GraphLabels() : nullptr));
       y->SetAxisLabel(std::make_shared<TGLAxisLabelY>(font, FListRaiseFill ? FListRaiseFill->GraphLabels() : nullptr));
     }
     SetRDStageCapacity(i, x, y);
   }
+  ShareOrigin(xTexts[0].get(), yTexts[0].get(), xTexts[2].get(), yTexts[2].get());
+}
+
+void TGLRenderSC::ShareOrigin(TGLAxisText* XUpper, TGLAxisText* YUpper, TGLAxisText* XLower, TGLAxisText* YLower) {
+  if (!XUpper || !YUpper || !XLower || !YLower) return;
+  // The texts of the upper right keep their places; those of the lower left
+  // yield. Along the horizontal axis the two rows meet at the origin, each
+  // text centred on its tick: a lower text keeps half of both widths clear
+  // of the nearest upper one and of an upper vertical text at the origin.
+  // Both vertical axes put their texts left of the axis line, where the
+  // horizontal axis's texts hang below the origin: a lower text keeps clear
+  // of the nearest upper one and of that row.
+  constexpr float Gap = 2;
+  XLower->StartClearance = [XUpper, YUpper, XLower] {
+    float clearance = (XUpper->DrawnAlong() + XLower->DrawnAlong()) / 2 + Gap - XUpper->NearestDrawnFromStart();
+    // An upper vertical text at the origin reaches below the axis line,
+    // into the row, left of the vertical axis: the row keeps clear of it.
+    if (YUpper->DrawnAlong() / 2 + Gap - YUpper->NearestDrawnFromStart() > XLower->DrawnGap())
+      clearance = std::max(clearance, YUpper->DrawnGap() + YUpper->DrawnAcross() + XLower->DrawnAlong() / 2 + Gap);
+    return clearance;
+  };
+  YLower->StartClearance = [YUpper, YLower, XUpper, XLower] {
+    float row = 0;
+    for (const TGLAxisText* texts : {XUpper, XLower})
+      if (texts->GetVisible() && texts->Count() > 0) row = std::max(row, texts->DrawnGap() + texts->DrawnAcross());
+    const float upper = (YUpper->DrawnAlong() + YLower->DrawnAlong()) / 2 - YUpper->NearestDrawnFromStart();
+    return std::max(upper, row + YLower->DrawnAlong() / 2) + Gap;
+  };
 }
 
 void TGLRenderSC::SetRDStageCapacity(int Index, const std::shared_ptr<IAxis>& XAxis, const std::shared_ptr<IAxis>& YAxis) {

@@ -28,6 +28,7 @@
 
 class IAxis;
 class IStageCapacityData;
+class TGLAxisText;
 class TGLGrid;
 
 // The projection of one quadrant: the limits fill its part of the view.
@@ -98,6 +99,9 @@ class TGLRenderSC : public TGLRenderArray, public IGLRenderSC {
 
  private:
   void InitialiseQuadrants();
+  // The value texts of both half-axes meet at the shared origin: the lower
+  // left ones leave room there to the upper right ones.
+  static void ShareOrigin(TGLAxisText* XUpper, TGLAxisText* YUpper, TGLAxisText* XLower, TGLAxisText* YLower);
   void SetRDStageCapacity(int Index, const std::shared_ptr<IAxis>& XAxis, const std::shared_ptr<IAxis>& YAxis);
 
   IStageCapacityData* FListRaiseFill = nullptr;

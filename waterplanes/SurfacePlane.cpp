@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 #include "core/IntervalShading.h"
 #include "core/Stream.h"
 #include "core/SysUtils.h"
 #include "geometry/PolyLine.h"
+#include "surface/ElementSurface.h"
 #include "surface/FillData.h"
-#include "waterplanes/Front.h"
+#include "surface/ListEdge2D.h"
+#include "waterplanes/FloodArrays.h"
 #include "waterplanes/VolElevCurve.h"
 
 // --- The plane's node list
@@ -60,37 +61,46 @@ TSurfacePlane::~TSurfacePlane() { FPlane.reset(); }
 bool TSurfacePlane::Generate(double AMaxElevation, TElementSurface* SeedElement, ISurface3D* SurfaceModel) {
   if (!SeedElement || !SurfaceModel) return false;
   bool generated = false;
+  // A callback that floods another terrain on this thread gets arrays of
+  // its own.
+  thread_local bool flooding = false;
+  TFloodArrays own;
+  TFloodArrays& arrays = flooding ? own : TFloodArrays::ForThread();
+  const bool outer = !flooding;
+  flooding = true;
   try {
-    TListSurfaceElement reached;
-    reached.SetDuplicateCheck(true);
-    GeneratePlaneElements(AMaxElevation, SeedElement, SurfaceModel, reached);
-    if (reached.Count() > 0) {
-      CopyPlaneElements(reached);
+    GeneratePlaneElements(AMaxElevation, SeedElement, SurfaceModel, arrays);
+    if (!arrays.Reached.empty()) {
+      CopyPlaneElements(arrays);
       SetElevationPlane(AMaxElevation);
       FElements->SetElevationPlaneMax(AMaxElevation);
       generated = true;
     }
   } catch (...) {
+    if (outer) flooding = false;
     SeedElement->SetFlag(FlagPlaneSeed, true);
     throw;
   }
+  if (outer) flooding = false;
   SeedElement->SetFlag(FlagPlaneSeed, true);
   return generated;
 }
 
 void TSurfacePlane::GeneratePlaneElements(double MaxElevation, TElementSurface* Seed, ISurface3D* Surface,
-                                          TListSurfaceElement& Elements) {
-  // The front needs a status record on every triangle it meets; making the
+                                          TFloodArrays& Arrays) {
+  // The flood needs a status record on every triangle it meets; making the
   // missing ones here keeps the clearing below from meeting none.
   Surface->GetElements()->InitialiseElementStatus();
-  const auto nodeValid = [MaxElevation](TNode3D* Node) { return Node->CoOrd.z <= MaxElevation; };
-  const auto process = [this, &Elements](TElementSurface* Element) {
-    Elements.Add(Element);
+  std::vector<TElementSurface*>& reached = Arrays.Reached;
+  reached.clear();
+  // The seed is reported first, and again when the walk enters it: it is
+  // held once.
+  const TFloodArrays::TElementEvent process = [this, &reached](TElementSurface* Element) {
+    if (reached.empty() || Element != reached.front()) reached.push_back(Element);
     if (FOnSetPlaneElement) FOnSetPlaneElement(Element);
   };
   try {
-    TFrontNodesProcess front(Surface);
-    front.ProcessFront(Seed, nodeValid, FOnIsElementValid, process);
+    Arrays.Flood(*Surface->GetNodes(), *Surface->GetElements(), Seed, MaxElevation, FOnIsElementValid, process);
   } catch (...) {
     Surface->ClearElementStatus();
     throw;
@@ -98,19 +108,40 @@ void TSurfacePlane::GeneratePlaneElements(double MaxElevation, TElementSurface* 
   Surface->ClearElementStatus();
 }
 
-void TSurfacePlane::CopyPlaneElements(const TListSurfaceElement& Elements) {
-  // Terrain node -> plane node, through a hash rather than the terrain's
-  // item indices, which stay as they are.
-  std::unordered_map<const TNode3D*, TNode3D*> copies;
-  copies.reserve(static_cast<std::size_t>(Elements.Count()));
-  for (const TElementSurface* element : Elements.Items)
-    for (int k = 0; k < 3; ++k) {
-      const TNode3D* node = element->Node(k);
-      if (copies.count(node)) continue;
-      copies.emplace(node, static_cast<TNode3D*>(FNodes->Add(node->CoOrd)));
+void TSurfacePlane::CopyPlaneElements(TFloodArrays& Arrays) {
+  // Terrain node -> plane node through the arrays' stamps: the terrain's
+  // item numbers stay as they are.
+  Arrays.CopyNodes(Arrays.Reached, Arrays.Copies, Arrays.Corners);
+  std::vector<TNode3D*> copies(Arrays.Copies.size());
+  for (std::size_t i = 0; i < copies.size(); ++i)
+    copies[i] = static_cast<TNode3D*>(FNodes->Add(Arrays.Copies[i]->CoOrd));
+  const std::vector<int32_t>& corners = Arrays.Corners;
+  const auto corner = [&](std::size_t Slot) { return copies[static_cast<std::size_t>(corners[Slot])]; };
+  // Toggling each triangle's sides into the kept boundary searches and
+  // erases in the boundary list as it goes; on an empty plane the sides it
+  // would keep, in its order, come from the arrays instead.
+  TTwoDEdgeList* boundary = FElements->BoundaryEdgeList.get();
+  const bool update = FElements->UpdateBoundaryEdgeList;
+  const bool flat = update && boundary && FElements->Count() == 0 && boundary->Count() == 0;
+  if (flat) FElements->UpdateBoundaryEdgeList = false;
+  std::vector<uint8_t>& named = Arrays.Named;
+  named.clear();
+  try {
+    for (std::size_t t = 0; 3 * t < corners.size(); ++t) {
+      const TElementSurface* element = FElements->Add(corner(3 * t), corner(3 * t + 1), corner(3 * t + 2));
+      named.push_back(element->Valid() ? 1 : 0);
     }
-  for (const TElementSurface* element : Elements.Items)
-    FElements->Add(copies.at(element->Node(0)), copies.at(element->Node(1)), copies.at(element->Node(2)));
+  } catch (...) {
+    FElements->UpdateBoundaryEdgeList = update;
+    throw;
+  }
+  FElements->UpdateBoundaryEdgeList = update;
+  if (!flat) return;
+  Arrays.ToggledSides(corners, static_cast<int32_t>(copies.size()), named, Arrays.Sides);
+  for (const int32_t slot : Arrays.Sides) {
+    const auto s = static_cast<std::size_t>(slot);
+    boundary->Add(corner(s), corner(3 * (s / 3) + (s % 3 == 2 ? 0 : s % 3 + 1)), false);
+  }
 }
 
 std::unique_ptr<TListPolyLine> TSurfacePlane::GetBoundary() { return FElements->GetPlaneBoundary(); }

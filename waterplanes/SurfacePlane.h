@@ -29,6 +29,7 @@
 #include "waterplanes/ElementPlane.h"
 
 class TFillData;
+class TFloodArrays;
 class TListPolyLine;
 class TVolElevData;
 
@@ -156,12 +157,11 @@ class TSurfacePlane : public TSurface3D<TListNodePlane, TListElementPlane>, publ
   double ElevationPlane() const { return FElevationPlane; }
 
  private:
-  // The flood: the triangles reached, in order, each once.
-  void GeneratePlaneElements(double MaxElevation, TElementSurface* Seed, ISurface3D* Surface,
-                             TListSurfaceElement& Elements);
+  // The flood: the triangles reached, in order, each once (Arrays.Reached).
+  void GeneratePlaneElements(double MaxElevation, TElementSurface* Seed, ISurface3D* Surface, TFloodArrays& Arrays);
   // The plane's own nodes (each shared terrain node once, in order of first
-  // use) and triangles over them.
-  void CopyPlaneElements(const TListSurfaceElement& Elements);
+  // use) and triangles over them, from the flood's triangles.
+  void CopyPlaneElements(TFloodArrays& Arrays);
   void RebuildPlane();
 
   double FElevationPlane = 0;

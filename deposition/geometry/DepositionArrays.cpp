@@ -19,6 +19,7 @@ void TDepositionArrays::Clear() {
   First.clear();
   Triangles.clear();
   FNodeIndex.clear();
+  FNodeIndexBuilt.store(false, std::memory_order_relaxed);
   FTriangleIndex.clear();
   FLoaded = false;
   FListTriangles = 0;
@@ -27,8 +28,18 @@ void TDepositionArrays::Clear() {
 int32_t TDepositionArrays::NodeByNumber(const TNode3D* Node) const {
   const int position = Node->DataIndex();
   if (position >= 0 && position < NodeCount() && NodeObjects[static_cast<std::size_t>(position)] == Node) return position;
+  if (!FNodeIndexBuilt.load(std::memory_order_acquire)) BuildNodeIndex();
   const auto found = FNodeIndex.find(Node);
   return found == FNodeIndex.end() ? -1 : found->second;
+}
+
+void TDepositionArrays::BuildNodeIndex() const {
+  const std::lock_guard lock(FNodeIndexLock);
+  if (FNodeIndexBuilt.load(std::memory_order_relaxed)) return;
+  // Nodes added at Load are filed already; the list's nodes keep the first
+  // position each holds.
+  for (int32_t n = 0; n < NodeCount(); ++n) FNodeIndex.emplace(NodeObjects[static_cast<std::size_t>(n)], n);
+  FNodeIndexBuilt.store(true, std::memory_order_release);
 }
 
 int32_t TDepositionArrays::TriangleByNumber(const TElementSurface* Element) const {
@@ -119,12 +130,12 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
       Z[at] = node->CoOrd.z;
     }
   });
-  // Positions that do not lead to their node (numbered by a caller, say)
-  // are looked up by identity.
-  for (int n = 0; n < nodeCount; ++n) {
-    TNode3D* node = NodeObjects[static_cast<std::size_t>(n)];
-    if (node->DataIndex() != n) FNodeIndex.emplace(node, n);
-  }
+  // Positions that do not lead to their node (numbered by a caller, or
+  // cleared by a view) are looked up by identity, through a map made only
+  // when asked for.
+  bool nodesNumbered = true;
+  for (int n = 0; n < nodeCount && nodesNumbered; ++n)
+    nodesNumbered = NodeObjects[static_cast<std::size_t>(n)]->DataIndex() == n;
   ResizeOnHugePages(TriangleObjects, static_cast<std::size_t>(triangleCount));
   ResizeOnHugePages(Corners, static_cast<std::size_t>(triangleCount));
   for (int t = 0; t < triangleCount; ++t) {
@@ -134,21 +145,54 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
   }
   std::vector<uint8_t> foreign;
   ResizeOnHugePages(foreign, static_cast<std::size_t>(triangleCount));
-  ParallelForChunks(0, triangleCount, [&](int64_t Begin, int64_t End) {
-    for (int64_t t = Begin; t < End; ++t) {
-      const TElementSurface* element = TriangleObjects[static_cast<std::size_t>(t)];
-      std::array<int32_t, 3>& corners = Corners[static_cast<std::size_t>(t)];
-      corners = {-1, -1, -1};
-      for (int k = 0; k < 3 && k < element->NodeCount(); ++k) {
-        const TNode3D* node = element->Node(k);
-        const int position = node ? node->DataIndex() : -1;
-        if (position >= 0 && position < nodeCount && NodeObjects[static_cast<std::size_t>(position)] == node)
-          corners[static_cast<std::size_t>(k)] = position;
-        else if (node)
-          foreign[static_cast<std::size_t>(t)] = 1;
+  if (nodesNumbered || !FTriangleIndex.empty()) {
+    ParallelForChunks(0, triangleCount, [&](int64_t Begin, int64_t End) {
+      for (int64_t t = Begin; t < End; ++t) {
+        const TElementSurface* element = TriangleObjects[static_cast<std::size_t>(t)];
+        std::array<int32_t, 3>& corners = Corners[static_cast<std::size_t>(t)];
+        corners = {-1, -1, -1};
+        for (int k = 0; k < 3 && k < element->NodeCount(); ++k) {
+          const TNode3D* node = element->Node(k);
+          const int position = node ? node->DataIndex() : -1;
+          if (position >= 0 && position < nodeCount && NodeObjects[static_cast<std::size_t>(position)] == node)
+            corners[static_cast<std::size_t>(k)] = position;
+          else if (node)
+            foreign[static_cast<std::size_t>(t)] = 1;
+        }
       }
-    }
-  });
+    });
+  } else {
+    // The nodes' numbers are gone (a view cleared them) but the triangles'
+    // lead to them: each node fills its own corner of each of its
+    // triangles, found through its links, and a corner left unfilled (a
+    // node outside the list, or one its triangle never linked) is looked up
+    // as above.
+    ParallelForChunks(0, triangleCount, [&](int64_t Begin, int64_t End) {
+      for (int64_t t = Begin; t < End; ++t) Corners[static_cast<std::size_t>(t)] = {-1, -1, -1};
+    });
+    ParallelForChunks(0, nodeCount, [&](int64_t Begin, int64_t End) {
+      for (int64_t n = Begin; n < End; ++n) {
+        const TNode3D* node = NodeObjects[static_cast<std::size_t>(n)];
+        for (TNodeContainer* link : node->Elements) {
+          const TElementSurface* element = TElementSurface::AsSurfaceTriangle(link);
+          const int position = element ? element->DataIndex() : -1;
+          if (position < 0 || position >= triangleCount || TriangleObjects[static_cast<std::size_t>(position)] != element)
+            continue;
+          for (int k = 0; k < 3 && k < element->NodeCount(); ++k)
+            if (element->Node(k) == node)
+              Corners[static_cast<std::size_t>(position)][static_cast<std::size_t>(k)] = static_cast<int32_t>(n);
+        }
+      }
+    });
+    ParallelForChunks(0, triangleCount, [&](int64_t Begin, int64_t End) {
+      for (int64_t t = Begin; t < End; ++t) {
+        const TElementSurface* element = TriangleObjects[static_cast<std::size_t>(t)];
+        for (int k = 0; k < 3 && k < element->NodeCount(); ++k)
+          if (element->Node(k) && Corners[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)] < 0)
+            foreign[static_cast<std::size_t>(t)] = 1;
+      }
+    });
+  }
   for (int t = 0; t < triangleCount; ++t) {
     if (!foreign[static_cast<std::size_t>(t)]) continue;
     TElementSurface* element = TriangleObjects[static_cast<std::size_t>(t)];

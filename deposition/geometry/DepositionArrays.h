@@ -15,7 +15,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -65,12 +67,17 @@ class TDepositionArrays {
   // neither leads to it.
   int32_t NodeByNumber(const TNode3D* Node) const;
   int32_t TriangleByNumber(const TElementSurface* Element) const;
+  void BuildNodeIndex() const;
   int32_t AddNode(TNode3D* Node);
   int32_t AddTriangle(TElementSurface* Element);
 
   bool FLoaded = false;
   int32_t FListTriangles = 0;
-  // Objects whose list position does not lead to them.
-  std::unordered_map<const TNode3D*, int32_t> FNodeIndex;
+  // Every node by identity (made on the first node whose number does not
+  // lead to it, under the lock; nodes added at Load are filed as added),
+  // and the triangles whose list position does not lead to them.
+  mutable std::unordered_map<const TNode3D*, int32_t> FNodeIndex;
+  mutable std::mutex FNodeIndexLock;
+  mutable std::atomic<bool> FNodeIndexBuilt = false;
   std::unordered_map<const TElementSurface*, int32_t> FTriangleIndex;
 };

@@ -6,6 +6,8 @@
 #include "deposition/inputs/ArrayEmbankmentFill.h"
 #include "deposition/inputs/EmbankmentCyclone.h"
 #include "deposition/inputs/VectorSlope.h"
+#include "surface/ListEdge2D.h"
+#include "surface/ListElementSurface.h"
 #include "geometry/DataNavigate.h"
 
 TDepositionLineArray::TDepositionLineArray(TArrayDepositionVector* ADepositionVectorArray, TVecParams* AVecParams)
@@ -42,9 +44,11 @@ void TDepositionLineArray::GenerateDepositionVectors(ISurface* Surface) {
     if (DepositionVectorArray) DepositionVectorArray->VectorSequence->AddVectorLists(lists());
   };
   try {
-    // The terrain's outline is built once for all the lines.
+    // The terrain's outline is the one the terrain keeps from one
+    // generation to the next (made again only after the terrain changed).
     TListElementSurface* elements = Surface && !changed.empty() ? Surface->GetElements() : nullptr;
-    const TTwoDEdgeList* boundary = TListEdgeDeposition::CornerBoundary(elements);
+    const TTwoDEdgeList* outline = elements ? elements->Outline() : nullptr;
+    const TTwoDEdgeList* boundary = outline && outline->Count() > 0 ? outline : nullptr;
     const TScopedTerrainRange range(elements);
     for (TDepositionLine* line : changed) {
       // Its vectors have left the sequence above.

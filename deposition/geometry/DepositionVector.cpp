@@ -262,6 +262,12 @@ void TDepositionVector::InitialiseRunData(int ALineIndex, std::shared_ptr<TEleva
 }
 
 std::unique_ptr<TVectorFill> TDepositionVector::CreateVectorFill() {
+  auto fill = std::make_unique<TVectorFill>(VectorFillData());
+  SequenceFill = fill.get();
+  return fill;
+}
+
+TVectorData TDepositionVector::VectorFillData() const {
   TVectorData data;
   data.VectorID = ID;
   data.EmbankmentIndex = LineIndex;
@@ -270,9 +276,7 @@ std::unique_ptr<TVectorFill> TDepositionVector::CreateVectorFill() {
   data.Material = FMaterial;
   data.Materials = Materials;
   data.Pond = Pond;
-  auto fill = std::make_unique<TVectorFill>(data);
-  SequenceFill = fill.get();
-  return fill;
+  return data;
 }
 
 namespace {

@@ -51,6 +51,7 @@ class TNode3D;
 class TRaiseElev;
 class TStream;
 class TVectorFill;
+struct TVectorData;
 
 // Stored as one byte.
 enum TVectorStatus : uint8_t { vsActive, vsMaxElev, vsBuried };
@@ -175,6 +176,9 @@ class TDepositionVector : public TDataVisual {
   // coordinate at the raise elevation), kept as SequenceFill; the sequence's
   // fill list owns it.
   std::unique_ptr<TVectorFill> CreateVectorFill();
+  // What the vector's fill result is made from (a sequence makes it in its
+  // own store; the caller keeps it as SequenceFill).
+  TVectorData VectorFillData() const;
   // The vector's deposition step: a node run (GenerateNode) at the pond's
   // elevation into SequenceFill. Whatever happens, the zone fills are freed,
   // the assessed triangles lose mark 6 and the list is emptied, and the node

@@ -118,6 +118,8 @@ class TDepositionVectorSlope : public TDepositionVector {
   // Whether E is one of the vector's edges.
   virtual bool HasEdge(const TEdgeDeposition* E) const;
   virtual int EdgeCount() const { return 1; }
+  // A corner's vector (TVectorDepositionSlopeCorner), asked without a cast.
+  virtual bool IsCorner() const { return false; }
   // The upstream limit (see the top of the file); then the target cap,
   // however the search ends.
   virtual void SetVectorLimit(TListEdgeDeposition* EdgeList, TListElementSurface* Elements);
@@ -223,6 +225,7 @@ class TVectorDepositionSlopeCorner : public TDepositionVectorSlope {
 
   bool HasEdge(const TEdgeDeposition* E) const override;
   int EdgeCount() const override { return 2; }
+  bool IsCorner() const override { return true; }
   // The slope vector's form; reading then takes the edge before entry 0 as
   // entry 1.
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, TListRaiseElev* RaiseElevs,

@@ -55,6 +55,8 @@ TDoubleFormat* SequenceFormat(TFormatData* Formats, TDepositionRunMode Mode, int
 
 void TDepositionVectorListData::SetVector(TDepositionVector* Value) {
   FData = Value;
+  FVector = Value;
+  FVectorObject = Value;
   if (Value) SetElevation(Value->GetCoOrd().z);
 }
 

@@ -27,7 +27,12 @@ class TDepositionVectorListData : public TListListData {
  public:
   TDepositionVectorListData() = default;
 
-  TDepositionVector* Vector() const { return dynamic_cast<TDepositionVector*>(FData); }
+  // The vector SetVector stored, without a cast (the sequence asks every
+  // entry when lines leave and rejoin it); an item stored another way is
+  // asked what it is.
+  TDepositionVector* Vector() const {
+    return FData == FVectorObject ? FVector : dynamic_cast<TDepositionVector*>(FData);
+  }
   // Stores the reference and takes the vector's start elevation as the
   // manual elevation (nothing more for nullptr).
   void SetVector(TDepositionVector* Value);
@@ -54,6 +59,10 @@ class TDepositionVectorListData : public TListListData {
   TDepositionVectorListData* Previous() const { return static_cast<TDepositionVectorListData*>(TData::Previous()); }
 
   bool FRaised = false;
+
+ private:
+  TDepositionVector* FVector = nullptr;
+  TObject* FVectorObject = nullptr;
 };
 
 class TDepositionVectorsList : public TListList {

@@ -313,7 +313,7 @@ void TListDepositionVectorSlope::SetVectorLimits(TListEdgeDeposition* AEdgeList,
     TDepositionVectorSlope* v = SlopeVector(i);
     v->SetVectorLimit(AEdgeList, Elements);
     all.push_back(v);
-    corner.push_back(dynamic_cast<TVectorDepositionSlopeCorner*>(v) != nullptr);
+    corner.push_back(v->IsCorner());
   }
   TCrossingIndex index(all);
   // Caps both vectors of a crossing pair (a corner against a plain vector
@@ -366,7 +366,10 @@ void TListDepositionVectorSlope::SetVectorLimits(TListEdgeDeposition* AEdgeList,
 
 namespace {
 
-TElementSurface* AsSurfaceTriangle(TNodeContainer* Element) { return dynamic_cast<TElementSurface*>(Element); }
+// By the kind bits: the walk asks every triangle round a node.
+TElementSurface* AsSurfaceTriangle(TNodeContainer* Element) {
+  return Element && Element->IsKind(dkSurfaceTriangle) ? static_cast<TElementSurface*>(Element) : nullptr;
+}
 
 using TSegment = std::pair<TCoOrd, TCoOrd>;
 
@@ -507,7 +510,7 @@ void TListDepositionVectorSlope::StreamData(bool, TModeRW Action, TFileVersion V
     Stream.WriteValue(static_cast<int32_t>(Count()));
     for (int i = 0; i < Count(); ++i) {
       TDepositionVectorSlope* v = SlopeVector(i);
-      if (kinds) Stream.WriteValue(static_cast<uint8_t>(dynamic_cast<TVectorDepositionSlopeCorner*>(v) ? 1 : 0));
+      if (kinds) Stream.WriteValue(static_cast<uint8_t>(v->IsCorner() ? 1 : 0));
       v->StreamData(rwWrite, Version, Stream, ARaiseElevs, SideSlopes, Materials, EdgeList);
     }
     Stream.WriteValue(static_cast<int32_t>(Corners.size()));

@@ -199,7 +199,6 @@ TNodeRunArrays::TNodeRunArrays(TDepositionArrays& AArrays) : FArrays(AArrays) {
   FJournalAt.assign(nodes, -1);
   ResizeOnHugePages(FDirtyFlag, nodes);
   ResizeOnHugePages(FVisit, nodes);
-  ResizeOnHugePages(FTriangleSeen, triangles);
   ResizeOnHugePages(FMarks, triangles);
   ResizeOnHugePages(FNodeChanged, nodes);
   // The lists a beach over the whole terrain fills, with room for it from
@@ -250,13 +249,23 @@ void TNodeRunArrays::UpdateTopMark() {
   if (FTopMark >= 0) return;
   // No mark left: nothing needs the journal.
   FMarkAt.clear();
-  FJournal.clear();
+  ForgetJournal(0);
+}
+
+void TNodeRunArrays::ForgetJournal(std::size_t From) {
+  // Each node's latest entry among those dropped is forgotten with it, so
+  // that a node's journal position, when set, always names its own latest
+  // entry (Keep then reads no entry, which lies far from the node).
+  for (std::size_t at = From; at < FJournal.size(); ++at) {
+    int64_t& latest = FJournalAt[static_cast<std::size_t>(FJournal[at].Node)];
+    if (latest >= static_cast<int64_t>(From)) latest = -1;
+  }
+  FJournal.resize(From);
 }
 
 void TNodeRunArrays::Keep(int32_t N) {
-  const int64_t at = FJournalAt[static_cast<std::size_t>(N)];
-  if (at >= FTopMark && at < static_cast<int64_t>(FJournal.size()) && FJournal[static_cast<std::size_t>(at)].Node == N)
-    return;
+  // Kept already when the node's latest entry was made since the top mark.
+  if (FJournalAt[static_cast<std::size_t>(N)] >= FTopMark) return;
   FJournalAt[static_cast<std::size_t>(N)] = static_cast<int64_t>(FJournal.size());
   FJournal.push_back({N, Node(N).Z});
 }
@@ -281,7 +290,7 @@ void TNodeRunArrays::Restore(int Handle) {
       FDirty.push_back(change.Node);
     }
   }
-  FJournal.resize(static_cast<std::size_t>(mark));
+  ForgetJournal(static_cast<std::size_t>(mark));
   for (int64_t& at : FMarkAt)
     if (at > mark) at = mark;
   UpdateTopMark();
@@ -343,6 +352,8 @@ void TNodeRunArrays::ForEachChangedTriangle(int Handle, TVisit&& Visit) const {
     for (const int32_t n : nodes) FNodeChanged[static_cast<std::size_t>(n)] = 0;
     return;
   }
+  // Made on first use: a raise over much of the terrain never needs it.
+  if (FTriangleSeen.empty()) ResizeOnHugePages(FTriangleSeen, FTriangles.size());
   if (++FTriangleEpoch == 0) {
     std::fill(FTriangleSeen.begin(), FTriangleSeen.end(), 0);
     FTriangleEpoch = 1;

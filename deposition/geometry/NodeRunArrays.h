@@ -262,6 +262,8 @@ class TNodeRunArrays {
   // z := Value, kept for the marks and for the objects.
   void SetZ(int32_t N, double Value);
   void Keep(int32_t N);
+  // The journal from entry From on dropped.
+  void ForgetJournal(std::size_t From);
   // The nodes changed since mark Handle (each once), with their elevation
   // then.
   template <class TVisit>

@@ -531,10 +531,68 @@ double Solve(TSolveRoom& Room, TDateTime StartDate, TArrayEmbankmentFill* Embank
   return run.FillTime();
 }
 
+// The sequence of a single material (the one active material, every
+// vector its own, no embankment results to book) whose throughput in force
+// at StartDate lasts until every vector is full: the system is one row, and
+// the run makes a single pass (the whole volume at the material's densities
+// over its rate; each vector's whole volume its one share). Answered in
+// two walks of the vectors, with the sums, the division and the shares of
+// the general solve, bit for bit. False, with nothing booked, for any other
+// sequence (also one the general solve refuses): that one solves it.
+bool SolveOneMaterial(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults,
+                      const std::vector<ISequenceFillVector*>& Vectors, const TArrayMaterial& Materials,
+                      double& Days) {
+  if (EmbankmentResults && EmbankmentResults->Count() > 0) return false;
+  TMaterial* material = nullptr;
+  for (int i = 0; i < Materials.Count(); ++i) {
+    TMaterial* m = Materials.GetDataArray(i);
+    if (!m || !m->Active()) continue;
+    if (material) return false;
+    material = m;
+  }
+  if (!material) return false;
+  TDataMaterial member(StartDate, {}, material);
+  const double throughput = member.Throughput();
+  if (!(throughput > 1e-12)) return false;
+  // The remaining tonnage, summed as the run's list sums it.
+  double tonnage = 0;
+  bool volume = false;
+  for (const ISequenceFillVector* vector : Vectors) {
+    if (vector->Material() != material) return false;
+    TRemainingVolume v;
+    v.SetVectorFill(*vector);
+    if (!std::isfinite(v.Cyclone) || !std::isfinite(v.SubAerial) || !std::isfinite(v.SubAqueous)) return false;
+    volume = volume || v.HasVolume();
+    tonnage += v.Tonnage(*material);
+  }
+  if (!volume) {
+    Days = 0;
+    return true;
+  }
+  const double time = (0 + tonnage) / throughput;
+  if (!std::isfinite(time) || time < 0 || member.DateThroughputChange() - StartDate < time) return false;
+  const bool cycloneBeach = material->CycloneBeach();
+  for (ISequenceFillVector* vector : Vectors) {
+    const TMaterialShare share{cycloneBeach, vector->VolumeCyclone() * 1.0, vector->VolumeSubAerial() * 1.0,
+                               vector->VolumeSubAqueous() * 1.0, material};
+    vector->AddRateFill(&share, 1);
+  }
+  if (EmbankmentResults) EmbankmentResults->CommitSequenceFill();
+  Days = 0 + time;
+  return true;
+}
+
 }  // namespace
 
 double SolveSequenceFill(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults,
                          const std::vector<ISequenceFillVector*>& Vectors, const TArrayMaterial& Materials) {
+  double days = 0;
+  if (SolveOneMaterial(StartDate, EmbankmentResults, Vectors, Materials, days)) return days;
+  return SolveSequenceFillPasses(StartDate, EmbankmentResults, Vectors, Materials);
+}
+
+double SolveSequenceFillPasses(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults,
+                               const std::vector<ISequenceFillVector*>& Vectors, const TArrayMaterial& Materials) {
   thread_local TSolveRoom room;
   if (!room.Held) return Solve(room, StartDate, EmbankmentResults, Vectors, Materials);
   TSolveRoom own;

@@ -297,5 +297,11 @@ class TMatrixRunSequenceFill : public TObject, public IMatrixRun {
 // A sequence's solve: one vector view per vector in order, the active
 // materials at StartDate, the generator, the solver and the run; answers
 // the sequence's fill time in days. EmbankmentResults may be nullptr.
+// A sequence of the one active material whose rate in force lasts until
+// every vector is full is answered in closed form (a single pass of one
+// share per vector, bit for bit what the passes give).
 double SolveSequenceFill(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults,
                          const std::vector<ISequenceFillVector*>& Vectors, const TArrayMaterial& Materials);
+// The same by the passes alone, whatever the sequence.
+double SolveSequenceFillPasses(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults,
+                               const std::vector<ISequenceFillVector*>& Vectors, const TArrayMaterial& Materials);

@@ -48,13 +48,13 @@ bool ReadFlag(TStream& Stream, const char* What) {
 TVectorFill::TVectorFill() = default;
 
 TVectorFill::TVectorFill(const TVectorData& Data)
-    : Materials(Data.Materials),
-      Pond(Data.Pond),
-      ElevRaise(Data.ElevRaise),
-      VectorCoOrd(Data.VectorCoOrd),
-      VectorID(Data.VectorID),
+    : FMaterial(Data.Material),
       FEmbankmentIndex(Data.EmbankmentIndex),
-      FMaterial(Data.Material) {}
+      ElevRaise(Data.ElevRaise),
+      Materials(Data.Materials),
+      Pond(Data.Pond),
+      VectorCoOrd(Data.VectorCoOrd),
+      VectorID(Data.VectorID) {}
 
 TVectorFill::~TVectorFill() = default;
 

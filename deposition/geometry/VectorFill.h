@@ -43,7 +43,7 @@ struct TVectorData {
   std::shared_ptr<TElevationPond> Pond;
 };
 
-class TVectorFill : public ISequenceFillVector {
+class alignas(64) TVectorFill : public ISequenceFillVector {
  public:
   // An empty record: no beach zones, zeroed fills, EmbankmentIndex -1,
   // VectorID 0 (the result-file reader's start).
@@ -142,20 +142,29 @@ class TVectorFill : public ISequenceFillVector {
   void AddRateFill(std::vector<TMaterialShare> Shares) override;
   void AddRateFill(const TMaterialShare* Shares, std::size_t Count) override;
 
+  // The fields a solve of the sequence reads and writes come first, side by
+  // side (the vector's material and embankment, the fill time, the first
+  // step of the split, the zone volumes): a recompute of many sequences
+  // streams through them instead of reaching all over each record.
+ private:
+  TMaterial* FMaterial = nullptr;
+  int32_t FEmbankmentIndex = -1;
+
+ public:
+  // Days: the fill time of the sequence, set after it is solved.
+  double FillTime = 0;
+  // One rate list per step of the sequence fill.
+  TListMaterialFill MaterialFill;
+  TFillData FillCyclone;
+  TFillData FillSubAerial;
+  TFillData FillSubAqueous;
+  double ElevRaise = 0;
   // The model's materials; not owned.
   TArrayMaterial* Materials = nullptr;
   // The vector's pond, copied from the vector; nothing here reads it.
   std::shared_ptr<TElevationPond> Pond;
   // Stored; no operation computes it.
   double Area = 0;
-  double ElevRaise = 0;
-  TFillData FillCyclone;
-  TFillData FillSubAerial;
-  TFillData FillSubAqueous;
-  // Days: the fill time of the sequence, set after it is solved.
-  double FillTime = 0;
-  // One rate list per step of the sequence fill.
-  TListMaterialFill MaterialFill;
   // The vector's coordinate at its raise elevation.
   TCoOrd VectorCoOrd;
   int32_t VectorID = 0;
@@ -164,6 +173,4 @@ class TVectorFill : public ISequenceFillVector {
   double ZoneValue(uint8_t ProfileType, bool Head) const;
 
   std::unique_ptr<TComplexBeachData> FComplexBeachData;
-  int32_t FEmbankmentIndex = -1;
-  TMaterial* FMaterial = nullptr;
 };

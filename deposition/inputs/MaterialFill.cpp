@@ -34,24 +34,37 @@ double TMaterialFill::UnderflowTonnageRequired() const {
 TMaterialFill* TListRateMaterialFill::Add(std::unique_ptr<TMaterialFill> Fill) { return Add(*Fill); }
 
 TMaterialFill* TListRateMaterialFill::Add(const TMaterialFill& Fill) {
-  FItems.push_back(Fill);
-  return &FItems.back();
+  if (FCount++ == 0) {
+    FFirst = Fill;
+    return &FFirst;
+  }
+  FMore.push_back(Fill);
+  return &FMore.back();
+}
+
+template <class F>
+void TListRateMaterialFill::ForEach(F Visit) const {
+  if (FCount == 0) return;
+  Visit(FFirst);
+  for (const TMaterialFill& fill : FMore) Visit(fill);
 }
 
 template <class F>
 double TListRateMaterialFill::Sum(const TMaterial* Material, F Value) const {
   double sum = 0;
-  for (const TMaterialFill& fill : FItems)
-    if (!Material || fill.Material == Material) sum += Value(fill);
+  ForEach([&](const TMaterialFill& Fill) {
+    if (!Material || Fill.Material == Material) sum += Value(Fill);
+  });
   return sum;
 }
 
 TMaterialFillSums TListRateMaterialFill::Sums(const TMaterial* Material) const {
   TMaterialFillSums sums;
-  for (const TMaterialFill& fill : FItems)
-    if (!Material || fill.Material == Material)
-      sums += {fill.VolumeCyclone, fill.VolumeSubAerial, fill.VolumeSubAqueous,
-               fill.TonnageCyclone, fill.TonnageSubAerial, fill.TonnageSubAqueous};
+  ForEach([&](const TMaterialFill& Fill) {
+    if (!Material || Fill.Material == Material)
+      sums += {Fill.VolumeCyclone, Fill.VolumeSubAerial, Fill.VolumeSubAqueous,
+               Fill.TonnageCyclone, Fill.TonnageSubAerial, Fill.TonnageSubAqueous};
+  });
   return sums;
 }
 
@@ -81,9 +94,9 @@ double TListRateMaterialFill::TonnageSubAqueous(const TMaterial* Material) const
 }
 
 bool TListRateMaterialFill::HasFill() const {
-  for (const TMaterialFill& fill : FItems)
-    if (fill.HasFill()) return true;
-  return false;
+  bool has = false;
+  ForEach([&has](const TMaterialFill& Fill) { has = has || Fill.HasFill(); });
+  return has;
 }
 
 double TListRateMaterialFill::UnderflowTonnageRequired() const {
@@ -93,8 +106,9 @@ double TListRateMaterialFill::UnderflowTonnageRequired() const {
 // --- All steps of a vector
 
 TListRateMaterialFill* TListMaterialFill::Add() {
-  if (static_cast<std::size_t>(FCount) == FItems.size()) FItems.push_back(std::make_unique<TListRateMaterialFill>());
-  TListRateMaterialFill* rate = FItems[static_cast<std::size_t>(FCount++)].get();
+  if (FCount > 0 && static_cast<std::size_t>(FCount - 1) == FItems.size())
+    FItems.push_back(std::make_unique<TListRateMaterialFill>());
+  TListRateMaterialFill* rate = (*this)[FCount++];
   rate->Clear();
   return rate;
 }
@@ -102,13 +116,13 @@ TListRateMaterialFill* TListMaterialFill::Add() {
 template <class F>
 double TListMaterialFill::Sum(F Value) const {
   double sum = 0;
-  for (int i = 0; i < FCount; ++i) sum += Value(*FItems[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < FCount; ++i) sum += Value(*(*this)[i]);
   return sum;
 }
 
 TMaterialFillSums TListMaterialFill::Sums(const TMaterial* Material) const {
   TMaterialFillSums sums;
-  for (int i = 0; i < FCount; ++i) sums += FItems[static_cast<std::size_t>(i)]->Sums(Material);
+  for (int i = 0; i < FCount; ++i) sums += (*this)[i]->Sums(Material);
   return sums;
 }
 
@@ -139,7 +153,7 @@ double TListMaterialFill::TonnageSubAqueous(const TMaterial* Material) const {
 
 bool TListMaterialFill::HasFill() const {
   for (int i = 0; i < FCount; ++i)
-    if (FItems[static_cast<std::size_t>(i)]->HasFill()) return true;
+    if ((*this)[i]->HasFill()) return true;
   return false;
 }
 

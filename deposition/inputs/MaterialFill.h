@@ -64,19 +64,23 @@ struct TMaterialFillSums {
 };
 
 // The shares of one sequence-fill step, in the order the run adds them.
-// The shares are held by value: a recomputed split reuses the room of the
-// last one.
+// The shares are held by value, the first one in the list itself: a step
+// of one material (the common case) keeps its share beside the vector's
+// other fields, and a recomputed split reuses the room of the last one.
 class TListRateMaterialFill {
  public:
-  int Count() const { return static_cast<int>(FItems.size()); }
+  int Count() const { return FCount; }
   // Valid until the next Add.
   TMaterialFill* operator[](int Index) const {
-    return const_cast<TMaterialFill*>(&FItems[static_cast<std::size_t>(Index)]);
+    return const_cast<TMaterialFill*>(Index == 0 ? &FFirst : &FMore[static_cast<std::size_t>(Index - 1)]);
   }
   // Appends a copy of the record and answers the list's own.
   TMaterialFill* Add(std::unique_ptr<TMaterialFill> Fill);
   TMaterialFill* Add(const TMaterialFill& Fill);
-  void Clear() { FItems.clear(); }
+  void Clear() {
+    FCount = 0;
+    FMore.clear();
+  }
 
   // The sums over the records of Material; over all records for nullptr.
   double Volume(const TMaterial* Material = nullptr) const;
@@ -95,18 +99,27 @@ class TListRateMaterialFill {
   TMaterialFillSums Sums(const TMaterial* Material = nullptr) const;
 
  private:
+  // Each record in list order.
+  template <class F>
+  void ForEach(F Visit) const;
   template <class F>
   double Sum(const TMaterial* Material, F Value) const;
-  std::vector<TMaterialFill> FItems;
+  TMaterialFill FFirst{false, 0, 0, 0, nullptr};
+  std::vector<TMaterialFill> FMore;
+  int FCount = 0;
 };
 
-// All sequence-fill steps of one vector, one rate list per step. Cleared
-// rate lists are kept for the next split (a raise recomputed again and
-// again allocates nothing once its splits have their room).
+// All sequence-fill steps of one vector, one rate list per step; the first
+// step's list is part of this one (a split of one step, the common case,
+// reaches no other memory). Cleared rate lists are kept for the next split
+// (a raise recomputed again and again allocates nothing once its splits
+// have their room).
 class TListMaterialFill {
  public:
   int Count() const { return FCount; }
-  TListRateMaterialFill* operator[](int Index) const { return FItems[static_cast<std::size_t>(Index)].get(); }
+  TListRateMaterialFill* operator[](int Index) const {
+    return Index == 0 ? const_cast<TListRateMaterialFill*>(&FFirst) : FItems[static_cast<std::size_t>(Index - 1)].get();
+  }
   // Appends an empty rate list and answers it.
   TListRateMaterialFill* Add();
   void Clear() { FCount = 0; }
@@ -136,6 +149,8 @@ class TListMaterialFill {
  private:
   template <class F>
   double Sum(F Value) const;
+  TListRateMaterialFill FFirst;
+  // The steps after the first.
   std::vector<std::unique_ptr<TListRateMaterialFill>> FItems;
   int FCount = 0;
 };

@@ -188,7 +188,10 @@ void TDepositionRun::Initialise() {
   SetVectors(FSurface->Vectors.get());
   FVectors->SetBarrierSegments(BarrierLines->Segments());
   Elements()->InitialiseFlags(RunFlagCount, false);
-  Elements()->InitialiseElementStatus();
+  // The node runs over the arrays keep their marks in the arrays; the few
+  // triangles marked on the objects (barriers, floods) are given a status
+  // when marked. Only the fronts over the objects mark every triangle.
+  if (RunOnObjects) Elements()->InitialiseElementStatus();
 }
 
 void TDepositionRun::InitialiseVectors() {

@@ -68,12 +68,12 @@ void TDepositionRunAutomatic::Finish() {
       FileResult->CloseFile();
     }
   } catch (...) {
-    Elements()->FinaliseFlags();
     Elements()->FinaliseElementStatus();
     RunData->SetRunMode(drmAutomatic);
     throw;
   }
-  Elements()->FinaliseFlags();
+  // The run let go of the triangles' marks before it finished (a pass over
+  // every triangle is not made twice).
   Elements()->FinaliseElementStatus();
   RunData->SetRunMode(drmAutomatic);
 }

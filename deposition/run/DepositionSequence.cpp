@@ -37,7 +37,8 @@ void TDepositionSequence::InitialiseForRun() {
 }
 
 void TDepositionSequence::InitialiseVectorFill() {
-  for (TDepositionVector* vector : Vectors) FSequenceFill->Add(vector->CreateVectorFill());
+  FSequenceFill->Reserve(static_cast<int>(Vectors.size()));
+  for (TDepositionVector* vector : Vectors) vector->SequenceFill = FSequenceFill->AddNew(vector->VectorFillData());
 }
 
 void TDepositionSequence::Run(const TFrontElementEvent& OnAssessElement, const TFrontElementEvent& OnProcessElement,

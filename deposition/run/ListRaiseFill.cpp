@@ -187,23 +187,43 @@ void TListRaiseFill::GenerateMinMaxDateData() {
 
 void TListRaiseFill::GenerateMinMaxDateData(const std::vector<std::pair<double, double>>& BeachHeads) {
   using namespace ListRaiseFillDetail;
-  FMinBeachDateData = std::make_unique<TListDate>();
-  FMaxBeachDateData = std::make_unique<TListDate>();
-  FMinBoundaryElevation = std::make_unique<TListDate>();
-  FMaxBoundaryElevation = std::make_unique<TListDate>();
-  const auto add = [](TListDate& Series, TDateTime Date, double Value, TColor Colour) {
-    Series.Add(Date, Value);
-    Series.PaintOptions()->Pen.Color = Colour;
+  // The series keep their points from one recompute to the next: a point
+  // takes its raise's new date and value in place, and only a change in
+  // the number of points adds or frees any.
+  struct TSeries {
+    TSeries(std::unique_ptr<TListDate>& Owner, TColor AColour) : Colour(AColour) {
+      if (!Owner) Owner = std::make_unique<TListDate>();
+      Series = Owner.get();
+    }
+    void Put(TDateTime Date, double Value) {
+      if (At < Series->Count()) {
+        auto* point = static_cast<TDateData*>(Series->Items(At));
+        point->Date = Date;
+        point->Data = Value;
+      } else {
+        Series->Add(Date, Value);
+      }
+      ++At;
+    }
+    ~TSeries() {
+      while (Series->Count() > At) Series->DeleteIndexAndFree(Series->Count() - 1);
+      if (At > 0) Series->PaintOptions()->Pen.Color = Colour;
+    }
+    TListDate* Series;
+    TColor Colour;
+    int At = 0;
   };
+  TSeries minBeach(FMinBeachDateData, Green), maxBeach(FMaxBeachDateData, Blue),
+      minBoundary(FMinBoundaryElevation, Red), maxBoundary(FMaxBoundaryElevation, Lime);
   size_t at = 0;
   for (const TRaiseFill* raise = BaseRaise(); raise && at < BeachHeads.size(); raise = raise->NextRaise(), ++at) {
     const TDateTime date = raise->EndDate;
     const auto [least, greatest] = BeachHeads[at];
     // NaN is not 0: a raise without beach heads still adds its point.
-    if (least != 0) add(*FMinBeachDateData, date, least, Green);
-    if (greatest != 0) add(*FMaxBeachDateData, date, greatest, Blue);
-    add(*FMinBoundaryElevation, date, least, Red);
-    add(*FMaxBoundaryElevation, date, greatest, Lime);
+    if (least != 0) minBeach.Put(date, least);
+    if (greatest != 0) maxBeach.Put(date, greatest);
+    minBoundary.Put(date, least);
+    maxBoundary.Put(date, greatest);
   }
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <new>
 
 #include "core/Exceptions.h"
 #include "deposition/geometry/SequenceFill.h"
@@ -90,21 +92,62 @@ TSequenceFill::TSequenceFill(TArrayMaterial* AMaterials) : Materials(AMaterials)
 
 TSequenceFill::~TSequenceFill() = default;
 
+TSequenceFill::TFillBlock::TFillBlock(int ACapacity)
+    : Room(static_cast<TVectorFill*>(::operator new(sizeof(TVectorFill) * static_cast<size_t>(ACapacity),
+                                                    std::align_val_t(alignof(TVectorFill))))),
+      Capacity(ACapacity) {}
+
+TSequenceFill::TFillBlock::~TFillBlock() {
+  for (int i = Used - 1; i >= 0; --i) std::destroy_at(Room + i);
+  ::operator delete(Room, std::align_val_t(alignof(TVectorFill)));
+}
+
+TSequenceFill::TFillBlock& TSequenceFill::BlockWithRoom() {
+  if (FBlocks.empty() || FBlocks.back()->Used == FBlocks.back()->Capacity)
+    // Each block as large as the fills before it: few blocks, little room
+    // left unused.
+    FBlocks.push_back(std::make_unique<TFillBlock>(std::max(Count(), 8)));
+  return *FBlocks.back();
+}
+
+void TSequenceFill::Reserve(int Count) {
+  const int room = FBlocks.empty() ? 0 : FBlocks.back()->Capacity - FBlocks.back()->Used;
+  if (Count > room) FBlocks.push_back(std::make_unique<TFillBlock>(Count));
+  FItems.reserve(FItems.size() + static_cast<size_t>(std::max(Count, 0)));
+}
+
 TVectorFill* TSequenceFill::Add(std::unique_ptr<TVectorFill> VectorFill) {
-  FItems.push_back(std::move(VectorFill));
-  return FItems.back().get();
+  FAdopted.push_back(std::move(VectorFill));
+  FItems.push_back(FAdopted.back().get());
+  return FItems.back();
+}
+
+TVectorFill* TSequenceFill::AddNew(const TVectorData& Data) {
+  TFillBlock& block = BlockWithRoom();
+  TVectorFill* fill = std::construct_at(block.Room + block.Used, Data);
+  ++block.Used;
+  FItems.push_back(fill);
+  return fill;
+}
+
+TVectorFill* TSequenceFill::AddNew() {
+  TFillBlock& block = BlockWithRoom();
+  TVectorFill* fill = std::construct_at(block.Room + block.Used);
+  ++block.Used;
+  FItems.push_back(fill);
+  return fill;
 }
 
 void TSequenceFill::SetFillTime(double Value) {
   FFillTime = Value;
-  for (auto& fill : FItems) fill->FillTime = Value;
+  for (TVectorFill* fill : FItems) fill->FillTime = Value;
 }
 
 void TSequenceFill::Solve(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults) {
   // The list's room is kept for the thread's next sequence.
   thread_local std::vector<ISequenceFillVector*> vectors;
   vectors.clear();
-  for (auto& fill : FItems) vectors.push_back(fill.get());
+  for (TVectorFill* fill : FItems) vectors.push_back(fill);
   if (Materials) {
     SetFillTime(SolveSequenceFill(StartDate, EmbankmentResults, vectors, *Materials));
     return;
@@ -257,14 +300,27 @@ QString TSequenceFill::VectorIDText(int Index) const {
 void TSequenceFill::Read(TFileVersion Version, TStream& Stream) {
   const auto count = Stream.ReadAs<int32_t>();
   CheckStoredCount(Stream, count, RaiseFillDetail::MinStoredVectorFill, QStringLiteral("vector fills"));
-  std::vector<std::unique_ptr<TVectorFill>> read;
-  read.reserve(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    auto fill = std::make_unique<TVectorFill>();
-    fill->ReadData(Version, Stream, Materials);
-    read.push_back(std::move(fill));
+  // The fills are read into the store; a failure takes them out again, so
+  // the sequence gains its fills only once all were read.
+  const int before = Count();
+  Reserve(count);
+  try {
+    for (int32_t i = 0; i < count; ++i) AddNew()->ReadData(Version, Stream, Materials);
+  } catch (...) {
+    DropNewerThan(before);
+    throw;
   }
-  for (auto& fill : read) FItems.push_back(std::move(fill));
+}
+
+void TSequenceFill::DropNewerThan(int Kept) {
+  while (Count() > Kept) {
+    // The newest fills are the store's last.
+    auto block = FBlocks.rbegin();
+    while ((*block)->Used == 0) ++block;
+    TFillBlock& last = **block;
+    std::destroy_at(last.Room + --last.Used);
+    FItems.pop_back();
+  }
 }
 
 void TSequenceFill::Write(TFileVersion Version, TStream& Stream) const {

@@ -35,6 +35,7 @@ class TArrayEmbankmentFill;
 class TArrayMaterial;
 class TMaterial;
 class TVectorFill;
+struct TVectorData;
 class TVectorFillOutput;
 
 class TSequenceFill;
@@ -97,9 +98,16 @@ class TSequenceFill {
   TSequenceFill& operator=(const TSequenceFill&) = delete;
 
   int Count() const { return static_cast<int>(FItems.size()); }
-  TVectorFill* Items(int Index) const { return FItems.at(static_cast<size_t>(Index)).get(); }
+  TVectorFill* Items(int Index) const { return FItems.at(static_cast<size_t>(Index)); }
   // Appends the vector fill (the sequence owns it) and answers it.
   TVectorFill* Add(std::unique_ptr<TVectorFill> VectorFill);
+  // A new vector fill of Data's vector (an empty one without), made in the
+  // sequence's own store, appended and answered. A fill answered stays
+  // where it is while the sequence lives.
+  TVectorFill* AddNew(const TVectorData& Data);
+  TVectorFill* AddNew();
+  // Room in the store for Count more fills made by AddNew.
+  void Reserve(int Count);
 
   double FillTime() const { return FFillTime; }
   // Also the fill time of every vector fill.
@@ -164,7 +172,25 @@ class TSequenceFill {
   TArrayMaterial* Materials;
 
  private:
-  std::vector<std::unique_ptr<TVectorFill>> FItems;
+  // Fills made in place, block after block: a sequence's fills lie side by
+  // side in memory, and a recompute of a long run streams through them.
+  struct TFillBlock {
+    explicit TFillBlock(int ACapacity);
+    ~TFillBlock();
+    TFillBlock(const TFillBlock&) = delete;
+    TFillBlock& operator=(const TFillBlock&) = delete;
+    TVectorFill* Room;
+    int Capacity;
+    int Used = 0;
+  };
+  TFillBlock& BlockWithRoom();
+  // Takes out the fills after the first Kept, all made by AddNew.
+  void DropNewerThan(int Kept);
+
+  // In sequence order: fills of the store and fills handed over by Add.
+  std::vector<TVectorFill*> FItems;
+  std::vector<std::unique_ptr<TFillBlock>> FBlocks;
+  std::vector<std::unique_ptr<TVectorFill>> FAdopted;
   double FFillTime = 0;
 };
 

@@ -202,7 +202,7 @@ void TFrmSurface::CreateSurfaceMenus() {
   mnuWizards = mnuTools->addMenu(QStringLiteral("Wizards"));
   for (const QString& name : WizardGroup) mnuWizards->addAction(Action(name));
   mnuAddOns = menu(QStringLiteral("&Add-Ons"));
-  // Menus without a command that works yet stay out of sight.
+  // Menus stay out of sight until a module's layout shows them.
   for (QMenu* m : {mnuStrings, mnuSurfaceModel, mnuDamBreach, mnuSurfacePond, mnuSurvey, mnuTools, mnuAddOns})
     m->menuAction()->setVisible(false);
 
@@ -484,6 +484,8 @@ void TFrmSurface::SetSurfaceActionsVisible(bool Value) {
   if (mnuSpcNewProj) mnuSpcNewProj->setVisible(Value);
   SetSurfaceCommandsVisible(Value);
   SetWizardMenusVisible(Value);
+  // The string and survey menus come and go with the terrain tools.
+  for (QMenu* menu : {mnuStrings, mnuSurvey}) menu->menuAction()->setVisible(Value);
   mnuImport->menuAction()->setVisible(Value);
   mnuExport->menuAction()->setVisible(Value);
   SetStringActionsVisible(Value);

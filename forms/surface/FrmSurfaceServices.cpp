@@ -52,6 +52,14 @@ void TFrmSurface::glSetDataSurface() {
 void TFrmSurface::SetGLInterval() {
   TListNodeSurface* nodes = GetActiveNodes();
   if (!RDDTM) return;
+  // A surface whose shading nobody set (one a run deposits on, one read
+  // with its results, one built in code) is shaded from its own range
+  // before the legend shows it, as a surface arriving any other way is.
+  if (const ISurfacePtr surface = GetActiveSurface(); surface && nodes && GLView &&
+                                                       surface->GetNodes() == static_cast<TListNode3D*>(nodes)) {
+    GLView->MakeCurrent();
+    ShadeFromOwnRange(surface.get());
+  }
   RDDTM->SetGLInterval(nodes ? nodes->GLInterval() : std::vector<TIntervalRender*>{});
 }
 

@@ -13,25 +13,17 @@
 #include "render/Legend.h"
 #include "render/ValueBar.h"
 #include "surface/ListElementSurface.h"
+#include "tests/app/BowlSurvey.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/UserDriver.h"
 #include "views/View.h"
 
 namespace {
 
-// The bowl of the deposition tests as a surveyor's CSV file: 441 points on
-// a 10 m grid, z = 100 + r^2 / 400 about (100, 100): 100 to 150 m.
+// The bowl survey in Dir.
 QString WriteBowl(const TTempDir& Dir) {
   const QString name = Dir.File(QStringLiteral("survey.csv"));
-  QFile out(name);
-  EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write("x,y,z\r\n");
-  for (int j = 0; j <= 20; ++j)
-    for (int i = 0; i <= 20; ++i) {
-      const double x = i * 10, y = j * 10;
-      const double z = 100 + ((x - 100) * (x - 100) + (y - 100) * (y - 100)) / 400;
-      out.write(QByteArray::number(x) + "," + QByteArray::number(y) + "," + QByteArray::number(z, 'f', 3) + "\r\n");
-    }
+  EXPECT_TRUE(WriteBowlSurvey(name));
   return name;
 }
 
@@ -70,11 +62,7 @@ class MainWindowLegendRange : public MainWindowFixture {
     EXPECT_EQ(shading.EndElevation(), shown.Max) << Where;
   }
   void Next(TFrmWizardTD& Wizard) {
-    Scripted().SetServingUIThread(true);
-    Wizard.btnNext->click();
-    Form->WaitForSurfaceTasks();
-    Scripted().SetServingUIThread(false);
-    QApplication::processEvents();
+    ASSERT_TRUE(User::WizardStep(Wizard, [this] { Form->WaitForSurfaceTasks(); }));
   }
 };
 

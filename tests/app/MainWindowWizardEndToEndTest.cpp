@@ -44,6 +44,7 @@
 #include "forms/surface/FrmPondVolElev.h"
 #include "surface/ArraySurface.h"
 #include "surface/ListElementSurface.h"
+#include "tests/app/BowlSurvey.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/MainWindowRunFixture.h"
 #include "tests/support/ExternalProgram.h"
@@ -52,19 +53,6 @@
 
 namespace {
 
-// The bowl of the deposition tests as a surveyor's CSV file: 441 points on
-// a 10 m grid, z = 100 + r^2 / 400 about (100, 100).
-void WriteSurvey(const QString& FileName) {
-  QFile out(FileName);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write("x,y,z\r\n");
-  for (int j = 0; j <= 20; ++j)
-    for (int i = 0; i <= 20; ++i) {
-      const double x = i * 10, y = j * 10;
-      const double z = 100 + ((x - 100) * (x - 100) + (y - 100) * (y - 100)) / 400;
-      out.write(QByteArray::number(x) + "," + QByteArray::number(y) + "," + QByteArray::number(z, 'f', 3) + "\r\n");
-    }
-}
 
 class MainWindowWizardEndToEnd : public MainWindowFixture {
  protected:
@@ -105,11 +93,7 @@ class MainWindowWizardEndToEnd : public MainWindowFixture {
   }
   // The wizard's Next, the window's tasks served until they have ended.
   void Next(TFrmWizardTD& Wizard) {
-    Scripted().SetServingUIThread(true);
-    Wizard.btnNext->click();
-    Form->WaitForSurfaceTasks();
-    Scripted().SetServingUIThread(false);
-    QApplication::processEvents();
+    ASSERT_TRUE(User::WizardStep(Wizard, [this] { Form->WaitForSurfaceTasks(); }));
   }
 };
 
@@ -118,7 +102,7 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
     if (FindProgram(QString::fromLatin1(program)).isEmpty()) GTEST_SKIP() << program << " is not installed";
   Open();
   const QString survey = Dir.File(QStringLiteral("survey.csv"));
-  WriteSurvey(survey);
+  ASSERT_TRUE(WriteBowlSurvey(survey));
 
   // Tools | Wizards | Deposition Wizard.
   ASSERT_TRUE(User::Menu(*Form, {"Tools", "Wizards", "Deposition Wizard"}));
@@ -224,7 +208,7 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
   ASSERT_EQ(wizard->btnNext->text(), QStringLiteral("Finish"));
   SaveWindowScreenshot(*wizard, QStringLiteral("wizard-12-run"));
   EXPECT_FALSE(doc.HasVectors());
-  wizard->btnNext->click();
+  ASSERT_TRUE(User::Button(*wizard, QStringLiteral("Finish")));
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QApplication::processEvents();
   EXPECT_EQ(Form->DepositionWizard(), nullptr);

@@ -32,6 +32,7 @@
 #include "render/ValueBar.h"
 #include "surface/ArraySurface.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/UserDriver.h"
 #include "tests/support/ExternalProgram.h"
 
 namespace {
@@ -328,18 +329,18 @@ TEST_F(SettingsAndAbout, HelpPages) {
 TEST_F(SettingsAndAbout, AddressesFromTheSettingsFile) {
   Open();
   struct TCase {
-    QAction* Command;
+    const char* Help;  // the Help menu's item
     QString Key;
     QString Address;
     QString Opened;
   };
   const TCase cases[] = {
-      {Form->actContactUs, DesktopLinks::EMailKey, QStringLiteral("support@example.com"),
+      {"Contact Us (e-mail)", DesktopLinks::EMailKey, QStringLiteral("support@example.com"),
        QStringLiteral("mailto:support@example.com")},
-      {Form->actWebSite, DesktopLinks::WebKey, QStringLiteral("https://example.com/"), QStringLiteral("https://example.com/")},
-      {Form->actWebHelp, DesktopLinks::WebHelpKey, QStringLiteral("https://example.com/help"),
+      {"Web Site", DesktopLinks::WebKey, QStringLiteral("https://example.com/"), QStringLiteral("https://example.com/")},
+      {"Web Help", DesktopLinks::WebHelpKey, QStringLiteral("https://example.com/help"),
        QStringLiteral("https://example.com/help")},
-      {Form->actUsersManual, DesktopLinks::ManualKey, QStringLiteral("https://example.com/manual.pdf"),
+      {"Users Manual", DesktopLinks::ManualKey, QStringLiteral("https://example.com/manual.pdf"),
        QStringLiteral("https://example.com/manual.pdf")},
   };
   for (const TCase& c : cases) {
@@ -347,13 +348,13 @@ TEST_F(SettingsAndAbout, AddressesFromTheSettingsFile) {
     Scripted().Reset();
     Opened.clear();
     Scripted().Answer(mrOk);
-    c.Command->trigger();
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Help"), QString::fromUtf8(c.Help)}));
     EXPECT_TRUE(Opened.isEmpty());
     ASSERT_EQ(AskedTexts().size(), 1);
     EXPECT_TRUE(AskedTexts().first().contains(QStringLiteral("[Contact], key \"") + c.Key + QStringLiteral("\"")))
         << AskedTexts().first().toStdString();
     SetAddress(c.Key, c.Address);
-    c.Command->trigger();
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Help"), QString::fromUtf8(c.Help)}));
     ASSERT_EQ(Opened.size(), 1);
     EXPECT_EQ(Opened.first().toString(), c.Opened);
   }

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QMainWindow>
@@ -17,6 +18,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
@@ -25,6 +27,7 @@
 #include <QWindow>
 
 #include "core/ui/VirtualStringGrid.h"
+#include "tests/support/ScriptedPlatform.h"
 
 namespace User {
 
@@ -50,11 +53,22 @@ QString Quoted(const QStringList& Captions, int Count) {
   return QLatin1Char('"') + Captions.mid(0, Count).join(QStringLiteral(" > ")) + QLatin1Char('"');
 }
 
-QAction* FindItem(const QList<QAction*>& Items, const QString& Wanted) {
+// The item captioned Wanted; where a menu shows two items of one caption (a
+// sub-menu and a command, told apart on screen by the sub-menu's arrow), the
+// one of the kind the path needs there: a sub-menu on the way, a command at
+// its end.
+QAction* FindItem(const QList<QAction*>& Items, const QString& Wanted, bool Last = false) {
   const QString wanted = Caption(Wanted);
-  for (QAction* item : Items)
-    if (!item->isSeparator() && Caption(item->text()) == wanted) return item;
-  return nullptr;
+  QAction* found = nullptr;
+  for (QAction* item : Items) {
+    if (item->isSeparator() || Caption(item->text()) != wanted) continue;
+    if (!found || (!found->isVisible() && item->isVisible())) {
+      found = item;
+    } else if (item->isVisible() && (item->menu() == nullptr) == Last && (found->menu() == nullptr) != Last) {
+      found = item;
+    }
+  }
+  return found;
 }
 
 QString Captions(const QList<QAction*>& Items) {
@@ -111,7 +125,7 @@ TWalk Walk(QMainWindow& Window, const QStringList& Path) {
     return walk;
   }
   for (int i = 1; i < Path.size(); ++i) {
-    item = FindItem(menu->actions(), Path.at(i));
+    item = FindItem(menu->actions(), Path.at(i), i == Path.size() - 1);
     if (!item || !item->isVisible()) {
       walk.Why = QStringLiteral("%1 has no shown item \"%2\" (it shows: %3)")
                      .arg(Quoted(Path, i), Path.at(i), Captions(menu->actions()));
@@ -322,12 +336,25 @@ bool Button(QWidget& Parent, const QString& Wanted) {
       why = QStringLiteral("the button \"%1\" is disabled").arg(Wanted);
       continue;
     }
-    QTest::mouseClick(button, Qt::LeftButton);
+    // A check box or radio button stretched along its row answers only on
+    // its box and caption: the user clicks there, not the empty row's middle.
+    const bool boxed = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+    const QPoint at(boxed ? std::min(button->sizeHint().width(), button->width()) / 2 : button->width() / 2, button->height() / 2);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
     return true;
   }
   ADD_FAILURE() << "A user cannot press \"" << Wanted.toStdString() << "\" in \""
                 << Parent.windowTitle().toStdString() << "\": " << why.toStdString();
   return false;
+}
+
+bool WizardStep(QWidget& Wizard, const std::function<void()>& WaitForWork, const QString& Caption) {
+  Scripted().SetServingUIThread(true);
+  const bool pressed = Button(Wizard, Caption);
+  if (pressed && WaitForWork) WaitForWork();
+  Scripted().SetServingUIThread(false);
+  QApplication::processEvents();
+  return pressed;
 }
 
 bool Tab(QWidget& Parent, const QString& Wanted) {

@@ -63,6 +63,13 @@ bool ToolButtonShown(QWidget& Window, const QString& Caption, QString* Why = nul
 // caption or tool tip is Caption among the children of Parent.
 bool Button(QWidget& Parent, const QString& Caption);
 
+// A wizard's step: its shown, enabled button Caption ("Next", "Finish")
+// clicked while this thread serves the UI-thread calls of the work the step
+// starts, until WaitForWork (the window's tasks waited for) has returned; the
+// UI thread is then left to itself again and pending events are processed.
+bool WizardStep(QWidget& Wizard, const std::function<void()>& WaitForWork,
+                const QString& Caption = QStringLiteral("Next"));
+
 // Clicks the tab Caption of a shown tab widget or tab bar in Parent.
 bool Tab(QWidget& Parent, const QString& Caption);
 

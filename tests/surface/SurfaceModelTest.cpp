@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/Stream.h"
 #include "core/Undo.h"
+#include "surface/ListEdge2D.h"
+#include "surface/ListElementSurface.h"
 #include "surface/Surface3D.h"
 #include "surface/SurfaceVirtual.h"
 
@@ -112,4 +117,74 @@ TEST(VirtualSurface, SubsetsNodesAndStoredForm) {
 
   std::vector<ISurface3DPtr> surfaces = {surface, nullptr};
   SetSurfacesGLData(surfaces);
+}
+
+// The outline the triangle list keeps: made once while nothing changes;
+// each kind of edit moves the change stamp on and the next outline is the
+// one made afresh from the edited triangles.
+TEST(GenericSurface, OutlineKeptUntilTheTrianglesChange) {
+  // The outline's edges as node index pairs, in list order.
+  const auto pairs = [](const TSurface3DTin& Surface, const TTwoDEdgeList& Edges) {
+    std::vector<std::pair<int, int>> out;
+    for (int i = 0; i < Edges.Count(); ++i)
+      out.emplace_back(Surface.Nodes()->IndexOf(Edges.Edge(i)->GetNode(0)),
+                       Surface.Nodes()->IndexOf(Edges.Edge(i)->GetNode(1)));
+    return out;
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void(TSurface3DTin&, TUndoList&, TUndoRedo&)> Edit;
+    int Edges;
+  };
+  TArrayBoolean middle(9, 0);
+  middle[4] = 1;
+  const TCase cases[] = {
+      {"a triangle freed", [](TSurface3DTin& S, TUndoList&, TUndoRedo&) { S.Elements()->DeleteIndexAndFree(0); }, 9},
+      {"a triangle added outside",
+       [](TSurface3DTin& S, TUndoList&, TUndoRedo&) {
+         S.Nodes()->AddData({3, 0, 3});
+         S.Elements()->Add(S.Nodes()->GetNode(2), S.Nodes()->GetNode(9), S.Nodes()->GetNode(5));
+       },
+       9},
+      {"a node moved",
+       [](TSurface3DTin& S, TUndoList&, TUndoRedo&) {
+         S.Nodes()->GetNode(8)->CoOrd.x = 2.5;
+         S.Elements()->CoOrdsChanged();
+       },
+       8},
+      {"the middle node taken out with its triangles",
+       [&middle](TSurface3DTin& S, TUndoList&, TUndoRedo&) { S.DisposeMarkedNodesNoUndo(middle, nullptr); }, 6},
+      {"that taking out undone",
+       [&middle](TSurface3DTin& S, TUndoList& Undo, TUndoRedo& Redo) {
+         S.DisposeMarkedNodesUndo(nullptr, Undo, &Redo, middle, nullptr);
+         ASSERT_EQ(S.Elements()->Outline()->Count(), 6);
+         Undo.Undo();
+       },
+       8},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto surface = GridSurface();
+    TListElementSurface& elements = *surface->Elements();
+    const TTwoDEdgeList* outline = elements.Outline();
+    ASSERT_NE(outline, nullptr);
+    ASSERT_EQ(outline->Count(), 8);
+    const uint64_t stamp = elements.ChangeStamp();
+    EXPECT_EQ(elements.Outline(), outline) << "kept while nothing changes";
+    EXPECT_EQ(elements.ChangeStamp(), stamp);
+
+    TUndoList undo(true, nullptr);
+    TUndoRedo undoRedo;
+    c.Edit(*surface, undo, undoRedo);
+    EXPECT_NE(elements.ChangeStamp(), stamp);
+    const TTwoDEdgeList* after = elements.Outline();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->Count(), c.Edges);
+    EXPECT_EQ(pairs(*surface, *after), pairs(*surface, *elements.GenerateBoundaryEdges()));
+  }
+  // Two lists never share a stamp; a list without triangles has no outline.
+  const auto one = GridSurface(), other = GridSurface();
+  EXPECT_NE(one->Elements()->ChangeStamp(), other->Elements()->ChangeStamp());
+  one->Elements()->RemoveAll(nullptr);
+  EXPECT_EQ(one->Elements()->Outline(), nullptr);
 }

@@ -198,6 +198,42 @@ TEST(TriangleStatus, CopiedTakenOutAndAssigned) {
   EXPECT_EQ(TElementStatusTable::Live(), live + 2);
 }
 
+// A run that marks only a few triangles gives statuses to those alone:
+// the list's clears pass over the triangles without one (none made by
+// them), and reset the others as on a surface where every triangle has one.
+TEST(TriangleStatus, ClearsPassOverTrianglesWithoutOne) {
+  const std::size_t live = TElementStatusTable::Live();
+  TinFixture::TTinLists tin;
+  tin.Grid(3, 2);
+  TListElementSurface& list = *tin.Elements;
+  int owner = 0;
+  const auto mark = [&] {
+    list.GetElement(1)->ElementStatus.Make();
+    list.GetElement(1)->SetProcessed(nullptr);
+    list.GetElement(4)->ElementStatus.Make();
+    list.GetElement(4)->SetProcessed(&owner);
+  };
+  const auto types = [&] {
+    std::vector<TProcessedType> seen;
+    for (int t = 0; t < list.Count(); ++t) seen.push_back(list.GetElement(t)->ProcessedType());
+    return seen;
+  };
+  std::vector<TProcessedType> none(12, ptNone), barrierOnly = none;
+  barrierOnly[1] = ptBarrier;
+  mark();
+  list.ClearProcessedData();
+  EXPECT_EQ(types(), barrierOnly);
+  mark();
+  list.ClearElementStatusData();
+  EXPECT_EQ(types(), barrierOnly);
+  mark();
+  list.ClearElementStatus();
+  EXPECT_EQ(types(), none);
+  EXPECT_EQ(TElementStatusTable::Live(), live + 2);
+  list.FinaliseElementStatus();
+  EXPECT_EQ(TElementStatusTable::Live(), live);
+}
+
 // Either side of the marks held in place: every count keeps its marks, and
 // a triangle taken off its nodes keeps that record through the changes (the
 // sanitizer reports the freed nodes reached otherwise).

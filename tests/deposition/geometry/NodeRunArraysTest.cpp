@@ -286,6 +286,28 @@ TEST(NodeRunArrays, ArraysHoldTheSurfaceAsItsObjects) {
   EXPECT_EQ(arrays.NodeIndex(&stranger), -1);
 }
 
+// A window run starts with the nodes' numbers cleared by a view's index
+// buffer and the triangles' still in place: the arrays are found through
+// the nodes' links, and hold what a load with every number gives.
+TEST(NodeRunArrays, LoadedWithNodeNumbersClearedAsWithThem) {
+  TTerrain terrain;
+  Shuffled(terrain);
+  TDepositionArrays numbered;
+  numbered.Load(terrain.Nodes(), terrain.Elements());
+  terrain.Nodes().ClearDataIndex();
+  TDepositionArrays cleared;
+  cleared.Load(terrain.Nodes(), terrain.Elements());
+  EXPECT_EQ(cleared.NodeObjects, numbered.NodeObjects);
+  EXPECT_EQ(cleared.TriangleObjects, numbered.TriangleObjects);
+  EXPECT_EQ(cleared.Corners, numbered.Corners);
+  EXPECT_EQ(cleared.First, numbered.First);
+  EXPECT_EQ(cleared.Triangles, numbered.Triangles);
+  EXPECT_EQ(cleared.Z, numbered.Z);
+  for (int i = 0; i < terrain.Nodes().Count(); ++i) ASSERT_EQ(cleared.NodeIndex(terrain.At(i)), i) << i;
+  TNode3D stranger(TCoOrd(1, 2, 3));
+  EXPECT_EQ(cleared.NodeIndex(&stranger), -1);
+}
+
 // The raise's area off the arrays (the triangles with a corner changed
 // since a mark, summed in list order) is what the objects answer with the
 // lift elevations set at the mark, whether the raise is a few nodes (read

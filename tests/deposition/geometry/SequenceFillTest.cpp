@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "core/Exceptions.h"
 #include "deposition/geometry/SequenceFill.h"
@@ -473,6 +477,94 @@ TEST(SequenceFill, RandomSequencesConserveEveryTonne) {
       EXPECT_LE(embankment.AllocatedVolume, embankment.MaxFillVolume() + 1e-9);
     }
     EXPECT_NEAR(placed, discharged, 1e-9 * (1 + discharged));
+  }
+}
+
+
+// A one-material sequence is answered in closed form when its rate lasts:
+// the fill time and every share must be those of the passes, bit for bit,
+// and where the closed form does not hold (a rate change before the end, a
+// schedule not started, a second material, an embankment, a volume that is
+// no number) the answer is the passes' own, errors included.
+TEST(SequenceFill, OneMaterialInClosedFormAsThePassesGiveIt) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<double, double>> Rows;
+    bool Cyclone = false;        // a cyclone beach of 23 % underflow
+    bool SecondMaterial = false; // another active material, no vectors
+    bool Embankment = false;     // the vectors feed an embankment
+    double Scale = 1;            // of the random volumes
+    bool NaN = false;            // one volume no number
+  };
+  const TCase cases[] = {
+      {"one rate throughout", {{0, 1234.567}}},
+      {"the second row already in force", {{-30, 1}, {-1, 977.3}}},
+      {"a cyclone beach", {{0, 811.1}}, true},
+      {"volumes within 1e-12 of zero", {{0, 10}}, false, false, false, 1e-14},
+      {"a rate change before the end", {{0, 50.5}, {40, 13.25}}},
+      {"the schedule not yet started", {{3, 700}}},
+      {"a second material", {{0, 700}}, false, true},
+      {"an embankment fed", {{0, 700}}, true, false, true},
+      {"a volume that is no number", {{0, 700}}, false, false, false, 1, true},
+  };
+  std::mt19937_64 engine(74);
+  std::uniform_real_distribution<double> volume(0.1, 3000);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::pair<double, double>> shapes;
+    for (int i = 0; i < 40; ++i) shapes.emplace_back(volume(engine) * c.Scale, i % 3 == 0 ? 0 : volume(engine) * c.Scale);
+    // Twin sequences: one solved as the model solves it, one by the passes.
+    TSequence twins[2];
+    for (TSequence& s : twins) {
+      TMaterial* material = s.AddMaterial(c.Rows);
+      material->SubAerialDensity = 1.4142135623730951;
+      material->SubAqueousDensity = 1.2345678901234567;
+      material->CycloneDensity = 1.6180339887498949;
+      if (c.Cyclone) {
+        material->CycloneDeposition = true;
+        material->CycloneEmbankment = c.Embankment;
+        material->SetUnderflowPercent(23);
+      }
+      if (c.SecondMaterial) s.AddMaterial({{0, 300}});
+      if (c.Embankment) s.AddEmbankment(1e9);
+      for (const auto& [subAerial, subAqueous] : shapes) {
+        TTestVector& v = s.AddVector(material, subAerial, c.Embankment ? 0 : -1);
+        v.SubAqueous = subAqueous;
+        v.Cyclone = c.Cyclone ? subAerial / 7 : 0;
+      }
+      if (c.NaN) s.Vectors[5]->SubAqueous = std::numeric_limits<double>::quiet_NaN();
+    }
+    std::vector<ISequenceFillVector*> vectors[2];
+    for (int t = 0; t < 2; ++t)
+      for (const auto& v : twins[t].Vectors) vectors[t].push_back(v.get());
+    if (c.NaN) {
+      EXPECT_THROW(SolveSequenceFill(Start, &twins[0].Embankments, vectors[0], twins[0].Materials), EVesk);
+      EXPECT_THROW(SolveSequenceFillPasses(Start, &twins[1].Embankments, vectors[1], twins[1].Materials), EVesk);
+      continue;
+    }
+    const double days = SolveSequenceFill(Start, &twins[0].Embankments, vectors[0], twins[0].Materials);
+    const double passes = SolveSequenceFillPasses(Start, &twins[1].Embankments, vectors[1], twins[1].Materials);
+    EXPECT_EQ(std::bit_cast<uint64_t>(days), std::bit_cast<uint64_t>(passes)) << days << " " << passes;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+      const auto& ours = twins[0].Vectors[i]->Rates;
+      const auto& theirs = twins[1].Vectors[i]->Rates;
+      ASSERT_EQ(ours.size(), theirs.size()) << i;
+      for (size_t p = 0; p < ours.size(); ++p) {
+        ASSERT_EQ(ours[p].size(), theirs[p].size());
+        for (size_t k = 0; k < ours[p].size(); ++k) {
+          const TMaterialShare &a = ours[p][k], &b = theirs[p][k];
+          EXPECT_EQ(a.CycloneBeach, b.CycloneBeach);
+          EXPECT_EQ(twins[0].Materials.Position(a.Material), twins[1].Materials.Position(b.Material));
+          EXPECT_EQ(std::bit_cast<uint64_t>(a.VolumeCyclone), std::bit_cast<uint64_t>(b.VolumeCyclone));
+          EXPECT_EQ(std::bit_cast<uint64_t>(a.VolumeSubAerial), std::bit_cast<uint64_t>(b.VolumeSubAerial));
+          EXPECT_EQ(std::bit_cast<uint64_t>(a.VolumeSubAqueous), std::bit_cast<uint64_t>(b.VolumeSubAqueous));
+        }
+      }
+    }
+    if (c.Embankment) {
+      EXPECT_EQ(twins[0].Embankments.GetEmbankmentFill(0)->AllocatedVolume,
+                twins[1].Embankments.GetEmbankmentFill(0)->AllocatedVolume);
+    }
   }
 }
 

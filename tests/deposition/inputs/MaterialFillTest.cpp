@@ -2,6 +2,8 @@
 // per material and over the steps of a sequence fill, underflow.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "deposition/inputs/Material.h"
 #include "deposition/inputs/MaterialFill.h"
 
@@ -115,5 +117,45 @@ TEST(MaterialFill, UnderflowPercentOfANearZeroTonnage) {
     TListMaterialFill list;
     list.Add()->Add(std::make_unique<TMaterialFill>(true, c.CycloneVolume, c.SubAerialVolume, 0, &m.Material));
     EXPECT_NEAR(list.UnderflowPercent(&m.Material), c.Expected, 1e-9);
+  }
+}
+
+// A split made again after Clear (as every recompute does) holds only the
+// new steps and shares, whether the last split had more or fewer of them
+// than the list keeps in itself (the first step, its first share).
+TEST(MaterialFill, ASplitMadeAgainHoldsOnlyTheNewShares) {
+  TCycloneMaterial a;
+  TMaterial b(nullptr);  // densities 1
+  TListMaterialFill list;
+  struct TCase {
+    const char* Name;
+    std::vector<std::vector<double>> Steps;  // sub-aerial volumes of b's shares, step by step
+  };
+  const TCase cases[] = {
+      {"three steps of two, three and one shares", {{1, 2}, {4, 8, 16}, {32}}},
+      {"one step of one share", {{64}}},
+      {"an empty step, then two shares", {{}, {128, 256}}},
+      {"one step of four shares", {{1, 3, 5, 7}}},
+      {"nothing", {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    list.Clear();
+    double total = 0;
+    for (const std::vector<double>& step : c.Steps) {
+      TListRateMaterialFill* rate = list.Add();
+      for (double v : step) {
+        rate->Add(TMaterialFill(false, 0, v, 0, &b));
+        total += v;
+      }
+      ASSERT_EQ(rate->Count(), static_cast<int>(step.size()));
+      for (int i = 0; i < rate->Count(); ++i) EXPECT_EQ((*rate)[i]->VolumeSubAerial, step[static_cast<size_t>(i)]);
+    }
+    ASSERT_EQ(list.Count(), static_cast<int>(c.Steps.size()));
+    EXPECT_EQ(list.VolumeSubAerial(), total);
+    EXPECT_EQ(list.Tonnage(&b), total);
+    EXPECT_EQ(list.Sums().VolumeSubAerial, total);
+    EXPECT_EQ(list.Tonnage(&a.Material), 0);
+    EXPECT_EQ(list.HasFill(), total > 0);
   }
 }

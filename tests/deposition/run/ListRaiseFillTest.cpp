@@ -662,6 +662,20 @@ TEST_F(ListRaiseFill, DateSeriesOfTheBeachHeads) {
   EXPECT_EQ(zero.MinBeachDateData()->Count(), 0);
   EXPECT_EQ(zero.MinBoundaryElevation()->Count(), 1);
 
+  // Recomputed after the last raise went and the first's rate changed, the
+  // series hold a point per raise left, at its new date.
+  list.RemoveLast();
+  Material->ThroughputData(Start)->Throughput *= 2;
+  list.RunFill();
+  for (TListDate* series : {list.MinBeachDateData(), list.MaxBeachDateData(), list.MinBoundaryElevation(),
+                            list.MaxBoundaryElevation()}) {
+    ASSERT_EQ(series->Count(), 3);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(static_cast<TDateData*>(series->Items(i))->Date, list.Raise(i)->EndDate) << i;
+  }
+  EXPECT_EQ(static_cast<TDateData*>(list.MinBoundaryElevation()->Items(1))->Data, 104);
+  EXPECT_EQ(list.MinBeachDateData()->PaintOptions()->Pen.Color, 0x008000);
+
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.MinBoundaryElevation()->Count(), 0);

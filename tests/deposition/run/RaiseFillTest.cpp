@@ -418,3 +418,69 @@ TEST_F(RaiseFill, ASolveThatFailsKeepsTheFillTime) {
   orphan.Add(model.Fill(material, {5, 1}));
   EXPECT_THROW(orphan.Solve(Start, nullptr), EVesk);
 }
+
+// The sequence makes its fills in its own store, block after block: a fill
+// stays where it was made (a vector keeps it as its sequence fill) however
+// many follow, and fills handed over keep their place in the order.
+TEST_F(RaiseFill, SequenceFillsStayWhereTheyWereMade) {
+  TRaiseModel model;
+  TMaterial* material = model.AddMaterial(1, {{0, 10}});
+  TSequenceFill sequence(&model.Materials);
+  std::vector<TVectorFill*> made;
+  for (int i = 0; i < 300; ++i) {
+    if (i == 7 || i == 150) {
+      made.push_back(sequence.Add(model.Fill(material, {1, 1, 100, i})));
+      continue;
+    }
+    if (i == 40) sequence.Reserve(100);
+    TVectorData data;
+    data.VectorID = i;
+    data.Material = material;
+    data.Materials = &model.Materials;
+    made.push_back(sequence.AddNew(data));
+    made.back()->FillSubAerial.Fill.Volume = i + 1;
+  }
+  ASSERT_EQ(sequence.Count(), 300);
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(sequence.Items(i), made[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(sequence.Items(i)->VectorID, i);
+    EXPECT_EQ(sequence.Items(i)->Material(), material);
+  }
+  // Every fill takes part in the solve: 300 + 299 x 300 / 2 less the two
+  // handed over (8 and 151), plus their 1 each, at 10 a day.
+  sequence.Solve(Start, nullptr);
+  EXPECT_NEAR(sequence.FillTime(), (300.0 * 301 / 2 - 8 - 151 + 2) / 10, 1e-9);
+  EXPECT_EQ(made[299]->FillTime, sequence.FillTime());
+}
+
+// A sequence read into fails part way: it keeps the fills it had (those of
+// its store and those handed over), none of the fills half read; reading
+// the whole block then appends them all.
+TEST_F(RaiseFill, ASequenceReadThatFailsKeepsItsFills) {
+  TRaiseModel model;
+  TMaterial* material = model.AddMaterial(1, {{0, 10}});
+  const auto source = model.Sequence(material, {{10, 1, 101, 0}, {20, 2, 102, 1}, {30, 3, 103, 2}});
+  const TFileVersion version = TFileVersion::Create();
+  const QByteArray block = Bytes([&](TStream& s) { source->Write(version, s); });
+
+  TSequenceFill sequence(&model.Materials);
+  TVectorFill* handed = sequence.Add(model.Fill(material, {5, 1, 100, 9}));
+  TVectorData data;
+  data.VectorID = 8;
+  TVectorFill* made = sequence.AddNew(data);
+  for (qsizetype cut : {qsizetype(4), block.size() / 2, block.size() - 1}) {
+    TMemoryStream stream = StreamOf(block.left(cut));
+    EXPECT_THROW(sequence.Read(version, stream), EReadError) << cut;
+    ASSERT_EQ(sequence.Count(), 2) << cut;
+    EXPECT_EQ(sequence.Items(0), handed);
+    EXPECT_EQ(sequence.Items(1), made);
+  }
+  TMemoryStream stream = StreamOf(block);
+  sequence.Read(version, stream);
+  ASSERT_EQ(sequence.Count(), 5);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(sequence.Items(i + 2)->VectorID, i);
+    EXPECT_EQ(sequence.Items(i + 2)->FillSubAerial.Fill.Volume, 10.0 * (i + 1));
+  }
+  EXPECT_EQ(Bytes([&](TStream& s) { sequence.Write(version, s); }).right(block.size() - 4), block.mid(4));
+}

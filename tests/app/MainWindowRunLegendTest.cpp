@@ -1,0 +1,73 @@
+// The elevation legend after a deposition run started from the Run button,
+// and after the run's result file is opened again from the Results menu:
+// it spans the basin the run deposited in, never the 0 to 100 of a shading
+// nobody set.
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+
+#include "core/IntervalShading.h"
+#include "render/GLRenderSphere.h"
+#include "render/Legend.h"
+#include "render/ValueBar.h"
+#include "surface/ListElementSurface.h"
+#include "tests/app/MainWindowRunFixture.h"
+#include "tests/support/UserDriver.h"
+
+namespace {
+
+class MainWindowRunLegend : public MainWindowRun::MainWindowRunTest {
+ protected:
+  // The legend's elevation bar as the view has just drawn it.
+  TValueBar& Bar() {
+    Form->GLView->repaint();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    return *Form->RDDTM->ElevationBar;
+  }
+  // The bar shows the deposition surface as drawn: its range holds the
+  // surface's elevations at the raise shown (not much wider: the automatic
+  // shading adds 30 % each side and rounds), its lowest label stands at its
+  // bottom, and the surface is coloured by the shading the bar shows.
+  void ExpectSurfaceRange(const std::string& Where) {
+    TSurfaceDeposition& surface = *Form->ModelTD()->DepositionSurface();
+    const std::vector<float> z = surface.GetNodes()->ZCoOrdRange();
+    ASSERT_EQ(z.size(), 2u) << Where;
+    TValueBar& bar = Bar();
+    ASSERT_NE(bar.GLInterval(), nullptr) << Where;
+    EXPECT_TRUE(Form->RDDTM->LegendElevationBar->GetVisible()) << Where;
+    const TLimits shown = bar.ElevationRange();
+    EXPECT_FALSE(shown.Min == 0 && shown.Max == 100) << Where << ": the shading nobody set";
+    EXPECT_LE(shown.Min, z[0]) << Where;
+    EXPECT_GE(shown.Max, z[1]) << Where;
+    EXPECT_LT(shown.Max - shown.Min, 2 * (z[1] - z[0]) + 2) << Where << ": " << shown.Min << " to " << shown.Max;
+    ASSERT_FALSE(bar.Text.empty()) << Where;
+    EXPECT_EQ(bar.Text.front().Value(), shown.Min) << Where;
+    EXPECT_EQ(bar.GLInterval()->MinValue(), shown.Min) << Where;
+    EXPECT_EQ(bar.GLInterval()->MaxValue(), shown.Max) << Where;
+  }
+};
+
+TEST_F(MainWindowRunLegend, SpansTheBasinAfterARunAndInTheReopenedResults) {
+  ASSERT_TRUE(User::ToolButtonMenu(*Form, QStringLiteral("Run"), QStringLiteral("Automatic - Sequence")));
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Save")}));
+  MainWindowRun::PressRunAndWait(*Form, [this] { ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Run"))); });
+  ASSERT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
+  ASSERT_TRUE(QFile::exists(ResultFile()));
+  ExpectSurfaceRange("after the run");
+  User::Screenshot(*Form, QStringLiteral("legend-after-run"));
+
+  // The result file opened again, as a user does after a restart.
+  Form->SetDataChanged(false);
+  Scripted().AnswerOpen({ResultFile()});
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Open")}));
+  ASSERT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
+  ExpectSurfaceRange("the result file opened");
+  User::Screenshot(*Form, QStringLiteral("legend-result-file-opened"));
+
+  // Another raise chosen: the legend keeps to the surface shown.
+  ASSERT_GT(Form->cbxRaise->count(), 1);
+  ASSERT_TRUE(User::Choose(*Form->cbxRaise, Form->cbxRaise->itemText(1)));
+  ExpectSurfaceRange("the first raise shown");
+}
+
+}  // namespace

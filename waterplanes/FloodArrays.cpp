@@ -1,0 +1,244 @@
+#include "waterplanes/FloodArrays.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "geometry/ListNode3D.h"
+#include "geometry/Node3D.h"
+#include "surface/ElementSurface.h"
+#include "surface/ListElementSurface.h"
+
+TFloodArrays& TFloodArrays::ForThread() {
+  thread_local TFloodArrays arrays;
+  return arrays;
+}
+
+void TFloodArrays::Prepare(TListNode3D& Nodes, TListElementSurface& Elements) {
+  FNodes = &Nodes;
+  FElements = &Elements;
+  FNodeCount = Nodes.Count();
+  FTriangleCount = Elements.Count();
+  FStrayNodes.clear();
+  FStrayTriangles.clear();
+  const auto nodes = static_cast<std::size_t>(FNodeCount);
+  if (FListed.size() < nodes) {
+    FListed.resize(nodes, {0, 0, 0});
+    FCopyStamp.resize(nodes, 0);
+    FCopy.resize(nodes, 0);
+  }
+  if (FEntered.size() < static_cast<std::size_t>(FTriangleCount)) FEntered.resize(static_cast<std::size_t>(FTriangleCount), 0);
+  // Numbers run out only after billions of floods or generations; the
+  // stamps are then cleared once and the numbers start again.
+  if (FFlood == std::numeric_limits<uint32_t>::max()) {
+    std::fill(FEntered.begin(), FEntered.end(), 0);
+    std::fill(FCopyStamp.begin(), FCopyStamp.end(), 0);
+    FFlood = 0;
+  }
+  ++FFlood;
+  // A flood makes at most one generation per node reached, and two more.
+  if (FLastList > std::numeric_limits<uint32_t>::max() - static_cast<uint32_t>(FNodeCount) - 16) {
+    std::fill(FListed.begin(), FListed.end(), std::array<uint32_t, 3>{0, 0, 0});
+    FLastList = 0;
+  }
+}
+
+int32_t TFloodArrays::NodeIndex(TNode3D* Node) {
+  const int position = Node->DataIndex();
+  if (position >= 0 && position < FNodeCount && FNodes->GetNode(position) == Node) return position;
+  const auto [found, added] = FStrayNodes.try_emplace(Node, FNodeCount + static_cast<int32_t>(FStrayNodes.size()));
+  if (added && FListed.size() <= static_cast<std::size_t>(found->second)) {
+    const auto size = static_cast<std::size_t>(found->second) + 1;
+    FListed.resize(size, {0, 0, 0});
+    FCopyStamp.resize(size, 0);
+    FCopy.resize(size, 0);
+  }
+  return found->second;
+}
+
+int32_t TFloodArrays::TriangleIndex(TElementSurface* Element) {
+  const int position = Element->DataIndex();
+  if (position >= 0 && position < FTriangleCount && FElements->GetElement(position) == Element) return position;
+  const auto [found, added] =
+      FStrayTriangles.try_emplace(Element, FTriangleCount + static_cast<int32_t>(FStrayTriangles.size()));
+  if (added && FEntered.size() <= static_cast<std::size_t>(found->second))
+    FEntered.resize(static_cast<std::size_t>(found->second) + 1, 0);
+  return found->second;
+}
+
+uint32_t TFloodArrays::NewListId() { return ++FLastList; }
+
+void TFloodArrays::Add(TList& List, TNode3D* Node) {
+  uint32_t& slot = FListed[static_cast<std::size_t>(NodeIndex(Node))][List.Id % 3];
+  if (slot == List.Id) return;
+  slot = List.Id;
+  List.Nodes.push_back(Node);
+}
+
+bool TFloodArrays::NodeValid(const TNode3D* Node) const { return Node->CoOrd.z <= FLevel; }
+
+bool TFloodArrays::ElementValid(TElementSurface* Element) {
+  Element->ElementStatus.Make();
+  if (FEntered[static_cast<std::size_t>(TriangleIndex(Element))] == FFlood) return false;
+  if (Element->IsProcessed(nullptr)) return false;
+  return *FElementValid ? (*FElementValid)(Element) : true;
+}
+
+void TFloodArrays::Activate(TNode3D* Node) {
+  if (!Node->Inactive() || !NodeValid(Node)) return;
+  Add(FCurrent, Node);
+  Node->RunState = rsFront;
+}
+
+void TFloodArrays::AddEdge(TNode3D* Node1, TNode3D* Node2, TList& List) {
+  if (!Node1->Inactive() || !Node2->Inactive()) {
+    Activate(Node1);
+    Activate(Node2);
+    return;
+  }
+  const bool valid1 = NodeValid(Node1);
+  if (valid1) Add(List, Node1);
+  const bool valid2 = NodeValid(Node2);
+  if (valid2) Add(List, Node2);
+  // The object flood's outer edge gives both nodes run data; later readers
+  // of it find the same nodes with it.
+  if (!valid1 || !valid2) {
+    (void)Node1->RunData();
+    (void)Node2->RunData();
+  }
+}
+
+void TFloodArrays::SeedElement(TElementSurface* Element) {
+  if (!ElementValid(Element)) return;
+  FEntered[static_cast<std::size_t>(TriangleIndex(Element))] = FFlood;
+  for (int i = 0; i < 3; ++i) AddEdge(Element->Node(i), Element->Node(TElement2D::NextNodeIndex(i)), FCurrent);
+  if (*FProcess) (*FProcess)(Element);
+}
+
+void TFloodArrays::ProcessElement(TNode3D* Node, TElementSurface* Element) {
+  if (!ElementValid(Element)) return;
+  FEntered[static_cast<std::size_t>(TriangleIndex(Element))] = FFlood;
+  for (int i = 0; i < 3; ++i) {
+    TNode3D* a = Element->Node(i);
+    TNode3D* b = Element->Node(TElement2D::NextNodeIndex(i));
+    a->RunData().ProcessorNode = Node;
+    b->RunData().ProcessorNode = Node;
+    AddEdge(a, b, FNext);
+  }
+  if (*FProcess) (*FProcess)(Element);
+}
+
+void TFloodArrays::Release(TList& List) {
+  for (TNode3D* node : List.Nodes) node->RunState = rsNone;
+  List.Nodes.clear();
+}
+
+void TFloodArrays::Flood(TListNode3D& Nodes, TListElementSurface& Elements, TElementSurface* Seed,
+                         double MaxElevation, const TElementValid& ElementValid, const TElementEvent& Process) {
+  if (!Seed) return;
+  Prepare(Nodes, Elements);
+  FLevel = MaxElevation;
+  FElementValid = &ElementValid;
+  FProcess = &Process;
+  FPrevious.Nodes.clear();
+  FPrevious.Id = 0;
+  FCurrent.Nodes.clear();
+  FCurrent.Id = NewListId();
+  FNext.Nodes.clear();
+  FNext.Id = NewListId();
+
+  // The seed is reported without being entered; its first wet corner roots
+  // the walk, which enters the seed again when nothing refuses it.
+  if (!this->ElementValid(Seed)) return;
+  if (Process) Process(Seed);
+  TNode3D* root = nullptr;
+  for (int i = 0; i < 3 && !root; ++i)
+    if (NodeValid(Seed->Node(i))) root = Seed->Node(i);
+  if (!root) return;
+  const TRunState rootState = root->RunState;
+  const auto finish = [&] {
+    if (root->RunState == rsFront) root->RunState = rootState;
+    Release(FNext);
+    Release(FPrevious);
+    Release(FCurrent);
+  };
+  try {
+    root->RunState = rsFront;
+    for (std::size_t k = 0; k < root->Elements.size(); ++k)
+      if (TElementSurface* element = TElementSurface::AsSurfaceTriangle(root->Elements[k])) SeedElement(element);
+    for (TNode3D* node : FCurrent.Nodes) node->RunState = rsFront;
+    while (!FCurrent.Nodes.empty()) {
+      // Nodes activated during the walk join it.
+      for (std::size_t i = 0; i < FCurrent.Nodes.size(); ++i) {
+        TNode3D* node = FCurrent.Nodes[i];
+        if (node->RunState != rsFront) continue;
+        for (std::size_t k = 0; k < node->Elements.size(); ++k)
+          if (TElementSurface* element = TElementSurface::AsSurfaceTriangle(node->Elements[k]))
+            ProcessElement(node, element);
+      }
+      Release(FPrevious);
+      std::swap(FPrevious, FCurrent);
+      std::swap(FCurrent, FNext);
+      FNext.Id = NewListId();
+      for (TNode3D* node : FCurrent.Nodes) node->RunState = rsFront;
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TFloodArrays::CopyNodes(const std::vector<TElementSurface*>& Triangles, std::vector<TNode3D*>& Nodes,
+                             std::vector<int32_t>& Corners) {
+  Nodes.clear();
+  Corners.clear();
+  Corners.reserve(3 * Triangles.size());
+  for (TElementSurface* element : Triangles)
+    for (int k = 0; k < 3; ++k) {
+      TNode3D* node = element->Node(k);
+      const auto n = static_cast<std::size_t>(NodeIndex(node));
+      if (FCopyStamp[n] != FFlood) {
+        FCopyStamp[n] = FFlood;
+        FCopy[n] = static_cast<int32_t>(Nodes.size());
+        Nodes.push_back(node);
+      }
+      Corners.push_back(FCopy[n]);
+    }
+}
+
+void TFloodArrays::ToggledSides(const std::vector<int32_t>& Corners, int32_t NodeCount,
+                                const std::vector<uint8_t>& Named, std::vector<int32_t>& Slots) {
+  FSideHead.assign(static_cast<std::size_t>(NodeCount), -1);
+  FSideNext.clear();
+  FSideOther.clear();
+  FSideLast.clear();
+  FSideOdd.clear();
+  const std::size_t slots = Corners.size();
+  for (std::size_t s = 0; s < slots; ++s) {
+    const std::size_t t = s / 3, k = s % 3;
+    if (!Named[t]) continue;
+    const int32_t a = Corners[s], b = Corners[3 * t + (k == 2 ? 0 : k + 1)];
+    const int32_t lo = std::min(a, b), hi = std::max(a, b);
+    int32_t e = FSideHead[static_cast<std::size_t>(lo)];
+    while (e >= 0 && FSideOther[static_cast<std::size_t>(e)] != hi) e = FSideNext[static_cast<std::size_t>(e)];
+    if (e < 0) {
+      e = static_cast<int32_t>(FSideOther.size());
+      FSideOther.push_back(hi);
+      FSideNext.push_back(FSideHead[static_cast<std::size_t>(lo)]);
+      FSideHead[static_cast<std::size_t>(lo)] = e;
+      FSideOdd.push_back(0);
+      FSideLast.push_back(0);
+    }
+    FSideOdd[static_cast<std::size_t>(e)] ^= 1;
+    FSideLast[static_cast<std::size_t>(e)] = static_cast<int32_t>(s);
+  }
+  // A side added again after its removal goes to the end of the boundary:
+  // the kept sides stand in the order of their last naming.
+  FSlotKept.assign(slots, 0);
+  for (std::size_t e = 0; e < FSideOther.size(); ++e)
+    if (FSideOdd[e]) FSlotKept[static_cast<std::size_t>(FSideLast[e])] = 1;
+  Slots.clear();
+  for (std::size_t s = 0; s < slots; ++s)
+    if (FSlotKept[s]) Slots.push_back(static_cast<int32_t>(s));
+}

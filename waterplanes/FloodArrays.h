@@ -1,0 +1,118 @@
+// The node-validated flood (TFrontNodesProcess with the test z <= level) on
+// flat arrays beside the terrain's objects. The flood on the objects keeps
+// its state in hashed sets, edge objects and per-triangle status records;
+// here the state a flood reads back is a few stamps per node and triangle,
+// indexed by the objects' list positions, and nothing is allocated per node
+// or triangle. The walk itself is the objects' one: the same generations,
+// the same node states written to the nodes (so released nodes are
+// re-activated as there), the same triangles in the same order, the same
+// callbacks at the same moments. The triangle order decides the volume sums
+// and the plane's stored boundary, so this order is the contract.
+//
+// Left out because no flood result reads them: the front and outer edge
+// objects (their node counters end where they began), the boundary nodes
+// and the carried suspended edges (a flood suspends no node).
+//
+// Stamps rather than cleared marks: each flood and each generation list
+// takes a new number, so a flood costs what it reaches, not the terrain's
+// size, and the arrays serve flood after flood (each thread keeps its own).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+class TElementSurface;
+class TListElementSurface;
+class TListNode3D;
+class TNode3D;
+
+class TFloodArrays {
+ public:
+  using TElementValid = std::function<bool(TElementSurface* Element)>;
+  using TElementEvent = std::function<void(TElementSurface* Element)>;
+
+  // Floods from Seed through the nodes at or below MaxElevation as the
+  // object flood does: Process gets every triangle reached, in order (the
+  // seed first, and again if the walk enters it). The node run states end
+  // as there (every listed node rsNone, the root as it was); each corner of
+  // an entered triangle gets the front node that entered it as
+  // ProcessorNode. Triangle statuses are made where missing and read for
+  // barriers, never written. Nodes and Elements are the terrain's lists;
+  // objects they do not hold at their numbers are still flooded.
+  void Flood(TListNode3D& Nodes, TListElementSurface& Elements, TElementSurface* Seed, double MaxElevation,
+             const TElementValid& ElementValid, const TElementEvent& Process);
+
+  // Each reached triangle's corners as indices into Nodes (each terrain
+  // node once, in order of first use) after Flood; Corners three per
+  // triangle in the order Triangles lists them.
+  void CopyNodes(const std::vector<TElementSurface*>& Triangles, std::vector<TNode3D*>& Nodes,
+                 std::vector<int32_t>& Corners);
+
+  // The sides a boundary toggled triangle by triangle keeps, as slots
+  // (3 t + k: side k of triangle t, from corner k to the next), in the
+  // order it keeps them: a side named an odd number of times (either way
+  // round) stays, as its last naming put it. Corners as CopyNodes gives
+  // them, NodeCount nodes; a triangle whose Named entry is 0 names none.
+  void ToggledSides(const std::vector<int32_t>& Corners, int32_t NodeCount, const std::vector<uint8_t>& Named,
+                    std::vector<int32_t>& Slots);
+
+  // The calling thread's arrays.
+  static TFloodArrays& ForThread();
+
+  // Room for a caller's results, kept between floods: the triangles
+  // reached, and CopyNodes' nodes and corners.
+  std::vector<TElementSurface*> Reached;
+  std::vector<TNode3D*> Copies;
+  std::vector<int32_t> Corners;
+  std::vector<uint8_t> Named;
+  std::vector<int32_t> Sides;
+
+ private:
+  struct TList {
+    std::vector<TNode3D*> Nodes;
+    uint32_t Id = 0;
+  };
+
+  int32_t NodeIndex(TNode3D* Node);
+  int32_t TriangleIndex(TElementSurface* Element);
+  void Prepare(TListNode3D& Nodes, TListElementSurface& Elements);
+  uint32_t NewListId();
+  // TFrontNodes::Add: once per list.
+  void Add(TList& List, TNode3D* Node);
+  bool NodeValid(const TNode3D* Node) const;
+  bool ElementValid(TElementSurface* Element);
+  void Activate(TNode3D* Node);
+  void AddEdge(TNode3D* Node1, TNode3D* Node2, TList& List);
+  void ProcessElement(TNode3D* Node, TElementSurface* Element);
+  void SeedElement(TElementSurface* Element);
+  void Release(TList& List);
+
+  TListNode3D* FNodes = nullptr;
+  TListElementSurface* FElements = nullptr;
+  double FLevel = 0;
+  const TElementValid* FElementValid = nullptr;
+  const TElementEvent* FProcess = nullptr;
+
+  // Per node: the ids of the (at most three) live generation lists that
+  // hold it, slot id % 3; and the copy made of it by CopyNodes (stamped).
+  std::vector<std::array<uint32_t, 3>> FListed;
+  std::vector<uint32_t> FCopyStamp;
+  std::vector<int32_t> FCopy;
+  // Per triangle: the flood that entered it.
+  std::vector<uint32_t> FEntered;
+  // Objects whose number does not lead to them, numbered after the lists.
+  std::unordered_map<const TNode3D*, int32_t> FStrayNodes;
+  std::unordered_map<const TElementSurface*, int32_t> FStrayTriangles;
+  int32_t FNodeCount = 0, FTriangleCount = 0;
+  uint32_t FFlood = 0, FLastList = 0;
+
+  TList FPrevious, FCurrent, FNext;
+
+  // ToggledSides' sides: by lower node a chain of (higher node, parity,
+  // last slot).
+  std::vector<int32_t> FSideHead, FSideNext, FSideOther, FSideLast;
+  std::vector<uint8_t> FSideOdd, FSlotKept;
+};
