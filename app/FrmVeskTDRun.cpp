@@ -7,6 +7,7 @@
 // end step runs whatever happened before it, also after a start step that
 // failed or was cancelled, so the window always returns to idle.
 #include <algorithm>
+#include <utility>
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -53,6 +54,41 @@ const QString MsgVectorErrors = QStringLiteral("Deposition Vectors cannot be gen
 const QString MsgExistingVectors = QStringLiteral("Do you want to run the model using existing Vectors?");
 const QString MsgSaveBeforeRun =
     QStringLiteral("The data have changed; do you want to save the data prior to the model run?");
+
+// The deposition surface's drawing held while the run's start changes it in
+// several steps that would each send it whole (the value set made, shown by
+// the node list, shown by the triangle list; the legend's shading). Release
+// hands the sending to the caller; an error on the way sends it here.
+class TRunStartDrawingHold {
+ public:
+  explicit TRunStartDrawingHold(TSurfaceDeposition* Surface)
+      : FNodes(Surface ? Surface->Nodes() : nullptr), FElements(Surface ? Surface->Elements() : nullptr) {
+    if (FNodes) FNodes->HoldGLData(true);
+    if (FElements) FElements->HoldGLData(true);
+  }
+  TRunStartDrawingHold(const TRunStartDrawingHold&) = delete;
+  TRunStartDrawingHold& operator=(const TRunStartDrawingHold&) = delete;
+  ~TRunStartDrawingHold() {
+    if (!FHeld) return;
+    Release();
+    try {
+      if (FNodes && FNodes->GraphicsInitialised()) FNodes->glSetData();
+      if (FElements && FElements->GraphicsInitialised()) FElements->glSetData();
+    } catch (...) {
+      // The error on its way out is the one reported.
+    }
+  }
+  void Release() {
+    if (!std::exchange(FHeld, false)) return;
+    if (FNodes) FNodes->HoldGLData(false);
+    if (FElements) FElements->HoldGLData(false);
+  }
+
+ private:
+  TListNodeSurface* FNodes;
+  TListElementSurface* FElements;
+  bool FHeld = true;
+};
 
 // The run button's picture: a start, or a stop while a run goes.
 QIcon RunIcon(bool Running) {
@@ -423,8 +459,12 @@ bool TFrmVeskTD::TDInitialiseRun() {
 
   TSurfaceDeposition* surface = model->DepositionSurface();
   FileResultTD()->Index = surface->DepositionResults->Count();
-  if (!FileResultTD()->Initialised) model->InitialiseRunValueArray();
-  SetGLInterval();
+  {
+    TRunStartDrawingHold hold(surface);
+    if (!FileResultTD()->Initialised) model->InitialiseRunValueArray();
+    SetGLInterval();
+    hold.Release();
+  }
   StartRunViewChanges();
   if (option == fsoOverwrite || option == fsoCreate) OpenRunResultStream(manual);
   else if (manual && FileResultTD()->Initialised && !FileResultTD()->FileName().isEmpty()) OpenRunResultStream(manual);
@@ -433,23 +473,37 @@ bool TFrmVeskTD::TDInitialiseRun() {
 
 void TFrmVeskTD::StartRunViewChanges() {
   TSurfaceDeposition* surface = ModelTD() ? ModelTD()->DepositionSurface() : nullptr;
+  TListNodeSurface* nodes = surface ? surface->Nodes() : nullptr;
   TListElementSurface* elements = surface ? surface->Elements() : nullptr;
   TSettingsTDRun* settings = surface ? surface->RunOptions() : nullptr;
   // What observes every update sees the run as it stood there (each run
   // image and video frame its own sequence or raise, RunUpdated the
   // model between them): then the run waits for every refresh. So it does
-  // when the view's elevation buffers do not hold the nodes in list order
-  // (another value set shown, such as the run's own "Deposition Surface"):
-  // the changes cannot follow them, and the whole refresh reads the model.
+  // when the changes cannot follow the view's buffers.
   const bool frames =
       settings && ((settings->Image && settings->Image->Active()) || (settings->Video && settings->Video->Active()));
-  const bool follow = elements && elements->Nodes() && GLView && elements->GraphicsInitialised() &&
-                      elements->ValueIndex() == -1 && GLView->MakeCurrent();
-  FRunUpdate->SetWaitForUI(frames || RunUpdated || !follow);
-  if (!follow) return;
-  // The changes start from what the view's buffers hold: what the
-  // embankments just changed is sent with the run's first refresh.
-  auto changes = std::make_shared<TGLSurfaceChanges>(*elements);
+  const bool drawn = elements && nodes && elements->GraphicsInitialised() && elements->ValueIndex() != -2 &&
+                     GLView && GLView->MakeCurrent();
+  std::shared_ptr<TGLSurfaceChanges> changes;
+  if (drawn) {
+    if (elements->ValueIndex() == -1) {
+      // The start's steps were held: what they changed is sent whole.
+      nodes->glSetData();
+      elements->glSetData();
+    }
+    // Shown a value set, the changes send the drawing themselves, once.
+    changes = std::make_shared<TGLSurfaceChanges>(*elements);
+    if (!changes->Followed()) {
+      changes.reset();
+      nodes->glSetData();
+      elements->glSetData();
+    }
+  } else if (elements && elements->GraphicsInitialised() && (!GLView || GLView->MakeCurrent())) {
+    if (nodes) nodes->glSetData();
+    elements->glSetData();
+  }
+  FRunUpdate->SetWaitForUI(frames || RunUpdated || !changes);
+  if (!changes) return;
   FRunViewChanges = changes;
   elements->SetGLChanges(changes.get());
   FRunUpdate->SetCaptureViews([changes] { changes->Capture(); });

@@ -103,6 +103,12 @@ class TListElementSurface : public TListElement {
   // sends only what they queued, unless the buffers do not hold the
   // surface yet; detached, it sends everything again.
   void glSetDataValIndex(int ValIndex);
+  // The shown value set's buffer filled whole, with NodeIndices (as
+  // GLNodeIndices gives them) for its triangles.
+  void glSetDataShown(const std::vector<uint32_t>& NodeIndices);
+  // The contour lines of the value triangles of Buffer's value set (a set
+  // not shown), into Buffer.
+  void GenerateValueContours(TGLBOSurface& Buffer);
   void SetGLChanges(TGLSurfaceChanges* Value) { FGLChanges = Value; }
   TGLSurfaceChanges* GLChanges() const { return FGLChanges; }
   // Three node data indices per triangle, in list order.

@@ -111,12 +111,24 @@ TEST_F(MainWindowRunMatchesBareRun, ResultFileIsTheBareRunsByteForByte) {
   TListElementSurface& elements = *Form->SurfaceModel()->Elements();
   TPaintCounter paints;
   Form->GLView->installEventFilter(&paints);
+  // The view while the run goes, once raised triangles have reached the
+  // elevation buffers through the run's changes (the run shows its own
+  // value set).
+  int raisedDrawn = 0;
   PressRunAndWait(
       *Form, [this] { ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Run"))); },
-      [&] { paints.Counting = Form->Running(); });
+      [&] {
+        paints.Counting = Form->Running();
+        const TGLBOSurface* raised = elements.GetBuffer(-1);
+        if (raisedDrawn == 0 && Form->Running() && elements.GLChanges() && raised && raised->EBOCount > 0) {
+          raisedDrawn = raised->EBOCount / 3;
+          SaveScreenshot(*Form, QStringLiteral("run-matches-bare-run-during"));
+        }
+      });
   Form->GLView->removeEventFilter(&paints);
   ASSERT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
   EXPECT_GT(paints.Paints, 0) << "the view was never painted during the run";
+  EXPECT_GT(raisedDrawn, 0) << "no raised triangle was drawn while the run went";
   EXPECT_EQ(elements.GLChanges(), nullptr) << "the run's end sends the surface whole";
 
   const QByteArray window = Bytes(ResultFile());
