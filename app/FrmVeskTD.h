@@ -62,6 +62,7 @@ class TMAMouse;
 class TRaiseFill;
 class TRunData;
 class TUpdateDepositionRun;
+class TGLSurfaceChanges;
 class TFileResultVeskTD;
 class TFrmSplash;
 class TListFVSW;
@@ -826,6 +827,12 @@ class TFrmVeskTD : public TFrmSurface {
   static QString ErrorText(const std::exception& E);
   bool TDInitialiseRun();
   void OpenRunResultStream(bool Manual);
+  // The run's view refresh sends only the nodes the run moved (set up after
+  // the run's initialisation); at the run's end the surface is sent whole.
+  void StartRunViewChanges();
+  void EndRunViewChanges();
+  // Whether the run going waits for each refresh of the views and summary.
+  bool RunWaitsForViews() const;
   void RunModeChanged();
   // The run actions and the deposition data actions; Idle: the form counts
   // as not working.
@@ -834,6 +841,8 @@ class TFrmVeskTD : public TFrmSurface {
   std::shared_ptr<TThreadPool> RunPool;
   std::shared_ptr<TFileVerify> FileVerifyRun;
   std::shared_ptr<TUpdateDepositionRun> FRunUpdate;
+  // What the run changes in the deposition surface's drawing, while it runs.
+  std::shared_ptr<TGLSurfaceChanges> FRunViewChanges;
   std::unique_ptr<QObject> FRunKeys;
   QActionGroup* agRunMode = nullptr;
   std::atomic<bool> FRunTaskActive{false};

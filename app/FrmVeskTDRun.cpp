@@ -7,6 +7,7 @@
 // end step runs whatever happened before it, also after a start step that
 // failed or was cancelled, so the window always returns to idle.
 #include <algorithm>
+#include <utility>
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -41,6 +42,8 @@
 #include "deposition/run/TargetTonnage.h"
 #include "deposition/run/UpdateDepositionRun.h"
 #include "render/GLRenderSphere.h"
+#include "surface/GLSurfaceChanges.h"
+#include "surface/ListElementSurface.h"
 #include "views/View.h"
 
 namespace {
@@ -51,6 +54,41 @@ const QString MsgVectorErrors = QStringLiteral("Deposition Vectors cannot be gen
 const QString MsgExistingVectors = QStringLiteral("Do you want to run the model using existing Vectors?");
 const QString MsgSaveBeforeRun =
     QStringLiteral("The data have changed; do you want to save the data prior to the model run?");
+
+// The deposition surface's drawing held while the run's start changes it in
+// several steps that would each send it whole (the value set made, shown by
+// the node list, shown by the triangle list; the legend's shading). Release
+// hands the sending to the caller; an error on the way sends it here.
+class TRunStartDrawingHold {
+ public:
+  explicit TRunStartDrawingHold(TSurfaceDeposition* Surface)
+      : FNodes(Surface ? Surface->Nodes() : nullptr), FElements(Surface ? Surface->Elements() : nullptr) {
+    if (FNodes) FNodes->HoldGLData(true);
+    if (FElements) FElements->HoldGLData(true);
+  }
+  TRunStartDrawingHold(const TRunStartDrawingHold&) = delete;
+  TRunStartDrawingHold& operator=(const TRunStartDrawingHold&) = delete;
+  ~TRunStartDrawingHold() {
+    if (!FHeld) return;
+    Release();
+    try {
+      if (FNodes && FNodes->GraphicsInitialised()) FNodes->glSetData();
+      if (FElements && FElements->GraphicsInitialised()) FElements->glSetData();
+    } catch (...) {
+      // The error on its way out is the one reported.
+    }
+  }
+  void Release() {
+    if (!std::exchange(FHeld, false)) return;
+    if (FNodes) FNodes->HoldGLData(false);
+    if (FElements) FElements->HoldGLData(false);
+  }
+
+ private:
+  TListNodeSurface* FNodes;
+  TListElementSurface* FElements;
+  bool FHeld = true;
+};
 
 // The run button's picture: a start, or a stop while a run goes.
 QIcon RunIcon(bool Running) {
@@ -377,11 +415,22 @@ bool TFrmVeskTD::TDInitialiseRun() {
       [this] {
         if (actTDResults && actTDResults->isChecked()) RefreshDataGrid();
         RefreshResultSummary();
-        CaptureRunFrame();
+        // A run that does not wait has no frames to take, and must not have
+        // its hand-overs served in the middle of this refresh.
+        if (RunWaitsForViews()) CaptureRunFrame();
         if (RunUpdated) RunUpdated();
       },
       [this](const TUpdateGLProc& UpdateGL) {
-        if (UpdateGL) UpdateGL();
+        if (!GLView || GLView->MakeCurrent()) {
+          if (RunWaitsForViews()) {
+            if (UpdateGL) UpdateGL();
+          } else if (FRunViewChanges) {
+            // The run goes on meanwhile: only the nodes it copied. Its
+            // procedure would also ready the pond planes, objects the run
+            // still reads; they are drawn when it ends.
+            FRunViewChanges->Apply();
+          }
+        }
         if (GLView) GLView->Invalidate();
       });
 
@@ -410,11 +459,77 @@ bool TFrmVeskTD::TDInitialiseRun() {
 
   TSurfaceDeposition* surface = model->DepositionSurface();
   FileResultTD()->Index = surface->DepositionResults->Count();
-  if (!FileResultTD()->Initialised) model->InitialiseRunValueArray();
-  SetGLInterval();
+  {
+    TRunStartDrawingHold hold(surface);
+    if (!FileResultTD()->Initialised) model->InitialiseRunValueArray();
+    SetGLInterval();
+    hold.Release();
+  }
+  StartRunViewChanges();
   if (option == fsoOverwrite || option == fsoCreate) OpenRunResultStream(manual);
   else if (manual && FileResultTD()->Initialised && !FileResultTD()->FileName().isEmpty()) OpenRunResultStream(manual);
   return true;
+}
+
+void TFrmVeskTD::StartRunViewChanges() {
+  TSurfaceDeposition* surface = ModelTD() ? ModelTD()->DepositionSurface() : nullptr;
+  TListNodeSurface* nodes = surface ? surface->Nodes() : nullptr;
+  TListElementSurface* elements = surface ? surface->Elements() : nullptr;
+  TSettingsTDRun* settings = surface ? surface->RunOptions() : nullptr;
+  // What observes every update sees the run as it stood there (each run
+  // image and video frame its own sequence or raise, RunUpdated the
+  // model between them): then the run waits for every refresh. So it does
+  // when the changes cannot follow the view's buffers.
+  const bool frames =
+      settings && ((settings->Image && settings->Image->Active()) || (settings->Video && settings->Video->Active()));
+  const bool drawn = elements && nodes && elements->GraphicsInitialised() && elements->ValueIndex() != -2 &&
+                     GLView && GLView->MakeCurrent();
+  std::shared_ptr<TGLSurfaceChanges> changes;
+  if (drawn) {
+    if (elements->ValueIndex() == -1) {
+      // The start's steps were held: what they changed is sent whole.
+      nodes->glSetData();
+      elements->glSetData();
+    }
+    // Shown a value set, the changes send the drawing themselves, once.
+    changes = std::make_shared<TGLSurfaceChanges>(*elements);
+    if (!changes->Followed()) {
+      changes.reset();
+      nodes->glSetData();
+      elements->glSetData();
+    }
+  } else if (elements && elements->GraphicsInitialised() && (!GLView || GLView->MakeCurrent())) {
+    if (nodes) nodes->glSetData();
+    elements->glSetData();
+  }
+  FRunUpdate->SetWaitForUI(frames || RunUpdated || !changes);
+  if (!changes) return;
+  FRunViewChanges = changes;
+  elements->SetGLChanges(changes.get());
+  FRunUpdate->SetCaptureViews([changes] { changes->Capture(); });
+}
+
+bool TFrmVeskTD::RunWaitsForViews() const { return !FRunUpdate || FRunUpdate->WaitForUI(); }
+
+void TFrmVeskTD::EndRunViewChanges() {
+  if (!FRunViewChanges) return;
+  if (FRunUpdate) FRunUpdate->SetCaptureViews(nullptr);
+  TSurfaceDeposition* surface = ModelTD() ? ModelTD()->DepositionSurface() : nullptr;
+  TListElementSurface* elements = surface ? surface->Elements() : nullptr;
+  if (elements && elements->GLChanges() == FRunViewChanges.get()) {
+    elements->SetGLChanges(nullptr);
+    // The run has ended: its own procedure readies the pond planes and sends
+    // the surface whole, the contour lines with it.
+    const TUpdateGLProc updateGL = FRunUpdate ? FRunUpdate->GetUpdateGL() : nullptr;
+    if (GLView && GLView->MakeCurrent()) {
+      if (updateGL)
+        updateGL();
+      else
+        elements->glSetDataValIndex(-1);
+    }
+  }
+  FRunViewChanges.reset();
+  if (GLView) GLView->Invalidate();
 }
 
 void TFrmVeskTD::OpenRunResultStream(bool Manual) {
@@ -450,6 +565,7 @@ void TFrmVeskTD::RequestRunStop() {
 
 void TFrmVeskTD::RunEnd() {
   try {
+    EndRunViewChanges();
     TSurfaceDeposition* surface = ModelTD() ? ModelTD()->DepositionSurface() : nullptr;
     TSettingsTDRun* settings = surface ? surface->RunOptions() : nullptr;
     if (settings && settings->Video && settings->Video->Active()) {

@@ -145,7 +145,14 @@ class TListDataVisual : public TListData,
   // --- Operations
 
   void glStructuresCreate();
-  bool GraphicsInitialised() const override { return Shader != nullptr; }
+  // False also while the drawing is held (HoldGLData): every refresh of a
+  // held list sends nothing.
+  bool GraphicsInitialised() const override { return Shader != nullptr && FGLDataHeld == 0; }
+  // A step that changes the list in several calls, each of which would
+  // send it whole (a new value set: made, then shown by the node list, then
+  // by the triangle list), holds its drawing and sends it once at its end.
+  // Holds nest; the caller sends the drawing after the last release.
+  void HoldGLData(bool Hold) { FGLDataHeld += Hold ? 1 : (FGLDataHeld > 0 ? -1 : 0); }
   // glSetData once the graphics are initialised; the nearest-item search
   // looks again in any case.
   void glResetData() override;
@@ -221,6 +228,7 @@ class TListDataVisual : public TListData,
   std::unique_ptr<TRenderOptions> FPaintOptions;
   bool FPaintOptionsMade = false;
   bool FVisible = true;
+  int FGLDataHeld = 0;
   std::unique_ptr<TClosestIndex> FClosestIndex;
   // Searches of an unchanged list may run on several threads at once: the
   // lock guards only the index's publishing, never its build (which runs a

@@ -40,6 +40,7 @@
 #include "surface/TriangleLocator.h"
 
 class TDXF;
+class TGLSurfaceChanges;
 class TKMLContourStyle;
 class TKMLContoursStyle;
 class TKMLDocument;
@@ -98,7 +99,18 @@ class TListElementSurface : public TListElement {
   void SetShader() override;
   // Each buffer refilled for its value index, when the graphics exist.
   void glSetData() override;
+  // While changes are attached (a run going), the elevations' refresh
+  // sends only what they queued, unless the buffers do not hold the
+  // surface yet; detached, it sends everything again.
   void glSetDataValIndex(int ValIndex);
+  // The shown value set's buffer filled whole, with NodeIndices (as
+  // GLNodeIndices gives them) for its triangles.
+  void glSetDataShown(const std::vector<uint32_t>& NodeIndices);
+  // The contour lines of the value triangles of Buffer's value set (a set
+  // not shown), into Buffer.
+  void GenerateValueContours(TGLBOSurface& Buffer);
+  void SetGLChanges(TGLSurfaceChanges* Value) { FGLChanges = Value; }
+  TGLSurfaceChanges* GLChanges() const { return FGLChanges; }
   // Three node data indices per triangle, in list order.
   std::vector<uint32_t> GLNodeIndices() const;
   // The contour buffers of the shown value set refilled.
@@ -534,6 +546,7 @@ class TListElementSurface : public TListElement {
   mutable std::atomic<bool> FLocatorBuilt{false};
   mutable std::mutex FLocatorLock;
   mutable std::unique_ptr<TTinMeshCache> FMeshCache;
+  TGLSurfaceChanges* FGLChanges = nullptr;  // not owned
   mutable std::atomic<uint64_t> FChangeStamp;
   // Freed with the point index: its edges name nodes, which may go next.
   mutable std::unique_ptr<TTwoDEdgeList> FOutline;

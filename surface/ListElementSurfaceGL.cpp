@@ -9,6 +9,7 @@
 #include "core/Parallel.h"
 #include "core/Platform.h"
 #include "render/IShaderManager.h"
+#include "surface/GLSurfaceChanges.h"
 #include "surface/ListElementSurface.h"
 #include "surface/SurfaceVirtual.h"
 
@@ -81,13 +82,11 @@ std::vector<uint32_t> TListElementSurface::GLNodeIndices() const {
 }
 
 void TListElementSurface::glSetDataValIndex(int ValIndex) {
+  if (ValIndex == -1 && FGLChanges && FGLChanges->Apply() >= 0) return;
   TGLBOSurface* buffer = GetBuffer(ValIndex);
   if (!buffer || !FNodes || ValIndex == -2) return;
   if (ValIndex == ValueIndex()) {
-    FNodes->glSetVerticesValIndex(ValIndex, FNodes->glGetCoOrds(ValIndex));
-    buffer->SetNBO(FNodes->glGetNormalColours(ValIndex));
-    buffer->SetEBO(GLNodeIndices());
-    buffer->SetContours(MajorFirst(glGetContourVBO(ValIndex)));
+    glSetDataShown(GLNodeIndices());
     return;
   }
   // Another value set: only its value triangles, over the nodes they use.
@@ -111,17 +110,30 @@ void TListElementSurface::glSetDataValIndex(int ValIndex) {
   buffer->SetContours(MajorFirst(subset.Elements().glGetContourVBO(ValIndex, *ElementOptions()->ContourData)));
 }
 
+void TListElementSurface::glSetDataShown(const std::vector<uint32_t>& NodeIndices) {
+  const int shown = ValueIndex();
+  TGLBOSurface* buffer = GetBuffer(shown);
+  if (!buffer || !FNodes || shown == -2) return;
+  FNodes->glSetVerticesValIndex(shown, FNodes->glGetCoOrds(shown));
+  buffer->SetNBO(FNodes->glGetNormalColours(shown));
+  buffer->SetEBO(NodeIndices);
+  buffer->SetContours(MajorFirst(glGetContourVBO(shown)));
+}
+
+void TListElementSurface::GenerateValueContours(TGLBOSurface& Buffer) {
+  TSurfaceVirtual subset;
+  subset.AddValueElements(Buffer.ValueIndex, *this);
+  subset.Elements().SetNodes(*FNodes);
+  Buffer.SetContours(MajorFirst(subset.Elements().glGetContourVBO(Buffer.ValueIndex, *ElementOptions()->ContourData)));
+}
+
 void TListElementSurface::GenerateContours() {
   for (const auto& buffer : Buffers) {
     if (buffer->ValueIndex == -2) continue;
-    if (buffer->ValueIndex == ValueIndex()) {
+    if (buffer->ValueIndex == ValueIndex())
       buffer->SetContours(MajorFirst(glGetContourVBO(buffer->ValueIndex)));
-      continue;
-    }
-    TSurfaceVirtual subset;
-    subset.AddValueElements(buffer->ValueIndex, *this);
-    subset.Elements().SetNodes(*FNodes);
-    buffer->SetContours(MajorFirst(subset.Elements().glGetContourVBO(buffer->ValueIndex, *ElementOptions()->ContourData)));
+    else
+      GenerateValueContours(*buffer);
   }
 }
 

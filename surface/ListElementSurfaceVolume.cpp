@@ -5,6 +5,7 @@
 // sums are formed in the order a plain pairing of every triangle with every
 // base triangle would use, so the answers do not depend on the thread count.
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <limits>
 
@@ -171,8 +172,13 @@ std::vector<TContourLine> TListElementSurface::GetContours(int ValIndex) {
     if (ValIndex >= 0 && IsValueElement(*e)) return;
     parts[static_cast<std::size_t>(i)] = e->GetContours(ValIndex, settings);
   });
+  // Moved, not copied: a million triangles' lines were copied point by
+  // point into the joined list.
+  std::size_t total = 0;
+  for (const auto& part : parts) total += part.size();
   std::vector<TContourLine> lines;
-  for (auto& part : parts) lines.insert(lines.end(), part.begin(), part.end());
+  lines.reserve(total);
+  for (auto& part : parts) std::move(part.begin(), part.end(), std::back_inserter(lines));
   return lines;
 }
 

@@ -1,5 +1,7 @@
 #include "deposition/run/UpdateDepositionRun.h"
 
+#include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "core/Platform.h"
@@ -20,9 +22,87 @@ void TUpdateDepositionRun::SetUpdateGL(TUpdateGLProc Value) {
   FUpdateGL = std::move(Value);
 }
 
+void TUpdateDepositionRun::SetCaptureViews(std::function<void()> Value) {
+  std::lock_guard lock(FMutex);
+  DoCaptureViews = std::move(Value);
+}
+
+bool TUpdateDepositionRun::Posts() {
+  return !FWaitForUI && !weak_from_this().expired() && !Platform().IsUIThread();
+}
+
 void TUpdateDepositionRun::Update() {
-  UpdateViews();
-  UpdateSummary();
+  std::function<void()> capture;
+  {
+    std::lock_guard lock(FMutex);
+    if (FError) std::rethrow_exception(std::exchange(FError, nullptr));
+    capture = DoCaptureViews;
+  }
+  if (capture) capture();
+  if (!Posts()) {
+    UpdateViews();
+    UpdateSummary();
+    return;
+  }
+  if (!DoRenderViews && !DoUpdateSummary) return;
+  // One request at a time: the refresh shows the latest state anyway.
+  if (FRequested.exchange(true)) return;
+  Platform().Queue([self = weak_from_this()] {
+    if (const std::shared_ptr<TUpdateDepositionRun> sink = self.lock()) sink->Requested();
+  });
+}
+
+void TUpdateDepositionRun::Requested() {
+  if (!FRequested || FTimerArmed) return;
+  const auto now = std::chrono::steady_clock::now();
+  const auto due = FLastRefresh + RefreshInterval;
+  // A request met inside a refresh (its procedures handling messages) waits
+  // for the timer: refreshes never nest.
+  if (!FRefreshing && (FLastRefresh == std::chrono::steady_clock::time_point{} || now >= due)) {
+    Refresh();
+    return;
+  }
+  FTimerArmed = true;
+  const std::chrono::steady_clock::duration least = RefreshInterval / 10;
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::max(due - now, least));
+  QTimer::singleShot(static_cast<int>(wait.count()), [self = weak_from_this()] {
+    const std::shared_ptr<TUpdateDepositionRun> sink = self.lock();
+    if (!sink) return;
+    sink->FTimerArmed = false;
+    sink->Requested();
+  });
+}
+
+void TUpdateDepositionRun::Refresh() {
+  // Cleared first: a capture made from here on asks again.
+  FRequested = false;
+  FRefreshing = true;
+  try {
+    const TUpdateGLProc updateGL = GetUpdateGL();
+    if (DoRenderViews && updateGL) DoRenderViews(updateGL);
+    if (DoUpdateSummary) DoUpdateSummary();
+  } catch (...) {
+    // Raised in the run at its next update, as a waited refresh would be.
+    std::lock_guard lock(FMutex);
+    if (!FError) FError = std::current_exception();
+  }
+  FRefreshing = false;
+  FLastRefresh = std::chrono::steady_clock::now();
+}
+
+void TUpdateDepositionRun::Finalise() {
+  FUI.Finalise();
+  if (FRequested && !FRefreshing && Platform().IsUIThread()) Refresh();
+}
+
+void TUpdateDepositionRun::UpdateStatus(const QString& Text) {
+  if (!Posts()) {
+    FUI.UpdateStatus(Text);
+    return;
+  }
+  Platform().Queue([self = weak_from_this(), Text] {
+    if (const std::shared_ptr<TUpdateDepositionRun> sink = self.lock()) sink->FUI.UpdateStatus(Text);
+  });
 }
 
 void TUpdateDepositionRun::UpdateViews() {

@@ -1,17 +1,33 @@
 // The progress sink of a deposition run. The run works on a pool task, but
 // its progress bar, status text, views and result summary belong to the UI
-// thread: every display change is made there while the worker waits
-// (TUpdateUIThread), and Update adds the run's two refresh steps, the views
-// (the run's update-GL procedure handed to the main window's render-views
-// procedure, then pending window messages handled so the view repaints
-// before the worker goes on) and the summary (result grid, summary frame,
-// run image and video frame).
+// thread. Update adds the run's two refresh steps, the views (the run's
+// update-GL procedure handed to the main window's render-views procedure)
+// and the summary (result grid, summary frame, run image and video frame).
 //
-// The render-views and update-summary procedures run on the UI thread and
-// read the model while the worker is blocked in the synchronised call, so
-// they see the run between two sequences or raises.
+// Two ways to refresh:
+// - Waiting (the default): every display change is made on the UI thread
+//   while the worker waits (TUpdateUIThread); the views step then handles
+//   pending window messages so the view repaints before the worker goes on.
+//   The procedures read the model while the worker is blocked, so they see
+//   the run between two sequences or raises. Run images and the run video
+//   need this: each frame shows its sequence or raise.
+// - Posting (SetWaitForUI(false)): the worker never waits on the UI. At
+//   each Update it first runs the capture procedure, on its own thread at
+//   the point where it owns the model, which copies what the views need;
+//   then it asks the UI thread for a refresh and goes on. Requests made
+//   before the UI took the last one are one request. The UI thread makes
+//   the refresh when it gets to it, but never sooner than RefreshInterval
+//   after the end of the last one, so a long run repaints a few times a
+//   second whatever its rate of sequences. The procedures then must read
+//   only the captured copies and what the run hands over on the UI thread
+//   (its raise fills and ponds). Status texts are posted too, in order.
+//   A refresh still asked for when the run finalises is made then; an error
+//   raised in a posted refresh is raised in the run at its next Update.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,14 +35,20 @@
 #include "core/UpdateUI.h"
 #include "deposition/run/IUpdateDepositionRun.h"
 
-class TUpdateDepositionRun : public IUpdateDepositionRun {
+class TUpdateDepositionRun : public IUpdateDepositionRun, public std::enable_shared_from_this<TUpdateDepositionRun> {
  public:
+  // The least time between two posted refreshes.
+  static constexpr std::chrono::milliseconds RefreshInterval{250};
+
   // The bar (not owned) and the procedures may each be null.
   TUpdateDepositionRun(IProgressBar* AProgressBar, TSetStatusProc ASetStatus, TUpdateSummaryProc AUpdateSummary,
                        TRenderViewsProc ARenderViews);
 
   TUpdateGLProc GetUpdateGL() override;
   void SetUpdateGL(TUpdateGLProc Value) override;
+  // The capture procedure (may be null), then the views and the summary:
+  // waited for, or posted (see above). Posting needs the sink to be held by
+  // a shared pointer and the caller off the UI thread; otherwise it waits.
   void Update() override;
   // With a render-views procedure and an update-GL procedure: both on the
   // UI thread, then pending messages handled; the worker waits.
@@ -35,10 +57,19 @@ class TUpdateDepositionRun : public IUpdateDepositionRun {
   // waits.
   void UpdateSummary();
 
+  bool WaitForUI() const { return FWaitForUI; }
+  void SetWaitForUI(bool Value) { FWaitForUI = Value; }
+  // Runs on the run's thread at each Update, before the views are refreshed.
+  void SetCaptureViews(std::function<void()> Value);
+  // Whether a posted refresh is still to be made.
+  bool RefreshRequested() const { return FRequested; }
+
   // --- IUpdateUI, as the thread reporter does it
 
   void ClearStatus() override { FUI.ClearStatus(); }
-  void Finalise() override { FUI.Finalise(); }
+  // Also makes a posted refresh still to be made, when called on the UI
+  // thread (the run's end).
+  void Finalise() override;
   void Initialise(const QString& StatusText, int Min, int Max) override { FUI.Initialise(StatusText, Min, Max); }
   void InitialiseProgress(int Step, int Min, int Max) override { FUI.InitialiseProgress(Step, Min, Max); }
   uint16_t Percent(float Value, float FinalValue) override { return FUI.Percent(Value, FinalValue); }
@@ -49,12 +80,28 @@ class TUpdateDepositionRun : public IUpdateDepositionRun {
   void SetProgressStyle(TProgressBarStyle Style) override { FUI.SetProgressStyle(Style); }
   TRenderProc GetRenderProc() override { return FUI.GetRenderProc(); }
   void SetRenderProc(TRenderProc Value) override { FUI.SetRenderProc(std::move(Value)); }
-  void UpdateStatus(const QString& Text) override { FUI.UpdateStatus(Text); }
+  void UpdateStatus(const QString& Text) override;
 
  private:
+  // Whether this call may post rather than wait.
+  bool Posts();
+  // UI thread: a posted request arrived; refresh now or when the interval
+  // has gone by.
+  void Requested();
+  // UI thread: the views, then the summary, without waiting for anything.
+  void Refresh();
+
   TUpdateUIThread FUI;
   std::mutex FMutex;
   TUpdateGLProc FUpdateGL;
   TRenderViewsProc DoRenderViews;
   TUpdateSummaryProc DoUpdateSummary;
+  std::function<void()> DoCaptureViews;
+  std::exception_ptr FError;  // of a posted refresh
+  std::atomic<bool> FWaitForUI{true};
+  std::atomic<bool> FRequested{false};
+  // UI thread only.
+  bool FTimerArmed = false;
+  bool FRefreshing = false;
+  std::chrono::steady_clock::time_point FLastRefresh{};
 };

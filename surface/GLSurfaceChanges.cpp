@@ -1,0 +1,422 @@
+#include "surface/GLSurfaceChanges.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <numeric>
+#include <utility>
+
+#include "core/Parallel.h"
+#include "geometry/ListNode3D.h"
+#include "geometry/Node3D.h"
+#include "render/GLBONodes.h"
+#include "render/GLBOShape.h"
+#include "surface/ListElementSurface.h"
+
+namespace GLSurfaceChanges {
+
+// Below this many nodes a capture computes them on its own thread.
+constexpr int64_t ParallelNodes = 4096;
+
+bool Same(float A, float B) { return A == B || (std::isnan(A) && std::isnan(B)); }
+
+// Runs of consecutive numbers in Sorted: each (first position, length).
+template <typename TSend>
+void ForEachRun(const std::vector<int32_t>& Sorted, TSend Send) {
+  std::size_t start = 0;
+  for (std::size_t i = 1; i <= Sorted.size(); ++i)
+    if (i == Sorted.size() || Sorted[i] != Sorted[i - 1] + 1) {
+      Send(start, i - start);
+      start = i;
+    }
+}
+
+GLint64 BufferBytes(unsigned Buffer) {
+  GLint64 bytes = 0;
+  glBindBuffer(GL_ARRAY_BUFFER, Buffer);
+  glGetBufferParameteri64v(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return bytes;
+}
+
+// Records of Width values each, sent at the given positions (in any order)
+// into Buffer, one call per run of consecutive positions.
+template <typename T>
+void SendAt(unsigned Buffer, const std::vector<int32_t>& Positions, const std::vector<T>& Values, std::size_t Width) {
+  if (Positions.empty()) return;
+  std::vector<std::size_t> order(Positions.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&](std::size_t A, std::size_t B) { return Positions[A] < Positions[B]; });
+  std::vector<int32_t> sorted(Positions.size());
+  std::vector<T> sortedValues(Values.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    sorted[i] = Positions[order[i]];
+    std::copy_n(Values.begin() + static_cast<std::ptrdiff_t>(Width * order[i]), Width,
+                sortedValues.begin() + static_cast<std::ptrdiff_t>(Width * i));
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, Buffer);
+  ForEachRun(sorted, [&](std::size_t First, std::size_t Length) {
+    const auto bytes = static_cast<GLsizeiptr>(Width * sizeof(T));
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(sorted[First]) * bytes,
+                    static_cast<GLsizeiptr>(Length) * bytes, sortedValues.data() + Width * First);
+  });
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+// Compressed rows: for each node, Per entries of every triangle it is a
+// corner of, made by Add(row, triangle, corner).
+template <typename TAdd>
+void NodeRows(const std::vector<uint32_t>& Corners, int Count, int Per, std::vector<int32_t>& First,
+              std::vector<int32_t>& Entries, TAdd Add) {
+  First.assign(static_cast<std::size_t>(Count) + 1, 0);
+  for (const uint32_t n : Corners)
+    if (n < static_cast<uint32_t>(Count)) First[n + 1] += Per;
+  std::partial_sum(First.begin(), First.end(), First.begin());
+  Entries.resize(static_cast<std::size_t>(First.back()));
+  std::vector<int32_t> next(First.begin(), First.end() - 1);
+  for (std::size_t t = 0; t + 2 < Corners.size(); t += 3)
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t n = Corners[t + static_cast<std::size_t>(c)];
+      if (n >= static_cast<uint32_t>(Count)) continue;
+      Add(&Entries[static_cast<std::size_t>(next[n])], t, c);
+      next[n] += Per;
+    }
+}
+
+}  // namespace GLSurfaceChanges
+
+using namespace GLSurfaceChanges;
+
+TGLSurfaceChanges::TGLSurfaceChanges(TListElementSurface& AElements)
+    : FElements(AElements), FNodes(*AElements.Nodes()) {
+  FCount = FNodes.Count();
+  FShown = FElements.ValueIndex();
+  std::vector<uint32_t> corners = FElements.GLNodeIndices();
+  // A node's normal is the sum of its triangles' normals: when a node moves,
+  // every node of its triangles gets a new normal.
+  NodeRows(corners, FCount, 2, FFirst, FNeighbours, [&](int32_t* Row, std::size_t T, int C) {
+    for (int o = 1; o < 3; ++o) Row[o - 1] = static_cast<int32_t>(corners[T + static_cast<std::size_t>((C + o) % 3)]);
+  });
+  FStamp.assign(static_cast<std::size_t>(FCount), 0);
+  FSlot.assign(static_cast<std::size_t>(FCount), -1);
+  FZ.resize(static_cast<std::size_t>(FCount));
+  if (FShown != -1) {
+    FCorners = std::move(corners);
+    StartShown();
+    return;
+  }
+  FPlace.resize(static_cast<std::size_t>(FCount));
+  std::iota(FPlace.begin(), FPlace.end(), 0);
+  FPlaced = FCount;
+  const TGLBONodes* drawn = FNodes.GetBufferNode(-1);
+  if (drawn && drawn->VBO != 0 && drawn->VBOCount == FCount &&
+      BufferBytes(drawn->VBO) >= static_cast<GLint64>(FCount) * 3 * static_cast<GLint64>(sizeof(float))) {
+    std::vector<float> vertices(3 * static_cast<std::size_t>(FCount));
+    glBindBuffer(GL_ARRAY_BUFFER, drawn->VBO);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    for (std::size_t i = 0; i < FZ.size(); ++i) FZ[i] = vertices[3 * i + 2];
+  } else {
+    ParallelFor(0, FCount, [this](int64_t i) {
+      FZ[static_cast<std::size_t>(i)] = static_cast<float>(FNodes.GetNode(static_cast<int>(i))->ValueCoOrd(-1).z);
+    });
+  }
+}
+
+void TGLSurfaceChanges::StartShown() {
+  TGLBOSurface* elevations = FElements.GetBuffer(-1);
+  TGLBONodes* nodes = FNodes.GetBufferNode(-1);
+  TGLBOSurface* shown = FElements.GetBuffer(FShown);
+  if (!elevations || !nodes || !shown || nodes->VBO == 0 || elevations->NBO == 0) {
+    FBroken = true;
+    return;
+  }
+  FElements.glSetDataShown(FCorners);
+  const TIntervalShading* shownShading = FNodes.GetIntervalData(FShown);
+  FShownFollowsElevations = shownShading && shownShading->Option != ioElevation;
+  FShownSlot.assign(static_cast<std::size_t>(FCount), -1);
+
+  NodeRows(FCorners, FCount, 1, FTriangleFirst, FTriangles,
+           [](int32_t* Row, std::size_t T, int) { *Row = static_cast<int32_t>(T / 3); });
+  FValueNode.assign(static_cast<std::size_t>(FCount), 0);
+  ParallelFor(0, FCount, [this](int64_t i) {
+    const TNode3D* node = FNodes.GetNode(static_cast<int>(i));
+    FZ[static_cast<std::size_t>(i)] = static_cast<float>(node->ValueCoOrd(-1).z);
+    FValueNode[static_cast<std::size_t>(i)] = node->IsValueNode(-1) ? 1 : 0;
+  });
+  const std::size_t triangles = FCorners.size() / 3;
+  FValueTriangle.assign(triangles, 0);
+  FPlace.assign(static_cast<std::size_t>(FCount), -1);
+  std::vector<int32_t> placed;
+  for (std::size_t t = 0; t < triangles; ++t) {
+    bool value = false;
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t n = FCorners[3 * t + static_cast<std::size_t>(c)];
+      value = value || (n < static_cast<uint32_t>(FCount) && FValueNode[n]);
+    }
+    if (!value) continue;
+    FValueTriangle[t] = 1;
+    FValueTriangles.push_back(static_cast<int32_t>(t));
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t n = FCorners[3 * t + static_cast<std::size_t>(c)];
+      if (n >= static_cast<uint32_t>(FCount) || FPlace[n] >= 0) continue;
+      FPlace[n] = FPlaced++;
+      placed.push_back(static_cast<int32_t>(n));
+    }
+  }
+
+  // Room for every node; the placed ones written at their places.
+  const TIntervalShading* shading = FNodes.GetIntervalData(-1);
+  std::vector<float> vertices(3 * placed.size());
+  std::vector<TNormalColour> colours(placed.size());
+  ParallelFor(0, static_cast<int64_t>(placed.size()), [&](int64_t i) {
+    const TNode3D* node = FNodes.GetNode(placed[static_cast<std::size_t>(i)]);
+    const TCoOrd p = node->ValueCoOrd(-1);
+    float* v = vertices.data() + 3 * i;
+    v[0] = static_cast<float>(p.x);
+    v[1] = static_cast<float>(p.y);
+    v[2] = static_cast<float>(p.z);
+    colours[static_cast<std::size_t>(i)] = node->glGetNormalColours(-1, shading);
+  });
+  glBindBuffer(GL_ARRAY_BUFFER, nodes->VBO);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(3 * sizeof(float)) * FCount, nullptr, GL_DYNAMIC_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data());
+  glBindBuffer(GL_ARRAY_BUFFER, elevations->NBO);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(TNormalColour)) * FCount, nullptr, GL_DYNAMIC_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(colours.size() * sizeof(TNormalColour)), colours.data());
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  nodes->VBOCount = FPlaced;
+  elevations->VBOCount = FPlaced;
+  std::vector<uint32_t> indices;
+  indices.reserve(3 * FValueTriangles.size());
+  for (const int32_t t : FValueTriangles)
+    for (int c = 0; c < 3; ++c)
+      indices.push_back(static_cast<uint32_t>(FPlace[FCorners[3 * static_cast<std::size_t>(t) + static_cast<std::size_t>(c)]]));
+  elevations->SetEBO(indices);
+  if (FValueTriangles.empty())
+    elevations->SetContours({});
+  else
+    FElements.GenerateValueContours(*elevations);
+  FVBO = nodes->VBO;
+  FNBO = elevations->NBO;
+  FShownNBO = shown->NBO;
+  FSentVBOCount = FPlaced;
+  FSentEBOCount = elevations->EBOCount;
+  FPlacedQueued = FPlaced;
+}
+
+int TGLSurfaceChanges::Capture() {
+  if (FBroken) return 0;
+  if (FNodes.Count() != FCount) {
+    FBroken = true;
+    return 0;
+  }
+  // Each chunk's moved nodes, joined in list order.
+  std::mutex join;
+  std::vector<std::pair<int64_t, std::vector<int32_t>>> chunks;
+  ParallelForChunks(0, FCount, [&](int64_t Begin, int64_t End) {
+    std::vector<int32_t> found;
+    for (int64_t i = Begin; i < End; ++i) {
+      const auto z = static_cast<float>(FNodes.GetNode(static_cast<int>(i))->ValueCoOrd(-1).z);
+      if (Same(z, FZ[static_cast<std::size_t>(i)])) continue;
+      FZ[static_cast<std::size_t>(i)] = z;
+      found.push_back(static_cast<int32_t>(i));
+    }
+    if (found.empty()) return;
+    std::lock_guard lock(join);
+    chunks.emplace_back(Begin, std::move(found));
+  });
+  if (chunks.empty()) return 0;
+  std::sort(chunks.begin(), chunks.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+  std::vector<int32_t> moved;
+  for (const auto& chunk : chunks) moved.insert(moved.end(), chunk.second.begin(), chunk.second.end());
+
+  if (++FStampValue == 0) {
+    std::fill(FStamp.begin(), FStamp.end(), 0);
+    FStampValue = 1;
+  }
+  std::vector<int32_t> affected;
+  const auto add = [&](int32_t Node) {
+    if (Node < 0 || Node >= FCount || FPlace[static_cast<std::size_t>(Node)] < 0 ||
+        FStamp[static_cast<std::size_t>(Node)] == FStampValue)
+      return;
+    FStamp[static_cast<std::size_t>(Node)] = FStampValue;
+    affected.push_back(Node);
+  };
+
+  // A value set shown: triangles that became value triangles (or stopped
+  // being ones), and the nodes they place.
+  bool indicesChanged = false;
+  std::vector<uint32_t> indices;
+  if (FShown != -1) {
+    std::vector<int32_t> changed;
+    for (const int32_t m : moved) {
+      const uint8_t value = FNodes.GetNode(m)->IsValueNode(-1) ? 1 : 0;
+      if (value == FValueNode[static_cast<std::size_t>(m)]) continue;
+      FValueNode[static_cast<std::size_t>(m)] = value;
+      for (int32_t k = FTriangleFirst[static_cast<std::size_t>(m)]; k < FTriangleFirst[static_cast<std::size_t>(m) + 1];
+           ++k) {
+        const int32_t t = FTriangles[static_cast<std::size_t>(k)];
+        uint8_t now = 0;
+        for (int c = 0; c < 3; ++c) now |= FValueNode[FCorners[3 * static_cast<std::size_t>(t) + static_cast<std::size_t>(c)]];
+        if (now == FValueTriangle[static_cast<std::size_t>(t)]) continue;
+        FValueTriangle[static_cast<std::size_t>(t)] = now;
+        changed.push_back(t);
+      }
+    }
+    if (!changed.empty()) {
+      indicesChanged = true;
+      std::sort(changed.begin(), changed.end());
+      changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+      std::vector<int32_t> kept, on;
+      std::copy_if(FValueTriangles.begin(), FValueTriangles.end(), std::back_inserter(kept),
+                   [this](int32_t T) { return FValueTriangle[static_cast<std::size_t>(T)] != 0; });
+      std::copy_if(changed.begin(), changed.end(), std::back_inserter(on),
+                   [this](int32_t T) { return FValueTriangle[static_cast<std::size_t>(T)] != 0; });
+      FValueTriangles.clear();
+      std::set_union(kept.begin(), kept.end(), on.begin(), on.end(), std::back_inserter(FValueTriangles));
+      for (const int32_t t : on)
+        for (int c = 0; c < 3; ++c) {
+          const uint32_t n = FCorners[3 * static_cast<std::size_t>(t) + static_cast<std::size_t>(c)];
+          if (FPlace[n] >= 0) continue;
+          FPlace[n] = FPlaced++;
+          add(static_cast<int32_t>(n));
+        }
+      indices.reserve(3 * FValueTriangles.size());
+      for (const int32_t t : FValueTriangles)
+        for (int c = 0; c < 3; ++c)
+          indices.push_back(
+              static_cast<uint32_t>(FPlace[FCorners[3 * static_cast<std::size_t>(t) + static_cast<std::size_t>(c)]]));
+    }
+  }
+  for (const int32_t m : moved) {
+    add(m);
+    for (int32_t k = FFirst[static_cast<std::size_t>(m)]; k < FFirst[static_cast<std::size_t>(m) + 1]; ++k)
+      add(FNeighbours[static_cast<std::size_t>(k)]);
+  }
+
+  const TIntervalShading* shading = FNodes.GetIntervalData(-1);
+  std::vector<float> vertices(3 * affected.size());
+  std::vector<TNormalColour> colours(affected.size());
+  const auto compute = [&](int64_t i) {
+    const TNode3D* node = FNodes.GetNode(affected[static_cast<std::size_t>(i)]);
+    const TCoOrd p = node->ValueCoOrd(-1);
+    float* v = vertices.data() + 3 * i;
+    v[0] = static_cast<float>(p.x);
+    v[1] = static_cast<float>(p.y);
+    v[2] = static_cast<float>(p.z);
+    colours[static_cast<std::size_t>(i)] = node->glGetNormalColours(-1, shading);
+  };
+  const auto count = static_cast<int64_t>(affected.size());
+  if (count >= ParallelNodes)
+    ParallelFor(0, count, compute);
+  else
+    for (int64_t i = 0; i < count; ++i) compute(i);
+  // The shown set's colours read the elevations under some shadings: the
+  // moved nodes' change (their normals, of the set's values, do not).
+  std::vector<TNormalColour> shownColours;
+  if (FShownFollowsElevations) {
+    const TIntervalShading* shownShading = FNodes.GetIntervalData(FShown);
+    shownColours.resize(moved.size());
+    for (std::size_t i = 0; i < moved.size(); ++i)
+      shownColours[i] = FNodes.GetNode(moved[i])->glGetNormalColours(FShown, shownShading);
+  }
+
+  std::lock_guard lock(FMutex);
+  for (std::size_t i = 0; i < affected.size(); ++i) {
+    const int32_t place = FPlace[static_cast<std::size_t>(affected[i])];
+    int32_t& slot = FSlot[static_cast<std::size_t>(place)];
+    if (slot < 0) {
+      slot = static_cast<int32_t>(FQueued.size());
+      FQueued.push_back(place);
+      FVertices.insert(FVertices.end(), vertices.begin() + 3 * static_cast<std::ptrdiff_t>(i),
+                       vertices.begin() + 3 * static_cast<std::ptrdiff_t>(i) + 3);
+      FNormalColours.push_back(colours[i]);
+    } else {
+      std::copy_n(vertices.begin() + 3 * static_cast<std::ptrdiff_t>(i), 3,
+                  FVertices.begin() + 3 * static_cast<std::ptrdiff_t>(slot));
+      FNormalColours[static_cast<std::size_t>(slot)] = colours[i];
+    }
+  }
+  for (std::size_t i = 0; i < shownColours.size(); ++i) {
+    int32_t& slot = FShownSlot[static_cast<std::size_t>(moved[i])];
+    if (slot < 0) {
+      slot = static_cast<int32_t>(FShownQueued.size());
+      FShownQueued.push_back(moved[i]);
+      FShownColours.push_back(shownColours[i]);
+    } else {
+      FShownColours[static_cast<std::size_t>(slot)] = shownColours[i];
+    }
+  }
+  if (indicesChanged) {
+    FIndices = std::move(indices);
+    FIndicesQueued = true;
+  }
+  FPlacedQueued = FPlaced;
+  return static_cast<int>(moved.size());
+}
+
+int TGLSurfaceChanges::Pending() {
+  std::lock_guard lock(FMutex);
+  return static_cast<int>(FQueued.size() + FShownQueued.size()) + (FIndicesQueued ? 1 : 0);
+}
+
+bool TGLSurfaceChanges::BuffersHeld() const {
+  if (FElements.ValueIndex() != FShown) return false;
+  TGLBOSurface* surface = FElements.GetBuffer(-1);
+  const TGLBONodes* nodes = FNodes.GetBufferNode(-1);
+  if (!surface || !nodes || surface->VBO != nodes->VBO || surface->NBO == 0) return false;
+  if (FShown != -1) {
+    const TGLBOSurface* shown = FElements.GetBuffer(FShown);
+    return shown && shown->NBO == FShownNBO && nodes->VBO == FVBO && surface->NBO == FNBO &&
+           nodes->VBOCount == FSentVBOCount && surface->EBOCount == FSentEBOCount;
+  }
+  if (nodes->VBOCount != FCount || surface->EBOCount == 0) return false;
+  const auto count = static_cast<GLint64>(FCount);
+  return BufferBytes(nodes->VBO) >= count * 3 * static_cast<GLint64>(sizeof(float)) &&
+         BufferBytes(surface->NBO) >= count * static_cast<GLint64>(sizeof(TNormalColour));
+}
+
+int TGLSurfaceChanges::Apply() {
+  if (FBroken) return -1;
+  if (!BuffersHeld()) {
+    // Refilled whole from here on: the places the changes keep are gone.
+    if (FShown != -1) FBroken = true;
+    return -1;
+  }
+  std::vector<int32_t> queued, shownQueued;
+  std::vector<float> vertices;
+  std::vector<TNormalColour> colours, shownColours;
+  std::vector<uint32_t> indices;
+  bool indicesQueued = false;
+  int32_t placed = 0;
+  {
+    std::lock_guard lock(FMutex);
+    queued.swap(FQueued);
+    vertices.swap(FVertices);
+    colours.swap(FNormalColours);
+    for (const int32_t n : queued) FSlot[static_cast<std::size_t>(n)] = -1;
+    shownQueued.swap(FShownQueued);
+    shownColours.swap(FShownColours);
+    for (const int32_t n : shownQueued) FShownSlot[static_cast<std::size_t>(n)] = -1;
+    indices.swap(FIndices);
+    indicesQueued = std::exchange(FIndicesQueued, false);
+    placed = FPlacedQueued;
+  }
+  TGLBOSurface* surface = FElements.GetBuffer(-1);
+  TGLBONodes* nodes = FNodes.GetBufferNode(-1);
+  SendAt(nodes->VBO, queued, vertices, 3);
+  SendAt(surface->NBO, queued, colours, 1);
+  if (FShown != -1) {
+    SendAt(FElements.GetBuffer(FShown)->NBO, shownQueued, shownColours, 1);
+    nodes->VBOCount = placed;
+    surface->VBOCount = placed;
+    if (indicesQueued) surface->SetEBO(indices);
+    FSentVBOCount = placed;
+    FSentEBOCount = surface->EBOCount;
+  }
+  return static_cast<int>(queued.size() + shownQueued.size());
+}

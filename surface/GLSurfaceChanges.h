@@ -1,0 +1,122 @@
+// What a deposition run changes in the drawing of a surface, taken on the
+// run's thread and sent to the view's buffers on the UI thread.
+//
+// A run raises nodes; the surface's topology stays. Re-sending every vertex,
+// normal and colour of a million-triangle surface at each refresh made the
+// run wait on the UI for most of its time. Instead the run's thread, at a
+// point where it owns the surface (between sequences or raises), calls
+// Capture: the nodes whose elevation moved since the last capture, and their
+// neighbours (whose normals follow), get what is drawn of them computed from
+// the objects and queued, a later capture replacing an earlier one node by
+// node. The UI thread calls Apply when it draws: the queue goes into the
+// existing buffers with glBufferSubData, one call per run of consecutive
+// positions. The UI thread never reads the nodes meanwhile.
+//
+// Two layouts, by what the triangle list shows when the changes start:
+// - The elevations (value index -1): the elevation buffers hold every node
+//   in list order and every triangle; moved nodes are written in place.
+// - A value set (a run's own "Deposition Surface"): its buffer holds every
+//   node and triangle at the set's values, and the elevation buffers only
+//   the value triangles (those with a node raised by more than 0.01 above
+//   its value). The start fills both, once: the shown set's buffer whole,
+//   and the elevation buffers laid out for following: room for every node,
+//   each node placed when a value triangle first needs it, the triangle
+//   indices naming those places. A capture then places the nodes of new
+//   value triangles, queues their vertices, normals and colours, and the
+//   value triangles' indices (in list order) when they changed; the shown
+//   set's colours of moved nodes follow where its shading reads elevations.
+//   The drawing is the one a whole refresh from the objects makes, nodes
+//   placed otherwise.
+//
+// The contour lines are not followed: they are made again when the run ends
+// (TListElementSurface::glSetDataValIndex once the changes are detached).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "core/IntervalShading.h"
+
+class TListElementSurface;
+class TListNode3D;
+
+class TGLSurfaceChanges {
+ public:
+  // UI thread, no run going, the view's context current, the buffers made.
+  // Elevations shown: the elevations the vertex buffer holds are the
+  // baseline (the objects' where the buffer does not hold the nodes), so the
+  // first capture also takes what changed before the run without being
+  // drawn. A value set shown: the drawing is sent once, as above.
+  explicit TGLSurfaceChanges(TListElementSurface& AElements);
+  TGLSurfaceChanges(const TGLSurfaceChanges&) = delete;
+  TGLSurfaceChanges& operator=(const TGLSurfaceChanges&) = delete;
+
+  // The run's thread (or the UI thread while the run waits): the moved
+  // nodes since the last capture queued. Returns how many nodes moved.
+  int Capture();
+  // UI thread, the view's context current: the queue sent into the buffers.
+  // Returns the number of nodes sent; -1, the queue kept, when the buffers
+  // no longer hold the layout the changes keep (another value set shown,
+  // buffers made anew or refilled whole, a node list that changed size):
+  // the caller then sends the surface whole. Laid out for a value set, the
+  // changes then stop following for good.
+  int Apply();
+  // Nodes waiting for Apply.
+  int Pending();
+  // Whether the changes still follow the surface.
+  bool Followed() const { return !FBroken; }
+  // The value index shown when the changes started (-1 the elevations).
+  int Shown() const { return FShown; }
+
+ private:
+  // Value set shown: the one refresh of the start.
+  void StartShown();
+  // Which buffers the layout lives in, and what was last sent into them.
+  bool BuffersHeld() const;
+
+  TListElementSurface& FElements;
+  TListNode3D& FNodes;
+  int FCount = 0;
+  int FShown = -1;
+  std::atomic<bool> FBroken{false};
+
+  // Owned by the capturing thread: each node's elevation as last sent, in
+  // single precision (a node is sent when what is drawn of it changes).
+  std::vector<float> FZ;
+  // Each node's neighbours (compressed rows: FFirst[i] .. FFirst[i + 1]).
+  std::vector<int32_t> FFirst;
+  std::vector<int32_t> FNeighbours;
+  std::vector<uint32_t> FStamp;
+  uint32_t FStampValue = 0;
+  // Each node's position in the elevation buffers, -1 when not there.
+  std::vector<int32_t> FPlace;
+  int32_t FPlaced = 0;
+
+  // Value set shown, owned by the capturing thread.
+  std::vector<uint32_t> FCorners;  // three node numbers per triangle
+  std::vector<int32_t> FTriangleFirst;  // node -> its triangles (compressed rows)
+  std::vector<int32_t> FTriangles;
+  std::vector<uint8_t> FValueNode;
+  std::vector<uint8_t> FValueTriangle;
+  std::vector<int32_t> FValueTriangles;  // ascending
+  bool FShownFollowsElevations = false;
+
+  // The queue, shared with the UI thread.
+  std::mutex FMutex;
+  std::vector<int32_t> FSlot;  // position -> queue slot, -1 when not queued
+  std::vector<int32_t> FQueued;  // positions
+  std::vector<float> FVertices;
+  std::vector<TNormalColour> FNormalColours;
+  std::vector<int32_t> FShownSlot;  // node -> slot of its shown colour
+  std::vector<int32_t> FShownQueued;
+  std::vector<TNormalColour> FShownColours;
+  std::vector<uint32_t> FIndices;  // the value triangles, when they changed
+  bool FIndicesQueued = false;
+  int32_t FPlacedQueued = 0;
+
+  // UI thread: the GL names of the layout's buffers and the counts last set.
+  unsigned FVBO = 0, FNBO = 0, FShownNBO = 0;
+  int FSentVBOCount = 0, FSentEBOCount = 0;
+};

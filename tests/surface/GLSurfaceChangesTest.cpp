@@ -1,0 +1,263 @@
+// A run's moved nodes sent into the surface's existing buffers: after the
+// capture (on another thread) and the apply (on this one, the context's),
+// the elevation buffers hold exactly what a whole refresh from the objects
+// sends, normals of the neighbours and colours included, also for a node
+// moved before the changes started; nothing reaches them before the apply;
+// a node list that changed size is left alone.
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "render/GLBONodes.h"
+#include "render/GLBOShape.h"
+#include "surface/GLSurfaceChanges.h"
+#include "tests/render/GLTestFixture.h"
+#include "tests/surface/SurfaceEditSupport.h"
+
+using namespace SurfaceEdit;
+
+namespace {
+
+std::vector<float> ReadBuffer(unsigned Buffer, std::size_t Floats) {
+  std::vector<float> values(Floats);
+  glBindBuffer(GL_ARRAY_BUFFER, Buffer);
+  glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(Floats * sizeof(float)), values.data());
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return values;
+}
+
+// What the elevation buffers hold: vertices, then normals and colours.
+struct TDrawn {
+  std::vector<float> Vertices, NormalColours;
+  bool operator==(const TDrawn&) const = default;
+};
+
+TDrawn Drawn(TSurface& Surface) {
+  // As many nodes as the buffers were sent.
+  const auto n = static_cast<std::size_t>(Surface.Nodes()->GetBufferNode(-1)->VBOCount);
+  return {ReadBuffer(Surface.Nodes()->GetBufferNode(-1)->VBO, 3 * n),
+          ReadBuffer(Surface.Elements()->GetBuffer(-1)->NBO, n * sizeof(TNormalColour) / sizeof(float))};
+}
+
+// What a whole refresh sends, from the objects.
+TDrawn Whole(TSurface& Surface) {
+  const std::vector<TNormalColour> colours = Surface.Nodes()->glGetNormalColours(-1);
+  std::vector<float> flat(colours.size() * sizeof(TNormalColour) / sizeof(float));
+  std::memcpy(flat.data(), colours.data(), flat.size() * sizeof(float));
+  return {Surface.Nodes()->glGetCoOrds(-1), flat};
+}
+
+std::vector<uint32_t> ReadIndices(unsigned Buffer, std::size_t Count) {
+  std::vector<uint32_t> values(Count);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Buffer);
+  glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(Count * sizeof(uint32_t)), values.data());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  return values;
+}
+
+// The triangles a surface buffer draws, in order, each corner as the
+// vertex and the normal and colour it is drawn with: what is seen,
+// whatever places the nodes have in the buffers.
+std::vector<float> DrawnTriangles(TSurface& Surface, int ValueIndex) {
+  const TGLBOSurface& buffer = *Surface.Elements()->GetBuffer(ValueIndex);
+  const TGLBONodes& nodes = *Surface.Nodes()->GetBufferNode(ValueIndex);
+  constexpr std::size_t nc = sizeof(TNormalColour) / sizeof(float);
+  const auto count = static_cast<std::size_t>(nodes.VBOCount);
+  const std::vector<float> vertices = ReadBuffer(nodes.VBO, 3 * count);
+  const std::vector<float> colours = ReadBuffer(buffer.NBO, nc * count);
+  std::vector<float> drawn;
+  for (const uint32_t n : ReadIndices(buffer.EBO, static_cast<std::size_t>(buffer.EBOCount))) {
+    EXPECT_LT(n, count);
+    if (n >= count) return {};
+    drawn.insert(drawn.end(), vertices.begin() + 3 * n, vertices.begin() + 3 * n + 3);
+    drawn.insert(drawn.end(), colours.begin() + static_cast<std::ptrdiff_t>(nc * n),
+                 colours.begin() + static_cast<std::ptrdiff_t>(nc * (n + 1)));
+  }
+  return drawn;
+}
+
+class GLSurfaceChanges : public TGLTest {
+ protected:
+  // A 4 x 4 grid of 10 m squares on a slope that is not round, shaded by
+  // elevation, with its contours.
+  std::shared_ptr<TSurface> ShownSurface() {
+    auto surface =
+        SurfaceOf(GridCoOrds(4, 4, 10, [](double X, double Y) { return 100.0 + 0.0731 * X + 0.0419 * Y; }));
+    TRenderOptionsElement* options = surface->Elements()->ElementOptions();
+    options->Options = {epFill, epContour};
+    options->ContourData->SetMinorInterval(1);
+    options->ContourData->SetMajorInterval(5);
+    surface->InitialiseGraphics();
+    surface->Elements()->AutoShade();
+    return surface;
+  }
+  static void Raise(TSurface& Surface, int Node, double By) { Surface.Nodes()->GetNode(Node)->CoOrd.z += By; }
+  static void CaptureOnAnotherThread(TGLSurfaceChanges& Changes) {
+    std::thread capture([&Changes] { Changes.Capture(); });
+    capture.join();
+  }
+};
+
+}  // namespace
+
+TEST_F(GLSurfaceChanges, MovedNodesReachTheBuffersAsAWholeRefreshSendsThem) {
+  auto surface = ShownSurface();
+  const TDrawn before = Drawn(*surface);
+  ASSERT_EQ(before, Whole(*surface));
+  // Moved before the changes start and never drawn: the buffers are the
+  // baseline, so the first capture takes it too.
+  Raise(*surface, 3, 0.77);
+  TGLSurfaceChanges changes(*surface->Elements());
+
+  // Interior nodes (their neighbours' normals follow) and a corner, by
+  // amounts that are not single-precision numbers.
+  Raise(*surface, 6, 1.3700000001);
+  Raise(*surface, 12, 2.25);
+  Raise(*surface, 0, 0.3);
+  CaptureOnAnotherThread(changes);
+  EXPECT_EQ(Drawn(*surface), before) << "nothing is sent before the apply";
+  EXPECT_GT(changes.Pending(), 3);
+  EXPECT_GT(changes.Apply(), 3);
+  EXPECT_EQ(Drawn(*surface), Whole(*surface));
+  EXPECT_EQ(changes.Pending(), 0);
+
+  // A node moved twice before one apply: the later capture holds.
+  Raise(*surface, 18, 0.5);
+  CaptureOnAnotherThread(changes);
+  Raise(*surface, 18, -0.1234567);
+  Raise(*surface, 24, 4.0);
+  CaptureOnAnotherThread(changes);
+  changes.Apply();
+  EXPECT_EQ(Drawn(*surface), Whole(*surface));
+  EXPECT_EQ(GLErrors(), QString());
+}
+
+// While the changes are attached the elevations' refresh sends only them:
+// the contour lines wait; buffers that do not hold the surface yet, and the
+// refresh once detached, get everything.
+TEST_F(GLSurfaceChanges, AttachedRefreshSendsTheChangesAndDetachedEverything) {
+  auto surface = ShownSurface();
+  TListElementSurface& elements = *surface->Elements();
+  const int contours = elements.GetBuffer(-1)->MinorContours->VBOCount;
+  TGLSurfaceChanges changes(elements);
+  elements.SetGLChanges(&changes);
+  // A peak of 20 m in the middle: many more contour lines.
+  Raise(*surface, 12, 20);
+  CaptureOnAnotherThread(changes);
+  elements.glSetDataValIndex(-1);
+  EXPECT_EQ(Drawn(*surface), Whole(*surface));
+  EXPECT_EQ(elements.GetBuffer(-1)->MinorContours->VBOCount, contours);
+  // Buffers made anew (a view shown as the run starts) hold nothing to
+  // change yet: they are filled whole.
+  elements.glBuffersCreate();
+  elements.glSetData();
+  EXPECT_EQ(elements.GetBuffer(-1)->EBOCount, 3 * elements.Count());
+  EXPECT_EQ(Drawn(*surface), Whole(*surface));
+  elements.SetGLChanges(nullptr);
+  elements.glSetDataValIndex(-1);
+  EXPECT_GT(elements.GetBuffer(-1)->MinorContours->VBOCount, contours);
+}
+
+TEST_F(GLSurfaceChanges, ANodeListThatChangedSizeIsLeftAlone) {
+  auto surface = ShownSurface();
+  const TDrawn before = Drawn(*surface);
+  TGLSurfaceChanges changes(*surface->Elements());
+  Raise(*surface, 6, 1);
+  surface->Nodes()->AddData(TCoOrd{5, 5, 100});
+  EXPECT_EQ(changes.Capture(), 0);
+  EXPECT_FALSE(changes.Followed());
+  EXPECT_EQ(changes.Apply(), -1);
+  EXPECT_EQ(Drawn(*surface), before);
+}
+
+// Shown a value set (as a run shows its "Deposition Surface"), the changes
+// send the drawing once at their start and then follow both buffers: the
+// raised triangles appear in the elevation buffers as a whole refresh from
+// the objects draws them (the nodes placed otherwise), and the shown set's
+// colours follow where its shading reads the elevations.
+TEST_F(GLSurfaceChanges, AShownValueSetIsFollowedAsAWholeRefreshDrawsIt) {
+  auto surface = ShownSurface();
+  TListNode3D& nodes = *surface->Nodes();
+  TListElementSurface& elements = *surface->Elements();
+  const int set = nodes.ElevationsToValues(QStringLiteral("Deposition Surface"), {0.0f, 3.0f}, {0x00FF00, 0x0000FF});
+  // Shaded by the raise above the set's values, as the run's own set is.
+  nodes.GetIntervalData(set)->Option = ioElevationDifference;
+  elements.SetValueIndex(set);
+  // Raised before the start: a value node already, sent with the start.
+  Raise(*surface, 5, 0.5);
+
+  // What a whole refresh draws of both buffers now, then the changes' start.
+  elements.glSetData();
+  const std::vector<float> wholeShown = DrawnTriangles(*surface, set), wholeRaised = DrawnTriangles(*surface, -1);
+  ASSERT_FALSE(wholeRaised.empty());
+  auto changes = std::make_unique<TGLSurfaceChanges>(elements);
+  ASSERT_TRUE(changes->Followed());
+  EXPECT_EQ(DrawnTriangles(*surface, set), wholeShown);
+  EXPECT_EQ(DrawnTriangles(*surface, -1), wholeRaised);
+
+  // Raises by amounts that are not single-precision numbers: a node that
+  // becomes a value node, one raised by less than 0.01 (moved, but its
+  // triangles do not become value triangles for it), a node raised twice
+  // before one apply, and a corner.
+  const std::vector<std::vector<std::pair<int, double>>> steps = {
+      {{10, 1.3700000001}, {0, 0.0049}},
+      {{15, 2.25}},
+      {{9, 0.7}, {9, -0.6999}, {6, 0.0100001}},
+  };
+  elements.SetGLChanges(changes.get());
+  for (const auto& step : steps) {
+    for (const auto& [node, by] : step) {
+      Raise(*surface, node, by);
+      CaptureOnAnotherThread(*changes);
+    }
+    // Sent at the apply, which the elevations' refresh makes.
+    elements.glSetDataValIndex(-1);
+    const std::vector<float> shown = DrawnTriangles(*surface, set), raised = DrawnTriangles(*surface, -1);
+    // The whole refresh, for comparison, and the changes started again on it.
+    elements.SetGLChanges(nullptr);
+    changes.reset();
+    elements.glSetData();
+    EXPECT_EQ(shown, DrawnTriangles(*surface, set));
+    EXPECT_EQ(raised, DrawnTriangles(*surface, -1));
+    changes = std::make_unique<TGLSurfaceChanges>(elements);
+    elements.SetGLChanges(changes.get());
+  }
+  elements.SetGLChanges(nullptr);
+  EXPECT_EQ(GLErrors(), QString());
+}
+
+// Buffers refilled whole under the changes (another value set shown, the
+// buffers made anew) hold none of their places: the apply refuses, the
+// caller refreshes whole, and the changes never write again.
+TEST_F(GLSurfaceChanges, AValueSetLayoutRefilledWholeIsNoLongerFollowed) {
+  for (const bool remade : {false, true}) {
+    SCOPED_TRACE(remade ? "buffers made anew" : "the elevations shown");
+    auto surface = ShownSurface();
+    TListNode3D& nodes = *surface->Nodes();
+    TListElementSurface& elements = *surface->Elements();
+    const int set = nodes.ElevationsToValues(QStringLiteral("v"), {0.0f, 3.0f}, {0x00FF00, 0x0000FF});
+    elements.SetValueIndex(set);
+    TGLSurfaceChanges changes(elements);
+    elements.SetGLChanges(&changes);
+    Raise(*surface, 6, 1.5);
+    CaptureOnAnotherThread(changes);
+    if (remade) {
+      elements.glBuffersCreate();
+    } else {
+      nodes.SetValueIndex(-1);
+      elements.SetValueIndex(-1);
+    }
+    elements.glSetData();
+    EXPECT_FALSE(changes.Followed());
+    const std::vector<float> whole = DrawnTriangles(*surface, -1);
+    Raise(*surface, 12, 1.5);
+    CaptureOnAnotherThread(changes);
+    EXPECT_EQ(changes.Apply(), -1);
+    EXPECT_EQ(DrawnTriangles(*surface, -1), whole);
+    elements.SetGLChanges(nullptr);
+  }
+}
