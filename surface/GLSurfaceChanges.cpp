@@ -21,6 +21,29 @@ namespace GLSurfaceChanges {
 // Below this many nodes a capture computes them on its own thread.
 constexpr int64_t ParallelNodes = 4096;
 
+// The elevation buffers' records of the listed nodes, in their order: the
+// vertex, and the normal and colour under the elevation shading.
+void ElevationRecords(TListNode3D& Nodes, const std::vector<int32_t>& Which, std::vector<float>& Vertices,
+                      std::vector<TNormalColour>& Colours) {
+  const TIntervalShading* shading = Nodes.GetIntervalData(-1);
+  Vertices.resize(3 * Which.size());
+  Colours.resize(Which.size());
+  const auto compute = [&](int64_t i) {
+    const TNode3D* node = Nodes.GetNode(Which[static_cast<std::size_t>(i)]);
+    const TCoOrd p = node->ValueCoOrd(-1);
+    float* v = Vertices.data() + 3 * i;
+    v[0] = static_cast<float>(p.x);
+    v[1] = static_cast<float>(p.y);
+    v[2] = static_cast<float>(p.z);
+    Colours[static_cast<std::size_t>(i)] = node->glGetNormalColours(-1, shading);
+  };
+  const auto count = static_cast<int64_t>(Which.size());
+  if (count >= ParallelNodes)
+    ParallelFor(0, count, compute);
+  else
+    for (int64_t i = 0; i < count; ++i) compute(i);
+}
+
 bool Same(float A, float B) { return A == B || (std::isnan(A) && std::isnan(B)); }
 
 // Runs of consecutive numbers in Sorted: each (first position, length).
@@ -169,18 +192,9 @@ void TGLSurfaceChanges::StartShown() {
   }
 
   // Room for every node; the placed ones written at their places.
-  const TIntervalShading* shading = FNodes.GetIntervalData(-1);
-  std::vector<float> vertices(3 * placed.size());
-  std::vector<TNormalColour> colours(placed.size());
-  ParallelFor(0, static_cast<int64_t>(placed.size()), [&](int64_t i) {
-    const TNode3D* node = FNodes.GetNode(placed[static_cast<std::size_t>(i)]);
-    const TCoOrd p = node->ValueCoOrd(-1);
-    float* v = vertices.data() + 3 * i;
-    v[0] = static_cast<float>(p.x);
-    v[1] = static_cast<float>(p.y);
-    v[2] = static_cast<float>(p.z);
-    colours[static_cast<std::size_t>(i)] = node->glGetNormalColours(-1, shading);
-  });
+  std::vector<float> vertices;
+  std::vector<TNormalColour> colours;
+  ElevationRecords(FNodes, placed, vertices, colours);
   glBindBuffer(GL_ARRAY_BUFFER, nodes->VBO);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(3 * sizeof(float)) * FCount, nullptr, GL_DYNAMIC_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data());
@@ -298,23 +312,9 @@ int TGLSurfaceChanges::Capture() {
       add(FNeighbours[static_cast<std::size_t>(k)]);
   }
 
-  const TIntervalShading* shading = FNodes.GetIntervalData(-1);
-  std::vector<float> vertices(3 * affected.size());
-  std::vector<TNormalColour> colours(affected.size());
-  const auto compute = [&](int64_t i) {
-    const TNode3D* node = FNodes.GetNode(affected[static_cast<std::size_t>(i)]);
-    const TCoOrd p = node->ValueCoOrd(-1);
-    float* v = vertices.data() + 3 * i;
-    v[0] = static_cast<float>(p.x);
-    v[1] = static_cast<float>(p.y);
-    v[2] = static_cast<float>(p.z);
-    colours[static_cast<std::size_t>(i)] = node->glGetNormalColours(-1, shading);
-  };
-  const auto count = static_cast<int64_t>(affected.size());
-  if (count >= ParallelNodes)
-    ParallelFor(0, count, compute);
-  else
-    for (int64_t i = 0; i < count; ++i) compute(i);
+  std::vector<float> vertices;
+  std::vector<TNormalColour> colours;
+  ElevationRecords(FNodes, affected, vertices, colours);
   // The shown set's colours read the elevations under some shadings: the
   // moved nodes' change (their normals, of the set's values, do not).
   std::vector<TNormalColour> shownColours;
