@@ -1,6 +1,7 @@
 #include "deposition/geometry/NodeRunArrays.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -26,6 +27,25 @@ constexpr std::size_t kAhead = 8;
 inline void Prefetch(const void* Address) { __builtin_prefetch(Address, 1, 3); }
 
 TWhichSide SideOf(const TCoOrd& P, const TCoOrd& A, const TCoOrd& B) { return P.WhichSide(A, B, 1e-5); }
+
+// The bits of X spread to the even bits of the answer (X < 2^16).
+uint32_t Spread(uint32_t X) {
+  X = (X | (X << 8)) & 0x00FF00FFu;
+  X = (X | (X << 4)) & 0x0F0F0F0Fu;
+  X = (X | (X << 2)) & 0x33333333u;
+  X = (X | (X << 1)) & 0x55555555u;
+  return X;
+}
+
+// A stable counting sort: Out[k] is the k-th position of Keys (each key
+// below Buckets) in the order of the keys, equal keys in the order of
+// their positions. Count (Buckets + 1 items at least) is scratch.
+void SortByKey(std::span<const int32_t> Keys, std::size_t Buckets, std::span<int32_t> Count, std::span<int32_t> Out) {
+  std::fill(Count.begin(), Count.begin() + static_cast<std::ptrdiff_t>(Buckets) + 1, 0);
+  for (const int32_t key : Keys) ++Count[static_cast<std::size_t>(key) + 1];
+  for (std::size_t b = 1; b <= Buckets; ++b) Count[b] += Count[b - 1];
+  for (std::size_t i = 0; i < Keys.size(); ++i) Out[static_cast<std::size_t>(Count[static_cast<std::size_t>(Keys[i])]++)] = static_cast<int32_t>(i);
+}
 
 }  // namespace NodeRunArraysText
 
@@ -182,17 +202,23 @@ TNodeRunArrays::TNodeRunArrays(TDepositionArrays& AArrays) : FArrays(AArrays) {
     List.reserve(Count);
     AdviseHugePages(List.data(), Count * sizeof(*List.data()));
   };
+  Renumber();
   // The node and triangle states are written once each, whole (made
   // default and then overwritten, they would be written twice).
   reserve(FNodes, nodes);
   for (std::size_t n = 0; n < nodes; ++n) {
+    const auto outer = static_cast<std::size_t>(FNodeOut[n]);
     TNodeData& node = FNodes.emplace_back();
-    node.X = FArrays.X[n];
-    node.Y = FArrays.Y[n];
-    node.Z = node.RunElevation = FArrays.Z[n];
+    node.X = FArrays.X[outer];
+    node.Y = FArrays.Y[outer];
+    node.Z = node.RunElevation = FArrays.Z[outer];
   }
   reserve(FTriangles, triangles);
-  for (std::size_t t = 0; t < triangles; ++t) FTriangles.emplace_back().Corners = FArrays.Corners[t];
+  for (std::size_t t = 0; t < triangles; ++t) {
+    std::array<int32_t, 3>& corners = FTriangles.emplace_back().Corners;
+    const std::array<int32_t, 3>& outer = FArrays.Corners[static_cast<std::size_t>(FTriangleOut[t])];
+    for (std::size_t k = 0; k < 3; ++k) corners[k] = outer[k] >= 0 ? NodeIn(outer[k]) : -1;
+  }
   reserve(FJournalAt, nodes);
   FJournalAt.assign(nodes, -1);
   ResizeOnHugePages(FVisit, nodes);
@@ -204,7 +230,6 @@ TNodeRunArrays::TNodeRunArrays(TDepositionArrays& AArrays) : FArrays(AArrays) {
   // keeps each node's elevation once in the journal.
   reserve(FEdges, 3 * triangles + nodes);
   reserve(FJournal, nodes);
-  reserve(FTouchedElements, triangles);
   reserve(FAssessed, triangles);
   reserve(FEntered, triangles);
   reserve(FTouchedNodes, nodes);
@@ -214,18 +239,87 @@ TNodeRunArrays::TNodeRunArrays(TDepositionArrays& AArrays) : FArrays(AArrays) {
 
 TNodeRunArrays::~TNodeRunArrays() = default;
 
+void TNodeRunArrays::Renumber() {
+  const auto nodes = static_cast<std::size_t>(FArrays.NodeCount());
+  const auto triangles = static_cast<std::size_t>(FArrays.TriangleCount());
+  // Arrays written whole here: no scratch beside them (each key list and
+  // count lives for a while in an array that is filled later).
+  ResizeOnHugePages(FNodeIn, nodes);
+  ResizeOnHugePages(FNodeOut, nodes);
+  ResizeOnHugePages(FTriangleIn, triangles);
+  ResizeOnHugePages(FTriangleOut, triangles);
+  // The nodes by cells of their plan extent (square) in Z order, about a
+  // node a cell; within a cell, in list order. A node without a plan
+  // position comes last.
+  double minX = kInfinity, minY = kInfinity, maxX = -kInfinity, maxY = -kInfinity;
+  for (std::size_t n = 0; n < nodes; ++n) {
+    const double x = FArrays.X[n], y = FArrays.Y[n];
+    if (!std::isfinite(x) || !std::isfinite(y)) continue;
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
+  const double extent = std::max(maxX - minX, maxY - minY);
+  const double scale = extent > 0 && std::isfinite(extent) ? 65535 / extent : 0;
+  const int bits = std::max(1, static_cast<int>(std::bit_width(nodes)) - 1);
+  const std::size_t cells = std::size_t{1} << bits;
+  // The counts of both sorts live in the node's triangle starts.
+  ResizeOnHugePages(FFirst, std::max(nodes, cells) + 2);
+  for (std::size_t n = 0; n < nodes; ++n) {
+    const double x = FArrays.X[n], y = FArrays.Y[n];
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+      FNodeIn[n] = static_cast<int32_t>(cells);
+      continue;
+    }
+    const auto at = [scale](double Offset) { return static_cast<uint32_t>(std::clamp(Offset * scale, 0.0, 65535.0)); };
+    const uint32_t z = Spread(at(x - minX)) | Spread(at(y - minY)) << 1;
+    FNodeIn[n] = static_cast<int32_t>(z >> (32 - bits));
+  }
+  SortByKey(FNodeIn, cells + 1, FFirst, FNodeOut);
+  for (std::size_t n = 0; n < nodes; ++n) FNodeIn[static_cast<std::size_t>(FNodeOut[n])] = static_cast<int32_t>(n);
+  // The triangles by their first corner in that order: a node's triangles
+  // beside it.
+  for (std::size_t t = 0; t < triangles; ++t) {
+    auto key = static_cast<int32_t>(nodes);
+    for (const int32_t c : FArrays.Corners[t])
+      if (c >= 0) key = std::min(key, NodeIn(c));
+    FTriangleIn[t] = key;
+  }
+  SortByKey(FTriangleIn, nodes + 1, FFirst, FTriangleOut);
+  for (std::size_t t = 0; t < triangles; ++t) FTriangleIn[static_cast<std::size_t>(FTriangleOut[t])] = static_cast<int32_t>(t);
+  // Each node's triangles in the order of its links.
+  FFirst.resize(nodes + 1);
+  ResizeOnHugePages(FNodeTriangles, FArrays.Triangles.size());
+  std::size_t at = 0;
+  FFirst[0] = 0;
+  for (std::size_t n = 0; n < nodes; ++n) {
+    for (const int32_t t : FArrays.NodeTriangles(FNodeOut[n])) FNodeTriangles[at++] = t >= 0 ? TriangleIn(t) : -1;
+    FFirst[n + 1] = static_cast<int32_t>(at);
+  }
+}
+
+const std::vector<int32_t>& TNodeRunArrays::Outer(const std::vector<int32_t>& List, std::vector<int32_t>& Made,
+                                                  const std::vector<int32_t>& Out) {
+  if (Made.size() == List.size()) return Made;
+  Made.resize(List.size());
+  for (std::size_t i = 0; i < List.size(); ++i) Made[i] = Out[static_cast<std::size_t>(List[i])];
+  return Made;
+}
+
 void TNodeRunArrays::ClearBarriers() {
   for (TTriangleState& triangle : FTriangles) triangle.Barrier = 0;
 }
 
 void TNodeRunArrays::ReadBarriers() {
   for (int32_t t = 0; t < FArrays.TriangleCount(); ++t)
-    FTriangles[static_cast<std::size_t>(t)].Barrier = FArrays.TriangleObjects[static_cast<std::size_t>(t)]->IsBarrier() ? 1 : 0;
+    Triangle(TriangleIn(t)).Barrier = FArrays.TriangleObjects[static_cast<std::size_t>(t)]->IsBarrier() ? 1 : 0;
 }
 
 void TNodeRunArrays::SetElevation(int32_t N, double Z) {
-  SetZ(N, Z);
-  Node(N).RunElevation = Z;
+  const int32_t n = NodeIn(N);
+  SetZ(n, Z);
+  Node(n).RunElevation = Z;
 }
 
 // --- Marks
@@ -317,7 +411,7 @@ void TNodeRunArrays::ForEachChanged(int Handle, TVisit&& Visit) const {
       const auto ahead = static_cast<std::size_t>(FJournal[at + kAhead].Node);
       Prefetch(&FVisit[ahead]);
       Prefetch(&FNodes[ahead]);
-      Prefetch(&FArrays.First[ahead]);
+      Prefetch(&FFirst[ahead]);
     }
     const TChange& change = FJournal[at];
     uint32_t& seen = FVisit[static_cast<std::size_t>(change.Node)];
@@ -339,14 +433,15 @@ void TNodeRunArrays::ForEachChangedTriangle(int Handle, TVisit&& Visit) const {
   // far apart in the arrays, and their triangle lists with them. The
   // triangles are read in list order instead, each asking whether a corner
   // changed (a byte a node, cache-resident).
+  // (The marks by the arrays' numbers, as the arrays' corners give them.)
   if (nodes.size() > static_cast<std::size_t>(listed) / 64) {
-    for (const int32_t n : nodes) FNodeChanged[static_cast<std::size_t>(n)] = 1;
+    for (const int32_t n : nodes) FNodeChanged[static_cast<std::size_t>(FNodeOut[static_cast<std::size_t>(n)])] = 1;
     for (int32_t t = 0; t < listed; ++t) {
-      const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(t)].Corners;
+      const std::array<int32_t, 3>& c = FArrays.Corners[static_cast<std::size_t>(t)];
       const auto changed = [this](int32_t N) { return N >= 0 && FNodeChanged[static_cast<std::size_t>(N)] != 0; };
       if (changed(c[0]) || changed(c[1]) || changed(c[2])) Visit(t);
     }
-    for (const int32_t n : nodes) FNodeChanged[static_cast<std::size_t>(n)] = 0;
+    for (const int32_t n : nodes) FNodeChanged[static_cast<std::size_t>(FNodeOut[static_cast<std::size_t>(n)])] = 0;
     return;
   }
   // Made on first use: a raise over much of the terrain never needs it.
@@ -358,12 +453,12 @@ void TNodeRunArrays::ForEachChangedTriangle(int Handle, TVisit&& Visit) const {
   std::vector<int32_t>& triangles = FChangedScratch;
   triangles.clear();
   for (const int32_t n : nodes)
-    for (const int32_t t : FArrays.NodeTriangles(n)) {
-      if (t < 0 || t >= listed) continue;
+    for (const int32_t t : NodeTriangles(n)) {
+      if (t < 0) continue;
       uint32_t& seen = FTriangleSeen[static_cast<std::size_t>(t)];
       if (seen == FTriangleEpoch) continue;
       seen = FTriangleEpoch;
-      triangles.push_back(t);
+      if (const int32_t outer = FTriangleOut[static_cast<std::size_t>(t)]; outer < listed) triangles.push_back(outer);
     }
   // In list order.
   std::sort(triangles.begin(), triangles.end());
@@ -389,16 +484,18 @@ double TNodeRunArrays::SurfaceChange(int Handle, const std::function<bool(int32_
   const auto before = [&](int32_t N) {
     return FVisit[static_cast<std::size_t>(N)] == FVisitEpoch ? FOldZ[static_cast<std::size_t>(N)] : Node(N).Z;
   };
+  // In list order, by the arrays' numbers.
   std::vector<int32_t> triangles;
   for (const int32_t n : changed)
-    for (const int32_t t : FArrays.NodeTriangles(n))
-      if (t >= 0 && t < listed) triangles.push_back(t);
+    for (const int32_t t : NodeTriangles(n))
+      if (t >= 0)
+        if (const int32_t outer = FTriangleOut[static_cast<std::size_t>(t)]; outer < listed) triangles.push_back(outer);
   std::sort(triangles.begin(), triangles.end());
   triangles.erase(std::unique(triangles.begin(), triangles.end()), triangles.end());
   double volume = 0;
   for (const int32_t t : triangles) {
     if (!Valid(t)) continue;
-    const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(t)].Corners;
+    const std::array<int32_t, 3>& c = Triangle(TriangleIn(t)).Corners;
     double rise = 0;
     for (const int32_t n : c) rise += Node(n).Z - before(n);
     if (rise != 0) volume += TElement2D::Area2D(NodeCoOrd(c[0]), NodeCoOrd(c[1]), NodeCoOrd(c[2])) * rise / 3;
@@ -409,7 +506,7 @@ double TNodeRunArrays::SurfaceChange(int Handle, const std::function<bool(int32_
 double TNodeRunArrays::ChangedArea(int Handle) const {
   double sum = 0;
   ForEachChangedTriangle(Handle, [&](int32_t T) {
-    const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(T)].Corners;
+    const std::array<int32_t, 3>& c = Triangle(TriangleIn(T)).Corners;
     sum += TElement2D::Area2D(NodeCoOrd(c[0]), NodeCoOrd(c[1]), NodeCoOrd(c[2]));
   });
   return sum;
@@ -423,11 +520,12 @@ void TNodeRunArrays::WriteBack() {
     if (i + 2 * kAhead < count) {
       const auto ahead = static_cast<std::size_t>(FDirty[i + 2 * kAhead]);
       Prefetch(&FNodes[ahead]);
-      Prefetch(&FArrays.NodeObjects[ahead]);
+      Prefetch(&FArrays.NodeObjects[static_cast<std::size_t>(FNodeOut[ahead])]);
     }
-    if (i + kAhead < count) Prefetch(&FArrays.NodeObjects[static_cast<std::size_t>(FDirty[i + kAhead])]->CoOrd);
+    if (i + kAhead < count)
+      Prefetch(&FArrays.NodeObjects[static_cast<std::size_t>(FNodeOut[static_cast<std::size_t>(FDirty[i + kAhead])])]->CoOrd);
     const int32_t n = FDirty[i];
-    FArrays.NodeObjects[static_cast<std::size_t>(n)]->CoOrd.z = FNodes[static_cast<std::size_t>(n)].Z;
+    FArrays.NodeObjects[static_cast<std::size_t>(FNodeOut[static_cast<std::size_t>(n)])]->CoOrd.z = FNodes[static_cast<std::size_t>(n)].Z;
     FNodes[static_cast<std::size_t>(n)].Dirty = false;
   }
   FDirty.clear();
@@ -444,7 +542,7 @@ TCoOrd TNodeRunArrays::SourceCoOrd(int32_t S) const {
 }
 
 int TNodeRunArrays::SourceDepth(int32_t N) const {
-  int32_t s = Node(N).Source;
+  int32_t s = Node(NodeIn(N)).Source;
   if (s < 0) return -1;
   int depth = 0;
   for (; FSources[static_cast<std::size_t>(s)].Parent >= 0; s = FSources[static_cast<std::size_t>(s)].Parent) ++depth;
@@ -453,12 +551,12 @@ int TNodeRunArrays::SourceDepth(int32_t N) const {
 
 int TNodeRunArrays::SecondaryCount(int32_t N) const {
   int count = 0;
-  for (int32_t at = Node(N).SecondaryHead; at >= 0; at = FSecondary[static_cast<std::size_t>(at)].Next) ++count;
+  for (int32_t at = Node(NodeIn(N)).SecondaryHead; at >= 0; at = FSecondary[static_cast<std::size_t>(at)].Next) ++count;
   return count;
 }
 
 int TNodeRunArrays::ProcessedCount(int32_t T) const {
-  const TTriangleState& triangle = FTriangles[static_cast<std::size_t>(T)];
+  const TTriangleState& triangle = Triangle(TriangleIn(T));
   int count = triangle.First >= 0 ? 1 : 0;
   for (int32_t at = triangle.More; at >= 0; at = FProcessed[static_cast<std::size_t>(at)].Next) ++count;
   return count;
@@ -685,21 +783,26 @@ bool TNodeRunArrays::Untouched(int32_t N) const {
 }
 
 void TNodeRunArrays::TouchElement(int32_t T) {
+  // The triangle itself is listed as entered (the reset goes by that list).
   if (FTriangles[static_cast<std::size_t>(T)].First >= 0) return;
-  FTouchedElements.push_back(T);
   for (const int32_t n : FTriangles[static_cast<std::size_t>(T)].Corners)
     if (Untouched(n)) FTouchedNodes.push_back(n);
 }
 
-void TNodeRunArrays::ResetRunData() {
-  // In the order the last beach touched them: fetched ahead.
-  const std::size_t triangles = FTouchedElements.size();
+void TNodeRunArrays::ResetTriangles() {
+  // Only a triangle a front entered holds a source. In the order first
+  // entered: fetched ahead.
+  const std::size_t triangles = FEntered.size();
   for (std::size_t i = 0; i < triangles; ++i) {
-    if (i + kAhead < triangles) Prefetch(&FTriangles[static_cast<std::size_t>(FTouchedElements[i + kAhead])]);
-    const auto t = static_cast<std::size_t>(FTouchedElements[i]);
+    if (i + kAhead < triangles) Prefetch(&FTriangles[static_cast<std::size_t>(FEntered[i + kAhead])]);
+    const auto t = static_cast<std::size_t>(FEntered[i]);
     FTriangles[t].First = -1;
     FTriangles[t].More = -1;
   }
+}
+
+void TNodeRunArrays::ResetRunData() {
+  ResetTriangles();
   const std::size_t nodes = FTouchedNodes.size();
   for (std::size_t i = 0; i < nodes; ++i) {
     if (i + kAhead < nodes) Prefetch(&FNodes[static_cast<std::size_t>(FTouchedNodes[i + kAhead])]);
@@ -713,8 +816,8 @@ void TNodeRunArrays::ResetRunData() {
     node.Processor = -1;
     node.SecondaryHead = -1;
   }
-  FTouchedElements.clear();
   FTouchedNodes.clear();
+  FTouchedOuter.clear();
   FProcessed.clear();
   FSecondary.clear();
   FEdges.clear();
@@ -744,6 +847,10 @@ bool TNodeRunArrays::UpdateNodeRunData(int32_t S, int32_t N) {
   node.DataSet = true;
   node.Chainage = chainage;
   node.Source = S;
+  if (FHighestChainage < chainage) {
+    FHighestChainage = chainage;
+    FHighestNode = N;
+  }
   return true;
 }
 
@@ -764,6 +871,12 @@ int32_t TNodeRunArrays::CreateChild(int32_t S, int32_t N) {
 }
 
 double TNodeRunArrays::MaxChainage() const {
+  // The highest chainage given in this beach is the answer while the node
+  // given it keeps it (every chainage now was given at some point); it
+  // also means a beach that raised no node. Else the touched nodes say.
+  if (FHighestNode < 0) return -kInfinity;
+  const TNodeData& holder = Node(FHighestNode);
+  if (holder.DataSet && holder.Chainage == FHighestChainage) return FHighestChainage;
   double highest = -kInfinity;
   const std::size_t nodes = FTouchedNodes.size();
   for (std::size_t i = 0; i < nodes; ++i) {
@@ -777,19 +890,26 @@ double TNodeRunArrays::MaxChainage() const {
 void TNodeRunArrays::Begin(TMaterial* Material, const TCoOrd& Discharge, int32_t FlowSource) {
   FMaterial = Material;
   FDischarge = Discharge;
-  FFlowSource = FlowSource;
+  FFlowSource = FlowSource >= 0 && FlowSource < FArrays.NodeCount() ? NodeIn(FlowSource) : -1;
   FConverge = pcNotConverged;
   FIterations = 0;
+  // The last beach's triangles keep their sources until the next beach
+  // starts: reset now, while the list of them is at hand.
+  ResetTriangles();
   for (const int32_t t : FAssessed) FMarks[static_cast<std::size_t>(t)] = 0;
   for (const int32_t t : FEntered) FMarks[static_cast<std::size_t>(t)] = 0;
   FAssessed.clear();
   FEntered.clear();
+  FAssessedOuter.clear();
+  FEnteredOuter.clear();
   FEnteredCalls = 0;
 }
 
 double TNodeRunArrays::BeachRun(double Head) {
   FBeachHead = Head;
   ResetRunData();
+  FHighestChainage = -kInfinity;
+  FHighestNode = -1;
   FRays = {};
   FSources.push_back({FDischarge.x, FDischarge.y, FDischarge.z, 0, Head, -1});
   RunWave(FFlowSource);
@@ -856,13 +976,13 @@ std::vector<TFillResult> TNodeRunArrays::Run(TMaterial* Material, const TCoOrd& 
     if (i + 2 * kAhead < touched) {
       const auto ahead = static_cast<std::size_t>(FTouchedNodes[i + 2 * kAhead]);
       Prefetch(&FNodes[ahead]);
-      Prefetch(&FArrays.First[ahead]);
+      Prefetch(&FFirst[ahead]);
     }
     if (i + kAhead < touched)
-      Prefetch(&FArrays.Triangles[static_cast<std::size_t>(FArrays.First[static_cast<std::size_t>(FTouchedNodes[i + kAhead])])]);
+      Prefetch(&FNodeTriangles[static_cast<std::size_t>(FFirst[static_cast<std::size_t>(FTouchedNodes[i + kAhead])])]);
     const int32_t n = FTouchedNodes[i];
     if (!(Node(n).Z != Node(n).RunElevation)) continue;
-    for (const int32_t t : FArrays.NodeTriangles(n))
+    for (const int32_t t : NodeTriangles(n))
       if (t >= 0) Assess(t);
   }
   std::vector<TFillResult> bands = Material->GetFillData(PondElevation);
@@ -1140,7 +1260,7 @@ void TNodeRunArrays::SetRootNode(TFront& F, int32_t N) {
   UpdateNode(F, N, F.Front->FrontNodes);
   F.Root = N;
   Node(N).State = rsFront;
-  for (const int32_t t : FArrays.NodeTriangles(N))
+  for (const int32_t t : NodeTriangles(N))
     if (t >= 0) SetSeedElement(F, t);
   ValidateNodes(F);
 }
@@ -1179,15 +1299,15 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
     if (i + 2 * kAhead < count) {
       const int32_t ahead = items[i + 2 * kAhead];
       Prefetch(&Node(ahead));
-      Prefetch(&FArrays.First[static_cast<std::size_t>(ahead)]);
+      Prefetch(&FFirst[static_cast<std::size_t>(ahead)]);
     }
     if (i + kAhead < count) {
       const int32_t ahead = items[i + kAhead];
-      const auto first = static_cast<std::size_t>(FArrays.First[static_cast<std::size_t>(ahead)]);
-      Prefetch(&FArrays.Triangles[first]);
+      const auto first = static_cast<std::size_t>(FFirst[static_cast<std::size_t>(ahead)]);
+      Prefetch(&FNodeTriangles[first]);
     }
     if (i + kAhead / 2 < count)
-      for (const int32_t t : FArrays.NodeTriangles(items[i + kAhead / 2]))
+      for (const int32_t t : NodeTriangles(items[i + kAhead / 2]))
         if (t >= 0) {
           Prefetch(&FTriangles[static_cast<std::size_t>(t)]);
           Prefetch(&FMarks[static_cast<std::size_t>(t)]);
@@ -1195,16 +1315,16 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
     // The corners of a node's triangles: the ring beyond the front, which
     // the wave reaches for the first time.
     if (i + kAhead / 4 < count)
-      for (const int32_t t : FArrays.NodeTriangles(items[i + kAhead / 4]))
+      for (const int32_t t : NodeTriangles(items[i + kAhead / 4]))
         if (t >= 0)
           for (const int32_t c : FTriangles[static_cast<std::size_t>(t)].Corners)
             if (c >= 0) Prefetch(&Node(c));
     const int32_t n = items[i];
     if (Node(n).State != rsFront) continue;
-    const auto first = static_cast<std::size_t>(FArrays.First[static_cast<std::size_t>(n)]);
-    const auto last = static_cast<std::size_t>(FArrays.First[static_cast<std::size_t>(n) + 1]);
+    const auto first = static_cast<std::size_t>(FFirst[static_cast<std::size_t>(n)]);
+    const auto last = static_cast<std::size_t>(FFirst[static_cast<std::size_t>(n) + 1]);
     for (std::size_t k = first; k < last; ++k)
-      if (const int32_t t = FArrays.Triangles[k]; t >= 0) ProcessElement(F, n, t);
+      if (const int32_t t = FNodeTriangles[k]; t >= 0) ProcessElement(F, n, t);
   }
 }
 
@@ -1413,10 +1533,10 @@ void TNodeRunArrays::ProcessBarrier(TBarrier& Barrier, int32_t T) {
   for (int i = 0; i < 3; ++i) {
     const int32_t node = c[static_cast<std::size_t>(i)];
     if (SideOf(NodeCoOrd(node), Barrier.Start, Barrier.End) != Barrier.Side) continue;
-    for (const int32_t t1 : FArrays.NodeTriangles(node)) {
+    for (const int32_t t1 : NodeTriangles(node)) {
       if (t1 < 0) continue;
       for (const int32_t m : FTriangles[static_cast<std::size_t>(t1)].Corners)
-        for (const int32_t t2 : FArrays.NodeTriangles(m)) {
+        for (const int32_t t2 : NodeTriangles(m)) {
           if (t2 >= 0 && firstTime(t2) && onSide(t2)) Barrier.Elements.push_back(t2);
         }
     }

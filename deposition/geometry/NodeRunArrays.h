@@ -23,12 +23,20 @@
 // Elevations live in the arrays' Z; a caller that changes one from outside
 // a node run tells the engine (SetElevation), so that the next beach starts
 // from it.
+//
+// Inside, nodes and triangles are numbered along a space-filling curve
+// over the plan (a node's neighbours lie a few records from it, whatever
+// order the lists hold them in), so that a wave spreading from a point
+// reads records the last generation brought into the caches. Every index a
+// caller gives or is given is the arrays' (list position); the engine's own
+// numbering never leaves it, and no step's order depends on it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/Vars.h"
@@ -56,8 +64,8 @@ class TNodeRunArrays {
   // --- What the caller sets
 
   // Triangle T is a barrier: never entered by any front.
-  void SetBarrier(int32_t T, bool Value) { FTriangles[static_cast<std::size_t>(T)].Barrier = Value ? 1 : 0; }
-  bool Barrier(int32_t T) const { return FTriangles[static_cast<std::size_t>(T)].Barrier != 0; }
+  void SetBarrier(int32_t T, bool Value) { Triangle(TriangleIn(T)).Barrier = Value ? 1 : 0; }
+  bool Barrier(int32_t T) const { return Triangle(TriangleIn(T)).Barrier != 0; }
   void ClearBarriers();
   // The barrier marks of the triangle objects (their status records).
   void ReadBarriers();
@@ -110,13 +118,13 @@ class TNodeRunArrays {
   // The triangles the last Run's fronts assessed, each once in the order
   // first assessed (the fill's order), and those they entered, each once in
   // the order first entered.
-  const std::vector<int32_t>& Assessed() const { return FAssessed; }
-  const std::vector<int32_t>& Entered() const { return FEntered; }
+  const std::vector<int32_t>& Assessed() const { return Outer(FAssessed, FAssessedOuter, FTriangleOut); }
+  const std::vector<int32_t>& Entered() const { return Outer(FEntered, FEnteredOuter, FTriangleOut); }
   // How many times a front entered a triangle in the last Run (every beach).
   int64_t EnteredCalls() const { return FEnteredCalls; }
   // The nodes whose elevation the last Run may have changed (each at least
   // once): those of the triangles its last beach entered, and its root.
-  const std::vector<int32_t>& TouchedNodes() const { return FTouchedNodes; }
+  const std::vector<int32_t>& TouchedNodes() const { return Outer(FTouchedNodes, FTouchedOuter, FNodeOut); }
   // The rays the last beach ran: all of them, those expanded back across
   // their line, and those of no side (no node of the piece in view).
   struct TRays {
@@ -141,16 +149,16 @@ class TNodeRunArrays {
 
   // Node N's elevation now (the engine holds the elevations from its
   // construction on; the node objects get them through WriteBack).
-  double Z(int32_t N) const { return Node(N).Z; }
-  bool DataSet(int32_t N) const { return Node(N).DataSet; }
-  double Chainage(int32_t N) const { return Node(N).Chainage; }
-  double RunElevation(int32_t N) const { return Node(N).RunElevation; }
+  double Z(int32_t N) const { return Node(NodeIn(N)).Z; }
+  bool DataSet(int32_t N) const { return Node(NodeIn(N)).DataSet; }
+  double Chainage(int32_t N) const { return Node(NodeIn(N)).Chainage; }
+  double RunElevation(int32_t N) const { return Node(NodeIn(N)).RunElevation; }
   // The final source's depth: 0 the discharge point, 1 a ray of it, ...;
   // -1 for none.
   int SourceDepth(int32_t N) const;
-  TRunState RunState(int32_t N) const { return Node(N).State; }
-  int EdgeConnections(int32_t N) const { return Node(N).EdgeConnections; }
-  int BoundaryConnections(int32_t N) const { return Node(N).BoundaryConnections; }
+  TRunState RunState(int32_t N) const { return Node(NodeIn(N)).State; }
+  int EdgeConnections(int32_t N) const { return Node(NodeIn(N)).EdgeConnections; }
+  int BoundaryConnections(int32_t N) const { return Node(NodeIn(N)).BoundaryConnections; }
   int SecondaryCount(int32_t N) const;
   // The sources holding triangle T processed.
   int ProcessedCount(int32_t T) const;
@@ -236,8 +244,23 @@ class TNodeRunArrays {
   struct TFront;
   enum TCollectStage : uint8_t { csNone, csExpansion, csAfterExpansion, csCollect, csInflections };
 
+  // Below, N and T are the engine's own numbers unless a name says Outer.
   TNodeData& Node(int32_t N) { return FNodes[static_cast<std::size_t>(N)]; }
   const TNodeData& Node(int32_t N) const { return FNodes[static_cast<std::size_t>(N)]; }
+  TTriangleState& Triangle(int32_t T) { return FTriangles[static_cast<std::size_t>(T)]; }
+  const TTriangleState& Triangle(int32_t T) const { return FTriangles[static_cast<std::size_t>(T)]; }
+  int32_t NodeIn(int32_t Outer) const { return FNodeIn[static_cast<std::size_t>(Outer)]; }
+  int32_t TriangleIn(int32_t Outer) const { return FTriangleIn[static_cast<std::size_t>(Outer)]; }
+  // Node N's triangles in the order of its links.
+  std::span<const int32_t> NodeTriangles(int32_t N) const {
+    const auto n = static_cast<std::size_t>(N);
+    return {FNodeTriangles.data() + FFirst[n], static_cast<std::size_t>(FFirst[n + 1] - FFirst[n])};
+  }
+  // List (the engine's numbers) in the arrays' numbers, made on first ask
+  // after the list last changed (Made is emptied then).
+  static const std::vector<int32_t>& Outer(const std::vector<int32_t>& List, std::vector<int32_t>& Made,
+                                           const std::vector<int32_t>& Out);
+  void Renumber();
   TCoOrd NodeCoOrd(int32_t N) const;
   TCoOrd SourceCoOrd(int32_t S) const;
 
@@ -283,6 +306,8 @@ class TNodeRunArrays {
 
   // --- The node run
   void ResetRunData();
+  // No triangle holds a source.
+  void ResetTriangles();
   bool Untouched(int32_t N) const;
   void TouchElement(int32_t T);
   bool UpdateNodeRunData(int32_t S, int32_t N);
@@ -320,6 +345,10 @@ class TNodeRunArrays {
   void DestroyFront(TFront* F);
 
   TDepositionArrays& FArrays;
+  // The engine's numbers of the arrays' nodes and triangles, and back; a
+  // node's triangles (Renumber).
+  std::vector<int32_t> FNodeIn, FNodeOut, FTriangleIn, FTriangleOut;
+  std::vector<int32_t> FFirst, FNodeTriangles;
   std::vector<TNodeData> FNodes;
   std::vector<TTriangleState> FTriangles;
   // Whether this Run assessed (bit 0) and entered (bit 1) each triangle: a
@@ -355,11 +384,12 @@ class TNodeRunArrays {
   uint32_t FListId = 0;
   uint32_t FOpenList = 0;
 
-  // What the beaches of a node run touched since the last reset.
-  std::vector<int32_t> FTouchedElements;
+  // What the beaches of a node run touched since the last reset (the
+  // triangles are those entered).
   std::vector<int32_t> FTouchedNodes;
   std::vector<int32_t> FAssessed;
   std::vector<int32_t> FEntered;
+  mutable std::vector<int32_t> FAssessedOuter, FEnteredOuter, FTouchedOuter;
   int64_t FEnteredCalls = 0;
   TRays FRays;
 
@@ -367,6 +397,9 @@ class TNodeRunArrays {
   TCoOrd FDischarge;
   int32_t FFlowSource = -1;
   double FBeachHead = 0;
+  // The highest chainage this beach gave a node, and the node.
+  double FHighestChainage = 0;
+  int32_t FHighestNode = -1;
   TProfileConverge FConverge = pcNotConverged;
   int FIterations = 0;
   std::unique_ptr<TComplexBeachData> FBeachData;
