@@ -627,6 +627,13 @@ TNodeRunArrays::TBarrier* TNodeRunArrays::NewBarrier() {
     FFreeBarriers.pop_back();
   }
   barrier->Elements.clear();
+  if (FBarrierId == std::numeric_limits<uint32_t>::max()) {
+    // The numbers wrapped: no mark may name a barrier numbered again.
+    std::fill(FSideMarks.begin(), FSideMarks.end(), TSideMark{});
+    std::fill(FJudgedFor.begin(), FJudgedFor.end(), 0);
+    FBarrierId = 0;
+  }
+  barrier->Id = ++FBarrierId;
   return barrier;
 }
 
@@ -733,6 +740,9 @@ void TNodeRunArrays::FreeOuterEdge(const TOuterEdge& Edge) {
 bool TNodeRunArrays::Processed(int32_t T, int32_t S) const {
   const TTriangleState& triangle = FTriangles[static_cast<std::size_t>(T)];
   if (triangle.Barrier || triangle.First == S) return true;
+  // The discharge point's wave meets every triangle, many of them listed
+  // by many rays before it: it asks its own mark.
+  if (S == 0) return triangle.Wave != 0;
   for (int32_t at = triangle.More; at >= 0; at = FProcessed[static_cast<std::size_t>(at)].Next)
     if (FProcessed[static_cast<std::size_t>(at)].Value == S) return true;
   return false;
@@ -746,6 +756,7 @@ void TNodeRunArrays::SetProcessed(int32_t T, int32_t S) {
 
 inline void TNodeRunArrays::AddProcessed(int32_t T, int32_t S) {
   TTriangleState& triangle = FTriangles[static_cast<std::size_t>(T)];
+  if (S == 0) triangle.Wave = 1;
   if (triangle.First < 0) {
     triangle.First = S;
     return;
@@ -798,6 +809,7 @@ void TNodeRunArrays::ResetTriangles() {
     const auto t = static_cast<std::size_t>(FEntered[i]);
     FTriangles[t].First = -1;
     FTriangles[t].More = -1;
+    FTriangles[t].Wave = 0;
   }
 }
 
@@ -1503,41 +1515,45 @@ void TNodeRunArrays::ProcessBarrier(TBarrier& Barrier, int32_t T) {
   for (int i = 1; i < 3 && !spans; ++i)
     if (SideOf(NodeCoOrd(c[static_cast<std::size_t>(i)]), Barrier.Start, Barrier.End) != first) spans = true;
   if (!spans) return;
+  // The triangles two steps from a corner overlap many times over, and
+  // from one spanning triangle to the next along the line: a node's side
+  // of the line is judged once for the barrier, and a triangle once (the
+  // marks say which barrier judged them last; another barrier of the same
+  // ray in between only costs a judgement again). The barrier's list is a
+  // set: committing it asks and sets marks that do not depend on how often
+  // a triangle is listed.
+  if (FSideMarks.empty()) {
+    ResizeOnHugePages(FSideMarks, FNodes.size());
+    ResizeOnHugePages(FJudgedFor, FTriangles.size());
+  }
+  const uint32_t id = Barrier.Id;
+  const auto side = [&](int32_t N) {
+    TSideMark& mark = FSideMarks[static_cast<std::size_t>(N)];
+    if (mark.Barrier != id) {
+      mark.Barrier = id;
+      mark.Side = SideOf(NodeCoOrd(N), Barrier.Start, Barrier.End);
+    }
+    return mark.Side;
+  };
   const auto onSide = [&](int32_t T2) {
     for (const int32_t n : FTriangles[static_cast<std::size_t>(T2)].Corners) {
-      const TWhichSide side = SideOf(NodeCoOrd(n), Barrier.Start, Barrier.End);
-      if (side != Barrier.Side && side != wsOn) return false;
+      const TWhichSide s = side(n);
+      if (s != Barrier.Side && s != wsOn) return false;
     }
     return true;
   };
-  // The triangles two steps from a corner overlap many times over; each is
-  // judged once a call, through a small open-addressed set of those judged
-  // (once it is nearly full, the rest are judged every time). The barrier's
-  // list is a set: committing it asks and sets marks that do not depend on
-  // how often a triangle is listed.
-  constexpr uint32_t slots = 256;
-  std::array<int32_t, slots> judged;
-  judged.fill(-1);
-  uint32_t used = 0;
-  const auto firstTime = [&](int32_t T2) {
-    if (used >= slots * 3 / 4) return true;
-    for (uint32_t h = (static_cast<uint32_t>(T2) * 2654435761u) >> 24;; h = (h + 1) % slots) {
-      if (judged[h] == T2) return false;
-      if (judged[h] < 0) {
-        judged[h] = T2;
-        ++used;
-        return true;
-      }
-    }
-  };
   for (int i = 0; i < 3; ++i) {
     const int32_t node = c[static_cast<std::size_t>(i)];
-    if (SideOf(NodeCoOrd(node), Barrier.Start, Barrier.End) != Barrier.Side) continue;
+    if (side(node) != Barrier.Side) continue;
     for (const int32_t t1 : NodeTriangles(node)) {
       if (t1 < 0) continue;
       for (const int32_t m : FTriangles[static_cast<std::size_t>(t1)].Corners)
         for (const int32_t t2 : NodeTriangles(m)) {
-          if (t2 >= 0 && firstTime(t2) && onSide(t2)) Barrier.Elements.push_back(t2);
+          if (t2 < 0) continue;
+          uint32_t& judged = FJudgedFor[static_cast<std::size_t>(t2)];
+          if (judged == id) continue;
+          judged = id;
+          if (onSide(t2)) Barrier.Elements.push_back(t2);
         }
     }
   }

@@ -197,12 +197,15 @@ class TNodeRunArrays {
     int32_t Next;
   };
   // A triangle's run state: the first source that processed it (-1 for
-  // none), the chain of the others in FProcessed and the barrier mark.
+  // none), the chain of the others in FProcessed (newest first) and the
+  // barrier mark.
   struct TTriangleState {
     std::array<int32_t, 3> Corners{-1, -1, -1};
     int32_t First = -1;
     int32_t More = -1;
     uint8_t Barrier = 0;
+    // The discharge point's wave (source 0) processed it.
+    uint8_t Wave = 0;
   };
   struct TOuterEdge {
     int32_t A, B;
@@ -239,6 +242,13 @@ class TNodeRunArrays {
     TWhichSide Side;
     int32_t ParentSource;
     std::vector<int32_t> Elements;
+    // Its number in the marks of FSideMarks and FJudgedFor.
+    uint32_t Id = 0;
+  };
+  // A node's side of the line of barrier Barrier (ProcessBarrier).
+  struct TSideMark {
+    uint32_t Barrier = 0;
+    TWhichSide Side = wsNone;
   };
   class TShadowIndex;
   struct TFront;
@@ -413,4 +423,9 @@ class TNodeRunArrays {
   std::vector<std::unique_ptr<TFront>> FFrontPool;
   std::vector<TFront*> FFreeFronts;
   std::vector<TFront*> FWaiting;
+  // By node and by triangle, the barrier that last judged it (made on the
+  // first barrier that needs them), and the last barrier number given.
+  std::vector<TSideMark> FSideMarks;
+  std::vector<uint32_t> FJudgedFor;
+  uint32_t FBarrierId = 0;
 };
