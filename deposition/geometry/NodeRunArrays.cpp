@@ -743,6 +743,9 @@ bool TNodeRunArrays::Processed(int32_t T, int32_t S) const {
   // The discharge point's wave meets every triangle, many of them listed
   // by many rays before it: it asks its own mark.
   if (S == 0) return triangle.Wave != 0;
+  // A ray asks of triangles ahead of its front, listed by the wave and by
+  // rays before it: numbered after them all, it is not among them.
+  if (triangle.Highest < std::numeric_limits<int16_t>::max() && S > triangle.Highest) return false;
   for (int32_t at = triangle.More; at >= 0; at = FProcessed[static_cast<std::size_t>(at)].Next)
     if (FProcessed[static_cast<std::size_t>(at)].Value == S) return true;
   return false;
@@ -757,6 +760,8 @@ void TNodeRunArrays::SetProcessed(int32_t T, int32_t S) {
 inline void TNodeRunArrays::AddProcessed(int32_t T, int32_t S) {
   TTriangleState& triangle = FTriangles[static_cast<std::size_t>(T)];
   if (S == 0) triangle.Wave = 1;
+  const auto kept = static_cast<int16_t>(std::min<int32_t>(S, std::numeric_limits<int16_t>::max()));
+  if (triangle.Highest < kept) triangle.Highest = kept;
   if (triangle.First < 0) {
     triangle.First = S;
     return;
@@ -810,6 +815,7 @@ void TNodeRunArrays::ResetTriangles() {
     FTriangles[t].First = -1;
     FTriangles[t].More = -1;
     FTriangles[t].Wave = 0;
+    FTriangles[t].Highest = -1;
   }
 }
 

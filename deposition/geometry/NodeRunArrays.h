@@ -206,7 +206,11 @@ class TNodeRunArrays {
     uint8_t Barrier = 0;
     // The discharge point's wave (source 0) processed it.
     uint8_t Wave = 0;
+    // The highest source that processed it, up to the type's highest (a
+    // higher one is kept as that).
+    int16_t Highest = -1;
   };
+  static_assert(sizeof(TTriangleState) == 24);
   struct TOuterEdge {
     int32_t A, B;
     TConnectionType Type;
