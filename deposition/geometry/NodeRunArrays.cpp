@@ -829,6 +829,7 @@ void TNodeRunArrays::ResetRunData() {
     node.State = rsNone;
     node.RunElevation = node.Z;
     node.DataSet = false;
+    node.Walked = false;
     node.Chainage = 0;
     node.Source = -1;
     node.Processor = -1;
@@ -987,19 +988,14 @@ std::vector<TFillResult> TNodeRunArrays::Run(TMaterial* Material, const TCoOrd& 
   // A node the beach raised may be left suspended in the last generation of
   // its front: the triangles beyond it were never entered, yet they rose
   // with it, and their fill counts all the same.
-  // The touched nodes come in the wave's order, far apart in the arrays:
-  // each node, then its triangle list, fetched ahead.
+  // A node a front walked had its triangles assessed then: only the
+  // others' lists are read. The touched nodes come in the wave's order,
+  // each fetched ahead.
   const std::size_t touched = FTouchedNodes.size();
   for (std::size_t i = 0; i < touched; ++i) {
-    if (i + 2 * kAhead < touched) {
-      const auto ahead = static_cast<std::size_t>(FTouchedNodes[i + 2 * kAhead]);
-      Prefetch(&FNodes[ahead]);
-      Prefetch(&FFirst[ahead]);
-    }
-    if (i + kAhead < touched)
-      Prefetch(&FNodeTriangles[static_cast<std::size_t>(FFirst[static_cast<std::size_t>(FTouchedNodes[i + kAhead])])]);
+    if (i + kAhead < touched) Prefetch(&FNodes[static_cast<std::size_t>(FTouchedNodes[i + kAhead])]);
     const int32_t n = FTouchedNodes[i];
-    if (!(Node(n).Z != Node(n).RunElevation)) continue;
+    if (!(Node(n).Z != Node(n).RunElevation) || Node(n).Walked) continue;
     for (const int32_t t : NodeTriangles(n))
       if (t >= 0) Assess(t);
   }
@@ -1339,6 +1335,7 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
             if (c >= 0) Prefetch(&Node(c));
     const int32_t n = items[i];
     if (Node(n).State != rsFront) continue;
+    Node(n).Walked = true;
     const auto first = static_cast<std::size_t>(FFirst[static_cast<std::size_t>(n)]);
     const auto last = static_cast<std::size_t>(FFirst[static_cast<std::size_t>(n) + 1]);
     for (std::size_t k = first; k < last; ++k)

@@ -183,6 +183,8 @@ class TNodeRunArrays {
     bool DataSet : 1 = false;
     // Its elevation changed since it was last written to its object.
     bool Dirty : 1 = false;
+    // A front walked it this beach: all its triangles are assessed.
+    bool Walked : 1 = false;
     TRunState State = rsNone;
   };
   static_assert(sizeof(TNodeData) == 64);
