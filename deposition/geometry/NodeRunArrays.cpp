@@ -1520,11 +1520,13 @@ void TNodeRunArrays::ProcessBarrier(TBarrier& Barrier, int32_t T) {
   if (!spans) return;
   // The triangles two steps from a corner overlap many times over, and
   // from one spanning triangle to the next along the line: a node's side
-  // of the line is judged once for the barrier, and a triangle once (the
-  // marks say which barrier judged them last; another barrier of the same
-  // ray in between only costs a judgement again). The barrier's list is a
-  // set: committing it asks and sets marks that do not depend on how often
-  // a triangle is listed.
+  // of the line is judged once for the barrier, a triangle once, and the
+  // triangles around a node (a corner's, or a neighbour's of a corner) are
+  // gone through once (the marks say which barrier did it last; another
+  // barrier of the same ray in between only costs doing it again). The
+  // barrier's list is a set: committing it asks and sets marks that do not
+  // depend on how often a triangle is listed, so what was listed once need
+  // not be again.
   if (FSideMarks.empty()) {
     ResizeOnHugePages(FSideMarks, FNodes.size());
     ResizeOnHugePages(FJudgedFor, FTriangles.size());
@@ -1548,9 +1550,15 @@ void TNodeRunArrays::ProcessBarrier(TBarrier& Barrier, int32_t T) {
   for (int i = 0; i < 3; ++i) {
     const int32_t node = c[static_cast<std::size_t>(i)];
     if (side(node) != Barrier.Side) continue;
+    TSideMark& corner = FSideMarks[static_cast<std::size_t>(node)];
+    if (corner.Spread == id) continue;
+    corner.Spread = id;
     for (const int32_t t1 : NodeTriangles(node)) {
       if (t1 < 0) continue;
-      for (const int32_t m : FTriangles[static_cast<std::size_t>(t1)].Corners)
+      for (const int32_t m : FTriangles[static_cast<std::size_t>(t1)].Corners) {
+        TSideMark& near = FSideMarks[static_cast<std::size_t>(m)];
+        if (near.Around == id) continue;
+        near.Around = id;
         for (const int32_t t2 : NodeTriangles(m)) {
           if (t2 < 0) continue;
           uint32_t& judged = FJudgedFor[static_cast<std::size_t>(t2)];
@@ -1558,6 +1566,7 @@ void TNodeRunArrays::ProcessBarrier(TBarrier& Barrier, int32_t T) {
           judged = id;
           if (onSide(t2)) Barrier.Elements.push_back(t2);
         }
+      }
     }
   }
 }

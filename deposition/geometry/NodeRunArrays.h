@@ -251,9 +251,13 @@ class TNodeRunArrays {
     // Its number in the marks of FSideMarks and FJudgedFor.
     uint32_t Id = 0;
   };
-  // A node's side of the line of barrier Barrier (ProcessBarrier).
+  // A node's side of the line of barrier Barrier, and the barriers that
+  // last went through the triangles two steps (Spread) and one step
+  // (Around) from it (ProcessBarrier).
   struct TSideMark {
     uint32_t Barrier = 0;
+    uint32_t Spread = 0;
+    uint32_t Around = 0;
     TWhichSide Side = wsNone;
   };
   class TShadowIndex;
