@@ -8,7 +8,9 @@
 // the same start points alone: a bucket grid of the triangles (built before
 // timing, as our terrain keeps its own index), the plan test and the
 // elevation at each point. The counters give the vectors made and the start
-// points located.
+// points located. The terrain's own indexes (its point index and its
+// outline, which it keeps from one generation to the next) are built with
+// the model, as the hand loop's grid is built before timing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -44,6 +46,8 @@ double Ground(double x, double y) { return 20 + 3 * std::sin(x / 45) * std::cos(
 struct TModel {
   TModel() : Surface(std::make_shared<TSurface>()) {
     VeskBench::FillGridTerrain(*Surface, kSide, kSpacing, Ground);
+    Surface->Elements()->PreparePointIndex();
+    Surface->Elements()->Outline();
 
     Materials.AddNew(0);
     Slopes.AddNew(-1);
@@ -81,10 +85,12 @@ struct TModel {
     VectorArray.Add(Points.TakeVectors());
   }
 
-  // Every line and the point list made again.
+  // Every line and the point list made again, under one hold of the
+  // terrain's elevation range as the model's generation has it.
   void Generate() {
     for (int l = 0; l < Lines.Count(); ++l) Lines.Line(l)->SetDataChanged(true);
     Points.SetDataChanged(true);
+    const TScopedTerrainRange range(Surface->Elements());
     Lines.GenerateDepositionVectors(Surface.get());
     Points.GenerateDepositionVectors(Surface->Elements());
   }

@@ -141,6 +141,16 @@ void TDepositionVectorSlope::SetSurfaceIntersection(const TCoOrd& ACoOrd, TEleme
   }
 }
 
+void TDepositionVectorSlope::TakeSurfaceIntersection(const TDepositionVectorSlope& Other) {
+  FCoOrd = Other.FCoOrd;
+  NodeCoOrd = Other.NodeCoOrd;
+  SurfaceCoOrd = Other.SurfaceCoOrd;
+  SurfaceIntersect = Other.SurfaceIntersect;
+  FMinElevation = Other.FMinElevation;
+  FRaiseElevation = Other.FRaiseElevation;
+  StartChainage = Other.StartChainage;
+}
+
 TVectorDepositionSlopeCorner::TVectorDepositionSlopeCorner(
     TWhichSide ADepositionDirection, TWhichSide AVectorDirection, TVectorType AVectorType, const TCoOrd& ACoOrd,
     const TVector3& ADirectionVector, TVectorSlope* ASideSlope, TMaterial* AMaterial, TArrayMaterial* AMaterials,
@@ -308,25 +318,61 @@ void TDepositionVectorSlope::SetVectorLimit(TListEdgeDeposition* EdgeList, TList
   };
   // The edges in list order; with the list's runs, those of a run that
   // neither point can reach are passed over (they would be skipped below).
+  // With the index the first tests read the edges' geometry from its
+  // arrays (the same values as the edges' own).
+  // A run, and a part of it, is asked whether it can be reached as the
+  // search comes to it (with the points as they then stand).
   const TEdgeLimitIndex* index = EdgeList->LimitIndex;
   size_t run = 0;
-  int next = 0;
+  int part = -1, next = 0;
+  const TEdgeLimitIndex::TEdgeGeometry* geometry = nullptr;
   auto nextEdge = [&](TEdgeDeposition* E) -> TEdgeDeposition* {
     if (!index) return E ? E->NextDeposition() : EdgeList->BaseData();
     for (;;) {
       if (run >= index->Runs.size()) return nullptr;
       const TEdgeLimitIndex::TRun& r = index->Runs[run];
-      if (next < r.Last && (next != r.First || TEdgeLimitIndex::Reaches(r, M, P1)))
+      if (part < 0) {
+        if (!TEdgeLimitIndex::Reaches(r, M, P1)) {
+          ++run;
+          continue;
+        }
+        part = r.FirstPart;
+        next = -1;
+      }
+      if (part >= r.LastPart) {
+        ++run;
+        part = -1;
+        continue;
+      }
+      const TEdgeLimitIndex::TRun& p = index->Parts[static_cast<size_t>(part)];
+      if (next < 0) {
+        if (!TEdgeLimitIndex::Reaches(p, M, P1)) {
+          ++part;
+          continue;
+        }
+        next = p.First;
+      }
+      if (next < p.Last) {
+        geometry = &index->Geometry[static_cast<size_t>(next)];
         return index->Edges[static_cast<size_t>(next++)];
-      ++run;
-      next = run < index->Runs.size() ? index->Runs[run].First : 0;
+      }
+      ++part;
+      next = -1;
     }
   };
   for (TEdgeDeposition* E = nextEdge(nullptr); E && i < DepositionVectorSlopeText::kMaxSteps; E = nextEdge(E)) {
     if (HasEdge(E)) continue;
-    TCoOrd C = E->VecNormalVecIntersect(M);
-    const bool cInRange = E->InSurfaceRange(C);
-    if (!cInRange && !E->InSurfaceRange(E->VecNormalVecIntersect(P1))) continue;
+    TCoOrd C;
+    bool cInRange;
+    if (geometry) {
+      C = geometry->NormalMeeting(M);
+      cInRange = geometry->InSurfaceRange(C);
+      if (!cInRange && !geometry->InSurfaceRange(geometry->NormalMeeting(P1))) continue;
+    } else {
+      C = E->VecNormalVecIntersect(M);
+      cInRange = E->InSurfaceRange(C);
+      if (!cInRange && !E->InSurfaceRange(E->VecNormalVecIntersect(P1))) continue;
+    }
     std::unique_ptr<TDepositionVectorSlope> T = trial(C, E);
     const double h = T->Elevation(M);
     if (!(maximum() - h > MaxError)) continue;

@@ -157,6 +157,11 @@ class TDepositionVectorSlope : public TDepositionVector {
   // terrain gives the start, node and surface point; without a valid
   // template the point on Element under ACoOrd. Nothing without Element.
   void SetSurfaceIntersection(const TCoOrd& ACoOrd, TElementSurface* Element);
+  // What SetSurfaceIntersection set in Other (start, node and surface point,
+  // the meeting flag, the minimum and raise elevations, the start
+  // chainage), taken as it stands: for a vector made as Other was, from the
+  // same point, direction and template.
+  void TakeSurfaceIntersection(const TDepositionVectorSlope& Other);
   // StartChainage plus the plan distance from FCoOrd.
   double Chainage(const TCoOrd& P) const;
   // The template's elevation at Chainage(P); P.z without a template or

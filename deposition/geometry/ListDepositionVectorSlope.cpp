@@ -174,7 +174,7 @@ class TCrossingIndex {
     const size_t n = Vectors.size();
     FBoxes.resize(n);
     FState.assign(n, kGridded);
-    double x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf, extent = 0;
+    double x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf, extentX = 0, extentY = 0;
     size_t gridded = 0;
     for (size_t i = 0; i < n; ++i) {
       FBoxes[i] = BoxOf(*Vectors[i]);
@@ -186,18 +186,27 @@ class TCrossingIndex {
         FExtra.push_back(static_cast<int>(i));
       } else {
         x0 = std::min(x0, b.X0), y0 = std::min(y0, b.Y0), x1 = std::max(x1, b.X1), y1 = std::max(y1, b.Y1);
-        extent += std::max(b.X1 - b.X0, b.Y1 - b.Y0);
+        extentX += b.X1 - b.X0;
+        extentY += b.Y1 - b.Y0;
         ++gridded;
       }
     }
     if (gridded == 0) return;
-    // Cells about the size of a typical box, at most about four per vector.
-    const double width = std::max(x1 - x0, y1 - y0);
-    const double limit = width / std::sqrt(4.0 * static_cast<double>(gridded));
-    FCell = std::max({extent / static_cast<double>(gridded), limit, 1e-9});
+    // Cells of the shape of a typical box (the vectors of a line facing one
+    // way make long narrow boxes, which square cells would gather by the
+    // dozen), at most about four per vector.
+    const double count = static_cast<double>(gridded);
+    FCellX = std::max(extentX / count, 1e-9);
+    FCellY = std::max(extentY / count, 1e-9);
+    const double cells = ((x1 - x0) / FCellX + 1) * ((y1 - y0) / FCellY + 1);
+    if (cells > 4 * count) {
+      const double grow = std::sqrt(cells / (4 * count));
+      FCellX *= grow;
+      FCellY *= grow;
+    }
     FX0 = x0, FY0 = y0;
-    FColumns = std::min(Cell(x1 - x0) + 1, 1 << 15);
-    FRows = std::min(Cell(y1 - y0) + 1, 1 << 15);
+    FColumns = std::min(Cell(x1 - x0, FCellX) + 1, 1 << 15);
+    FRows = std::min(Cell(y1 - y0, FCellY) + 1, 1 << 15);
     FStart.assign(static_cast<size_t>(FColumns) * FRows + 1, 0);
     for (size_t i = 0; i < n; ++i)
       if (FState[i] == kGridded) ForCells(FBoxes[i], [this](size_t c) { ++FStart[c + 1]; });
@@ -278,14 +287,14 @@ class TCrossingIndex {
   static bool Meet(const TBox& A, const TBox& B) {
     return A.X0 <= B.X1 && B.X0 <= A.X1 && A.Y0 <= B.Y1 && B.Y0 <= A.Y1;
   }
-  int Cell(double Offset) const {
+  static int Cell(double Offset, double Size) {
     if (!(Offset > 0)) return 0;
-    return static_cast<int>(std::min(Offset / FCell, static_cast<double>(1 << 15)));
+    return static_cast<int>(std::min(Offset / Size, static_cast<double>(1 << 15)));
   }
   template <class F>
   void ForCells(const TBox& B, F Visit) const {
-    const int i0 = std::min(Cell(B.X0 - FX0), FColumns - 1), i1 = std::min(Cell(B.X1 - FX0), FColumns - 1);
-    const int j0 = std::min(Cell(B.Y0 - FY0), FRows - 1), j1 = std::min(Cell(B.Y1 - FY0), FRows - 1);
+    const int i0 = std::min(Cell(B.X0 - FX0, FCellX), FColumns - 1), i1 = std::min(Cell(B.X1 - FX0, FCellX), FColumns - 1);
+    const int j0 = std::min(Cell(B.Y0 - FY0, FCellY), FRows - 1), j1 = std::min(Cell(B.Y1 - FY0, FCellY), FRows - 1);
     for (int j = j0; j <= j1; ++j)
       for (int i = i0; i <= i1; ++i) Visit(static_cast<size_t>(j) * static_cast<size_t>(FColumns) + i);
   }
@@ -294,7 +303,7 @@ class TCrossingIndex {
   std::vector<TBox> FBoxes;
   std::vector<uint8_t> FState;
   std::vector<int> FExtra;
-  double FX0 = 0, FY0 = 0, FCell = 1;
+  double FX0 = 0, FY0 = 0, FCellX = 1, FCellY = 1;
   int FColumns = 0, FRows = 0;
   std::vector<int> FStart, FMembers;
   std::vector<uint32_t> FSeen;

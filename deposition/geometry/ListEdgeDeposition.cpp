@@ -76,14 +76,17 @@ void TEdgeDeposition::SetNormalVector(TWhichSide Side) {
 }
 
 TCoOrd TEdgeDeposition::VecNormalVecIntersect(const TCoOrd& P) const {
-  const TVector3& n = NormalVector;
-  const TVector3& v = Vector;
   const TCoOrd S0 = GetSurfacePoint(0), S1 = GetSurfacePoint(1);
+  return NormalMeeting(P, NormalVector, Vector, S0, S1, TElement1D::PointsCoincident(S0, S1, 2));
+}
+
+TCoOrd TEdgeDeposition::NormalMeeting(const TCoOrd& P, const TVector3& n, const TVector3& v, const TCoOrd& S0,
+                                      const TCoOrd& S1, bool Coincident) {
   const double det = n.y * v.x - n.x * v.y;
   if (std::fabs(det) <= 1e-12) return P;
   const double a = ((S0.y - P.y) * v.x + (P.x - S0.x) * v.y) / det;
   TCoOrd R(P.x + a * n.x, P.y + a * n.y, S0.z);
-  if (TElement1D::PointsCoincident(S0, S1, 2)) return R;
+  if (Coincident) return R;
   // The surface line's elevation at R, extended past both surface points
   // (the signed distance along S0 -> S1, so a point before S0 lies below it
   // on a rising edge, not mirrored above it). Surface points one above the
@@ -97,7 +100,10 @@ TCoOrd TEdgeDeposition::VecNormalVecIntersect(const TCoOrd& P) const {
 }
 
 bool TEdgeDeposition::InSurfaceRange(const TCoOrd& P) const {
-  const TCoOrd S0 = GetSurfacePoint(0), S1 = GetSurfacePoint(1);
+  return BetweenSurfacePoints(P, GetSurfacePoint(0), GetSurfacePoint(1));
+}
+
+bool TEdgeDeposition::BetweenSurfacePoints(const TCoOrd& P, const TCoOrd& S0, const TCoOrd& S1) {
   const double mx = S1.y - S0.y, my = -(S1.x - S0.x);
   auto side = [&P, mx, my](const TCoOrd& A) {
     const double c = (P.y - A.y) * mx - (P.x - A.x) * my;
@@ -293,7 +299,8 @@ void TEdgeCorner::SetCornerVector() {
 }
 
 void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASideSlope,
-                                    const TTwoDEdgeList* ModelBoundary, TListElementSurface* Elements) {
+                                    const TTwoDEdgeList* ModelBoundary, TListElementSurface* Elements,
+                                    const TEdgeCorner* Twin) {
   if (!Node) return;
   SetNode(0, Node);
   TDepositionVectorSlope& v = *DepositionVector;
@@ -307,6 +314,15 @@ void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASi
   // placed from it (a zero point would put vectors at the origin).
   v.SurfaceCoOrd = TCoOrd(ListEdgeDepositionText::kNaN, ListEdgeDepositionText::kNaN, ListEdgeDepositionText::kNaN);
   if (!ModelBoundary || !Elements) return;
+  // The walk from the node depends on nothing else: the twin's walk is this
+  // one's.
+  if (Twin && Twin != this && Twin->GetNode(0) == Node && Twin->DepositionVector) {
+    const TDepositionVectorSlope& t = *Twin->DepositionVector;
+    if (t.uVectorSlope() == ASideSlope && t.Vector.x == Vector.x && t.Vector.y == Vector.y && t.Vector.z == Vector.z) {
+      v.TakeSurfaceIntersection(t);
+      return;
+    }
+  }
   TElementSurface* element = Elements->GetElementCoOrd(Node->CoOrd);
   if (element) v.SetSurfaceIntersection(Node->CoOrd, element);
 }
@@ -326,54 +342,77 @@ void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASi
 
 namespace ListEdgeDepositionText {
 constexpr int kRunEdges = 16;
+constexpr int kPartEdges = 4;
 }  // namespace ListEdgeDepositionText
 
 TEdgeLimitIndex::TEdgeLimitIndex(const TListEdgeDeposition& List) {
   const int count = List.Count();
   Edges.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) Edges.push_back(List.EdgeAt(i));
+  Geometry.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    TEdgeDeposition* e = List.EdgeAt(i);
+    Edges.push_back(e);
+    TEdgeGeometry& g = Geometry.emplace_back();
+    g.S0 = e->GetSurfacePoint(0);
+    g.S1 = e->GetSurfacePoint(1);
+    g.Normal = e->NormalVector;
+    g.Vector = e->Vector;
+    g.Coincident = TElement1D::PointsCoincident(g.S0, g.S1, 2);
+  }
+  // Runs of kRunEdges edges, each split in parts of kPartEdges: a run that
+  // a point may reach is entered part by part.
   for (int first = 0; first < count; first += ListEdgeDepositionText::kRunEdges) {
-    TRun run;
-    run.First = first;
-    run.Last = std::min(count, first + ListEdgeDepositionText::kRunEdges);
-    bool bounded = true;
-    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0, nx = 0, ny = 0, band = 0;
-    for (int i = run.First; i < run.Last && bounded; ++i) {
-      const TEdgeDeposition& e = *Edges[static_cast<size_t>(i)];
-      const TCoOrd S0 = e.GetSurfacePoint(0), S1 = e.GetSurfacePoint(1);
-      const TVector3 &n = e.NormalVector, &v = e.Vector;
-      const double dx = S1.x - S0.x, dy = S1.y - S0.y, length = std::hypot(dx, dy);
-      bounded = std::isfinite(S0.x) && std::isfinite(S0.y) && std::isfinite(S1.x) && std::isfinite(S1.y) &&
-                std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(v.x) && std::isfinite(v.y) &&
-                length >= 1e-3 && std::fabs(n.x * n.x + n.y * n.y - 1) <= 1e-9 &&
-                // The edge's direction along its surface points and its
-                // normal well across it.
-                std::fabs(v.x * dy - v.y * dx) <= 1e-9 * length && v.x * dx + v.y * dy >= 0.5 * length &&
-                std::fabs(n.y * v.x - n.x * v.y) >= 0.1;
-      if (!bounded) break;
-      x0 = std::min({x0, S0.x, S1.x}), x1 = std::max({x1, S0.x, S1.x});
-      y0 = std::min({y0, S0.y, S1.y}), y1 = std::max({y1, S0.y, S1.y});
-      nx += n.x, ny += n.y;
-      band = std::max(band, 1e-5 / length);
-    }
-    const double norm = std::hypot(nx, ny);
-    if (bounded && norm > 0) {
-      run.NormalX = nx / norm, run.NormalY = ny / norm;
-      run.CentreX = (x0 + x1) / 2, run.CentreY = (y0 + y1) / 2;
-      double cosine = 1;
-      for (int i = run.First; i < run.Last; ++i) {
-        const TVector3& n = Edges[static_cast<size_t>(i)]->NormalVector;
-        cosine = std::min(cosine, run.NormalX * n.x + run.NormalY * n.y);
-      }
-      cosine -= 1e-9;
-      if (cosine >= 0.5) {
-        run.Always = false;
-        run.Tan = std::sqrt(std::max(0.0, 1 - cosine * cosine)) / cosine;
-        run.Radius = std::hypot(x1 - x0, y1 - y0) / 2 + 2 * band + 1e-3;
-      }
-    }
+    const int last = std::min(count, first + ListEdgeDepositionText::kRunEdges);
+    TRun run = MakeRun(first, last);
+    run.FirstPart = static_cast<int>(Parts.size());
+    for (int part = first; part < last; part += ListEdgeDepositionText::kPartEdges)
+      Parts.push_back(MakeRun(part, std::min(last, part + ListEdgeDepositionText::kPartEdges)));
+    run.LastPart = static_cast<int>(Parts.size());
     Runs.push_back(run);
   }
+}
+
+TEdgeLimitIndex::TRun TEdgeLimitIndex::MakeRun(int First, int Last) const {
+  TRun run;
+  run.First = First;
+  run.Last = Last;
+  bool bounded = true;
+  double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0, nx = 0, ny = 0, band = 0;
+  for (int i = run.First; i < run.Last && bounded; ++i) {
+    const TEdgeGeometry& e = Geometry[static_cast<size_t>(i)];
+    const TCoOrd &S0 = e.S0, &S1 = e.S1;
+    const TVector3 &n = e.Normal, &v = e.Vector;
+    const double dx = S1.x - S0.x, dy = S1.y - S0.y, length = std::hypot(dx, dy);
+    bounded = std::isfinite(S0.x) && std::isfinite(S0.y) && std::isfinite(S1.x) && std::isfinite(S1.y) &&
+              std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(v.x) && std::isfinite(v.y) &&
+              length >= 1e-3 && std::fabs(n.x * n.x + n.y * n.y - 1) <= 1e-9 &&
+              // The edge's direction along its surface points and its
+              // normal well across it.
+              std::fabs(v.x * dy - v.y * dx) <= 1e-9 * length && v.x * dx + v.y * dy >= 0.5 * length &&
+              std::fabs(n.y * v.x - n.x * v.y) >= 0.1;
+    if (!bounded) break;
+    x0 = std::min({x0, S0.x, S1.x}), x1 = std::max({x1, S0.x, S1.x});
+    y0 = std::min({y0, S0.y, S1.y}), y1 = std::max({y1, S0.y, S1.y});
+    nx += n.x, ny += n.y;
+    band = std::max(band, 1e-5 / length);
+  }
+  const double norm = std::hypot(nx, ny);
+  if (bounded && norm > 0) {
+    run.NormalX = nx / norm, run.NormalY = ny / norm;
+    run.CentreX = (x0 + x1) / 2, run.CentreY = (y0 + y1) / 2;
+    double cosine = 1;
+    for (int i = run.First; i < run.Last; ++i) {
+      const TVector3& n = Geometry[static_cast<size_t>(i)].Normal;
+      cosine = std::min(cosine, run.NormalX * n.x + run.NormalY * n.y);
+    }
+    cosine -= 1e-9;
+    if (cosine >= 0.5) {
+      run.Always = false;
+      run.Tan = std::sqrt(std::max(0.0, 1 - cosine * cosine)) / cosine;
+      run.Radius = std::hypot(x1 - x0, y1 - y0) / 2 + 2 * band + 1e-3;
+    }
+  }
+  return run;
 }
 
 bool TEdgeLimitIndex::Reaches(const TRun& Run, const TCoOrd& P, const TCoOrd& Q) {
@@ -443,15 +482,21 @@ void TListEdgeDeposition::SetCorners(TListElementSurface* Elements, const TTwoDE
   if (!Elements) return;
   CornersSet = true;
   const TTwoDEdgeList* boundary = Boundary;
-  for (int i = 0; i < Count(); ++i) {
+  // Consecutive edges meet at a corner made twice, once as the end of the
+  // first and once as the start of the second: the second takes the
+  // first's surface point when their templates agree.
+  const int count = Count();
+  for (int i = 0; i < count; ++i) {
     TEdgeDeposition* E = EdgeAt(i);
     TDepositionNodeLine* n0 = E->GetDepositionNode(0);
     TDepositionNodeLine* n1 = E->GetDepositionNode(1);
     TVectorSlope* slope = n0 ? n0->FSideSlope : nullptr;
+    const TEdgeCorner* before = i > 0 ? EdgeAt(i - 1)->Corner[1].get() : nullptr;
+    const TEdgeCorner* after = i == count - 1 && i > 0 ? EdgeAt(0)->Corner[0].get() : nullptr;
     E->Corner[0] = std::make_unique<TEdgeCorner>(E->PreviousEdge(), E, n0);
-    E->Corner[0]->SetDepositionNode(n0, slope, boundary, Elements);
+    E->Corner[0]->SetDepositionNode(n0, slope, boundary, Elements, before);
     E->Corner[1] = std::make_unique<TEdgeCorner>(E, E->NextEdge(), n1);
-    E->Corner[1]->SetDepositionNode(n1, slope, boundary, Elements);
+    E->Corner[1]->SetDepositionNode(n1, slope, boundary, Elements, after);
     E->EdgeLimits = {E->GetSurfacePoint(0), E->GetSurfacePoint(1)};
     E->Vector = ListEdgeDepositionText::PlanUnit(E->EdgeLimits[0], E->EdgeLimits[1]);
   }

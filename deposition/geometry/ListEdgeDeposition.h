@@ -62,6 +62,11 @@ class TEdgeDeposition : public TTwoDEdge {
   TCoOrd VecNormalVecIntersect(const TCoOrd& P) const;
   // P lies between the perpendiculars through the two surface points.
   bool InSurfaceRange(const TCoOrd& P) const;
+  // The two from an edge's normal N, direction V and surface points S0, S1
+  // as given (Coincident: S0 and S1 the same point).
+  static TCoOrd NormalMeeting(const TCoOrd& P, const TVector3& N, const TVector3& V, const TCoOrd& S0,
+                              const TCoOrd& S1, bool Coincident);
+  static bool BetweenSurfacePoints(const TCoOrd& P, const TCoOrd& S0, const TCoOrd& S1);
   // Node 0's template (the whole edge uses it).
   TVectorSlope* InterpolateSideSlope() const;
   // The vector at Ratio (0 to 1) of the way between the surface points;
@@ -117,9 +122,12 @@ class TEdgeCorner : public TTwoDEdge {
   // Node 0 := Node; the corner's vector takes the template, the node's
   // maximum elevation and raise record and points along the corner vector;
   // with a model boundary its surface point is where the template from the
-  // node meets the terrain (NaN when the node lies in no triangle).
+  // node meets the terrain (NaN when the node lies in no triangle). Twin,
+  // when given, is a corner set over the same boundary and triangles: when
+  // it stands at the same node with the same template and corner vector,
+  // its surface point is taken instead of being sought again.
   void SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASideSlope, const TTwoDEdgeList* ModelBoundary,
-                         TListElementSurface* Elements);
+                         TListElementSurface* Elements, const TEdgeCorner* Twin = nullptr);
 
   // The plain slope vector that finds the surface point; owned.
   std::unique_ptr<TDepositionVectorSlope> DepositionVector;
@@ -163,13 +171,34 @@ class TEdgeLimitIndex {
     double CentreX = 0, CentreY = 0;
     // The mean normal (unit) and the run's bounds (see Reaches).
     double NormalX = 0, NormalY = 0, Radius = 0, Tan = 0;
+    // A run's shorter runs in Parts: [FirstPart, LastPart), together its
+    // edges in order (none in a part).
+    int FirstPart = 0, LastPart = 0;
   };
   // Whether a point at P, or at Q, may meet an edge of the run along its
   // normal (false only when neither can).
   static bool Reaches(const TRun& Run, const TCoOrd& P, const TCoOrd& Q);
 
+  // What the search reads of an edge for every vector, side by side in
+  // list order: its surface points, normal and direction as they stood
+  // when the index was built.
+  struct TEdgeGeometry {
+    TCoOrd S0, S1;
+    TVector3 Normal, Vector;
+    bool Coincident = false;
+    TCoOrd NormalMeeting(const TCoOrd& P) const {
+      return TEdgeDeposition::NormalMeeting(P, Normal, Vector, S0, S1, Coincident);
+    }
+    bool InSurfaceRange(const TCoOrd& P) const { return TEdgeDeposition::BetweenSurfacePoints(P, S0, S1); }
+  };
+
   std::vector<TEdgeDeposition*> Edges;
-  std::vector<TRun> Runs;
+  std::vector<TEdgeGeometry> Geometry;
+  std::vector<TRun> Runs, Parts;
+
+ private:
+  // The run of edges [First, Last) with its bounds, from Geometry.
+  TRun MakeRun(int First, int Last) const;
 };
 
 class TListEdgeDeposition : public TTwoDEdgeList {

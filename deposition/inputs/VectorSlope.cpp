@@ -229,13 +229,23 @@ void ElementsLine(TElementSurface* Start, const std::array<TCoOrd, 2>& Segment, 
   if (Start->Contains(Segment[1])) return;
   Taken.clear();
   bool hashed = false;
+  // The triangles found off the segment: a triangle round the walk is met
+  // from each of its corners the walk reaches, and asked once (a short
+  // list, searched in place).
+  constexpr std::size_t kMissed = 48;
+  std::array<const TElementSurface*, kMissed> missed;
+  std::size_t missedCount = 0;
   for (std::size_t next = 0; next < Out.size(); ++next) {
     const TElementSurface* t = Out[next];
     for (int corner = 0; corner < 3; ++corner)
       for (TNodeContainer* container : t->Node(corner)->Elements) {
         auto* x = static_cast<TElementSurface*>(container);
         if (hashed ? Taken.contains(x) : std::find(Out.begin(), Out.end(), x) != Out.end()) continue;
-        if (!x->IntersectLine(Segment)) continue;
+        if (std::find(missed.begin(), missed.begin() + missedCount, x) != missed.begin() + missedCount) continue;
+        if (!x->IntersectLine(Segment)) {
+          if (missedCount < kMissed) missed[missedCount++] = x;
+          continue;
+        }
         Out.push_back(x);
         if (hashed) {
           Taken.insert(x);
@@ -245,6 +255,27 @@ void ElementsLine(TElementSurface* Start, const std::array<TCoOrd, 2>& Segment, 
         }
       }
   }
+}
+
+// P lies inside Element in plan, away from every side by far more than the
+// rounding of a ray test in a neighbouring triangle (a part in 10^9 of the
+// coordinates and the triangle's size). A NaN or a triangle without area
+// never does.
+bool WellInside(const TElementSurface& Element, const TCoOrd& P) {
+  const TCoOrd &a = Element.NodeCoOrd(0), &b = Element.NodeCoOrd(1), &c = Element.NodeCoOrd(2);
+  const double bx = b.x - a.x, by = b.y - a.y, cx = c.x - a.x, cy = c.y - a.y, px = P.x - a.x, py = P.y - a.y;
+  const double area = bx * cy - by * cx;
+  if (!(std::fabs(area) > 0)) return false;
+  const double sign = area > 0 ? 1 : -1;
+  const double ab = std::sqrt(bx * bx + by * by), bc = std::sqrt((cx - bx) * (cx - bx) + (cy - by) * (cy - by)),
+               ca = std::sqrt(cx * cx + cy * cy);
+  const double reach = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(P.x), std::fabs(P.y)}) + std::max({ab, bc, ca});
+  const double margin = 1e-9 * reach;
+  // Twice the areas P makes with each side, over the side's length: P's
+  // distance from it, positive inside.
+  return sign * (bx * py - by * px) > margin * ab &&
+         sign * ((cx - bx) * (py - by) - (cy - by) * (px - bx)) > margin * bc &&
+         sign * (cy * (px - cx) - cx * (py - cy)) > margin * ca;
 }
 
 // The first of Elements holding CoOrd (inside or on a side), as
@@ -279,18 +310,28 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
   int node = start.Nodes[side]->DataIndex();
   // A walk that has left the terrain's elevations behind meets nothing
   // more: the template never turning back, each segment lies beyond the
-  // last (padded well past the ray test's rounding).
-  const TScopedTerrainRange::TRange* range = TScopedTerrainRange::For(AElement->Parent());
-  if (range) {
-    for (int i = 1; i < n && range; ++i)
-      if (GetNode(i)->CoOrd.y < GetNode(i - 1)->CoOrd.y) range = nullptr;
-  }
-  const double pad = range ? 1e-6 * (1 + std::max(std::fabs(range->Low), std::fabs(range->High))) : 0;
+  // last (padded well past the ray test's rounding). Asked for once the
+  // first segment has met nothing (most sides meet the terrain there).
+  const TScopedTerrainRange::TRange* range = nullptr;
+  bool rangeAsked = false;
+  double pad = 0;
   thread_local std::vector<TElementSurface*> crossed;
   thread_local std::unordered_set<const TElementSurface*> taken;
   TElementSurface* current = AElement;
   while (current) {
     const std::array<TCoOrd, 2> segment{a, b};
+    // The segment meets the current triangle between two points well inside
+    // it: on a terrain whose triangles do not overlap no other triangle can
+    // hold a meeting nearer the segment's start, nor one as near (that one
+    // would come after the current triangle, which the list below starts
+    // with), so the meeting is the one the list would give.
+    if (TCoOrd q; current->IntersectRay(segment, q) && WellInside(*current, a) && WellInside(*current, q)) {
+      TSideSlopeSurfaceIntersection result;
+      result.Chainage = Chainage(q.z);
+      result.CoOrd = q;
+      result.Element = current;
+      return result;
+    }
     ElementsLine(current, segment, crossed, taken);
     // The triangles come breadth first from the current one, not strictly
     // in the order the segment reaches them, so the hit nearest the
@@ -332,6 +373,13 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
     a = b;
     b = TCoOrd(b.x + h * Vector.x, b.y + h * Vector.y, b.z + v);
     node = to;
+    if (!rangeAsked) {
+      rangeAsked = true;
+      range = TScopedTerrainRange::For(AElement->Parent());
+      for (int i = 1; i < n && range; ++i)
+        if (GetNode(i)->CoOrd.y < GetNode(i - 1)->CoOrd.y) range = nullptr;
+      if (range) pad = 1e-6 * (1 + std::max(std::fabs(range->Low), std::fabs(range->High)));
+    }
     if (range && (up ? a.z > range->High + pad : a.z < range->Low - pad)) return none;
     current = ElementAt(crossed, a);
   }
@@ -345,19 +393,37 @@ thread_local TScopedTerrainRange::TRange TerrainRange;
 }  // namespace
 
 TScopedTerrainRange::TScopedTerrainRange(TListElementSurface* Elements) : FPrevious(TerrainRange) {
-  // An enclosing caller holds it already.
-  if (Elements && TerrainRange.Elements == static_cast<const TListData*>(Elements)) return;
+  // An enclosing caller holds it already (and keeps it, found or not, when
+  // this scope ends).
+  if (Elements && TerrainRange.Elements == static_cast<const TListData*>(Elements)) {
+    FEnclosed = true;
+    return;
+  }
   TerrainRange = TRange();
   if (!Elements || Elements->Count() == 0) return;
-  const TLocationLimits limits = Elements->Limits();
-  if (!std::isfinite(limits.Minimum.z) || !std::isfinite(limits.Maximum.z)) return;
-  TerrainRange = {Elements, limits.Minimum.z, limits.Maximum.z};
+  // The range is found when a walk first asks for it: a walk that meets the
+  // terrain on its first segment never does.
+  TerrainRange.Elements = Elements;
+  TerrainRange.Source = Elements;
 }
 
-TScopedTerrainRange::~TScopedTerrainRange() { TerrainRange = FPrevious; }
+TScopedTerrainRange::~TScopedTerrainRange() {
+  if (!FEnclosed) TerrainRange = FPrevious;
+}
 
 const TScopedTerrainRange::TRange* TScopedTerrainRange::For(const TListData* Elements) {
-  return Elements && TerrainRange.Elements == Elements ? &TerrainRange : nullptr;
+  if (!Elements || TerrainRange.Elements != Elements) return nullptr;
+  if (TerrainRange.Source) {
+    const TLocationLimits limits = TerrainRange.Source->Limits();
+    TerrainRange.Source = nullptr;
+    if (!std::isfinite(limits.Minimum.z) || !std::isfinite(limits.Maximum.z)) {
+      TerrainRange.Elements = nullptr;
+      return nullptr;
+    }
+    TerrainRange.Low = limits.Minimum.z;
+    TerrainRange.High = limits.Maximum.z;
+  }
+  return &TerrainRange;
 }
 
 // --- Checks -----------------------------------------------------------------------

@@ -179,13 +179,18 @@ class TScopedTerrainRange {
     // The triangles' list, as their parent.
     const TListData* Elements = nullptr;
     double Low = 0, High = 0;
+    // The list whose range is still to be found (first asked); nullptr once
+    // Low and High hold it.
+    const TListElementSurface* Source = nullptr;
   };
-  // The range held for the list of triangles Elements on this thread;
-  // nullptr when none is.
+  // The range held for the list of triangles Elements on this thread (found
+  // at the first call); nullptr when none is, or the terrain's elevations
+  // are no numbers.
   static const TRange* For(const TListData* Elements);
 
  private:
   TRange FPrevious;
+  bool FEnclosed = false;
 };
 
 class TVectorSlopeArray : public TArrayListData<TVectorSlope> {

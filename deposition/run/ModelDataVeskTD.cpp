@@ -285,6 +285,8 @@ void TModelDataVeskTD::GenerateDepositionVectors() {
   TSurfaceDeposition* surface = DepositionSurface();
   if (!surface) return;
   DisposeAllVectors();
+  // The terrain's elevation range, found once for the lines and the points.
+  const TScopedTerrainRange range(surface->Elements());
   DepositionLines->GenerateDepositionVectors(surface);
   DepositionPaths->GenerateDepositionVectors();
   DepositionNodes->GenerateDepositionVectors(surface->Elements());

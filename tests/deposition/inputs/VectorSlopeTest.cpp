@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -190,6 +191,51 @@ TEST(VectorSlope, WalkMeetsAPlaneWhereTheLineDoes) {
   EXPECT_NEAR(hit.CoOrd.z, 15.4, 1e-9);
   EXPECT_NEAR(hit.Chainage, 154, 1e-9);
   EXPECT_NE(hit.Element->PointInArea(hit.CoOrd), ieOut);
+}
+
+// A side starting a centimetre off the plane meets it within a few
+// centimetres, in the triangle it starts in or, where it starts on a side or
+// a corner (or a hair from one), in whichever triangle holds the meeting:
+// always where the line meets the plane, at small and at map coordinates.
+TEST(VectorSlope, ShortMeetingsInsideOnSidesAndAtCorners) {
+  const double a = 0.1, b = 0.05, c = 2;
+  const TVectorSlope template_(0.5);
+  struct TStart {
+    const char* Name;
+    double X, Y;
+  };
+  // Cells of 5 m cut along their rising diagonals.
+  const TStart starts[] = {
+      {"inside a triangle", 51.3, 62.1},     {"on a diagonal", 52, 52},
+      {"on a cell side", 52.5, 55},          {"at a grid node", 55, 60},
+      {"a hair off a diagonal", 52 + 1e-7, 52}, {"a hair inside a corner", 55 + 1e-6, 60 + 2e-6},
+  };
+  struct TOrigin {
+    double X0, Y0, Tolerance;
+  };
+  for (const TOrigin& origin : {TOrigin{0, 0, 1e-9}, TOrigin{500000, 7000000, 1e-6}}) {
+    const auto plane = [&](double x, double y) { return a * (x - origin.X0) + b * (y - origin.Y0) + c; };
+    TTerrain terrain;
+    terrain.Grid(30, 30, 5, origin.X0, origin.Y0, plane);
+    for (const TStart& start : starts)
+      for (const double off : {-0.01, 0.01}) {
+        SCOPED_TRACE(std::string(start.Name) + (off < 0 ? ", below" : ", above") + " at x0 " +
+                     std::to_string(origin.X0));
+        const TVector3 u(0.6, 0.8, 0);
+        const double x = origin.X0 + start.X, y = origin.Y0 + start.Y, z = plane(x, y) + off;
+        // Below the walk climbs along u, above it falls along -u; either way
+        // it meets the plane after |off| / (0.5 - a ux - b uy).
+        const double t = std::fabs(off) / (0.5 - a * u.x - b * u.y) * (off < 0 ? 1 : -1);
+        const TCoOrd expected(x + t * u.x, y + t * u.y, plane(x + t * u.x, y + t * u.y));
+        const TSideSlopeSurfaceIntersection hit =
+            template_.GetSurfaceIntersection({x, y, z}, u, terrain.Elements().GetElementCoOrd({x, y, z}));
+        ASSERT_TRUE(hit.IntersectSurface());
+        EXPECT_NEAR(hit.CoOrd.x, expected.x, origin.Tolerance);
+        EXPECT_NEAR(hit.CoOrd.y, expected.y, origin.Tolerance);
+        EXPECT_NEAR(hit.CoOrd.z, expected.z, 1e-9);
+        EXPECT_NE(hit.Element->PointInArea(hit.CoOrd), ieOut);
+      }
+  }
 }
 
 TEST(VectorSlope, BenchClimbsPeriodByPeriodAndLeavesTheSurface) {
