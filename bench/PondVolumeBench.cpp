@@ -5,7 +5,8 @@
 // times one pass: the same raise laid once with the pond held at the
 // elevation the search ended at. Both sides are the pass work alone: the
 // thread time of a run that lays nothing (it has no vector: the run's setup,
-// the arrays, the result) is taken off each.
+// the arrays, the result) is taken off each. The single pass and the run
+// that lays nothing are each the median of three runs.
 //
 // Checked first: the last pass of the search (the one the run keeps) and the
 // single pass give the same raise, tonnage and pond volume to the bit.
@@ -25,6 +26,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench/BenchPairs.h"
 #include "bench/DepositionRunSetup.h"
@@ -102,10 +104,20 @@ void BM_PondByVolume(benchmark::State& State) {
     State.SkipWithError("the search's last pass and the single pass lay different raises");
     return;
   }
-  const auto unlaid = [] {
-    double fixed = 0;
-    if (RunRaise(pNothingLaid, 0, fixed).Tonnage != 0) throw std::runtime_error("the unlaid run laid a raise");
-    return fixed;
+  // The run that lays nothing and the single pass are short beside the
+  // search: each is the median of three runs, so that a disturbance of one
+  // of them is not taken 30 times over.
+  const auto median = [](auto&& Run) {
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i) times.push_back(Run());
+    return BenchPairs::Median(times);
+  };
+  const auto unlaid = [&] {
+    return median([] {
+      double fixed = 0;
+      if (RunRaise(pNothingLaid, 0, fixed).Tonnage != 0) throw std::runtime_error("the unlaid run laid a raise");
+      return fixed;
+    });
   };
   BenchPairs::InTurnTimed(
       State, "pond by volume, 30 passes / 30 x one pass, 10^5 triangles",
@@ -115,13 +127,16 @@ void BM_PondByVolume(benchmark::State& State) {
         return ours - unlaid();
       },
       [&] {
-        double one = 0;
-        RunRaise(pElevation, searched.PondElevation, one);
+        const double one = median([&] {
+          double seconds = 0;
+          RunRaise(pElevation, searched.PondElevation, seconds);
+          return seconds;
+        });
         return Passes * (one - unlaid());
       });
   State.counters["pond_m3"] = searched.PondVolume;
   State.counters["pond_elevation"] = searched.PondElevation;
 }
-BENCHMARK(BM_PondByVolume)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PondByVolume)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace PondVolumeBench

@@ -91,48 +91,68 @@ std::shared_ptr<TSurfacePlaneVol> Flood() {
 
 // The hand flood: every triangle with a wet node reached from the seed's
 // first wet node through wet nodes, then the wet triangles and their nodes
-// copied into arrays of their own.
+// copied into arrays of their own. Like ours, it keeps its working arrays
+// from flood to flood (sized to the terrain once, marked by a stamp per
+// flood, so a flood touches only what it reaches): only its result is new
+// memory each time, as ours is.
 struct THandPlane {
   std::vector<TCoOrd> Nodes;
   std::vector<std::array<int32_t, 3>> Triangles;
 };
 
+struct THandScratch {
+  std::vector<uint32_t> Seen, Reached, Copied;
+  std::vector<int32_t> Copy, Wet, Queue;
+  uint32_t Stamp = 0;
+};
+
 THandPlane HandFlood() {
   const TData& d = Data();
-  std::vector<uint8_t> seen(d.Triangles.size(), 0), reached(d.Nodes.size(), 0);
-  std::vector<int32_t> wet, queue;
+  static THandScratch scratch;
+  THandScratch& s = scratch;
+  if (s.Seen.size() != d.Triangles.size()) {
+    s.Seen.assign(d.Triangles.size(), 0);
+    s.Reached.assign(d.Nodes.size(), 0);
+    s.Copied.assign(d.Nodes.size(), 0);
+    s.Copy.assign(d.Nodes.size(), 0);
+  }
+  const uint32_t stamp = ++s.Stamp;
+  std::vector<int32_t>& wet = s.Wet;
+  std::vector<int32_t>& queue = s.Queue;
+  wet.clear();
+  queue.clear();
   int32_t root = -1;
   const std::size_t seed = static_cast<std::size_t>(2 * ((kSide / 2) * kSide + kSide / 2 - kSide / 2));
   for (int k : d.Triangles[seed])
     if (root < 0 && d.Nodes[static_cast<std::size_t>(k)].z <= kLevel) root = k;
   queue.push_back(root);
-  reached[static_cast<std::size_t>(root)] = 1;
+  s.Reached[static_cast<std::size_t>(root)] = stamp;
   for (std::size_t q = 0; q < queue.size(); ++q) {
     const int32_t n = queue[q];
     for (int32_t at = d.NodeFirst[static_cast<std::size_t>(n)]; at < d.NodeFirst[static_cast<std::size_t>(n) + 1]; ++at) {
       const int32_t t = d.NodeTriangles[static_cast<std::size_t>(at)];
-      if (seen[static_cast<std::size_t>(t)]) continue;
-      seen[static_cast<std::size_t>(t)] = 1;
+      if (s.Seen[static_cast<std::size_t>(t)] == stamp) continue;
+      s.Seen[static_cast<std::size_t>(t)] = stamp;
       wet.push_back(t);
       for (int k : d.Triangles[static_cast<std::size_t>(t)])
-        if (!reached[static_cast<std::size_t>(k)] && d.Nodes[static_cast<std::size_t>(k)].z <= kLevel) {
-          reached[static_cast<std::size_t>(k)] = 1;
+        if (s.Reached[static_cast<std::size_t>(k)] != stamp && d.Nodes[static_cast<std::size_t>(k)].z <= kLevel) {
+          s.Reached[static_cast<std::size_t>(k)] = stamp;
           queue.push_back(k);
         }
     }
   }
   THandPlane plane;
-  std::vector<int32_t> copy(d.Nodes.size(), -1);
   plane.Triangles.reserve(wet.size());
   for (int32_t t : wet) {
     std::array<int32_t, 3> corners{};
     for (int k = 0; k < 3; ++k) {
-      const int32_t n = d.Triangles[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)];
-      if (copy[static_cast<std::size_t>(n)] < 0) {
-        copy[static_cast<std::size_t>(n)] = static_cast<int32_t>(plane.Nodes.size());
-        plane.Nodes.push_back(d.Nodes[static_cast<std::size_t>(n)]);
+      const auto n = static_cast<std::size_t>(d.Triangles[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)]);
+      if (s.Copied[n] != stamp) {
+        s.Copied[n] = stamp;
+        s.Copy[n] = static_cast<int32_t>(plane.Nodes.size());
+        plane.Nodes.push_back(d.Nodes[n]);
       }
-      corners[static_cast<std::size_t>(k)] = copy[static_cast<std::size_t>(n)];
+      corners[static_cast<std::size_t>(k)] = s.Copy[n];
     }
     plane.Triangles.push_back(corners);
   }

@@ -201,6 +201,18 @@ std::unique_ptr<TFillData> TListElementPlane::GetPlaneFill(const std::vector<TEl
   return fill.Data();
 }
 
+std::unique_ptr<TFillData> TListElementPlane::GetPlaneFill(const std::vector<TCoOrd>& Nodes,
+                                                           const std::vector<int32_t>& Corners, double Elevation) {
+  TFillSums fill;
+  TPlaneCorners t;
+  for (std::size_t s = 0; s + 2 < Corners.size(); s += 3) {
+    for (std::size_t i = 0; i < 3; ++i) t.Corner[i] = Nodes[static_cast<std::size_t>(Corners[s + i])];
+    t.RatioAreaSlope = TElement2D::RatioAreaSlope(t.Corner[0], t.Corner[1], t.Corner[2]);
+    AddPlaneFill(t, Elevation, fill);
+  }
+  return fill.Data();
+}
+
 std::vector<double> TListElementPlane::GetLowestCorners() const {
   std::vector<double> lowest(static_cast<std::size_t>(Count()));
   TriangleWalk::ForEach(

@@ -89,6 +89,10 @@ class TListElementPlane : public TListElementSurface {
   // GetPlaneFill of a list of plane copies of Triangles, in their order (a
   // copy's corners are its triangle's own), to the bit.
   static std::unique_ptr<TFillData> GetPlaneFill(const std::vector<TElementSurface*>& Triangles, double Elevation);
+  // GetPlaneFill of a list of triangles over Nodes, three corners each in
+  // Corners (indices into Nodes), in their order, to the bit.
+  static std::unique_ptr<TFillData> GetPlaneFill(const std::vector<TCoOrd>& Nodes, const std::vector<int32_t>& Corners,
+                                                 double Elevation);
   // Each triangle's lowest corner elevation in list order (corners that are
   // no number left out), for passes over many levels: a level not above it
   // holds no water on that triangle.

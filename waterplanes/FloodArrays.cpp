@@ -9,6 +9,16 @@
 #include "surface/ElementSurface.h"
 #include "surface/ListElementSurface.h"
 
+namespace {
+
+// A fetch the compiler keeps.
+inline void Fetch(const void* Address) {
+  __builtin_prefetch(Address);
+  asm volatile("" : : "r"(Address));
+}
+
+}  // namespace
+
 TFloodArrays& TFloodArrays::ForThread() {
   thread_local TFloodArrays arrays;
   return arrays;
@@ -22,54 +32,63 @@ void TFloodArrays::Prepare(TListNode3D& Nodes, TListElementSurface& Elements) {
   FStrayNodes.clear();
   FStrayTriangles.clear();
   const auto nodes = static_cast<std::size_t>(FNodeCount);
-  if (FListed.size() < nodes) {
-    FListed.resize(nodes, {0, 0, 0});
-    FCopyStamp.resize(nodes, 0);
-    FCopy.resize(nodes, 0);
-  }
-  if (FEntered.size() < static_cast<std::size_t>(FTriangleCount)) FEntered.resize(static_cast<std::size_t>(FTriangleCount), 0);
+  if (FNodeState.size() < nodes) FNodeState.resize(nodes);
+  if (FTriangleState.size() < static_cast<std::size_t>(FTriangleCount))
+    FTriangleState.resize(static_cast<std::size_t>(FTriangleCount));
   // Numbers run out only after billions of floods or generations; the
   // stamps are then cleared once and the numbers start again.
   if (FFlood == std::numeric_limits<uint32_t>::max()) {
-    std::fill(FEntered.begin(), FEntered.end(), 0);
-    std::fill(FCopyStamp.begin(), FCopyStamp.end(), 0);
+    for (TNodeState& node : FNodeState) node.Checked = node.CopyStamp = 0;
+    std::fill(FTriangleState.begin(), FTriangleState.end(), TTriangleState{});
     FFlood = 0;
   }
   ++FFlood;
   // A flood makes at most one generation per node reached, and two more.
   if (FLastList > std::numeric_limits<uint32_t>::max() - static_cast<uint32_t>(FNodeCount) - 16) {
-    std::fill(FListed.begin(), FListed.end(), std::array<uint32_t, 3>{0, 0, 0});
+    for (TNodeState& node : FNodeState) node.Listed = {0, 0, 0};
     FLastList = 0;
   }
 }
 
 int32_t TFloodArrays::NodeIndex(TNode3D* Node) {
   const int position = Node->DataIndex();
-  if (position >= 0 && position < FNodeCount && FNodes->GetNode(position) == Node) return position;
-  const auto [found, added] = FStrayNodes.try_emplace(Node, FNodeCount + static_cast<int32_t>(FStrayNodes.size()));
-  if (added && FListed.size() <= static_cast<std::size_t>(found->second)) {
-    const auto size = static_cast<std::size_t>(found->second) + 1;
-    FListed.resize(size, {0, 0, 0});
-    FCopyStamp.resize(size, 0);
-    FCopy.resize(size, 0);
+  if (position >= 0 && position < FNodeCount) {
+    TNodeState& state = FNodeState[static_cast<std::size_t>(position)];
+    if (state.Checked == FFlood && state.Object == Node) return position;
+    if (FNodes->GetNode(position) == Node) {
+      state.Object = Node;
+      state.Checked = FFlood;
+      return position;
+    }
   }
+  const auto [found, added] = FStrayNodes.try_emplace(Node, FNodeCount + static_cast<int32_t>(FStrayNodes.size()));
+  if (added && FNodeState.size() <= static_cast<std::size_t>(found->second))
+    FNodeState.resize(static_cast<std::size_t>(found->second) + 1);
   return found->second;
 }
 
 int32_t TFloodArrays::TriangleIndex(TElementSurface* Element) {
   const int position = Element->DataIndex();
-  if (position >= 0 && position < FTriangleCount && FElements->GetElement(position) == Element) return position;
+  if (position >= 0 && position < FTriangleCount) {
+    TTriangleState& state = FTriangleState[static_cast<std::size_t>(position)];
+    if (state.Checked == FFlood && state.Object == Element) return position;
+    if (FElements->GetElement(position) == Element) {
+      state.Object = Element;
+      state.Checked = FFlood;
+      return position;
+    }
+  }
   const auto [found, added] =
       FStrayTriangles.try_emplace(Element, FTriangleCount + static_cast<int32_t>(FStrayTriangles.size()));
-  if (added && FEntered.size() <= static_cast<std::size_t>(found->second))
-    FEntered.resize(static_cast<std::size_t>(found->second) + 1, 0);
+  if (added && FTriangleState.size() <= static_cast<std::size_t>(found->second))
+    FTriangleState.resize(static_cast<std::size_t>(found->second) + 1);
   return found->second;
 }
 
 uint32_t TFloodArrays::NewListId() { return ++FLastList; }
 
 void TFloodArrays::Add(TList& List, TNode3D* Node) {
-  uint32_t& slot = FListed[static_cast<std::size_t>(NodeIndex(Node))][List.Id % 3];
+  uint32_t& slot = FNodeState[static_cast<std::size_t>(NodeIndex(Node))].Listed[List.Id % 3];
   if (slot == List.Id) return;
   slot = List.Id;
   List.Nodes.push_back(Node);
@@ -77,12 +96,13 @@ void TFloodArrays::Add(TList& List, TNode3D* Node) {
 
 bool TFloodArrays::NodeValid(const TNode3D* Node) const { return Node->CoOrd.z <= FLevel; }
 
-bool TFloodArrays::ElementValid(TElementSurface* Element) {
-  if (FEntered[static_cast<std::size_t>(TriangleIndex(Element))] == FFlood) return false;
+int32_t TFloodArrays::ElementValid(TElementSurface* Element) {
+  const int32_t index = TriangleIndex(Element);
+  if (FTriangleState[static_cast<std::size_t>(index)].Entered == FFlood) return -1;
   // Processed for no object: a barrier (a data status holds only for its
   // own objects; a triangle without a status is none).
-  if (Element->IsBarrier()) return false;
-  return *FElementValid ? (*FElementValid)(Element) : true;
+  if (Element->IsBarrier()) return -1;
+  return !*FElementValid || (*FElementValid)(Element) ? index : -1;
 }
 
 void TFloodArrays::Activate(TNode3D* Node) {
@@ -110,22 +130,22 @@ void TFloodArrays::AddEdge(TNode3D* Node1, TNode3D* Node2, TList& List) {
 }
 
 void TFloodArrays::SeedElement(TElementSurface* Element) {
-  if (!ElementValid(Element)) return;
-  FEntered[static_cast<std::size_t>(TriangleIndex(Element))] = FFlood;
+  const int32_t index = ElementValid(Element);
+  if (index < 0) return;
+  FTriangleState[static_cast<std::size_t>(index)].Entered = FFlood;
   for (int i = 0; i < 3; ++i) AddEdge(Element->Node(i), Element->Node(TElement2D::NextNodeIndex(i)), FCurrent);
   if (*FProcess) (*FProcess)(Element);
 }
 
 void TFloodArrays::ProcessElement(TNode3D* Node, TElementSurface* Element) {
-  if (!ElementValid(Element)) return;
-  FEntered[static_cast<std::size_t>(TriangleIndex(Element))] = FFlood;
-  for (int i = 0; i < 3; ++i) {
-    TNode3D* a = Element->Node(i);
-    TNode3D* b = Element->Node(TElement2D::NextNodeIndex(i));
-    a->RunData().ProcessorNode = Node;
-    b->RunData().ProcessorNode = Node;
-    AddEdge(a, b, FNext);
-  }
+  const int32_t index = ElementValid(Element);
+  if (index < 0) return;
+  FTriangleState[static_cast<std::size_t>(index)].Entered = FFlood;
+  // Each corner gets the entering node (once: the object flood names each
+  // corner for both of its sides, with the same node), then the sides.
+  TNode3D* const corners[3] = {Element->Node(0), Element->Node(1), Element->Node(2)};
+  for (TNode3D* corner : corners) corner->RunData().ProcessorNode = Node;
+  for (int i = 0; i < 3; ++i) AddEdge(corners[i], corners[TElement2D::NextNodeIndex(i)], FNext);
   if (*FProcess) (*FProcess)(Element);
 }
 
@@ -150,7 +170,7 @@ void TFloodArrays::Flood(TListNode3D& Nodes, TListElementSurface& Elements, TEle
 
   // The seed is reported without being entered; its first wet corner roots
   // the walk, which enters the seed again when nothing refuses it.
-  if (!this->ElementValid(Seed)) return;
+  if (this->ElementValid(Seed) < 0) return;
   if (Process) Process(Seed);
   TNode3D* root = nullptr;
   for (int i = 0; i < 3 && !root; ++i)
@@ -171,6 +191,13 @@ void TFloodArrays::Flood(TListNode3D& Nodes, TListElementSurface& Elements, TEle
     while (!FCurrent.Nodes.empty()) {
       // Nodes activated during the walk join it.
       for (std::size_t i = 0; i < FCurrent.Nodes.size(); ++i) {
+        // The nodes a few places on are fetched ahead, then their links,
+        // then the triangles they link: the walk's loads overlap.
+        const std::size_t listed = FCurrent.Nodes.size();
+        if (i + 8 < listed) Fetch(&FCurrent.Nodes[i + 8]->Elements);
+        if (i + 4 < listed) Fetch(FCurrent.Nodes[i + 4]->Elements.data());
+        if (i + 2 < listed)
+          for (TNodeContainer* later : FCurrent.Nodes[i + 2]->Elements) Fetch(later);
         TNode3D* node = FCurrent.Nodes[i];
         if (node->RunState != rsFront) continue;
         for (std::size_t k = 0; k < node->Elements.size(); ++k)
@@ -198,14 +225,28 @@ void TFloodArrays::CopyNodes(const std::vector<TElementSurface*>& Triangles, std
   for (TElementSurface* element : Triangles)
     for (int k = 0; k < 3; ++k) {
       TNode3D* node = element->Node(k);
-      const auto n = static_cast<std::size_t>(NodeIndex(node));
-      if (FCopyStamp[n] != FFlood) {
-        FCopyStamp[n] = FFlood;
-        FCopy[n] = static_cast<int32_t>(Nodes.size());
+      TNodeState& state = FNodeState[static_cast<std::size_t>(NodeIndex(node))];
+      if (state.CopyStamp != FFlood) {
+        state.CopyStamp = FFlood;
+        state.Copy = static_cast<int32_t>(Nodes.size());
         Nodes.push_back(node);
       }
-      Corners.push_back(FCopy[n]);
+      Corners.push_back(state.Copy);
     }
+}
+
+void TFloodArrays::CopyTriangle(const TElementSurface* Triangle, std::vector<TCoOrd>& Nodes,
+                                std::vector<int32_t>& Corners) {
+  for (int k = 0; k < 3; ++k) {
+    TNode3D* node = Triangle->Node(k);
+    TNodeState& state = FNodeState[static_cast<std::size_t>(NodeIndex(node))];
+    if (state.CopyStamp != FFlood) {
+      state.CopyStamp = FFlood;
+      state.Copy = static_cast<int32_t>(Nodes.size());
+      Nodes.push_back(node->CoOrd);
+    }
+    Corners.push_back(state.Copy);
+  }
 }
 
 void TFloodArrays::ToggledSides(const std::vector<int32_t>& Corners, int32_t NodeCount,

@@ -24,6 +24,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/Vars.h"
+
 class TElementSurface;
 class TListElementSurface;
 class TListNode3D;
@@ -50,6 +52,11 @@ class TFloodArrays {
   // triangle in the order Triangles lists them.
   void CopyNodes(const std::vector<TElementSurface*>& Triangles, std::vector<TNode3D*>& Nodes,
                  std::vector<int32_t>& Corners);
+  // CopyNodes one triangle at a time, during or after Flood (the same
+  // numbering for the triangles in the same order), the nodes copied as
+  // their coordinates: the corners are copied while the flood has them at
+  // hand.
+  void CopyTriangle(const TElementSurface* Triangle, std::vector<TCoOrd>& Nodes, std::vector<int32_t>& Corners);
 
   // The sides a boundary toggled triangle by triangle keeps, as slots
   // (3 t + k: side k of triangle t, from corner k to the next), in the
@@ -70,6 +77,9 @@ class TFloodArrays {
   std::vector<int32_t> Uses;
   std::vector<uint8_t> Named;
   std::vector<int32_t> Sides;
+  // The size of the last plane copied on these arrays (triangles, nodes):
+  // room the next copy reserves, as successive floods tend to reach alike.
+  std::size_t LastTriangles = 0, LastNodes = 0;
 
  private:
   struct TList {
@@ -79,12 +89,13 @@ class TFloodArrays {
 
   int32_t NodeIndex(TNode3D* Node);
   int32_t TriangleIndex(TElementSurface* Element);
+  // The triangle's index when the flood may enter it; -1 when not.
+  int32_t ElementValid(TElementSurface* Element);
   void Prepare(TListNode3D& Nodes, TListElementSurface& Elements);
   uint32_t NewListId();
   // TFrontNodes::Add: once per list.
   void Add(TList& List, TNode3D* Node);
   bool NodeValid(const TNode3D* Node) const;
-  bool ElementValid(TElementSurface* Element);
   void Activate(TNode3D* Node);
   void AddEdge(TNode3D* Node1, TNode3D* Node2, TList& List);
   void ProcessElement(TNode3D* Node, TElementSurface* Element);
@@ -97,13 +108,26 @@ class TFloodArrays {
   const TElementValid* FElementValid = nullptr;
   const TElementEvent* FProcess = nullptr;
 
-  // Per node: the ids of the (at most three) live generation lists that
-  // hold it, slot id % 3; and the copy made of it by CopyNodes (stamped).
-  std::vector<std::array<uint32_t, 3>> FListed;
-  std::vector<uint32_t> FCopyStamp;
-  std::vector<int32_t> FCopy;
-  // Per triangle: the flood that entered it.
-  std::vector<uint32_t> FEntered;
+  // Per node, in one line: the flood in which its list position was found
+  // to hold Object (its number is believed from then on in that flood,
+  // without asking the list again); the ids of the (at most three) live
+  // generation lists that hold it, slot id % 3; and the copy made of it by
+  // CopyNodes (stamped).
+  struct TNodeState {
+    const TNode3D* Object = nullptr;
+    uint32_t Checked = 0;
+    std::array<uint32_t, 3> Listed{0, 0, 0};
+    uint32_t CopyStamp = 0;
+    int32_t Copy = 0;
+  };
+  // Per triangle: as for nodes, and the flood that entered it.
+  struct TTriangleState {
+    const TElementSurface* Object = nullptr;
+    uint32_t Checked = 0;
+    uint32_t Entered = 0;
+  };
+  std::vector<TNodeState> FNodeState;
+  std::vector<TTriangleState> FTriangleState;
   // Objects whose number does not lead to them, numbered after the lists.
   std::unordered_map<const TNode3D*, int32_t> FStrayNodes;
   std::unordered_map<const TElementSurface*, int32_t> FStrayTriangles;

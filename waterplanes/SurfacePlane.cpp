@@ -67,9 +67,22 @@ TSurfacePlane::~TSurfacePlane() {
 
 bool TSurfacePlane::Generate(double AMaxElevation, TElementSurface* SeedElement, ISurface3D* SurfaceModel) {
   bool generated = false;
-  Flood(AMaxElevation, SeedElement, SurfaceModel, [&](TFloodArrays& Arrays) {
+  // The water is copied as the flood reaches it.
+  auto water = std::make_unique<TWater>();
+  Flood(AMaxElevation, SeedElement, SurfaceModel, water.get(), [&](TFloodArrays& Arrays) {
     if (Arrays.Reached.empty()) return;
-    CopyPlaneElements(Arrays);
+    // A new plane keeps the water until its lists are asked for; a plane
+    // that holds triangles already takes the new ones at once, after them.
+    const bool fresh = !FWater && FListsMade.load(std::memory_order_acquire) && FNodes->Count() == 0 &&
+                       FElements->Count() == 0;
+    if (fresh) {
+      const std::lock_guard<std::mutex> lock(FListsLock);
+      FWater = std::move(water);
+      FListsMade.store(false, std::memory_order_release);
+    } else {
+      MakeLists();
+      CopyPlaneElements(*water);
+    }
     SetElevationPlane(AMaxElevation);
     FElements->SetElevationPlaneMax(AMaxElevation);
     generated = true;
@@ -77,15 +90,36 @@ bool TSurfacePlane::Generate(double AMaxElevation, TElementSurface* SeedElement,
   return generated;
 }
 
+void TSurfacePlane::MakeLists() const {
+  if (FListsMade.load(std::memory_order_acquire)) return;
+  const std::lock_guard<std::mutex> lock(FListsLock);
+  if (FListsMade.load(std::memory_order_relaxed)) return;
+  // The triangles take the list's elevations as they are made.
+  try {
+    CopyPlaneElements(*FWater);
+  } catch (...) {
+    // What was made stays; the plane is its lists from now on.
+    FListsMade.store(true, std::memory_order_release);
+    throw;
+  }
+  FListsMade.store(true, std::memory_order_release);
+}
+
+void TSurfacePlane::DropWater() {
+  const std::lock_guard<std::mutex> lock(FListsLock);
+  FListsMade.store(true, std::memory_order_release);
+  FWater.reset();
+}
+
 double TSurfacePlane::FloodVolume(double AMaxElevation, TElementSurface* SeedElement, ISurface3D* SurfaceModel) {
   double volume = 0;
-  Flood(AMaxElevation, SeedElement, SurfaceModel, [&](TFloodArrays& Arrays) {
+  Flood(AMaxElevation, SeedElement, SurfaceModel, nullptr, [&](TFloodArrays& Arrays) {
     if (!Arrays.Reached.empty()) volume = TListElementPlane::GetPlaneFill(Arrays.Reached, AMaxElevation)->Fill.Volume;
   });
   return volume;
 }
 
-void TSurfacePlane::Flood(double AMaxElevation, TElementSurface* SeedElement, ISurface3D* SurfaceModel,
+void TSurfacePlane::Flood(double AMaxElevation, TElementSurface* SeedElement, ISurface3D* SurfaceModel, TWater* Water,
                           const std::function<void(TFloodArrays& Arrays)>& Reached) {
   if (!SeedElement || !SurfaceModel) return;
   // A callback that floods another terrain on this thread gets arrays of
@@ -96,7 +130,7 @@ void TSurfacePlane::Flood(double AMaxElevation, TElementSurface* SeedElement, IS
   const bool outer = !flooding;
   flooding = true;
   try {
-    GeneratePlaneElements(AMaxElevation, SeedElement, SurfaceModel, arrays);
+    GeneratePlaneElements(AMaxElevation, SeedElement, SurfaceModel, arrays, Water);
     Reached(arrays);
   } catch (...) {
     if (outer) flooding = false;
@@ -108,33 +142,46 @@ void TSurfacePlane::Flood(double AMaxElevation, TElementSurface* SeedElement, IS
 }
 
 void TSurfacePlane::GeneratePlaneElements(double MaxElevation, TElementSurface* Seed, ISurface3D* Surface,
-                                          TFloodArrays& Arrays) {
+                                          TFloodArrays& Arrays, TWater* Water) {
   std::vector<TElementSurface*>& reached = Arrays.Reached;
   reached.clear();
   // The seed is reported first, and again when the walk enters it: it is
-  // held once.
-  const TFloodArrays::TElementEvent process = [this, &reached](TElementSurface* Element) {
-    if (reached.empty() || Element != reached.front()) reached.push_back(Element);
+  // held once. Terrain node -> plane node through the arrays' stamps: the
+  // terrain's item numbers stay as they are.
+  const TFloodArrays::TElementEvent process = [this, &reached, &Arrays, Water](TElementSurface* Element) {
+    if (reached.empty() || Element != reached.front()) {
+      reached.push_back(Element);
+      if (Water) Arrays.CopyTriangle(Element, Water->Nodes, Water->Corners);
+    }
     if (FOnSetPlaneElement) FOnSetPlaneElement(Element);
   };
+  // The copy grows by the last one's size rather than doubling its way
+  // there, and keeps no more than twice what it holds.
+  if (Water) {
+    Water->Corners.reserve(3 * Arrays.LastTriangles);
+    Water->Nodes.reserve(Arrays.LastNodes);
+  }
   // The flood only reads the triangles' statuses (barriers): nothing of them
   // is made or cleared, so a flood costs the water it reaches.
   Arrays.Flood(*Surface->GetNodes(), *Surface->GetElements(), Seed, MaxElevation, FOnIsElementValid, process);
+  if (!Water) return;
+  Arrays.LastTriangles = Water->Corners.size() / 3;
+  Arrays.LastNodes = Water->Nodes.size();
+  if (2 * Water->Corners.size() < Water->Corners.capacity()) Water->Corners.shrink_to_fit();
+  if (2 * Water->Nodes.size() < Water->Nodes.capacity()) Water->Nodes.shrink_to_fit();
 }
 
-void TSurfacePlane::CopyPlaneElements(TFloodArrays& Arrays) {
-  // Terrain node -> plane node through the arrays' stamps: the terrain's
-  // item numbers stay as they are.
-  Arrays.CopyNodes(Arrays.Reached, Arrays.Copies, Arrays.Corners);
-  const std::vector<int32_t>& corners = Arrays.Corners;
+void TSurfacePlane::CopyPlaneElements(const TWater& Water) const {
+  TFloodArrays arrays;
+  const std::vector<int32_t>& corners = Water.Corners;
   // Each copy's links get room for all its triangles at once rather than
   // growing step by step as they join.
-  std::vector<int32_t>& uses = Arrays.Uses;
-  uses.assign(Arrays.Copies.size(), 0);
+  std::vector<int32_t>& uses = arrays.Uses;
+  uses.assign(Water.Nodes.size(), 0);
   for (const int32_t c : corners) ++uses[static_cast<std::size_t>(c)];
-  std::vector<TNode3D*> copies(Arrays.Copies.size());
+  std::vector<TNode3D*> copies(Water.Nodes.size());
   for (std::size_t i = 0; i < copies.size(); ++i) {
-    copies[i] = static_cast<TNode3D*>(FNodes->Add(Arrays.Copies[i]->CoOrd));
+    copies[i] = static_cast<TNode3D*>(FNodes->Add(Water.Nodes[i]));
     TElementLinks& links = copies[i]->Elements;
     if (links.empty()) {
       links.resize(static_cast<std::size_t>(uses[i]));
@@ -149,7 +196,7 @@ void TSurfacePlane::CopyPlaneElements(TFloodArrays& Arrays) {
   const bool update = FElements->UpdateBoundaryEdgeList;
   const bool flat = update && boundary && FElements->Count() == 0 && boundary->Count() == 0;
   if (flat) FElements->UpdateBoundaryEdgeList = false;
-  std::vector<uint8_t>& named = Arrays.Named;
+  std::vector<uint8_t>& named = arrays.Named;
   named.clear();
   try {
     for (std::size_t t = 0; 3 * t < corners.size(); ++t) {
@@ -162,16 +209,17 @@ void TSurfacePlane::CopyPlaneElements(TFloodArrays& Arrays) {
   }
   FElements->UpdateBoundaryEdgeList = update;
   if (!flat) return;
-  Arrays.ToggledSides(corners, static_cast<int32_t>(copies.size()), named, Arrays.Sides);
-  for (const int32_t slot : Arrays.Sides) {
+  arrays.ToggledSides(corners, static_cast<int32_t>(copies.size()), named, arrays.Sides);
+  for (const int32_t slot : arrays.Sides) {
     const auto s = static_cast<std::size_t>(slot);
     boundary->Add(corner(s), corner(3 * (s / 3) + (s % 3 == 2 ? 0 : s % 3 + 1)), false);
   }
 }
 
-std::unique_ptr<TListPolyLine> TSurfacePlane::GetBoundary() { return FElements->GetPlaneBoundary(); }
+std::unique_ptr<TListPolyLine> TSurfacePlane::GetBoundary() { return Elements()->GetPlaneBoundary(); }
 
 std::unique_ptr<TFillData> TSurfacePlane::GetPlaneFill(double Elevation) const {
+  if (const TWater* water = PendingWater()) return TListElementPlane::GetPlaneFill(water->Nodes, water->Corners, Elevation);
   return FElements->GetPlaneFill(Elevation);
 }
 
@@ -199,6 +247,7 @@ void TSurfacePlane::SetElevationPlane(double Value) {
 }
 
 TSurface3DElevation* TSurfacePlane::Display() const {
+  MakeLists();
   if (!FDisplayStale) return FPlane.get();
   // The copy finds each corner by its node's number. Where every node holds
   // its position already (as the flood's copy and a read leave them) the
@@ -241,11 +290,13 @@ void TSurfacePlane::SetVisible(bool Value) {
 }
 
 void TSurfacePlane::AutoShade() {
+  MakeLists();
   TSurface3D::AutoShade();
   Display()->AutoShade();
 }
 
 void TSurfacePlane::glSetData() {
+  MakeLists();
   TSurface3D::glSetData();
   // The display keeps its depth values shown: its elevation buffer (the one
   // drawn) then takes their shading, the depth below the water.
@@ -253,6 +304,7 @@ void TSurfacePlane::glSetData() {
 }
 
 void TSurfacePlane::InitialiseGraphics() {
+  MakeLists();
   if (FNodes->GraphicsInitialised() && FElements->GraphicsInitialised()) return;
   TSurface3D::InitialiseGraphics();
   Display()->InitialiseGraphics();
@@ -266,6 +318,7 @@ void TSurfacePlane::StreamData(TModeRW Action, TFileVersion Version, TStream& St
   if (Action != rwRead && Action != rwWrite) return;
   const bool visibleBytes = Version >= TFileVersion::Create(1, 24);
   if (Action == rwWrite) {
+    MakeLists();
     Stream.WriteValue(FElements->ElevationPlaneMax());
     TSurface3D::StreamData(Action, Version, Stream, UpdateUI);
     if (visibleBytes) {
@@ -275,6 +328,7 @@ void TSurfacePlane::StreamData(TModeRW Action, TFileVersion Version, TStream& St
     return;
   }
   const auto elevation = Stream.ReadAs<double>();
+  DropWater();
   TSurface3D::StreamData(Action, Version, Stream, UpdateUI);
   SetElevationPlane(elevation);
   SetElevationPlaneMax(elevation);
@@ -284,4 +338,131 @@ void TSurfacePlane::StreamData(TModeRW Action, TFileVersion Version, TStream& St
   } else {
     FPlane->GetElements()->SetVisible(FElements->GetVisible());
   }
+}
+
+// --- The surface's operations over the lists
+
+int64_t TSurfacePlane::GetStreamDataCount() const {
+  MakeLists();
+  return TSurface3D::GetStreamDataCount();
+}
+
+void TSurfacePlane::AddNode(std::unique_ptr<TNode3D> Node) {
+  MakeLists();
+  TSurface3D::AddNode(std::move(Node));
+}
+
+void TSurfacePlane::AssignTo(ISurface3D& Surface) {
+  MakeLists();
+  TSurface3D::AssignTo(Surface);
+}
+
+void TSurfacePlane::ClearElementStatus() {
+  MakeLists();
+  TSurface3D::ClearElementStatus();
+}
+
+void TSurfacePlane::ClearIndices() {
+  MakeLists();
+  TSurface3D::ClearIndices();
+}
+
+TListElementSurface* TSurfacePlane::GetElements() const { return Elements(); }
+
+TListNode3D* TSurfacePlane::GetNodes() const { return Nodes(); }
+
+bool TSurfacePlane::HasElements() const {
+  if (const TWater* water = PendingWater()) return !water->Corners.empty();
+  return TSurface3D::HasElements();
+}
+
+bool TSurfacePlane::HasNodes() const {
+  if (const TWater* water = PendingWater()) return !water->Nodes.empty();
+  return TSurface3D::HasNodes();
+}
+
+TInElement TSurfacePlane::InArea(const TCoOrd& CoOrd) const {
+  MakeLists();
+  return TSurface3D::InArea(CoOrd);
+}
+
+bool TSurfacePlane::IsNull() const {
+  if (const TWater* water = PendingWater()) return water->Nodes.empty();
+  return TSurface3D::IsNull();
+}
+
+void TSurfacePlane::SetDataIndex() {
+  MakeLists();
+  TSurface3D::SetDataIndex();
+}
+
+void TSurfacePlane::SetValueIndex(int Value) {
+  MakeLists();
+  TSurface3D::SetValueIndex(Value);
+}
+
+TObjectArray TSurfacePlane::UndoRedoItems() const {
+  MakeLists();
+  return TSurface3D::UndoRedoItems();
+}
+
+void TSurfacePlane::DisposeMarkedNodesNoUndo(const TArrayBoolean& MarkedNodes, const IUpdateUIPtr& UpdateUI) {
+  MakeLists();
+  TSurface3D::DisposeMarkedNodesNoUndo(MarkedNodes, UpdateUI);
+}
+
+void TSurfacePlane::DisposeMarkedNodesUndo(const TOnUndo& OnUndo, TUndoList& UndoList, TUndoRedo* UndoRedo,
+                                           const TArrayBoolean& MarkedNodes, const IUpdateUIPtr& UpdateUI) {
+  MakeLists();
+  TSurface3D::DisposeMarkedNodesUndo(OnUndo, UndoList, UndoRedo, MarkedNodes, UpdateUI);
+}
+
+void TSurfacePlane::XMLWrite(int Index, TXMLVesk& XML) {
+  MakeLists();
+  TSurface3D::XMLWrite(Index, XML);
+}
+
+void TSurfacePlane::XMLRead(TXMLVesk& XML, const IUpdateUIPtr& UpdateUI) {
+  MakeLists();
+  TSurface3D::XMLRead(XML, UpdateUI);
+}
+
+IDataCoOrd* TSurfacePlane::GetClosest(const TCoOrd& CoOrd) {
+  MakeLists();
+  return TSurface3D::GetClosest(CoOrd);
+}
+
+TClosestData TSurfacePlane::GetClosestSnap(const TCoOrd& CoOrd, TSnapData* Snap) {
+  MakeLists();
+  return TSurface3D::GetClosestSnap(CoOrd, Snap);
+}
+
+int TSurfacePlane::GetCount() const {
+  if (const TWater* water = PendingWater()) return static_cast<int>(water->Nodes.size());
+  return TSurface3D::GetCount();
+}
+
+TLocationLimits TSurfacePlane::RenderLimits(int Index) {
+  MakeLists();
+  return TSurface3D::RenderLimits(Index);
+}
+
+TLocationLimits TSurfacePlane::GetCoOrdLimits() {
+  MakeLists();
+  return TSurface3D::GetCoOrdLimits();
+}
+
+void TSurfacePlane::ExportDXF(TDXF& DXF) {
+  MakeLists();
+  TSurface3D::ExportDXF(DXF);
+}
+
+void TSurfacePlane::SetElements(TListElementPlane* Value) {
+  MakeLists();
+  TSurface3D::SetElements(Value);
+}
+
+void TSurfacePlane::SetNodes(TListNodePlane* Value) {
+  MakeLists();
+  TSurface3D::SetNodes(Value);
 }

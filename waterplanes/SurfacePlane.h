@@ -20,10 +20,21 @@
 // display surface is made on its first read after the level moved, from
 // the plane's own lists, which it only reads while the plane's nodes hold
 // their positions (as a flood's copy and a read leave them).
+//
+// A new plane's flood keeps the water as flat arrays (the nodes'
+// coordinates and three corners per triangle); the node and triangle lists
+// are made from them, once, when something first asks for the lists (every
+// operation of the surface and of the lists goes through them). Most planes
+// (a run's trial ponds) are only measured: GetPlaneFill, Volume and
+// GetVolElevData answer from the arrays, to the bit, until the lists are
+// made. The lists are made under a lock: a run may measure a pond it has
+// handed to the window while the window draws it.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/Vars.h"
@@ -116,7 +127,7 @@ class TSurfacePlane : public TSurface3D<TListNodePlane, TListElementPlane>, publ
 
   bool Generate(double AMaxElevation, TElementSurface* SeedElement, ISurface3D* SurfaceModel) override;
   std::unique_ptr<TListPolyLine> GetBoundary() override;
-  TListElementPlane* GetPlaneElementList() const override { return FElements; }
+  TListElementPlane* GetPlaneElementList() const override { return Elements(); }
   double GetElevationPlane() const override { return FElevationPlane; }
   double GetElevationPlaneMax() const override { return FElements->ElevationPlaneMax(); }
   ISurface3DElevation* GetPlane() const override { return Display(); }
@@ -132,6 +143,48 @@ class TSurfacePlane : public TSurface3D<TListNodePlane, TListElementPlane>, publ
   void SetOnIsElementValid(TPlaneElementValid Value) override { FOnIsElementValid = std::move(Value); }
   void SetOnSetPlaneElement(TPlaneElementEvent Value) override { FOnSetPlaneElement = std::move(Value); }
   double Volume(double Elevation) const override;
+
+  // --- The surface's operations, each over the lists made first
+
+  TListElementPlane* Elements() const {
+    MakeLists();
+    return FElements;
+  }
+  TListNodePlane* Nodes() const {
+    MakeLists();
+    return FNodes;
+  }
+  double MaxDepth(double Elevation) const {
+    MakeLists();
+    return TSurface3D::MaxDepth(Elevation);
+  }
+  int64_t GetStreamDataCount() const override;
+  void AddNode(std::unique_ptr<TNode3D> Node) override;
+  void AssignTo(ISurface3D& Surface) override;
+  void ClearElementStatus() override;
+  void ClearIndices() override;
+  TListElementSurface* GetElements() const override;
+  TListNode3D* GetNodes() const override;
+  bool HasElements() const override;
+  bool HasNodes() const override;
+  TInElement InArea(const TCoOrd& CoOrd) const override;
+  bool IsNull() const override;
+  void SetDataIndex() override;
+  void SetValueIndex(int Value) override;
+  TObjectArray UndoRedoItems() const override;
+  void DisposeMarkedNodesNoUndo(const TArrayBoolean& MarkedNodes, const IUpdateUIPtr& UpdateUI) override;
+  void DisposeMarkedNodesUndo(const TOnUndo& OnUndo, TUndoList& UndoList, TUndoRedo* UndoRedo,
+                              const TArrayBoolean& MarkedNodes, const IUpdateUIPtr& UpdateUI) override;
+  void XMLWrite(int Index, TXMLVesk& XML) override;
+  void XMLRead(TXMLVesk& XML, const IUpdateUIPtr& UpdateUI) override;
+  IDataCoOrd* GetClosest(const TCoOrd& CoOrd) override;
+  TClosestData GetClosestSnap(const TCoOrd& CoOrd, TSnapData* Snap) override;
+  int GetCount() const override;
+  TLocationLimits RenderLimits(int Index) override;
+  TLocationLimits GetCoOrdLimits() override;
+  void ExportDXF(TDXF& DXF) override;
+  void SetElements(TListElementPlane* Value) override;
+  void SetNodes(TListNodePlane* Value) override;
 
   // Floods as Generate does (the same triangles reported, the seed flagged)
   // but keeps nothing: the volume the plane Generate makes would hold at
@@ -165,23 +218,48 @@ class TSurfacePlane : public TSurface3D<TListNodePlane, TListElementPlane>, publ
 
   double ElevationPlane() const { return FElevationPlane; }
 
+ protected:
+  // The lists made from the flood's water when they are not made yet; every
+  // reader of FNodes and FElements calls it first.
+  void MakeLists() const;
+
  private:
+  // The water a flood reached: each terrain node once, in order of first
+  // use, and three corners per triangle (indices into Nodes), in the order
+  // the flood reached the triangles.
+  struct TWater {
+    std::vector<TCoOrd> Nodes;
+    std::vector<int32_t> Corners;
+  };
+
   // The flood from SeedElement on the calling thread's arrays (its own
   // where a callback floods again), then Reached(Arrays); the seed flagged
   // whatever happens. Nothing without a seed or a terrain.
-  void Flood(double AMaxElevation, TElementSurface* SeedElement, ISurface3D* SurfaceModel,
+  void Flood(double AMaxElevation, TElementSurface* SeedElement, ISurface3D* SurfaceModel, TWater* Water,
              const std::function<void(TFloodArrays& Arrays)>& Reached);
-  // The flood: the triangles reached, in order, each once (Arrays.Reached).
-  void GeneratePlaneElements(double MaxElevation, TElementSurface* Seed, ISurface3D* Surface, TFloodArrays& Arrays);
-  // The plane's own nodes (each shared terrain node once, in order of first
-  // use) and triangles over them, from the flood's triangles.
-  void CopyPlaneElements(TFloodArrays& Arrays);
+  // The flood: the triangles reached, in order, each once (Arrays.Reached),
+  // and with Water their copy.
+  void GeneratePlaneElements(double MaxElevation, TElementSurface* Seed, ISurface3D* Surface, TFloodArrays& Arrays,
+                             TWater* Water);
+  // The plane's own nodes and triangles over them added from Water.
+  void CopyPlaneElements(const TWater& Water) const;
+
+  // The lists stand for the plane from now on, as they are (they are about
+  // to be replaced): the water is let go without being made into them.
+  void DropWater();
+  // The water held while the lists are not made; nullptr once they are.
+  const TWater* PendingWater() const { return FListsMade.load(std::memory_order_acquire) ? nullptr : FWater.get(); }
   // The display surface, made again first if the plane or its level moved
   // since it was made: most planes (a run's trial ponds, a curve's) are
   // never shown, and the display is the plane's triangles once more, cut.
   TSurface3DElevation* Display() const;
 
   double FElevationPlane = 0;
+  // The flood's water, kept once the lists are made from it (a reader that
+  // found them not made yet may still be reading it).
+  std::unique_ptr<const TWater> FWater;
+  mutable std::atomic<bool> FListsMade{true};
+  mutable std::mutex FListsLock;
   mutable bool FDisplayStale = false;
   TPlaneElementValid FOnIsElementValid;
   TPlaneElementEvent FOnSetPlaneElement;

@@ -15,6 +15,7 @@ TSurfacePlaneVol::~TSurfacePlaneVol() { FVolumeElevation.reset(); }
 std::vector<std::unique_ptr<TVolElevData>> TSurfacePlaneVol::GetVolumeElevationArray(double Interval,
                                                                                      const TVolElevProgress& Progress) {
   std::vector<std::unique_ptr<TVolElevData>> points;
+  MakeLists();
   if (FElements->Count() == 0) return points;
   if (!(Interval > 0) || !std::isfinite(Interval))
     throw EVesk(QStringLiteral("The volume-elevation interval must be a positive number."));
@@ -76,6 +77,7 @@ int64_t TSurfacePlaneVol::GetStreamDataCount() const {
 }
 
 void TSurfacePlaneVol::InitialiseGraphics() {
+  MakeLists();
   if (FNodes->GraphicsInitialised() && FElements->GraphicsInitialised()) return;
   TSurfacePlane::InitialiseGraphics();
   FVolumeElevation->InitialiseGraphics();

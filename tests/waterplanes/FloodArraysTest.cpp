@@ -311,4 +311,70 @@ TEST(FloodArrays, LeavesTheTrianglesStatusesAsTheyWere) {
   }
 }
 
+// A plane keeps its flood's water until its lists are asked for: what it
+// answers before they are made is what it answers after, to the bit, and
+// the lists made late are the ones made at once. A second flood into the
+// same plane comes after the first's triangles.
+TEST(FloodArrays, TheWaterAnswersAsTheListsMadeFromIt) {
+  for (const TFloodCase& c : FloodCases()) {
+    TTerrain terrain;
+    Prepare(terrain, c);
+    std::vector<std::shared_ptr<TSurfacePlaneVol>> planes;
+    PlaneFloods(terrain, c, planes);
+    for (std::size_t i = 0; i < planes.size(); ++i) {
+      TSurfacePlaneVol& plane = *planes[i];
+      const std::string where = std::string(c.Name) + ", seed " + std::to_string(i);
+      const bool nodes = plane.HasNodes(), triangles = plane.HasElements(), null = plane.IsNull();
+      const int count = plane.GetCount();
+      std::vector<std::unique_ptr<TFillData>> before;
+      const std::vector<double> levels = {c.Level, c.Level - 0.37, c.Level + 0.1, c.Level - 100};
+      for (const double at : levels) before.push_back(plane.GetPlaneFill(at));
+      const double volume = plane.MaxVolume();
+      // The lists made now.
+      const TListElementPlane& made = *plane.GetPlaneElementList();
+      EXPECT_EQ(nodes, plane.GetNodes()->Count() > 0) << where;
+      EXPECT_EQ(triangles, made.Count() > 0) << where;
+      EXPECT_EQ(null, plane.GetNodes()->Count() == 0) << where;
+      EXPECT_EQ(count, plane.GetNodes()->Count()) << where;
+      for (std::size_t k = 0; k < levels.size(); ++k) {
+        const auto after = plane.GetPlaneFill(levels[k]);
+        EXPECT_TRUE(Same(before[k]->Fill.Volume, after->Fill.Volume)) << where << " at " << levels[k];
+        EXPECT_TRUE(Same(before[k]->Fill.AreaPlan, after->Fill.AreaPlan)) << where << " at " << levels[k];
+        EXPECT_TRUE(Same(before[k]->Fill.AreaSlopeBase, after->Fill.AreaSlopeBase)) << where << " at " << levels[k];
+        EXPECT_TRUE(Same(before[k]->AreaSlopeModel, after->AreaSlopeModel)) << where << " at " << levels[k];
+      }
+      EXPECT_TRUE(Same(volume, plane.MaxVolume())) << where;
+      for (int t = 0; t < made.Count(); ++t) {
+        EXPECT_EQ(made.PlaneElement(t)->ElevationPlane, c.Level) << where << ", triangle " << t;
+        EXPECT_EQ(made.PlaneElement(t)->MaxElevationPlane, c.Level) << where << ", triangle " << t;
+      }
+    }
+  }
+
+  // Two floods into one plane: the second's triangles follow the first's,
+  // whether or not the first's lists were made in between.
+  for (const bool madeBetween : {false, true}) {
+    TTerrain t;
+    // Two basins, at x = 2.5 and 12.5, between ridges above the level.
+    t.Grid(20, 8, 1, 0, 0, [](double x, double y) { return 1.1 - std::sin(x * 0.6283185307179586) * 0.9 + 0.01 * y; });
+    t.Marks();
+    TSurfacePlaneVol both(Colours), first(Colours), second(Colours);
+    ASSERT_TRUE(first.Generate(0.77, t.At(2.6, 4.1), t.Surface.get()));
+    ASSERT_TRUE(second.Generate(0.77, t.At(12.4, 4.4), t.Surface.get()));
+    ASSERT_TRUE(both.Generate(0.77, t.At(2.6, 4.1), t.Surface.get()));
+    if (madeBetween) (void)both.GetPlaneElementList();
+    ASSERT_TRUE(both.Generate(0.77, t.At(12.4, 4.4), t.Surface.get()));
+    const int n1 = first.GetPlaneElementList()->Count(), n2 = second.GetPlaneElementList()->Count();
+    ASSERT_EQ(both.GetPlaneElementList()->Count(), n1 + n2) << madeBetween;
+    for (int i = 0; i < n1 + n2; ++i) {
+      const TElementSurface* e = both.GetPlaneElementList()->GetElement(i);
+      const TElementSurface* from =
+          i < n1 ? first.GetPlaneElementList()->GetElement(i) : second.GetPlaneElementList()->GetElement(i - n1);
+      for (int k = 0; k < 3; ++k) EXPECT_TRUE(e->Node(k)->CoOrd == from->Node(k)->CoOrd) << madeBetween << ", " << i;
+    }
+    const double expected = first.GetPlaneFill(0.7)->Fill.Volume + second.GetPlaneFill(0.7)->Fill.Volume;
+    EXPECT_NEAR(both.GetPlaneFill(0.7)->Fill.Volume, expected, 1e-12 * expected) << madeBetween;
+  }
+}
+
 }  // namespace
