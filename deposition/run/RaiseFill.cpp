@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "core/Exceptions.h"
 #include "deposition/geometry/SequenceFill.h"
@@ -165,6 +166,9 @@ const TSequenceFillInputs& TSequenceFill::Inputs() {
     FRises.push_back(fill->ElevRaise);
     FBeachZones.push_back(fill->ComplexBeachData() ? 1 : 0);
   }
+  FMaxRise = 0;
+  for (const double rise : FRises) FMaxRise = std::max(FMaxRise, rise);
+  FAnyBeachZones = std::find(FBeachZones.begin(), FBeachZones.end(), 1) != FBeachZones.end();
   FInputsChanged = false;
   return FInputs;
 }
@@ -207,22 +211,22 @@ void TSequenceFill::SolveAgain(TDateTime StartDate, TArrayEmbankmentFill* Embank
 
 void TSequenceFill::FetchAhead() const {
   constexpr int Line = 64;
-  if (FSolvedKeyValid && !FInputsChanged) {
-    // Likely kept: the recompute reads the rise and the beach zones alone.
-    return;
-  } else {
-    for (const TVectorFill* fill : FItems) {
-      const char* record = reinterpret_cast<const char*>(fill);
-      __builtin_prefetch(record, 1);
-      __builtin_prefetch(record + Line, 1);
-      __builtin_prefetch(record + 2 * Line, 1);
-    }
+  const auto fetch = [](const auto& Column) {
+    using TItem = typename std::decay_t<decltype(Column)>::value_type;
+    for (size_t at = 0; at < Column.size(); at += Line / sizeof(TItem)) __builtin_prefetch(Column.data() + at);
+  };
+  fetch(FInputs.VolumeCyclone);
+  fetch(FInputs.VolumeSubAerial);
+  fetch(FInputs.VolumeSubAqueous);
+  // Likely kept: the recompute sums the volumes alone.
+  if (FSolvedKeyValid && !FInputsChanged) return;
+  for (const TVectorFill* fill : FItems) {
+    const char* record = reinterpret_cast<const char*>(fill);
+    __builtin_prefetch(record, 1);
+    __builtin_prefetch(record + Line, 1);
+    __builtin_prefetch(record + 2 * Line, 1);
   }
-  for (const std::vector<double>* column :
-       {&FInputs.VolumeCyclone, &FInputs.VolumeSubAerial, &FInputs.VolumeSubAqueous, &FRises})
-    for (size_t at = 0; at < column->size(); at += Line / sizeof(double)) __builtin_prefetch(column->data() + at);
-  for (size_t at = 0; at < FInputs.Material.size(); at += Line / sizeof(TMaterial*))
-    __builtin_prefetch(FInputs.Material.data() + at);
+  fetch(FInputs.Material);
 }
 
 void TSequenceFill::InitialiseForRun() {
@@ -268,19 +272,10 @@ bool TSequenceFill::HasEmbankmentIndex(int EmbankmentIndex) const {
 }
 
 double TSequenceFill::MaxFillHeight() const {
+  // The largest rise as taken with the solve's arrays while they hold the
+  // fills' (the same walk, from 0).
+  if (!FInputsChanged && FRises.size() == FItems.size()) return FMaxRise;
   double height = 0;
-  // The rises as taken with the solve's arrays while they hold the fills',
-  // in four lanes: from 0, a NaN never taken and -0 never above 0, the
-  // largest is the same whatever the order.
-  if (!FInputsChanged && FRises.size() == FItems.size()) {
-    double lanes[4] = {0, 0, 0, 0};
-    const std::size_t count = FRises.size(), whole = count - count % 4;
-    for (std::size_t i = 0; i < whole; i += 4)
-      for (std::size_t k = 0; k < 4; ++k) lanes[k] = std::max(lanes[k], FRises[i + k]);
-    for (std::size_t i = whole; i < count; ++i) height = std::max(height, FRises[i]);
-    for (const double lane : lanes) height = std::max(height, lane);
-    return height;
-  }
   for (const auto& fill : FItems) height = std::max(height, fill->ElevRaise);
   return height;
 }
@@ -328,6 +323,7 @@ std::pair<double, double> TSequenceFill::BeachHeadElevationRange(const TMaterial
   // while they hold the fills': a recompute asks this of every raise, and
   // the arrays spare it the records of fills without zones.
   const bool taken = !FInputsChanged && FInputs.Count() == FItems.size() && FBeachZones.size() == FItems.size();
+  if (taken && !FAnyBeachZones) return range;
   for (size_t i = 0; i < FItems.size(); ++i) {
     if (taken) {
       // Without beach zones the head is NaN: the fill takes no part.

@@ -126,10 +126,10 @@ class TSequenceFill {
   // times are what the solve would make again).
   void SolveAgain(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults);
   // Asks for the memory lines a recompute of the sequence reads and writes
-  // (each fill's first three, the solve's arrays; only the line of the rise
-  // and beach zones of a fill whose solve SolveAgain will keep) without
-  // waiting for them: a list recomputing its raises in turn asks for the
-  // next raise's while it works on this one.
+  // (each fill's first three and the solve's arrays; only the volumes'
+  // arrays of a sequence whose solve SolveAgain will keep) without waiting
+  // for them: a list recomputing its raises in turn asks for the next
+  // raise's while it works on this one.
   void FetchAhead() const;
   // Reset of every vector fill, before the sequence runs again.
   void InitialiseForRun();
@@ -212,9 +212,12 @@ class TSequenceFill {
   TSequenceFillInputs FInputs;
   bool FInputsChanged = true;
   // Taken with them, by fill: the rise, and whether the fill has beach
-  // zones (a recompute then reads no fill without zones).
+  // zones (a recompute then reads no fill without zones); the largest
+  // rise from 0 and whether any fill has zones.
   std::vector<double> FRises;
   std::vector<uint8_t> FBeachZones;
+  double FMaxRise = 0;
+  bool FAnyBeachZones = false;
   // After a Solve answered in closed form with shares booked: their
   // material (each fill booked one share of it, holding the fill's own
   // volumes); nullptr after any other Solve.
