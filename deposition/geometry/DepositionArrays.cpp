@@ -1,6 +1,7 @@
 #include "deposition/geometry/DepositionArrays.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/HugePages.h"
 #include "core/Parallel.h"
@@ -150,7 +151,13 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
   ResizeOnHugePages(X, static_cast<std::size_t>(nodeCount));
   ResizeOnHugePages(Y, static_cast<std::size_t>(nodeCount));
   ResizeOnHugePages(Z, static_cast<std::size_t>(nodeCount));
+  // Positions that do not lead to their node (numbered by a caller, or
+  // cleared by a view) are looked up by identity, through a map made only
+  // when asked for; whether every node's number is its position is seen on
+  // the same pass.
+  std::atomic<bool> numbered = true;
   ParallelForChunks(0, nodeCount, [&](int64_t Begin, int64_t End) {
+    bool here = true;
     for (int64_t n = Begin; n < End; ++n) {
       TNode3D* node = Nodes.GetNode(static_cast<int>(n));
       const auto at = static_cast<std::size_t>(n);
@@ -158,14 +165,11 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
       X[at] = node->CoOrd.x;
       Y[at] = node->CoOrd.y;
       Z[at] = node->CoOrd.z;
+      here = here && node->DataIndex() == n;
     }
+    if (!here) numbered.store(false, std::memory_order_relaxed);
   });
-  // Positions that do not lead to their node (numbered by a caller, or
-  // cleared by a view) are looked up by identity, through a map made only
-  // when asked for.
-  bool nodesNumbered = true;
-  for (int n = 0; n < nodeCount && nodesNumbered; ++n)
-    nodesNumbered = NodeObjects[static_cast<std::size_t>(n)]->DataIndex() == n;
+  const bool nodesNumbered = numbered.load(std::memory_order_relaxed);
   ResizeOnHugePages(TriangleObjects, static_cast<std::size_t>(triangleCount));
   ResizeOnHugePages(Corners, static_cast<std::size_t>(triangleCount));
   for (int t = 0; t < triangleCount; ++t) {
@@ -235,16 +239,27 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
     }
   }
 
-  // Each node's surface triangles in the order of its links: counted, then
-  // filed (in parallel); links to triangles outside the list are resolved
+  // Each node's surface triangles in the order of its links, read once:
+  // the nodes in consecutive pieces (one on one thread), each piece filing
+  // its nodes' triangles and counts on its own, the pieces then laid end to
+  // end. A link to a triangle outside the list is filed as -1 and resolved
   // after, one node at a time.
   std::vector<int32_t> counts;
   ResizeOnHugePages(counts, static_cast<std::size_t>(NodeCount()) + 1);
   std::vector<uint8_t> strange;
   ResizeOnHugePages(strange, static_cast<std::size_t>(NodeCount()));
   const int32_t listed = NodeCount();
-  ParallelForChunks(0, listed, [&](int64_t Begin, int64_t End) {
-    for (int64_t n = Begin; n < End; ++n) {
+  const int64_t pieces = CPUCount() <= 1 ? 1 : std::clamp<int64_t>(listed / 4096, 1, 4 * int64_t{CPUCount()});
+  std::vector<std::vector<int32_t>> filed(static_cast<std::size_t>(pieces));
+  const auto pieceStart = [&](int64_t Piece) { return static_cast<int32_t>(listed * Piece / pieces); };
+  ParallelFor(0, pieces, [&](int64_t Piece) {
+    const int32_t begin = pieceStart(Piece), end = pieceStart(Piece + 1);
+    std::vector<int32_t>& links = filed[static_cast<std::size_t>(Piece)];
+    // A grid node has six triangles: room for a little more.
+    const auto room = static_cast<std::size_t>(end - begin) * 7;
+    links.reserve(room);
+    AdviseHugePages(links.data(), room * sizeof(int32_t));
+    for (int32_t n = begin; n < end; ++n) {
       const TNode3D* node = NodeObjects[static_cast<std::size_t>(n)];
       int32_t count = 0;
       for (TNodeContainer* link : node->Elements) {
@@ -252,8 +267,12 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
         if (!element) continue;
         ++count;
         const int position = element->DataIndex();
-        if (!(position >= 0 && position < triangleCount && TriangleObjects[static_cast<std::size_t>(position)] == element))
+        if (position >= 0 && position < triangleCount && TriangleObjects[static_cast<std::size_t>(position)] == element) {
+          links.push_back(position);
+        } else {
+          links.push_back(-1);
           strange[static_cast<std::size_t>(n)] = 1;
+        }
       }
       counts[static_cast<std::size_t>(n) + 1] = count;
     }
@@ -269,21 +288,15 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
   counts.resize(static_cast<std::size_t>(NodeCount()) + 1, 0);
   for (std::size_t n = 1; n < counts.size(); ++n) counts[n] += counts[n - 1];
   First = std::move(counts);
-  ResizeOnHugePages(Triangles, static_cast<std::size_t>(First.back()));
-  ParallelForChunks(0, listed, [&](int64_t Begin, int64_t End) {
-    for (int64_t n = Begin; n < End; ++n) {
-      int32_t at = First[static_cast<std::size_t>(n)];
-      for (TNodeContainer* link : NodeObjects[static_cast<std::size_t>(n)]->Elements) {
-        const TElementSurface* element = TElementSurface::AsSurfaceTriangle(link);
-        if (!element) continue;
-        const int position = element->DataIndex();
-        Triangles[static_cast<std::size_t>(at++)] =
-            position >= 0 && position < triangleCount && TriangleObjects[static_cast<std::size_t>(position)] == element
-                ? position
-                : -1;
-      }
-    }
-  });
+  if (pieces == 1) {
+    Triangles = std::move(filed[0]);
+  } else {
+    ResizeOnHugePages(Triangles, static_cast<std::size_t>(First.back()));
+    ParallelFor(0, pieces, [&](int64_t Piece) {
+      const std::vector<int32_t>& links = filed[static_cast<std::size_t>(Piece)];
+      std::copy(links.begin(), links.end(), Triangles.begin() + First[static_cast<std::size_t>(pieceStart(Piece))]);
+    });
+  }
   for (int32_t n = 0; n < listed; ++n) {
     if (!strange[static_cast<std::size_t>(n)]) continue;
     int32_t at = First[static_cast<std::size_t>(n)];

@@ -1,7 +1,9 @@
 #include "deposition/geometry/SequenceFill.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/Exceptions.h"
@@ -533,12 +535,8 @@ double Solve(TSolveRoom& Room, TDateTime StartDate, TArrayEmbankmentFill* Embank
 
 }  // namespace
 
-// The system of such a sequence is one row, and the run makes a single
-// pass: the sums below are those of the run's list, in its order.
-bool SolveSequenceFillOneMaterial(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults,
-                                  const std::vector<ISequenceFillVector*>& Vectors, const TSequenceFillInputs& Inputs,
-                                  const TArrayMaterial& Materials, double& Days, TMaterial*& Booked) {
-  Booked = nullptr;
+bool OneMaterialSolveKey(TDateTime StartDate, const TArrayEmbankmentFill* EmbankmentResults,
+                         const TArrayMaterial& Materials, TOneMaterialSolveKey& Key) {
   if (EmbankmentResults && EmbankmentResults->Count() > 0) return false;
   TMaterial* material = nullptr;
   for (int i = 0; i < Materials.Count(); ++i) {
@@ -548,9 +546,39 @@ bool SolveSequenceFillOneMaterial(TDateTime StartDate, TArrayEmbankmentFill* Emb
     material = m;
   }
   if (!material) return false;
-  TDataMaterial member(StartDate, {}, material);
+  const TDataMaterial member(StartDate, {}, material);
   const double throughput = member.Throughput();
   if (!(throughput > 1e-12)) return false;
+  Key.StartDate = StartDate;
+  Key.Material = material;
+  Key.Throughput = throughput;
+  Key.RateChange = member.DateThroughputChange();
+  Key.CycloneDensity = material->CycloneDensity;
+  Key.BeachCycloneDensity = material->BeachCycloneDensity();
+  Key.SubAerialDensity = material->SubAerialDensity;
+  Key.SubAqueousDensity = material->SubAqueousDensity;
+  Key.CycloneBeach = material->CycloneBeach();
+  return true;
+}
+
+bool TOneMaterialSolveKey::Same(const TOneMaterialSolveKey& Other) const {
+  const auto same = [](double A, double B) { return std::bit_cast<uint64_t>(A) == std::bit_cast<uint64_t>(B); };
+  return same(StartDate, Other.StartDate) && Material == Other.Material && same(Throughput, Other.Throughput) &&
+         same(RateChange, Other.RateChange) && same(CycloneDensity, Other.CycloneDensity) &&
+         same(BeachCycloneDensity, Other.BeachCycloneDensity) && same(SubAerialDensity, Other.SubAerialDensity) &&
+         same(SubAqueousDensity, Other.SubAqueousDensity) && CycloneBeach == Other.CycloneBeach;
+}
+
+// The system of such a sequence is one row, and the run makes a single
+// pass: the sums below are those of the run's list, in its order.
+bool SolveSequenceFillOneMaterial(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults,
+                                  const std::vector<ISequenceFillVector*>& Vectors, const TSequenceFillInputs& Inputs,
+                                  const TArrayMaterial& Materials, double& Days, TMaterial*& Booked) {
+  Booked = nullptr;
+  TOneMaterialSolveKey key;
+  if (!OneMaterialSolveKey(StartDate, EmbankmentResults, Materials, key)) return false;
+  TMaterial* material = key.Material;
+  const double throughput = key.Throughput;
   // The remaining tonnage, summed as the run's list sums it.
   double tonnage = 0;
   bool volume = false;
@@ -573,7 +601,7 @@ bool SolveSequenceFillOneMaterial(TDateTime StartDate, TArrayEmbankmentFill* Emb
     return true;
   }
   const double time = (0 + tonnage) / throughput;
-  if (!std::isfinite(time) || time < 0 || member.DateThroughputChange() - StartDate < time) return false;
+  if (!std::isfinite(time) || time < 0 || key.RateChange - StartDate < time) return false;
   const bool cycloneBeach = material->CycloneBeach();
   for (std::size_t i = 0; i < count; ++i) {
     const TMaterialShare share{cycloneBeach, cyclone[i] * 1.0, subAerial[i] * 1.0, subAqueous[i] * 1.0, material};

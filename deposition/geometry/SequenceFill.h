@@ -334,6 +334,28 @@ double SolveSequenceFill(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentRe
 bool SolveSequenceFillOneMaterial(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults,
                                   const std::vector<ISequenceFillVector*>& Vectors, const TSequenceFillInputs& Inputs,
                                   const TArrayMaterial& Materials, double& Days, TMaterial*& Booked);
+
+// What the closed form reads besides the vectors: the start date, the one
+// active material, its rate in force then and the date that rate changes,
+// and the densities and beach kind its shares and tonnages take. Two
+// closed-form solves of the same vectors under keys that are Same book the
+// same shares (bit for bit) in the same time.
+struct TOneMaterialSolveKey {
+  TDateTime StartDate = 0;
+  TMaterial* Material = nullptr;
+  double Throughput = 0;
+  TDateTime RateChange = 0;
+  double CycloneDensity = 0, BeachCycloneDensity = 0, SubAerialDensity = 0, SubAqueousDensity = 0;
+  bool CycloneBeach = false;
+
+  // Every field the same to the bit (a NaN equals only itself, 0 is not -0).
+  bool Same(const TOneMaterialSolveKey& Other) const;
+};
+// The key of the closed form for a solve from StartDate; false when the
+// closed form cannot apply whatever the vectors (embankment results to
+// book, not exactly one active material, no rate in force).
+bool OneMaterialSolveKey(TDateTime StartDate, const TArrayEmbankmentFill* EmbankmentResults,
+                         const TArrayMaterial& Materials, TOneMaterialSolveKey& Key);
 // The same by the passes alone, whatever the sequence.
 double SolveSequenceFillPasses(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults,
                                const std::vector<ISequenceFillVector*>& Vectors, const TArrayMaterial& Materials);

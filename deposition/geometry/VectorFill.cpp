@@ -60,6 +60,8 @@ TVectorFill::~TVectorFill() = default;
 
 void TVectorFill::SetComplexBeachData(std::unique_ptr<TComplexBeachData> Value) {
   FComplexBeachData = std::move(Value);
+  // A sequence keeps whether each fill has zones with its inputs.
+  InputsChanged();
 }
 
 void TVectorFill::AssignFill(const std::vector<TFillResult>& Results) {

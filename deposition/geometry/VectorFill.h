@@ -149,8 +149,9 @@ class alignas(64) TVectorFill : public ISequenceFillVector {
   void AddRateFill(const TMaterialShare* Shares, std::size_t Count) override;
 
   // A sequence that holds the fill keeps its zone volumes and material in
-  // flat arrays for its solve; every method here that changes them raises
-  // Changed, and the sequence takes them again before its next solve.
+  // flat arrays for its solve (and whether it has beach zones); every
+  // method here that changes them raises Changed, and the sequence takes
+  // them again before its next solve.
   void WatchInputs(bool* Changed) { FInputsChanged = Changed; }
 
   // What a recompute of the sequence writes and reads of each record comes

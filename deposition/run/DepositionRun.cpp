@@ -112,14 +112,37 @@ void TDepositionRun::LoadArrays() {
   // pass, the lists would be copied and faulted in again.
   FrontTriangles.clear();
   RaiseTriangles.clear();
+  RaisedPending.clear();
   FrontTriangles.reserve(RunMarks.size());
   RaiseTriangles.reserve(RunMarks.size());
+  RaisedPending.reserve(RunMarks.size());
+}
+
+void TDepositionRun::MarkRaisedObjects() {
+  if (RaisedPending.empty() || !RunArrays) return;
+  const auto mark = [this](std::size_t T) {
+    RunMarks[T] |= 8;
+    TElementSurface* element = RunArrays->TriangleObjects[T];
+    element->SetFlagVal(FlagRaised, true);
+    element->SetFlagVal(FlagRaisedData, true);
+  };
+  // Many (a raise over much of the terrain): in list order, which is the
+  // order of the objects in memory, found by a walk of the marks; few: as
+  // they were raised.
+  if (RaisedPending.size() > RunMarks.size() / 8) {
+    for (std::size_t t = 0; t < RunMarks.size(); ++t)
+      if ((RunMarks[t] & 12) == 4) mark(t);
+  } else {
+    for (const int32_t t : RaisedPending) mark(static_cast<std::size_t>(t));
+  }
+  RaisedPending.clear();
 }
 
 void TDepositionRun::ReleaseArrays() {
   if (RunEngine)
     for (const int32_t t : ArrayBarriers) RunEngine->SetBarrier(t, false);
   ArrayBarriers.clear();
+  RaisedPending.clear();
   RunEngine = nullptr;
   RunArrays = nullptr;
 }
@@ -260,6 +283,7 @@ void TDepositionRun::Run() {
     FSurface->RunEngine.reset();
     RunEngine = nullptr;
     ArrayBarriers.clear();
+    RaisedPending.clear();
     RunArrays = nullptr;
     Elements()->FinaliseFlags();
     try {
@@ -446,33 +470,23 @@ void TDepositionRun::StoreFront() {
     ElementsRaise->AddList(FlagRaise, FlagRaiseData, *ElementsFront);
     ElementsRaised->AddList(FlagRaised, FlagRaisedData, *ElementsFront);
     // The front's triangles come in the wave's order, far apart: each
-    // one's marks and object pointer, and then the object's flags, fetched
-    // ahead.
+    // one's marks fetched ahead.
     constexpr std::size_t ahead = 16;
     const std::size_t count = FrontTriangles.size();
     for (std::size_t i = 0; i < count; ++i) {
-      if (i + 2 * ahead < count) {
-        const auto later = static_cast<std::size_t>(FrontTriangles[i + 2 * ahead]);
-        __builtin_prefetch(&RunMarks[later], 1);
-        __builtin_prefetch(&RunArrays->TriangleObjects[later]);
-      }
-      // Only a triangle not yet marked on its object is written there.
-      if (i + ahead < count)
-        if (const auto soon = static_cast<std::size_t>(FrontTriangles[i + ahead]); !(RunMarks[soon] & 4))
-          __builtin_prefetch(&RunArrays->TriangleObjects[soon]->Flag, 1);
+      if (i + ahead < count) __builtin_prefetch(&RunMarks[static_cast<std::size_t>(FrontTriangles[i + ahead])], 1);
       const int32_t t = FrontTriangles[i];
       uint8_t& mark = RunMarks[static_cast<std::size_t>(t)];
       if (mark & 2) continue;
       mark |= 2;
       RaiseTriangles.push_back(t);
-      // The run's raised triangles are marked on the objects as the object
-      // lists mark them (once a run: nothing clears them while it goes):
-      // the result file stores the surface they cover.
+      // The run's raised triangles, once each (nothing clears them while
+      // the run goes), are marked on the objects as the object lists mark
+      // them before the raise is written: the result file stores the
+      // surface they cover.
       if (mark & 4) continue;
       mark |= 4;
-      TElementSurface* element = RunArrays->TriangleObjects[static_cast<std::size_t>(t)];
-      element->SetFlagVal(FlagRaised, true);
-      element->SetFlagVal(FlagRaisedData, true);
+      RaisedPending.push_back(t);
     }
   } catch (...) {
     ClearFront();
@@ -909,7 +923,10 @@ void TDepositionRun::DisposeRaise(std::unique_ptr<TRaiseFill>& RaiseFill) {
   RaiseFill.reset();
 }
 
-void TDepositionRun::WriteRaise(TRaiseFill*) { ++FileResult->Index; }
+void TDepositionRun::WriteRaise(TRaiseFill*) {
+  MarkRaisedObjects();
+  ++FileResult->Index;
+}
 
 void TDepositionRun::RaiseFillUpdate() { FileResult->UpdateResultsTail(); }
 

@@ -222,11 +222,16 @@ class TDepositionRun : public IDepositionRun {
   // On the arrays the front's and the raise's data triangles (the object
   // lists' flags 1 and 3) are array indices, each once, marked by bit 0
   // (front) and bit 1 (raise) of RunMarks. The run's raised triangles
-  // (flags 4 and 5) are marked on the objects as well, once each (bit 2):
-  // the result file reads them there.
+  // (flags 4 and 5) are marked by bit 2, and on the objects as well (bit 3)
+  // before a raise is written: the result file reads them there. Those
+  // not yet marked on their objects wait in RaisedPending.
   std::vector<int32_t> FrontTriangles;
   std::vector<int32_t> RaiseTriangles;
+  std::vector<int32_t> RaisedPending;
   std::vector<uint8_t> RunMarks;
+  // The raised triangles waiting in RaisedPending marked on their objects
+  // (flags 4 and 5).
+  void MarkRaisedObjects();
 
  private:
   // The ponds of a sequence solved once or converged on volume; recorded

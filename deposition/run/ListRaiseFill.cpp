@@ -168,8 +168,14 @@ void TListRaiseFill::RunFill() {
     // cache.
     std::vector<std::pair<double, double>> heads;
     heads.reserve(static_cast<size_t>(Count()));
+    // The raises, their sequence lists and sequences lie apart in memory:
+    // each is asked for a few raises ahead, a step at a time (a step reads
+    // what the one before asked for), and the next raise's fills last.
     for (int i = 0; i < Count(); ++i) {
       TRaiseFill* raise = Raise(i);
+      if (i + 4 < Count()) __builtin_prefetch(Raise(i + 4));
+      if (i + 3 < Count()) __builtin_prefetch(Raise(i + 3)->SequenceFillArray.data());
+      if (i + 2 < Count()) Raise(i + 2)->FetchSequences();
       if (i + 1 < Count()) Raise(i + 1)->FetchAhead();
       raise->RunFill(i > 0 ? Raise(i - 1) : nullptr);
       heads.push_back(raise->BeachHeadElevationRange());

@@ -3,10 +3,13 @@
 #include "deposition/run/RaiseFill.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "core/Exceptions.h"
 #include "deposition/geometry/SequenceFill.h"
@@ -117,6 +120,8 @@ void TSequenceFill::Reserve(int Count) {
 }
 
 TVectorFill* TSequenceFill::Add(std::unique_ptr<TVectorFill> VectorFill) {
+  // A fill made elsewhere may come with a split.
+  FSplitsEmpty = false;
   FAdopted.push_back(std::move(VectorFill));
   FItems.push_back(FAdopted.back().get());
   FItems.back()->WatchInputs(&FInputsChanged);
@@ -145,6 +150,7 @@ TVectorFill* TSequenceFill::AddNew() {
 }
 
 void TSequenceFill::SetFillTime(double Value) {
+  FSolvedKeyValid = false;
   FFillTime = Value;
   for (TVectorFill* fill : FItems) fill->FillTime = Value;
 }
@@ -152,15 +158,26 @@ void TSequenceFill::SetFillTime(double Value) {
 const TSequenceFillInputs& TSequenceFill::Inputs() {
   if (!FInputsChanged) return FInputs;
   FInputs.Clear();
-  for (const TVectorFill* fill : FItems)
+  FRises.clear();
+  FBeachZones.clear();
+  for (const TVectorFill* fill : FItems) {
     FInputs.Append(fill->FillCyclone.Fill.Volume, fill->FillSubAerial.Fill.Volume, fill->FillSubAqueous.Fill.Volume,
                    fill->Material());
+    FRises.push_back(fill->ElevRaise);
+    FBeachZones.push_back(fill->ComplexBeachData() ? 1 : 0);
+  }
+  FMaxRise = 0;
+  for (const double rise : FRises) FMaxRise = std::max(FMaxRise, rise);
+  FAnyBeachZones = std::find(FBeachZones.begin(), FBeachZones.end(), 1) != FBeachZones.end();
   FInputsChanged = false;
   return FInputs;
 }
 
 void TSequenceFill::Solve(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults) {
   FSolvedOneMaterial = nullptr;
+  FSolvedKeyValid = false;
+  const bool fromEmpty = FSplitsEmpty;
+  FSplitsEmpty = false;
   // The list's room is kept for the thread's next sequence.
   thread_local std::vector<ISequenceFillVector*> vectors;
   vectors.assign(FItems.begin(), FItems.end());
@@ -171,6 +188,7 @@ void TSequenceFill::Solve(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentR
     if (SolveSequenceFillOneMaterial(StartDate, EmbankmentResults, vectors, inputs, *Materials, days, booked)) {
       SetFillTime(days);
       FSolvedOneMaterial = booked;
+      FSolvedKeyValid = fromEmpty && OneMaterialSolveKey(StartDate, EmbankmentResults, *Materials, FSolvedKey);
       return;
     }
     SetFillTime(SolveSequenceFillPasses(StartDate, EmbankmentResults, vectors, *Materials));
@@ -182,25 +200,44 @@ void TSequenceFill::Solve(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentR
   SetFillTime(SolveSequenceFill(StartDate, EmbankmentResults, vectors, inputs, noMaterials));
 }
 
+void TSequenceFill::SolveAgain(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults) {
+  if (FSolvedKeyValid && !FInputsChanged && Materials) {
+    TOneMaterialSolveKey key;
+    if (OneMaterialSolveKey(StartDate, EmbankmentResults, *Materials, key) && key.Same(FSolvedKey)) return;
+  }
+  InitialiseMaterialFill();
+  Solve(StartDate, EmbankmentResults);
+}
+
 void TSequenceFill::FetchAhead() const {
   constexpr int Line = 64;
+  const auto fetch = [](const auto& Column) {
+    using TItem = typename std::decay_t<decltype(Column)>::value_type;
+    for (size_t at = 0; at < Column.size(); at += Line / sizeof(TItem)) __builtin_prefetch(Column.data() + at);
+  };
+  fetch(FInputs.VolumeCyclone);
+  fetch(FInputs.VolumeSubAerial);
+  fetch(FInputs.VolumeSubAqueous);
+  // Likely kept: the recompute sums the volumes alone.
+  if (FSolvedKeyValid && !FInputsChanged) return;
   for (const TVectorFill* fill : FItems) {
     const char* record = reinterpret_cast<const char*>(fill);
     __builtin_prefetch(record, 1);
     __builtin_prefetch(record + Line, 1);
     __builtin_prefetch(record + 2 * Line, 1);
   }
-  for (const std::vector<double>* column : {&FInputs.VolumeCyclone, &FInputs.VolumeSubAerial, &FInputs.VolumeSubAqueous})
-    for (size_t at = 0; at < column->size(); at += Line / sizeof(double)) __builtin_prefetch(column->data() + at);
-  for (size_t at = 0; at < FInputs.Material.size(); at += Line / sizeof(TMaterial*))
-    __builtin_prefetch(FInputs.Material.data() + at);
+  fetch(FInputs.Material);
 }
 
 void TSequenceFill::InitialiseForRun() {
+  FSolvedKeyValid = false;
+  FSplitsEmpty = true;
   for (auto& fill : FItems) fill->Reset();
 }
 
 void TSequenceFill::InitialiseMaterialFill() {
+  FSolvedKeyValid = false;
+  FSplitsEmpty = true;
   for (auto& fill : FItems) fill->MaterialFill.Clear();
 }
 
@@ -235,6 +272,9 @@ bool TSequenceFill::HasEmbankmentIndex(int EmbankmentIndex) const {
 }
 
 double TSequenceFill::MaxFillHeight() const {
+  // The largest rise as taken with the solve's arrays while they hold the
+  // fills' (the same walk, from 0).
+  if (!FInputsChanged && FRises.size() == FItems.size()) return FMaxRise;
   double height = 0;
   for (const auto& fill : FItems) height = std::max(height, fill->ElevRaise);
   return height;
@@ -279,19 +319,20 @@ double TSequenceFill::MinBeachHeadElevation(const TMaterial* Material) const {
 
 std::pair<double, double> TSequenceFill::BeachHeadElevationRange(const TMaterial* Material) const {
   std::pair<double, double> range{RaiseFillDetail::NaN, RaiseFillDetail::NaN};
-  // The materials and volumes from the solve's arrays while they hold the
-  // fills': a recompute asks this of every raise, and the arrays spare it
-  // the records' zone fills.
-  const bool taken = !FInputsChanged && FInputs.Count() == FItems.size();
+  // The materials, volumes and zones' presence from the solve's arrays
+  // while they hold the fills': a recompute asks this of every raise, and
+  // the arrays spare it the records of fills without zones.
+  const bool taken = !FInputsChanged && FInputs.Count() == FItems.size() && FBeachZones.size() == FItems.size();
+  if (taken && !FAnyBeachZones) return range;
   for (size_t i = 0; i < FItems.size(); ++i) {
-    const TVectorFill& fill = *FItems[i];
     if (taken) {
-      if ((Material && FInputs.Material[i] != Material) ||
+      // Without beach zones the head is NaN: the fill takes no part.
+      if (!FBeachZones[i] || (Material && FInputs.Material[i] != Material) ||
           !(FInputs.VolumeCyclone[i] > 0 || FInputs.VolumeSubAerial[i] > 0 || FInputs.VolumeSubAqueous[i] > 0))
         continue;
-    } else if (!RaiseFillDetail::Counts(fill, Material) || !fill.HasFill()) {
-      continue;
     }
+    const TVectorFill& fill = *FItems[i];
+    if (!taken && (!RaiseFillDetail::Counts(fill, Material) || !fill.HasFill())) continue;
     // Without beach zones the head is NaN, which takes no part.
     if (!fill.ComplexBeachData()) continue;
     const double head = fill.GetBeachHeadElevation();
@@ -454,6 +495,10 @@ void TRaiseFill::CarryCumulative(const TRaiseFill* Previous) {
 
 void TRaiseFill::InitialiseFill(const TRaiseFill* Previous) {
   for (auto& sequence : SequenceFillArray) sequence->InitialiseMaterialFill();
+  InitialiseTotals(Previous);
+}
+
+void TRaiseFill::InitialiseTotals(const TRaiseFill* Previous) {
   // The materials may have been added or removed since the records were made.
   SetMaterials(FMaterials);
   for (auto& record : MaterialFill) record->Initialise();
@@ -478,11 +523,11 @@ void AddOneMaterialShares(TFillRecord& Record, const TSequenceFillInputs& Inputs
   TFillRecord r = Record;
   for (size_t i = 0; i < Inputs.Count(); ++i) {
     // The share's volumes (times 1) and tonnages, each summed from 0 by the
-    // share list and again by the split, as the split's sums are.
+    // share list and again by the split, as the split's sums are: 0 + (0 +
+    // x) is 0 + x to the bit (only -0 changes, to 0, and only once).
     const double c = cyclone[i] * 1.0, a = subAerial[i] * 1.0, q = subAqueous[i] * 1.0;
-    const double vc = 0.0 + (0.0 + c), va = 0.0 + (0.0 + a), vq = 0.0 + (0.0 + q);
-    const double tc = 0.0 + (0.0 + c * densityCyclone), ta = 0.0 + (0.0 + a * densitySubAerial),
-                 tq = 0.0 + (0.0 + q * densitySubAqueous);
+    const double vc = 0.0 + c, va = 0.0 + a, vq = 0.0 + q;
+    const double tc = 0.0 + c * densityCyclone, ta = 0.0 + a * densitySubAerial, tq = 0.0 + q * densitySubAqueous;
     r.CycloneVolume += vc;
     r.SubAerialVolume += va;
     r.SubAqueousVolume += vq;
@@ -495,6 +540,26 @@ void AddOneMaterialShares(TFillRecord& Record, const TSequenceFillInputs& Inputs
   Record = r;
 }
 
+// The eight sums AddOneMaterialShares adds to, the same to the bit.
+bool SameSums(const TFillRecord& A, const TFillRecord& B) {
+  const auto same = [](double X, double Y) { return std::bit_cast<uint64_t>(X) == std::bit_cast<uint64_t>(Y); };
+  return same(A.CycloneVolume, B.CycloneVolume) && same(A.SubAerialVolume, B.SubAerialVolume) &&
+         same(A.SubAqueousVolume, B.SubAqueousVolume) && same(A.CumulativeVolume, B.CumulativeVolume) &&
+         same(A.CycloneTonnage, B.CycloneTonnage) && same(A.SubAerialTonnage, B.SubAerialTonnage) &&
+         same(A.SubAqueousTonnage, B.SubAqueousTonnage) && same(A.CumulativeTonnage, B.CumulativeTonnage);
+}
+
+void CopySums(TFillRecord& To, const TFillRecord& From) {
+  To.CycloneVolume = From.CycloneVolume;
+  To.SubAerialVolume = From.SubAerialVolume;
+  To.SubAqueousVolume = From.SubAqueousVolume;
+  To.CumulativeVolume = From.CumulativeVolume;
+  To.CycloneTonnage = From.CycloneTonnage;
+  To.SubAerialTonnage = From.SubAerialTonnage;
+  To.SubAqueousTonnage = From.SubAqueousTonnage;
+  To.CumulativeTonnage = From.CumulativeTonnage;
+}
+
 }  // namespace RaiseFillDetail
 
 void TRaiseFill::AddSequenceTotals(const TSequenceFill& SequenceFill, bool SplitsJustMade) {
@@ -502,12 +567,24 @@ void TRaiseFill::AddSequenceTotals(const TSequenceFill& SequenceFill, bool Split
   if (const TMaterial* one = SplitsJustMade ? SequenceFill.FSolvedOneMaterial : nullptr) {
     // Every other material's record adds only zeros.
     const double height = SequenceFill.MaxFillHeight();
+    bool totalAdded = false;
     for (int i = 0; i < materials && i < MaterialRecordCount(); ++i) {
       TFillRecord& record = *MaterialFill[static_cast<size_t>(i)];
-      if (FMaterials->GetDataArray(i) == one) RaiseFillDetail::AddOneMaterialShares(record, SequenceFill.FInputs, *one);
+      if (FMaterials->GetDataArray(i) == one) {
+        // A record whose sums stand where the total's do (a run of this
+        // material alone so far) comes to the same sums: they are added
+        // once, to the total, and copied.
+        if (!totalAdded && RaiseFillDetail::SameSums(record, TotalFill)) {
+          RaiseFillDetail::AddOneMaterialShares(TotalFill, SequenceFill.FInputs, *one);
+          RaiseFillDetail::CopySums(record, TotalFill);
+          totalAdded = true;
+        } else {
+          RaiseFillDetail::AddOneMaterialShares(record, SequenceFill.FInputs, *one);
+        }
+      }
       record.MaxFillHeight = std::max(record.MaxFillHeight, height);
     }
-    RaiseFillDetail::AddOneMaterialShares(TotalFill, SequenceFill.FInputs, *one);
+    if (!totalAdded) RaiseFillDetail::AddOneMaterialShares(TotalFill, SequenceFill.FInputs, *one);
     TotalFill.MaxFillHeight = std::max(TotalFill.MaxFillHeight, height);
   } else {
     for (int i = 0; i < materials && i < MaterialRecordCount(); ++i)
@@ -525,11 +602,28 @@ void TRaiseFill::FetchAhead() const {
   for (const auto& sequence : SequenceFillArray) sequence->FetchAhead();
 }
 
+void TRaiseFill::FetchSequences() const {
+  for (const auto& sequence : SequenceFillArray) {
+    const char* record = reinterpret_cast<const char*>(sequence.get());
+    for (std::size_t at = 0; at < sizeof(TSequenceFill); at += 64) __builtin_prefetch(record + at);
+  }
+}
+
 void TRaiseFill::RunFill(const TRaiseFill* Previous) {
-  InitialiseFill(Previous);
-  for (auto& sequence : SequenceFillArray) {
-    sequence->Solve(EndDate, EmbankmentResults);
-    AddSequenceTotals(*sequence, true);
+  InitialiseTotals(Previous);
+  // Each sequence's splits are emptied as it is solved again (one whose
+  // solve would give what it holds keeps it); a solve that fails leaves
+  // the splits of the sequences after it empty, as if all had been
+  // emptied first.
+  for (std::size_t i = 0; i < SequenceFillArray.size(); ++i) {
+    TSequenceFill& sequence = *SequenceFillArray[i];
+    try {
+      sequence.SolveAgain(EndDate, EmbankmentResults);
+    } catch (...) {
+      for (std::size_t j = i + 1; j < SequenceFillArray.size(); ++j) SequenceFillArray[j]->InitialiseMaterialFill();
+      throw;
+    }
+    AddSequenceTotals(sequence, true);
   }
 }
 

@@ -119,10 +119,17 @@ class TSequenceFill {
   // booked; EmbankmentResults may be nullptr); FillTime becomes the days it
   // took. A failure of the solve propagates and FillTime keeps its value.
   void Solve(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults);
+  // InitialiseMaterialFill and Solve, as a recompute does them; a sequence
+  // whose last solve was answered in closed form, whose fills have not
+  // changed since and whose solve from StartDate would read the same
+  // material values keeps what that solve booked (the splits and fill
+  // times are what the solve would make again).
+  void SolveAgain(TDateTime StartDate, TArrayEmbankmentFill* EmbankmentResults);
   // Asks for the memory lines a recompute of the sequence reads and writes
-  // (each fill's first three, the solve's arrays) without waiting for them:
-  // a list recomputing its raises in turn asks for the next raise's while it
-  // works on this one.
+  // (each fill's first three and the solve's arrays; only the volumes'
+  // arrays of a sequence whose solve SolveAgain will keep) without waiting
+  // for them: a list recomputing its raises in turn asks for the next
+  // raise's while it works on this one.
   void FetchAhead() const;
   // Reset of every vector fill, before the sequence runs again.
   void InitialiseForRun();
@@ -204,10 +211,23 @@ class TSequenceFill {
   // since it was taken. The fills are told of the flag (WatchInputs).
   TSequenceFillInputs FInputs;
   bool FInputsChanged = true;
+  // Taken with them, by fill: the rise, and whether the fill has beach
+  // zones (a recompute then reads no fill without zones); the largest
+  // rise from 0 and whether any fill has zones.
+  std::vector<double> FRises;
+  std::vector<uint8_t> FBeachZones;
+  double FMaxRise = 0;
+  bool FAnyBeachZones = false;
   // After a Solve answered in closed form with shares booked: their
   // material (each fill booked one share of it, holding the fill's own
   // volumes); nullptr after any other Solve.
   TMaterial* FSolvedOneMaterial = nullptr;
+  // What the last Solve read besides the fills, while it was answered in
+  // closed form and nothing has touched its splits or fill times since.
+  TOneMaterialSolveKey FSolvedKey;
+  bool FSolvedKeyValid = false;
+  // No fill holds a split (none was booked since they were emptied).
+  bool FSplitsEmpty = true;
   std::vector<std::unique_ptr<TFillBlock>> FBlocks;
   std::vector<std::unique_ptr<TVectorFill>> FAdopted;
   double FFillTime = 0;
@@ -245,6 +265,8 @@ class TRaiseFill : public TDataVisual {
   void RunFill();
   // TSequenceFill::FetchAhead of every sequence.
   void FetchAhead() const;
+  // Asks for the sequences' own records (not what they hold).
+  void FetchSequences() const;
   // The same, Previous being PreviousRaise() (a list recomputing its raises
   // in order knows it without asking each raise).
   void RunFill(const TRaiseFill* Previous);
@@ -378,10 +400,12 @@ class TRaiseFill : public TDataVisual {
   // the end date (back to the start date), cumulatives carried over;
   // Previous is PreviousRaise().
   void InitialiseFill(const TRaiseFill* Previous);
+  // The same, the splits left as they are.
+  void InitialiseTotals(const TRaiseFill* Previous);
   TDateTime StartDate(const TRaiseFill* Previous) const;
   // Adds a solved sequence to the records and moves the end date on by its
-  // fill time. SplitsJustMade: the sequence's splits were emptied and then
-  // made by the Solve just done, nothing between.
+  // fill time. SplitsJustMade: the sequence's splits are those made by its
+  // last Solve from empty splits (SolveAgain), nothing between.
   void AddSequenceTotals(const TSequenceFill& SequenceFill, bool SplitsJustMade = false);
   // The values of the columns joined by Separator.
   QString RowText(QChar Separator) const;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/Parallel.h"
 #include "deposition/geometry/DepositionArrays.h"
 #include "surface/ElementSurface.h"
 #include "tests/waterplanes/PlaneTestSupport.h"
@@ -85,6 +86,32 @@ TEST(DepositionArrays, RefreshedForAnotherSurfaceLoadsIt) {
   arrays.Refresh(one.Nodes(), one.Elements());
   EXPECT_FALSE(arrays.Refresh(other.Nodes(), other.Elements()));
   ExpectAsLoaded(arrays, other, "another surface");
+}
+
+// A terrain large enough to be filed in pieces on several threads: each
+// node's triangles are its surface triangles in the order of its links, as
+// on one thread.
+TEST(DepositionArrays, NodeTrianglesFiledInPiecesAreTheNodesLinks) {
+  TTerrain terrain;
+  terrain.Grid(110, 110, 1, 0, 0, [](double x, double y) { return 0.01 * x - 0.02 * y; });
+  const int before = CPUCount();
+  std::vector<TDepositionArrays> loads(2);
+  for (int k = 0; k < 2; ++k) {
+    SetCPUCount(k == 0 ? 1 : 4);
+    loads[static_cast<std::size_t>(k)].Load(terrain.Nodes(), terrain.Elements());
+  }
+  SetCPUCount(before);
+  EXPECT_EQ(loads[1].First, loads[0].First);
+  EXPECT_EQ(loads[1].Triangles, loads[0].Triangles);
+  const TDepositionArrays& arrays = loads[1];
+  ASSERT_EQ(arrays.NodeCount(), terrain.Nodes().Count());
+  for (int32_t n = 0; n < arrays.NodeCount(); ++n) {
+    std::vector<const TElementSurface*> linked, filed;
+    for (TNodeContainer* link : arrays.NodeObjects[static_cast<std::size_t>(n)]->Elements)
+      if (const TElementSurface* element = TElementSurface::AsSurfaceTriangle(link)) linked.push_back(element);
+    for (const int32_t t : arrays.NodeTriangles(n)) filed.push_back(arrays.TriangleObjects[static_cast<std::size_t>(t)]);
+    ASSERT_EQ(filed, linked) << "node " << n;
+  }
 }
 
 }  // namespace DepositionArraysTest

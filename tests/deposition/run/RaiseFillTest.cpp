@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "deposition/inputs/DateData.h"
 #include "tests/core/SettingsFixture.h"
 #include "tests/deposition/run/RaiseFillTestSupport.h"
 
@@ -622,4 +623,121 @@ TEST_F(RaiseFill, ASolveSeesEveryChangeToItsFills) {
   grown->Read(TFileVersion::Create(), stream);
   grown->Solve(Start, nullptr);
   EXPECT_EQ(grown->FillTime(), (0 + 1.25 * 20 + 1.25 * 30 + 1.25 * 50) / 10);
+}
+
+// A recompute keeps what a sequence's last solve booked only while the
+// solve would book the same again: every change to what it reads besides
+// the fills (the materials' densities, cyclone settings and schedules, a
+// second active material, the start date) and a fill gaining beach zones
+// must show in the next recompute, which is compared with a list made
+// afresh and recomputed once over the changed model.
+TEST_F(RaiseFill, ARecomputeSeesEveryChangeToWhatItsSolvesRead) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TMaterial& Material, TMaterial& Other)> Change;
+    // Beach zones for the first fill of every raise.
+    bool Zones = false;
+  };
+  const std::vector<TCase> cases = {
+      {"nothing", [](TMaterial&, TMaterial&) {}},
+      {"the sub-aerial density", [](TMaterial& M, TMaterial&) { M.SubAerialDensity = 1.9; }},
+      {"the sub-aqueous density", [](TMaterial& M, TMaterial&) { M.SubAqueousDensity = 1.1; }},
+      {"the cyclone density",
+       [](TMaterial& M, TMaterial&) {
+         M.CycloneDeposition = true;
+         M.CycloneEmbankment = false;
+         M.CycloneDensity = 2.2;
+       }},
+      {"the cyclone going to the beach",
+       [](TMaterial& M, TMaterial&) {
+         M.CycloneDeposition = true;
+         M.CycloneEmbankment = false;
+       }},
+      {"the rate", [](TMaterial& M, TMaterial&) { static_cast<TThroughput*>(M.Items(0))->Throughput = 31; }},
+      {"the schedule's start",
+       [](TMaterial& M, TMaterial&) { static_cast<TThroughput*>(M.Items(0))->StartDate = Start - 3; }},
+      {"a rate change part way",
+       [](TMaterial& M, TMaterial&) {
+         auto* row = static_cast<TThroughput*>(M.Add());
+         row->StartDate = Start + 2;
+         row->Throughput = 7;
+       }},
+      {"a second active material",
+       [](TMaterial&, TMaterial& O) {
+         auto* row = static_cast<TThroughput*>(O.Add());
+         row->StartDate = Start;
+         row->Throughput = 5;
+       }},
+      {"beach zones on a fill", [](TMaterial&, TMaterial&) {}, true},
+  };
+  for (const TCase& c : cases) {
+    TRaiseModel model;
+    TMaterial* material = model.AddMaterial(1.5, {{0, 20}});
+    material->CycloneDensity = 1.7;
+    TMaterial* other = model.AddMaterial(1.3, {});
+    // Three raises of two sequences, all of the first material; the second
+    // has no fills, and given a schedule makes every solve one of two.
+    const auto make = [&] {
+      auto list = std::make_unique<TListRaiseFill>(&model.Embankments, &model.Materials);
+      for (int r = 0; r < 3; ++r) {
+        auto* raise = static_cast<TRaiseFill*>(list->Add());
+        raise->SequenceFillArray.push_back(model.Sequence(material, {{30.0 + r, 1.5, 100 + r}, {12, 0.5, 101, -1, 4}}));
+        raise->SequenceFillArray.push_back(model.Sequence(material, {{9, 2.0 + r, 102 + r, -1, 1}}));
+        raise->SequenceFillArray.back()->Items(0)->FillCyclone.Fill.Volume = 3;
+      }
+      return list;
+    };
+    const auto zones = [](TListRaiseFill& List) {
+      for (int r = 0; r < List.Count(); ++r) {
+        auto made = std::make_unique<TComplexBeachData>();
+        TBeachData* zone = made->Add();
+        zone->ProfileType = btSubAerial;
+        zone->StartElevation = 110.0 + r;
+        zone->EndChainage = 50;
+        List.Raise(r)->SequenceFillArray[0]->Items(0)->SetComplexBeachData(std::move(made));
+      }
+    };
+    const std::unique_ptr<TListRaiseFill> kept = make();
+    kept->RunFill();
+    kept->RunFill();
+    c.Change(*material, *other);
+    if (c.Zones) zones(*kept);
+    kept->RunFill();
+    const std::unique_ptr<TListRaiseFill> fresh = make();
+    if (c.Zones) zones(*fresh);
+    fresh->RunFill();
+    for (int r = 0; r < 3; ++r) {
+      const TRaiseFill& got = *kept->Raise(r);
+      const TRaiseFill& want = *fresh->Raise(r);
+      const std::string where = std::string(c.Name) + ", raise " + std::to_string(r);
+      EXPECT_EQ(got.EndDate, want.EndDate) << where;
+      EXPECT_EQ(got.FillTime(), want.FillTime()) << where;
+      for (int m = -1; m < 2; ++m) {
+        const TFillRecord& g = *got.GetFillRecord(m);
+        const TFillRecord& w = *want.GetFillRecord(m);
+        EXPECT_EQ(g.CumulativeTonnage, w.CumulativeTonnage) << where << " record " << m;
+        EXPECT_EQ(g.CycloneTonnage, w.CycloneTonnage) << where << " record " << m;
+        EXPECT_EQ(g.SubAerialTonnage, w.SubAerialTonnage) << where << " record " << m;
+        EXPECT_EQ(g.SubAqueousVolume, w.SubAqueousVolume) << where << " record " << m;
+        EXPECT_EQ(g.MaxFillHeight, w.MaxFillHeight) << where << " record " << m;
+      }
+      for (std::size_t s = 0; s < got.SequenceFillArray.size(); ++s)
+        for (int f = 0; f < got.SequenceFillArray[s]->Count(); ++f) {
+          const TVectorFill& g = *got.SequenceFillArray[s]->Items(f);
+          const TVectorFill& w = *want.SequenceFillArray[s]->Items(f);
+          EXPECT_EQ(g.FillTime, w.FillTime) << where;
+          EXPECT_EQ(g.MaterialFill.Count(), w.MaterialFill.Count()) << where;
+          EXPECT_EQ(g.MaterialFill.Tonnage(), w.MaterialFill.Tonnage()) << where;
+          EXPECT_EQ(g.MaterialFill.TonnageCyclone(), w.MaterialFill.TonnageCyclone()) << where;
+        }
+      const auto [gotLeast, gotGreatest] = got.BeachHeadElevationRange();
+      const auto [wantLeast, wantGreatest] = want.BeachHeadElevationRange();
+      EXPECT_EQ(std::isnan(gotLeast), std::isnan(wantLeast)) << where;
+      if (!std::isnan(wantLeast)) {
+        EXPECT_EQ(gotLeast, wantLeast) << where;
+        EXPECT_EQ(gotGreatest, wantGreatest) << where;
+      }
+    }
+    EXPECT_EQ(kept->MaxBeachDateData()->Count(), fresh->MaxBeachDateData()->Count()) << c.Name;
+  }
 }
