@@ -12,6 +12,7 @@
 #include "deposition/inputs/Material.h"
 #include "deposition/inputs/ProfileLinear.h"
 #include "core/HugePages.h"
+#include "core/Parallel.h"
 #include "core/SysUtils.h"
 #include "surface/ElementSurface.h"
 
@@ -1001,26 +1002,89 @@ std::vector<TFillResult> TNodeRunArrays::Run(TMaterial* Material, const TCoOrd& 
   }
   std::vector<TFillResult> bands = Material->GetFillData(PondElevation);
   try {
-    // In the order first assessed (the sums' order), the triangles and
-    // then their corners fetched ahead: the walk's order scatters them.
-    const std::size_t assessed = FAssessed.size();
-    for (std::size_t i = 0; i < assessed; ++i) {
-      if (i + 2 * kAhead < assessed) Prefetch(&FTriangles[static_cast<std::size_t>(FAssessed[i + 2 * kAhead])]);
-      if (i + kAhead < assessed)
-        for (const int32_t n : FTriangles[static_cast<std::size_t>(FAssessed[i + kAhead])].Corners)
-          if (n >= 0) Prefetch(&Node(n));
-      const int32_t t = FAssessed[i];
-      const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(t)].Corners;
-      const std::array<TCoOrd, 3> now{NodeCoOrd(c[0]), NodeCoOrd(c[1]), NodeCoOrd(c[2])};
-      std::array<TCoOrd, 3> before = now;
-      for (int k = 0; k < 3; ++k) before[static_cast<std::size_t>(k)].z = Node(c[static_cast<std::size_t>(k)]).RunElevation;
-      TElementSurface::DepositionFillVolume(now, before, bands);
-    }
+    Fill(bands);
   } catch (...) {
     FillDataArray::FreeFillResultData(bands);
     throw;
   }
   return bands;
+}
+
+// The fill of the assessed triangles. A triangle wholly inside a band (most
+// of them) adds one prism to that band: its measures are worked out block
+// by block, on the pool, and then added to the bands in the order first
+// assessed, the sums' order, each field in the order the band's own
+// AssignFill adds it, so the totals come out as one pass gives them. A
+// triangle across bands is cut into band pieces when its turn comes.
+void TNodeRunArrays::Fill(std::vector<TFillResult>& Bands) {
+  const std::size_t assessed = FAssessed.size();
+  const auto corners = [this](int32_t T, std::array<TCoOrd, 3>& Now, std::array<TCoOrd, 3>& Before) {
+    const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(T)].Corners;
+    Now = {NodeCoOrd(c[0]), NodeCoOrd(c[1]), NodeCoOrd(c[2])};
+    Before = Now;
+    for (int k = 0; k < 3; ++k) Before[static_cast<std::size_t>(k)].z = Node(c[static_cast<std::size_t>(k)]).RunElevation;
+  };
+  std::size_t first = 0;
+  const auto measure = [&](std::size_t I) {
+    TFillPart& part = FFillParts[I - first];
+    std::array<TCoOrd, 3> now, before;
+    corners(FAssessed[I], now, before);
+    for (std::size_t b = 0; b < Bands.size(); ++b) {
+      const TFillResult& band = Bands[b];
+      const bool inside = std::all_of(now.begin(), now.end(), [&band](const TCoOrd& c) {
+        return band.MinElevation <= c.z && c.z <= band.MaxElevation;
+      });
+      if (!inside) continue;
+      std::array<TCoOrd, 3> delta = now;
+      for (int k = 0; k < 3; ++k) delta[static_cast<std::size_t>(k)].z = now[static_cast<std::size_t>(k)].z - before[static_cast<std::size_t>(k)].z;
+      const TTriangle rise(delta[0], delta[1], delta[2]);
+      const double volume = rise.Volume();
+      // A triangle that did not rise adds nothing, not even area.
+      if (std::fabs(volume) <= 1e-12) {
+        part.Band = kFillNothing;
+        return;
+      }
+      const double area = rise.PlanArea();
+      const double ratioBefore = TTriangle(before[0], before[1], before[2]).RatioAreaSlope();
+      const double ratioNow = TElement2D::RatioAreaSlope(now[0], now[1], now[2]);
+      part = {static_cast<int32_t>(b), volume, area, ratioBefore * area, ratioNow * area};
+      return;
+    }
+    part.Band = kFillAcrossBands;
+  };
+  FFillParts.resize(std::min(assessed, kFillBlock));
+  for (; first < assessed; first += kFillBlock) {
+    const std::size_t end = std::min(assessed, first + kFillBlock);
+    ParallelForChunks(static_cast<int64_t>(first), static_cast<int64_t>(end), [&](int64_t Begin, int64_t End) {
+      // The walk's order scatters the triangles and their corners: fetched ahead.
+      for (auto i = static_cast<std::size_t>(Begin); i < static_cast<std::size_t>(End); ++i) {
+        if (i + 2 * kAhead < static_cast<std::size_t>(End))
+          Prefetch(&FTriangles[static_cast<std::size_t>(FAssessed[i + 2 * kAhead])]);
+        if (i + kAhead < static_cast<std::size_t>(End))
+          for (const int32_t n : FTriangles[static_cast<std::size_t>(FAssessed[i + kAhead])].Corners)
+            if (n >= 0) Prefetch(&Node(n));
+        measure(i);
+      }
+    });
+    for (std::size_t i = first; i < end; ++i) {
+      const TFillPart& part = FFillParts[i - first];
+      if (part.Band == kFillNothing) continue;
+      if (part.Band == kFillAcrossBands) {
+        std::array<TCoOrd, 3> now, before;
+        corners(FAssessed[i], now, before);
+        TElementSurface::DepositionFillVolume(now, before, Bands);
+        continue;
+      }
+      TFillData& data = *Bands[static_cast<std::size_t>(part.Band)].Data;
+      TVolumeArea& sum = part.Volume > 0 ? data.Fill : data.Cut;
+      sum.Volume += std::fabs(part.Volume);
+      sum.AreaPlan += part.Area;
+      sum.AreaSlopeBase += part.SlopeBase;
+      sum.AreaSlopeModel += part.SlopeModel;
+      data.AreaSlopeBase += part.SlopeBase;
+      data.AreaSlopeModel += part.SlopeModel;
+    }
+  }
 }
 
 void TNodeRunArrays::Assess(int32_t T) {

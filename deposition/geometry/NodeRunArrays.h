@@ -336,6 +336,8 @@ class TNodeRunArrays {
   std::unique_ptr<TComplexBeachData> GetBeachData(double BeachLength) const;
   void ProfileIteration(TVectorFill* VectorFill);
   void Assess(int32_t T);
+  // Adds the fill of every assessed triangle to the bands.
+  void Fill(std::vector<TFillResult>& Bands);
 
   // --- The fronts
   void RunWave(int32_t Root);
@@ -408,6 +410,20 @@ class TNodeRunArrays {
   // triangles are those entered).
   std::vector<int32_t> FTouchedNodes;
   std::vector<int32_t> FAssessed;
+  // The prism an assessed triangle adds to the one band that holds it, for
+  // a block of the assessed list at a time: Band is the band's index, or
+  // one of the two marks below.
+  struct TFillPart {
+    int32_t Band = 0;
+    double Volume = 0;
+    double Area = 0;
+    double SlopeBase = 0;   // the ratio of slope to plan area before, times Area
+    double SlopeModel = 0;  // the same ratio now, times Area
+  };
+  static constexpr int32_t kFillNothing = -1;      // did not rise
+  static constexpr int32_t kFillAcrossBands = -2;  // cut into band pieces in turn
+  static constexpr std::size_t kFillBlock = 16384;
+  std::vector<TFillPart> FFillParts;
   std::vector<int32_t> FEntered;
   mutable std::vector<int32_t> FAssessedOuter, FEnteredOuter, FTouchedOuter;
   int64_t FEnteredCalls = 0;

@@ -109,6 +109,8 @@ std::vector<TCase> Cases() {
   std::vector<TCase> cases{
       {"flat ground, beach past every edge", grid(Flat), {61.3, 58.7, 10}, 0.01, 0},
       {"flat ground, a cone split by the pond", grid(Flat), {60.4, 61.1, 8}, 0.2, 3},
+      // More triangles than the fill measures in one block, the pond across them.
+      {"flat ground, a wide cone split by the pond", grid(Flat, 100, 2), {100.4, 101.1, 8}, 0.05, 3},
       {"a discharge point on a node", grid(Flat), {60, 60, 8}, 0.15, 1},
       {"walls with gaps", grid(Walls), {21, 19, 30}, 0.1, 2},
       {"pillars", grid(Pillars), {61, 59.5, 20}, 0.05, 5},
@@ -214,6 +216,11 @@ void Compare(const TCase& Case, TNodeRunArrays::TRays& Rays) {
     EXPECT_EQ(bandsFlat[b].Data->Fill.Volume, bandsObjects[b].Data->Fill.Volume) << b;
     EXPECT_EQ(bandsFlat[b].Data->Fill.AreaPlan, bandsObjects[b].Data->Fill.AreaPlan) << b;
     EXPECT_EQ(bandsFlat[b].Data->Cut.Volume, bandsObjects[b].Data->Cut.Volume) << b;
+    EXPECT_EQ(bandsFlat[b].Data->Cut.AreaPlan, bandsObjects[b].Data->Cut.AreaPlan) << b;
+    EXPECT_EQ(bandsFlat[b].Data->Fill.AreaSlopeBase, bandsObjects[b].Data->Fill.AreaSlopeBase) << b;
+    EXPECT_EQ(bandsFlat[b].Data->Fill.AreaSlopeModel, bandsObjects[b].Data->Fill.AreaSlopeModel) << b;
+    EXPECT_EQ(bandsFlat[b].Data->AreaSlopeBase, bandsObjects[b].Data->AreaSlopeBase) << b;
+    EXPECT_EQ(bandsFlat[b].Data->AreaSlopeModel, bandsObjects[b].Data->AreaSlopeModel) << b;
   }
   EXPECT_EQ(fillFlat.ComplexBeachData() != nullptr, fillObjects.ComplexBeachData() != nullptr);
   if (fillFlat.ComplexBeachData() && fillObjects.ComplexBeachData()) {
