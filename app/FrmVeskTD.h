@@ -37,6 +37,8 @@ class TFrmWizardTD;
 class TListSurfacePlaneVol;
 class IListDataEdit;
 class QActionGroup;
+class QEventLoop;
+class QTimer;
 class QCloseEvent;
 class QComboBox;
 class QMenu;
@@ -211,7 +213,8 @@ class TFrmVeskTD : public TFrmSurface {
   void RequestRunStop();
   void SetRunning(bool Value) override;
   void SetWorking(bool Value) override;
-  // Handles events until the run task has ended (tests, closing).
+  // Handles events until the run task has ended (tests, closing), asleep
+  // while none arrive.
   void WaitForRun();
   bool RunTaskActive() const { return FRunTaskActive; }
   void CaptureRunFrame();
@@ -833,6 +836,9 @@ class TFrmVeskTD : public TFrmSurface {
   void EndRunViewChanges();
   // Whether the run going waits for each refresh of the views and summary.
   bool RunWaitsForViews() const;
+  // The view repainted for a run that does not wait for it, at once or
+  // when its repaints have kept to their share of the time.
+  void InvalidateRunView();
   void RunModeChanged();
   // The run actions and the deposition data actions; Idle: the form counts
   // as not working.
@@ -843,9 +849,16 @@ class TFrmVeskTD : public TFrmSurface {
   std::shared_ptr<TUpdateDepositionRun> FRunUpdate;
   // What the run changes in the deposition surface's drawing, while it runs.
   std::shared_ptr<TGLSurfaceChanges> FRunViewChanges;
+  // A run's repaint put off (InvalidateRunView); made on first use.
+  QTimer* FRunViewPaint = nullptr;
+  // How many times as long as the last repaint took the next one waits
+  // after it while a run goes: the repaints take a twentieth of the time.
+  static constexpr int RunViewPaintWait = 19;
   std::unique_ptr<QObject> FRunKeys;
   QActionGroup* agRunMode = nullptr;
   std::atomic<bool> FRunTaskActive{false};
+  // The event loop of WaitForRun, quit when the run's end step has run.
+  QEventLoop* FRunWaitLoop = nullptr;
   QString FRunError;
   // Whether the project had unsaved changes when the run started (after the
   // save question): the result file holds them, the project file does not.

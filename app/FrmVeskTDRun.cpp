@@ -7,6 +7,7 @@
 // end step runs whatever happened before it, also after a start step that
 // failed or was cancelled, so the window always returns to idle.
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include <QActionGroup>
@@ -18,8 +19,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QApplication>
+#include <QEventLoop>
 #include <QIcon>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -30,6 +33,7 @@
 #include "core/Parallel.h"
 #include "core/Platform.h"
 #include "core/ui/QtControls.h"
+#include "core/ui/QtPlatform.h"
 #include "deposition/geometry/RunData.h"
 #include "deposition/run/DepositionRunAutomatic.h"
 #include "deposition/run/DepositionRunManual.h"
@@ -431,7 +435,10 @@ bool TFrmVeskTD::TDInitialiseRun() {
             FRunViewChanges->Apply();
           }
         }
-        if (GLView) GLView->Invalidate();
+        if (!RunWaitsForViews())
+          InvalidateRunView();
+        else if (GLView)
+          GLView->Invalidate();
       });
 
   if (!(manual || automatic)) return false;
@@ -511,24 +518,52 @@ void TFrmVeskTD::StartRunViewChanges() {
 
 bool TFrmVeskTD::RunWaitsForViews() const { return !FRunUpdate || FRunUpdate->WaitForUI(); }
 
+void TFrmVeskTD::InvalidateRunView() {
+  if (!GLView) return;
+  // A large surface on a slow renderer takes long to draw: the run's
+  // repaints keep to a share of its time, the next one waiting after the
+  // last for that many times as long as it took.
+  const auto now = std::chrono::steady_clock::now();
+  const auto due = GLView->LastDrawn() + RunViewPaintWait * GLView->LastDrawTime();
+  if (now >= due) {
+    GLView->Invalidate();
+    return;
+  }
+  if (!FRunViewPaint) {
+    FRunViewPaint = new QTimer(this);
+    FRunViewPaint->setSingleShot(true);
+    connect(FRunViewPaint, &QTimer::timeout, this, [this] {
+      if (GLView) GLView->Invalidate();
+    });
+  }
+  if (FRunViewPaint->isActive()) return;
+  FRunViewPaint->start(std::chrono::ceil<std::chrono::milliseconds>(due - now));
+}
+
 void TFrmVeskTD::EndRunViewChanges() {
   if (!FRunViewChanges) return;
   if (FRunUpdate) FRunUpdate->SetCaptureViews(nullptr);
   TSurfaceDeposition* surface = ModelTD() ? ModelTD()->DepositionSurface() : nullptr;
   TListElementSurface* elements = surface ? surface->Elements() : nullptr;
   if (elements && elements->GLChanges() == FRunViewChanges.get()) {
-    elements->SetGLChanges(nullptr);
-    // The run has ended: its own procedure readies the pond planes and sends
-    // the surface whole, the contour lines with it.
+    // The run has ended. Its own procedure readies the pond planes and
+    // sends the elevations; shown its value set, the changes send the last
+    // moves and the raised triangles' contour lines first, and the
+    // procedure then has nothing more to send. Otherwise the surface goes
+    // whole, the contour lines with it.
     const TUpdateGLProc updateGL = FRunUpdate ? FRunUpdate->GetUpdateGL() : nullptr;
     if (GLView && GLView->MakeCurrent()) {
+      const bool finished = FRunViewChanges->Finish();
+      if (!finished) elements->SetGLChanges(nullptr);
       if (updateGL)
         updateGL();
-      else
+      else if (!finished)
         elements->glSetDataValIndex(-1);
     }
+    elements->SetGLChanges(nullptr);
   }
   FRunViewChanges.reset();
+  if (FRunViewPaint) FRunViewPaint->stop();
   if (GLView) GLView->Invalidate();
 }
 
@@ -586,6 +621,7 @@ void TFrmVeskTD::RunEnd() {
   FileVerifyRun.reset();
   SetRunning(false);
   FRunTaskActive = false;
+  if (FRunWaitLoop) FRunWaitLoop->quit();
   SetRunModeChecks();
   if (!FRunError.isEmpty()) {
     const QString error = FRunError;
@@ -634,9 +670,20 @@ void TFrmVeskTD::TDFinaliseRun() {
 }
 
 void TFrmVeskTD::WaitForRun() {
-  while (FRunTaskActive) {
-    Platform().ProcessMessages();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  if (FRunTaskActive) {
+    // The run's hand-overs, refreshes and end step arrive as events: the
+    // loop sleeps until one does, and the end step quits it. A platform
+    // that keeps its hand-overs in a queue of its own is asked for them a
+    // few times a frame.
+    QEventLoop loop;
+    FRunWaitLoop = &loop;
+    QTimer poll;
+    if (!dynamic_cast<TQtPlatform*>(&Platform())) {
+      QObject::connect(&poll, &QTimer::timeout, &loop, [] { Platform().ProcessMessages(); });
+      poll.start(5);
+    }
+    if (FRunTaskActive) loop.exec();
+    FRunWaitLoop = nullptr;
   }
   RunPool->Wait();
 }

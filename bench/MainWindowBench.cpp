@@ -18,10 +18,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QToolButton>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -33,6 +33,7 @@
 #include "bench/GridTerrain.h"
 #include "core/FileVerify.h"
 #include "core/FilesMenu.h"
+#include "core/Platform.h"
 #include "core/ui/ApplicationAttributes.h"
 #include "core/ui/QtPlatform.h"
 #include "deposition/geometry/DepositionLineArray.h"
@@ -180,13 +181,15 @@ int PeerRun(TFrmVeskTD& Window, double& Seconds) {
     doc->ListTonnage->InitialiseRun();
     TDepositionRunAutomatic run(&verify, nullptr, file.get(), doc.get());
     run.Initialise();
-    // The run hands its raises over on the UI thread: this thread serves it.
-    std::atomic<bool> done{false};
+    // The run hands its raises over on the UI thread: this thread serves it
+    // as the window does, in an event loop that sleeps until something
+    // arrives; the run's end quits it.
+    QEventLoop loop;
     std::thread worker([&] {
       run.Run();
-      done = true;
+      Platform().Queue([&loop] { loop.quit(); });
     });
-    while (!done) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    loop.exec();
     worker.join();
   });
   const int raises = doc->DepositionSurface()->DepositionResults->Count();
@@ -219,6 +222,11 @@ void BM_RunUIOverhead(benchmark::State& State) {
       window->WaitForRun();
     });
     const int raises = window->SurfaceModel()->DepositionResults->Count();
+    // What the window still has to do once the run has ended (its last
+    // repaint) is not the peer's to serve.
+    State.PauseTiming();
+    QApplication::processEvents();
+    State.ResumeTiming();
     double peer = 0;
     const int peerRaises = PeerRun(*window, peer);
     if (raises != peerRaises || raises != 5) {

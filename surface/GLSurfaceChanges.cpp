@@ -4,12 +4,15 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <numeric>
 #include <utility>
 
 #include "core/Parallel.h"
+#include "core/Vars.h"
 #include "geometry/ListNode3D.h"
 #include "geometry/Node3D.h"
 #include "render/GLBONodes.h"
@@ -45,6 +48,11 @@ void ElevationRecords(TListNode3D& Nodes, const std::vector<int32_t>& Which, std
 }
 
 bool Same(float A, float B) { return A == B || (std::isnan(A) && std::isnan(B)); }
+
+// The point as the three Singles of a buffer, bit for bit.
+bool Identical(const TPoint3D& Point, const float* Drawn) {
+  return std::memcmp(&Point.X, Drawn, 3 * sizeof(float)) == 0;
+}
 
 // Runs of consecutive numbers in Sorted: each (first position, length).
 template <typename TSend>
@@ -117,17 +125,15 @@ TGLSurfaceChanges::TGLSurfaceChanges(TListElementSurface& AElements)
     : FElements(AElements), FNodes(*AElements.Nodes()) {
   FCount = FNodes.Count();
   FShown = FElements.ValueIndex();
-  std::vector<uint32_t> corners = FElements.GLNodeIndices();
+  FCorners = FElements.GLNodeIndices();
   // A node's normal is the sum of its triangles' normals: when a node moves,
   // every node of its triangles gets a new normal.
-  NodeRows(corners, FCount, 2, FFirst, FNeighbours, [&](int32_t* Row, std::size_t T, int C) {
-    for (int o = 1; o < 3; ++o) Row[o - 1] = static_cast<int32_t>(corners[T + static_cast<std::size_t>((C + o) % 3)]);
-  });
+  NodeRows(FCorners, FCount, 1, FTriangleFirst, FTriangles,
+           [](int32_t* Row, std::size_t T, int) { *Row = static_cast<int32_t>(T / 3); });
   FStamp.assign(static_cast<std::size_t>(FCount), 0);
   FSlot.assign(static_cast<std::size_t>(FCount), -1);
   FZ.resize(static_cast<std::size_t>(FCount));
   if (FShown != -1) {
-    FCorners = std::move(corners);
     StartShown();
     return;
   }
@@ -149,6 +155,71 @@ TGLSurfaceChanges::TGLSurfaceChanges(TListElementSurface& AElements)
   }
 }
 
+bool TGLSurfaceChanges::ShowFromElevations(TGLBOSurface& Elevations, TGLBONodes& Nodes, TGLBOSurface& Shown) {
+  TGLBONodes* shownNodes = FNodes.GetBufferNode(FShown);
+  const auto count = static_cast<std::size_t>(FCount);
+  const auto vertexBytes = static_cast<GLsizeiptr>(3 * sizeof(float) * count);
+  const auto colourBytes = static_cast<GLsizeiptr>(sizeof(TNormalColour) * count);
+  const auto indexBytes = static_cast<GLsizeiptr>(sizeof(uint32_t) * FCorners.size());
+  if (!shownNodes || shownNodes->VBO == 0 || shownNodes->VBO == Nodes.VBO || Shown.NBO == 0 ||
+      Shown.NBO == Elevations.NBO || Elevations.EBO == 0 || Nodes.VBOCount != FCount ||
+      Elevations.EBOCount != static_cast<int>(FCorners.size()) || BufferBytes(Nodes.VBO) < vertexBytes ||
+      BufferBytes(Elevations.NBO) < colourBytes)
+    return false;
+  std::vector<uint32_t> indices(FCorners.size());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Elevations.EBO);
+  glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indices.data());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  if (indices != FCorners) return false;
+  std::vector<float> vertices(3 * count);
+  glBindBuffer(GL_ARRAY_BUFFER, Nodes.VBO);
+  glGetBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, vertices.data());
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+  // Every node where the elevation buffers draw it, at the set's values as
+  // at its elevation, and none a value node: the set's drawing is the
+  // elevations' but for the colours.
+  FValueNode.assign(count, 0);
+  std::atomic<bool> same{true};
+  std::vector<TNormalColour> colours(count);
+  glBindBuffer(GL_ARRAY_BUFFER, Elevations.NBO);
+  glGetBufferSubData(GL_ARRAY_BUFFER, 0, colourBytes, colours.data());
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  const TIntervalShading* shading = FNodes.GetIntervalData(FShown);
+  ParallelForChunks(0, FCount, [&](int64_t Begin, int64_t End) {
+    for (int64_t i = Begin; i < End && same.load(std::memory_order_relaxed); ++i) {
+      const TNode3D* node = FNodes.GetNode(static_cast<int>(i));
+      const TPoint3D elevation = node->ValueCoOrd(-1).GLCoOrd();
+      const TPoint3D value = node->ValueCoOrd(FShown).GLCoOrd();
+      const float* drawn = vertices.data() + 3 * i;
+      if (!Identical(elevation, drawn) || !Identical(value, drawn) || node->IsValueNode(-1)) {
+        same = false;
+        return;
+      }
+      FZ[static_cast<std::size_t>(i)] = elevation.Z;
+      colours[static_cast<std::size_t>(i)].Colour =
+          TColorVesk::Create(node->ColourVertex(FShown, shading), 255).Vector();
+    }
+  });
+  if (!same) return false;
+
+  glBindBuffer(GL_COPY_READ_BUFFER, Nodes.VBO);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, shownNodes->VBO);
+  glBufferData(GL_COPY_WRITE_BUFFER, vertexBytes, nullptr, GL_DYNAMIC_DRAW);
+  glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, vertexBytes);
+  glBindBuffer(GL_COPY_READ_BUFFER, 0);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  shownNodes->VBOCount = FCount;
+  Shown.SetNBO(colours);
+  Shown.SetEBO(FCorners);
+  // The contour lines are the set's own: the elevations' are cut from the
+  // elevations in double precision, the set's from its single values.
+  std::vector<std::vector<float>> lines = FElements.glGetContourVBO(FShown);
+  lines.resize(2);
+  Shown.SetContours({std::move(lines[1]), std::move(lines[0])});
+  return true;
+}
+
 void TGLSurfaceChanges::StartShown() {
   TGLBOSurface* elevations = FElements.GetBuffer(-1);
   TGLBONodes* nodes = FNodes.GetBufferNode(-1);
@@ -157,19 +228,19 @@ void TGLSurfaceChanges::StartShown() {
     FBroken = true;
     return;
   }
-  FElements.glSetDataShown(FCorners);
   const TIntervalShading* shownShading = FNodes.GetIntervalData(FShown);
   FShownFollowsElevations = shownShading && shownShading->Option != ioElevation;
   FShownSlot.assign(static_cast<std::size_t>(FCount), -1);
+  if (!ShowFromElevations(*elevations, *nodes, *shown)) {
+    FElements.glSetDataShown(FCorners);
+    FValueNode.assign(static_cast<std::size_t>(FCount), 0);
+    ParallelFor(0, FCount, [this](int64_t i) {
+      const TNode3D* node = FNodes.GetNode(static_cast<int>(i));
+      FZ[static_cast<std::size_t>(i)] = static_cast<float>(node->ValueCoOrd(-1).z);
+      FValueNode[static_cast<std::size_t>(i)] = node->IsValueNode(-1) ? 1 : 0;
+    });
+  }
 
-  NodeRows(FCorners, FCount, 1, FTriangleFirst, FTriangles,
-           [](int32_t* Row, std::size_t T, int) { *Row = static_cast<int32_t>(T / 3); });
-  FValueNode.assign(static_cast<std::size_t>(FCount), 0);
-  ParallelFor(0, FCount, [this](int64_t i) {
-    const TNode3D* node = FNodes.GetNode(static_cast<int>(i));
-    FZ[static_cast<std::size_t>(i)] = static_cast<float>(node->ValueCoOrd(-1).z);
-    FValueNode[static_cast<std::size_t>(i)] = node->IsValueNode(-1) ? 1 : 0;
-  });
   const std::size_t triangles = FCorners.size() / 3;
   FValueTriangle.assign(triangles, 0);
   FPlace.assign(static_cast<std::size_t>(FCount), -1);
@@ -308,8 +379,11 @@ int TGLSurfaceChanges::Capture() {
   }
   for (const int32_t m : moved) {
     add(m);
-    for (int32_t k = FFirst[static_cast<std::size_t>(m)]; k < FFirst[static_cast<std::size_t>(m) + 1]; ++k)
-      add(FNeighbours[static_cast<std::size_t>(k)]);
+    for (int32_t k = FTriangleFirst[static_cast<std::size_t>(m)]; k < FTriangleFirst[static_cast<std::size_t>(m) + 1];
+         ++k)
+      for (int c = 0; c < 3; ++c)
+        add(static_cast<int32_t>(
+            FCorners[3 * static_cast<std::size_t>(FTriangles[static_cast<std::size_t>(k)]) + static_cast<std::size_t>(c)]));
   }
 
   std::vector<float> vertices;
@@ -357,6 +431,18 @@ int TGLSurfaceChanges::Capture() {
   }
   FPlacedQueued = FPlaced;
   return static_cast<int>(moved.size());
+}
+
+bool TGLSurfaceChanges::Finish() {
+  if (FShown == -1 || FBroken) return false;
+  Capture();
+  if (Apply() < 0) return false;
+  TGLBOSurface* elevations = FElements.GetBuffer(-1);
+  if (FValueTriangles.empty())
+    elevations->SetContours({});
+  else
+    FElements.GenerateValueContours(*elevations, FValueTriangles);
+  return true;
 }
 
 int TGLSurfaceChanges::Pending() {

@@ -39,6 +39,8 @@
 
 #include "core/IntervalShading.h"
 
+class TGLBONodes;
+class TGLBOSurface;
 class TListElementSurface;
 class TListNode3D;
 
@@ -63,6 +65,12 @@ class TGLSurfaceChanges {
   // the caller then sends the surface whole. Laid out for a value set, the
   // changes then stop following for good.
   int Apply();
+  // UI thread, the run over, the view's context current: a value set shown,
+  // the last moves captured and sent, and the contour lines of the value
+  // triangles made, which the changes do not follow while the run goes.
+  // False, nothing sent, when the elevations are shown or the buffers no
+  // longer hold the layout: the caller then sends the surface whole.
+  bool Finish();
   // Nodes waiting for Apply.
   int Pending();
   // Whether the changes still follow the surface.
@@ -73,6 +81,12 @@ class TGLSurfaceChanges {
  private:
   // Value set shown: the one refresh of the start.
   void StartShown();
+  // The set's drawing taken from the elevation buffers when they hold the
+  // whole surface as it stands and the set's values are the elevations (a
+  // run's start): its vertices copied, its normals theirs, its colours and
+  // contour lines its own. Sets FZ and FValueNode; false, with nothing
+  // sent, otherwise.
+  bool ShowFromElevations(TGLBOSurface& Elevations, TGLBONodes& Nodes, TGLBOSurface& Shown);
   // Which buffers the layout lives in, and what was last sent into them.
   bool BuffersHeld() const;
 
@@ -85,9 +99,11 @@ class TGLSurfaceChanges {
   // Owned by the capturing thread: each node's elevation as last sent, in
   // single precision (a node is sent when what is drawn of it changes).
   std::vector<float> FZ;
-  // Each node's neighbours (compressed rows: FFirst[i] .. FFirst[i + 1]).
-  std::vector<int32_t> FFirst;
-  std::vector<int32_t> FNeighbours;
+  std::vector<uint32_t> FCorners;  // three node numbers per triangle
+  // Each node's triangles (compressed rows: FTriangleFirst[i] ..
+  // FTriangleFirst[i + 1]), whose corners' normals follow it.
+  std::vector<int32_t> FTriangleFirst;
+  std::vector<int32_t> FTriangles;
   std::vector<uint32_t> FStamp;
   uint32_t FStampValue = 0;
   // Each node's position in the elevation buffers, -1 when not there.
@@ -95,9 +111,6 @@ class TGLSurfaceChanges {
   int32_t FPlaced = 0;
 
   // Value set shown, owned by the capturing thread.
-  std::vector<uint32_t> FCorners;  // three node numbers per triangle
-  std::vector<int32_t> FTriangleFirst;  // node -> its triangles (compressed rows)
-  std::vector<int32_t> FTriangles;
   std::vector<uint8_t> FValueNode;
   std::vector<uint8_t> FValueTriangle;
   std::vector<int32_t> FValueTriangles;  // ascending

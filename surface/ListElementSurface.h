@@ -109,9 +109,13 @@ class TListElementSurface : public TListElement {
   // The contour lines of the value triangles of Buffer's value set (a set
   // not shown), into Buffer.
   void GenerateValueContours(TGLBOSurface& Buffer);
+  // The same for the listed triangles (ascending list positions), the
+  // value triangles as the caller knows them.
+  void GenerateValueContours(TGLBOSurface& Buffer, std::span<const int32_t> Triangles);
   void SetGLChanges(TGLSurfaceChanges* Value) { FGLChanges = Value; }
   TGLSurfaceChanges* GLChanges() const { return FGLChanges; }
-  // Three node data indices per triangle, in list order.
+  // Three node data indices per triangle, in list order; the nodes are
+  // left with their list positions as their data positions.
   std::vector<uint32_t> GLNodeIndices() const;
   // The contour buffers of the shown value set refilled.
   void GenerateContours();

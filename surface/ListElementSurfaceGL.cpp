@@ -67,17 +67,14 @@ void TListElementSurface::glSetData() {
 std::vector<uint32_t> TListElementSurface::GLNodeIndices() const {
   std::vector<uint32_t> indices(3 * static_cast<std::size_t>(Count()));
   if (!FNodes) return indices;
+  // The nodes keep their list positions, as a read of the surface leaves
+  // them: what finds a node's place by its position (the triangle mesh a
+  // run builds) then need not look each one up.
   FNodes->SetDataPos();
-  try {
-    ParallelFor(0, Count(), [&](int64_t i) {
-      const std::array<uint32_t, 3> n = static_cast<const TElement2D*>(Items(static_cast<int>(i)))->NodeIndeces();
-      std::copy(n.begin(), n.end(), indices.begin() + 3 * i);
-    });
-  } catch (...) {
-    FNodes->ClearDataIndex();
-    throw;
-  }
-  FNodes->ClearDataIndex();
+  ParallelFor(0, Count(), [&](int64_t i) {
+    const std::array<uint32_t, 3> n = static_cast<const TElement2D*>(Items(static_cast<int>(i)))->NodeIndeces();
+    std::copy(n.begin(), n.end(), indices.begin() + 3 * i);
+  });
   return indices;
 }
 
@@ -125,6 +122,13 @@ void TListElementSurface::GenerateValueContours(TGLBOSurface& Buffer) {
   subset.AddValueElements(Buffer.ValueIndex, *this);
   subset.Elements().SetNodes(*FNodes);
   Buffer.SetContours(MajorFirst(subset.Elements().glGetContourVBO(Buffer.ValueIndex, *ElementOptions()->ContourData)));
+}
+
+void TListElementSurface::GenerateValueContours(TGLBOSurface& Buffer, std::span<const int32_t> Triangles) {
+  TListSurfaceElement triangles;
+  triangles.Items.reserve(Triangles.size());
+  for (const int32_t t : Triangles) triangles.Items.push_back(GetElement(t));
+  Buffer.SetContours(MajorFirst(triangles.glGetContourVBO(Buffer.ValueIndex, *ElementOptions()->ContourData)));
 }
 
 void TListElementSurface::GenerateContours() {

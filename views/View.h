@@ -14,6 +14,7 @@
 #include <QOpenGLWidget>
 #include <QPointer>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -282,6 +283,11 @@ class TViewGL : public TView {
   std::shared_ptr<IGLUniformView> ViewData() const;
   // How many times the view was drawn.
   int RenderCount() const { return FRenderCount; }
+  // When the last drawing reached the window (its frame swapped after the
+  // window's composition, which a software renderer spends most on), and
+  // how long that took from the drawing's start.
+  std::chrono::steady_clock::time_point LastDrawn() const { return FLastDrawn; }
+  std::chrono::steady_clock::duration LastDrawTime() const { return FLastDrawTime; }
 
   // The window's own mouse handling: press (only while no action is
   // current), move and release (always).
@@ -310,4 +316,9 @@ class TViewGL : public TView {
   bool FFresh = false;
   float FAspectRatio = 1;
   int FRenderCount = 0;
+  std::chrono::steady_clock::time_point FDrawStart{};
+  std::chrono::steady_clock::time_point FLastDrawn{};
+  std::chrono::steady_clock::duration FLastDrawTime{};
+  // A drawing made whose frame has not been swapped yet.
+  bool FDrawSwapping = false;
 };

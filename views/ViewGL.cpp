@@ -5,6 +5,7 @@
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <cmath>
+#include <utility>
 
 #include "core/DataFormat.h"
 #include "core/Exceptions.h"
@@ -47,6 +48,11 @@ TViewGL::TViewGL(QWidget* AParent, TColor, TOnUndo OnUndo) : TView(AParent, std:
   // What Render drew stays in the framebuffer until the next drawing.
   setUpdateBehavior(QOpenGLWidget::PartialUpdate);
   FRendering = false;
+  connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
+    if (!std::exchange(FDrawSwapping, false)) return;
+    FLastDrawn = std::chrono::steady_clock::now();
+    FLastDrawTime = FLastDrawn - FDrawStart;
+  });
 }
 
 TViewGL::~TViewGL() {
@@ -119,6 +125,7 @@ void TViewGL::DrawScene() {
   if (!FVisible || FRendering) return;
   FRendering = true;
   ++FRenderCount;
+  FDrawStart = std::chrono::steady_clock::now();
   try {
     const TColorVesk colour{static_cast<uint32_t>(GetColour())};
     glClearColor(colour.ValRed(), colour.ValGreen(), colour.ValBlue(), 0.0f);
@@ -135,6 +142,9 @@ void TViewGL::DrawScene() {
     throw;
   }
   FRendering = false;
+  FLastDrawn = std::chrono::steady_clock::now();
+  FLastDrawTime = FLastDrawn - FDrawStart;
+  FDrawSwapping = true;
   if (OnDrawn) OnDrawn();
 }
 

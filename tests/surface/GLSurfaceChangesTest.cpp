@@ -80,6 +80,16 @@ std::vector<float> DrawnTriangles(TSurface& Surface, int ValueIndex) {
   return drawn;
 }
 
+// The contour lines a surface buffer draws: major, then minor vertices.
+std::vector<float> DrawnContours(TSurface& Surface, int ValueIndex) {
+  const TGLBOSurface& buffer = *Surface.Elements()->GetBuffer(ValueIndex);
+  std::vector<float> lines = ReadBuffer(buffer.MajorContours->VBO, 3 * static_cast<std::size_t>(buffer.MajorContours->VBOCount));
+  const std::vector<float> minor =
+      ReadBuffer(buffer.MinorContours->VBO, 3 * static_cast<std::size_t>(buffer.MinorContours->VBOCount));
+  lines.insert(lines.end(), minor.begin(), minor.end());
+  return lines;
+}
+
 class GLSurfaceChanges : public TGLTest {
  protected:
   // A 4 x 4 grid of 10 m squares on a slope that is not round, shaded by
@@ -228,6 +238,70 @@ TEST_F(GLSurfaceChanges, AShownValueSetIsFollowedAsAWholeRefreshDrawsIt) {
   }
   elements.SetGLChanges(nullptr);
   EXPECT_EQ(GLErrors(), QString());
+}
+
+// The run's end, its set shown: the moves made since the last capture are
+// sent and the raised triangles get their contour lines, so the elevation
+// buffers draw what a whole refresh draws. Shown the elevations, the end
+// leaves the whole refresh to the caller.
+TEST_F(GLSurfaceChanges, TheEndSendsTheLastMovesAndTheRaisedContourLines) {
+  auto surface = ShownSurface();
+  TListNode3D& nodes = *surface->Nodes();
+  TListElementSurface& elements = *surface->Elements();
+  EXPECT_FALSE(TGLSurfaceChanges(elements).Finish());
+  const int set = nodes.ElevationsToValues(QStringLiteral("Deposition Surface"), {0.0f, 3.0f}, {0x00FF00, 0x0000FF});
+  nodes.GetIntervalData(set)->Option = ioElevationDifference;
+  elements.SetValueIndex(set);
+  auto changes = std::make_unique<TGLSurfaceChanges>(elements);
+  elements.SetGLChanges(changes.get());
+  Raise(*surface, 10, 3.3);
+  CaptureOnAnotherThread(*changes);
+  elements.glSetDataValIndex(-1);
+  Raise(*surface, 15, 2.6);
+  ASSERT_TRUE(changes->Finish());
+  elements.SetGLChanges(nullptr);
+  const std::vector<float> raised = DrawnTriangles(*surface, -1), contours = DrawnContours(*surface, -1);
+  EXPECT_FALSE(contours.empty());
+  changes.reset();
+  elements.glSetDataValIndex(-1);
+  EXPECT_EQ(raised, DrawnTriangles(*surface, -1));
+  EXPECT_EQ(contours, DrawnContours(*surface, -1));
+  EXPECT_EQ(GLErrors(), QString());
+}
+
+// A run's start: the elevations drawn whole, then the run's set made from
+// them and shown while the drawing is held. The set's drawing at the start
+// of the changes is what a whole refresh draws of it (triangles, normals,
+// its own colours, contour lines), also when a node moved after the
+// elevations were drawn, so their buffers no longer show the surface.
+TEST_F(GLSurfaceChanges, AValueSetShownAtTheStartIsDrawnAsAWholeRefreshDrawsIt) {
+  for (const bool movedSinceDrawn : {false, true}) {
+    SCOPED_TRACE(movedSinceDrawn ? "a node moved since the elevations were drawn" : "the elevations drawn as they are");
+    auto surface = ShownSurface();
+    TListNode3D& nodes = *surface->Nodes();
+    TListElementSurface& elements = *surface->Elements();
+    ASSERT_FALSE(DrawnContours(*surface, -1).empty());
+    if (movedSinceDrawn) Raise(*surface, 6, 0.37);
+    nodes.HoldGLData(true);
+    elements.HoldGLData(true);
+    const int set = nodes.ElevationsToValues(QStringLiteral("Deposition Surface"), {0.0f, 3.0f}, {0x00FF00, 0x0000FF});
+    nodes.GetIntervalData(set)->Option = ioElevationDifference;
+    elements.SetValueIndex(set);
+    nodes.HoldGLData(false);
+    elements.HoldGLData(false);
+
+    auto changes = std::make_unique<TGLSurfaceChanges>(elements);
+    ASSERT_TRUE(changes->Followed());
+    const std::vector<float> started = DrawnTriangles(*surface, set), startedContours = DrawnContours(*surface, set);
+    ASSERT_FALSE(started.empty());
+    EXPECT_TRUE(DrawnTriangles(*surface, -1).empty()) << "no value triangle yet";
+    EXPECT_TRUE(DrawnContours(*surface, -1).empty());
+    changes.reset();
+    elements.glSetData();
+    EXPECT_EQ(started, DrawnTriangles(*surface, set));
+    EXPECT_EQ(startedContours, DrawnContours(*surface, set));
+    EXPECT_EQ(GLErrors(), QString());
+  }
 }
 
 // Buffers refilled whole under the changes (another value set shown, the
