@@ -122,10 +122,13 @@ bool TFrmSurface::LoadSurfaceFile(const QString& FileName) {
   // The surface reads into lists of its own and takes them over only when
   // the whole file was read, so the lists it holds now are freed by a good
   // read: what names them lets go first (undo items, the grid, the flow
-  // models). A damaged file raises its error and leaves the surface whole.
+  // models, the legend's shading, which the view may draw while the file is
+  // read; the surface's lists give it back). A damaged file raises its error
+  // and leaves the surface whole.
   GLView->MakeCurrent();
   DisposeSurfaceUndo(surface);
   DeleteFlowModelSurface(surface);
+  if (RDDTM) RDDTM->SetGLInterval({});
   const bool shown = FDataList == surface->GetNodesSurface() ||
                      FDataList == dynamic_cast<IListDataEdit*>(surface->GetElements());
   if (shown) {

@@ -511,6 +511,51 @@ TEST_F(SurfaceEditorTest, SurfaceFileRefusalsLeaveTheSurface) {
   EXPECT_GT(DrawnPixels(), 100);
 }
 
+// A surface file read in place of the shown surface frees the lists it
+// replaces, shading and all. The view may paint at any moment of the read
+// (here when the progress bar goes away, after the lists were swapped): the
+// legend never draws a shading that is gone, and shows the new one after.
+TEST_F(SurfaceEditorTest, SurfaceFileReadPaintsNoFreedShading) {
+  Form->SetActiveModule(TFrmSurface::ModuleTerrain);
+  ASSERT_EQ(Form->XMLImport(WriteFile("ground.xml", LandXMLTin)), 1);
+  Form->SetSurfaceIndex(0);
+  const QString good = Path("good.VDTM");
+  Form->SaveSurfaceFile(good);
+  ASSERT_GT(DrawnPixels(), 100);
+
+  struct TPaintOnHide : QObject {
+    TFrmSurface* Form;
+    int Paints = 0;
+    explicit TPaintOnHide(TFrmSurface* AForm) : Form(AForm) {}
+    bool eventFilter(QObject*, QEvent* Event) override {
+      if (Event->type() == QEvent::Hide) {
+        Form->GLView->Render();
+        ++Paints;
+      }
+      return false;
+    }
+  } paint(Form.get());
+  Form->ProgressBar->installEventFilter(&paint);
+  ASSERT_TRUE(Form->LoadSurfaceFile(good));
+  EXPECT_GT(paint.Paints, 0) << "the view painted during the read";
+  const auto legendShowsTheSurface = [&] {
+    const std::vector<TIntervalRender*> shading = Form->GetActiveSurface()->GetNodesSurface()->GLInterval();
+    ASSERT_FALSE(shading.empty());
+    EXPECT_EQ(Form->RDDTM->LegendElevationBar->GetGLInterval(), shading[0]);
+    EXPECT_GT(DrawnPixels(), 100);
+  };
+  legendShowsTheSurface();
+
+  // A file cut short is refused: the legend shows the surface's shading
+  // again, as before the read.
+  QFile file(good);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_ANY_THROW(Form->LoadSurfaceFile(WriteFile("damaged.VDTM", bytes.left(bytes.size() - 40))));
+  Form->ProgressBar->removeEventFilter(&paint);
+  legendShowsTheSurface();
+}
+
 // Import | LandXML takes a file whole or not at all: a file that is no
 // LandXML, one cut short after two faces (the surfaces read so far go again)
 // and one without surfaces each say so, and the surfaces and the changed mark
