@@ -46,8 +46,12 @@ void TDepositionLineArray::GenerateDepositionVectors(ISurface* Surface) {
   try {
     // The terrain's outline is the one the terrain keeps from one
     // generation to the next (made again only after the terrain changed).
+    // Only a line of two points or more has edges to put corners on: a new
+    // document's empty line never needs the outline made.
     TListElementSurface* elements = Surface && !changed.empty() ? Surface->GetElements() : nullptr;
-    const TTwoDEdgeList* outline = elements ? elements->Outline() : nullptr;
+    const bool hasEdges =
+        std::any_of(changed.begin(), changed.end(), [](const TDepositionLine* Line) { return Line->Count() >= 2; });
+    const TTwoDEdgeList* outline = elements && hasEdges ? elements->Outline() : nullptr;
     const TTwoDEdgeList* boundary = outline && outline->Count() > 0 ? outline : nullptr;
     const TScopedTerrainRange range(elements);
     for (TDepositionLine* line : changed) {

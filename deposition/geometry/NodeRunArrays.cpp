@@ -499,23 +499,46 @@ double TNodeRunArrays::SurfaceChange(int Handle, const std::function<bool(int32_
     const std::array<int32_t, 3>& c = Triangle(TriangleIn(t)).Corners;
     double rise = 0;
     for (const int32_t n : c) rise += Node(n).Z - before(n);
-    if (rise != 0) volume += TElement2D::Area2D(NodeCoOrd(c[0]), NodeCoOrd(c[1]), NodeCoOrd(c[2])) * rise / 3;
+    if (rise != 0) volume += PlanArea(t) * rise / 3;
   }
   return volume;
 }
 
-double TNodeRunArrays::ChangedArea(int Handle) const {
-  double sum = 0;
-  ForEachChangedTriangle(Handle, [&](int32_t T) {
+double TNodeRunArrays::PlanArea(int32_t T) const {
+  if (FPlanArea.size() != static_cast<std::size_t>(FArrays.ListTriangleCount()))
+    FPlanArea.assign(static_cast<std::size_t>(FArrays.ListTriangleCount()), -1.0);
+  double& area = FPlanArea[static_cast<std::size_t>(T)];
+  if (area < 0) {
     const std::array<int32_t, 3>& c = Triangle(TriangleIn(T)).Corners;
-    sum += TElement2D::Area2D(NodeCoOrd(c[0]), NodeCoOrd(c[1]), NodeCoOrd(c[2]));
-  });
+    area = TElement2D::Area2D(NodeCoOrd(c[0]), NodeCoOrd(c[1]), NodeCoOrd(c[2]));
+  }
+  return area;
+}
+
+double TNodeRunArrays::ChangedArea(int Handle) const {
+  // The same additions in the same (list) order as ever: only the areas
+  // are kept from one raise to the next.
+  double sum = 0;
+  ForEachChangedTriangle(Handle, [&](int32_t T) { sum += PlanArea(T); });
   return sum;
 }
 
 void TNodeRunArrays::WriteBack() {
-  // In the order they changed: the node's state and object pointer fetched
-  // ahead, and then the object.
+  // Most nodes changed: the objects in list order (close together in
+  // memory), each node asked whether it changed.
+  if (FDirty.size() > FNodeIn.size() / 2) {
+    const std::size_t nodes = FNodeIn.size();
+    for (std::size_t outer = 0; outer < nodes; ++outer) {
+      TNodeData& node = FNodes[static_cast<std::size_t>(FNodeIn[outer])];
+      if (!node.Dirty) continue;
+      FArrays.NodeObjects[outer]->CoOrd.z = node.Z;
+      node.Dirty = false;
+    }
+    FDirty.clear();
+    return;
+  }
+  // Otherwise in the order they changed: the node's state and object
+  // pointer fetched ahead, and then the object.
   const std::size_t count = FDirty.size();
   for (std::size_t i = 0; i < count; ++i) {
     if (i + 2 * kAhead < count) {

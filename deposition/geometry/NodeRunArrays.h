@@ -271,6 +271,8 @@ class TNodeRunArrays {
   const TTriangleState& Triangle(int32_t T) const { return FTriangles[static_cast<std::size_t>(T)]; }
   int32_t NodeIn(int32_t Outer) const { return FNodeIn[static_cast<std::size_t>(Outer)]; }
   int32_t TriangleIn(int32_t Outer) const { return FTriangleIn[static_cast<std::size_t>(Outer)]; }
+  // Listed triangle T's (the arrays' number) plan area.
+  double PlanArea(int32_t T) const;
   // Node N's triangles in the order of its links.
   std::span<const int32_t> NodeTriangles(int32_t N) const {
     const auto n = static_cast<std::size_t>(N);
@@ -403,6 +405,9 @@ class TNodeRunArrays {
   mutable std::vector<int32_t> FChangedNodes;
   mutable std::vector<uint8_t> FNodeChanged;
   mutable uint32_t FTriangleEpoch = 0;
+  // Each listed triangle's plan area, worked out the first time it is asked
+  // for (the nodes never move in plan; -1 until then).
+  mutable std::vector<double> FPlanArea;
   uint32_t FListId = 0;
   uint32_t FOpenList = 0;
 

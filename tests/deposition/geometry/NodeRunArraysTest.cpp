@@ -363,5 +363,55 @@ TEST(NodeRunArrays, ChangedAreaIsTheObjectsLiftArea) {
     EXPECT_EQ(engine.ChangedArea(mark), terrain.Elements().AreaFromNodeList());
     // Asked again, the same (the marks the answer left behind are cleared).
     EXPECT_EQ(engine.ChangedTriangles(mark), expected);
+    // A next raise over other triangles: the areas kept from the first
+    // answer serve it, and triangles not asked for before are worked out.
+    const int next = engine.Mark();
+    terrain.Nodes().SetLiftElevations();
+    for (int i = 1; i < terrain.Nodes().Count(); i += 5) {
+      const double z = terrain.At(i)->CoOrd.z + 0.5;
+      engine.SetElevation(i, z);
+      terrain.At(i)->CoOrd.z = z;
+    }
+    EXPECT_EQ(engine.ChangedArea(next), terrain.Elements().AreaFromNodeList());
+  }
+}
+
+// The elevations changed reach their node objects, whether few nodes
+// changed (written in the order they changed) or most (written in list
+// order); a node changed twice ends at its last elevation, and one not
+// changed keeps its own.
+TEST(NodeRunArrays, WriteBackSetsTheChangedNodesObjects) {
+  struct TCase {
+    const char* Name;
+    bool (*Changes)(int);
+  };
+  const TCase cases[] = {
+      {"a few nodes", [](int i) { return i % 97 == 3; }},
+      {"most nodes", [](int i) { return i % 10 != 0; }},
+      {"every node", [](int) { return true; }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTerrain terrain;
+    Shuffled(terrain);
+    TDepositionArrays arrays;
+    arrays.Load(terrain.Nodes(), terrain.Elements());
+    TNodeRunArrays engine(arrays);
+    const int count = terrain.Nodes().Count();
+    std::vector<double> expected(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      expected[static_cast<std::size_t>(i)] = terrain.At(i)->CoOrd.z;
+      if (!c.Changes(i)) continue;
+      engine.SetElevation(i, terrain.At(i)->CoOrd.z + 9);
+      engine.SetElevation(i, terrain.At(i)->CoOrd.z + 1 + i * 1e-3);
+      expected[static_cast<std::size_t>(i)] = terrain.At(i)->CoOrd.z + 1 + i * 1e-3;
+    }
+    engine.WriteBack();
+    for (int i = 0; i < count; ++i) ASSERT_EQ(terrain.At(i)->CoOrd.z, expected[static_cast<std::size_t>(i)]) << i;
+    // Written once: objects set by others since are left alone by a
+    // WriteBack with nothing changed.
+    terrain.At(5)->CoOrd.z = -1;
+    engine.WriteBack();
+    EXPECT_EQ(terrain.At(5)->CoOrd.z, -1);
   }
 }
