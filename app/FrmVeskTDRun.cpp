@@ -415,7 +415,16 @@ bool TFrmVeskTD::TDInitialiseRun() {
 
   auto* bar = FProgressBarControl.get();
   FRunUpdate = std::make_shared<TUpdateDepositionRun>(
-      bar, [this](const QString& Text) { SetStatusMessage(Text); },
+      bar,
+      [this](const QString& Text) {
+        // While the run works on its own thread the window's event loop
+        // turns: the status bar is drawn with the next frame instead of
+        // recomposing the whole window at once for every message.
+        if (RunTaskActive())
+          StatusUpdate(Text);
+        else
+          SetStatusMessage(Text);
+      },
       [this] {
         if (actTDResults && actTDResults->isChecked()) RefreshDataGrid();
         RefreshResultSummary();
