@@ -9,6 +9,7 @@
 #include "core/FileVerify.h"
 #include "views/FrmSection.h"
 #include "core/Stream.h"
+#include "core/ui/VirtualStringGrid.h"
 #include "forms/surface/FrmCutFill.h"
 #include "forms/surface/FrmSurface.h"
 #include "waterplanes/ArraySurfacePlaneVol.h"
@@ -121,9 +122,9 @@ bool TFrmSurface::LoadSurfaceFile(const QString& FileName) {
   TFileStream stream(FileName, TFileMode::fmOpenRead);
   // The surface reads into lists of its own and takes them over only when
   // the whole file was read, so the lists it holds now are freed by a good
-  // read: what names them lets go first (undo items, the grid, the flow
-  // models, the legend's shading, which the view may draw while the file is
-  // read; the surface's lists give it back). A damaged file raises its error
+  // read: what names them lets go first (undo items, the grid and its rows,
+  // the flow models, the legend's shading: the view and the grid may paint
+  // while the file is read; the surface's lists give them back). A damaged file raises its error
   // and leaves the surface whole.
   GLView->MakeCurrent();
   DisposeSurfaceUndo(surface);
@@ -133,6 +134,7 @@ bool TFrmSurface::LoadSurfaceFile(const QString& FileName) {
                      FDataList == dynamic_cast<IListDataEdit*>(surface->GetElements());
   if (shown) {
     CancelDataListActions();
+    if (DataGrid) DataGrid->SetListGrid(nullptr);
     FDataList = nullptr;
   }
   struct TFinally {

@@ -512,13 +512,15 @@ TEST_F(SurfaceEditorTest, SurfaceFileRefusalsLeaveTheSurface) {
 }
 
 // A surface file read in place of the shown surface frees the lists it
-// replaces, shading and all. The view may paint at any moment of the read
-// (here when the progress bar goes away, after the lists were swapped): the
-// legend never draws a shading that is gone, and shows the new one after.
+// replaces, shading and all. The view and the grid may paint at any moment of
+// the read (here when the progress bar goes away, after the lists were
+// swapped): the legend never draws a shading that is gone, the grid never
+// draws rows of a node list that is gone, and both show the new ones after.
 TEST_F(SurfaceEditorTest, SurfaceFileReadPaintsNoFreedShading) {
   Form->SetActiveModule(TFrmSurface::ModuleTerrain);
   ASSERT_EQ(Form->XMLImport(WriteFile("ground.xml", LandXMLTin)), 1);
   Form->SetSurfaceIndex(0);
+  ASSERT_EQ(Form->DataList(), Form->GetActiveSurface()->GetNodesSurface()) << "the grid shows the nodes";
   const QString good = Path("good.VDTM");
   Form->SaveSurfaceFile(good);
   ASSERT_GT(DrawnPixels(), 100);
@@ -530,6 +532,7 @@ TEST_F(SurfaceEditorTest, SurfaceFileReadPaintsNoFreedShading) {
     bool eventFilter(QObject*, QEvent* Event) override {
       if (Event->type() == QEvent::Hide) {
         Form->GLView->Render();
+        Form->DataGrid->viewport()->repaint();
         ++Paints;
       }
       return false;
@@ -542,6 +545,8 @@ TEST_F(SurfaceEditorTest, SurfaceFileReadPaintsNoFreedShading) {
     const std::vector<TIntervalRender*> shading = Form->GetActiveSurface()->GetNodesSurface()->GLInterval();
     ASSERT_FALSE(shading.empty());
     EXPECT_EQ(Form->RDDTM->LegendElevationBar->GetGLInterval(), shading[0]);
+    EXPECT_EQ(Form->DataList(), Form->GetActiveSurface()->GetNodesSurface());
+    EXPECT_EQ(Form->DataGrid->ListGrid(), Form->GetActiveSurface()->GetNodesSurface());
     EXPECT_GT(DrawnPixels(), 100);
   };
   legendShowsTheSurface();
