@@ -1048,28 +1048,35 @@ void TNodeRunArrays::Fill(std::vector<TFillResult>& Bands) {
     for (int k = 0; k < 3; ++k) Before[static_cast<std::size_t>(k)].z = Node(c[static_cast<std::size_t>(k)]).RunElevation;
   };
   std::size_t first = 0;
+  // The measures of the rise (the triangle of the corners' rises), of the
+  // triangle before and of the triangle now, as TTriangle's and
+  // TElement2D's (Volume, PlanArea, RatioAreaSlope) give them, operation
+  // for operation, without making the triangles. The rise and the
+  // triangle before share the plan corners, so their plan areas are one.
   const auto measure = [&](std::size_t I) {
     TFillPart& part = FFillParts[I - first];
-    std::array<TCoOrd, 3> now, before;
-    corners(FAssessed[I], now, before);
+    const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(FAssessed[I])].Corners;
+    const TNodeData& n0 = Node(c[0]);
+    const TNodeData& n1 = Node(c[1]);
+    const TNodeData& n2 = Node(c[2]);
     for (std::size_t b = 0; b < Bands.size(); ++b) {
       const TFillResult& band = Bands[b];
-      const bool inside = std::all_of(now.begin(), now.end(), [&band](const TCoOrd& c) {
-        return band.MinElevation <= c.z && c.z <= band.MaxElevation;
-      });
-      if (!inside) continue;
-      std::array<TCoOrd, 3> delta = now;
-      for (int k = 0; k < 3; ++k) delta[static_cast<std::size_t>(k)].z = now[static_cast<std::size_t>(k)].z - before[static_cast<std::size_t>(k)].z;
-      const TTriangle rise(delta[0], delta[1], delta[2]);
-      const double volume = rise.Volume();
+      const auto in = [&band](double Z) { return band.MinElevation <= Z && Z <= band.MaxElevation; };
+      if (!(in(n0.Z) && in(n1.Z) && in(n2.Z))) continue;
+      // Corner 0 to corners 1 and 2.
+      const double ux = n1.X - n0.X, uy = n1.Y - n0.Y;
+      const double vx = n2.X - n0.X, vy = n2.Y - n0.Y;
+      const double area = 0.5 * std::fabs(ux * vy - uy * vx);
+      const double volume = area * ((n0.Z - n0.RunElevation) + (n1.Z - n1.RunElevation) + (n2.Z - n2.RunElevation)) / 3;
       // A triangle that did not rise adds nothing, not even area.
       if (std::fabs(volume) <= 1e-12) {
         part.Band = kFillNothing;
         return;
       }
-      const double area = rise.PlanArea();
-      const double ratioBefore = TTriangle(before[0], before[1], before[2]).RatioAreaSlope();
-      const double ratioNow = TElement2D::RatioAreaSlope(now[0], now[1], now[2]);
+      const double uz = n1.RunElevation - n0.RunElevation, vz = n2.RunElevation - n0.RunElevation;
+      const double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
+      const double ratioBefore = 0.5 * std::sqrt(cx * cx + cy * cy + cz * cz) / area;
+      const double ratioNow = TElement2D::RatioAreaSlope(NodeCoOrd(c[0]), NodeCoOrd(c[1]), NodeCoOrd(c[2]));
       part = {static_cast<int32_t>(b), volume, area, ratioBefore * area, ratioNow * area};
       return;
     }
@@ -1392,31 +1399,35 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
     }
   }
   // A generation's nodes lie along the front, far apart in the arrays:
-  // each node's state and triangle list, and then its triangles' states,
-  // fetched ahead of the walk.
+  // each node's state and triangle list, then its triangle list's items,
+  // then its triangles' states, then their corners, each stage fetched a
+  // few nodes after the one it reads from, so that each of its reads
+  // finds what the stage before fetched arrived (a stage that waits on
+  // the one before stalls the walk).
+  constexpr std::size_t kStage = kAhead / 2;
   const std::vector<int32_t>& items = front.FrontNodes.Items;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::size_t count = items.size();
-    if (i + 2 * kAhead < count) {
-      const int32_t ahead = items[i + 2 * kAhead];
+    if (i + 4 * kStage < count) {
+      const int32_t ahead = items[i + 4 * kStage];
       Prefetch(&Node(ahead));
       Prefetch(&FFirst[static_cast<std::size_t>(ahead)]);
     }
-    if (i + kAhead < count) {
-      const int32_t ahead = items[i + kAhead];
+    if (i + 3 * kStage < count) {
+      const int32_t ahead = items[i + 3 * kStage];
       const auto first = static_cast<std::size_t>(FFirst[static_cast<std::size_t>(ahead)]);
       Prefetch(&FNodeTriangles[first]);
     }
-    if (i + kAhead / 2 < count)
-      for (const int32_t t : NodeTriangles(items[i + kAhead / 2]))
+    if (i + 2 * kStage < count)
+      for (const int32_t t : NodeTriangles(items[i + 2 * kStage]))
         if (t >= 0) {
           Prefetch(&FTriangles[static_cast<std::size_t>(t)]);
           Prefetch(&FMarks[static_cast<std::size_t>(t)]);
         }
     // The corners of a node's triangles: the ring beyond the front, which
     // the wave reaches for the first time.
-    if (i + kAhead / 4 < count)
-      for (const int32_t t : NodeTriangles(items[i + kAhead / 4]))
+    if (i + kStage < count)
+      for (const int32_t t : NodeTriangles(items[i + kStage]))
         if (t >= 0)
           for (const int32_t c : FTriangles[static_cast<std::size_t>(t)].Corners)
             if (c >= 0) Prefetch(&Node(c));
