@@ -225,6 +225,7 @@ TNodeRunArrays::TNodeRunArrays(TDepositionArrays& AArrays) : FArrays(AArrays) {
   ResizeOnHugePages(FVisit, nodes);
   ResizeOnHugePages(FMarks, triangles);
   ResizeOnHugePages(FNodeChanged, nodes);
+  FWalked.assign(nodes, 0);
   // The lists a beach over the whole terrain fills, with room for it from
   // the start (growing them copies and faults them in again): a front
   // numbers up to three edges for each triangle it enters, and a raise
@@ -853,7 +854,7 @@ void TNodeRunArrays::ResetRunData() {
     node.State = rsNone;
     node.RunElevation = node.Z;
     node.DataSet = false;
-    node.Walked = false;
+    FWalked[static_cast<std::size_t>(n)] = 0;
     node.Chainage = 0;
     node.Source = -1;
     node.Processor = -1;
@@ -1013,13 +1014,17 @@ std::vector<TFillResult> TNodeRunArrays::Run(TMaterial* Material, const TCoOrd& 
   // its front: the triangles beyond it were never entered, yet they rose
   // with it, and their fill counts all the same.
   // A node a front walked had its triangles assessed then: only the
-  // others' lists are read. The touched nodes come in the wave's order,
-  // each fetched ahead.
+  // others' lists are read. The walked marks (a byte a node) say which
+  // without the nodes' states; the touched nodes come in the wave's order,
+  // the states of those not walked fetched ahead.
   const std::size_t touched = FTouchedNodes.size();
   for (std::size_t i = 0; i < touched; ++i) {
-    if (i + kAhead < touched) Prefetch(&FNodes[static_cast<std::size_t>(FTouchedNodes[i + kAhead])]);
+    if (i + kAhead < touched) {
+      const auto ahead = static_cast<std::size_t>(FTouchedNodes[i + kAhead]);
+      if (!FWalked[ahead]) Prefetch(&FNodes[ahead]);
+    }
     const int32_t n = FTouchedNodes[i];
-    if (!(Node(n).Z != Node(n).RunElevation) || Node(n).Walked) continue;
+    if (FWalked[static_cast<std::size_t>(n)] || !(Node(n).Z != Node(n).RunElevation)) continue;
     for (const int32_t t : NodeTriangles(n))
       if (t >= 0) Assess(t);
   }
@@ -1433,7 +1438,7 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
             if (c >= 0) Prefetch(&Node(c));
     const int32_t n = items[i];
     if (Node(n).State != rsFront) continue;
-    Node(n).Walked = true;
+    FWalked[static_cast<std::size_t>(n)] = 1;
     const auto first = static_cast<std::size_t>(FFirst[static_cast<std::size_t>(n)]);
     const auto last = static_cast<std::size_t>(FFirst[static_cast<std::size_t>(n) + 1]);
     for (std::size_t k = first; k < last; ++k)
@@ -1446,9 +1451,10 @@ void TNodeRunArrays::ProcessElement(TFront& F, int32_t N, int32_t T) {
   if (Processed(T, F.Source)) return;
   SetElementProcessed(F, T);
   const std::array<int32_t, 3> c = FTriangles[static_cast<std::size_t>(T)].Corners;
-  for (int i = 0; i < 3; ++i) {
+  // The sides in turn, 0-1, 1-2, 2-0, each side's nodes taken by N first.
+  for (const auto [i, j] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 0}}) {
     const int32_t a = c[static_cast<std::size_t>(i)];
-    const int32_t b = c[static_cast<std::size_t>((i + 1) % 3)];
+    const int32_t b = c[static_cast<std::size_t>(j)];
     Node(a).Processor = N;
     Node(b).Processor = N;
     AddEdge(F, a, b, *F.Next);

@@ -168,7 +168,8 @@ class TNodeRunArrays {
   // engine's own from its construction), the run elevation, the final
   // data, the processor, the edge and outer-edge counts, the list stamp and
   // the head of its chain of secondary sources in FSecondary (-1: none).
-  // All a wave step asks of a node is in this line.
+  // All a wave step asks of a node is in this line (whether a front walked
+  // it this beach is in FWalked).
   struct alignas(64) TNodeData {
     double X = 0, Y = 0, Z = 0;
     double RunElevation = 0;
@@ -183,8 +184,6 @@ class TNodeRunArrays {
     bool DataSet : 1 = false;
     // Its elevation changed since it was last written to its object.
     bool Dirty : 1 = false;
-    // A front walked it this beach: all its triangles are assessed.
-    bool Walked : 1 = false;
     TRunState State = rsNone;
   };
   static_assert(sizeof(TNodeData) == 64);
@@ -356,7 +355,8 @@ class TNodeRunArrays {
   void ProcessElement(TFront& F, int32_t N, int32_t T);
   void SetElementProcessed(TFront& F, int32_t T);
   void ElementProcessed(TFront& F, int32_t T);
-  void AddEdge(TFront& F, int32_t A, int32_t B, TGeneration& List);
+  // Inlined into the walk, which calls it three times a triangle entered.
+  [[gnu::always_inline]] inline void AddEdge(TFront& F, int32_t A, int32_t B, TGeneration& List);
   void ActivateNode(TFront& F, int32_t N);
   bool UpdateNode(TFront& F, int32_t N, TNodeList& Nodes);
   int UpdateEdgeNodes(TFront& F, int32_t A, int32_t B, TNodeList& Nodes);
@@ -380,6 +380,11 @@ class TNodeRunArrays {
   // raised node's triangles after the beach reads a few cache-resident
   // lines and not a state each.
   std::vector<uint8_t> FMarks;
+  // Whether a front walked each node this beach (all its triangles are
+  // assessed then): a byte a node, apart from the states, so that the pass
+  // over the touched nodes after the beach reads the states of the few
+  // not walked only.
+  std::vector<uint8_t> FWalked;
   std::vector<TLink> FProcessed;
   std::vector<TLink> FSecondary;
   // The squared offsets of a generation's nodes from its source, by list
