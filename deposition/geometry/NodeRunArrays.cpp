@@ -223,7 +223,6 @@ TNodeRunArrays::TNodeRunArrays(TDepositionArrays& AArrays) : FArrays(AArrays) {
   reserve(FJournalAt, nodes);
   FJournalAt.assign(nodes, -1);
   ResizeOnHugePages(FVisit, nodes);
-  ResizeOnHugePages(FMarks, triangles);
   ResizeOnHugePages(FNodeChanged, nodes);
   FWalked.assign(nodes, 0);
   // The lists a beach over the whole terrain fills, with room for it from
@@ -767,7 +766,7 @@ bool TNodeRunArrays::Processed(int32_t T, int32_t S) const {
   if (triangle.Barrier || triangle.First == S) return true;
   // The discharge point's wave meets every triangle, many of them listed
   // by many rays before it: it asks its own mark.
-  if (S == 0) return triangle.Wave != 0;
+  if (S == 0) return (triangle.Marks & kWave) != 0;
   // A ray asks of triangles ahead of its front, listed by the wave and by
   // rays before it: numbered after them all, it is not among them.
   if (triangle.Highest < std::numeric_limits<int16_t>::max() && S > triangle.Highest) return false;
@@ -784,7 +783,7 @@ void TNodeRunArrays::SetProcessed(int32_t T, int32_t S) {
 
 inline void TNodeRunArrays::AddProcessed(int32_t T, int32_t S) {
   TTriangleState& triangle = FTriangles[static_cast<std::size_t>(T)];
-  if (S == 0) triangle.Wave = 1;
+  if (S == 0) triangle.Marks |= kWave;
   const auto kept = static_cast<int16_t>(std::min<int32_t>(S, std::numeric_limits<int16_t>::max()));
   if (triangle.Highest < kept) triangle.Highest = kept;
   if (triangle.First < 0) {
@@ -839,7 +838,7 @@ void TNodeRunArrays::ResetTriangles() {
     const auto t = static_cast<std::size_t>(FEntered[i]);
     FTriangles[t].First = -1;
     FTriangles[t].More = -1;
-    FTriangles[t].Wave = 0;
+    FTriangles[t].Marks &= static_cast<uint8_t>(~kWave);
     FTriangles[t].Highest = -1;
   }
 }
@@ -938,10 +937,18 @@ void TNodeRunArrays::Begin(TMaterial* Material, const TCoOrd& Discharge, int32_t
   FConverge = pcNotConverged;
   FIterations = 0;
   // The last beach's triangles keep their sources until the next beach
-  // starts: reset now, while the list of them is at hand.
-  ResetTriangles();
-  for (const int32_t t : FAssessed) FMarks[static_cast<std::size_t>(t)] = 0;
-  for (const int32_t t : FEntered) FMarks[static_cast<std::size_t>(t)] = 0;
+  // starts: reset now, while the list of them is at hand, with the marks.
+  // Those entered (the only ones holding a source) are among those
+  // assessed: one pass over the states, fetched ahead.
+  const std::size_t assessed = FAssessed.size();
+  for (std::size_t i = 0; i < assessed; ++i) {
+    if (i + kAhead < assessed) Prefetch(&FTriangles[static_cast<std::size_t>(FAssessed[i + kAhead])]);
+    TTriangleState& triangle = FTriangles[static_cast<std::size_t>(FAssessed[i])];
+    triangle.First = -1;
+    triangle.More = -1;
+    triangle.Highest = -1;
+    triangle.Marks = 0;
+  }
   FAssessed.clear();
   FEntered.clear();
   FAssessedOuter.clear();
@@ -1123,10 +1130,18 @@ void TNodeRunArrays::Fill(std::vector<TFillResult>& Bands) {
 }
 
 void TNodeRunArrays::Assess(int32_t T) {
-  uint8_t& mark = FMarks[static_cast<std::size_t>(T)];
-  if (mark & 1) return;
-  mark |= 1;
+  uint8_t& marks = FTriangles[static_cast<std::size_t>(T)].Marks;
+  if (marks & kAssessed) return;
+  marks |= kAssessed;
   FAssessed.push_back(T);
+}
+
+void TNodeRunArrays::Enter(int32_t T) {
+  ++FEnteredCalls;
+  uint8_t& marks = FTriangles[static_cast<std::size_t>(T)].Marks;
+  if (marks & kEntered) return;
+  marks |= kEntered;
+  FEntered.push_back(T);
 }
 
 // --- The fronts
@@ -1384,12 +1399,7 @@ void TNodeRunArrays::SetSeedElement(TFront& F, int32_t T) {
   SetElementProcessed(F, T);
   const std::array<int32_t, 3> c = FTriangles[static_cast<std::size_t>(T)].Corners;
   for (int i = 0; i < 3; ++i) AddEdge(F, c[static_cast<std::size_t>(i)], c[static_cast<std::size_t>((i + 1) % 3)], *F.Front);
-  ++FEnteredCalls;
-  uint8_t& mark = FMarks[static_cast<std::size_t>(T)];
-  if (!(mark & 2)) {
-    mark |= 2;
-    FEntered.push_back(T);
-  }
+  Enter(T);
 }
 
 void TNodeRunArrays::WalkGeneration(TFront& F) {
@@ -1425,10 +1435,7 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
     }
     if (i + 2 * kStage < count)
       for (const int32_t t : NodeTriangles(items[i + 2 * kStage]))
-        if (t >= 0) {
-          Prefetch(&FTriangles[static_cast<std::size_t>(t)]);
-          Prefetch(&FMarks[static_cast<std::size_t>(t)]);
-        }
+        if (t >= 0) Prefetch(&FTriangles[static_cast<std::size_t>(t)]);
     // The corners of a node's triangles: the ring beyond the front, which
     // the wave reaches for the first time.
     if (i + kStage < count)
@@ -1459,12 +1466,7 @@ void TNodeRunArrays::ProcessElement(TFront& F, int32_t N, int32_t T) {
     Node(b).Processor = N;
     AddEdge(F, a, b, *F.Next);
   }
-  ++FEnteredCalls;
-  uint8_t& mark = FMarks[static_cast<std::size_t>(T)];
-  if (!(mark & 2)) {
-    mark |= 2;
-    FEntered.push_back(T);
-  }
+  Enter(T);
 }
 
 void TNodeRunArrays::SetElementProcessed(TFront& F, int32_t T) {

@@ -198,20 +198,23 @@ class TNodeRunArrays {
     int32_t Next;
   };
   // A triangle's run state: the first source that processed it (-1 for
-  // none), the chain of the others in FProcessed (newest first) and the
-  // barrier mark.
+  // none), the chain of the others in FProcessed (newest first), the
+  // barrier mark and the marks below.
   struct TTriangleState {
     std::array<int32_t, 3> Corners{-1, -1, -1};
     int32_t First = -1;
     int32_t More = -1;
     uint8_t Barrier = 0;
-    // The discharge point's wave (source 0) processed it.
-    uint8_t Wave = 0;
+    uint8_t Marks = 0;
     // The highest source that processed it, up to the type's highest (a
     // higher one is kept as that).
     int16_t Highest = -1;
   };
   static_assert(sizeof(TTriangleState) == 24);
+  // The marks: the discharge point's wave (source 0) processed the
+  // triangle (reset with each beach); this Run assessed it, entered it
+  // (reset with each Run).
+  static constexpr uint8_t kWave = 1, kAssessed = 2, kEntered = 4;
   struct TOuterEdge {
     int32_t A, B;
     TConnectionType Type;
@@ -337,6 +340,8 @@ class TNodeRunArrays {
   std::unique_ptr<TComplexBeachData> GetBeachData(double BeachLength) const;
   void ProfileIteration(TVectorFill* VectorFill);
   void Assess(int32_t T);
+  // A front entered T: counted, and listed the first time this Run.
+  void Enter(int32_t T);
   // Adds the fill of every assessed triangle to the bands.
   void Fill(std::vector<TFillResult>& Bands);
 
@@ -375,11 +380,6 @@ class TNodeRunArrays {
   std::vector<int32_t> FFirst, FNodeTriangles;
   std::vector<TNodeData> FNodes;
   std::vector<TTriangleState> FTriangles;
-  // Whether this Run assessed (bit 0) and entered (bit 1) each triangle: a
-  // byte a triangle, apart from the states, so that the pass over every
-  // raised node's triangles after the beach reads a few cache-resident
-  // lines and not a state each.
-  std::vector<uint8_t> FMarks;
   // Whether a front walked each node this beach (all its triangles are
   // assessed then): a byte a node, apart from the states, so that the pass
   // over the touched nodes after the beach reads the states of the few
