@@ -1420,9 +1420,16 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
   // finds what the stage before fetched arrived (a stage that waits on
   // the one before stalls the walk).
   constexpr std::size_t kStage = kAhead / 2;
-  const std::vector<int32_t>& items = front.FrontNodes.Items;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const std::size_t count = items.size();
+  // Only the nodes at the front are walked (those suspended wait for a
+  // later generation, and no state changes while the generation is
+  // walked): listed first, in the list's order, so that the fetches go to
+  // them alone.
+  std::vector<int32_t>& items = FWalk;
+  items.clear();
+  for (const int32_t n : front.FrontNodes.Items)
+    if (Node(n).State == rsFront) items.push_back(n);
+  const std::size_t count = items.size();
+  for (std::size_t i = 0; i < count; ++i) {
     if (i + 4 * kStage < count) {
       const int32_t ahead = items[i + 4 * kStage];
       Prefetch(&Node(ahead));
@@ -1444,7 +1451,6 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
           for (const int32_t c : FTriangles[static_cast<std::size_t>(t)].Corners)
             if (c >= 0) Prefetch(&Node(c));
     const int32_t n = items[i];
-    if (Node(n).State != rsFront) continue;
     FWalked[static_cast<std::size_t>(n)] = 1;
     const auto first = static_cast<std::size_t>(FFirst[static_cast<std::size_t>(n)]);
     const auto last = static_cast<std::size_t>(FFirst[static_cast<std::size_t>(n) + 1]);

@@ -390,6 +390,8 @@ class TNodeRunArrays {
   // The squared offsets of a generation's nodes from its source, by list
   // position (ValidateNodes).
   std::vector<float> FSqrOffsets;
+  // The nodes of a generation a walk goes through (WalkGeneration).
+  std::vector<int32_t> FWalk;
   std::vector<TSource> FSources;
   std::vector<std::array<int32_t, 2>> FEdges;
   struct TChange {
