@@ -876,9 +876,8 @@ void TNodeRunArrays::ResetPreRunElevations() {
   }
 }
 
-bool TNodeRunArrays::UpdateNodeRunData(int32_t S, int32_t N) {
+bool TNodeRunArrays::RaiseNode(int32_t S, int32_t N) {
   TNodeData& node = Node(N);
-  if (node.Source == S) return true;
   if (!FMaterial) return false;
   const TSource& source = FSources[static_cast<std::size_t>(S)];
   const double dx = node.X - source.X, dy = node.Y - source.Y;

@@ -334,7 +334,13 @@ class TNodeRunArrays {
   void ResetTriangles();
   bool Untouched(int32_t N) const;
   void TouchElement(int32_t T);
-  bool UpdateNodeRunData(int32_t S, int32_t N);
+  // Source S raises node N where its beach stands above it. Most asks
+  // come from a node's other triangles after S raised it: answered inline.
+  [[gnu::always_inline]] bool UpdateNodeRunData(int32_t S, int32_t N) {
+    return Node(N).Source == S || RaiseNode(S, N);
+  }
+  // The same for a node S has not raised.
+  bool RaiseNode(int32_t S, int32_t N);
   int32_t CreateChild(int32_t S, int32_t N);
   double MaxChainage() const;
   std::unique_ptr<TComplexBeachData> GetBeachData(double BeachLength) const;
