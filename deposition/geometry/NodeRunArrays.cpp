@@ -223,8 +223,8 @@ TNodeRunArrays::TNodeRunArrays(TDepositionArrays& AArrays) : FArrays(AArrays) {
   reserve(FJournalAt, nodes);
   FJournalAt.assign(nodes, -1);
   ResizeOnHugePages(FVisit, nodes);
-  ResizeOnHugePages(FMarks, triangles);
   ResizeOnHugePages(FNodeChanged, nodes);
+  FWalked.assign(nodes, 0);
   // The lists a beach over the whole terrain fills, with room for it from
   // the start (growing them copies and faults them in again): a front
   // numbers up to three edges for each triangle it enters, and a raise
@@ -766,7 +766,7 @@ bool TNodeRunArrays::Processed(int32_t T, int32_t S) const {
   if (triangle.Barrier || triangle.First == S) return true;
   // The discharge point's wave meets every triangle, many of them listed
   // by many rays before it: it asks its own mark.
-  if (S == 0) return triangle.Wave != 0;
+  if (S == 0) return (triangle.Marks & kWave) != 0;
   // A ray asks of triangles ahead of its front, listed by the wave and by
   // rays before it: numbered after them all, it is not among them.
   if (triangle.Highest < std::numeric_limits<int16_t>::max() && S > triangle.Highest) return false;
@@ -783,7 +783,7 @@ void TNodeRunArrays::SetProcessed(int32_t T, int32_t S) {
 
 inline void TNodeRunArrays::AddProcessed(int32_t T, int32_t S) {
   TTriangleState& triangle = FTriangles[static_cast<std::size_t>(T)];
-  if (S == 0) triangle.Wave = 1;
+  if (S == 0) triangle.Marks |= kWave;
   const auto kept = static_cast<int16_t>(std::min<int32_t>(S, std::numeric_limits<int16_t>::max()));
   if (triangle.Highest < kept) triangle.Highest = kept;
   if (triangle.First < 0) {
@@ -838,7 +838,7 @@ void TNodeRunArrays::ResetTriangles() {
     const auto t = static_cast<std::size_t>(FEntered[i]);
     FTriangles[t].First = -1;
     FTriangles[t].More = -1;
-    FTriangles[t].Wave = 0;
+    FTriangles[t].Marks &= static_cast<uint8_t>(~kWave);
     FTriangles[t].Highest = -1;
   }
 }
@@ -853,7 +853,7 @@ void TNodeRunArrays::ResetRunData() {
     node.State = rsNone;
     node.RunElevation = node.Z;
     node.DataSet = false;
-    node.Walked = false;
+    FWalked[static_cast<std::size_t>(n)] = 0;
     node.Chainage = 0;
     node.Source = -1;
     node.Processor = -1;
@@ -876,9 +876,8 @@ void TNodeRunArrays::ResetPreRunElevations() {
   }
 }
 
-bool TNodeRunArrays::UpdateNodeRunData(int32_t S, int32_t N) {
+bool TNodeRunArrays::RaiseNode(int32_t S, int32_t N) {
   TNodeData& node = Node(N);
-  if (node.Source == S) return true;
   if (!FMaterial) return false;
   const TSource& source = FSources[static_cast<std::size_t>(S)];
   const double dx = node.X - source.X, dy = node.Y - source.Y;
@@ -937,10 +936,18 @@ void TNodeRunArrays::Begin(TMaterial* Material, const TCoOrd& Discharge, int32_t
   FConverge = pcNotConverged;
   FIterations = 0;
   // The last beach's triangles keep their sources until the next beach
-  // starts: reset now, while the list of them is at hand.
-  ResetTriangles();
-  for (const int32_t t : FAssessed) FMarks[static_cast<std::size_t>(t)] = 0;
-  for (const int32_t t : FEntered) FMarks[static_cast<std::size_t>(t)] = 0;
+  // starts: reset now, while the list of them is at hand, with the marks.
+  // Those entered (the only ones holding a source) are among those
+  // assessed: one pass over the states, fetched ahead.
+  const std::size_t assessed = FAssessed.size();
+  for (std::size_t i = 0; i < assessed; ++i) {
+    if (i + kAhead < assessed) Prefetch(&FTriangles[static_cast<std::size_t>(FAssessed[i + kAhead])]);
+    TTriangleState& triangle = FTriangles[static_cast<std::size_t>(FAssessed[i])];
+    triangle.First = -1;
+    triangle.More = -1;
+    triangle.Highest = -1;
+    triangle.Marks = 0;
+  }
   FAssessed.clear();
   FEntered.clear();
   FAssessedOuter.clear();
@@ -1013,13 +1020,17 @@ std::vector<TFillResult> TNodeRunArrays::Run(TMaterial* Material, const TCoOrd& 
   // its front: the triangles beyond it were never entered, yet they rose
   // with it, and their fill counts all the same.
   // A node a front walked had its triangles assessed then: only the
-  // others' lists are read. The touched nodes come in the wave's order,
-  // each fetched ahead.
+  // others' lists are read. The walked marks (a byte a node) say which
+  // without the nodes' states; the touched nodes come in the wave's order,
+  // the states of those not walked fetched ahead.
   const std::size_t touched = FTouchedNodes.size();
   for (std::size_t i = 0; i < touched; ++i) {
-    if (i + kAhead < touched) Prefetch(&FNodes[static_cast<std::size_t>(FTouchedNodes[i + kAhead])]);
+    if (i + kAhead < touched) {
+      const auto ahead = static_cast<std::size_t>(FTouchedNodes[i + kAhead]);
+      if (!FWalked[ahead]) Prefetch(&FNodes[ahead]);
+    }
     const int32_t n = FTouchedNodes[i];
-    if (!(Node(n).Z != Node(n).RunElevation) || Node(n).Walked) continue;
+    if (FWalked[static_cast<std::size_t>(n)] || !(Node(n).Z != Node(n).RunElevation)) continue;
     for (const int32_t t : NodeTriangles(n))
       if (t >= 0) Assess(t);
   }
@@ -1048,28 +1059,35 @@ void TNodeRunArrays::Fill(std::vector<TFillResult>& Bands) {
     for (int k = 0; k < 3; ++k) Before[static_cast<std::size_t>(k)].z = Node(c[static_cast<std::size_t>(k)]).RunElevation;
   };
   std::size_t first = 0;
+  // The measures of the rise (the triangle of the corners' rises), of the
+  // triangle before and of the triangle now, as TTriangle's and
+  // TElement2D's (Volume, PlanArea, RatioAreaSlope) give them, operation
+  // for operation, without making the triangles. The rise and the
+  // triangle before share the plan corners, so their plan areas are one.
   const auto measure = [&](std::size_t I) {
     TFillPart& part = FFillParts[I - first];
-    std::array<TCoOrd, 3> now, before;
-    corners(FAssessed[I], now, before);
+    const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(FAssessed[I])].Corners;
+    const TNodeData& n0 = Node(c[0]);
+    const TNodeData& n1 = Node(c[1]);
+    const TNodeData& n2 = Node(c[2]);
     for (std::size_t b = 0; b < Bands.size(); ++b) {
       const TFillResult& band = Bands[b];
-      const bool inside = std::all_of(now.begin(), now.end(), [&band](const TCoOrd& c) {
-        return band.MinElevation <= c.z && c.z <= band.MaxElevation;
-      });
-      if (!inside) continue;
-      std::array<TCoOrd, 3> delta = now;
-      for (int k = 0; k < 3; ++k) delta[static_cast<std::size_t>(k)].z = now[static_cast<std::size_t>(k)].z - before[static_cast<std::size_t>(k)].z;
-      const TTriangle rise(delta[0], delta[1], delta[2]);
-      const double volume = rise.Volume();
+      const auto in = [&band](double Z) { return band.MinElevation <= Z && Z <= band.MaxElevation; };
+      if (!(in(n0.Z) && in(n1.Z) && in(n2.Z))) continue;
+      // Corner 0 to corners 1 and 2.
+      const double ux = n1.X - n0.X, uy = n1.Y - n0.Y;
+      const double vx = n2.X - n0.X, vy = n2.Y - n0.Y;
+      const double area = 0.5 * std::fabs(ux * vy - uy * vx);
+      const double volume = area * ((n0.Z - n0.RunElevation) + (n1.Z - n1.RunElevation) + (n2.Z - n2.RunElevation)) / 3;
       // A triangle that did not rise adds nothing, not even area.
       if (std::fabs(volume) <= 1e-12) {
         part.Band = kFillNothing;
         return;
       }
-      const double area = rise.PlanArea();
-      const double ratioBefore = TTriangle(before[0], before[1], before[2]).RatioAreaSlope();
-      const double ratioNow = TElement2D::RatioAreaSlope(now[0], now[1], now[2]);
+      const double uz = n1.RunElevation - n0.RunElevation, vz = n2.RunElevation - n0.RunElevation;
+      const double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
+      const double ratioBefore = 0.5 * std::sqrt(cx * cx + cy * cy + cz * cz) / area;
+      const double ratioNow = TElement2D::RatioAreaSlope(NodeCoOrd(c[0]), NodeCoOrd(c[1]), NodeCoOrd(c[2]));
       part = {static_cast<int32_t>(b), volume, area, ratioBefore * area, ratioNow * area};
       return;
     }
@@ -1111,10 +1129,18 @@ void TNodeRunArrays::Fill(std::vector<TFillResult>& Bands) {
 }
 
 void TNodeRunArrays::Assess(int32_t T) {
-  uint8_t& mark = FMarks[static_cast<std::size_t>(T)];
-  if (mark & 1) return;
-  mark |= 1;
+  uint8_t& marks = FTriangles[static_cast<std::size_t>(T)].Marks;
+  if (marks & kAssessed) return;
+  marks |= kAssessed;
   FAssessed.push_back(T);
+}
+
+void TNodeRunArrays::Enter(int32_t T) {
+  ++FEnteredCalls;
+  uint8_t& marks = FTriangles[static_cast<std::size_t>(T)].Marks;
+  if (marks & kEntered) return;
+  marks |= kEntered;
+  FEntered.push_back(T);
 }
 
 // --- The fronts
@@ -1372,12 +1398,7 @@ void TNodeRunArrays::SetSeedElement(TFront& F, int32_t T) {
   SetElementProcessed(F, T);
   const std::array<int32_t, 3> c = FTriangles[static_cast<std::size_t>(T)].Corners;
   for (int i = 0; i < 3; ++i) AddEdge(F, c[static_cast<std::size_t>(i)], c[static_cast<std::size_t>((i + 1) % 3)], *F.Front);
-  ++FEnteredCalls;
-  uint8_t& mark = FMarks[static_cast<std::size_t>(T)];
-  if (!(mark & 2)) {
-    mark |= 2;
-    FEntered.push_back(T);
-  }
+  Enter(T);
 }
 
 void TNodeRunArrays::WalkGeneration(TFront& F) {
@@ -1392,37 +1413,44 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
     }
   }
   // A generation's nodes lie along the front, far apart in the arrays:
-  // each node's state and triangle list, and then its triangles' states,
-  // fetched ahead of the walk.
-  const std::vector<int32_t>& items = front.FrontNodes.Items;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const std::size_t count = items.size();
-    if (i + 2 * kAhead < count) {
-      const int32_t ahead = items[i + 2 * kAhead];
+  // each node's state and triangle list, then its triangle list's items,
+  // then its triangles' states, then their corners, each stage fetched a
+  // few nodes after the one it reads from, so that each of its reads
+  // finds what the stage before fetched arrived (a stage that waits on
+  // the one before stalls the walk).
+  constexpr std::size_t kStage = kAhead / 2;
+  // Only the nodes at the front are walked (those suspended wait for a
+  // later generation, and no state changes while the generation is
+  // walked): listed first, in the list's order, so that the fetches go to
+  // them alone.
+  std::vector<int32_t>& items = FWalk;
+  items.clear();
+  for (const int32_t n : front.FrontNodes.Items)
+    if (Node(n).State == rsFront) items.push_back(n);
+  const std::size_t count = items.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 4 * kStage < count) {
+      const int32_t ahead = items[i + 4 * kStage];
       Prefetch(&Node(ahead));
       Prefetch(&FFirst[static_cast<std::size_t>(ahead)]);
     }
-    if (i + kAhead < count) {
-      const int32_t ahead = items[i + kAhead];
+    if (i + 3 * kStage < count) {
+      const int32_t ahead = items[i + 3 * kStage];
       const auto first = static_cast<std::size_t>(FFirst[static_cast<std::size_t>(ahead)]);
       Prefetch(&FNodeTriangles[first]);
     }
-    if (i + kAhead / 2 < count)
-      for (const int32_t t : NodeTriangles(items[i + kAhead / 2]))
-        if (t >= 0) {
-          Prefetch(&FTriangles[static_cast<std::size_t>(t)]);
-          Prefetch(&FMarks[static_cast<std::size_t>(t)]);
-        }
+    if (i + 2 * kStage < count)
+      for (const int32_t t : NodeTriangles(items[i + 2 * kStage]))
+        if (t >= 0) Prefetch(&FTriangles[static_cast<std::size_t>(t)]);
     // The corners of a node's triangles: the ring beyond the front, which
     // the wave reaches for the first time.
-    if (i + kAhead / 4 < count)
-      for (const int32_t t : NodeTriangles(items[i + kAhead / 4]))
+    if (i + kStage < count)
+      for (const int32_t t : NodeTriangles(items[i + kStage]))
         if (t >= 0)
           for (const int32_t c : FTriangles[static_cast<std::size_t>(t)].Corners)
             if (c >= 0) Prefetch(&Node(c));
     const int32_t n = items[i];
-    if (Node(n).State != rsFront) continue;
-    Node(n).Walked = true;
+    FWalked[static_cast<std::size_t>(n)] = 1;
     const auto first = static_cast<std::size_t>(FFirst[static_cast<std::size_t>(n)]);
     const auto last = static_cast<std::size_t>(FFirst[static_cast<std::size_t>(n) + 1]);
     for (std::size_t k = first; k < last; ++k)
@@ -1435,19 +1463,15 @@ void TNodeRunArrays::ProcessElement(TFront& F, int32_t N, int32_t T) {
   if (Processed(T, F.Source)) return;
   SetElementProcessed(F, T);
   const std::array<int32_t, 3> c = FTriangles[static_cast<std::size_t>(T)].Corners;
-  for (int i = 0; i < 3; ++i) {
+  // The sides in turn, 0-1, 1-2, 2-0, each side's nodes taken by N first.
+  for (const auto [i, j] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 0}}) {
     const int32_t a = c[static_cast<std::size_t>(i)];
-    const int32_t b = c[static_cast<std::size_t>((i + 1) % 3)];
+    const int32_t b = c[static_cast<std::size_t>(j)];
     Node(a).Processor = N;
     Node(b).Processor = N;
     AddEdge(F, a, b, *F.Next);
   }
-  ++FEnteredCalls;
-  uint8_t& mark = FMarks[static_cast<std::size_t>(T)];
-  if (!(mark & 2)) {
-    mark |= 2;
-    FEntered.push_back(T);
-  }
+  Enter(T);
 }
 
 void TNodeRunArrays::SetElementProcessed(TFront& F, int32_t T) {

@@ -168,7 +168,8 @@ class TNodeRunArrays {
   // engine's own from its construction), the run elevation, the final
   // data, the processor, the edge and outer-edge counts, the list stamp and
   // the head of its chain of secondary sources in FSecondary (-1: none).
-  // All a wave step asks of a node is in this line.
+  // All a wave step asks of a node is in this line (whether a front walked
+  // it this beach is in FWalked).
   struct alignas(64) TNodeData {
     double X = 0, Y = 0, Z = 0;
     double RunElevation = 0;
@@ -183,8 +184,6 @@ class TNodeRunArrays {
     bool DataSet : 1 = false;
     // Its elevation changed since it was last written to its object.
     bool Dirty : 1 = false;
-    // A front walked it this beach: all its triangles are assessed.
-    bool Walked : 1 = false;
     TRunState State = rsNone;
   };
   static_assert(sizeof(TNodeData) == 64);
@@ -199,20 +198,23 @@ class TNodeRunArrays {
     int32_t Next;
   };
   // A triangle's run state: the first source that processed it (-1 for
-  // none), the chain of the others in FProcessed (newest first) and the
-  // barrier mark.
+  // none), the chain of the others in FProcessed (newest first), the
+  // barrier mark and the marks below.
   struct TTriangleState {
     std::array<int32_t, 3> Corners{-1, -1, -1};
     int32_t First = -1;
     int32_t More = -1;
     uint8_t Barrier = 0;
-    // The discharge point's wave (source 0) processed it.
-    uint8_t Wave = 0;
+    uint8_t Marks = 0;
     // The highest source that processed it, up to the type's highest (a
     // higher one is kept as that).
     int16_t Highest = -1;
   };
   static_assert(sizeof(TTriangleState) == 24);
+  // The marks: the discharge point's wave (source 0) processed the
+  // triangle (reset with each beach); this Run assessed it, entered it
+  // (reset with each Run).
+  static constexpr uint8_t kWave = 1, kAssessed = 2, kEntered = 4;
   struct TOuterEdge {
     int32_t A, B;
     TConnectionType Type;
@@ -332,12 +334,20 @@ class TNodeRunArrays {
   void ResetTriangles();
   bool Untouched(int32_t N) const;
   void TouchElement(int32_t T);
-  bool UpdateNodeRunData(int32_t S, int32_t N);
+  // Source S raises node N where its beach stands above it. Most asks
+  // come from a node's other triangles after S raised it: answered inline.
+  [[gnu::always_inline]] bool UpdateNodeRunData(int32_t S, int32_t N) {
+    return Node(N).Source == S || RaiseNode(S, N);
+  }
+  // The same for a node S has not raised.
+  bool RaiseNode(int32_t S, int32_t N);
   int32_t CreateChild(int32_t S, int32_t N);
   double MaxChainage() const;
   std::unique_ptr<TComplexBeachData> GetBeachData(double BeachLength) const;
   void ProfileIteration(TVectorFill* VectorFill);
   void Assess(int32_t T);
+  // A front entered T: counted, and listed the first time this Run.
+  void Enter(int32_t T);
   // Adds the fill of every assessed triangle to the bands.
   void Fill(std::vector<TFillResult>& Bands);
 
@@ -356,7 +366,8 @@ class TNodeRunArrays {
   void ProcessElement(TFront& F, int32_t N, int32_t T);
   void SetElementProcessed(TFront& F, int32_t T);
   void ElementProcessed(TFront& F, int32_t T);
-  void AddEdge(TFront& F, int32_t A, int32_t B, TGeneration& List);
+  // Inlined into the walk, which calls it three times a triangle entered.
+  [[gnu::always_inline]] inline void AddEdge(TFront& F, int32_t A, int32_t B, TGeneration& List);
   void ActivateNode(TFront& F, int32_t N);
   bool UpdateNode(TFront& F, int32_t N, TNodeList& Nodes);
   int UpdateEdgeNodes(TFront& F, int32_t A, int32_t B, TNodeList& Nodes);
@@ -375,16 +386,18 @@ class TNodeRunArrays {
   std::vector<int32_t> FFirst, FNodeTriangles;
   std::vector<TNodeData> FNodes;
   std::vector<TTriangleState> FTriangles;
-  // Whether this Run assessed (bit 0) and entered (bit 1) each triangle: a
-  // byte a triangle, apart from the states, so that the pass over every
-  // raised node's triangles after the beach reads a few cache-resident
-  // lines and not a state each.
-  std::vector<uint8_t> FMarks;
+  // Whether a front walked each node this beach (all its triangles are
+  // assessed then): a byte a node, apart from the states, so that the pass
+  // over the touched nodes after the beach reads the states of the few
+  // not walked only.
+  std::vector<uint8_t> FWalked;
   std::vector<TLink> FProcessed;
   std::vector<TLink> FSecondary;
   // The squared offsets of a generation's nodes from its source, by list
   // position (ValidateNodes).
   std::vector<float> FSqrOffsets;
+  // The nodes of a generation a walk goes through (WalkGeneration).
+  std::vector<int32_t> FWalk;
   std::vector<TSource> FSources;
   std::vector<std::array<int32_t, 2>> FEdges;
   struct TChange {
