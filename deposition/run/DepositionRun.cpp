@@ -84,7 +84,8 @@ TDepositionRun::TDepositionRun(TFileVerify* AFileVerify, IUpdateDepositionRunPtr
 
 TDepositionRun::~TDepositionRun() {
   if (Update) Update->SetUpdateGL(nullptr);
-  if (FSurface) Elements()->FinaliseFlags();
+  // Run finalises them itself (a pass over every triangle is not made twice).
+  if (FSurface && !FlagsFinalised) Elements()->FinaliseFlags();
 }
 
 void TDepositionRun::LoadArrays() {
@@ -234,6 +235,7 @@ void TDepositionRun::Initialise() {
   SetVectors(FSurface->Vectors.get());
   FVectors->SetBarrierSegments(BarrierLines->Segments());
   Elements()->InitialiseFlags(RunFlagCount, false);
+  FlagsFinalised = false;
   // The node runs over the arrays keep their marks in the arrays; the few
   // triangles marked on the objects (barriers, floods) are given a status
   // when marked. Only the fronts over the objects mark every triangle.
@@ -286,6 +288,7 @@ void TDepositionRun::Run() {
     RaisedPending.clear();
     RunArrays = nullptr;
     Elements()->FinaliseFlags();
+    FlagsFinalised = true;
     try {
       Finish();
     } catch (...) {
@@ -296,6 +299,7 @@ void TDepositionRun::Run() {
   WriteBack();
   ReleaseArrays();
   Elements()->FinaliseFlags();
+  FlagsFinalised = true;
   Finish();
   finalise();
 }
@@ -924,7 +928,10 @@ void TDepositionRun::DisposeRaise(std::unique_ptr<TRaiseFill>& RaiseFill) {
 }
 
 void TDepositionRun::WriteRaise(TRaiseFill*) {
-  MarkRaisedObjects();
+  // Only a record of the result file reads the raised triangles' marks on
+  // their objects (the raise surface it stores): with no file open or to be
+  // opened for the raise, those raised so far wait for the first record.
+  if (DataFileStream || FileResult->Initialised) MarkRaisedObjects();
   ++FileResult->Index;
 }
 

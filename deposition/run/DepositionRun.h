@@ -215,6 +215,8 @@ class TDepositionRun : public IDepositionRun {
   TDepositionArrays* RunArrays = nullptr;
   TNodeRunArrays* RunEngine = nullptr;
   int RaiseMark = -1;
+  // Run let go of the triangles' flags: the destructor has nothing to do.
+  bool FlagsFinalised = false;
   // The barrier marks the arrays hold (triangle indices).
   std::vector<int32_t> ArrayBarriers;
   // The triangles the ponds being generated have flagged (flag 8).
@@ -223,8 +225,9 @@ class TDepositionRun : public IDepositionRun {
   // lists' flags 1 and 3) are array indices, each once, marked by bit 0
   // (front) and bit 1 (raise) of RunMarks. The run's raised triangles
   // (flags 4 and 5) are marked by bit 2, and on the objects as well (bit 3)
-  // before a raise is written: the result file reads them there. Those
-  // not yet marked on their objects wait in RaisedPending.
+  // before a raise is written to a result file: its record reads them
+  // there. Those not yet marked on their objects wait in RaisedPending
+  // (all of the run's, while no file is written).
   std::vector<int32_t> FrontTriangles;
   std::vector<int32_t> RaiseTriangles;
   std::vector<int32_t> RaisedPending;
