@@ -716,6 +716,10 @@ void TListElementSurface::InitialiseElementStatus() {
 }
 
 void TListElementSurface::FinaliseElementStatus() {
+  // No status held anywhere (a run over the arrays gives them to its
+  // barriers alone, so one without barriers holds none): no triangle of
+  // the list has one to give back, and none is read.
+  if (TElementStatusTable::Live() == 0) return;
   ForEachStatusBatch(*this, TElementStatusHandle::ResetEach);
 }
 
