@@ -111,10 +111,8 @@ void TDepositionRun::LoadArrays() {
   RunMarks.assign(static_cast<std::size_t>(RunArrays->TriangleCount()), 0);
   // Room for a raise over the whole terrain from the start: grown during a
   // pass, the lists would be copied and faulted in again.
-  FrontTriangles.clear();
   RaiseTriangles.clear();
   RaisedPending.clear();
-  FrontTriangles.reserve(RunMarks.size());
   RaiseTriangles.reserve(RunMarks.size());
   RaisedPending.reserve(RunMarks.size());
 }
@@ -150,8 +148,6 @@ void TDepositionRun::ReleaseArrays() {
 
 void TDepositionRun::ClearFront() {
   ElementsFront->Clear(FlagFront, FlagFrontData);
-  for (const int32_t t : FrontTriangles) RunMarks[static_cast<std::size_t>(t)] &= static_cast<uint8_t>(~1u);
-  FrontTriangles.clear();
 }
 
 void TDepositionRun::ClearRaise() {
@@ -470,33 +466,38 @@ std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::SolveSequenceOnce(TDateTim
 }
 
 void TDepositionRun::StoreFront() {
+  // On the arrays the front's triangles joined the raise's as each node run
+  // ended (JoinRaise).
   try {
     ElementsRaise->AddList(FlagRaise, FlagRaiseData, *ElementsFront);
     ElementsRaised->AddList(FlagRaised, FlagRaisedData, *ElementsFront);
-    // The front's triangles come in the wave's order, far apart: each
-    // one's marks fetched ahead.
-    constexpr std::size_t ahead = 16;
-    const std::size_t count = FrontTriangles.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i + ahead < count) __builtin_prefetch(&RunMarks[static_cast<std::size_t>(FrontTriangles[i + ahead])], 1);
-      const int32_t t = FrontTriangles[i];
-      uint8_t& mark = RunMarks[static_cast<std::size_t>(t)];
-      if (mark & 2) continue;
-      mark |= 2;
-      RaiseTriangles.push_back(t);
-      // The run's raised triangles, once each (nothing clears them while
-      // the run goes), are marked on the objects as the object lists mark
-      // them before the raise is written: the result file stores the
-      // surface they cover.
-      if (mark & 4) continue;
-      mark |= 4;
-      RaisedPending.push_back(t);
-    }
   } catch (...) {
     ClearFront();
     throw;
   }
   ClearFront();
+}
+
+void TDepositionRun::JoinRaise(const std::vector<int32_t>& Entered) {
+  // The triangles come in the wave's order, far apart: each one's marks
+  // fetched ahead. Each joins the raise's at its first entry, so the
+  // raise's list keeps the order of first entries, as the front's did.
+  constexpr std::size_t ahead = 16;
+  const std::size_t count = Entered.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + ahead < count) __builtin_prefetch(&RunMarks[static_cast<std::size_t>(Entered[i + ahead])], 1);
+    const int32_t t = Entered[i];
+    uint8_t& mark = RunMarks[static_cast<std::size_t>(t)];
+    if (mark & 2) continue;
+    mark |= 2;
+    RaiseTriangles.push_back(t);
+    // The run's raised triangles, once each (nothing clears them while the
+    // run goes), are marked on the objects as the object lists mark them
+    // before a raise is written to a result file (MarkRaisedObjects).
+    if (mark & 4) continue;
+    mark |= 4;
+    RaisedPending.push_back(t);
+  }
 }
 
 std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::SolveSequenceVolPond(TDateTime Date, double InitialTonnage,
@@ -963,19 +964,13 @@ std::unique_ptr<TSolveDeposition> TDepositionRun::GetSolveSequence() {
   solver->OnSetBarrierElements = [this] { SetBarrierElements(); };
   if (RunEngine) {
     // The arrays list what each node run assessed and entered: the
-    // entered ones are the front's data triangles (the assessed ones only
-    // fed lists nothing reads during a run).
+    // entered ones are the front's data triangles, which join the raise's
+    // as the node run ends (the assessed ones only fed lists nothing reads
+    // during a run).
     solver->AssessedElements = nullptr;
     solver->OnAssessElement = nullptr;
     solver->OnProcessElement = nullptr;
-    solver->OnArraysNodeRun = [this](const TNodeRunArrays& Engine) {
-      for (const int32_t t : Engine.Entered()) {
-        uint8_t& mark = RunMarks[static_cast<std::size_t>(t)];
-        if (mark & 1) continue;
-        mark |= 1;
-        FrontTriangles.push_back(t);
-      }
-    };
+    solver->OnArraysNodeRun = [this](const TNodeRunArrays& Engine) { JoinRaise(Engine.Entered()); };
   }
   solver->OnClearBarrierElements = [this] { ClearBarrierElements(); };
   return solver;
