@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <functional>
@@ -103,9 +104,22 @@ void TDepositionRun::LoadArrays() {
     engine.reset();
     engine = std::make_unique<TNodeRunArrays>(*RunArrays);
   } else {
+    // The engine keeps its nodes in an order of its own, so each node's
+    // elevation there is a read far from the last: a block of nodes is
+    // compared without a branch (the reads all under way at once), and
+    // only then are those that differ set, in node order.
     const std::vector<double>& z = RunArrays->Z;
-    for (int32_t n = 0; n < RunArrays->NodeCount(); ++n)
-      if (engine->Z(n) != z[static_cast<std::size_t>(n)]) engine->SetElevation(n, z[static_cast<std::size_t>(n)]);
+    const int32_t count = RunArrays->NodeCount();
+    for (int32_t first = 0; first < count; first += 64) {
+      const int32_t block = std::min<int32_t>(64, count - first);
+      uint64_t differ = 0;
+      for (int32_t k = 0; k < block; ++k)
+        differ |= static_cast<uint64_t>(engine->Z(first + k) != z[static_cast<std::size_t>(first + k)]) << k;
+      for (; differ; differ &= differ - 1) {
+        const int32_t n = first + std::countr_zero(differ);
+        engine->SetElevation(n, z[static_cast<std::size_t>(n)]);
+      }
+    }
   }
   RunEngine = engine.get();
   RunMarks.assign(static_cast<std::size_t>(RunArrays->TriangleCount()), 0);
