@@ -652,15 +652,33 @@ int TListElementSurface::Verify(TSetSurfaceVerifyScope Options, int ListIndex, T
 
 // --- Flags and processing status
 
-void TListElementSurface::InitialiseFlags(int FlagCount, bool FlagValue) {
-  ParallelFor(0, Count(), [this, FlagCount, FlagValue](int64_t i) {
-    static_cast<TElementSurface*>(Items(static_cast<int>(i)))->InitialiseFlags(FlagCount, FlagValue);
+namespace {
+
+// Action on each triangle's marks in list order, a chunk at a time: over a
+// survey-scale list the pass waits on memory, one triangle object after
+// another, so the marks a few triangles ahead are fetched meanwhile.
+template <typename TAction>
+void ForEachMarks(const TListElementSurface& List, TAction Action) {
+  constexpr int64_t Ahead = 16;
+  ParallelForChunks(0, List.Count(), [&List, &Action](int64_t Begin, int64_t End) {
+    for (int64_t i = Begin; i < End; ++i) {
+      if (i + Ahead < End) __builtin_prefetch(&static_cast<TElementSurface*>(List.Items(static_cast<int>(i + Ahead)))->Flag, 1);
+      Action(static_cast<TElementSurface*>(List.Items(static_cast<int>(i)))->Flag);
+    }
   });
+}
+
+}  // namespace
+
+void TListElementSurface::InitialiseFlags(int FlagCount, bool FlagValue) {
+  const auto count = static_cast<std::size_t>(std::max(FlagCount, 0));
+  const uint8_t value = FlagValue ? 1 : 0;
+  ForEachMarks(*this, [count, value](TElementMarks& Marks) { Marks.assign(count, value); });
 }
 
 void TListElementSurface::FinaliseFlags() {
   // Each triangle's own marks (the table of long ones takes its lock).
-  ParallelFor(0, Count(), [this](int64_t i) { static_cast<TElementSurface*>(Items(static_cast<int>(i)))->Flag.clear(); });
+  ForEachMarks(*this, [](TElementMarks& Marks) { Marks.clear(); });
 }
 
 void TListElementSurface::SetFlagValue(int FlagIndex, bool Value) {
@@ -698,6 +716,10 @@ void TListElementSurface::InitialiseElementStatus() {
 }
 
 void TListElementSurface::FinaliseElementStatus() {
+  // No status held anywhere (a run over the arrays gives them to its
+  // barriers alone, so one without barriers holds none): no triangle of
+  // the list has one to give back, and none is read.
+  if (TElementStatusTable::Live() == 0) return;
   ForEachStatusBatch(*this, TElementStatusHandle::ResetEach);
 }
 

@@ -172,28 +172,49 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
   const bool nodesNumbered = numbered.load(std::memory_order_relaxed);
   ResizeOnHugePages(TriangleObjects, static_cast<std::size_t>(triangleCount));
   ResizeOnHugePages(Corners, static_cast<std::size_t>(triangleCount));
-  for (int t = 0; t < triangleCount; ++t) {
-    auto* element = static_cast<TElementSurface*>(Elements.Items(t));
-    TriangleObjects[static_cast<std::size_t>(t)] = element;
-    if (element->DataIndex() != t) FTriangleIndex.emplace(element, t);
-  }
   std::vector<uint8_t> foreign;
   ResizeOnHugePages(foreign, static_cast<std::size_t>(triangleCount));
-  if (nodesNumbered || !FTriangleIndex.empty()) {
+  // Each triangle object read once: its place, and (the nodes numbered)
+  // its corners by their numbers. The triangles whose numbers do not lead
+  // to them are gathered chunk by chunk and filed in list order after.
+  const auto cornersByNumber = [&](int64_t T, const TElementSurface* Element) {
+    std::array<int32_t, 3>& corners = Corners[static_cast<std::size_t>(T)];
+    corners = {-1, -1, -1};
+    for (int k = 0; k < 3 && k < Element->NodeCount(); ++k) {
+      const TNode3D* node = Element->Node(k);
+      const int position = node ? node->DataIndex() : -1;
+      if (position >= 0 && position < nodeCount && NodeObjects[static_cast<std::size_t>(position)] == node)
+        corners[static_cast<std::size_t>(k)] = position;
+      else if (node)
+        foreign[static_cast<std::size_t>(T)] = 1;
+    }
+  };
+  {
+    std::mutex unnumberedLock;
+    std::vector<std::pair<int64_t, std::vector<int32_t>>> unnumbered;
     ParallelForChunks(0, triangleCount, [&](int64_t Begin, int64_t End) {
+      constexpr int64_t ahead = 8;
+      std::vector<int32_t> here;
       for (int64_t t = Begin; t < End; ++t) {
-        const TElementSurface* element = TriangleObjects[static_cast<std::size_t>(t)];
-        std::array<int32_t, 3>& corners = Corners[static_cast<std::size_t>(t)];
-        corners = {-1, -1, -1};
-        for (int k = 0; k < 3 && k < element->NodeCount(); ++k) {
-          const TNode3D* node = element->Node(k);
-          const int position = node ? node->DataIndex() : -1;
-          if (position >= 0 && position < nodeCount && NodeObjects[static_cast<std::size_t>(position)] == node)
-            corners[static_cast<std::size_t>(k)] = position;
-          else if (node)
-            foreign[static_cast<std::size_t>(t)] = 1;
-        }
+        if (t + ahead < End) __builtin_prefetch(Elements.Items(static_cast<int>(t + ahead)));
+        auto* element = static_cast<TElementSurface*>(Elements.Items(static_cast<int>(t)));
+        TriangleObjects[static_cast<std::size_t>(t)] = element;
+        if (element->DataIndex() != t) here.push_back(static_cast<int32_t>(t));
+        if (nodesNumbered) cornersByNumber(t, element);
       }
+      if (here.empty()) return;
+      const std::lock_guard lock(unnumberedLock);
+      unnumbered.emplace_back(Begin, std::move(here));
+    });
+    std::sort(unnumbered.begin(), unnumbered.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (const auto& [begin, triangles] : unnumbered)
+      for (const int32_t t : triangles) FTriangleIndex.emplace(TriangleObjects[static_cast<std::size_t>(t)], t);
+  }
+  if (nodesNumbered) {
+    // Read above.
+  } else if (!FTriangleIndex.empty()) {
+    ParallelForChunks(0, triangleCount, [&](int64_t Begin, int64_t End) {
+      for (int64_t t = Begin; t < End; ++t) cornersByNumber(t, TriangleObjects[static_cast<std::size_t>(t)]);
     });
   } else {
     // The nodes' numbers are gone (a view cleared them) but the triangles'
@@ -239,6 +260,68 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
     }
   }
 
+  if (!FTriangleIndex.empty() || !FileNodeTrianglesByCorners()) FileNodeTrianglesByLinks();
+  FLoaded = true;
+}
+
+bool TDepositionArrays::FileNodeTrianglesByCorners() {
+  // Each node's triangles by their corners, in list order, counted and
+  // filed in one pass each over the corners. A triangulation leaves every
+  // node's links in that order, so the links are only compared with them
+  // and no triangle object is read. A link to something other than a
+  // surface triangle is passed over, as the links' own filing does; any
+  // other difference (another order, a triangle outside the list, a
+  // triangle the node's links miss) leaves the filing to the links.
+  const int32_t listed = NodeCount();
+  const int32_t triangleCount = TriangleCount();
+  const auto listedNode = [listed](int32_t N) { return N >= 0 && N < listed; };
+  std::vector<int32_t> first;
+  ResizeOnHugePages(first, static_cast<std::size_t>(listed) + 1);
+  for (int32_t t = 0; t < triangleCount; ++t)
+    for (const int32_t n : Corners[static_cast<std::size_t>(t)])
+      if (listedNode(n)) ++first[static_cast<std::size_t>(n) + 1];
+  for (std::size_t n = 1; n < first.size(); ++n) first[n] += first[n - 1];
+  std::vector<int32_t> triangles;
+  ResizeOnHugePages(triangles, static_cast<std::size_t>(first.back()));
+  {
+    std::vector<int32_t> at(first.begin(), first.end() - 1);
+    for (int32_t t = 0; t < triangleCount; ++t)
+      for (const int32_t n : Corners[static_cast<std::size_t>(t)])
+        if (listedNode(n)) triangles[static_cast<std::size_t>(at[static_cast<std::size_t>(n)]++)] = t;
+  }
+  std::atomic<bool> same = true;
+  ParallelForChunks(0, listed, [&](int64_t Begin, int64_t End) {
+    constexpr int64_t ahead = 8;
+    for (int64_t n = Begin; n < End; ++n) {
+      if (n + ahead < End) __builtin_prefetch(&NodeObjects[static_cast<std::size_t>(n + ahead)]->Elements);
+      int32_t at = first[static_cast<std::size_t>(n)];
+      const int32_t last = first[static_cast<std::size_t>(n) + 1];
+      for (TNodeContainer* link : NodeObjects[static_cast<std::size_t>(n)]->Elements) {
+        if (at < last && link == TriangleObjects[static_cast<std::size_t>(triangles[static_cast<std::size_t>(at)])]) {
+          ++at;
+          continue;
+        }
+        // Links to other kinds of container are no triangles of the node.
+        if (TElementSurface::AsSurfaceTriangle(link)) {
+          same.store(false, std::memory_order_relaxed);
+          return;
+        }
+      }
+      if (at != last) {
+        same.store(false, std::memory_order_relaxed);
+        return;
+      }
+      if (!same.load(std::memory_order_relaxed)) return;
+    }
+  });
+  if (!same.load(std::memory_order_relaxed)) return false;
+  First = std::move(first);
+  Triangles = std::move(triangles);
+  return true;
+}
+
+void TDepositionArrays::FileNodeTrianglesByLinks() {
+  const int triangleCount = FListTriangles;
   // Each node's surface triangles in the order of its links, read once:
   // the nodes in consecutive pieces (one on one thread), each piece filing
   // its nodes' triangles and counts on its own, the pieces then laid end to
@@ -304,5 +387,4 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
       if (const TElementSurface* element = TElementSurface::AsSurfaceTriangle(link))
         Triangles[static_cast<std::size_t>(at++)] = TriangleByNumber(element);
   }
-  FLoaded = true;
 }

@@ -81,6 +81,11 @@ class TDepositionArrays {
   void BuildNodeIndex() const;
   int32_t AddNode(TNode3D* Node);
   int32_t AddTriangle(TElementSurface* Element);
+  // First and Triangles, once the corners are loaded: from the corners
+  // when every node's links name the same triangles in the same order
+  // (False, nothing filed, otherwise), or from the links themselves.
+  bool FileNodeTrianglesByCorners();
+  void FileNodeTrianglesByLinks();
 
   bool FLoaded = false;
   int32_t FListTriangles = 0;

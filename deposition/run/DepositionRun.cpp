@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <functional>
@@ -84,7 +85,8 @@ TDepositionRun::TDepositionRun(TFileVerify* AFileVerify, IUpdateDepositionRunPtr
 
 TDepositionRun::~TDepositionRun() {
   if (Update) Update->SetUpdateGL(nullptr);
-  if (FSurface) Elements()->FinaliseFlags();
+  // Run finalises them itself (a pass over every triangle is not made twice).
+  if (FSurface && !FlagsFinalised) Elements()->FinaliseFlags();
 }
 
 void TDepositionRun::LoadArrays() {
@@ -102,18 +104,29 @@ void TDepositionRun::LoadArrays() {
     engine.reset();
     engine = std::make_unique<TNodeRunArrays>(*RunArrays);
   } else {
+    // The engine keeps its nodes in an order of its own, so each node's
+    // elevation there is a read far from the last: a block of nodes is
+    // compared without a branch (the reads all under way at once), and
+    // only then are those that differ set, in node order.
     const std::vector<double>& z = RunArrays->Z;
-    for (int32_t n = 0; n < RunArrays->NodeCount(); ++n)
-      if (engine->Z(n) != z[static_cast<std::size_t>(n)]) engine->SetElevation(n, z[static_cast<std::size_t>(n)]);
+    const int32_t count = RunArrays->NodeCount();
+    for (int32_t first = 0; first < count; first += 64) {
+      const int32_t block = std::min<int32_t>(64, count - first);
+      uint64_t differ = 0;
+      for (int32_t k = 0; k < block; ++k)
+        differ |= static_cast<uint64_t>(engine->Z(first + k) != z[static_cast<std::size_t>(first + k)]) << k;
+      for (; differ; differ &= differ - 1) {
+        const int32_t n = first + std::countr_zero(differ);
+        engine->SetElevation(n, z[static_cast<std::size_t>(n)]);
+      }
+    }
   }
   RunEngine = engine.get();
   RunMarks.assign(static_cast<std::size_t>(RunArrays->TriangleCount()), 0);
   // Room for a raise over the whole terrain from the start: grown during a
   // pass, the lists would be copied and faulted in again.
-  FrontTriangles.clear();
   RaiseTriangles.clear();
   RaisedPending.clear();
-  FrontTriangles.reserve(RunMarks.size());
   RaiseTriangles.reserve(RunMarks.size());
   RaisedPending.reserve(RunMarks.size());
 }
@@ -149,8 +162,6 @@ void TDepositionRun::ReleaseArrays() {
 
 void TDepositionRun::ClearFront() {
   ElementsFront->Clear(FlagFront, FlagFrontData);
-  for (const int32_t t : FrontTriangles) RunMarks[static_cast<std::size_t>(t)] &= static_cast<uint8_t>(~1u);
-  FrontTriangles.clear();
 }
 
 void TDepositionRun::ClearRaise() {
@@ -234,6 +245,7 @@ void TDepositionRun::Initialise() {
   SetVectors(FSurface->Vectors.get());
   FVectors->SetBarrierSegments(BarrierLines->Segments());
   Elements()->InitialiseFlags(RunFlagCount, false);
+  FlagsFinalised = false;
   // The node runs over the arrays keep their marks in the arrays; the few
   // triangles marked on the objects (barriers, floods) are given a status
   // when marked. Only the fronts over the objects mark every triangle.
@@ -286,6 +298,7 @@ void TDepositionRun::Run() {
     RaisedPending.clear();
     RunArrays = nullptr;
     Elements()->FinaliseFlags();
+    FlagsFinalised = true;
     try {
       Finish();
     } catch (...) {
@@ -296,6 +309,7 @@ void TDepositionRun::Run() {
   WriteBack();
   ReleaseArrays();
   Elements()->FinaliseFlags();
+  FlagsFinalised = true;
   Finish();
   finalise();
 }
@@ -466,33 +480,38 @@ std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::SolveSequenceOnce(TDateTim
 }
 
 void TDepositionRun::StoreFront() {
+  // On the arrays the front's triangles joined the raise's as each node run
+  // ended (JoinRaise).
   try {
     ElementsRaise->AddList(FlagRaise, FlagRaiseData, *ElementsFront);
     ElementsRaised->AddList(FlagRaised, FlagRaisedData, *ElementsFront);
-    // The front's triangles come in the wave's order, far apart: each
-    // one's marks fetched ahead.
-    constexpr std::size_t ahead = 16;
-    const std::size_t count = FrontTriangles.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i + ahead < count) __builtin_prefetch(&RunMarks[static_cast<std::size_t>(FrontTriangles[i + ahead])], 1);
-      const int32_t t = FrontTriangles[i];
-      uint8_t& mark = RunMarks[static_cast<std::size_t>(t)];
-      if (mark & 2) continue;
-      mark |= 2;
-      RaiseTriangles.push_back(t);
-      // The run's raised triangles, once each (nothing clears them while
-      // the run goes), are marked on the objects as the object lists mark
-      // them before the raise is written: the result file stores the
-      // surface they cover.
-      if (mark & 4) continue;
-      mark |= 4;
-      RaisedPending.push_back(t);
-    }
   } catch (...) {
     ClearFront();
     throw;
   }
   ClearFront();
+}
+
+void TDepositionRun::JoinRaise(const std::vector<int32_t>& Entered) {
+  // The triangles come in the wave's order, far apart: each one's marks
+  // fetched ahead. Each joins the raise's at its first entry, so the
+  // raise's list keeps the order of first entries, as the front's did.
+  constexpr std::size_t ahead = 16;
+  const std::size_t count = Entered.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + ahead < count) __builtin_prefetch(&RunMarks[static_cast<std::size_t>(Entered[i + ahead])], 1);
+    const int32_t t = Entered[i];
+    uint8_t& mark = RunMarks[static_cast<std::size_t>(t)];
+    if (mark & 2) continue;
+    mark |= 2;
+    RaiseTriangles.push_back(t);
+    // The run's raised triangles, once each (nothing clears them while the
+    // run goes), are marked on the objects as the object lists mark them
+    // before a raise is written to a result file (MarkRaisedObjects).
+    if (mark & 4) continue;
+    mark |= 4;
+    RaisedPending.push_back(t);
+  }
 }
 
 std::unique_ptr<TListSurfacePlaneVol> TDepositionRun::SolveSequenceVolPond(TDateTime Date, double InitialTonnage,
@@ -924,7 +943,10 @@ void TDepositionRun::DisposeRaise(std::unique_ptr<TRaiseFill>& RaiseFill) {
 }
 
 void TDepositionRun::WriteRaise(TRaiseFill*) {
-  MarkRaisedObjects();
+  // Only a record of the result file reads the raised triangles' marks on
+  // their objects (the raise surface it stores): with no file open or to be
+  // opened for the raise, those raised so far wait for the first record.
+  if (DataFileStream || FileResult->Initialised) MarkRaisedObjects();
   ++FileResult->Index;
 }
 
@@ -956,19 +978,13 @@ std::unique_ptr<TSolveDeposition> TDepositionRun::GetSolveSequence() {
   solver->OnSetBarrierElements = [this] { SetBarrierElements(); };
   if (RunEngine) {
     // The arrays list what each node run assessed and entered: the
-    // entered ones are the front's data triangles (the assessed ones only
-    // fed lists nothing reads during a run).
+    // entered ones are the front's data triangles, which join the raise's
+    // as the node run ends (the assessed ones only fed lists nothing reads
+    // during a run).
     solver->AssessedElements = nullptr;
     solver->OnAssessElement = nullptr;
     solver->OnProcessElement = nullptr;
-    solver->OnArraysNodeRun = [this](const TNodeRunArrays& Engine) {
-      for (const int32_t t : Engine.Entered()) {
-        uint8_t& mark = RunMarks[static_cast<std::size_t>(t)];
-        if (mark & 1) continue;
-        mark |= 1;
-        FrontTriangles.push_back(t);
-      }
-    };
+    solver->OnArraysNodeRun = [this](const TNodeRunArrays& Engine) { JoinRaise(Engine.Entered()); };
   }
   solver->OnClearBarrierElements = [this] { ClearBarrierElements(); };
   return solver;

@@ -215,17 +215,21 @@ class TDepositionRun : public IDepositionRun {
   TDepositionArrays* RunArrays = nullptr;
   TNodeRunArrays* RunEngine = nullptr;
   int RaiseMark = -1;
+  // Run let go of the triangles' flags: the destructor has nothing to do.
+  bool FlagsFinalised = false;
   // The barrier marks the arrays hold (triangle indices).
   std::vector<int32_t> ArrayBarriers;
   // The triangles the ponds being generated have flagged (flag 8).
   std::vector<TElementSurface*> PondFlagged;
-  // On the arrays the front's and the raise's data triangles (the object
-  // lists' flags 1 and 3) are array indices, each once, marked by bit 0
-  // (front) and bit 1 (raise) of RunMarks. The run's raised triangles
-  // (flags 4 and 5) are marked by bit 2, and on the objects as well (bit 3)
-  // before a raise is written: the result file reads them there. Those
-  // not yet marked on their objects wait in RaisedPending.
-  std::vector<int32_t> FrontTriangles;
+  // On the arrays the raise's data triangles (the object lists' flag 3)
+  // are array indices, each once, marked by bit 1 of RunMarks: a front's
+  // triangles join them as each node run ends (on the objects they wait in
+  // the front's list until the sequence is solved, and nothing reads them
+  // there in between). The run's raised triangles (flags 4 and 5) are
+  // marked by bit 2, and on the objects as well (bit 3) before a raise is
+  // written to a result file: its record reads them there. Those not yet
+  // marked on their objects wait in RaisedPending (all of the run's, while
+  // no file is written).
   std::vector<int32_t> RaiseTriangles;
   std::vector<int32_t> RaisedPending;
   std::vector<uint8_t> RunMarks;
@@ -253,6 +257,9 @@ class TDepositionRun : public IDepositionRun {
   // The front's triangles join the raise's and the run's; the front is
   // emptied in any case.
   void StoreFront();
+  // A node run's entered triangles (array indices) join the raise's and
+  // the run's, each once.
+  void JoinRaise(const std::vector<int32_t>& Entered);
   // The pond planes at the pond's elevation, one per flooded region below
   // it among the raise's data triangles (each region once).
   std::unique_ptr<TListSurfacePlaneVol> GeneratePonds();
@@ -301,7 +308,8 @@ class TDepositionRun : public IDepositionRun {
   void ClearPondFlags();
   // RaiseConserved for the raise being filled, on the arrays or the objects.
   bool RaiseConservedNow(const TRaiseFill& Raise) const;
-  // The front's triangles let go (ElementsFront, or its indices).
+  // The front's triangles let go (ElementsFront; on the arrays they have
+  // joined the raise's already).
   void ClearFront();
   // The raise's triangles let go.
   void ClearRaise();

@@ -88,6 +88,80 @@ TEST(DepositionArrays, RefreshedForAnotherSurfaceLoadsIt) {
   ExpectAsLoaded(arrays, other, "another surface");
 }
 
+// Each node's triangles are its surface triangles in the order of its
+// links, and each triangle's corners its nodes, whether the links follow
+// the list's order or not and whatever became of the objects' numbers.
+void ExpectNodesLinks(const TDepositionArrays& Arrays, TTerrain& Terrain, const char* Name) {
+  ASSERT_EQ(Arrays.NodeCount(), Terrain.Nodes().Count()) << Name;
+  ASSERT_EQ(Arrays.TriangleCount(), Terrain.Elements().Count()) << Name;
+  for (int32_t n = 0; n < Arrays.NodeCount(); ++n) {
+    EXPECT_EQ(Arrays.NodeObjects[static_cast<std::size_t>(n)], Terrain.At(n)) << Name;
+    std::vector<const TElementSurface*> linked, filed;
+    for (TNodeContainer* link : Terrain.At(n)->Elements)
+      if (const TElementSurface* element = TElementSurface::AsSurfaceTriangle(link)) linked.push_back(element);
+    for (const int32_t t : Arrays.NodeTriangles(n)) filed.push_back(Arrays.TriangleObjects[static_cast<std::size_t>(t)]);
+    ASSERT_EQ(filed, linked) << Name << ": node " << n;
+  }
+  for (int32_t t = 0; t < Arrays.TriangleCount(); ++t) {
+    const TElementSurface* element = Terrain.Elements().GetElement(t);
+    EXPECT_EQ(Arrays.TriangleObjects[static_cast<std::size_t>(t)], element) << Name;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(Arrays.NodeObjects[static_cast<std::size_t>(Arrays.Corners[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)])],
+                element->Node(k))
+          << Name << ": triangle " << t;
+  }
+}
+
+TEST(DepositionArrays, NodeTrianglesAreTheNodesLinks) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TTerrain&)> Change;
+    // Whether every node's links follow the list's order of its triangles.
+    bool InListOrder;
+  };
+  const std::vector<TCase> cases = {
+      {"a triangulation's links (in list order)", [](TTerrain&) {}, true},
+      {"links out of list order (a diagonal swapped by a constraint)",
+       [](TTerrain& T) {
+         const std::array<TNode3D*, 2> segment{T.At(2 * 9 + 3), T.At(3 * 9 + 2)};
+         T.Elements().ConstrainSegments(std::span(&segment, 1), true);
+       },
+       false},
+      {"links out of list order, the nodes' numbers gone",
+       [](TTerrain& T) {
+         const std::array<TNode3D*, 2> segment{T.At(4 * 9 + 5), T.At(5 * 9 + 4)};
+         T.Elements().ConstrainSegments(std::span(&segment, 1), true);
+         T.Nodes().SetDataIndex(3);
+       },
+       false},
+      {"the triangles' numbers not their places", [](TTerrain& T) { T.Elements().SetDataIndex(7); }, true},
+      {"a triangle deleted and one added",
+       [](TTerrain& T) {
+         T.Elements().DeleteIndexAndFree(17);
+         T.Triangle(T.Node(-5, 0, 0), T.At(0), T.At(9));
+       },
+       true},
+  };
+  for (const TCase& c : cases) {
+    TTerrain terrain;
+    Build(terrain);
+    c.Change(terrain);
+    bool inListOrder = true;
+    for (int n = 0; n < terrain.Nodes().Count(); ++n) {
+      int last = -1;
+      for (TNodeContainer* link : terrain.At(n)->Elements) {
+        const int t = terrain.Elements().IndexOf(TElementSurface::AsSurfaceTriangle(link));
+        inListOrder = inListOrder && t > last;
+        last = t;
+      }
+    }
+    EXPECT_EQ(inListOrder, c.InListOrder) << c.Name;
+    TDepositionArrays arrays;
+    arrays.Load(terrain.Nodes(), terrain.Elements());
+    ExpectNodesLinks(arrays, terrain, c.Name);
+  }
+}
+
 // A terrain large enough to be filed in pieces on several threads: each
 // node's triangles are its surface triangles in the order of its links, as
 // on one thread.
