@@ -291,8 +291,8 @@ TElementSurface* ElementAt(const std::vector<TElementSurface*>& Elements, const 
 }  // namespace
 
 // The nodes' elevations per plan cell of a grid over their box: any triangle
-// a segment meets has its corners in the cells within Reach (its longest
-// plan side, padded) of the segment's box.
+// a segment meets has its corners in the cells within Reach (the longest
+// plan side and the plan tests' tolerance, padded) of the segment's box.
 struct TScopedTerrainRange::TBounds {
   double X0 = 0, Y0 = 0, Inv = 0, Reach = 0;
   int Columns = 0, Rows = 0;
@@ -485,41 +485,48 @@ TScopedTerrainRange::~TScopedTerrainRange() {
 
 namespace {
 
-// The longest plan side of a terrain's triangles (those with a NaN corner
-// meet no walk), kept for the terrain's last change stamp: it follows the
-// plan positions alone, which move the stamp on.
-double LongestSide(const TListElementSurface& Elements) {
+// How far from a point a corner of a triangle that holds it may lie: the
+// triangles' longest plan side, and the reach of the plan tests' tolerance
+// (1e-5 on a cross value: that over the shortest side); infinite when a side
+// has no length. Triangles with a NaN corner meet no walk. Kept for the
+// terrain's last change stamp: it follows the plan positions alone, which
+// move the stamp on.
+double CornerReach(const TListElementSurface& Elements) {
   static std::mutex lock;
   static uint64_t stamp = 0;
-  static double longest = 0;
+  static double reach = 0;
   const uint64_t now = Elements.ChangeStamp();
   {
     const std::lock_guard<std::mutex> hold(lock);
-    if (stamp == now && now != 0) return longest;
+    if (stamp == now && now != 0) return reach;
   }
-  double found = 0;
+  double longest = 0, shortest = std::numeric_limits<double>::infinity();
   for (int i = 0; i < Elements.Count(); ++i) {
     const TElementSurface* e = Elements.GetElement(i);
     const TCoOrd &a = e->NodeCoOrd(0), &b = e->NodeCoOrd(1), &c = e->NodeCoOrd(2);
+    if (std::isnan(a.x) || std::isnan(a.y) || std::isnan(b.x) || std::isnan(b.y) || std::isnan(c.x) ||
+        std::isnan(c.y))
+      continue;
     const double ab = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
     const double bc = (c.x - b.x) * (c.x - b.x) + (c.y - b.y) * (c.y - b.y);
     const double ca = (a.x - c.x) * (a.x - c.x) + (a.y - c.y) * (a.y - c.y);
-    const double m = std::max({ab, bc, ca});
-    if (m > found) found = m;
+    longest = std::max({longest, ab, bc, ca});
+    shortest = std::min({shortest, ab, bc, ca});
   }
-  found = std::sqrt(found);
+  const double found = shortest > 0 ? std::sqrt(longest) + 1e-5 / std::sqrt(shortest)
+                                    : std::numeric_limits<double>::infinity();
   const std::lock_guard<std::mutex> hold(lock);
   stamp = now;
-  longest = found;
+  reach = found;
   return found;
 }
 
 // The grid over the nodes Points (finite in plan, not NaN in height) in the
-// box X0..X1, Y0..Y1, for triangles whose sides are at most Longest long;
-// nullptr when the box or the sides give no usable grid.
+// box X0..X1, Y0..Y1, for triangles whose corners lie within Corners of any
+// point they hold; nullptr when the box or the triangles give no usable grid.
 std::shared_ptr<const TScopedTerrainRange::TBounds> MakeBounds(const std::vector<TCoOrd>& Points, double X0,
-                                                                double X1, double Y0, double Y1, double Longest) {
-  if (Points.empty() || !std::isfinite(Longest)) return nullptr;
+                                                                double X1, double Y0, double Y1, double Corners) {
+  if (Points.empty() || !std::isfinite(Corners)) return nullptr;
   const double w = X1 - X0, h = Y1 - Y0;
   if (!std::isfinite(w) || !std::isfinite(h)) return nullptr;
   // About four nodes a cell, no more than 2^11 cells a side.
@@ -534,7 +541,7 @@ std::shared_ptr<const TScopedTerrainRange::TBounds> MakeBounds(const std::vector
   bounds->Columns = std::clamp(static_cast<int>(std::floor(w / cell)) + 1, 1, static_cast<int>(kSide) + 1);
   bounds->Rows = std::clamp(static_cast<int>(std::floor(h / cell)) + 1, 1, static_cast<int>(kSide) + 1);
   const double reach = std::max({std::fabs(X0), std::fabs(X1), std::fabs(Y0), std::fabs(Y1), w, h});
-  bounds->Reach = Longest * (1 + 1e-6) + 1e-6 * (1 + reach);
+  bounds->Reach = Corners * (1 + 1e-6) + 1e-6 * (1 + reach);
   const std::size_t cells = static_cast<std::size_t>(bounds->Columns) * static_cast<std::size_t>(bounds->Rows);
   bounds->Low.assign(cells, std::numeric_limits<double>::infinity());
   bounds->High.assign(cells, -std::numeric_limits<double>::infinity());
@@ -582,7 +589,7 @@ const TScopedTerrainRange::TRange* TScopedTerrainRange::For(const TListData* Ele
     }
     TerrainRange.Low = low;
     TerrainRange.High = high;
-    TerrainRange.Bounds = MakeBounds(points, x0, x1, y0, y1, LongestSide(*source));
+    TerrainRange.Bounds = MakeBounds(points, x0, x1, y0, y1, CornerReach(*source));
   }
   return &TerrainRange;
 }
