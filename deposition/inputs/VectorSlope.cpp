@@ -300,14 +300,15 @@ struct TScopedTerrainRange::TBounds {
   // cell without nodes.
   std::vector<double> Low, High;
 
-  int Column(double x) const {
-    const double c = std::floor((x - X0) * Inv);
-    return c <= 0 ? 0 : c >= Columns - 1 ? Columns - 1 : static_cast<int>(c);
+  // The cell of an offset, clamped to the grid (a NaN to the first); a
+  // positive offset is cut to its whole part, as floor would.
+  static int Cell(double Offset, int Count) {
+    if (!(Offset > 0)) return 0;
+    if (Offset >= Count - 1) return Count - 1;
+    return static_cast<int>(Offset);
   }
-  int Row(double y) const {
-    const double r = std::floor((y - Y0) * Inv);
-    return r <= 0 ? 0 : r >= Rows - 1 ? Rows - 1 : static_cast<int>(r);
-  }
+  int Column(double x) const { return Cell((x - X0) * Inv, Columns); }
+  int Row(double y) const { return Cell((y - Y0) * Inv, Rows); }
   // The lowest and highest node of the cells near the plan box of A and B.
   void Span(const TCoOrd& A, const TCoOrd& B, double& Lowest, double& Highest) const {
     const int c0 = Column(std::min(A.x, B.x) - Reach), c1 = Column(std::max(A.x, B.x) + Reach);
