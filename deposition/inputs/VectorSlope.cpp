@@ -572,7 +572,11 @@ const TScopedTerrainRange::TRange* TScopedTerrainRange::For(const TListData* Ele
     double low = kInf, high = -kInf, x0 = kInf, x1 = -kInf, y0 = kInf, y1 = -kInf;
     thread_local std::vector<TCoOrd> points;
     points.clear();
-    for (int i = 0; i < nodes->Count(); ++i) {
+    // The nodes lie apart in memory: each is asked for a few nodes ahead.
+    constexpr int kAhead = 16;
+    const int count = nodes->Count();
+    for (int i = 0; i < count; ++i) {
+      if (i + kAhead < count) __builtin_prefetch(&nodes->GetNode(i + kAhead)->CoOrd);
       const TCoOrd& c = nodes->GetNode(i)->CoOrd;
       if (std::isnan(c.z)) continue;
       low = std::min(low, c.z);
