@@ -239,6 +239,10 @@ void ElementsLine(TElementSurface* Start, const std::array<TCoOrd, 2>& Segment, 
   std::size_t missedCount = 0;
   for (std::size_t next = 0; next < Out.size(); ++next) {
     const TElementSurface* t = Out[next];
+    // The triangles round the corners lie apart in memory: all are asked for
+    // before the first is read.
+    for (int corner = 0; corner < 3; ++corner)
+      for (TNodeContainer* container : t->Node(corner)->Elements) __builtin_prefetch(container);
     for (int corner = 0; corner < 3; ++corner)
       for (TNodeContainer* container : t->Node(corner)->Elements) {
         auto* x = static_cast<TElementSurface*>(container);
@@ -326,14 +330,19 @@ struct TScopedTerrainRange::TBounds {
 
 TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd& ACoOrd, const TVector3& Vector,
                                                                    TElementSurface* AElement) const {
-  TSideSlopeSurfaceIntersection none;
-  none.Chainage = Chainage(ACoOrd.z);
-  none.CoOrd = ACoOrd;
+  // The answer without a meeting: the start at its own chainage (found only
+  // when it is the answer).
+  const auto none = [this, &ACoOrd] {
+    TSideSlopeSurfaceIntersection result;
+    result.Chainage = Chainage(ACoOrd.z);
+    result.CoOrd = ACoOrd;
+    return result;
+  };
   const double planLength = std::hypot(Vector.x, Vector.y);
   // A template that does not climb period by period, or a direction that
   // does not move in plan, would walk for ever (or on NaN) without leaving
   // the surface.
-  if (!AElement || !Periodic() || !(planLength > 1e-12) || !std::isfinite(planLength)) return none;
+  if (!AElement || !Periodic() || !(planLength > 1e-12) || !std::isfinite(planLength)) return none();
 
   const int n = Count();
   const TProfileIntersect start = Intersection(ACoOrd.z);
@@ -426,7 +435,7 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
         if (GetNode(i)->CoOrd.y < GetNode(i - 1)->CoOrd.y) range = nullptr;
       if (range) pad = 1e-6 * (1 + std::max(std::fabs(range->Low), std::fabs(range->High)));
     }
-    if (range && beyond(a)) return none;
+    if (range && beyond(a)) return none();
     // The segments still to come, stepped as the walk steps them, each
     // above every node near it on the way up (below on the way down): no
     // triangle can meet them, and the walk would end as above.
@@ -451,12 +460,12 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
             break;
           }
         }
-        if (clear) return none;
+        if (clear) return none();
       }
     }
     current = ElementAt(crossed, a);
   }
-  return none;
+  return none();
 }
 
 // --- The terrain's range ----------------------------------------------------------
