@@ -659,6 +659,9 @@ void TDepositionLine::GenerateDepositionVectors(TListElementSurface* Elements, c
 void TDepositionLine::RegenerateDepositionVectors(TListElementSurface* Elements, const TTwoDEdgeList* Boundary) {
   const TScopedTerrainRange range(Elements);
   GenerateDepositionEdgeList(Elements, Boundary);
+  // The edges stand from here on: the vectors and their limits search one
+  // index of them.
+  const TScopedLimitIndex limits(EdgeList.get());
   EdgeList->Vectors = DepositionVectors;
   DepositionVectors->AssignVectors(
       EdgeList->GenerateVectors(VecParams ? VecParams->RaiseElevations : nullptr, Elements));

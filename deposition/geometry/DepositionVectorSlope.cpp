@@ -292,7 +292,9 @@ TCoOrd TDepositionVectorSlope::RayIntersection(const TDepositionVectorSlope* Oth
 
 // --- The upstream limit ----------------------------------------------------------------
 
-void TDepositionVectorSlope::SetVectorLimit(TListEdgeDeposition* EdgeList, TListElementSurface* Elements) {
+// The triangles are not read: a trial vector is measured without its surface
+// meeting.
+void TDepositionVectorSlope::SetVectorLimit(TListEdgeDeposition* EdgeList, TListElementSurface* /*Elements*/) {
   auto maximum = [this] { return static_cast<double>(FMaxElevation); };
   auto setMaximum = [this](double Value) { SetMaxElevation(static_cast<float>(Value)); };
   // The target cap holds however the search ends.
@@ -311,26 +313,48 @@ void TDepositionVectorSlope::SetVectorLimit(TListEdgeDeposition* EdgeList, TList
   TCoOrd P2 = CoOrdElevation(maximum());
   TCoOrd M = P2;
   int i = 0;
-  auto trial = [&](const TCoOrd& C, TEdgeDeposition* E) {
-    return std::make_unique<TDepositionVectorSlope>(
-        EdgeList->DepositionSide(), EdgeList->VectorDirection(), VectorType, E->DepositionType, C, E->NormalVector,
-        E->InterpolateSideSlope(), false, Elements ? Elements->GetElementCoOrd(C) : nullptr, E);
+  // What the search asks of a trial vector of edge E starting at C (made
+  // without its surface meeting): the elevation of E's side slope, laid from
+  // C, at a point; its floor is -infinity (see the constructor), so it is
+  // never above the maximum.
+  auto trialElevation = [](const TCoOrd& C, const TEdgeDeposition* E, const TCoOrd& P) {
+    const TVectorSlope* slope = E->InterpolateSideSlope();
+    if (!slope) return P.z;
+    const double e = slope->Elevation(slope->Chainage(C.z) + C.Dist2D(P));
+    return std::isnan(e) ? P.z : e;
   };
-  // The edges in list order; with the list's runs, those of a run that
-  // neither point can reach are passed over (they would be skipped below).
+  constexpr double kTrialFloor = -std::numeric_limits<float>::infinity();
+  // The edges in list order; with the list's groups and runs, those of a
+  // group or run that neither point can reach are passed over (they would be
+  // skipped below).
   // With the index the first tests read the edges' geometry from its
   // arrays (the same values as the edges' own).
   // A run, and a part of it, is asked whether it can be reached as the
   // search comes to it (with the points as they then stand).
   const TEdgeLimitIndex* index = EdgeList->LimitIndex;
-  size_t run = 0;
-  int part = -1, next = 0;
+  size_t group = 0;
+  int run = -1, runEnd = 0, part = -1, next = 0;
   const TEdgeLimitIndex::TEdgeGeometry* geometry = nullptr;
   auto nextEdge = [&](TEdgeDeposition* E) -> TEdgeDeposition* {
     if (!index) return E ? E->NextDeposition() : EdgeList->BaseData();
     for (;;) {
-      if (run >= index->Runs.size()) return nullptr;
-      const TEdgeLimitIndex::TRun& r = index->Runs[run];
+      if (run < 0) {
+        if (group >= index->Groups.size()) return nullptr;
+        const TEdgeLimitIndex::TRun& g = index->Groups[group];
+        if (!TEdgeLimitIndex::Reaches(g, M, P1)) {
+          ++group;
+          continue;
+        }
+        run = g.FirstPart;
+        runEnd = g.LastPart;
+        part = -1;
+      }
+      if (run >= runEnd) {
+        ++group;
+        run = -1;
+        continue;
+      }
+      const TEdgeLimitIndex::TRun& r = index->Runs[static_cast<size_t>(run)];
       if (part < 0) {
         if (!TEdgeLimitIndex::Reaches(r, M, P1)) {
           ++run;
@@ -373,11 +397,9 @@ void TDepositionVectorSlope::SetVectorLimit(TListEdgeDeposition* EdgeList, TList
       cInRange = E->InSurfaceRange(C);
       if (!cInRange && !E->InSurfaceRange(E->VecNormalVecIntersect(P1))) continue;
     }
-    std::unique_ptr<TDepositionVectorSlope> T = trial(C, E);
-    const double h = T->Elevation(M);
+    const double h = trialElevation(C, E, M);
     if (!(maximum() - h > MaxError)) continue;
-    if (!(cInRange || maximum() >= T->MinElevation())) continue;
-    T.reset();
+    if (!(cInRange || maximum() >= kTrialFloor)) continue;
     P1 = FCoOrd;
     for (;;) {
       ++i;
@@ -389,14 +411,12 @@ void TDepositionVectorSlope::SetVectorLimit(TListEdgeDeposition* EdgeList, TList
       M.y = (P1.y + P2.y) / 2;
       setMaximum(Elevation(M));
       C = E->VecNormalVecIntersect(M);
-      T = trial(C, E);
-      const double hT = T->Elevation(M);
-      if (!E->InSurfaceRange(P1) && !E->InSurfaceRange(P2) && T->MinElevation() > maximum()) break;
+      const double hT = trialElevation(C, E, M);
+      if (!E->InSurfaceRange(P1) && !E->InSurfaceRange(P2) && kTrialFloor > maximum()) break;
       if (maximum() >= hT)
         P2 = M;
       else
         P1 = M;
-      T.reset();
       if (std::fabs(maximum() - hT) <= MaxError || i > DepositionVectorSlopeText::kMaxSteps) break;
     }
     setMaximum(std::max(FCoOrd.z, maximum() - DepositionVectorSlopeText::kClearance));

@@ -246,12 +246,9 @@ void TDepositionVectorsList::AddVectorLists(const std::vector<const TListDeposit
     return;
   }
   // A vector already held, or met earlier among the lists, is not added
-  // again. Sorted arrays answer both (tens of thousands of vectors: no
-  // allocation per vector).
-  std::vector<const TDepositionVector*> held;
-  held.reserve(static_cast<size_t>(Count()));
-  for (int i = 0; i < Count(); ++i) held.push_back(Entry(i)->Vector());
-  std::sort(held.begin(), held.end());
+  // again. The vectors added, sorted, answer both: each held vector is looked
+  // up among them (tens of thousands of vectors: no allocation per vector,
+  // and the held ones are not sorted).
   std::vector<TDepositionVector*> adding;
   for (const TListDepositionVector* vectors : Lists)
     for (int i = 0; i < vectors->Count(); ++i) adding.push_back(vectors->Vector(i));
@@ -261,11 +258,14 @@ void TDepositionVectorsList::AddVectorLists(const std::vector<const TListDeposit
   for (size_t i = 0; i < adding.size(); ++i) firsts.emplace_back(adding[i], i);
   std::sort(firsts.begin(), firsts.end());
   std::vector<bool> skip(adding.size(), false);
-  for (size_t i = 0; i < firsts.size(); ++i) {
-    const auto [vector, at] = firsts[i];
+  for (size_t i = 1; i < firsts.size(); ++i)
+    if (firsts[i].first && firsts[i - 1].first == firsts[i].first) skip[firsts[i].second] = true;
+  for (int i = 0; i < Count() && !firsts.empty(); ++i) {
+    const TDepositionVector* vector = Entry(i)->Vector();
     if (!vector) continue;
-    if ((i > 0 && firsts[i - 1].first == vector) || std::binary_search(held.begin(), held.end(), vector))
-      skip[at] = true;
+    // The first place of a held vector (the later ones are skipped already).
+    const auto at = std::lower_bound(firsts.begin(), firsts.end(), std::make_pair(vector, size_t{0}));
+    if (at != firsts.end() && at->first == vector) skip[at->second] = true;
   }
   for (size_t i = 0; i < adding.size(); ++i)
     if (!skip[i]) NewData(adding[i]);

@@ -341,6 +341,7 @@ void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASi
 // describe (no number, too short, its normal not across it) is always tried.
 
 namespace ListEdgeDepositionText {
+constexpr int kGroupRuns = 8;
 constexpr int kRunEdges = 16;
 constexpr int kPartEdges = 4;
 }  // namespace ListEdgeDepositionText
@@ -369,6 +370,14 @@ TEdgeLimitIndex::TEdgeLimitIndex(const TListEdgeDeposition& List) {
       Parts.push_back(MakeRun(part, std::min(last, part + ListEdgeDepositionText::kPartEdges)));
     run.LastPart = static_cast<int>(Parts.size());
     Runs.push_back(run);
+  }
+  const int runs = static_cast<int>(Runs.size());
+  for (int first = 0; first < runs; first += ListEdgeDepositionText::kGroupRuns) {
+    const int last = std::min(runs, first + ListEdgeDepositionText::kGroupRuns);
+    TRun group = MakeRun(Runs[static_cast<size_t>(first)].First, Runs[static_cast<size_t>(last - 1)].Last);
+    group.FirstPart = first;
+    group.LastPart = last;
+    Groups.push_back(group);
   }
 }
 

@@ -172,7 +172,7 @@ class TEdgeLimitIndex {
     // The mean normal (unit) and the run's bounds (see Reaches).
     double NormalX = 0, NormalY = 0, Radius = 0, Tan = 0;
     // A run's shorter runs in Parts: [FirstPart, LastPart), together its
-    // edges in order (none in a part).
+    // edges in order (none in a part); a group's runs in Runs.
     int FirstPart = 0, LastPart = 0;
   };
   // Whether a point at P, or at Q, may meet an edge of the run along its
@@ -194,7 +194,9 @@ class TEdgeLimitIndex {
 
   std::vector<TEdgeDeposition*> Edges;
   std::vector<TEdgeGeometry> Geometry;
-  std::vector<TRun> Runs, Parts;
+  // Groups of consecutive runs, each over its runs' edges, so that a point
+  // far from most of a long line passes over a group at a time.
+  std::vector<TRun> Groups, Runs, Parts;
 
  private:
   // The run of edges [First, Last) with its bounds, from Geometry.

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <unordered_set>
 #include <vector>
 
@@ -237,6 +239,10 @@ void ElementsLine(TElementSurface* Start, const std::array<TCoOrd, 2>& Segment, 
   std::size_t missedCount = 0;
   for (std::size_t next = 0; next < Out.size(); ++next) {
     const TElementSurface* t = Out[next];
+    // The triangles round the corners lie apart in memory: all are asked for
+    // before the first is read.
+    for (int corner = 0; corner < 3; ++corner)
+      for (TNodeContainer* container : t->Node(corner)->Elements) __builtin_prefetch(container);
     for (int corner = 0; corner < 3; ++corner)
       for (TNodeContainer* container : t->Node(corner)->Elements) {
         auto* x = static_cast<TElementSurface*>(container);
@@ -288,16 +294,55 @@ TElementSurface* ElementAt(const std::vector<TElementSurface*>& Elements, const 
 
 }  // namespace
 
+// The nodes' elevations per plan cell of a grid over their box: any triangle
+// a segment meets has its corners in the cells within Reach (the longest
+// plan side and the plan tests' tolerance, padded) of the segment's box.
+struct TScopedTerrainRange::TBounds {
+  double X0 = 0, Y0 = 0, Inv = 0, Reach = 0;
+  int Columns = 0, Rows = 0;
+  // Per cell (along rows) the lowest and highest node; +inf and -inf for a
+  // cell without nodes.
+  std::vector<double> Low, High;
+
+  // The cell of an offset, clamped to the grid (a NaN to the first); a
+  // positive offset is cut to its whole part, as floor would.
+  static int Cell(double Offset, int Count) {
+    if (!(Offset > 0)) return 0;
+    if (Offset >= Count - 1) return Count - 1;
+    return static_cast<int>(Offset);
+  }
+  int Column(double x) const { return Cell((x - X0) * Inv, Columns); }
+  int Row(double y) const { return Cell((y - Y0) * Inv, Rows); }
+  // The lowest and highest node of the cells near the plan box of A and B.
+  void Span(const TCoOrd& A, const TCoOrd& B, double& Lowest, double& Highest) const {
+    const int c0 = Column(std::min(A.x, B.x) - Reach), c1 = Column(std::max(A.x, B.x) + Reach);
+    const int r0 = Row(std::min(A.y, B.y) - Reach), r1 = Row(std::max(A.y, B.y) + Reach);
+    Lowest = std::numeric_limits<double>::infinity();
+    Highest = -Lowest;
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) {
+        const auto cell = static_cast<std::size_t>(r) * static_cast<std::size_t>(Columns) + static_cast<std::size_t>(c);
+        Lowest = std::min(Lowest, Low[cell]);
+        Highest = std::max(Highest, High[cell]);
+      }
+  }
+};
+
 TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd& ACoOrd, const TVector3& Vector,
                                                                    TElementSurface* AElement) const {
-  TSideSlopeSurfaceIntersection none;
-  none.Chainage = Chainage(ACoOrd.z);
-  none.CoOrd = ACoOrd;
+  // The answer without a meeting: the start at its own chainage (found only
+  // when it is the answer).
+  const auto none = [this, &ACoOrd] {
+    TSideSlopeSurfaceIntersection result;
+    result.Chainage = Chainage(ACoOrd.z);
+    result.CoOrd = ACoOrd;
+    return result;
+  };
   const double planLength = std::hypot(Vector.x, Vector.y);
   // A template that does not climb period by period, or a direction that
   // does not move in plan, would walk for ever (or on NaN) without leaving
   // the surface.
-  if (!AElement || !Periodic() || !(planLength > 1e-12) || !std::isfinite(planLength)) return none;
+  if (!AElement || !Periodic() || !(planLength > 1e-12) || !std::isfinite(planLength)) return none();
 
   const int n = Count();
   const TProfileIntersect start = Intersection(ACoOrd.z);
@@ -317,6 +362,32 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
   double pad = 0;
   thread_local std::vector<TElementSurface*> crossed;
   thread_local std::unordered_set<const TElementSurface*> taken;
+  // The next template segment: on up the next node (the first of the next
+  // period after the last), down the previous (the last of the previous
+  // period before the first).
+  const auto step = [this, n, up, &Vector](TCoOrd& A, TCoOrd& B, int& Node) {
+    int from = Node, to = 0;
+    if (up) {
+      if (Node >= n - 1) from = 0;
+      to = from + 1;
+    } else {
+      if (Node <= 0) from = n - 1;
+      to = from - 1;
+    }
+    const TCoOrd& p = GetNode(from)->CoOrd;
+    const TCoOrd& q = GetNode(to)->CoOrd;
+    const double h = q.x - p.x, v = q.y - p.y;
+    A = B;
+    B = TCoOrd(B.x + h * Vector.x, B.y + h * Vector.y, B.z + v);
+    Node = to;
+  };
+  const auto beyond = [&range, &pad, up](const TCoOrd& A) {
+    return up ? A.z > range->High + pad : A.z < range->Low - pad;
+  };
+  // The local bound looks this many segments ahead at most; the walk steps
+  // this many before it looks again after a segment near the terrain.
+  constexpr int kPieces = 64;
+  int recheck = 0;
   TElementSurface* current = AElement;
   while (current) {
     const std::array<TCoOrd, 2> segment{a, b};
@@ -356,23 +427,7 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
       result.Element = hitElement;
       return result;
     }
-    // The next template segment: on up the next node (the first of the next
-    // period after the last), down the previous (the last of the previous
-    // period before the first).
-    int from = node, to = 0;
-    if (up) {
-      if (node >= n - 1) from = 0;
-      to = from + 1;
-    } else {
-      if (node <= 0) from = n - 1;
-      to = from - 1;
-    }
-    const TCoOrd& p = GetNode(from)->CoOrd;
-    const TCoOrd& q = GetNode(to)->CoOrd;
-    const double h = q.x - p.x, v = q.y - p.y;
-    a = b;
-    b = TCoOrd(b.x + h * Vector.x, b.y + h * Vector.y, b.z + v);
-    node = to;
+    step(a, b, node);
     if (!rangeAsked) {
       rangeAsked = true;
       range = TScopedTerrainRange::For(AElement->Parent());
@@ -380,10 +435,37 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
         if (GetNode(i)->CoOrd.y < GetNode(i - 1)->CoOrd.y) range = nullptr;
       if (range) pad = 1e-6 * (1 + std::max(std::fabs(range->Low), std::fabs(range->High)));
     }
-    if (range && (up ? a.z > range->High + pad : a.z < range->Low - pad)) return none;
+    if (range && beyond(a)) return none();
+    // The segments still to come, stepped as the walk steps them, each
+    // above every node near it on the way up (below on the way down): no
+    // triangle can meet them, and the walk would end as above.
+    if (range && range->Bounds) {
+      if (recheck > 0) {
+        --recheck;
+      } else {
+        TCoOrd sa = a, sb = b;
+        int sn = node;
+        bool clear = false;
+        for (int piece = 0; piece < kPieces; ++piece) {
+          double lowest, highest;
+          range->Bounds->Span(sa, sb, lowest, highest);
+          if (up ? !(highest < sa.z - pad) : !(lowest > sa.z + pad)) {
+            // Not before the walk stands on this segment.
+            recheck = std::max(piece - 1, 0);
+            break;
+          }
+          step(sa, sb, sn);
+          if (beyond(sa)) {
+            clear = true;
+            break;
+          }
+        }
+        if (clear) return none();
+      }
+    }
     current = ElementAt(crossed, a);
   }
-  return none;
+  return none();
 }
 
 // --- The terrain's range ----------------------------------------------------------
@@ -411,17 +493,117 @@ TScopedTerrainRange::~TScopedTerrainRange() {
   if (!FEnclosed) TerrainRange = FPrevious;
 }
 
+namespace {
+
+// How far from a point a corner of a triangle that holds it may lie: the
+// triangles' longest plan side, and the reach of the plan tests' tolerance
+// (1e-5 on a cross value: that over the shortest side); infinite when a side
+// has no length. Triangles with a NaN corner meet no walk. Kept for the
+// terrain's last change stamp: it follows the plan positions alone, which
+// move the stamp on.
+double CornerReach(const TListElementSurface& Elements) {
+  static std::mutex lock;
+  static uint64_t stamp = 0;
+  static double reach = 0;
+  const uint64_t now = Elements.ChangeStamp();
+  {
+    const std::lock_guard<std::mutex> hold(lock);
+    if (stamp == now && now != 0) return reach;
+  }
+  double longest = 0, shortest = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < Elements.Count(); ++i) {
+    const TElementSurface* e = Elements.GetElement(i);
+    const TCoOrd &a = e->NodeCoOrd(0), &b = e->NodeCoOrd(1), &c = e->NodeCoOrd(2);
+    if (std::isnan(a.x) || std::isnan(a.y) || std::isnan(b.x) || std::isnan(b.y) || std::isnan(c.x) ||
+        std::isnan(c.y))
+      continue;
+    const double ab = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+    const double bc = (c.x - b.x) * (c.x - b.x) + (c.y - b.y) * (c.y - b.y);
+    const double ca = (a.x - c.x) * (a.x - c.x) + (a.y - c.y) * (a.y - c.y);
+    longest = std::max({longest, ab, bc, ca});
+    shortest = std::min({shortest, ab, bc, ca});
+  }
+  const double found = shortest > 0 ? std::sqrt(longest) + 1e-5 / std::sqrt(shortest)
+                                    : std::numeric_limits<double>::infinity();
+  const std::lock_guard<std::mutex> hold(lock);
+  stamp = now;
+  reach = found;
+  return found;
+}
+
+// The grid over the nodes Points (finite in plan, not NaN in height) in the
+// box X0..X1, Y0..Y1, for triangles whose corners lie within Corners of any
+// point they hold; nullptr when the box or the triangles give no usable grid.
+std::shared_ptr<const TScopedTerrainRange::TBounds> MakeBounds(const std::vector<TCoOrd>& Points, double X0,
+                                                                double X1, double Y0, double Y1, double Corners) {
+  if (Points.empty() || !std::isfinite(Corners)) return nullptr;
+  const double w = X1 - X0, h = Y1 - Y0;
+  if (!std::isfinite(w) || !std::isfinite(h)) return nullptr;
+  // About four nodes a cell, no more than 2^11 cells a side.
+  constexpr double kSide = 2048;
+  double cell = std::sqrt(std::max(w, 0.0) * std::max(h, 0.0) * 4 / static_cast<double>(Points.size()));
+  cell = std::max({cell, w / kSide, h / kSide});
+  if (!(cell > 0) || !std::isfinite(cell)) cell = std::max({w, h, 1.0});
+  auto bounds = std::make_shared<TScopedTerrainRange::TBounds>();
+  bounds->X0 = X0;
+  bounds->Y0 = Y0;
+  bounds->Inv = 1 / cell;
+  bounds->Columns = std::clamp(static_cast<int>(std::floor(w / cell)) + 1, 1, static_cast<int>(kSide) + 1);
+  bounds->Rows = std::clamp(static_cast<int>(std::floor(h / cell)) + 1, 1, static_cast<int>(kSide) + 1);
+  const double reach = std::max({std::fabs(X0), std::fabs(X1), std::fabs(Y0), std::fabs(Y1), w, h});
+  bounds->Reach = Corners * (1 + 1e-6) + 1e-6 * (1 + reach);
+  const std::size_t cells = static_cast<std::size_t>(bounds->Columns) * static_cast<std::size_t>(bounds->Rows);
+  bounds->Low.assign(cells, std::numeric_limits<double>::infinity());
+  bounds->High.assign(cells, -std::numeric_limits<double>::infinity());
+  for (const TCoOrd& p : Points) {
+    const std::size_t c = static_cast<std::size_t>(bounds->Row(p.y)) * static_cast<std::size_t>(bounds->Columns) +
+                          static_cast<std::size_t>(bounds->Column(p.x));
+    bounds->Low[c] = std::min(bounds->Low[c], p.z);
+    bounds->High[c] = std::max(bounds->High[c], p.z);
+  }
+  return bounds;
+}
+
+}  // namespace
+
 const TScopedTerrainRange::TRange* TScopedTerrainRange::For(const TListData* Elements) {
   if (!Elements || TerrainRange.Elements != Elements) return nullptr;
-  if (TerrainRange.Source) {
-    const TLocationLimits limits = TerrainRange.Source->Limits();
+  if (const TListElementSurface* source = TerrainRange.Source) {
     TerrainRange.Source = nullptr;
-    if (!std::isfinite(limits.Minimum.z) || !std::isfinite(limits.Maximum.z)) {
+    const TListNode3D* nodes = source->Nodes();
+    if (!nodes) {
       TerrainRange.Elements = nullptr;
       return nullptr;
     }
-    TerrainRange.Low = limits.Minimum.z;
-    TerrainRange.High = limits.Maximum.z;
+    // The range as the nodes' limits give it (a NaN coordinate is passed
+    // over), and the nodes that can bound a triangle kept for the grid.
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    double low = kInf, high = -kInf, x0 = kInf, x1 = -kInf, y0 = kInf, y1 = -kInf;
+    thread_local std::vector<TCoOrd> points;
+    points.clear();
+    // The nodes lie apart in memory: each is asked for a few nodes ahead.
+    constexpr int kAhead = 16;
+    const int count = nodes->Count();
+    for (int i = 0; i < count; ++i) {
+      if (i + kAhead < count) __builtin_prefetch(&nodes->GetNode(i + kAhead)->CoOrd);
+      const TCoOrd& c = nodes->GetNode(i)->CoOrd;
+      if (std::isnan(c.z)) continue;
+      low = std::min(low, c.z);
+      high = std::max(high, c.z);
+      if (!std::isfinite(c.x) || !std::isfinite(c.y)) continue;
+      x0 = std::min(x0, c.x);
+      x1 = std::max(x1, c.x);
+      y0 = std::min(y0, c.y);
+      y1 = std::max(y1, c.y);
+      points.push_back(c);
+    }
+    if (!std::isfinite(low) || !std::isfinite(high)) {
+      TerrainRange.Elements = nullptr;
+      return nullptr;
+    }
+    TerrainRange.Low = low;
+    TerrainRange.High = high;
+    TerrainRange.Bounds = MakeBounds(points, x0, x1, y0, y1, CornerReach(*source));
   }
   return &TerrainRange;
 }

@@ -167,7 +167,10 @@ using TVerifySideSlope = std::function<bool(TVectorSlope* Slope)>;
 // the terrain (GetSurfaceIntersection) whose template never turns back,
 // once below the range on its way down or above it on its way up, can meet
 // no triangle any more, and ends there with the answer it would reach at
-// the terrain's edge instead of walking on to it.
+// the terrain's edge instead of walking on to it. The same holds locally:
+// with the nodes' elevations kept per plan cell, a walk whose remaining
+// segments each pass above (going up) or below (going down) every node
+// near them ends at once. The triangles' nodes are the list's nodes.
 class TScopedTerrainRange {
  public:
   explicit TScopedTerrainRange(TListElementSurface* Elements);
@@ -175,6 +178,9 @@ class TScopedTerrainRange {
   TScopedTerrainRange(const TScopedTerrainRange&) = delete;
   TScopedTerrainRange& operator=(const TScopedTerrainRange&) = delete;
 
+  // The lowest and highest node elevation over a grid of plan cells, for a
+  // bound on the triangles near a walk (defined in VectorSlope.cpp).
+  struct TBounds;
   struct TRange {
     // The triangles' list, as their parent.
     const TListData* Elements = nullptr;
@@ -182,6 +188,8 @@ class TScopedTerrainRange {
     // The list whose range is still to be found (first asked); nullptr once
     // Low and High hold it.
     const TListElementSurface* Source = nullptr;
+    // Found with the range; nullptr when the nodes give no grid.
+    std::shared_ptr<const TBounds> Bounds;
   };
   // The range held for the list of triangles Elements on this thread (found
   // at the first call); nullptr when none is, or the terrain's elevations

@@ -288,6 +288,47 @@ TEST(VectorSlope, BenchClimbsPeriodByPeriodAndLeavesTheSurface) {
   EXPECT_FALSE(bench.GetSurfaceIntersection(start, {0, 0, 1}, high.At(150, 40)).IntersectSurface());
 }
 
+// Under a held terrain range a walk may end early, once no node near the
+// segments still to come can meet them; it must end where the full walk
+// does. Sides start on a rolling terrain (at its own elevation, where the
+// ray test may miss the start by rounding) and fall back along -x towards
+// a trench 8 m deep: a side that misses its start runs under the ground and
+// comes out through the trench's wall, which lies well beyond the nodes
+// around its first steps. A bound that overlooked the trench would end
+// those walks with no meeting.
+TEST(VectorSlope, HeldRangeEndsWalksWhereTheFullWalkDoes) {
+  const auto ground = [](double x, double y) {
+    return 5 + 0.4 * std::sin(x / 7.3) * std::cos(y / 5.1) - (x < 20 ? 8 : 0);
+  };
+  TTerrain terrain;
+  terrain.Grid(40, 20, 2.5, 0, 0, ground);
+  const TVectorSlope template_(0.5);
+  int starts = 0, throughTheWall = 0;
+  for (double y = 3.1; y < 47; y += 1.37)
+    for (double x = 26.3; x < 80; x += 2.11) {
+      TElementSurface* element = terrain.Elements().GetElementCoOrd({x, y, 0});
+      ASSERT_NE(element, nullptr);
+      const TCoOrd start(x, y, element->Elevation(x, y));
+      const TVector3 u(1, 0, 0);
+      const TSideSlopeSurfaceIntersection full = template_.GetSurfaceIntersection(start, u, element);
+      TSideSlopeSurfaceIntersection held;
+      {
+        const TScopedTerrainRange range(&terrain.Elements());
+        held = template_.GetSurfaceIntersection(start, u, element);
+      }
+      SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+      EXPECT_EQ(held.Element, full.Element);
+      EXPECT_EQ(held.CoOrd.x, full.CoOrd.x);
+      EXPECT_EQ(held.CoOrd.y, full.CoOrd.y);
+      EXPECT_EQ(held.CoOrd.z, full.CoOrd.z);
+      EXPECT_EQ(held.Chainage, full.Chainage);
+      ++starts;
+      if (full.IntersectSurface() && full.CoOrd.x < 20.5) ++throughTheWall;
+    }
+  // The fixture sends some sides under the ground and out through the wall.
+  EXPECT_GT(throughTheWall, 0) << "of " << starts;
+}
+
 TEST(VectorSlope, ClipboardAndHeadings) {
   Scripted().Reset();
   TVectorSlope slope;
