@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
 #include <utility>
 
 #include "geometry/ListNode3D.h"
@@ -31,6 +32,7 @@ void TFloodArrays::Prepare(TListNode3D& Nodes, TListElementSurface& Elements) {
   FTriangleCount = Elements.Count();
   FStrayNodes.clear();
   FStrayTriangles.clear();
+  FEntered = nullptr;
   const auto nodes = static_cast<std::size_t>(FNodeCount);
   if (FNodeState.size() < nodes) FNodeState.resize(nodes);
   if (FTriangleState.size() < static_cast<std::size_t>(FTriangleCount))
@@ -50,16 +52,22 @@ void TFloodArrays::Prepare(TListNode3D& Nodes, TListElementSurface& Elements) {
   }
 }
 
-int32_t TFloodArrays::NodeIndex(TNode3D* Node) {
+inline int32_t TFloodArrays::NodeIndex(TNode3D* Node) {
   const int position = Node->DataIndex();
-  if (position >= 0 && position < FNodeCount) {
-    TNodeState& state = FNodeState[static_cast<std::size_t>(position)];
+  if (static_cast<unsigned>(position) < static_cast<unsigned>(FNodeCount)) {
+    const TNodeState& state = FNodeState[static_cast<std::size_t>(position)];
     if (state.Checked == FFlood && state.Object == Node) return position;
-    if (FNodes->GetNode(position) == Node) {
-      state.Object = Node;
-      state.Checked = FFlood;
-      return position;
-    }
+  }
+  return NodeIndexChecked(Node);
+}
+
+int32_t TFloodArrays::NodeIndexChecked(TNode3D* Node) {
+  const int position = Node->DataIndex();
+  if (position >= 0 && position < FNodeCount && FNodes->GetNode(position) == Node) {
+    TNodeState& state = FNodeState[static_cast<std::size_t>(position)];
+    state.Object = Node;
+    state.Checked = FFlood;
+    return position;
   }
   const auto [found, added] = FStrayNodes.try_emplace(Node, FNodeCount + static_cast<int32_t>(FStrayNodes.size()));
   if (added && FNodeState.size() <= static_cast<std::size_t>(found->second))
@@ -67,16 +75,22 @@ int32_t TFloodArrays::NodeIndex(TNode3D* Node) {
   return found->second;
 }
 
-int32_t TFloodArrays::TriangleIndex(TElementSurface* Element) {
+inline int32_t TFloodArrays::TriangleIndex(TElementSurface* Element) {
   const int position = Element->DataIndex();
-  if (position >= 0 && position < FTriangleCount) {
-    TTriangleState& state = FTriangleState[static_cast<std::size_t>(position)];
+  if (static_cast<unsigned>(position) < static_cast<unsigned>(FTriangleCount)) {
+    const TTriangleState& state = FTriangleState[static_cast<std::size_t>(position)];
     if (state.Checked == FFlood && state.Object == Element) return position;
-    if (FElements->GetElement(position) == Element) {
-      state.Object = Element;
-      state.Checked = FFlood;
-      return position;
-    }
+  }
+  return TriangleIndexChecked(Element);
+}
+
+int32_t TFloodArrays::TriangleIndexChecked(TElementSurface* Element) {
+  const int position = Element->DataIndex();
+  if (position >= 0 && position < FTriangleCount && FElements->GetElement(position) == Element) {
+    TTriangleState& state = FTriangleState[static_cast<std::size_t>(position)];
+    state.Object = Element;
+    state.Checked = FFlood;
+    return position;
   }
   const auto [found, added] =
       FStrayTriangles.try_emplace(Element, FTriangleCount + static_cast<int32_t>(FStrayTriangles.size()));
@@ -87,8 +101,8 @@ int32_t TFloodArrays::TriangleIndex(TElementSurface* Element) {
 
 uint32_t TFloodArrays::NewListId() { return ++FLastList; }
 
-void TFloodArrays::Add(TList& List, TNode3D* Node) {
-  uint32_t& slot = FNodeState[static_cast<std::size_t>(NodeIndex(Node))].Listed[List.Id % 3];
+void TFloodArrays::Add(TList& List, TNode3D* Node, int32_t At) {
+  uint32_t& slot = FNodeState[static_cast<std::size_t>(At)].Listed[List.Id % 3];
   if (slot == List.Id) return;
   slot = List.Id;
   List.Nodes.push_back(Node);
@@ -105,22 +119,22 @@ int32_t TFloodArrays::ElementValid(TElementSurface* Element) {
   return !*FElementValid || (*FElementValid)(Element) ? index : -1;
 }
 
-void TFloodArrays::Activate(TNode3D* Node) {
+void TFloodArrays::Activate(TNode3D* Node, int32_t At) {
   if (!Node->Inactive() || !NodeValid(Node)) return;
-  Add(FCurrent, Node);
+  Add(FCurrent, Node, At);
   Node->RunState = rsFront;
 }
 
-void TFloodArrays::AddEdge(TNode3D* Node1, TNode3D* Node2, TList& List) {
+void TFloodArrays::AddEdge(TNode3D* Node1, int32_t At1, TNode3D* Node2, int32_t At2, TList& List) {
   if (!Node1->Inactive() || !Node2->Inactive()) {
-    Activate(Node1);
-    Activate(Node2);
+    Activate(Node1, At1);
+    Activate(Node2, At2);
     return;
   }
   const bool valid1 = NodeValid(Node1);
-  if (valid1) Add(List, Node1);
+  if (valid1) Add(List, Node1, At1);
   const bool valid2 = NodeValid(Node2);
-  if (valid2) Add(List, Node2);
+  if (valid2) Add(List, Node2, At2);
   // The object flood's outer edge gives both nodes run data; later readers
   // of it find the same nodes with it.
   if (!valid1 || !valid2) {
@@ -133,7 +147,13 @@ void TFloodArrays::SeedElement(TElementSurface* Element) {
   const int32_t index = ElementValid(Element);
   if (index < 0) return;
   FTriangleState[static_cast<std::size_t>(index)].Entered = FFlood;
-  for (int i = 0; i < 3; ++i) AddEdge(Element->Node(i), Element->Node(TElement2D::NextNodeIndex(i)), FCurrent);
+  TNode3D* const corners[3] = {Element->Node(0), Element->Node(1), Element->Node(2)};
+  for (int k = 0; k < 3; ++k) FEnteredAt[k] = NodeIndex(corners[k]);
+  FEntered = Element;
+  for (int i = 0; i < 3; ++i) {
+    const int next = TElement2D::NextNodeIndex(i);
+    AddEdge(corners[i], FEnteredAt[i], corners[next], FEnteredAt[next], FCurrent);
+  }
   if (*FProcess) (*FProcess)(Element);
 }
 
@@ -144,9 +164,63 @@ void TFloodArrays::ProcessElement(TNode3D* Node, TElementSurface* Element) {
   // Each corner gets the entering node (once: the object flood names each
   // corner for both of its sides, with the same node), then the sides.
   TNode3D* const corners[3] = {Element->Node(0), Element->Node(1), Element->Node(2)};
-  for (TNode3D* corner : corners) corner->RunData().ProcessorNode = Node;
-  for (int i = 0; i < 3; ++i) AddEdge(corners[i], corners[TElement2D::NextNodeIndex(i)], FNext);
+  // Each corner's number is found once for all that follows (the sides,
+  // and the copy when Process makes one).
+  for (int k = 0; k < 3; ++k) {
+    const int32_t at = NodeIndex(corners[k]);
+    FEnteredAt[k] = at;
+    TNodeState& state = FNodeState[static_cast<std::size_t>(at)];
+    if (!state.Processor) FProcessed.push_back({corners[k], at});
+    state.Processor = Node;
+  }
+  FEntered = Element;
+  for (int i = 0; i < 3; ++i) {
+    const int next = TElement2D::NextNodeIndex(i);
+    AddEdge(corners[i], FEnteredAt[i], corners[next], FEnteredAt[next], FNext);
+  }
   if (*FProcess) (*FProcess)(Element);
+}
+
+inline TElementSurface* TFloodArrays::AsTriangle(TNodeContainer* Link) const {
+  // A link of the seed's kind is a triangle without asking it.
+  if (Link && typeid(*Link) == *FTriangleType) return static_cast<TElementSurface*>(Link);
+  return TElementSurface::AsSurfaceTriangle(Link);
+}
+
+void TFloodArrays::FetchTriangles(const TNode3D* Node) {
+  for (TNodeContainer* link : Node->Elements) {
+    // Only links of the seed's kind are read as triangles: the others are
+    // left to the walk.
+    if (!link || typeid(*link) != *FTriangleType) continue;
+    const auto* element = static_cast<const TElementSurface*>(link);
+    const int position = element->DataIndex();
+    if (position >= 0 && position < FTriangleCount) Fetch(&FTriangleState[static_cast<std::size_t>(position)]);
+    if (const uint32_t status = element->ElementStatus.Number()) Fetch(&TElementStatusTable::At(status));
+    for (int k = 0; k < 3; ++k) Fetch(element->Node(k));
+  }
+}
+
+void TFloodArrays::WriteProcessors() {
+  // The writes are independent of each other: the nodes a few places on
+  // are fetched ahead, so that their loads overlap.
+  const std::size_t count = FProcessed.size();
+  try {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + 8 < count) {
+        Fetch(FProcessed[i + 8].Node);
+        Fetch(&FNodeState[static_cast<std::size_t>(FProcessed[i + 8].At)]);
+      }
+      const auto [node, at] = FProcessed[i];
+      TNodeState& state = FNodeState[static_cast<std::size_t>(at)];
+      node->RunData().ProcessorNode = state.Processor;
+      state.Processor = nullptr;
+    }
+  } catch (...) {
+    for (const auto& [node, at] : FProcessed) FNodeState[static_cast<std::size_t>(at)].Processor = nullptr;
+    FProcessed.clear();
+    throw;
+  }
+  FProcessed.clear();
 }
 
 void TFloodArrays::Release(TList& List) {
@@ -161,6 +235,7 @@ void TFloodArrays::Flood(TListNode3D& Nodes, TListElementSurface& Elements, TEle
   FLevel = MaxElevation;
   FElementValid = &ElementValid;
   FProcess = &Process;
+  FTriangleType = &typeid(*Seed);
   FPrevious.Nodes.clear();
   FPrevious.Id = 0;
   FCurrent.Nodes.clear();
@@ -182,6 +257,7 @@ void TFloodArrays::Flood(TListNode3D& Nodes, TListElementSurface& Elements, TEle
     Release(FNext);
     Release(FPrevious);
     Release(FCurrent);
+    WriteProcessors();
   };
   try {
     root->RunState = rsFront;
@@ -192,17 +268,26 @@ void TFloodArrays::Flood(TListNode3D& Nodes, TListElementSurface& Elements, TEle
       // Nodes activated during the walk join it.
       for (std::size_t i = 0; i < FCurrent.Nodes.size(); ++i) {
         // The nodes a few places on are fetched ahead, then their links,
-        // then the triangles they link: the walk's loads overlap.
+        // then the triangles they link, then what the walk reads of those
+        // triangles (their states and statuses, their corners): the walk's
+        // loads overlap.
         const std::size_t listed = FCurrent.Nodes.size();
         if (i + 8 < listed) Fetch(&FCurrent.Nodes[i + 8]->Elements);
         if (i + 4 < listed) Fetch(FCurrent.Nodes[i + 4]->Elements.data());
         if (i + 2 < listed)
-          for (TNodeContainer* later : FCurrent.Nodes[i + 2]->Elements) Fetch(later);
+          for (TNodeContainer* later : FCurrent.Nodes[i + 2]->Elements) {
+            // A triangle spans three lines: its kind and number lead, its
+            // status and corners trail.
+            const auto* bytes = reinterpret_cast<const char*>(later);
+            Fetch(bytes);
+            Fetch(bytes + 64);
+            Fetch(bytes + 128);
+          }
+        if (i + 1 < listed) FetchTriangles(FCurrent.Nodes[i + 1]);
         TNode3D* node = FCurrent.Nodes[i];
         if (node->RunState != rsFront) continue;
         for (std::size_t k = 0; k < node->Elements.size(); ++k)
-          if (TElementSurface* element = TElementSurface::AsSurfaceTriangle(node->Elements[k]))
-            ProcessElement(node, element);
+          if (TElementSurface* element = AsTriangle(node->Elements[k])) ProcessElement(node, element);
       }
       Release(FPrevious);
       std::swap(FPrevious, FCurrent);
@@ -237,9 +322,10 @@ void TFloodArrays::CopyNodes(const std::vector<TElementSurface*>& Triangles, std
 
 void TFloodArrays::CopyTriangle(const TElementSurface* Triangle, std::vector<TCoOrd>& Nodes,
                                 std::vector<int32_t>& Corners) {
+  const bool entered = Triangle == FEntered;
   for (int k = 0; k < 3; ++k) {
     TNode3D* node = Triangle->Node(k);
-    TNodeState& state = FNodeState[static_cast<std::size_t>(NodeIndex(node))];
+    TNodeState& state = FNodeState[static_cast<std::size_t>(entered ? FEnteredAt[k] : NodeIndex(node))];
     if (state.CopyStamp != FFlood) {
       state.CopyStamp = FFlood;
       state.Copy = static_cast<int32_t>(Nodes.size());

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,7 @@
 class TElementSurface;
 class TListElementSurface;
 class TListNode3D;
+class TNodeContainer;
 class TNode3D;
 
 class TFloodArrays {
@@ -40,8 +42,9 @@ class TFloodArrays {
   // object flood does: Process gets every triangle reached, in order (the
   // seed first, and again if the walk enters it). The node run states end
   // as there (every listed node rsNone, the root as it was); each corner of
-  // an entered triangle gets the front node that entered it as
-  // ProcessorNode. Triangle statuses are read for barriers, never made or
+  // an entered triangle gets the last front node that entered one of its
+  // triangles as ProcessorNode, written when the flood ends (callbacks do
+  // not see it yet). Triangle statuses are read for barriers, never made or
   // written. Nodes and Elements are the terrain's lists;
   // objects they do not hold at their numbers are still flooded.
   void Flood(TListNode3D& Nodes, TListElementSurface& Elements, TElementSurface* Seed, double MaxElevation,
@@ -89,37 +92,64 @@ class TFloodArrays {
 
   int32_t NodeIndex(TNode3D* Node);
   int32_t TriangleIndex(TElementSurface* Element);
+  // NodeIndex and TriangleIndex for an object not yet found at its number
+  // in this flood.
+  int32_t NodeIndexChecked(TNode3D* Node);
+  int32_t TriangleIndexChecked(TElementSurface* Element);
   // The triangle's index when the flood may enter it; -1 when not.
   int32_t ElementValid(TElementSurface* Element);
   void Prepare(TListNode3D& Nodes, TListElementSurface& Elements);
   uint32_t NewListId();
   // TFrontNodes::Add: once per list.
-  void Add(TList& List, TNode3D* Node);
+  void Add(TList& List, TNode3D* Node, int32_t At);
   bool NodeValid(const TNode3D* Node) const;
-  void Activate(TNode3D* Node);
-  void AddEdge(TNode3D* Node1, TNode3D* Node2, TList& List);
+  // Nodes with their numbers (NodeIndex).
+  void Activate(TNode3D* Node, int32_t At);
+  void AddEdge(TNode3D* Node1, int32_t At1, TNode3D* Node2, int32_t At2, TList& List);
   void ProcessElement(TNode3D* Node, TElementSurface* Element);
   void SeedElement(TElementSurface* Element);
   void Release(TList& List);
+  // Each entered triangle's corners take, as ProcessorNode, the last node
+  // that entered one of their triangles: kept in the node states during
+  // the walk and written to the nodes when the flood ends.
+  void WriteProcessors();
+  // The walk's state of Node's triangles, their statuses and corners
+  // fetched ahead of the walk reaching Node.
+  void FetchTriangles(const TNode3D* Node);
+  // The link as a surface triangle; nullptr when it is none.
+  TElementSurface* AsTriangle(TNodeContainer* Link) const;
 
-  TListNode3D* FNodes = nullptr;
-  TListElementSurface* FElements = nullptr;
   double FLevel = 0;
   const TElementValid* FElementValid = nullptr;
   const TElementEvent* FProcess = nullptr;
+  TListNode3D* FNodes = nullptr;
+  TListElementSurface* FElements = nullptr;
+  const std::type_info* FTriangleType = nullptr;
+  // The triangle the walk entered last and its corners' numbers, for its
+  // copy.
+  const TElementSurface* FEntered = nullptr;
+  int32_t FEnteredAt[3] = {0, 0, 0};
 
-  // Per node, in one line: the flood in which its list position was found
+  // Per node, in one record: the flood in which its list position was found
   // to hold Object (its number is believed from then on in that flood,
   // without asking the list again); the ids of the (at most three) live
-  // generation lists that hold it, slot id % 3; and the copy made of it by
-  // CopyNodes (stamped).
+  // generation lists that hold it, slot id % 3; the copy made of it by
+  // CopyNodes (stamped); and its ProcessorNode to be.
   struct TNodeState {
     const TNode3D* Object = nullptr;
     uint32_t Checked = 0;
     std::array<uint32_t, 3> Listed{0, 0, 0};
     uint32_t CopyStamp = 0;
     int32_t Copy = 0;
+    // The node that last entered a triangle of it in this flood; nullptr
+    // outside floods.
+    TNode3D* Processor = nullptr;
   };
+  struct TProcessed {
+    TNode3D* Node;
+    int32_t At;
+  };
+  std::vector<TProcessed> FProcessed;
   // Per triangle: as for nodes, and the flood that entered it.
   struct TTriangleState {
     const TElementSurface* Object = nullptr;
