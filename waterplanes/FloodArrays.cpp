@@ -26,8 +26,6 @@ TFloodArrays& TFloodArrays::ForThread() {
 }
 
 void TFloodArrays::Prepare(TListNode3D& Nodes, TListElementSurface& Elements) {
-  FNodes = &Nodes;
-  FElements = &Elements;
   FNodeCount = Nodes.Count();
   FTriangleCount = Elements.Count();
   FStrayNodes.clear();
@@ -62,12 +60,16 @@ inline int32_t TFloodArrays::NodeIndex(TNode3D* Node) {
 }
 
 int32_t TFloodArrays::NodeIndexChecked(TNode3D* Node) {
+  // The first object to show a number in a flood holds it for the flood;
+  // any other showing it is numbered after the lists.
   const int position = Node->DataIndex();
-  if (position >= 0 && position < FNodeCount && FNodes->GetNode(position) == Node) {
+  if (position >= 0 && position < FNodeCount) {
     TNodeState& state = FNodeState[static_cast<std::size_t>(position)];
-    state.Object = Node;
-    state.Checked = FFlood;
-    return position;
+    if (state.Checked != FFlood) {
+      state.Object = Node;
+      state.Checked = FFlood;
+      return position;
+    }
   }
   const auto [found, added] = FStrayNodes.try_emplace(Node, FNodeCount + static_cast<int32_t>(FStrayNodes.size()));
   if (added && FNodeState.size() <= static_cast<std::size_t>(found->second))
@@ -86,11 +88,13 @@ inline int32_t TFloodArrays::TriangleIndex(TElementSurface* Element) {
 
 int32_t TFloodArrays::TriangleIndexChecked(TElementSurface* Element) {
   const int position = Element->DataIndex();
-  if (position >= 0 && position < FTriangleCount && FElements->GetElement(position) == Element) {
+  if (position >= 0 && position < FTriangleCount) {
     TTriangleState& state = FTriangleState[static_cast<std::size_t>(position)];
-    state.Object = Element;
-    state.Checked = FFlood;
-    return position;
+    if (state.Checked != FFlood) {
+      state.Object = Element;
+      state.Checked = FFlood;
+      return position;
+    }
   }
   const auto [found, added] =
       FStrayTriangles.try_emplace(Element, FTriangleCount + static_cast<int32_t>(FStrayTriangles.size()));

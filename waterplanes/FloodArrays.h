@@ -2,8 +2,10 @@
 // flat arrays beside the terrain's objects. The flood on the objects keeps
 // its state in hashed sets, edge objects and per-triangle status records;
 // here the state a flood reads back is a few stamps per node and triangle,
-// indexed by the objects' list positions, and nothing is allocated per node
-// or triangle. The walk itself is the objects' one: the same generations,
+// indexed by the objects' numbers (DataIndex, their list positions in a
+// numbered list), and nothing is allocated per node or triangle. The first
+// object to show a number in a flood holds it for that flood; another
+// showing the same number, or none in range, is numbered after the lists. The walk itself is the objects' one: the same generations,
 // the same node states written to the nodes (so released nodes are
 // re-activated as there), the same triangles in the same order, the same
 // callbacks at the same moments. The triangle order decides the volume sums
@@ -45,8 +47,8 @@ class TFloodArrays {
   // an entered triangle gets the last front node that entered one of its
   // triangles as ProcessorNode, written when the flood ends (callbacks do
   // not see it yet). Triangle statuses are read for barriers, never made or
-  // written. Nodes and Elements are the terrain's lists;
-  // objects they do not hold at their numbers are still flooded.
+  // written. Nodes and Elements are the terrain's lists (their counts bound
+  // the numbers); objects with numbers out of place are still flooded.
   void Flood(TListNode3D& Nodes, TListElementSurface& Elements, TElementSurface* Seed, double MaxElevation,
              const TElementValid& ElementValid, const TElementEvent& Process);
 
@@ -92,8 +94,9 @@ class TFloodArrays {
 
   int32_t NodeIndex(TNode3D* Node);
   int32_t TriangleIndex(TElementSurface* Element);
-  // NodeIndex and TriangleIndex for an object not yet found at its number
-  // in this flood.
+  // NodeIndex and TriangleIndex for an object that does not hold its
+  // number in this flood yet: it takes the number when free, else one
+  // after the lists.
   int32_t NodeIndexChecked(TNode3D* Node);
   int32_t TriangleIndexChecked(TElementSurface* Element);
   // The triangle's index when the flood may enter it; -1 when not.
@@ -122,17 +125,15 @@ class TFloodArrays {
   double FLevel = 0;
   const TElementValid* FElementValid = nullptr;
   const TElementEvent* FProcess = nullptr;
-  TListNode3D* FNodes = nullptr;
-  TListElementSurface* FElements = nullptr;
   const std::type_info* FTriangleType = nullptr;
   // The triangle the walk entered last and its corners' numbers, for its
   // copy.
   const TElementSurface* FEntered = nullptr;
   int32_t FEnteredAt[3] = {0, 0, 0};
 
-  // Per node, in one record: the flood in which its list position was found
-  // to hold Object (its number is believed from then on in that flood,
-  // without asking the list again); the ids of the (at most three) live
+  // Per node, in one record: the flood in which Object took the number
+  // (another object showing it in that flood is numbered after the lists);
+  // the ids of the (at most three) live
   // generation lists that hold it, slot id % 3; the copy made of it by
   // CopyNodes (stamped); and its ProcessorNode to be.
   struct TNodeState {
