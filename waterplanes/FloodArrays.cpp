@@ -31,6 +31,7 @@ void TFloodArrays::Prepare(TListNode3D& Nodes, TListElementSurface& Elements) {
   FStrayNodes.clear();
   FStrayTriangles.clear();
   FEntered = nullptr;
+  FProcessed.clear();
   const auto nodes = static_cast<std::size_t>(FNodeCount);
   if (FNodeState.size() < nodes) FNodeState.resize(nodes);
   if (FTriangleState.size() < static_cast<std::size_t>(FTriangleCount))
@@ -38,7 +39,7 @@ void TFloodArrays::Prepare(TListNode3D& Nodes, TListElementSurface& Elements) {
   // Numbers run out only after billions of floods or generations; the
   // stamps are then cleared once and the numbers start again.
   if (FFlood == std::numeric_limits<uint32_t>::max()) {
-    for (TNodeState& node : FNodeState) node.Checked = node.CopyStamp = 0;
+    for (TNodeState& node : FNodeState) node.Checked = 0;
     std::fill(FTriangleState.begin(), FTriangleState.end(), TTriangleState{});
     FFlood = 0;
   }
@@ -66,14 +67,16 @@ int32_t TFloodArrays::NodeIndexChecked(TNode3D* Node) {
   if (position >= 0 && position < FNodeCount) {
     TNodeState& state = FNodeState[static_cast<std::size_t>(position)];
     if (state.Checked != FFlood) {
-      state.Object = Node;
-      state.Checked = FFlood;
+      state.Take(Node, FFlood);
       return position;
     }
   }
   const auto [found, added] = FStrayNodes.try_emplace(Node, FNodeCount + static_cast<int32_t>(FStrayNodes.size()));
-  if (added && FNodeState.size() <= static_cast<std::size_t>(found->second))
-    FNodeState.resize(static_cast<std::size_t>(found->second) + 1);
+  if (added) {
+    const auto at = static_cast<std::size_t>(found->second);
+    if (FNodeState.size() <= at) FNodeState.resize(at + 1);
+    FNodeState[at].Take(Node, FFlood);
+  }
   return found->second;
 }
 
@@ -110,6 +113,7 @@ void TFloodArrays::Add(TList& List, TNode3D* Node, int32_t At) {
   if (slot == List.Id) return;
   slot = List.Id;
   List.Nodes.push_back(Node);
+  List.At.push_back(At);
 }
 
 bool TFloodArrays::NodeValid(const TNode3D* Node) const { return Node->CoOrd.z <= FLevel; }
@@ -161,21 +165,21 @@ void TFloodArrays::SeedElement(TElementSurface* Element) {
   if (*FProcess) (*FProcess)(Element);
 }
 
-void TFloodArrays::ProcessElement(TNode3D* Node, TElementSurface* Element) {
+void TFloodArrays::ProcessElement(int32_t At, TElementSurface* Element) {
   const int32_t index = ElementValid(Element);
   if (index < 0) return;
   FTriangleState[static_cast<std::size_t>(index)].Entered = FFlood;
-  // Each corner gets the entering node (once: the object flood names each
-  // corner for both of its sides, with the same node), then the sides.
+  // Each corner takes the entering node as its processor to be (the object
+  // flood names each corner for both of its sides, with the same node),
+  // then the sides. Each corner's number is found once for all of that and
+  // for the copy when Process makes one.
   TNode3D* const corners[3] = {Element->Node(0), Element->Node(1), Element->Node(2)};
-  // Each corner's number is found once for all that follows (the sides,
-  // and the copy when Process makes one).
   for (int k = 0; k < 3; ++k) {
     const int32_t at = NodeIndex(corners[k]);
     FEnteredAt[k] = at;
     TNodeState& state = FNodeState[static_cast<std::size_t>(at)];
-    if (!state.Processor) FProcessed.push_back({corners[k], at});
-    state.Processor = Node;
+    if (state.Processor < 0) FProcessed.push_back(at);
+    state.Processor = At;
   }
   FEntered = Element;
   for (int i = 0; i < 3; ++i) {
@@ -208,21 +212,11 @@ void TFloodArrays::WriteProcessors() {
   // The writes are independent of each other: the nodes a few places on
   // are fetched ahead, so that their loads overlap.
   const std::size_t count = FProcessed.size();
-  try {
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i + 8 < count) {
-        Fetch(FProcessed[i + 8].Node);
-        Fetch(&FNodeState[static_cast<std::size_t>(FProcessed[i + 8].At)]);
-      }
-      const auto [node, at] = FProcessed[i];
-      TNodeState& state = FNodeState[static_cast<std::size_t>(at)];
-      node->RunData().ProcessorNode = state.Processor;
-      state.Processor = nullptr;
-    }
-  } catch (...) {
-    for (const auto& [node, at] : FProcessed) FNodeState[static_cast<std::size_t>(at)].Processor = nullptr;
-    FProcessed.clear();
-    throw;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 16 < count) Fetch(&FNodeState[static_cast<std::size_t>(FProcessed[i + 16])]);
+    if (i + 8 < count) Fetch(FNodeState[static_cast<std::size_t>(FProcessed[i + 8])].Object);
+    const TNodeState& state = FNodeState[static_cast<std::size_t>(FProcessed[i])];
+    state.Object->RunData().ProcessorNode = FNodeState[static_cast<std::size_t>(state.Processor)].Object;
   }
   FProcessed.clear();
 }
@@ -230,6 +224,7 @@ void TFloodArrays::WriteProcessors() {
 void TFloodArrays::Release(TList& List) {
   for (TNode3D* node : List.Nodes) node->RunState = rsNone;
   List.Nodes.clear();
+  List.At.clear();
 }
 
 void TFloodArrays::Flood(TListNode3D& Nodes, TListElementSurface& Elements, TElementSurface* Seed,
@@ -241,10 +236,13 @@ void TFloodArrays::Flood(TListNode3D& Nodes, TListElementSurface& Elements, TEle
   FProcess = &Process;
   FTriangleType = &typeid(*Seed);
   FPrevious.Nodes.clear();
+  FPrevious.At.clear();
   FPrevious.Id = 0;
   FCurrent.Nodes.clear();
+  FCurrent.At.clear();
   FCurrent.Id = NewListId();
   FNext.Nodes.clear();
+  FNext.At.clear();
   FNext.Id = NewListId();
 
   // The seed is reported without being entered; its first wet corner roots
@@ -291,7 +289,8 @@ void TFloodArrays::Flood(TListNode3D& Nodes, TListElementSurface& Elements, TEle
         TNode3D* node = FCurrent.Nodes[i];
         if (node->RunState != rsFront) continue;
         for (std::size_t k = 0; k < node->Elements.size(); ++k)
-          if (TElementSurface* element = AsTriangle(node->Elements[k])) ProcessElement(node, element);
+          if (TElementSurface* element = AsTriangle(node->Elements[k]))
+            ProcessElement(FCurrent.At[i], element);
       }
       Release(FPrevious);
       std::swap(FPrevious, FCurrent);
@@ -315,8 +314,7 @@ void TFloodArrays::CopyNodes(const std::vector<TElementSurface*>& Triangles, std
     for (int k = 0; k < 3; ++k) {
       TNode3D* node = element->Node(k);
       TNodeState& state = FNodeState[static_cast<std::size_t>(NodeIndex(node))];
-      if (state.CopyStamp != FFlood) {
-        state.CopyStamp = FFlood;
+      if (state.Copy < 0) {
         state.Copy = static_cast<int32_t>(Nodes.size());
         Nodes.push_back(node);
       }
@@ -330,8 +328,7 @@ void TFloodArrays::CopyTriangle(const TElementSurface* Triangle, std::vector<TCo
   for (int k = 0; k < 3; ++k) {
     TNode3D* node = Triangle->Node(k);
     TNodeState& state = FNodeState[static_cast<std::size_t>(entered ? FEnteredAt[k] : NodeIndex(node))];
-    if (state.CopyStamp != FFlood) {
-      state.CopyStamp = FFlood;
+    if (state.Copy < 0) {
       state.Copy = static_cast<int32_t>(Nodes.size());
       Nodes.push_back(node->CoOrd);
     }

@@ -89,6 +89,7 @@ class TFloodArrays {
  private:
   struct TList {
     std::vector<TNode3D*> Nodes;
+    std::vector<int32_t> At;  // each node's number
     uint32_t Id = 0;
   };
 
@@ -109,7 +110,8 @@ class TFloodArrays {
   // Nodes with their numbers (NodeIndex).
   void Activate(TNode3D* Node, int32_t At);
   void AddEdge(TNode3D* Node1, int32_t At1, TNode3D* Node2, int32_t At2, TList& List);
-  void ProcessElement(TNode3D* Node, TElementSurface* Element);
+  // The walk from the front node numbered At into Element.
+  void ProcessElement(int32_t At, TElementSurface* Element);
   void SeedElement(TElementSurface* Element);
   void Release(TList& List);
   // Each entered triangle's corners take, as ProcessorNode, the last node
@@ -131,26 +133,30 @@ class TFloodArrays {
   const TElementSurface* FEntered = nullptr;
   int32_t FEnteredAt[3] = {0, 0, 0};
 
-  // Per node, in one record: the flood in which Object took the number
-  // (another object showing it in that flood is numbered after the lists);
-  // the ids of the (at most three) live
+  // Per node, in one record of 32 bytes (one line holds two): the flood in
+  // which Object took the number (another object showing it in that flood
+  // is numbered after the lists); the ids of the (at most three) live
   // generation lists that hold it, slot id % 3; the copy made of it by
-  // CopyNodes (stamped); and its ProcessorNode to be.
-  struct TNodeState {
-    const TNode3D* Object = nullptr;
+  // CopyNodes; and the number of the node that last entered one of its
+  // triangles, its ProcessorNode to be. Copy and Processor are -1 from the
+  // moment the node takes its number.
+  struct alignas(32) TNodeState {
+    TNode3D* Object = nullptr;
     uint32_t Checked = 0;
     std::array<uint32_t, 3> Listed{0, 0, 0};
-    uint32_t CopyStamp = 0;
-    int32_t Copy = 0;
-    // The node that last entered a triangle of it in this flood; nullptr
-    // outside floods.
-    TNode3D* Processor = nullptr;
+    int32_t Copy = -1;
+    int32_t Processor = -1;
+
+    void Take(TNode3D* Node, uint32_t Flood) {
+      Object = Node;
+      Checked = Flood;
+      Copy = -1;
+      Processor = -1;
+    }
   };
-  struct TProcessed {
-    TNode3D* Node;
-    int32_t At;
-  };
-  std::vector<TProcessed> FProcessed;
+  static_assert(sizeof(TNodeState) == 32, "a node's state takes half a line");
+  // The numbers of the nodes that have a processor, in order of the first.
+  std::vector<int32_t> FProcessed;
   // Per triangle: as for nodes, and the flood that entered it.
   struct TTriangleState {
     const TElementSurface* Object = nullptr;
