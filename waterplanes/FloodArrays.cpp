@@ -204,7 +204,13 @@ void TFloodArrays::FetchTriangles(const TNode3D* Node) {
     const int position = element->DataIndex();
     if (position >= 0 && position < FTriangleCount) Fetch(&FTriangleState[static_cast<std::size_t>(position)]);
     if (const uint32_t status = element->ElementStatus.Number()) Fetch(&TElementStatusTable::At(status));
-    for (int k = 0; k < 3; ++k) Fetch(element->Node(k));
+    // The corners' number leads, their elevation and run state trail (the
+    // node's own are at hand).
+    for (int k = 0; k < 3; ++k) {
+      const TNode3D* corner = element->Node(k);
+      Fetch(corner);
+      if (corner != Node) Fetch(&corner->RunState);
+    }
   }
 }
 
@@ -274,10 +280,10 @@ void TFloodArrays::Flood(TListNode3D& Nodes, TListElementSurface& Elements, TEle
         // triangles (their states and statuses, their corners): the walk's
         // loads overlap.
         const std::size_t listed = FCurrent.Nodes.size();
-        if (i + 8 < listed) Fetch(&FCurrent.Nodes[i + 8]->Elements);
-        if (i + 4 < listed) Fetch(FCurrent.Nodes[i + 4]->Elements.data());
-        if (i + 2 < listed)
-          for (TNodeContainer* later : FCurrent.Nodes[i + 2]->Elements) {
+        if (i + 12 < listed) Fetch(&FCurrent.Nodes[i + 12]->Elements);
+        if (i + 8 < listed) Fetch(FCurrent.Nodes[i + 8]->Elements.data());
+        if (i + 4 < listed)
+          for (TNodeContainer* later : FCurrent.Nodes[i + 4]->Elements) {
             // A triangle spans three lines: its kind and number lead, its
             // status and corners trail.
             const auto* bytes = reinterpret_cast<const char*>(later);
@@ -285,7 +291,7 @@ void TFloodArrays::Flood(TListNode3D& Nodes, TListElementSurface& Elements, TEle
             Fetch(bytes + 64);
             Fetch(bytes + 128);
           }
-        if (i + 1 < listed) FetchTriangles(FCurrent.Nodes[i + 1]);
+        if (i + 2 < listed) FetchTriangles(FCurrent.Nodes[i + 2]);
         TNode3D* node = FCurrent.Nodes[i];
         if (node->RunState != rsFront) continue;
         for (std::size_t k = 0; k < node->Elements.size(); ++k)
