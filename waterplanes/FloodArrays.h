@@ -2,8 +2,10 @@
 // flat arrays beside the terrain's objects. The flood on the objects keeps
 // its state in hashed sets, edge objects and per-triangle status records;
 // here the state a flood reads back is a few stamps per node and triangle,
-// indexed by the objects' list positions, and nothing is allocated per node
-// or triangle. The walk itself is the objects' one: the same generations,
+// indexed by the objects' numbers (DataIndex, their list positions in a
+// numbered list), and nothing is allocated per node or triangle. The first
+// object to show a number in a flood holds it for that flood; another
+// showing the same number, or none in range, is numbered after the lists. The walk itself is the objects' one: the same generations,
 // the same node states written to the nodes (so released nodes are
 // re-activated as there), the same triangles in the same order, the same
 // callbacks at the same moments. The triangle order decides the volume sums
@@ -21,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +32,7 @@
 class TElementSurface;
 class TListElementSurface;
 class TListNode3D;
+class TNodeContainer;
 class TNode3D;
 
 class TFloodArrays {
@@ -40,10 +44,11 @@ class TFloodArrays {
   // object flood does: Process gets every triangle reached, in order (the
   // seed first, and again if the walk enters it). The node run states end
   // as there (every listed node rsNone, the root as it was); each corner of
-  // an entered triangle gets the front node that entered it as
-  // ProcessorNode. Triangle statuses are read for barriers, never made or
-  // written. Nodes and Elements are the terrain's lists;
-  // objects they do not hold at their numbers are still flooded.
+  // an entered triangle gets the last front node that entered one of its
+  // triangles as ProcessorNode, written when the flood ends (callbacks do
+  // not see it yet). Triangle statuses are read for barriers, never made or
+  // written. Nodes and Elements are the terrain's lists (their counts bound
+  // the numbers); objects with numbers out of place are still flooded.
   void Flood(TListNode3D& Nodes, TListElementSurface& Elements, TElementSurface* Seed, double MaxElevation,
              const TElementValid& ElementValid, const TElementEvent& Process);
 
@@ -84,42 +89,74 @@ class TFloodArrays {
  private:
   struct TList {
     std::vector<TNode3D*> Nodes;
+    std::vector<int32_t> At;  // each node's number
     uint32_t Id = 0;
   };
 
   int32_t NodeIndex(TNode3D* Node);
   int32_t TriangleIndex(TElementSurface* Element);
+  // NodeIndex and TriangleIndex for an object that does not hold its
+  // number in this flood yet: it takes the number when free, else one
+  // after the lists.
+  int32_t NodeIndexChecked(TNode3D* Node);
+  int32_t TriangleIndexChecked(TElementSurface* Element);
   // The triangle's index when the flood may enter it; -1 when not.
   int32_t ElementValid(TElementSurface* Element);
   void Prepare(TListNode3D& Nodes, TListElementSurface& Elements);
   uint32_t NewListId();
   // TFrontNodes::Add: once per list.
-  void Add(TList& List, TNode3D* Node);
+  void Add(TList& List, TNode3D* Node, int32_t At);
   bool NodeValid(const TNode3D* Node) const;
-  void Activate(TNode3D* Node);
-  void AddEdge(TNode3D* Node1, TNode3D* Node2, TList& List);
-  void ProcessElement(TNode3D* Node, TElementSurface* Element);
+  // Nodes with their numbers (NodeIndex).
+  void Activate(TNode3D* Node, int32_t At);
+  void AddEdge(TNode3D* Node1, int32_t At1, TNode3D* Node2, int32_t At2, TList& List);
+  // The walk from the front node numbered At into Element.
+  void ProcessElement(int32_t At, TElementSurface* Element);
   void SeedElement(TElementSurface* Element);
   void Release(TList& List);
+  // Each entered triangle's corners take, as ProcessorNode, the last node
+  // that entered one of their triangles: kept in the node states during
+  // the walk and written to the nodes when the flood ends.
+  void WriteProcessors();
+  // The walk's state of Node's triangles, their statuses and corners
+  // fetched ahead of the walk reaching Node.
+  void FetchTriangles(const TNode3D* Node);
+  // The link as a surface triangle; nullptr when it is none.
+  TElementSurface* AsTriangle(TNodeContainer* Link) const;
 
-  TListNode3D* FNodes = nullptr;
-  TListElementSurface* FElements = nullptr;
   double FLevel = 0;
   const TElementValid* FElementValid = nullptr;
   const TElementEvent* FProcess = nullptr;
+  const std::type_info* FTriangleType = nullptr;
+  // The triangle the walk entered last and its corners' numbers, for its
+  // copy.
+  const TElementSurface* FEntered = nullptr;
+  int32_t FEnteredAt[3] = {0, 0, 0};
 
-  // Per node, in one line: the flood in which its list position was found
-  // to hold Object (its number is believed from then on in that flood,
-  // without asking the list again); the ids of the (at most three) live
-  // generation lists that hold it, slot id % 3; and the copy made of it by
-  // CopyNodes (stamped).
-  struct TNodeState {
-    const TNode3D* Object = nullptr;
+  // Per node, in one record of 32 bytes (one line holds two): the flood in
+  // which Object took the number (another object showing it in that flood
+  // is numbered after the lists); the ids of the (at most three) live
+  // generation lists that hold it, slot id % 3; the copy made of it by
+  // CopyNodes; and the number of the node that last entered one of its
+  // triangles, its ProcessorNode to be. Copy and Processor are -1 from the
+  // moment the node takes its number.
+  struct alignas(32) TNodeState {
+    TNode3D* Object = nullptr;
     uint32_t Checked = 0;
     std::array<uint32_t, 3> Listed{0, 0, 0};
-    uint32_t CopyStamp = 0;
-    int32_t Copy = 0;
+    int32_t Copy = -1;
+    int32_t Processor = -1;
+
+    void Take(TNode3D* Node, uint32_t Flood) {
+      Object = Node;
+      Checked = Flood;
+      Copy = -1;
+      Processor = -1;
+    }
   };
+  static_assert(sizeof(TNodeState) == 32, "a node's state takes half a line");
+  // The numbers of the nodes that have a processor, in order of the first.
+  std::vector<int32_t> FProcessed;
   // Per triangle: as for nodes, and the flood that entered it.
   struct TTriangleState {
     const TElementSurface* Object = nullptr;
