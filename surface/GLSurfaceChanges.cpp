@@ -407,7 +407,9 @@ int TGLSurfaceChanges::Capture() {
   ParallelForChunks(0, FCount, [&](int64_t Begin, int64_t End) {
     std::vector<int32_t> found;
     for (int64_t i = Begin; i < End; ++i) {
-      const auto z = static_cast<float>(FNodes.GetNode(static_cast<int>(i))->ValueCoOrd(-1).z);
+      // The elevation as drawn (what ValueCoOrd(-1) answers), read
+      // without the node's virtual table: one line of memory per node.
+      const auto z = static_cast<float>(FNodes.GetNode(static_cast<int>(i))->CoOrd.z);
       if (Same(z, FZ[static_cast<std::size_t>(i)])) continue;
       FZ[static_cast<std::size_t>(i)] = z;
       found.push_back(static_cast<int32_t>(i));
