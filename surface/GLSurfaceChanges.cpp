@@ -225,9 +225,12 @@ TGLSurfaceChanges::TGLSurfaceChanges(TListElementSurface& AElements)
   FShown = FElements.ValueIndex();
   FCorners = FElements.GLNodeIndices();
   // A node's normal is the sum of its triangles' normals: when a node moves,
-  // every node of its triangles gets a new normal.
-  NodeRows(FCorners, FCount, 1, FTriangleFirst, FTriangles,
-           [](int32_t* Row, std::size_t T, int) { *Row = static_cast<int32_t>(T / 3); });
+  // every node of its triangles gets a new normal. The rows are first read
+  // by a capture: made beside the rest of the start, from the corners alone.
+  FRows = std::async(std::launch::async, [this] {
+    NodeRows(FCorners, FCount, 1, FTriangleFirst, FTriangles,
+             [](int32_t* Row, std::size_t T, int) { *Row = static_cast<int32_t>(T / 3); });
+  });
   FStamp.assign(static_cast<std::size_t>(FCount), 0);
   FSlot.assign(static_cast<std::size_t>(FCount), -1);
   FZ.resize(static_cast<std::size_t>(FCount));
@@ -397,6 +400,7 @@ void TGLSurfaceChanges::StartShown() {
 
 int TGLSurfaceChanges::Capture() {
   if (FBroken) return 0;
+  if (FRows.valid()) FRows.get();
   if (FNodes.Count() != FCount) {
     FBroken = true;
     return 0;
