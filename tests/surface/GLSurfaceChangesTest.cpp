@@ -289,34 +289,35 @@ TEST_F(GLSurfaceChanges, AValueSetShownAtTheStartIsDrawnAsAWholeRefreshDrawsIt) 
       {"corners on levels", [](double X, double Y) { return 100.0 + 0.1 * X + 0.05 * Y; }},
       {"terrace on a level", [](double X, double Y) { return X < 15 ? 101.0 : 101.0 + 0.047 * (X - 10) + 0.013 * Y; }},
   };
-  for (const auto& terrain : terrains)
-  for (const bool movedSinceDrawn : {false, true}) {
-    SCOPED_TRACE(terrain.Name);
-    SCOPED_TRACE(movedSinceDrawn ? "a node moved since the elevations were drawn" : "the elevations drawn as they are");
-    auto surface = ShownSurface(terrain.Elevation);
-    TListNode3D& nodes = *surface->Nodes();
-    TListElementSurface& elements = *surface->Elements();
-    ASSERT_FALSE(DrawnContours(*surface, -1).empty());
-    if (movedSinceDrawn) Raise(*surface, 6, 0.37);
-    nodes.HoldGLData(true);
-    elements.HoldGLData(true);
-    const int set = nodes.ElevationsToValues(QStringLiteral("Deposition Surface"), {0.0f, 3.0f}, {0x00FF00, 0x0000FF});
-    nodes.GetIntervalData(set)->Option = ioElevationDifference;
-    elements.SetValueIndex(set);
-    nodes.HoldGLData(false);
-    elements.HoldGLData(false);
+  for (const auto& terrain : terrains) {
+    for (const bool movedSinceDrawn : {false, true}) {
+      SCOPED_TRACE(terrain.Name);
+      SCOPED_TRACE(movedSinceDrawn ? "a node moved since the elevations were drawn" : "the elevations drawn as they are");
+      auto surface = ShownSurface(terrain.Elevation);
+      TListNode3D& nodes = *surface->Nodes();
+      TListElementSurface& elements = *surface->Elements();
+      ASSERT_FALSE(DrawnContours(*surface, -1).empty());
+      if (movedSinceDrawn) Raise(*surface, 6, 0.37);
+      nodes.HoldGLData(true);
+      elements.HoldGLData(true);
+      const int set = nodes.ElevationsToValues(QStringLiteral("Deposition Surface"), {0.0f, 3.0f}, {0x00FF00, 0x0000FF});
+      nodes.GetIntervalData(set)->Option = ioElevationDifference;
+      elements.SetValueIndex(set);
+      nodes.HoldGLData(false);
+      elements.HoldGLData(false);
 
-    auto changes = std::make_unique<TGLSurfaceChanges>(elements);
-    ASSERT_TRUE(changes->Followed());
-    const std::vector<float> started = DrawnTriangles(*surface, set), startedContours = DrawnContours(*surface, set);
-    ASSERT_FALSE(started.empty());
-    EXPECT_TRUE(DrawnTriangles(*surface, -1).empty()) << "no value triangle yet";
-    EXPECT_TRUE(DrawnContours(*surface, -1).empty());
-    changes.reset();
-    elements.glSetData();
-    EXPECT_EQ(started, DrawnTriangles(*surface, set));
-    EXPECT_EQ(startedContours, DrawnContours(*surface, set));
-    EXPECT_EQ(GLErrors(), QString());
+      auto changes = std::make_unique<TGLSurfaceChanges>(elements);
+      ASSERT_TRUE(changes->Followed());
+      const std::vector<float> started = DrawnTriangles(*surface, set), startedContours = DrawnContours(*surface, set);
+      ASSERT_FALSE(started.empty());
+      EXPECT_TRUE(DrawnTriangles(*surface, -1).empty()) << "no value triangle yet";
+      EXPECT_TRUE(DrawnContours(*surface, -1).empty());
+      changes.reset();
+      elements.glSetData();
+      EXPECT_EQ(started, DrawnTriangles(*surface, set));
+      EXPECT_EQ(startedContours, DrawnContours(*surface, set));
+      EXPECT_EQ(GLErrors(), QString());
+    }
   }
 }
 
