@@ -211,6 +211,9 @@ void BM_RunUIOverhead(benchmark::State& State) {
     window->SetRunMode(drmAutomatic);
     window->SetDataChanged(false);
     QFile::remove(ResultName());
+    // The opened project is drawn before the user can press Run: that
+    // drawing is the opening's, not the run's.
+    QApplication::processEvents();
     State.ResumeTiming();
     auto* button = window->findChild<QToolButton*>(QStringLiteral("btnRunModel"));
     if (!button || !button->isVisible()) {

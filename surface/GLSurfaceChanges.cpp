@@ -17,6 +17,9 @@
 #include "geometry/Node3D.h"
 #include "render/GLBONodes.h"
 #include "render/GLBOShape.h"
+#include "render/DataContour.h"
+#include "render/RenderOptions.h"
+#include "surface/Element2D.h"
 #include "surface/ListElementSurface.h"
 
 namespace GLSurfaceChanges {
@@ -117,6 +120,101 @@ void NodeRows(const std::vector<uint32_t>& Corners, int Count, int Per, std::vec
     }
 }
 
+// The contour lines of value set ValIndex over every triangle, as the
+// triangle list makes them (glGetContourVBO) where no triangle is a value
+// triangle: [0] the minor lines, [1] the major ones, each triangle's
+// segments in list order and level by level. A triangle is cut from flat
+// copies of its corners' plan positions (X, Y) and values (V), in the same
+// arithmetic as its own cut, without a list of lines per triangle; one with
+// an edge lying on a level (whose segment depends on the triangle beside
+// it) or a corner outside the copies is cut by the triangle itself.
+std::array<std::vector<float>, 2> SetContourLines(TListElementSurface& Elements, int ValIndex,
+                                                  const std::vector<uint32_t>& Corners, const std::vector<double>& X,
+                                                  const std::vector<double>& Y, const std::vector<float>& V) {
+  const TDataContour& contour = *Elements.ElementOptions()->ContourData;
+  const double step = std::max(contour.MinorInterval(), 0.01);
+  const auto nodes = static_cast<uint32_t>(V.size());
+  const auto triangles = static_cast<int64_t>(Corners.size() / 3);
+  struct TPart {
+    int64_t Begin;
+    std::array<std::vector<float>, 2> Lines;
+  };
+  std::mutex join;
+  std::vector<TPart> parts;
+  ParallelForChunks(0, triangles, [&](int64_t Begin, int64_t End) {
+    TPart part{Begin, {}};
+    std::vector<double> limits(2);
+    // One triangle's lines, kept until it is known to need no object cut.
+    std::array<std::vector<float>, 2> own;
+    const auto cutByObject = [&](int64_t T) {
+      const auto* element = static_cast<const TElement2D*>(Elements.Items(static_cast<int>(T)));
+      for (const TContourLine& line : element->GetContours(ValIndex, contour)) {
+        const std::vector<float> v = line.glCoOrds();
+        auto& target = part.Lines[contour.IsMajorContour(line.Elevation()) ? 1 : 0];
+        target.insert(target.end(), v.begin(), v.end());
+      }
+    };
+    for (int64_t t = Begin; t < End; ++t) {
+      const uint32_t* n = Corners.data() + 3 * t;
+      if (n[0] >= nodes || n[1] >= nodes || n[2] >= nodes) {
+        cutByObject(t);
+        continue;
+      }
+      const double v[3] = {V[n[0]], V[n[1]], V[n[2]]};
+      limits[0] = std::min({v[0], v[1], v[2]});
+      limits[1] = std::max({v[0], v[1], v[2]});
+      contour.GetLimits(limits);
+      own[0].clear();
+      own[1].clear();
+      bool onEdge = false;
+      for (double level = limits[0]; level <= limits[1] && !onEdge; level += step) {
+        const double c = level;
+        double points[3][2];
+        int count = 0;
+        for (int i = 0; i < 3; ++i) {
+          const int j = TElement2D::NextNodeIndex(i);
+          const double va = v[i], vb = v[j];
+          if (!((va <= c && c <= vb) || (vb <= c && c <= va))) continue;
+          if (std::fabs(va - vb) <= 1e-5 && std::fabs(va - c) <= 1e-5) {
+            onEdge = true;
+            break;
+          }
+          const double ax = X[n[i]], ay = Y[n[i]], bx = X[n[j]], by = Y[n[j]];
+          const bool forward = ax < bx || (ax == bx && ay <= by);
+          const double fx = forward ? ax : bx, fy = forward ? ay : by, fz = forward ? va : vb;
+          const double tx = forward ? bx : ax, ty = forward ? by : ay, tz = forward ? vb : va;
+          const double f = (c - fz) / (tz - fz);
+          points[count][0] = fx + f * (tx - fx);
+          points[count][1] = fy + f * (ty - fy);
+          ++count;
+        }
+        if (onEdge || count < 2) continue;
+        const auto z = static_cast<float>(c);
+        auto& target = own[contour.IsMajorContour(z) ? 1 : 0];
+        for (int k = 1; k < count; ++k)
+          target.insert(target.end(), {static_cast<float>(points[k - 1][0]), static_cast<float>(points[k - 1][1]), z,
+                                       static_cast<float>(points[k][0]), static_cast<float>(points[k][1]), z});
+      }
+      if (onEdge) {
+        cutByObject(t);
+        continue;
+      }
+      for (int m = 0; m < 2; ++m) part.Lines[m].insert(part.Lines[m].end(), own[m].begin(), own[m].end());
+    }
+    std::lock_guard lock(join);
+    parts.push_back(std::move(part));
+  });
+  std::sort(parts.begin(), parts.end(), [](const TPart& A, const TPart& B) { return A.Begin < B.Begin; });
+  std::array<std::vector<float>, 2> lines;
+  for (int m = 0; m < 2; ++m) {
+    std::size_t total = 0;
+    for (const TPart& part : parts) total += part.Lines[m].size();
+    lines[m].reserve(total);
+    for (const TPart& part : parts) lines[m].insert(lines[m].end(), part.Lines[m].begin(), part.Lines[m].end());
+  }
+  return lines;
+}
+
 }  // namespace GLSurfaceChanges
 
 using namespace GLSurfaceChanges;
@@ -127,9 +225,12 @@ TGLSurfaceChanges::TGLSurfaceChanges(TListElementSurface& AElements)
   FShown = FElements.ValueIndex();
   FCorners = FElements.GLNodeIndices();
   // A node's normal is the sum of its triangles' normals: when a node moves,
-  // every node of its triangles gets a new normal.
-  NodeRows(FCorners, FCount, 1, FTriangleFirst, FTriangles,
-           [](int32_t* Row, std::size_t T, int) { *Row = static_cast<int32_t>(T / 3); });
+  // every node of its triangles gets a new normal. The rows are first read
+  // by a capture: made beside the rest of the start, from the corners alone.
+  FRows = std::async(std::launch::async, [this] {
+    NodeRows(FCorners, FCount, 1, FTriangleFirst, FTriangles,
+             [](int32_t* Row, std::size_t T, int) { *Row = static_cast<int32_t>(T / 3); });
+  });
   FStamp.assign(static_cast<std::size_t>(FCount), 0);
   FSlot.assign(static_cast<std::size_t>(FCount), -1);
   FZ.resize(static_cast<std::size_t>(FCount));
@@ -186,6 +287,8 @@ bool TGLSurfaceChanges::ShowFromElevations(TGLBOSurface& Elevations, TGLBONodes&
   glGetBufferSubData(GL_ARRAY_BUFFER, 0, colourBytes, colours.data());
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   const TIntervalShading* shading = FNodes.GetIntervalData(FShown);
+  std::vector<double> x(count), y(count);
+  std::vector<float> values(count);
   ParallelForChunks(0, FCount, [&](int64_t Begin, int64_t End) {
     for (int64_t i = Begin; i < End && same.load(std::memory_order_relaxed); ++i) {
       const TNode3D* node = FNodes.GetNode(static_cast<int>(i));
@@ -197,6 +300,9 @@ bool TGLSurfaceChanges::ShowFromElevations(TGLBOSurface& Elevations, TGLBONodes&
         return;
       }
       FZ[static_cast<std::size_t>(i)] = elevation.Z;
+      x[static_cast<std::size_t>(i)] = node->CoOrd.x;
+      y[static_cast<std::size_t>(i)] = node->CoOrd.y;
+      values[static_cast<std::size_t>(i)] = node->GetValue(FShown);
       colours[static_cast<std::size_t>(i)].Colour =
           TColorVesk::Create(node->ColourVertex(FShown, shading), 255).Vector();
     }
@@ -214,8 +320,7 @@ bool TGLSurfaceChanges::ShowFromElevations(TGLBOSurface& Elevations, TGLBONodes&
   Shown.SetEBO(FCorners);
   // The contour lines are the set's own: the elevations' are cut from the
   // elevations in double precision, the set's from its single values.
-  std::vector<std::vector<float>> lines = FElements.glGetContourVBO(FShown);
-  lines.resize(2);
+  std::array<std::vector<float>, 2> lines = SetContourLines(FElements, FShown, FCorners, x, y, values);
   Shown.SetContours({std::move(lines[1]), std::move(lines[0])});
   return true;
 }
@@ -295,6 +400,7 @@ void TGLSurfaceChanges::StartShown() {
 
 int TGLSurfaceChanges::Capture() {
   if (FBroken) return 0;
+  if (FRows.valid()) FRows.get();
   if (FNodes.Count() != FCount) {
     FBroken = true;
     return 0;
@@ -305,7 +411,9 @@ int TGLSurfaceChanges::Capture() {
   ParallelForChunks(0, FCount, [&](int64_t Begin, int64_t End) {
     std::vector<int32_t> found;
     for (int64_t i = Begin; i < End; ++i) {
-      const auto z = static_cast<float>(FNodes.GetNode(static_cast<int>(i))->ValueCoOrd(-1).z);
+      // The elevation as drawn (what ValueCoOrd(-1) answers), read
+      // without the node's virtual table: one line of memory per node.
+      const auto z = static_cast<float>(FNodes.GetNode(static_cast<int>(i))->CoOrd.z);
       if (Same(z, FZ[static_cast<std::size_t>(i)])) continue;
       FZ[static_cast<std::size_t>(i)] = z;
       found.push_back(static_cast<int32_t>(i));

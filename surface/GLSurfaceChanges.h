@@ -34,6 +34,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -104,6 +105,10 @@ class TGLSurfaceChanges {
   // FTriangleFirst[i + 1]), whose corners' normals follow it.
   std::vector<int32_t> FTriangleFirst;
   std::vector<int32_t> FTriangles;
+  // The rows being made on a thread of their own from the start on (the
+  // corners are not changed meanwhile); the first capture waits for them.
+  // Declared after what it reads and writes, so it is waited for first.
+  std::future<void> FRows;
   std::vector<uint32_t> FStamp;
   uint32_t FStampValue = 0;
   // Each node's position in the elevation buffers, -1 when not there.

@@ -195,7 +195,10 @@ void TViewGL::MACancel(const std::vector<TMouseActionType>& MouseActions) {
 
 void TViewGL::SetCursor() {
   TView::SetCursor();
-  Platform().ProcessMessages();
+  // The working cursor is shown before the work that follows holds this
+  // thread. Back to idle the event loop turns anyway: the drawings waiting
+  // (a run's last one) are not served from inside the change of state.
+  if (Working()) Platform().ProcessMessages();
 }
 
 std::shared_ptr<IGLUniformProjection> TViewGL::Projection() const {

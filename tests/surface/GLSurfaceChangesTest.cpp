@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "render/GLBONodes.h"
@@ -94,9 +95,11 @@ class GLSurfaceChanges : public TGLTest {
  protected:
   // A 4 x 4 grid of 10 m squares on a slope that is not round, shaded by
   // elevation, with its contours.
-  std::shared_ptr<TSurface> ShownSurface() {
-    auto surface =
-        SurfaceOf(GridCoOrds(4, 4, 10, [](double X, double Y) { return 100.0 + 0.0731 * X + 0.0419 * Y; }));
+  std::shared_ptr<TSurface> ShownSurface(
+      const std::function<double(double, double)>& Elevation = [](double X, double Y) {
+        return 100.0 + 0.0731 * X + 0.0419 * Y;
+      }) {
+    auto surface = SurfaceOf(GridCoOrds(4, 4, 10, Elevation));
     TRenderOptionsElement* options = surface->Elements()->ElementOptions();
     options->Options = {epFill, epContour};
     options->ContourData->SetMinorInterval(1);
@@ -275,32 +278,46 @@ TEST_F(GLSurfaceChanges, TheEndSendsTheLastMovesAndTheRaisedContourLines) {
 // its own colours, contour lines), also when a node moved after the
 // elevations were drawn, so their buffers no longer show the surface.
 TEST_F(GLSurfaceChanges, AValueSetShownAtTheStartIsDrawnAsAWholeRefreshDrawsIt) {
-  for (const bool movedSinceDrawn : {false, true}) {
-    SCOPED_TRACE(movedSinceDrawn ? "a node moved since the elevations were drawn" : "the elevations drawn as they are");
-    auto surface = ShownSurface();
-    TListNode3D& nodes = *surface->Nodes();
-    TListElementSurface& elements = *surface->Elements();
-    ASSERT_FALSE(DrawnContours(*surface, -1).empty());
-    if (movedSinceDrawn) Raise(*surface, 6, 0.37);
-    nodes.HoldGLData(true);
-    elements.HoldGLData(true);
-    const int set = nodes.ElevationsToValues(QStringLiteral("Deposition Surface"), {0.0f, 3.0f}, {0x00FF00, 0x0000FF});
-    nodes.GetIntervalData(set)->Option = ioElevationDifference;
-    elements.SetValueIndex(set);
-    nodes.HoldGLData(false);
-    elements.HoldGLData(false);
+  // Contour levels every metre: a slope between them, corners on levels,
+  // and a flat terrace on one (its edges' lines depend on the triangle
+  // beside them).
+  const struct {
+    const char* Name;
+    std::function<double(double, double)> Elevation;
+  } terrains[] = {
+      {"slope", [](double X, double Y) { return 100.0 + 0.0731 * X + 0.0419 * Y; }},
+      {"corners on levels", [](double X, double Y) { return 100.0 + 0.1 * X + 0.05 * Y; }},
+      {"terrace on a level", [](double X, double Y) { return X < 15 ? 101.0 : 101.0 + 0.047 * (X - 10) + 0.013 * Y; }},
+  };
+  for (const auto& terrain : terrains) {
+    for (const bool movedSinceDrawn : {false, true}) {
+      SCOPED_TRACE(terrain.Name);
+      SCOPED_TRACE(movedSinceDrawn ? "a node moved since the elevations were drawn" : "the elevations drawn as they are");
+      auto surface = ShownSurface(terrain.Elevation);
+      TListNode3D& nodes = *surface->Nodes();
+      TListElementSurface& elements = *surface->Elements();
+      ASSERT_FALSE(DrawnContours(*surface, -1).empty());
+      if (movedSinceDrawn) Raise(*surface, 6, 0.37);
+      nodes.HoldGLData(true);
+      elements.HoldGLData(true);
+      const int set = nodes.ElevationsToValues(QStringLiteral("Deposition Surface"), {0.0f, 3.0f}, {0x00FF00, 0x0000FF});
+      nodes.GetIntervalData(set)->Option = ioElevationDifference;
+      elements.SetValueIndex(set);
+      nodes.HoldGLData(false);
+      elements.HoldGLData(false);
 
-    auto changes = std::make_unique<TGLSurfaceChanges>(elements);
-    ASSERT_TRUE(changes->Followed());
-    const std::vector<float> started = DrawnTriangles(*surface, set), startedContours = DrawnContours(*surface, set);
-    ASSERT_FALSE(started.empty());
-    EXPECT_TRUE(DrawnTriangles(*surface, -1).empty()) << "no value triangle yet";
-    EXPECT_TRUE(DrawnContours(*surface, -1).empty());
-    changes.reset();
-    elements.glSetData();
-    EXPECT_EQ(started, DrawnTriangles(*surface, set));
-    EXPECT_EQ(startedContours, DrawnContours(*surface, set));
-    EXPECT_EQ(GLErrors(), QString());
+      auto changes = std::make_unique<TGLSurfaceChanges>(elements);
+      ASSERT_TRUE(changes->Followed());
+      const std::vector<float> started = DrawnTriangles(*surface, set), startedContours = DrawnContours(*surface, set);
+      ASSERT_FALSE(started.empty());
+      EXPECT_TRUE(DrawnTriangles(*surface, -1).empty()) << "no value triangle yet";
+      EXPECT_TRUE(DrawnContours(*surface, -1).empty());
+      changes.reset();
+      elements.glSetData();
+      EXPECT_EQ(started, DrawnTriangles(*surface, set));
+      EXPECT_EQ(startedContours, DrawnContours(*surface, set));
+      EXPECT_EQ(GLErrors(), QString());
+    }
   }
 }
 
