@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <numbers>
 
 #include "deposition/geometry/DepositionArrays.h"
@@ -193,7 +194,66 @@ struct TNodeRunArrays::TFront {
 
 // --- Construction and what the caller sets
 
+// --- The room kept from one engine to the next
+
+// Each document's surface makes its own engine, over arrays whose room is
+// fresh memory: its pages, faulted in and zeroed by the system on first
+// touch, cost a run over a survey-scale terrain more than the writes that
+// fill them. So an engine that goes leaves its room (cleared, its capacity
+// kept) for the next one made; the last one's only, so what stays held is
+// what one engine needs.
+#define VESK_NODE_RUN_SPARE(Apply)                                                                         \
+  Apply(FNodeIn) Apply(FNodeOut) Apply(FTriangleIn) Apply(FTriangleOut) Apply(FFirst) Apply(FNodeTriangles) \
+      Apply(FNodes) Apply(FTriangles) Apply(FWalked) Apply(FProcessed) Apply(FSecondary) Apply(FSqrOffsets) \
+          Apply(FWalk) Apply(FSources) Apply(FEdges) Apply(FJournal) Apply(FJournalAt) Apply(FDirty)       \
+              Apply(FVisit) Apply(FOldZ) Apply(FChangedBits) Apply(FPlanArea) Apply(FTouchedNodes)        \
+                  Apply(FAssessed) Apply(FFillParts) Apply(FEntered) Apply(FAssessedOuter)                \
+                      Apply(FEnteredOuter) Apply(FTouchedOuter) Apply(FSideMarks) Apply(FJudgedFor)
+
+struct TNodeRunArrays::TSpare {
+#define VESK_DECLARE(Member) decltype(TNodeRunArrays::Member) Member;
+  VESK_NODE_RUN_SPARE(VESK_DECLARE)
+#undef VESK_DECLARE
+  bool Held = false;
+};
+
+namespace NodeRunArraysText {
+std::mutex SpareLock;
+}  // namespace NodeRunArraysText
+
+TNodeRunArrays::TSpare& TNodeRunArrays::Spare() {
+  // Never destroyed: an engine that outlives the program's statics still
+  // has somewhere to leave its room.
+  static TSpare* const spare = new TSpare;
+  return *spare;
+}
+
+void TNodeRunArrays::TakeSpare() {
+  static_assert(std::is_nothrow_move_assignable_v<std::vector<TNodeData>>);
+  TSpare& spare = Spare();
+  const std::lock_guard lock(SpareLock);
+  if (!spare.Held) return;
+  // Every list empty, as on a fresh engine: only the room stays.
+#define VESK_TAKE(Member)              \
+  Member = std::move(spare.Member);    \
+  Member.clear();
+  VESK_NODE_RUN_SPARE(VESK_TAKE)
+#undef VESK_TAKE
+  spare.Held = false;
+}
+
+void TNodeRunArrays::GiveSpare() noexcept {
+  TSpare& spare = Spare();
+  const std::lock_guard lock(SpareLock);
+  // Room held already (another engine went first) goes, for this one's.
+#define VESK_GIVE(Member) spare.Member = std::move(Member);
+  VESK_NODE_RUN_SPARE(VESK_GIVE)
+#undef VESK_GIVE
+  spare.Held = true;
+}
+
 TNodeRunArrays::TNodeRunArrays(TDepositionArrays& AArrays) : FArrays(AArrays) {
+  TakeSpare();
   // Arrays of a survey-scale terrain: their room offered for huge pages
   // before it is first written (a small page's fault costs more than its
   // writes).
@@ -223,7 +283,6 @@ TNodeRunArrays::TNodeRunArrays(TDepositionArrays& AArrays) : FArrays(AArrays) {
   reserve(FJournalAt, nodes);
   FJournalAt.assign(nodes, -1);
   ResizeOnHugePages(FVisit, nodes);
-  ResizeOnHugePages(FNodeChanged, nodes);
   FWalked.assign(nodes, 0);
   // The lists a beach over the whole terrain fills, with room for it from
   // the start (growing them copies and faults them in again): a front
@@ -235,10 +294,9 @@ TNodeRunArrays::TNodeRunArrays(TDepositionArrays& AArrays) : FArrays(AArrays) {
   reserve(FEntered, triangles);
   reserve(FTouchedNodes, nodes);
   reserve(FDirty, nodes);
-  reserve(FChangedNodes, nodes);
 }
 
-TNodeRunArrays::~TNodeRunArrays() = default;
+TNodeRunArrays::~TNodeRunArrays() { GiveSpare(); }
 
 void TNodeRunArrays::Renumber() {
   const auto nodes = static_cast<std::size_t>(FArrays.NodeCount());
@@ -425,45 +483,26 @@ void TNodeRunArrays::ForEachChanged(int Handle, TVisit&& Visit) const {
 template <class TVisit>
 void TNodeRunArrays::ForEachChangedTriangle(int Handle, TVisit&& Visit) const {
   const int32_t listed = FArrays.ListTriangleCount();
-  std::vector<int32_t>& nodes = FChangedNodes;
-  nodes.clear();
+  // A bit a listed triangle, set through the changed nodes' triangles and
+  // read back in list order (a word stands for 64 triangles, so the read
+  // is a small part of a walk of the list, and the bits are cache-resident
+  // while they are set). Every bit is clear between calls.
+  const auto words = (static_cast<std::size_t>(listed) + 63) / 64;
+  if (FChangedBits.size() != words) FChangedBits.assign(words, 0);
   ForEachChanged(Handle, [&](int32_t N, double Elevation) {
-    if (!SameValue(Node(N).Z, Elevation)) nodes.push_back(N);
-  });
-  // A raise over much of the terrain: its nodes, in the wave's order, are
-  // far apart in the arrays, and their triangle lists with them. The
-  // triangles are read in list order instead, each asking whether a corner
-  // changed (a byte a node, cache-resident).
-  // (The marks by the arrays' numbers, as the arrays' corners give them.)
-  if (nodes.size() > static_cast<std::size_t>(listed) / 64) {
-    for (const int32_t n : nodes) FNodeChanged[static_cast<std::size_t>(FNodeOut[static_cast<std::size_t>(n)])] = 1;
-    for (int32_t t = 0; t < listed; ++t) {
-      const std::array<int32_t, 3>& c = FArrays.Corners[static_cast<std::size_t>(t)];
-      const auto changed = [this](int32_t N) { return N >= 0 && FNodeChanged[static_cast<std::size_t>(N)] != 0; };
-      if (changed(c[0]) || changed(c[1]) || changed(c[2])) Visit(t);
-    }
-    for (const int32_t n : nodes) FNodeChanged[static_cast<std::size_t>(FNodeOut[static_cast<std::size_t>(n)])] = 0;
-    return;
-  }
-  // Made on first use: a raise over much of the terrain never needs it.
-  if (FTriangleSeen.empty()) ResizeOnHugePages(FTriangleSeen, FTriangles.size());
-  if (++FTriangleEpoch == 0) {
-    std::fill(FTriangleSeen.begin(), FTriangleSeen.end(), 0);
-    FTriangleEpoch = 1;
-  }
-  std::vector<int32_t>& triangles = FChangedScratch;
-  triangles.clear();
-  for (const int32_t n : nodes)
-    for (const int32_t t : NodeTriangles(n)) {
+    if (SameValue(Node(N).Z, Elevation)) return;
+    for (const int32_t t : NodeTriangles(N)) {
       if (t < 0) continue;
-      uint32_t& seen = FTriangleSeen[static_cast<std::size_t>(t)];
-      if (seen == FTriangleEpoch) continue;
-      seen = FTriangleEpoch;
-      if (const int32_t outer = FTriangleOut[static_cast<std::size_t>(t)]; outer < listed) triangles.push_back(outer);
+      if (const int32_t outer = FTriangleOut[static_cast<std::size_t>(t)]; outer < listed)
+        FChangedBits[static_cast<std::size_t>(outer) >> 6] |= uint64_t{1} << (outer & 63);
     }
-  // In list order.
-  std::sort(triangles.begin(), triangles.end());
-  for (const int32_t t : triangles) Visit(t);
+  });
+  for (std::size_t w = 0; w < words; ++w) {
+    uint64_t bits = FChangedBits[w];
+    if (bits == 0) continue;
+    FChangedBits[w] = 0;
+    for (; bits != 0; bits &= bits - 1) Visit(static_cast<int32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+  }
 }
 
 std::vector<int32_t> TNodeRunArrays::ChangedTriangles(int Handle) const {

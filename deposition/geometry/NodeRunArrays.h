@@ -264,6 +264,12 @@ class TNodeRunArrays {
   };
   class TShadowIndex;
   struct TFront;
+  // The room of the arrays that grow with the terrain, kept from an engine
+  // that went for the next one made (DepositionArrays: one per document).
+  struct TSpare;
+  static TSpare& Spare();
+  void TakeSpare();
+  void GiveSpare() noexcept;
   enum TCollectStage : uint8_t { csNone, csExpansion, csAfterExpansion, csCollect, csInflections };
 
   // Below, N and T are the engine's own numbers unless a name says Outer.
@@ -413,11 +419,9 @@ class TNodeRunArrays {
   mutable std::vector<uint32_t> FVisit;
   mutable uint32_t FVisitEpoch = 0;
   mutable std::vector<double> FOldZ;
-  mutable std::vector<uint32_t> FTriangleSeen;
-  mutable std::vector<int32_t> FChangedScratch;
-  mutable std::vector<int32_t> FChangedNodes;
-  mutable std::vector<uint8_t> FNodeChanged;
-  mutable uint32_t FTriangleEpoch = 0;
+  // A bit a listed triangle (ForEachChangedTriangle), all clear between
+  // uses.
+  mutable std::vector<uint64_t> FChangedBits;
   // Each listed triangle's plan area, worked out the first time it is asked
   // for (the nodes never move in plan; -1 until then).
   mutable std::vector<double> FPlanArea;
