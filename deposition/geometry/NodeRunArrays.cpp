@@ -202,13 +202,13 @@ struct TNodeRunArrays::TFront {
 // fill them. So an engine that goes leaves its room (cleared, its capacity
 // kept) for the next one made; the last one's only, so what stays held is
 // what one engine needs.
-#define VESK_NODE_RUN_SPARE(Apply)                                                                         \
+#define VESK_NODE_RUN_SPARE(Apply)                                                                   \
   Apply(FNodeIn) Apply(FNodeOut) Apply(FTriangleIn) Apply(FTriangleOut) Apply(FFirst) Apply(FNodeTriangles) \
-      Apply(FNodes) Apply(FTriangles) Apply(FWalked) Apply(FProcessed) Apply(FSecondary) Apply(FSqrOffsets) \
-          Apply(FWalk) Apply(FSources) Apply(FEdges) Apply(FJournal) Apply(FJournalAt) Apply(FDirty)       \
-              Apply(FVisit) Apply(FOldZ) Apply(FChangedBits) Apply(FPlanArea) Apply(FTouchedNodes)        \
-                  Apply(FAssessed) Apply(FFillParts) Apply(FEntered) Apply(FAssessedOuter)                \
-                      Apply(FEnteredOuter) Apply(FTouchedOuter) Apply(FSideMarks) Apply(FJudgedFor)
+  Apply(FNodes) Apply(FTriangles) Apply(FWalked) Apply(FProcessed) Apply(FSecondary) Apply(FSqrOffsets)    \
+  Apply(FWalk) Apply(FSources) Apply(FEdges) Apply(FJournal) Apply(FJournalAt) Apply(FDirty) Apply(FVisit) \
+  Apply(FOldZ) Apply(FChangedBits) Apply(FChangedNodeBits) Apply(FPlanArea) Apply(FTouchedNodes)           \
+  Apply(FAssessed) Apply(FFillParts) Apply(FEntered) Apply(FAssessedOuter) Apply(FEnteredOuter)            \
+  Apply(FTouchedOuter) Apply(FSideMarks) Apply(FJudgedFor)
 
 struct TNodeRunArrays::TSpare {
 #define VESK_DECLARE(Member) decltype(TNodeRunArrays::Member) Member;
@@ -483,26 +483,36 @@ void TNodeRunArrays::ForEachChanged(int Handle, TVisit&& Visit) const {
 template <class TVisit>
 void TNodeRunArrays::ForEachChangedTriangle(int Handle, TVisit&& Visit) const {
   const int32_t listed = FArrays.ListTriangleCount();
-  // A bit a listed triangle, set through the changed nodes' triangles and
-  // read back in list order (a word stands for 64 triangles, so the read
-  // is a small part of a walk of the list, and the bits are cache-resident
-  // while they are set). Every bit is clear between calls.
+  // A bit a node changed (the engine's numbers) and a bit a listed
+  // triangle with a node changed (the list's), each read back in its order:
+  // the changed nodes' triangle lists in the engine's order, which walks
+  // them from front to back however far apart the wave changed them, and
+  // the triangles in list order. A word stands for 64 nodes or triangles,
+  // so a read is a small part of a walk of the list, and the bits stay
+  // cache-resident while they are set. Every bit is clear between calls.
+  const auto nodeWords = (FNodes.size() + 63) / 64;
   const auto words = (static_cast<std::size_t>(listed) + 63) / 64;
+  if (FChangedNodeBits.size() != nodeWords) FChangedNodeBits.assign(nodeWords, 0);
   if (FChangedBits.size() != words) FChangedBits.assign(words, 0);
   ForEachChanged(Handle, [&](int32_t N, double Elevation) {
-    if (SameValue(Node(N).Z, Elevation)) return;
+    if (!SameValue(Node(N).Z, Elevation)) FChangedNodeBits[static_cast<std::size_t>(N) >> 6] |= uint64_t{1} << (N & 63);
+  });
+  const auto each = [](std::vector<uint64_t>& Bits, std::size_t Words, auto&& Do) {
+    for (std::size_t w = 0; w < Words; ++w) {
+      uint64_t bits = Bits[w];
+      if (bits == 0) continue;
+      Bits[w] = 0;
+      for (; bits != 0; bits &= bits - 1) Do(static_cast<int32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+    }
+  };
+  each(FChangedNodeBits, nodeWords, [&](int32_t N) {
     for (const int32_t t : NodeTriangles(N)) {
       if (t < 0) continue;
       if (const int32_t outer = FTriangleOut[static_cast<std::size_t>(t)]; outer < listed)
         FChangedBits[static_cast<std::size_t>(outer) >> 6] |= uint64_t{1} << (outer & 63);
     }
   });
-  for (std::size_t w = 0; w < words; ++w) {
-    uint64_t bits = FChangedBits[w];
-    if (bits == 0) continue;
-    FChangedBits[w] = 0;
-    for (; bits != 0; bits &= bits - 1) Visit(static_cast<int32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
-  }
+  each(FChangedBits, words, Visit);
 }
 
 std::vector<int32_t> TNodeRunArrays::ChangedTriangles(int Handle) const {

@@ -419,9 +419,9 @@ class TNodeRunArrays {
   mutable std::vector<uint32_t> FVisit;
   mutable uint32_t FVisitEpoch = 0;
   mutable std::vector<double> FOldZ;
-  // A bit a listed triangle (ForEachChangedTriangle), all clear between
-  // uses.
-  mutable std::vector<uint64_t> FChangedBits;
+  // A bit a listed triangle and a bit a node (ForEachChangedTriangle), all
+  // clear between uses.
+  mutable std::vector<uint64_t> FChangedBits, FChangedNodeBits;
   // Each listed triangle's plan area, worked out the first time it is asked
   // for (the nodes never move in plan; -1 until then).
   mutable std::vector<double> FPlanArea;
