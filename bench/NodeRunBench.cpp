@@ -15,6 +15,8 @@
 // its index beside the walk over every outer edge.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -299,6 +301,54 @@ static void BM_ResetTouchedBesideWhole(benchmark::State& State) {
   BenchPairs::Record("reset touched / whole surface, 10^6 triangles", touched, whole, State);
 }
 
+// A raise's plan area (what the run adds to each raise it stores) over 10^6
+// triangles, the nodes raised in rings outward from the centre as a wave
+// raises them: every node within Arg % of the terrain's half width; beside
+// a hand loop over plain arrays that sums the plan areas of the triangles
+// with a raised corner.
+static void BM_ChangedArea(benchmark::State& State) {
+  SetCPUCount(1);
+  TTerrain terrain(708, gFlat);
+  TListNodeSurface& nodes = *terrain.Surface->Nodes();
+  TListElementSurface& elements = *terrain.Surface->Elements();
+  TDepositionArrays arrays;
+  arrays.Load(nodes, elements);
+  TNodeRunArrays engine(arrays);
+  const double half = (terrain.Side - 1) * kSpacing / 2, reach = half * static_cast<double>(State.range(0)) / 100;
+  std::vector<std::pair<double, int32_t>> rings;
+  for (int32_t n = 0; n < arrays.NodeCount(); ++n) {
+    const double d = std::hypot(arrays.X[static_cast<std::size_t>(n)] - half, arrays.Y[static_cast<std::size_t>(n)] - half);
+    if (d <= reach) rings.emplace_back(d, n);
+  }
+  std::sort(rings.begin(), rings.end());
+  // The hand loop's arrays: corners and plan positions in list order.
+  std::vector<std::array<int32_t, 3>> corners(static_cast<std::size_t>(elements.Count()));
+  for (int t = 0; t < elements.Count(); ++t)
+    for (int c = 0; c < 3; ++c) corners[static_cast<std::size_t>(t)][static_cast<std::size_t>(c)] = arrays.NodeIndex(elements.GetElement(t)->Node(c));
+  std::vector<uint8_t> raised(static_cast<std::size_t>(arrays.NodeCount()));
+  double ours = 0, peer = 0, area = 0, hand = 0;
+  for (auto _ : State) {
+    const int mark = engine.Mark();
+    for (const auto& [d, n] : rings) engine.SetElevation(n, arrays.Z[static_cast<std::size_t>(n)] + 1);
+    ours += BenchPairs::ThreadSeconds([&] { area = engine.ChangedArea(mark); });
+    engine.Restore(mark);
+    engine.Release(mark);
+    peer += BenchPairs::ThreadSeconds([&] {
+      for (const auto& [d, n] : rings) raised[static_cast<std::size_t>(n)] = 1;
+      hand = 0;
+      for (const std::array<int32_t, 3>& c : corners) {
+        if (!raised[static_cast<std::size_t>(c[0])] && !raised[static_cast<std::size_t>(c[1])] && !raised[static_cast<std::size_t>(c[2])]) continue;
+        const auto x = [&](int k) { return arrays.X[static_cast<std::size_t>(c[static_cast<std::size_t>(k)])]; };
+        const auto y = [&](int k) { return arrays.Y[static_cast<std::size_t>(c[static_cast<std::size_t>(k)])]; };
+        hand += std::fabs((x(1) - x(0)) * (y(2) - y(0)) - (x(2) - x(0)) * (y(1) - y(0))) / 2;
+      }
+      for (const auto& [d, n] : rings) raised[static_cast<std::size_t>(n)] = 0;
+    });
+  }
+  if (std::fabs(area - hand) > 1e-9 * hand) State.SkipWithError("the raise's area and the hand loop's disagree");
+  BenchPairs::Record("raise area, 10^6 triangles, " + std::to_string(State.range(0)) + " % reach", ours, peer, State);
+}
+
 // The shadow test alone, as a large front meets it: the outer edges it
 // collected along ten long walls that run away from the source (2,000 edges
 // of 0.2 m each, from 50 m to 450 m), and 2,000 nodes of a front ring at
@@ -353,6 +403,7 @@ BENCHMARK(BM_NodeRunWalls)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_NodeRunPillars)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NodeRunMaster)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ResetTouchedBesideWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ChangedArea)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ShadowTest)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace NodeRunBench
