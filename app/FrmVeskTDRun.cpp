@@ -522,7 +522,7 @@ void TFrmVeskTD::StartRunViewChanges() {
   if (!changes) return;
   FRunViewChanges = changes;
   elements->SetGLChanges(changes.get());
-  FRunUpdate->SetCaptureViews([changes] { changes->Capture(); });
+  FRunUpdate->SetCaptureViews([changes](const std::vector<int32_t>* Written) { changes->Capture(Written); });
 }
 
 bool TFrmVeskTD::RunWaitsForViews() const { return !FRunUpdate || FRunUpdate->WaitForUI(); }
