@@ -20,9 +20,9 @@ class IUpdateDepositionRun : public IUpdateUI {
   virtual void SetUpdateGL(TUpdateGLProc Value) = 0;
   // The views, then the summary.
   virtual void Update() = 0;
-  // As Update, told which nodes the run wrote since its last update
-  // (numbers in the surface's node list, repeats allowed): every node it
-  // changed. Null when it cannot say.
+  // As Update, told which nodes the run wrote since its last update (since
+  // it began, at the first; numbers in the surface's node list, repeats
+  // allowed): every node it changed. Null when it cannot say.
   virtual void UpdateWritten(const std::vector<int32_t>* Written) {
     (void)Written;
     Update();
