@@ -520,9 +520,13 @@ void TFrmVeskTD::StartRunViewChanges() {
   }
   FRunUpdate->SetWaitForUI(frames || RunUpdated || !changes);
   if (!changes) return;
+  // The elevations were just sent, or the set's drawing taken from the
+  // nodes; nothing moves them before the run, whose updates name every node
+  // it writes from its start.
+  changes->BaselineCurrent();
   FRunViewChanges = changes;
   elements->SetGLChanges(changes.get());
-  FRunUpdate->SetCaptureViews([changes] { changes->Capture(); });
+  FRunUpdate->SetCaptureViews([changes](const std::vector<int32_t>* Written) { changes->Capture(Written); });
 }
 
 bool TFrmVeskTD::RunWaitsForViews() const { return !FRunUpdate || FRunUpdate->WaitForUI(); }

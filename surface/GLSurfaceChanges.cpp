@@ -398,34 +398,51 @@ void TGLSurfaceChanges::StartShown() {
   FPlacedQueued = FPlaced;
 }
 
-int TGLSurfaceChanges::Capture() {
+int TGLSurfaceChanges::Capture(const std::vector<int32_t>* Written) {
   if (FBroken) return 0;
   if (FRows.valid()) FRows.get();
   if (FNodes.Count() != FCount) {
     FBroken = true;
     return 0;
   }
-  // Each chunk's moved nodes, joined in list order.
-  std::mutex join;
-  std::vector<std::pair<int64_t, std::vector<int32_t>>> chunks;
-  ParallelForChunks(0, FCount, [&](int64_t Begin, int64_t End) {
-    std::vector<int32_t> found;
-    for (int64_t i = Begin; i < End; ++i) {
-      // The elevation as drawn (what ValueCoOrd(-1) answers), read
-      // without the node's virtual table: one line of memory per node.
-      const auto z = static_cast<float>(FNodes.GetNode(static_cast<int>(i))->CoOrd.z);
-      if (Same(z, FZ[static_cast<std::size_t>(i)])) continue;
-      FZ[static_cast<std::size_t>(i)] = z;
-      found.push_back(static_cast<int32_t>(i));
-    }
-    if (found.empty()) return;
-    std::lock_guard lock(join);
-    chunks.emplace_back(Begin, std::move(found));
-  });
-  if (chunks.empty()) return 0;
-  std::sort(chunks.begin(), chunks.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
   std::vector<int32_t> moved;
-  for (const auto& chunk : chunks) moved.insert(moved.end(), chunk.second.begin(), chunk.second.end());
+  if (Written && FScanned && Written->size() <= static_cast<std::size_t>(FCount) / 4) {
+    // Only the nodes written, in list order and each once.
+    for (const int32_t n : *Written)
+      if (n >= 0 && n < FCount) moved.push_back(n);
+    std::sort(moved.begin(), moved.end());
+    moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+    std::size_t kept = 0;
+    for (const int32_t n : moved) {
+      const auto z = static_cast<float>(FNodes.GetNode(n)->CoOrd.z);
+      if (Same(z, FZ[static_cast<std::size_t>(n)])) continue;
+      FZ[static_cast<std::size_t>(n)] = z;
+      moved[kept++] = n;
+    }
+    moved.resize(kept);
+  } else {
+    // Each chunk's moved nodes, joined in list order.
+    std::mutex join;
+    std::vector<std::pair<int64_t, std::vector<int32_t>>> chunks;
+    ParallelForChunks(0, FCount, [&](int64_t Begin, int64_t End) {
+      std::vector<int32_t> found;
+      for (int64_t i = Begin; i < End; ++i) {
+        // The elevation as drawn (what ValueCoOrd(-1) answers), read
+        // without the node's virtual table: one line of memory per node.
+        const auto z = static_cast<float>(FNodes.GetNode(static_cast<int>(i))->CoOrd.z);
+        if (Same(z, FZ[static_cast<std::size_t>(i)])) continue;
+        FZ[static_cast<std::size_t>(i)] = z;
+        found.push_back(static_cast<int32_t>(i));
+      }
+      if (found.empty()) return;
+      std::lock_guard lock(join);
+      chunks.emplace_back(Begin, std::move(found));
+    });
+    FScanned = true;
+    std::sort(chunks.begin(), chunks.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (const auto& chunk : chunks) moved.insert(moved.end(), chunk.second.begin(), chunk.second.end());
+  }
+  if (moved.empty()) return 0;
 
   if (++FStampValue == 0) {
     std::fill(FStamp.begin(), FStamp.end(), 0);

@@ -58,7 +58,17 @@ class TGLSurfaceChanges {
 
   // The run's thread (or the UI thread while the run waits): the moved
   // nodes since the last capture queued. Returns how many nodes moved.
-  int Capture();
+  // Written, when given, names every node (by its number in the list,
+  // repeats and numbers outside the list allowed) whose elevation may have
+  // changed since the last capture; only those are looked at. Without it,
+  // and at the first capture (whose baseline may predate the writer's
+  // list), every node is.
+  int Capture(const std::vector<int32_t>* Written = nullptr);
+  // The caller's word, before any capture: the nodes stand as the drawing
+  // the changes started from (the buffers were just filled from them), and
+  // each capture from now on that is told the written nodes is told every
+  // change since the start. Its first capture then looks only at those.
+  void BaselineCurrent() { FScanned = true; }
   // UI thread, the view's context current: the queue sent into the buffers.
   // Returns the number of nodes sent; -1, the queue kept, when the buffers
   // no longer hold the layout the changes keep (another value set shown,
@@ -100,6 +110,9 @@ class TGLSurfaceChanges {
   // Owned by the capturing thread: each node's elevation as last sent, in
   // single precision (a node is sent when what is drawn of it changes).
   std::vector<float> FZ;
+  // Every node compared with FZ at a capture (or FZ vouched for): from
+  // then on a list of the nodes written stands for the changes.
+  bool FScanned = false;
   std::vector<uint32_t> FCorners;  // three node numbers per triangle
   // Each node's triangles (compressed rows: FTriangleFirst[i] ..
   // FTriangleFirst[i + 1]), whose corners' normals follow it.

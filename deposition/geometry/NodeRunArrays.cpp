@@ -572,7 +572,7 @@ double TNodeRunArrays::ChangedArea(int Handle) const {
   return sum;
 }
 
-void TNodeRunArrays::WriteBack() {
+void TNodeRunArrays::WriteBack(std::vector<int32_t>* Written) {
   // Most nodes changed: the objects in list order (close together in
   // memory), each node asked whether it changed.
   if (FDirty.size() > FNodeIn.size() / 2) {
@@ -582,6 +582,7 @@ void TNodeRunArrays::WriteBack() {
       if (!node.Dirty) continue;
       FArrays.NodeObjects[outer]->CoOrd.z = node.Z;
       node.Dirty = false;
+      if (Written) Written->push_back(static_cast<int32_t>(outer));
     }
     FDirty.clear();
     return;
@@ -598,8 +599,10 @@ void TNodeRunArrays::WriteBack() {
     if (i + kAhead < count)
       Prefetch(&FArrays.NodeObjects[static_cast<std::size_t>(FNodeOut[static_cast<std::size_t>(FDirty[i + kAhead])])]->CoOrd);
     const int32_t n = FDirty[i];
-    FArrays.NodeObjects[static_cast<std::size_t>(FNodeOut[static_cast<std::size_t>(n)])]->CoOrd.z = FNodes[static_cast<std::size_t>(n)].Z;
+    const int32_t outer = FNodeOut[static_cast<std::size_t>(n)];
+    FArrays.NodeObjects[static_cast<std::size_t>(outer)]->CoOrd.z = FNodes[static_cast<std::size_t>(n)].Z;
     FNodes[static_cast<std::size_t>(n)].Dirty = false;
+    if (Written) Written->push_back(outer);
   }
   FDirty.clear();
 }

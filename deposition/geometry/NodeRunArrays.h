@@ -96,8 +96,9 @@ class TNodeRunArrays {
   // lift elevations set at the mark); Valid says which triangles count.
   double SurfaceChange(int Handle, const std::function<bool(int32_t T)>& Valid) const;
   // Elevations changed since they were last written go to their node
-  // objects.
-  void WriteBack();
+  // objects; Written, when given, gets the numbers of the nodes written
+  // (in the order written, each once).
+  void WriteBack(std::vector<int32_t>* Written = nullptr);
 
   // --- One vector's deposition step (TDepositionNodeRun::Run)
 

@@ -91,6 +91,7 @@ TDepositionRun::~TDepositionRun() {
 
 void TDepositionRun::LoadArrays() {
   RunEngine = nullptr;
+  WrittenListed = false;
   RunArrays = nullptr;
   if (RunOnObjects) return;
   // The surface keeps its arrays and their engine from run to run: only
@@ -122,6 +123,9 @@ void TDepositionRun::LoadArrays() {
     }
   }
   RunEngine = engine.get();
+  // From here every change to the node objects goes through the arrays.
+  WrittenNodes.clear();
+  WrittenListed = true;
   RunMarks.assign(static_cast<std::size_t>(RunArrays->TriangleCount()), 0);
   // Room for a raise over the whole terrain from the start: grown during a
   // pass, the lists would be copied and faulted in again.
@@ -171,7 +175,32 @@ void TDepositionRun::ClearRaise() {
 }
 
 void TDepositionRun::WriteBack() {
-  if (RunEngine) RunEngine->WriteBack();
+  if (!RunEngine) {
+    // The objects are written where they change: no list of them.
+    WrittenListed = false;
+    WrittenNodes.clear();
+    return;
+  }
+  RunEngine->WriteBack(Update && WrittenListed ? &WrittenNodes : nullptr);
+  // Trials written again and again (a raise's target, a pond's volume)
+  // name the same nodes: past one entry per node the list keeps each once,
+  // and naming many of them it says no more than a look at every node.
+  const std::size_t nodes = RunEngine->Arrays().Z.size();
+  if (WrittenNodes.size() > nodes) {
+    std::sort(WrittenNodes.begin(), WrittenNodes.end());
+    WrittenNodes.erase(std::unique(WrittenNodes.begin(), WrittenNodes.end()), WrittenNodes.end());
+    if (WrittenNodes.size() > nodes / 4) {
+      WrittenListed = false;
+      WrittenNodes.clear();
+    }
+  }
+}
+
+void TDepositionRun::WriteBackAndUpdate() {
+  WriteBack();
+  Update->UpdateWritten(WrittenListed && RunEngine ? &WrittenNodes : nullptr);
+  WrittenNodes.clear();
+  WrittenListed = RunEngine != nullptr;
 }
 
 void TDepositionRun::SetArrayBarriers() {
@@ -419,8 +448,7 @@ std::unique_ptr<TRaiseFill> TDepositionRun::RunSequences() {
     AddSequenceNotes(*raise, i + 1, *sequence, *solver);
     raise->AssignSequence(sequence->ReleaseSequenceFill());
     if (UpdateOnSequence() && Update) {
-      WriteBack();
-      Update->Update();
+      WriteBackAndUpdate();
     }
   }
   return raise;
@@ -909,8 +937,7 @@ TRaiseFill* TDepositionRun::StoreRaise(std::unique_ptr<TRaiseFill> RaiseFill) {
   TRaiseFill* stored = RaiseFill.get();
   AddRaise(std::move(RaiseFill));
   if (UpdateOnRaise() && Update) {
-    WriteBack();
-    Update->Update();
+    WriteBackAndUpdate();
   }
   return stored;
 }

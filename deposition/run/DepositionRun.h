@@ -174,6 +174,9 @@ class TDepositionRun : public IDepositionRun {
   // The elevations the arrays changed go to the node objects, before
   // anything reads them there (ponds, views, the result file).
   void WriteBack();
+  // WriteBack, then the views and summary refreshed, told the nodes the
+  // run wrote since the last refresh when they all went through the arrays.
+  void WriteBackAndUpdate();
   // The triangle objects of the barrier lists lose their status again.
   void ClearBarrierElements();
   // The results' active ponds become Ponds (the replaced ones are freed),
@@ -215,6 +218,11 @@ class TDepositionRun : public IDepositionRun {
   TDepositionArrays* RunArrays = nullptr;
   TNodeRunArrays* RunEngine = nullptr;
   int RaiseMark = -1;
+  // The node numbers the arrays wrote back since the last refresh, while
+  // Listed: every change to the node objects since went through the
+  // arrays (not so before they are loaded, or without them).
+  std::vector<int32_t> WrittenNodes;
+  bool WrittenListed = false;
   // Run let go of the triangles' flags: the destructor has nothing to do.
   bool FlagsFinalised = false;
   // The barrier marks the arrays hold (triangle indices).

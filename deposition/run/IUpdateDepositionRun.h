@@ -2,8 +2,10 @@
 // run's two refresh steps, the views and the summary (UpdateDepositionRun.h).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/IUpdateUI.h"
 
@@ -18,6 +20,13 @@ class IUpdateDepositionRun : public IUpdateUI {
   virtual void SetUpdateGL(TUpdateGLProc Value) = 0;
   // The views, then the summary.
   virtual void Update() = 0;
+  // As Update, told which nodes the run wrote since its last update (since
+  // it began, at the first; numbers in the surface's node list, repeats
+  // allowed): every node it changed. Null when it cannot say.
+  virtual void UpdateWritten(const std::vector<int32_t>* Written) {
+    (void)Written;
+    Update();
+  }
 };
 
 using IUpdateDepositionRunPtr = std::shared_ptr<IUpdateDepositionRun>;

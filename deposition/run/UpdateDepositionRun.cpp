@@ -22,7 +22,7 @@ void TUpdateDepositionRun::SetUpdateGL(TUpdateGLProc Value) {
   FUpdateGL = std::move(Value);
 }
 
-void TUpdateDepositionRun::SetCaptureViews(std::function<void()> Value) {
+void TUpdateDepositionRun::SetCaptureViews(TCaptureViewsProc Value) {
   std::lock_guard lock(FMutex);
   DoCaptureViews = std::move(Value);
 }
@@ -31,14 +31,16 @@ bool TUpdateDepositionRun::Posts() {
   return !FWaitForUI && !weak_from_this().expired() && !Platform().IsUIThread();
 }
 
-void TUpdateDepositionRun::Update() {
-  std::function<void()> capture;
+void TUpdateDepositionRun::Update() { UpdateWritten(nullptr); }
+
+void TUpdateDepositionRun::UpdateWritten(const std::vector<int32_t>* Written) {
+  TCaptureViewsProc capture;
   {
     std::lock_guard lock(FMutex);
     if (FError) std::rethrow_exception(std::exchange(FError, nullptr));
     capture = DoCaptureViews;
   }
-  if (capture) capture();
+  if (capture) capture(Written);
   if (!Posts()) {
     UpdateViews();
     UpdateSummary();

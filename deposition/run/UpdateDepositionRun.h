@@ -50,6 +50,8 @@ class TUpdateDepositionRun : public IUpdateDepositionRun, public std::enable_sha
   // waited for, or posted (see above). Posting needs the sink to be held by
   // a shared pointer and the caller off the UI thread; otherwise it waits.
   void Update() override;
+  // As Update, the capture procedure told which nodes the run wrote.
+  void UpdateWritten(const std::vector<int32_t>* Written) override;
   // With a render-views procedure and an update-GL procedure: both on the
   // UI thread, then pending messages handled; the worker waits.
   void UpdateViews();
@@ -59,8 +61,11 @@ class TUpdateDepositionRun : public IUpdateDepositionRun, public std::enable_sha
 
   bool WaitForUI() const { return FWaitForUI; }
   void SetWaitForUI(bool Value) { FWaitForUI = Value; }
-  // Runs on the run's thread at each Update, before the views are refreshed.
-  void SetCaptureViews(std::function<void()> Value);
+  // Runs on the run's thread at each Update, before the views are
+  // refreshed, told the nodes the run wrote since its last update (null
+  // when the run did not say, or cannot).
+  using TCaptureViewsProc = std::function<void(const std::vector<int32_t>* Written)>;
+  void SetCaptureViews(TCaptureViewsProc Value);
   // Whether a posted refresh is still to be made.
   bool RefreshRequested() const { return FRequested; }
 
@@ -96,7 +101,7 @@ class TUpdateDepositionRun : public IUpdateDepositionRun, public std::enable_sha
   TUpdateGLProc FUpdateGL;
   TRenderViewsProc DoRenderViews;
   TUpdateSummaryProc DoUpdateSummary;
-  std::function<void()> DoCaptureViews;
+  TCaptureViewsProc DoCaptureViews;
   std::exception_ptr FError;  // of a posted refresh
   std::atomic<bool> FWaitForUI{true};
   std::atomic<bool> FRequested{false};

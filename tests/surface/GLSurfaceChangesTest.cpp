@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "render/GLBONodes.h"
 #include "render/GLBOShape.h"
@@ -109,8 +110,8 @@ class GLSurfaceChanges : public TGLTest {
     return surface;
   }
   static void Raise(TSurface& Surface, int Node, double By) { Surface.Nodes()->GetNode(Node)->CoOrd.z += By; }
-  static void CaptureOnAnotherThread(TGLSurfaceChanges& Changes) {
-    std::thread capture([&Changes] { Changes.Capture(); });
+  static void CaptureOnAnotherThread(TGLSurfaceChanges& Changes, const std::vector<int32_t>* Written = nullptr) {
+    std::thread capture([&Changes, Written] { Changes.Capture(Written); });
     capture.join();
   }
 };
@@ -351,4 +352,86 @@ TEST_F(GLSurfaceChanges, AValueSetLayoutRefilledWholeIsNoLongerFollowed) {
     EXPECT_EQ(DrawnTriangles(*surface, -1), whole);
     elements.SetGLChanges(nullptr);
   }
+}
+
+// A capture told which nodes were written (repeats and numbers outside the
+// list allowed) looks only at those; its first capture, whose baseline
+// may predate the writer's list (unless the caller vouches for it), and
+// one told nothing look at every node. Either way, shown the elevations or
+// a value set, the buffers then draw what a whole refresh draws.
+TEST_F(GLSurfaceChanges, ToldTheWrittenNodesACaptureLooksOnlyAtThoseOtherwiseAtEveryNode) {
+  for (const bool valueSet : {false, true})
+    for (const bool vouched : {false, true}) {
+      SCOPED_TRACE(valueSet ? "a value set shown" : "the elevations shown");
+      SCOPED_TRACE(vouched ? "the baseline vouched for" : "the baseline as drawn");
+      auto surface = ShownSurface();
+      TListNode3D& nodes = *surface->Nodes();
+      TListElementSurface& elements = *surface->Elements();
+      int set = -1;
+      if (valueSet) {
+        set = nodes.ElevationsToValues(QStringLiteral("Deposition Surface"), {0.0f, 3.0f}, {0x00FF00, 0x0000FF});
+        nodes.GetIntervalData(set)->Option = ioElevationDifference;
+        elements.SetValueIndex(set);
+        elements.glSetData();
+      }
+      // Moved before the changes start, never drawn: not in the first list.
+      if (!vouched) Raise(*surface, 3, 0.77);
+      auto changes = std::make_unique<TGLSurfaceChanges>(elements);
+      ASSERT_TRUE(changes->Followed());
+      if (vouched) changes->BaselineCurrent();
+      elements.SetGLChanges(changes.get());
+      // What the buffers draw once the queue is sent (by the elevations'
+      // refresh), and what a whole refresh draws, the changes started again
+      // on it (and their first capture made).
+      const auto drawn = [&] {
+        elements.glSetDataValIndex(-1);
+        std::vector<float> triangles = DrawnTriangles(*surface, -1);
+        if (valueSet) {
+          const std::vector<float> shown = DrawnTriangles(*surface, set);
+          triangles.insert(triangles.end(), shown.begin(), shown.end());
+        }
+        return triangles;
+      };
+      const auto whole = [&] {
+        elements.SetGLChanges(nullptr);
+        changes.reset();
+        elements.glSetData();
+        std::vector<float> triangles = DrawnTriangles(*surface, -1);
+        if (valueSet) {
+          const std::vector<float> shown = DrawnTriangles(*surface, set);
+          triangles.insert(triangles.end(), shown.begin(), shown.end());
+        }
+        changes = std::make_unique<TGLSurfaceChanges>(elements);
+        elements.SetGLChanges(changes.get());
+        CaptureOnAnotherThread(*changes);
+        return triangles;
+      };
+
+      if (vouched) Raise(*surface, 6, 1.3700000001);
+      const std::vector<int32_t> first = vouched ? std::vector<int32_t>{6} : std::vector<int32_t>{};
+      CaptureOnAnotherThread(*changes, &first);
+      std::vector<float> followed = drawn();
+      EXPECT_EQ(followed, whole()) << "the first capture";
+
+      Raise(*surface, 12, 2.25);
+      Raise(*surface, 0, 0.3);
+      const std::vector<int32_t> repeats = {12, 0, 12, -1, 25};
+      CaptureOnAnotherThread(*changes, &repeats);
+      followed = drawn();
+      EXPECT_EQ(followed, whole());
+
+      // A list that leaves out a moved node: the capture keeps to the list.
+      Raise(*surface, 18, 0.5);
+      Raise(*surface, 24, 4.0);
+      const std::vector<int32_t> partial = {18};
+      CaptureOnAnotherThread(*changes, &partial);
+      followed = drawn();
+      // Told nothing, it looks at every node.
+      CaptureOnAnotherThread(*changes);
+      const std::vector<float> scanned = drawn();
+      EXPECT_NE(followed, scanned);
+      EXPECT_EQ(scanned, whole());
+      elements.SetGLChanges(nullptr);
+      EXPECT_EQ(GLErrors(), QString());
+    }
 }

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/FileVerify.h"
 #include "core/Stream.h"
@@ -87,7 +89,7 @@ struct TProject {
   TDepositionPond& Pond() const { return *Doc->DepositionPond(); }
   TMaterial* Material(int Index) const { return Doc->Materials->GetDataArray(Index); }
 
-  void Run(TDepositionRunMode Mode, bool OnObjects) {
+  void Run(TDepositionRunMode Mode, bool OnObjects, TUpdateDepositionRun::TCaptureViewsProc Capture = nullptr) {
     Doc->RunData()->SetRunMode(Mode);
     const bool manual = Doc->RunData()->ManualRun();
     Doc->InitialiseRunVectors();
@@ -105,6 +107,7 @@ struct TProject {
     TListElementSurface* elements = Doc->DepositionSurface()->Elements();
     auto sink = std::make_shared<TUpdateDepositionRun>(nullptr, nullptr, [elements] { elements->GLNodeIndices(); },
                                                        nullptr);
+    sink->SetCaptureViews(std::move(Capture));
     std::unique_ptr<TDepositionRun> run;
     if (manual)
       run = std::make_unique<TDepositionRunManual>(FileVerifier, sink, File.get(), Doc.get());
@@ -321,5 +324,52 @@ TEST(DepositionRunArrays, RunsAgainOnTheKeptArraysAsOnTheObjects) {
   for (int i = 0; i < a.Count(); ++i)
     if (a.GetNode(i)->CoOrd.z != o.GetNode(i)->CoOrd.z) ++differ;
   EXPECT_EQ(differ, 0) << "nodes at other elevations";
+  GlobalModelData = nullptr;
+}
+
+// At each refresh the run tells the views which nodes it wrote since the
+// last one: over the arrays every node whose elevation changed is named (a
+// view that looks only at those misses nothing), each once when a raise
+// is tried again and again; over the objects the run cannot say.
+TEST(DepositionRunArrays, EachRefreshIsToldEveryNodeTheRunChanged) {
+  Scripted().Reset();
+  FileVerifier->Version.Initialise();
+  int listed = 0;
+  for (const TCase& c : Cases()) {
+    for (const bool onObjects : {false, true}) {
+      SCOPED_TRACE(c.Name);
+      SCOPED_TRACE(onObjects ? "on the objects" : "on the arrays");
+      TTempDir dir;
+      TProject project(dir, QStringLiteral("written"), c.Change);
+      TListNodeSurface& nodes = *project.Doc->DepositionSurface()->Nodes();
+      const auto elevations = [&nodes] {
+        std::vector<double> z(static_cast<std::size_t>(nodes.Count()));
+        for (int i = 0; i < nodes.Count(); ++i) z[static_cast<std::size_t>(i)] = nodes.GetNode(i)->CoOrd.z;
+        return z;
+      };
+      std::vector<double> last = elevations();
+      int refreshes = 0, missed = 0, unknown = 0;
+      project.Run(c.Mode, onObjects, [&](const std::vector<int32_t>* Written) {
+        ++refreshes;
+        const std::vector<double> now = elevations();
+        if (!Written) {
+          ++unknown;
+        } else {
+          std::vector<uint8_t> named(now.size(), 0);
+          for (const int32_t n : *Written)
+            if (n >= 0 && n < static_cast<int32_t>(named.size())) named[static_cast<std::size_t>(n)] = 1;
+          for (std::size_t i = 0; i < now.size(); ++i)
+            if (now[i] != last[i] && !named[i]) ++missed;
+        }
+        last = now;
+      });
+      EXPECT_EQ(missed, 0) << "changed nodes the refresh was not told of";
+      // Here no raise writes a quarter of the nodes, however often it is
+      // tried again.
+      EXPECT_EQ(unknown, onObjects ? refreshes : 0);
+      if (!onObjects) listed += refreshes;
+    }
+  }
+  EXPECT_GT(listed, 0) << "no refresh was made with a list";
   GlobalModelData = nullptr;
 }
