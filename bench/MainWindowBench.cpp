@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/FrmVeskTD.h"
 #include "bench/BenchPairs.h"
@@ -137,6 +138,9 @@ void BM_ProjectToFirstFrame(benchmark::State& State) {
     return;
   }
   WriteProject(*window);
+  // One run moves by a few hundred milliseconds with what else the machine
+  // does: the pair is the median of the runs, each ratio taken in turn.
+  std::vector<double> oursRuns, peerRuns, ratios;
   for (auto _ : State) {
     double ours = 0, peer = 0;
     ours = Seconds([&] {
@@ -204,6 +208,9 @@ void BM_RunUIOverhead(benchmark::State& State) {
     return;
   }
   WriteProject(*window);
+  // One run moves by a few hundred milliseconds with what else the machine
+  // does: the pair is the median of the runs, each ratio taken in turn.
+  std::vector<double> oursRuns, peerRuns, ratios;
   for (auto _ : State) {
     State.PauseTiming();
     window->OpenProjectFile(ProjectName());
@@ -240,12 +247,16 @@ void BM_RunUIOverhead(benchmark::State& State) {
     }
     State.SetIterationTime(ours);
     State.counters["raises"] = raises;
-    BenchPairs::Table()["window: automatic run"] = {ours, peer};
-    State.counters["x_peer"] = ours / peer;
+    oursRuns.push_back(ours);
+    peerRuns.push_back(peer);
+    ratios.push_back(ours / peer);
   }
+  if (ratios.empty()) return;
+  BenchPairs::Table()["window: automatic run"] = {BenchPairs::Median(oursRuns), BenchPairs::Median(peerRuns)};
+  State.counters["x_peer"] = BenchPairs::Median(ratios);
 }
 
 BENCHMARK(BM_ProjectToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_RunUIOverhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RunUIOverhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace MainWindowBench
