@@ -26,6 +26,20 @@ class ViewTest : public TViewTest {
     QApplication::processEvents();
     return View->RenderCount();
   }
+
+  // Waits out paints still on their way from showing the window (exposes and
+  // resizes arrive late on a busy machine) so that a count taken next moves
+  // only with what the test does.
+  int Quiet() {
+    int count = Renders();
+    for (int still = 0, rounds = 0; still < 3 && rounds < 100; ++rounds) {
+      QTest::qWait(20);
+      const int now = Renders();
+      still = now == count ? still + 1 : 0;
+      count = now;
+    }
+    return count;
+  }
 };
 
 // A view whose context is made before its window is shown (the forms make
@@ -48,7 +62,7 @@ TEST_F(ViewTest, StatusesDecideWhatFollowsAnEvent) {
   View->OnMouseDown = [&](Qt::MouseButton, TShiftState, int, int) { ++downs; };
   View->OnMouseMove = [&](TShiftState, int, int) { ++moves; };
 
-  int before = Renders();
+  int before = Quiet();
   action->Move = masWorking;
   View->MouseMove({ssLeft}, 20, 30);
   EXPECT_EQ(Renders(), before) << "masWorking on a move repaints nothing";
