@@ -25,6 +25,9 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // of a survey-scale terrain are far beyond the caches, and the order of a
 // wave scatters its reads over them.
 constexpr std::size_t kAhead = 8;
+// The same for a loop that does little with each item (a reset, a mark):
+// its items go by faster than the fetches come in, so it fetches further.
+constexpr std::size_t kSweep = 32;
 
 inline void Prefetch(const void* Address) { __builtin_prefetch(Address, 1, 3); }
 
@@ -886,7 +889,7 @@ void TNodeRunArrays::ResetTriangles() {
   // entered: fetched ahead.
   const std::size_t triangles = FEntered.size();
   for (std::size_t i = 0; i < triangles; ++i) {
-    if (i + kAhead < triangles) Prefetch(&FTriangles[static_cast<std::size_t>(FEntered[i + kAhead])]);
+    if (i + kSweep < triangles) Prefetch(&FTriangles[static_cast<std::size_t>(FEntered[i + kSweep])]);
     const auto t = static_cast<std::size_t>(FEntered[i]);
     FTriangles[t].First = -1;
     FTriangles[t].More = -1;
@@ -899,7 +902,7 @@ void TNodeRunArrays::ResetRunData() {
   ResetTriangles();
   const std::size_t nodes = FTouchedNodes.size();
   for (std::size_t i = 0; i < nodes; ++i) {
-    if (i + kAhead < nodes) Prefetch(&FNodes[static_cast<std::size_t>(FTouchedNodes[i + kAhead])]);
+    if (i + kSweep < nodes) Prefetch(&FNodes[static_cast<std::size_t>(FTouchedNodes[i + kSweep])]);
     const int32_t n = FTouchedNodes[i];
     TNodeData& node = Node(n);
     node.State = rsNone;
@@ -922,7 +925,7 @@ void TNodeRunArrays::ResetRunData() {
 void TNodeRunArrays::ResetPreRunElevations() {
   const std::size_t nodes = FTouchedNodes.size();
   for (std::size_t i = 0; i < nodes; ++i) {
-    if (i + kAhead < nodes) Prefetch(&FNodes[static_cast<std::size_t>(FTouchedNodes[i + kAhead])]);
+    if (i + kSweep < nodes) Prefetch(&FNodes[static_cast<std::size_t>(FTouchedNodes[i + kSweep])]);
     const int32_t n = FTouchedNodes[i];
     SetZ(n, Node(n).RunElevation);
   }
@@ -974,7 +977,7 @@ double TNodeRunArrays::MaxChainage() const {
   double highest = -kInfinity;
   const std::size_t nodes = FTouchedNodes.size();
   for (std::size_t i = 0; i < nodes; ++i) {
-    if (i + kAhead < nodes) Prefetch(&FNodes[static_cast<std::size_t>(FTouchedNodes[i + kAhead])]);
+    if (i + kSweep < nodes) Prefetch(&FNodes[static_cast<std::size_t>(FTouchedNodes[i + kSweep])]);
     const TNodeData& node = Node(FTouchedNodes[i]);
     if (node.DataSet) highest = std::max(highest, node.Chainage);
   }
@@ -993,7 +996,7 @@ void TNodeRunArrays::Begin(TMaterial* Material, const TCoOrd& Discharge, int32_t
   // assessed: one pass over the states, fetched ahead.
   const std::size_t assessed = FAssessed.size();
   for (std::size_t i = 0; i < assessed; ++i) {
-    if (i + kAhead < assessed) Prefetch(&FTriangles[static_cast<std::size_t>(FAssessed[i + kAhead])]);
+    if (i + kSweep < assessed) Prefetch(&FTriangles[static_cast<std::size_t>(FAssessed[i + kSweep])]);
     TTriangleState& triangle = FTriangles[static_cast<std::size_t>(FAssessed[i])];
     triangle.First = -1;
     triangle.More = -1;
@@ -1077,8 +1080,8 @@ std::vector<TFillResult> TNodeRunArrays::Run(TMaterial* Material, const TCoOrd& 
   // the states of those not walked fetched ahead.
   const std::size_t touched = FTouchedNodes.size();
   for (std::size_t i = 0; i < touched; ++i) {
-    if (i + kAhead < touched) {
-      const auto ahead = static_cast<std::size_t>(FTouchedNodes[i + kAhead]);
+    if (i + kSweep < touched) {
+      const auto ahead = static_cast<std::size_t>(FTouchedNodes[i + kSweep]);
       if (!FWalked[ahead]) Prefetch(&FNodes[ahead]);
     }
     const int32_t n = FTouchedNodes[i];
