@@ -31,7 +31,11 @@ constexpr std::size_t kSweep = 32;
 
 inline void Prefetch(const void* Address) { __builtin_prefetch(Address, 1, 3); }
 
-TWhichSide SideOf(const TCoOrd& P, const TCoOrd& A, const TCoOrd& B) { return P.WhichSide(A, B, 1e-5); }
+// Inlined at each use: a barrier asks it three times a triangle a ray
+// enters, and a call spills the point to the stack each time.
+[[gnu::always_inline]] inline TWhichSide SideOf(const TCoOrd& P, const TCoOrd& A, const TCoOrd& B) {
+  return P.WhichSide(A, B, 1e-5);
+}
 
 // The bits of X spread to the even bits of the answer (X < 2^16).
 uint32_t Spread(uint32_t X) {
