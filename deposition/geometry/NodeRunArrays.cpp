@@ -56,6 +56,27 @@ void SortByKey(std::span<const int32_t> Keys, std::size_t Buckets, std::span<int
   for (std::size_t i = 0; i < Keys.size(); ++i) Out[static_cast<std::size_t>(Count[static_cast<std::size_t>(Keys[i])]++)] = static_cast<int32_t>(i);
 }
 
+// Items in the order of their high words (below 2^Bits), by digits from
+// the lowest; Scratch is room of the same size.
+void SortByHighWord(std::vector<uint64_t>& Items, std::vector<uint64_t>& Scratch, int Bits) {
+  constexpr int kDigit = 11;
+  constexpr uint64_t kMask = (uint64_t{1} << kDigit) - 1;
+  std::array<uint32_t, std::size_t{1} << kDigit> count;
+  Scratch.resize(Items.size());
+  for (int shift = 32; shift < 32 + Bits; shift += kDigit) {
+    count.fill(0);
+    for (const uint64_t item : Items) ++count[static_cast<std::size_t>((item >> shift) & kMask)];
+    uint32_t sum = 0;
+    for (uint32_t& c : count) {
+      const uint32_t n = c;
+      c = sum;
+      sum += n;
+    }
+    for (const uint64_t item : Items) Scratch[count[static_cast<std::size_t>((item >> shift) & kMask)]++] = item;
+    Items.swap(Scratch);
+  }
+}
+
 }  // namespace NodeRunArraysText
 
 using namespace NodeRunArraysText;
@@ -214,7 +235,8 @@ struct TNodeRunArrays::TFront {
   Apply(FNodes) Apply(FTriangles) Apply(FWalked) Apply(FProcessed) Apply(FSecondary) Apply(FSqrOffsets)    \
   Apply(FWalk) Apply(FSources) Apply(FEdges) Apply(FJournal) Apply(FJournalAt) Apply(FDirty) Apply(FVisit) \
   Apply(FOldZ) Apply(FChangedBits) Apply(FChangedNodeBits) Apply(FPlanArea) Apply(FTouchedNodes)           \
-  Apply(FAssessed) Apply(FFillParts) Apply(FEntered) Apply(FAssessedOuter) Apply(FEnteredOuter)            \
+  Apply(FAssessed) Apply(FFillParts) Apply(FFillOrder) Apply(FFillScratch) Apply(FFillAt) Apply(FEntered)           \
+  Apply(FAssessedOuter) Apply(FEnteredOuter)                                                                \
   Apply(FTouchedOuter) Apply(FSideMarks) Apply(FJudgedFor)
 
 struct TNodeRunArrays::TSpare {
@@ -1117,15 +1139,13 @@ void TNodeRunArrays::Fill(std::vector<TFillResult>& Bands) {
     Before = Now;
     for (int k = 0; k < 3; ++k) Before[static_cast<std::size_t>(k)].z = Node(c[static_cast<std::size_t>(k)]).RunElevation;
   };
-  std::size_t first = 0;
   // The measures of the rise (the triangle of the corners' rises), of the
   // triangle before and of the triangle now, as TTriangle's and
   // TElement2D's (Volume, PlanArea, RatioAreaSlope) give them, operation
   // for operation, without making the triangles. The rise and the
   // triangle before share the plan corners, so their plan areas are one.
-  const auto measure = [&](std::size_t I) {
-    TFillPart& part = FFillParts[I - first];
-    const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(FAssessed[I])].Corners;
+  const auto measure = [&](int32_t T, TFillPart& Part) {
+    const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(T)].Corners;
     const TNodeData& n0 = Node(c[0]);
     const TNodeData& n1 = Node(c[1]);
     const TNodeData& n2 = Node(c[2]);
@@ -1140,34 +1160,48 @@ void TNodeRunArrays::Fill(std::vector<TFillResult>& Bands) {
       const double volume = area * ((n0.Z - n0.RunElevation) + (n1.Z - n1.RunElevation) + (n2.Z - n2.RunElevation)) / 3;
       // A triangle that did not rise adds nothing, not even area.
       if (std::fabs(volume) <= 1e-12) {
-        part.Band = kFillNothing;
+        Part.Band = kFillNothing;
         return;
       }
       const double uz = n1.RunElevation - n0.RunElevation, vz = n2.RunElevation - n0.RunElevation;
       const double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
       const double ratioBefore = 0.5 * std::sqrt(cx * cx + cy * cy + cz * cz) / area;
       const double ratioNow = TElement2D::RatioAreaSlope(NodeCoOrd(c[0]), NodeCoOrd(c[1]), NodeCoOrd(c[2]));
-      part = {static_cast<int32_t>(b), volume, area, ratioBefore * area, ratioNow * area};
+      Part = {static_cast<int32_t>(b), volume, area, ratioBefore * area, ratioNow * area};
       return;
     }
-    part.Band = kFillAcrossBands;
+    Part.Band = kFillAcrossBands;
   };
-  FFillParts.resize(std::min(assessed, kFillBlock));
-  for (; first < assessed; first += kFillBlock) {
+  // The wave's order scatters a block's triangles and their corners over
+  // the arrays, one ring after another: each block is measured in the
+  // engine's order instead (a triangle's part depends on it alone), so its
+  // reads go through the states from front to back and a line brought in
+  // serves the triangles beside it; the parts (a block's fit in the
+  // caches) are then added in the order first assessed.
+  const int numberBits = std::max(1, static_cast<int>(std::bit_width(FTriangles.size())));
+  for (std::size_t first = 0; first < assessed; first += kFillBlock) {
     const std::size_t end = std::min(assessed, first + kFillBlock);
-    ParallelForChunks(static_cast<int64_t>(first), static_cast<int64_t>(end), [&](int64_t Begin, int64_t End) {
-      // The walk's order scatters the triangles and their corners: fetched ahead.
-      for (auto i = static_cast<std::size_t>(Begin); i < static_cast<std::size_t>(End); ++i) {
-        if (i + 2 * kAhead < static_cast<std::size_t>(End))
-          Prefetch(&FTriangles[static_cast<std::size_t>(FAssessed[i + 2 * kAhead])]);
-        if (i + kAhead < static_cast<std::size_t>(End))
-          for (const int32_t n : FTriangles[static_cast<std::size_t>(FAssessed[i + kAhead])].Corners)
+    const std::size_t count = end - first;
+    FFillOrder.resize(count);
+    for (std::size_t k = 0; k < count; ++k)
+      FFillOrder[k] = static_cast<uint64_t>(FAssessed[first + k]) << 32 | static_cast<uint64_t>(k);
+    SortByHighWord(FFillOrder, FFillScratch, numberBits);
+    FFillAt.resize(count);
+    FFillParts.resize(count);
+    ParallelForChunks(0, static_cast<int64_t>(count), [&](int64_t Begin, int64_t End) {
+      const auto stop = static_cast<std::size_t>(End);
+      for (auto k = static_cast<std::size_t>(Begin); k < stop; ++k) {
+        if (k + 2 * kAhead < stop) Prefetch(&FTriangles[static_cast<std::size_t>(FFillOrder[k + 2 * kAhead] >> 32)]);
+        if (k + kAhead < stop)
+          for (const int32_t n : FTriangles[static_cast<std::size_t>(FFillOrder[k + kAhead] >> 32)].Corners)
             if (n >= 0) Prefetch(&Node(n));
-        measure(i);
+        const uint64_t item = FFillOrder[k];
+        FFillAt[static_cast<std::size_t>(item & 0xFFFFFFFFu)] = static_cast<int32_t>(k);
+        measure(static_cast<int32_t>(item >> 32), FFillParts[k]);
       }
     });
     for (std::size_t i = first; i < end; ++i) {
-      const TFillPart& part = FFillParts[i - first];
+      const TFillPart& part = FFillParts[static_cast<std::size_t>(FFillAt[i - first])];
       if (part.Band == kFillNothing) continue;
       if (part.Band == kFillAcrossBands) {
         std::array<TCoOrd, 3> now, before;

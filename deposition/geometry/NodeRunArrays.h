@@ -447,6 +447,10 @@ class TNodeRunArrays {
   static constexpr int32_t kFillAcrossBands = -2;  // cut into band pieces in turn
   static constexpr std::size_t kFillBlock = 16384;
   std::vector<TFillPart> FFillParts;
+  // A block's triangles by number (each with its place in the block, low
+  // word), room to sort them, and each place's part.
+  std::vector<uint64_t> FFillOrder, FFillScratch;
+  std::vector<int32_t> FFillAt;
   std::vector<int32_t> FEntered;
   mutable std::vector<int32_t> FAssessedOuter, FEnteredOuter, FTouchedOuter;
   int64_t FEnteredCalls = 0;
