@@ -127,11 +127,7 @@ void TDepositionVectorSlope::SetStartElevation(double Value) {
 void TDepositionVectorSlope::SetSurfaceIntersection(const TCoOrd& ACoOrd, TElementSurface* Element) {
   if (!Element) return;
   if (FSideSlope && FSideSlope->Verify()) {
-    const TSideSlopeSurfaceIntersection hit = FSideSlope->GetSurfaceIntersection(ACoOrd, Vector, Element);
-    FCoOrd = NodeCoOrd = SurfaceCoOrd = hit.CoOrd;
-    SurfaceIntersect = hit.IntersectSurface();
-    TDepositionVector::SetMinElevation(static_cast<float>(hit.CoOrd.z));
-    RecomputeStartChainage();
+    SetSurfaceMeeting(FSideSlope->GetSurfaceIntersection(ACoOrd, Vector, Element));
   } else {
     StartChainage = 0;
     TCoOrd point = ACoOrd;
@@ -139,6 +135,13 @@ void TDepositionVectorSlope::SetSurfaceIntersection(const TCoOrd& ACoOrd, TEleme
     FCoOrd = NodeCoOrd = SurfaceCoOrd = point;
     SurfaceIntersect = true;
   }
+}
+
+void TDepositionVectorSlope::SetSurfaceMeeting(const TSideSlopeSurfaceIntersection& Hit) {
+  FCoOrd = NodeCoOrd = SurfaceCoOrd = Hit.CoOrd;
+  SurfaceIntersect = Hit.IntersectSurface();
+  TDepositionVector::SetMinElevation(static_cast<float>(Hit.CoOrd.z));
+  RecomputeStartChainage();
 }
 
 void TDepositionVectorSlope::TakeSurfaceIntersection(const TDepositionVectorSlope& Other) {
