@@ -299,8 +299,10 @@ TCoOrd TDepositionVectorSlope::RayIntersection(const TDepositionVectorSlope* Oth
 // meeting.
 void TDepositionVectorSlope::SetVectorLimit(TListEdgeDeposition* EdgeList, TListElementSurface* /*Elements*/) {
   auto maximum = [this] { return static_cast<double>(FMaxElevation); };
-  auto setMaximum = [this](double Value) { SetMaxElevation(static_cast<float>(Value)); };
-  // The target cap holds however the search ends.
+  // The search moves the maximum alone: the end point at it (which nothing
+  // here reads) is found once, by the cap below.
+  auto setMaximum = [this](double Value) { TDepositionVector::SetMaxElevation(static_cast<float>(Value)); };
+  // The target cap holds however the search ends (and sets the end point).
   struct TCap {
     TDepositionVectorSlope* V;
     ~TCap() { V->SetMaxElevation(static_cast<float>(std::min<double>(V->FMaxElevation, V->TargetMaxElevation))); }
