@@ -106,6 +106,9 @@ TDepositionVectorSlope::TDepositionVectorSlope(TWhichSide ADepositionDirection, 
 }
 
 void TDepositionVectorSlope::InitialiseEdges(TEdgeDeposition* AEdge) {
+  // Room for a corner's two edges from the start: a corner vector sizes
+  // them again after this base part is made (most of a line's vectors).
+  Edge.reserve(2);
   Edge.assign(static_cast<size_t>(EdgeCount()), nullptr);
   Edge[0] = AEdge;
 }
