@@ -736,9 +736,25 @@ TEST(DischargeGeometry, LineMadeAgainInPlaceMatchesAFreshLine) {
     TDepositionLine* other = make(freshLines, c.After);
     freshLines.GenerateDepositionVectors(terrain.Surface.get());
     ExpectSameState(LineState(*line), LineState(*other));
+    // Each corner vector stands where the side from its edge's surface
+    // point, walked along the corner vector, meets the terrain (or where it
+    // starts, without a meeting), whether it walked or took its corner's
+    // answer.
     int unmet = 0;
-    for (int i = 0; i < line->DepositionVectors->Count(); ++i)
-      unmet += line->DepositionVectors->SlopeVector(i)->SurfaceIntersect ? 0 : 1;
+    for (int i = 0; i < line->DepositionVectors->Count(); ++i) {
+      const TDepositionVectorSlope* v = line->DepositionVectors->SlopeVector(i);
+      unmet += v->SurfaceIntersect ? 0 : 1;
+      if (!v->IsCorner()) continue;
+      const TEdgeDeposition* edge = v->Edge[0];
+      const TCoOrd from = edge->GetSurfacePoint(0);
+      const TSideSlopeSurfaceIntersection walk = v->uVectorSlope()->GetSurfaceIntersection(
+          from, edge->Corner[0]->Vector, terrain.Elements().GetElementCoOrd(from));
+      EXPECT_EQ(v->SurfaceIntersect, walk.IntersectSurface()) << "vector " << i;
+      EXPECT_EQ(v->SurfaceCoOrd.x, walk.CoOrd.x) << "vector " << i;
+      EXPECT_EQ(v->SurfaceCoOrd.y, walk.CoOrd.y) << "vector " << i;
+      EXPECT_EQ(v->SurfaceCoOrd.z, walk.CoOrd.z) << "vector " << i;
+      EXPECT_EQ(v->StartChainage, walk.Chainage) << "vector " << i;
+    }
     if (c.SomeUnmet) {
       EXPECT_GT(unmet, 0) << "the case walks off the terrain";
     }
