@@ -632,14 +632,36 @@ void TDepositionLine::GenerateDepositionEdgeList(TListElementSurface* Elements) 
 
 void TDepositionLine::GenerateDepositionEdgeList(TListElementSurface* Elements, const TTwoDEdgeList* Boundary) {
   if (!EdgeList) return;
-  EdgeList->RemoveAll(nullptr);
-  EdgeList->SetClosed(Closed());
-  EdgeList->SetOrientation(Orientation());
-  if (Count() >= 2) {
-    for (int i = 0; i < Count(); ++i) {
-      TDepositionNodeLine* partner = i + 1 < Count() ? Node(i + 1) : (Closed() ? Node(0) : nullptr);
-      if (partner) EdgeList->AddEdge(Node(i), partner, true);
-    }
+  const int n = Count();
+  const auto partner = [this, n](int i) -> TDepositionNodeLine* {
+    return i + 1 < n ? Node(i + 1) : (Closed() ? Node(0) : nullptr);
+  };
+  // The edges of the last generation stand for the same nodes in the same
+  // order (the nodes moved, or their data changed): they are made as new in
+  // place (their corners too) instead of being freed and made again. Two
+  // nodes closed give one pair twice, which takes the edge out again: that
+  // line is always built afresh.
+  const int edges = n >= 2 ? (Closed() ? n : n - 1) : 0;
+  bool reuse = n >= 3 && EdgeList->Count() == edges;
+  for (int i = 0; reuse && i < edges; ++i) {
+    const TEdgeDeposition* e = EdgeList->EdgeAt(i);
+    reuse = e->NodeCount() == 2 && e->GetNode(0) == Node(i) && e->GetNode(1) == partner(i);
+  }
+  if (reuse) {
+    EdgeList->SetClosed(Closed());
+    EdgeList->SetOrientation(Orientation());
+    for (int i = 0; i < edges; ++i)
+      EdgeList->EdgeAt(i)->Renew(EdgeList->DepositionType(), EdgeList->VectorGenData, Elements != nullptr);
+  } else {
+    EdgeList->RemoveAll(nullptr);
+    EdgeList->SetClosed(Closed());
+    EdgeList->SetOrientation(Orientation());
+    // Past two nodes no pair comes twice: the edges go in without the
+    // search for a held one.
+    for (int i = 0; n >= 2 && i < n; ++i)
+      if (TDepositionNodeLine* other = partner(i)) EdgeList->AddEdge(Node(i), other, n == 2);
+  }
+  if (n >= 2) {
     EdgeList->SetNormalVectors();
     EdgeList->SetCorners(Elements, Boundary);
   }

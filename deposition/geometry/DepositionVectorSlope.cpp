@@ -106,6 +106,9 @@ TDepositionVectorSlope::TDepositionVectorSlope(TWhichSide ADepositionDirection, 
 }
 
 void TDepositionVectorSlope::InitialiseEdges(TEdgeDeposition* AEdge) {
+  // Room for a corner's two edges from the start: a corner vector sizes
+  // them again after this base part is made (most of a line's vectors).
+  Edge.reserve(2);
   Edge.assign(static_cast<size_t>(EdgeCount()), nullptr);
   Edge[0] = AEdge;
 }
@@ -127,11 +130,7 @@ void TDepositionVectorSlope::SetStartElevation(double Value) {
 void TDepositionVectorSlope::SetSurfaceIntersection(const TCoOrd& ACoOrd, TElementSurface* Element) {
   if (!Element) return;
   if (FSideSlope && FSideSlope->Verify()) {
-    const TSideSlopeSurfaceIntersection hit = FSideSlope->GetSurfaceIntersection(ACoOrd, Vector, Element);
-    FCoOrd = NodeCoOrd = SurfaceCoOrd = hit.CoOrd;
-    SurfaceIntersect = hit.IntersectSurface();
-    TDepositionVector::SetMinElevation(static_cast<float>(hit.CoOrd.z));
-    RecomputeStartChainage();
+    SetSurfaceMeeting(FSideSlope->GetSurfaceIntersection(ACoOrd, Vector, Element));
   } else {
     StartChainage = 0;
     TCoOrd point = ACoOrd;
@@ -139,6 +138,13 @@ void TDepositionVectorSlope::SetSurfaceIntersection(const TCoOrd& ACoOrd, TEleme
     FCoOrd = NodeCoOrd = SurfaceCoOrd = point;
     SurfaceIntersect = true;
   }
+}
+
+void TDepositionVectorSlope::SetSurfaceMeeting(const TSideSlopeSurfaceIntersection& Hit) {
+  FCoOrd = NodeCoOrd = SurfaceCoOrd = Hit.CoOrd;
+  SurfaceIntersect = Hit.IntersectSurface();
+  TDepositionVector::SetMinElevation(static_cast<float>(Hit.CoOrd.z));
+  RecomputeStartChainage();
 }
 
 void TDepositionVectorSlope::TakeSurfaceIntersection(const TDepositionVectorSlope& Other) {
@@ -296,8 +302,10 @@ TCoOrd TDepositionVectorSlope::RayIntersection(const TDepositionVectorSlope* Oth
 // meeting.
 void TDepositionVectorSlope::SetVectorLimit(TListEdgeDeposition* EdgeList, TListElementSurface* /*Elements*/) {
   auto maximum = [this] { return static_cast<double>(FMaxElevation); };
-  auto setMaximum = [this](double Value) { SetMaxElevation(static_cast<float>(Value)); };
-  // The target cap holds however the search ends.
+  // The search moves the maximum alone: the end point at it (which nothing
+  // here reads) is found once, by the cap below.
+  auto setMaximum = [this](double Value) { TDepositionVector::SetMaxElevation(static_cast<float>(Value)); };
+  // The target cap holds however the search ends (and sets the end point).
   struct TCap {
     TDepositionVectorSlope* V;
     ~TCap() { V->SetMaxElevation(static_cast<float>(std::min<double>(V->FMaxElevation, V->TargetMaxElevation))); }

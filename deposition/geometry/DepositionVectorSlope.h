@@ -34,6 +34,7 @@ class TListDepositionVectorSlope;
 class TListEdgeDeposition;
 class TVectorSlope;
 class TVectorSlopeArray;
+struct TSideSlopeSurfaceIntersection;
 
 // The deposition type of a line, its edges and its vectors (one byte).
 enum TDepositionType : uint8_t {
@@ -157,6 +158,10 @@ class TDepositionVectorSlope : public TDepositionVector {
   // terrain gives the start, node and surface point; without a valid
   // template the point on Element under ACoOrd. Nothing without Element.
   void SetSurfaceIntersection(const TCoOrd& ACoOrd, TElementSurface* Element);
+  // What SetSurfaceIntersection sets from the walk's answer Hit (with a
+  // valid template): start, node and surface point, the meeting flag, the
+  // minimum and raise elevations, the start chainage.
+  void SetSurfaceMeeting(const TSideSlopeSurfaceIntersection& Hit);
   // What SetSurfaceIntersection set in Other (start, node and surface point,
   // the meeting flag, the minimum and raise elevations, the start
   // chainage), taken as it stands: for a vector made as Other was, from the

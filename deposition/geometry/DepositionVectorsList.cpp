@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -17,6 +18,53 @@
 #include "render/IShader.h"
 
 namespace DepositionVectorsListText {
+
+// A set of vectors asked once for every entry of the sequence: pointers in
+// an open-addressed table (a multiplicative hash, the next slot on a
+// collision), about half full.
+class TVectorSet {
+ public:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  // Each vector with its first place in Vectors (nullptr left out).
+  template <class TPointer>
+  explicit TVectorSet(const std::vector<TPointer>& Vectors) {
+    size_t size = 16;
+    while (size < 2 * Vectors.size()) size *= 2;
+    FSlots.assign(size, nullptr);
+    FPlaces.assign(size, kNone);
+    FMask = size - 1;
+    for (size_t k = 0; k < Vectors.size(); ++k)
+      if (const TDepositionVector* v = Vectors[k])
+        for (size_t i = Slot(v);; i = (i + 1) & FMask) {
+          if (FSlots[i] == v) break;
+          if (!FSlots[i]) {
+            FSlots[i] = v;
+            FPlaces[i] = k;
+            break;
+          }
+        }
+  }
+  bool Contains(const TDepositionVector* V) const { return Place(V) != kNone; }
+  // V's first place; kNone when V is not held (or is nullptr).
+  size_t Place(const TDepositionVector* V) const {
+    if (!V) return kNone;
+    for (size_t i = Slot(V);; i = (i + 1) & FMask) {
+      if (FSlots[i] == V) return FPlaces[i];
+      if (!FSlots[i]) return kNone;
+    }
+  }
+
+ private:
+  size_t Slot(const TDepositionVector* V) const {
+    // Vectors are heap blocks: the low bits carry little.
+    const auto a = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(V));
+    return static_cast<size_t>(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 32) & FMask;
+  }
+  std::vector<const TDepositionVector*> FSlots;
+  std::vector<size_t> FPlaces;
+  size_t FMask = 0;
+};
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -246,26 +294,23 @@ void TDepositionVectorsList::AddVectorLists(const std::vector<const TListDeposit
     return;
   }
   // A vector already held, or met earlier among the lists, is not added
-  // again. The vectors added, sorted, answer both: each held vector is looked
-  // up among them (tens of thousands of vectors: no allocation per vector,
-  // and the held ones are not sorted).
+  // again. The vectors added, in a table, answer both: each held vector is
+  // looked up among them (tens of thousands of vectors: no allocation per
+  // vector, and the held ones are not sorted).
   std::vector<TDepositionVector*> adding;
   for (const TListDepositionVector* vectors : Lists)
     for (int i = 0; i < vectors->Count(); ++i) adding.push_back(vectors->Vector(i));
   // Each vector's first place among those added; later places are skipped.
-  std::vector<std::pair<const TDepositionVector*, size_t>> firsts;
-  firsts.reserve(adding.size());
-  for (size_t i = 0; i < adding.size(); ++i) firsts.emplace_back(adding[i], i);
-  std::sort(firsts.begin(), firsts.end());
+  const DepositionVectorsListText::TVectorSet firsts(adding);
   std::vector<bool> skip(adding.size(), false);
-  for (size_t i = 1; i < firsts.size(); ++i)
-    if (firsts[i].first && firsts[i - 1].first == firsts[i].first) skip[firsts[i].second] = true;
-  for (int i = 0; i < Count() && !firsts.empty(); ++i) {
+  for (size_t i = 0; i < adding.size(); ++i)
+    if (adding[i] && firsts.Place(adding[i]) != i) skip[i] = true;
+  for (int i = 0; i < Count() && !adding.empty(); ++i) {
     const TDepositionVector* vector = Entry(i)->Vector();
     if (!vector) continue;
     // The first place of a held vector (the later ones are skipped already).
-    const auto at = std::lower_bound(firsts.begin(), firsts.end(), std::make_pair(vector, size_t{0}));
-    if (at != firsts.end() && at->first == vector) skip[at->second] = true;
+    const size_t at = firsts.Place(vector);
+    if (at != DepositionVectorsListText::TVectorSet::kNone) skip[at] = true;
   }
   for (size_t i = 0; i < adding.size(); ++i)
     if (!skip[i]) NewData(adding[i]);
@@ -286,8 +331,8 @@ void TDepositionVectorsList::RemoveVectorLists(const std::vector<const TListDepo
       for (int i = 0; i < vectors->Count(); ++i)
         if (const TDepositionVector* vector = vectors->Vector(i)) gone.push_back(vector);
   if (gone.empty()) return;
-  std::sort(gone.begin(), gone.end());
-  RemoveAll([this, &gone](int Index) { return std::binary_search(gone.begin(), gone.end(), Entry(Index)->Vector()); });
+  const DepositionVectorsListText::TVectorSet leaving(gone);
+  RemoveAll([this, &leaving](int Index) { return leaving.Contains(Entry(Index)->Vector()); });
 }
 
 void TDepositionVectorsList::RemoveEmptyEntries() {

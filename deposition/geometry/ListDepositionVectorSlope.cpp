@@ -215,8 +215,17 @@ class TCrossingIndex {
     std::vector<int> fill(FStart.begin(), FStart.end() - 1);
     for (size_t i = 0; i < n; ++i)
       if (FState[i] == kGridded)
-        ForCells(FBoxes[i], [&](size_t c) { FMembers[static_cast<size_t>(fill[c]++)] = static_cast<int>(i); });
+        ForCells(FBoxes[i], [&](size_t c) {
+          FMembers[static_cast<size_t>(fill[c]++)] = {FBoxes[i], static_cast<int>(i)};
+        });
     FSeen.assign(n, 0);
+  }
+
+  // Whether B would be among A's candidates: neither is left out and their
+  // boxes (as they now stand) meet.
+  bool Candidate(int A, int B) const {
+    const auto a = static_cast<size_t>(A), b = static_cast<size_t>(B);
+    return FState[a] != kNever && FState[b] != kNever && Meet(FBoxes[a], FBoxes[b]);
   }
 
   // The vectors whose boxes meet vector A's, in list order.
@@ -233,12 +242,15 @@ class TCrossingIndex {
     ++FStamp;
     if (FColumns > 0)
       ForCells(box, [&](size_t c) {
+        // The box a member was gridded with is its box while it stays
+        // gridded (a grown box leaves the grid for the extras).
         for (int m = FStart[c]; m < FStart[c + 1]; ++m) {
-          const int i = FMembers[static_cast<size_t>(m)];
-          const auto u = static_cast<size_t>(i);
+          const TMember& member = FMembers[static_cast<size_t>(m)];
+          if (!Meet(box, member.Box)) continue;
+          const auto u = static_cast<size_t>(member.Index);
           if (FSeen[u] == FStamp || FState[u] != kGridded) continue;
           FSeen[u] = FStamp;
-          if (Meet(box, FBoxes[u])) Out.push_back(i);
+          Out.push_back(member.Index);
         }
       });
     for (int i : FExtra)
@@ -269,6 +281,11 @@ class TCrossingIndex {
  private:
   struct TBox {
     double X0, Y0, X1, Y1;
+  };
+  // A vector in a cell with the box it was gridded with, side by side.
+  struct TMember {
+    TBox Box;
+    int Index;
   };
   enum : uint8_t { kGridded, kExtra, kNever };
   static constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -305,7 +322,8 @@ class TCrossingIndex {
   std::vector<int> FExtra;
   double FX0 = 0, FY0 = 0, FCellX = 1, FCellY = 1;
   int FColumns = 0, FRows = 0;
-  std::vector<int> FStart, FMembers;
+  std::vector<int> FStart;
+  std::vector<TMember> FMembers;
   std::vector<uint32_t> FSeen;
   uint32_t FStamp = 0;
 };
@@ -353,6 +371,20 @@ void TListDepositionVectorSlope::SetVectorLimits(TListEdgeDeposition* AEdgeList,
   // a pair whose boxes do not meet would not cross. When a cap grows a box
   // the rest of A's candidates are found again.
   std::vector<int> candidates;
+  // A few accepted vectors after A (the plain vectors of a line whose
+  // vectors are nearly all corners) are tested in turn against the boxes as
+  // they stand: the same vectors in the same order as the grid would give.
+  constexpr size_t kScanned = 64;
+  std::vector<int> plain;
+  for (int i = 0; i < static_cast<int>(all.size()); ++i)
+    if (!corner[static_cast<size_t>(i)]) plain.push_back(i);
+  auto againstPlainAfter = [&](int A) {
+    const auto first = std::upper_bound(plain.begin(), plain.end(), A);
+    if (static_cast<size_t>(plain.end() - first) > kScanned) return false;
+    for (auto B = first; B != plain.end(); ++B)
+      if (index.Candidate(A, *B)) pair(A, *B);
+    return true;
+  };
   auto against = [&](int A, auto Accept) {
     index.Candidates(A, candidates);
     for (size_t k = 0; k < candidates.size(); ++k) {
@@ -366,7 +398,8 @@ void TListDepositionVectorSlope::SetVectorLimits(TListEdgeDeposition* AEdgeList,
   // Corners against the plain vectors after them, corners against corners,
   // then plain vectors against every other vector.
   for (int A = 0; A < n; ++A)
-    if (corner[static_cast<size_t>(A)]) against(A, [&](int B) { return B > A && !corner[static_cast<size_t>(B)]; });
+    if (corner[static_cast<size_t>(A)] && !againstPlainAfter(A))
+      against(A, [&](int B) { return B > A && !corner[static_cast<size_t>(B)]; });
   for (int A = 0; A < n; ++A)
     if (corner[static_cast<size_t>(A)]) against(A, [&](int B) { return corner[static_cast<size_t>(B)] != 0; });
   for (int A = 0; A < n; ++A)

@@ -1,9 +1,14 @@
 #include "deposition/geometry/ListEdgeDeposition.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <new>
 #include <numbers>
+#include <typeinfo>
 
 #include "core/Exceptions.h"
 #include "core/Stream.h"
@@ -39,6 +44,20 @@ TEdgeDeposition::TEdgeDeposition(TDepositionType ADepositionType, TDepositionVec
     : TTwoDEdge(nullptr, nullptr), VectorGenData(AVectorGenData), DepositionType(ADepositionType) {}
 
 TEdgeDeposition::~TEdgeDeposition() = default;
+
+void TEdgeDeposition::Renew(TDepositionType Type, TDepositionVectorData* Data, bool KeepCorners) {
+  DepositionType = Type;
+  VectorGenData = Data;
+  Marked = false;
+  NormalVector = TVector3();
+  Vector = TVector3();
+  EdgeLimits = {};
+  if (!KeepCorners) {
+    Corner[0].reset();
+    Corner[1].reset();
+  }
+  SetLimits();
+}
 
 TDepositionNodeLine* TEdgeDeposition::GetDepositionNode(int Index) const {
   return dynamic_cast<TDepositionNodeLine*>(GetNode(Index));
@@ -192,11 +211,26 @@ std::unique_ptr<TDepositionVectorSlope> TEdgeDeposition::StartVector(TListRaiseE
   TDepositionNodeLine* n0 = GetDepositionNode(0);
   if (!n0 || !Elements || !EdgeList || !Corner[0]) return nullptr;
   const TCoOrd P = GetSurfacePoint(0);
-  TElementSurface* T = P.IsNan() ? nullptr : Elements->GetElementCoOrd(P);
+  // Where the corner's own walk met nothing, this vector's walk is that
+  // walk again (from the node, along the corner vector, with the node's
+  // template): its answer is known, and so is the triangle holding P.
+  TElementSurface* T = nullptr;
+  const bool repeat = SurfaceIntersect && n0->FSideSlope && n0->FSideSlope->Verify() &&
+                      Corner[0]->RepeatsUnmetWalk(P, Corner[0]->Vector, n0->FSideSlope, T);
+  if (!repeat) T = P.IsNan() ? nullptr : Elements->GetElementCoOrd(P);
   if (!T) return nullptr;
   auto corner = std::make_unique<TVectorDepositionSlopeCorner>(
       EdgeList->DepositionSide(), EdgeList->VectorDirection(), vtVectorBoundary, P, Corner[0]->Vector,
-      n0->FSideSlope, n0->Material, n0->Materials(), SurfaceIntersect, T, previous, this, n0->MaxElevation());
+      n0->FSideSlope, n0->Material, n0->Materials(), SurfaceIntersect && !repeat, T, previous, this,
+      n0->MaxElevation());
+  if (repeat) {
+    // As the walk would have left it: the start where it stands, no meeting.
+    TSideSlopeSurfaceIntersection none;
+    none.Chainage = n0->FSideSlope->Chainage(P.z);
+    none.CoOrd = P;
+    corner->SetSurfaceMeeting(none);
+    corner->TDepositionVector::SetMinElevation(static_cast<float>(corner->SurfaceCoOrd.z));
+  }
   corner->RaiseElev = n0->FRaiseElev;
   corner->TDepositionVector::SetMinElevation(static_cast<float>(P.z));
   return corner;
@@ -265,6 +299,32 @@ TEdgeCorner::TEdgeCorner(TEdgeDeposition* AStartEdge, TEdgeDeposition* AEndEdge,
 
 TEdgeCorner::~TEdgeCorner() = default;
 
+void TEdgeCorner::Renew(TEdgeDeposition* AStartEdge, TEdgeDeposition* AEndEdge) {
+  SetNode(0, nullptr);
+  FWalkFrom = TCoOrd();
+  FWalkElement = nullptr;
+  Marked = false;
+  FStartEdge = AStartEdge;
+  FEndEdge = AEndEdge;
+  SetCornerVector();
+  // The slope vector is made new in its own room: no allocation per corner
+  // and generation.
+  TDepositionVectorSlope* v = DepositionVector.get();
+  if (!v || typeid(*v) != typeid(TDepositionVectorSlope)) {
+    DepositionVector = std::make_unique<TDepositionVectorSlope>();
+    return;
+  }
+  std::destroy_at(v);
+  try {
+    std::construct_at(v);
+  } catch (...) {
+    // The room holds no object any more: freed as it came (a plain new).
+    DepositionVector.release();
+    ::operator delete(static_cast<void*>(v));
+    throw;
+  }
+}
+
 void TEdgeCorner::SetStartEdge(TEdgeDeposition* Value) {
   FStartEdge = Value;
   SetCornerVector();
@@ -320,11 +380,35 @@ void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASi
     const TDepositionVectorSlope& t = *Twin->DepositionVector;
     if (t.uVectorSlope() == ASideSlope && t.Vector.x == Vector.x && t.Vector.y == Vector.y && t.Vector.z == Vector.z) {
       v.TakeSurfaceIntersection(t);
+      FWalkFrom = Twin->FWalkFrom;
+      FWalkElement = Twin->FWalkElement;
       return;
     }
   }
   TElementSurface* element = Elements->GetElementCoOrd(Node->CoOrd);
-  if (element) v.SetSurfaceIntersection(Node->CoOrd, element);
+  if (!element) return;
+  v.SetSurfaceIntersection(Node->CoOrd, element);
+  if (ASideSlope && ASideSlope->Verify()) {
+    FWalkFrom = Node->CoOrd;
+    FWalkElement = element;
+  }
+}
+
+bool TEdgeCorner::RepeatsUnmetWalk(const TCoOrd& From, const TVector3& Direction, const TVectorSlope* Slope,
+                                   TElementSurface*& Element) const {
+  // The same bits, not merely equal values (a signed zero walks alike but
+  // would be kept as it came).
+  const auto same = [](double A, double B) { return std::bit_cast<uint64_t>(A) == std::bit_cast<uint64_t>(B); };
+  const auto samePoint = [&same](const TCoOrd& A, const TCoOrd& B) {
+    return same(A.x, B.x) && same(A.y, B.y) && same(A.z, B.z);
+  };
+  const TDepositionVectorSlope* v = DepositionVector.get();
+  if (!FWalkElement || !v || v->SurfaceIntersect || !Slope || v->uVectorSlope() != Slope) return false;
+  if (!samePoint(From, FWalkFrom) || !samePoint(v->SurfaceCoOrd, FWalkFrom)) return false;
+  if (!same(Direction.x, v->Vector.x) || !same(Direction.y, v->Vector.y) || !same(Direction.z, v->Vector.z))
+    return false;
+  Element = FWalkElement;
+  return true;
 }
 
 // --- Runs of edges for the limit search ---------------------------------------------
@@ -502,9 +586,17 @@ void TListEdgeDeposition::SetCorners(TListElementSurface* Elements, const TTwoDE
     TVectorSlope* slope = n0 ? n0->FSideSlope : nullptr;
     const TEdgeCorner* before = i > 0 ? EdgeAt(i - 1)->Corner[1].get() : nullptr;
     const TEdgeCorner* after = i == count - 1 && i > 0 ? EdgeAt(0)->Corner[0].get() : nullptr;
-    E->Corner[0] = std::make_unique<TEdgeCorner>(E->PreviousEdge(), E, n0);
+    // An edge made again in place keeps its corner objects, made as new.
+    const auto corner = [](std::unique_ptr<TEdgeCorner>& Corner, TEdgeDeposition* Start, TEdgeDeposition* End,
+                           TDepositionNodeLine* Node) {
+      if (Corner)
+        Corner->Renew(Start, End);
+      else
+        Corner = std::make_unique<TEdgeCorner>(Start, End, Node);
+    };
+    corner(E->Corner[0], E->PreviousEdge(), E, n0);
     E->Corner[0]->SetDepositionNode(n0, slope, boundary, Elements, before);
-    E->Corner[1] = std::make_unique<TEdgeCorner>(E, E->NextEdge(), n1);
+    corner(E->Corner[1], E, E->NextEdge(), n1);
     E->Corner[1]->SetDepositionNode(n1, slope, boundary, Elements, after);
     E->EdgeLimits = {E->GetSurfacePoint(0), E->GetSurfacePoint(1)};
     E->Vector = ListEdgeDepositionText::PlanUnit(E->EdgeLimits[0], E->EdgeLimits[1]);

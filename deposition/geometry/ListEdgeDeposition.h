@@ -39,6 +39,11 @@ class TEdgeDeposition : public TTwoDEdge {
   TEdgeDeposition(TDepositionType ADepositionType, TDepositionVectorData* AVectorGenData);
   ~TEdgeDeposition() override;
 
+  // The edge as a new one over its nodes would stand in a list of
+  // deposition type Type and generation data Data: no normal, direction
+  // nor surface points, not marked, limits from its nodes. Its corners are
+  // kept for SetCorners to set again (freed without KeepCorners).
+  void Renew(TDepositionType Type, TDepositionVectorData* Data, bool KeepCorners);
   TDepositionNodeLine* GetDepositionNode(int Index) const;
   void SetDepositionNode(int Index, TDepositionNodeLine* Node);
   // The stored direction between the surface points (not node 1 - node 0).
@@ -114,6 +119,9 @@ class TEdgeCorner : public TTwoDEdge {
   TEdgeCorner(TEdgeDeposition* AStartEdge, TEdgeDeposition* AEndEdge, TNode3D* Node);
   ~TEdgeCorner() override;
 
+  // The corner as a new one between these edges would stand: no node, a
+  // new slope vector.
+  void Renew(TEdgeDeposition* AStartEdge, TEdgeDeposition* AEndEdge);
   TEdgeDeposition* StartEdge() const { return FStartEdge; }
   TEdgeDeposition* EndEdge() const { return FEndEdge; }
   // Both recompute the corner vector.
@@ -129,6 +137,13 @@ class TEdgeCorner : public TTwoDEdge {
   void SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASideSlope, const TTwoDEdgeList* ModelBoundary,
                          TListElementSurface* Elements, const TEdgeCorner* Twin = nullptr);
 
+  // Whether a walk of Slope from From along Direction (a valid template)
+  // is the one this corner's vector made and met nothing by: its answer
+  // is then From itself with no triangle, and Element the triangle the
+  // walk started in (the terrain holding From, as the terrain answers it).
+  bool RepeatsUnmetWalk(const TCoOrd& From, const TVector3& Direction, const TVectorSlope* Slope,
+                        TElementSurface*& Element) const;
+
   // The plain slope vector that finds the surface point; owned.
   std::unique_ptr<TDepositionVectorSlope> DepositionVector;
   // The corner vector: ns + ne scaled to a component of 1 along ns; a
@@ -141,6 +156,10 @@ class TEdgeCorner : public TTwoDEdge {
 
   TEdgeDeposition* FStartEdge = nullptr;
   TEdgeDeposition* FEndEdge = nullptr;
+  // The vector's walk to the terrain: where it started, in which triangle
+  // (nullptr: no walk of a valid template).
+  TCoOrd FWalkFrom;
+  TElementSurface* FWalkElement = nullptr;
 };
 
 // Two consecutive active vectors of a slope list (not owned).

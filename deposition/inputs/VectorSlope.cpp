@@ -531,17 +531,17 @@ double CornerReach(const TListElementSurface& Elements) {
   return found;
 }
 
-// The grid over the nodes Points (finite in plan, not NaN in height) in the
+// The empty grid for Count nodes (finite in plan, not NaN in height) in the
 // box X0..X1, Y0..Y1, for triangles whose corners lie within Corners of any
 // point they hold; nullptr when the box or the triangles give no usable grid.
-std::shared_ptr<const TScopedTerrainRange::TBounds> MakeBounds(const std::vector<TCoOrd>& Points, double X0,
-                                                                double X1, double Y0, double Y1, double Corners) {
-  if (Points.empty() || !std::isfinite(Corners)) return nullptr;
+std::shared_ptr<TScopedTerrainRange::TBounds> MakeGrid(std::size_t Count, double X0, double X1, double Y0, double Y1,
+                                                       double Corners) {
+  if (Count == 0 || !std::isfinite(Corners)) return nullptr;
   const double w = X1 - X0, h = Y1 - Y0;
   if (!std::isfinite(w) || !std::isfinite(h)) return nullptr;
   // About four nodes a cell, no more than 2^11 cells a side.
   constexpr double kSide = 2048;
-  double cell = std::sqrt(std::max(w, 0.0) * std::max(h, 0.0) * 4 / static_cast<double>(Points.size()));
+  double cell = std::sqrt(std::max(w, 0.0) * std::max(h, 0.0) * 4 / static_cast<double>(Count));
   cell = std::max({cell, w / kSide, h / kSide});
   if (!(cell > 0) || !std::isfinite(cell)) cell = std::max({w, h, 1.0});
   auto bounds = std::make_shared<TScopedTerrainRange::TBounds>();
@@ -555,14 +555,39 @@ std::shared_ptr<const TScopedTerrainRange::TBounds> MakeBounds(const std::vector
   const std::size_t cells = static_cast<std::size_t>(bounds->Columns) * static_cast<std::size_t>(bounds->Rows);
   bounds->Low.assign(cells, std::numeric_limits<double>::infinity());
   bounds->High.assign(cells, -std::numeric_limits<double>::infinity());
-  for (const TCoOrd& p : Points) {
-    const std::size_t c = static_cast<std::size_t>(bounds->Row(p.y)) * static_cast<std::size_t>(bounds->Columns) +
-                          static_cast<std::size_t>(bounds->Column(p.x));
-    bounds->Low[c] = std::min(bounds->Low[c], p.z);
-    bounds->High[c] = std::max(bounds->High[c], p.z);
-  }
   return bounds;
 }
+
+// The node P taken into its cell's lowest and highest elevation.
+void AddToGrid(TScopedTerrainRange::TBounds& Bounds, const TCoOrd& P) {
+  const std::size_t c = static_cast<std::size_t>(Bounds.Row(P.y)) * static_cast<std::size_t>(Bounds.Columns) +
+                        static_cast<std::size_t>(Bounds.Column(P.x));
+  Bounds.Low[c] = std::min(Bounds.Low[c], P.z);
+  Bounds.High[c] = std::max(Bounds.High[c], P.z);
+}
+
+// The grid over the nodes Points in the box X0..X1, Y0..Y1 (see MakeGrid).
+std::shared_ptr<const TScopedTerrainRange::TBounds> MakeBounds(const std::vector<TCoOrd>& Points, double X0,
+                                                                double X1, double Y0, double Y1, double Corners) {
+  std::shared_ptr<TScopedTerrainRange::TBounds> bounds = MakeGrid(Points.size(), X0, X1, Y0, Y1, Corners);
+  if (bounds)
+    for (const TCoOrd& p : Points) AddToGrid(*bounds, p);
+  return bounds;
+}
+
+// What the last range found of a terrain's plan, kept for its change stamp:
+// the box and the count of the nodes the grid was made over. While the
+// terrain's plan stands the next search lays the nodes into a grid of that
+// box as it reads them, and keeps it when the nodes turn out to give the
+// same box and count (the grid is then the one the box and count make).
+struct TGridPlan {
+  uint64_t Stamp = 0;
+  const TListElementSurface* Elements = nullptr;
+  std::size_t Count = 0;
+  double X0 = 0, X1 = 0, Y0 = 0, Y1 = 0;
+};
+std::mutex GridPlanLock;
+TGridPlan GridPlan;
 
 }  // namespace
 
@@ -579,8 +604,20 @@ const TScopedTerrainRange::TRange* TScopedTerrainRange::For(const TListData* Ele
     // over), and the nodes that can bound a triangle kept for the grid.
     constexpr double kInf = std::numeric_limits<double>::infinity();
     double low = kInf, high = -kInf, x0 = kInf, x1 = -kInf, y0 = kInf, y1 = -kInf;
+    const double corners = CornerReach(*source);
+    const uint64_t stamp = source->ChangeStamp();
+    TGridPlan plan;
+    {
+      const std::lock_guard<std::mutex> hold(GridPlanLock);
+      if (GridPlan.Stamp == stamp && stamp != 0 && GridPlan.Elements == source) plan = GridPlan;
+    }
+    // The grid of the last search's plan, filled as the nodes are read;
+    // the nodes themselves kept when there is none.
+    std::shared_ptr<TScopedTerrainRange::TBounds> laid =
+        plan.Elements ? MakeGrid(plan.Count, plan.X0, plan.X1, plan.Y0, plan.Y1, corners) : nullptr;
     thread_local std::vector<TCoOrd> points;
     points.clear();
+    std::size_t gridded = 0;
     // The nodes lie apart in memory: each is asked for a few nodes ahead.
     constexpr int kAhead = 16;
     const int count = nodes->Count();
@@ -595,7 +632,11 @@ const TScopedTerrainRange::TRange* TScopedTerrainRange::For(const TListData* Ele
       x1 = std::max(x1, c.x);
       y0 = std::min(y0, c.y);
       y1 = std::max(y1, c.y);
-      points.push_back(c);
+      ++gridded;
+      if (laid)
+        AddToGrid(*laid, c);
+      else
+        points.push_back(c);
     }
     if (!std::isfinite(low) || !std::isfinite(high)) {
       TerrainRange.Elements = nullptr;
@@ -603,7 +644,22 @@ const TScopedTerrainRange::TRange* TScopedTerrainRange::For(const TListData* Ele
     }
     TerrainRange.Low = low;
     TerrainRange.High = high;
-    TerrainRange.Bounds = MakeBounds(points, x0, x1, y0, y1, CornerReach(*source));
+    if (laid && gridded == plan.Count && x0 == plan.X0 && x1 == plan.X1 && y0 == plan.Y0 && y1 == plan.Y1) {
+      TerrainRange.Bounds = std::move(laid);
+    } else {
+      if (laid) {
+        // Another box (a node's height became a number or stopped being
+        // one): the nodes are read again for the grid of this one.
+        points.clear();
+        for (int i = 0; i < count; ++i) {
+          const TCoOrd& c = nodes->GetNode(i)->CoOrd;
+          if (!std::isnan(c.z) && std::isfinite(c.x) && std::isfinite(c.y)) points.push_back(c);
+        }
+      }
+      TerrainRange.Bounds = MakeBounds(points, x0, x1, y0, y1, corners);
+      const std::lock_guard<std::mutex> hold(GridPlanLock);
+      GridPlan = {stamp, source, gridded, x0, x1, y0, y1};
+    }
   }
   return &TerrainRange;
 }

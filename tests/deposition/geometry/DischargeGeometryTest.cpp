@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include <QFile>
 #include <QJsonArray>
@@ -21,6 +22,7 @@
 #include "deposition/geometry/DepositionNodePoint.h"
 #include "deposition/geometry/DepositionPath.h"
 #include "deposition/geometry/FormatDepositionNode.h"
+#include "deposition/geometry/ListEdgeDeposition.h"
 #include "deposition/geometry/UndoDeposition.h"
 #include "deposition/inputs/ArrayBeachProfile.h"
 #include "deposition/inputs/ArrayMaterial.h"
@@ -647,6 +649,117 @@ TEST(DischargeGeometry, EndToEnd) {
   EXPECT_EQ(points.Count(), 2);
   EXPECT_EQ(points.Point(1)->Vector(), points.Vectors->Vector(1));
   EXPECT_EQ(points.Point(1)->Angle, std::numbers::pi * 1.5);
+}
+
+namespace {
+// The line's vectors as far as generation sets them, and its edges'
+// surface points: NaN counts as equal to NaN.
+std::vector<double> LineState(const TDepositionLine& Line) {
+  std::vector<double> state;
+  const auto add = [&state](const TCoOrd& c) { state.insert(state.end(), {c.x, c.y, c.z}); };
+  for (int i = 0; i < Line.DepositionVectors->Count(); ++i) {
+    const TDepositionVectorSlope* v = Line.DepositionVectors->SlopeVector(i);
+    add(v->GetCoOrd());
+    add(v->SurfaceCoOrd);
+    add(v->NodeCoOrd);
+    add(v->EndCoOrd);
+    state.insert(state.end(), {v->StartChainage, v->MaxElevation(), v->MinElevation(), v->RaiseElevation(),
+                               v->Vector.x, v->Vector.y, v->SurfaceIntersect ? 1.0 : 0.0, v->IsCorner() ? 1.0 : 0.0,
+                               v->Order()});
+  }
+  for (int i = 0; i < Line.EdgeList->Count(); ++i) {
+    const TEdgeDeposition* e = Line.EdgeList->EdgeAt(i);
+    add(e->EdgeLimits[0]);
+    add(e->EdgeLimits[1]);
+    state.insert(state.end(), {e->NormalVector.x, e->NormalVector.y, e->Vector.x, e->Vector.y});
+  }
+  return state;
+}
+
+void ExpectSameState(const std::vector<double>& A, const std::vector<double>& B) {
+  ASSERT_EQ(A.size(), B.size());
+  for (size_t i = 0; i < A.size(); ++i)
+    if (!(std::isnan(A[i]) && std::isnan(B[i]))) {
+      EXPECT_EQ(A[i], B[i]) << "at " << i;
+    }
+}
+}  // namespace
+
+// A line made again after its nodes moved keeps its edges and corners (made
+// again in place) and gives what a line made afresh at those nodes gives:
+// open and closed, over a rolling terrain, with sides that meet the terrain
+// and sides that walk off its edge without meeting it.
+TEST(DischargeGeometry, LineMadeAgainInPlaceMatchesAFreshLine) {
+  PlaneTest::TTerrain terrain;
+  const auto ground = [](double x, double y) { return 100 + 0.05 * x - 0.03 * y + 2 * std::sin(x / 17) * std::cos(y / 23); };
+  terrain.Grid(20, 20, 10, 0, 0, ground);
+  struct TCase {
+    const char* Name;
+    bool Closed;
+    std::vector<TCoOrd> Before, After;
+    // Some sides are meant to walk off the terrain without meeting it.
+    bool SomeUnmet;
+  };
+  const auto onGround = [&ground](double x, double y, double dz) { return TCoOrd(x, y, ground(x, y) + dz); };
+  const std::vector<TCase> cases = {
+      {"open, across the middle", false,
+       {onGround(30, 40, 0), onGround(90, 60, 0.5), onGround(150, 50, -0.5), onGround(170, 120, 0)},
+       {onGround(32, 44, -0.2), onGround(95, 64, 0.3), onGround(150, 50, -0.5), onGround(165, 125, 1)}, false},
+      {"open, near the terrain's edges", false,
+       {onGround(196, 20, 0.2), onGround(197, 100, -0.1), onGround(195, 180, 0), onGround(4, 185, 0.3)},
+       {onGround(197, 25, 0.1), onGround(196, 105, 0.4), onGround(196, 175, -0.3), onGround(3, 186, 0)}, true},
+      {"closed", true,
+       {onGround(50, 50, 0), onGround(150, 55, 0.4), onGround(145, 150, -0.3), onGround(55, 145, 0)},
+       {onGround(52, 48, 0.1), onGround(152, 57, 0), onGround(145, 150, -0.3), onGround(45, 155, 0.6)}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto make = [&c](TDepositionLineArray& Lines, const std::vector<TCoOrd>& Nodes) {
+      Lines.AddNew(0);
+      TDepositionLine* line = Lines.Line(Lines.Count() - 1);
+      for (const TCoOrd& p : Nodes) line->Add(p);
+      line->SetClosed(c.Closed);
+      line->UpdateDepositionType();
+      return line;
+    };
+    TModel moved, fresh;
+    TDepositionLineArray movedLines(&moved.VectorArray, &moved.Params), freshLines(&fresh.VectorArray, &fresh.Params);
+    TDepositionLine* line = make(movedLines, c.Before);
+    movedLines.GenerateDepositionVectors(terrain.Surface.get());
+    ASSERT_TRUE(line->HasVectors());
+    const TEdgeDeposition* firstEdge = line->EdgeList->EdgeAt(0);
+    for (int k = 0; k < line->Count(); ++k) line->Node(k)->CoOrd = c.After[static_cast<size_t>(k)];
+    line->SetDataChanged(true);
+    movedLines.GenerateDepositionVectors(terrain.Surface.get());
+    EXPECT_EQ(line->EdgeList->EdgeAt(0), firstEdge) << "the edges were made again in place";
+
+    TDepositionLine* other = make(freshLines, c.After);
+    freshLines.GenerateDepositionVectors(terrain.Surface.get());
+    ExpectSameState(LineState(*line), LineState(*other));
+    // Each corner vector stands where the side from its edge's surface
+    // point, walked along the corner vector, meets the terrain (or where it
+    // starts, without a meeting), whether it walked or took its corner's
+    // answer.
+    int unmet = 0;
+    for (int i = 0; i < line->DepositionVectors->Count(); ++i) {
+      const TDepositionVectorSlope* v = line->DepositionVectors->SlopeVector(i);
+      unmet += v->SurfaceIntersect ? 0 : 1;
+      if (!v->IsCorner()) continue;
+      const TEdgeDeposition* edge = v->Edge[0];
+      const TCoOrd from = edge->GetSurfacePoint(0);
+      const TSideSlopeSurfaceIntersection walk = v->uVectorSlope()->GetSurfaceIntersection(
+          from, edge->Corner[0]->Vector, terrain.Elements().GetElementCoOrd(from));
+      EXPECT_EQ(v->SurfaceIntersect, walk.IntersectSurface()) << "vector " << i;
+      EXPECT_EQ(v->SurfaceCoOrd.x, walk.CoOrd.x) << "vector " << i;
+      EXPECT_EQ(v->SurfaceCoOrd.y, walk.CoOrd.y) << "vector " << i;
+      EXPECT_EQ(v->SurfaceCoOrd.z, walk.CoOrd.z) << "vector " << i;
+      EXPECT_EQ(v->StartChainage, walk.Chainage) << "vector " << i;
+    }
+    if (c.SomeUnmet) {
+      EXPECT_GT(unmet, 0) << "the case walks off the terrain";
+    }
+    EXPECT_EQ(moved.VectorArray.VectorSequence->Count(), line->DepositionVectors->Count());
+  }
 }
 
 namespace {

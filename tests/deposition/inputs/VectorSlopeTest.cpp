@@ -329,6 +329,45 @@ TEST(VectorSlope, HeldRangeEndsWalksWhereTheFullWalkDoes) {
   EXPECT_GT(throughTheWall, 0) << "of " << starts;
 }
 
+// The terrain's heights may change between two holds of its range with its
+// plan unchanged (a trench dug, a node's height lost): the second hold's
+// bound follows the heights as they now stand.
+TEST(VectorSlope, HeldRangeFollowsHeightsChangedSinceTheLastHold) {
+  TTerrain terrain;
+  terrain.Grid(40, 20, 2.5, 0, 0, [](double x, double y) { return 5 + 0.4 * std::sin(x / 7.3) * std::cos(y / 5.1); });
+  const TVectorSlope template_(0.5);
+  // Each start held on its own and walked in full: the same answers; the
+  // count of sides that come out through the trench's wall.
+  const auto compare = [&] {
+    int throughTheWall = 0;
+    for (double y = 3.1; y < 47; y += 2.37)
+      for (double x = 26.3; x < 80; x += 3.11) {
+        TElementSurface* element = terrain.Elements().GetElementCoOrd({x, y, 0});
+        const TCoOrd start(x, y, element->Elevation(x, y));
+        const TSideSlopeSurfaceIntersection full = template_.GetSurfaceIntersection(start, {1, 0, 0}, element);
+        TSideSlopeSurfaceIntersection held;
+        {
+          const TScopedTerrainRange range(&terrain.Elements());
+          held = template_.GetSurfaceIntersection(start, {1, 0, 0}, element);
+        }
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        EXPECT_EQ(held.Element, full.Element);
+        EXPECT_EQ(held.CoOrd.x, full.CoOrd.x);
+        EXPECT_EQ(held.CoOrd.z, full.CoOrd.z);
+        if (full.IntersectSurface() && full.CoOrd.x < 20.5) ++throughTheWall;
+      }
+    return throughTheWall;
+  };
+  EXPECT_EQ(compare(), 0) << "no trench yet";
+  for (int i = 0; i < terrain.Nodes().Count(); ++i)
+    if (terrain.At(i)->CoOrd.x < 20) terrain.At(i)->CoOrd.z -= 8;
+  EXPECT_GT(compare(), 0) << "the trench dug since";
+  // A corner node without a height leaves the box as it was but one node
+  // fewer to lay out.
+  terrain.At(0)->CoOrd.z = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_GT(compare(), 0);
+}
+
 TEST(VectorSlope, ClipboardAndHeadings) {
   Scripted().Reset();
   TVectorSlope slope;
