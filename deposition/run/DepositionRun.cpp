@@ -143,12 +143,13 @@ void TDepositionRun::LoadArrays() {
   // pass, the lists would be copied and faulted in again.
   RaiseTriangles.clear();
   RaisedPending.clear();
+  RaisedWaiting = 0;
   RaiseTriangles.reserve(RunMarks.size());
-  RaisedPending.reserve(RunMarks.size());
+  RaisedPending.reserve(RaisedListed());
 }
 
 void TDepositionRun::MarkRaisedObjects() {
-  if (RaisedPending.empty() || !RunArrays) return;
+  if (RaisedWaiting == 0 || !RunArrays) return;
   const auto mark = [this](std::size_t T) {
     RunMarks[T] |= 8;
     TElementSurface* element = RunArrays->TriangleObjects[T];
@@ -158,13 +159,14 @@ void TDepositionRun::MarkRaisedObjects() {
   // Many (a raise over much of the terrain): in list order, which is the
   // order of the objects in memory, found by a walk of the marks; few: as
   // they were raised.
-  if (RaisedPending.size() > RunMarks.size() / 8) {
+  if (RaisedWaiting > RaisedListed()) {
     for (std::size_t t = 0; t < RunMarks.size(); ++t)
       if ((RunMarks[t] & 12) == 4) mark(t);
   } else {
     for (const int32_t t : RaisedPending) mark(static_cast<std::size_t>(t));
   }
   RaisedPending.clear();
+  RaisedWaiting = 0;
 }
 
 void TDepositionRun::ReleaseArrays() {
@@ -172,6 +174,7 @@ void TDepositionRun::ReleaseArrays() {
     for (const int32_t t : ArrayBarriers) RunEngine->SetBarrier(t, false);
   ArrayBarriers.clear();
   RaisedPending.clear();
+  RaisedWaiting = 0;
   RunEngine = nullptr;
   GiveRunRoom();
   RunArrays = nullptr;
@@ -189,6 +192,7 @@ void TDepositionRun::GiveRunRoom() {
   RunMarks.clear();
   RaiseTriangles.clear();
   RaisedPending.clear();
+  RaisedWaiting = 0;
   WriteScratch.clear();
   Lift.clear();
 }
@@ -448,6 +452,7 @@ void TDepositionRun::Run() {
     RunEngine = nullptr;
     ArrayBarriers.clear();
     RaisedPending.clear();
+    RaisedWaiting = 0;
     GiveRunRoom();
     RunArrays = nullptr;
     Elements()->FinaliseFlags();
@@ -655,6 +660,7 @@ void TDepositionRun::JoinRaise(const std::vector<int32_t>& Entered) {
   // raise's list keeps the order of first entries, as the front's did.
   constexpr std::size_t ahead = 16;
   const std::size_t count = Entered.size();
+  const std::size_t listed = RaisedListed();
   for (std::size_t i = 0; i < count; ++i) {
     if (i + ahead < count) __builtin_prefetch(&RunMarks[static_cast<std::size_t>(Entered[i + ahead])], 1);
     const int32_t t = Entered[i];
@@ -665,9 +671,10 @@ void TDepositionRun::JoinRaise(const std::vector<int32_t>& Entered) {
     // The run's raised triangles, once each (nothing clears them while the
     // run goes), are marked on the objects as the object lists mark them
     // before a raise is written to a result file (MarkRaisedObjects).
+    // Past a share of the terrain they are found by their marks.
     if (mark & 4) continue;
     mark |= 4;
-    RaisedPending.push_back(t);
+    if (++RaisedWaiting <= listed) RaisedPending.push_back(t);
   }
 }
 

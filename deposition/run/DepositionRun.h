@@ -250,6 +250,10 @@ class TDepositionRun : public IDepositionRun {
   // no file is written).
   std::vector<int32_t> RaiseTriangles;
   std::vector<int32_t> RaisedPending;
+  // How many wait (RaisedPending lists them while they are a few: past
+  // RaisedListed they are found by their marks).
+  std::size_t RaisedWaiting = 0;
+  std::size_t RaisedListed() const { return RunMarks.size() / 8; }
   std::vector<uint8_t> RunMarks;
   // The nodes written since the raise's mark, each once with its
   // elevation then (a bit each in LiftBits, by node number), and the
