@@ -254,10 +254,16 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
     std::mutex unnumberedLock;
     std::vector<std::pair<int64_t, std::vector<int32_t>>> unnumbered;
     ParallelForChunks(0, triangleCount, [&](int64_t Begin, int64_t End) {
+      // Each triangle object fetched well ahead, and its corners (their
+      // numbers) when it is nearer: each read waits on neither.
       constexpr int64_t ahead = 8;
       std::vector<int32_t> here;
       for (int64_t t = Begin; t < End; ++t) {
-        if (t + ahead < End) __builtin_prefetch(Elements.Items(static_cast<int>(t + ahead)));
+        if (t + 2 * ahead < End) __builtin_prefetch(Elements.Items(static_cast<int>(t + 2 * ahead)));
+        if (nodesNumbered && t + ahead < End) {
+          const auto* next = static_cast<const TElementSurface*>(Elements.Items(static_cast<int>(t + ahead)));
+          for (int k = 0; k < 3 && k < next->NodeCount(); ++k) __builtin_prefetch(next->Node(k));
+        }
         auto* element = static_cast<TElementSurface*>(Elements.Items(static_cast<int>(t)));
         TriangleObjects[static_cast<std::size_t>(t)] = element;
         if (element->DataIndex() != t) here.push_back(static_cast<int32_t>(t));

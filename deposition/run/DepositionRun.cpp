@@ -661,13 +661,20 @@ void TDepositionRun::JoinRaise(const std::vector<int32_t>& Entered) {
   constexpr std::size_t ahead = 16;
   const std::size_t count = Entered.size();
   const std::size_t listed = RaisedListed();
+  // The raise's first node run (its list empty, no triangle marked): each
+  // of its triangles, entered once, joins in its order, the list copied
+  // whole.
+  const bool first = RaiseTriangles.empty();
+  if (first) RaiseTriangles.assign(Entered.begin(), Entered.end());
   for (std::size_t i = 0; i < count; ++i) {
     if (i + ahead < count) __builtin_prefetch(&RunMarks[static_cast<std::size_t>(Entered[i + ahead])], 1);
     const int32_t t = Entered[i];
     uint8_t& mark = RunMarks[static_cast<std::size_t>(t)];
-    if (mark & 2) continue;
+    if (!first) {
+      if (mark & 2) continue;
+      RaiseTriangles.push_back(t);
+    }
     mark |= 2;
-    RaiseTriangles.push_back(t);
     // The run's raised triangles, once each (nothing clears them while the
     // run goes), are marked on the objects as the object lists mark them
     // before a raise is written to a result file (MarkRaisedObjects).
