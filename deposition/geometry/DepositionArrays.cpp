@@ -19,7 +19,8 @@
 // needs.
 #define VESK_ARRAYS_SPARE(Apply)                                                                              \
   Apply(X) Apply(Y) Apply(Z) Apply(NodeObjects) Apply(Corners) Apply(TriangleObjects) Apply(First) Apply(Triangles) \
-  Apply(RunRoom.Marks) Apply(RunRoom.Raise) Apply(RunRoom.Pending) Apply(RunRoom.Written) Apply(RunRoom.Lift)    \
+  Apply(RunRoom.Marks) Apply(RunRoom.Raise) Apply(RunRoom.Pending) Apply(RunRoom.Written) Apply(RunRoom.Lifted)  \
+  Apply(RunRoom.Lift)                                                                                          \
   Apply(FForeign) Apply(FFiling)
 
 struct TDepositionArrays::TSpare {

@@ -88,8 +88,8 @@ class TDepositionArrays {
   // afresh from the system each time.
   struct TRunRoom {
     std::vector<uint8_t> Marks;
-    std::vector<int32_t> Raise, Pending, Written;
-    std::vector<std::pair<int32_t, double>> Lift;
+    std::vector<int32_t> Raise, Pending, Written, Lifted;
+    std::vector<double> Lift;
   };
   TRunRoom RunRoom;
 

@@ -132,12 +132,15 @@ void TDepositionRun::LoadArrays() {
   RaiseTriangles = std::move(RunArrays->RunRoom.Raise);
   RaisedPending = std::move(RunArrays->RunRoom.Pending);
   WriteScratch = std::move(RunArrays->RunRoom.Written);
+  Lifted = std::move(RunArrays->RunRoom.Lifted);
   Lift = std::move(RunArrays->RunRoom.Lift);
   WriteScratch.clear();
-  Lift.clear();
+  Lifted.clear();
+  Lift.resize(static_cast<std::size_t>(RunArrays->NodeCount()));
   LiftBits.assign((static_cast<std::size_t>(RunArrays->NodeCount()) + 63) / 64, 0);
-  AreaBits.assign((static_cast<std::size_t>(RunArrays->ListTriangleCount()) + 63) / 64, 0);
   ChangedBits.assign(LiftBits.size(), 0);
+  ChangedCount = 0;
+  AreaBits.assign((static_cast<std::size_t>(RunArrays->ListTriangleCount()) + 63) / 64, 0);
   RunMarks.assign(static_cast<std::size_t>(RunArrays->TriangleCount()), 0);
   // Room for a raise over the whole terrain from the start: grown during a
   // pass, the lists would be copied and faulted in again.
@@ -188,12 +191,14 @@ void TDepositionRun::GiveRunRoom() {
   room.Raise = std::move(RaiseTriangles);
   room.Pending = std::move(RaisedPending);
   room.Written = std::move(WriteScratch);
+  room.Lifted = std::move(Lifted);
   room.Lift = std::move(Lift);
   RunMarks.clear();
   RaiseTriangles.clear();
   RaisedPending.clear();
   RaisedWaiting = 0;
   WriteScratch.clear();
+  Lifted.clear();
   Lift.clear();
 }
 
@@ -248,18 +253,27 @@ void TDepositionRun::NoteWritten(std::span<const int32_t> Written) {
   for (std::size_t i = 0; i < count; ++i) {
     if (i + ahead < count) __builtin_prefetch(&objects[static_cast<std::size_t>(Written[i + ahead])]->CoOrd);
     const auto n = static_cast<std::size_t>(Written[i]);
-    double& at = z[n];
+    const double now = objects[n]->CoOrd.z;
     if (raising) {
       // The elevation at the raise's mark: the one before the node's first
-      // write since.
-      uint64_t& word = LiftBits[n >> 6];
+      // write since. Whether it differs now (SameValue's tolerance) is
+      // kept to the last write.
       const uint64_t bit = uint64_t{1} << (n & 63);
-      if (!(word & bit)) {
+      if (uint64_t& word = LiftBits[n >> 6]; !(word & bit)) {
         word |= bit;
-        Lift.emplace_back(static_cast<int32_t>(n), at);
+        Lifted.push_back(static_cast<int32_t>(n));
+        Lift[n] = z[n];
+      }
+      uint64_t& changed = ChangedBits[n >> 6];
+      if (!SameValue(now, Lift[n]) != ((changed & bit) != 0)) {
+        changed ^= bit;
+        if (changed & bit)
+          ++ChangedCount;
+        else
+          --ChangedCount;
       }
     }
-    at = objects[n]->CoOrd.z;
+    z[n] = now;
   }
 }
 
@@ -272,14 +286,7 @@ double TDepositionRun::RaiseArea() {
   // Written back first, every node changed since the mark is among them.
   WriteBack();
   const int32_t listed = RunArrays->ListTriangleCount();
-  const std::vector<double>& z = RunArrays->Z;
   const auto bit = [](const std::vector<uint64_t>& Bits, std::size_t N) { return (Bits[N >> 6] >> (N & 63)) & 1; };
-  std::size_t changed = 0;
-  for (const auto& [n, then] : Lift)
-    if (!SameValue(z[static_cast<std::size_t>(n)], then)) {
-      ChangedBits[static_cast<std::size_t>(n) >> 6] |= uint64_t{1} << (n & 63);
-      ++changed;
-    }
   const std::vector<double>& x = RunArrays->X;
   const std::vector<double>& y = RunArrays->Y;
   const auto corner = [&](int32_t N) {
@@ -291,7 +298,7 @@ double TDepositionRun::RaiseArea() {
     return TElement2D::Area2D(corner(C[0]), corner(C[1]), corner(C[2]));
   };
   double sum = 0;
-  if (changed > static_cast<std::size_t>(listed) / 16) {
+  if (ChangedCount > static_cast<std::size_t>(listed) / 16) {
     // Much of the terrain: each listed triangle asks its corners' bits,
     // one pass over the corners with the bits at hand.
     for (int32_t t = 0; t < listed; ++t) {
@@ -299,15 +306,12 @@ double TDepositionRun::RaiseArea() {
       const auto lit = [&](int32_t N) { return N >= 0 && bit(ChangedBits, static_cast<std::size_t>(N)); };
       if ((lit(c[0]) || lit(c[1]) || lit(c[2])) && whole(c)) sum += area(c);
     }
-    std::fill(ChangedBits.begin(), ChangedBits.end(), 0);
     return sum;
   }
   // A little of it: the changed nodes' triangles, a bit each, read back in
   // list order.
-  for (const auto& [n, then] : Lift) {
-    uint64_t& word = ChangedBits[static_cast<std::size_t>(n) >> 6];
-    if (word == 0 || !bit(ChangedBits, static_cast<std::size_t>(n))) continue;
-    word &= ~(uint64_t{1} << (n & 63));
+  for (const int32_t n : Lifted) {
+    if (!bit(ChangedBits, static_cast<std::size_t>(n))) continue;
     for (const int32_t t : RunArrays->NodeTriangles(n))
       if (t >= 0 && t < listed) AreaBits[static_cast<std::size_t>(t) >> 6] |= uint64_t{1} << (t & 63);
   }
@@ -497,8 +501,9 @@ void TDepositionRun::SetLiftElevations() {
 
 void TDepositionRun::ClearLiftElevations() {
   if (RunEngine) {
-    for (const auto& [n, then] : Lift) LiftBits[static_cast<std::size_t>(n) >> 6] = 0;
-    Lift.clear();
+    for (const int32_t n : Lifted) LiftBits[static_cast<std::size_t>(n) >> 6] = ChangedBits[static_cast<std::size_t>(n) >> 6] = 0;
+    Lifted.clear();
+    ChangedCount = 0;
     RunEngine->Release(RaiseMark);
     RaiseMark = -1;
   } else {

@@ -255,15 +255,18 @@ class TDepositionRun : public IDepositionRun {
   std::size_t RaisedWaiting = 0;
   std::size_t RaisedListed() const { return RunMarks.size() / 8; }
   std::vector<uint8_t> RunMarks;
-  // The nodes written since the raise's mark, each once with its
-  // elevation then (a bit each in LiftBits, by node number), and the
-  // written nodes when the views want no list of them.
-  std::vector<std::pair<int32_t, double>> Lift;
-  std::vector<uint64_t> LiftBits;
+  // The nodes written since the raise's mark (Lifted, each once, a bit
+  // each in LiftBits), their elevations then (Lift, by node number), and
+  // those whose elevation now differs from it (a bit each in ChangedBits,
+  // ChangedCount of them); the written nodes when the views want no list
+  // of them.
+  std::vector<int32_t> Lifted;
+  std::vector<double> Lift;
+  std::vector<uint64_t> LiftBits, ChangedBits;
+  std::size_t ChangedCount = 0;
   std::vector<int32_t> WriteScratch;
-  // The raise area's nodes and triangles, a bit each (clear between
-  // raises).
-  std::vector<uint64_t> ChangedBits, AreaBits;
+  // The raise area's triangles, a bit each (clear between raises).
+  std::vector<uint64_t> AreaBits;
   // The raised triangles waiting in RaisedPending marked on their objects
   // (flags 4 and 5).
   void MarkRaisedObjects();
