@@ -149,6 +149,10 @@ void TDepositionRun::LoadArrays() {
   RaisedWaiting = 0;
   RaiseTriangles.reserve(RunMarks.size());
   RaisedPending.reserve(RaisedListed());
+  // The arrays' elevations are the objects' just read, and the engine's:
+  // those it was given (SetElevation) wait for a write back that finds the
+  // objects holding them already.
+  ArraysCurrent = true;
 }
 
 void TDepositionRun::MarkRaisedObjects() {
@@ -490,10 +494,11 @@ bool TDepositionRun::RaiseVolPondActive() { return DepositionPond->GenerateVolPo
 
 void TDepositionRun::SetLiftElevations() {
   // On the arrays the raise is a mark: what changed since is the raise.
-  // The objects written first, the arrays' elevations are the engine's at
-  // the mark.
+  // The objects written first (unless the arrays were just loaded), the
+  // arrays' elevations are the engine's at the mark.
   if (RunEngine) {
-    WriteBack();
+    if (!ArraysCurrent) WriteBack();
+    ArraysCurrent = false;
     RaiseMark = RunEngine->Mark();
   } else
     Nodes()->SetLiftElevations();

@@ -264,6 +264,9 @@ class TDepositionRun : public IDepositionRun {
   std::vector<double> Lift;
   std::vector<uint64_t> LiftBits, ChangedBits;
   std::size_t ChangedCount = 0;
+  // Every node's elevation in the arrays is the engine's (the arrays just
+  // loaded, no raise run since).
+  bool ArraysCurrent = false;
   std::vector<int32_t> WriteScratch;
   // The raise area's triangles, a bit each (clear between raises).
   std::vector<uint64_t> AreaBits;
