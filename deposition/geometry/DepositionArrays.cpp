@@ -10,6 +10,66 @@
 #include "surface/ElementSurface.h"
 #include "surface/ListElementSurface.h"
 
+// Fresh memory costs a run over a survey-scale terrain a fault and a
+// zeroing by the system for every page of its arrays, more than the loads
+// that fill them; a document's deposition surface made anew (a file opened
+// again, another document) would pay it on every first run. So arrays that
+// go leave their room (cleared, its capacity kept) for the next ones
+// loaded: the last arrays' only, so what stays held is what one surface
+// needs.
+#define VESK_ARRAYS_SPARE(Apply)                                                                              \
+  Apply(X) Apply(Y) Apply(Z) Apply(NodeObjects) Apply(Corners) Apply(TriangleObjects) Apply(First) Apply(Triangles) \
+  Apply(RunRoom.Marks) Apply(RunRoom.Raise) Apply(RunRoom.Pending) Apply(RunRoom.Written) Apply(RunRoom.Lifted)  \
+  Apply(RunRoom.Lift)                                                                                          \
+  Apply(FForeign) Apply(FFiling)
+
+struct TDepositionArrays::TSpare {
+  std::mutex Lock;
+  std::vector<double> X, Y, Z;
+  std::vector<TNode3D*> NodeObjects;
+  std::vector<std::array<int32_t, 3>> Corners;
+  std::vector<TElementSurface*> TriangleObjects;
+  std::vector<int32_t> First, Triangles;
+  TRunRoom RunRoom;
+  std::vector<uint8_t> FForeign;
+  std::vector<int32_t> FFiling;
+};
+
+TDepositionArrays::TSpare& TDepositionArrays::Spare() {
+  // Never destroyed: arrays that outlive the program's statics still have
+  // somewhere to leave their room.
+  static TSpare* const spare = new TSpare;
+  return *spare;
+}
+
+void TDepositionArrays::TakeSpare() {
+  TSpare& spare = Spare();
+  const std::lock_guard lock(spare.Lock);
+  // Each array takes the spare room only where it has less of its own, and
+  // is empty either way.
+#define VESK_TAKE(Member)                                  \
+  if (spare.Member.capacity() > Member.capacity()) {       \
+    Member = std::move(spare.Member);                      \
+    spare.Member = {};                                     \
+  }                                                        \
+  Member.clear();
+  VESK_ARRAYS_SPARE(VESK_TAKE)
+#undef VESK_TAKE
+}
+
+void TDepositionArrays::GiveSpare() noexcept {
+  TSpare& spare = Spare();
+  const std::lock_guard lock(spare.Lock);
+  // Room held already (other arrays went first) goes, for this one's.
+#define VESK_GIVE(Member)              \
+  spare.Member = std::move(Member);    \
+  spare.Member.clear();
+  VESK_ARRAYS_SPARE(VESK_GIVE)
+#undef VESK_GIVE
+}
+
+TDepositionArrays::~TDepositionArrays() { GiveSpare(); }
+
 void TDepositionArrays::Clear() {
   X.clear();
   Y.clear();
@@ -138,6 +198,7 @@ int32_t TDepositionArrays::AddTriangle(TElementSurface* Element) {
 
 void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) {
   Clear();
+  TakeSpare();
   const int nodeCount = Nodes.Count();
   const int triangleCount = Elements.Count();
   FListTriangles = triangleCount;
@@ -172,7 +233,8 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
   const bool nodesNumbered = numbered.load(std::memory_order_relaxed);
   ResizeOnHugePages(TriangleObjects, static_cast<std::size_t>(triangleCount));
   ResizeOnHugePages(Corners, static_cast<std::size_t>(triangleCount));
-  std::vector<uint8_t> foreign;
+  std::vector<uint8_t>& foreign = FForeign;
+  foreign.clear();
   ResizeOnHugePages(foreign, static_cast<std::size_t>(triangleCount));
   // Each triangle object read once: its place, and (the nodes numbered)
   // its corners by their numbers. The triangles whose numbers do not lead
@@ -193,10 +255,16 @@ void TDepositionArrays::Load(TListNode3D& Nodes, TListElementSurface& Elements) 
     std::mutex unnumberedLock;
     std::vector<std::pair<int64_t, std::vector<int32_t>>> unnumbered;
     ParallelForChunks(0, triangleCount, [&](int64_t Begin, int64_t End) {
+      // Each triangle object fetched well ahead, and its corners (their
+      // numbers) when it is nearer: each read waits on neither.
       constexpr int64_t ahead = 8;
       std::vector<int32_t> here;
       for (int64_t t = Begin; t < End; ++t) {
-        if (t + ahead < End) __builtin_prefetch(Elements.Items(static_cast<int>(t + ahead)));
+        if (t + 2 * ahead < End) __builtin_prefetch(Elements.Items(static_cast<int>(t + 2 * ahead)));
+        if (nodesNumbered && t + ahead < End) {
+          const auto* next = static_cast<const TElementSurface*>(Elements.Items(static_cast<int>(t + ahead)));
+          for (int k = 0; k < 3 && k < next->NodeCount(); ++k) __builtin_prefetch(next->Node(k));
+        }
         auto* element = static_cast<TElementSurface*>(Elements.Items(static_cast<int>(t)));
         TriangleObjects[static_cast<std::size_t>(t)] = element;
         if (element->DataIndex() != t) here.push_back(static_cast<int32_t>(t));
@@ -275,16 +343,25 @@ bool TDepositionArrays::FileNodeTrianglesByCorners() {
   const int32_t listed = NodeCount();
   const int32_t triangleCount = TriangleCount();
   const auto listedNode = [listed](int32_t N) { return N >= 0 && N < listed; };
-  std::vector<int32_t> first;
+  // Filed in the room of the arrays they become.
+  std::vector<int32_t> first = std::move(First), triangles = std::move(Triangles);
+  first.clear();
+  triangles.clear();
+  const auto giveBack = [&] {
+    First = std::move(first);
+    First.clear();
+    Triangles = std::move(triangles);
+    Triangles.clear();
+  };
   ResizeOnHugePages(first, static_cast<std::size_t>(listed) + 1);
   for (int32_t t = 0; t < triangleCount; ++t)
     for (const int32_t n : Corners[static_cast<std::size_t>(t)])
       if (listedNode(n)) ++first[static_cast<std::size_t>(n) + 1];
   for (std::size_t n = 1; n < first.size(); ++n) first[n] += first[n - 1];
-  std::vector<int32_t> triangles;
   ResizeOnHugePages(triangles, static_cast<std::size_t>(first.back()));
   {
-    std::vector<int32_t> at(first.begin(), first.end() - 1);
+    std::vector<int32_t>& at = FFiling;
+    at.assign(first.begin(), first.end() - 1);
     for (int32_t t = 0; t < triangleCount; ++t)
       for (const int32_t n : Corners[static_cast<std::size_t>(t)])
         if (listedNode(n)) triangles[static_cast<std::size_t>(at[static_cast<std::size_t>(n)]++)] = t;
@@ -314,7 +391,10 @@ bool TDepositionArrays::FileNodeTrianglesByCorners() {
       if (!same.load(std::memory_order_relaxed)) return;
     }
   });
-  if (!same.load(std::memory_order_relaxed)) return false;
+  if (!same.load(std::memory_order_relaxed)) {
+    giveBack();
+    return false;
+  }
   First = std::move(first);
   Triangles = std::move(triangles);
   return true;
@@ -327,13 +407,21 @@ void TDepositionArrays::FileNodeTrianglesByLinks() {
   // its nodes' triangles and counts on its own, the pieces then laid end to
   // end. A link to a triangle outside the list is filed as -1 and resolved
   // after, one node at a time.
-  std::vector<int32_t> counts;
+  std::vector<int32_t> counts = std::move(First);
+  counts.clear();
   ResizeOnHugePages(counts, static_cast<std::size_t>(NodeCount()) + 1);
-  std::vector<uint8_t> strange;
+  // The load's scratch is free again by now.
+  std::vector<uint8_t>& strange = FForeign;
+  strange.clear();
   ResizeOnHugePages(strange, static_cast<std::size_t>(NodeCount()));
   const int32_t listed = NodeCount();
   const int64_t pieces = CPUCount() <= 1 ? 1 : std::clamp<int64_t>(listed / 4096, 1, 4 * int64_t{CPUCount()});
   std::vector<std::vector<int32_t>> filed(static_cast<std::size_t>(pieces));
+  // One piece is filed in the room of the array it becomes.
+  if (pieces == 1) {
+    filed[0] = std::move(Triangles);
+    filed[0].clear();
+  }
   const auto pieceStart = [&](int64_t Piece) { return static_cast<int32_t>(listed * Piece / pieces); };
   ParallelFor(0, pieces, [&](int64_t Piece) {
     const int32_t begin = pieceStart(Piece), end = pieceStart(Piece + 1);

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TElementSurface;
@@ -29,6 +30,12 @@ class TNode3D;
 
 class TDepositionArrays {
  public:
+  TDepositionArrays() = default;
+  // The arrays' room is left for the next arrays made (DepositionArrays.cpp).
+  ~TDepositionArrays();
+  TDepositionArrays(const TDepositionArrays&) = delete;
+  TDepositionArrays& operator=(const TDepositionArrays&) = delete;
+
   // The nodes of Nodes and the triangles of Elements as they stand. A
   // triangle a node links to outside Elements joins the arrays after the
   // list's triangles; a corner outside Nodes after the list's nodes.
@@ -63,7 +70,9 @@ class TDepositionArrays {
   }
 
   // Plan positions and elevations, by node, as loaded; a node run over
-  // the arrays keeps its own from then on.
+  // the arrays keeps its own from then on. A deposition run keeps the
+  // elevations here to those it writes back to the node objects (its raise
+  // area is read off them).
   std::vector<double> X, Y, Z;
   std::vector<TNode3D*> NodeObjects;
   // Corners, by triangle, in the triangle's node order.
@@ -73,7 +82,25 @@ class TDepositionArrays {
   std::vector<int32_t> First;
   std::vector<int32_t> Triangles;
 
+  // Room a run over the arrays keeps between runs (its triangle marks and
+  // lists): taken by the run while it holds the arrays and given back when
+  // it lets go, so that a run over a survey-scale terrain does not take it
+  // afresh from the system each time.
+  struct TRunRoom {
+    std::vector<uint8_t> Marks;
+    std::vector<int32_t> Raise, Pending, Written, Lifted;
+    std::vector<double> Lift;
+  };
+  TRunRoom RunRoom;
+
  private:
+  // Room left by arrays that went: taken by the next Load when it has none
+  // of its own.
+  struct TSpare;
+  static TSpare& Spare();
+  void TakeSpare();
+  void GiveSpare() noexcept;
+
   // By the object's number, or the identities filed at Load; -1 when
   // neither leads to it.
   int32_t NodeByNumber(const TNode3D* Node) const;
@@ -101,4 +128,7 @@ class TDepositionArrays {
   mutable std::mutex FNodeIndexLock;
   mutable std::atomic<bool> FNodeIndexBuilt = false;
   std::unordered_map<const TElementSurface*, int32_t> FTriangleIndex;
+  // Load's scratch, kept with the room.
+  std::vector<uint8_t> FForeign;
+  std::vector<int32_t> FFiling;
 };

@@ -39,6 +39,7 @@
 #include "deposition/run/SolveCyclone.h"
 #include "deposition/run/SolveDeposition.h"
 #include "deposition/run/SurfaceDeposition.h"
+#include "surface/Element2D.h"
 #include "deposition/run/TargetTonnage.h"
 #include "waterplanes/ArraySurfacePlaneVol.h"
 #include "waterplanes/SurfacePlaneVol.h"
@@ -126,17 +127,36 @@ void TDepositionRun::LoadArrays() {
   // From here every change to the node objects goes through the arrays.
   WrittenNodes.clear();
   WrittenListed = true;
+  // The marks and lists in the room the arrays keep from run to run.
+  RunMarks = std::move(RunArrays->RunRoom.Marks);
+  RaiseTriangles = std::move(RunArrays->RunRoom.Raise);
+  RaisedPending = std::move(RunArrays->RunRoom.Pending);
+  WriteScratch = std::move(RunArrays->RunRoom.Written);
+  Lifted = std::move(RunArrays->RunRoom.Lifted);
+  Lift = std::move(RunArrays->RunRoom.Lift);
+  WriteScratch.clear();
+  Lifted.clear();
+  Lift.resize(static_cast<std::size_t>(RunArrays->NodeCount()));
+  LiftBits.assign((static_cast<std::size_t>(RunArrays->NodeCount()) + 63) / 64, 0);
+  ChangedBits.assign(LiftBits.size(), 0);
+  ChangedCount = 0;
+  AreaBits.assign((static_cast<std::size_t>(RunArrays->ListTriangleCount()) + 63) / 64, 0);
   RunMarks.assign(static_cast<std::size_t>(RunArrays->TriangleCount()), 0);
   // Room for a raise over the whole terrain from the start: grown during a
   // pass, the lists would be copied and faulted in again.
   RaiseTriangles.clear();
   RaisedPending.clear();
+  RaisedWaiting = 0;
   RaiseTriangles.reserve(RunMarks.size());
-  RaisedPending.reserve(RunMarks.size());
+  RaisedPending.reserve(RaisedListed());
+  // The arrays' elevations are the objects' just read, and the engine's:
+  // those it was given (SetElevation) wait for a write back that finds the
+  // objects holding them already.
+  ArraysCurrent = true;
 }
 
 void TDepositionRun::MarkRaisedObjects() {
-  if (RaisedPending.empty() || !RunArrays) return;
+  if (RaisedWaiting == 0 || !RunArrays) return;
   const auto mark = [this](std::size_t T) {
     RunMarks[T] |= 8;
     TElementSurface* element = RunArrays->TriangleObjects[T];
@@ -146,13 +166,14 @@ void TDepositionRun::MarkRaisedObjects() {
   // Many (a raise over much of the terrain): in list order, which is the
   // order of the objects in memory, found by a walk of the marks; few: as
   // they were raised.
-  if (RaisedPending.size() > RunMarks.size() / 8) {
+  if (RaisedWaiting > RaisedListed()) {
     for (std::size_t t = 0; t < RunMarks.size(); ++t)
       if ((RunMarks[t] & 12) == 4) mark(t);
   } else {
     for (const int32_t t : RaisedPending) mark(static_cast<std::size_t>(t));
   }
   RaisedPending.clear();
+  RaisedWaiting = 0;
 }
 
 void TDepositionRun::ReleaseArrays() {
@@ -160,8 +181,29 @@ void TDepositionRun::ReleaseArrays() {
     for (const int32_t t : ArrayBarriers) RunEngine->SetBarrier(t, false);
   ArrayBarriers.clear();
   RaisedPending.clear();
+  RaisedWaiting = 0;
   RunEngine = nullptr;
+  GiveRunRoom();
   RunArrays = nullptr;
+}
+
+void TDepositionRun::GiveRunRoom() {
+  // Nothing in them is read once the run lets go of the arrays.
+  if (!RunArrays) return;
+  TDepositionArrays::TRunRoom& room = RunArrays->RunRoom;
+  room.Marks = std::move(RunMarks);
+  room.Raise = std::move(RaiseTriangles);
+  room.Pending = std::move(RaisedPending);
+  room.Written = std::move(WriteScratch);
+  room.Lifted = std::move(Lifted);
+  room.Lift = std::move(Lift);
+  RunMarks.clear();
+  RaiseTriangles.clear();
+  RaisedPending.clear();
+  RaisedWaiting = 0;
+  WriteScratch.clear();
+  Lifted.clear();
+  Lift.clear();
 }
 
 void TDepositionRun::ClearFront() {
@@ -181,7 +223,14 @@ void TDepositionRun::WriteBack() {
     WrittenNodes.clear();
     return;
   }
-  RunEngine->WriteBack(Update && WrittenListed ? &WrittenNodes : nullptr);
+  // The nodes written are listed whether or not the views ask for them:
+  // the arrays' elevations follow the objects', and the raise notes what
+  // it wrote.
+  std::vector<int32_t>& written = Update && WrittenListed ? WrittenNodes : WriteScratch;
+  const std::size_t from = written.size();
+  RunEngine->WriteBack(&written);
+  NoteWritten(std::span<const int32_t>(written).subspan(from));
+  WriteScratch.clear();
   // Trials written again and again (a raise's target, a pond's volume)
   // name the same nodes: past one entry per node the list keeps each once,
   // and naming many of them it says no more than a look at every node.
@@ -194,6 +243,92 @@ void TDepositionRun::WriteBack() {
       WrittenNodes.clear();
     }
   }
+}
+
+void TDepositionRun::NoteWritten(std::span<const int32_t> Written) {
+  std::vector<double>& z = RunArrays->Z;
+  const std::vector<TNode3D*>& objects = RunArrays->NodeObjects;
+  const bool raising = RaiseMark >= 0;
+  // Each node's object fetched a few nodes ahead (a write back over much
+  // of the terrain names them in list order, which is their order in
+  // memory).
+  constexpr std::size_t ahead = 8;
+  const std::size_t count = Written.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + ahead < count) __builtin_prefetch(&objects[static_cast<std::size_t>(Written[i + ahead])]->CoOrd);
+    const auto n = static_cast<std::size_t>(Written[i]);
+    const double now = objects[n]->CoOrd.z;
+    if (raising) {
+      // The elevation at the raise's mark: the one before the node's first
+      // write since. Whether it differs now (SameValue's tolerance) is
+      // kept to the last write.
+      const uint64_t bit = uint64_t{1} << (n & 63);
+      if (uint64_t& word = LiftBits[n >> 6]; !(word & bit)) {
+        word |= bit;
+        Lifted.push_back(static_cast<int32_t>(n));
+        Lift[n] = z[n];
+      }
+      uint64_t& changed = ChangedBits[n >> 6];
+      if (!SameValue(now, Lift[n]) != ((changed & bit) != 0)) {
+        changed ^= bit;
+        if (changed & bit)
+          ++ChangedCount;
+        else
+          --ChangedCount;
+      }
+    }
+    z[n] = now;
+  }
+}
+
+double TDepositionRun::RaiseArea() {
+  // The plan area of the listed triangles with a node whose elevation
+  // differs (beyond SameValue) from the raise's mark: the engine's
+  // ChangedArea, the same triangles summed in the same (list) order, but
+  // read off the nodes the raise wrote and the arrays in list order rather
+  // than the engine's record of changes in the order the wave made them.
+  // Written back first, every node changed since the mark is among them.
+  WriteBack();
+  const int32_t listed = RunArrays->ListTriangleCount();
+  const auto bit = [](const std::vector<uint64_t>& Bits, std::size_t N) { return (Bits[N >> 6] >> (N & 63)) & 1; };
+  const std::vector<double>& x = RunArrays->X;
+  const std::vector<double>& y = RunArrays->Y;
+  const auto corner = [&](int32_t N) {
+    return TCoOrd{x[static_cast<std::size_t>(N)], y[static_cast<std::size_t>(N)], 0};
+  };
+  // A triangle with a corner missing has no plan area to add.
+  const auto whole = [](const std::array<int32_t, 3>& C) { return C[0] >= 0 && C[1] >= 0 && C[2] >= 0; };
+  const auto area = [&](const std::array<int32_t, 3>& C) {
+    return TElement2D::Area2D(corner(C[0]), corner(C[1]), corner(C[2]));
+  };
+  double sum = 0;
+  if (ChangedCount > static_cast<std::size_t>(listed) / 16) {
+    // Much of the terrain: each listed triangle asks its corners' bits,
+    // one pass over the corners with the bits at hand.
+    for (int32_t t = 0; t < listed; ++t) {
+      const std::array<int32_t, 3>& c = RunArrays->Corners[static_cast<std::size_t>(t)];
+      const auto lit = [&](int32_t N) { return N >= 0 && bit(ChangedBits, static_cast<std::size_t>(N)); };
+      if ((lit(c[0]) || lit(c[1]) || lit(c[2])) && whole(c)) sum += area(c);
+    }
+    return sum;
+  }
+  // A little of it: the changed nodes' triangles, a bit each, read back in
+  // list order.
+  for (const int32_t n : Lifted) {
+    if (!bit(ChangedBits, static_cast<std::size_t>(n))) continue;
+    for (const int32_t t : RunArrays->NodeTriangles(n))
+      if (t >= 0 && t < listed) AreaBits[static_cast<std::size_t>(t) >> 6] |= uint64_t{1} << (t & 63);
+  }
+  for (std::size_t w = 0; w < AreaBits.size(); ++w) {
+    uint64_t bits = AreaBits[w];
+    if (bits == 0) continue;
+    AreaBits[w] = 0;
+    for (; bits != 0; bits &= bits - 1) {
+      const std::array<int32_t, 3>& c = RunArrays->Corners[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+      if (whole(c)) sum += area(c);
+    }
+  }
+  return sum;
 }
 
 void TDepositionRun::WriteBackAndUpdate() {
@@ -325,6 +460,8 @@ void TDepositionRun::Run() {
     RunEngine = nullptr;
     ArrayBarriers.clear();
     RaisedPending.clear();
+    RaisedWaiting = 0;
+    GiveRunRoom();
     RunArrays = nullptr;
     Elements()->FinaliseFlags();
     FlagsFinalised = true;
@@ -357,14 +494,21 @@ bool TDepositionRun::RaiseVolPondActive() { return DepositionPond->GenerateVolPo
 
 void TDepositionRun::SetLiftElevations() {
   // On the arrays the raise is a mark: what changed since is the raise.
-  if (RunEngine)
+  // The objects written first (unless the arrays were just loaded), the
+  // arrays' elevations are the engine's at the mark.
+  if (RunEngine) {
+    if (!ArraysCurrent) WriteBack();
+    ArraysCurrent = false;
     RaiseMark = RunEngine->Mark();
-  else
+  } else
     Nodes()->SetLiftElevations();
 }
 
 void TDepositionRun::ClearLiftElevations() {
   if (RunEngine) {
+    for (const int32_t n : Lifted) LiftBits[static_cast<std::size_t>(n) >> 6] = ChangedBits[static_cast<std::size_t>(n) >> 6] = 0;
+    Lifted.clear();
+    ChangedCount = 0;
     RunEngine->Release(RaiseMark);
     RaiseMark = -1;
   } else {
@@ -526,19 +670,28 @@ void TDepositionRun::JoinRaise(const std::vector<int32_t>& Entered) {
   // raise's list keeps the order of first entries, as the front's did.
   constexpr std::size_t ahead = 16;
   const std::size_t count = Entered.size();
+  const std::size_t listed = RaisedListed();
+  // The raise's first node run (its list empty, no triangle marked): each
+  // of its triangles, entered once, joins in its order, the list copied
+  // whole.
+  const bool first = RaiseTriangles.empty();
+  if (first) RaiseTriangles.assign(Entered.begin(), Entered.end());
   for (std::size_t i = 0; i < count; ++i) {
     if (i + ahead < count) __builtin_prefetch(&RunMarks[static_cast<std::size_t>(Entered[i + ahead])], 1);
     const int32_t t = Entered[i];
     uint8_t& mark = RunMarks[static_cast<std::size_t>(t)];
-    if (mark & 2) continue;
+    if (!first) {
+      if (mark & 2) continue;
+      RaiseTriangles.push_back(t);
+    }
     mark |= 2;
-    RaiseTriangles.push_back(t);
     // The run's raised triangles, once each (nothing clears them while the
     // run goes), are marked on the objects as the object lists mark them
     // before a raise is written to a result file (MarkRaisedObjects).
+    // Past a share of the terrain they are found by their marks.
     if (mark & 4) continue;
     mark |= 4;
-    RaisedPending.push_back(t);
+    if (++RaisedWaiting <= listed) RaisedPending.push_back(t);
   }
 }
 
@@ -943,7 +1096,13 @@ TRaiseFill* TDepositionRun::StoreRaise(std::unique_ptr<TRaiseFill> RaiseFill) {
 }
 
 void TDepositionRun::AddRaise(std::unique_ptr<TRaiseFill> RaiseFill) {
-  RaiseFill->Area = RunEngine ? RunEngine->ChangedArea(RaiseMark) : Elements()->AreaFromNodeList();
+  if (RunEngine) {
+    RaiseFill->Area = RaiseArea();
+    // The engine's own answer, bit for bit.
+    assert(std::bit_cast<uint64_t>(RaiseFill->Area) == std::bit_cast<uint64_t>(RunEngine->ChangedArea(RaiseMark)));
+  } else {
+    RaiseFill->Area = Elements()->AreaFromNodeList();
+  }
   // What the result file and the views read of the raise.
   WriteBack();
   TRaiseFill* raise = RaiseFill.get();

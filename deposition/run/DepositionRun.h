@@ -27,7 +27,10 @@
 
 #include <QString>
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "core/Vars.h"
@@ -174,6 +177,13 @@ class TDepositionRun : public IDepositionRun {
   // The elevations the arrays changed go to the node objects, before
   // anything reads them there (ponds, views, the result file).
   void WriteBack();
+  // The nodes the arrays wrote back (their numbers): their elevations
+  // into the arrays', and those written first since the raise's mark
+  // noted with the elevation they had.
+  void NoteWritten(std::span<const int32_t> Written);
+  // On the arrays, the plan area of the triangles the raise changed
+  // (written back first).
+  double RaiseArea();
   // WriteBack, then the views and summary refreshed, told the nodes the
   // run wrote since the last refresh when they all went through the arrays.
   void WriteBackAndUpdate();
@@ -240,7 +250,26 @@ class TDepositionRun : public IDepositionRun {
   // no file is written).
   std::vector<int32_t> RaiseTriangles;
   std::vector<int32_t> RaisedPending;
+  // How many wait (RaisedPending lists them while they are a few: past
+  // RaisedListed they are found by their marks).
+  std::size_t RaisedWaiting = 0;
+  std::size_t RaisedListed() const { return RunMarks.size() / 8; }
   std::vector<uint8_t> RunMarks;
+  // The nodes written since the raise's mark (Lifted, each once, a bit
+  // each in LiftBits), their elevations then (Lift, by node number), and
+  // those whose elevation now differs from it (a bit each in ChangedBits,
+  // ChangedCount of them); the written nodes when the views want no list
+  // of them.
+  std::vector<int32_t> Lifted;
+  std::vector<double> Lift;
+  std::vector<uint64_t> LiftBits, ChangedBits;
+  std::size_t ChangedCount = 0;
+  // Every node's elevation in the arrays is the engine's (the arrays just
+  // loaded, no raise run since).
+  bool ArraysCurrent = false;
+  std::vector<int32_t> WriteScratch;
+  // The raise area's triangles, a bit each (clear between raises).
+  std::vector<uint64_t> AreaBits;
   // The raised triangles waiting in RaisedPending marked on their objects
   // (flags 4 and 5).
   void MarkRaisedObjects();
@@ -312,6 +341,8 @@ class TDepositionRun : public IDepositionRun {
   // The run's barrier marks off the surface's engine, which the run then
   // lets go.
   void ReleaseArrays();
+  // The run's marks and triangle lists back to the arrays' room.
+  void GiveRunRoom();
   // Flag 8 off the triangles the ponds flagged.
   void ClearPondFlags();
   // RaiseConserved for the raise being filled, on the arrays or the objects.
