@@ -17,8 +17,10 @@
 //   then it asks the UI thread for a refresh and goes on. Requests made
 //   before the UI took the last one are one request. The UI thread makes
 //   the refresh when it gets to it, but never sooner than RefreshInterval
-//   after the end of the last one, so a long run repaints a few times a
-//   second whatever its rate of sequences. The procedures then must read
+//   after the end of the last one, so a long run refreshes at most twice a
+//   second whatever its rate of sequences (each refresh recomposes the
+//   window, on a software renderer a share of the processors the run
+//   works on). The procedures then must read
 //   only the captured copies and what the run hands over on the UI thread
 //   (its raise fills and ponds). Status texts are posted too, in order.
 //   The progress bar moves at most once every BarInterval: each move
@@ -43,7 +45,7 @@
 class TUpdateDepositionRun : public IUpdateDepositionRun, public std::enable_shared_from_this<TUpdateDepositionRun> {
  public:
   // The least time between two posted refreshes.
-  static constexpr std::chrono::milliseconds RefreshInterval{250};
+  static constexpr std::chrono::milliseconds RefreshInterval{500};
   // The least time between two moves of the progress bar while posting.
   static constexpr std::chrono::milliseconds BarInterval{500};
 
