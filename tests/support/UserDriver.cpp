@@ -477,6 +477,14 @@ bool ClickCell(TVirtualStringGrid& Grid, int Record, int Field) {
                   << Grid.objectName().toStdString() << "\": it is not shown";
     return false;
   }
+  // The user's click activates the window under the window manager, which
+  // gives it the focus when it is ready (on a busy machine, some time after
+  // the window was shown); commands that act on the focused grid need it.
+  if (!Activate(Grid)) {
+    ADD_FAILURE() << "A user cannot click the cell of record " << Record << ", field " << Field << " of the grid \""
+                  << Grid.objectName().toStdString() << "\": its window never got the focus";
+    return false;
+  }
   QTest::mouseClick(Grid.viewport(), Qt::LeftButton, Qt::NoModifier, at.center());
   QApplication::processEvents();
   return true;
