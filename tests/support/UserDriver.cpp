@@ -33,8 +33,10 @@ namespace User {
 
 namespace {
 
-// Long enough for a menu or popup to show on a loaded machine.
-constexpr int ShowTimeout = 5000;
+// Long enough for a menu or popup to show, or the window manager to give
+// the focus, on a loaded machine (the suite runs eight programs at once,
+// each with a display and window manager of its own, perhaps on two cores).
+constexpr int ShowTimeout = 15000;
 
 bool WaitShown(QWidget* Widget) {
   return QTest::qWaitFor([Widget] { return Widget->isVisible(); }, ShowTimeout);
@@ -438,7 +440,7 @@ bool Choose(QComboBox& Box, const QString& Text) {
       for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
         QTest::mouseMove(view->viewport(), at);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        closed = QTest::qWaitFor([view] { return !view->isVisible(); }, ShowTimeout / 2);
+        closed = QTest::qWaitFor([view] { return !view->isVisible(); }, 2500);
       }
       if (!closed) {
         why = QStringLiteral("the box's list took no click");
