@@ -558,8 +558,8 @@ QImage Screenshot(QWidget& Window, const QString& Name) {
 bool WindowManagerRuns(QWidget& ShownWindow) {
   QWidget* top = ShownWindow.window();
   // A window manager frames the window a moment after it maps; on a busy
-  // machine that moment can take seconds.
-  return QTest::qWaitFor([top] { return top->frameGeometry() != top->geometry(); }, 10000);
+  // machine that moment can take many seconds.
+  return QTest::qWaitFor([top] { return top->frameGeometry() != top->geometry(); }, 30000);
 }
 
 }  // namespace User
