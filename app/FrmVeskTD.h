@@ -839,6 +839,12 @@ class TFrmVeskTD : public TFrmSurface {
   // The view repainted for a run that does not wait for it, at once or
   // when its repaints have kept to their share of the time.
   void InvalidateRunView();
+  // The result summary of a run that does not wait for its views, refreshed
+  // with the view's next repaint: the summary lies on the view, and a move
+  // or resize of it redraws the whole view.
+  void RefreshRunSummary();
+  // The repaint put off, with the summary refresh that waited for it.
+  void PaintRunView();
   void RunModeChanged();
   // The run actions and the deposition data actions; Idle: the form counts
   // as not working.
@@ -851,6 +857,8 @@ class TFrmVeskTD : public TFrmSurface {
   std::shared_ptr<TGLSurfaceChanges> FRunViewChanges;
   // A run's repaint put off (InvalidateRunView); made on first use.
   QTimer* FRunViewPaint = nullptr;
+  // A summary refresh waits for that repaint.
+  bool FRunSummaryDue = false;
   // How many times as long as the last repaint took the next one waits
   // after it while a run goes: the repaints take a twentieth of the time.
   static constexpr int RunViewPaintWait = 19;

@@ -427,10 +427,14 @@ bool TFrmVeskTD::TDInitialiseRun() {
       },
       [this] {
         if (actTDResults && actTDResults->isChecked()) RefreshDataGrid();
-        RefreshResultSummary();
         // A run that does not wait has no frames to take, and must not have
         // its hand-overs served in the middle of this refresh.
-        if (RunWaitsForViews()) CaptureRunFrame();
+        if (RunWaitsForViews()) {
+          RefreshResultSummary();
+          CaptureRunFrame();
+        } else {
+          RefreshRunSummary();
+        }
         if (RunUpdated) RunUpdated();
       },
       [this](const TUpdateGLProc& UpdateGL) {
@@ -545,12 +549,26 @@ void TFrmVeskTD::InvalidateRunView() {
   if (!FRunViewPaint) {
     FRunViewPaint = new QTimer(this);
     FRunViewPaint->setSingleShot(true);
-    connect(FRunViewPaint, &QTimer::timeout, this, [this] {
-      if (GLView) GLView->Invalidate();
-    });
+    connect(FRunViewPaint, &QTimer::timeout, this, [this] { PaintRunView(); });
   }
   if (FRunViewPaint->isActive()) return;
   FRunViewPaint->start(std::chrono::ceil<std::chrono::milliseconds>(due - now));
+}
+
+void TFrmVeskTD::RefreshRunSummary() {
+  // A repaint put off takes the summary with it; otherwise the view was
+  // just invalidated (or is not refreshed), and the summary goes now.
+  if (FRunViewPaint && FRunViewPaint->isActive()) {
+    FRunSummaryDue = true;
+    return;
+  }
+  FRunSummaryDue = false;
+  RefreshResultSummary();
+}
+
+void TFrmVeskTD::PaintRunView() {
+  if (std::exchange(FRunSummaryDue, false)) RefreshResultSummary();
+  if (GLView) GLView->Invalidate();
 }
 
 void TFrmVeskTD::EndRunViewChanges() {
@@ -577,6 +595,8 @@ void TFrmVeskTD::EndRunViewChanges() {
   }
   FRunViewChanges.reset();
   if (FRunViewPaint) FRunViewPaint->stop();
+  // The run's end refreshes the summary.
+  FRunSummaryDue = false;
   if (GLView) GLView->Invalidate();
 }
 

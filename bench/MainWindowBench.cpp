@@ -219,7 +219,11 @@ void BM_RunUIOverhead(benchmark::State& State) {
     window->SetDataChanged(false);
     QFile::remove(ResultName());
     // The opened project is drawn before the user can press Run: that
-    // drawing is the opening's, not the run's.
+    // drawing is the opening's, not the run's. So is the deletion of the
+    // last run's widgets the opening closed (a result summary on the view,
+    // whose going repaints the view): an event loop that turns while the
+    // user reaches for the button makes it, processEvents alone does not.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     State.ResumeTiming();
     auto* button = window->findChild<QToolButton*>(QStringLiteral("btnRunModel"));

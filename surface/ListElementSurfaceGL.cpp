@@ -71,9 +71,14 @@ std::vector<uint32_t> TListElementSurface::GLNodeIndices() const {
   // them: what finds a node's place by its position (the triangle mesh a
   // run builds) then need not look each one up.
   FNodes->SetDataPos();
-  ParallelFor(0, Count(), [&](int64_t i) {
-    const std::array<uint32_t, 3> n = static_cast<const TElement2D*>(Items(static_cast<int>(i)))->NodeIndeces();
-    std::copy(n.begin(), n.end(), indices.begin() + 3 * i);
+  // Chunk by chunk, without a call through the loop's procedure for each
+  // of a million triangles.
+  ParallelForChunks(0, Count(), [&](int64_t Begin, int64_t End) {
+    for (int64_t i = Begin; i < End; ++i) {
+      const auto* element = static_cast<const TElement2D*>(Items(static_cast<int>(i)));
+      uint32_t* corners = indices.data() + 3 * i;
+      for (int c = 0; c < 3; ++c) corners[c] = static_cast<uint32_t>(element->Node(c)->DataIndex());
+    }
   });
   return indices;
 }

@@ -8,7 +8,8 @@
 
 TUpdateDepositionRun::TUpdateDepositionRun(IProgressBar* AProgressBar, TSetStatusProc ASetStatus,
                                            TUpdateSummaryProc AUpdateSummary, TRenderViewsProc ARenderViews)
-    : FUI(AProgressBar, std::move(ASetStatus), nullptr),
+    : FBar(*this, AProgressBar),
+      FUI(AProgressBar ? &FBar : nullptr, std::move(ASetStatus), nullptr),
       DoRenderViews(std::move(ARenderViews)),
       DoUpdateSummary(std::move(AUpdateSummary)) {}
 
@@ -95,6 +96,49 @@ void TUpdateDepositionRun::Refresh() {
 void TUpdateDepositionRun::Finalise() {
   FUI.Finalise();
   if (FRequested && !FRefreshing && Platform().IsUIThread()) Refresh();
+}
+
+void TUpdateDepositionRun::TPacedBar::ShowNow(int Value) {
+  FHeld = false;
+  FLastMove = std::chrono::steady_clock::now();
+  FBar->SetPosition(Value);
+}
+
+void TUpdateDepositionRun::TPacedBar::SetPosition(int Value) {
+  // Waiting runs, a hidden bar and a new count (a position going back)
+  // move at once.
+  const bool paced = !FOwner.FWaitForUI && !FOwner.weak_from_this().expired();
+  if (!paced || !FBar->Visible() || Value < Position()) {
+    ShowNow(Value);
+    return;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  const auto due = FLastMove + BarInterval;
+  if (now >= due) {
+    ShowNow(Value);
+    return;
+  }
+  FHeld = true;
+  FHeldPosition = Value;
+  if (FTimerArmed) return;
+  FTimerArmed = true;
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
+  QTimer::singleShot(static_cast<int>(wait.count()), [self = FOwner.weak_from_this()] {
+    const std::shared_ptr<TUpdateDepositionRun> sink = self.lock();
+    if (!sink) return;
+    sink->FBar.FTimerArmed = false;
+    sink->FBar.Show();
+  });
+}
+
+void TUpdateDepositionRun::TPacedBar::SetVisible(bool Value) {
+  // A hidden bar has nothing to catch up with.
+  if (!Value) FHeld = false;
+  FBar->SetVisible(Value);
+}
+
+void TUpdateDepositionRun::TPacedBar::Show() {
+  if (FHeld) ShowNow(FHeldPosition);
 }
 
 void TUpdateDepositionRun::UpdateStatus(const QString& Text) {

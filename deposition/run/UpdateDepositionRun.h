@@ -17,10 +17,16 @@
 //   then it asks the UI thread for a refresh and goes on. Requests made
 //   before the UI took the last one are one request. The UI thread makes
 //   the refresh when it gets to it, but never sooner than RefreshInterval
-//   after the end of the last one, so a long run repaints a few times a
-//   second whatever its rate of sequences. The procedures then must read
+//   after the end of the last one, so a long run refreshes at most twice a
+//   second whatever its rate of sequences (each refresh recomposes the
+//   window, on a software renderer a share of the processors the run
+//   works on). The procedures then must read
 //   only the captured copies and what the run hands over on the UI thread
 //   (its raise fills and ponds). Status texts are posted too, in order.
+//   The progress bar moves at most once every BarInterval: each move
+//   recomposes the whole window, the view's drawing with it. A position
+//   held back is shown when the interval has gone by (or sooner, when the
+//   bar is hidden or starts a new count), so the bar never stays behind.
 //   A refresh still asked for when the run finalises is made then; an error
 //   raised in a posted refresh is raised in the run at its next Update.
 #pragma once
@@ -32,13 +38,16 @@
 #include <memory>
 #include <mutex>
 
+#include "core/UIControls.h"
 #include "core/UpdateUI.h"
 #include "deposition/run/IUpdateDepositionRun.h"
 
 class TUpdateDepositionRun : public IUpdateDepositionRun, public std::enable_shared_from_this<TUpdateDepositionRun> {
  public:
   // The least time between two posted refreshes.
-  static constexpr std::chrono::milliseconds RefreshInterval{250};
+  static constexpr std::chrono::milliseconds RefreshInterval{500};
+  // The least time between two moves of the progress bar while posting.
+  static constexpr std::chrono::milliseconds BarInterval{500};
 
   // The bar (not owned) and the procedures may each be null.
   TUpdateDepositionRun(IProgressBar* AProgressBar, TSetStatusProc ASetStatus, TUpdateSummaryProc AUpdateSummary,
@@ -96,6 +105,35 @@ class TUpdateDepositionRun : public IUpdateDepositionRun, public std::enable_sha
   // UI thread: the views, then the summary, without waiting for anything.
   void Refresh();
 
+  // The window's bar as the reporter sees it, moved at most once every
+  // BarInterval while the sink posts. UI thread only.
+  class TPacedBar final : public IProgressBar {
+   public:
+    TPacedBar(TUpdateDepositionRun& AOwner, IProgressBar* ABar) : FOwner(AOwner), FBar(ABar) {}
+    int Min() const override { return FBar->Min(); }
+    int Max() const override { return FBar->Max(); }
+    int Position() const override { return FHeld ? FHeldPosition : FBar->Position(); }
+    void SetMin(int Value) override { FBar->SetMin(Value); }
+    void SetMax(int Value) override { FBar->SetMax(Value); }
+    void SetPosition(int Value) override;
+    bool Visible() const override { return FBar->Visible(); }
+    void SetVisible(bool Value) override;
+    TProgressBarStyle Style() const override { return FBar->Style(); }
+    void SetStyle(TProgressBarStyle Value) override { FBar->SetStyle(Value); }
+    // The position held back, shown.
+    void Show();
+
+   private:
+    void ShowNow(int Value);
+    TUpdateDepositionRun& FOwner;
+    IProgressBar* FBar;
+    bool FHeld = false;
+    bool FTimerArmed = false;
+    int FHeldPosition = 0;
+    std::chrono::steady_clock::time_point FLastMove{};
+  };
+
+  TPacedBar FBar;
   TUpdateUIThread FUI;
   std::mutex FMutex;
   TUpdateGLProc FUpdateGL;

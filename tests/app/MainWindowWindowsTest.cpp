@@ -17,13 +17,28 @@ namespace {
 class MainWindowWindows : public MainWindowFixture {
  protected:
   // The display's pixels of the main window once everything that was asked
-  // to paint has painted.
+  // to paint has painted: the menu and tool bars stay the same over two
+  // looks in a row (the window manager and the X server may still be
+  // repainting what another window uncovered, or moving the window, some
+  // time after it was asked on a busy machine), or a few seconds passed.
   QImage Shown() {
-    for (int i = 0; i < 10; ++i) {
-      QApplication::processEvents();
-      QTest::qWait(20);
+    const auto look = [this] {
+      for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(20);
+      }
+      return User::ScreenPixels(*Form);
+    };
+    QImage last = look();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+      QImage now = look();
+      if (waited.elapsed() > 5000 ||
+          (now.size() == last.size() && Differing(last, now, Chrome() & now.rect(), QString()) == 0))
+        return now;
+      last = std::move(now);
     }
-    return User::ScreenPixels(*Form);
   }
   // Pixels that differ between two pictures of the same size within Area;
   // both pictures are kept (as Name-before and Name-after) when some do.

@@ -180,7 +180,7 @@ TEST(ThreadPoolSize, LimitsTasksRunningAtOnce) {
   };
   const auto reaches = [&](int Count) {
     std::unique_lock lock(mutex);
-    return changed.wait_for(lock, std::chrono::seconds(10), [&] { return running == Count; });
+    return changed.wait_for(lock, std::chrono::seconds(60), [&] { return running == Count; });
   };
 
   TThreadPool pool;

@@ -29,8 +29,15 @@ void TScriptedPlatform::AnswerSave(const QString& FileName, int FilterIndex) {
 }
 
 void TScriptedPlatform::Reset() {
+  {
+    std::lock_guard lock(FMutex);
+    FQueue.clear();  // work an earlier test queued and never handled
+  }
+  EndCase();
+}
+
+void TScriptedPlatform::EndCase() {
   std::lock_guard lock(FMutex);
-  FQueue.clear();  // work an earlier test queued and never handled
   FPrintJobs.clear();
   FPrinterFactory = nullptr;
   FPrinterWritesFile = false;

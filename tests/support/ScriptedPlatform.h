@@ -66,6 +66,11 @@ class TScriptedPlatform final : public IPlatform {
   std::vector<TFileDialogParams> SaveDialogs();
   // Clears answers and the record of dialogs.
   void Reset();
+  // At the end of each test case (the test main calls it): what the case
+  // scripted and what it was asked go with it, so that no later case sees
+  // them, whichever cases run before it. Work still queued for the UI
+  // thread stays: a worker may be waiting for it.
+  void EndCase();
   std::vector<TAskedDialog> Asked();
   bool AllAnswered();
 

@@ -26,6 +26,15 @@ using TTestApplication = QApplication;
 using TTestApplication = QCoreApplication;
 #endif
 
+namespace {
+
+// Each case starts from a scripted platform that no earlier case touched.
+class TEndCaseListener final : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override { Scripted().EndCase(); }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   bool listing = false;
   for (int i = 1; i < argc; ++i)
@@ -58,6 +67,7 @@ int main(int argc, char** argv) {
   if (!listing) app = std::make_unique<TTestApplication>(argc, argv);
   TScriptedPlatform platform;
   SetPlatform(&platform);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new TEndCaseListener);
   const int result = RUN_ALL_TESTS();
   SetPlatform(nullptr);
   return result;

@@ -33,8 +33,10 @@ namespace User {
 
 namespace {
 
-// Long enough for a menu or popup to show on a loaded machine.
-constexpr int ShowTimeout = 5000;
+// Long enough for a menu or popup to show, or the window manager to give
+// the focus, on a loaded machine (the suite runs eight programs at once,
+// each with a display and window manager of its own, perhaps on two cores).
+constexpr int ShowTimeout = 15000;
 
 bool WaitShown(QWidget* Widget) {
   return QTest::qWaitFor([Widget] { return Widget->isVisible(); }, ShowTimeout);
@@ -438,7 +440,7 @@ bool Choose(QComboBox& Box, const QString& Text) {
       for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
         QTest::mouseMove(view->viewport(), at);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        closed = QTest::qWaitFor([view] { return !view->isVisible(); }, ShowTimeout / 2);
+        closed = QTest::qWaitFor([view] { return !view->isVisible(); }, 2500);
       }
       if (!closed) {
         why = QStringLiteral("the box's list took no click");
@@ -475,6 +477,14 @@ bool ClickCell(TVirtualStringGrid& Grid, int Record, int Field) {
   if (!Grid.isVisible() || !cell.isValid() || !Grid.viewport()->rect().contains(at.center())) {
     ADD_FAILURE() << "A user cannot click the cell of record " << Record << ", field " << Field << " of the grid \""
                   << Grid.objectName().toStdString() << "\": it is not shown";
+    return false;
+  }
+  // The user's click activates the window under the window manager, which
+  // gives it the focus when it is ready (on a busy machine, some time after
+  // the window was shown); commands that act on the focused grid need it.
+  if (!Activate(Grid)) {
+    ADD_FAILURE() << "A user cannot click the cell of record " << Record << ", field " << Field << " of the grid \""
+                  << Grid.objectName().toStdString() << "\": its window never got the focus";
     return false;
   }
   QTest::mouseClick(Grid.viewport(), Qt::LeftButton, Qt::NoModifier, at.center());
@@ -548,8 +558,8 @@ QImage Screenshot(QWidget& Window, const QString& Name) {
 bool WindowManagerRuns(QWidget& ShownWindow) {
   QWidget* top = ShownWindow.window();
   // A window manager frames the window a moment after it maps; on a busy
-  // machine that moment can take seconds.
-  return QTest::qWaitFor([top] { return top->frameGeometry() != top->geometry(); }, 10000);
+  // machine that moment can take many seconds.
+  return QTest::qWaitFor([top] { return top->frameGeometry() != top->geometry(); }, 30000);
 }
 
 }  // namespace User

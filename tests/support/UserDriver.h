@@ -98,8 +98,9 @@ bool Wheel(QWidget& View, int Steps);
 bool Drag(QWidget& View, const QPoint& From, const QPoint& To, Qt::MouseButton Button = Qt::LeftButton);
 
 // Clicks the data grid's cell of the record (from 1) and field (from 0),
-// which makes it current and gives the grid the focus. False when the cell
-// is not in the grid's shown part.
+// which makes it current and gives the grid the focus, its window made
+// active first as the click does under a window manager. False when the
+// cell is not in the grid's shown part or the window got no focus.
 bool ClickCell(TVirtualStringGrid& Grid, int Record, int Field);
 
 // Types Text into the data grid's cell of the record (from 1) and field

@@ -91,17 +91,23 @@ def start_display(env):
     if openbox:
         display_processes.append(subprocess.Popen([openbox, "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
                                                   stderr=subprocess.DEVNULL))
-        # Windows mapped before the manager runs are not framed by it.
+        # Windows mapped before the manager runs are not framed by it. On a
+        # busy machine (eight shards starting their displays at once on two
+        # cores) the manager can take many seconds to start: the wait is by
+        # the clock, not by a number of probes.
         xprop = shutil.which("xprop")
-        for _ in range(200):
-            if not xprop:
-                time.sleep(0.5)
-                break
+        deadline = time.monotonic() + 60
+        while xprop and time.monotonic() < deadline:
             probe = subprocess.run([xprop, "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, stdout=subprocess.PIPE,
                                    stderr=subprocess.DEVNULL, text=True, check=False)
             if "window id" in probe.stdout:
                 break
             time.sleep(0.05)
+        else:
+            if xprop:
+                print("vesk-test: note: the shard's window manager did not start within 60 s", flush=True)
+            else:
+                time.sleep(0.5)
 
 
 def list_cases(program, args, env, index, count):

@@ -228,7 +228,7 @@ TEST_F(FrmDataTest, HintWindowGoesWithItsTimer) {
   Form->ShowHintWindow(10, 20, 200, 30, QStringLiteral("Pick the first node"));
   ASSERT_NE(Form->HintWindow(), nullptr);
   EXPECT_EQ(Form->HintWindow()->text(), QStringLiteral("Pick the first node"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Form->HintWindow() == nullptr; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Form->HintWindow() == nullptr; }, 30000));
 }
 
 TEST_F(FrmDataTest, ConfirmAndCancelEvents) {

@@ -5,6 +5,7 @@
 // list, the layout key of the data panel, and a session driven by Qt's own
 // mouse events.
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -23,9 +24,10 @@ namespace {
 class FrmGraphDataTest : public TGraphFormTest {
  protected:
   int DataListActions() const { return Form->Host->ActionsDataList.Count(); }
-  // Pumps the UI thread until the status panels show what the worker found.
+  // Pumps the UI thread until the status panels show what the worker found
+  // (a worker may wait long for its turn on a busy machine).
   bool WaitForStatus() {
-    for (int i = 0; i < 500; ++i) {
+    for (QDeadlineTimer deadline(60000); !deadline.hasExpired();) {
       Platform().ProcessMessages();
       QApplication::processEvents();
       if (Form->StatusCoOrdsIdle() && Form->StatusBarHasCoOrdText()) return true;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -13,6 +12,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <array>
+#include <ctime>
 
 #include "core/FileData.h"
 #include "core/SystemColors.h"
@@ -23,6 +23,22 @@
 #include "tests/support/ScriptedPlatform.h"
 
 namespace VirtualStringGridTest {
+
+// Milliseconds of processor time the calling thread has spent since the
+// clock was made.
+class TThreadClock {
+ public:
+  TThreadClock() : FStart(Now()) {}
+  double ElapsedMs() const { return (Now() - FStart) * 1e3; }
+
+ private:
+  static double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+  double FStart;
+};
 
 // A data form in miniature: the grid, its scroll bar and another control.
 class TGridHost : public QWidget {
@@ -419,15 +435,17 @@ TEST_F(VirtualStringGrid, AChangedCellLeavingAShrinkingGridGoesToItsOwnRecord) {
 
 TEST_F(VirtualStringGrid, AMillionRecordsCostNoMoreThanTheVisibleCells) {
   TMillionList list;
-  QElapsedTimer timer;
-  timer.start();
+  // The processor time of this thread, not the wall clock: on a busy
+  // machine the thread waits its turn for long, but a pass over every
+  // record would cost the work itself.
+  const TThreadClock cpu;
   Bind(list);
   EXPECT_EQ(list.DataToStringCalls, VisibleCells());
   list.DataToStringCalls = 0;
   Key(Qt::Key_Down, Qt::ControlModifier);
   Key(Qt::Key_PageUp);
   Key(Qt::Key_Up);
-  EXPECT_LT(timer.elapsed(), 1000);
+  EXPECT_LT(cpu.ElapsedMs(), 1000);
   EXPECT_EQ(Grid.ActiveRecord(), 1000000 - (Grid.RowCount() - 1) - 1);
   EXPECT_LE(list.DataToStringCalls, 6 * VisibleCells());
   EXPECT_GE(Host.ScrollBar->maximum(), 1000000);

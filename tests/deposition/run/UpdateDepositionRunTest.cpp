@@ -4,6 +4,9 @@
 // procedure, refreshes the summary alone.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +68,66 @@ TEST(UpdateDepositionRun, StatusReachesTheUIThread) {
   EXPECT_EQ(shown, QStringLiteral("Running Deposition Model"));
   EXPECT_TRUE(onUI);
   sink->Update();  // no procedures: nothing to do
+}
+
+// A bar that notes every position it is moved to.
+class TNotedBar final : public IProgressBar {
+ public:
+  int Min() const override { return FMin; }
+  int Max() const override { return FMax; }
+  int Position() const override { return FPosition; }
+  void SetMin(int Value) override { FMin = Value; }
+  void SetMax(int Value) override { FMax = Value; }
+  void SetPosition(int Value) override {
+    FPosition = Value;
+    Moves.push_back(Value);
+  }
+  bool Visible() const override { return FVisible; }
+  void SetVisible(bool Value) override { FVisible = Value; }
+  TProgressBarStyle Style() const override { return FStyle; }
+  void SetStyle(TProgressBarStyle Value) override { FStyle = Value; }
+  std::vector<int> Moves;
+
+ private:
+  int FMin = 0, FMax = 100, FPosition = 0;
+  bool FVisible = false;
+  TProgressBarStyle FStyle = pbstNormal;
+};
+
+// Each move of the bar recomposes the window: a run that posts its
+// refreshes moves it at most once an interval, and the position held back
+// shows when the interval has gone by; a run that waits moves it at every
+// step.
+TEST(UpdateDepositionRun, PostingMovesTheBarAtMostOnceAnInterval) {
+  struct TCase {
+    const char* Name;
+    bool Waits;
+    std::vector<int> AtOnce;
+  };
+  for (const TCase& c : {TCase{"waiting", true, {0, 10, 20, 30}}, TCase{"posting", false, {0}}}) {
+    SCOPED_TRACE(c.Name);
+    TNotedBar bar;
+    auto sink = std::make_shared<TUpdateDepositionRun>(&bar, nullptr, nullptr, nullptr);
+    sink->SetWaitForUI(c.Waits);
+    Scripted().RunOnWorker([&] { sink->InitialiseProgress(1, 0, 10); });
+    ASSERT_TRUE(bar.Visible());
+    for (int step = 1; step <= 3; ++step) {
+      Scripted().RunOnWorker([&] { sink->SetProgress(step); });
+      Scripted().ProcessMessages();
+    }
+    EXPECT_EQ(bar.Moves, c.AtOnce);
+    EXPECT_EQ(sink->GetProgress(), 3);
+    const auto start = std::chrono::steady_clock::now();
+    while (bar.Position() != 30 && std::chrono::steady_clock::now() - start < 4 * TUpdateDepositionRun::BarInterval) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(bar.Position(), 30) << "the last position shows";
+    if (!c.Waits) EXPECT_EQ(bar.Moves, (std::vector<int>{0, 30}));
+    // The bar hidden at the end takes no held position later.
+    Scripted().RunOnWorker([&] { sink->Finalise(); });
+    EXPECT_FALSE(bar.Visible());
+  }
 }
 
 }  // namespace UpdateDepositionRunTest

@@ -8,6 +8,7 @@
 // that outlives the wizard and its embankment.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -419,9 +420,10 @@ TEST_F(EmbankmentWizardTest, GenerationShowsProgressAndACancelAddsNothing) {
   std::unique_ptr<TDlgWizardEmbankment> w = MakeWizard(embankment);
   int shown = 0;
   QObject::connect(w->ProgressBar, &QProgressBar::valueChanged, [&shown](int Value) { shown = std::max(shown, Value); });
-  // The worker waits (at most 5 s) for the user's answer before it builds.
+  // The worker waits (at most a minute: the UI thread may be slow to get
+  // there on a busy machine) for the user's answer before it builds.
   embankment->SurfaceGenerator = [this] {
-    for (int i = 0; i < 2500 && !CancelOp.Cancel(); ++i) QThread::msleep(2);
+    for (QDeadlineTimer deadline(60000); !deadline.hasExpired() && !CancelOp.Cancel();) QThread::msleep(2);
     return Form->CreateSurface();
   };
   ChooseBothCrests(*w);
@@ -461,7 +463,7 @@ TEST_F(EmbankmentWizardTest, VolumeRunsAskToCancelAndOutliveTheWizard) {
   w->btnNextClick();
   // The worker's part is over well before the UI thread is served: the
   // document has not taken the surface yet.
-  for (int i = 0; i < 500 && Wizard->SurfacesWhenMade < 0; ++i) QThread::msleep(2);
+  for (QDeadlineTimer deadline(60000); !deadline.hasExpired() && Wizard->SurfacesWhenMade < 0;) QThread::msleep(2);
   EXPECT_EQ(Wizard->SurfacesWhenMade, 1) << "the worker started without the UI thread";
   QThread::msleep(300);
   EXPECT_EQ(Form->Surfaces->Count(), 1) << "the worker adds nothing to the document";

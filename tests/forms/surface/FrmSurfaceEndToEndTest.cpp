@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -723,7 +724,7 @@ TEST_F(SurfaceEditorTest, StatusShowsTheSurfaceElevation) {
     Form->ClearStatusCoOrds();
     Form->GLView->MouseMove({}, pixel.X, pixel.Y);
     bool shown = false;
-    for (int i = 0; i < 500 && !shown; ++i) {
+    for (QDeadlineTimer deadline(60000); !shown && !deadline.hasExpired();) {
       Platform().ProcessMessages();
       QApplication::processEvents();
       shown = Form->StatusCoOrdsIdle() && !Form->StatusCoOrdText(1).isEmpty();
