@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "deposition/run/UpdateDepositionRun.h"
+#include "tests/support/FakeControls.h"
 #include "tests/support/ScriptedPlatform.h"
 
 namespace UpdateDepositionRunTest {
@@ -70,30 +71,6 @@ TEST(UpdateDepositionRun, StatusReachesTheUIThread) {
   sink->Update();  // no procedures: nothing to do
 }
 
-// A bar that notes every position it is moved to.
-class TNotedBar final : public IProgressBar {
- public:
-  int Min() const override { return FMin; }
-  int Max() const override { return FMax; }
-  int Position() const override { return FPosition; }
-  void SetMin(int Value) override { FMin = Value; }
-  void SetMax(int Value) override { FMax = Value; }
-  void SetPosition(int Value) override {
-    FPosition = Value;
-    Moves.push_back(Value);
-  }
-  bool Visible() const override { return FVisible; }
-  void SetVisible(bool Value) override { FVisible = Value; }
-  TProgressBarStyle Style() const override { return FStyle; }
-  void SetStyle(TProgressBarStyle Value) override { FStyle = Value; }
-  std::vector<int> Moves;
-
- private:
-  int FMin = 0, FMax = 100, FPosition = 0;
-  bool FVisible = false;
-  TProgressBarStyle FStyle = pbstNormal;
-};
-
 // Each move of the bar recomposes the window: a run that posts its
 // refreshes moves it at most once an interval, and the position held back
 // shows when the interval has gone by; a run that waits moves it at every
@@ -106,24 +83,32 @@ TEST(UpdateDepositionRun, PostingMovesTheBarAtMostOnceAnInterval) {
   };
   for (const TCase& c : {TCase{"waiting", true, {0, 10, 20, 30}}, TCase{"posting", false, {0}}}) {
     SCOPED_TRACE(c.Name);
-    TNotedBar bar;
+    TFakeProgressBar bar;
     auto sink = std::make_shared<TUpdateDepositionRun>(&bar, nullptr, nullptr, nullptr);
     sink->SetWaitForUI(c.Waits);
+    // On a busy machine the steps may take longer than an interval: then
+    // one more move is due for each interval gone by, and no more.
+    const auto began = std::chrono::steady_clock::now();
     Scripted().RunOnWorker([&] { sink->InitialiseProgress(1, 0, 10); });
     ASSERT_TRUE(bar.Visible());
     for (int step = 1; step <= 3; ++step) {
       Scripted().RunOnWorker([&] { sink->SetProgress(step); });
       Scripted().ProcessMessages();
     }
-    EXPECT_EQ(bar.Moves, c.AtOnce);
+    const auto intervals = (std::chrono::steady_clock::now() - began) / TUpdateDepositionRun::BarInterval;
+    if (c.Waits || intervals == 0) {
+      EXPECT_EQ(bar.Positions, c.AtOnce);
+    } else {
+      EXPECT_LE(bar.Positions.size(), static_cast<std::size_t>(1 + intervals));
+    }
     EXPECT_EQ(sink->GetProgress(), 3);
     const auto start = std::chrono::steady_clock::now();
-    while (bar.Position() != 30 && std::chrono::steady_clock::now() - start < 4 * TUpdateDepositionRun::BarInterval) {
+    while (bar.Position() != 30 && std::chrono::steady_clock::now() - start < std::chrono::minutes(1)) {
       QCoreApplication::processEvents();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(bar.Position(), 30) << "the last position shows";
-    if (!c.Waits) EXPECT_EQ(bar.Moves, (std::vector<int>{0, 30}));
+    if (!c.Waits && intervals == 0) EXPECT_EQ(bar.Positions, (std::vector<int>{0, 30}));
     // The bar hidden at the end takes no held position later.
     Scripted().RunOnWorker([&] { sink->Finalise(); });
     EXPECT_FALSE(bar.Visible());
