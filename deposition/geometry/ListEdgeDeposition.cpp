@@ -6,9 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <new>
 #include <numbers>
-#include <typeinfo>
 
 #include "core/Exceptions.h"
 #include "core/Stream.h"
@@ -307,22 +305,7 @@ void TEdgeCorner::Renew(TEdgeDeposition* AStartEdge, TEdgeDeposition* AEndEdge) 
   FStartEdge = AStartEdge;
   FEndEdge = AEndEdge;
   SetCornerVector();
-  // The slope vector is made new in its own room: no allocation per corner
-  // and generation.
-  TDepositionVectorSlope* v = DepositionVector.get();
-  if (!v || typeid(*v) != typeid(TDepositionVectorSlope)) {
-    DepositionVector = std::make_unique<TDepositionVectorSlope>();
-    return;
-  }
-  std::destroy_at(v);
-  try {
-    std::construct_at(v);
-  } catch (...) {
-    // The room holds no object any more: freed as it came (a plain new).
-    DepositionVector.release();
-    ::operator delete(static_cast<void*>(v));
-    throw;
-  }
+  DepositionVector = std::make_unique<TDepositionVectorSlope>();
 }
 
 void TEdgeCorner::SetStartEdge(TEdgeDeposition* Value) {
