@@ -193,7 +193,7 @@ TEST_F(FlowCommands, DamBreakRunsStopsResumesAndReleasesRittersVolume) {
     EXPECT_FLOAT_EQ(model->ModelData->UNode.Items(last)->h(), QString::fromLatin1(depth).toFloat());
     if (depth[0] == '0' && depth[1] == '.') SaveWindowScreenshot(QStringLiteral("flow-grid-depth"));
   }
-  // Dam Breach | Run, then Dam Breach | Stop at once: the "Model Run"
+  // Dam Breach | Run, then Stop at once: the "Model Run"
   // dialog is answered "Resume Model Run" (the same control), then
   // "Finalise Model Run" at the control's end.
   InstallRunCompleteDialog();
@@ -209,9 +209,13 @@ TEST_F(FlowCommands, DamBreakRunsStopsResumesAndReleasesRittersVolume) {
     EXPECT_TRUE(User::Button(Dialog, QStringLiteral("Resume Model Run")));  // the dialog's button
   });
   Scripted().AnswerSave(Path("run.vskcfd"));
+  ASSERT_TRUE(User::Tab(*Form, QStringLiteral("Dam Breach")));
+  QApplication::processEvents();
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Dam Breach"), QStringLiteral("Run")}));
   EXPECT_TRUE(Form->FlowRunning());
-  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Dam Breach"), QStringLiteral("Stop")})) << "Run is the stop button";
+  // Stopped from the sheet's tool bar: one click, where the menu's popups
+  // could take longer on a busy machine than the run takes to its end.
+  ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Stop"))) << "Run is the stop button";
   // The surface the worker reads refuses edits meanwhile.
   EXPECT_THROW(surface->Triangulate(nullptr), EVesk);
   WaitForRun();
