@@ -13,7 +13,10 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 #include "core/FileResult.h"
 #include "core/FilesMenu.h"
@@ -38,6 +41,40 @@ namespace SurfaceCommandTest {
 namespace {
 
 constexpr int32_t StandInMark = 0x53574246;
+
+// A five-second control that holds the run after its first step until the
+// test lets it go: a Stop pressed meanwhile lands before the run's end
+// however fast the machine. It lets go by itself after a minute, so a
+// failed test cannot leave the worker waiting.
+class THeldMaxTime : public TNMRunControlMaxTime {
+ public:
+  explicit THeldMaxTime(INumericalMethodDynamic* Method) : TNMRunControlMaxTime(Method) { Time = 5; }
+  bool Complete() override {
+    if (NumericalMethod->GetTime() > 0) {
+      std::unique_lock lock(FLock);
+      FReached = true;
+      FChanged.notify_all();
+      FChanged.wait_for(lock, std::chrono::minutes(1), [this] { return FReleased; });
+    }
+    return TNMRunControlMaxTime::Complete();
+  }
+  // Waits until the run stands held (a minute at most).
+  bool WaitHeld() {
+    std::unique_lock lock(FLock);
+    return FChanged.wait_for(lock, std::chrono::minutes(1), [this] { return FReached; });
+  }
+  void Release() {
+    std::lock_guard lock(FLock);
+    FReleased = true;
+    FChanged.notify_all();
+  }
+  ~THeldMaxTime() override { Release(); }
+
+ private:
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  bool FReached = false, FReleased = false;
+};
 
 // The editor with a stand-in project body (a mark and the flow models), and
 // dialogs answered by the test.
@@ -211,13 +248,20 @@ TEST_F(FlowCommands, DamBreakRunsStopsResumesAndReleasesRittersVolume) {
   Scripted().AnswerSave(Path("run.vskcfd"));
   ASSERT_TRUE(User::Tab(*Form, QStringLiteral("Dam Breach")));
   QApplication::processEvents();
+  // The run is held after its first step until Stop has been pressed.
+  auto held = std::make_shared<THeldMaxTime>(model);
+  model->SetRunControl(held);
+  struct TLetGo {
+    THeldMaxTime& Control;
+    ~TLetGo() { Control.Release(); }
+  } letGo{*held};
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Dam Breach"), QStringLiteral("Run")}));
   EXPECT_TRUE(Form->FlowRunning());
-  // Stopped from the sheet's tool bar: one click, where the menu's popups
-  // could take longer on a busy machine than the run takes to its end.
+  ASSERT_TRUE(held->WaitHeld());
   ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Stop"))) << "Run is the stop button";
   // The surface the worker reads refuses edits meanwhile.
   EXPECT_THROW(surface->Triangulate(nullptr), EVesk);
+  held->Release();
   WaitForRun();
   QTRY_VERIFY(!Form->FlowRunning());
   EXPECT_TRUE(resume.Met());
