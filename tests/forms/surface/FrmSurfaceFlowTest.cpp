@@ -383,7 +383,9 @@ TEST_F(FlowCommands, ResultFileChoicesAtRunStart) {
     EXPECT_EQ(model->GetTime() > 0, c.Runs);
     // Without a stored project the run itself takes the depths it starts
     // from, so the release is measured (Ritter's ~95 m3 by 5 s).
-    if (c.Runs) EXPECT_GT(model->ReleaseVolume(), 80.0);
+    if (c.Runs) {
+      EXPECT_GT(model->ReleaseVolume(), 80.0);
+    }
     EXPECT_FALSE(model->HasResults());
     EXPECT_TRUE(model->ResultFile()->FileName().isEmpty());
     EXPECT_FALSE(QFile::exists(Path("refused.vskcfd"))) << "no partial file stays";
