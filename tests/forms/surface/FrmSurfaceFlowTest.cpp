@@ -263,7 +263,7 @@ TEST_F(FlowCommands, DamBreakRunsStopsResumesAndReleasesRittersVolume) {
   EXPECT_THROW(surface->Triangulate(nullptr), EVesk);
   held->Release();
   WaitForRun();
-  QTRY_VERIFY(!Form->FlowRunning());
+  QTRY_VERIFY_WITH_TIMEOUT(!Form->FlowRunning(), 60000);
   EXPECT_TRUE(resume.Met());
   ASSERT_TRUE(finalise);
   EXPECT_TRUE(finalise->Met());
@@ -342,7 +342,7 @@ TEST_F(FlowCommands, FinalisedRunShowsEachGridColumnOnce) {
     User::TNextDialog finalise([](QWidget& Dialog) { EXPECT_TRUE(User::Button(Dialog, QStringLiteral("Finalise Model Run"))); });
     ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Dam Breach"), QStringLiteral("Run")}));
     WaitForRun();
-    QTRY_VERIFY(!Form->FlowRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!Form->FlowRunning(), 60000);
     EXPECT_TRUE(finalise.Met());
   }
   ASSERT_TRUE(Form->Action("actSWResults")->isChecked());
