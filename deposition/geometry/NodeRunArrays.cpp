@@ -56,14 +56,18 @@ void SortByKey(std::span<const int32_t> Keys, std::size_t Buckets, std::span<int
   for (std::size_t i = 0; i < Keys.size(); ++i) Out[static_cast<std::size_t>(Count[static_cast<std::size_t>(Keys[i])]++)] = static_cast<int32_t>(i);
 }
 
-// Items in the order of their high words (below 2^Bits), by digits from
-// the lowest; Scratch is room of the same size.
-void SortByHighWord(std::vector<uint64_t>& Items, std::vector<uint64_t>& Scratch, int Bits) {
-  constexpr int kDigit = 11;
+// The digit SortByHighWord sorts by in each pass.
+constexpr int kSortDigit = 11;
+
+// Items in the order of their high words (below 2^Bits) shifted down by
+// Skip (items whose words differ below it keep their order), by digits
+// from the lowest; Scratch is room of the same size.
+void SortByHighWord(std::vector<uint64_t>& Items, std::vector<uint64_t>& Scratch, int Bits, int Skip) {
+  constexpr int kDigit = kSortDigit;
   constexpr uint64_t kMask = (uint64_t{1} << kDigit) - 1;
   std::array<uint32_t, std::size_t{1} << kDigit> count;
   Scratch.resize(Items.size());
-  for (int shift = 32; shift < 32 + Bits; shift += kDigit) {
+  for (int shift = 32 + Skip; shift < 32 + Bits; shift += kDigit) {
     count.fill(0);
     for (const uint64_t item : Items) ++count[static_cast<std::size_t>((item >> shift) & kMask)];
     uint32_t sum = 0;
@@ -1181,15 +1185,19 @@ void TNodeRunArrays::Fill(std::vector<TFillResult>& Bands) {
   // engine's order instead (a triangle's part depends on it alone), so its
   // reads go through the states from front to back and a line brought in
   // serves the triangles beside it; the parts (a block's fit in the
-  // caches) are then added in the order first assessed.
+  // caches) are then added in the order first assessed. The order need
+  // only be the engine's by runs of numbers whose states and corners stay
+  // in the caches together: one pass of the sort, by the numbers' highest
+  // digit.
   const int numberBits = std::max(1, static_cast<int>(std::bit_width(FTriangles.size())));
+  const int skipBits = std::max(0, numberBits - kSortDigit);
   for (std::size_t first = 0; first < assessed; first += kFillBlock) {
     const std::size_t end = std::min(assessed, first + kFillBlock);
     const std::size_t count = end - first;
     FFillOrder.resize(count);
     for (std::size_t k = 0; k < count; ++k)
       FFillOrder[k] = static_cast<uint64_t>(FAssessed[first + k]) << 32 | static_cast<uint64_t>(k);
-    SortByHighWord(FFillOrder, FFillScratch, numberBits);
+    SortByHighWord(FFillOrder, FFillScratch, numberBits, skipBits);
     FFillAt.resize(count);
     FFillParts.resize(count);
     ParallelForChunks(0, static_cast<int64_t>(count), [&](int64_t Begin, int64_t End) {
