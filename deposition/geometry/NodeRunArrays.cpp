@@ -56,14 +56,18 @@ void SortByKey(std::span<const int32_t> Keys, std::size_t Buckets, std::span<int
   for (std::size_t i = 0; i < Keys.size(); ++i) Out[static_cast<std::size_t>(Count[static_cast<std::size_t>(Keys[i])]++)] = static_cast<int32_t>(i);
 }
 
-// Items in the order of their high words (below 2^Bits), by digits from
-// the lowest; Scratch is room of the same size.
-void SortByHighWord(std::vector<uint64_t>& Items, std::vector<uint64_t>& Scratch, int Bits) {
-  constexpr int kDigit = 11;
+// The digit SortByHighWord sorts by in each pass.
+constexpr int kSortDigit = 11;
+
+// Items in the order of their high words (below 2^Bits) shifted down by
+// Skip (items whose words differ below it keep their order), by digits
+// from the lowest; Scratch is room of the same size.
+void SortByHighWord(std::vector<uint64_t>& Items, std::vector<uint64_t>& Scratch, int Bits, int Skip) {
+  constexpr int kDigit = kSortDigit;
   constexpr uint64_t kMask = (uint64_t{1} << kDigit) - 1;
   std::array<uint32_t, std::size_t{1} << kDigit> count;
   Scratch.resize(Items.size());
-  for (int shift = 32; shift < 32 + Bits; shift += kDigit) {
+  for (int shift = 32 + Skip; shift < 32 + Bits; shift += kDigit) {
     count.fill(0);
     for (const uint64_t item : Items) ++count[static_cast<std::size_t>((item >> shift) & kMask)];
     uint32_t sum = 0;
@@ -396,12 +400,12 @@ const std::vector<int32_t>& TNodeRunArrays::Outer(const std::vector<int32_t>& Li
 }
 
 void TNodeRunArrays::ClearBarriers() {
-  for (TTriangleState& triangle : FTriangles) triangle.Barrier = 0;
+  for (TTriangleState& triangle : FTriangles) triangle.Marks &= static_cast<uint8_t>(~kBarrier);
 }
 
 void TNodeRunArrays::ReadBarriers() {
   for (int32_t t = 0; t < FArrays.TriangleCount(); ++t)
-    Triangle(TriangleIn(t)).Barrier = FArrays.TriangleObjects[static_cast<std::size_t>(t)]->IsBarrier() ? 1 : 0;
+    SetBarrier(t, FArrays.TriangleObjects[static_cast<std::size_t>(t)]->IsBarrier());
 }
 
 void TNodeRunArrays::SetElevation(int32_t N, double Z) {
@@ -662,6 +666,7 @@ int TNodeRunArrays::SecondaryCount(int32_t N) const {
 
 int TNodeRunArrays::ProcessedCount(int32_t T) const {
   const TTriangleState& triangle = Triangle(TriangleIn(T));
+  if (triangle.Run != FRun) return 0;
   int count = triangle.First >= 0 ? 1 : 0;
   for (int32_t at = triangle.More; at >= 0; at = FProcessed[static_cast<std::size_t>(at)].Next) ++count;
   return count;
@@ -844,7 +849,10 @@ void TNodeRunArrays::FreeOuterEdge(const TOuterEdge& Edge) {
 
 bool TNodeRunArrays::Processed(int32_t T, int32_t S) const {
   const TTriangleState& triangle = FTriangles[static_cast<std::size_t>(T)];
-  if (triangle.Barrier || triangle.First == S) return true;
+  if (triangle.Marks & kBarrier) return true;
+  // An earlier Run's triangle: no source this Run has processed it.
+  if (triangle.Run != FRun) return false;
+  if (triangle.First == S) return true;
   // The discharge point's wave meets every triangle, many of them listed
   // by many rays before it: it asks its own mark.
   if (S == 0) return (triangle.Marks & kWave) != 0;
@@ -863,7 +871,7 @@ void TNodeRunArrays::SetProcessed(int32_t T, int32_t S) {
 }
 
 inline void TNodeRunArrays::AddProcessed(int32_t T, int32_t S) {
-  TTriangleState& triangle = FTriangles[static_cast<std::size_t>(T)];
+  TTriangleState& triangle = Current(T);
   if (S == 0) triangle.Marks |= kWave;
   const auto kept = static_cast<int16_t>(std::min<int32_t>(S, std::numeric_limits<int16_t>::max()));
   if (triangle.Highest < kept) triangle.Highest = kept;
@@ -905,7 +913,7 @@ bool TNodeRunArrays::Untouched(int32_t N) const {
 
 void TNodeRunArrays::TouchElement(int32_t T) {
   // The triangle itself is listed as entered (the reset goes by that list).
-  if (FTriangles[static_cast<std::size_t>(T)].First >= 0) return;
+  if (Current(T).First >= 0) return;
   for (const int32_t n : FTriangles[static_cast<std::size_t>(T)].Corners)
     if (Untouched(n)) FTouchedNodes.push_back(n);
 }
@@ -1016,18 +1024,18 @@ void TNodeRunArrays::Begin(TMaterial* Material, const TCoOrd& Discharge, int32_t
   FFlowSource = FlowSource >= 0 && FlowSource < FArrays.NodeCount() ? NodeIn(FlowSource) : -1;
   FConverge = pcNotConverged;
   FIterations = 0;
-  // The last beach's triangles keep their sources until the next beach
-  // starts: reset now, while the list of them is at hand, with the marks.
-  // Those entered (the only ones holding a source) are among those
-  // assessed: one pass over the states, fetched ahead.
-  const std::size_t assessed = FAssessed.size();
-  for (std::size_t i = 0; i < assessed; ++i) {
-    if (i + kSweep < assessed) Prefetch(&FTriangles[static_cast<std::size_t>(FAssessed[i + kSweep])]);
-    TTriangleState& triangle = FTriangles[static_cast<std::size_t>(FAssessed[i])];
-    triangle.First = -1;
-    triangle.More = -1;
-    triangle.Highest = -1;
-    triangle.Marks = 0;
+  // The last Run's triangles keep their sources and marks until this Run
+  // first asks after them: a new Run number makes them an earlier Run's.
+  // When the numbers wrap, every triangle is made an earlier one's.
+  if (++FRun == 0) {
+    for (TTriangleState& triangle : FTriangles) {
+      triangle.Run = 0;
+      triangle.First = -1;
+      triangle.More = -1;
+      triangle.Highest = -1;
+      triangle.Marks &= kBarrier;
+    }
+    FRun = 1;
   }
   FAssessed.clear();
   FEntered.clear();
@@ -1177,15 +1185,19 @@ void TNodeRunArrays::Fill(std::vector<TFillResult>& Bands) {
   // engine's order instead (a triangle's part depends on it alone), so its
   // reads go through the states from front to back and a line brought in
   // serves the triangles beside it; the parts (a block's fit in the
-  // caches) are then added in the order first assessed.
+  // caches) are then added in the order first assessed. The order need
+  // only be the engine's by runs of numbers whose states and corners stay
+  // in the caches together: one pass of the sort, by the numbers' highest
+  // digit.
   const int numberBits = std::max(1, static_cast<int>(std::bit_width(FTriangles.size())));
+  const int skipBits = std::max(0, numberBits - kSortDigit);
   for (std::size_t first = 0; first < assessed; first += kFillBlock) {
     const std::size_t end = std::min(assessed, first + kFillBlock);
     const std::size_t count = end - first;
     FFillOrder.resize(count);
     for (std::size_t k = 0; k < count; ++k)
       FFillOrder[k] = static_cast<uint64_t>(FAssessed[first + k]) << 32 | static_cast<uint64_t>(k);
-    SortByHighWord(FFillOrder, FFillScratch, numberBits);
+    SortByHighWord(FFillOrder, FFillScratch, numberBits, skipBits);
     FFillAt.resize(count);
     FFillParts.resize(count);
     ParallelForChunks(0, static_cast<int64_t>(count), [&](int64_t Begin, int64_t End) {
@@ -1222,7 +1234,7 @@ void TNodeRunArrays::Fill(std::vector<TFillResult>& Bands) {
 }
 
 void TNodeRunArrays::Assess(int32_t T) {
-  uint8_t& marks = FTriangles[static_cast<std::size_t>(T)].Marks;
+  uint8_t& marks = Current(T).Marks;
   if (marks & kAssessed) return;
   marks |= kAssessed;
   FAssessed.push_back(T);
@@ -1230,7 +1242,7 @@ void TNodeRunArrays::Assess(int32_t T) {
 
 void TNodeRunArrays::Enter(int32_t T) {
   ++FEnteredCalls;
-  uint8_t& marks = FTriangles[static_cast<std::size_t>(T)].Marks;
+  uint8_t& marks = Current(T).Marks;
   if (marks & kEntered) return;
   marks |= kEntered;
   FEntered.push_back(T);

@@ -64,8 +64,11 @@ class TNodeRunArrays {
   // --- What the caller sets
 
   // Triangle T is a barrier: never entered by any front.
-  void SetBarrier(int32_t T, bool Value) { Triangle(TriangleIn(T)).Barrier = Value ? 1 : 0; }
-  bool Barrier(int32_t T) const { return Triangle(TriangleIn(T)).Barrier != 0; }
+  void SetBarrier(int32_t T, bool Value) {
+    uint8_t& marks = Triangle(TriangleIn(T)).Marks;
+    marks = Value ? marks | kBarrier : marks & static_cast<uint8_t>(~kBarrier);
+  }
+  bool Barrier(int32_t T) const { return (Triangle(TriangleIn(T)).Marks & kBarrier) != 0; }
   void ClearBarriers();
   // The barrier marks of the triangle objects (their status records).
   void ReadBarriers();
@@ -199,13 +202,17 @@ class TNodeRunArrays {
     int32_t Next;
   };
   // A triangle's run state: the first source that processed it (-1 for
-  // none), the chain of the others in FProcessed (newest first), the
-  // barrier mark and the marks below.
+  // none), the chain of the others in FProcessed (newest first), the marks
+  // below, and the Run it belongs to: a triangle of an earlier Run (Run
+  // other than FRun) has none of this Run's sources or marks (barrier
+  // aside), whatever its fields hold; it takes them on first asked
+  // (Current). So a Run starts without going through the last one's
+  // triangles.
   struct TTriangleState {
     std::array<int32_t, 3> Corners{-1, -1, -1};
     int32_t First = -1;
     int32_t More = -1;
-    uint8_t Barrier = 0;
+    uint8_t Run = 0;
     uint8_t Marks = 0;
     // The highest source that processed it, up to the type's highest (a
     // higher one is kept as that).
@@ -214,8 +221,8 @@ class TNodeRunArrays {
   static_assert(sizeof(TTriangleState) == 24);
   // The marks: the discharge point's wave (source 0) processed the
   // triangle (reset with each beach); this Run assessed it, entered it
-  // (reset with each Run).
-  static constexpr uint8_t kWave = 1, kAssessed = 2, kEntered = 4;
+  // (reset with each Run); it is a barrier (kept from Run to Run).
+  static constexpr uint8_t kWave = 1, kAssessed = 2, kEntered = 4, kBarrier = 8;
   struct TOuterEdge {
     int32_t A, B;
     TConnectionType Type;
@@ -277,6 +284,18 @@ class TNodeRunArrays {
   TNodeData& Node(int32_t N) { return FNodes[static_cast<std::size_t>(N)]; }
   const TNodeData& Node(int32_t N) const { return FNodes[static_cast<std::size_t>(N)]; }
   TTriangleState& Triangle(int32_t T) { return FTriangles[static_cast<std::size_t>(T)]; }
+  // Triangle T's state, made this Run's first if it is an earlier one's.
+  TTriangleState& Current(int32_t T) {
+    TTriangleState& triangle = Triangle(T);
+    if (triangle.Run != FRun) {
+      triangle.Run = FRun;
+      triangle.First = -1;
+      triangle.More = -1;
+      triangle.Highest = -1;
+      triangle.Marks &= kBarrier;
+    }
+    return triangle;
+  }
   const TTriangleState& Triangle(int32_t T) const { return FTriangles[static_cast<std::size_t>(T)]; }
   int32_t NodeIn(int32_t Outer) const { return FNodeIn[static_cast<std::size_t>(Outer)]; }
   int32_t TriangleIn(int32_t Outer) const { return FTriangleIn[static_cast<std::size_t>(Outer)]; }
@@ -393,6 +412,8 @@ class TNodeRunArrays {
   std::vector<int32_t> FFirst, FNodeTriangles;
   std::vector<TNodeData> FNodes;
   std::vector<TTriangleState> FTriangles;
+  // This Run's number among the triangle states (TTriangleState::Run).
+  uint8_t FRun = 0;
   // Whether a front walked each node this beach (all its triangles are
   // assessed then): a byte a node, apart from the states, so that the pass
   // over the touched nodes after the beach reads the states of the few

@@ -293,6 +293,54 @@ TEST(NodeRunArrays, ArraysHoldTheSurfaceAsItsObjects) {
   EXPECT_EQ(arrays.NodeIndex(&stranger), -1);
 }
 
+// An engine that has made many Runs answers a Run as a fresh engine does:
+// nothing the earlier Runs left on a node or triangle (sources, marks)
+// counts, the barriers stay, across the point where the engine's count of
+// its Runs starts again. Between Runs the terrain goes back to its own
+// elevations and the discharge point moves.
+TEST(NodeRunArrays, ARunAfterManyAnswersAsAFreshEngine) {
+  TTerrain terrain;
+  terrain.Grid(30, 30, 2, 0, 0, Pillars);
+  TCase barriers{"", nullptr, {}, 0, 0};
+  barriers.Barrier = [](const TCoOrd& c) { return c.x > 40 && c.x < 44 && c.y > 10 && c.y < 30; };
+  SetBarriers(terrain, barriers);
+  TDepositionArrays arrays;
+  arrays.Load(terrain.Nodes(), terrain.Elements());
+  TNodeRunArrays engine(arrays);
+  engine.ReadBarriers();
+  TBeach beach(0.05);
+  const std::array<TCoOrd, 2> discharges{TCoOrd(31, 29.5, 12), TCoOrd(15.3, 44.1, 9)};
+  const auto sourceOf = [&](const TCoOrd& Discharge) {
+    const TElementSurface* seed = terrain.At(Discharge.x, Discharge.y);
+    return seed ? arrays.NodeIndex(seed->Node(0)) : -1;
+  };
+  for (int run = 0; run < 300; ++run) {
+    const TCoOrd& discharge = discharges[static_cast<std::size_t>(run % 2)];
+    for (int32_t n = 0; n < arrays.NodeCount(); ++n) engine.SetElevation(n, terrain.At(n)->CoOrd.z);
+    std::vector<TFillResult> bands = engine.Run(&beach.Material, discharge, sourceOf(discharge), 3, nullptr);
+    FillDataArray::FreeFillResultData(bands);
+    if (run > 2 && (run < 250 || run > 262) && run < 297) continue;
+    SCOPED_TRACE(run);
+    TDepositionArrays freshArrays;
+    freshArrays.Load(terrain.Nodes(), terrain.Elements());
+    TNodeRunArrays fresh(freshArrays);
+    fresh.ReadBarriers();
+    bands = fresh.Run(&beach.Material, discharge, sourceOf(discharge), 3, nullptr);
+    FillDataArray::FreeFillResultData(bands);
+    ASSERT_EQ(engine.Assessed(), fresh.Assessed());
+    ASSERT_EQ(engine.Entered(), fresh.Entered());
+    ASSERT_EQ(engine.EnteredCalls(), fresh.EnteredCalls());
+    for (int32_t t = 0; t < arrays.TriangleCount(); ++t) {
+      ASSERT_EQ(engine.ProcessedCount(t), fresh.ProcessedCount(t)) << t;
+      ASSERT_EQ(engine.Barrier(t), fresh.Barrier(t)) << t;
+    }
+    for (int32_t n = 0; n < arrays.NodeCount(); ++n) {
+      ASSERT_EQ(engine.Z(n), fresh.Z(n)) << n;
+      ASSERT_EQ(engine.SourceDepth(n), fresh.SourceDepth(n)) << n;
+    }
+  }
+}
+
 // A window run starts with the nodes' numbers cleared by a view's index
 // buffer and the triangles' still in place: the arrays are found through
 // the nodes' links, and hold what a load with every number gives.
