@@ -248,7 +248,7 @@ void TDepositionRun::WriteBack() {
 void TDepositionRun::NoteWritten(std::span<const int32_t> Written) {
   std::vector<double>& z = RunArrays->Z;
   const std::vector<TNode3D*>& objects = RunArrays->NodeObjects;
-  const bool raising = RaiseMark >= 0;
+  const bool raising = Raising;
   // Each node's object fetched a few nodes ahead (a write back over much
   // of the terrain names them in list order, which is their order in
   // memory).
@@ -499,7 +499,12 @@ void TDepositionRun::SetLiftElevations() {
   if (RunEngine) {
     if (!ArraysCurrent) WriteBack();
     ArraysCurrent = false;
-    RaiseMark = RunEngine->Mark();
+    Raising = true;
+    // The engine keeps each node's elevation before it first changes only
+    // for a raise that is put back (the run notes what it writes back
+    // itself): a mark kept for nothing would cost a record of every node
+    // the raise lifts.
+    RaiseMark = RestoresRaise() ? RunEngine->Mark() : -1;
   } else
     Nodes()->SetLiftElevations();
 }
@@ -509,8 +514,9 @@ void TDepositionRun::ClearLiftElevations() {
     for (const int32_t n : Lifted) LiftBits[static_cast<std::size_t>(n) >> 6] = ChangedBits[static_cast<std::size_t>(n) >> 6] = 0;
     Lifted.clear();
     ChangedCount = 0;
-    RunEngine->Release(RaiseMark);
+    if (RaiseMark >= 0) RunEngine->Release(RaiseMark);
     RaiseMark = -1;
+    Raising = false;
   } else {
     Nodes()->ClearLiftElevations();
   }
@@ -533,10 +539,37 @@ bool TDepositionRun::RaiseConserved(const TRaiseFill& Raise, const TListElementS
   return std::fabs(reported - change) <= 1e-9 * std::max(std::fabs(change), std::fabs(reported)) + 3e-12 * Elements.Count();
 }
 
-bool TDepositionRun::RaiseConservedNow(const TRaiseFill& Raise) const {
+bool TDepositionRun::RaiseConservedNow(const TRaiseFill& Raise) {
   if (!RunEngine) return RaiseConserved(Raise, *Elements());
-  const double change =
-      RunEngine->SurfaceChange(RaiseMark, [this](int32_t T) { return RunArrays->TriangleObjects[static_cast<std::size_t>(T)]->Valid(); });
+  // On the arrays, from what the run wrote back: each node's elevation now
+  // (the arrays'), and at the raise's mark (Lift, for the nodes written
+  // since). RaiseSurfaceChange's triangles, in list order.
+  WriteBack();
+  const std::vector<double>& z = RunArrays->Z;
+  const auto lifted = [this](std::size_t N) { return ((LiftBits[N >> 6] >> (N & 63)) & 1) != 0; };
+  const auto before = [&](int32_t N) {
+    const auto n = static_cast<std::size_t>(N);
+    return lifted(n) ? Lift[n] : z[n];
+  };
+  const int32_t listed = RunArrays->ListTriangleCount();
+  std::vector<int32_t> triangles;
+  for (const int32_t n : Lifted)
+    if (z[static_cast<std::size_t>(n)] != Lift[static_cast<std::size_t>(n)])
+      for (const int32_t t : RunArrays->NodeTriangles(n))
+        if (t >= 0 && t < listed) triangles.push_back(t);
+  std::sort(triangles.begin(), triangles.end());
+  triangles.erase(std::unique(triangles.begin(), triangles.end()), triangles.end());
+  const auto corner = [this](int32_t N) {
+    return TCoOrd{RunArrays->X[static_cast<std::size_t>(N)], RunArrays->Y[static_cast<std::size_t>(N)], 0};
+  };
+  double change = 0;
+  for (const int32_t t : triangles) {
+    const std::array<int32_t, 3>& c = RunArrays->Corners[static_cast<std::size_t>(t)];
+    if (c[0] < 0 || c[1] < 0 || c[2] < 0 || !RunArrays->TriangleObjects[static_cast<std::size_t>(t)]->Valid()) continue;
+    double rise = 0;
+    for (const int32_t n : c) rise += z[static_cast<std::size_t>(n)] - before(n);
+    if (rise != 0) change += TElement2D::Area2D(corner(c[0]), corner(c[1]), corner(c[2])) * rise / 3;
+  }
   const double reported = Raise.Volume();
   return std::fabs(reported - change) <=
          1e-9 * std::max(std::fabs(change), std::fabs(reported)) + 3e-12 * Elements()->Count();
@@ -1098,8 +1131,9 @@ TRaiseFill* TDepositionRun::StoreRaise(std::unique_ptr<TRaiseFill> RaiseFill) {
 void TDepositionRun::AddRaise(std::unique_ptr<TRaiseFill> RaiseFill) {
   if (RunEngine) {
     RaiseFill->Area = RaiseArea();
-    // The engine's own answer, bit for bit.
-    assert(std::bit_cast<uint64_t>(RaiseFill->Area) == std::bit_cast<uint64_t>(RunEngine->ChangedArea(RaiseMark)));
+    // The engine's own answer, bit for bit, where it keeps the raise's mark.
+    assert(RaiseMark < 0 ||
+           std::bit_cast<uint64_t>(RaiseFill->Area) == std::bit_cast<uint64_t>(RunEngine->ChangedArea(RaiseMark)));
   } else {
     RaiseFill->Area = Elements()->AreaFromNodeList();
   }

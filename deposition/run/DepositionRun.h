@@ -228,6 +228,11 @@ class TDepositionRun : public IDepositionRun {
   TDepositionArrays* RunArrays = nullptr;
   TNodeRunArrays* RunEngine = nullptr;
   int RaiseMark = -1;
+  // A raise is being filled over the arrays (its lift set, not cleared).
+  bool Raising = false;
+  // The raise may be put back to its mark (RunEngine->Restore(RaiseMark)):
+  // only then does the engine keep a mark for it.
+  virtual bool RestoresRaise() const { return false; }
   // The node numbers the arrays wrote back since the last refresh, while
   // Listed: every change to the node objects since went through the
   // arrays (not so before they are loaded, or without them).
@@ -345,8 +350,9 @@ class TDepositionRun : public IDepositionRun {
   void GiveRunRoom();
   // Flag 8 off the triangles the ponds flagged.
   void ClearPondFlags();
-  // RaiseConserved for the raise being filled, on the arrays or the objects.
-  bool RaiseConservedNow(const TRaiseFill& Raise) const;
+  // RaiseConserved for the raise being filled, on the arrays (written back
+  // first) or the objects.
+  bool RaiseConservedNow(const TRaiseFill& Raise);
   // The front's triangles let go (ElementsFront; on the arrays they have
   // joined the raise's already).
   void ClearFront();
