@@ -304,11 +304,13 @@ double TDepositionRun::RaiseArea() {
   double sum = 0;
   if (ChangedCount > static_cast<std::size_t>(listed) / 16) {
     // Much of the terrain: each listed triangle asks its corners' bits,
-    // one pass over the corners with the bits at hand.
+    // one pass over the corners with the bits at hand, the areas the
+    // arrays keep read beside them.
+    const std::vector<double>& areas = RunArrays->PlanAreas();
     for (int32_t t = 0; t < listed; ++t) {
       const std::array<int32_t, 3>& c = RunArrays->Corners[static_cast<std::size_t>(t)];
       const auto lit = [&](int32_t N) { return N >= 0 && bit(ChangedBits, static_cast<std::size_t>(N)); };
-      if ((lit(c[0]) || lit(c[1]) || lit(c[2])) && whole(c)) sum += area(c);
+      if ((lit(c[0]) || lit(c[1]) || lit(c[2])) && whole(c)) sum += areas[static_cast<std::size_t>(t)];
     }
     return sum;
   }
