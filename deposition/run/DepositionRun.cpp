@@ -249,10 +249,10 @@ void TDepositionRun::NoteWritten(std::span<const int32_t> Written) {
   std::vector<double>& z = RunArrays->Z;
   const std::vector<TNode3D*>& objects = RunArrays->NodeObjects;
   const bool raising = Raising;
-  // Each node's object fetched a few nodes ahead (a write back over much
-  // of the terrain names them in list order, which is their order in
-  // memory).
-  constexpr std::size_t ahead = 8;
+  // Each node's object fetched well ahead (a write back over much of the
+  // terrain names them in list order, which is their order in memory, and
+  // each read waits on memory far from the caches).
+  constexpr std::size_t ahead = 24;
   const std::size_t count = Written.size();
   for (std::size_t i = 0; i < count; ++i) {
     if (i + ahead < count) __builtin_prefetch(&objects[static_cast<std::size_t>(Written[i + ahead])]->CoOrd);
@@ -513,7 +513,14 @@ void TDepositionRun::SetLiftElevations() {
 
 void TDepositionRun::ClearLiftElevations() {
   if (RunEngine) {
-    for (const int32_t n : Lifted) LiftBits[static_cast<std::size_t>(n) >> 6] = ChangedBits[static_cast<std::size_t>(n) >> 6] = 0;
+    // A raise over much of the terrain: the bits cleared whole (a word
+    // holds 64 nodes).
+    if (Lifted.size() > LiftBits.size()) {
+      std::fill(LiftBits.begin(), LiftBits.end(), 0);
+      std::fill(ChangedBits.begin(), ChangedBits.end(), 0);
+    } else {
+      for (const int32_t n : Lifted) LiftBits[static_cast<std::size_t>(n) >> 6] = ChangedBits[static_cast<std::size_t>(n) >> 6] = 0;
+    }
     Lifted.clear();
     ChangedCount = 0;
     if (RaiseMark >= 0) RunEngine->Release(RaiseMark);
