@@ -87,7 +87,7 @@ TDepositionRun::TDepositionRun(TFileVerify* AFileVerify, IUpdateDepositionRunPtr
 TDepositionRun::~TDepositionRun() {
   if (Update) Update->SetUpdateGL(nullptr);
   // Run finalises them itself (a pass over every triangle is not made twice).
-  if (FSurface && !FlagsFinalised) Elements()->FinaliseFlags();
+  if (FSurface && ObjectFlags && !FlagsFinalised) Elements()->FinaliseFlags();
 }
 
 void TDepositionRun::LoadArrays() {
@@ -153,6 +153,12 @@ void TDepositionRun::LoadArrays() {
   // those it was given (SetElevation) wait for a write back that finds the
   // objects holding them already.
   ArraysCurrent = true;
+}
+
+void TDepositionRun::GiveObjectFlags() {
+  if (ObjectFlags) return;
+  Elements()->InitialiseFlags(RunFlagCount, false);
+  ObjectFlags = true;
 }
 
 void TDepositionRun::MarkRaisedObjects() {
@@ -410,12 +416,16 @@ void TDepositionRun::Initialise() {
   Model->SetBoundaryElements();
   SetVectors(FSurface->Vectors.get());
   FVectors->SetBarrierSegments(BarrierLines->Segments());
-  Elements()->InitialiseFlags(RunFlagCount, false);
   FlagsFinalised = false;
+  ObjectFlags = false;
   // The node runs over the arrays keep their marks in the arrays; the few
   // triangles marked on the objects (barriers, floods) are given a status
-  // when marked. Only the fronts over the objects mark every triangle.
-  if (RunOnObjects) Elements()->InitialiseElementStatus();
+  // when marked, and the triangles their flags when the first is flagged.
+  // Only the fronts over the objects mark every triangle.
+  if (RunOnObjects) {
+    GiveObjectFlags();
+    Elements()->InitialiseElementStatus();
+  }
 }
 
 void TDepositionRun::InitialiseVectors() {
@@ -449,6 +459,8 @@ void TDepositionRun::Run() {
   try {
     StartRun();
     LoadArrays();
+    // The node runs over the objects flag their triangles.
+    if (!RunEngine) GiveObjectFlags();
     RunRaise();
     FSurface->EmbankmentResults->SetFillDates();
   } catch (...) {
@@ -465,7 +477,7 @@ void TDepositionRun::Run() {
     RaisedWaiting = 0;
     GiveRunRoom();
     RunArrays = nullptr;
-    Elements()->FinaliseFlags();
+    if (ObjectFlags) Elements()->FinaliseFlags();
     FlagsFinalised = true;
     try {
       Finish();
@@ -476,7 +488,7 @@ void TDepositionRun::Run() {
   }
   WriteBack();
   ReleaseArrays();
-  Elements()->FinaliseFlags();
+  if (ObjectFlags) Elements()->FinaliseFlags();
   FlagsFinalised = true;
   Finish();
   finalise();
@@ -850,8 +862,9 @@ double TDepositionRun::PondVolume(double Elevation) {
 }
 
 void TDepositionRun::FloodPonds(double Elevation, const TPondFlood& Flood) {
-  // The floods read the node objects.
+  // The floods read the node objects, and flag the triangles they take.
   WriteBack();
+  GiveObjectFlags();
   const double elevation = Elevation;
   // A flood reads the barriers and leaves every triangle status as it was.
   // The fronts over the objects leave theirs on the triangles, and each
@@ -1175,7 +1188,12 @@ void TDepositionRun::WriteRaise(TRaiseFill*) {
   // Only a record of the result file reads the raised triangles' marks on
   // their objects (the raise surface it stores): with no file open or to be
   // opened for the raise, those raised so far wait for the first record.
-  if (DataFileStream || FileResult->Initialised) MarkRaisedObjects();
+  // The record tells a raised triangle by its flag 4 among triangles that
+  // all have flags (one without any counts as raised).
+  if (DataFileStream || FileResult->Initialised) {
+    GiveObjectFlags();
+    MarkRaisedObjects();
+  }
   ++FileResult->Index;
 }
 

@@ -240,6 +240,14 @@ class TDepositionRun : public IDepositionRun {
   bool WrittenListed = false;
   // Run let go of the triangles' flags: the destructor has nothing to do.
   bool FlagsFinalised = false;
+  // The run gave every triangle its nine flags (GiveObjectFlags): the node
+  // runs over the objects do at the start, a run over the arrays only when
+  // it first flags a triangle (a flood, a raise written to a result file),
+  // so that a run that flags none makes no pass over every triangle for
+  // them.
+  bool ObjectFlags = false;
+  // Every triangle its nine clear flags, once a run.
+  void GiveObjectFlags();
   // The barrier marks the arrays hold (triangle indices).
   std::vector<int32_t> ArrayBarriers;
   // The triangles the ponds being generated have flagged (flag 8).
