@@ -92,8 +92,9 @@ class TDepositionRun : public IDepositionRun {
   // Otherwise the pond reads its control elevation from the lines', paths'
   // and points' vectors; the vectors are prepared over the surface; the
   // boundary triangles are found; the sequences are built from the
-  // surface's vector lists; every triangle gets nine clear flags and a
-  // status record.
+  // surface's vector lists. A run over the objects gives every triangle
+  // nine clear flags and a status record here; a run over the arrays gives
+  // the flags when it first flags a triangle.
   void Initialise() override;
   // Worker thread. The status text, the raise (or raises), the embankment
   // fill dates; then in any case the flags finalised, Finish and the sink's
