@@ -218,7 +218,13 @@ void TDepositionRun::ClearFront() {
 
 void TDepositionRun::ClearRaise() {
   ElementsRaise->Clear(FlagRaise, FlagRaiseData);
-  for (const int32_t t : RaiseTriangles) RunMarks[static_cast<std::size_t>(t)] &= static_cast<uint8_t>(~2u);
+  // A raise over much of the terrain (its triangles in the wave's order,
+  // far apart): the marks cleared in one pass in order.
+  if (RaiseTriangles.size() > RunMarks.size() / 8) {
+    for (uint8_t& mark : RunMarks) mark &= static_cast<uint8_t>(~2u);
+  } else {
+    for (const int32_t t : RaiseTriangles) RunMarks[static_cast<std::size_t>(t)] &= static_cast<uint8_t>(~2u);
+  }
   RaiseTriangles.clear();
 }
 
