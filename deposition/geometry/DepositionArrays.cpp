@@ -7,6 +7,7 @@
 #include "core/Parallel.h"
 #include "geometry/ListNode3D.h"
 #include "geometry/Node3D.h"
+#include "surface/Element2D.h"
 #include "surface/ElementSurface.h"
 #include "surface/ListElementSurface.h"
 
@@ -21,7 +22,7 @@
   Apply(X) Apply(Y) Apply(Z) Apply(NodeObjects) Apply(Corners) Apply(TriangleObjects) Apply(First) Apply(Triangles) \
   Apply(RunRoom.Marks) Apply(RunRoom.Raise) Apply(RunRoom.Pending) Apply(RunRoom.Written) Apply(RunRoom.Lifted)  \
   Apply(RunRoom.Lift)                                                                                          \
-  Apply(FForeign) Apply(FFiling)
+  Apply(FForeign) Apply(FFiling) Apply(FPlanAreas)
 
 struct TDepositionArrays::TSpare {
   std::mutex Lock;
@@ -33,6 +34,7 @@ struct TDepositionArrays::TSpare {
   TRunRoom RunRoom;
   std::vector<uint8_t> FForeign;
   std::vector<int32_t> FFiling;
+  std::vector<double> FPlanAreas;
 };
 
 TDepositionArrays::TSpare& TDepositionArrays::Spare() {
@@ -79,6 +81,7 @@ void TDepositionArrays::Clear() {
   TriangleObjects.clear();
   First.clear();
   Triangles.clear();
+  FPlanAreas.clear();
   FNodeIndex.clear();
   FNodeIndexBuilt.store(false, std::memory_order_relaxed);
   FTriangleIndex.clear();
@@ -110,6 +113,26 @@ bool TDepositionArrays::Refresh(TListNode3D& Nodes, TListElementSurface& Element
   }
   Load(Nodes, Elements);
   return false;
+}
+
+const std::vector<double>& TDepositionArrays::PlanAreas() {
+  if (!FPlanAreas.empty() || FListTriangles == 0) return FPlanAreas;
+  ResizeOnHugePages(FPlanAreas, static_cast<std::size_t>(FListTriangles));
+  ParallelForChunks(0, FListTriangles, [this](int64_t Begin, int64_t End) {
+    for (int64_t t = Begin; t < End; ++t) {
+      const std::array<int32_t, 3>& c = Corners[static_cast<std::size_t>(t)];
+      double& area = FPlanAreas[static_cast<std::size_t>(t)];
+      if (c[0] < 0 || c[1] < 0 || c[2] < 0) {
+        area = 0;
+        continue;
+      }
+      const auto corner = [this](int32_t N) {
+        return TCoOrd{X[static_cast<std::size_t>(N)], Y[static_cast<std::size_t>(N)], 0};
+      };
+      area = TElement2D::Area2D(corner(c[0]), corner(c[1]), corner(c[2]));
+    }
+  });
+  return FPlanAreas;
 }
 
 int32_t TDepositionArrays::NodeByNumber(const TNode3D* Node) const {

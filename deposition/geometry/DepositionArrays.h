@@ -63,6 +63,11 @@ class TDepositionArrays {
   // of the objects' numbers (DataIndex) since Load.
   int32_t NodeIndex(const TNode3D* Node) const;
   int32_t TriangleIndex(const TElementSurface* Element) const;
+  // Each listed triangle's plan area (TElement2D::Area2D of its corners;
+  // 0 for one with a corner missing), worked out the first time it is
+  // asked for after a Load (the nodes never move in plan while the arrays
+  // are kept).
+  const std::vector<double>& PlanAreas();
   // Node N's triangles in the order of its links.
   std::span<const int32_t> NodeTriangles(int32_t N) const {
     return {Triangles.data() + First[static_cast<std::size_t>(N)],
@@ -131,4 +136,6 @@ class TDepositionArrays {
   // Load's scratch, kept with the room.
   std::vector<uint8_t> FForeign;
   std::vector<int32_t> FFiling;
+  // PlanAreas, empty until asked for.
+  std::vector<double> FPlanAreas;
 };

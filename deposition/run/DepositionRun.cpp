@@ -87,7 +87,7 @@ TDepositionRun::TDepositionRun(TFileVerify* AFileVerify, IUpdateDepositionRunPtr
 TDepositionRun::~TDepositionRun() {
   if (Update) Update->SetUpdateGL(nullptr);
   // Run finalises them itself (a pass over every triangle is not made twice).
-  if (FSurface && !FlagsFinalised) Elements()->FinaliseFlags();
+  if (FSurface && ObjectFlags && !FlagsFinalised) Elements()->FinaliseFlags();
 }
 
 void TDepositionRun::LoadArrays() {
@@ -155,6 +155,12 @@ void TDepositionRun::LoadArrays() {
   ArraysCurrent = true;
 }
 
+void TDepositionRun::GiveObjectFlags() {
+  if (ObjectFlags) return;
+  Elements()->InitialiseFlags(RunFlagCount, false);
+  ObjectFlags = true;
+}
+
 void TDepositionRun::MarkRaisedObjects() {
   if (RaisedWaiting == 0 || !RunArrays) return;
   const auto mark = [this](std::size_t T) {
@@ -212,7 +218,13 @@ void TDepositionRun::ClearFront() {
 
 void TDepositionRun::ClearRaise() {
   ElementsRaise->Clear(FlagRaise, FlagRaiseData);
-  for (const int32_t t : RaiseTriangles) RunMarks[static_cast<std::size_t>(t)] &= static_cast<uint8_t>(~2u);
+  // A raise over much of the terrain (its triangles in the wave's order,
+  // far apart): the marks cleared in one pass in order.
+  if (RaiseTriangles.size() > RunMarks.size() / 8) {
+    for (uint8_t& mark : RunMarks) mark &= static_cast<uint8_t>(~2u);
+  } else {
+    for (const int32_t t : RaiseTriangles) RunMarks[static_cast<std::size_t>(t)] &= static_cast<uint8_t>(~2u);
+  }
   RaiseTriangles.clear();
 }
 
@@ -248,11 +260,11 @@ void TDepositionRun::WriteBack() {
 void TDepositionRun::NoteWritten(std::span<const int32_t> Written) {
   std::vector<double>& z = RunArrays->Z;
   const std::vector<TNode3D*>& objects = RunArrays->NodeObjects;
-  const bool raising = RaiseMark >= 0;
-  // Each node's object fetched a few nodes ahead (a write back over much
-  // of the terrain names them in list order, which is their order in
-  // memory).
-  constexpr std::size_t ahead = 8;
+  const bool raising = Raising;
+  // Each node's object fetched well ahead (a write back over much of the
+  // terrain names them in list order, which is their order in memory, and
+  // each read waits on memory far from the caches).
+  constexpr std::size_t ahead = 24;
   const std::size_t count = Written.size();
   for (std::size_t i = 0; i < count; ++i) {
     if (i + ahead < count) __builtin_prefetch(&objects[static_cast<std::size_t>(Written[i + ahead])]->CoOrd);
@@ -304,11 +316,13 @@ double TDepositionRun::RaiseArea() {
   double sum = 0;
   if (ChangedCount > static_cast<std::size_t>(listed) / 16) {
     // Much of the terrain: each listed triangle asks its corners' bits,
-    // one pass over the corners with the bits at hand.
+    // one pass over the corners with the bits at hand, the areas the
+    // arrays keep read beside them.
+    const std::vector<double>& areas = RunArrays->PlanAreas();
     for (int32_t t = 0; t < listed; ++t) {
       const std::array<int32_t, 3>& c = RunArrays->Corners[static_cast<std::size_t>(t)];
       const auto lit = [&](int32_t N) { return N >= 0 && bit(ChangedBits, static_cast<std::size_t>(N)); };
-      if ((lit(c[0]) || lit(c[1]) || lit(c[2])) && whole(c)) sum += area(c);
+      if ((lit(c[0]) || lit(c[1]) || lit(c[2])) && whole(c)) sum += areas[static_cast<std::size_t>(t)];
     }
     return sum;
   }
@@ -408,12 +422,16 @@ void TDepositionRun::Initialise() {
   Model->SetBoundaryElements();
   SetVectors(FSurface->Vectors.get());
   FVectors->SetBarrierSegments(BarrierLines->Segments());
-  Elements()->InitialiseFlags(RunFlagCount, false);
   FlagsFinalised = false;
+  ObjectFlags = false;
   // The node runs over the arrays keep their marks in the arrays; the few
   // triangles marked on the objects (barriers, floods) are given a status
-  // when marked. Only the fronts over the objects mark every triangle.
-  if (RunOnObjects) Elements()->InitialiseElementStatus();
+  // when marked, and the triangles their flags when the first is flagged.
+  // Only the fronts over the objects mark every triangle.
+  if (RunOnObjects) {
+    GiveObjectFlags();
+    Elements()->InitialiseElementStatus();
+  }
 }
 
 void TDepositionRun::InitialiseVectors() {
@@ -447,6 +465,8 @@ void TDepositionRun::Run() {
   try {
     StartRun();
     LoadArrays();
+    // The node runs over the objects flag their triangles.
+    if (!RunEngine) GiveObjectFlags();
     RunRaise();
     FSurface->EmbankmentResults->SetFillDates();
   } catch (...) {
@@ -463,7 +483,7 @@ void TDepositionRun::Run() {
     RaisedWaiting = 0;
     GiveRunRoom();
     RunArrays = nullptr;
-    Elements()->FinaliseFlags();
+    if (ObjectFlags) Elements()->FinaliseFlags();
     FlagsFinalised = true;
     try {
       Finish();
@@ -474,7 +494,7 @@ void TDepositionRun::Run() {
   }
   WriteBack();
   ReleaseArrays();
-  Elements()->FinaliseFlags();
+  if (ObjectFlags) Elements()->FinaliseFlags();
   FlagsFinalised = true;
   Finish();
   finalise();
@@ -499,18 +519,31 @@ void TDepositionRun::SetLiftElevations() {
   if (RunEngine) {
     if (!ArraysCurrent) WriteBack();
     ArraysCurrent = false;
-    RaiseMark = RunEngine->Mark();
+    Raising = true;
+    // The engine keeps each node's elevation before it first changes only
+    // for a raise that is put back (the run notes what it writes back
+    // itself): a mark kept for nothing would cost a record of every node
+    // the raise lifts.
+    RaiseMark = RestoresRaise() ? RunEngine->Mark() : -1;
   } else
     Nodes()->SetLiftElevations();
 }
 
 void TDepositionRun::ClearLiftElevations() {
   if (RunEngine) {
-    for (const int32_t n : Lifted) LiftBits[static_cast<std::size_t>(n) >> 6] = ChangedBits[static_cast<std::size_t>(n) >> 6] = 0;
+    // A raise over much of the terrain: the bits cleared whole (a word
+    // holds 64 nodes).
+    if (Lifted.size() > LiftBits.size()) {
+      std::fill(LiftBits.begin(), LiftBits.end(), 0);
+      std::fill(ChangedBits.begin(), ChangedBits.end(), 0);
+    } else {
+      for (const int32_t n : Lifted) LiftBits[static_cast<std::size_t>(n) >> 6] = ChangedBits[static_cast<std::size_t>(n) >> 6] = 0;
+    }
     Lifted.clear();
     ChangedCount = 0;
-    RunEngine->Release(RaiseMark);
+    if (RaiseMark >= 0) RunEngine->Release(RaiseMark);
     RaiseMark = -1;
+    Raising = false;
   } else {
     Nodes()->ClearLiftElevations();
   }
@@ -533,10 +566,37 @@ bool TDepositionRun::RaiseConserved(const TRaiseFill& Raise, const TListElementS
   return std::fabs(reported - change) <= 1e-9 * std::max(std::fabs(change), std::fabs(reported)) + 3e-12 * Elements.Count();
 }
 
-bool TDepositionRun::RaiseConservedNow(const TRaiseFill& Raise) const {
+bool TDepositionRun::RaiseConservedNow(const TRaiseFill& Raise) {
   if (!RunEngine) return RaiseConserved(Raise, *Elements());
-  const double change =
-      RunEngine->SurfaceChange(RaiseMark, [this](int32_t T) { return RunArrays->TriangleObjects[static_cast<std::size_t>(T)]->Valid(); });
+  // On the arrays, from what the run wrote back: each node's elevation now
+  // (the arrays'), and at the raise's mark (Lift, for the nodes written
+  // since). RaiseSurfaceChange's triangles, in list order.
+  WriteBack();
+  const std::vector<double>& z = RunArrays->Z;
+  const auto lifted = [this](std::size_t N) { return ((LiftBits[N >> 6] >> (N & 63)) & 1) != 0; };
+  const auto before = [&](int32_t N) {
+    const auto n = static_cast<std::size_t>(N);
+    return lifted(n) ? Lift[n] : z[n];
+  };
+  const int32_t listed = RunArrays->ListTriangleCount();
+  std::vector<int32_t> triangles;
+  for (const int32_t n : Lifted)
+    if (z[static_cast<std::size_t>(n)] != Lift[static_cast<std::size_t>(n)])
+      for (const int32_t t : RunArrays->NodeTriangles(n))
+        if (t >= 0 && t < listed) triangles.push_back(t);
+  std::sort(triangles.begin(), triangles.end());
+  triangles.erase(std::unique(triangles.begin(), triangles.end()), triangles.end());
+  const auto corner = [this](int32_t N) {
+    return TCoOrd{RunArrays->X[static_cast<std::size_t>(N)], RunArrays->Y[static_cast<std::size_t>(N)], 0};
+  };
+  double change = 0;
+  for (const int32_t t : triangles) {
+    const std::array<int32_t, 3>& c = RunArrays->Corners[static_cast<std::size_t>(t)];
+    if (c[0] < 0 || c[1] < 0 || c[2] < 0 || !RunArrays->TriangleObjects[static_cast<std::size_t>(t)]->Valid()) continue;
+    double rise = 0;
+    for (const int32_t n : c) rise += z[static_cast<std::size_t>(n)] - before(n);
+    if (rise != 0) change += TElement2D::Area2D(corner(c[0]), corner(c[1]), corner(c[2])) * rise / 3;
+  }
   const double reported = Raise.Volume();
   return std::fabs(reported - change) <=
          1e-9 * std::max(std::fabs(change), std::fabs(reported)) + 3e-12 * Elements()->Count();
@@ -808,8 +868,9 @@ double TDepositionRun::PondVolume(double Elevation) {
 }
 
 void TDepositionRun::FloodPonds(double Elevation, const TPondFlood& Flood) {
-  // The floods read the node objects.
+  // The floods read the node objects, and flag the triangles they take.
   WriteBack();
+  GiveObjectFlags();
   const double elevation = Elevation;
   // A flood reads the barriers and leaves every triangle status as it was.
   // The fronts over the objects leave theirs on the triangles, and each
@@ -1098,8 +1159,9 @@ TRaiseFill* TDepositionRun::StoreRaise(std::unique_ptr<TRaiseFill> RaiseFill) {
 void TDepositionRun::AddRaise(std::unique_ptr<TRaiseFill> RaiseFill) {
   if (RunEngine) {
     RaiseFill->Area = RaiseArea();
-    // The engine's own answer, bit for bit.
-    assert(std::bit_cast<uint64_t>(RaiseFill->Area) == std::bit_cast<uint64_t>(RunEngine->ChangedArea(RaiseMark)));
+    // The engine's own answer, bit for bit, where it keeps the raise's mark.
+    assert(RaiseMark < 0 ||
+           std::bit_cast<uint64_t>(RaiseFill->Area) == std::bit_cast<uint64_t>(RunEngine->ChangedArea(RaiseMark)));
   } else {
     RaiseFill->Area = Elements()->AreaFromNodeList();
   }
@@ -1132,7 +1194,12 @@ void TDepositionRun::WriteRaise(TRaiseFill*) {
   // Only a record of the result file reads the raised triangles' marks on
   // their objects (the raise surface it stores): with no file open or to be
   // opened for the raise, those raised so far wait for the first record.
-  if (DataFileStream || FileResult->Initialised) MarkRaisedObjects();
+  // The record tells a raised triangle by its flag 4 among triangles that
+  // all have flags (one without any counts as raised).
+  if (DataFileStream || FileResult->Initialised) {
+    GiveObjectFlags();
+    MarkRaisedObjects();
+  }
   ++FileResult->Index;
 }
 

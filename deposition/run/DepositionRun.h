@@ -92,8 +92,9 @@ class TDepositionRun : public IDepositionRun {
   // Otherwise the pond reads its control elevation from the lines', paths'
   // and points' vectors; the vectors are prepared over the surface; the
   // boundary triangles are found; the sequences are built from the
-  // surface's vector lists; every triangle gets nine clear flags and a
-  // status record.
+  // surface's vector lists. A run over the objects gives every triangle
+  // nine clear flags and a status record here; a run over the arrays gives
+  // the flags when it first flags a triangle.
   void Initialise() override;
   // Worker thread. The status text, the raise (or raises), the embankment
   // fill dates; then in any case the flags finalised, Finish and the sink's
@@ -228,6 +229,11 @@ class TDepositionRun : public IDepositionRun {
   TDepositionArrays* RunArrays = nullptr;
   TNodeRunArrays* RunEngine = nullptr;
   int RaiseMark = -1;
+  // A raise is being filled over the arrays (its lift set, not cleared).
+  bool Raising = false;
+  // The raise may be put back to its mark (RunEngine->Restore(RaiseMark)):
+  // only then does the engine keep a mark for it.
+  virtual bool RestoresRaise() const { return false; }
   // The node numbers the arrays wrote back since the last refresh, while
   // Listed: every change to the node objects since went through the
   // arrays (not so before they are loaded, or without them).
@@ -235,6 +241,14 @@ class TDepositionRun : public IDepositionRun {
   bool WrittenListed = false;
   // Run let go of the triangles' flags: the destructor has nothing to do.
   bool FlagsFinalised = false;
+  // The run gave every triangle its nine flags (GiveObjectFlags): the node
+  // runs over the objects do at the start, a run over the arrays only when
+  // it first flags a triangle (a flood, a raise written to a result file),
+  // so that a run that flags none makes no pass over every triangle for
+  // them.
+  bool ObjectFlags = false;
+  // Every triangle its nine clear flags, once a run.
+  void GiveObjectFlags();
   // The barrier marks the arrays hold (triangle indices).
   std::vector<int32_t> ArrayBarriers;
   // The triangles the ponds being generated have flagged (flag 8).
@@ -345,8 +359,9 @@ class TDepositionRun : public IDepositionRun {
   void GiveRunRoom();
   // Flag 8 off the triangles the ponds flagged.
   void ClearPondFlags();
-  // RaiseConserved for the raise being filled, on the arrays or the objects.
-  bool RaiseConservedNow(const TRaiseFill& Raise) const;
+  // RaiseConserved for the raise being filled, on the arrays (written back
+  // first) or the objects.
+  bool RaiseConservedNow(const TRaiseFill& Raise);
   // The front's triangles let go (ElementsFront; on the arrays they have
   // joined the raise's already).
   void ClearFront();

@@ -32,6 +32,8 @@ class TDepositionRunTarget : public TDepositionRunAutomatic {
   bool SeqVolPondActive() override { return false; }
   bool UpdateOnRaise() override { return true; }
   bool UpdateOnSequence() override { return false; }
+  // A trial of the raise starts again from its mark.
+  bool RestoresRaise() const override { return true; }
   // The base fill. A raise past the current target that already meets it
   // within the tolerance stands (the next target follows); one beyond it is
   // searched for the target and the lift is run again.

@@ -69,11 +69,18 @@ TEST(DepositionArrays, RefreshedAsAFreshLoadAfterEveryChange) {
     Build(terrain);
     TDepositionArrays arrays;
     EXPECT_FALSE(arrays.Refresh(terrain.Nodes(), terrain.Elements())) << "the first refresh loads";
-    // What a run leaves in the arrays' elevations is not the objects'.
+    // What a run leaves in the arrays' elevations is not the objects'; the
+    // plan areas are worked out before the change.
     for (double& z : arrays.Z) z = -1;
+    arrays.PlanAreas();
     c.Change(terrain);
     EXPECT_EQ(arrays.Refresh(terrain.Nodes(), terrain.Elements()), c.Kept) << c.Name;
     ExpectAsLoaded(arrays, terrain, c.Name);
+    // The plan areas are the triangles' as they stand, bit for bit.
+    const std::vector<double>& areas = arrays.PlanAreas();
+    ASSERT_EQ(areas.size(), static_cast<std::size_t>(terrain.Elements().Count())) << c.Name;
+    for (int t = 0; t < terrain.Elements().Count(); ++t)
+      EXPECT_EQ(areas[static_cast<std::size_t>(t)], terrain.Elements().GetElement(t)->Area2D()) << c.Name << ": triangle " << t;
   }
 }
 

@@ -38,6 +38,7 @@
 #include "deposition/run/SurfaceDeposition.h"
 #include "deposition/run/TargetTonnage.h"
 #include "deposition/run/UpdateDepositionRun.h"
+#include "surface/ElementSurface.h"
 #include "surface/ListElementSurface.h"
 #include "tests/support/BasinLandXML.h"
 #include "tests/support/ScriptedPlatform.h"
@@ -266,6 +267,14 @@ TEST(DepositionRunArrays, RunsOnTheArraysAsOnTheObjects) {
     for (int i = 0; i < nodesArrays.Count(); ++i)
       if (nodesArrays.GetNode(i)->CoOrd.z != z[static_cast<std::size_t>(i)]) ++differ;
     EXPECT_EQ(differ, 0) << "nodes at other elevations";
+    // Whatever flags either run gave the triangles, it let go of them.
+    for (const TProject* project : {&objects, &arrays}) {
+      const TListElementSurface& elements = *project->Doc->DepositionSurface()->Elements();
+      int flagged = 0;
+      for (int t = 0; t < elements.Count(); ++t)
+        if (!elements.GetElement(t)->Flag.empty()) ++flagged;
+      EXPECT_EQ(flagged, 0) << (project == &objects ? "objects" : "arrays") << ": triangles left with flags";
+    }
     double cyclone = 0;
     int ponds = 0;
     for (int i = 0; i < raises; ++i) {
