@@ -434,7 +434,10 @@ void ElementsLineMesh(const TWalkMesh& Mesh, TElementSurface* Start, int32_t Ind
     std::fill(seen.begin(), seen.end(), 0);
     stamp = 1;
   }
-  seen[static_cast<std::size_t>(Index)] = stamp;
+  // The thread's room read through plain locals in the loop.
+  uint32_t* const marks = seen.data();
+  const uint32_t now = stamp;
+  marks[static_cast<std::size_t>(Index)] = now;
   for (std::size_t next = 0; next < Indices.size(); ++next) {
     const int32_t* corners = &Mesh.Corners[static_cast<std::size_t>(Indices[next]) * 3];
     for (int corner = 0; corner < 3; ++corner) {
@@ -442,9 +445,9 @@ void ElementsLineMesh(const TWalkMesh& Mesh, TElementSurface* Start, int32_t Ind
       const uint32_t first = Mesh.RoundStart[n], last = Mesh.RoundStart[n + 1];
       for (uint32_t k = first; k < last; ++k) {
         const int32_t x = Mesh.Round[k];
-        uint32_t& mark = seen[static_cast<std::size_t>(x)];
-        if (mark == stamp) continue;
-        mark = stamp;
+        uint32_t& mark = marks[static_cast<std::size_t>(x)];
+        if (mark == now) continue;
+        mark = now;
         if (!Mesh.IntersectLine(x, Segment)) continue;
         Indices.push_back(x);
         Out.push_back(Mesh.Elements->GetElement(x));
