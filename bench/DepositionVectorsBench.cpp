@@ -8,10 +8,9 @@
 // the same start points alone: a bucket grid of the triangles (built before
 // timing, as our terrain keeps its own index), the plan test and the
 // elevation at each point. The counters give the vectors made and the start
-// points located. The terrain's own indexes (its point index, its outline
-// and the side-slope walk's mesh, which it keeps from one generation to the
-// next) are built with the model, as the hand loop's grid is built before
-// timing.
+// points located. The terrain's own indexes (its point index and its
+// outline, which it keeps from one generation to the next) are built with
+// the model, as the hand loop's grid is built before timing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,7 +48,6 @@ struct TModel {
     VeskBench::FillGridTerrain(*Surface, kSide, kSpacing, Ground);
     Surface->Elements()->PreparePointIndex();
     Surface->Elements()->Outline();
-    TScopedTerrainRange::PrepareMesh(Surface->Elements());
 
     Materials.AddNew(0);
     Slopes.AddNew(-1);

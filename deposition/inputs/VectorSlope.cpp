@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -285,175 +284,12 @@ bool WellInside(const TElementSurface& Element, const TCoOrd& P) {
          sign * (cy * (px - cx) - cx * (py - cy)) > margin * ca;
 }
 
-// The place in Elements of the first holding CoOrd (inside or on a side),
-// as TListSurfaceElement::GetElement answers it; -1 for none.
-int ElementAt(const std::vector<TElementSurface*>& Elements, const TCoOrd& CoOrd) {
-  for (std::size_t i = 0; i < Elements.size(); ++i)
-    if (Elements[i]->PointInArea(CoOrd) != ieOut) return static_cast<int>(i);
-  return -1;
-}
-
-}  // namespace
-
-// The triangles of a terrain by index: node numbers of each triangle's
-// corners, each node's plan position, and the triangles round each node in
-// the node's own order (the order the walk meets them in). Elevations are
-// not kept: the walk reads them from the triangles it tests.
-struct TScopedTerrainRange::TWalkMesh {
-  struct TPlan {
-    double x, y;
-  };
-  const TListElementSurface* Elements = nullptr;
-  uint64_t Stamp = 0;
-  std::vector<int32_t> Corners;  // three per triangle
-  std::vector<TPlan> Plan;
-  std::vector<TNode3D*> Nodes;
-  // Node n's triangles are Round[RoundStart[n] .. RoundStart[n + 1]).
-  std::vector<uint32_t> RoundStart;
-  std::vector<int32_t> Round;
-
-  int32_t TriangleCount() const { return static_cast<int32_t>(Corners.size() / 3); }
-  // Node Index is Node, in the plan position and with the count of
-  // triangles round it the mesh holds.
-  bool Holds(int Index, const TNode3D& Node) const {
-    const auto i = static_cast<std::size_t>(Index);
-    return Nodes[i] == &Node && std::bit_cast<uint64_t>(Plan[i].x) == std::bit_cast<uint64_t>(Node.CoOrd.x) &&
-           std::bit_cast<uint64_t>(Plan[i].y) == std::bit_cast<uint64_t>(Node.CoOrd.y) &&
-           Node.Elements.size() == RoundStart[i + 1] - RoundStart[i];
-  }
-  // The triangle's place in the list, when it is the list's; -1 otherwise.
-  int32_t IndexOf(const TElementSurface* Element) const {
-    const int index = Element->DataIndex();
-    return index >= 0 && index < TriangleCount() && Elements->GetElement(index) == Element ? index : -1;
-  }
-  // As TElement2D::IntersectLine of triangle T (the same plan values, so
-  // the same answer).
-  bool IntersectLine(int32_t T, const std::array<TCoOrd, 2>& Segment) const {
-    const int32_t* c = &Corners[static_cast<std::size_t>(T) * 3];
-    const TPlan &a = Plan[static_cast<std::size_t>(c[0])], &b = Plan[static_cast<std::size_t>(c[1])],
-                &d = Plan[static_cast<std::size_t>(c[2])];
-    return TElement2D::CornersIntersectLine(TCoOrd(a.x, a.y, 0), TCoOrd(b.x, b.y, 0), TCoOrd(d.x, d.y, 0), Segment[0],
-                                            Segment[1]);
-  }
-};
-
-namespace {
-
-using TWalkMesh = TScopedTerrainRange::TWalkMesh;
-
-// The walk mesh of a list of triangles; nullptr when a triangle is not a
-// triangle of the list's nodes, or a node round a triangle holds something
-// that is not one of the list's triangles (the walk then reads the objects).
-std::shared_ptr<const TWalkMesh> MakeWalkMesh(const TListElementSurface& Elements) {
-  const TListNode3D* nodes = Elements.Nodes();
-  if (!nodes) return nullptr;
-  auto mesh = std::make_shared<TWalkMesh>();
-  mesh->Elements = &Elements;
-  mesh->Stamp = Elements.ChangeStamp();
-  const int nodeCount = nodes->Count(), count = Elements.Count();
-  mesh->Nodes.resize(static_cast<std::size_t>(nodeCount));
-  mesh->Plan.resize(static_cast<std::size_t>(nodeCount));
-  for (int i = 0; i < nodeCount; ++i) {
-    TNode3D* node = nodes->GetNode(i);
-    if (!node || node->DataIndex() != i) return nullptr;
-    mesh->Nodes[static_cast<std::size_t>(i)] = node;
-    mesh->Plan[static_cast<std::size_t>(i)] = {node->CoOrd.x, node->CoOrd.y};
-  }
-  mesh->Corners.resize(static_cast<std::size_t>(count) * 3);
-  for (int t = 0; t < count; ++t) {
-    const TElementSurface* e = Elements.GetElement(t);
-    if (!e || e->DataIndex() != t || e->NodeCount() != 3) return nullptr;
-    for (int c = 0; c < 3; ++c) {
-      const TNode3D* node = e->Node(c);
-      const int index = node ? node->DataIndex() : -1;
-      if (index < 0 || index >= nodeCount || mesh->Nodes[static_cast<std::size_t>(index)] != node) return nullptr;
-      mesh->Corners[static_cast<std::size_t>(t) * 3 + static_cast<std::size_t>(c)] = index;
-    }
-  }
-  mesh->RoundStart.resize(static_cast<std::size_t>(nodeCount) + 1);
-  std::size_t total = 0;
-  for (int i = 0; i < nodeCount; ++i) {
-    mesh->RoundStart[static_cast<std::size_t>(i)] = static_cast<uint32_t>(total);
-    total += mesh->Nodes[static_cast<std::size_t>(i)]->Elements.size();
-    if (total > std::numeric_limits<uint32_t>::max()) return nullptr;
-  }
-  mesh->RoundStart[static_cast<std::size_t>(nodeCount)] = static_cast<uint32_t>(total);
-  mesh->Round.reserve(total);
-  for (int i = 0; i < nodeCount; ++i)
-    for (TNodeContainer* container : mesh->Nodes[static_cast<std::size_t>(i)]->Elements) {
-      if (!container || !container->IsKind(dkSurfaceTriangle)) return nullptr;
-      const int32_t index = mesh->IndexOf(static_cast<const TElementSurface*>(container));
-      if (index < 0) return nullptr;
-      mesh->Round.push_back(index);
-    }
-  return mesh;
-}
-
-// The last walk mesh made, for its list and change stamp.
-std::mutex WalkMeshLock;
-std::shared_ptr<const TWalkMesh> WalkMeshKept;
-
-std::shared_ptr<const TWalkMesh> WalkMeshFor(const TListElementSurface& Elements) {
-  const uint64_t stamp = Elements.ChangeStamp();
-  if (stamp == 0) return nullptr;
-  const std::lock_guard<std::mutex> hold(WalkMeshLock);
-  if (WalkMeshKept && WalkMeshKept->Elements == &Elements && WalkMeshKept->Stamp == stamp) return WalkMeshKept;
-  std::shared_ptr<const TWalkMesh> mesh = MakeWalkMesh(Elements);
-  // A list that gives none is asked again at its next stamp only.
-  if (!mesh) {
-    auto empty = std::make_shared<TWalkMesh>();
-    empty->Elements = &Elements;
-    empty->Stamp = stamp;
-    mesh = std::move(empty);
-  }
-  WalkMeshKept = mesh;
-  return mesh;
-}
-
-// As ElementsLine from the triangle Start (at Index in the mesh), over the
-// mesh: the same triangles in the same order. Their places in the list go
-// into Indices.
-void ElementsLineMesh(const TWalkMesh& Mesh, TElementSurface* Start, int32_t Index,
-                      const std::array<TCoOrd, 2>& Segment, std::vector<TElementSurface*>& Out,
-                      std::vector<int32_t>& Indices) {
-  Out.clear();
-  Indices.clear();
-  Out.push_back(Start);
-  Indices.push_back(Index);
-  if (Start->Contains(Segment[1])) return;
-  // A triangle met once (taken or not) is not tested again: its answer
-  // would be the same.
-  thread_local std::vector<uint32_t> seen;
-  thread_local uint32_t stamp = 0;
-  const auto count = static_cast<std::size_t>(Mesh.TriangleCount());
-  if (seen.size() != count) {
-    seen.assign(count, 0);
-    stamp = 0;
-  }
-  if (++stamp == 0) {
-    std::fill(seen.begin(), seen.end(), 0);
-    stamp = 1;
-  }
-  // The thread's room read through plain locals in the loop.
-  uint32_t* const marks = seen.data();
-  const uint32_t now = stamp;
-  marks[static_cast<std::size_t>(Index)] = now;
-  for (std::size_t next = 0; next < Indices.size(); ++next) {
-    const int32_t* corners = &Mesh.Corners[static_cast<std::size_t>(Indices[next]) * 3];
-    for (int corner = 0; corner < 3; ++corner) {
-      const auto n = static_cast<std::size_t>(corners[corner]);
-      const uint32_t first = Mesh.RoundStart[n], last = Mesh.RoundStart[n + 1];
-      for (uint32_t k = first; k < last; ++k) {
-        const int32_t x = Mesh.Round[k];
-        uint32_t& mark = marks[static_cast<std::size_t>(x)];
-        if (mark == now) continue;
-        mark = now;
-        if (!Mesh.IntersectLine(x, Segment)) continue;
-        Indices.push_back(x);
-        Out.push_back(Mesh.Elements->GetElement(x));
-      }
-    }
-  }
+// The first of Elements holding CoOrd (inside or on a side), as
+// TListSurfaceElement::GetElement answers it.
+TElementSurface* ElementAt(const std::vector<TElementSurface*>& Elements, const TCoOrd& CoOrd) {
+  for (TElementSurface* e : Elements)
+    if (e->PointInArea(CoOrd) != ieOut) return e;
+  return nullptr;
 }
 
 }  // namespace
@@ -552,12 +388,6 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
   // this many before it looks again after a segment near the terrain.
   constexpr int kPieces = 64;
   int recheck = 0;
-  // The terrain's walk mesh, asked for with the first list of crossed
-  // triangles; the place of the current triangle in it (-1: not known).
-  const TWalkMesh* mesh = nullptr;
-  bool meshAsked = false;
-  int32_t currentIndex = -1;
-  thread_local std::vector<int32_t> crossedIndices;
   TElementSurface* current = AElement;
   while (current) {
     const std::array<TCoOrd, 2> segment{a, b};
@@ -573,17 +403,7 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
       result.Element = current;
       return result;
     }
-    if (!meshAsked) {
-      meshAsked = true;
-      mesh = TScopedTerrainRange::Mesh(AElement->Parent());
-      if (mesh) currentIndex = mesh->IndexOf(current);
-    }
-    if (mesh && currentIndex >= 0) {
-      ElementsLineMesh(*mesh, current, currentIndex, segment, crossed, crossedIndices);
-    } else {
-      mesh = nullptr;
-      ElementsLine(current, segment, crossed, taken);
-    }
+    ElementsLine(current, segment, crossed, taken);
     // The triangles come breadth first from the current one, not strictly
     // in the order the segment reaches them, so the hit nearest the
     // segment's start is the one where the side meets the terrain.
@@ -643,9 +463,7 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
         if (clear) return none();
       }
     }
-    const int at = ElementAt(crossed, a);
-    current = at < 0 ? nullptr : crossed[static_cast<std::size_t>(at)];
-    if (mesh) currentIndex = crossedIndices[static_cast<std::size_t>(at < 0 ? 0 : at)];
+    current = ElementAt(crossed, a);
   }
   return none();
 }
@@ -803,15 +621,9 @@ const TScopedTerrainRange::TRange* TScopedTerrainRange::For(const TListData* Ele
     // The nodes lie apart in memory: each is asked for a few nodes ahead.
     constexpr int kAhead = 16;
     const int count = nodes->Count();
-    // The walk mesh kept for the terrain's stamp, taken when the nodes still
-    // stand as it holds them (checked as they are read).
-    std::shared_ptr<const TWalkMesh> mesh = WalkMeshFor(*source);
-    const TWalkMesh* checked = mesh && mesh->Nodes.size() == static_cast<std::size_t>(count) ? mesh.get() : nullptr;
     for (int i = 0; i < count; ++i) {
       if (i + kAhead < count) __builtin_prefetch(&nodes->GetNode(i + kAhead)->CoOrd);
-      const TNode3D* node = nodes->GetNode(i);
-      const TCoOrd& c = node->CoOrd;
-      if (checked && !checked->Holds(i, *node)) checked = nullptr;
+      const TCoOrd& c = nodes->GetNode(i)->CoOrd;
       if (std::isnan(c.z)) continue;
       low = std::min(low, c.z);
       high = std::max(high, c.z);
@@ -826,7 +638,6 @@ const TScopedTerrainRange::TRange* TScopedTerrainRange::For(const TListData* Ele
       else
         points.push_back(c);
     }
-    if (checked) TerrainRange.Mesh = std::move(mesh);
     if (!std::isfinite(low) || !std::isfinite(high)) {
       TerrainRange.Elements = nullptr;
       return nullptr;
@@ -851,17 +662,6 @@ const TScopedTerrainRange::TRange* TScopedTerrainRange::For(const TListData* Ele
     }
   }
   return &TerrainRange;
-}
-
-const TScopedTerrainRange::TWalkMesh* TScopedTerrainRange::Mesh(const TListData* Elements) {
-  // Taken (and checked against the nodes) with the range.
-  if (!For(Elements)) return nullptr;
-  const TWalkMesh* mesh = TerrainRange.Mesh.get();
-  return mesh && !mesh->Corners.empty() ? mesh : nullptr;
-}
-
-void TScopedTerrainRange::PrepareMesh(const TListElementSurface* Elements) {
-  if (Elements && Elements->Count() > 0) WalkMeshFor(*Elements);
 }
 
 // --- Checks -----------------------------------------------------------------------

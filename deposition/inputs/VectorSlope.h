@@ -181,10 +181,6 @@ class TScopedTerrainRange {
   // The lowest and highest node elevation over a grid of plan cells, for a
   // bound on the triangles near a walk (defined in VectorSlope.cpp).
   struct TBounds;
-  // The terrain's triangles by index for the walk: corners, node plan
-  // positions and the triangles round each node (defined in
-  // VectorSlope.cpp). Kept for the terrain's change stamp.
-  struct TWalkMesh;
   struct TRange {
     // The triangles' list, as their parent.
     const TListData* Elements = nullptr;
@@ -194,23 +190,11 @@ class TScopedTerrainRange {
     const TListElementSurface* Source = nullptr;
     // Found with the range; nullptr when the nodes give no grid.
     std::shared_ptr<const TBounds> Bounds;
-    // Taken with the range when the terrain's nodes stand as it holds
-    // them; nullptr otherwise.
-    std::shared_ptr<const TWalkMesh> Mesh;
   };
   // The range held for the list of triangles Elements on this thread (found
   // at the first call); nullptr when none is, or the terrain's elevations
   // are no numbers.
   static const TRange* For(const TListData* Elements);
-  // The walk mesh of the list of triangles Elements held on this thread,
-  // taken with its range (made for the terrain's change stamp, then kept
-  // while the stamp stands, and used while the nodes stand as it holds
-  // them); nullptr when none is held or the list gives none.
-  static const TWalkMesh* Mesh(const TListData* Elements);
-  // Makes the walk mesh of Elements now, when it is not kept: a caller
-  // that times generations, or lays vectors from several threads, pays for
-  // it once beforehand.
-  static void PrepareMesh(const TListElementSurface* Elements);
 
  private:
   TRange FPrevious;

@@ -368,10 +368,10 @@ TEST(VectorSlope, HeldRangeFollowsHeightsChangedSinceTheLastHold) {
   EXPECT_GT(compare(), 0);
 }
 
-// A held walk reads the terrain's triangles through a mesh kept from one
-// hold to the next; triangles taken out or made again since the last hold
-// (a cell's diagonal turned, a hole cut where sides run under the ground)
-// are walked as they now stand.
+// What a hold keeps of the terrain from one hold to the next follows it:
+// nodes moved in plan without the list told, and triangles taken out or
+// made again since the last hold (a hole cut where sides run under the
+// ground, a strip's diagonals turned), are walked as they now stand.
 TEST(VectorSlope, HeldWalksFollowTrianglesMadeAgainSinceTheLastHold) {
   TTerrain terrain;
   terrain.Grid(40, 20, 2.5, 0, 0, [](double x, double y) { return 5 + 0.4 * std::sin(x / 7.3) * std::cos(y / 5.1); });
