@@ -174,6 +174,7 @@ class TCrossingIndex {
     const size_t n = Vectors.size();
     FBoxes.resize(n);
     FState.assign(n, kGridded);
+    FSeen.assign(n, 0);
     double x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf, extentX = 0, extentY = 0;
     size_t gridded = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -218,7 +219,6 @@ class TCrossingIndex {
         ForCells(FBoxes[i], [&](size_t c) {
           FMembers[static_cast<size_t>(fill[c]++)] = {FBoxes[i], static_cast<int>(i)};
         });
-    FSeen.assign(n, 0);
   }
 
   // Whether B would be among A's candidates: neither is left out and their
@@ -239,7 +239,20 @@ class TCrossingIndex {
         if (FState[i] != kNever && Meet(box, FBoxes[i])) Out.push_back(static_cast<int>(i));
       return;
     }
-    ++FStamp;
+    if (++FStamp == 0) {
+      std::fill(FSeen.begin(), FSeen.end(), 0);
+      FStamp = 1;
+    }
+    // Each candidate marked once; the lowest and highest marked.
+    int low = std::numeric_limits<int>::max(), high = -1;
+    const auto take = [&](int Index) {
+      const auto u = static_cast<size_t>(Index);
+      if (FSeen[u] == FStamp) return;
+      FSeen[u] = FStamp;
+      Out.push_back(Index);
+      low = std::min(low, Index);
+      high = std::max(high, Index);
+    };
     if (FColumns > 0)
       ForCells(box, [&](size_t c) {
         // The box a member was gridded with is its box while it stays
@@ -247,16 +260,22 @@ class TCrossingIndex {
         for (int m = FStart[c]; m < FStart[c + 1]; ++m) {
           const TMember& member = FMembers[static_cast<size_t>(m)];
           if (!Meet(box, member.Box)) continue;
-          const auto u = static_cast<size_t>(member.Index);
-          if (FSeen[u] == FStamp || FState[u] != kGridded) continue;
-          FSeen[u] = FStamp;
-          Out.push_back(member.Index);
+          if (FState[static_cast<size_t>(member.Index)] != kGridded) continue;
+          take(member.Index);
         }
       });
     for (int i : FExtra)
-      if (Meet(box, FBoxes[static_cast<size_t>(i)])) Out.push_back(i);
-    std::sort(Out.begin(), Out.end());
-    Out.erase(std::unique(Out.begin(), Out.end()), Out.end());
+      if (Meet(box, FBoxes[static_cast<size_t>(i)])) take(i);
+    // In list order: the marks read across a short span (the vectors near
+    // one another along a line), else sorted.
+    const size_t span = high < low ? 0 : static_cast<size_t>(high - low) + 1;
+    if (span <= 4 * Out.size() + 32) {
+      Out.clear();
+      for (int i = low; i <= high; ++i)
+        if (FSeen[static_cast<size_t>(i)] == FStamp) Out.push_back(i);
+    } else {
+      std::sort(Out.begin(), Out.end());
+    }
   }
 
   // After a cap moved V's end: V's box grows to hold its new segment where

@@ -426,6 +426,17 @@ TEdgeLimitIndex::TEdgeLimitIndex(const TListEdgeDeposition& List) {
     g.Normal = e->NormalVector;
     g.Vector = e->Vector;
     g.Coincident = TElement1D::PointsCoincident(g.S0, g.S1, 2);
+    const TCoOrd &S0 = g.S0, &S1 = g.S1;
+    const TVector3 &n = g.Normal, &v = g.Vector;
+    const double dx = S1.x - S0.x, dy = S1.y - S0.y, length = std::hypot(dx, dy);
+    g.Bounded = std::isfinite(S0.x) && std::isfinite(S0.y) && std::isfinite(S1.x) && std::isfinite(S1.y) &&
+                std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(v.x) && std::isfinite(v.y) &&
+                length >= 1e-3 && std::fabs(n.x * n.x + n.y * n.y - 1) <= 1e-9 &&
+                // The edge's direction along its surface points and its
+                // normal well across it.
+                std::fabs(v.x * dy - v.y * dx) <= 1e-9 * length && v.x * dx + v.y * dy >= 0.5 * length &&
+                std::fabs(n.y * v.x - n.x * v.y) >= 0.1;
+    g.Band = g.Bounded ? 1e-5 / length : 0;
   }
   // Runs of kRunEdges edges, each split in parts of kPartEdges: a run that
   // a point may reach is entered part by part.
@@ -456,21 +467,13 @@ TEdgeLimitIndex::TRun TEdgeLimitIndex::MakeRun(int First, int Last) const {
   double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0, nx = 0, ny = 0, band = 0;
   for (int i = run.First; i < run.Last && bounded; ++i) {
     const TEdgeGeometry& e = Geometry[static_cast<size_t>(i)];
-    const TCoOrd &S0 = e.S0, &S1 = e.S1;
-    const TVector3 &n = e.Normal, &v = e.Vector;
-    const double dx = S1.x - S0.x, dy = S1.y - S0.y, length = std::hypot(dx, dy);
-    bounded = std::isfinite(S0.x) && std::isfinite(S0.y) && std::isfinite(S1.x) && std::isfinite(S1.y) &&
-              std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(v.x) && std::isfinite(v.y) &&
-              length >= 1e-3 && std::fabs(n.x * n.x + n.y * n.y - 1) <= 1e-9 &&
-              // The edge's direction along its surface points and its
-              // normal well across it.
-              std::fabs(v.x * dy - v.y * dx) <= 1e-9 * length && v.x * dx + v.y * dy >= 0.5 * length &&
-              std::fabs(n.y * v.x - n.x * v.y) >= 0.1;
+    bounded = e.Bounded;
     if (!bounded) break;
+    const TCoOrd &S0 = e.S0, &S1 = e.S1;
     x0 = std::min({x0, S0.x, S1.x}), x1 = std::max({x1, S0.x, S1.x});
     y0 = std::min({y0, S0.y, S1.y}), y1 = std::max({y1, S0.y, S1.y});
-    nx += n.x, ny += n.y;
-    band = std::max(band, 1e-5 / length);
+    nx += e.Normal.x, ny += e.Normal.y;
+    band = std::max(band, e.Band);
   }
   const double norm = std::hypot(nx, ny);
   if (bounded && norm > 0) {

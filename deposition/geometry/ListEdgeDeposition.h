@@ -205,6 +205,11 @@ class TEdgeLimitIndex {
     TCoOrd S0, S1;
     TVector3 Normal, Vector;
     bool Coincident = false;
+    // The edge can be bounded (see MakeRun), and the tolerance band of its
+    // side tests (1e-5 over its plan length); found once for the runs,
+    // parts and groups that hold it.
+    bool Bounded = false;
+    double Band = 0;
     TCoOrd NormalMeeting(const TCoOrd& P) const {
       return TEdgeDeposition::NormalMeeting(P, Normal, Vector, S0, S1, Coincident);
     }

@@ -368,6 +368,69 @@ TEST(VectorSlope, HeldRangeFollowsHeightsChangedSinceTheLastHold) {
   EXPECT_GT(compare(), 0);
 }
 
+// What a hold keeps of the terrain from one hold to the next follows it:
+// nodes moved in plan without the list told, and triangles taken out or
+// made again since the last hold (a hole cut where sides run under the
+// ground, a strip's diagonals turned), are walked as they now stand.
+TEST(VectorSlope, HeldWalksFollowTrianglesMadeAgainSinceTheLastHold) {
+  TTerrain terrain;
+  terrain.Grid(40, 20, 2.5, 0, 0, [](double x, double y) { return 5 + 0.4 * std::sin(x / 7.3) * std::cos(y / 5.1); });
+  const TVectorSlope template_(0.5);
+  // Every start walked held and in full, along -x and along a slant: the
+  // same answers. Answers how many of the full walks met the terrain.
+  const auto compare = [&](const char* Stage) {
+    SCOPED_TRACE(Stage);
+    int met = 0;
+    const TScopedTerrainRange range(&terrain.Elements());
+    for (double y = 3.1; y < 47; y += 2.37)
+      for (double x = 26.3; x < 98; x += 3.11)
+        for (const TVector3& u : {TVector3(1, 0, 0), TVector3(0.6, -0.8, 0)}) {
+          TElementSurface* element = terrain.Elements().GetElementCoOrd({x, y, 0});
+          if (!element) continue;
+          const TCoOrd start(x, y, element->Elevation(x, y));
+          const TSideSlopeSurfaceIntersection held = template_.GetSurfaceIntersection(start, u, element);
+          TSideSlopeSurfaceIntersection full;
+          {
+            // Another list held: the walk reads the triangles themselves.
+            const TScopedTerrainRange none(nullptr);
+            full = template_.GetSurfaceIntersection(start, u, element);
+          }
+          SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y) + " along " + std::to_string(u.y));
+          EXPECT_EQ(held.Element, full.Element);
+          EXPECT_EQ(held.CoOrd.x, full.CoOrd.x);
+          EXPECT_EQ(held.CoOrd.y, full.CoOrd.y);
+          EXPECT_EQ(held.CoOrd.z, full.CoOrd.z);
+          if (full.IntersectSurface()) ++met;
+        }
+    return met;
+  };
+  EXPECT_GT(compare("as made"), 0);
+  // Nodes moved in plan without the list told (its stamp stands): the
+  // walk follows where they now lie.
+  for (int i = 0; i < terrain.Nodes().Count(); ++i)
+    if (std::fabs(terrain.At(i)->CoOrd.y - 25) < 1) terrain.At(i)->CoOrd.x += 0.9;
+  compare("nodes moved");
+  for (int i = 0; i < terrain.Nodes().Count(); ++i)
+    if (std::fabs(terrain.At(i)->CoOrd.y - 25) < 1) terrain.At(i)->CoOrd.x -= 0.9;
+  // A trench of deep triangles made again along x = 17.5..20 (node heights
+  // moved first: the plan stands until the triangles are made again).
+  for (int i = 0; i < terrain.Nodes().Count(); ++i)
+    if (terrain.At(i)->CoOrd.x > 16 && terrain.At(i)->CoOrd.x < 21) terrain.At(i)->CoOrd.z -= 6;
+  for (int t = terrain.Elements().Count() - 1; t >= 0; --t) {
+    const TElementSurface* e = terrain.Elements().GetElement(t);
+    const double cx = (e->NodeCoOrd(0).x + e->NodeCoOrd(1).x + e->NodeCoOrd(2).x) / 3;
+    if (cx > 17.5 && cx < 20) terrain.Elements().DeleteIndexAndFree(t);
+  }
+  compare("a strip taken out");
+  // The strip made again with its cells cut along the other diagonal.
+  const auto node = [&](int i, int j) { return terrain.At(j * 41 + i); };
+  for (int j = 0; j < 20; ++j) {
+    terrain.Triangle(node(7, j), node(8, j), node(7, j + 1));
+    terrain.Triangle(node(8, j), node(8, j + 1), node(7, j + 1));
+  }
+  compare("the strip made again");
+}
+
 TEST(VectorSlope, ClipboardAndHeadings) {
   Scripted().Reset();
   TVectorSlope slope;
