@@ -3,9 +3,10 @@
 // stop requests, the running state, and the run images and video frames.
 //
 // A run is one task on the window's run pool. Its first step (TDInitialise)
-// and last step (RunEnd) run on the UI thread while the worker waits; the
-// end step runs whatever happened before it, also after a start step that
-// failed or was cancelled, so the window always returns to idle.
+// runs on the UI thread before the task starts, its last step (RunEnd) on
+// the UI thread while the worker waits; the end step runs whatever happened
+// before it, also after a start step that failed or was cancelled, so the
+// window always returns to idle.
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -362,13 +363,15 @@ void TFrmVeskTD::RunDeposition() {
   FRunStarted = false;
   FStopRequested = false;
   FRaisesBeforeRun = DepositionResults() ? DepositionResults()->Count() : 0;
-  RunPool->Run([this] {
-    bool started = false;
-    try {
-      Platform().Synchronize([this, &started] { started = FRunStarted = TDInitialise(); });
-    } catch (const std::exception& e) {
-      FRunError = ErrorText(e);
-    }
+  // The start step at once, in the command: the task asking the UI thread
+  // for it would wait for the window's drawing of the click first.
+  bool started = false;
+  try {
+    started = FRunStarted = TDInitialise();
+  } catch (const std::exception& e) {
+    FRunError = ErrorText(e);
+  }
+  RunPool->Run([this, started] {
     try {
       // The mode is read here, on the worker, as the run reads it.
       if (started && TDRun && RunData() && RunData()->RunMode() < drmCancel) TDRun->Run();
@@ -476,6 +479,8 @@ bool TFrmVeskTD::TDInitialiseRun() {
     TDRun = std::make_unique<TDepositionRunAutomatic>(FileVerifyRun.get(), FRunUpdate, FileResultTD(), model);
   (void)mode;
   TDRun->Initialise();
+  // From here the run's Finalise is its end, made with the end step.
+  FRunUpdate->HoldFinalise(true);
 
   TSurfaceDeposition* surface = model->DepositionSurface();
   FileResultTD()->Index = surface->DepositionResults->Count();
@@ -633,6 +638,8 @@ void TFrmVeskTD::RequestRunStop() {
 
 void TFrmVeskTD::RunEnd() {
   try {
+    // The run's own end, held for this step.
+    if (FRunUpdate) FRunUpdate->FinaliseHeld();
     EndRunViewChanges();
     TSurfaceDeposition* surface = ModelTD() ? ModelTD()->DepositionSurface() : nullptr;
     TSettingsTDRun* settings = surface ? surface->RunOptions() : nullptr;
