@@ -493,6 +493,9 @@ bool TFrmVeskTD::TDInitialiseRun() {
   StartRunViewChanges();
   if (option == fsoOverwrite || option == fsoCreate) OpenRunResultStream(manual);
   else if (manual && FileResultTD()->Initialised && !FileResultTD()->FileName().isEmpty()) OpenRunResultStream(manual);
+  // The view's start, prepared beside the result file's writing (which
+  // moves no node), sent before the run moves any.
+  if (FRunViewChanges && GLView && GLView->MakeCurrent()) FRunViewChanges->Complete();
   return true;
 }
 
@@ -516,8 +519,9 @@ void TFrmVeskTD::StartRunViewChanges() {
       nodes->glSetData();
       elements->glSetData();
     }
-    // Shown a value set, the changes send the drawing themselves, once.
-    changes = std::make_shared<TGLSurfaceChanges>(*elements);
+    // Shown a value set, the changes send the drawing themselves, once,
+    // when the start is complete.
+    changes = std::make_shared<TGLSurfaceChanges>(*elements, true);
     if (!changes->Followed()) {
       changes.reset();
       nodes->glSetData();
