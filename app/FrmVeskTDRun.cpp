@@ -775,13 +775,15 @@ void TFrmVeskTD::SetRunActionsEnabled(bool Idle) {
 // ======== Run images and video frames
 
 void TFrmVeskTD::CaptureRunFrame() {
-  Platform().ProcessMessages();
   TSurfaceDeposition* surface = ModelTD() ? ModelTD()->DepositionSurface() : nullptr;
   TSettingsTDRun* settings = surface ? surface->RunOptions() : nullptr;
   if (!settings || !GLView) return;
   const bool images = settings->Image && settings->Image->Active();
   const bool video = settings->Video && settings->Video->Active();
   if (!images && !video) return;
+  // The window's waiting drawing made before the frame is read (only then:
+  // at a run's start it would recompose the window for nothing).
+  Platform().ProcessMessages();
   const QImage frame = GLView->CopyToBitmap();
   SaveRunImage(frame);
   CaptureVideoFrame(frame);
