@@ -3,9 +3,10 @@
 // stop requests, the running state, and the run images and video frames.
 //
 // A run is one task on the window's run pool. Its first step (TDInitialise)
-// and last step (RunEnd) run on the UI thread while the worker waits; the
-// end step runs whatever happened before it, also after a start step that
-// failed or was cancelled, so the window always returns to idle.
+// runs on the UI thread before the task starts, its last step (RunEnd) on
+// the UI thread while the worker waits; the end step runs whatever happened
+// before it, also after a start step that failed or was cancelled, so the
+// window always returns to idle.
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -362,13 +363,15 @@ void TFrmVeskTD::RunDeposition() {
   FRunStarted = false;
   FStopRequested = false;
   FRaisesBeforeRun = DepositionResults() ? DepositionResults()->Count() : 0;
-  RunPool->Run([this] {
-    bool started = false;
-    try {
-      Platform().Synchronize([this, &started] { started = FRunStarted = TDInitialise(); });
-    } catch (const std::exception& e) {
-      FRunError = ErrorText(e);
-    }
+  // The start step at once, in the command: the task asking the UI thread
+  // for it would wait for the window's drawing of the click first.
+  bool started = false;
+  try {
+    started = FRunStarted = TDInitialise();
+  } catch (const std::exception& e) {
+    FRunError = ErrorText(e);
+  }
+  RunPool->Run([this, started] {
     try {
       // The mode is read here, on the worker, as the run reads it.
       if (started && TDRun && RunData() && RunData()->RunMode() < drmCancel) TDRun->Run();
@@ -476,6 +479,8 @@ bool TFrmVeskTD::TDInitialiseRun() {
     TDRun = std::make_unique<TDepositionRunAutomatic>(FileVerifyRun.get(), FRunUpdate, FileResultTD(), model);
   (void)mode;
   TDRun->Initialise();
+  // From here the run's Finalise is its end, made with the end step.
+  FRunUpdate->HoldFinalise(true);
 
   TSurfaceDeposition* surface = model->DepositionSurface();
   FileResultTD()->Index = surface->DepositionResults->Count();
@@ -488,6 +493,9 @@ bool TFrmVeskTD::TDInitialiseRun() {
   StartRunViewChanges();
   if (option == fsoOverwrite || option == fsoCreate) OpenRunResultStream(manual);
   else if (manual && FileResultTD()->Initialised && !FileResultTD()->FileName().isEmpty()) OpenRunResultStream(manual);
+  // The view's start, prepared beside the result file's writing (which
+  // moves no node), sent before the run moves any.
+  if (FRunViewChanges && GLView && GLView->MakeCurrent()) FRunViewChanges->Complete();
   return true;
 }
 
@@ -511,8 +519,9 @@ void TFrmVeskTD::StartRunViewChanges() {
       nodes->glSetData();
       elements->glSetData();
     }
-    // Shown a value set, the changes send the drawing themselves, once.
-    changes = std::make_shared<TGLSurfaceChanges>(*elements);
+    // Shown a value set, the changes send the drawing themselves, once,
+    // when the start is complete.
+    changes = std::make_shared<TGLSurfaceChanges>(*elements, true);
     if (!changes->Followed()) {
       changes.reset();
       nodes->glSetData();
@@ -633,6 +642,8 @@ void TFrmVeskTD::RequestRunStop() {
 
 void TFrmVeskTD::RunEnd() {
   try {
+    // The run's own end, held for this step.
+    if (FRunUpdate) FRunUpdate->FinaliseHeld();
     EndRunViewChanges();
     TSurfaceDeposition* surface = ModelTD() ? ModelTD()->DepositionSurface() : nullptr;
     TSettingsTDRun* settings = surface ? surface->RunOptions() : nullptr;
@@ -764,13 +775,15 @@ void TFrmVeskTD::SetRunActionsEnabled(bool Idle) {
 // ======== Run images and video frames
 
 void TFrmVeskTD::CaptureRunFrame() {
-  Platform().ProcessMessages();
   TSurfaceDeposition* surface = ModelTD() ? ModelTD()->DepositionSurface() : nullptr;
   TSettingsTDRun* settings = surface ? surface->RunOptions() : nullptr;
   if (!settings || !GLView) return;
   const bool images = settings->Image && settings->Image->Active();
   const bool video = settings->Video && settings->Video->Active();
   if (!images && !video) return;
+  // The window's waiting drawing made before the frame is read (only then:
+  // at a run's start it would recompose the window for nothing).
+  Platform().ProcessMessages();
   const QImage frame = GLView->CopyToBitmap();
   SaveRunImage(frame);
   CaptureVideoFrame(frame);

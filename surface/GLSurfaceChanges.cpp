@@ -219,7 +219,7 @@ std::array<std::vector<float>, 2> SetContourLines(TListElementSurface& Elements,
 
 using namespace GLSurfaceChanges;
 
-TGLSurfaceChanges::TGLSurfaceChanges(TListElementSurface& AElements)
+TGLSurfaceChanges::TGLSurfaceChanges(TListElementSurface& AElements, bool Deferred)
     : FElements(AElements), FNodes(*AElements.Nodes()) {
   FCount = FNodes.Count();
   FShown = FElements.ValueIndex();
@@ -235,7 +235,7 @@ TGLSurfaceChanges::TGLSurfaceChanges(TListElementSurface& AElements)
   FSlot.assign(static_cast<std::size_t>(FCount), -1);
   FZ.resize(static_cast<std::size_t>(FCount));
   if (FShown != -1) {
-    StartShown();
+    StartShown(Deferred);
     return;
   }
   FPlace.resize(static_cast<std::size_t>(FCount));
@@ -256,7 +256,7 @@ TGLSurfaceChanges::TGLSurfaceChanges(TListElementSurface& AElements)
   }
 }
 
-bool TGLSurfaceChanges::ShowFromElevations(TGLBOSurface& Elevations, TGLBONodes& Nodes, TGLBOSurface& Shown) {
+bool TGLSurfaceChanges::ReadElevations(TGLBOSurface& Elevations, TGLBONodes& Nodes, TGLBOSurface& Shown) {
   TGLBONodes* shownNodes = FNodes.GetBufferNode(FShown);
   const auto count = static_cast<std::size_t>(FCount);
   const auto vertexBytes = static_cast<GLsizeiptr>(3 * sizeof(float) * count);
@@ -272,20 +272,25 @@ bool TGLSurfaceChanges::ShowFromElevations(TGLBOSurface& Elevations, TGLBONodes&
   glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indices.data());
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   if (indices != FCorners) return false;
-  std::vector<float> vertices(3 * count);
+  FStart.Vertices.resize(3 * count);
   glBindBuffer(GL_ARRAY_BUFFER, Nodes.VBO);
-  glGetBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, vertices.data());
+  glGetBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, FStart.Vertices.data());
+  FStart.Colours.resize(count);
+  glBindBuffer(GL_ARRAY_BUFFER, Elevations.NBO);
+  glGetBufferSubData(GL_ARRAY_BUFFER, 0, colourBytes, FStart.Colours.data());
   glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return true;
+}
 
+bool TGLSurfaceChanges::PrepareFromElevations() {
   // Every node where the elevation buffers draw it, at the set's values as
   // at its elevation, and none a value node: the set's drawing is the
   // elevations' but for the colours.
+  const auto count = static_cast<std::size_t>(FCount);
   FValueNode.assign(count, 0);
   std::atomic<bool> same{true};
-  std::vector<TNormalColour> colours(count);
-  glBindBuffer(GL_ARRAY_BUFFER, Elevations.NBO);
-  glGetBufferSubData(GL_ARRAY_BUFFER, 0, colourBytes, colours.data());
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  std::vector<TNormalColour>& colours = FStart.Colours;
+  const std::vector<float>& vertices = FStart.Vertices;
   const TIntervalShading* shading = FNodes.GetIntervalData(FShown);
   std::vector<double> x(count), y(count);
   std::vector<float> values(count);
@@ -308,24 +313,14 @@ bool TGLSurfaceChanges::ShowFromElevations(TGLBOSurface& Elevations, TGLBONodes&
     }
   });
   if (!same) return false;
-
-  glBindBuffer(GL_COPY_READ_BUFFER, Nodes.VBO);
-  glBindBuffer(GL_COPY_WRITE_BUFFER, shownNodes->VBO);
-  glBufferData(GL_COPY_WRITE_BUFFER, vertexBytes, nullptr, GL_DYNAMIC_DRAW);
-  glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, vertexBytes);
-  glBindBuffer(GL_COPY_READ_BUFFER, 0);
-  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
-  shownNodes->VBOCount = FCount;
-  Shown.SetNBO(colours);
-  Shown.SetEBO(FCorners);
   // The contour lines are the set's own: the elevations' are cut from the
   // elevations in double precision, the set's from its single values.
   std::array<std::vector<float>, 2> lines = SetContourLines(FElements, FShown, FCorners, x, y, values);
-  Shown.SetContours({std::move(lines[1]), std::move(lines[0])});
+  FStart.Contours = {std::move(lines[1]), std::move(lines[0])};
   return true;
 }
 
-void TGLSurfaceChanges::StartShown() {
+void TGLSurfaceChanges::StartShown(bool Deferred) {
   TGLBOSurface* elevations = FElements.GetBuffer(-1);
   TGLBONodes* nodes = FNodes.GetBufferNode(-1);
   TGLBOSurface* shown = FElements.GetBuffer(FShown);
@@ -336,8 +331,20 @@ void TGLSurfaceChanges::StartShown() {
   const TIntervalShading* shownShading = FNodes.GetIntervalData(FShown);
   FShownFollowsElevations = shownShading && shownShading->Option != ioElevation;
   FShownSlot.assign(static_cast<std::size_t>(FCount), -1);
-  if (!ShowFromElevations(*elevations, *nodes, *shown)) {
-    FElements.glSetDataShown(FCorners);
+  FStart.FromElevations = ReadElevations(*elevations, *nodes, *shown);
+  if (!Deferred) {
+    PrepareShown();
+    SendShown();
+    return;
+  }
+  FStartPending = true;
+  FPrepared = std::async(std::launch::async, [this] { PrepareShown(); });
+}
+
+void TGLSurfaceChanges::PrepareShown() {
+  FStart.FromElevations = FStart.FromElevations && PrepareFromElevations();
+  if (!FStart.FromElevations) {
+    FStart = {};
     FValueNode.assign(static_cast<std::size_t>(FCount), 0);
     ParallelFor(0, FCount, [this](int64_t i) {
       const TNode3D* node = FNodes.GetNode(static_cast<int>(i));
@@ -366,11 +373,44 @@ void TGLSurfaceChanges::StartShown() {
       placed.push_back(static_cast<int32_t>(n));
     }
   }
+  ElevationRecords(FNodes, placed, FStart.PlacedVertices, FStart.PlacedColours);
+  FStart.Indices.reserve(3 * FValueTriangles.size());
+  for (const int32_t t : FValueTriangles)
+    for (int c = 0; c < 3; ++c)
+      FStart.Indices.push_back(
+          static_cast<uint32_t>(FPlace[FCorners[3 * static_cast<std::size_t>(t) + static_cast<std::size_t>(c)]]));
+}
+
+void TGLSurfaceChanges::SendShown() {
+  TGLBOSurface* elevations = FElements.GetBuffer(-1);
+  TGLBONodes* nodes = FNodes.GetBufferNode(-1);
+  TGLBOSurface* shown = FElements.GetBuffer(FShown);
+  TGLBONodes* shownNodes = FNodes.GetBufferNode(FShown);
+  if (!elevations || !nodes || !shown || !shownNodes) {
+    FBroken = true;
+    FStart = {};
+    return;
+  }
+  if (FStart.FromElevations) {
+    // The vertices are the elevation buffer's, copied where they are.
+    const auto vertexBytes = static_cast<GLsizeiptr>(3 * sizeof(float) * static_cast<std::size_t>(FCount));
+    glBindBuffer(GL_COPY_READ_BUFFER, nodes->VBO);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, shownNodes->VBO);
+    glBufferData(GL_COPY_WRITE_BUFFER, vertexBytes, nullptr, GL_DYNAMIC_DRAW);
+    glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, vertexBytes);
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    shownNodes->VBOCount = FCount;
+    shown->SetNBO(FStart.Colours);
+    shown->SetEBO(FCorners);
+    shown->SetContours(FStart.Contours);
+  } else {
+    FElements.glSetDataShown(FCorners);
+  }
 
   // Room for every node; the placed ones written at their places.
-  std::vector<float> vertices;
-  std::vector<TNormalColour> colours;
-  ElevationRecords(FNodes, placed, vertices, colours);
+  const std::vector<float>& vertices = FStart.PlacedVertices;
+  const std::vector<TNormalColour>& colours = FStart.PlacedColours;
   glBindBuffer(GL_ARRAY_BUFFER, nodes->VBO);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(3 * sizeof(float)) * FCount, nullptr, GL_DYNAMIC_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data());
@@ -380,12 +420,8 @@ void TGLSurfaceChanges::StartShown() {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   nodes->VBOCount = FPlaced;
   elevations->VBOCount = FPlaced;
-  std::vector<uint32_t> indices;
-  indices.reserve(3 * FValueTriangles.size());
-  for (const int32_t t : FValueTriangles)
-    for (int c = 0; c < 3; ++c)
-      indices.push_back(static_cast<uint32_t>(FPlace[FCorners[3 * static_cast<std::size_t>(t) + static_cast<std::size_t>(c)]]));
-  elevations->SetEBO(indices);
+  elevations->SetEBO(FStart.Indices);
+  FStart = {};
   if (FValueTriangles.empty())
     elevations->SetContours({});
   else
@@ -398,8 +434,31 @@ void TGLSurfaceChanges::StartShown() {
   FPlacedQueued = FPlaced;
 }
 
+void TGLSurfaceChanges::Complete() {
+  if (!FStartPending) return;
+  FStartPending = false;
+  try {
+    FPrepared.get();
+  } catch (...) {
+    FBroken = true;
+    FStart = {};
+    throw;
+  }
+  // A capture came first: nothing is followed, nothing sent.
+  if (FBroken) {
+    FStart = {};
+    return;
+  }
+  SendShown();
+}
+
 int TGLSurfaceChanges::Capture(const std::vector<int32_t>* Written) {
   if (FBroken) return 0;
+  if (FStartPending) {
+    // A start not completed holds no layout to follow.
+    FBroken = true;
+    return 0;
+  }
   if (FRows.valid()) FRows.get();
   if (FNodes.Count() != FCount) {
     FBroken = true;
@@ -559,6 +618,7 @@ int TGLSurfaceChanges::Capture(const std::vector<int32_t>* Written) {
 }
 
 bool TGLSurfaceChanges::Finish() {
+  Complete();
   if (FShown == -1 || FBroken) return false;
   Capture();
   if (Apply() < 0) return false;
@@ -592,6 +652,7 @@ bool TGLSurfaceChanges::BuffersHeld() const {
 }
 
 int TGLSurfaceChanges::Apply() {
+  Complete();
   if (FBroken) return -1;
   if (!BuffersHeld()) {
     // Refilled whole from here on: the places the changes keep are gone.

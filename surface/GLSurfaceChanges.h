@@ -32,6 +32,7 @@
 // (TListElementSurface::glSetDataValIndex once the changes are detached).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <future>
@@ -52,7 +53,12 @@ class TGLSurfaceChanges {
   // baseline (the objects' where the buffer does not hold the nodes), so the
   // first capture also takes what changed before the run without being
   // drawn. A value set shown: the drawing is sent once, as above.
-  explicit TGLSurfaceChanges(TListElementSurface& AElements);
+  // Deferred, with a value set shown, the start reads what it needs of the
+  // buffers and leaves the rest to a thread of its own (reading the nodes,
+  // cutting the set's contour lines), which Complete sends: the caller may
+  // meanwhile do other work on this thread that changes neither the nodes'
+  // positions and values nor the triangles, nor the surface's buffers.
+  explicit TGLSurfaceChanges(TListElementSurface& AElements, bool Deferred = false);
   TGLSurfaceChanges(const TGLSurfaceChanges&) = delete;
   TGLSurfaceChanges& operator=(const TGLSurfaceChanges&) = delete;
 
@@ -82,6 +88,11 @@ class TGLSurfaceChanges {
   // False, nothing sent, when the elevations are shown or the buffers no
   // longer hold the layout: the caller then sends the surface whole.
   bool Finish();
+  // UI thread, the view's context current, before the first capture: a
+  // deferred start waited for and sent (Apply and Finish do it too; a
+  // capture before it stops the following). Raises what the preparation
+  // raised.
+  void Complete();
   // Nodes waiting for Apply.
   int Pending();
   // Whether the changes still follow the surface.
@@ -90,14 +101,22 @@ class TGLSurfaceChanges {
   int Shown() const { return FShown; }
 
  private:
-  // Value set shown: the one refresh of the start.
-  void StartShown();
-  // The set's drawing taken from the elevation buffers when they hold the
-  // whole surface as it stands and the set's values are the elevations (a
-  // run's start): its vertices copied, its normals theirs, its colours and
-  // contour lines its own. Sets FZ and FValueNode; false, with nothing
-  // sent, otherwise.
-  bool ShowFromElevations(TGLBOSurface& Elevations, TGLBONodes& Nodes, TGLBOSurface& Shown);
+  // Value set shown: the one refresh of the start, in three steps: what
+  // the buffers hold read (UI thread), the drawing prepared from the nodes
+  // (any thread, reading only the nodes and triangles), then sent (UI
+  // thread).
+  void StartShown(bool Deferred);
+  void PrepareShown();
+  void SendShown();
+  // The set's drawing is taken from the elevation buffers when they hold
+  // the whole surface as it stands and the set's values are the elevations
+  // (a run's start): its vertices copied, its normals theirs, its colours
+  // and contour lines its own. ReadElevations reads the buffers, false
+  // when they do not hold the whole surface; PrepareFromElevations checks
+  // the nodes against them and sets FZ, FValueNode and the colours and
+  // lines to send, false otherwise.
+  bool ReadElevations(TGLBOSurface& Elevations, TGLBONodes& Nodes, TGLBOSurface& Shown);
+  bool PrepareFromElevations();
   // Which buffers the layout lives in, and what was last sent into them.
   bool BuffersHeld() const;
 
@@ -150,4 +169,20 @@ class TGLSurfaceChanges {
   // UI thread: the GL names of the layout's buffers and the counts last set.
   unsigned FVBO = 0, FNBO = 0, FShownNBO = 0;
   int FSentVBOCount = 0, FSentEBOCount = 0;
+
+  // A value set's start between its steps: what is to be sent.
+  struct TStart {
+    bool FromElevations = false;
+    std::vector<float> Vertices;  // the elevation buffer's, read back
+    std::vector<TNormalColour> Colours;  // the set's, for its buffer
+    std::array<std::vector<float>, 2> Contours;  // the set's, major first
+    std::vector<float> PlacedVertices;  // the elevation buffers' records
+    std::vector<TNormalColour> PlacedColours;  // of the placed nodes
+    std::vector<uint32_t> Indices;  // the value triangles at their places
+  };
+  TStart FStart;
+  std::atomic<bool> FStartPending{false};
+  // A deferred start's preparation. Declared last: it reads and writes the
+  // members above, and is waited for before any of them goes.
+  std::future<void> FPrepared;
 };

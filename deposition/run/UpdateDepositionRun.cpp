@@ -94,8 +94,18 @@ void TUpdateDepositionRun::Refresh() {
 }
 
 void TUpdateDepositionRun::Finalise() {
+  if (FHoldFinalise && Platform().IsUIThread()) {
+    FFinaliseHeld = true;
+    return;
+  }
   FUI.Finalise();
   if (FRequested && !FRefreshing && Platform().IsUIThread()) Refresh();
+}
+
+void TUpdateDepositionRun::FinaliseHeld() {
+  if (!std::exchange(FFinaliseHeld, false)) return;
+  FUI.Finalise();
+  if (FRequested && !FRefreshing) Refresh();
 }
 
 void TUpdateDepositionRun::TPacedBar::ShowNow(int Value) {
@@ -139,6 +149,49 @@ void TUpdateDepositionRun::TPacedBar::SetVisible(bool Value) {
 
 void TUpdateDepositionRun::TPacedBar::Show() {
   if (FHeld) ShowNow(FHeldPosition);
+}
+
+void TUpdateDepositionRun::InitialiseProgress(int Step, int Min, int Max) {
+  const bool ui = Platform().IsUIThread();
+  if (!ui && !Posts()) {
+    FUI.InitialiseProgress(Step, Min, Max);
+    return;
+  }
+  const uint32_t count = FUI.StartCount(Min, Max);
+  if (ui) FUI.ShowCount(count);
+  // Queued after any pick-up of a position from before the count, so the
+  // bar ends at the count's own position.
+  Platform().Queue([self = weak_from_this(), count] {
+    if (const std::shared_ptr<TUpdateDepositionRun> sink = self.lock()) sink->FUI.ShowCount(count);
+  });
+}
+
+void TUpdateDepositionRun::TReporter::InitialiseProgress(int Step, int Min, int Max) {
+  ++FCounts;
+  TUpdateUIThread::InitialiseProgress(Step, Min, Max);
+}
+
+void TUpdateDepositionRun::TReporter::FinaliseProgress() {
+  ++FCounts;
+  TUpdateUIThread::FinaliseProgress();
+}
+
+uint32_t TUpdateDepositionRun::TReporter::StartCount(int Min, int Max) {
+  FMin = Min;
+  FMax = Max;
+  FProgress = Min;
+  return ++FCounts;
+}
+
+void TUpdateDepositionRun::TReporter::ShowCount(uint32_t Count) {
+  if (Count != FCounts || !ProgressBar) return;
+  const int64_t lo = FMin, hi = FMax, progress = FProgress;
+  // As the reporter places a position: an empty range shows full or empty.
+  const int64_t position = hi == lo ? (progress >= hi ? 100 : 0) : (progress - lo) * 100 / (hi - lo);
+  ProgressBar->SetMin(0);
+  ProgressBar->SetMax(100);
+  ProgressBar->SetPosition(static_cast<int>(position));
+  ProgressBar->SetVisible(true);
 }
 
 void TUpdateDepositionRun::UpdateStatus(const QString& Text) {

@@ -27,6 +27,8 @@
 //   recomposes the whole window, the view's drawing with it. A position
 //   held back is shown when the interval has gone by (or sooner, when the
 //   bar is hidden or starts a new count), so the bar never stays behind.
+//   A new count does not wait either: its range is taken at once and the
+//   bar readied for it when the UI thread gets there.
 //   A refresh still asked for when the run finalises is made then; an error
 //   raised in a posted refresh is raised in the run at its next Update.
 #pragma once
@@ -82,10 +84,21 @@ class TUpdateDepositionRun : public IUpdateDepositionRun, public std::enable_sha
 
   void ClearStatus() override { FUI.ClearStatus(); }
   // Also makes a posted refresh still to be made, when called on the UI
-  // thread (the run's end).
+  // thread (the run's end). Held (HoldFinalise), on the UI thread, it is
+  // left for FinaliseHeld.
   void Finalise() override;
+  // The owner's own end step follows the run's Finalise on the UI thread:
+  // while held, Finalise there waits for the step's FinaliseHeld, so the
+  // bar and status bar change with the step's changes and the window is
+  // drawn once for all of them.
+  void HoldFinalise(bool Value) { FHoldFinalise = Value; }
+  // UI thread: a Finalise held, made now.
+  void FinaliseHeld();
   void Initialise(const QString& StatusText, int Min, int Max) override { FUI.Initialise(StatusText, Min, Max); }
-  void InitialiseProgress(int Step, int Min, int Max) override { FUI.InitialiseProgress(Step, Min, Max); }
+  // Waited for from a run that waits. Posting, the worker goes on; on the
+  // UI thread (the run's start) the bar is readied without handling
+  // messages, so the window is drawn once, when the start has returned.
+  void InitialiseProgress(int Step, int Min, int Max) override;
   uint16_t Percent(float Value, float FinalValue) override { return FUI.Percent(Value, FinalValue); }
   void Render() override { FUI.Render(); }
   void StepProgress() override { FUI.StepProgress(); }
@@ -133,8 +146,27 @@ class TUpdateDepositionRun : public IUpdateDepositionRun, public std::enable_sha
     std::chrono::steady_clock::time_point FLastMove{};
   };
 
+  // The thread reporter, whose counts can also start without waiting for
+  // the UI thread.
+  class TReporter final : public TUpdateUIThread {
+   public:
+    using TUpdateUIThread::TUpdateUIThread;
+    void InitialiseProgress(int Step, int Min, int Max) override;
+    void FinaliseProgress() override;
+    // Any thread: a new count's range and position taken at once; answers
+    // the count's number, for ShowCount.
+    uint32_t StartCount(int Min, int Max);
+    // UI thread: the bar readied for count Count (0 to 100, at the
+    // count's position now, shown), no messages handled; nothing when
+    // another count has started or the bar was finalised since.
+    void ShowCount(uint32_t Count);
+
+   private:
+    std::atomic<uint32_t> FCounts{0};
+  };
+
   TPacedBar FBar;
-  TUpdateUIThread FUI;
+  TReporter FUI;
   std::mutex FMutex;
   TUpdateGLProc FUpdateGL;
   TRenderViewsProc DoRenderViews;
@@ -146,5 +178,7 @@ class TUpdateDepositionRun : public IUpdateDepositionRun, public std::enable_sha
   // UI thread only.
   bool FTimerArmed = false;
   bool FRefreshing = false;
+  bool FHoldFinalise = false;
+  bool FFinaliseHeld = false;
   std::chrono::steady_clock::time_point FLastRefresh{};
 };

@@ -322,6 +322,64 @@ TEST_F(GLSurfaceChanges, AValueSetShownAtTheStartIsDrawnAsAWholeRefreshDrawsIt) 
   }
 }
 
+// A start left to its own thread (the window's, beside the result file's
+// writing) draws, once completed, what a start made at once draws: from
+// the elevation buffers, and from the objects when a node moved since they
+// were drawn (or a node was raised above the set before the start). Until
+// then nothing reaches the buffers; a capture made before the start was
+// completed stops the following instead of writing into a layout not sent.
+TEST_F(GLSurfaceChanges, ADeferredStartDrawsWhatAStartAtOnceDraws) {
+  struct TCase {
+    const char* Name;
+    int Moved;  // the node moved before the start, -1 none
+    double By;
+  };
+  for (const TCase& c : {TCase{"from the elevation buffers", -1, 0}, TCase{"a node moved since drawn", 6, 0.37},
+                         TCase{"a node raised above the set", 10, 1.5}}) {
+    SCOPED_TRACE(c.Name);
+    std::vector<float> drawn[2];
+    for (const bool deferred : {false, true}) {
+      auto surface = ShownSurface();
+      TListNode3D& nodes = *surface->Nodes();
+      TListElementSurface& elements = *surface->Elements();
+      const bool above = c.Moved == 10;
+      if (c.Moved >= 0 && !above) Raise(*surface, c.Moved, c.By);
+      nodes.HoldGLData(true);
+      elements.HoldGLData(true);
+      const int set = nodes.ElevationsToValues(QStringLiteral("Deposition Surface"), {0.0f, 3.0f}, {0x00FF00, 0x0000FF});
+      nodes.GetIntervalData(set)->Option = ioElevationDifference;
+      elements.SetValueIndex(set);
+      nodes.HoldGLData(false);
+      elements.HoldGLData(false);
+      if (above) Raise(*surface, c.Moved, c.By);
+      const std::vector<float> before = DrawnTriangles(*surface, set);
+      TGLSurfaceChanges changes(elements, deferred);
+      ASSERT_TRUE(changes.Followed());
+      if (deferred) {
+        EXPECT_EQ(DrawnTriangles(*surface, set), before) << "nothing sent before the start is completed";
+        changes.Complete();
+      }
+      drawn[deferred ? 1 : 0] = DrawnTriangles(*surface, set);
+      const std::vector<float> contours = DrawnContours(*surface, set), raised = DrawnTriangles(*surface, -1);
+      drawn[deferred ? 1 : 0].insert(drawn[deferred ? 1 : 0].end(), contours.begin(), contours.end());
+      drawn[deferred ? 1 : 0].insert(drawn[deferred ? 1 : 0].end(), raised.begin(), raised.end());
+      EXPECT_EQ(raised.empty(), !above);
+      EXPECT_EQ(GLErrors(), QString());
+    }
+    EXPECT_FALSE(drawn[0].empty());
+    EXPECT_EQ(drawn[1], drawn[0]);
+  }
+
+  auto surface = ShownSurface();
+  TListElementSurface& elements = *surface->Elements();
+  const int set = surface->Nodes()->ElevationsToValues(QStringLiteral("v"), {0.0f, 3.0f}, {0x00FF00, 0x0000FF});
+  elements.SetValueIndex(set);
+  TGLSurfaceChanges changes(elements, true);
+  CaptureOnAnotherThread(changes);
+  EXPECT_FALSE(changes.Followed());
+  EXPECT_EQ(changes.Apply(), -1);
+}
+
 // Buffers refilled whole under the changes (another value set shown, the
 // buffers made anew) hold none of their places: the apply refuses, the
 // caller refreshes whole, and the changes never write again.

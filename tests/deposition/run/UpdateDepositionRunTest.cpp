@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,6 +113,64 @@ TEST(UpdateDepositionRun, PostingMovesTheBarAtMostOnceAnInterval) {
     // The bar hidden at the end takes no held position later.
     Scripted().RunOnWorker([&] { sink->Finalise(); });
     EXPECT_FALSE(bar.Visible());
+  }
+}
+
+// A posting run's new count does not wait for the UI thread: the worker
+// goes on while the UI thread is busy, the bar is readied for the count
+// when the UI thread gets there, at the position the worker reached by
+// then; a run that waits sees the bar readied before it goes on.
+TEST(UpdateDepositionRun, APostingRunStartsACountWithoutWaiting) {
+  for (const bool waits : {false, true}) {
+    SCOPED_TRACE(waits ? "waiting" : "posting");
+    TFakeProgressBar bar;
+    auto sink = std::make_shared<TUpdateDepositionRun>(&bar, nullptr, nullptr, nullptr);
+    sink->SetWaitForUI(waits);
+    Scripted().SetServingUIThread(true);
+    std::promise<void> counted;
+    std::future<void> done = counted.get_future();
+    std::thread worker([&] {
+      sink->InitialiseProgress(1, 10, 20);
+      sink->SetProgress(15);
+      counted.set_value();
+    });
+    // The UI thread busy: a posting worker is through by now.
+    const bool through = done.wait_for(std::chrono::seconds(waits ? 0 : 20)) == std::future_status::ready;
+    EXPECT_EQ(through, !waits);
+    while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) Scripted().ProcessMessages();
+    worker.join();
+    Scripted().ProcessMessages();
+    Scripted().SetServingUIThread(false);
+    EXPECT_TRUE(bar.Visible());
+    EXPECT_EQ(bar.Position(), 50);
+    EXPECT_EQ(sink->GetProgress(), 15);
+    QCoreApplication::processEvents();
+  }
+}
+
+// The window's end step follows the run's Finalise: held, Finalise on the
+// UI thread leaves the bar and status to the step, which makes them (and
+// a refresh still asked for) in one go; not held, Finalise makes them.
+TEST(UpdateDepositionRun, AHeldFinaliseIsMadeByItsOwner) {
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "held" : "not held");
+    TFakeProgressBar bar;
+    QString status = QStringLiteral("Running Deposition Model");
+    auto sink = std::make_shared<TUpdateDepositionRun>(&bar, [&](const QString& Text) { status = Text; }, nullptr,
+                                                       nullptr);
+    sink->InitialiseProgress(1, 0, 10);
+    ASSERT_TRUE(bar.Visible());
+    sink->HoldFinalise(held);
+    sink->Finalise();
+    EXPECT_EQ(bar.Visible(), held);
+    EXPECT_EQ(status.isEmpty(), !held);
+    sink->FinaliseHeld();
+    EXPECT_FALSE(bar.Visible());
+    EXPECT_TRUE(status.isEmpty());
+    // Made once: a second call changes nothing the owner set since.
+    bar.SetVisible(true);
+    sink->FinaliseHeld();
+    EXPECT_TRUE(bar.Visible());
   }
 }
 
