@@ -90,7 +90,7 @@ TEST_F(MainWindowWindows, SecondGLWindowMovedAndClosedLeavesTheMainWindowPaintin
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Pond"), QStringLiteral("View Volume Elevation Curves")}));
   TFrmPondVolElev* curves = TFrmPondVolElev::Instance();
   ASSERT_NE(curves, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(curves));
+  ASSERT_TRUE(User::WaitExposed(curves));
   curves->resize(500, 400);
   const QPoint away(Form->frameGeometry().right() + 20, 200);
   curves->move(away);

@@ -12,6 +12,7 @@
 #include "app/ui/PageMaterial.h"
 #include "app/ui/PagesPond.h"
 #include "tests/app/MenuBarFixture.h"
+#include "tests/support/UserDriver.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(MenuBarDeposition, WindowsShowBesideTheMainWindow) {
       if (!shown) return;
       met = true;
       meet.stop();
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+      EXPECT_TRUE(User::WaitExposed(shown));
       if (*c.Button)
         EXPECT_TRUE(User::Button(*shown, QString::fromUtf8(c.Button)));
       else

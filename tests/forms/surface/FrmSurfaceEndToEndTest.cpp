@@ -158,7 +158,7 @@ class SurfaceEditorTest : public ::testing::Test {
     Form.reset(TFrmData::Create<TFrmTestSurface>());
     Form->resize(1100, 760);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(User::WaitExposed(Form.get()));
     QTest::qWait(20);
     QApplication::processEvents();
   }
@@ -351,7 +351,7 @@ TEST_F(SurfaceEditorTest, ZoomExtentsFramesTheModelIn3D) {
       Form.reset(TFrmData::Create<TFrmTestSurface>());
       Form->resize(1100, 760);
       Form->show();
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+      ASSERT_TRUE(User::WaitExposed(Form.get()));
     }
     Form->SetActiveModule(TFrmSurface::ModuleTerrain);
     const QString file = WriteFile(QString::fromLatin1(c.Name) + QStringLiteral(".xml"), LandXMLGrid(21, c.X0, c.Y0, c.Z));

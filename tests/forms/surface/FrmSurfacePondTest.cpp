@@ -33,6 +33,7 @@
 #include "tests/forms/surface/SurfaceCommandFixture.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserDriver.h"
 #include "waterplanes/ArraySurfacePlaneVol.h"
 #include "waterplanes/ElementPlane.h"
 #include "waterplanes/SurfacePlaneVol.h"
@@ -147,7 +148,7 @@ TEST_F(PondWizardTest, BowlFloodsToItsClosedFormCurveAndItsFilesReadBack) {
   SaveWindowScreenshot(QStringLiteral("pond-editor"));
   window->show();
   window->resize(700, 500);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ASSERT_TRUE(User::WaitExposed(window));
   window->GLView->Render();
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   if (const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR"); !folder.isEmpty())
