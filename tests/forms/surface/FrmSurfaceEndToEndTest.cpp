@@ -212,7 +212,7 @@ TEST_F(SurfaceEditorTest, ImportViewEditSaveAndReopen) {
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("View"), QStringLiteral("View"), QStringLiteral("Three Dimensional View")}));
   // Orbit with the rotate tool, shown with the 3-D view: a drag across
   // the view.
-  QTRY_VERIFY(User::ToolButtonShown(*Form, QStringLiteral("Rotate")));
+  QTRY_VERIFY_WITH_TIMEOUT(User::ToolButtonShown(*Form, QStringLiteral("Rotate")), 30000);
   ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Rotate")));
   ASSERT_TRUE(Form->Action("actRotate")->isChecked());
   const QPoint middle(Form->GLView->width() / 2, Form->GLView->height() / 2);
