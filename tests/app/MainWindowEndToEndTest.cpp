@@ -8,6 +8,7 @@
 #include "surface/ArraySurface.h"
 #include "surface/ListElementSurface.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/UserDriver.h"
 #include "views/DlgDataFileVersion.h"
 #include "views/View.h"
 
@@ -76,7 +77,7 @@ TEST_F(MainWindowEndToEnd, StartWithProjectSavePreviousVersionReopen) {
   ASSERT_NE(Form, nullptr);
   Form->resize(1100, 760);
   Form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  ASSERT_TRUE(User::WaitExposed(Form.get()));
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Vesk TD - site.vsk"));
   const std::vector<int> triangles = Triangles();
   ASSERT_EQ(triangles, (std::vector<int>{4}));

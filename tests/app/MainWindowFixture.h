@@ -27,6 +27,7 @@
 #include "surface/DTMStrings.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserDriver.h"
 
 inline void KeepGLDriverLoaded() {
   static const bool kept = [] {
@@ -100,7 +101,7 @@ class MainWindowFixture : public ::testing::Test {
     Form.reset(TFrmData::Create<TFrmVeskTD>(FileToOpen));
     Form->resize(1100, 760);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(User::WaitExposed(Form.get()));
     QApplication::processEvents();
   }
 

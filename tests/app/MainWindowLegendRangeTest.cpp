@@ -71,7 +71,7 @@ TEST_F(MainWindowLegendRange, TheWizardsSurveyAndTheProjectOpenedAgain) {
   ASSERT_TRUE(User::Menu(*Form, {"Tools", "Wizards", "Deposition Wizard"}));
   TFrmWizardTD* wizard = Form->DepositionWizard();
   ASSERT_NE(wizard, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard));
+  ASSERT_TRUE(User::WaitExposed(wizard));
   TSurfaceDeposition& terrain = *Form->ModelTD()->DepositionSurface();
   Scripted().AnswerOpen({WriteBowl(Dir)});
   ASSERT_TRUE(User::Button(*wizard, QStringLiteral("CSV (Comma Delimited)")));

@@ -76,7 +76,7 @@ class MainWindowMenu : public ::testing::Test {
     Form.reset(TFrmData::Create<TFrmVeskTDAnswered>(QString()));
     Form->resize(1100, 800);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(User::WaitExposed(Form.get()));
     ASSERT_TRUE(TDBasinProject::Build(*Form->ModelTD(), Dir.File(QStringLiteral("basin.xml"))));
     Form->FinaliseDataLoad();
     Form->FilesMenu()->SetDataFileName(Dir.File(QStringLiteral("basin.vsk")));

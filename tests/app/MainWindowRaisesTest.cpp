@@ -24,6 +24,7 @@
 #include "deposition/geometry/DepositionVectorsList.h"
 #include "deposition/inputs/RaiseElev.h"
 #include "tests/app/MainWindowRunFixture.h"
+#include "tests/support/UserDriver.h"
 
 namespace {
 
@@ -371,7 +372,7 @@ TEST_F(MainWindowRaises, SetRaisesSaveAndReopen) {
   Form.reset(TFrmData::Create<TFrmVeskTD>(Project()));
   Form->resize(1100, 800);
   Form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  ASSERT_TRUE(User::WaitExposed(Form.get()));
   EXPECT_EQ(Raises().IntervalCount(), 3);
   ASSERT_EQ(Raises().Intervals->Count(), 2);
   EXPECT_EQ(Raises().Intervals->Items(0), 8);

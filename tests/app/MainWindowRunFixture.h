@@ -23,6 +23,7 @@
 #include "tests/app/TDBasinProject.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserDriver.h"
 #include "views/View.h"
 
 namespace MainWindowRun {
@@ -78,7 +79,7 @@ class MainWindowRunTest : public ::testing::Test {
     Form.reset(TFrmData::Create<TFrmVeskTD>(QString()));
     Form->resize(1100, 800);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(User::WaitExposed(Form.get()));
     ASSERT_TRUE(TDBasinProject::Build(*Form->ModelTD(), Dir.File(QStringLiteral("basin.xml"))));
     Form->FinaliseDataLoad();
     // As if the project had been saved as basin.vsk: the result file is

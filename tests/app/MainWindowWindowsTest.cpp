@@ -56,14 +56,14 @@ class MainWindowWindows : public MainWindowFixture {
     return n;
   }
   // The pixels within Area once they match Reference, or those still
-  // differing after a few seconds: on a busy display the window manager and
+  // differing after half a minute: on a busy display the window manager and
   // the X server repaint what a closed or moved window uncovered some time
   // after the move, and only pixels that stay stale are a fault.
   int StillDiffering(const QImage& Reference, const QRect& Area, const QString& Name, QImage* Last = nullptr) {
     QImage now = Shown();
     QElapsedTimer waited;
     waited.start();
-    while (Differing(Reference, now, Area, QString()) > 0 && waited.elapsed() < 5000) {
+    while (Differing(Reference, now, Area, QString()) > 0 && waited.elapsed() < 30000) {
       QTest::qWait(100);
       now = Shown();
     }
@@ -90,7 +90,7 @@ TEST_F(MainWindowWindows, SecondGLWindowMovedAndClosedLeavesTheMainWindowPaintin
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Pond"), QStringLiteral("View Volume Elevation Curves")}));
   TFrmPondVolElev* curves = TFrmPondVolElev::Instance();
   ASSERT_NE(curves, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(curves));
+  ASSERT_TRUE(User::WaitExposed(curves));
   curves->resize(500, 400);
   const QPoint away(Form->frameGeometry().right() + 20, 200);
   curves->move(away);
@@ -111,7 +111,7 @@ TEST_F(MainWindowWindows, SecondGLWindowMovedAndClosedLeavesTheMainWindowPaintin
   curves->move(60, 20);
   QTest::qWait(100);
   curves->close();
-  ASSERT_TRUE(QTest::qWaitFor([] { return TFrmPondVolElev::Instance() == nullptr; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return TFrmPondVolElev::Instance() == nullptr; }, 30000));
   QImage closed;
   EXPECT_EQ(StillDiffering(alone, chrome, QStringLiteral("closed"), &closed), 0)
       << "the menu and tool bars keep the closed window's pixels";
@@ -141,7 +141,7 @@ TEST_F(MainWindowWindows, ToolBarsFitAWindow1600PixelsWide) {
     ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("View"), QStringLiteral("View"), QStringLiteral("Three Dimensional View")}));
     // The 3-D view shows Rotate once the tool bars are laid out again.
     QString why;
-    QTRY_VERIFY2(User::ToolButtonShown(*Form, QStringLiteral("Rotate"), &why), qPrintable(why));
+    QTRY_VERIFY2_WITH_TIMEOUT(User::ToolButtonShown(*Form, QStringLiteral("Rotate"), &why), qPrintable(why), 30000);
     for (QToolBar* bar : Form->findChildren<QToolBar*>()) {
       if (!bar->isVisible() || bar->parentWidget() != Form.get()) continue;
       for (QAction* action : bar->actions()) {

@@ -108,7 +108,7 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
   ASSERT_TRUE(User::Menu(*Form, {"Tools", "Wizards", "Deposition Wizard"}));
   TFrmWizardTD* wizard = Form->DepositionWizard();
   ASSERT_NE(wizard, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard));
+  ASSERT_TRUE(User::WaitExposed(wizard));
   wizard->move(Form->geometry().topRight() - QPoint(wizard->width() + 20, -80));
   TModelDataVeskTD& doc = *Form->ModelTD();
   TSurfaceDeposition& terrain = *doc.DepositionSurface();

@@ -12,6 +12,7 @@
 #include "app/ui/PageMaterial.h"
 #include "app/ui/PagesPond.h"
 #include "tests/app/MenuBarFixture.h"
+#include "tests/support/UserDriver.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(MenuBarDeposition, WindowsShowBesideTheMainWindow) {
       if (!shown) return;
       met = true;
       meet.stop();
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+      EXPECT_TRUE(User::WaitExposed(shown));
       if (*c.Button)
         EXPECT_TRUE(User::Button(*shown, QString::fromUtf8(c.Button)));
       else
@@ -89,7 +90,7 @@ TEST_F(MenuBarDeposition, WindowsShowBesideTheMainWindow) {
     });
     meet.start();
     ASSERT_TRUE(User::Menu(*Form, Path(c.Path)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return met && (!shown || !shown->isVisible()); })) << "shown and closed";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return met && (!shown || !shown->isVisible()); }, 60000)) << "shown and closed";
     QApplication::processEvents();
   }
   EXPECT_FALSE(Form->GetDataChanged());

@@ -34,7 +34,7 @@ class MenuBarFixture : public ::testing::Test {
     // Wide enough for every tool bar, so the module box is in sight.
     Form->resize(1600, 800);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form));
+    ASSERT_TRUE(User::WaitExposed(Form));
     ASSERT_TRUE(TDBasinProject::Build(*Form->ModelTD(), Dir->File(QStringLiteral("basin.xml"))));
     Form->FinaliseDataLoad();
     Form->FilesMenu()->SetDataFileName(Dir->File(QStringLiteral("basin.vsk")));

@@ -93,6 +93,7 @@ TEST_F(UILoopTest, WaitingForTheUIThreadFromItsWorkersRaisesInsteadOfHanging) {
 }
 
 TEST_F(UILoopTest, WorkLeftForTheUIThreadRunsAlsoWhenTheLoopFails) {
+  if (CPUCount() < 2) GTEST_SKIP() << "a loop needs two processors to have workers";
   auto ui = std::make_shared<TUpdateUIThread>(nullptr, RecordingStatus(), nullptr);
   std::atomic<bool> left{false};
   EXPECT_THROW(ParallelForOnWorkers(64,

@@ -38,6 +38,7 @@ void TScriptedPlatform::Reset() {
 
 void TScriptedPlatform::EndCase() {
   std::lock_guard lock(FMutex);
+  FWorkerGate = nullptr;
   FPrintJobs.clear();
   FPrinterFactory = nullptr;
   FPrinterWritesFile = false;
@@ -187,6 +188,7 @@ void TScriptedPlatform::Synchronize(const std::function<void()>& Proc) {
   }
   // Where the real platform would wait for ever, this one fails as well.
   CheckMayWaitForUIThread();
+  PassWorkerGate();
   std::unique_lock lock(FMutex);
   if (!FPumping) {
     // Nobody serves the UI thread: run here, one call at a time.
@@ -221,6 +223,7 @@ void TScriptedPlatform::Queue(std::function<void()> Proc) {
   }
   // As on the real platform, queued work waits for the UI thread to handle
   // it (RunOnWorker's loop, ProcessMessages), never running on the caller.
+  PassWorkerGate();
   std::lock_guard lock(FMutex);
   FQueue.push_back([this, Proc = std::move(Proc)] {
     Proc();
@@ -240,6 +243,20 @@ void TScriptedPlatform::ProcessMessages() {
     lock.lock();
     FChanged.notify_all();
   }
+}
+
+void TScriptedPlatform::SetWorkerGate(std::function<void()> Gate) {
+  std::lock_guard lock(FMutex);
+  FWorkerGate = std::move(Gate);
+}
+
+void TScriptedPlatform::PassWorkerGate() {
+  std::function<void()> gate;
+  {
+    std::lock_guard lock(FMutex);
+    gate = FWorkerGate;
+  }
+  if (gate) gate();
 }
 
 void TScriptedPlatform::SetServingUIThread(bool Value) {

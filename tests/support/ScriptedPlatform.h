@@ -81,6 +81,13 @@ class TScriptedPlatform final : public IPlatform {
   // them in ProcessMessages (a test that starts a window's task and then
   // waits for it there); while unset they run on the caller.
   void SetServingUIThread(bool Value);
+  // While set, a thread other than the UI thread runs Gate before each call
+  // it makes to the UI thread (Synchronize, Queue): a test holds a task at
+  // its first report there until what must land while the task works (a
+  // key, a click) has landed, however fast the machine runs the task. The
+  // gate must let go by itself after a while, so that a failed case cannot
+  // leave the task waiting. EndCase clears it.
+  void SetWorkerGate(std::function<void()> Gate);
   // How many procedures ran through Synchronize or Queue on the UI thread.
   int UIThreadCalls() const { return FUIThreadCalls; }
 
@@ -135,6 +142,9 @@ class TScriptedPlatform final : public IPlatform {
   std::thread::id FUIThread;
   bool FPumping = false;
   std::deque<std::function<void()>> FQueue;
+  std::function<void()> FWorkerGate;
+  // Runs the worker gate, when one is set, on the calling thread.
+  void PassWorkerGate();
   std::atomic<int> FUIThreadCalls{0};
   std::vector<TPrintJob> FPrintJobs;
   int FPrinterPageHeight = 3000;

@@ -562,4 +562,6 @@ bool WindowManagerRuns(QWidget& ShownWindow) {
   return QTest::qWaitFor([top] { return top->frameGeometry() != top->geometry(); }, 30000);
 }
 
+bool WaitExposed(QWidget* Window) { return QTest::qWaitForWindowExposed(Window, 30000); }
+
 }  // namespace User

@@ -136,4 +136,9 @@ QImage ScreenPixels(QWidget& Window);
 // window then has a frame around its client area.
 bool WindowManagerRuns(QWidget& ShownWindow);
 
+// Waits until Window, just shown, is exposed on the display. The window
+// manager maps it when it gets to it: on a loaded machine that can take
+// longer than the five seconds Qt's own wait gives it.
+bool WaitExposed(QWidget* Window);
+
 }  // namespace User

@@ -90,7 +90,7 @@ TEST(ViewEndToEnd, ViewInAWindow) {
   auto* view = new TViewGL(&window, clWhite, nullptr);
   view->setGeometry(10, 10, 400, 280);
   window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(User::WaitExposed(&window));
   view->OpenGLInit();
   ASSERT_TRUE(view->MakeCurrent());
   TTest2DHost setup;

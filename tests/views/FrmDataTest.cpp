@@ -234,7 +234,7 @@ TEST_F(FrmDataTest, HintWindowGoesWithItsTimer) {
 TEST_F(FrmDataTest, ConfirmAndCancelEvents) {
   EXPECT_FALSE(Form->evtConfirm.IsSet());
   std::thread signaller([&] { Form->evtConfirm.Set(); });
-  EXPECT_TRUE(Form->evtConfirm.WaitFor(5000));
+  EXPECT_TRUE(Form->evtConfirm.WaitFor(60000));  // a thread start can take seconds on a loaded machine
   signaller.join();
   EXPECT_TRUE(Form->evtConfirm.IsSet()) << "manual reset: it stays set";
   Form->evtConfirm.Reset();

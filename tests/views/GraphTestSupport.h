@@ -5,6 +5,7 @@
 
 #include "geometry/ListNode3DLine.h"
 #include "render/ArrayListData.h"
+#include "tests/support/UserDriver.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "views/FrmGraphData.h"
 #include "views/View.h"
@@ -87,7 +88,7 @@ class TGraphFormTest : public ::testing::Test {
     Form->Arrays = {&Lines, &Points};
     Form->resize(900, 640);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(User::WaitExposed(Form.get()));
     // The layout settles before pixels and world points are compared.
     QTest::qWait(20);
     QApplication::processEvents();

@@ -14,6 +14,7 @@
 #include "surface/ArraySection.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserDriver.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "views/FrmSection.h"
 #include "views/View.h"
@@ -47,7 +48,7 @@ class SectionFormTest : public ::testing::Test {
     Form->setAttribute(Qt::WA_DeleteOnClose, false);
     Form->resize(900, 640);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form));
+    ASSERT_TRUE(User::WaitExposed(Form));
     QApplication::processEvents();
   }
   void TearDown() override {

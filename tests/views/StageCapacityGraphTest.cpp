@@ -15,6 +15,7 @@
 #include "render/Matrix3D.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserDriver.h"
 #include "tests/views/StageCapacityTestList.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "views/GLRenderSC.h"
@@ -33,7 +34,7 @@ class StageCapacityGraphTest : public ::testing::Test {
     View->setGeometry(0, 0, Size, Size);
     Window->resize(Size, Size);
     Window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    ASSERT_TRUE(User::WaitExposed(Window.get()));
     View->OpenGLInit();
     ASSERT_TRUE(View->MakeCurrent());
     List = std::make_unique<TStageCapacityTestList>();

@@ -9,6 +9,7 @@
 #include "render/Helpers.h"
 #include "render/IAxis.h"
 #include "render/IGLFont.h"
+#include "tests/support/UserDriver.h"
 #include "tests/views/StageCapacityTestList.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "views/GLRenderSC.h"
@@ -30,7 +31,7 @@ class StageCapacityLabels : public ::testing::Test {
     Window->setWindowTitle(QStringLiteral("Vesk TD stage-capacity labels"));
     View = new TViewGL(Window.get(), clWhite, nullptr);
     Window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    ASSERT_TRUE(User::WaitExposed(Window.get()));
     View->OpenGLInit();
     ASSERT_TRUE(View->MakeCurrent());
     RD = std::make_shared<TGLRenderSC>(TGLRenderSC::BackgroundColour, nullptr);

@@ -20,6 +20,7 @@
 #include "render/IAxis.h"
 #include "render/ui/DlgEditPen.h"
 #include "render/ui/FmeGridViewSettings.h"
+#include "tests/support/UserDriver.h"
 #include "tests/views/StageCapacityTestList.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "views/DlgMinMax.h"
@@ -53,7 +54,7 @@ class StageCapacitySettingsTest : public ::testing::Test {
     View->setGeometry(0, 0, 300, 300);
     Window->resize(300, 300);
     Window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    ASSERT_TRUE(User::WaitExposed(Window.get()));
     View->OpenGLInit();
     ASSERT_TRUE(View->MakeCurrent());
     List.AddRaise(45000, 100, 0, 2);

@@ -39,6 +39,7 @@
 #include "tests/core/PointList.h"
 #include "tests/core/ui/WidgetTesting.h"
 #include "tests/support/ScriptedPlatform.h"
+#include "tests/support/UserDriver.h"
 #include "views/FrmData.h"
 #include "views/MAMouse.h"
 #include "views/View.h"
@@ -144,7 +145,7 @@ class TViewTest : public ::testing::Test {
     View->setGeometry(0, 0, Width, Height);
     Window->resize(Width, Height);
     Window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    ASSERT_TRUE(User::WaitExposed(Window.get()));
     View->OpenGLInit();
     ASSERT_TRUE(View->MakeCurrent());
     Host = Setup.Make(clWhite);

@@ -73,7 +73,7 @@ class UserDriverTest : public ::testing::Test {
     Window->setCentralWidget(central);
     Window->resize(400, 300);
     Window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    ASSERT_TRUE(User::WaitExposed(Window.get()));
   }
   void TearDown() override { Window.reset(); }
 

@@ -21,6 +21,7 @@
 #include "tests/core/ui/GridTestLists.h"
 #include "tests/core/ui/WidgetTesting.h"
 #include "tests/support/ScriptedPlatform.h"
+#include "tests/support/UserDriver.h"
 
 namespace ValueDialogsTest {
 
@@ -80,7 +81,7 @@ TEST(NumberBox, DisplayRoundsTheValueDoesNot) {
   EXPECT_EQ(box->Value(), 1150.123456789);
 
   window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(User::WaitExposed(&window));
   box->setFocus();
   box->clear();
   QTest::keyClicks(box, QStringLiteral("1/3"));

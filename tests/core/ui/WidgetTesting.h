@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include "tests/support/UserDriver.h"
+
 // Shows the window and makes it the application's active window, so that
 // focus moves send focus events as on the desktop. The display's own input
 // focus is not waited for: test programs running side by side on one
@@ -18,7 +20,7 @@
 inline bool ShowActive(QWidget& Window) {
   if (!Window.isVisible()) {
     Window.show();
-    if (!QTest::qWaitForWindowExposed(&Window)) return false;
+    if (!User::WaitExposed(&Window)) return false;
   }
   QApplication::setActiveWindow(&Window);
   return QApplication::activeWindow() == &Window;

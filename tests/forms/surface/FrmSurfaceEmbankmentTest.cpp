@@ -33,6 +33,7 @@
 #include "tests/forms/surface/SurfaceCommandFixture.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserDriver.h"
 #include "waterplanes/VolElevCurve.h"
 
 namespace SurfaceEmbankmentTest {
@@ -73,7 +74,7 @@ class EmbankmentWizardTest : public SurfaceCommandFixture {
     Form.reset(Wizard);
     Form->resize(900, 650);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(User::WaitExposed(Form.get()));
     Form->SetActiveModule(TFrmSurface::ModuleTerrain);
     Ground = Load(Lattice(200, 200, 20, [](double, double) { return 0.0; }), true);
     Upstream = AddString({{50, 100, Height}, {150, 100, Height}});

@@ -158,7 +158,7 @@ class SurfaceEditorTest : public ::testing::Test {
     Form.reset(TFrmData::Create<TFrmTestSurface>());
     Form->resize(1100, 760);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(User::WaitExposed(Form.get()));
     QTest::qWait(20);
     QApplication::processEvents();
   }
@@ -212,7 +212,7 @@ TEST_F(SurfaceEditorTest, ImportViewEditSaveAndReopen) {
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("View"), QStringLiteral("View"), QStringLiteral("Three Dimensional View")}));
   // Orbit with the rotate tool, shown with the 3-D view: a drag across
   // the view.
-  QTRY_VERIFY(User::ToolButtonShown(*Form, QStringLiteral("Rotate")));
+  QTRY_VERIFY_WITH_TIMEOUT(User::ToolButtonShown(*Form, QStringLiteral("Rotate")), 30000);
   ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Rotate")));
   ASSERT_TRUE(Form->Action("actRotate")->isChecked());
   const QPoint middle(Form->GLView->width() / 2, Form->GLView->height() / 2);
@@ -351,7 +351,7 @@ TEST_F(SurfaceEditorTest, ZoomExtentsFramesTheModelIn3D) {
       Form.reset(TFrmData::Create<TFrmTestSurface>());
       Form->resize(1100, 760);
       Form->show();
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+      ASSERT_TRUE(User::WaitExposed(Form.get()));
     }
     Form->SetActiveModule(TFrmSurface::ModuleTerrain);
     const QString file = WriteFile(QString::fromLatin1(c.Name) + QStringLiteral(".xml"), LandXMLGrid(21, c.X0, c.Y0, c.Z));

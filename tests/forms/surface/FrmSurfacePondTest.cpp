@@ -16,7 +16,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 #include "core/CancelOp.h"
 #include "core/EnvironmentSettings.h"
@@ -33,6 +36,7 @@
 #include "tests/forms/surface/SurfaceCommandFixture.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserDriver.h"
 #include "waterplanes/ArraySurfacePlaneVol.h"
 #include "waterplanes/ElementPlane.h"
 #include "waterplanes/SurfacePlaneVol.h"
@@ -147,7 +151,7 @@ TEST_F(PondWizardTest, BowlFloodsToItsClosedFormCurveAndItsFilesReadBack) {
   SaveWindowScreenshot(QStringLiteral("pond-editor"));
   window->show();
   window->resize(700, 500);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ASSERT_TRUE(User::WaitExposed(window));
   window->GLView->Render();
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   if (const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR"); !folder.isEmpty())
@@ -399,12 +403,22 @@ TEST_F(PondWizardTest, CurveOfTooManyPointsIsRefusedAndALongOneStopsOnEscape) {
   EXPECT_EQ(TFrmPondVolElev::Instance(), nullptr);
   EXPECT_FALSE(Form->GetWorking());
 
-  // 8334 points: the worker reports each per cent and waits for the window
-  // to take it, so Escape lands while the curve is being made.
+  // 8334 points. The worker goes on while the window takes its reports:
+  // it is held at its first one (the first per cent) until Escape has been
+  // answered, so the stop lands while the curve is being made however fast
+  // the machine (a fast one made the whole curve before the window took
+  // the key). It lets go by itself after a minute.
   const int strings = Form->StringArray->Count();
   const size_t asked = Scripted().Asked().size();
   Scripted().SetServingUIThread(true);
   Scripted().Answer(mrYes);
+  std::mutex escapeLock;
+  std::condition_variable escapeChanged;
+  bool escaped = false;
+  Scripted().SetWorkerGate([&] {
+    std::unique_lock lock(escapeLock);
+    escapeChanged.wait_for(lock, std::chrono::minutes(1), [&] { return escaped; });
+  });
   bool progressShown = false;
   QTimer escape;
   QObject::connect(&escape, &QTimer::timeout, [&] {
@@ -416,9 +430,13 @@ TEST_F(PondWizardTest, CurveOfTooManyPointsIsRefusedAndALongOneStopsOnEscape) {
       Form->grab().save(QDir(folder).filePath(QStringLiteral("pond-curve-progress.png")));
     }
     Escape();
+    std::lock_guard lock(escapeLock);
+    escaped = true;
+    escapeChanged.notify_all();
   });
   escape.start(0);
   RunPondWizard(TCoOrd(Centre, Centre, 0), {QString(), "25", "0.003", true, true, false});
+  Scripted().SetWorkerGate(nullptr);
   Scripted().SetServingUIThread(false);
   ASSERT_EQ(Scripted().Asked().size(), asked + 1);
   EXPECT_EQ(Scripted().Asked().back().Text, QStringLiteral("Do you want to stop generating the volume-elevation curve?"));

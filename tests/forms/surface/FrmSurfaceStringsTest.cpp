@@ -21,6 +21,7 @@
 #include "forms/surface/FrmUTM.h"
 #include "forms/surface/FrmXSection.h"
 #include "exchange/MapProjectionData.h"
+#include "tests/support/UserDriver.h"
 #include "waterplanes/ModelDataSurface.h"
 #include "geometry/ListNode3DLine.h"
 #include "surface/CrossSection.h"
@@ -92,7 +93,7 @@ class StringCommands : public ::testing::Test {
     Form.reset(TFrmData::Create<TFrmScriptedSurface>());
     Form->resize(1000, 720);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(User::WaitExposed(Form.get()));
     Form->SetActiveModule(TFrmSurface::ModuleTerrain);
     // A valley along x = 50: z = 0.2 |x - 50| over 100 m by 100 m.
     const ISurfacePtr surface = Form->GetActiveSurface();

@@ -23,6 +23,7 @@
 #include "surface/DTMStrings.h"
 #include "surface/ListElementSurface.h"
 #include "tests/support/ScriptedPlatform.h"
+#include "tests/support/UserDriver.h"
 #include "waterplanes/ModelDataSurface.h"
 
 namespace SurfaceValuesTests {
@@ -80,7 +81,7 @@ class SurfaceValuesTest : public ::testing::Test {
     Form.reset(TFrmData::Create<TValuesForm>());
     Form->resize(1000, 700);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(User::WaitExposed(Form.get()));
     Form->SetActiveModule(TFrmSurface::ModuleTerrain);
   }
   void TearDown() override {

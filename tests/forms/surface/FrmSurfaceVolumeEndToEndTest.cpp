@@ -32,6 +32,7 @@
 #include "surface/ArraySurface.h"
 #include "surface/FillData.h"
 #include "tests/support/ScriptedPlatform.h"
+#include "tests/support/UserDriver.h"
 #include "waterplanes/ModelDataSurface.h"
 #include "waterplanes/VolElevCurve.h"
 
@@ -145,7 +146,7 @@ TEST(SurfaceVolumeEndToEnd, ValleyVolumeAboveADatumAndItsVolumeElevationCurve) {
   std::unique_ptr<TEndToEndForm> form(TFrmData::Create<TEndToEndForm>());
   form->resize(1100, 760);
   form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(User::WaitExposed(form.get()));
   form->SetActiveModule(TFrmSurface::ModuleTerrain);
 
   QFile file(folder.filePath("valley.xml"));

@@ -39,6 +39,7 @@
 #include "core/ui/QtPlatform.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/ScriptedPlatform.h"
+#include "tests/support/UserDriver.h"
 #include "waterplanes/ModelDataSurface.h"
 #include "waterplanes/VolElevCurve.h"
 
@@ -102,7 +103,7 @@ class SurfaceVolumesTest : public ::testing::Test {
     Form.reset(TFrmData::Create<TVolumeForm>());
     Form->resize(1000, 700);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(User::WaitExposed(Form.get()));
     Form->SetActiveModule(TFrmSurface::ModuleTerrain);
   }
   void TearDown() override {
@@ -344,7 +345,7 @@ TEST_F(SurfaceVolumesTest, CutFillGraphAsImageAndPdf) {
     cut->AddFill(100 + e, data);
   }
   TFrmCutFill* window = Form->ShowCutFill(std::move(cut), std::move(fill));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ASSERT_TRUE(User::WaitExposed(window));
   QApplication::processEvents();
 
   const QString picture = Folder.filePath("graph.png");

@@ -26,6 +26,7 @@
 #include "surface/DTMStrings.h"
 #include "surface/ListElementSurface.h"
 #include "tests/support/ScriptedPlatform.h"
+#include "tests/support/UserDriver.h"
 #include "views/View.h"
 #include "waterplanes/ModelDataSurface.h"
 
@@ -73,7 +74,7 @@ class SurfaceCommandFixture : public ::testing::Test {
     Form.reset(TFrmData::Create<TFrmCommandSurface>());
     Form->resize(800, 600);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(User::WaitExposed(Form.get()));
     Form->SetActiveModule(TFrmSurface::ModuleTerrain);
     QApplication::processEvents();
   }

@@ -36,6 +36,7 @@
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserDriver.h"
 #include "tests/surface/SectionTestSupport.h"
 #include "views/View.h"
 
@@ -563,7 +564,7 @@ class XSectionWindow : public ::testing::Test {
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     form->resize(900, 600);
     form->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+    EXPECT_TRUE(User::WaitExposed(form));
     QApplication::processEvents();
     Forms.push_back(form);
     return form;

@@ -16,6 +16,7 @@
 #include "tests/deposition/run/RaiseFillTestSupport.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserDriver.h"
 #include "views/DlgSCViewSettings.h"
 #include "views/GLRenderSC.h"
 #include "views/View.h"
@@ -48,7 +49,7 @@ class StageCapacityResultsTest : public ::testing::Test {
     View->setGeometry(0, 0, Size, Size);
     Window->resize(Size, Size);
     Window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    ASSERT_TRUE(User::WaitExposed(Window.get()));
     View->OpenGLInit();
     ASSERT_TRUE(View->MakeCurrent());
     List = std::make_unique<TListRaiseFill>(&Model.Embankments, &Model.Materials);
