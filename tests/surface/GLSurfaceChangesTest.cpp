@@ -110,6 +110,21 @@ class GLSurfaceChanges : public TGLTest {
     return surface;
   }
   static void Raise(TSurface& Surface, int Node, double By) { Surface.Nodes()->GetNode(Node)->CoOrd.z += By; }
+  // The run's "Deposition Surface" shown, shaded by the raise above its
+  // values, made while both lists hold their drawing (as a run's start
+  // makes it): its index.
+  static int ShowDepositionSet(TSurface& Surface) {
+    TListNode3D& nodes = *Surface.Nodes();
+    TListElementSurface& elements = *Surface.Elements();
+    nodes.HoldGLData(true);
+    elements.HoldGLData(true);
+    const int set = nodes.ElevationsToValues(QStringLiteral("Deposition Surface"), {0.0f, 3.0f}, {0x00FF00, 0x0000FF});
+    nodes.GetIntervalData(set)->Option = ioElevationDifference;
+    elements.SetValueIndex(set);
+    nodes.HoldGLData(false);
+    elements.HoldGLData(false);
+    return set;
+  }
   static void CaptureOnAnotherThread(TGLSurfaceChanges& Changes, const std::vector<int32_t>* Written = nullptr) {
     std::thread capture([&Changes, Written] { Changes.Capture(Written); });
     capture.join();
@@ -295,17 +310,10 @@ TEST_F(GLSurfaceChanges, AValueSetShownAtTheStartIsDrawnAsAWholeRefreshDrawsIt) 
       SCOPED_TRACE(terrain.Name);
       SCOPED_TRACE(movedSinceDrawn ? "a node moved since the elevations were drawn" : "the elevations drawn as they are");
       auto surface = ShownSurface(terrain.Elevation);
-      TListNode3D& nodes = *surface->Nodes();
       TListElementSurface& elements = *surface->Elements();
       ASSERT_FALSE(DrawnContours(*surface, -1).empty());
       if (movedSinceDrawn) Raise(*surface, 6, 0.37);
-      nodes.HoldGLData(true);
-      elements.HoldGLData(true);
-      const int set = nodes.ElevationsToValues(QStringLiteral("Deposition Surface"), {0.0f, 3.0f}, {0x00FF00, 0x0000FF});
-      nodes.GetIntervalData(set)->Option = ioElevationDifference;
-      elements.SetValueIndex(set);
-      nodes.HoldGLData(false);
-      elements.HoldGLData(false);
+      const int set = ShowDepositionSet(*surface);
 
       auto changes = std::make_unique<TGLSurfaceChanges>(elements);
       ASSERT_TRUE(changes->Followed());
@@ -340,17 +348,10 @@ TEST_F(GLSurfaceChanges, ADeferredStartDrawsWhatAStartAtOnceDraws) {
     std::vector<float> drawn[2];
     for (const bool deferred : {false, true}) {
       auto surface = ShownSurface();
-      TListNode3D& nodes = *surface->Nodes();
       TListElementSurface& elements = *surface->Elements();
       const bool above = c.Moved == 10;
       if (c.Moved >= 0 && !above) Raise(*surface, c.Moved, c.By);
-      nodes.HoldGLData(true);
-      elements.HoldGLData(true);
-      const int set = nodes.ElevationsToValues(QStringLiteral("Deposition Surface"), {0.0f, 3.0f}, {0x00FF00, 0x0000FF});
-      nodes.GetIntervalData(set)->Option = ioElevationDifference;
-      elements.SetValueIndex(set);
-      nodes.HoldGLData(false);
-      elements.HoldGLData(false);
+      const int set = ShowDepositionSet(*surface);
       if (above) Raise(*surface, c.Moved, c.By);
       const std::vector<float> before = DrawnTriangles(*surface, set);
       TGLSurfaceChanges changes(elements, deferred);
