@@ -53,6 +53,8 @@ class TUpdateUI : public IUpdateUI {
   IProgressBar* ProgressBar;
   TSetStatusProc SetStatus;
   std::atomic<int> Updating{0};
+  // The bar's place (0 to 100) for progress AProgress in the range.
+  int64_t BarPosition(int64_t AProgress) const;
 
  private:
   // The bar position a worker left for the UI thread. Shared with the queued
@@ -67,7 +69,6 @@ class TUpdateUI : public IUpdateUI {
     void Drop();
   };
 
-  int64_t BarPosition(int64_t AProgress) const;
   void ShowProgress(int64_t AProgress);
 
   mutable std::mutex FRenderMutex;

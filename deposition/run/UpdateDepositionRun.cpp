@@ -185,9 +185,7 @@ uint32_t TUpdateDepositionRun::TReporter::StartCount(int Min, int Max) {
 
 void TUpdateDepositionRun::TReporter::ShowCount(uint32_t Count) {
   if (Count != FCounts || !ProgressBar) return;
-  const int64_t lo = FMin, hi = FMax, progress = FProgress;
-  // As the reporter places a position: an empty range shows full or empty.
-  const int64_t position = hi == lo ? (progress >= hi ? 100 : 0) : (progress - lo) * 100 / (hi - lo);
+  const int64_t position = BarPosition(FProgress.load(std::memory_order_relaxed));
   ProgressBar->SetMin(0);
   ProgressBar->SetMax(100);
   ProgressBar->SetPosition(static_cast<int>(position));
