@@ -586,16 +586,14 @@ bool TDepositionRun::RaiseConservedNow(const TRaiseFill& Raise) {
         if (t >= 0 && t < listed) triangles.push_back(t);
   std::sort(triangles.begin(), triangles.end());
   triangles.erase(std::unique(triangles.begin(), triangles.end()), triangles.end());
-  const auto corner = [this](int32_t N) {
-    return TCoOrd{RunArrays->X[static_cast<std::size_t>(N)], RunArrays->Y[static_cast<std::size_t>(N)], 0};
-  };
+  const std::vector<double>& areas = RunArrays->PlanAreas();
   double change = 0;
   for (const int32_t t : triangles) {
     const std::array<int32_t, 3>& c = RunArrays->Corners[static_cast<std::size_t>(t)];
     if (c[0] < 0 || c[1] < 0 || c[2] < 0 || !RunArrays->TriangleObjects[static_cast<std::size_t>(t)]->Valid()) continue;
     double rise = 0;
     for (const int32_t n : c) rise += z[static_cast<std::size_t>(n)] - before(n);
-    if (rise != 0) change += TElement2D::Area2D(corner(c[0]), corner(c[1]), corner(c[2])) * rise / 3;
+    if (rise != 0) change += areas[static_cast<std::size_t>(t)] * rise / 3;
   }
   const double reported = Raise.Volume();
   return std::fabs(reported - change) <=
