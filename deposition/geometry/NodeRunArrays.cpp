@@ -7,6 +7,9 @@
 #include <limits>
 #include <mutex>
 #include <numbers>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "deposition/geometry/DepositionArrays.h"
 #include "deposition/geometry/VectorFill.h"
@@ -56,30 +59,24 @@ void SortByKey(std::span<const int32_t> Keys, std::size_t Buckets, std::span<int
   for (std::size_t i = 0; i < Keys.size(); ++i) Out[static_cast<std::size_t>(Count[static_cast<std::size_t>(Keys[i])]++)] = static_cast<int32_t>(i);
 }
 
-// The digit SortByHighWord sorts by in each pass.
-constexpr int kSortDigit = 11;
-
-// Items in the order of their high words (below 2^Bits) shifted down by
-// Skip (items whose words differ below it keep their order), by digits
-// from the lowest; Scratch is room of the same size.
-void SortByHighWord(std::vector<uint64_t>& Items, std::vector<uint64_t>& Scratch, int Bits, int Skip) {
-  constexpr int kDigit = kSortDigit;
-  constexpr uint64_t kMask = (uint64_t{1} << kDigit) - 1;
-  std::array<uint32_t, std::size_t{1} << kDigit> count;
-  Scratch.resize(Items.size());
-  for (int shift = 32 + Skip; shift < 32 + Bits; shift += kDigit) {
-    count.fill(0);
-    for (const uint64_t item : Items) ++count[static_cast<std::size_t>((item >> shift) & kMask)];
-    uint32_t sum = 0;
-    for (uint32_t& c : count) {
-      const uint32_t n = c;
-      c = sum;
-      sum += n;
-    }
-    for (const uint64_t item : Items) Scratch[count[static_cast<std::size_t>((item >> shift) & kMask)]++] = item;
-    Items.swap(Scratch);
-  }
+// (0.5 sqrt(Squares[i]) / Below[i]) Times for both i, each rounded as the
+// scalar operations round it; on two lanes at once where the processor
+// has them (the fill's triangles wait on these roots and divisions).
+[[gnu::always_inline]] inline std::array<double, 2> HalfRootOver(std::array<double, 2> Squares,
+                                                                 std::array<double, 2> Below, double Times) {
+#if defined(__SSE2__)
+  const __m128d ratio =
+      _mm_div_pd(_mm_mul_pd(_mm_set1_pd(0.5), _mm_sqrt_pd(_mm_set_pd(Squares[1], Squares[0]))), _mm_set_pd(Below[1], Below[0]));
+  std::array<double, 2> answer;
+  _mm_storeu_pd(answer.data(), _mm_mul_pd(ratio, _mm_set1_pd(Times)));
+  return answer;
+#else
+  return {0.5 * std::sqrt(Squares[0]) / Below[0] * Times, 0.5 * std::sqrt(Squares[1]) / Below[1] * Times};
+#endif
 }
+
+// The digit the fill's blocks are sorted by (2^kSortDigit counts).
+constexpr int kSortDigit = 11;
 
 }  // namespace NodeRunArraysText
 
@@ -239,7 +236,7 @@ struct TNodeRunArrays::TFront {
   Apply(FNodes) Apply(FTriangles) Apply(FWalked) Apply(FProcessed) Apply(FSecondary) Apply(FSqrOffsets)    \
   Apply(FWalk) Apply(FSources) Apply(FEdges) Apply(FJournal) Apply(FJournalAt) Apply(FDirty) Apply(FVisit) \
   Apply(FOldZ) Apply(FChangedBits) Apply(FChangedNodeBits) Apply(FPlanArea) Apply(FTouchedNodes)           \
-  Apply(FAssessed) Apply(FFillParts) Apply(FFillOrder) Apply(FFillScratch) Apply(FFillAt) Apply(FEntered)           \
+  Apply(FAssessed) Apply(FAssessedCorners) Apply(FFillParts) Apply(FFillOrder) Apply(FEntered)             \
   Apply(FAssessedOuter) Apply(FEnteredOuter)                                                                \
   Apply(FTouchedOuter) Apply(FSideMarks) Apply(FJudgedFor)
 
@@ -324,6 +321,7 @@ TNodeRunArrays::TNodeRunArrays(TDepositionArrays& AArrays) : FArrays(AArrays) {
   reserve(FEdges, 3 * triangles + nodes);
   reserve(FJournal, nodes);
   reserve(FAssessed, triangles);
+  reserve(FAssessedCorners, triangles);
   reserve(FEntered, triangles);
   reserve(FTouchedNodes, nodes);
   reserve(FDirty, nodes);
@@ -965,14 +963,25 @@ void TNodeRunArrays::ResetPreRunElevations() {
   }
 }
 
+void TNodeRunArrays::ReadBeachFall(double Head) {
+  const TComplexBeachProfile* profile = FMaterial ? FMaterial->ComplexBeachProfile() : nullptr;
+  FBeachFall = profile ? profile->BeachFall(static_cast<float>(Head)) : TBeachFall();
+}
+
+inline double TNodeRunArrays::BeachElevation(double Chainage, double BeachHead) const {
+  // Every source of a beach has its head: the zones read for it answer.
+  const auto head = static_cast<float>(BeachHead);
+  if (head == FBeachFall.Head()) return FBeachFall.Elevation(static_cast<float>(Chainage));
+  return FMaterial->BeachElevation(static_cast<float>(Chainage), head);
+}
+
 bool TNodeRunArrays::RaiseNode(int32_t S, int32_t N) {
   TNodeData& node = Node(N);
   if (!FMaterial) return false;
   const TSource& source = FSources[static_cast<std::size_t>(S)];
   const double dx = node.X - source.X, dy = node.Y - source.Y;
   const double chainage = source.Chainage + std::sqrt(dx * dx + dy * dy);
-  const double elevation =
-      FMaterial->BeachElevation(static_cast<float>(chainage), static_cast<float>(source.BeachHead));
+  const double elevation = BeachElevation(chainage, source.BeachHead);
   if (std::isnan(elevation) || !(elevation > node.Z)) return false;
   SetZ(N, elevation);
   node.DataSet = true;
@@ -994,8 +1003,7 @@ int32_t TNodeRunArrays::CreateChild(int32_t S, int32_t N) {
   child.BeachHead = parent.BeachHead;
   child.X = node.X;
   child.Y = node.Y;
-  child.Z = FMaterial ? FMaterial->BeachElevation(static_cast<float>(child.Chainage), static_cast<float>(child.BeachHead))
-                      : std::numeric_limits<double>::quiet_NaN();
+  child.Z = FMaterial ? BeachElevation(child.Chainage, child.BeachHead) : std::numeric_limits<double>::quiet_NaN();
   child.Parent = S;
   FSources.push_back(child);
   return static_cast<int32_t>(FSources.size()) - 1;
@@ -1046,6 +1054,7 @@ void TNodeRunArrays::Begin(TMaterial* Material, const TCoOrd& Discharge, int32_t
 
 double TNodeRunArrays::BeachRun(double Head) {
   FBeachHead = Head;
+  ReadBeachFall(Head);
   ResetRunData();
   FHighestChainage = -kInfinity;
   FHighestNode = -1;
@@ -1152,8 +1161,7 @@ void TNodeRunArrays::Fill(std::vector<TFillResult>& Bands) {
   // TElement2D's (Volume, PlanArea, RatioAreaSlope) give them, operation
   // for operation, without making the triangles. The rise and the
   // triangle before share the plan corners, so their plan areas are one.
-  const auto measure = [&](int32_t T, TFillPart& Part) {
-    const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(T)].Corners;
+  const auto measure = [&](const std::array<int32_t, 3>& c, TFillPart& Part) {
     const TNodeData& n0 = Node(c[0]);
     const TNodeData& n1 = Node(c[1]);
     const TNodeData& n2 = Node(c[2]);
@@ -1173,9 +1181,17 @@ void TNodeRunArrays::Fill(std::vector<TFillResult>& Bands) {
       }
       const double uz = n1.RunElevation - n0.RunElevation, vz = n2.RunElevation - n0.RunElevation;
       const double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
-      const double ratioBefore = 0.5 * std::sqrt(cx * cx + cy * cy + cz * cz) / area;
-      const double ratioNow = TElement2D::RatioAreaSlope(NodeCoOrd(c[0]), NodeCoOrd(c[1]), NodeCoOrd(c[2]));
-      Part = {static_cast<int32_t>(b), volume, area, ratioBefore * area, ratioNow * area};
+      // Now: TElement2D::Area3D (corner 1 to corners 0 and 2) over Area2D.
+      const double ax = n0.X - n1.X, ay = n0.Y - n1.Y, az = n0.Z - n1.Z;
+      const double bx = n2.X - n1.X, by = n2.Y - n1.Y, bz = n2.Z - n1.Z;
+      const double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+      const double qx = n1.X - n2.X, qy = n1.Y - n2.Y;
+      const double planNow = std::fabs(ux * qy - uy * qx) / 2;
+      // Half the root of each, over its plan area, times the area: the two
+      // ratios side by side (each lane the scalar operation, rounded alike).
+      const std::array<double, 2> slope =
+          HalfRootOver({cx * cx + cy * cy + cz * cz, nx * nx + ny * ny + nz * nz}, {area, planNow}, area);
+      Part = {static_cast<int32_t>(b), volume, area, slope[0], slope[1]};
       return;
     }
     Part.Band = kFillAcrossBands;
@@ -1183,37 +1199,45 @@ void TNodeRunArrays::Fill(std::vector<TFillResult>& Bands) {
   // The wave's order scatters a block's triangles and their corners over
   // the arrays, one ring after another: each block is measured in the
   // engine's order instead (a triangle's part depends on it alone), so its
-  // reads go through the states from front to back and a line brought in
-  // serves the triangles beside it; the parts (a block's fit in the
+  // reads go through the node states from front to back and a line brought
+  // in serves the triangles beside it; the parts (a block's fit in the
   // caches) are then added in the order first assessed. The order need
-  // only be the engine's by runs of numbers whose states and corners stay
-  // in the caches together: one pass of the sort, by the numbers' highest
-  // digit.
+  // only be the engine's by runs of numbers whose corners stay in the
+  // caches together: one counting pass, by the numbers' highest digit,
+  // which copies each triangle's corners (kept as it was assessed, read in
+  // the order assessed) into its place in that order.
   const int numberBits = std::max(1, static_cast<int>(std::bit_width(FTriangles.size())));
   const int skipBits = std::max(0, numberBits - kSortDigit);
+  std::array<uint32_t, std::size_t{1} << kSortDigit> count;
   for (std::size_t first = 0; first < assessed; first += kFillBlock) {
     const std::size_t end = std::min(assessed, first + kFillBlock);
-    const std::size_t count = end - first;
-    FFillOrder.resize(count);
-    for (std::size_t k = 0; k < count; ++k)
-      FFillOrder[k] = static_cast<uint64_t>(FAssessed[first + k]) << 32 | static_cast<uint64_t>(k);
-    SortByHighWord(FFillOrder, FFillScratch, numberBits, skipBits);
-    FFillAt.resize(count);
-    FFillParts.resize(count);
-    ParallelForChunks(0, static_cast<int64_t>(count), [&](int64_t Begin, int64_t End) {
+    const std::size_t blockCount = end - first;
+    const int32_t* block = FAssessed.data() + first;
+    count.fill(0);
+    for (std::size_t k = 0; k < blockCount; ++k) ++count[static_cast<uint32_t>(block[k]) >> skipBits];
+    uint32_t placed = 0;
+    for (uint32_t& c : count) {
+      const uint32_t n = c;
+      c = placed;
+      placed += n;
+    }
+    FFillOrder.resize(blockCount);
+    const std::array<int32_t, 3>* blockCorners = FAssessedCorners.data() + first;
+    for (std::size_t k = 0; k < blockCount; ++k)
+      FFillOrder[count[static_cast<uint32_t>(block[k]) >> skipBits]++] = {blockCorners[k], static_cast<int32_t>(k)};
+    FFillParts.resize(blockCount);
+    ParallelForChunks(0, static_cast<int64_t>(blockCount), [&](int64_t Begin, int64_t End) {
       const auto stop = static_cast<std::size_t>(End);
       for (auto k = static_cast<std::size_t>(Begin); k < stop; ++k) {
-        if (k + 2 * kAhead < stop) Prefetch(&FTriangles[static_cast<std::size_t>(FFillOrder[k + 2 * kAhead] >> 32)]);
         if (k + kAhead < stop)
-          for (const int32_t n : FTriangles[static_cast<std::size_t>(FFillOrder[k + kAhead] >> 32)].Corners)
+          for (const int32_t n : FFillOrder[k + kAhead].Corners)
             if (n >= 0) Prefetch(&Node(n));
-        const uint64_t item = FFillOrder[k];
-        FFillAt[static_cast<std::size_t>(item & 0xFFFFFFFFu)] = static_cast<int32_t>(k);
-        measure(static_cast<int32_t>(item >> 32), FFillParts[k]);
+        const TFillItem& item = FFillOrder[k];
+        measure(item.Corners, FFillParts[static_cast<std::size_t>(item.At)]);
       }
     });
     for (std::size_t i = first; i < end; ++i) {
-      const TFillPart& part = FFillParts[static_cast<std::size_t>(FFillAt[i - first])];
+      const TFillPart& part = FFillParts[i - first];
       if (part.Band == kFillNothing) continue;
       if (part.Band == kFillAcrossBands) {
         std::array<TCoOrd, 3> now, before;
@@ -1234,10 +1258,13 @@ void TNodeRunArrays::Fill(std::vector<TFillResult>& Bands) {
 }
 
 void TNodeRunArrays::Assess(int32_t T) {
-  uint8_t& marks = Current(T).Marks;
-  if (marks & kAssessed) return;
-  marks |= kAssessed;
+  TTriangleState& triangle = Current(T);
+  if (triangle.Marks & kAssessed) return;
+  triangle.Marks |= kAssessed;
+  // The first of a Run: the corners listed are an earlier Run's.
+  if (FAssessed.empty()) FAssessedCorners.clear();
   FAssessed.push_back(T);
+  FAssessedCorners.push_back(triangle.Corners);
 }
 
 void TNodeRunArrays::Enter(int32_t T) {

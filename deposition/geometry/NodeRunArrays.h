@@ -41,6 +41,7 @@
 
 #include "core/Vars.h"
 #include "deposition/inputs/BeachData.h"
+#include "deposition/inputs/ComplexProfile.h"
 #include "geometry/Node3D.h"
 #include "surface/FillData.h"
 #include "waterplanes/FrontEdge.h"
@@ -468,10 +469,13 @@ class TNodeRunArrays {
   static constexpr int32_t kFillAcrossBands = -2;  // cut into band pieces in turn
   static constexpr std::size_t kFillBlock = 16384;
   std::vector<TFillPart> FFillParts;
-  // A block's triangles by number (each with its place in the block, low
-  // word), room to sort them, and each place's part.
-  std::vector<uint64_t> FFillOrder, FFillScratch;
-  std::vector<int32_t> FFillAt;
+  // A block's triangles in the order of their numbers: the corners of
+  // each, and its place in the block (FFillParts holds each place's part).
+  struct TFillItem {
+    std::array<int32_t, 3> Corners;
+    int32_t At;
+  };
+  std::vector<TFillItem> FFillOrder;
   std::vector<int32_t> FEntered;
   mutable std::vector<int32_t> FAssessedOuter, FEnteredOuter, FTouchedOuter;
   int64_t FEnteredCalls = 0;
@@ -487,6 +491,17 @@ class TNodeRunArrays {
   TProfileConverge FConverge = pcNotConverged;
   int FIterations = 0;
   std::unique_ptr<TComplexBeachData> FBeachData;
+
+  // fill
+  // The material's beach below this beach's head, read as the beach starts
+  // (the profiles do not change while it runs), and the beach elevation at
+  // a chainage below a head (TMaterial::BeachElevation) through it when the
+  // head is this beach's.
+  TBeachFall FBeachFall;
+  // The corners of each assessed triangle, by its place in FAssessed.
+  std::vector<std::array<int32_t, 3>> FAssessedCorners;
+  void ReadBeachFall(double Head);
+  double BeachElevation(double Chainage, double BeachHead) const;
 
   std::vector<std::unique_ptr<TGeneration>> FGenerationPool;
   std::vector<TGeneration*> FFreeGenerations;

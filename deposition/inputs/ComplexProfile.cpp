@@ -37,6 +37,34 @@ float TComplexProfile::BeachElevation(float Chainage, float BeachHeadElevation) 
   return e;
 }
 
+double TBeachFall::FallOf(const TProfileLinear& Profile, double Chainage) { return Profile.Fall(Chainage); }
+
+TBeachFall TComplexProfile::BeachFall(float BeachHeadElevation) const {
+  // BeachElevation's walk with what does not depend on the chainage taken
+  // out: a zone that cannot give its length ends the walk (NaN from there).
+  TBeachFall fall;
+  fall.FHead = BeachHeadElevation;
+  float e = BeachHeadElevation;
+  const int slots = std::min(ProfileCount(), SlotCount);
+  for (int i = 0; i < slots; ++i) {
+    const TProfileLinear* profile = Profiles[static_cast<size_t>(i)];
+    if (!profile) continue;
+    const double minimum = profile->ProfileMinElevation();
+    if (!(minimum < e)) continue;
+    TBeachFall::TZone& zone = fall.FZones[static_cast<std::size_t>(fall.FCount++)];
+    zone.Start = e;
+    zone.Length = profile->MaxLength(e);
+    if (profile->LinearFall())
+      zone.Slope = profile->Slope;
+    else
+      zone.Profile = profile;
+    if (std::isnan(zone.Length)) return fall;
+    e = static_cast<float>(minimum);
+  }
+  fall.FEnd = e;
+  return fall;
+}
+
 std::unique_ptr<TComplexBeachData> TComplexProfile::GetBeachData(double BeachLength, double BeachHead) const {
   auto result = std::make_unique<TComplexBeachData>();
   float e = static_cast<float>(BeachHead);
@@ -132,6 +160,11 @@ TComplexBeachProfile::~TComplexBeachProfile() = default;
 float TComplexBeachProfile::BeachElevation(float Chainage, float BeachHeadElevation) const {
   if (!FComplexProfile) return std::numeric_limits<float>::quiet_NaN();
   return FComplexProfile->BeachElevation(Chainage, BeachHeadElevation);
+}
+
+TBeachFall TComplexBeachProfile::BeachFall(float BeachHeadElevation) const {
+  if (!FComplexProfile) return {};
+  return FComplexProfile->BeachFall(BeachHeadElevation);
 }
 
 std::unique_ptr<TComplexBeachData> TComplexBeachProfile::GetBeachData(double BeachLength, double BeachHead) const {

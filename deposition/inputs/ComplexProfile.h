@@ -17,6 +17,9 @@
 // run at a time. BeachElevation allocates nothing.
 #pragma once
 
+#include <array>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -25,6 +28,49 @@
 class TArrayBeachProfile;
 class TProfileLinear;
 class TStream;
+
+// BeachElevation below one beach head, read once from the zone profiles:
+// the zones a beach from that head goes through, their lengths and the
+// elevation each starts at depend on the head alone, so what is left for a
+// chainage is the walk through at most three lengths and one fall, with
+// the same operations in the same order as BeachElevation (a linear fall
+// inline, any other through its profile). It answers as BeachElevation
+// while the profiles, their BeachData, the pond and ForceLinearFall stay
+// as they were when it was made (a beach run).
+class TBeachFall {
+ public:
+  // NaN everywhere.
+  TBeachFall() = default;
+  float Head() const { return FHead; }
+  float Elevation(float Chainage) const {
+    double c = Chainage;
+    for (int i = 0; i < FCount; ++i) {
+      const TZone& zone = FZones[static_cast<std::size_t>(i)];
+      if (std::isnan(zone.Length)) return std::numeric_limits<float>::quiet_NaN();
+      if (zone.Length > c) return static_cast<float>(zone.Start - (zone.Profile ? FallOf(*zone.Profile, c) : c * zone.Slope));
+      c -= zone.Length;
+    }
+    return FEnd;
+  }
+
+ private:
+  friend class TComplexProfile;
+  // A zone the beach reaches above its minimum: the elevation it starts
+  // at, its length from there, and its fall: Slope per unit chainage, or
+  // (Profile set) what the profile says.
+  struct TZone {
+    float Start = 0;
+    double Length = 0;
+    double Slope = 0;
+    const TProfileLinear* Profile = nullptr;
+  };
+  static double FallOf(const TProfileLinear& Profile, double Chainage);
+  std::array<TZone, 3> FZones{};
+  int FCount = 0;
+  float FHead = std::numeric_limits<float>::quiet_NaN();
+  // The elevation reached when the zones run out.
+  float FEnd = std::numeric_limits<float>::quiet_NaN();
+};
 
 class TComplexProfile {
  public:
@@ -49,6 +95,9 @@ class TComplexProfile {
   // walk runs out of zones the answer is the elevation reached. NaN when a
   // zone cannot give its length.
   float BeachElevation(float Chainage, float BeachHeadElevation) const;
+  // BeachElevation below BeachHeadElevation at any chainage, for as long as
+  // the profiles stay as they are now.
+  TBeachFall BeachFall(float BeachHeadElevation) const;
   // The zones of a beach of BeachLength below BeachHead (a new set the caller
   // owns); each zone profile's BeachData points at its record, a profile
   // whose zone the beach never reaches above its minimum gets nullptr, and
@@ -85,6 +134,8 @@ class TComplexBeachProfile {
 
   // NaN without a complex profile.
   float BeachElevation(float Chainage, float BeachHeadElevation) const;
+  // NaN everywhere without a complex profile.
+  TBeachFall BeachFall(float BeachHeadElevation) const;
   // nullptr without a complex profile.
   std::unique_ptr<TComplexBeachData> GetBeachData(double BeachLength, double BeachHead) const;
   void ResetBeachData() const;

@@ -125,6 +125,18 @@ double TProfileLinear::Fall(double ProfileChainage) const {
   }
 }
 
+bool TProfileLinear::LinearFall() const {
+  switch (ProfileModel) {
+    case pmDefined:
+      return false;
+    case pmMaster:
+    case pmMasterVariable:
+      return ForceLinearFall() || !BeachData;
+    default:
+      return true;
+  }
+}
+
 double TProfileLinear::DefinedFall(double x) const {
   if (Count() < 2) return ProfileLinearText::kNaN;
   const TCoOrd& first = FirstCoOrd();

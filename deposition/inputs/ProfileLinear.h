@@ -104,6 +104,9 @@ class TProfileLinear : public T2DLineNodeList {
   // of fewer than two nodes, two nodes at one chainage, a master grid
   // without fall); +infinity beyond the zone of a master shape.
   double Fall(double ProfileChainage) const;
+  // Fall(x) is x * Slope now: a linear model, or a master one falling
+  // linearly (ForceLinearFall, or no zone record).
+  bool LinearFall() const;
   bool IsMasterProfile() const { return ProfileModel == pmMaster || ProfileModel == pmMasterVariable; }
   bool IsNonLinear() const { return ProfileModel != pmLinear; }
   // pmMasterVariable only: the slope back to 0.03.

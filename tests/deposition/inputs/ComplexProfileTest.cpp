@@ -3,13 +3,17 @@
 // complex profile picks its profiles, and its stored record.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "core/Exceptions.h"
 #include "deposition/inputs/ArrayBeachProfile.h"
 #include "deposition/inputs/ComplexProfile.h"
+#include "deposition/inputs/ProfileLinear.h"
 #include "tests/deposition/inputs/InputsTestSupport.h"
 
 namespace ComplexProfileTest {
@@ -111,6 +115,63 @@ TEST(ComplexProfile, BadZonesGiveNaNOrMinusInfinity) {
   master.General.MasterInterpolate.InterpolateType = piConstant;
   const auto data = master.Chain.GetBeachData(700, 110);
   EXPECT_EQ(master.Chain.BeachElevation(800, 110), -std::numeric_limits<float>::infinity());
+}
+
+// The zones read once for a head answer as the walk through the profiles
+// does, to the bit (NaN for NaN), for every kind of zone: linear, a
+// sub-aerial zone the pond leaves out, one that cannot give its length, a
+// master shape on its zone record and one falling linearly while forced.
+TEST(ComplexProfile, BeachFallAnswersAsBeachElevation) {
+  const auto same = [](float A, float B) {
+    return std::isnan(A) ? std::isnan(B) : std::bit_cast<uint32_t>(A) == std::bit_cast<uint32_t>(B);
+  };
+  // Forcing the linear fall ends with the case.
+  struct TZones : TThreeZones {
+    ~TZones() { SetForceLinearFall(false); }
+    std::unique_ptr<TComplexBeachData> Data;
+  };
+  struct TCase {
+    const char* Name;
+    void (*Set)(TZones&);
+  };
+  const TCase cases[] = {
+      {"three linear zones", [](TZones&) {}},
+      {"no cyclone zone", [](TZones& Z) { Z.Chain.Profiles[0] = nullptr; }},
+      {"general zone only", [](TZones& Z) { Z.Chain.Profiles = {nullptr, &Z.General, nullptr}; }},
+      {"no general zone", [](TZones& Z) { Z.Chain.Profiles[2] = nullptr; }},
+      {"pond above the cyclone toe", [](TZones& Z) { Z.Pond->Elevation = 107; }},
+      {"a zone of no length", [](TZones& Z) { Z.SubAerial.ProfileModel = pmDefined; }},
+      {"master shape on its record",
+       [](TZones& Z) {
+         Z.General.ProfileModel = pmMaster;
+         Z.General.MasterInterpolate.InterpolateType = piConstant;
+         Z.General.MasterInterpolate.Fn = 1.7;
+         Z.Data = Z.Chain.GetBeachData(700, 110);
+       }},
+      {"master shape forced linear",
+       [](TZones& Z) {
+         Z.General.ProfileModel = pmMasterVariable;
+         Z.Data = Z.Chain.GetBeachData(700, 110);
+         SetForceLinearFall(true);
+       }},
+  };
+  const float heads[] = {110, 107.25f, 104, 99, std::numeric_limits<float>::quiet_NaN()};
+  const float chainages[] = {0, 0.3f, 50, 99.99f, 100, 100.01f, 150, 599.5f, 600, 700, 800, 5000,
+                             std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+  for (const TCase& c : cases) {
+    TZones zones;
+    c.Set(zones);
+    for (const float head : heads) {
+      const TBeachFall fall = zones.Chain.BeachFall(head);
+      for (const float chainage : chainages)
+        EXPECT_TRUE(same(fall.Elevation(chainage), zones.Chain.BeachElevation(chainage, head)))
+            << c.Name << ", head " << head << ", chainage " << chainage << ": " << fall.Elevation(chainage) << " beside "
+            << zones.Chain.BeachElevation(chainage, head);
+    }
+  }
+  // Without a complex profile: NaN everywhere.
+  TComplexBeachProfile none(nullptr);
+  EXPECT_TRUE(std::isnan(none.BeachFall(100).Elevation(10)));
 }
 
 TEST(ComplexProfile, IterationOverTheZones) {
