@@ -1229,8 +1229,8 @@ void TNodeRunArrays::Fill(std::vector<TFillResult>& Bands) {
     ParallelForChunks(0, static_cast<int64_t>(blockCount), [&](int64_t Begin, int64_t End) {
       const auto stop = static_cast<std::size_t>(End);
       for (auto k = static_cast<std::size_t>(Begin); k < stop; ++k) {
-        if (k + kAhead < stop)
-          for (const int32_t n : FFillOrder[k + kAhead].Corners)
+        if (k + 2 * kAhead < stop)
+          for (const int32_t n : FFillOrder[k + 2 * kAhead].Corners)
             if (n >= 0) Prefetch(&Node(n));
         const TFillItem& item = FFillOrder[k];
         measure(item.Corners, FFillParts[static_cast<std::size_t>(item.At)]);
