@@ -1236,24 +1236,55 @@ void TNodeRunArrays::Fill(std::vector<TFillResult>& Bands) {
         measure(item.Corners, FFillParts[static_cast<std::size_t>(item.At)]);
       }
     });
+    // The sums of the band of a run of parts are held here and written
+    // back when the band changes (a sum kept in its band would wait on its
+    // own store every part); each sum takes the same parts in the same
+    // order either way.
+    int32_t held = kFillNothing;
+    TVolumeArea fill, cut;
+    double slopeBase = 0, slopeModel = 0;
+    const auto put = [&] {
+      if (held < 0) return;
+      TFillData& data = *Bands[static_cast<std::size_t>(held)].Data;
+      data.Fill = fill;
+      data.Cut = cut;
+      data.AreaSlopeBase = slopeBase;
+      data.AreaSlopeModel = slopeModel;
+      held = kFillNothing;
+    };
+    const auto add = [](TVolumeArea& Sum, const TFillPart& Part) {
+      Sum.Volume += std::fabs(Part.Volume);
+      Sum.AreaPlan += Part.Area;
+      Sum.AreaSlopeBase += Part.SlopeBase;
+      Sum.AreaSlopeModel += Part.SlopeModel;
+    };
     for (std::size_t i = first; i < end; ++i) {
       const TFillPart& part = FFillParts[i - first];
       if (part.Band == kFillNothing) continue;
       if (part.Band == kFillAcrossBands) {
+        put();
         std::array<TCoOrd, 3> now, before;
         corners(FAssessed[i], now, before);
         TElementSurface::DepositionFillVolume(now, before, Bands);
         continue;
       }
-      TFillData& data = *Bands[static_cast<std::size_t>(part.Band)].Data;
-      TVolumeArea& sum = part.Volume > 0 ? data.Fill : data.Cut;
-      sum.Volume += std::fabs(part.Volume);
-      sum.AreaPlan += part.Area;
-      sum.AreaSlopeBase += part.SlopeBase;
-      sum.AreaSlopeModel += part.SlopeModel;
-      data.AreaSlopeBase += part.SlopeBase;
-      data.AreaSlopeModel += part.SlopeModel;
+      if (part.Band != held) {
+        put();
+        held = part.Band;
+        const TFillData& data = *Bands[static_cast<std::size_t>(held)].Data;
+        fill = data.Fill;
+        cut = data.Cut;
+        slopeBase = data.AreaSlopeBase;
+        slopeModel = data.AreaSlopeModel;
+      }
+      if (part.Volume > 0)
+        add(fill, part);
+      else
+        add(cut, part);
+      slopeBase += part.SlopeBase;
+      slopeModel += part.SlopeModel;
     }
+    put();
   }
 }
 
