@@ -31,10 +31,13 @@ constexpr std::size_t kSweep = 32;
 
 inline void Prefetch(const void* Address) { __builtin_prefetch(Address, 1, 3); }
 
-// Inlined at each use: a barrier asks it three times a triangle a ray
-// enters, and a call spills the point to the stack each time.
+// How far from a line (in its cross product) a point is on it.
+constexpr double kOnLine = 1e-5;
+
+// Inlined at each use: a ray asks it for nodes of each triangle it enters,
+// and a call spills the point to the stack each time.
 [[gnu::always_inline]] inline TWhichSide SideOf(const TCoOrd& P, const TCoOrd& A, const TCoOrd& B) {
-  return P.WhichSide(A, B, 1e-5);
+  return P.WhichSide(A, B, kOnLine);
 }
 
 // The bits of X spread to the even bits of the answer (X < 2^16).
@@ -1727,13 +1730,27 @@ void TNodeRunArrays::CollectBoundaryEdges(TFront& F) {
 }
 
 void TNodeRunArrays::ProcessBarrier(TBarrier& Barrier, int32_t T) {
+  // Only a triangle spanning the ray line, which most triangles a ray
+  // enters do not: the three corners' sides at once, each as SideOf
+  // answers it (within kOnLine: on the line; above it: left; otherwise,
+  // NaN too: right), and the rest of the work in a call of its own, so
+  // that this one keeps to the registers a call may use freely.
   const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(T)].Corners;
-  // Only a triangle spanning the ray line.
-  const TWhichSide first = SideOf(NodeCoOrd(c[0]), Barrier.Start, Barrier.End);
-  bool spans = first == wsOn;
-  for (int i = 1; i < 3 && !spans; ++i)
-    if (SideOf(NodeCoOrd(c[static_cast<std::size_t>(i)]), Barrier.Start, Barrier.End) != first) spans = true;
-  if (!spans) return;
+  const double startX = Barrier.Start.x, startY = Barrier.Start.y;
+  const double dx = Barrier.End.x - startX, dy = Barrier.End.y - startY;
+  const auto cross = [&](int32_t N) {
+    const TNodeData& node = Node(N);
+    return (node.Y - startY) * dx - (node.X - startX) * dy;
+  };
+  const double c0 = cross(c[0]), c1 = cross(c[1]), c2 = cross(c[2]);
+  const bool left = (c0 > kOnLine) & (c1 > kOnLine) & (c2 > kOnLine);
+  const bool right = !(c0 >= -kOnLine) & !(c1 >= -kOnLine) & !(c2 >= -kOnLine);
+  if (left | right) return;
+  SpreadBarrier(Barrier, T);
+}
+
+void TNodeRunArrays::SpreadBarrier(TBarrier& Barrier, int32_t T) {
+  const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(T)].Corners;
   // The triangles two steps from a corner overlap many times over, and
   // from one spanning triangle to the next along the line: a node's side
   // of the line is judged once for the barrier, a triangle once, and the

@@ -263,7 +263,7 @@ class TNodeRunArrays {
   };
   // A node's side of the line of barrier Barrier, and the barriers that
   // last went through the triangles two steps (Spread) and one step
-  // (Around) from it (ProcessBarrier).
+  // (Around) from it (SpreadBarrier).
   struct TSideMark {
     uint32_t Barrier = 0;
     uint32_t Spread = 0;
@@ -401,8 +401,15 @@ class TNodeRunArrays {
   void ValidateNodes(TFront& F);
   void CollectBoundaryEdges(TFront& F);
   bool Shadowed(TFront& F, int32_t N);
-  void ProcessBarrier(TBarrier& Barrier, int32_t T);
+  // Its ray processed T: when T straddles the barrier's line, what lies
+  // near it on the barrier's side joins the barrier's list.
+  [[gnu::noinline]] void ProcessBarrier(TBarrier& Barrier, int32_t T);
   void CommitBarrier(const TBarrier& Barrier, int32_t Source);
+  // barriers
+  // The triangles two steps from the corners of T (which straddles the
+  // barrier's line) on the barrier's side, themselves on that side (or on
+  // the line), to the barrier's list.
+  [[gnu::noinline]] void SpreadBarrier(TBarrier& Barrier, int32_t T);
   void DestroyFront(TFront* F);
 
   TDepositionArrays& FArrays;
