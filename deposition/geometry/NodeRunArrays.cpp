@@ -743,7 +743,7 @@ TNodeRunArrays::TBarrier* TNodeRunArrays::NewBarrier() {
   if (FBarrierId == std::numeric_limits<uint32_t>::max()) {
     // The numbers wrapped: no mark may name a barrier numbered again.
     std::fill(FSideMarks.begin(), FSideMarks.end(), TSideMark{});
-    std::fill(FJudgedFor.begin(), FJudgedFor.end(), 0);
+    std::fill(FJudgedFor.begin(), FJudgedFor.end(), TJudged{});
     FBarrierId = 0;
   }
   barrier->Id = ++FBarrierId;
@@ -1755,48 +1755,48 @@ void TNodeRunArrays::SpreadBarrier(TBarrier& Barrier, int32_t T) {
   // from one spanning triangle to the next along the line: a node's side
   // of the line is judged once for the barrier, a triangle once, and the
   // triangles around a node (a corner's, or a neighbour's of a corner) are
-  // gone through once (the marks say which barrier did it last; another
-  // barrier of the same ray in between only costs doing it again). The
-  // barrier's list is a set: committing it asks and sets marks that do not
-  // depend on how often a triangle is listed, so what was listed once need
-  // not be again.
+  // gone through once, as far as the marks remember (another barrier of the
+  // same ray in between, or another number in a mark's slot, only costs
+  // doing it again). The barrier's list is a set: committing it asks and
+  // sets marks that do not depend on how often a triangle is listed, so
+  // what was listed once need not be again.
   if (FSideMarks.empty()) {
-    ResizeOnHugePages(FSideMarks, FNodes.size());
-    ResizeOnHugePages(FJudgedFor, FTriangles.size());
+    FSideMarks.resize(std::size_t{1} << kMarkBits);
+    FJudgedFor.resize(std::size_t{1} << kMarkBits);
   }
   const uint32_t id = Barrier.Id;
-  const auto side = [&](int32_t N) {
-    TSideMark& mark = FSideMarks[static_cast<std::size_t>(N)];
-    if (mark.Barrier != id) {
+  const auto mark = [&](int32_t N) -> TSideMark& {
+    TSideMark& mark = FSideMarks[MarkSlot(N)];
+    if (mark.Node != N || mark.Barrier != id) {
+      mark.Node = N;
       mark.Barrier = id;
       mark.Side = SideOf(NodeCoOrd(N), Barrier.Start, Barrier.End);
+      mark.Went = 0;
     }
-    return mark.Side;
+    return mark;
   };
   const auto onSide = [&](int32_t T2) {
     for (const int32_t n : FTriangles[static_cast<std::size_t>(T2)].Corners) {
-      const TWhichSide s = side(n);
+      const TWhichSide s = mark(n).Side;
       if (s != Barrier.Side && s != wsOn) return false;
     }
     return true;
   };
   for (int i = 0; i < 3; ++i) {
-    const int32_t node = c[static_cast<std::size_t>(i)];
-    if (side(node) != Barrier.Side) continue;
-    TSideMark& corner = FSideMarks[static_cast<std::size_t>(node)];
-    if (corner.Spread == id) continue;
-    corner.Spread = id;
-    for (const int32_t t1 : NodeTriangles(node)) {
+    TSideMark& corner = mark(c[static_cast<std::size_t>(i)]);
+    if (corner.Side != Barrier.Side || (corner.Went & kSpread)) continue;
+    corner.Went |= kSpread;
+    for (const int32_t t1 : NodeTriangles(c[static_cast<std::size_t>(i)])) {
       if (t1 < 0) continue;
       for (const int32_t m : FTriangles[static_cast<std::size_t>(t1)].Corners) {
-        TSideMark& near = FSideMarks[static_cast<std::size_t>(m)];
-        if (near.Around == id) continue;
-        near.Around = id;
+        TSideMark& near = mark(m);
+        if (near.Went & kAround) continue;
+        near.Went |= kAround;
         for (const int32_t t2 : NodeTriangles(m)) {
           if (t2 < 0) continue;
-          uint32_t& judged = FJudgedFor[static_cast<std::size_t>(t2)];
-          if (judged == id) continue;
-          judged = id;
+          TJudged& judged = FJudgedFor[MarkSlot(t2)];
+          if (judged.Triangle == t2 && judged.Barrier == id) continue;
+          judged = {t2, id};
           if (onSide(t2)) Barrier.Elements.push_back(t2);
         }
       }
