@@ -34,10 +34,13 @@ constexpr std::size_t kSweep = 32;
 
 inline void Prefetch(const void* Address) { __builtin_prefetch(Address, 1, 3); }
 
-// Inlined at each use: a barrier asks it three times a triangle a ray
-// enters, and a call spills the point to the stack each time.
+// How far from a line (in its cross product) a point is on it.
+constexpr double kOnLine = 1e-5;
+
+// Inlined at each use: a ray asks it for nodes of each triangle it enters,
+// and a call spills the point to the stack each time.
 [[gnu::always_inline]] inline TWhichSide SideOf(const TCoOrd& P, const TCoOrd& A, const TCoOrd& B) {
-  return P.WhichSide(A, B, 1e-5);
+  return P.WhichSide(A, B, kOnLine);
 }
 
 // The bits of X spread to the even bits of the answer (X < 2^16).
@@ -738,7 +741,7 @@ TNodeRunArrays::TBarrier* TNodeRunArrays::NewBarrier() {
   if (FBarrierId == std::numeric_limits<uint32_t>::max()) {
     // The numbers wrapped: no mark may name a barrier numbered again.
     std::fill(FSideMarks.begin(), FSideMarks.end(), TSideMark{});
-    std::fill(FJudgedFor.begin(), FJudgedFor.end(), 0);
+    std::fill(FJudgedFor.begin(), FJudgedFor.end(), TJudged{});
     FBarrierId = 0;
   }
   barrier->Id = ++FBarrierId;
@@ -1785,59 +1788,73 @@ void TNodeRunArrays::CollectBoundaryEdges(TFront& F) {
 }
 
 void TNodeRunArrays::ProcessBarrier(TBarrier& Barrier, int32_t T) {
+  // Only a triangle spanning the ray line, which most triangles a ray
+  // enters do not: the three corners' sides at once, each as SideOf
+  // answers it (within kOnLine: on the line; above it: left; otherwise,
+  // NaN too: right), and the rest of the work in a call of its own, so
+  // that this one keeps to the registers a call may use freely.
   const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(T)].Corners;
-  // Only a triangle spanning the ray line.
-  const TWhichSide first = SideOf(NodeCoOrd(c[0]), Barrier.Start, Barrier.End);
-  bool spans = first == wsOn;
-  for (int i = 1; i < 3 && !spans; ++i)
-    if (SideOf(NodeCoOrd(c[static_cast<std::size_t>(i)]), Barrier.Start, Barrier.End) != first) spans = true;
-  if (!spans) return;
+  const double startX = Barrier.Start.x, startY = Barrier.Start.y;
+  const double dx = Barrier.End.x - startX, dy = Barrier.End.y - startY;
+  const auto cross = [&](int32_t N) {
+    const TNodeData& node = Node(N);
+    return (node.Y - startY) * dx - (node.X - startX) * dy;
+  };
+  const double c0 = cross(c[0]), c1 = cross(c[1]), c2 = cross(c[2]);
+  const bool left = (c0 > kOnLine) & (c1 > kOnLine) & (c2 > kOnLine);
+  const bool right = !(c0 >= -kOnLine) & !(c1 >= -kOnLine) & !(c2 >= -kOnLine);
+  if (left | right) return;
+  SpreadBarrier(Barrier, T);
+}
+
+void TNodeRunArrays::SpreadBarrier(TBarrier& Barrier, int32_t T) {
+  const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(T)].Corners;
   // The triangles two steps from a corner overlap many times over, and
   // from one spanning triangle to the next along the line: a node's side
   // of the line is judged once for the barrier, a triangle once, and the
   // triangles around a node (a corner's, or a neighbour's of a corner) are
-  // gone through once (the marks say which barrier did it last; another
-  // barrier of the same ray in between only costs doing it again). The
-  // barrier's list is a set: committing it asks and sets marks that do not
-  // depend on how often a triangle is listed, so what was listed once need
-  // not be again.
+  // gone through once, as far as the marks remember (another barrier of the
+  // same ray in between, or another number in a mark's slot, only costs
+  // doing it again). The barrier's list is a set: committing it asks and
+  // sets marks that do not depend on how often a triangle is listed, so
+  // what was listed once need not be again.
   if (FSideMarks.empty()) {
-    ResizeOnHugePages(FSideMarks, FNodes.size());
-    ResizeOnHugePages(FJudgedFor, FTriangles.size());
+    FSideMarks.resize(std::size_t{1} << kMarkBits);
+    FJudgedFor.resize(std::size_t{1} << kMarkBits);
   }
   const uint32_t id = Barrier.Id;
-  const auto side = [&](int32_t N) {
-    TSideMark& mark = FSideMarks[static_cast<std::size_t>(N)];
-    if (mark.Barrier != id) {
+  const auto mark = [&](int32_t N) -> TSideMark& {
+    TSideMark& mark = FSideMarks[MarkSlot(N)];
+    if (mark.Node != N || mark.Barrier != id) {
+      mark.Node = N;
       mark.Barrier = id;
       mark.Side = SideOf(NodeCoOrd(N), Barrier.Start, Barrier.End);
+      mark.Went = 0;
     }
-    return mark.Side;
+    return mark;
   };
   const auto onSide = [&](int32_t T2) {
     for (const int32_t n : FTriangles[static_cast<std::size_t>(T2)].Corners) {
-      const TWhichSide s = side(n);
+      const TWhichSide s = mark(n).Side;
       if (s != Barrier.Side && s != wsOn) return false;
     }
     return true;
   };
   for (int i = 0; i < 3; ++i) {
-    const int32_t node = c[static_cast<std::size_t>(i)];
-    if (side(node) != Barrier.Side) continue;
-    TSideMark& corner = FSideMarks[static_cast<std::size_t>(node)];
-    if (corner.Spread == id) continue;
-    corner.Spread = id;
-    for (const int32_t t1 : NodeTriangles(node)) {
+    TSideMark& corner = mark(c[static_cast<std::size_t>(i)]);
+    if (corner.Side != Barrier.Side || (corner.Went & kSpread)) continue;
+    corner.Went |= kSpread;
+    for (const int32_t t1 : NodeTriangles(c[static_cast<std::size_t>(i)])) {
       if (t1 < 0) continue;
       for (const int32_t m : FTriangles[static_cast<std::size_t>(t1)].Corners) {
-        TSideMark& near = FSideMarks[static_cast<std::size_t>(m)];
-        if (near.Around == id) continue;
-        near.Around = id;
+        TSideMark& near = mark(m);
+        if (near.Went & kAround) continue;
+        near.Went |= kAround;
         for (const int32_t t2 : NodeTriangles(m)) {
           if (t2 < 0) continue;
-          uint32_t& judged = FJudgedFor[static_cast<std::size_t>(t2)];
-          if (judged == id) continue;
-          judged = id;
+          TJudged& judged = FJudgedFor[MarkSlot(t2)];
+          if (judged.Triangle == t2 && judged.Barrier == id) continue;
+          judged = {t2, id};
           if (onSide(t2)) Barrier.Elements.push_back(t2);
         }
       }

@@ -262,15 +262,26 @@ class TNodeRunArrays {
     // Its number in the marks of FSideMarks and FJudgedFor.
     uint32_t Id = 0;
   };
-  // A node's side of the line of barrier Barrier, and the barriers that
-  // last went through the triangles two steps (Spread) and one step
-  // (Around) from it (ProcessBarrier).
+  // Node Node's side of the line of barrier Barrier, and whether that
+  // barrier went through the triangles two steps (kSpread) and one step
+  // (kAround) from it (SpreadBarrier).
   struct TSideMark {
+    int32_t Node = -1;
     uint32_t Barrier = 0;
-    uint32_t Spread = 0;
-    uint32_t Around = 0;
     TWhichSide Side = wsNone;
+    uint8_t Went = 0;
   };
+  static constexpr uint8_t kSpread = 1, kAround = 2;
+  // Barrier Barrier judged triangle Triangle.
+  struct TJudged {
+    int32_t Triangle = -1;
+    uint32_t Barrier = 0;
+  };
+  // The marks' slots (a power of two), and a number's slot: its low bits,
+  // so that the marks of nearby nodes and triangles (numbered along the
+  // plan's space-filling curve) lie side by side.
+  static constexpr int kMarkBits = 11;
+  static std::size_t MarkSlot(int32_t N) { return static_cast<uint32_t>(N) & ((1u << kMarkBits) - 1); }
   class TShadowIndex;
   struct TFront;
   // The room of the arrays that grow with the terrain, kept from an engine
@@ -402,8 +413,15 @@ class TNodeRunArrays {
   void ValidateNodes(TFront& F);
   void CollectBoundaryEdges(TFront& F);
   bool Shadowed(TFront& F, int32_t N);
-  void ProcessBarrier(TBarrier& Barrier, int32_t T);
+  // Its ray processed T: when T straddles the barrier's line, what lies
+  // near it on the barrier's side joins the barrier's list.
+  [[gnu::noinline]] void ProcessBarrier(TBarrier& Barrier, int32_t T);
   void CommitBarrier(const TBarrier& Barrier, int32_t Source);
+  // barriers
+  // The triangles two steps from the corners of T (which straddles the
+  // barrier's line) on the barrier's side, themselves on that side (or on
+  // the line), to the barrier's list.
+  [[gnu::noinline]] void SpreadBarrier(TBarrier& Barrier, int32_t T);
   void DestroyFront(TFront* F);
 
   TDepositionArrays& FArrays;
@@ -512,9 +530,12 @@ class TNodeRunArrays {
   std::vector<std::unique_ptr<TFront>> FFrontPool;
   std::vector<TFront*> FFreeFronts;
   std::vector<TFront*> FWaiting;
-  // By node and by triangle, the barrier that last judged it (made on the
-  // first barrier that needs them), and the last barrier number given.
+  // What the barriers last found of the nodes and triangles they went
+  // through, each in its number's slot (the latest there keeps it; made on
+  // the first barrier that needs them), and the last barrier number given.
+  // A mark only saves work: one lost to a later number in its slot costs
+  // doing it again. The slots are few, so that they stay in the caches.
   std::vector<TSideMark> FSideMarks;
-  std::vector<uint32_t> FJudgedFor;
+  std::vector<TJudged> FJudgedFor;
   uint32_t FBarrierId = 0;
 };
