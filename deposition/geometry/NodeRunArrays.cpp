@@ -605,17 +605,33 @@ double TNodeRunArrays::ChangedArea(int Handle) const {
   return sum;
 }
 
-void TNodeRunArrays::WriteBack(std::vector<int32_t>* Written) {
+void TNodeRunArrays::WriteBack(std::vector<int32_t>* Written, std::vector<double>* Values) {
+  // Each node is written once: the lists get room for all of them first,
+  // and each entry is set in its place.
+  const std::size_t written = Written ? Written->size() : 0, valued = Values ? Values->size() : 0;
+  if (Written) Written->resize(written + FDirty.size());
+  if (Values) Values->resize(valued + FDirty.size());
+  std::size_t at = 0;
+  const auto note = [&](int32_t Outer, double Z) {
+    if (Written) (*Written)[written + at] = Outer;
+    if (Values) (*Values)[valued + at] = Z;
+    ++at;
+  };
   // Most nodes changed: the objects in list order (close together in
-  // memory), each node asked whether it changed.
+  // memory), each node asked whether it changed. The node states lie in
+  // the engine's order, a read far from the last each: fetched well ahead,
+  // and each object a little ahead for its write.
   if (FDirty.size() > FNodeIn.size() / 2) {
     const std::size_t nodes = FNodeIn.size();
+    constexpr std::size_t far = 4 * kAhead;
     for (std::size_t outer = 0; outer < nodes; ++outer) {
+      if (outer + far < nodes) Prefetch(&FNodes[static_cast<std::size_t>(FNodeIn[outer + far])]);
+      if (outer + 2 * kAhead < nodes) Prefetch(&FArrays.NodeObjects[outer + 2 * kAhead]->CoOrd);
       TNodeData& node = FNodes[static_cast<std::size_t>(FNodeIn[outer])];
       if (!node.Dirty) continue;
       FArrays.NodeObjects[outer]->CoOrd.z = node.Z;
       node.Dirty = false;
-      if (Written) Written->push_back(static_cast<int32_t>(outer));
+      note(static_cast<int32_t>(outer), node.Z);
     }
     FDirty.clear();
     return;
@@ -633,9 +649,10 @@ void TNodeRunArrays::WriteBack(std::vector<int32_t>* Written) {
       Prefetch(&FArrays.NodeObjects[static_cast<std::size_t>(FNodeOut[static_cast<std::size_t>(FDirty[i + kAhead])])]->CoOrd);
     const int32_t n = FDirty[i];
     const int32_t outer = FNodeOut[static_cast<std::size_t>(n)];
-    FArrays.NodeObjects[static_cast<std::size_t>(outer)]->CoOrd.z = FNodes[static_cast<std::size_t>(n)].Z;
+    const double z = FNodes[static_cast<std::size_t>(n)].Z;
+    FArrays.NodeObjects[static_cast<std::size_t>(outer)]->CoOrd.z = z;
     FNodes[static_cast<std::size_t>(n)].Dirty = false;
-    if (Written) Written->push_back(outer);
+    note(outer, z);
   }
   FDirty.clear();
 }
