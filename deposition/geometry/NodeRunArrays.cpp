@@ -626,7 +626,7 @@ void TNodeRunArrays::WriteBack(std::vector<int32_t>* Written, std::vector<double
     constexpr std::size_t far = 4 * kAhead;
     for (std::size_t outer = 0; outer < nodes; ++outer) {
       if (outer + far < nodes) Prefetch(&FNodes[static_cast<std::size_t>(FNodeIn[outer + far])]);
-      if (outer + 2 * kAhead < nodes) Prefetch(&FArrays.NodeObjects[outer + 2 * kAhead]->CoOrd);
+      if (outer + 2 * kAhead < nodes) Prefetch(&FArrays.NodeObjects[outer + 2 * kAhead]->CoOrd.z);
       TNodeData& node = FNodes[static_cast<std::size_t>(FNodeIn[outer])];
       if (!node.Dirty) continue;
       FArrays.NodeObjects[outer]->CoOrd.z = node.Z;
@@ -1696,7 +1696,9 @@ void TNodeRunArrays::Advance(TFront& F) {
 void TNodeRunArrays::ValidateNodes(TFront& F) {
   std::vector<int32_t>& nodes = F.Front->FrontNodes.Items;
   const TCoOrd centre = SourceCoOrd(F.Source);
-  if (!std::isfinite(centre.x) || !std::isfinite(centre.y)) {
+  // A source without a plan position, or a front of few edges: every node
+  // stays at the front (no offset is asked for).
+  if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || F.Front->Edges.size() < 4) {
     for (const int32_t n : nodes) Node(n).State = rsFront;
     return;
   }
@@ -1707,14 +1709,23 @@ void TNodeRunArrays::ValidateNodes(TFront& F) {
     const double dx = node.X - centre.x, dy = node.Y - centre.y;
     FSqrOffsets[i] = static_cast<float>(dx * dx + dy * dy);
   }
-  if (F.Front->Edges.size() < 4) {
-    for (const int32_t n : nodes) Node(n).State = rsFront;
-    return;
-  }
   double least = 0;
   if (count > 2) {
-    least = kInfinity;
-    for (const float offset : FSqrOffsets) least = std::min(least, static_cast<double>(offset));
+    // The least in four running minima, none waiting on another; a NaN
+    // offset is passed over, as std::min passes it over. An offset widened
+    // to double keeps its order, so the least float widened is the least.
+    constexpr float none = std::numeric_limits<float>::infinity();
+    float m0 = none, m1 = none, m2 = none, m3 = none;
+    const float* offsets = FSqrOffsets.data();
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+      m0 = std::min(m0, offsets[i]);
+      m1 = std::min(m1, offsets[i + 1]);
+      m2 = std::min(m2, offsets[i + 2]);
+      m3 = std::min(m3, offsets[i + 3]);
+    }
+    for (; i < count; ++i) m0 = std::min(m0, offsets[i]);
+    least = static_cast<double>(std::min(std::min(m0, m1), std::min(m2, m3)));
   }
   // A NaN offset fails the test and stays at the front.
   const double limit = 1.1 * least;

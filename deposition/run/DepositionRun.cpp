@@ -333,6 +333,13 @@ double TDepositionRun::RaiseArea() {
     // one pass over the corners with the bits at hand, the areas the
     // arrays keep read beside them.
     const std::vector<double>& areas = RunArrays->PlanAreas();
+    // Every node changed: every whole triangle counts, and one with a
+    // corner missing has no area there (adding its nought leaves the sum
+    // as it was).
+    if (ChangedCount == Lift.size()) {
+      for (int32_t t = 0; t < listed; ++t) sum += areas[static_cast<std::size_t>(t)];
+      return sum;
+    }
     for (int32_t t = 0; t < listed; ++t) {
       const std::array<int32_t, 3>& c = RunArrays->Corners[static_cast<std::size_t>(t)];
       const auto lit = [&](int32_t N) { return N >= 0 && bit(ChangedBits, static_cast<std::size_t>(N)); };
