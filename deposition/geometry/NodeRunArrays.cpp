@@ -633,6 +633,10 @@ void TNodeRunArrays::WriteBack(std::vector<int32_t>* Written, std::vector<double
       node.Dirty = false;
       note(static_cast<int32_t>(outer), node.Z);
     }
+    // The lists end at the last node written, whatever the list of
+    // changed nodes held.
+    if (Written) Written->resize(written + at);
+    if (Values) Values->resize(valued + at);
     FDirty.clear();
     return;
   }
