@@ -21,7 +21,7 @@
 #define VESK_ARRAYS_SPARE(Apply)                                                                              \
   Apply(X) Apply(Y) Apply(Z) Apply(NodeObjects) Apply(Corners) Apply(TriangleObjects) Apply(First) Apply(Triangles) \
   Apply(RunRoom.Marks) Apply(RunRoom.Raise) Apply(RunRoom.Pending) Apply(RunRoom.Written) Apply(RunRoom.Lifted)  \
-  Apply(RunRoom.Lift)                                                                                          \
+  Apply(RunRoom.Lift) Apply(RunRoom.Values)                                                                    \
   Apply(FForeign) Apply(FFiling) Apply(FPlanAreas)
 
 struct TDepositionArrays::TSpare {

@@ -94,7 +94,7 @@ class TDepositionArrays {
   struct TRunRoom {
     std::vector<uint8_t> Marks;
     std::vector<int32_t> Raise, Pending, Written, Lifted;
-    std::vector<double> Lift;
+    std::vector<double> Lift, Values;
   };
   TRunRoom RunRoom;
 

@@ -606,18 +606,38 @@ double TNodeRunArrays::ChangedArea(int Handle) const {
   return sum;
 }
 
-void TNodeRunArrays::WriteBack(std::vector<int32_t>* Written) {
+void TNodeRunArrays::WriteBack(std::vector<int32_t>* Written, std::vector<double>* Values) {
+  // Each node is written once: the lists get room for all of them first,
+  // and each entry is set in its place.
+  const std::size_t written = Written ? Written->size() : 0, valued = Values ? Values->size() : 0;
+  if (Written) Written->resize(written + FDirty.size());
+  if (Values) Values->resize(valued + FDirty.size());
+  std::size_t at = 0;
+  const auto note = [&](int32_t Outer, double Z) {
+    if (Written) (*Written)[written + at] = Outer;
+    if (Values) (*Values)[valued + at] = Z;
+    ++at;
+  };
   // Most nodes changed: the objects in list order (close together in
-  // memory), each node asked whether it changed.
+  // memory), each node asked whether it changed. The node states lie in
+  // the engine's order, a read far from the last each: fetched well ahead,
+  // and each object a little ahead for its write.
   if (FDirty.size() > FNodeIn.size() / 2) {
     const std::size_t nodes = FNodeIn.size();
+    constexpr std::size_t far = 4 * kAhead;
     for (std::size_t outer = 0; outer < nodes; ++outer) {
+      if (outer + far < nodes) Prefetch(&FNodes[static_cast<std::size_t>(FNodeIn[outer + far])]);
+      if (outer + 2 * kAhead < nodes) Prefetch(&FArrays.NodeObjects[outer + 2 * kAhead]->CoOrd.z);
       TNodeData& node = FNodes[static_cast<std::size_t>(FNodeIn[outer])];
       if (!node.Dirty) continue;
       FArrays.NodeObjects[outer]->CoOrd.z = node.Z;
       node.Dirty = false;
-      if (Written) Written->push_back(static_cast<int32_t>(outer));
+      note(static_cast<int32_t>(outer), node.Z);
     }
+    // The lists end at the last node written, whatever the list of
+    // changed nodes held.
+    if (Written) Written->resize(written + at);
+    if (Values) Values->resize(valued + at);
     FDirty.clear();
     return;
   }
@@ -634,9 +654,10 @@ void TNodeRunArrays::WriteBack(std::vector<int32_t>* Written) {
       Prefetch(&FArrays.NodeObjects[static_cast<std::size_t>(FNodeOut[static_cast<std::size_t>(FDirty[i + kAhead])])]->CoOrd);
     const int32_t n = FDirty[i];
     const int32_t outer = FNodeOut[static_cast<std::size_t>(n)];
-    FArrays.NodeObjects[static_cast<std::size_t>(outer)]->CoOrd.z = FNodes[static_cast<std::size_t>(n)].Z;
+    const double z = FNodes[static_cast<std::size_t>(n)].Z;
+    FArrays.NodeObjects[static_cast<std::size_t>(outer)]->CoOrd.z = z;
     FNodes[static_cast<std::size_t>(n)].Dirty = false;
-    if (Written) Written->push_back(outer);
+    note(outer, z);
   }
   FDirty.clear();
 }
@@ -1740,7 +1761,9 @@ void TNodeRunArrays::Advance(TFront& F) {
 void TNodeRunArrays::ValidateNodes(TFront& F) {
   std::vector<int32_t>& nodes = F.Front->FrontNodes.Items;
   const TCoOrd centre = SourceCoOrd(F.Source);
-  if (!std::isfinite(centre.x) || !std::isfinite(centre.y)) {
+  // A source without a plan position, or a front of few edges: every node
+  // stays at the front (no offset is asked for).
+  if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || F.Front->Edges.size() < 4) {
     for (const int32_t n : nodes) Node(n).State = rsFront;
     return;
   }
@@ -1751,14 +1774,23 @@ void TNodeRunArrays::ValidateNodes(TFront& F) {
     const double dx = node.X - centre.x, dy = node.Y - centre.y;
     FSqrOffsets[i] = static_cast<float>(dx * dx + dy * dy);
   }
-  if (F.Front->Edges.size() < 4) {
-    for (const int32_t n : nodes) Node(n).State = rsFront;
-    return;
-  }
   double least = 0;
   if (count > 2) {
-    least = kInfinity;
-    for (const float offset : FSqrOffsets) least = std::min(least, static_cast<double>(offset));
+    // The least in four running minima, none waiting on another; a NaN
+    // offset is passed over, as std::min passes it over. An offset widened
+    // to double keeps its order, so the least float widened is the least.
+    constexpr float none = std::numeric_limits<float>::infinity();
+    float m0 = none, m1 = none, m2 = none, m3 = none;
+    const float* offsets = FSqrOffsets.data();
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+      m0 = std::min(m0, offsets[i]);
+      m1 = std::min(m1, offsets[i + 1]);
+      m2 = std::min(m2, offsets[i + 2]);
+      m3 = std::min(m3, offsets[i + 3]);
+    }
+    for (; i < count; ++i) m0 = std::min(m0, offsets[i]);
+    least = static_cast<double>(std::min(std::min(m0, m1), std::min(m2, m3)));
   }
   // A NaN offset fails the test and stays at the front.
   const double limit = 1.1 * least;

@@ -101,8 +101,9 @@ class TNodeRunArrays {
   double SurfaceChange(int Handle, const std::function<bool(int32_t T)>& Valid) const;
   // Elevations changed since they were last written go to their node
   // objects; Written, when given, gets the numbers of the nodes written
-  // (in the order written, each once).
-  void WriteBack(std::vector<int32_t>* Written = nullptr);
+  // (in the order written, each once), and Values the elevations written,
+  // in the same order.
+  void WriteBack(std::vector<int32_t>* Written = nullptr, std::vector<double>* Values = nullptr);
 
   // --- One vector's deposition step (TDepositionNodeRun::Run)
 

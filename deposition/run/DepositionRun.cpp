@@ -134,7 +134,9 @@ void TDepositionRun::LoadArrays() {
   WriteScratch = std::move(RunArrays->RunRoom.Written);
   Lifted = std::move(RunArrays->RunRoom.Lifted);
   Lift = std::move(RunArrays->RunRoom.Lift);
+  WriteValues = std::move(RunArrays->RunRoom.Values);
   WriteScratch.clear();
+  WriteValues.clear();
   Lifted.clear();
   Lift.resize(static_cast<std::size_t>(RunArrays->NodeCount()));
   LiftBits.assign((static_cast<std::size_t>(RunArrays->NodeCount()) + 63) / 64, 0);
@@ -147,8 +149,15 @@ void TDepositionRun::LoadArrays() {
   RaiseTriangles.clear();
   RaisedPending.clear();
   RaisedWaiting = 0;
+  RaisedMarked = 0;
+  RaiseUnmarked = 0;
   RaiseTriangles.reserve(RunMarks.size());
   RaisedPending.reserve(RaisedListed());
+  // And for a write back of every node.
+  const auto nodes = static_cast<std::size_t>(RunArrays->NodeCount());
+  WriteScratch.reserve(nodes);
+  WriteValues.reserve(nodes);
+  Lifted.reserve(nodes);
   // The arrays' elevations are the objects' just read, and the engine's:
   // those it was given (SetElevation) wait for a write back that finds the
   // objects holding them already.
@@ -203,6 +212,7 @@ void TDepositionRun::GiveRunRoom() {
   room.Written = std::move(WriteScratch);
   room.Lifted = std::move(Lifted);
   room.Lift = std::move(Lift);
+  room.Values = std::move(WriteValues);
   RunMarks.clear();
   RaiseTriangles.clear();
   RaisedPending.clear();
@@ -210,6 +220,7 @@ void TDepositionRun::GiveRunRoom() {
   WriteScratch.clear();
   Lifted.clear();
   Lift.clear();
+  WriteValues.clear();
 }
 
 void TDepositionRun::ClearFront() {
@@ -219,8 +230,11 @@ void TDepositionRun::ClearFront() {
 void TDepositionRun::ClearRaise() {
   ElementsRaise->Clear(FlagRaise, FlagRaiseData);
   // A raise over much of the terrain (its triangles in the wave's order,
-  // far apart): the marks cleared in one pass in order.
-  if (RaiseTriangles.size() > RunMarks.size() / 8) {
+  // far apart): the marks cleared in one pass in order. None to clear
+  // while the list's triangles wait for theirs.
+  if (RaiseUnmarked > 0) {
+    RaiseUnmarked = 0;
+  } else if (RaiseTriangles.size() > RunMarks.size() / 8) {
     for (uint8_t& mark : RunMarks) mark &= static_cast<uint8_t>(~2u);
   } else {
     for (const int32_t t : RaiseTriangles) RunMarks[static_cast<std::size_t>(t)] &= static_cast<uint8_t>(~2u);
@@ -240,8 +254,9 @@ void TDepositionRun::WriteBack() {
   // it wrote.
   std::vector<int32_t>& written = Update && WrittenListed ? WrittenNodes : WriteScratch;
   const std::size_t from = written.size();
-  RunEngine->WriteBack(&written);
-  NoteWritten(std::span<const int32_t>(written).subspan(from));
+  WriteValues.clear();
+  RunEngine->WriteBack(&written, &WriteValues);
+  NoteWritten(std::span<const int32_t>(written).subspan(from), WriteValues);
   WriteScratch.clear();
   // Trials written again and again (a raise's target, a pond's volume)
   // name the same nodes: past one entry per node the list keeps each once,
@@ -257,19 +272,17 @@ void TDepositionRun::WriteBack() {
   }
 }
 
-void TDepositionRun::NoteWritten(std::span<const int32_t> Written) {
+void TDepositionRun::NoteWritten(std::span<const int32_t> Written, std::span<const double> Values) {
   std::vector<double>& z = RunArrays->Z;
-  const std::vector<TNode3D*>& objects = RunArrays->NodeObjects;
   const bool raising = Raising;
-  // Each node's object fetched well ahead (a write back over much of the
-  // terrain names them in list order, which is their order in memory, and
-  // each read waits on memory far from the caches).
-  constexpr std::size_t ahead = 24;
   const std::size_t count = Written.size();
+  // Room for every node not lifted yet (each is listed once), set in
+  // place.
+  std::size_t lifted = Lifted.size();
+  if (raising) Lifted.resize(lifted + std::min(count, Lift.size() - lifted));
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + ahead < count) __builtin_prefetch(&objects[static_cast<std::size_t>(Written[i + ahead])]->CoOrd);
     const auto n = static_cast<std::size_t>(Written[i]);
-    const double now = objects[n]->CoOrd.z;
+    const double now = Values[i];
     if (raising) {
       // The elevation at the raise's mark: the one before the node's first
       // write since. Whether it differs now (SameValue's tolerance) is
@@ -277,7 +290,7 @@ void TDepositionRun::NoteWritten(std::span<const int32_t> Written) {
       const uint64_t bit = uint64_t{1} << (n & 63);
       if (uint64_t& word = LiftBits[n >> 6]; !(word & bit)) {
         word |= bit;
-        Lifted.push_back(static_cast<int32_t>(n));
+        Lifted[lifted++] = static_cast<int32_t>(n);
         Lift[n] = z[n];
       }
       uint64_t& changed = ChangedBits[n >> 6];
@@ -291,6 +304,7 @@ void TDepositionRun::NoteWritten(std::span<const int32_t> Written) {
     }
     z[n] = now;
   }
+  if (raising) Lifted.resize(lifted);
 }
 
 double TDepositionRun::RaiseArea() {
@@ -319,6 +333,13 @@ double TDepositionRun::RaiseArea() {
     // one pass over the corners with the bits at hand, the areas the
     // arrays keep read beside them.
     const std::vector<double>& areas = RunArrays->PlanAreas();
+    // Every node changed: every whole triangle counts, and one with a
+    // corner missing has no area there (adding its nought leaves the sum
+    // as it was).
+    if (ChangedCount == Lift.size()) {
+      for (int32_t t = 0; t < listed; ++t) sum += areas[static_cast<std::size_t>(t)];
+      return sum;
+    }
     for (int32_t t = 0; t < listed; ++t) {
       const std::array<int32_t, 3>& c = RunArrays->Corners[static_cast<std::size_t>(t)];
       const auto lit = [&](int32_t N) { return N >= 0 && bit(ChangedBits, static_cast<std::size_t>(N)); };
@@ -729,27 +750,46 @@ void TDepositionRun::JoinRaise(const std::vector<int32_t>& Entered) {
   constexpr std::size_t ahead = 16;
   const std::size_t count = Entered.size();
   const std::size_t listed = RaisedListed();
-  // The raise's first node run (its list empty, no triangle marked): each
-  // of its triangles, entered once, joins in its order, the list copied
-  // whole.
-  const bool first = RaiseTriangles.empty();
-  if (first) RaiseTriangles.assign(Entered.begin(), Entered.end());
+  // The run's raised triangles, once each (nothing clears them while the
+  // run goes), are marked on the objects as the object lists mark them
+  // before a raise is written to a result file (MarkRaisedObjects). Past
+  // a share of the terrain they are found by their marks.
+  const auto raised = [&](int32_t T, uint8_t& Mark) {
+    if (Mark & 4) return;
+    Mark |= 4;
+    ++RaisedMarked;
+    if (++RaisedWaiting <= listed) RaisedPending.push_back(T);
+  };
+  // The raise's first node run (its list empty): each of its triangles,
+  // entered once, joins in its order, the list copied whole. Once every
+  // triangle is among the run's raised, their raise marks wait until
+  // another node run of the raise asks for them, and nothing else is
+  // asked of them.
+  if (RaiseTriangles.empty()) {
+    RaiseTriangles.assign(Entered.begin(), Entered.end());
+    if (RaisedMarked == RunMarks.size()) {
+      RaiseUnmarked = count;
+      return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + ahead < count) __builtin_prefetch(&RunMarks[static_cast<std::size_t>(Entered[i + ahead])], 1);
+      const int32_t t = Entered[i];
+      uint8_t& mark = RunMarks[static_cast<std::size_t>(t)];
+      mark |= 2;
+      raised(t, mark);
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < RaiseUnmarked; ++i) RunMarks[static_cast<std::size_t>(RaiseTriangles[i])] |= 2;
+  RaiseUnmarked = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (i + ahead < count) __builtin_prefetch(&RunMarks[static_cast<std::size_t>(Entered[i + ahead])], 1);
     const int32_t t = Entered[i];
     uint8_t& mark = RunMarks[static_cast<std::size_t>(t)];
-    if (!first) {
-      if (mark & 2) continue;
-      RaiseTriangles.push_back(t);
-    }
+    if (mark & 2) continue;
+    RaiseTriangles.push_back(t);
     mark |= 2;
-    // The run's raised triangles, once each (nothing clears them while the
-    // run goes), are marked on the objects as the object lists mark them
-    // before a raise is written to a result file (MarkRaisedObjects).
-    // Past a share of the terrain they are found by their marks.
-    if (mark & 4) continue;
-    mark |= 4;
-    if (++RaisedWaiting <= listed) RaisedPending.push_back(t);
+    raised(t, mark);
   }
 }
 

@@ -178,10 +178,10 @@ class TDepositionRun : public IDepositionRun {
   // The elevations the arrays changed go to the node objects, before
   // anything reads them there (ponds, views, the result file).
   void WriteBack();
-  // The nodes the arrays wrote back (their numbers): their elevations
-  // into the arrays', and those written first since the raise's mark
-  // noted with the elevation they had.
-  void NoteWritten(std::span<const int32_t> Written);
+  // The nodes the arrays wrote back (their numbers) and the elevations
+  // written: those into the arrays', and the nodes written first since the
+  // raise's mark noted with the elevation they had.
+  void NoteWritten(std::span<const int32_t> Written, std::span<const double> Values);
   // On the arrays, the plan area of the triangles the raise changed
   // (written back first).
   double RaiseArea();
@@ -268,6 +268,12 @@ class TDepositionRun : public IDepositionRun {
   // RaisedListed they are found by their marks).
   std::size_t RaisedWaiting = 0;
   std::size_t RaisedListed() const { return RunMarks.size() / 8; }
+  // The triangles marked raised in the run (bit 2), and how many of the
+  // raise's first triangles (RaiseTriangles) do not carry their raise
+  // mark (bit 1) yet: the first node run of a raise leaves it for a
+  // second to set, and when none comes nothing needs it.
+  std::size_t RaisedMarked = 0;
+  std::size_t RaiseUnmarked = 0;
   std::vector<uint8_t> RunMarks;
   // The nodes written since the raise's mark (Lifted, each once, a bit
   // each in LiftBits), their elevations then (Lift, by node number), and
@@ -282,6 +288,8 @@ class TDepositionRun : public IDepositionRun {
   // loaded, no raise run since).
   bool ArraysCurrent = false;
   std::vector<int32_t> WriteScratch;
+  // The elevations of a write back, beside the nodes written.
+  std::vector<double> WriteValues;
   // The raise area's triangles, a bit each (clear between raises).
   std::vector<uint64_t> AreaBits;
   // The raised triangles waiting in RaisedPending marked on their objects

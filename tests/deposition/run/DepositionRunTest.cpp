@@ -427,3 +427,54 @@ TEST_F(DepositionRun, APondVolumeTheBasinCannotHoldStandsAtItsCapacity) {
 }
 
 }  // namespace DepositionRunTest
+
+namespace DepositionRunTest {
+
+// A box with its walls brought down to the floor and a beach falling 2 %
+// from two vectors of one sequence: the first raise lifts every triangle of
+// the terrain, and each later raise's two node runs find all of them among
+// the run's raised already. The ponds half a metre below the vectors, on
+// the far corners and seeded on the raise's triangles, the raises and every
+// node come out as the run over the objects gives them, to the bit.
+TEST_F(DepositionRun, RaisesOverTheWholeTerrainRunOnTheArraysAsOnTheObjects) {
+  struct TOutcome {
+    std::vector<double> Raises, Nodes;
+    int Ponds = 0;
+  };
+  const auto run = [](bool OnObjects) {
+    THarness h;
+    h.OnObjects = OnObjects;
+    h.Box(0, 100, 10);
+    TListNodeSurface& nodes = *h.Surface->Nodes();
+    for (int i = 0; i < nodes.Count(); ++i) nodes.GetNode(i)->CoOrd.z = 0;
+    h.AddVector(30.3, 49.7);
+    h.AddVector(70.3, 49.7);
+    h.UseClimbs();
+    h.Record->Elevations = {0, 30};
+    h.Doc->Profiles->GetDataArray(0)->Slope = 0.02;
+    TDepositionPond& pond = *h.Doc->DepositionPond();
+    pond.SetGeneratePond(true);
+    pond.ElevationControl = pecMax;
+    pond.SetMinFreeboard(0.5);
+    pond.RaisePond.SetData(true, false, false, 1.0);
+    h.Run(drmAutomatic);
+    TOutcome outcome;
+    for (int i = 0; i < h.Results().Count(); ++i) {
+      const TRaiseFill* raise = h.Results().Raise(i);
+      outcome.Raises.insert(outcome.Raises.end(),
+                            {raise->TonnageCumulative(), raise->Area, raise->EndDate,
+                             raise->HasPondData() ? raise->PondVol() : -1.0});
+      if (raise->HasPondData()) ++outcome.Ponds;
+    }
+    for (int i = 0; i < nodes.Count(); ++i) outcome.Nodes.push_back(nodes.GetNode(i)->CoOrd.z);
+    return outcome;
+  };
+  const TOutcome objects = run(true), arrays = run(false);
+  ASSERT_EQ(objects.Raises.size(), 5u * 4);
+  EXPECT_EQ(objects.Ponds, 5);
+  EXPECT_EQ(arrays.Raises, objects.Raises);
+  EXPECT_EQ(arrays.Ponds, objects.Ponds);
+  EXPECT_EQ(arrays.Nodes, objects.Nodes);
+}
+
+}  // namespace DepositionRunTest
