@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <typeinfo>
 
 #include "core/Exceptions.h"
 #include "core/Stream.h"
@@ -59,7 +60,11 @@ void TEdgeDeposition::Renew(TDepositionType Type, TDepositionVectorData* Data, b
 }
 
 TDepositionNodeLine* TEdgeDeposition::GetDepositionNode(int Index) const {
-  return dynamic_cast<TDepositionNodeLine*>(GetNode(Index));
+  // Asked for every edge a limit search tries: a line's own nodes answer
+  // without the cast.
+  TNode3D* node = GetNode(Index);
+  if (node && typeid(*node) == typeid(TDepositionNodeLine)) return static_cast<TDepositionNodeLine*>(node);
+  return dynamic_cast<TDepositionNodeLine*>(node);
 }
 
 void TEdgeDeposition::SetDepositionNode(int Index, TDepositionNodeLine* Node) { SetNode(Index, Node); }
