@@ -497,9 +497,37 @@ void TDepositionLine::GetProperties(TValueListStrings& Editor) {
 
 // --- Sides and type
 
+namespace {
+// The line making its vectors on this thread, with its orientation found
+// once: the sides are asked for every vector, and the orientation is a
+// pass over the nodes, which stand still while the vectors are made.
+struct THeldOrientation {
+  const TDepositionLine* Line = nullptr;
+  TNodeOrientation Orientation = eoNone;
+};
+thread_local THeldOrientation HeldOrientation;
+
+class TScopedOrientation {
+ public:
+  explicit TScopedOrientation(const TDepositionLine& Line) : FPrevious(HeldOrientation) {
+    HeldOrientation = {&Line, Line.Orientation()};
+  }
+  ~TScopedOrientation() { HeldOrientation = FPrevious; }
+  TScopedOrientation(const TScopedOrientation&) = delete;
+  TScopedOrientation& operator=(const TScopedOrientation&) = delete;
+
+ private:
+  THeldOrientation FPrevious;
+};
+
+TNodeOrientation LineOrientation(const TDepositionLine& Line) {
+  return HeldOrientation.Line == &Line ? HeldOrientation.Orientation : Line.Orientation();
+}
+}  // namespace
+
 TWhichSide TDepositionLine::DepositionSide() const {
   if (!Closed() || Count() < 3) return FDepositionSide;
-  const TNodeOrientation orientation = Orientation();
+  const TNodeOrientation orientation = LineOrientation(*this);
   if (AutoDepositionSide) return orientation == eoAntiClockwise ? wsLeft : wsRight;
   if (FDepositionSide != wsLeft && FDepositionSide != wsRight) return wsOn;
   return orientation == eoAntiClockwise ? FDepositionSide : Swap(FDepositionSide);
@@ -509,7 +537,7 @@ TWhichSide TDepositionLine::VectorDirection() const {
   if (!Closed() || Count() < 3) return FVectorDirection;
   if (AutoVectorDirection) return DepositionSide();
   if (FVectorDirection == wsOn) return wsOn;
-  const TNodeOrientation orientation = Orientation();
+  const TNodeOrientation orientation = LineOrientation(*this);
   if ((FVectorDirection == wsLeft && orientation == eoAntiClockwise) ||
       (FVectorDirection == wsRight && orientation == eoClockwise))
     return wsLeft;
@@ -649,13 +677,13 @@ void TDepositionLine::GenerateDepositionEdgeList(TListElementSurface* Elements, 
   }
   if (reuse) {
     EdgeList->SetClosed(Closed());
-    EdgeList->SetOrientation(Orientation());
+    EdgeList->SetOrientation(LineOrientation(*this));
     for (int i = 0; i < edges; ++i)
       EdgeList->EdgeAt(i)->Renew(EdgeList->DepositionType(), EdgeList->VectorGenData, Elements != nullptr);
   } else {
     EdgeList->RemoveAll(nullptr);
     EdgeList->SetClosed(Closed());
-    EdgeList->SetOrientation(Orientation());
+    EdgeList->SetOrientation(LineOrientation(*this));
     // Past two nodes no pair comes twice: the edges go in without the
     // search for a held one.
     for (int i = 0; n >= 2 && i < n; ++i)
@@ -680,6 +708,7 @@ void TDepositionLine::GenerateDepositionVectors(TListElementSurface* Elements, c
 
 void TDepositionLine::RegenerateDepositionVectors(TListElementSurface* Elements, const TTwoDEdgeList* Boundary) {
   const TScopedTerrainRange range(Elements);
+  const TScopedOrientation orientation(*this);
   GenerateDepositionEdgeList(Elements, Boundary);
   // The edges stand from here on: the vectors and their limits search one
   // index of them.
@@ -687,7 +716,7 @@ void TDepositionLine::RegenerateDepositionVectors(TListElementSurface* Elements,
   EdgeList->Vectors = DepositionVectors;
   DepositionVectors->AssignVectors(
       EdgeList->GenerateVectors(VecParams ? VecParams->RaiseElevations : nullptr, Elements));
-  DepositionVectors->SetOrientation(Orientation());
+  DepositionVectors->SetOrientation(LineOrientation(*this));
   DepositionVectors->Closed = Closed();
   DepositionVectors->SetVectorLimits(EdgeList.get(), Elements);
   DepositionVectors->SetDepositionType(GetDepositionType());

@@ -144,7 +144,9 @@ void TDepositionVectorSlope::SetSurfaceMeeting(const TSideSlopeSurfaceIntersecti
   FCoOrd = NodeCoOrd = SurfaceCoOrd = Hit.CoOrd;
   SurfaceIntersect = Hit.IntersectSurface();
   TDepositionVector::SetMinElevation(static_cast<float>(Hit.CoOrd.z));
-  RecomputeStartChainage();
+  // The walk of this vector's template answers with the template's chainage
+  // at the point it ends on: the start chainage, not sought again.
+  StartChainage = FSideSlope ? Hit.Chainage : 0.0;
 }
 
 void TDepositionVectorSlope::TakeSurfaceIntersection(const TDepositionVectorSlope& Other) {

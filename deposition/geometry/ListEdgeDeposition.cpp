@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <typeinfo>
 
 #include "core/Exceptions.h"
 #include "core/Stream.h"
@@ -16,6 +17,7 @@
 #include "deposition/inputs/VectorSlope.h"
 #include "surface/ElementSurface.h"
 #include "surface/ListElementSurface.h"
+#include "surface/TriangleLocator.h"
 
 namespace ListEdgeDepositionText {
 
@@ -58,7 +60,11 @@ void TEdgeDeposition::Renew(TDepositionType Type, TDepositionVectorData* Data, b
 }
 
 TDepositionNodeLine* TEdgeDeposition::GetDepositionNode(int Index) const {
-  return dynamic_cast<TDepositionNodeLine*>(GetNode(Index));
+  // Asked for every edge a limit search tries: a line's own nodes answer
+  // without the cast.
+  TNode3D* node = GetNode(Index);
+  if (node && typeid(*node) == typeid(TDepositionNodeLine)) return static_cast<TDepositionNodeLine*>(node);
+  return dynamic_cast<TDepositionNodeLine*>(node);
 }
 
 void TEdgeDeposition::SetDepositionNode(int Index, TDepositionNodeLine* Node) { SetNode(Index, Node); }
@@ -215,7 +221,10 @@ std::unique_ptr<TDepositionVectorSlope> TEdgeDeposition::StartVector(TListRaiseE
   TElementSurface* T = nullptr;
   const bool repeat = SurfaceIntersect && n0->FSideSlope && n0->FSideSlope->Verify() &&
                       Corner[0]->RepeatsUnmetWalk(P, Corner[0]->Vector, n0->FSideSlope, T);
-  if (!repeat) T = P.IsNan() ? nullptr : Elements->GetElementCoOrd(P);
+  // P is where the corner's walk met the terrain: the triangle it met
+  // answers without the point index when it holds P inside.
+  if (!repeat) T = P.IsNan() ? nullptr : Corner[0]->MetElement(P, Elements);
+  if (!repeat && !T) T = P.IsNan() ? nullptr : Elements->GetElementCoOrd(P);
   if (!T) return nullptr;
   auto corner = std::make_unique<TVectorDepositionSlopeCorner>(
       EdgeList->DepositionSide(), EdgeList->VectorDirection(), vtVectorBoundary, P, Corner[0]->Vector,
@@ -301,6 +310,8 @@ void TEdgeCorner::Renew(TEdgeDeposition* AStartEdge, TEdgeDeposition* AEndEdge) 
   SetNode(0, nullptr);
   FWalkFrom = TCoOrd();
   FWalkElement = nullptr;
+  FMetElement = nullptr;
+  FMetStamp = 0;
   Marked = false;
   FStartEdge = AStartEdge;
   FEndEdge = AEndEdge;
@@ -365,16 +376,37 @@ void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASi
       v.TakeSurfaceIntersection(t);
       FWalkFrom = Twin->FWalkFrom;
       FWalkElement = Twin->FWalkElement;
+      FMetElement = Twin->FMetElement;
+      FMetStamp = Twin->FMetStamp;
       return;
     }
   }
   TElementSurface* element = Elements->GetElementCoOrd(Node->CoOrd);
   if (!element) return;
-  v.SetSurfaceIntersection(Node->CoOrd, element);
   if (ASideSlope && ASideSlope->Verify()) {
+    // The walk SetSurfaceIntersection makes, with the triangle it met kept.
+    const TSideSlopeSurfaceIntersection hit = ASideSlope->GetSurfaceIntersection(Node->CoOrd, v.Vector, element);
+    v.SetSurfaceMeeting(hit);
     FWalkFrom = Node->CoOrd;
     FWalkElement = element;
+    FMetElement = hit.Element;
+    FMetStamp = hit.Element ? Elements->ChangeStamp() : 0;
+  } else {
+    v.SetSurfaceIntersection(Node->CoOrd, element);
   }
+}
+
+TElementSurface* TEdgeCorner::MetElement(const TCoOrd& P, const TListElementSurface* Elements) const {
+  if (!FMetElement || !Elements || FMetStamp == 0 || FMetStamp != Elements->ChangeStamp()) return nullptr;
+  if (FMetElement->NodeCount() != 3) return nullptr;
+  TPlanTriangle corners;
+  for (int k = 0; k < 3; ++k) {
+    const TNode3D* node = FMetElement->GetNode(k);
+    if (!node) return nullptr;
+    corners.X[k] = node->CoOrd.x;
+    corners.Y[k] = node->CoOrd.y;
+  }
+  return PlanPointInTriangle(P, corners) == ieIn ? FMetElement : nullptr;
 }
 
 bool TEdgeCorner::RepeatsUnmetWalk(const TCoOrd& From, const TVector3& Direction, const TVectorSlope* Slope,

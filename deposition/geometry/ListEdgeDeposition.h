@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -143,6 +144,13 @@ class TEdgeCorner : public TTwoDEdge {
   // walk started in (the terrain holding From, as the terrain answers it).
   bool RepeatsUnmetWalk(const TCoOrd& From, const TVector3& Direction, const TVectorSlope* Slope,
                         TElementSurface*& Element) const;
+  // The triangle of Elements holding P (the corner's surface point) as the
+  // terrain's point index answers it, when the corner's walk met the
+  // terrain in a triangle that holds P inside by the terrain's own plan test
+  // (not on a side) and the terrain has not changed since: no other
+  // triangle of a terrain can hold P so. nullptr when that cannot be told
+  // without asking the index.
+  TElementSurface* MetElement(const TCoOrd& P, const TListElementSurface* Elements) const;
 
   // The plain slope vector that finds the surface point; owned.
   std::unique_ptr<TDepositionVectorSlope> DepositionVector;
@@ -160,6 +168,10 @@ class TEdgeCorner : public TTwoDEdge {
   // (nullptr: no walk of a valid template).
   TCoOrd FWalkFrom;
   TElementSurface* FWalkElement = nullptr;
+  // The triangle the walk met, and the terrain's change stamp then (0: no
+  // meeting kept).
+  TElementSurface* FMetElement = nullptr;
+  uint64_t FMetStamp = 0;
 };
 
 // Two consecutive active vectors of a slope list (not owned).

@@ -338,11 +338,20 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
     result.CoOrd = ACoOrd;
     return result;
   };
-  const double planLength = std::hypot(Vector.x, Vector.y);
+  // Whether the direction's plan length (as hypot gives it) is a number
+  // above 1e-12: the sum of squares tells at once unless it lies near that
+  // bound or near overflow (or is no number), where hypot is asked.
+  const auto movesInPlan = [&Vector] {
+    const double squares = Vector.x * Vector.x + Vector.y * Vector.y;
+    if (squares > 2e-24 && squares < 1e300) return true;
+    if (squares < 0.5e-24) return false;
+    const double planLength = std::hypot(Vector.x, Vector.y);
+    return planLength > 1e-12 && std::isfinite(planLength);
+  };
   // A template that does not climb period by period, or a direction that
   // does not move in plan, would walk for ever (or on NaN) without leaving
   // the surface.
-  if (!AElement || !Periodic() || !(planLength > 1e-12) || !std::isfinite(planLength)) return none();
+  if (!AElement || !Periodic() || !movesInPlan()) return none();
 
   const int n = Count();
   const TProfileIntersect start = Intersection(ACoOrd.z);

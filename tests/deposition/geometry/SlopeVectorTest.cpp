@@ -75,6 +75,29 @@ TEST(VectorsAlongString, WhereTheVectorsGo) {
   EXPECT_EQ(line.Vectors.SlopeVector(6)->Vector, TVector3(-1, 0, 0));
 }
 
+// A corner's start vector walks from the corner's surface point in the
+// triangle the corner's walk met there; once the terrain has been made
+// again that triangle is gone, and the point is located on the new terrain.
+TEST(VectorsAlongString, StartVectorsAfterTheTerrainWasMadeAgain) {
+  TLine line(-100, -100, 300, 300, 25);
+  line.Build({{0, 0}, {200, 0}, {200, 200}}, false);
+  line.Terrain.Elements().RemoveAll(nullptr);
+  line.Terrain.Grid(16, 16, 25, -100, -100, [](double, double) { return 110; });
+  const auto vectors = line.Edges->GenerateVectors(&line.Raises, &line.Terrain.Elements());
+  int corners = 0;
+  for (const auto& v : vectors) {
+    if (!dynamic_cast<const TVectorDepositionSlopeCorner*>(v.get())) continue;
+    ++corners;
+    // From (200, 0) at 100 the side climbs 1 in 2 along the bend's vector
+    // (-1, 1) to the new ground 10 higher, 20 along each edge's normal.
+    EXPECT_TRUE(v->SurfaceIntersect);
+    EXPECT_NEAR(v->SurfaceCoOrd.x, 180, 1e-6);
+    EXPECT_NEAR(v->SurfaceCoOrd.y, 20, 1e-6);
+    EXPECT_NEAR(v->SurfaceCoOrd.z, 110, 1e-9);
+  }
+  EXPECT_EQ(corners, 1);
+}
+
 TEST(EdgeCorner, BisectsTheBend) {
   TListNode3D nodes;
   TDepositionVectorData gen;
