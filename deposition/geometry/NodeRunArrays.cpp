@@ -1535,7 +1535,6 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
   // later generation, and no state changes while the generation is
   // walked): listed first, in the list's order, so that the fetches go to
   // them alone.
-  const int32_t source = F.Source;
   std::vector<int32_t>& items = FWalk;
   items.clear();
   for (const int32_t n : front.FrontNodes.Items)
@@ -1556,18 +1555,12 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
       for (const int32_t t : NodeTriangles(items[i + 2 * kStage]))
         if (t >= 0) Prefetch(&FTriangles[static_cast<std::size_t>(t)]);
     // The corners of a node's triangles: the ring beyond the front, which
-    // the wave reaches for the first time. A triangle this front entered
-    // already has its corners at the front or behind it (read already):
-    // only the others are fetched (the front's source is the highest yet;
-    // a wave asks its own mark).
+    // the wave reaches for the first time.
     if (i + kStage < count)
       for (const int32_t t : NodeTriangles(items[i + kStage]))
-        if (t >= 0) {
-          const TTriangleState& triangle = FTriangles[static_cast<std::size_t>(t)];
-          if (triangle.Run == FRun && (source == 0 ? (triangle.Marks & kWave) != 0 : triangle.Highest >= source)) continue;
-          for (const int32_t c : triangle.Corners)
+        if (t >= 0)
+          for (const int32_t c : FTriangles[static_cast<std::size_t>(t)].Corners)
             if (c >= 0) Prefetch(&Node(c));
-        }
     const int32_t n = items[i];
     FWalked[static_cast<std::size_t>(n)] = 1;
     const auto first = static_cast<std::size_t>(FFirst[static_cast<std::size_t>(n)]);
