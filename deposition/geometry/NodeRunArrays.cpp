@@ -874,14 +874,20 @@ bool TNodeRunArrays::Processed(int32_t T, int32_t S) const {
   if (triangle.Marks & kBarrier) return true;
   // An earlier Run's triangle: no source this Run has processed it.
   if (triangle.Run != FRun) return false;
-  if (triangle.First == S) return true;
+  return ProcessedThisRun(triangle, S);
+}
+
+inline bool TNodeRunArrays::ProcessedThisRun(const TTriangleState& Triangle, int32_t S) const {
+  // A barrier counts as processed by every source.
+  if (Triangle.Marks & kBarrier) return true;
+  if (Triangle.First == S) return true;
   // The discharge point's wave meets every triangle, many of them listed
   // by many rays before it: it asks its own mark.
-  if (S == 0) return (triangle.Marks & kWave) != 0;
+  if (S == 0) return (Triangle.Marks & kWave) != 0;
   // A ray asks of triangles ahead of its front, listed by the wave and by
   // rays before it: numbered after them all, it is not among them.
-  if (triangle.Highest < std::numeric_limits<int16_t>::max() && S > triangle.Highest) return false;
-  for (int32_t at = triangle.More; at >= 0; at = FProcessed[static_cast<std::size_t>(at)].Next)
+  if (Triangle.Highest < std::numeric_limits<int16_t>::max() && S > Triangle.Highest) return false;
+  for (int32_t at = Triangle.More; at >= 0; at = FProcessed[static_cast<std::size_t>(at)].Next)
     if (FProcessed[static_cast<std::size_t>(at)].Value == S) return true;
   return false;
 }
@@ -892,18 +898,19 @@ void TNodeRunArrays::SetProcessed(int32_t T, int32_t S) {
   AddProcessed(T, S);
 }
 
-inline void TNodeRunArrays::AddProcessed(int32_t T, int32_t S) {
-  TTriangleState& triangle = Current(T);
-  if (S == 0) triangle.Marks |= kWave;
+inline void TNodeRunArrays::AddProcessed(int32_t T, int32_t S) { AddProcessedThisRun(Current(T), S); }
+
+inline void TNodeRunArrays::AddProcessedThisRun(TTriangleState& Triangle, int32_t S) {
+  if (S == 0) Triangle.Marks |= kWave;
   const auto kept = static_cast<int16_t>(std::min<int32_t>(S, std::numeric_limits<int16_t>::max()));
-  if (triangle.Highest < kept) triangle.Highest = kept;
-  if (triangle.First < 0) {
-    triangle.First = S;
+  if (Triangle.Highest < kept) Triangle.Highest = kept;
+  if (Triangle.First < 0) {
+    Triangle.First = S;
     return;
   }
   const auto at = static_cast<int32_t>(FProcessed.size());
-  FProcessed.push_back({S, triangle.More});
-  triangle.More = at;
+  FProcessed.push_back({S, Triangle.More});
+  Triangle.More = at;
 }
 
 bool TNodeRunArrays::HasSecondary(int32_t N, int32_t S) const {
@@ -1646,19 +1653,42 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
 }
 
 void TNodeRunArrays::ProcessElement(TFront& F, int32_t N, int32_t T) {
-  Assess(T);
-  if (Processed(T, F.Source)) return;
-  SetElementProcessed(F, T);
-  const std::array<int32_t, 3> c = FTriangles[static_cast<std::size_t>(T)].Corners;
-  // The sides in turn, 0-1, 1-2, 2-0, each side's nodes taken by N first.
-  for (const auto [i, j] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 0}}) {
-    const int32_t a = c[static_cast<std::size_t>(i)];
-    const int32_t b = c[static_cast<std::size_t>(j)];
-    Node(a).Processor = N;
-    Node(b).Processor = N;
-    AddEdge(F, a, b, *F.Next);
+  // What Assess, Processed, SetElementProcessed and Enter do, on the one
+  // state line they all read (nothing between them moves it).
+  TTriangleState& triangle = Current(T);
+  if (!(triangle.Marks & kAssessed)) {
+    triangle.Marks |= kAssessed;
+    FAssessed.push_back(T);
   }
-  Enter(T);
+  const int32_t source = F.Source;
+  if (ProcessedThisRun(triangle, source)) return;
+  const std::array<int32_t, 3> c = triangle.Corners;
+  // TouchElement: a triangle no source entered yet brings its untouched
+  // corners.
+  if (triangle.First < 0)
+    for (const int32_t n : c)
+      if (Untouched(n)) FTouchedNodes.push_back(n);
+  AddProcessedThisRun(triangle, source);
+  ElementProcessed(F, T);
+  // The sides in turn, 0-1, 1-2, 2-0, each side's nodes taken by N first.
+  // Nothing a side does reads a node's processor or changes its state, so
+  // the processors are set at once and the states read once.
+  TNodeData& n0 = Node(c[0]);
+  TNodeData& n1 = Node(c[1]);
+  TNodeData& n2 = Node(c[2]);
+  n0.Processor = N;
+  n1.Processor = N;
+  n2.Processor = N;
+  const bool front0 = n0.State == rsFront, front1 = n1.State == rsFront, front2 = n2.State == rsFront;
+  TGeneration& next = *F.Next;
+  AddSide(F, c[0], c[1], front0 || front1, next);
+  AddSide(F, c[1], c[2], front1 || front2, next);
+  AddSide(F, c[2], c[0], front2 || front0, next);
+  ++FEnteredCalls;
+  if (!(triangle.Marks & kEntered)) {
+    triangle.Marks |= kEntered;
+    FEntered.push_back(T);
+  }
 }
 
 void TNodeRunArrays::SetElementProcessed(TFront& F, int32_t T) {
@@ -1680,12 +1710,24 @@ void TNodeRunArrays::ElementProcessed(TFront& F, int32_t T) {
 }
 
 void TNodeRunArrays::AddEdge(TFront& F, int32_t A, int32_t B, TGeneration& List) {
-  if (Node(A).State == rsFront || Node(B).State == rsFront) {
+  AddSide(F, A, B, Node(A).State == rsFront || Node(B).State == rsFront, List);
+}
+
+void TNodeRunArrays::AddSide(TFront& F, int32_t A, int32_t B, bool AtFront, TGeneration& List) {
+  if (AtFront) {
     ActivateNode(F, A);
     ActivateNode(F, B);
     return;
   }
-  switch (UpdateEdgeNodes(F, A, B, List.FrontNodes)) {
+  // A wave's side (UpdateEdgeNodes without a ray's line) inline.
+  int accepted;
+  if (!F.RayActive) {
+    accepted = UpdateNode(F, A, List.FrontNodes) ? 1 : 0;
+    if (UpdateNode(F, B, List.FrontNodes)) ++accepted;
+  } else {
+    accepted = UpdateEdgeNodes(F, A, B, List.FrontNodes);
+  }
+  switch (accepted) {
     case 0:
       AddOuterEdge(List.Outer, ctBoundary, A, B);
       break;

@@ -337,9 +337,9 @@ class TNodeRunArrays {
   void FreeFront(TFront* Front);
   uint32_t NewListId();
   void OpenList(TNodeList& List);
-  bool AddNode(TNodeList& List, int32_t N);
+  [[gnu::always_inline]] inline bool AddNode(TNodeList& List, int32_t N);
   void RemoveNode(TNodeList& List, int32_t N);
-  int32_t NewEdge(int32_t A, int32_t B);
+  [[gnu::always_inline]] inline int32_t NewEdge(int32_t A, int32_t B);
   void FreeEdge(int32_t E);
   int32_t Companion(int32_t E, int32_t N) const;
   void AddOuterEdge(std::vector<TOuterEdge>& List, TConnectionType Type, int32_t A, int32_t B);
@@ -401,14 +401,23 @@ class TNodeRunArrays {
   void EndExpansion(TFront& F);
   void SetRootNode(TFront& F, int32_t N);
   void SetSeedElement(TFront& F, int32_t T);
-  void WalkGeneration(TFront& F);
+  // Not inlined into the run: the walk has the compiler's room for inlining
+  // its steps to itself.
+  [[gnu::noinline]] void WalkGeneration(TFront& F);
   void ProcessElement(TFront& F, int32_t N, int32_t T);
   void SetElementProcessed(TFront& F, int32_t T);
   void ElementProcessed(TFront& F, int32_t T);
-  // Inlined into the walk, which calls it three times a triangle entered.
   [[gnu::always_inline]] inline void AddEdge(TFront& F, int32_t A, int32_t B, TGeneration& List);
-  void ActivateNode(TFront& F, int32_t N);
-  bool UpdateNode(TFront& F, int32_t N, TNodeList& Nodes);
+  // wave
+  // AddEdge with whether A or B is at the front known. Inlined into the
+  // walk, which calls it three times a triangle entered.
+  [[gnu::always_inline]] inline void AddSide(TFront& F, int32_t A, int32_t B, bool AtFront, TGeneration& List);
+  // Processed and AddProcessed on a state of this Run.
+  [[gnu::always_inline]] inline bool ProcessedThisRun(const TTriangleState& Triangle, int32_t S) const;
+  [[gnu::always_inline]] inline void AddProcessedThisRun(TTriangleState& Triangle, int32_t S);
+  // end wave
+  [[gnu::always_inline]] inline void ActivateNode(TFront& F, int32_t N);
+  [[gnu::always_inline]] inline bool UpdateNode(TFront& F, int32_t N, TNodeList& Nodes);
   int UpdateEdgeNodes(TFront& F, int32_t A, int32_t B, TNodeList& Nodes);
   void Advance(TFront& F);
   void ValidateNodes(TFront& F);
