@@ -1658,7 +1658,9 @@ void TNodeRunArrays::ProcessElement(TFront& F, int32_t N, int32_t T) {
   TTriangleState& triangle = Current(T);
   if (!(triangle.Marks & kAssessed)) {
     triangle.Marks |= kAssessed;
+    if (FAssessed.empty()) FAssessedCorners.clear();
     FAssessed.push_back(T);
+    FAssessedCorners.push_back(triangle.Corners);
   }
   const int32_t source = F.Source;
   if (ProcessedThisRun(triangle, source)) return;
