@@ -1633,9 +1633,15 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
       const auto first = static_cast<std::size_t>(FFirst[static_cast<std::size_t>(ahead)]);
       Prefetch(&FNodeTriangles[first]);
     }
+    // A triangle state (24 bytes) straddles two cache lines one time in
+    // three: the lines of its first and last bytes are both fetched.
     if (i + 2 * kStage < count)
       for (const int32_t t : NodeTriangles(items[i + 2 * kStage]))
-        if (t >= 0) Prefetch(&FTriangles[static_cast<std::size_t>(t)]);
+        if (t >= 0) {
+          const TTriangleState* triangle = &FTriangles[static_cast<std::size_t>(t)];
+          Prefetch(triangle);
+          Prefetch(reinterpret_cast<const char*>(triangle + 1) - 1);
+        }
     // The corners of a node's triangles: the ring beyond the front, which
     // the wave reaches for the first time.
     if (i + kStage < count)
