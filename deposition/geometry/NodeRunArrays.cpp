@@ -838,11 +838,21 @@ void TNodeRunArrays::RemoveNode(TNodeList& List, int32_t N) {
 int32_t TNodeRunArrays::NewEdge(int32_t A, int32_t B) {
   // Edges are never numbered again within a beach run, so an edge once
   // handed away never matches one a list holds.
-  const auto e = static_cast<int32_t>(FEdges.size());
-  FEdges.push_back({A, B});
+  if (FEdgeCount == FEdges.size()) [[unlikely]]
+    GrowEdges();
+  const auto e = static_cast<int32_t>(FEdgeCount);
+  FEdges[FEdgeCount++] = {A, B};
   ++Node(A).EdgeConnections;
   ++Node(B).EdgeConnections;
   return e;
+}
+
+void TNodeRunArrays::GrowEdges() {
+  // Doubling, up to the room kept first (grown in place there).
+  const std::size_t size = FEdges.size(), room = FEdges.capacity();
+  std::size_t grown = std::max<std::size_t>(1024, 2 * size);
+  if (size < room && grown > room) grown = room;
+  FEdges.resize(grown);
 }
 
 void TNodeRunArrays::FreeEdge(int32_t E) {
@@ -981,7 +991,7 @@ void TNodeRunArrays::ResetRunData() {
   FTouchedOuter.clear();
   FProcessed.clear();
   FSecondary.clear();
-  FEdges.clear();
+  FEdgeCount = 0;
   FSources.clear();
 }
 

@@ -457,6 +457,12 @@ class TNodeRunArrays {
   std::vector<int32_t> FWalk;
   std::vector<TSource> FSources;
   std::vector<std::array<int32_t, 2>> FEdges;
+  // wave
+  // The edges given this beach run: FEdges is their room (its size), grown
+  // out of the walk, so that a new edge is a store.
+  std::size_t FEdgeCount = 0;
+  [[gnu::noinline]] void GrowEdges();
+  // end wave
   struct TChange {
     int32_t Node;
     double Elevation;
