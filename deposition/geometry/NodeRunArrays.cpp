@@ -640,16 +640,18 @@ double TNodeRunArrays::ChangedArea(int Handle) const {
 }
 
 void TNodeRunArrays::WriteBack(std::vector<int32_t>* Written, std::vector<double>* Values) {
-  // Each node is written once: the lists get room for all of them first,
-  // and each entry is set in its place.
-  const std::size_t written = Written ? Written->size() : 0, valued = Values ? Values->size() : 0;
-  if (Written) Written->resize(written + FDirty.size());
-  if (Values) Values->resize(valued + FDirty.size());
-  std::size_t at = 0;
+  // Each node is written once: the lists get room for all of them first
+  // (growing as a resize would, but not zeroed), and each entry is added.
+  const auto room = [this](auto* List) {
+    if (!List) return;
+    const std::size_t needed = List->size() + FDirty.size();
+    if (needed > List->capacity()) List->reserve(std::max(needed, 2 * List->capacity()));
+  };
+  room(Written);
+  room(Values);
   const auto note = [&](int32_t Outer, double Z) {
-    if (Written) (*Written)[written + at] = Outer;
-    if (Values) (*Values)[valued + at] = Z;
-    ++at;
+    if (Written) Written->push_back(Outer);
+    if (Values) Values->push_back(Z);
   };
   // Most nodes changed: the objects in list order (close together in
   // memory), each node asked whether it changed. The node states lie in
@@ -667,10 +669,6 @@ void TNodeRunArrays::WriteBack(std::vector<int32_t>* Written, std::vector<double
       node.Dirty = false;
       note(static_cast<int32_t>(outer), node.Z);
     }
-    // The lists end at the last node written, whatever the list of
-    // changed nodes held.
-    if (Written) Written->resize(written + at);
-    if (Values) Values->resize(valued + at);
     FDirty.clear();
     return;
   }
