@@ -299,19 +299,35 @@ TNodeRunArrays::TNodeRunArrays(TDepositionArrays& AArrays) : FArrays(AArrays) {
   Renumber();
   // The node and triangle states are written once each, whole (made
   // default and then overwritten, they would be written twice).
+  // Both read the arrays in the order of the renumbering, scattered over
+  // them: each item is fetched a sweep ahead.
+  const int32_t* nodeOut = FNodeOut.data();
+  const int32_t* nodeIn = FNodeIn.data();
+  const double* x = FArrays.X.data();
+  const double* y = FArrays.Y.data();
+  const double* z = FArrays.Z.data();
   reserve(FNodes, nodes);
   for (std::size_t n = 0; n < nodes; ++n) {
-    const auto outer = static_cast<std::size_t>(FNodeOut[n]);
+    if (n + kSweep < nodes) {
+      const auto ahead = static_cast<std::size_t>(nodeOut[n + kSweep]);
+      __builtin_prefetch(x + ahead);
+      __builtin_prefetch(y + ahead);
+      __builtin_prefetch(z + ahead);
+    }
+    const auto outer = static_cast<std::size_t>(nodeOut[n]);
     TNodeData& node = FNodes.emplace_back();
-    node.X = FArrays.X[outer];
-    node.Y = FArrays.Y[outer];
-    node.Z = node.RunElevation = FArrays.Z[outer];
+    node.X = x[outer];
+    node.Y = y[outer];
+    node.Z = node.RunElevation = z[outer];
   }
+  const int32_t* triangleOut = FTriangleOut.data();
+  const std::array<int32_t, 3>* outerCorners = FArrays.Corners.data();
   reserve(FTriangles, triangles);
   for (std::size_t t = 0; t < triangles; ++t) {
+    if (t + kSweep < triangles) __builtin_prefetch(outerCorners + triangleOut[t + kSweep]);
     std::array<int32_t, 3>& corners = FTriangles.emplace_back().Corners;
-    const std::array<int32_t, 3>& outer = FArrays.Corners[static_cast<std::size_t>(FTriangleOut[t])];
-    for (std::size_t k = 0; k < 3; ++k) corners[k] = outer[k] >= 0 ? NodeIn(outer[k]) : -1;
+    const std::array<int32_t, 3>& outer = outerCorners[static_cast<std::size_t>(triangleOut[t])];
+    for (std::size_t k = 0; k < 3; ++k) corners[k] = outer[k] >= 0 ? nodeIn[static_cast<std::size_t>(outer[k])] : -1;
   }
   reserve(FJournalAt, nodes);
   FJournalAt.assign(nodes, -1);
@@ -381,14 +397,31 @@ void TNodeRunArrays::Renumber() {
   }
   SortByKey(FTriangleIn, nodes + 1, FFirst, FTriangleOut);
   for (std::size_t t = 0; t < triangles; ++t) FTriangleIn[static_cast<std::size_t>(FTriangleOut[t])] = static_cast<int32_t>(t);
-  // Each node's triangles in the order of its links.
+  // Each node's triangles in the order of its links: the nodes' lists are
+  // read in the new order, scattered over the arrays, so each node's start
+  // is fetched a sweep ahead and its list half a sweep ahead.
   FFirst.resize(nodes + 1);
   ResizeOnHugePages(FNodeTriangles, FArrays.Triangles.size());
+  const int32_t* nodeOut = FNodeOut.data();
+  const int32_t* triangleIn = FTriangleIn.data();
+  const int32_t* outerFirst = FArrays.First.data();
+  const int32_t* outerTriangles = FArrays.Triangles.data();
+  int32_t* first = FFirst.data();
+  int32_t* filed = FNodeTriangles.data();
   std::size_t at = 0;
-  FFirst[0] = 0;
+  first[0] = 0;
   for (std::size_t n = 0; n < nodes; ++n) {
-    for (const int32_t t : FArrays.NodeTriangles(FNodeOut[n])) FNodeTriangles[at++] = t >= 0 ? TriangleIn(t) : -1;
-    FFirst[n + 1] = static_cast<int32_t>(at);
+    if (n + kSweep < nodes) {
+      const auto ahead = static_cast<std::size_t>(nodeOut[n + kSweep]);
+      __builtin_prefetch(outerFirst + ahead);
+      __builtin_prefetch(outerTriangles + outerFirst[nodeOut[n + kSweep / 2]]);
+    }
+    const auto outer = static_cast<std::size_t>(nodeOut[n]);
+    for (int32_t k = outerFirst[outer]; k < outerFirst[outer + 1]; ++k) {
+      const int32_t t = outerTriangles[k];
+      filed[at++] = t >= 0 ? triangleIn[static_cast<std::size_t>(t)] : -1;
+    }
+    first[n + 1] = static_cast<int32_t>(at);
   }
 }
 
@@ -607,16 +640,18 @@ double TNodeRunArrays::ChangedArea(int Handle) const {
 }
 
 void TNodeRunArrays::WriteBack(std::vector<int32_t>* Written, std::vector<double>* Values) {
-  // Each node is written once: the lists get room for all of them first,
-  // and each entry is set in its place.
-  const std::size_t written = Written ? Written->size() : 0, valued = Values ? Values->size() : 0;
-  if (Written) Written->resize(written + FDirty.size());
-  if (Values) Values->resize(valued + FDirty.size());
-  std::size_t at = 0;
+  // Each node is written once: the lists get room for all of them first
+  // (growing as a resize would, but not zeroed), and each entry is added.
+  const auto room = [this](auto* List) {
+    if (!List) return;
+    const std::size_t needed = List->size() + FDirty.size();
+    if (needed > List->capacity()) List->reserve(std::max(needed, 2 * List->capacity()));
+  };
+  room(Written);
+  room(Values);
   const auto note = [&](int32_t Outer, double Z) {
-    if (Written) (*Written)[written + at] = Outer;
-    if (Values) (*Values)[valued + at] = Z;
-    ++at;
+    if (Written) Written->push_back(Outer);
+    if (Values) Values->push_back(Z);
   };
   // Most nodes changed: the objects in list order (close together in
   // memory), each node asked whether it changed. The node states lie in
@@ -634,10 +669,6 @@ void TNodeRunArrays::WriteBack(std::vector<int32_t>* Written, std::vector<double
       node.Dirty = false;
       note(static_cast<int32_t>(outer), node.Z);
     }
-    // The lists end at the last node written, whatever the list of
-    // changed nodes held.
-    if (Written) Written->resize(written + at);
-    if (Values) Values->resize(valued + at);
     FDirty.clear();
     return;
   }

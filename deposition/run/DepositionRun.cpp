@@ -276,10 +276,12 @@ void TDepositionRun::NoteWritten(std::span<const int32_t> Written, std::span<con
   std::vector<double>& z = RunArrays->Z;
   const bool raising = Raising;
   const std::size_t count = Written.size();
-  // Room for every node not lifted yet (each is listed once), set in
-  // place.
-  std::size_t lifted = Lifted.size();
-  if (raising) Lifted.resize(lifted + std::min(count, Lift.size() - lifted));
+  // Room for every node not lifted yet (each is listed once), growing as
+  // a resize would but not zeroed.
+  if (raising) {
+    const std::size_t needed = Lifted.size() + std::min(count, Lift.size() - Lifted.size());
+    if (needed > Lifted.capacity()) Lifted.reserve(std::max(needed, 2 * Lifted.capacity()));
+  }
   for (std::size_t i = 0; i < count; ++i) {
     const auto n = static_cast<std::size_t>(Written[i]);
     const double now = Values[i];
@@ -290,7 +292,7 @@ void TDepositionRun::NoteWritten(std::span<const int32_t> Written, std::span<con
       const uint64_t bit = uint64_t{1} << (n & 63);
       if (uint64_t& word = LiftBits[n >> 6]; !(word & bit)) {
         word |= bit;
-        Lifted[lifted++] = static_cast<int32_t>(n);
+        Lifted.push_back(static_cast<int32_t>(n));
         Lift[n] = z[n];
       }
       uint64_t& changed = ChangedBits[n >> 6];
@@ -304,7 +306,6 @@ void TDepositionRun::NoteWritten(std::span<const int32_t> Written, std::span<con
     }
     z[n] = now;
   }
-  if (raising) Lifted.resize(lifted);
 }
 
 double TDepositionRun::RaiseArea() {
