@@ -16,18 +16,32 @@ TProfileLinear* TComplexProfile::Slot(int Index) const {
 }
 
 float TComplexProfile::BeachElevation(float Chainage, float BeachHeadElevation) const {
-  return BeachFall(BeachHeadElevation).Elevation(Chainage);
+  float e = BeachHeadElevation;
+  double c = Chainage;
+  const int slots = std::min(ProfileCount(), SlotCount);
+  for (int i = 0; i < slots; ++i) {
+    const TProfileLinear* profile = Profiles[static_cast<size_t>(i)];
+    if (!profile) continue;
+    // A zone takes part when the beach reaches it above its minimum: the
+    // elevation reached so far is what counts, as in GetBeachData. (Testing
+    // the head instead lets a zone whose minimum lies above the elevation
+    // reached lift the beach back up to that minimum.)
+    const double minimum = profile->ProfileMinElevation();
+    if (!(minimum < e)) continue;
+    const double length = profile->MaxLength(e);
+    if (std::isnan(length)) return std::numeric_limits<float>::quiet_NaN();
+    if (length > c) return static_cast<float>(e - profile->Fall(c));
+    c -= length;
+    e = static_cast<float>(minimum);
+  }
+  return e;
 }
 
 double TBeachFall::FallOf(const TProfileLinear& Profile, double Chainage) { return Profile.Fall(Chainage); }
 
 TBeachFall TComplexProfile::BeachFall(float BeachHeadElevation) const {
-  // The zones the beach goes through from its head. A zone takes part when
-  // the beach reaches it above its minimum: the elevation reached so far is
-  // what counts, as in GetBeachData. (Testing the head instead lets a zone
-  // whose minimum lies above the elevation reached lift the beach back up to
-  // that minimum.) A zone that cannot give its length ends the walk (NaN
-  // from there).
+  // BeachElevation's walk with what does not depend on the chainage taken
+  // out: a zone that cannot give its length ends the walk (NaN from there).
   TBeachFall fall;
   fall.FHead = BeachHeadElevation;
   float e = BeachHeadElevation;

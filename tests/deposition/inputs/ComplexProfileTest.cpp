@@ -121,25 +121,7 @@ TEST(ComplexProfile, BadZonesGiveNaNOrMinusInfinity) {
 // does, to the bit (NaN for NaN), for every kind of zone: linear, a
 // sub-aerial zone the pond leaves out, one that cannot give its length, a
 // master shape on its zone record and one falling linearly while forced.
-TEST(ComplexProfile, BeachFallAnswersAsAWalkOverTheZoneProfiles) {
-  // The beach below Head at Chainage asked of each zone profile in turn
-  // through its own Fall: a zone takes part when the elevation reached so
-  // far stands above its minimum.
-  const auto walk = [](const TComplexProfile& Chain, float Chainage, float Head) {
-    float e = Head;
-    double c = Chainage;
-    for (const TProfileLinear* profile : Chain.Profiles) {
-      if (!profile) continue;
-      const double minimum = profile->ProfileMinElevation();
-      if (!(minimum < e)) continue;
-      const double length = profile->MaxLength(e);
-      if (std::isnan(length)) return std::numeric_limits<float>::quiet_NaN();
-      if (length > c) return static_cast<float>(e - profile->Fall(c));
-      c -= length;
-      e = static_cast<float>(minimum);
-    }
-    return e;
-  };
+TEST(ComplexProfile, BeachFallAnswersAsBeachElevation) {
   const auto same = [](float A, float B) {
     return std::isnan(A) ? std::isnan(B) : std::bit_cast<uint32_t>(A) == std::bit_cast<uint32_t>(B);
   };
@@ -182,9 +164,9 @@ TEST(ComplexProfile, BeachFallAnswersAsAWalkOverTheZoneProfiles) {
     for (const float head : heads) {
       const TBeachFall fall = zones.Chain.BeachFall(head);
       for (const float chainage : chainages)
-        EXPECT_TRUE(same(fall.Elevation(chainage), walk(zones.Chain, chainage, head)))
+        EXPECT_TRUE(same(fall.Elevation(chainage), zones.Chain.BeachElevation(chainage, head)))
             << c.Name << ", head " << head << ", chainage " << chainage << ": " << fall.Elevation(chainage) << " beside "
-            << walk(zones.Chain, chainage, head);
+            << zones.Chain.BeachElevation(chainage, head);
     }
   }
   // Without a complex profile: NaN everywhere.
