@@ -222,6 +222,9 @@ struct TNodeRunArrays::TFront {
   int32_t ParentSource = -1;
   std::vector<TBarrier*> Barriers;
   TPiece* Expansion = nullptr;
+  // The ray's number among the rays this engine made (1 on; NewRay), which
+  // names it in FRaiseMisses.
+  uint32_t Number = 0;
 };
 
 // --- Construction and what the caller sets
@@ -1556,6 +1559,12 @@ TNodeRunArrays::TFront* TNodeRunArrays::NewRay(TWhichSide Side, TPiece& Piece, T
   if (Side == wsOn) ++FRays.NoSide;
   TFront* ray = NewFront(source, &Parent);
   ray->IsRay = true;
+  if (FRayNumber == kLastRayNumber) {
+    // The numbers wrapped: no miss may name a ray numbered again.
+    std::fill(FRaiseMisses.begin(), FRaiseMisses.end(), TRaiseMiss{});
+    FRayNumber = 0;
+  }
+  ray->Number = ++FRayNumber;
   ray->ParentSource = Parent.Source;
   ray->RayActive = Side != wsOn;
   ray->ValidSide = Side;
@@ -1807,15 +1816,38 @@ int TNodeRunArrays::UpdateEdgeNodes(TFront& F, int32_t A, int32_t B, TNodeList& 
     if (UpdateNode(F, B, Nodes)) ++accepted;
     return accepted;
   }
-  const TCoOrd start = SourceCoOrd(F.ParentSource), end = SourceCoOrd(F.Source);
+  // Each node's side of the ray's line as SideOf answers it.
+  const TSource& start = FSources[static_cast<std::size_t>(F.ParentSource)];
+  const TSource& end = FSources[static_cast<std::size_t>(F.Source)];
+  const double startX = start.X, startY = start.Y;
+  const double dx = end.X - startX, dy = end.Y - startY;
   const auto valid = [&](int32_t N) {
-    const TWhichSide side = SideOf(NodeCoOrd(N), start, end);
+    const TNodeData& node = Node(N);
+    const double cross = (node.Y - startY) * dx - (node.X - startX) * dy;
+    const TWhichSide side = std::fabs(cross) <= kOnLine ? wsOn : cross > 0 ? wsLeft : wsRight;
     return side == F.ValidSide || side == wsOn;
   };
   const bool valid1 = valid(A), valid2 = valid(B);
   if (!valid1 && !valid2) return -1;
-  const auto updateSide = [&](bool SideValid, int32_t N) {
-    return (SideValid ? UpdateNode(F, N, Nodes) : UpdateNode(*F.Parent, N, Nodes)) ? 1 : 0;
+  // UpdateNode by the ray's source on its side, by its parent's across the
+  // line. A source that could not raise a node never can while the beach
+  // runs (elevations only rise in it): the ray remembers its last misses,
+  // and a node at the edge of its reach, asked again from each triangle
+  // around it, is not worked out again.
+  if (FRaiseMisses.empty()) FRaiseMisses.resize(std::size_t{1} << kMarkBits);
+  const auto updateSide = [&](bool SideValid, int32_t N) __attribute__((always_inline)) {
+    const int32_t source = SideValid ? F.Source : F.Parent->Source;
+    if (Node(N).Source != source) {
+      TRaiseMiss& miss = FRaiseMisses[MarkSlot(N)];
+      const uint32_t key = 2 * F.Number + (SideValid ? 0 : 1);
+      if (miss.Node == N && miss.Key == key) return 0;
+      if (!RaiseNode(source, N)) {
+        miss = {N, key};
+        return 0;
+      }
+    }
+    AddNode(Nodes, N);
+    return 1;
   };
   const int accepted1 = updateSide(valid1, A);
   const int accepted2 = updateSide(valid2, B);

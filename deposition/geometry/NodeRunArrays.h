@@ -554,4 +554,18 @@ class TNodeRunArrays {
   std::vector<TSideMark> FSideMarks;
   std::vector<TJudged> FJudgedFor;
   uint32_t FBarrierId = 0;
+
+  // barriers
+  // A ray's source (Key 2 Number) or its parent's (2 Number + 1) could not
+  // raise node Node (UpdateEdgeNodes): the latest miss in each node's slot
+  // (MarkSlot), made on the first ray that needs them. A miss lost to
+  // another node costs working the node out again.
+  struct TRaiseMiss {
+    int32_t Node = -1;
+    uint32_t Key = 0;
+  };
+  std::vector<TRaiseMiss> FRaiseMisses;
+  // The last ray number given (TFront::Number); a key holds twice it.
+  uint32_t FRayNumber = 0;
+  static constexpr uint32_t kLastRayNumber = (1u << 31) - 1;
 };
