@@ -2005,6 +2005,9 @@ void TNodeRunArrays::SpreadBarrier(TBarrier& Barrier, int32_t T) {
         TSideMark& near = mark(m);
         if (near.Went & kAround) continue;
         near.Went |= kAround;
+        // Every triangle around a node across the line has that node for a
+        // corner, so none of them is on the barrier's side.
+        if (near.Side != Barrier.Side && near.Side != wsOn) continue;
         for (const int32_t t2 : NodeTriangles(m)) {
           if (t2 < 0) continue;
           TJudged& judged = FJudgedFor[MarkSlot(t2)];
