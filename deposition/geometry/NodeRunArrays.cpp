@@ -1047,7 +1047,7 @@ inline double TNodeRunArrays::BeachElevation(double Chainage, double BeachHead) 
   return FMaterial->BeachElevation(static_cast<float>(Chainage), head);
 }
 
-bool TNodeRunArrays::RaiseNode(int32_t S, int32_t N) {
+inline bool TNodeRunArrays::RaiseNode(int32_t S, int32_t N) {
   TNodeData& node = Node(N);
   if (!FMaterial) return false;
   const TSource& source = FSources[static_cast<std::size_t>(S)];

@@ -415,8 +415,9 @@ class TNodeRunArrays {
   [[gnu::always_inline]] bool UpdateNodeRunData(int32_t S, int32_t N) {
     return Node(N).Source == S || RaiseNode(S, N);
   }
-  // The same for a node S has not raised.
-  bool RaiseNode(int32_t S, int32_t N);
+  // The same for a node S has not raised. Inlined into the walk: a call
+  // there costs the registers the walk keeps its lists in.
+  [[gnu::always_inline]] inline bool RaiseNode(int32_t S, int32_t N);
   int32_t CreateChild(int32_t S, int32_t N);
   double MaxChainage() const;
   std::unique_ptr<TComplexBeachData> GetBeachData(double BeachLength) const;
