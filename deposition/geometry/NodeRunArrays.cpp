@@ -1004,6 +1004,11 @@ void TNodeRunArrays::ResetTriangles() {
 
 void TNodeRunArrays::ResetRunData() {
   ResetTriangles();
+  // A walk an exception cut short left the nodes it touched off the list.
+  if (!FWalkTouched.empty()) {
+    FTouchedNodes.insert(FTouchedNodes.end(), FWalkTouched.begin(), FWalkTouched.end());
+    FWalkTouched.clear();
+  }
   const std::size_t nodes = FTouchedNodes.size();
   for (std::size_t i = 0; i < nodes; ++i) {
     if (i + kSweep < nodes) Prefetch(&FNodes[static_cast<std::size_t>(FTouchedNodes[i + kSweep])]);
@@ -1704,6 +1709,7 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
   FAssessed.insert(FAssessed.end(), FWalkAssessed.begin(), FWalkAssessed.end());
   FEntered.insert(FEntered.end(), FWalkEntered.begin(), FWalkEntered.end());
   FTouchedNodes.insert(FTouchedNodes.end(), FWalkTouched.begin(), FWalkTouched.end());
+  FWalkTouched.clear();
 }
 
 void TNodeRunArrays::ProcessElement(TFront& F, int32_t N, int32_t T) {
