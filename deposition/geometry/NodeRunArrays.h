@@ -32,6 +32,7 @@
 // numbering never leaves it, and no step's order depends on it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -229,12 +230,48 @@ class TNodeRunArrays {
     int32_t A, B;
     TConnectionType Type;
   };
+  // wave
+  // Numbers with room kept ahead of their count: an addition is a store
+  // (the room grown out of line, doubling), where a vector's addition is a
+  // call the walk cannot afford. Read as a vector of them is read.
+  class TNumbers {
+   public:
+    std::size_t size() const { return FCount; }
+    bool empty() const { return FCount == 0; }
+    int32_t* data() { return FRoom.data(); }
+    const int32_t* data() const { return FRoom.data(); }
+    int32_t* begin() { return FRoom.data(); }
+    int32_t* end() { return FRoom.data() + FCount; }
+    const int32_t* begin() const { return FRoom.data(); }
+    const int32_t* end() const { return FRoom.data() + FCount; }
+    int32_t& operator[](std::size_t I) { return FRoom[I]; }
+    int32_t operator[](std::size_t I) const { return FRoom[I]; }
+    void clear() { FCount = 0; }
+    [[gnu::always_inline]] void push_back(int32_t N) {
+      if (FCount == FRoom.size()) [[unlikely]]
+        Grow();
+      FRoom[FCount++] = N;
+    }
+    // The item at At goes, those after it move up one.
+    void erase(const int32_t* At) {
+      const auto at = static_cast<std::size_t>(At - FRoom.data());
+      std::copy(FRoom.begin() + static_cast<std::ptrdiff_t>(at) + 1, FRoom.begin() + static_cast<std::ptrdiff_t>(FCount),
+                FRoom.begin() + static_cast<std::ptrdiff_t>(at));
+      --FCount;
+    }
+
+   private:
+    [[gnu::noinline]] void Grow() { FRoom.resize(std::max<std::size_t>(64, 2 * FRoom.size())); }
+    std::vector<int32_t> FRoom;
+    std::size_t FCount = 0;
+  };
+  // end wave
   // A list of nodes, each once: a node added while the list is open for
   // additions carries the list's stamp. Lists take their additions in one
   // stretch each (a generation while it is built, a piece of front while it
   // is cut), so the stamp of the list open now is all the test needs.
   struct TNodeList {
-    std::vector<int32_t> Items;
+    TNumbers Items;
     uint32_t Id = 0;
     bool Opened = false;
     int Count() const { return static_cast<int>(Items.size()); }
@@ -378,8 +415,9 @@ class TNodeRunArrays {
   [[gnu::always_inline]] bool UpdateNodeRunData(int32_t S, int32_t N) {
     return Node(N).Source == S || RaiseNode(S, N);
   }
-  // The same for a node S has not raised.
-  bool RaiseNode(int32_t S, int32_t N);
+  // The same for a node S has not raised. Inlined into the walk: a call
+  // there costs the registers the walk keeps its lists in.
+  [[gnu::always_inline]] inline bool RaiseNode(int32_t S, int32_t N);
   int32_t CreateChild(int32_t S, int32_t N);
   double MaxChainage() const;
   std::unique_ptr<TComplexBeachData> GetBeachData(double BeachLength) const;
@@ -462,6 +500,10 @@ class TNodeRunArrays {
   // out of the walk, so that a new edge is a store.
   std::size_t FEdgeCount = 0;
   [[gnu::noinline]] void GrowEdges();
+  // What a walk adds to the assessed, entered and touched lists, in the
+  // order added: the lists take them when the walk ends (nothing reads
+  // them while it runs).
+  TNumbers FWalkAssessed, FWalkEntered, FWalkTouched;
   // end wave
   struct TChange {
     int32_t Node;
