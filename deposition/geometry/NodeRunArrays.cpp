@@ -1372,10 +1372,10 @@ void TNodeRunArrays::Fill(std::vector<TFillResult>& Bands) {
 #if defined(__SSE2__)
       // Two at a time where both lie inside a band (most do).
       for (; k + 1 < stop; k += 2) {
-        if (k + 2 * kAhead + 1 < stop) {
-          for (const int32_t n : FFillOrder[k + 2 * kAhead].Corners)
+        if (k + 4 * kAhead + 1 < stop) {
+          for (const int32_t n : FFillOrder[k + 4 * kAhead].Corners)
             if (n >= 0) Prefetch(&Node(n));
-          for (const int32_t n : FFillOrder[k + 2 * kAhead + 1].Corners)
+          for (const int32_t n : FFillOrder[k + 4 * kAhead + 1].Corners)
             if (n >= 0) Prefetch(&Node(n));
         }
         const TFillItem& a = FFillOrder[k];
