@@ -82,6 +82,7 @@ void TDepositionArrays::Clear() {
   First.clear();
   Triangles.clear();
   FPlanAreas.clear();
+  FPlanAreaTotal = -1;
   FNodeIndex.clear();
   FNodeIndexBuilt.store(false, std::memory_order_relaxed);
   FTriangleIndex.clear();
@@ -133,6 +134,14 @@ const std::vector<double>& TDepositionArrays::PlanAreas() {
     }
   });
   return FPlanAreas;
+}
+
+double TDepositionArrays::PlanAreaTotal() {
+  if (FPlanAreaTotal >= 0) return FPlanAreaTotal;
+  double sum = 0;
+  for (const double area : PlanAreas()) sum += area;
+  FPlanAreaTotal = sum;
+  return sum;
 }
 
 int32_t TDepositionArrays::NodeByNumber(const TNode3D* Node) const {

@@ -68,6 +68,8 @@ class TDepositionArrays {
   // asked for after a Load (the nodes never move in plan while the arrays
   // are kept).
   const std::vector<double>& PlanAreas();
+  // Their sum, added in list order, worked out once with them.
+  double PlanAreaTotal();
   // Node N's triangles in the order of its links.
   std::span<const int32_t> NodeTriangles(int32_t N) const {
     return {Triangles.data() + First[static_cast<std::size_t>(N)],
@@ -136,6 +138,7 @@ class TDepositionArrays {
   // Load's scratch, kept with the room.
   std::vector<uint8_t> FForeign;
   std::vector<int32_t> FFiling;
-  // PlanAreas, empty until asked for.
+  // PlanAreas, empty until asked for, and their sum (-1 until asked for).
   std::vector<double> FPlanAreas;
+  double FPlanAreaTotal = -1;
 };

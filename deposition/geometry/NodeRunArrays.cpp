@@ -1276,6 +1276,74 @@ void TNodeRunArrays::Fill(std::vector<TFillResult>& Bands) {
     }
     Part.Band = kFillAcrossBands;
   };
+  // The band that holds all of a triangle's corners (the first, as measure
+  // looks), or kFillAcrossBands.
+  const auto bandOf = [&](const std::array<int32_t, 3>& c) {
+    const double z0 = Node(c[0]).Z, z1 = Node(c[1]).Z, z2 = Node(c[2]).Z;
+    for (std::size_t b = 0; b < Bands.size(); ++b) {
+      const TFillResult& band = Bands[b];
+      const auto in = [&band](double Z) { return band.MinElevation <= Z && Z <= band.MaxElevation; };
+      if (in(z0) && in(z1) && in(z2)) return static_cast<int32_t>(b);
+    }
+    return kFillAcrossBands;
+  };
+#if defined(__SSE2__)
+  // Two triangles each inside a band (BandA and BandB) measured at once:
+  // each lane takes measure's operations in measure's order, an operation
+  // of two lanes rounding each as the scalar one does, so each part comes
+  // out the same to the bit. (A half times a value is that value over two
+  // to the bit; the plan area now from corner 1, |ux qy - uy qx| / 2, is
+  // |nz| / 2 to the bit, each of its differences being the negation of
+  // one of nz's, and a negation exact.)
+  const auto measurePair = [&](const std::array<int32_t, 3>& A, const std::array<int32_t, 3>& B, int32_t BandA,
+                               int32_t BandB, TFillPart& PartA, TFillPart& PartB) {
+    const TNodeData* a[3] = {&Node(A[0]), &Node(A[1]), &Node(A[2])};
+    const TNodeData* b[3] = {&Node(B[0]), &Node(B[1]), &Node(B[2])};
+    // Lane 0 triangle A, lane 1 triangle B.
+    const auto lanes = [&](double TNodeData::*Field, int K) { return _mm_set_pd(b[K]->*Field, a[K]->*Field); };
+    const __m128d x0 = lanes(&TNodeData::X, 0), y0 = lanes(&TNodeData::Y, 0), z0 = lanes(&TNodeData::Z, 0);
+    const __m128d x1 = lanes(&TNodeData::X, 1), y1 = lanes(&TNodeData::Y, 1), z1 = lanes(&TNodeData::Z, 1);
+    const __m128d x2 = lanes(&TNodeData::X, 2), y2 = lanes(&TNodeData::Y, 2), z2 = lanes(&TNodeData::Z, 2);
+    const __m128d r0 = lanes(&TNodeData::RunElevation, 0), r1 = lanes(&TNodeData::RunElevation, 1),
+                  r2 = lanes(&TNodeData::RunElevation, 2);
+    const __m128d absolute = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+    const __m128d half = _mm_set1_pd(0.5);
+    const auto cross = [](__m128d P, __m128d Q, __m128d R, __m128d S) {
+      return _mm_sub_pd(_mm_mul_pd(P, Q), _mm_mul_pd(R, S));
+    };
+    const __m128d ux = _mm_sub_pd(x1, x0), uy = _mm_sub_pd(y1, y0);
+    const __m128d vx = _mm_sub_pd(x2, x0), vy = _mm_sub_pd(y2, y0);
+    const __m128d cz = cross(ux, vy, uy, vx);
+    const __m128d area = _mm_mul_pd(half, _mm_and_pd(cz, absolute));
+    const __m128d rise = _mm_add_pd(_mm_add_pd(_mm_sub_pd(z0, r0), _mm_sub_pd(z1, r1)), _mm_sub_pd(z2, r2));
+    const __m128d volume = _mm_div_pd(_mm_mul_pd(area, rise), _mm_set1_pd(3));
+    const __m128d uz = _mm_sub_pd(r1, r0), vz = _mm_sub_pd(r2, r0);
+    const __m128d cx = cross(uy, vz, uz, vy), cy = cross(uz, vx, ux, vz);
+    const __m128d ax = _mm_sub_pd(x0, x1), ay = _mm_sub_pd(y0, y1), az = _mm_sub_pd(z0, z1);
+    const __m128d bx = _mm_sub_pd(x2, x1), by = _mm_sub_pd(y2, y1), bz = _mm_sub_pd(z2, z1);
+    const __m128d nx = cross(ay, bz, az, by), ny = cross(az, bx, ax, bz), nz = cross(ax, by, ay, bx);
+    const __m128d planNow = _mm_mul_pd(half, _mm_and_pd(nz, absolute));
+    const auto square = [](__m128d P, __m128d Q, __m128d R) {
+      return _mm_add_pd(_mm_add_pd(_mm_mul_pd(P, P), _mm_mul_pd(Q, Q)), _mm_mul_pd(R, R));
+    };
+    const __m128d slopeBase = _mm_mul_pd(_mm_div_pd(_mm_mul_pd(half, _mm_sqrt_pd(square(cx, cy, cz))), area), area);
+    const __m128d slopeModel = _mm_mul_pd(_mm_div_pd(_mm_mul_pd(half, _mm_sqrt_pd(square(nx, ny, nz))), planNow), area);
+    alignas(16) double volumes[2], areas[2], bases[2], models[2];
+    _mm_store_pd(volumes, volume);
+    _mm_store_pd(areas, area);
+    _mm_store_pd(bases, slopeBase);
+    _mm_store_pd(models, slopeModel);
+    const auto put = [&](int Lane, int32_t Band, TFillPart& Part) {
+      // A triangle that did not rise adds nothing, not even area.
+      if (std::fabs(volumes[Lane]) <= 1e-12)
+        Part.Band = kFillNothing;
+      else
+        Part = {Band, volumes[Lane], areas[Lane], bases[Lane], models[Lane]};
+    };
+    put(0, BandA, PartA);
+    put(1, BandB, PartB);
+  };
+#endif
   // The wave's order scatters a block's triangles and their corners over
   // the arrays, one ring after another: each block is measured in the
   // engine's order instead (a triangle's part depends on it alone), so its
@@ -1308,7 +1376,30 @@ void TNodeRunArrays::Fill(std::vector<TFillResult>& Bands) {
     FFillParts.resize(blockCount);
     ParallelForChunks(0, static_cast<int64_t>(blockCount), [&](int64_t Begin, int64_t End) {
       const auto stop = static_cast<std::size_t>(End);
-      for (auto k = static_cast<std::size_t>(Begin); k < stop; ++k) {
+      auto k = static_cast<std::size_t>(Begin);
+#if defined(__SSE2__)
+      // Two at a time where both lie inside a band (most do).
+      for (; k + 1 < stop; k += 2) {
+        if (k + 4 * kAhead + 1 < stop) {
+          for (const int32_t n : FFillOrder[k + 4 * kAhead].Corners)
+            if (n >= 0) Prefetch(&Node(n));
+          for (const int32_t n : FFillOrder[k + 4 * kAhead + 1].Corners)
+            if (n >= 0) Prefetch(&Node(n));
+        }
+        const TFillItem& a = FFillOrder[k];
+        const TFillItem& b = FFillOrder[k + 1];
+        TFillPart& partA = FFillParts[static_cast<std::size_t>(a.At)];
+        TFillPart& partB = FFillParts[static_cast<std::size_t>(b.At)];
+        const int32_t bandA = bandOf(a.Corners), bandB = bandOf(b.Corners);
+        if (bandA >= 0 && bandB >= 0) {
+          measurePair(a.Corners, b.Corners, bandA, bandB, partA, partB);
+        } else {
+          measure(a.Corners, partA);
+          measure(b.Corners, partB);
+        }
+      }
+#endif
+      for (; k < stop; ++k) {
         if (k + 2 * kAhead < stop)
           for (const int32_t n : FFillOrder[k + 2 * kAhead].Corners)
             if (n >= 0) Prefetch(&Node(n));

@@ -336,11 +336,8 @@ double TDepositionRun::RaiseArea() {
     const std::vector<double>& areas = RunArrays->PlanAreas();
     // Every node changed: every whole triangle counts, and one with a
     // corner missing has no area there (adding its nought leaves the sum
-    // as it was).
-    if (ChangedCount == Lift.size()) {
-      for (int32_t t = 0; t < listed; ++t) sum += areas[static_cast<std::size_t>(t)];
-      return sum;
-    }
+    // as it was): the sum of them all, which the arrays keep.
+    if (ChangedCount == Lift.size()) return RunArrays->PlanAreaTotal();
     for (int32_t t = 0; t < listed; ++t) {
       const std::array<int32_t, 3>& c = RunArrays->Corners[static_cast<std::size_t>(t)];
       const auto lit = [&](int32_t N) { return N >= 0 && bit(ChangedBits, static_cast<std::size_t>(N)); };
