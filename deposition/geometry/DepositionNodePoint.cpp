@@ -250,15 +250,7 @@ void TListDepositionNodePoint::GenerateDepositionVectors(TListElementSurface* El
     const TScopedTerrainRange range(Elements);
     for (TDepositionNodePoint* point = BaseData(); point; point = point->Next()) {
       const TVector3 direction(std::cos(point->Angle), std::sin(point->Angle), 0);
-      TElementSurface* element = nullptr;
-      if (Elements) {
-        element = KeptTriangleHolding(point->FTriangle, point->FTriangleStamp, point->CoOrd, Elements);
-        if (!element) {
-          element = Elements->GetElementCoOrd(point->CoOrd);
-          point->FTriangle = element;
-          point->FTriangleStamp = element ? Elements->ChangeStamp() : 0;
-        }
-      }
+      TElementSurface* element = Elements ? Elements->GetElementCoOrd(point->CoOrd) : nullptr;
       auto vector = std::make_unique<TDepositionVectorSlope>(
           wsNone, wsNone, FVectorType, dtNone, point->CoOrd, direction, point->VectorSlope(), point->Material,
           point->Materials(), true, element, nullptr, point->MaxElevation());

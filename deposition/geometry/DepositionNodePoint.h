@@ -38,14 +38,7 @@ class TDepositionNodePoint : public TDepositionNodeLine {
   TConfinementType ConfineType = ctAll;
 
  private:
-  friend class TListDepositionNodePoint;
-
   TDepositionVector* FVector = nullptr;
-  // The triangle the point was last found in and the terrain's change
-  // stamp then (0: none): while the stamp stands and the triangle holds the
-  // point inside, the next generation takes it without the point index.
-  TElementSurface* FTriangle = nullptr;
-  uint64_t FTriangleStamp = 0;
 };
 
 class TListDepositionNodePoint : public TListDepositionNodeLine {

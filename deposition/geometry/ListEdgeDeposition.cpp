@@ -304,20 +304,6 @@ void TEdgeDeposition::StreamData(TModeRW Action, TFileVersion Version, TStream& 
 
 // --- Corner ----------------------------------------------------------------------------
 
-TElementSurface* KeptTriangleHolding(TElementSurface* Element, uint64_t Stamp, const TCoOrd& P,
-                                     const TListElementSurface* Elements) {
-  if (!Element || !Elements || Stamp == 0 || Stamp != Elements->ChangeStamp()) return nullptr;
-  if (Element->NodeCount() != 3) return nullptr;
-  TPlanTriangle corners;
-  for (int k = 0; k < 3; ++k) {
-    const TNode3D* node = Element->GetNode(k);
-    if (!node) return nullptr;
-    corners.X[k] = node->CoOrd.x;
-    corners.Y[k] = node->CoOrd.y;
-  }
-  return PlanPointInTriangle(P, corners) == ieIn ? Element : nullptr;
-}
-
 TEdgeCorner::TEdgeCorner(TEdgeDeposition* AStartEdge, TEdgeDeposition* AEndEdge, TNode3D*)
     : TTwoDEdge(nullptr, nullptr), FStartEdge(AStartEdge), FEndEdge(AEndEdge) {
   SetCornerVector();
@@ -401,12 +387,7 @@ void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASi
       return;
     }
   }
-  TElementSurface* element = KeptTriangleHolding(FNodeElement, FNodeStamp, Node->CoOrd, Elements);
-  if (!element) {
-    element = Elements->GetElementCoOrd(Node->CoOrd);
-    FNodeElement = element;
-    FNodeStamp = element ? Elements->ChangeStamp() : 0;
-  }
+  TElementSurface* element = Elements->GetElementCoOrd(Node->CoOrd);
   if (!element) return;
   if (ASideSlope && ASideSlope->Verify()) {
     // The walk SetSurfaceIntersection makes, with the triangle it met kept.
@@ -422,7 +403,16 @@ void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASi
 }
 
 TElementSurface* TEdgeCorner::MetElement(const TCoOrd& P, const TListElementSurface* Elements) const {
-  return KeptTriangleHolding(FMetElement, FMetStamp, P, Elements);
+  if (!FMetElement || !Elements || FMetStamp == 0 || FMetStamp != Elements->ChangeStamp()) return nullptr;
+  if (FMetElement->NodeCount() != 3) return nullptr;
+  TPlanTriangle corners;
+  for (int k = 0; k < 3; ++k) {
+    const TNode3D* node = FMetElement->GetNode(k);
+    if (!node) return nullptr;
+    corners.X[k] = node->CoOrd.x;
+    corners.Y[k] = node->CoOrd.y;
+  }
+  return PlanPointInTriangle(P, corners) == ieIn ? FMetElement : nullptr;
 }
 
 bool TEdgeCorner::RepeatsUnmetWalk(const TCoOrd& From, const TVector3& Direction, const TVectorSlope* Slope,

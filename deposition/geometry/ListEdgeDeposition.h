@@ -118,14 +118,6 @@ class TEdgeDeposition : public TTwoDEdge {
   TVector3 Vector;
 };
 
-// Element, a triangle of Elements kept at their change stamp Stamp, when
-// that stamp still stands and Element holds P inside by the terrain's plan
-// test (not on a side): no other triangle of a terrain can hold P so, and
-// the point index would answer Element. nullptr when that cannot be told
-// without asking the index.
-TElementSurface* KeptTriangleHolding(TElementSurface* Element, uint64_t Stamp, const TCoOrd& P,
-                                     const TListElementSurface* Elements);
-
 class TEdgeCorner : public TTwoDEdge {
  public:
   // Node is not used: SetDepositionNode sets node 0.
@@ -184,12 +176,6 @@ class TEdgeCorner : public TTwoDEdge {
   // meeting kept).
   TElementSurface* FMetElement = nullptr;
   uint64_t FMetStamp = 0;
-  // The triangle the node was last found in and the terrain's change stamp
-  // then (0: none). Kept when the corner is made again in place: while the
-  // stamp stands and the triangle holds the node inside, it is the
-  // terrain's answer without asking the point index.
-  TElementSurface* FNodeElement = nullptr;
-  uint64_t FNodeStamp = 0;
 };
 
 // Two consecutive active vectors of a slope list (not owned).

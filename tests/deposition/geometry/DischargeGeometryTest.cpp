@@ -542,11 +542,10 @@ ISurfacePtr ReadLandXMLTerrain(const TTempDir& Dir, TArraySurface& Array) {
 
 }  // namespace
 
-// A point list made again keeps the triangle each point was found in for
-// as long as the terrain stands and that triangle holds the point; after the
-// terrain was made again (the kept triangles freed) or a point moved, each
-// vector starts where a fresh list's vector starts. The ground rolls, so a
-// wrong triangle would give another meeting; the points lie off the sides.
+// A point list made again, after nothing changed, after the terrain was
+// made again (its old triangles freed) or after a point moved: each vector
+// starts where a fresh list's vector starts. The ground rolls, so a wrong
+// triangle would give another meeting; the points lie off the sides.
 TEST(DepositionPoints, MadeAgainStandAsFreshPoints) {
   struct TCase {
     const char* Name;

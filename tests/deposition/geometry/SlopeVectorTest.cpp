@@ -98,11 +98,10 @@ TEST(VectorsAlongString, StartVectorsAfterTheTerrainWasMadeAgain) {
   EXPECT_EQ(corners, 1);
 }
 
-// A corner made again in place keeps the triangle its node was found in,
-// for as long as the terrain stands and that triangle holds the node; made
-// again after the terrain was made again or its node moved, it stands where
-// a fresh corner stands (a kept triangle of a terrain made again would be
-// freed memory). The nodes lie inside triangles, off their sides.
+// A corner made again in place, after nothing changed, after the terrain
+// was made again or after its node moved, stands where a fresh corner
+// stands (nothing it held of the old terrain's triangles, which are freed,
+// is read). The nodes lie inside triangles, off their sides.
 TEST(EdgeCorner, MadeAgainInPlaceStandsAsAFreshCorner) {
   struct TCase {
     const char* Name;
