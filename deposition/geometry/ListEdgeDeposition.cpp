@@ -259,22 +259,28 @@ std::vector<std::unique_ptr<TDepositionVectorSlope>> TEdgeDeposition::GenerateVe
                                                                                       bool SurfaceIntersect,
                                                                                       TListElementSurface* Elements) {
   std::vector<std::unique_ptr<TDepositionVectorSlope>> vectors;
+  AppendVectors(vectors, RaiseElevs, EdgeList, SurfaceIntersect, Elements);
+  return vectors;
+}
+
+void TEdgeDeposition::AppendVectors(std::vector<std::unique_ptr<TDepositionVectorSlope>>& Vectors,
+                                    TListRaiseElev* RaiseElevs, TListEdgeDeposition* EdgeList,
+                                    bool SurfaceIntersect, TListElementSurface* Elements) {
   const TDepositionNodeLine* n0 = GetDepositionNode(0);
   const TDepositionNodeLine* n1 = GetDepositionNode(1);
   if (auto start = StartVector(RaiseElevs, EdgeList, SurfaceIntersect, Elements)) {
     if (n0) start->SetOrder(n0->DepositionOrder());
-    vectors.push_back(std::move(start));
+    Vectors.push_back(std::move(start));
   }
   const int n = IntervalCount();
   for (int i = 1; i < n; ++i)
     if (auto v = InterpolateVector(vtVectorBoundary, static_cast<double>(i) / n, RaiseElevs, EdgeList,
                                    SurfaceIntersect, Elements))
-      vectors.push_back(std::move(v));
+      Vectors.push_back(std::move(v));
   if (auto end = EndVector(RaiseElevs, EdgeList, SurfaceIntersect, Elements)) {
     if (n1) end->SetOrder(n1->DepositionOrder());
-    vectors.push_back(std::move(end));
+    Vectors.push_back(std::move(end));
   }
-  return vectors;
 }
 
 void TEdgeDeposition::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, TListNode3D* NodeList) {
@@ -625,8 +631,8 @@ std::vector<std::unique_ptr<TDepositionVectorSlope>> TListEdgeDeposition::Genera
     TListRaiseElev* RaiseElevs, TListElementSurface* Elements) {
   const TScopedLimitIndex index(this);
   std::vector<std::unique_ptr<TDepositionVectorSlope>> vectors;
-  for (int i = 0; i < Count(); ++i)
-    for (auto& v : EdgeAt(i)->GenerateVectors(RaiseElevs, this, true, Elements)) vectors.push_back(std::move(v));
+  vectors.reserve(static_cast<size_t>(Count()) + 1);
+  for (int i = 0; i < Count(); ++i) EdgeAt(i)->AppendVectors(vectors, RaiseElevs, this, true, Elements);
   return vectors;
 }
 

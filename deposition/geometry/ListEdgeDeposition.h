@@ -88,6 +88,10 @@ class TEdgeDeposition : public TTwoDEdge {
                                                                        TListEdgeDeposition* EdgeList,
                                                                        bool SurfaceIntersect,
                                                                        TListElementSurface* Elements);
+  // The same vectors added to the end of Vectors (a list's vectors are
+  // gathered edge after edge without a list per edge).
+  void AppendVectors(std::vector<std::unique_ptr<TDepositionVectorSlope>>& Vectors, TListRaiseElev* RaiseElevs,
+                     TListEdgeDeposition* EdgeList, bool SurfaceIntersect, TListElementSurface* Elements);
   // The start and end vectors alone (steps 1 and 3 of GenerateVectors,
   // without orders).
   std::unique_ptr<TDepositionVectorSlope> StartVector(TListRaiseElev* RaiseElevs, TListEdgeDeposition* EdgeList,

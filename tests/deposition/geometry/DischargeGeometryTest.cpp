@@ -542,6 +542,75 @@ ISurfacePtr ReadLandXMLTerrain(const TTempDir& Dir, TArraySurface& Array) {
 
 }  // namespace
 
+// A point list made again, after nothing changed, after the terrain was
+// made again (its old triangles freed) or after a point moved: each vector
+// starts where a fresh list's vector starts. The ground rolls, so a wrong
+// triangle would give another meeting; the points lie off the sides.
+TEST(DepositionPoints, MadeAgainStandAsFreshPoints) {
+  struct TCase {
+    const char* Name;
+    bool TerrainAgain;
+    double MoveX, MoveY;
+  };
+  const TCase cases[] = {
+      {"nothing changed", false, 0, 0},
+      {"the terrain made again 4 higher", true, 0, 0},
+      {"a point moved into another triangle", false, 23, -11},
+  };
+  const auto ground = [](double Lift) {
+    return [Lift](double x, double y) { return 100 + Lift + 5 * std::sin(x / 17) * std::cos(y / 13); };
+  };
+  const std::vector<TCoOrd> at{{13, 7, 97}, {61, 44, 101}, {118, 9, 99}};
+  const auto place = [&](TListDepositionNodePoint& Points, TModel& M, double MoveX, double MoveY) {
+    for (size_t i = 0; i < at.size(); ++i) {
+      if (Points.Count() <= static_cast<int>(i)) {
+        auto point = std::make_unique<TDepositionNodePoint>(&M.Params, M.Materials.GetDataArray(0),
+                                                            M.Slopes.GetDataArray(0));
+        point->SetRaiseElev(M.Raises.Record(0));
+        point->Angle = 0.7 * static_cast<double>(i);
+        Points.Add(std::move(point));
+      }
+      TCoOrd c = at[i];
+      if (i == 1) c.x += MoveX, c.y += MoveY;
+      Points.Point(static_cast<int>(i))->CoOrd = c;
+    }
+    Points.SetDataChanged(true);
+  };
+  for (const TCase& c : cases) {
+    PlaneTest::TTerrain terrain;
+    terrain.Grid(12, 12, 15, -20, -20, ground(0));
+    TModel m;
+    TListDepositionNodePoint points(&m.VectorArray, &m.Params);
+    m.VectorArray.Add(points.TakeVectors());
+    place(points, m, 0, 0);
+    points.GenerateDepositionVectors(&terrain.Elements());
+    if (c.TerrainAgain) {
+      terrain.Elements().RemoveAll(nullptr);
+      terrain.Grid(12, 12, 15, -20, -20, ground(4));
+    }
+    place(points, m, c.MoveX, c.MoveY);
+    points.GenerateDepositionVectors(&terrain.Elements());
+
+    PlaneTest::TTerrain freshTerrain;
+    freshTerrain.Grid(12, 12, 15, -20, -20, ground(c.TerrainAgain ? 4 : 0));
+    TModel f;
+    TListDepositionNodePoint fresh(&f.VectorArray, &f.Params);
+    f.VectorArray.Add(fresh.TakeVectors());
+    place(fresh, f, c.MoveX, c.MoveY);
+    fresh.GenerateDepositionVectors(&freshTerrain.Elements());
+    for (int i = 0; i < points.Count(); ++i) {
+      const auto* v = dynamic_cast<const TDepositionVectorSlope*>(points.Point(i)->Vector());
+      const auto* w = dynamic_cast<const TDepositionVectorSlope*>(fresh.Point(i)->Vector());
+      ASSERT_TRUE(v && w) << c.Name << " " << i;
+      EXPECT_TRUE(v->SurfaceIntersect) << c.Name << " " << i;
+      EXPECT_EQ(v->SurfaceIntersect, w->SurfaceIntersect) << c.Name << " " << i;
+      EXPECT_EQ(v->SurfaceCoOrd.x, w->SurfaceCoOrd.x) << c.Name << " " << i;
+      EXPECT_EQ(v->SurfaceCoOrd.y, w->SurfaceCoOrd.y) << c.Name << " " << i;
+      EXPECT_EQ(v->SurfaceCoOrd.z, w->SurfaceCoOrd.z) << c.Name << " " << i;
+    }
+  }
+}
+
 // A line, a path and points over a terrain read from LandXML: vectors made,
 // edited, undone, stored and read back; removals take their vectors out of
 // the sequence.

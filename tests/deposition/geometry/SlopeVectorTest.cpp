@@ -98,6 +98,56 @@ TEST(VectorsAlongString, StartVectorsAfterTheTerrainWasMadeAgain) {
   EXPECT_EQ(corners, 1);
 }
 
+// A corner made again in place, after nothing changed, after the terrain
+// was made again or after its node moved, stands where a fresh corner
+// stands (nothing it held of the old terrain's triangles, which are freed,
+// is read). The nodes lie inside triangles, off their sides.
+TEST(EdgeCorner, MadeAgainInPlaceStandsAsAFreshCorner) {
+  struct TCase {
+    const char* Name;
+    bool TerrainAgain;
+    double MoveX, MoveY;
+  };
+  const TCase cases[] = {
+      {"nothing changed", false, 0, 0},
+      {"the terrain made again 10 higher", true, 0, 0},
+      {"the bend's node moved into another triangle", false, 31, 17},
+      {"the bend's node moved within its triangle", false, 2, 1},
+  };
+  const auto remake = [](TLine& Line) {
+    Line.Terrain.Elements().RemoveAll(nullptr);
+    Line.Terrain.Grid(16, 16, 25, -100, -100, [](double, double) { return 110; });
+  };
+  const auto same = [](double A, double B) { return A == B || (std::isnan(A) && std::isnan(B)); };
+  for (const TCase& c : cases) {
+    const std::vector<std::pair<double, double>> before{{10, 5}, {205, 3}, {210, 190}};
+    std::vector<std::pair<double, double>> after = before;
+    after[1].first += c.MoveX;
+    after[1].second += c.MoveY;
+    TLine line(-100, -100, 300, 300, 25);
+    line.Build(before, false);
+    if (c.TerrainAgain) remake(line);
+    for (int i = 0; i < line.Nodes.Count(); ++i)
+      line.Nodes.GetNode(i)->CoOrd = TCoOrd(after[static_cast<size_t>(i)].first, after[static_cast<size_t>(i)].second, 100);
+    line.Edges->SetNormalVectors();
+    line.Edges->SetCorners(&line.Terrain.Elements());
+    TLine fresh(-100, -100, 300, 300, 25);
+    if (c.TerrainAgain) remake(fresh);
+    fresh.Build(after, false);
+    ASSERT_EQ(line.Edges->Count(), fresh.Edges->Count()) << c.Name;
+    for (int i = 0; i < line.Edges->Count(); ++i)
+      for (int k = 0; k < 2; ++k) {
+        const TDepositionVectorSlope& v = *line.Edges->EdgeAt(i)->Corner[k]->DepositionVector;
+        const TDepositionVectorSlope& w = *fresh.Edges->EdgeAt(i)->Corner[k]->DepositionVector;
+        EXPECT_EQ(v.SurfaceIntersect, w.SurfaceIntersect) << c.Name << " edge " << i << " corner " << k;
+        EXPECT_TRUE(same(v.SurfaceCoOrd.x, w.SurfaceCoOrd.x) && same(v.SurfaceCoOrd.y, w.SurfaceCoOrd.y) &&
+                    same(v.SurfaceCoOrd.z, w.SurfaceCoOrd.z))
+            << c.Name << " edge " << i << " corner " << k;
+        if (c.TerrainAgain) EXPECT_NEAR(v.SurfaceCoOrd.z, 110, 1e-9) << c.Name << " edge " << i << " corner " << k;
+      }
+  }
+}
+
 TEST(EdgeCorner, BisectsTheBend) {
   TListNode3D nodes;
   TDepositionVectorData gen;
