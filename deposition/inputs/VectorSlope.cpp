@@ -355,7 +355,8 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
 
   const int n = Count();
   const TProfileIntersect start = Intersection(ACoOrd.z);
-  const bool up = ACoOrd.z < AElement->Elevation(ACoOrd.x, ACoOrd.y);
+  const double ground = AElement->Elevation(ACoOrd.x, ACoOrd.y);
+  const bool up = ACoOrd.z < ground;
   const int side = up ? 1 : 0;
   const double d = start.NodeChainages[side] - start.Chainage;
   TCoOrd a = ACoOrd;
@@ -398,6 +399,7 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
   constexpr int kPieces = 64;
   int recheck = 0;
   TElementSurface* current = AElement;
+  bool first = true;
   while (current) {
     const std::array<TCoOrd, 2> segment{a, b};
     // The segment meets the current triangle between two points well inside
@@ -412,6 +414,19 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
       result.Element = current;
       return result;
     }
+    // A start on the terrain (its elevation its triangle's there) meets it
+    // where it stands. The ray tests of the triangles round it answer at a
+    // hair's distance or not at all, by the rounding of the segment's
+    // parameter, and a side that then falls below the terrain would meet
+    // nothing: the start is the answer, without the walk.
+    if (first && ACoOrd.z == ground && AElement->PointInArea(ACoOrd) != ieOut) {
+      TSideSlopeSurfaceIntersection result;
+      result.Chainage = Chainage(ACoOrd.z);
+      result.CoOrd = ACoOrd;
+      result.Element = AElement;
+      return result;
+    }
+    first = false;
     ElementsLine(current, segment, crossed, taken);
     // The triangles come breadth first from the current one, not strictly
     // in the order the segment reaches them, so the hit nearest the

@@ -197,6 +197,8 @@ TEST(VectorSlope, WalkMeetsAPlaneWhereTheLineDoes) {
 // centimetres, in the triangle it starts in or, where it starts on a side or
 // a corner (or a hair from one), in whichever triangle holds the meeting:
 // always where the line meets the plane, at small and at map coordinates.
+// A side starting on the plane (at the elevation its triangle gives there)
+// meets it where it starts, though it falls below the plane from there on.
 TEST(VectorSlope, ShortMeetingsInsideOnSidesAndAtCorners) {
   const double a = 0.1, b = 0.05, c = 2;
   const TVectorSlope template_(0.5);
@@ -218,11 +220,12 @@ TEST(VectorSlope, ShortMeetingsInsideOnSidesAndAtCorners) {
     TTerrain terrain;
     terrain.Grid(30, 30, 5, origin.X0, origin.Y0, plane);
     for (const TStart& start : starts)
-      for (const double off : {-0.01, 0.01}) {
-        SCOPED_TRACE(std::string(start.Name) + (off < 0 ? ", below" : ", above") + " at x0 " +
+      for (const double off : {-0.01, 0.0, 0.01}) {
+        SCOPED_TRACE(std::string(start.Name) + (off < 0 ? ", below" : off > 0 ? ", above" : ", on") + " at x0 " +
                      std::to_string(origin.X0));
         const TVector3 u(0.6, 0.8, 0);
-        const double x = origin.X0 + start.X, y = origin.Y0 + start.Y, z = plane(x, y) + off;
+        const double x = origin.X0 + start.X, y = origin.Y0 + start.Y;
+        const double z = off == 0 ? terrain.Elements().GetElementCoOrd({x, y, 0})->Elevation(x, y) : plane(x, y) + off;
         // Below the walk climbs along u, above it falls along -u; either way
         // it meets the plane after |off| / (0.5 - a ux - b uy).
         const double t = std::fabs(off) / (0.5 - a * u.x - b * u.y) * (off < 0 ? 1 : -1);
@@ -290,12 +293,10 @@ TEST(VectorSlope, BenchClimbsPeriodByPeriodAndLeavesTheSurface) {
 
 // Under a held terrain range a walk may end early, once no node near the
 // segments still to come can meet them; it must end where the full walk
-// does. Sides start on a rolling terrain (at its own elevation, where the
-// ray test may miss the start by rounding) and fall back along -x towards
-// a trench 8 m deep: a side that misses its start runs under the ground and
-// comes out through the trench's wall, which lies well beyond the nodes
-// around its first steps. A bound that overlooked the trench would end
-// those walks with no meeting.
+// does. Sides start above a rolling terrain, high enough to pass over it,
+// and fall back along -x towards a trench 8 m deep: they come down in the
+// trench, well beyond the nodes around their first steps. A bound that
+// overlooked the trench would end those walks with no meeting.
 TEST(VectorSlope, HeldRangeEndsWalksWhereTheFullWalkDoes) {
   const auto ground = [](double x, double y) {
     return 5 + 0.4 * std::sin(x / 7.3) * std::cos(y / 5.1) - (x < 20 ? 8 : 0);
@@ -303,12 +304,12 @@ TEST(VectorSlope, HeldRangeEndsWalksWhereTheFullWalkDoes) {
   TTerrain terrain;
   terrain.Grid(40, 20, 2.5, 0, 0, ground);
   const TVectorSlope template_(0.5);
-  int starts = 0, throughTheWall = 0;
+  int starts = 0, inTheTrench = 0;
   for (double y = 3.1; y < 47; y += 1.37)
     for (double x = 26.3; x < 80; x += 2.11) {
       TElementSurface* element = terrain.Elements().GetElementCoOrd({x, y, 0});
       ASSERT_NE(element, nullptr);
-      const TCoOrd start(x, y, element->Elevation(x, y));
+      const TCoOrd start(x, y, element->Elevation(x, y) + 1 + 0.5 * (x - 20));
       const TVector3 u(1, 0, 0);
       const TSideSlopeSurfaceIntersection full = template_.GetSurfaceIntersection(start, u, element);
       TSideSlopeSurfaceIntersection held;
@@ -323,10 +324,10 @@ TEST(VectorSlope, HeldRangeEndsWalksWhereTheFullWalkDoes) {
       EXPECT_EQ(held.CoOrd.z, full.CoOrd.z);
       EXPECT_EQ(held.Chainage, full.Chainage);
       ++starts;
-      if (full.IntersectSurface() && full.CoOrd.x < 20.5) ++throughTheWall;
+      if (full.IntersectSurface() && full.CoOrd.z < 0) ++inTheTrench;
     }
-  // The fixture sends some sides under the ground and out through the wall.
-  EXPECT_GT(throughTheWall, 0) << "of " << starts;
+  // The fixture brings sides down in the trench.
+  EXPECT_GT(inTheTrench, 0) << "of " << starts;
 }
 
 // The terrain's heights may change between two holds of its range with its
@@ -337,13 +338,13 @@ TEST(VectorSlope, HeldRangeFollowsHeightsChangedSinceTheLastHold) {
   terrain.Grid(40, 20, 2.5, 0, 0, [](double x, double y) { return 5 + 0.4 * std::sin(x / 7.3) * std::cos(y / 5.1); });
   const TVectorSlope template_(0.5);
   // Each start held on its own and walked in full: the same answers; the
-  // count of sides that come out through the trench's wall.
+  // count of sides that come down in the trench.
   const auto compare = [&] {
-    int throughTheWall = 0;
+    int inTheTrench = 0;
     for (double y = 3.1; y < 47; y += 2.37)
       for (double x = 26.3; x < 80; x += 3.11) {
         TElementSurface* element = terrain.Elements().GetElementCoOrd({x, y, 0});
-        const TCoOrd start(x, y, element->Elevation(x, y));
+        const TCoOrd start(x, y, element->Elevation(x, y) + 1 + 0.5 * (x - 20));
         const TSideSlopeSurfaceIntersection full = template_.GetSurfaceIntersection(start, {1, 0, 0}, element);
         TSideSlopeSurfaceIntersection held;
         {
@@ -354,9 +355,9 @@ TEST(VectorSlope, HeldRangeFollowsHeightsChangedSinceTheLastHold) {
         EXPECT_EQ(held.Element, full.Element);
         EXPECT_EQ(held.CoOrd.x, full.CoOrd.x);
         EXPECT_EQ(held.CoOrd.z, full.CoOrd.z);
-        if (full.IntersectSurface() && full.CoOrd.x < 20.5) ++throughTheWall;
+        if (full.IntersectSurface() && full.CoOrd.z < 0) ++inTheTrench;
       }
-    return throughTheWall;
+    return inTheTrench;
   };
   EXPECT_EQ(compare(), 0) << "no trench yet";
   for (int i = 0; i < terrain.Nodes().Count(); ++i)
