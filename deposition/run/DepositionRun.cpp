@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <queue>
 #include <span>
 #include <unordered_set>
@@ -272,7 +273,41 @@ void TDepositionRun::WriteBack() {
   }
 }
 
+bool TDepositionRun::NoteWrittenWhole(std::span<const int32_t> Written, std::span<const double> Values) {
+  // The raise's first write back, of every node in node order (the engine
+  // writes most of the nodes in that order), with the elevations in
+  // WriteValues: each node's elevation at the mark is the arrays' (Lift
+  // takes their room whole) and its elevation now the written one (the
+  // arrays take WriteValues' room); only whether each differs is worked
+  // out, a word of nodes at a time.
+  std::vector<double>& z = RunArrays->Z;
+  const std::size_t nodes = Lift.size();
+  if (!Raising || !Lifted.empty() || Written.size() != nodes || z.size() != nodes ||
+      Values.data() != WriteValues.data() || Values.size() != WriteValues.size())
+    return false;
+  for (std::size_t n = 0; n < nodes; ++n)
+    if (Written[n] != static_cast<int32_t>(n)) return false;
+  Lift.swap(z);
+  z.swap(WriteValues);
+  Lifted.resize(nodes);
+  std::iota(Lifted.begin(), Lifted.end(), 0);
+  std::fill(LiftBits.begin(), LiftBits.end(), ~uint64_t{0});
+  if (nodes % 64 != 0) LiftBits.back() = (uint64_t{1} << (nodes % 64)) - 1;
+  std::size_t changedCount = 0;
+  for (std::size_t w = 0; w < ChangedBits.size(); ++w) {
+    const std::size_t first = w * 64, last = std::min(nodes, first + 64);
+    uint64_t changed = 0;
+    for (std::size_t n = first; n < last; ++n)
+      changed |= static_cast<uint64_t>(!SameValue(z[n], Lift[n])) << (n - first);
+    ChangedBits[w] = changed;
+    changedCount += static_cast<std::size_t>(std::popcount(changed));
+  }
+  ChangedCount = changedCount;
+  return true;
+}
+
 void TDepositionRun::NoteWritten(std::span<const int32_t> Written, std::span<const double> Values) {
+  if (NoteWrittenWhole(Written, Values)) return;
   std::vector<double>& z = RunArrays->Z;
   const bool raising = Raising;
   const std::size_t count = Written.size();
@@ -767,6 +802,19 @@ void TDepositionRun::JoinRaise(const std::vector<int32_t>& Entered) {
     RaiseTriangles.assign(Entered.begin(), Entered.end());
     if (RaisedMarked == RunMarks.size()) {
       RaiseUnmarked = count;
+      return;
+    }
+    if (count == RunMarks.size() && RaisedMarked == 0) {
+      // Every triangle entered (a raise over the whole terrain) and none
+      // raised before in the run: all take both marks in one pass in order
+      // rather than one by one in the wave's order, and those waiting for
+      // their object marks are the wave's first.
+      const std::size_t room = listed > RaisedWaiting ? listed - RaisedWaiting : 0;
+      RaisedPending.insert(RaisedPending.end(), Entered.begin(),
+                           Entered.begin() + static_cast<std::ptrdiff_t>(std::min(room, count)));
+      for (uint8_t& mark : RunMarks) mark |= 6;
+      RaisedMarked += count;
+      RaisedWaiting += count;
       return;
     }
     for (std::size_t i = 0; i < count; ++i) {

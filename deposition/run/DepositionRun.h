@@ -182,6 +182,9 @@ class TDepositionRun : public IDepositionRun {
   // written: those into the arrays', and the nodes written first since the
   // raise's mark noted with the elevation they had.
   void NoteWritten(std::span<const int32_t> Written, std::span<const double> Values);
+  // NoteWritten's raise over the whole terrain (False, nothing noted, for
+  // any other write back).
+  bool NoteWrittenWhole(std::span<const int32_t> Written, std::span<const double> Values);
   // On the arrays, the plan area of the triangles the raise changed
   // (written back first).
   double RaiseArea();

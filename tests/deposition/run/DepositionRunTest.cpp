@@ -5,6 +5,7 @@
 // passes a target and stops at the maximum; a run without a result file.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <cmath>
@@ -435,11 +436,14 @@ namespace DepositionRunTest {
 // the terrain, and each later raise's two node runs find all of them among
 // the run's raised already. The ponds half a metre below the vectors, on
 // the far corners and seeded on the raise's triangles, the raises and every
-// node come out as the run over the objects gives them, to the bit.
+// node come out as the run over the objects gives them, to the bit, and so
+// does the result file (each record's raise surface is the triangles the
+// run marked raised).
 TEST_F(DepositionRun, RaisesOverTheWholeTerrainRunOnTheArraysAsOnTheObjects) {
   struct TOutcome {
     std::vector<double> Raises, Nodes;
     int Ponds = 0;
+    QByteArray File;
   };
   const auto run = [](bool OnObjects) {
     THarness h;
@@ -467,9 +471,13 @@ TEST_F(DepositionRun, RaisesOverTheWholeTerrainRunOnTheArraysAsOnTheObjects) {
       if (raise->HasPondData()) ++outcome.Ponds;
     }
     for (int i = 0; i < nodes.Count(); ++i) outcome.Nodes.push_back(nodes.GetNode(i)->CoOrd.z);
+    QFile file(h.File->FileName());
+    if (file.open(QIODevice::ReadOnly)) outcome.File = file.readAll();
     return outcome;
   };
   const TOutcome objects = run(true), arrays = run(false);
+  EXPECT_FALSE(objects.File.isEmpty());
+  EXPECT_TRUE(arrays.File == objects.File) << "the result files differ";
   ASSERT_EQ(objects.Raises.size(), 5u * 4);
   EXPECT_EQ(objects.Ponds, 5);
   EXPECT_EQ(arrays.Raises, objects.Raises);
