@@ -756,8 +756,8 @@ void ExpectSameState(const std::vector<double>& A, const std::vector<double>& B)
 
 // A line made again after its nodes moved keeps its edges and corners (made
 // again in place) and gives what a line made afresh at those nodes gives:
-// open and closed, over a rolling terrain, with sides that meet the terrain
-// and sides that walk off its edge without meeting it.
+// open and closed, over a rolling terrain, in its middle and near its
+// edges. Every side starts on the ground, where it meets it.
 TEST(DischargeGeometry, LineMadeAgainInPlaceMatchesAFreshLine) {
   PlaneTest::TTerrain terrain;
   const auto ground = [](double x, double y) { return 100 + 0.05 * x - 0.03 * y + 2 * std::sin(x / 17) * std::cos(y / 23); };
@@ -766,20 +766,18 @@ TEST(DischargeGeometry, LineMadeAgainInPlaceMatchesAFreshLine) {
     const char* Name;
     bool Closed;
     std::vector<TCoOrd> Before, After;
-    // Some sides are meant to walk off the terrain without meeting it.
-    bool SomeUnmet;
   };
   const auto onGround = [&ground](double x, double y, double dz) { return TCoOrd(x, y, ground(x, y) + dz); };
   const std::vector<TCase> cases = {
       {"open, across the middle", false,
        {onGround(30, 40, 0), onGround(90, 60, 0.5), onGround(150, 50, -0.5), onGround(170, 120, 0)},
-       {onGround(32, 44, -0.2), onGround(95, 64, 0.3), onGround(150, 50, -0.5), onGround(165, 125, 1)}, false},
+       {onGround(32, 44, -0.2), onGround(95, 64, 0.3), onGround(150, 50, -0.5), onGround(165, 125, 1)}},
       {"open, near the terrain's edges", false,
        {onGround(196, 20, 0.2), onGround(197, 100, -0.1), onGround(195, 180, 0), onGround(4, 185, 0.3)},
-       {onGround(197, 25, 0.1), onGround(196, 105, 0.4), onGround(196, 175, -0.3), onGround(3, 186, 0)}, true},
+       {onGround(197, 25, 0.1), onGround(196, 105, 0.4), onGround(196, 175, -0.3), onGround(3, 186, 0)}},
       {"closed", true,
        {onGround(50, 50, 0), onGround(150, 55, 0.4), onGround(145, 150, -0.3), onGround(55, 145, 0)},
-       {onGround(52, 48, 0.1), onGround(152, 57, 0), onGround(145, 150, -0.3), onGround(45, 155, 0.6)}, false},
+       {onGround(52, 48, 0.1), onGround(152, 57, 0), onGround(145, 150, -0.3), onGround(45, 155, 0.6)}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -806,13 +804,11 @@ TEST(DischargeGeometry, LineMadeAgainInPlaceMatchesAFreshLine) {
     freshLines.GenerateDepositionVectors(terrain.Surface.get());
     ExpectSameState(LineState(*line), LineState(*other));
     // Each corner vector stands where the side from its edge's surface
-    // point, walked along the corner vector, meets the terrain (or where it
-    // starts, without a meeting), whether it walked or took its corner's
-    // answer.
-    int unmet = 0;
+    // point, walked along the corner vector, meets the terrain, whether it
+    // walked or took its corner's answer; every vector meets it.
     for (int i = 0; i < line->DepositionVectors->Count(); ++i) {
       const TDepositionVectorSlope* v = line->DepositionVectors->SlopeVector(i);
-      unmet += v->SurfaceIntersect ? 0 : 1;
+      EXPECT_TRUE(v->SurfaceIntersect) << "vector " << i;
       if (!v->IsCorner()) continue;
       const TEdgeDeposition* edge = v->Edge[0];
       const TCoOrd from = edge->GetSurfacePoint(0);
@@ -823,9 +819,6 @@ TEST(DischargeGeometry, LineMadeAgainInPlaceMatchesAFreshLine) {
       EXPECT_EQ(v->SurfaceCoOrd.y, walk.CoOrd.y) << "vector " << i;
       EXPECT_EQ(v->SurfaceCoOrd.z, walk.CoOrd.z) << "vector " << i;
       EXPECT_EQ(v->StartChainage, walk.Chainage) << "vector " << i;
-    }
-    if (c.SomeUnmet) {
-      EXPECT_GT(unmet, 0) << "the case walks off the terrain";
     }
     EXPECT_EQ(moved.VectorArray.VectorSequence->Count(), line->DepositionVectors->Count());
   }
