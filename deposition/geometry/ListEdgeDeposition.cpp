@@ -247,10 +247,12 @@ std::unique_ptr<TDepositionVectorSlope> TEdgeDeposition::EndVector(TListRaiseEle
                                                                    TListEdgeDeposition* EdgeList,
                                                                    bool SurfaceIntersect,
                                                                    TListElementSurface* Elements) {
+  // Only the last edge of an open line has one (the list asked only then).
+  if (NextDeposition()) return nullptr;
   const auto* list = dynamic_cast<const TListEdgeDeposition*>(Parent());
   const bool open = !list || !(list->BaseData() && list->FinalData() &&
                                list->BaseData()->GetNode(0) == list->FinalData()->GetNode(1));
-  if (!open || NextDeposition()) return nullptr;
+  if (!open) return nullptr;
   return InterpolateVector(vtVectorBoundary, 1.0, RaiseElevs, EdgeList, SurfaceIntersect, Elements);
 }
 

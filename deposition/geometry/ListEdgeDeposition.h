@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "deposition/geometry/DepositionVectorSlope.h"
@@ -54,8 +55,15 @@ class TEdgeDeposition : public TTwoDEdge {
   // the same forward.
   TEdgeDeposition* PreviousEdge() const;
   TEdgeDeposition* NextEdge() const;
-  TEdgeDeposition* NextDeposition() const { return dynamic_cast<TEdgeDeposition*>(TData::Next()); }
-  TEdgeDeposition* PreviousDeposition() const { return dynamic_cast<TEdgeDeposition*>(TData::Previous()); }
+  // The neighbours in the list, nullptr when they are no edges (an edge
+  // list's items are edges, and no class derives from one: the type
+  // compared answers without the cast).
+  TEdgeDeposition* NextDeposition() const { return AsEdge(TData::Next()); }
+  TEdgeDeposition* PreviousDeposition() const { return AsEdge(TData::Previous()); }
+  static TEdgeDeposition* AsEdge(TData* Data) {
+    if (Data && typeid(*Data) == typeid(TEdgeDeposition)) return static_cast<TEdgeDeposition*>(Data);
+    return dynamic_cast<TEdgeDeposition*>(Data);
+  }
   // Index 0 and 1: the corner's surface point, else the node's coordinate;
   // (0, 0, 0) for any other index.
   TCoOrd GetSurfacePoint(int Index) const;

@@ -367,6 +367,11 @@ TEST(VectorSlope, HeldRangeFollowsHeightsChangedSinceTheLastHold) {
   // fewer to lay out.
   terrain.At(0)->CoOrd.z = std::numeric_limits<double>::quiet_NaN();
   EXPECT_GT(compare(), 0);
+  // The trench deeper along the far rows alone: the first height to differ
+  // from the last hold's comes late among the nodes.
+  for (int i = 0; i < terrain.Nodes().Count(); ++i)
+    if (terrain.At(i)->CoOrd.x < 20 && terrain.At(i)->CoOrd.y >= 40) terrain.At(i)->CoOrd.z -= 8;
+  EXPECT_GT(compare(), 0);
 }
 
 // What a hold keeps of the terrain from one hold to the next follows it:
