@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/BlockPool.h"
 #include "core/IUpdateUI.h"
 #include "deposition/inputs/BeachData.h"
 #include "render/DataVisual.h"
@@ -84,6 +85,8 @@ class TPaintOptionsDepositionVector : public TRenderOptionsNode {
 
 class TDepositionVector : public TDataVisual {
  public:
+  // A generation makes and frees tens of thousands of vectors and corners.
+  VESK_BLOCK_ALLOCATED
   // Enabled and active, no record, material or materials.
   TDepositionVector();
   // The same with the three references (none owned).

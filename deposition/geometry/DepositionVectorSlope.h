@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/BlockAllocator.h"
 #include "core/Stream.h"
 #include "deposition/geometry/DepositionVector.h"
 #include "geometry/Vectors.h"
@@ -198,7 +199,7 @@ class TDepositionVectorSlope : public TDepositionVector {
   TDepositionType DepositionType = dtNone;
   // The string edges the vector belongs to (not owned): entry 0 its own, a
   // corner's entry 1 the edge before the corner.
-  std::vector<TEdgeDeposition*> Edge;
+  std::vector<TEdgeDeposition*, TBlockAllocator<TEdgeDeposition*>> Edge;
   // The point at the maximum elevation.
   TCoOrd EndCoOrd;
   TCoOrd SurfaceCoOrd;

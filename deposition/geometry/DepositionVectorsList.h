@@ -25,6 +25,8 @@ class TListDepositionVector;
 
 class TDepositionVectorListData : public TListListData {
  public:
+  // One entry a vector, made again with every generation.
+  VESK_BLOCK_ALLOCATED
   TDepositionVectorListData() = default;
 
   // The vector SetVector stored, without a cast (the sequence asks every

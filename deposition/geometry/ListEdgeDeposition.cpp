@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
 #include <numbers>
 #include <typeinfo>
 
@@ -324,7 +325,15 @@ void TEdgeCorner::Renew(TEdgeDeposition* AStartEdge, TEdgeDeposition* AEndEdge) 
   FStartEdge = AStartEdge;
   FEndEdge = AEndEdge;
   SetCornerVector();
-  DepositionVector = std::make_unique<TDepositionVectorSlope>();
+  // A new vector in the old one's block: every corner of a line is renewed
+  // with each generation.
+  if (DepositionVector && typeid(*DepositionVector) == typeid(TDepositionVectorSlope)) {
+    TDepositionVectorSlope* vector = DepositionVector.release();
+    vector->~TDepositionVectorSlope();
+    DepositionVector.reset(::new (static_cast<void*>(vector)) TDepositionVectorSlope());
+  } else {
+    DepositionVector = std::make_unique<TDepositionVectorSlope>();
+  }
 }
 
 void TEdgeCorner::SetStartEdge(TEdgeDeposition* Value) {
