@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -599,16 +601,35 @@ std::shared_ptr<const TScopedTerrainRange::TBounds> MakeBounds(const std::vector
   return bounds;
 }
 
+// The last range found, with every node's coordinates as it read them (in
+// list order). A search that reads the same bits at every node finds that
+// range and that grid again: they are taken as they stand.
+struct TKeptRange {
+  std::vector<TCoOrd> Nodes;
+  double Low = 0, High = 0;
+  std::shared_ptr<const TScopedTerrainRange::TBounds> Bounds;
+};
+
+// Whether two points hold the same bits (a NaN the same NaN, -0 not 0).
+bool SameBits(const TCoOrd& A, const TCoOrd& B) {
+  return std::bit_cast<uint64_t>(A.x) == std::bit_cast<uint64_t>(B.x) &&
+         std::bit_cast<uint64_t>(A.y) == std::bit_cast<uint64_t>(B.y) &&
+         std::bit_cast<uint64_t>(A.z) == std::bit_cast<uint64_t>(B.z);
+}
+
 // What the last range found of a terrain's plan, kept for its change stamp:
 // the box and the count of the nodes the grid was made over. While the
 // terrain's plan stands the next search lays the nodes into a grid of that
 // box as it reads them, and keeps it when the nodes turn out to give the
 // same box and count (the grid is then the one the box and count make).
+// Heights are written on the nodes directly in many places (and nodes may
+// move in plan unannounced): the kept range is compared with every node.
 struct TGridPlan {
   uint64_t Stamp = 0;
   const TListElementSurface* Elements = nullptr;
   std::size_t Count = 0;
   double X0 = 0, X1 = 0, Y0 = 0, Y1 = 0;
+  std::shared_ptr<const TKeptRange> Kept;
 };
 std::mutex GridPlanLock;
 TGridPlan GridPlan;
@@ -635,19 +656,36 @@ const TScopedTerrainRange::TRange* TScopedTerrainRange::For(const TListData* Ele
       const std::lock_guard<std::mutex> hold(GridPlanLock);
       if (GridPlan.Stamp == stamp && stamp != 0 && GridPlan.Elements == source) plan = GridPlan;
     }
+    // The nodes lie apart in memory: each is asked for a few nodes ahead.
+    constexpr int kAhead = 16;
+    const int count = nodes->Count();
+    // Nothing moved since the last search: its range and grid stand.
+    if (const TKeptRange* kept = plan.Kept.get(); kept && kept->Nodes.size() == static_cast<std::size_t>(count)) {
+      int i = 0;
+      for (; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(&nodes->GetNode(i + kAhead)->CoOrd);
+        if (!SameBits(nodes->GetNode(i)->CoOrd, kept->Nodes[static_cast<std::size_t>(i)])) break;
+      }
+      if (i == count) {
+        TerrainRange.Low = kept->Low;
+        TerrainRange.High = kept->High;
+        TerrainRange.Bounds = kept->Bounds;
+        return &TerrainRange;
+      }
+    }
     // The grid of the last search's plan, filled as the nodes are read;
     // the nodes themselves kept when there is none.
     std::shared_ptr<TScopedTerrainRange::TBounds> laid =
         plan.Elements ? MakeGrid(plan.Count, plan.X0, plan.X1, plan.Y0, plan.Y1, corners) : nullptr;
     thread_local std::vector<TCoOrd> points;
     points.clear();
+    auto seen = std::make_shared<TKeptRange>();
+    seen->Nodes.reserve(static_cast<std::size_t>(count));
     std::size_t gridded = 0;
-    // The nodes lie apart in memory: each is asked for a few nodes ahead.
-    constexpr int kAhead = 16;
-    const int count = nodes->Count();
     for (int i = 0; i < count; ++i) {
       if (i + kAhead < count) __builtin_prefetch(&nodes->GetNode(i + kAhead)->CoOrd);
       const TCoOrd& c = nodes->GetNode(i)->CoOrd;
+      seen->Nodes.push_back(c);
       if (std::isnan(c.z)) continue;
       low = std::min(low, c.z);
       high = std::max(high, c.z);
@@ -670,6 +708,11 @@ const TScopedTerrainRange::TRange* TScopedTerrainRange::For(const TListData* Ele
     TerrainRange.High = high;
     if (laid && gridded == plan.Count && x0 == plan.X0 && x1 == plan.X1 && y0 == plan.Y0 && y1 == plan.Y1) {
       TerrainRange.Bounds = std::move(laid);
+      seen->Low = low;
+      seen->High = high;
+      seen->Bounds = TerrainRange.Bounds;
+      const std::lock_guard<std::mutex> hold(GridPlanLock);
+      if (GridPlan.Stamp == stamp && GridPlan.Elements == source) GridPlan.Kept = std::move(seen);
     } else {
       if (laid) {
         // Another box (a node's height became a number or stopped being
@@ -681,8 +724,11 @@ const TScopedTerrainRange::TRange* TScopedTerrainRange::For(const TListData* Ele
         }
       }
       TerrainRange.Bounds = MakeBounds(points, x0, x1, y0, y1, corners);
+      seen->Low = low;
+      seen->High = high;
+      seen->Bounds = TerrainRange.Bounds;
       const std::lock_guard<std::mutex> hold(GridPlanLock);
-      GridPlan = {stamp, source, gridded, x0, x1, y0, y1};
+      GridPlan = {stamp, source, gridded, x0, x1, y0, y1, std::move(seen)};
     }
   }
   return &TerrainRange;
