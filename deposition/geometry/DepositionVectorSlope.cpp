@@ -334,82 +334,28 @@ void TDepositionVectorSlope::SetVectorLimit(TListEdgeDeposition* EdgeList, TList
     return std::isnan(e) ? P.z : e;
   };
   constexpr double kTrialFloor = -std::numeric_limits<float>::infinity();
-  // The edges in list order; with the list's groups and runs, those of a
-  // group or run that neither point can reach are passed over (they would be
-  // skipped below).
-  // With the index the first tests read the edges' geometry from its
-  // arrays (the same values as the edges' own).
-  // A run, and a part of it, is asked whether it can be reached as the
-  // search comes to it (with the points as they then stand).
-  const TEdgeLimitIndex* index = EdgeList->LimitIndex;
-  size_t group = 0;
-  int run = -1, runEnd = 0, part = -1, next = 0;
-  const TEdgeLimitIndex::TEdgeGeometry* geometry = nullptr;
-  auto nextEdge = [&](TEdgeDeposition* E) -> TEdgeDeposition* {
-    if (!index) return E ? E->NextDeposition() : EdgeList->BaseData();
-    for (;;) {
-      if (run < 0) {
-        if (group >= index->Groups.size()) return nullptr;
-        const TEdgeLimitIndex::TRun& g = index->Groups[group];
-        if (!TEdgeLimitIndex::Reaches(g, M, P1)) {
-          ++group;
-          continue;
-        }
-        run = g.FirstPart;
-        runEnd = g.LastPart;
-        part = -1;
-      }
-      if (run >= runEnd) {
-        ++group;
-        run = -1;
-        continue;
-      }
-      const TEdgeLimitIndex::TRun& r = index->Runs[static_cast<size_t>(run)];
-      if (part < 0) {
-        if (!TEdgeLimitIndex::Reaches(r, M, P1)) {
-          ++run;
-          continue;
-        }
-        part = r.FirstPart;
-        next = -1;
-      }
-      if (part >= r.LastPart) {
-        ++run;
-        part = -1;
-        continue;
-      }
-      const TEdgeLimitIndex::TRun& p = index->Parts[static_cast<size_t>(part)];
-      if (next < 0) {
-        if (!TEdgeLimitIndex::Reaches(p, M, P1)) {
-          ++part;
-          continue;
-        }
-        next = p.First;
-      }
-      if (next < p.Last) {
-        geometry = &index->Geometry[static_cast<size_t>(next)];
-        return index->Edges[static_cast<size_t>(next++)];
-      }
-      ++part;
-      next = -1;
-    }
-  };
-  for (TEdgeDeposition* E = nextEdge(nullptr); E && i < DepositionVectorSlopeText::kMaxSteps; E = nextEdge(E)) {
-    if (HasEdge(E)) continue;
+  // One edge in list order: passed over, or the bisection against its side
+  // slope moves the maximum (answers whether it ran). With the index the
+  // first tests read the edge's geometry from its arrays (the same values
+  // as the edge's own), and an edge that neither point's line along its
+  // normal can meet is passed over at once.
+  auto visit = [&](TEdgeDeposition* E, const TEdgeLimitIndex::TEdgeGeometry* geometry) {
+    if (HasEdge(E)) return false;
     TCoOrd C;
     bool cInRange;
     if (geometry) {
+      if (geometry->WellOutside(M) && geometry->WellOutside(P1)) return false;
       C = geometry->NormalMeeting(M);
       cInRange = geometry->InSurfaceRange(C);
-      if (!cInRange && !geometry->InSurfaceRange(geometry->NormalMeeting(P1))) continue;
+      if (!cInRange && !geometry->InSurfaceRange(geometry->NormalMeeting(P1))) return false;
     } else {
       C = E->VecNormalVecIntersect(M);
       cInRange = E->InSurfaceRange(C);
-      if (!cInRange && !E->InSurfaceRange(E->VecNormalVecIntersect(P1))) continue;
+      if (!cInRange && !E->InSurfaceRange(E->VecNormalVecIntersect(P1))) return false;
     }
     const double h = trialElevation(C, E, M);
-    if (!(maximum() - h > MaxError)) continue;
-    if (!(cInRange || maximum() >= kTrialFloor)) continue;
+    if (!(maximum() - h > MaxError)) return false;
+    if (!(cInRange || maximum() >= kTrialFloor)) return false;
     P1 = FCoOrd;
     for (;;) {
       ++i;
@@ -430,6 +376,36 @@ void TDepositionVectorSlope::SetVectorLimit(TListEdgeDeposition* EdgeList, TList
       if (std::fabs(maximum() - hT) <= MaxError || i > DepositionVectorSlopeText::kMaxSteps) break;
     }
     setMaximum(std::max(FCoOrd.z, maximum() - DepositionVectorSlopeText::kClearance));
+    return true;
+  };
+  const TEdgeLimitIndex* index = EdgeList->LimitIndex;
+  if (!index) {
+    for (TEdgeDeposition* E = EdgeList->BaseData(); E && i < DepositionVectorSlopeText::kMaxSteps;
+         E = E->NextDeposition())
+      visit(E, nullptr);
+    return;
+  }
+  // With the list's groups, runs and parts, those that neither point can
+  // reach are passed over (their edges would be): each is asked as the
+  // search comes to it, with the points as they then stand.
+  TEdgeLimitIndex::TReachPoint m(M), p1(P1);
+  for (const TEdgeLimitIndex::TRun& g : index->Groups) {
+    if (!TEdgeLimitIndex::Reaches(g, m, p1)) continue;
+    for (int run = g.FirstPart; run < g.LastPart; ++run) {
+      const TEdgeLimitIndex::TRun& r = index->Runs[static_cast<size_t>(run)];
+      if (!TEdgeLimitIndex::Reaches(r, m, p1)) continue;
+      for (int part = r.FirstPart; part < r.LastPart; ++part) {
+        const TEdgeLimitIndex::TRun& q = index->Parts[static_cast<size_t>(part)];
+        if (!TEdgeLimitIndex::Reaches(q, m, p1)) continue;
+        for (int e = q.First; e < q.Last; ++e) {
+          if (i >= DepositionVectorSlopeText::kMaxSteps) return;
+          if (visit(index->Edges[static_cast<size_t>(e)], &index->Geometry[static_cast<size_t>(e)])) {
+            m = TEdgeLimitIndex::TReachPoint(M);
+            p1 = TEdgeLimitIndex::TReachPoint(P1);
+          }
+        }
+      }
+    }
   }
 }
 

@@ -221,6 +221,53 @@ class TCrossingIndex {
         });
   }
 
+  // Whether any two of Vectors, as they stand, cross and have boxes that
+  // meet (the pairs the caps would test first). A sweep over the boxes in
+  // order of their left sides; a pair whose segments each keep both ends of
+  // the other well to one side of its line is passed over (the side test
+  // would answer one side for both ends), any other asked of Crosses.
+  static bool AnyCrossing(const std::vector<TDepositionVectorSlope*>& Vectors) {
+    struct TEntry {
+      TBox Box;
+      double SX, SY, EX, EY;
+      int Index;
+    };
+    std::vector<TEntry> entries;
+    entries.reserve(Vectors.size());
+    for (size_t i = 0; i < Vectors.size(); ++i) {
+      const TBox b = BoxOf(*Vectors[i]);
+      if (std::isnan(b.X0) || std::isnan(b.Y0) || std::isnan(b.X1) || std::isnan(b.Y1)) continue;
+      const TDepositionVectorSlope& v = *Vectors[i];
+      entries.push_back({b, v.SurfaceCoOrd.x, v.SurfaceCoOrd.y, v.EndCoOrd.x, v.EndCoOrd.y, static_cast<int>(i)});
+    }
+    std::sort(entries.begin(), entries.end(), [](const TEntry& A, const TEntry& B) {
+      return A.Box.X0 < B.Box.X0 || (A.Box.X0 == B.Box.X0 && A.Index < B.Index);
+    });
+    // Both ends of Q's segment on one side of P's line by far more than
+    // the side test's tolerance and the rounding of its products.
+    const auto apart = [](const TEntry& P, const TEntry& Q) {
+      const double dx = P.EX - P.SX, dy = P.EY - P.SY;
+      const auto side = [&](double X, double Y, double& Margin) {
+        const double a = (Y - P.SY) * dx, b = dy * (X - P.SX);
+        Margin = 1e-12 + 1e-9 * (std::fabs(a) + std::fabs(b));
+        return a - b;
+      };
+      double m0, m1;
+      const double c0 = side(Q.SX, Q.SY, m0), c1 = side(Q.EX, Q.EY, m1);
+      return (c0 > m0 && c1 > m1) || (c0 < -m0 && c1 < -m1);
+    };
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const TEntry& a = entries[i];
+      for (size_t j = i + 1; j < entries.size() && entries[j].Box.X0 <= a.Box.X1; ++j) {
+        const TEntry& b = entries[j];
+        if (!(a.Box.Y0 <= b.Box.Y1 && b.Box.Y0 <= a.Box.Y1)) continue;
+        if (apart(a, b) || apart(b, a)) continue;
+        if (Vectors[static_cast<size_t>(a.Index)]->Crosses(*Vectors[static_cast<size_t>(b.Index)])) return true;
+      }
+    }
+    return false;
+  }
+
   // Whether B would be among A's candidates: neither is left out and their
   // boxes (as they now stand) meet.
   bool Candidate(int A, int B) const {
@@ -361,6 +408,9 @@ void TListDepositionVectorSlope::SetVectorLimits(TListEdgeDeposition* AEdgeList,
     all.push_back(v);
     corner.push_back(v->IsCorner());
   }
+  // No crossing pair among the vectors as their limits leave them: no cap
+  // is set, and the passes below would change nothing.
+  if (!TCrossingIndex::AnyCrossing(all)) return;
   TCrossingIndex index(all);
   // Caps both vectors of a crossing pair (a corner against a plain vector
   // caps only the plain one); answers whether a capped vector's box grew.

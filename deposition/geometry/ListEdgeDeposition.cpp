@@ -486,6 +486,19 @@ TEdgeLimitIndex::TEdgeLimitIndex(const TListEdgeDeposition& List) {
                 std::fabs(v.x * dy - v.y * dx) <= 1e-9 * length && v.x * dx + v.y * dy >= 0.5 * length &&
                 std::fabs(n.y * v.x - n.x * v.y) >= 0.1;
     g.Band = g.Bounded ? 1e-5 / length : 0;
+    if (g.Bounded) {
+      // NormalMeeting's R = P + a n with a = ((P - S0) x v) / det and det =
+      // n.y v.x - n.x v.y (at least 0.1 across, see above), so (R - S0).d
+      // is linear in P - S0. A far wider margin than the rounding of either
+      // form: a part in 10^9 of the coordinates times the terms' sizes.
+      const double det = n.y * v.x - n.x * v.y, k = (n.x * dx + n.y * dy) / det;
+      g.AlongX = dx + k * v.y;
+      g.AlongY = dy - k * v.x;
+      g.Length2 = dx * dx + dy * dy;
+      const double lever = 1 + (std::fabs(v.x) + std::fabs(v.y)) / std::fabs(det);
+      g.Slack = 1e-9 * lever * (std::fabs(dx) + std::fabs(dy) + std::fabs(g.AlongX) + std::fabs(g.AlongY));
+      g.Scale = 1 + std::fabs(S0.x) + std::fabs(S0.y) + std::fabs(S1.x) + std::fabs(S1.y);
+    }
   }
   // Runs of kRunEdges edges, each split in parts of kPartEdges: a run that
   // a point may reach is entered part by part.
@@ -538,23 +551,14 @@ TEdgeLimitIndex::TRun TEdgeLimitIndex::MakeRun(int First, int Last) const {
       run.Always = false;
       run.Tan = std::sqrt(std::max(0.0, 1 - cosine * cosine)) / cosine;
       run.Radius = std::hypot(x1 - x0, y1 - y0) / 2 + 2 * band + 1e-3;
+      // Reaches' bound with its pad gathered: the run's terms once here,
+      // the point's there.
+      run.Reach = run.Radius + run.Radius * run.Tan + 1e-6 +
+                  1e-9 * (std::fabs(run.CentreX) + std::fabs(run.CentreY) + run.Radius);
+      run.Spread = run.Tan + 1e-9;
     }
   }
   return run;
-}
-
-bool TEdgeLimitIndex::Reaches(const TRun& Run, const TCoOrd& P, const TCoOrd& Q) {
-  if (Run.Always) return true;
-  const auto reaches = [&Run](const TCoOrd& X) {
-    if (!std::isfinite(X.x) || !std::isfinite(X.y)) return !std::isnan(X.x) && !std::isnan(X.y);
-    const double px = X.x - Run.CentreX, py = X.y - Run.CentreY;
-    const double h = std::fabs(Run.NormalX * px + Run.NormalY * py);
-    const double u = std::fabs(Run.NormalX * py - Run.NormalY * px);
-    const double pad = 1e-6 + 1e-9 * (std::fabs(X.x) + std::fabs(X.y) + std::fabs(Run.CentreX) +
-                                      std::fabs(Run.CentreY) + h + Run.Radius);
-    return u <= Run.Radius + (h + Run.Radius) * Run.Tan + pad;
-  };
-  return reaches(P) || reaches(Q);
 }
 
 // --- Edge list -------------------------------------------------------------------------

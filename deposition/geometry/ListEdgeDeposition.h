@@ -17,6 +17,8 @@
 // such an edge are not made (never placed at the origin).
 #pragma once
 
+#include <cmath>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -214,13 +216,36 @@ class TEdgeLimitIndex {
     double CentreX = 0, CentreY = 0;
     // The mean normal (unit) and the run's bounds (see Reaches).
     double NormalX = 0, NormalY = 0, Radius = 0, Tan = 0;
+    // The bound on the offset across the normal at a height h along it,
+    // padded: Reach + h Spread (and a part in 10^9 of the point's
+    // coordinates).
+    double Reach = 0, Spread = 0;
     // A run's shorter runs in Parts: [FirstPart, LastPart), together its
     // edges in order (none in a part); a group's runs in Runs.
     int FirstPart = 0, LastPart = 0;
   };
+  // A point as Reaches reads it.
+  struct TReachPoint {
+    explicit TReachPoint(const TCoOrd& P)
+        : X(P.x), Y(P.y), Pad(1e-9 * (std::fabs(P.x) + std::fabs(P.y))), Finite(std::isfinite(P.x) && std::isfinite(P.y)),
+          // An infinite point may be anywhere far; no number, nowhere.
+          Reaching(!std::isnan(P.x) && !std::isnan(P.y)) {}
+    double X, Y, Pad;
+    bool Finite, Reaching;
+  };
   // Whether a point at P, or at Q, may meet an edge of the run along its
   // normal (false only when neither can).
-  static bool Reaches(const TRun& Run, const TCoOrd& P, const TCoOrd& Q);
+  static bool Reaches(const TRun& Run, const TReachPoint& P, const TReachPoint& Q) {
+    if (Run.Always) return true;
+    const auto reaches = [&Run](const TReachPoint& X) {
+      if (!X.Finite) return X.Reaching;
+      const double px = X.X - Run.CentreX, py = X.Y - Run.CentreY;
+      const double h = std::fabs(Run.NormalX * px + Run.NormalY * py);
+      const double u = std::fabs(Run.NormalX * py - Run.NormalY * px);
+      return u <= Run.Reach + h * Run.Spread + X.Pad;
+    };
+    return reaches(P) || reaches(Q);
+  }
 
   // What the search reads of an edge for every vector, side by side in
   // list order: its surface points, normal and direction as they stood
@@ -238,6 +263,20 @@ class TEdgeLimitIndex {
       return TEdgeDeposition::NormalMeeting(P, Normal, Vector, S0, S1, Coincident);
     }
     bool InSurfaceRange(const TCoOrd& P) const { return TEdgeDeposition::BetweenSurfacePoints(P, S0, S1); }
+    // A bounded edge: the line from P along the normal meets the edge's line
+    // well before S0 or well past S1, by far more than the range test's
+    // tolerance and the rounding of NormalMeeting, so InSurfaceRange of
+    // NormalMeeting(P) is false. False when unsure (an unbounded edge, a
+    // point that is no finite number).
+    bool WellOutside(const TCoOrd& P) const {
+      const double along = (P.x - S0.x) * AlongX + (P.y - S0.y) * AlongY;
+      const double margin = 1e-5 + Slack * (Scale + std::fabs(P.x) + std::fabs(P.y));
+      return along < -margin || along - Length2 > margin;
+    }
+    // The meeting's offset along S0 -> S1 (times the plan length squared)
+    // as a linear form of P - S0; the edge's plan length squared; the
+    // rounding bound's factor and its part from the surface points.
+    double AlongX = 0, AlongY = 0, Length2 = 0, Slack = 0, Scale = 0;
   };
 
   std::vector<TEdgeDeposition*> Edges;

@@ -430,6 +430,60 @@ TEST(VectorLimits, CrossingCaps) {
   }
 }
 
+// A crossing pair among many vectors that cross nothing: a fan of plain
+// vectors north from (7 k, 0, 100) reaching y = 200 at their maximum, one
+// of them (x = 140) starting lower and reaching y = 240, and a last vector
+// that meets only that one, far from it in the list and on the plan. Every
+// other vector keeps its maximum; the pair is capped as CrossingCaps has it.
+TEST(VectorLimits, OneCrossingAmongManyVectors) {
+  TVectorSlope slope(0.5);
+  auto make = [&slope](bool Corner, TCoOrd Start, TVector3 Direction) {
+    std::unique_ptr<TDepositionVectorSlope> v =
+        Corner ? std::make_unique<TVectorDepositionSlopeCorner>() : std::make_unique<TDepositionVectorSlope>();
+    v->SetCoOrd(Start);
+    v->SurfaceCoOrd = Start;
+    v->Vector = Direction;
+    v->SetVectorSlope(&slope);
+    v->TargetMaxElevation = 200;
+    v->SetMaxElevation(200);
+    return v;
+  };
+  struct TRow {
+    const char* Name;
+    bool Corner;  // the last vector
+    TCoOrd Start;
+    TVector3 Direction;
+    bool First;  // the last vector put first in the list instead
+    double Capped, TallCapped;
+  };
+  // East from (-10, 220, 100): at x = 140 it stands at 175, the tall one at
+  // 190. Starting on the tall one's line at (140, 230, 150) touches it (an
+  // end on the other's line counts), at 150 against 195.
+  const TRow rows[] = {
+      {"east across", false, {-10, 220, 100}, {1, 0, 0}, false, 175, 175},
+      {"east across, listed first", false, {-10, 220, 100}, {1, 0, 0}, true, 175, 175},
+      {"west across", false, {290, 220, 100}, {-1, 0, 0}, false, 175, 175},
+      {"a corner across", true, {-10, 220, 100}, {1, 0, 0}, false, 200, 175},
+      {"touching from its line", false, {140, 230, 150}, {1, 0, 0}, false, 150, 150},
+      {"above every end", false, {-10, 250, 100}, {1, 0, 0}, false, 200, 200},
+  };
+  constexpr int kFan = 41, kTall = 20;
+  for (const TRow& r : rows) {
+    TListDepositionVectorSlope list(vtVectorBoundary, nullptr);
+    std::vector<std::unique_ptr<TDepositionVectorSlope>> vectors;
+    for (int k = 0; k < kFan; ++k)
+      vectors.push_back(make(false, TCoOrd(7.0 * k, 0, k == kTall ? 80 : 100), TVector3(0, 1, 0)));
+    vectors.insert(r.First ? vectors.begin() : vectors.end(), make(r.Corner, r.Start, r.Direction));
+    const int across = r.First ? 0 : kFan, tall = kTall + (r.First ? 1 : 0);
+    list.AssignVectors(std::move(vectors));
+    list.SetVectorLimits(nullptr, nullptr);
+    EXPECT_NEAR(list.SlopeVector(across)->MaxElevation(), r.Capped, 1e-4) << r.Name;
+    EXPECT_NEAR(list.SlopeVector(tall)->MaxElevation(), r.TallCapped, 1e-4) << r.Name;
+    for (int i = 0; i < list.Count(); ++i)
+      if (i != across && i != tall) EXPECT_EQ(list.SlopeVector(i)->MaxElevation(), 200) << r.Name << " vector " << i;
+  }
+}
+
 // --- Stored layouts -----------------------------------------------------------------
 
 // One vector's bytes as the stored order has them: start, edge, from 1.2
