@@ -1074,6 +1074,10 @@ inline bool TNodeRunArrays::RaiseNode(int32_t S, int32_t N) {
   return true;
 }
 
+inline bool TNodeRunArrays::UpdateNodeRunData(int32_t S, int32_t N) {
+  return Node(N).Source == S || RaiseNode(S, N);
+}
+
 int32_t TNodeRunArrays::CreateChild(int32_t S, int32_t N) {
   const TSource parent = FSources[static_cast<std::size_t>(S)];
   const TNodeData& node = Node(N);

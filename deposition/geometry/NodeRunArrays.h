@@ -412,9 +412,7 @@ class TNodeRunArrays {
   void TouchElement(int32_t T);
   // Source S raises node N where its beach stands above it. Most asks
   // come from a node's other triangles after S raised it: answered inline.
-  [[gnu::always_inline]] bool UpdateNodeRunData(int32_t S, int32_t N) {
-    return Node(N).Source == S || RaiseNode(S, N);
-  }
+  [[gnu::always_inline]] inline bool UpdateNodeRunData(int32_t S, int32_t N);
   // The same for a node S has not raised. Inlined into the walk: a call
   // there costs the registers the walk keeps its lists in.
   [[gnu::always_inline]] inline bool RaiseNode(int32_t S, int32_t N);
