@@ -400,21 +400,28 @@ for line in sys.stdin.read().split("\n"):
   EXPECT_GT(crossing, 20);
 }
 
+// A plain or corner vector from Start along Direction on the given slope,
+// reaching 200 at most, for the crossing-cap cases below.
+std::unique_ptr<TDepositionVectorSlope> CappedVector(TVectorSlope& Slope, bool Corner, TCoOrd Start,
+                                                     TVector3 Direction) {
+  std::unique_ptr<TDepositionVectorSlope> v =
+      Corner ? std::make_unique<TVectorDepositionSlopeCorner>() : std::make_unique<TDepositionVectorSlope>();
+  v->SetCoOrd(Start);
+  v->SurfaceCoOrd = Start;
+  v->Vector = Direction;
+  v->SetVectorSlope(&Slope);
+  v->TargetMaxElevation = 200;
+  v->SetMaxElevation(200);
+  return v;
+}
+
 // The crossing caps: a corner crossing a plain vector caps only the plain
 // one; two plain vectors are both capped at the lower of their side slopes
 // over the crossing.
 TEST(VectorLimits, CrossingCaps) {
   TVectorSlope slope(0.5);
   auto make = [&slope](bool Corner, TCoOrd Start, TVector3 Direction) {
-    std::unique_ptr<TDepositionVectorSlope> v =
-        Corner ? std::make_unique<TVectorDepositionSlopeCorner>() : std::make_unique<TDepositionVectorSlope>();
-    v->SetCoOrd(Start);
-    v->SurfaceCoOrd = Start;
-    v->Vector = Direction;
-    v->SetVectorSlope(&slope);
-    v->TargetMaxElevation = 200;
-    v->SetMaxElevation(200);
-    return v;
+    return CappedVector(slope, Corner, Start, Direction);
   };
   for (bool corner : {false, true}) {
     TListDepositionVectorSlope list(vtVectorBoundary, nullptr);
@@ -438,15 +445,7 @@ TEST(VectorLimits, CrossingCaps) {
 TEST(VectorLimits, OneCrossingAmongManyVectors) {
   TVectorSlope slope(0.5);
   auto make = [&slope](bool Corner, TCoOrd Start, TVector3 Direction) {
-    std::unique_ptr<TDepositionVectorSlope> v =
-        Corner ? std::make_unique<TVectorDepositionSlopeCorner>() : std::make_unique<TDepositionVectorSlope>();
-    v->SetCoOrd(Start);
-    v->SurfaceCoOrd = Start;
-    v->Vector = Direction;
-    v->SetVectorSlope(&slope);
-    v->TargetMaxElevation = 200;
-    v->SetMaxElevation(200);
-    return v;
+    return CappedVector(slope, Corner, Start, Direction);
   };
   struct TRow {
     const char* Name;
