@@ -812,7 +812,7 @@ void TDepositionRun::JoinRaise(const std::vector<int32_t>& Entered) {
       const std::size_t room = listed > RaisedWaiting ? listed - RaisedWaiting : 0;
       RaisedPending.insert(RaisedPending.end(), Entered.begin(),
                            Entered.begin() + static_cast<std::ptrdiff_t>(std::min(room, count)));
-      for (uint8_t& mark : RunMarks) mark |= 6;
+      for (uint8_t& mark : RunMarks) mark |= 2 | 4;
       RaisedMarked += count;
       RaisedWaiting += count;
       return;
