@@ -1796,12 +1796,19 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
           Prefetch(reinterpret_cast<const char*>(triangle + 1) - 1);
         }
     // The corners of a node's triangles: the ring beyond the front, which
-    // the wave reaches for the first time.
-    if (i + kStage < count)
-      for (const int32_t t : NodeTriangles(items[i + kStage]))
-        if (t >= 0)
-          for (const int32_t c : FTriangles[static_cast<std::size_t>(t)].Corners)
-            if (c >= 0) Prefetch(&Node(c));
+    // the wave reaches for the first time. Each neighbour once: the corner
+    // after the node in each triangle (around an inner node of a mesh of
+    // one winding, each neighbour follows it in one triangle); the node
+    // itself was fetched stages before.
+    if (i + kStage < count) {
+      const int32_t m = items[i + kStage];
+      for (const int32_t t : NodeTriangles(m))
+        if (t >= 0) {
+          const std::array<int32_t, 3>& c = FTriangles[static_cast<std::size_t>(t)].Corners;
+          const int32_t after = c[0] == m ? c[1] : c[1] == m ? c[2] : c[0];
+          if (after >= 0) Prefetch(&Node(after));
+        }
+    }
     const int32_t n = items[i];
     FWalked[static_cast<std::size_t>(n)] = 1;
     const auto first = static_cast<std::size_t>(FFirst[static_cast<std::size_t>(n)]);
