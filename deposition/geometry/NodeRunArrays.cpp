@@ -428,7 +428,7 @@ void TNodeRunArrays::Renumber() {
   }
 }
 
-const std::vector<int32_t>& TNodeRunArrays::Outer(const std::vector<int32_t>& List, std::vector<int32_t>& Made,
+const std::vector<int32_t>& TNodeRunArrays::Outer(std::span<const int32_t> List, std::vector<int32_t>& Made,
                                                   const std::vector<int32_t>& Out) {
   if (Made.size() == List.size()) return Made;
   Made.resize(List.size());
@@ -1007,11 +1007,6 @@ void TNodeRunArrays::ResetTriangles() {
 
 void TNodeRunArrays::ResetRunData() {
   ResetTriangles();
-  // A walk an exception cut short left the nodes it touched off the list.
-  if (!FWalkTouched.empty()) {
-    FTouchedNodes.insert(FTouchedNodes.end(), FWalkTouched.begin(), FWalkTouched.end());
-    FWalkTouched.clear();
-  }
   const std::size_t nodes = FTouchedNodes.size();
   for (std::size_t i = 0; i < nodes; ++i) {
     if (i + kSweep < nodes) Prefetch(&FNodes[static_cast<std::size_t>(FTouchedNodes[i + kSweep])]);
@@ -1748,9 +1743,6 @@ void TNodeRunArrays::SetSeedElement(TFront& F, int32_t T) {
 void TNodeRunArrays::WalkGeneration(TFront& F) {
   TGeneration& front = *F.Front;
   TGeneration& next = *F.Next;
-  FWalkAssessed.clear();
-  FWalkEntered.clear();
-  FWalkTouched.clear();
   for (std::size_t i = 0; i < front.Edges.size(); ++i) {
     const std::array<int32_t, 2> ends = FEdges[static_cast<std::size_t>(front.Edges[i])];
     if (Node(ends[0]).State == rsSuspended && Node(ends[1]).State == rsSuspended) {
@@ -1816,11 +1808,6 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
     for (std::size_t k = first; k < last; ++k)
       if (const int32_t t = FNodeTriangles[k]; t >= 0) ProcessElement(F, n, t);
   }
-  // What the walk listed joins the lists, in the order listed.
-  FAssessed.insert(FAssessed.end(), FWalkAssessed.begin(), FWalkAssessed.end());
-  FEntered.insert(FEntered.end(), FWalkEntered.begin(), FWalkEntered.end());
-  FTouchedNodes.insert(FTouchedNodes.end(), FWalkTouched.begin(), FWalkTouched.end());
-  FWalkTouched.clear();
 }
 
 void TNodeRunArrays::ProcessElement(TFront& F, int32_t N, int32_t T) {
@@ -1829,8 +1816,8 @@ void TNodeRunArrays::ProcessElement(TFront& F, int32_t N, int32_t T) {
   TTriangleState& triangle = Current(T);
   if (!(triangle.Marks & kAssessed)) {
     triangle.Marks |= kAssessed;
-    if (FAssessed.empty() && FWalkAssessed.empty()) FAssessedCorners.clear();
-    FWalkAssessed.push_back(T);
+    if (FAssessed.empty()) FAssessedCorners.clear();
+    FAssessed.push_back(T);
     FAssessedCorners.push_back(triangle.Corners);
   }
   const int32_t source = F.Source;
@@ -1840,7 +1827,7 @@ void TNodeRunArrays::ProcessElement(TFront& F, int32_t N, int32_t T) {
   // corners.
   if (triangle.First < 0)
     for (const int32_t n : c)
-      if (Untouched(n)) FWalkTouched.push_back(n);
+      if (Untouched(n)) FTouchedNodes.push_back(n);
   AddProcessedThisRun(triangle, source);
   ElementProcessed(F, T);
   // The sides in turn, 0-1, 1-2, 2-0, each side's nodes taken by N first.
@@ -1860,7 +1847,7 @@ void TNodeRunArrays::ProcessElement(TFront& F, int32_t N, int32_t T) {
   ++FEnteredCalls;
   if (!(triangle.Marks & kEntered)) {
     triangle.Marks |= kEntered;
-    FWalkEntered.push_back(T);
+    FEntered.push_back(T);
   }
 }
 

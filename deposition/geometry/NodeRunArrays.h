@@ -38,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/Vars.h"
@@ -233,36 +234,57 @@ class TNodeRunArrays {
   // wave
   // Numbers with room kept ahead of their count: an addition is a store
   // (the room grown out of line, doubling), where a vector's addition is a
-  // call the walk cannot afford. Read as a vector of them is read.
+  // call the walk cannot afford. The room is never zeroed: its pages are
+  // first written by the additions. Read as a vector of them is read.
   class TNumbers {
    public:
+    TNumbers() = default;
+    TNumbers(TNumbers&& Other) noexcept { *this = std::move(Other); }
+    TNumbers& operator=(TNumbers&& Other) noexcept {
+      FRoom = std::move(Other.FRoom);
+      FRoomSize = std::exchange(Other.FRoomSize, 0);
+      FCount = std::exchange(Other.FCount, 0);
+      return *this;
+    }
     std::size_t size() const { return FCount; }
     bool empty() const { return FCount == 0; }
-    int32_t* data() { return FRoom.data(); }
-    const int32_t* data() const { return FRoom.data(); }
-    int32_t* begin() { return FRoom.data(); }
-    int32_t* end() { return FRoom.data() + FCount; }
-    const int32_t* begin() const { return FRoom.data(); }
-    const int32_t* end() const { return FRoom.data() + FCount; }
+    int32_t* data() { return FRoom.get(); }
+    const int32_t* data() const { return FRoom.get(); }
+    int32_t* begin() { return FRoom.get(); }
+    int32_t* end() { return FRoom.get() + FCount; }
+    const int32_t* begin() const { return FRoom.get(); }
+    const int32_t* end() const { return FRoom.get() + FCount; }
     int32_t& operator[](std::size_t I) { return FRoom[I]; }
     int32_t operator[](std::size_t I) const { return FRoom[I]; }
+    operator std::span<const int32_t>() const { return {FRoom.get(), FCount}; }
     void clear() { FCount = 0; }
+    // Room for Count numbers at least.
+    void reserve(std::size_t Count) {
+      if (Count > FRoomSize) SetRoom(Count);
+    }
+    std::size_t capacity() const { return FRoomSize; }
     [[gnu::always_inline]] void push_back(int32_t N) {
-      if (FCount == FRoom.size()) [[unlikely]]
+      if (FCount == FRoomSize) [[unlikely]]
         Grow();
       FRoom[FCount++] = N;
     }
     // The item at At goes, those after it move up one.
     void erase(const int32_t* At) {
-      const auto at = static_cast<std::size_t>(At - FRoom.data());
-      std::copy(FRoom.begin() + static_cast<std::ptrdiff_t>(at) + 1, FRoom.begin() + static_cast<std::ptrdiff_t>(FCount),
-                FRoom.begin() + static_cast<std::ptrdiff_t>(at));
+      const auto at = static_cast<std::size_t>(At - FRoom.get());
+      std::copy(FRoom.get() + at + 1, FRoom.get() + FCount, FRoom.get() + at);
       --FCount;
     }
 
    private:
-    [[gnu::noinline]] void Grow() { FRoom.resize(std::max<std::size_t>(64, 2 * FRoom.size())); }
-    std::vector<int32_t> FRoom;
+    [[gnu::noinline]] void Grow() { SetRoom(std::max<std::size_t>(64, 2 * FRoomSize)); }
+    void SetRoom(std::size_t Count) {
+      std::unique_ptr<int32_t[]> room(new int32_t[Count]);
+      std::copy(FRoom.get(), FRoom.get() + FCount, room.get());
+      FRoom = std::move(room);
+      FRoomSize = Count;
+    }
+    std::unique_ptr<int32_t[]> FRoom;
+    std::size_t FRoomSize = 0;
     std::size_t FCount = 0;
   };
   // end wave
@@ -358,7 +380,7 @@ class TNodeRunArrays {
   }
   // List (the engine's numbers) in the arrays' numbers, made on first ask
   // after the list last changed (Made is emptied then).
-  static const std::vector<int32_t>& Outer(const std::vector<int32_t>& List, std::vector<int32_t>& Made,
+  static const std::vector<int32_t>& Outer(std::span<const int32_t> List, std::vector<int32_t>& Made,
                                            const std::vector<int32_t>& Out);
   void Renumber();
   TCoOrd NodeCoOrd(int32_t N) const;
@@ -498,10 +520,6 @@ class TNodeRunArrays {
   // out of the walk, so that a new edge is a store.
   std::size_t FEdgeCount = 0;
   [[gnu::noinline]] void GrowEdges();
-  // What a walk adds to the assessed, entered and touched lists, in the
-  // order added: the lists take them when the walk ends (nothing reads
-  // them while it runs).
-  TNumbers FWalkAssessed, FWalkEntered, FWalkTouched;
   // end wave
   struct TChange {
     int32_t Node;
@@ -527,8 +545,9 @@ class TNodeRunArrays {
 
   // What the beaches of a node run touched since the last reset (the
   // triangles are those entered).
-  std::vector<int32_t> FTouchedNodes;
-  std::vector<int32_t> FAssessed;
+  // Numbers with room kept: the walk adds to them with a store.
+  TNumbers FTouchedNodes;
+  TNumbers FAssessed;
   // The prism an assessed triangle adds to the one band that holds it, for
   // a block of the assessed list at a time: Band is the band's index, or
   // one of the two marks below.
@@ -550,7 +569,7 @@ class TNodeRunArrays {
     int32_t At;
   };
   std::vector<TFillItem> FFillOrder;
-  std::vector<int32_t> FEntered;
+  TNumbers FEntered;
   mutable std::vector<int32_t> FAssessedOuter, FEnteredOuter, FTouchedOuter;
   int64_t FEnteredCalls = 0;
   TRays FRays;
