@@ -222,7 +222,15 @@ int32_t TTriangleLocator::Locate(const TCoOrd& P) const {
     if (answer == ieIn) inside = std::min(inside, t);
     if (answer == ieBoundary) boundary = std::min(boundary, t);
   });
-  for (uint32_t k = FCellStart[cell], end = FCellStart[cell + 1]; k < end; ++k) {
+  const uint32_t first = FCellStart[cell], end = FCellStart[cell + 1];
+  // The candidates' corners lie apart (a run of indices per row of the
+  // terrain or more): all are asked for before the first is tested.
+  for (uint32_t k = first; k < end; ++k) {
+    const char* corners = reinterpret_cast<const char*>(&FTriangles[FCellTriangles[k]]);
+    __builtin_prefetch(corners);
+    __builtin_prefetch(corners + sizeof(TPlanTriangle) - 1);
+  }
+  for (uint32_t k = first; k < end; ++k) {
     const int32_t t = FCellTriangles[k];
     if (t >= inside) break;
     const TInElement answer = LocatorInTriangle(P, FTriangles[t]);

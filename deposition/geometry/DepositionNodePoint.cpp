@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 #include <unordered_set>
+#include <vector>
 
 #include "core/SysUtils.h"
 #include "core/TextHelpers.h"
@@ -12,6 +13,7 @@
 #include "deposition/geometry/UndoDeposition.h"
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/inputs/VectorSlope.h"
+#include "surface/ElementSurface.h"
 #include "surface/ListElementSurface.h"
 
 namespace {
@@ -248,9 +250,25 @@ void TListDepositionNodePoint::GenerateDepositionVectors(TListElementSurface* El
     for (int i = 0; i < Count(); ++i) Point(i)->SetVector(nullptr);
     Vectors->RemoveAll(nullptr);
     const TScopedTerrainRange range(Elements);
-    for (TDepositionNodePoint* point = BaseData(); point; point = point->Next()) {
+    // The points lie apart on the terrain: their triangles are found first,
+    // each search's reads not waiting on the last's, and each triangle with
+    // its corners is asked for a few points before its vector reads them.
+    std::vector<TDepositionNodePoint*> points;
+    points.reserve(static_cast<std::size_t>(Count()));
+    for (TDepositionNodePoint* point = BaseData(); point; point = point->Next()) points.push_back(point);
+    std::vector<TElementSurface*> elements(points.size(), nullptr);
+    if (Elements)
+      for (std::size_t i = 0; i < points.size(); ++i) elements[i] = Elements->GetElementCoOrd(points[i]->CoOrd);
+    constexpr std::size_t kTriangleAhead = 8, kCornersAhead = 4;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      if (i + kTriangleAhead < points.size() && elements[i + kTriangleAhead])
+        __builtin_prefetch(elements[i + kTriangleAhead]);
+      if (const TElementSurface* ahead = i + kCornersAhead < points.size() ? elements[i + kCornersAhead] : nullptr;
+          ahead && ahead->TElement2D::Valid())
+        for (int k = 0; k < 3; ++k) __builtin_prefetch(&ahead->NodeCoOrd(k));
+      TDepositionNodePoint* point = points[i];
       const TVector3 direction(std::cos(point->Angle), std::sin(point->Angle), 0);
-      TElementSurface* element = Elements ? Elements->GetElementCoOrd(point->CoOrd) : nullptr;
+      TElementSurface* element = elements[i];
       auto vector = std::make_unique<TDepositionVectorSlope>(
           wsNone, wsNone, FVectorType, dtNone, point->CoOrd, direction, point->VectorSlope(), point->Material,
           point->Materials(), true, element, nullptr, point->MaxElevation());

@@ -33,6 +33,17 @@ void AddError(TVerifyNode& RootNode, const QString& Text, int ListIndex) {
 
 }  // namespace VectorSlopeText
 
+namespace {
+
+// Node I of a template of N nodes. Every evaluation reads the first and the
+// last node, per vector and more than once: those come straight from the
+// list's ends, the nodes between by index.
+inline TNode3D* TemplateNode(const TVectorSlope& Slope, int I, int N) {
+  return I == 0 ? Slope.BaseData() : I == N - 1 ? Slope.FinalData() : Slope.GetNode(I);
+}
+
+}  // namespace
+
 // --- Construction and the list --------------------------------------------------
 
 TVectorSlope::TVectorSlope() { SetClosed(false); }
@@ -154,11 +165,11 @@ double TVectorSlope::Elevation(double AChainage) const {
   const double k = std::floor((AChainage - f.x) / dx);
   const double c0 = f.x + k * dx;
   int i = 0;
-  while (i + 1 < n && AChainage > c0 + (GetNode(i + 1)->CoOrd.x - f.x)) ++i;
-  const TCoOrd& node = GetNode(i)->CoOrd;
+  while (i + 1 < n && AChainage > c0 + (TemplateNode(*this, i + 1, n)->CoOrd.x - f.x)) ++i;
+  const TCoOrd& node = TemplateNode(*this, i, n)->CoOrd;
   double m = 0;
   if (i + 1 < n) {
-    const TCoOrd& next = GetNode(i + 1)->CoOrd;
+    const TCoOrd& next = TemplateNode(*this, i + 1, n)->CoOrd;
     m = (next.y - node.y) / (next.x - node.x);
   }
   return f.y + k * dy + (node.y - f.y) + m * (AChainage - (c0 + node.x - f.x));
@@ -172,11 +183,11 @@ double TVectorSlope::Chainage(double AElevation) const {
   const double k = std::floor((AElevation - f.y) / dy);
   const double e0 = f.y + k * dy;
   int i = 0;
-  while (i + 1 < n && AElevation > e0 + (GetNode(i + 1)->CoOrd.y - f.y)) ++i;
-  const TCoOrd& node = GetNode(i)->CoOrd;
+  while (i + 1 < n && AElevation > e0 + (TemplateNode(*this, i + 1, n)->CoOrd.y - f.y)) ++i;
+  const TCoOrd& node = TemplateNode(*this, i, n)->CoOrd;
   double l = 0;
   if (i + 1 < n) {
-    const TCoOrd& next = GetNode(i + 1)->CoOrd;
+    const TCoOrd& next = TemplateNode(*this, i + 1, n)->CoOrd;
     l = (next.x - node.x) / (next.y - node.y);
   }
   return f.x + k * dx + (node.x - f.x) + l * (AElevation - (e0 + node.y - f.y));
@@ -207,9 +218,9 @@ TProfileIntersect TVectorSlope::Intersection(double IntersectElevation) const {
   const double k = std::floor((IntersectElevation - f.y) / dy);
   const double c0 = f.x + k * dx, e0 = f.y + k * dy;
   int i = 0;
-  while (i + 2 < n && IntersectElevation > e0 + (GetNode(i + 1)->CoOrd.y - f.y)) ++i;
-  TNode3D* node = GetNode(i);
-  TNode3D* next = GetNode(i + 1);
+  while (i + 2 < n && IntersectElevation > e0 + (TemplateNode(*this, i + 1, n)->CoOrd.y - f.y)) ++i;
+  TNode3D* node = TemplateNode(*this, i, n);
+  TNode3D* next = TemplateNode(*this, i + 1, n);
   result.Nodes = {node, next};
   result.NodeChainages = {c0 + node->CoOrd.x - f.x, c0 + next->CoOrd.x - f.x};
   result.NodeElevations = {e0 + node->CoOrd.y - f.y, e0 + next->CoOrd.y - f.y};
@@ -265,26 +276,39 @@ void ElementsLine(TElementSurface* Start, const std::array<TCoOrd, 2>& Segment, 
   }
 }
 
-// P lies inside Element in plan, away from every side by far more than the
-// rounding of a ray test in a neighbouring triangle (a part in 10^9 of the
-// coordinates and the triangle's size). A NaN or a triangle without area
-// never does.
-bool WellInside(const TElementSurface& Element, const TCoOrd& P) {
-  const TCoOrd &a = Element.NodeCoOrd(0), &b = Element.NodeCoOrd(1), &c = Element.NodeCoOrd(2);
-  const double bx = b.x - a.x, by = b.y - a.y, cx = c.x - a.x, cy = c.y - a.y, px = P.x - a.x, py = P.y - a.y;
-  const double area = bx * cy - by * cx;
-  if (!(std::fabs(area) > 0)) return false;
-  const double sign = area > 0 ? 1 : -1;
-  const double ab = std::sqrt(bx * bx + by * by), bc = std::sqrt((cx - bx) * (cx - bx) + (cy - by) * (cy - by)),
-               ca = std::sqrt(cx * cx + cy * cy);
-  const double reach = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(P.x), std::fabs(P.y)}) + std::max({ab, bc, ca});
-  const double margin = 1e-9 * reach;
-  // Twice the areas P makes with each side, over the side's length: P's
-  // distance from it, positive inside.
-  return sign * (bx * py - by * px) > margin * ab &&
-         sign * ((cx - bx) * (py - by) - (cy - by) * (px - bx)) > margin * bc &&
-         sign * (cy * (px - cx) - cx * (py - cy)) > margin * ca;
-}
+// Whether a point lies inside a triangle in plan, away from every side by
+// far more than the rounding of a ray test in a neighbouring triangle (a
+// part in 10^9 of the coordinates and the triangle's size). A NaN or a
+// triangle without area never does. The corners and sides are read once
+// for the points asked about.
+class TWellInside {
+ public:
+  explicit TWellInside(const TElementSurface& Element) : FA(Element.NodeCoOrd(0)) {
+    const TCoOrd &b = Element.NodeCoOrd(1), &c = Element.NodeCoOrd(2);
+    FBx = b.x - FA.x, FBy = b.y - FA.y, FCx = c.x - FA.x, FCy = c.y - FA.y;
+    FArea = FBx * FCy - FBy * FCx;
+    FAb = std::sqrt(FBx * FBx + FBy * FBy);
+    FBc = std::sqrt((FCx - FBx) * (FCx - FBx) + (FCy - FBy) * (FCy - FBy));
+    FCa = std::sqrt(FCx * FCx + FCy * FCy);
+  }
+  bool operator()(const TCoOrd& P) const {
+    const double px = P.x - FA.x, py = P.y - FA.y;
+    if (!(std::fabs(FArea) > 0)) return false;
+    const double sign = FArea > 0 ? 1 : -1;
+    const double reach =
+        std::max({std::fabs(FA.x), std::fabs(FA.y), std::fabs(P.x), std::fabs(P.y)}) + std::max({FAb, FBc, FCa});
+    const double margin = 1e-9 * reach;
+    // Twice the areas P makes with each side, over the side's length: P's
+    // distance from it, positive inside.
+    return sign * (FBx * py - FBy * px) > margin * FAb &&
+           sign * ((FCx - FBx) * (py - FBy) - (FCy - FBy) * (px - FBx)) > margin * FBc &&
+           sign * (FCy * (px - FCx) - FCx * (py - FCy)) > margin * FCa;
+  }
+
+ private:
+  TCoOrd FA;
+  double FBx, FBy, FCx, FCy, FArea, FAb, FBc, FCa;
+};
 
 // The first of Elements holding CoOrd (inside or on a side), as
 // TListSurfaceElement::GetElement answers it.
@@ -356,8 +380,10 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
   if (!AElement || !Periodic() || !movesInPlan()) return none();
 
   const int n = Count();
-  const TProfileIntersect start = Intersection(ACoOrd.z);
+  // The start triangle is mostly read here first (its corners lie apart in
+  // memory): its reads go ahead of the template's arithmetic.
   const double ground = AElement->Elevation(ACoOrd.x, ACoOrd.y);
+  const TProfileIntersect start = Intersection(ACoOrd.z);
   const bool up = ACoOrd.z < ground;
   const int side = up ? 1 : 0;
   const double d = start.NodeChainages[side] - start.Chainage;
@@ -386,8 +412,8 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
       if (Node <= 0) from = n - 1;
       to = from - 1;
     }
-    const TCoOrd& p = GetNode(from)->CoOrd;
-    const TCoOrd& q = GetNode(to)->CoOrd;
+    const TCoOrd& p = TemplateNode(*this, from, n)->CoOrd;
+    const TCoOrd& q = TemplateNode(*this, to, n)->CoOrd;
     const double h = q.x - p.x, v = q.y - p.y;
     A = B;
     B = TCoOrd(B.x + h * Vector.x, B.y + h * Vector.y, B.z + v);
@@ -409,12 +435,14 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
     // hold a meeting nearer the segment's start, nor one as near (that one
     // would come after the current triangle, which the list below starts
     // with), so the meeting is the one the list would give.
-    if (TCoOrd q; current->IntersectRay(segment, q) && WellInside(*current, a) && WellInside(*current, q)) {
-      TSideSlopeSurfaceIntersection result;
-      result.Chainage = Chainage(q.z);
-      result.CoOrd = q;
-      result.Element = current;
-      return result;
+    if (TCoOrd q; current->IntersectRay(segment, q)) {
+      if (const TWellInside inside(*current); inside(a) && inside(q)) {
+        TSideSlopeSurfaceIntersection result;
+        result.Chainage = Chainage(q.z);
+        result.CoOrd = q;
+        result.Element = current;
+        return result;
+      }
     }
     // A start on the terrain (its elevation its triangle's there) meets it
     // where it stands. The ray tests of the triangles round it answer at a

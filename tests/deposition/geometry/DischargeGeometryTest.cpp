@@ -611,6 +611,57 @@ TEST(DepositionPoints, MadeAgainStandAsFreshPoints) {
   }
 }
 
+// Many points made at once, some off the terrain among them: each vector
+// starts where the same point's vector starts when it is the list's only
+// point. The list finds its points' triangles before it makes their
+// vectors; a triangle handed to the wrong point shows as another meeting on
+// the rolling ground, a point off the terrain as one that meets it.
+TEST(DepositionPoints, ManyStandAsEachAlone) {
+  PlaneTest::TTerrain terrain;
+  terrain.Grid(12, 12, 15, -20, -20, [](double x, double y) { return 100 + 5 * std::sin(x / 17) * std::cos(y / 13); });
+  std::vector<TCoOrd> at;
+  for (int i = 0; i < 23; ++i) at.emplace_back(-10 + 6.5 * i, 140 - 6.1 * i, 98 + i % 4);
+  at[4].x = -60;   // off the terrain
+  at[13].y = 400;  // off the terrain
+  const auto make = [&](TListDepositionNodePoint& Points, TModel& M, std::size_t First, std::size_t Last) {
+    for (std::size_t i = First; i < Last; ++i) {
+      auto point = std::make_unique<TDepositionNodePoint>(&M.Params, M.Materials.GetDataArray(0),
+                                                          M.Slopes.GetDataArray(0));
+      point->SetRaiseElev(M.Raises.Record(0));
+      point->Angle = 0.45 * static_cast<double>(i);
+      point->CoOrd = at[i];
+      Points.Add(std::move(point));
+    }
+    Points.SetDataChanged(true);
+    Points.GenerateDepositionVectors(&terrain.Elements());
+  };
+  TModel m;
+  TListDepositionNodePoint points(&m.VectorArray, &m.Params);
+  m.VectorArray.Add(points.TakeVectors());
+  make(points, m, 0, at.size());
+  ASSERT_EQ(points.Count(), static_cast<int>(at.size()));
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    TModel a;
+    TListDepositionNodePoint alone(&a.VectorArray, &a.Params);
+    a.VectorArray.Add(alone.TakeVectors());
+    make(alone, a, i, i + 1);
+    const auto* v = dynamic_cast<const TDepositionVectorSlope*>(points.Point(static_cast<int>(i))->Vector());
+    const auto* w = dynamic_cast<const TDepositionVectorSlope*>(alone.Point(0)->Vector());
+    ASSERT_TRUE(v && w) << i;
+    EXPECT_EQ(v->SurfaceIntersect, i != 4 && i != 13) << i;
+    EXPECT_EQ(v->SurfaceIntersect, w->SurfaceIntersect) << i;
+    for (const auto& [mine, its] : {std::pair{v->SurfaceCoOrd, w->SurfaceCoOrd}, std::pair{v->CoOrd(), w->CoOrd()}}) {
+      EXPECT_EQ(std::isnan(mine.x), std::isnan(its.x)) << i;
+      if (!std::isnan(its.x)) {
+        EXPECT_EQ(mine.x, its.x) << i;
+        EXPECT_EQ(mine.y, its.y) << i;
+        EXPECT_EQ(mine.z, its.z) << i;
+      }
+    }
+    EXPECT_EQ(v->StartChainage, w->StartChainage) << i;
+  }
+}
+
 // A line, a path and points over a terrain read from LandXML: vectors made,
 // edited, undone, stored and read back; removals take their vectors out of
 // the sequence.
