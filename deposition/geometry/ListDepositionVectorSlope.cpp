@@ -232,28 +232,17 @@ class TCrossingIndex {
       double SX, SY, EX, EY;
       int Index;
     };
-    std::vector<TEntry> listed;
-    listed.reserve(Vectors.size());
+    std::vector<TEntry> entries;
+    entries.reserve(Vectors.size());
     for (size_t i = 0; i < Vectors.size(); ++i) {
       const TBox b = BoxOf(*Vectors[i]);
       if (std::isnan(b.X0) || std::isnan(b.Y0) || std::isnan(b.X1) || std::isnan(b.Y1)) continue;
       const TDepositionVectorSlope& v = *Vectors[i];
-      listed.push_back({b, v.SurfaceCoOrd.x, v.SurfaceCoOrd.y, v.EndCoOrd.x, v.EndCoOrd.y, static_cast<int>(i)});
+      entries.push_back({b, v.SurfaceCoOrd.x, v.SurfaceCoOrd.y, v.EndCoOrd.x, v.EndCoOrd.y, static_cast<int>(i)});
     }
-    // The entries by left side (then list order), sorted as small keys and
-    // gathered once.
-    struct TKey {
-      double X0;
-      int Index, At;
-    };
-    std::vector<TKey> keys(listed.size());
-    for (size_t k = 0; k < listed.size(); ++k) keys[k] = {listed[k].Box.X0, listed[k].Index, static_cast<int>(k)};
-    std::sort(keys.begin(), keys.end(), [](const TKey& A, const TKey& B) {
-      return A.X0 < B.X0 || (A.X0 == B.X0 && A.Index < B.Index);
+    std::sort(entries.begin(), entries.end(), [](const TEntry& A, const TEntry& B) {
+      return A.Box.X0 < B.Box.X0 || (A.Box.X0 == B.Box.X0 && A.Index < B.Index);
     });
-    std::vector<TEntry> entries;
-    entries.reserve(listed.size());
-    for (const TKey& key : keys) entries.push_back(listed[static_cast<size_t>(key.At)]);
     // Both ends of Q's segment on one side of P's line by far more than
     // the side test's tolerance and the rounding of its products.
     const auto apart = [](const TEntry& P, const TEntry& Q) {
