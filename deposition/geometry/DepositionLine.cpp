@@ -715,7 +715,7 @@ void TDepositionLine::RegenerateDepositionVectors(TListElementSurface* Elements,
   const TScopedLimitIndex limits(EdgeList.get());
   EdgeList->Vectors = DepositionVectors;
   DepositionVectors->AssignVectors(
-      EdgeList->GenerateVectors(VecParams ? VecParams->RaiseElevations : nullptr, Elements));
+      EdgeList->GenerateVectors(VecParams ? VecParams->RaiseElevations : nullptr, Elements, true));
   DepositionVectors->SetOrientation(LineOrientation(*this));
   DepositionVectors->Closed = Closed();
   DepositionVectors->SetVectorLimits(EdgeList.get(), Elements);

@@ -1,7 +1,9 @@
 #include "deposition/geometry/DepositionVectorSlope.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/Exceptions.h"
@@ -84,7 +86,8 @@ TDepositionVectorSlope::TDepositionVectorSlope(TWhichSide ADepositionDirection, 
                                                const TCoOrd& ACoOrd, const TVector3& ADirectionVector,
                                                TVectorSlope* ASideSlope, TMaterial* AMaterial,
                                                TArrayMaterial* AMaterials, bool GenerateSurfaceIntersect,
-                                               TElementSurface* Element, TEdgeDeposition* AEdge, double AMaxElevation)
+                                               TElementSurface* Element, TEdgeDeposition* AEdge, double AMaxElevation,
+                                               bool FindEnd)
     : TDepositionVector(nullptr, AMaterial, AMaterials),
       MaxError(0.01),
       DepositionDirection(ADepositionDirection),
@@ -94,9 +97,19 @@ TDepositionVectorSlope::TDepositionVectorSlope(TWhichSide ADepositionDirection, 
       VectorType(AVectorType),
       FCoOrd(ACoOrd) {
   InitialiseEdges(AEdge);
-  SetVectorSlope(ASideSlope);
   TargetMaxElevation = AMaxElevation;
-  SetMaxElevation(static_cast<float>(AMaxElevation));
+  if (FindEnd) {
+    SetVectorSlope(ASideSlope);
+    SetMaxElevation(static_cast<float>(AMaxElevation));
+  } else {
+    // The start chainage at ACoOrd served the end point alone where the
+    // surface meeting below sets its own.
+    if (GenerateSurfaceIntersect && Element)
+      FSideSlope = ASideSlope;
+    else
+      SetVectorSlope(ASideSlope);
+    TDepositionVector::SetMaxElevation(static_cast<float>(AMaxElevation));
+  }
   Status = vsActive;
   if (GenerateSurfaceIntersect)
     SetSurfaceIntersection(ACoOrd, Element);
@@ -163,10 +176,10 @@ TVectorDepositionSlopeCorner::TVectorDepositionSlopeCorner(
     TWhichSide ADepositionDirection, TWhichSide AVectorDirection, TVectorType AVectorType, const TCoOrd& ACoOrd,
     const TVector3& ADirectionVector, TVectorSlope* ASideSlope, TMaterial* AMaterial, TArrayMaterial* AMaterials,
     bool GenerateSurfaceIntersect, TElementSurface* Element, TEdgeDeposition* StartEdge, TEdgeDeposition* EndEdge,
-    double AMaxElevation)
+    double AMaxElevation, bool FindEnd)
     : TDepositionVectorSlope(ADepositionDirection, AVectorDirection, AVectorType, dtNone, ACoOrd, ADirectionVector,
                              ASideSlope, AMaterial, AMaterials, GenerateSurfaceIntersect, Element, EndEdge,
-                             AMaxElevation) {
+                             AMaxElevation, FindEnd) {
   // The base constructor sized the edges for a plain vector.
   Edge.assign(2, nullptr);
   Edge[0] = EndEdge;
@@ -180,10 +193,15 @@ void TDepositionVectorSlope::SetMaxElevation(float Value) {
   EndCoOrd = CoOrdElevation(Value);
 }
 
+void TDepositionVectorSlope::SetMaxElevationAt(float Value, double TemplateChainage) {
+  TDepositionVector::SetMaxElevation(Value);
+  EndCoOrd = CoOrdAlong(FSideSlope ? TemplateChainage - StartChainage : 0.0, Value);
+}
+
 TCoOrd TDepositionVectorSlope::CoOrdElevation(double AElevation) const {
   double a = 0;
   if (FSideSlope) a = FSideSlope->Intersection(AElevation).Chainage - StartChainage;
-  return TCoOrd(FCoOrd.x + a * Vector.x, FCoOrd.y + a * Vector.y, AElevation);
+  return CoOrdAlong(a, AElevation);
 }
 
 double TDepositionVectorSlope::Chainage(const TCoOrd& P) const { return StartChainage + FCoOrd.Dist2D(P); }
@@ -308,9 +326,22 @@ void TDepositionVectorSlope::SetVectorLimit(TListEdgeDeposition* EdgeList, TList
   // here reads) is found once, by the cap below.
   auto setMaximum = [this](double Value) { TDepositionVector::SetMaxElevation(static_cast<float>(Value)); };
   // The target cap holds however the search ends (and sets the end point).
+  // A cap at the maximum the search started from takes the end point found
+  // for it there (the same point: nothing it depends on moves meanwhile).
   struct TCap {
     TDepositionVectorSlope* V;
-    ~TCap() { V->SetMaxElevation(static_cast<float>(std::min<double>(V->FMaxElevation, V->TargetMaxElevation))); }
+    bool Known = false;
+    float KnownAt = 0;
+    TCoOrd KnownEnd;
+    ~TCap() {
+      const auto value = static_cast<float>(std::min<double>(V->FMaxElevation, V->TargetMaxElevation));
+      if (Known && std::bit_cast<uint32_t>(value) == std::bit_cast<uint32_t>(KnownAt)) {
+        V->TDepositionVector::SetMaxElevation(value);
+        V->EndCoOrd = KnownEnd;
+      } else {
+        V->SetMaxElevation(value);
+      }
+    }
   } cap{this};
 
   const bool hasRaises = RaiseElev && !RaiseElev->Elevations.empty();
@@ -321,6 +352,9 @@ void TDepositionVectorSlope::SetVectorLimit(TListEdgeDeposition* EdgeList, TList
   setMaximum(RaiseElev->Elevations.back());
   TCoOrd P1 = FCoOrd;
   TCoOrd P2 = CoOrdElevation(maximum());
+  cap.Known = true;
+  cap.KnownAt = FMaxElevation;
+  cap.KnownEnd = P2;
   TCoOrd M = P2;
   int i = 0;
   // What the search asks of a trial vector of edge E starting at C (made

@@ -77,12 +77,14 @@ class TDepositionVectorSlope : public TDepositionVector {
                          TEdgeDeposition* AEdge);
   // A vector of a line or a point: the same with material, materials and a
   // maximum elevation (also the target); the minimum (and raise) elevation
-  // is the surface point's elevation.
+  // is the surface point's elevation. Without FindEnd the end point is
+  // left unset, for a caller that sets the vector's limit next (which
+  // finds it).
   TDepositionVectorSlope(TWhichSide ADepositionDirection, TWhichSide AVectorDirection, TVectorType AVectorType,
                          TDepositionType ADepositionType, const TCoOrd& ACoOrd, const TVector3& ADirectionVector,
                          TVectorSlope* ASideSlope, TMaterial* AMaterial, TArrayMaterial* AMaterials,
                          bool GenerateSurfaceIntersect, TElementSurface* Element, TEdgeDeposition* AEdge,
-                         double AMaxElevation);
+                         double AMaxElevation, bool FindEnd = true);
 
   TCoOrd GetCoOrd() const override { return FCoOrd; }
   void SetCoOrd(const TCoOrd& Value) { FCoOrd = Value; }
@@ -152,6 +154,13 @@ class TDepositionVectorSlope : public TDepositionVector {
   TVectorSlope* uVectorSlope() const { return FSideSlope; }
   // Sets the template and its chainage at the start elevation.
   void SetVectorSlope(TVectorSlope* Value);
+  // Sets the template with AStartChainage as its chainage at the start.
+  void SetVectorSlope(TVectorSlope* Value, double AStartChainage) {
+    FSideSlope = Value;
+    StartChainage = AStartChainage;
+  }
+  // SetMaxElevation where the template's chainage at Value is known.
+  void SetMaxElevationAt(float Value, double TemplateChainage);
   double StartElevation() const { return FStartElevation; }
   // Also the raise elevation.
   void SetStartElevation(double Value);
@@ -215,6 +224,10 @@ class TDepositionVectorSlope : public TDepositionVector {
   // The edge array of EdgeCount entries, entry 0 AEdge.
   void InitialiseEdges(TEdgeDeposition* AEdge);
   void RecomputeStartChainage();
+  // FCoOrd moved Along along Vector, at Elevation.
+  TCoOrd CoOrdAlong(double Along, double Elevation) const {
+    return TCoOrd(FCoOrd.x + Along * Vector.x, FCoOrd.y + Along * Vector.y, Elevation);
+  }
 
   TCoOrd FCoOrd;
   TVectorSlope* FSideSlope = nullptr;
@@ -232,7 +245,7 @@ class TVectorDepositionSlopeCorner : public TDepositionVectorSlope {
                                const TCoOrd& ACoOrd, const TVector3& ADirectionVector, TVectorSlope* ASideSlope,
                                TMaterial* AMaterial, TArrayMaterial* AMaterials, bool GenerateSurfaceIntersect,
                                TElementSurface* Element, TEdgeDeposition* StartEdge, TEdgeDeposition* EndEdge,
-                               double AMaxElevation);
+                               double AMaxElevation, bool FindEnd = true);
 
   bool HasEdge(const TEdgeDeposition* E) const override;
   int EdgeCount() const override { return 2; }

@@ -189,9 +189,11 @@ std::unique_ptr<TDepositionVectorSlope> TEdgeDeposition::InterpolateVector(TVect
   TElementSurface* T = Elements->GetElementCoOrd(P);
   if (!T) return nullptr;
   const double m0 = n0->MaxElevation(), m1 = n1->MaxElevation();
+  // Its limit, set below, finds the end point.
   auto vector = std::make_unique<TDepositionVectorSlope>(
       EdgeList->DepositionSide(), EdgeList->VectorDirection(), AVectorType, DepositionType, P, NormalVector,
-      n0->FSideSlope, n0->Material, n0->Materials(), GenerateSurfaceIntersect, T, this, m0 + (m1 - m0) * Ratio);
+      n0->FSideSlope, n0->Material, n0->Materials(), GenerateSurfaceIntersect, T, this, m0 + (m1 - m0) * Ratio,
+      false);
   const TEdgeCorner* c0 = Corner[0].get();
   const TEdgeCorner* c1 = Corner[1].get();
   if (RaiseElevations && c0 && c0->DepositionVector && c1 && c1->DepositionVector)
@@ -210,7 +212,8 @@ std::unique_ptr<TDepositionVectorSlope> TEdgeDeposition::InterpolateVector(TVect
 std::unique_ptr<TDepositionVectorSlope> TEdgeDeposition::StartVector(TListRaiseElev* RaiseElevs,
                                                                      TListEdgeDeposition* EdgeList,
                                                                      bool SurfaceIntersect,
-                                                                     TListElementSurface* Elements) {
+                                                                     TListElementSurface* Elements,
+                                                                     bool LimitsFollow) {
   TEdgeDeposition* previous = PreviousEdge();
   if (!previous) return InterpolateVector(vtVectorBoundary, 0.0, RaiseElevs, EdgeList, SurfaceIntersect, Elements);
   TDepositionNodeLine* n0 = GetDepositionNode(0);
@@ -230,7 +233,7 @@ std::unique_ptr<TDepositionVectorSlope> TEdgeDeposition::StartVector(TListRaiseE
   auto corner = std::make_unique<TVectorDepositionSlopeCorner>(
       EdgeList->DepositionSide(), EdgeList->VectorDirection(), vtVectorBoundary, P, Corner[0]->Vector,
       n0->FSideSlope, n0->Material, n0->Materials(), SurfaceIntersect && !repeat, T, previous, this,
-      n0->MaxElevation());
+      n0->MaxElevation(), !LimitsFollow);
   if (repeat) {
     // As the walk would have left it: the start where it stands, no meeting.
     TSideSlopeSurfaceIntersection none;
@@ -268,10 +271,10 @@ std::vector<std::unique_ptr<TDepositionVectorSlope>> TEdgeDeposition::GenerateVe
 
 void TEdgeDeposition::AppendVectors(std::vector<std::unique_ptr<TDepositionVectorSlope>>& Vectors,
                                     TListRaiseElev* RaiseElevs, TListEdgeDeposition* EdgeList,
-                                    bool SurfaceIntersect, TListElementSurface* Elements) {
+                                    bool SurfaceIntersect, TListElementSurface* Elements, bool LimitsFollow) {
   const TDepositionNodeLine* n0 = GetDepositionNode(0);
   const TDepositionNodeLine* n1 = GetDepositionNode(1);
-  if (auto start = StartVector(RaiseElevs, EdgeList, SurfaceIntersect, Elements)) {
+  if (auto start = StartVector(RaiseElevs, EdgeList, SurfaceIntersect, Elements, LimitsFollow)) {
     if (n0) start->SetOrder(n0->DepositionOrder());
     Vectors.push_back(std::move(start));
   }
@@ -369,16 +372,41 @@ void TEdgeCorner::SetCornerVector() {
     Vector = TVector3();
 }
 
+void TEdgeCorner::TTemplateAnswers::Take(const TVectorSlope* Slope) {
+  if (Slope == FSlope) return;
+  FSlope = Slope;
+  FValid = Slope && Slope->Verify();
+  FHasChainage = false;
+}
+
+bool TEdgeCorner::TTemplateAnswers::Valid(const TVectorSlope* Slope) {
+  Take(Slope);
+  return FValid;
+}
+
+double TEdgeCorner::TTemplateAnswers::Chainage(const TVectorSlope* Slope, float Elevation) {
+  Take(Slope);
+  if (!FHasChainage || std::bit_cast<uint32_t>(Elevation) != FElevationBits) {
+    FChainage = Slope->Intersection(Elevation).Chainage;
+    FElevationBits = std::bit_cast<uint32_t>(Elevation);
+    FHasChainage = true;
+  }
+  return FChainage;
+}
+
 void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASideSlope,
                                     const TTwoDEdgeList* ModelBoundary, TListElementSurface* Elements,
-                                    const TEdgeCorner* Twin) {
+                                    const TEdgeCorner* Twin, TTemplateAnswers* Templates) {
   if (!Node) return;
   SetNode(0, Node);
   TDepositionVectorSlope& v = *DepositionVector;
   // The template without its start chainage: SetSurfaceIntersection finds it.
-  v.SetVectorSlope(ASideSlope);
-  v.StartChainage = 0;
-  v.SetMaxElevation(static_cast<float>(Node->MaxElevation()));
+  v.SetVectorSlope(ASideSlope, 0);
+  const auto maximum = static_cast<float>(Node->MaxElevation());
+  if (Templates && ASideSlope)
+    v.SetMaxElevationAt(maximum, Templates->Chainage(ASideSlope, maximum));
+  else
+    v.SetMaxElevation(maximum);
   v.Vector = Vector;
   v.RaiseElev = Node->FRaiseElev;
   // A node in no triangle has no surface point: NaN, so no vector is
@@ -400,7 +428,7 @@ void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASi
   }
   TElementSurface* element = Elements->GetElementCoOrd(Node->CoOrd);
   if (!element) return;
-  if (ASideSlope && ASideSlope->Verify()) {
+  if (ASideSlope && (Templates ? Templates->Valid(ASideSlope) : ASideSlope->Verify())) {
     // The walk SetSurfaceIntersection makes, with the triangle it met kept.
     const TSideSlopeSurfaceIntersection hit = ASideSlope->GetSurfaceIntersection(Node->CoOrd, v.Vector, element);
     v.SetSurfaceMeeting(hit);
@@ -618,6 +646,7 @@ void TListEdgeDeposition::SetCorners(TListElementSurface* Elements, const TTwoDE
   // first and once as the start of the second: the second takes the
   // first's surface point when their templates agree.
   const int count = Count();
+  TEdgeCorner::TTemplateAnswers templates;
   for (int i = 0; i < count; ++i) {
     TEdgeDeposition* E = EdgeAt(i);
     TDepositionNodeLine* n0 = E->GetDepositionNode(0);
@@ -634,20 +663,20 @@ void TListEdgeDeposition::SetCorners(TListElementSurface* Elements, const TTwoDE
         Corner = std::make_unique<TEdgeCorner>(Start, End, Node);
     };
     corner(E->Corner[0], E->PreviousEdge(), E, n0);
-    E->Corner[0]->SetDepositionNode(n0, slope, boundary, Elements, before);
+    E->Corner[0]->SetDepositionNode(n0, slope, boundary, Elements, before, &templates);
     corner(E->Corner[1], E, E->NextEdge(), n1);
-    E->Corner[1]->SetDepositionNode(n1, slope, boundary, Elements, after);
+    E->Corner[1]->SetDepositionNode(n1, slope, boundary, Elements, after, &templates);
     E->EdgeLimits = {E->GetSurfacePoint(0), E->GetSurfacePoint(1)};
     E->Vector = ListEdgeDepositionText::PlanUnit(E->EdgeLimits[0], E->EdgeLimits[1]);
   }
 }
 
 std::vector<std::unique_ptr<TDepositionVectorSlope>> TListEdgeDeposition::GenerateVectors(
-    TListRaiseElev* RaiseElevs, TListElementSurface* Elements) {
+    TListRaiseElev* RaiseElevs, TListElementSurface* Elements, bool LimitsFollow) {
   const TScopedLimitIndex index(this);
   std::vector<std::unique_ptr<TDepositionVectorSlope>> vectors;
   vectors.reserve(static_cast<size_t>(Count()) + 1);
-  for (int i = 0; i < Count(); ++i) EdgeAt(i)->AppendVectors(vectors, RaiseElevs, this, true, Elements);
+  for (int i = 0; i < Count(); ++i) EdgeAt(i)->AppendVectors(vectors, RaiseElevs, this, true, Elements, LimitsFollow);
   return vectors;
 }
 

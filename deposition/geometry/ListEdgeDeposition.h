@@ -99,13 +99,17 @@ class TEdgeDeposition : public TTwoDEdge {
                                                                        bool SurfaceIntersect,
                                                                        TListElementSurface* Elements);
   // The same vectors added to the end of Vectors (a list's vectors are
-  // gathered edge after edge without a list per edge).
+  // gathered edge after edge without a list per edge). With LimitsFollow
+  // the caller sets every vector's limit next, which finds the end points
+  // again: the corners' end points are not found here.
   void AppendVectors(std::vector<std::unique_ptr<TDepositionVectorSlope>>& Vectors, TListRaiseElev* RaiseElevs,
-                     TListEdgeDeposition* EdgeList, bool SurfaceIntersect, TListElementSurface* Elements);
+                     TListEdgeDeposition* EdgeList, bool SurfaceIntersect, TListElementSurface* Elements,
+                     bool LimitsFollow = false);
   // The start and end vectors alone (steps 1 and 3 of GenerateVectors,
-  // without orders).
+  // without orders); LimitsFollow as for AppendVectors.
   std::unique_ptr<TDepositionVectorSlope> StartVector(TListRaiseElev* RaiseElevs, TListEdgeDeposition* EdgeList,
-                                                      bool SurfaceIntersect, TListElementSurface* Elements);
+                                                      bool SurfaceIntersect, TListElementSurface* Elements,
+                                                      bool LimitsFollow = false);
   std::unique_ptr<TDepositionVectorSlope> EndVector(TListRaiseElev* RaiseElevs, TListEdgeDeposition* EdgeList,
                                                     bool SurfaceIntersect, TListElementSurface* Elements);
   // The number of intervals between vectors on this edge.
@@ -149,8 +153,12 @@ class TEdgeCorner : public TTwoDEdge {
   // when given, is a corner set over the same boundary and triangles: when
   // it stands at the same node with the same template and corner vector,
   // its surface point is taken instead of being sought again.
+  // Templates, when given, keeps the answers of the templates met so far in
+  // one pass over a line's corners (the templates unchanged meanwhile).
+  struct TTemplateAnswers;
   void SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASideSlope, const TTwoDEdgeList* ModelBoundary,
-                         TListElementSurface* Elements, const TEdgeCorner* Twin = nullptr);
+                         TListElementSurface* Elements, const TEdgeCorner* Twin = nullptr,
+                         TTemplateAnswers* Templates = nullptr);
 
   // Whether a walk of Slope from From along Direction (a valid template)
   // is the one this corner's vector made and met nothing by: its answer
@@ -186,6 +194,22 @@ class TEdgeCorner : public TTwoDEdge {
   // meeting kept).
   TElementSurface* FMetElement = nullptr;
   uint64_t FMetStamp = 0;
+};
+
+// A template's answers asked by every corner of a line (most lines have one
+// template): whether it is valid, and its chainage at an elevation (the
+// last one asked).
+struct TEdgeCorner::TTemplateAnswers {
+  bool Valid(const TVectorSlope* Slope);
+  double Chainage(const TVectorSlope* Slope, float Elevation);
+
+ private:
+  void Take(const TVectorSlope* Slope);
+  const TVectorSlope* FSlope = nullptr;
+  bool FValid = false;
+  bool FHasChainage = false;
+  uint32_t FElevationBits = 0;
+  double FChainage = 0;
 };
 
 // Two consecutive active vectors of a slope list (not owned).
@@ -323,9 +347,11 @@ class TListEdgeDeposition : public TTwoDEdgeList {
   void SetCorners(TListElementSurface* Elements, const TTwoDEdgeList* Boundary);
   // The terrain's outline as SetCorners uses it; nullptr when it has none.
   static const TTwoDEdgeList* CornerBoundary(TListElementSurface* Elements);
-  // Every edge's vectors joined in edge order (the caller's).
+  // Every edge's vectors joined in edge order (the caller's); LimitsFollow
+  // as for TEdgeDeposition::AppendVectors.
   std::vector<std::unique_ptr<TDepositionVectorSlope>> GenerateVectors(TListRaiseElev* RaiseElevs,
-                                                                       TListElementSurface* Elements);
+                                                                       TListElementSurface* Elements,
+                                                                       bool LimitsFollow = false);
   // The vectors at the string's nodes (start and end of every edge, with
   // surface intersection, no orders; the caller's).
   std::vector<std::unique_ptr<TDepositionVectorSlope>> GetNodeVectors(TListRaiseElev* RaiseElevations,

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <random>
+#include <string>
 
 #include "core/Exceptions.h"
 #include "core/Stream.h"
@@ -145,6 +147,98 @@ TEST(EdgeCorner, MadeAgainInPlaceStandsAsAFreshCorner) {
             << c.Name << " edge " << i << " corner " << k;
         if (c.TerrainAgain) EXPECT_NEAR(v.SurfaceCoOrd.z, 110, 1e-9) << c.Name << " edge " << i << " corner " << k;
       }
+  }
+}
+
+// The same bits, NaN included.
+bool SameBits(double A, double B) { return std::memcmp(&A, &B, sizeof A) == 0; }
+bool SameBits(const TCoOrd& A, const TCoOrd& B) { return SameBits(A.x, B.x) && SameBits(A.y, B.y) && SameBits(A.z, B.z); }
+
+// The corners of a line set in one pass stand as corners set one by one:
+// nodes with different templates (and one that is no template) and
+// different tops side by side, so that an answer of one template or top
+// kept for the next corner shows.
+TEST(EdgeCorner, CornersSetTogetherStandAsEachAlone) {
+  TLine line(-100, -100, 300, 300, 25);
+  TVectorSlope steep{1.0};
+  // A single point: not a valid template, so no walk.
+  TVectorSlope broken;
+  broken.AddData(TCoOrd(0, 0, 0));
+  const std::vector<std::pair<double, double>> points{{10, 5}, {80, 7}, {150, 3}, {205, 40}, {210, 120}, {215, 190}};
+  line.Build(points, false);
+  TVectorSlope* slopes[] = {&line.Slope, &line.Slope, &steep, &steep, &broken, &line.Slope};
+  TRaiseElev* tops[] = {line.Target, line.Record, line.Record, line.Target, line.Target, line.Record};
+  for (int i = 0; i < line.Nodes.Count(); ++i) {
+    auto* node = static_cast<TDepositionNodeLine*>(line.Nodes.GetNode(i));
+    node->FSideSlope = slopes[i];
+    node->FRaiseElev = tops[i];
+  }
+  TListElementSurface& elements = line.Terrain.Elements();
+  line.Edges->SetCorners(&elements);
+  const TTwoDEdgeList* boundary = TListEdgeDeposition::CornerBoundary(&elements);
+  ASSERT_NE(boundary, nullptr);
+  for (int i = 0; i < line.Edges->Count(); ++i) {
+    TEdgeDeposition* e = line.Edges->EdgeAt(i);
+    TVectorSlope* slope = e->GetDepositionNode(0)->FSideSlope;
+    for (int k = 0; k < 2; ++k) {
+      TEdgeCorner alone(k == 0 ? e->PreviousEdge() : e, k == 0 ? e : e->NextEdge(), nullptr);
+      alone.SetDepositionNode(e->GetDepositionNode(k), slope, boundary, &elements);
+      const TDepositionVectorSlope& v = *e->Corner[static_cast<size_t>(k)]->DepositionVector;
+      const TDepositionVectorSlope& w = *alone.DepositionVector;
+      const std::string at = "edge " + std::to_string(i) + " corner " + std::to_string(k);
+      EXPECT_EQ(v.MaxElevation(), w.MaxElevation()) << at;
+      EXPECT_TRUE(SameBits(v.EndCoOrd, w.EndCoOrd)) << at;
+      EXPECT_TRUE(SameBits(v.SurfaceCoOrd, w.SurfaceCoOrd)) << at;
+      EXPECT_TRUE(SameBits(v.StartChainage, w.StartChainage)) << at;
+      EXPECT_EQ(v.SurfaceIntersect, w.SurfaceIntersect) << at;
+      EXPECT_EQ(v.uVectorSlope(), w.uVectorSlope()) << at;
+    }
+  }
+}
+
+// Vectors whose end points are left to the limits that follow stand, once
+// the limits are set, as vectors made with their end points, each ending
+// at the point of its maximum; every third vector has no raise record and
+// keeps the maximum it was made with.
+TEST(VectorsAlongString, EndPointsLeftToTheLimits) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<double, double>> Points;
+    bool Closed;
+  };
+  const TCase cases[] = {
+      {"open, a bend", {{0, 0}, {200, 0}, {200, 200}}, false},
+      {"closed triangle", {{0, 0}, {200, 0}, {200, 200}}, true},
+      {"a node off the terrain", {{0, 0}, {200, 0}, {200, 900}}, false},
+      {"facing sides that limit each other", {{0, 0}, {200, 0}, {200, 60}, {0, 60}}, false},
+  };
+  for (const TCase& c : cases) {
+    TLine line(-100, -100, 300, 300, 25);
+    line.Build(c.Points, c.Closed);
+    TListElementSurface& elements = line.Terrain.Elements();
+    const auto limited = [&](bool LimitsFollow) {
+      auto list = std::make_unique<TListDepositionVectorSlope>(vtVectorBoundary, &line.Raises);
+      list->EdgeList = line.Edges.get();
+      list->AssignVectors(line.Edges->GenerateVectors(&line.Raises, &elements, LimitsFollow));
+      for (int i = 0; i < list->Count(); ++i) list->Vector(i)->RaiseElev = i % 3 == 2 ? nullptr : line.Record;
+      list->Closed = c.Closed;
+      list->SetVectorLimits(line.Edges.get(), &elements);
+      return list;
+    };
+    const auto found = limited(false), left = limited(true);
+    ASSERT_EQ(found->Count(), left->Count()) << c.Name;
+    ASSERT_GT(found->Count(), 0) << c.Name;
+    for (int i = 0; i < found->Count(); ++i) {
+      const TDepositionVectorSlope& v = *found->SlopeVector(i);
+      const TDepositionVectorSlope& w = *left->SlopeVector(i);
+      EXPECT_EQ(v.MaxElevation(), w.MaxElevation()) << c.Name << " " << i;
+      EXPECT_TRUE(SameBits(v.EndCoOrd, w.EndCoOrd)) << c.Name << " " << i;
+      EXPECT_TRUE(SameBits(v.CoOrd(), w.CoOrd())) << c.Name << " " << i;
+      EXPECT_TRUE(SameBits(v.SurfaceCoOrd, w.SurfaceCoOrd)) << c.Name << " " << i;
+      EXPECT_TRUE(SameBits(v.NodeCoOrd, w.NodeCoOrd)) << c.Name << " " << i;
+      EXPECT_TRUE(SameBits(v.StartChainage, w.StartChainage)) << c.Name << " " << i;
+      EXPECT_TRUE(SameBits(w.EndCoOrd, w.CoOrdElevation(w.MaxElevation()))) << c.Name << " end of " << i;
+    }
   }
 }
 
