@@ -332,7 +332,7 @@ void TDepositionVectorSlope::SetVectorLimit(TListEdgeDeposition* EdgeList, TList
     TDepositionVectorSlope* V;
     bool Known = false;
     float KnownAt = 0;
-    TCoOrd KnownEnd;
+    TCoOrd KnownEnd{};
     ~TCap() {
       const auto value = static_cast<float>(std::min<double>(V->FMaxElevation, V->TargetMaxElevation));
       if (Known && std::bit_cast<uint32_t>(value) == std::bit_cast<uint32_t>(KnownAt)) {
