@@ -1,5 +1,7 @@
 #include "core/BlockPool.h"
 
+#include "core/BlockCache.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -248,6 +250,16 @@ void* TakeBlock(TSizeClass& Class) {
 
 std::size_t ClassIndex(std::size_t Bytes) { return Bytes == 0 ? 0 : (Bytes - 1) / BlockAlign; }
 
+// The freed blocks a thread keeps for itself while a TBlockCache lives on
+// it, linked through their first word per size class.
+struct TThreadBlocks {
+  const TBlockPool* Pool = nullptr;
+  int Depth = 0;
+  void* Head[SizeClasses] = {};
+  std::size_t Count[SizeClasses] = {};
+};
+constinit thread_local TThreadBlocks ThreadBlocks;
+
 }  // namespace
 
 struct TBlockPool::TImpl {
@@ -271,7 +283,14 @@ TBlockPool::~TBlockPool() = default;
 
 void* TBlockPool::Allocate(std::size_t Bytes) {
   if (Bytes > MaxBlockBytes) return ::operator new(Bytes);
-  TSizeClass& c = FImpl->Classes[ClassIndex(Bytes)];
+  const std::size_t index = ClassIndex(Bytes);
+  if (TThreadBlocks& kept = ThreadBlocks; kept.Pool == this)
+    if (void* block = kept.Head[index]) {
+      kept.Head[index] = *static_cast<void**>(block);
+      --kept.Count[index];
+      return block;
+    }
+  TSizeClass& c = FImpl->Classes[index];
   const std::lock_guard lock(c.Lock);
   return TakeBlock(c);
 }
@@ -301,6 +320,16 @@ void TBlockPool::Free(void* Block, std::size_t Bytes) noexcept {
   }
   auto* slab = reinterpret_cast<TSlab*>(reinterpret_cast<std::uintptr_t>(Block) & ~(SlabBytes - 1));
   TSizeClass& c = *slab->Class;
+  // Kept with the blocks of its slab's size, whatever size the caller gave.
+  if (TThreadBlocks& kept = ThreadBlocks; kept.Pool == this) {
+    const auto index = static_cast<std::size_t>(&c - FImpl->Classes);
+    if (kept.Count[index] < TBlockCache::CachedPerSize) {
+      *static_cast<void**>(Block) = kept.Head[index];
+      kept.Head[index] = Block;
+      ++kept.Count[index];
+      return;
+    }
+  }
   const std::lock_guard lock(c.Lock);
   *static_cast<void**>(Block) = slab->Free;
   slab->Free = Block;
@@ -354,6 +383,47 @@ TBlockPool& ProgramPool() {
   return *pool;
 }
 }  // namespace
+}  // namespace BlockPool
+
+TBlockCache::TBlockCache() { Start(&BlockPool::ProgramPool()); }
+#else
+}  // namespace BlockPool
+
+TBlockCache::TBlockCache() = default;
+#endif
+
+TBlockCache::TBlockCache(TBlockPool& Pool) { Start(&Pool); }
+
+void TBlockCache::Start(TBlockPool* Pool) {
+  TThreadBlocks& kept = ThreadBlocks;
+  if (kept.Depth > 0 && kept.Pool != Pool) return;
+  kept.Pool = Pool;
+  ++kept.Depth;
+  FActive = true;
+}
+
+TBlockCache::~TBlockCache() {
+  TThreadBlocks& kept = ThreadBlocks;
+  if (!FActive || --kept.Depth > 0) return;
+  // The blocks go back as the thread frees any other: the pool no longer
+  // answers from the cache.
+  TBlockPool* pool = const_cast<TBlockPool*>(kept.Pool);
+  kept.Pool = nullptr;
+  for (std::size_t i = 0; i < SizeClasses; ++i) {
+    const std::size_t bytes = (i + 1) * BlockAlign;
+    for (void* block = kept.Head[i]; block;) {
+      void* next = *static_cast<void**>(block);
+      pool->Free(block, bytes);
+      block = next;
+    }
+    kept.Head[i] = nullptr;
+    kept.Count[i] = 0;
+  }
+}
+
+namespace BlockPool {
+
+#ifndef VESK_BLOCK_POOL_ASAN
 
 void* Allocate(std::size_t Bytes) { return ProgramPool().Allocate(Bytes); }
 void AllocateBatch(std::size_t Bytes, std::span<void*> Blocks) { ProgramPool().AllocateBatch(Bytes, Blocks); }

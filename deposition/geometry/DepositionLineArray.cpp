@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/BlockCache.h"
 #include "deposition/geometry/ArrayDepositionVector.h"
 #include "deposition/inputs/ArrayEmbankmentFill.h"
 #include "deposition/inputs/EmbankmentCyclone.h"
@@ -26,6 +27,9 @@ std::unique_ptr<TDepositionLine> TDepositionLineArray::CreateList(int) {
 }
 
 void TDepositionLineArray::GenerateDepositionVectors(ISurface* Surface) {
+  // A line's old vectors are freed as the next line's are made: their
+  // blocks pass from one to the other on this thread.
+  const TBlockCache blocks;
   std::vector<TDepositionLine*> changed;
   for (int i = 0; i < Count(); ++i)
     if (TDepositionLine* line = Line(i); line && (!line->HasVectors() || line->VectorDataChanged()))

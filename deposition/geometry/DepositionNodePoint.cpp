@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/BlockCache.h"
 #include "core/SysUtils.h"
 #include "core/TextHelpers.h"
 #include "core/ValueListStrings.h"
@@ -242,6 +243,8 @@ void TListDepositionNodePoint::SetVectorType(TVectorType Value) {
 
 void TListDepositionNodePoint::GenerateDepositionVectors(TListElementSurface* Elements) {
   if (HasVectors() && !VectorDataChanged()) return;
+  // The old vectors' blocks serve the new ones on this thread.
+  const TBlockCache blocks;
   if (DepositionVectorArray) DepositionVectorArray->RemoveVectors(Vectors);
   // The list always goes back into the sequence; the changed flag is
   // cleared only when every point got its vector.

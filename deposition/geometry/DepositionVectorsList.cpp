@@ -298,6 +298,9 @@ void TDepositionVectorsList::AddVectorLists(const std::vector<const TListDeposit
   // looked up among them (tens of thousands of vectors: no allocation per
   // vector, and the held ones are not sorted).
   std::vector<TDepositionVector*> adding;
+  size_t total = 0;
+  for (const TListDepositionVector* vectors : Lists) total += static_cast<size_t>(vectors->Count());
+  adding.reserve(total);
   for (const TListDepositionVector* vectors : Lists)
     for (int i = 0; i < vectors->Count(); ++i) adding.push_back(vectors->Vector(i));
   // Each vector's first place among those added; later places are skipped.

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/BlockCache.h"
 #include "core/BlockPool.h"
 
 namespace {
@@ -160,4 +161,67 @@ TEST(BlockPool, ManyThreadsTakeAndFreeAtOnce) {
   for (std::thread& w : workers) w.join();
   EXPECT_EQ(pool.LiveBlocks(), 0u);
   EXPECT_EQ(pool.Slabs(), 0u);
+}
+
+// A thread's cache: blocks it frees serve its next blocks of the same size
+// class without going back to the pool, stay counted as given out until
+// the last cache on the thread ends, and may be freed by another thread.
+TEST(BlockCache, FreedBlocksServeTheThreadUntilTheLastCacheEnds) {
+  TBlockPool pool(std::chrono::milliseconds(0));
+  constexpr std::size_t bytes = 40;
+  std::vector<void*> blocks;
+  for (int i = 0; i < 10; ++i) blocks.push_back(pool.Allocate(bytes));
+  {
+    const TBlockCache cache(pool);
+    for (int i = 0; i < 5; ++i) pool.Free(blocks[static_cast<std::size_t>(i)], bytes);
+    EXPECT_EQ(pool.LiveBlocks(), 10u) << "kept by the thread";
+    {
+      const TBlockCache inner(pool);
+      // The last freed first, for any size of the class (33 to 40 bytes).
+      EXPECT_EQ(pool.Allocate(33), blocks[4]);
+      pool.Free(blocks[4], 33);
+    }
+    EXPECT_EQ(pool.LiveBlocks(), 10u) << "an inner cache leaves the blocks to the outer one";
+    // Another thread neither takes nor keeps them.
+    std::thread([&pool, &blocks] {
+      void* other = pool.Allocate(bytes);
+      EXPECT_EQ(std::count(blocks.begin(), blocks.begin() + 5, other), 0);
+      pool.Free(other, bytes);
+      pool.Free(blocks[9], bytes);
+    }).join();
+    EXPECT_EQ(pool.LiveBlocks(), 9u);
+    // Taken here from the cache, freed by another thread.
+    void* taken = pool.Allocate(bytes);
+    EXPECT_EQ(taken, blocks[4]);
+    std::thread([&pool, taken] { pool.Free(taken, bytes); }).join();
+    EXPECT_EQ(pool.LiveBlocks(), 8u);
+  }
+  EXPECT_EQ(pool.LiveBlocks(), 4u) << "back to the pool with the cache";
+  for (int i = 5; i < 9; ++i) pool.Free(blocks[static_cast<std::size_t>(i)], bytes);
+  EXPECT_EQ(pool.LiveBlocks(), 0u);
+  EXPECT_EQ(pool.Slabs(), 0u);
+}
+
+TEST(BlockCache, KeepsAtMostItsShareAndOnePoolAtATime) {
+  struct TCase {
+    std::size_t Freed, Kept;
+  };
+  const TCase cases[] = {{10, 10}, {TBlockCache::CachedPerSize, TBlockCache::CachedPerSize},
+                         {TBlockCache::CachedPerSize + 7, TBlockCache::CachedPerSize}};
+  for (const TCase& c : cases) {
+    TBlockPool pool(std::chrono::milliseconds(0)), other(std::chrono::milliseconds(0));
+    std::vector<void*> blocks(c.Freed), others(3);
+    pool.AllocateBatch(24, blocks);
+    other.AllocateBatch(24, others);
+    {
+      const TBlockCache cache(pool);
+      const TBlockCache another(other);  // does nothing while the first lives
+      for (void* block : blocks) pool.Free(block, 24);
+      for (void* block : others) other.Free(block, 24);
+      EXPECT_EQ(pool.LiveBlocks(), c.Kept) << c.Freed;
+      EXPECT_EQ(other.LiveBlocks(), 0u) << c.Freed;
+    }
+    EXPECT_EQ(pool.LiveBlocks(), 0u) << c.Freed;
+    EXPECT_EQ(pool.Slabs(), 0u) << c.Freed;
+  }
 }
