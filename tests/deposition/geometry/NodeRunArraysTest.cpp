@@ -294,8 +294,9 @@ TEST(NodeRunArrays, ArraysHoldTheSurfaceAsItsObjects) {
 }
 
 // An engine that has made many Runs answers a Run as a fresh engine does:
-// nothing the earlier Runs left on a node or triangle (sources, marks)
-// counts, the barriers stay, across the point where the engine's count of
+// nothing the earlier Runs left on a node or triangle (sources, marks, run
+// data, the nodes listed as touched) counts, the barriers stay, and the
+// fill comes out the same, across the point where the engine's count of
 // its Runs starts again. Between Runs the terrain goes back to its own
 // elevations and the discharge point moves.
 TEST(NodeRunArrays, ARunAfterManyAnswersAsAFreshEngine) {
@@ -318,15 +319,25 @@ TEST(NodeRunArrays, ARunAfterManyAnswersAsAFreshEngine) {
     const TCoOrd& discharge = discharges[static_cast<std::size_t>(run % 2)];
     for (int32_t n = 0; n < arrays.NodeCount(); ++n) engine.SetElevation(n, terrain.At(n)->CoOrd.z);
     std::vector<TFillResult> bands = engine.Run(&beach.Material, discharge, sourceOf(discharge), 3, nullptr);
-    FillDataArray::FreeFillResultData(bands);
-    if (run > 2 && (run < 250 || run > 262) && run < 297) continue;
+    if (run > 2 && (run < 250 || run > 262) && run < 297) {
+      FillDataArray::FreeFillResultData(bands);
+      continue;
+    }
     SCOPED_TRACE(run);
     TDepositionArrays freshArrays;
     freshArrays.Load(terrain.Nodes(), terrain.Elements());
     TNodeRunArrays fresh(freshArrays);
     fresh.ReadBarriers();
-    bands = fresh.Run(&beach.Material, discharge, sourceOf(discharge), 3, nullptr);
+    std::vector<TFillResult> freshBands = fresh.Run(&beach.Material, discharge, sourceOf(discharge), 3, nullptr);
+    ASSERT_EQ(bands.size(), freshBands.size());
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+      EXPECT_EQ(bands[b].Data->Fill.Volume, freshBands[b].Data->Fill.Volume) << b;
+      EXPECT_EQ(bands[b].Data->Fill.AreaPlan, freshBands[b].Data->Fill.AreaPlan) << b;
+      EXPECT_EQ(bands[b].Data->Cut.Volume, freshBands[b].Data->Cut.Volume) << b;
+      EXPECT_EQ(bands[b].Data->AreaSlopeBase, freshBands[b].Data->AreaSlopeBase) << b;
+    }
     FillDataArray::FreeFillResultData(bands);
+    FillDataArray::FreeFillResultData(freshBands);
     ASSERT_EQ(engine.Assessed(), fresh.Assessed());
     ASSERT_EQ(engine.Entered(), fresh.Entered());
     ASSERT_EQ(engine.EnteredCalls(), fresh.EnteredCalls());
@@ -337,7 +348,13 @@ TEST(NodeRunArrays, ARunAfterManyAnswersAsAFreshEngine) {
     for (int32_t n = 0; n < arrays.NodeCount(); ++n) {
       ASSERT_EQ(engine.Z(n), fresh.Z(n)) << n;
       ASSERT_EQ(engine.SourceDepth(n), fresh.SourceDepth(n)) << n;
+      ASSERT_EQ(engine.RunElevation(n), fresh.RunElevation(n)) << n;
+      ASSERT_EQ(engine.DataSet(n), fresh.DataSet(n)) << n;
+      ASSERT_EQ(engine.Chainage(n), fresh.Chainage(n)) << n;
+      ASSERT_EQ(engine.RunState(n), fresh.RunState(n)) << n;
+      ASSERT_EQ(engine.SecondaryCount(n), fresh.SecondaryCount(n)) << n;
     }
+    ASSERT_EQ(engine.TouchedNodes(), fresh.TouchedNodes());
   }
 }
 
