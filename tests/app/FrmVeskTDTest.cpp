@@ -135,7 +135,7 @@ TEST_F(StartUp, CloseAsksOverChangedData) {
     if (c.Changed) Scripted().AnswerTask({static_cast<TModalResult>(c.Answer)});
     EXPECT_EQ(Form->close(), c.Closed);
     EXPECT_EQ(Scripted().Asked().size(), c.Changed ? 1u : 0u);
-    if (c.Changed) EXPECT_EQ(Scripted().Asked().front().Text, TFrmVeskTD::AskSaveBeforeExitText);
+    if (c.Changed) { EXPECT_EQ(Scripted().Asked().front().Text, TFrmVeskTD::AskSaveBeforeExitText); }
     EXPECT_EQ(QFileInfo::exists(file), c.Saved);
     Form->SetDataChanged(false);
     Form.reset();

@@ -159,7 +159,7 @@ TEST_F(MainWindowDepositionCommands, GenerateCommandsRegenerateOnlyWhatChanged) 
     EXPECT_EQ(Regenerated(), c.Regenerated);
     EXPECT_EQ(AskedTexts(), c.Asked);
     EXPECT_FALSE(Form->GetWorking());
-    if (c.Regenerated) EXPECT_FALSE(Model().VectorDataChanged());
+    if (c.Regenerated) { EXPECT_FALSE(Model().VectorDataChanged()); }
   }
 }
 

@@ -165,7 +165,7 @@ TEST_F(MainWindowMenu, PopupItemsFollowTheKind) {
     EXPECT_EQ(Form->mnpDepositionActiveSeparator->isVisible(), c.RaiseSeparator);
     QAction* edit = Kind("actEditData");
     EXPECT_EQ(edit->isVisible(), *c.EditData != 0);
-    if (*c.EditData) EXPECT_EQ(edit->text(), QString::fromLatin1(c.EditData));
+    if (*c.EditData) { EXPECT_EQ(edit->text(), QString::fromLatin1(c.EditData)); }
     // Without results the raise items are hidden.
     EXPECT_FALSE(Form->mnpPond->menuAction()->isVisible());
     EXPECT_FALSE(Form->mnpResultSeparator->isVisible());

@@ -56,7 +56,7 @@ TEST(ResultSummaryPlace, ClearOfTheBoxKeptInTheCorner) {
     SCOPED_TRACE(c.Name);
     const QPoint at = TFmeResultSummary::PlaceClearOf(c.View, panel, c.Keep);
     EXPECT_EQ(at, c.Expected);
-    if (c.Expected != QPoint(4, 4) && !c.Keep.isEmpty()) EXPECT_FALSE(QRect(at, panel).intersects(c.Keep));
+    if (c.Expected != QPoint(4, 4) && !c.Keep.isEmpty()) { EXPECT_FALSE(QRect(at, panel).intersects(c.Keep)); }
   }
 }
 

@@ -216,7 +216,7 @@ TEST_F(MainWindowWizard, StepsOpenTheirPagesInOrder) {
     EXPECT_TRUE(menu[i]->isChecked());
     EXPECT_EQ(wizard->agNavigation->checkedAction(), menu[i]);
     EXPECT_TRUE(Kind(s.Kind)->isChecked());
-    if (s.DataPage) EXPECT_EQ(Form->pcData->tabText(Form->pcData->currentIndex()), QString::fromLatin1(s.DataPage));
+    if (s.DataPage) { EXPECT_EQ(Form->pcData->tabText(Form->pcData->currentIndex()), QString::fromLatin1(s.DataPage)); }
     EXPECT_EQ(wizard->btnPrevious->isEnabled(), i > 0);
     EXPECT_EQ(wizard->btnNext->text(), i == TFrmWizardTD::PageCount - 1 ? QStringLiteral("Finish") : QStringLiteral("Next"));
   }

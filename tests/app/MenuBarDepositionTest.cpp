@@ -130,9 +130,10 @@ TEST_F(MenuBarDeposition, FileDialogsCancelled) {
     ASSERT_TRUE(User::Menu(*Form, Path(c.Path)));
     EXPECT_TRUE(Scripted().AllAnswered()) << "the file dialog was asked";
     EXPECT_TRUE(Scripted().Asked().empty());
-    if (save && !Scripted().SaveDialogs().empty())
+    if (save && !Scripted().SaveDialogs().empty()) {
       EXPECT_TRUE(Scripted().SaveDialogs().back().Filter.contains(QString::fromUtf8(c.SaveFilter)))
           << Scripted().SaveDialogs().back().Filter.toStdString();
+    }
     EXPECT_EQ(Elements().Count(), elements);
     EXPECT_FALSE(Form->GetDataChanged());
   }

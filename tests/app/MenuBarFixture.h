@@ -38,7 +38,7 @@ class MenuBarFixture : public ::testing::Test {
     ASSERT_TRUE(TDBasinProject::Build(*Form->ModelTD(), Dir->File(QStringLiteral("basin.xml"))));
     Form->FinaliseDataLoad();
     Form->FilesMenu()->SetDataFileName(Dir->File(QStringLiteral("basin.vsk")));
-    if (Form->cbxModule->currentText() != Module) ASSERT_TRUE(User::Choose(*Form->cbxModule, Module));
+    if (Form->cbxModule->currentText() != Module) { ASSERT_TRUE(User::Choose(*Form->cbxModule, Module)); }
     Form->UndoRedo->Clear();
     Form->SetDataChanged(false);
   }

@@ -245,8 +245,8 @@ TEST(FrontDeposition, RaySideRule) {
     EXPECT_EQ(listed.Count(), c.Listed);
     EXPECT_EQ(a->RunData().SecondaryNodes.size(), c.SecondaryOn == 1 ? 1u : 0u);
     EXPECT_EQ(b->RunData().SecondaryNodes.size(), c.SecondaryOn == 2 ? 1u : 0u);
-    if (c.SecondaryOn) EXPECT_EQ((c.SecondaryOn == 1 ? a : b)->RunData().SecondaryNodes[0], &parent);
-    if (c.Result == -1) EXPECT_FALSE(a->RunData().FinalData.DataSet) << "a dropped side offers nothing";
+    if (c.SecondaryOn) { EXPECT_EQ((c.SecondaryOn == 1 ? a : b)->RunData().SecondaryNodes[0], &parent); }
+    if (c.Result == -1) { EXPECT_FALSE(a->RunData().FinalData.DataSet) << "a dropped side offers nothing"; }
     if (c.Name == std::string("across, both accepted")) {
       // The valid end is the ray's, the other the parent's.
       EXPECT_EQ(a->RunData().FinalData.SourceNode, ray.Node);

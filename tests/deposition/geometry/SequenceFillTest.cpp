@@ -348,7 +348,7 @@ TEST(SequenceFill, AChangeJustBeforeTheFullDateEndsThePass) {
     EXPECT_NEAR(sequence.Solve(), c.FillTime, 1e-11);
     ASSERT_EQ(v.Rates.size(), c.Passes);
     EXPECT_NEAR(v.Volume(), 100, 1e-12);
-    if (c.Passes == 2) EXPECT_NEAR(v.Rates[1][0].VolumeSubAerial, 100 * 1e-10, 1e-10);
+    if (c.Passes == 2) { EXPECT_NEAR(v.Rates[1][0].VolumeSubAerial, 100 * 1e-10, 1e-10); }
   }
 }
 

@@ -145,7 +145,7 @@ TEST(EdgeCorner, MadeAgainInPlaceStandsAsAFreshCorner) {
         EXPECT_TRUE(same(v.SurfaceCoOrd.x, w.SurfaceCoOrd.x) && same(v.SurfaceCoOrd.y, w.SurfaceCoOrd.y) &&
                     same(v.SurfaceCoOrd.z, w.SurfaceCoOrd.z))
             << c.Name << " edge " << i << " corner " << k;
-        if (c.TerrainAgain) EXPECT_NEAR(v.SurfaceCoOrd.z, 110, 1e-9) << c.Name << " edge " << i << " corner " << k;
+        if (c.TerrainAgain) { EXPECT_NEAR(v.SurfaceCoOrd.z, 110, 1e-9) << c.Name << " edge " << i << " corner " << k; }
       }
   }
 }
@@ -573,7 +573,7 @@ TEST(VectorLimits, OneCrossingAmongManyVectors) {
     EXPECT_NEAR(list.SlopeVector(across)->MaxElevation(), r.Capped, 1e-4) << r.Name;
     EXPECT_NEAR(list.SlopeVector(tall)->MaxElevation(), r.TallCapped, 1e-4) << r.Name;
     for (int i = 0; i < list.Count(); ++i)
-      if (i != across && i != tall) EXPECT_EQ(list.SlopeVector(i)->MaxElevation(), 200) << r.Name << " vector " << i;
+      if (i != across && i != tall) { EXPECT_EQ(list.SlopeVector(i)->MaxElevation(), 200) << r.Name << " vector " << i; }
   }
 }
 

@@ -163,8 +163,9 @@ TEST(Conservation, EveryRaiseReportsWhatLiesOnTheSurface) {
       ASSERT_GT(change.Volume, 0);
       EXPECT_NEAR(raise->Volume(), change.Volume, 1e-9 * change.Volume) << "raise " << checked;
       EXPECT_NEAR(raise->TotalFill.Volume(), change.Volume, 1e-9 * change.Volume) << "raise " << checked;
-      if (c.Beach == bPoint)
+      if (c.Beach == bPoint) {
         EXPECT_NEAR(ZoneAreas(*raise), change.RaisedArea, 1e-9 * change.RaisedArea) << "raise " << checked;
+      }
       before = Elevations(nodes);
       ++checked;
     };

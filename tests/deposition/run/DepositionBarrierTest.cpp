@@ -82,8 +82,9 @@ TEST(DepositionBarrier, NothingIsLaidInsideAClosedBarrier) {
     const std::vector<std::vector<double>> rise = RunWithBarrier(lo, hi);
     for (int x = 0; x <= 20; ++x)
       for (int y = 0; y <= 20; ++y)
-        if (10 * x > lo && 10 * x < hi && 10 * y > lo && 10 * y < hi)
+        if (10 * x > lo && 10 * x < hi && 10 * y > lo && 10 * y < hi) {
           EXPECT_EQ(rise[x][y], 0) << "node (" << 10 * x << ", " << 10 * y << ")";
+        }
     if (offset != 0.5) continue;
     // Half a metre inside, the cells from 70 to 80 are free of both the
     // line's boundary triangles and the barrier's: the beach goes all round

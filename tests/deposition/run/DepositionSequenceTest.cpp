@@ -58,7 +58,7 @@ TEST(DepositionSequence, FlatBoxRisesByTonnageOverDensityAndArea) {
     EXPECT_NEAR(raise->EndDate, (previous ? previous->EndDate : Start) + tonnage / rate, 1e-6);
     for (int i = 0; i < m.Terrain.Nodes().Count(); ++i) {
       const TNode3D* node = m.Terrain.At(i);
-      if (node->CoOrd.z < 500) ASSERT_NEAR(node->CoOrd.z, 10.0 * lift, 1e-4);
+      if (node->CoOrd.z < 500) { ASSERT_NEAR(node->CoOrd.z, 10.0 * lift, 1e-4); }
     }
     previous = std::move(raise);
   }

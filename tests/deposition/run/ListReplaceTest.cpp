@@ -205,7 +205,7 @@ TEST_F(ReplacedListData, ImportThatReplacesEveryDepositionList) {
       TListData* list = row.List(*Doc);
       ASSERT_NE(list, nullptr);
       // Something to replace.
-      if (list->Count() == 0) ASSERT_TRUE(Import(*list, ImportActionAppend, row.Lines));
+      if (list->Count() == 0) { ASSERT_TRUE(Import(*list, ImportActionAppend, row.Lines)); }
       const int before = list->Count();
       if (row.Refused) {
         try {
@@ -218,7 +218,7 @@ TEST_F(ReplacedListData, ImportThatReplacesEveryDepositionList) {
       } else {
         ASSERT_TRUE(Import(*list, action, row.Lines));
         EXPECT_EQ(list->Count(), row.Lines.count('\n'));
-        if (row.OldVectors) EXPECT_EQ(row.OldVectors(*Doc), 0);
+        if (row.OldVectors) { EXPECT_EQ(row.OldVectors(*Doc), 0); }
       }
       Afterwards();
     }

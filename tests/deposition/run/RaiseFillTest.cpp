@@ -681,8 +681,8 @@ TEST_F(RaiseFill, ARecomputeSeesEveryChangeToWhatItsSolvesRead) {
       auto list = std::make_unique<TListRaiseFill>(&model.Embankments, &model.Materials);
       for (int r = 0; r < 3; ++r) {
         auto* raise = static_cast<TRaiseFill*>(list->Add());
-        raise->SequenceFillArray.push_back(model.Sequence(material, {{30.0 + r, 1.5, 100 + r}, {12, 0.5, 101, -1, 4}}));
-        raise->SequenceFillArray.push_back(model.Sequence(material, {{9, 2.0 + r, 102 + r, -1, 1}}));
+        raise->SequenceFillArray.push_back(model.Sequence(material, {{30.0 + r, 1.5, 100.0 + r}, {12, 0.5, 101, -1, 4}}));
+        raise->SequenceFillArray.push_back(model.Sequence(material, {{9, 2.0 + r, 102.0 + r, -1, 1}}));
         raise->SequenceFillArray.back()->Items(0)->FillCyclone.Fill.Volume = 3;
       }
       return list;

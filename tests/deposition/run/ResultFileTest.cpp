@@ -437,10 +437,11 @@ TEST_F(ResultFile, FullDiskOrKillAtAnyByteOfARaiseKeepsTheStoredRaises) {
         EXPECT_EQ(ReadFileBytes(File), after);
       } else {
         ASSERT_FALSE(error.isEmpty());
-        if (!sweep.Kill)
+        if (!sweep.Kill) {
           EXPECT_EQ(error, QStringLiteral("The raise could not be stored in the result file \"%1\": No space left "
                                           "on device. The raises stored before it are kept.")
                                .arg(File));
+        }
       }
       ASSERT_EQ(ReadFileBytes(File).left(records), before.left(records)) << "the project or the records changed";
       int raises = 0;

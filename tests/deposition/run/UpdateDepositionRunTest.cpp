@@ -109,7 +109,7 @@ TEST(UpdateDepositionRun, PostingMovesTheBarAtMostOnceAnInterval) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(bar.Position(), 30) << "the last position shows";
-    if (!c.Waits && intervals == 0) EXPECT_EQ(bar.Positions, (std::vector<int>{0, 30}));
+    if (!c.Waits && intervals == 0) { EXPECT_EQ(bar.Positions, (std::vector<int>{0, 30})); }
     // The bar hidden at the end takes no held position later.
     Scripted().RunOnWorker([&] { sink->Finalise(); });
     EXPECT_FALSE(bar.Visible());
