@@ -751,6 +751,7 @@ void TNodeRunArrays::FreeGeneration(TGeneration* Generation) {
   for (const TOuterEdge& edge : Generation->Outer) FreeOuterEdge(edge);
   Generation->Outer.clear();
   Generation->BoundaryNodes.clear();
+  ++FStates;
   for (const int32_t n : Generation->FrontNodes.Items) Node(n).State = rsNone;
   Generation->FrontNodes.Items.clear();
   for (const int32_t e : Generation->Edges) FreeEdge(e);
@@ -863,6 +864,7 @@ bool TNodeRunArrays::AddNode(TNodeList& List, int32_t N) {
 }
 
 void TNodeRunArrays::RemoveNode(TNodeList& List, int32_t N) {
+  ++FStates;
   const auto found = std::find(List.Items.begin(), List.Items.end(), N);
   if (found == List.Items.end()) return;
   List.Items.erase(found);
@@ -1021,6 +1023,7 @@ void TNodeRunArrays::ResetRunData() {
     node.Processor = -1;
     node.SecondaryHead = -1;
   }
+  ++FStates;
   FTouchedNodes.clear();
   FTouchedOuter.clear();
   FProcessed.clear();
@@ -1524,6 +1527,7 @@ void TNodeRunArrays::DestroyFront(TFront* F) {
   FreePiece(F->PendingPiece);
   F->PendingPiece = nullptr;
   // A root the wave set rsFront without listing it falls back too.
+  ++FStates;
   if (F->Root >= 0) Node(F->Root).State = rsNone;
   for (const TOuterEdge& edge : F->Boundary) FreeOuterEdge(edge);
   F->Boundary.clear();
@@ -1666,6 +1670,7 @@ TNodeRunArrays::TFront* TNodeRunArrays::NewRay(TWhichSide Side, TPiece& Piece, T
   // The piece's edges pass to the ray; its nodes become front nodes.
   ray->Front->Edges.insert(ray->Front->Edges.end(), Piece.Edges.begin(), Piece.Edges.end());
   Piece.Edges.clear();
+  ++FStates;
   for (const int32_t n : Piece.Nodes.Items) {
     Node(n).State = rsFront;
     AddNode(ray->Front->FrontNodes, n);
@@ -1725,6 +1730,7 @@ void TNodeRunArrays::SetRootNode(TFront& F, int32_t N) {
   FTouchedNodes.push_back(N);
   UpdateNode(F, N, F.Front->FrontNodes);
   F.Root = N;
+  ++FStates;
   Node(N).State = rsFront;
   for (const int32_t t : NodeTriangles(N))
     if (t >= 0) SetSeedElement(F, t);
@@ -1763,9 +1769,12 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
   // walked): listed first, in the list's order, so that the fetches go to
   // them alone.
   std::vector<int32_t>& items = FWalk;
-  items.clear();
-  for (const int32_t n : front.FrontNodes.Items)
-    if (Node(n).State == rsFront) items.push_back(n);
+  if (FWalkFor != &front || FWalkStates != FStates) {
+    items.clear();
+    for (const int32_t n : front.FrontNodes.Items)
+      if (Node(n).State == rsFront) items.push_back(n);
+  }
+  FWalkFor = nullptr;
   const std::size_t count = items.size();
   for (std::size_t i = 0; i < count; ++i) {
     if (i + 4 * kStage < count) {
@@ -1988,41 +1997,58 @@ void TNodeRunArrays::ValidateNodes(TFront& F) {
   const TCoOrd centre = SourceCoOrd(F.Source);
   // A source without a plan position, or a front of few edges: every node
   // stays at the front (no offset is asked for).
+  // The nodes at the front, listed for the walk as their states are set
+  // (room for all of them, so that each is a store).
+  const std::size_t count = nodes.size();
+  FWalk.resize(count);
+  int32_t* walk = FWalk.data();
+  std::size_t walked = 0;
+  const auto ready = [&] {
+    FWalk.resize(walked);
+    FWalkFor = F.Front;
+    FWalkStates = FStates;
+  };
   if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || F.Front->Edges.size() < 4) {
-    for (const int32_t n : nodes) Node(n).State = rsFront;
+    for (const int32_t n : nodes) {
+      Node(n).State = rsFront;
+      walk[walked++] = n;
+    }
+    ready();
     return;
   }
-  const std::size_t count = nodes.size();
   FSqrOffsets.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const TNodeData& node = Node(nodes[i]);
+  // The offsets, and the least of them in four running minima, none
+  // waiting on another; a NaN offset is passed over, as std::min passes it
+  // over. An offset widened to double keeps its order, so the least float
+  // widened is the least.
+  constexpr float none = std::numeric_limits<float>::infinity();
+  float m0 = none, m1 = none, m2 = none, m3 = none;
+  float* offsets = FSqrOffsets.data();
+  const auto offset = [&](std::size_t I) {
+    const TNodeData& node = Node(nodes[I]);
     const double dx = node.X - centre.x, dy = node.Y - centre.y;
-    FSqrOffsets[i] = static_cast<float>(dx * dx + dy * dy);
+    return offsets[I] = static_cast<float>(dx * dx + dy * dy);
+  };
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    m0 = std::min(m0, offset(i));
+    m1 = std::min(m1, offset(i + 1));
+    m2 = std::min(m2, offset(i + 2));
+    m3 = std::min(m3, offset(i + 3));
   }
-  double least = 0;
-  if (count > 2) {
-    // The least in four running minima, none waiting on another; a NaN
-    // offset is passed over, as std::min passes it over. An offset widened
-    // to double keeps its order, so the least float widened is the least.
-    constexpr float none = std::numeric_limits<float>::infinity();
-    float m0 = none, m1 = none, m2 = none, m3 = none;
-    const float* offsets = FSqrOffsets.data();
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-      m0 = std::min(m0, offsets[i]);
-      m1 = std::min(m1, offsets[i + 1]);
-      m2 = std::min(m2, offsets[i + 2]);
-      m3 = std::min(m3, offsets[i + 3]);
-    }
-    for (; i < count; ++i) m0 = std::min(m0, offsets[i]);
-    least = static_cast<double>(std::min(std::min(m0, m1), std::min(m2, m3)));
-  }
+  for (; i < count; ++i) m0 = std::min(m0, offset(i));
+  const double least = count > 2 ? static_cast<double>(std::min(std::min(m0, m1), std::min(m2, m3))) : 0;
   // A NaN offset fails the test and stays at the front.
   const double limit = 1.1 * least;
-  for (std::size_t i = 0; i < count; ++i) {
-    const float offset = FSqrOffsets[i];
-    Node(nodes[i]).State = offset <= limit || std::isnan(offset) ? rsFront : rsSuspended;
+  for (std::size_t k = 0; k < count; ++k) {
+    const float at = offsets[k];
+    const int32_t n = nodes[k];
+    const bool front = at <= limit || std::isnan(at);
+    Node(n).State = front ? rsFront : rsSuspended;
+    walk[walked] = n;
+    walked += front ? 1 : 0;
   }
+  ready();
 }
 
 void TNodeRunArrays::CollectBoundaryEdges(TFront& F) {

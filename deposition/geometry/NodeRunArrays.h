@@ -511,8 +511,15 @@ class TNodeRunArrays {
   // The squared offsets of a generation's nodes from its source, by list
   // position (ValidateNodes).
   std::vector<float> FSqrOffsets;
-  // The nodes of a generation a walk goes through (WalkGeneration).
+  // The nodes of a generation a walk goes through (WalkGeneration): those
+  // at the front, in the list's order. ValidateNodes lists them as it sets
+  // the states, for the generation FWalkFor, while FStates stays at
+  // FWalkStates; every other change of a node's state or of a front list
+  // moves FStates on, and the walk lists them again.
   std::vector<int32_t> FWalk;
+  const TGeneration* FWalkFor = nullptr;
+  uint64_t FWalkStates = 0;
+  uint64_t FStates = 0;
   std::vector<TSource> FSources;
   std::vector<std::array<int32_t, 2>> FEdges;
   // wave
