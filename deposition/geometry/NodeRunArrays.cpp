@@ -1749,14 +1749,22 @@ void TNodeRunArrays::SetSeedElement(TFront& F, int32_t T) {
 void TNodeRunArrays::WalkGeneration(TFront& F) {
   TGeneration& front = *F.Front;
   TGeneration& next = *F.Next;
-  for (std::size_t i = 0; i < front.Edges.size(); ++i) {
-    const std::array<int32_t, 2> ends = FEdges[static_cast<std::size_t>(front.Edges[i])];
-    if (Node(ends[0]).State == rsSuspended && Node(ends[1]).State == rsSuspended) {
-      next.Edges.push_back(NewEdge(ends[0], ends[1]));
-      AddNode(next.FrontNodes, ends[0]);
-      AddNode(next.FrontNodes, ends[1]);
+  // The edges with both nodes suspended go on to the next generation:
+  // those Advance listed, unless a state or a list changed since.
+  const auto carry = [&](const std::array<int32_t, 2> Ends) {
+    next.Edges.push_back(NewEdge(Ends[0], Ends[1]));
+    AddNode(next.FrontNodes, Ends[0]);
+    AddNode(next.FrontNodes, Ends[1]);
+  };
+  if (FSuspendedFor == &front && FSuspendedStates == FStates) {
+    for (const int32_t e : FSuspended) carry(FEdges[static_cast<std::size_t>(e)]);
+  } else {
+    for (std::size_t i = 0; i < front.Edges.size(); ++i) {
+      const std::array<int32_t, 2> ends = FEdges[static_cast<std::size_t>(front.Edges[i])];
+      if (Node(ends[0]).State == rsSuspended && Node(ends[1]).State == rsSuspended) carry(ends);
     }
   }
+  FSuspendedFor = nullptr;
   // A generation's nodes lie along the front, far apart in the arrays:
   // each node's state and triangle list, then its triangle list's items,
   // then its triangles' states, then their corners, each stage fetched a
@@ -1768,7 +1776,7 @@ void TNodeRunArrays::WalkGeneration(TFront& F) {
   // later generation, and no state changes while the generation is
   // walked): listed first, in the list's order, so that the fetches go to
   // them alone.
-  std::vector<int32_t>& items = FWalk;
+  TNumbers& items = FWalk;
   if (FWalkFor != &front || FWalkStates != FStates) {
     items.clear();
     for (const int32_t n : front.FrontNodes.Items)
@@ -1984,15 +1992,28 @@ void TNodeRunArrays::Advance(TFront& F) {
   F.Front = F.Next;
   F.Next = NewGeneration();
   ValidateNodes(F);
-  // The open-edge nodes of the new generation.
-  for (const int32_t e : F.Front->Edges)
-    for (int k = 0; k < 2; ++k)
-      if (const int32_t n = FEdges[static_cast<std::size_t>(e)][static_cast<std::size_t>(k)]; Node(n).EdgeConnections == 1)
-        F.Front->BoundaryNodes.push_back({n, e});
+  // The open-edge nodes of the new generation, and its edges with both
+  // nodes suspended (for the walk: the nodes' states are read here).
+  const std::vector<int32_t>& edges = F.Front->Edges;
+  FSuspended.resize(edges.size());
+  std::size_t suspended = 0;
+  for (const int32_t e : edges) {
+    const std::array<int32_t, 2> ends = FEdges[static_cast<std::size_t>(e)];
+    const TNodeData& a = Node(ends[0]);
+    const TNodeData& b = Node(ends[1]);
+    if (a.EdgeConnections == 1) F.Front->BoundaryNodes.push_back({ends[0], e});
+    if (b.EdgeConnections == 1) F.Front->BoundaryNodes.push_back({ends[1], e});
+    FSuspended[suspended] = e;
+    suspended += (a.State == rsSuspended) & (b.State == rsSuspended) ? 1 : 0;
+  }
+  FSuspended.resize(suspended);
+  FSuspendedFor = F.Front;
+  FSuspendedStates = FStates;
   F.Stage = csExpansion;
 }
 
 void TNodeRunArrays::ValidateNodes(TFront& F) {
+  ++FStates;
   TNumbers& nodes = F.Front->FrontNodes.Items;
   const TCoOrd centre = SourceCoOrd(F.Source);
   // A source without a plan position, or a front of few edges: every node

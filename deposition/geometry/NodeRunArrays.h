@@ -263,6 +263,11 @@ class TNodeRunArrays {
       if (Count > FRoomSize) SetRoom(Count);
     }
     std::size_t capacity() const { return FRoomSize; }
+    // Count numbers: those beyond the count there was are left unset.
+    void resize(std::size_t Count) {
+      reserve(Count);
+      FCount = Count;
+    }
     [[gnu::always_inline]] void push_back(int32_t N) {
       if (FCount == FRoomSize) [[unlikely]]
         Grow();
@@ -516,10 +521,16 @@ class TNodeRunArrays {
   // the states, for the generation FWalkFor, while FStates stays at
   // FWalkStates; every other change of a node's state or of a front list
   // moves FStates on, and the walk lists them again.
-  std::vector<int32_t> FWalk;
+  TNumbers FWalk;
   const TGeneration* FWalkFor = nullptr;
   uint64_t FWalkStates = 0;
   uint64_t FStates = 0;
+  // The edges of generation FSuspendedFor with both nodes suspended, in
+  // its order: listed as a generation is advanced to, while FStates stays
+  // at FSuspendedStates (the walk carries them over to the next one).
+  TNumbers FSuspended;
+  const TGeneration* FSuspendedFor = nullptr;
+  uint64_t FSuspendedStates = 0;
   std::vector<TSource> FSources;
   std::vector<std::array<int32_t, 2>> FEdges;
   // wave
