@@ -264,6 +264,15 @@ class TDepositionVector : public TDataVisual {
   float FMinElevation = 0;
   std::unique_ptr<TGLBO> FVBO;
   float FOrder = 0;
+
+ private:
+  friend class TDepositionVectorsList;
+  // The last pass of a vector sequence that marked the vector (see
+  // TDepositionVectorsList); not stored. Beside FOrder, in the room the
+  // next double leaves.
+  uint32_t FSequenceMark = 0;
+
+ protected:
   double FRaiseElevation = 0;
 };
 

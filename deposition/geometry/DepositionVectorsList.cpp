@@ -1,6 +1,7 @@
 #include "deposition/geometry/DepositionVectorsList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -18,53 +19,6 @@
 #include "render/IShader.h"
 
 namespace DepositionVectorsListText {
-
-// A set of vectors asked once for every entry of the sequence: pointers in
-// an open-addressed table (a multiplicative hash, the next slot on a
-// collision), about half full.
-class TVectorSet {
- public:
-  static constexpr size_t kNone = static_cast<size_t>(-1);
-
-  // Each vector with its first place in Vectors (nullptr left out).
-  template <class TPointer>
-  explicit TVectorSet(const std::vector<TPointer>& Vectors) {
-    size_t size = 16;
-    while (size < 2 * Vectors.size()) size *= 2;
-    FSlots.assign(size, nullptr);
-    FPlaces.assign(size, kNone);
-    FMask = size - 1;
-    for (size_t k = 0; k < Vectors.size(); ++k)
-      if (const TDepositionVector* v = Vectors[k])
-        for (size_t i = Slot(v);; i = (i + 1) & FMask) {
-          if (FSlots[i] == v) break;
-          if (!FSlots[i]) {
-            FSlots[i] = v;
-            FPlaces[i] = k;
-            break;
-          }
-        }
-  }
-  bool Contains(const TDepositionVector* V) const { return Place(V) != kNone; }
-  // V's first place; kNone when V is not held (or is nullptr).
-  size_t Place(const TDepositionVector* V) const {
-    if (!V) return kNone;
-    for (size_t i = Slot(V);; i = (i + 1) & FMask) {
-      if (FSlots[i] == V) return FPlaces[i];
-      if (!FSlots[i]) return kNone;
-    }
-  }
-
- private:
-  size_t Slot(const TDepositionVector* V) const {
-    // Vectors are heap blocks: the low bits carry little.
-    const auto a = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(V));
-    return static_cast<size_t>(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 32) & FMask;
-  }
-  std::vector<const TDepositionVector*> FSlots;
-  std::vector<size_t> FPlaces;
-  size_t FMask = 0;
-};
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -284,39 +238,54 @@ TListListData* TDepositionVectorsList::Add(TObject* Data) {
 }
 
 // One pass over the sequence, not one per vector: lists of thousands of
-// vectors join and leave sequences of tens of thousands.
+// vectors join and leave sequences of tens of thousands. A pass marks the
+// vectors it asks about with a stamp of its own (TDepositionVector's
+// FSequenceMark), so that whether a vector is among them is one read of the
+// vector. Stamps are never 0 (a new vector's mark); they come round again
+// after 2^32 passes.
+uint32_t TDepositionVectorsList::NewMark() {
+  static std::atomic<uint32_t> last{0};
+  uint32_t mark = last.fetch_add(1, std::memory_order_relaxed) + 1;
+  while (mark == 0) mark = last.fetch_add(1, std::memory_order_relaxed) + 1;
+  return mark;
+}
+
 void TDepositionVectorsList::AddVectorList(const TListDepositionVector& Vectors) { AddVectorLists({&Vectors}); }
 
 void TDepositionVectorsList::AddVectorLists(const std::vector<const TListDepositionVector*>& Lists) {
-  if (!CheckDuplicates) {
-    for (const TListDepositionVector* vectors : Lists)
-      for (int i = 0; i < vectors->Count(); ++i) NewData(vectors->Vector(i));
-    return;
-  }
-  // A vector already held, or met earlier among the lists, is not added
-  // again. The vectors added, in a table, answer both: each held vector is
-  // looked up among them (tens of thousands of vectors: no allocation per
-  // vector, and the held ones are not sorted).
-  std::vector<TDepositionVector*> adding;
+  // The new entries join the sequence together, as one by one they would.
+  std::vector<std::unique_ptr<TData>> entries;
   size_t total = 0;
   for (const TListDepositionVector* vectors : Lists) total += static_cast<size_t>(vectors->Count());
-  adding.reserve(total);
-  for (const TListDepositionVector* vectors : Lists)
-    for (int i = 0; i < vectors->Count(); ++i) adding.push_back(vectors->Vector(i));
-  // Each vector's first place among those added; later places are skipped.
-  const DepositionVectorsListText::TVectorSet firsts(adding);
-  std::vector<bool> skip(adding.size(), false);
-  for (size_t i = 0; i < adding.size(); ++i)
-    if (adding[i] && firsts.Place(adding[i]) != i) skip[i] = true;
-  for (int i = 0; i < Count() && !adding.empty(); ++i) {
-    const TDepositionVector* vector = Entry(i)->Vector();
-    if (!vector) continue;
-    // The first place of a held vector (the later ones are skipped already).
-    const size_t at = firsts.Place(vector);
-    if (at != DepositionVectorsListText::TVectorSet::kNone) skip[at] = true;
+  entries.reserve(total);
+  const auto add = [&entries](TDepositionVector* Vector) {
+    auto entry = std::make_unique<TDepositionVectorListData>();
+    entry->SetVector(Vector);
+    entries.push_back(std::move(entry));
+  };
+  if (!CheckDuplicates) {
+    for (const TListDepositionVector* vectors : Lists)
+      for (int i = 0; i < vectors->Count(); ++i) add(vectors->Vector(i));
+  } else {
+    // A vector already held, or met earlier among the lists, is not added
+    // again: the held ones are marked, then each vector as it is added.
+    bool any = false;
+    for (const TListDepositionVector* vectors : Lists) any = any || vectors->Count() > 0;
+    if (!any) return;
+    const uint32_t mark = NewMark();
+    for (int i = 0; i < Count(); ++i)
+      if (TDepositionVector* vector = Entry(i)->Vector()) vector->FSequenceMark = mark;
+    for (const TListDepositionVector* vectors : Lists)
+      for (int i = 0; i < vectors->Count(); ++i) {
+        TDepositionVector* vector = vectors->Vector(i);
+        if (vector) {
+          if (vector->FSequenceMark == mark) continue;
+          vector->FSequenceMark = mark;
+        }
+        add(vector);
+      }
   }
-  for (size_t i = 0; i < adding.size(); ++i)
-    if (!skip[i]) NewData(adding[i]);
+  TListData::AddRange(entries);
 }
 
 void TDepositionVectorsList::RemoveVector(const TDepositionVector* Vector) {
@@ -328,14 +297,20 @@ void TDepositionVectorsList::RemoveVectors(const TListDepositionVector* Vectors)
 
 void TDepositionVectorsList::RemoveVectorLists(const std::vector<const TListDepositionVector*>& Lists) {
   if (Count() == 0) return;
-  std::vector<const TDepositionVector*> gone;
+  const uint32_t mark = NewMark();
+  bool any = false;
   for (const TListDepositionVector* vectors : Lists)
     if (vectors)
       for (int i = 0; i < vectors->Count(); ++i)
-        if (const TDepositionVector* vector = vectors->Vector(i)) gone.push_back(vector);
-  if (gone.empty()) return;
-  const DepositionVectorsListText::TVectorSet leaving(gone);
-  RemoveAll([this, &leaving](int Index) { return leaving.Contains(Entry(Index)->Vector()); });
+        if (TDepositionVector* vector = vectors->Vector(i)) {
+          vector->FSequenceMark = mark;
+          any = true;
+        }
+  if (!any) return;
+  RemoveAll([this, mark](int Index) {
+    const TDepositionVector* vector = Entry(Index)->Vector();
+    return vector && vector->FSequenceMark == mark;
+  });
 }
 
 void TDepositionVectorsList::RemoveEmptyEntries() {

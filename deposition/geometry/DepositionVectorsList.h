@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -125,6 +126,8 @@ class TDepositionVectorsList : public TListList {
 
  private:
   bool Contains(const TDepositionVector* Vector) const;
+  // A stamp for one pass's marks on its vectors.
+  static uint32_t NewMark();
 };
 
 // --- Pond control over an array of lists (nullptr lists skipped)

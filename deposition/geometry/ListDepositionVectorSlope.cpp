@@ -99,8 +99,12 @@ void TListDepositionVectorSlope::AssignVectors(std::vector<std::unique_ptr<TDepo
       for (int i = 0; i < List->Count(); ++i) List->SlopeVector(i)->VectorList = List;
     }
   } link{this};
+  // Entered together, as one by one they would be (empty entries skipped).
+  std::vector<std::unique_ptr<TData>> items;
+  items.reserve(Vectors.size());
   for (auto& vector : Vectors)
-    if (vector) Add(std::move(vector));
+    if (vector) items.push_back(std::move(vector));
+  AddRange(items);
 }
 
 void TListDepositionVectorSlope::SetVectorType(TVectorType Value) {

@@ -1,8 +1,9 @@
 // Vector lists, the vector sequence and the array of vector lists: the
 // questions the run and the pond control ask of a list, the sequence's
-// columns by run mode, its refusal of a vector it holds, its references
-// through save and load against the caller's lists (and their order at
-// 1.13 and 1.14), the pond-control functions, and the array's removals.
+// columns by run mode, its refusal of a vector it holds (also with two
+// sequences over one list), its references through save and load against
+// the caller's lists (and their order at 1.13 and 1.14), the pond-control
+// functions, and the array's removals.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -191,6 +192,44 @@ TEST(VectorSequence, RefusesAVectorItHolds) {
   EXPECT_EQ(array.VectorSequence->Entry(3)->Vector(), x);
   array.VectorSequence->RemoveVectorLists({&other, &list});
   EXPECT_EQ(array.VectorSequence->Count(), 0);
+}
+
+// Two sequences over the same vectors, their passes interleaved: what one
+// sequence's pass asked about a vector tells another sequence nothing, nor
+// a later pass of the same one.
+TEST(VectorSequence, PassesOfTwoSequencesStayApart) {
+  TListDepositionVectorSlope list(vtVectorPoint, nullptr);
+  TDepositionVectorSlope* v = AddVector(list, 1, 1, 100, 120, 100);
+  TDepositionVectorSlope* w = AddVector(list, 2, 2, 100, 120, 100);
+  TDepositionVectorsList a, b;
+  a.AddVectorLists({&list});
+  b.Add(w);
+  // Leaving a, the vectors are still b's to take in, w once.
+  a.RemoveVectorLists({&list});
+  b.AddVectorLists({&list});
+  ASSERT_EQ(a.Count(), 0);
+  ASSERT_EQ(b.Count(), 2);
+  EXPECT_EQ(b.Entry(0)->Vector(), w);
+  EXPECT_EQ(b.Entry(1)->Vector(), v);
+  // Taking them in, b left a's entries alone; a takes them back in list
+  // order.
+  a.AddVectorLists({&list});
+  ASSERT_EQ(a.Count(), 2);
+  EXPECT_EQ(a.Entry(0)->Vector(), v);
+  EXPECT_EQ(a.Entry(1)->Vector(), w);
+  // A list b no longer holds leaves b as it was.
+  TListDepositionVectorSlope other(vtVectorPoint, nullptr);
+  AddVector(other, 3, 3, 100, 120, 100);
+  b.RemoveVectorLists({&other});
+  EXPECT_EQ(b.Count(), 2);
+  b.RemoveVectorLists({&list});
+  EXPECT_EQ(b.Count(), 0);
+  EXPECT_EQ(a.Count(), 2);
+  // The list-of-lists form takes every vector as often as it is handed.
+  TDepositionVectorsList all(false, ltNone);
+  all.AddVectorLists({&list, &list});
+  ASSERT_EQ(all.Count(), 4);
+  EXPECT_EQ(all.Entry(2)->Vector(), v);
 }
 
 TEST(VectorSequence, Walks) {
