@@ -310,6 +310,121 @@ class TWellInside {
   double FBx, FBy, FCx, FCy, FArea, FAb, FBc, FCa;
 };
 
+// Set while a TScopedFullNeighbourSearch lives on the thread.
+thread_local bool FullNeighbourSearch = false;
+
+// Where Segment meets the terrain, when it leaves Current (or starts on or
+// by one of its sides) and the meeting nearest its start lies in Current or
+// in the one triangle across that side, well away from every other
+// triangle: then the search of all the triangles round Current would give
+// the same triangle and point, so those two are asked alone. Hit and
+// HitElement are chosen as that search chooses (the nearest to the start,
+// Current first on a tie, the triangle across only where it meets the
+// segment's plan line). False, with nothing set, when the answer is not
+// sure this way: a segment short in plan (its ray test reads the plan tests'
+// tolerance), one that ends inside Current (the search asks Current alone
+// then), a side on the outline, a start or meeting near a corner or beyond
+// the two triangles, or no meeting in either. CurrentMet and CurrentHit are
+// Current's own ray test of the segment.
+bool SideMeeting(TElementSurface* Current, const std::array<TCoOrd, 2>& Segment, bool CurrentMet,
+                 const TCoOrd& CurrentHit, TCoOrd& Hit, TElementSurface*& HitElement) {
+  const TCoOrd &a = Segment[0], &b = Segment[1];
+  if (std::fabs(b.x - a.x) <= 1e-5 && std::fabs(b.y - a.y) <= 1e-5) return false;
+  if (Current->Contains(b)) return false;
+  const TCoOrd* corner[3] = {&Current->NodeCoOrd(0), &Current->NodeCoOrd(1), &Current->NodeCoOrd(2)};
+  const double area = (corner[1]->x - corner[0]->x) * (corner[2]->y - corner[0]->y) -
+                      (corner[1]->y - corner[0]->y) * (corner[2]->x - corner[0]->x);
+  if (!(std::fabs(area) > 0)) return false;
+  const double sign = area > 0 ? 1 : -1;
+  // Twice the area P makes with side i, positive inside (a length times the
+  // side's: compared within one side only).
+  const auto inward = [&](int i, const TCoOrd& P) {
+    const TCoOrd &p = *corner[i], &r = *corner[(i + 1) % 3];
+    return sign * ((r.x - p.x) * (P.y - p.y) - (r.y - p.y) * (P.x - p.x));
+  };
+  const auto length = [](const TCoOrd& P, const TCoOrd& R) { return std::hypot(R.x - P.x, R.y - P.y); };
+  // The side the start lies on, beyond or a hair inside, else the one the
+  // segment leaves by (the choice settles only whether the answer is found
+  // here; it is checked below either way).
+  double sides[3];
+  for (int i = 0; i < 3; ++i) sides[i] = length(*corner[i], *corner[(i + 1) % 3]);
+  int side = 0;
+  double nearest = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < 3; ++i)
+    if (const double d = inward(i, a) / sides[i]; d < nearest) nearest = d, side = i;
+  const double hair = 1e-9 * (std::max({std::fabs(a.x), std::fabs(a.y)}) + std::max({sides[0], sides[1], sides[2]}));
+  if (!(nearest <= hair)) {
+    nearest = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 3; ++i)
+      if (const double d = inward(i, b) / sides[i]; d < nearest) nearest = d, side = i;
+  }
+  TNode3D* u = Current->Node(side);
+  TNode3D* v = Current->Node((side + 1) % 3);
+  TElementSurface* across = nullptr;
+  for (TNodeContainer* container : u->Elements)
+    if (container != Current && container->HasNode(v)) {
+      if (across) return false;
+      across = static_cast<TElementSurface*>(container);
+    }
+  if (!across || across->NodeCount() != 3) return false;
+
+  // The two triangles' hits, taken as the search takes them.
+  TElementSurface* element = nullptr;
+  TCoOrd q;
+  double hitDistance = std::numeric_limits<double>::infinity();
+  const auto take = [&](TElementSurface* E, const TCoOrd& P) {
+    const double distance = (P.x - a.x) * (P.x - a.x) + (P.y - a.y) * (P.y - a.y);
+    if (distance < hitDistance) {
+      hitDistance = distance;
+      q = P;
+      element = E;
+    }
+  };
+  if (CurrentMet) take(Current, CurrentHit);
+  if (TCoOrd p; across->IntersectLine(Segment) && across->IntersectRay(Segment, p)) take(across, p);
+  if (!element) return false;
+
+  // The start and the meeting lie inside the four outer sides of the two
+  // triangles, far more than the rounding of a ray test from each: so does
+  // the segment between them, with room round it that holds no other
+  // triangle (a point on Current's side of the shared side and inside its
+  // outer sides lies in Current, and likewise across). The two triangles
+  // must lie on either side of the shared one.
+  int far = 0;
+  while (far < 3 && (across->Node(far) == u || across->Node(far) == v)) ++far;
+  if (far == 3) return false;
+  const TCoOrd &cu = *corner[side], &cv = *corner[(side + 1) % 3], &cw = *corner[(side + 2) % 3];
+  const TCoOrd& aw = across->NodeCoOrd(far);
+  const auto cross = [](const TCoOrd& P, const TCoOrd& R, const TCoOrd& X) {
+    return (R.x - P.x) * (X.y - P.y) - (R.y - P.y) * (X.x - P.x);
+  };
+  const double onCurrent = cross(cu, cv, cw), onAcross = cross(cu, cv, aw);
+  if (!((onCurrent > 0 && onAcross < 0) || (onCurrent < 0 && onAcross > 0))) return false;
+  // The outer sides, each as its two ends and the inside's sign.
+  struct TOuter {
+    const TCoOrd *P, *R;
+    double Sign, Length;
+  };
+  const TOuter outer[4] = {
+      {&cv, &cw, cross(cv, cw, cu) > 0 ? 1.0 : -1.0, length(cv, cw)},
+      {&cw, &cu, cross(cw, cu, cv) > 0 ? 1.0 : -1.0, length(cw, cu)},
+      {&cv, &aw, cross(cv, aw, cu) > 0 ? 1.0 : -1.0, length(cv, aw)},
+      {&aw, &cu, cross(aw, cu, cv) > 0 ? 1.0 : -1.0, length(aw, cu)},
+  };
+  const double longest = std::max({sides[0], sides[1], sides[2], outer[2].Length, outer[3].Length});
+  const double reach = std::max({std::fabs(cu.x), std::fabs(cu.y), std::fabs(cv.x), std::fabs(cv.y), std::fabs(cw.x),
+                                 std::fabs(cw.y), std::fabs(aw.x), std::fabs(aw.y), std::fabs(a.x), std::fabs(a.y),
+                                 std::fabs(q.x), std::fabs(q.y)}) +
+                       longest;
+  const double margin = 1e-9 * reach;
+  for (const TOuter& o : outer)
+    for (const TCoOrd* P : {&a, static_cast<const TCoOrd*>(&q)})
+      if (!(o.Sign * cross(*o.P, *o.R, *P) > margin * o.Length)) return false;
+  Hit = q;
+  HitElement = element;
+  return true;
+}
+
 // The first of Elements holding CoOrd (inside or on a side), as
 // TListSurfaceElement::GetElement answers it.
 TElementSurface* ElementAt(const std::vector<TElementSurface*>& Elements, const TCoOrd& CoOrd) {
@@ -435,11 +550,13 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
     // hold a meeting nearer the segment's start, nor one as near (that one
     // would come after the current triangle, which the list below starts
     // with), so the meeting is the one the list would give.
-    if (TCoOrd q; current->IntersectRay(segment, q)) {
-      if (const TWellInside inside(*current); inside(a) && inside(q)) {
+    TCoOrd currentHit;
+    const bool currentMet = current->IntersectRay(segment, currentHit);
+    if (currentMet) {
+      if (const TWellInside inside(*current); inside(a) && inside(currentHit)) {
         TSideSlopeSurfaceIntersection result;
-        result.Chainage = Chainage(q.z);
-        result.CoOrd = q;
+        result.Chainage = Chainage(currentHit.z);
+        result.CoOrd = currentHit;
         result.Element = current;
         return result;
       }
@@ -457,6 +574,17 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
       return result;
     }
     first = false;
+    // A segment from a triangle's side (or leaving it by one) that meets
+    // the terrain in that triangle or the one across, away from the others.
+    TCoOrd sideHit;
+    TElementSurface* sideElement = nullptr;
+    if (!FullNeighbourSearch && SideMeeting(current, segment, currentMet, currentHit, sideHit, sideElement)) {
+      TSideSlopeSurfaceIntersection result;
+      result.Chainage = Chainage(sideHit.z);
+      result.CoOrd = sideHit;
+      result.Element = sideElement;
+      return result;
+    }
     ElementsLine(current, segment, crossed, taken);
     // The triangles come breadth first from the current one, not strictly
     // in the order the segment reaches them, so the hit nearest the
@@ -521,6 +649,12 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
   }
   return none();
 }
+
+TScopedFullNeighbourSearch::TScopedFullNeighbourSearch() : FPrevious(FullNeighbourSearch) {
+  FullNeighbourSearch = true;
+}
+
+TScopedFullNeighbourSearch::~TScopedFullNeighbourSearch() { FullNeighbourSearch = FPrevious; }
 
 // --- The terrain's range ----------------------------------------------------------
 

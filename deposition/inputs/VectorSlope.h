@@ -158,6 +158,22 @@ class TVectorSlope : public T2DLineNodeList {
   bool Periodic() const;
 };
 
+// While one lives, the walks of GetSurfaceIntersection on this thread search
+// all the triangles round each segment that leaves its triangle, where they
+// would otherwise ask only the triangle across the side it starts on or
+// leaves by when that settles the meeting. The answers are the same; tests
+// compare the two.
+class TScopedFullNeighbourSearch {
+ public:
+  TScopedFullNeighbourSearch();
+  ~TScopedFullNeighbourSearch();
+  TScopedFullNeighbourSearch(const TScopedFullNeighbourSearch&) = delete;
+  TScopedFullNeighbourSearch& operator=(const TScopedFullNeighbourSearch&) = delete;
+
+ private:
+  bool FPrevious;
+};
+
 // Which templates a verification covers.
 using TVerifySideSlope = std::function<bool(TVectorSlope* Slope)>;
 

@@ -1,10 +1,13 @@
 // Side-slope templates: the repeating template's evaluations, the gradient
 // setter, the walk across the terrain (against the line-plane intersection
-// worked by hand, and a bench template climbing period by period), the
+// worked by hand, a bench template climbing period by period, and walks from
+// a triangle's side against the search of every triangle round them), the
 // checks and the stored form.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <utility>
@@ -435,6 +438,87 @@ TEST(VectorSlope, HeldWalksFollowTrianglesMadeAgainSinceTheLastHold) {
     terrain.Triangle(node(8, j), node(8, j + 1), node(7, j + 1));
   }
   compare("the strip made again");
+}
+
+// A walk whose start lies on a triangle's side (or a hair from one), or
+// whose segment leaves its triangle, asks only the triangle across that
+// side where that settles the meeting: it must give the triangle, point and
+// chainage of the search of every triangle round the segment, bit for bit.
+// Rolling ground on 2 m cells cut both ways; starts on the grid lines, the
+// diagonals, the nodes and the outline, in each triangle holding them;
+// directions along the side, against it, across it both ways and slanting;
+// sides starting a hair, a centimetre and some decimetres off the ground
+// either way (meetings at the start, in the triangle across, or beyond it);
+// a plain batter and a bench with a berm; at small and at map coordinates.
+TEST(VectorSlope, WalksFromATriangleSideMeetWhereTheFullSearchDoes) {
+  TVectorSlope batter(0.5), bench;
+  SetNodes(bench, {{0, 0}, {2, 1}, {5, 1}});
+  struct TStart {
+    const char* Name;
+    double X, Y;
+  };
+  // Cells from (0, 0) to (24, 24); the cell at (10, 10) is cut along its
+  // rising diagonal, the one at (12, 10) along its falling one.
+  const TStart starts[] = {
+      {"on a grid line along x", 10.7, 12},
+      {"on a grid line along y", 12, 11.3},
+      {"on a rising diagonal", 10.6, 10.6},
+      {"on a falling diagonal", 12.5, 11.5},
+      {"at a grid node", 12, 12},
+      {"a hair inside a side", 10.7, 12 - 1e-9},
+      {"a hair off a diagonal", 10.6 + 1e-8, 10.6},
+      {"on the outline", 11.3, 0},
+      {"on the outline, a hair outside", 11.3, -1e-10},
+      {"at a corner of the outline", 0, 0},
+  };
+  const double r = std::sqrt(0.5);
+  const TVector3 directions[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {r, r, 0}, {-r, -r, 0}, {r, -r, 0},
+                                 {-r, r, 0}, {0.6, 0.8, 0}, {-0.8, 0.6, 0}};
+  const double offsets[] = {-0.4, -0.01, -1e-7, 1e-7, 0.01, 0.4, 1.5};
+  struct TOrigin {
+    double X0, Y0;
+  };
+  for (const TOrigin& origin : {TOrigin{0, 0}, TOrigin{500000, 7000000}}) {
+    const auto ground = [&](double x, double y) {
+      return 10 + 0.8 * std::sin((x - origin.X0) / 3.1) * std::cos((y - origin.Y0) / 4.3) + 0.05 * (x - origin.X0);
+    };
+    TTerrain terrain;
+    terrain.Grid(12, 12, 2, origin.X0, origin.Y0, ground, [&](double x, double y) {
+      return (static_cast<int>((x - origin.X0) / 2) + static_cast<int>((y - origin.Y0) / 2)) % 2 == 0;
+    });
+    int walks = 0, met = 0;
+    for (const TStart& start : starts) {
+      const double x = origin.X0 + start.X, y = origin.Y0 + start.Y;
+      for (int t = 0; t < terrain.Elements().Count(); ++t) {
+        TElementSurface* element = terrain.Elements().GetElement(t);
+        if (element->PointInArea({x, y, 0}) == ieOut) continue;
+        for (const TVectorSlope* template_ : {&batter, &bench})
+          for (const TVector3& u : directions)
+            for (const double off : offsets) {
+              const TCoOrd from(x, y, element->Elevation(x, y) + off);
+              TSideSlopeSurfaceIntersection full;
+              {
+                const TScopedFullNeighbourSearch search;
+                full = template_->GetSurfaceIntersection(from, u, element);
+              }
+              const TSideSlopeSurfaceIntersection hit = template_->GetSurfaceIntersection(from, u, element);
+              SCOPED_TRACE(std::string(start.Name) + " in triangle " + std::to_string(t) + " along " +
+                           std::to_string(u.x) + ", " + std::to_string(u.y) + " off " + std::to_string(off) +
+                           (template_ == &bench ? " (bench)" : "") + " at x0 " + std::to_string(origin.X0));
+              EXPECT_EQ(hit.Element, full.Element);
+              EXPECT_EQ(std::bit_cast<uint64_t>(hit.CoOrd.x), std::bit_cast<uint64_t>(full.CoOrd.x));
+              EXPECT_EQ(std::bit_cast<uint64_t>(hit.CoOrd.y), std::bit_cast<uint64_t>(full.CoOrd.y));
+              EXPECT_EQ(std::bit_cast<uint64_t>(hit.CoOrd.z), std::bit_cast<uint64_t>(full.CoOrd.z));
+              EXPECT_EQ(std::bit_cast<uint64_t>(hit.Chainage), std::bit_cast<uint64_t>(full.Chainage));
+              ++walks;
+              met += full.IntersectSurface();
+            }
+      }
+    }
+    // Starts on the outline leave the terrain along some directions.
+    EXPECT_GT(met, walks / 2) << "of " << walks;
+    EXPECT_LT(met, walks) << "of " << walks;
+  }
 }
 
 TEST(VectorSlope, ClipboardAndHeadings) {
