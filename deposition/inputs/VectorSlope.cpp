@@ -573,12 +573,17 @@ TSideSlopeSurfaceIntersection TVectorSlope::GetSurfaceIntersection(const TCoOrd&
       result.Element = AElement;
       return result;
     }
+    const bool fromStart = first;
     first = false;
-    // A segment from a triangle's side (or leaving it by one) that meets
-    // the terrain in that triangle or the one across, away from the others.
+    // The first segment from a start on a triangle's side (or leaving the
+    // triangle by one) that meets the terrain in that triangle or the one
+    // across, away from the others. Later segments start where the template
+    // turns, seldom on a side, and most of them meet nothing near: the
+    // two triangles' tests would be spent on them for little.
     TCoOrd sideHit;
     TElementSurface* sideElement = nullptr;
-    if (!FullNeighbourSearch && SideMeeting(current, segment, currentMet, currentHit, sideHit, sideElement)) {
+    if (fromStart && !FullNeighbourSearch &&
+        SideMeeting(current, segment, currentMet, currentHit, sideHit, sideElement)) {
       TSideSlopeSurfaceIntersection result;
       result.Chainage = Chainage(sideHit.z);
       result.CoOrd = sideHit;

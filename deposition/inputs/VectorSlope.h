@@ -159,8 +159,8 @@ class TVectorSlope : public T2DLineNodeList {
 };
 
 // While one lives, the walks of GetSurfaceIntersection on this thread search
-// all the triangles round each segment that leaves its triangle, where they
-// would otherwise ask only the triangle across the side it starts on or
+// all the triangles round a first segment that leaves its triangle, where
+// they would otherwise ask only the triangle across the side it starts on or
 // leaves by when that settles the meeting. The answers are the same; tests
 // compare the two.
 class TScopedFullNeighbourSearch {
