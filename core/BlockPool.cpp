@@ -253,7 +253,7 @@ std::size_t ClassIndex(std::size_t Bytes) { return Bytes == 0 ? 0 : (Bytes - 1) 
 // The freed blocks a thread keeps for itself while a TBlockCache lives on
 // it, linked through their first word per size class.
 struct TThreadBlocks {
-  const TBlockPool* Pool = nullptr;
+  TBlockPool* Pool = nullptr;
   int Depth = 0;
   void* Head[SizeClasses] = {};
   std::size_t Count[SizeClasses] = {};
@@ -407,7 +407,7 @@ TBlockCache::~TBlockCache() {
   if (!FActive || --kept.Depth > 0) return;
   // The blocks go back as the thread frees any other: the pool no longer
   // answers from the cache.
-  TBlockPool* pool = const_cast<TBlockPool*>(kept.Pool);
+  TBlockPool* pool = kept.Pool;
   kept.Pool = nullptr;
   for (std::size_t i = 0; i < SizeClasses; ++i) {
     const std::size_t bytes = (i + 1) * BlockAlign;

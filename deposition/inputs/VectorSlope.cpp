@@ -360,6 +360,8 @@ bool SideMeeting(TElementSurface* Current, const std::array<TCoOrd, 2>& Segment,
   }
   TNode3D* u = Current->Node(side);
   TNode3D* v = Current->Node((side + 1) % 3);
+  // The one other triangle on that side (not EdgeElement, which takes the
+  // first of several: a side three triangles share goes to the full search).
   TElementSurface* across = nullptr;
   for (TNodeContainer* container : u->Elements)
     if (container != Current && container->HasNode(v)) {
