@@ -331,7 +331,9 @@ TEST(HLL, FaceFluxFromTheStatesIsTheSolversFlux) {
     const float scale = std::max({std::fabs(solver.h), std::fabs(solver.uh), std::fabs(solver.vh)});
     for (const auto& [a, b] : {std::pair{forward.h, solver.h}, {forward.uh, solver.uh}, {forward.vh, solver.vh}}) {
       EXPECT_NEAR(a, b, 2e-6 * scale) << face.Name;
-      if (scale == 0) EXPECT_EQ(a, 0) << face.Name;
+      if (scale == 0) {
+        EXPECT_EQ(a, 0) << face.Name;
+      }
     }
     EXPECT_EQ(forward.h, -backward.h) << face.Name;
     EXPECT_EQ(forward.uh, -backward.uh) << face.Name;

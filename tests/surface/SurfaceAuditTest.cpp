@@ -117,7 +117,9 @@ TEST(SurfaceAudit, EachEditUndoesAndRedoesToTheIdenticalSurface) {
     ASSERT_NE(undo, nullptr);
     const TSurfaceShape after = Shape(*surface);
     EXPECT_FALSE(after == before);
-    if (edit.Valid) EXPECT_EQ(CheckLists(*surface), "");
+    if (edit.Valid) {
+      EXPECT_EQ(CheckLists(*surface), "");
+    }
     const IUndoPtr redo = undo->Undo();
     EXPECT_TRUE(Shape(*surface) == before);
     EXPECT_EQ(CheckLists(*surface), "");
@@ -140,7 +142,9 @@ TEST(SurfaceAudit, ItemsDroppedWithoutUndoFreeWhatTheyHold) {
     auto surface = SurfaceWithLines();
     const IUndoPtr undo = edit.Make(*surface);
     undo->FreeData();
-    if (edit.Valid) EXPECT_EQ(CheckLists(*surface), "");
+    if (edit.Valid) {
+      EXPECT_EQ(CheckLists(*surface), "");
+    }
   }
 }
 
@@ -269,7 +273,9 @@ TEST(SurfaceAudit, NodeAuditWithTheSpacingAsked) {
     SetNodeSpacingAuditDialog(previous);
     EXPECT_EQ(asked, QStringLiteral("Audit Nodes: Node Spacing"));
     EXPECT_EQ(before - surface->Nodes()->Count(), c.Removed);
-    if (!c.Answered) EXPECT_TRUE(Shape(*surface) == shape);
+    if (!c.Answered) {
+      EXPECT_TRUE(Shape(*surface) == shape);
+    }
     EXPECT_NE(nodeAt(*surface, 0.25, 0.125), nullptr);  // a break-line node stays
     EXPECT_GT(surface->Elements()->Count(), 0);
     EXPECT_EQ(CheckLists(*surface), "");

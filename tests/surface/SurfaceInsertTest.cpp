@@ -99,7 +99,9 @@ TEST(SurfaceInsert, AddingSingleNodes) {
     TNode3D* added = surface->Nodes()->GetNode(nodes);
     EXPECT_EQ(node != nullptr, c.Inserted);
     EXPECT_EQ(added->HasElements(), c.Inserted);
-    if (c.Inserted) EXPECT_EQ(node, added);
+    if (c.Inserted) {
+      EXPECT_EQ(node, added);
+    }
     EXPECT_EQ(CheckLists(*surface), "");
     EXPECT_EQ(CheckBreakLinesHonoured(*surface), "");
   }
@@ -337,7 +339,9 @@ TEST(SurfaceInsert, Refinement) {
     EXPECT_EQ(ui->Status, QStringList{QStringLiteral("Refining Elements in Area: Node Spacing - 3")});
     for (int i = 0; i < surface->Elements()->Count(); ++i) {
       TElementSurface* e = surface->Elements()->GetElement(i);
-      if (e->NodeInBoundary(*area)) EXPECT_FALSE(e->RefineElement(3)) << i;
+      if (e->NodeInBoundary(*area)) {
+        EXPECT_FALSE(e->RefineElement(3)) << i;
+      }
     }
     // Far from the area the triangles keep their size.
     EXPECT_TRUE(surface->Elements()->GetElementCoOrd({55, 55, 0})->RefineElement(3));

@@ -244,7 +244,9 @@ TEST(SurfaceLandXML, NumbersThatAreNone) {
       ADD_FAILURE() << row.Case << " read";
     } catch (const EConvertError& e) {
       // A coordinate out of range is named.
-      if (row.Named) EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The coordinate %1 is out of range").arg(QLatin1String(row.Named)))) << e.Message().toStdString();
+      if (row.Named) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The coordinate %1 is out of range").arg(QLatin1String(row.Named)))) << e.Message().toStdString();
+      }
     }
     ASSERT_EQ(array.Count(), 1) << row.Case;
     EXPECT_EQ(array.GetSurface(0)->GetNodes()->Count(), row.Nodes) << row.Case;

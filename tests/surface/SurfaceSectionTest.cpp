@@ -119,9 +119,13 @@ TEST(SurfaceSection, APlaneGivesAStraightProfile) {
   const double legAB = a.Dist2D(b);
   const double gradient = (PlaneZ(b.x, b.y) - PlaneZ(a.x, a.y)) / legAB;
   for (std::size_t i = 0; i < profile.size(); ++i) {
-    if (i > 0) EXPECT_GE(profile[i].x, profile[i - 1].x);
+    if (i > 0) {
+      EXPECT_GE(profile[i].x, profile[i - 1].x);
+    }
     EXPECT_NEAR(profile[i].y, points[i].z, 1e-12);
-    if (profile[i].x <= legAB) EXPECT_NEAR(profile[i].y, PlaneZ(a.x, a.y) + gradient * profile[i].x, 2e-5);
+    if (profile[i].x <= legAB) {
+      EXPECT_NEAR(profile[i].y, PlaneZ(a.x, a.y) + gradient * profile[i].x, 2e-5);
+    }
   }
 }
 

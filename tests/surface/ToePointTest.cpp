@@ -394,7 +394,9 @@ TEST(Embankment, GeneratedSurfaceKeepsOnlyWhatHasTriangles) {
     const TNode3D* node = surface.Nodes()->GetNode(i);
     EXPECT_TRUE(node->HasElements()) << node->CoOrd.x - MapX << " " << node->CoOrd.y - MapY;
     EXPECT_FALSE(node->CoOrd.Coincident2D(at(100, 100, 0), 1e-6));
-    if (node->CoOrd.Coincident2D(at(60, 60, 0), 1e-4)) EXPECT_EQ(node->CoOrd.z, -0.5);  // the lower one kept
+    if (node->CoOrd.Coincident2D(at(60, 60, 0), 1e-4)) {  // the lower one kept
+      EXPECT_EQ(node->CoOrd.z, -0.5);
+    }
   }
   int entries = 0;
   for (const TBreakLine* l : *surface.GetBreakLines())

@@ -197,8 +197,12 @@ TEST_F(OptionsDialog, ResultFilePage) {
     dialog->btnOk->click();
     EXPECT_TRUE(File->AlwaysPrompt);
     EXPECT_EQ(File->Interval.IntervalType, c.Type) << "the kind is never changed here";
-    if (c.Type == TInterval::Time) EXPECT_EQ(File->Interval.TimeWriteInterval, float(shown));
-    if (c.Type == TInterval::Iterations) EXPECT_EQ(File->Interval.IterationWriteInterval, int(shown));
+    if (c.Type == TInterval::Time) {
+      EXPECT_EQ(File->Interval.TimeWriteInterval, float(shown));
+    }
+    if (c.Type == TInterval::Iterations) {
+      EXPECT_EQ(File->Interval.IterationWriteInterval, int(shown));
+    }
     File->AlwaysPrompt = false;
   }
   // "Auto Write File" switches the box with it.

@@ -227,7 +227,9 @@ TEST_F(SelectionDialogs, ProjectionsFormEditsTheDatabase) {
     EXPECT_EQ(form.CurrentRow(), row);
     EXPECT_EQ(table->State(), TProjectionTable::dsEdit);
     ASSERT_FALSE(Scripted().Asked().empty());
-    if (r.Message) EXPECT_EQ(Scripted().Asked().back().Text, QLatin1String(r.Message));
+    if (r.Message) {
+      EXPECT_EQ(Scripted().Asked().back().Text, QLatin1String(r.Message));
+    }
     form.CancelRow();
     EXPECT_EQ(table->Row(row).Name, QStringLiteral("Test Sphere"));
   }

@@ -140,7 +140,9 @@ TEST_F(StageCapacityLabels, NoTwoValueTextsOverlapAtTheSharedOrigin) {
       const std::vector<TDrawnText> axis = Drawn(quadrant, horizontal);
       // The upper right keeps its values; the lower left shows values too
       // where the graph leaves room.
-      if (quadrant == 0 || c.LowerShown) EXPECT_FALSE(axis.empty()) << quadrant << (horizontal ? " x" : " y");
+      if (quadrant == 0 || c.LowerShown) {
+        EXPECT_FALSE(axis.empty()) << quadrant << (horizontal ? " x" : " y");
+      }
       all.insert(all.end(), axis.begin(), axis.end());
     }
     for (size_t i = 0; i < all.size(); ++i) {

@@ -267,8 +267,12 @@ TEST_F(StageCapacitySettingsTest, RangeDialogsRefuseARangeWithoutWidth) {
     if (!c.Taken) Scripted().Answer(mrOk);
     dialog.btnOk->click();
     EXPECT_EQ(dialog.result(), c.Taken ? QDialog::Accepted : QDialog::Rejected);
-    if (!c.Taken) EXPECT_FALSE(Scripted().Asked().empty());
-    if (c.Taken) EXPECT_EQ(dialog.MinMaxValues(), (std::array<double, 2>{-2, 1000}));
+    if (!c.Taken) {
+      EXPECT_FALSE(Scripted().Asked().empty());
+    }
+    if (c.Taken) {
+      EXPECT_EQ(dialog.MinMaxValues(), (std::array<double, 2>{-2, 1000}));
+    }
   }
   // The same day twice is refused too; a time of day is dropped.
   TDlgMinMaxDate dates(nullptr, {45000.75, 45000.25});

@@ -445,7 +445,9 @@ TEST(PlaneCurve, IntervalsOfTooManyPointsAreRefusedWithTheCount) {
       EXPECT_EQ(plane->GetVolumeElevation()->GetFinalData()->Elevation(), row.Level);
     } catch (const EVesk& e) {
       EXPECT_EQ(row.Points, 0) << e.Message().toStdString();
-      if (row.Message) EXPECT_EQ(e.Message(), QString::fromLatin1(row.Message));
+      if (row.Message) {
+        EXPECT_EQ(e.Message(), QString::fromLatin1(row.Message));
+      }
       EXPECT_EQ(calls, 0) << "refused before the first point";
       EXPECT_EQ(plane->GetVolumeElevation()->Count(), before);
     }

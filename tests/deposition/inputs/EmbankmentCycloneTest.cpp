@@ -55,8 +55,9 @@ TEST(CycloneEmbankment, RaiseElevations) {
     raise.EndElevation = c.End;
     raise.RaiseHeight = c.Height;
     EXPECT_EQ(raise.GetElevations(), c.Elevations) << c.Start << " " << c.End << " " << c.Height;
-    if (c.Height > 0 && !std::isnan(c.Start + c.End) && c.Start <= c.End)
+    if (c.Height > 0 && !std::isnan(c.Start + c.End) && c.Start <= c.End) {
       EXPECT_EQ(raise.RaiseIncrements(), c.Increments) << c.Start << " " << c.End << " " << c.Height;
+    }
     // Never an undefined conversion.
     (void)raise.RaiseIncrements();
   }

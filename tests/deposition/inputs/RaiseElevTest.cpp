@@ -298,7 +298,9 @@ TEST(RaiseElev, ChecksOfRecordsAndTables) {
     TVerifyNode root;
     EXPECT_EQ(record.Verify(root), c.Fails ? 2 : 0) << c.Name;
     ASSERT_EQ(root.Children.size(), c.Fails ? 1u : 0u) << c.Name;
-    if (c.Fails) EXPECT_EQ(root.Children[0]->Text, increase) << c.Name;
+    if (c.Fails) {
+      EXPECT_EQ(root.Children[0]->Text, increase) << c.Name;
+    }
   }
 
   TListRaiseElev empty;

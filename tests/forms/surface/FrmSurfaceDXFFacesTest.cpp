@@ -106,8 +106,9 @@ class SurfaceDXFFaces : public SurfaceCommandFixture {
         if (!faces || (!faces->isChecked() && !User::Button(Dialog, QStringLiteral("3D Face")))) return false;
         if (!User::Button(Dialog, AsElements ? QStringLiteral("Elements") : QStringLiteral("Nodes"))) return false;
         for (QRadioButton* choice : Dialog.findChildren<QRadioButton*>())
-          if (User::Caption(choice->text()) == (AsElements ? QStringLiteral("Elements") : QStringLiteral("Nodes")))
+          if (User::Caption(choice->text()) == (AsElements ? QStringLiteral("Elements") : QStringLiteral("Nodes"))) {
             EXPECT_TRUE(choice->isChecked()) << "the faces taken as " << choice->text().toStdString();
+          }
         User::Screenshot(Dialog, AsElements ? QStringLiteral("dxf-faces-as-elements") : QStringLiteral("dxf-faces-as-nodes"));
         return User::Button(Dialog, QStringLiteral("Ok"));
       };

@@ -361,8 +361,9 @@ TEST_F(SurfaceEditorTest, ZoomExtentsFramesTheModelIn3D) {
     ASSERT_TRUE(surface);
     ASSERT_EQ(Form->Surfaces->Count(), 1);
     ASSERT_EQ(surface->GetNodesSurface()->Count(), 21 * 21);
-    if (!Form->Action("actView3D")->isChecked())
+    if (!Form->Action("actView3D")->isChecked()) {
       ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("View"), QStringLiteral("View"), QStringLiteral("Three Dimensional View")}));
+    }
     ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Zoom Extents")));
     Form->GLView->Render();
     QApplication::processEvents();

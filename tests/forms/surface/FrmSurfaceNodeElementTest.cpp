@@ -371,7 +371,9 @@ TEST_F(SurfaceNodeElementCommands, BoundaryAuditRestoredOrDeletedWithoutUndo) {
     const int undo = UndoCount(*Form);
     Form->AuditBoundaryElements(audit);
     EXPECT_EQ(elements->Count() < edited, c.Fewer);
-    if (!c.Fewer) EXPECT_EQ(elements->Count(), edited);
+    if (!c.Fewer) {
+      EXPECT_EQ(elements->Count(), edited);
+    }
     EXPECT_EQ(Scripted().Asked().back().Caption, QStringLiteral("Element Audit"));
     // The audit cannot be undone: the items naming the surface went first.
     EXPECT_LE(UndoCount(*Form), undo);

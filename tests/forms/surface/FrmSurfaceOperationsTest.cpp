@@ -65,7 +65,9 @@ TEST_F(SurfaceOperations, GridNodesGoToTheDestinationAsOneUndoItem) {
     Form->WaitForSurfaceTasks();
     EXPECT_FALSE(Form->GetWorking());
     EXPECT_EQ(c.Destination->GetNodesSurface()->Count(), before + c.Expected);
-    if (c.Destination != active) EXPECT_EQ(active->GetNodesSurface()->Count(), activeBefore);
+    if (c.Destination != active) {
+      EXPECT_EQ(active->GetNodesSurface()->Count(), activeBefore);
+    }
     ASSERT_EQ(Form->GetUndoRedo()->UndoStack().Count(), undoBefore + 1);
     Form->actEditUndoExecute();
     EXPECT_EQ(c.Destination->GetNodesSurface()->Count(), before);
@@ -155,7 +157,7 @@ TEST_F(SurfaceOperations, NodeElevationsFollowTheChoiceWithOneUndoItem) {
     SCOPED_TRACE(c.Name);
     const int undoBefore = Form->GetUndoRedo()->UndoStack().Count();
     ASSERT_TRUE(Form->ApplyNodeElevations(*nodes, c.Choice));
-    for (const auto [index, expected] : {std::pair{0, c.Z0}, std::pair{1, c.Z1}}) {
+    for (const auto& [index, expected] : {std::pair{0, c.Z0}, std::pair{1, c.Z1}}) {
       const double z = nodes->GetNode(index)->CoOrd.z;
       if (std::isnan(expected))
         EXPECT_TRUE(std::isnan(z));
