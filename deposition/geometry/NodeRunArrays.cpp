@@ -2059,15 +2059,18 @@ void TNodeRunArrays::ValidateNodes(TFront& F) {
   }
   for (; i < count; ++i) m0 = std::min(m0, offset(i));
   const double least = count > 2 ? static_cast<double>(std::min(std::min(m0, m1), std::min(m2, m3))) : 0;
-  // A NaN offset fails the test and stays at the front.
+  // A NaN offset fails the test and stays at the front. Whether a node
+  // stays follows no pattern along the list: the state and the walk list
+  // are written without a branch on it.
   const double limit = 1.1 * least;
+  static_assert(rsFront == rsSuspended + 1);
   for (std::size_t k = 0; k < count; ++k) {
     const float at = offsets[k];
     const int32_t n = nodes[k];
-    const bool front = at <= limit || std::isnan(at);
-    Node(n).State = front ? rsFront : rsSuspended;
+    const bool front = !(static_cast<double>(at) > limit);
+    Node(n).State = static_cast<TRunState>(rsSuspended + static_cast<uint8_t>(front));
     walk[walked] = n;
-    walked += front ? 1 : 0;
+    walked += front;
   }
   ready();
 }
