@@ -31,6 +31,49 @@ constexpr double kClearance = 5;
 // A drawn vector follows at most this many template segments.
 constexpr int kMaxDrawnSegments = 100000;
 
+// The limit search's two points (the search's M and P1) as the reach test
+// of the edges' runs reads them, both asked at once: most runs are out of
+// reach of both, and the two answers then cost about what one does. The
+// same sums in the same order as TEdgeLimitIndex::Reaches for each point;
+// a point that is no finite number is left to that test.
+class TReachPair {
+ public:
+  TReachPair(const TCoOrd& P, const TCoOrd& Q) : FP(P), FQ(Q) {
+    FBoth = FP.Finite && FQ.Finite;
+#if defined(__GNUC__)
+    FX = V2{FP.X, FQ.X};
+    FY = V2{FP.Y, FQ.Y};
+    FPad = V2{FP.Pad, FQ.Pad};
+#endif
+  }
+  bool Reaches(const TEdgeLimitIndex::TRun& Run) const {
+    if (Run.Always) return true;
+#if defined(__GNUC__)
+    if (FBoth) {
+      const V2 px = FX - Run.CentreX, py = FY - Run.CentreY;
+      const V2 h = Abs(Run.NormalX * px + Run.NormalY * py);
+      const V2 u = Abs(Run.NormalX * py - Run.NormalY * px);
+      const auto in = u <= Run.Reach + h * Run.Spread + FPad;
+      return (in[0] | in[1]) != 0;
+    }
+#endif
+    return TEdgeLimitIndex::Reaches(Run, FP, FQ);
+  }
+
+ private:
+#if defined(__GNUC__)
+  using V2 = double __attribute__((vector_size(16)));
+  using V2I = long long __attribute__((vector_size(16)));
+  static V2 Abs(V2 A) {
+    constexpr long long kMagnitude = 0x7fffffffffffffffLL;
+    return std::bit_cast<V2>(std::bit_cast<V2I>(A) & V2I{kMagnitude, kMagnitude});
+  }
+  V2 FX, FY, FPad;
+#endif
+  TEdgeLimitIndex::TReachPoint FP, FQ;
+  bool FBoth;
+};
+
 template <class T>
 T ReadKind(TStream& Stream, int Last, const char* What) {
   const auto value = Stream.ReadAs<uint8_t>();
@@ -422,20 +465,24 @@ void TDepositionVectorSlope::SetVectorLimit(TListEdgeDeposition* EdgeList, TList
   // With the list's groups, runs and parts, those that neither point can
   // reach are passed over (their edges would be): each is asked as the
   // search comes to it, with the points as they then stand.
-  TEdgeLimitIndex::TReachPoint m(M), p1(P1);
+  DepositionVectorSlopeText::TReachPair points(M, P1);
   for (const TEdgeLimitIndex::TRun& g : index->Groups) {
-    if (!TEdgeLimitIndex::Reaches(g, m, p1)) continue;
+    if (!points.Reaches(g)) continue;
     for (int run = g.FirstPart; run < g.LastPart; ++run) {
       const TEdgeLimitIndex::TRun& r = index->Runs[static_cast<size_t>(run)];
-      if (!TEdgeLimitIndex::Reaches(r, m, p1)) continue;
+      if (!points.Reaches(r)) continue;
       for (int part = r.FirstPart; part < r.LastPart; ++part) {
         const TEdgeLimitIndex::TRun& q = index->Parts[static_cast<size_t>(part)];
-        if (!TEdgeLimitIndex::Reaches(q, m, p1)) continue;
+        if (!points.Reaches(q)) continue;
         for (int e = q.First; e < q.Last; ++e) {
           if (i >= DepositionVectorSlopeText::kMaxSteps) return;
-          if (visit(index->Edges[static_cast<size_t>(e)], &index->Geometry[static_cast<size_t>(e)])) {
-            m = TEdgeLimitIndex::TReachPoint(M);
-            p1 = TEdgeLimitIndex::TReachPoint(P1);
+          // Most edges of a reached part leave both points well outside:
+          // passed over here, before the visit asks whose edge it is (the
+          // visit would pass them over too).
+          const TEdgeLimitIndex::TEdgeGeometry& geometry = index->Geometry[static_cast<size_t>(e)];
+          if (geometry.WellOutside(M) && geometry.WellOutside(P1)) continue;
+          if (visit(index->Edges[static_cast<size_t>(e)], &geometry)) {
+            points = DepositionVectorSlopeText::TReachPair(M, P1);
           }
         }
       }
