@@ -55,6 +55,10 @@ if(NOT DEFINED VESK_IPO_SUPPORTED AND (CMAKE_CONFIGURATION_TYPES OR CMAKE_BUILD_
 endif()
 if(VESK_IPO_SUPPORTED)
   set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+  # GCC 12 reruns these two checks on code inlined across files at link
+  # time and reports sizes the code cannot reach (QHash's span table, string
+  # concatenation of shader sources); the compile-time checks stay on.
+  add_link_options("$<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:Release>>:-Wno-alloc-size-larger-than;-Wno-stringop-overread>")
 endif()
 
 # vesk_unity_build(<target>)
