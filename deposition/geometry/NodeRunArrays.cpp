@@ -2016,8 +2016,6 @@ void TNodeRunArrays::ValidateNodes(TFront& F) {
   ++FStates;
   TNumbers& nodes = F.Front->FrontNodes.Items;
   const TCoOrd centre = SourceCoOrd(F.Source);
-  // A source without a plan position, or a front of few edges: every node
-  // stays at the front (no offset is asked for).
   // The nodes at the front, listed for the walk as their states are set
   // (room for all of them, so that each is a store).
   const std::size_t count = nodes.size();
@@ -2029,6 +2027,8 @@ void TNodeRunArrays::ValidateNodes(TFront& F) {
     FWalkFor = F.Front;
     FWalkStates = FStates;
   };
+  // A source without a plan position, or a front of few edges: every node
+  // stays at the front (no offset is asked for).
   if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || F.Front->Edges.size() < 4) {
     for (const int32_t n : nodes) {
       Node(n).State = rsFront;
