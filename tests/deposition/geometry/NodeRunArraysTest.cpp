@@ -6,12 +6,14 @@
 // ground, cones, a hill and pillars that cast shadows, walls with gaps,
 // a serpentine of nested rays, rugged random ground, barrier triangles,
 // discharge points on a node and off the terrain, master profiles that
-// iterate, and triangle lists whose order is not the nodes'.
+// iterate, triangle lists whose order is not the nodes', and fans whose
+// centres have many triangles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <random>
 
 #include "deposition/geometry/DepositionArrays.h"
@@ -97,6 +99,37 @@ void Shuffled(TTerrain& Terrain) {
   for (const auto& t : triangles) Terrain.Triangle(t[0], t[1], t[2]);
 }
 
+// Cells of 6 m, each a fan of twelve triangles about its centre (its sides
+// cut every 2 m), over Ground: nodes of twelve triangles (the centres),
+// of eight (the corners) and of four (the rest), where a grid's have six.
+std::function<void(TTerrain&)> Fans(std::function<double(double, double)> Ground) {
+  return [Ground](TTerrain& Terrain) {
+    constexpr int cells = 16, side = 6;
+    std::map<std::pair<int, int>, TNode3D*> nodes;
+    const auto node = [&](int x, int y) {
+      TNode3D*& at = nodes[{x, y}];
+      if (!at) at = Terrain.Node(x, y, Ground(x, y));
+      return at;
+    };
+    for (int j = 0; j < cells; ++j)
+      for (int i = 0; i < cells; ++i) {
+        const int x0 = i * side, y0 = j * side;
+        // The cell's side nodes anticlockwise from its lower left corner.
+        std::vector<std::pair<int, int>> rim;
+        for (int k = 0; k < side; k += 2) rim.emplace_back(x0 + k, y0);
+        for (int k = 0; k < side; k += 2) rim.emplace_back(x0 + side, y0 + k);
+        for (int k = side; k > 0; k -= 2) rim.emplace_back(x0 + k, y0 + side);
+        for (int k = side; k > 0; k -= 2) rim.emplace_back(x0, y0 + k);
+        TNode3D* centre = Terrain.Node(x0 + side / 2.0, y0 + side / 2.0, Ground(x0 + side / 2.0, y0 + side / 2.0));
+        for (std::size_t k = 0; k < rim.size(); ++k) {
+          const auto& [ax, ay] = rim[k];
+          const auto& [bx, by] = rim[(k + 1) % rim.size()];
+          Terrain.Triangle(centre, node(ax, ay), node(bx, by));
+        }
+      }
+  };
+}
+
 std::vector<TCase> Cases() {
   const auto grid = [](double (*Ground)(double, double), int Cells = 60, double Size = 2) {
     return [Ground, Cells, Size](TTerrain& T) { T.Grid(Cells, Cells, Size, 0, 0, Ground); };
@@ -119,6 +152,8 @@ std::vector<TCase> Cases() {
       {"rugged ground, another", rugged(2), {30, 80, 30}, 0.05, 12},
       {"rugged ground, a steep beach", rugged(3), {64, 40, 18}, 0.25, 10},
       {"shuffled triangles", Shuffled, {61, 57, 24}, 0.06, 9},
+      {"fans of twelve triangles", Fans(Flat), {47.3, 49.6, 10}, 0.02, 2},
+      {"fans of twelve triangles over rugged ground", Fans(Rugged(5)), {50, 44, 28}, 0.08, 9},
       {"barrier triangles across the beach", grid(Flat), {40.2, 40.9, 10}, 0.05, 2, 0,
        [](const TCoOrd& c) { return std::fabs(c.x - 60) < 2 && c.y > 20 && c.y < 90; }},
       {"barriers among walls", grid(Walls), {21, 19, 30}, 0.1, 2, 0,
