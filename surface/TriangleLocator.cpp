@@ -208,9 +208,15 @@ void TTriangleLocator::BuildCells() {
     if (LocatorValid(FTriangles[i])) RegisterTriangle(FTriangles[i], [&](std::size_t c) { FCellTriangles[fill[c]++] = i; });
 }
 
+bool TTriangleLocator::CellOf(const TCoOrd& P, std::size_t& Cell) const {
+  if (!(P.x >= FX0 && P.x <= FX1 && P.y >= FY0 && P.y <= FY1)) return false;
+  Cell = static_cast<std::size_t>(Row(P.y)) * FColumns + Column(P.x);
+  return true;
+}
+
 int32_t TTriangleLocator::Locate(const TCoOrd& P) const {
-  if (!(P.x >= FX0 && P.x <= FX1 && P.y >= FY0 && P.y <= FY1)) return -1;
-  const std::size_t cell = static_cast<std::size_t>(Row(P.y)) * FColumns + Column(P.x);
+  std::size_t cell;
+  if (!CellOf(P, cell)) return -1;
   // Triangles registered again since the build are not in index order: the
   // lowest of them that answers is kept, and the cell's own list (ascending)
   // is searched below it. A rewritten triangle still listed by its old
@@ -267,8 +273,32 @@ void TTriangleLocator::Update(std::span<const int32_t> Triangles, std::span<cons
 void TTriangleLocator::Locate(std::span<const TCoOrd> Points, std::span<int32_t> Result) const {
   constexpr int64_t chunk = 4096;
   const auto count = static_cast<int64_t>(Points.size());
+  // Each level of the index a point reads waits for the one before it (the
+  // cell's bounds, its candidate list, the candidates' corners). Points far
+  // apart share none of them: while point i is tested, the bounds of a point
+  // further on are asked for, the list of a nearer one (its bounds asked
+  // for by then) and the corners of the next few.
+  constexpr int64_t boundsAhead = 12, listAhead = 8, cornersAhead = 4;
   ParallelFor(0, (count + chunk - 1) / chunk, [&](int64_t c) {
-    for (int64_t i = c * chunk, end = std::min(count, (c + 1) * chunk); i < end; ++i) Result[i] = Locate(Points[i]);
+    const int64_t end = std::min(count, (c + 1) * chunk);
+    for (int64_t i = c * chunk; i < end; ++i) {
+      std::size_t cell;
+      if (i + boundsAhead < end && CellOf(Points[i + boundsAhead], cell)) __builtin_prefetch(&FCellStart[cell]);
+      if (i + listAhead < end && CellOf(Points[i + listAhead], cell)) {
+        const uint32_t first = FCellStart[cell], last = FCellStart[cell + 1];
+        if (first < last) {
+          __builtin_prefetch(&FCellTriangles[first]);
+          __builtin_prefetch(&FCellTriangles[last - 1]);
+        }
+      }
+      if (i + cornersAhead < end && CellOf(Points[i + cornersAhead], cell))
+        for (uint32_t k = FCellStart[cell], last = FCellStart[cell + 1]; k < last; ++k) {
+          const char* corners = reinterpret_cast<const char*>(&FTriangles[FCellTriangles[k]]);
+          __builtin_prefetch(corners);
+          __builtin_prefetch(corners + sizeof(TPlanTriangle) - 1);
+        }
+      Result[i] = Locate(Points[i]);
+    }
   });
 }
 

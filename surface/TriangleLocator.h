@@ -65,7 +65,8 @@ class TTriangleLocator {
   // The triangle holding the plan position of P, -1 when none.
   int32_t Locate(const TCoOrd& P) const;
   // Many points at once, spread over the thread pool; Result[i] answers
-  // Points[i] (Result as long as Points).
+  // Points[i] (Result as long as Points). Cheaper than one call a point
+  // for points apart from one another: the index is read a few points ahead.
   void Locate(std::span<const TCoOrd> Points, std::span<int32_t> Result) const;
 
   // The first triangle the segment Start -> End meets at or after the
@@ -107,6 +108,9 @@ class TTriangleLocator {
 
   int32_t Column(double x) const;
   int32_t Row(double y) const;
+  // The cell whose candidates hold every triangle that may answer P; false
+  // when P lies outside the box of all corners (no triangle holds it).
+  bool CellOf(const TCoOrd& P, std::size_t& Cell) const;
   void BuildCells();
   template <class TAdd>
   void RegisterTriangle(const TPlanTriangle& T, TAdd&& Add) const;

@@ -254,14 +254,18 @@ void TListDepositionNodePoint::GenerateDepositionVectors(TListElementSurface* El
     Vectors->RemoveAll(nullptr);
     const TScopedTerrainRange range(Elements);
     // The points lie apart on the terrain: their triangles are found first,
-    // each search's reads not waiting on the last's, and each triangle with
-    // its corners is asked for a few points before its vector reads them.
+    // in one batch of the point index (which reads ahead for the points to
+    // come), and each triangle with its corners is asked for a few points
+    // before its vector reads them.
     std::vector<TDepositionNodePoint*> points;
     points.reserve(static_cast<std::size_t>(Count()));
     for (TDepositionNodePoint* point = BaseData(); point; point = point->Next()) points.push_back(point);
     std::vector<TElementSurface*> elements(points.size(), nullptr);
-    if (Elements)
-      for (std::size_t i = 0; i < points.size(); ++i) elements[i] = Elements->GetElementCoOrd(points[i]->CoOrd);
+    if (Elements) {
+      std::vector<TCoOrd> spots(points.size());
+      for (std::size_t i = 0; i < points.size(); ++i) spots[i] = points[i]->CoOrd;
+      Elements->GetElementCoOrds(spots, elements);
+    }
     constexpr std::size_t kTriangleAhead = 8, kCornersAhead = 4;
     for (std::size_t i = 0; i < points.size(); ++i) {
       if (i + kTriangleAhead < points.size() && elements[i + kTriangleAhead])

@@ -271,8 +271,15 @@ TEST(TriangleLocator, UpdatedThroughInsertionsAnswersAsAScan) {
     EXPECT_EQ(locator.TriangleCount(), mesh.TriangleCount());
     const std::vector<TPlanTriangle> now = PlanTriangles(nodes, mesh);
     if (i % 300 == 150) {
+      // One point at a time and in a batch (which reads the cells ahead).
+      const std::vector<TCoOrd> points = QueryPoints(now, 43);
+      std::vector<int32_t> batch(points.size());
+      locator.Locate(points, batch);
       int mismatches = 0;
-      for (const TCoOrd& p : QueryPoints(now, 43)) mismatches += locator.Locate(p) != ScanLocate(now, p);
+      for (std::size_t k = 0; k < points.size(); ++k) {
+        const int32_t expected = ScanLocate(now, points[k]);
+        mismatches += locator.Locate(points[k]) != expected || batch[k] != expected;
+      }
       EXPECT_EQ(mismatches, 0) << "after " << i + 1 << " insertions";
     }
     // At this node and its fan's centroids.
