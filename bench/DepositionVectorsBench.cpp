@@ -12,6 +12,7 @@
 // outline, which it keeps from one generation to the next) are built with
 // the model, as the hand loop's grid is built before timing.
 #include <benchmark/benchmark.h>
+#include <oneapi/tbb/global_control.h>
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +113,9 @@ TModel& Model() {
 }
 
 void BM_DepositionVectors(benchmark::State& State) {
+  // One thread: the timer counts this thread's processor time, so work the
+  // pool took elsewhere (the points' batch search) would go uncounted.
+  const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
   TModel& model = Model();
   BenchPairs::TTimer timer(kPair, BenchPairs::sOurs);
   for (auto _ : State) {
