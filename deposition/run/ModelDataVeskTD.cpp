@@ -92,9 +92,11 @@ void TModelDataVeskTD::CreateData() {
   DepositionVectorArray->Add(DepositionNodes->TakeVectors());
   // New deposition points stand on the deposition surface (or at the known
   // elevation of the model settings), not at 0 under it.
+  // After a run that is the ground the results were deposited on, not the
+  // deposit shown over it.
   DepositionNodes->SurfaceElevation = [this](const TCoOrd& CoOrd) {
     TSurfaceDeposition* surface = DepositionSurface();
-    return surface ? surface->Elevation(CoOrd) : std::numeric_limits<double>::quiet_NaN();
+    return surface ? surface->GroundElevation(CoOrd) : std::numeric_limits<double>::quiet_NaN();
   };
   // And so do the nodes of deposition lines, by each line's own settings.
   DepositionLines->SurfaceElevation = DepositionNodes->SurfaceElevation;
@@ -264,10 +266,12 @@ void TModelDataVeskTD::ClearDepositionResults() {
   if (TSurfaceDeposition* surface = DepositionSurface()) surface->ClearDepositionResults();
 }
 
-void TModelDataVeskTD::ClearExistingResults(const QString& /*FileName*/) {
+bool TModelDataVeskTD::ClearExistingResults(const QString& /*FileName*/) {
   TSurfaceDeposition* surface = DepositionSurface();
-  if (!surface || !surface->HasDepositionResults()) return;
-  if (MessageDlg(MsgRetainResults, mtConfirmation, {mbYes, mbNo}, mbYes) == mrNo) ClearDepositionResults();
+  if (!surface || !surface->HasDepositionResults()) return false;
+  if (MessageDlg(MsgRetainResults, mtConfirmation, {mbYes, mbNo}, mbYes) != mrNo) return false;
+  ClearDepositionResults();
+  return true;
 }
 
 // --- Vectors --------------------------------------------------------------------------------
@@ -568,7 +572,7 @@ int TModelDataVeskTD::VerifyReach(const std::function<bool(TRaiseElev*)>& RaiseF
   };
   constexpr int RaiseElevations = 500, Lines = 507, Points = 505;
   const TSurfaceDeposition* surface = DepositionSurface();
-  const double ground = surface ? surface->ElevationMin() : std::numeric_limits<double>::quiet_NaN();
+  const double ground = surface ? surface->GroundElevationMin() : std::numeric_limits<double>::quiet_NaN();
   // Raises that never leave the lowest ground cover nothing anywhere.
   std::vector<const TRaiseElev*> belowGround;
   if (std::isfinite(ground))
