@@ -92,14 +92,19 @@ void TModelDataVeskTD::CreateData() {
   DepositionVectorArray->Add(DepositionNodes->TakeVectors());
   // New deposition points stand on the deposition surface (or at the known
   // elevation of the model settings), not at 0 under it.
-  // After a run that is the ground the results were deposited on, not the
-  // deposit shown over it.
+  // After a run a point stands on the ground the results were deposited
+  // on, not on the deposit shown over it (its vector meets the surface
+  // itself when it is made).
   DepositionNodes->SurfaceElevation = [this](const TCoOrd& CoOrd) {
     TSurfaceDeposition* surface = DepositionSurface();
     return surface ? surface->GroundElevation(CoOrd) : std::numeric_limits<double>::quiet_NaN();
   };
-  // And so do the nodes of deposition lines, by each line's own settings.
-  DepositionLines->SurfaceElevation = DepositionNodes->SurfaceElevation;
+  // And so do the nodes of deposition lines, by each line's own settings,
+  // on the surface as it stands: a line may be laid on the deposit.
+  DepositionLines->SurfaceElevation = [this](const TCoOrd& CoOrd) {
+    TSurfaceDeposition* surface = DepositionSurface();
+    return surface ? surface->Elevation(CoOrd) : std::numeric_limits<double>::quiet_NaN();
+  };
   auto surfaces = std::make_unique<TArraySurfaceDeposition>(DepositionNodes.get(), VecParams.get());
   FSurfaceModelArray = surfaces.get();
   Surfaces = std::move(surfaces);
