@@ -35,6 +35,17 @@ void TConvergeCyclone::Initialise() {
   Interpolate->SetInitialValue(highest);
   Interpolate->SetMinValue(-std::numeric_limits<float>::infinity());
   Interpolate->SetMaxValue(highest);
+  FFloor = std::numeric_limits<double>::infinity();
+}
+
+void TConvergeCyclone::LowerFloor() {
+  const double ground = LowestGround();
+  if (!(ground < FFloor)) return;
+  FFloor = ground;
+  // Rounded up to single precision: the search never goes below the ground.
+  float floor = static_cast<float>(FFloor);
+  if (floor < FFloor) floor = std::nextafter(floor, std::numeric_limits<float>::infinity());
+  if (floor <= Interpolate->GetMaxValue()) Interpolate->SetMinValue(floor);
 }
 
 void TConvergeCyclone::SetValue() {
@@ -70,6 +81,7 @@ bool TConvergeCyclone::Converged() {
     Interpolate->SetInitialValue(static_cast<float>(CycloneToeElevation));
     return true;
   }
+  LowerFloor();
   Interpolate->AddData(underflow, CycloneToeElevation);
   Reset();
   return false;
