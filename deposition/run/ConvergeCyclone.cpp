@@ -54,6 +54,10 @@ void TConvergeCyclone::SetValue() {
     if (TProfileLinear* profile = Material->CycloneProfile()) profile->SetProfileMinElevation(CycloneToeElevation);
 }
 
+bool TConvergeCyclone::Deposited() const {
+  return std::any_of(ListVectorFill.begin(), ListVectorFill.end(), [](const TVectorFill* Fill) { return Fill->HasFill(); });
+}
+
 float TConvergeCyclone::UnderflowPercent() const {
   float cyclone = 0, total = 0;
   for (const TVectorFill* fill : ListVectorFill) {
@@ -69,14 +73,17 @@ double TConvergeCyclone::Tolerance() const {
 }
 
 bool TConvergeCyclone::Reached() const {
-  if (!Material || !Material->CycloneDeposition || Material->CycloneEmbankment) return true;
+  if (!Material || !Material->CycloneDeposition || Material->CycloneEmbankment || !Deposited()) return true;
   return std::fabs(UnderflowPercent() - Material->UnderflowPercent()) <= Tolerance();
 }
 
 bool TConvergeCyclone::Converged() {
   if (!Material || !Material->CycloneDeposition || Material->CycloneEmbankment) return true;
   const float underflow = UnderflowPercent();
-  if (std::fabs(underflow - Material->UnderflowPercent()) <= Tolerance()) {
+  // A pass that laid none of the material (its vectors at or below their
+  // ground) has no share to bring to the underflow: another toe lays no
+  // more.
+  if (!Deposited() || std::fabs(underflow - Material->UnderflowPercent()) <= Tolerance()) {
     Interpolate->Reset();
     Interpolate->SetInitialValue(static_cast<float>(CycloneToeElevation));
     return true;

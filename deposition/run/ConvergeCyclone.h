@@ -55,10 +55,13 @@ class TConvergeCyclone : public TConvergeDeposition {
   // Cyclone over total tonnage of the material in the fills, x 100, in
   // single precision; 0 when the total is within 1e-4 of zero.
   float UnderflowPercent() const;
+  // Some fill holds a volume: a pass whose vectors laid nothing is accepted
+  // as it is.
+  bool Deposited() const;
   // Percentage points: min(0.5, 0.05 x the prescribed percentage).
   double Tolerance() const;
   // The fills hold the prescribed underflow within the tolerance (always
-  // for a material without a cyclone beach).
+  // for a material without a cyclone beach, or when they hold none of it).
   bool Reached() const;
 
   double CycloneToeElevation = 0;

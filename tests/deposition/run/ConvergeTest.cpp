@@ -251,13 +251,17 @@ TEST(ConvergeCyclone, ToleranceAndMaterialsThatNeedNoConvergence) {
     converge.Material = &material;
     EXPECT_DOUBLE_EQ(converge.Tolerance(), c.Tolerance) << c.Underflow;
   }
-  // Without cyclones, or with the underflow building an embankment: the
-  // first pass stands, nothing recorded.
+  // Without cyclones, with the underflow building an embankment, or when
+  // the material's vectors laid nothing (no toe lays more): the first pass
+  // stands, nothing recorded. A cyclone beach that laid a volume of no
+  // underflow is taken back and its pair recorded.
   struct TMaterialCase {
-    bool Cyclone, Embankment, Converged;
+    bool Cyclone, Embankment;
+    double Laid;
+    bool Converged;
   };
-  for (const TMaterialCase& c : {TMaterialCase{false, false, true}, TMaterialCase{true, true, true},
-                                 TMaterialCase{true, false, false}}) {
+  for (const TMaterialCase& c : {TMaterialCase{false, false, 0, true}, TMaterialCase{true, true, 0, true},
+                                 TMaterialCase{true, false, 0, true}, TMaterialCase{true, false, 10, false}}) {
     TTerrain terrain;
     terrain.Grid(1, 1, 10, 0, 0, [](double, double) { return 0.0; });
     terrain.Elements().InitialiseElementStatus();
@@ -267,8 +271,9 @@ TEST(ConvergeCyclone, ToleranceAndMaterialsThatNeedNoConvergence) {
     auto interpolate = std::make_shared<TScriptedInterpolate>();
     TConvergeCyclone converge(interpolate, terrain.Surface.get());
     converge.Material = &material;
-    TVectorFill fill;  // deposits nothing: 0 %
+    TVectorFill fill;  // no tonnage: 0 %
     fill.SetMaterial(&material);
+    fill.FillSubAerial.Fill.Volume = c.Laid;
     converge.Add(&fill);
     converge.Initialise();
     EXPECT_EQ(converge.UnderflowPercent(), 0);
