@@ -385,7 +385,7 @@ TSearch Search(TInterpolateBracket& Finder, const std::function<double(double)>&
 
 // The cyclone underflow of a head 2 m above a level floor at 100: 0 % with
 // the toe at the head, 100 % at the floor and below it, between them a
-// curve. The finder of the Parts' pairs merges the second 100 % into the
+// curve. The finder of sorted pairs merges the second 100 % into the
 // first pair's lower toe and asks for the same toe again and again; the
 // bracket narrows from both ends, with or without the floor as its lower
 // bound, and a target no toe gives ends the search at the bound.
