@@ -16,8 +16,8 @@
 // raise set the document holds (or its own interpolated set), every
 // material's beach profiles are the document's, a line's edges join only
 // its own nodes, and a saved project opens; saved, opened and saved again, it
-// writes the same bytes, and the lines and paths whose vectors are out of
-// date (made again before a run) are those of the document saved.
+// writes the same bytes, and the lines, paths and points whose vectors are
+// out of date (made again before a run) are those of the document saved.
 //
 // Input: a program of steps, each a step byte and its operand bytes; an
 // input that ends early reads zeros.
@@ -350,6 +350,9 @@ class TSession {
       for (int l = 0; l < D.DepositionLines->Count(); ++l)
         lists += D.DepositionLines->Line(l)->VectorDataChanged() ? QLatin1Char('1') : QLatin1Char('0');
       lists += D.DepositionPaths->VectorDataChanged() ? QLatin1Char('1') : QLatin1Char('0');
+      // Without points there is nothing to make either way.
+      const bool points = D.DepositionNodes->Count() > 0 && D.DepositionNodes->VectorDataChanged();
+      lists += points ? QLatin1Char('1') : QLatin1Char('0');
       return lists;
     };
     if (outOfDate(*Doc) != outOfDate(*again))

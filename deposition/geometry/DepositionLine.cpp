@@ -346,12 +346,23 @@ void TDepositionLine::StringToField(int Record, int Field, const QString& Text) 
     // A position typed in x or y places the node as the line's settings say;
     // a typed z stays as typed.
     if (Field < 2 && Record >= 1 && Record <= Count()) GenerateElevation(GetNode(Record - 1), fresh);
-    return;
+  } else {
+    DepositionNodeColumns::StringToField(
+        GetDataFormats(), [this, Record] { return dynamic_cast<TDepositionNodeLine*>(GetEnsureCount(Record - 1)); },
+        Field, Text);
   }
-  DepositionNodeColumns::StringToField(
-      GetDataFormats(), [this, Record] { return dynamic_cast<TDepositionNodeLine*>(GetEnsureCount(Record - 1)); },
-      Field, Text);
-  if (!StreamingData()) MarkChanged();
+  MarkChanged();
+}
+
+TUndoPtr TDepositionLine::ClipboardPaste(int Index, const QString& Text, const TOnUndo& OnUndo) {
+  TUndoPtr undo = TListNode3DLine::ClipboardPaste(Index, Text, OnUndo);
+  if (undo) MarkChanged();
+  return undo;
+}
+
+void TDepositionLine::OnUndo() {
+  TListNode3DLine::OnUndo();
+  MarkChanged();
 }
 
 void TDepositionLine::MarkChanged() {

@@ -214,7 +214,15 @@ void TModelDataVeskTD::StreamModel(TModeRW Action, TFileVersion Version, TStream
     lists.push_back(DepositionNodes->Vectors);
     return lists;
   };
-  if (Action == rwWrite) DepositionVectorArray->VectorSequence->PlaceNodesAsStored(sequenced());
+  if (Action == rwWrite) {
+    // The points keep no changed flag in the file, and a reader takes
+    // vectors as many as the points as made for them: vectors out of date
+    // (points edited, their slope or raise table changed) go before they
+    // are written, so that the file, like this document, has them made
+    // again before the next run.
+    if (DepositionNodes->HasVectors() && DepositionNodes->VectorDataChanged()) DepositionNodes->DisposeAllVectors();
+    DepositionVectorArray->VectorSequence->PlaceNodesAsStored(sequenced());
+  }
   DepositionLines->StreamData(Action, Version, DepositionSurface(), Stream, UpdateUI);
   DepositionPaths->StreamData(Action, Version, Stream, UpdateUI);
   DepositionNodes->StreamData(Action, Version, Stream, UpdateUI);

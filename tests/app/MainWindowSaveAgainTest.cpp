@@ -5,6 +5,8 @@
 // four nodes). After each, File | Save, the file opened again through File |
 // Open and File | Save once more write the same bytes; and the project saved
 // with the slope's row gone runs as the edited one did before it was saved.
+// Nodes and points edited in the grid have their vectors made again, in the
+// project as edited and as saved and opened.
 #include <QFile>
 
 #include "core/ui/VirtualStringGrid.h"
@@ -90,6 +92,66 @@ TEST_F(MainWindowSaveAgain, ClosedLineLeftWithTwoNodes) {
   DeleteRows({QStringLiteral("Edit"), QStringLiteral("Deposition Lines/Boundaries")}, {2, 2});
   ASSERT_EQ(Form->ModelTD()->DepositionLines->Line(0)->Count(), 2);
   ExpectStoredAsOpened();
+}
+
+// A line's node or a point typed, pasted over or put back by Edit | Undo in
+// the grid leaves the vectors made from it out of date, so that they are
+// made again before the next run; and so they are in the project saved and
+// opened again (the points' file holds no vectors for them then).
+TEST_F(MainWindowSaveAgain, NodesEditedInTheGridHaveTheirVectorsMadeAgain) {
+  TModelDataVeskTD& model = *Form->ModelTD();
+  const QStringList points = {QStringLiteral("Edit"), QStringLiteral("Deposition Nodes")};
+  const QStringList lines = {QStringLiteral("Edit"), QStringLiteral("Deposition Lines/Boundaries")};
+  ASSERT_TRUE(User::Menu(*Form, points));
+  ASSERT_TRUE(User::TypeCell(*Form->DataGrid, 1, 0, QStringLiteral("100")));
+  ASSERT_TRUE(User::TypeCell(*Form->DataGrid, 1, 1, QStringLiteral("100")));
+  enum TEdit { edType, edPaste, edUndo };
+  struct TCase {
+    const char* Name;
+    bool Points;
+    TEdit Edit;
+    int Record;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {"point typed", true, edType, 1, "110"},
+      {"point pasted over", true, edPaste, 1, "120\t100\r\n"},
+      {"point's paste undone", true, edUndo, 1, ""},
+      {"line node typed", false, edType, 1, "65"},
+      {"line node pasted over", false, edPaste, 2, "138\t62\t104\r\n"},
+      {"line node's paste undone", false, edUndo, 2, ""},
+  };
+  const auto outOfDate = [&model](bool Points) {
+    return Points ? model.DepositionNodes->VectorDataChanged() : model.DepositionLines->Line(0)->VectorDataChanged();
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Deposition Vectors"),
+                                   QStringLiteral("Generate Changed")}));
+    ASSERT_FALSE(outOfDate(c.Points));
+    ASSERT_TRUE(User::Menu(*Form, c.Points ? points : lines));
+    ASSERT_TRUE(User::ClickCell(*Form->DataGrid, c.Record, 0));
+    switch (c.Edit) {
+      case edType: ASSERT_TRUE(User::TypeCell(*Form->DataGrid, c.Record, 0, QString::fromLatin1(c.Text))); break;
+      case edPaste:
+        Scripted().SetClipboardText(QString::fromLatin1(c.Text));
+        Scripted().Answer(mrOk);  // "Overwrite existing data?"
+        ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Paste")}));
+        break;
+      case edUndo: ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Undo")})); break;
+    }
+    EXPECT_TRUE(outOfDate(c.Points));
+    Scripted().Reset();
+  }
+  // The last edit left the line out of date; a point typed once more the
+  // points.
+  ASSERT_TRUE(User::Menu(*Form, points));
+  ASSERT_TRUE(User::TypeCell(*Form->DataGrid, 1, 1, QStringLiteral("105")));
+  ASSERT_TRUE(outOfDate(true) && outOfDate(false));
+  Save();
+  Open();
+  EXPECT_TRUE(Form->ModelTD()->DepositionNodes->VectorDataChanged());
+  EXPECT_TRUE(Form->ModelTD()->DepositionLines->Line(0)->VectorDataChanged());
 }
 
 // The run of the saved project makes the raises of the edited one.
