@@ -299,10 +299,10 @@ class TListElementSurface : public TListElement {
   // Builds the point index now, when it is not built: a parallel loop whose
   // iterations locate points calls it first, so they share one build.
   void PreparePointIndex() const;
-  // Whether the point index (the index mesh) is built now. Without it a
-  // point is found by a walk over the node links, and a short line's
-  // triangles breadth first from its start, until the walks have cost
-  // about what a build does.
+  // Whether the point index is built now (else points are walked to over
+  // the node links, until the walks since the last change cost about what a
+  // build does), and whether the index mesh is (else a line's triangles are
+  // found breadth first from its start over the node links).
   bool PointIndexBuilt() const { return FLocatorBuilt.load(std::memory_order_acquire); }
   bool IndexMeshBuilt() const;
   TInElement InArea(const TCoOrd& CoOrd) const;

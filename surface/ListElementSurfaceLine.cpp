@@ -294,7 +294,8 @@ bool TListElementSurface::WalkLineTriangles(const ILineSegment& Line, std::vecto
 
 TArrayBoolean TListElementSurface::CutByLineBoolArray(const ILineSegment& Line) const {
   TArrayBoolean flags(static_cast<std::size_t>(Count()), 0);
-  for (const TElementSurface* element : CutByLine(Line)->Items) flags[static_cast<std::size_t>(ElementIndex(*this, element))] = 1;
+  const auto cut = CutByLine(Line);
+  for (const TElementSurface* element : cut->Items) flags[static_cast<std::size_t>(ElementIndex(*this, element))] = 1;
   return flags;
 }
 

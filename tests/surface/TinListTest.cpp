@@ -622,17 +622,25 @@ TEST(PointLocation, WalkAnswersAsTheIndex) {
     shape.Make(tin);
     TListElementSurface& list = *tin.Elements;
     // Every node, two points on every side (its middle and a third of the
-    // way), every centroid, and points off the hull.
+    // way), every centroid, and points off the hull. A point made on a side
+    // of the outline may round a hair outside it, where the index answers.
     std::vector<TCoOrd> points;
+    std::vector<bool> onOutline;
     for (int n = 0; n < tin.Nodes.Count(); ++n) points.push_back(tin.Nodes.GetNode(n)->CoOrd);
+    onOutline.resize(points.size(), false);
     for (int t = 0; t < list.Count(); ++t) {
       const TElementSurface* e = list.GetElement(t);
       points.push_back(e->Centroid());
+      onOutline.push_back(false);
       for (int k = 0; k < 3; ++k) {
         const TCoOrd& a = e->NodeCoOrd(k);
         const TCoOrd& b = e->NodeCoOrd((k + 1) % 3);
+        bool shared = false;
+        for (const TNodeContainer* other : e->GetNode(k)->Elements)
+          shared = shared || (other != e && other->HasNode(e->GetNode((k + 1) % 3)));
         points.push_back({(a.x + b.x) / 2, (a.y + b.y) / 2, 0});
         points.push_back({a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3, 0});
+        onOutline.insert(onOutline.end(), 2, !shared);
       }
     }
     const TLocationLimits box = list.Limits();
@@ -640,6 +648,7 @@ TEST(PointLocation, WalkAnswersAsTheIndex) {
     points.push_back({box.Maximum.x + 0.5, (box.Minimum.y + box.Maximum.y) / 2, 0});
     points.push_back({7.5, 2.5, 0});  // in the bay
     points.push_back({2, 4.5, 0});    // in the hole
+    onOutline.resize(points.size(), true);
     // The index's answers.
     list.PreparePointIndex();
     std::vector<TElementSurface*> expected;
@@ -649,7 +658,7 @@ TEST(PointLocation, WalkAnswersAsTheIndex) {
       list.LocatorReset();
       ASSERT_EQ(list.GetElementCoOrd(points[i]), expected[i]) << shape.Name << " alone, point " << i;
       if (!list.PointIndexBuilt()) ++walked;
-      else if (shape.Convex && expected[i]) ADD_FAILURE() << shape.Name << ": the walk did not answer point " << i;
+      else if (shape.Convex && expected[i] && !onOutline[i]) ADD_FAILURE() << shape.Name << ": the walk did not answer point " << i;
     }
     EXPECT_GT(walked, static_cast<int>(points.size()) / 2) << shape.Name;
     list.LocatorReset();
