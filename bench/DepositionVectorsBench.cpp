@@ -18,7 +18,7 @@
 // vectors made and the starts located and met. The terrain's own indexes
 // (its point index and its outline, which it keeps from one generation to
 // the next) are built with the model, as the hand loop's grid is built
-// before timing.
+// before timing; the first generation is timed apart (first_ms).
 #include <benchmark/benchmark.h>
 #include <oneapi/tbb/global_control.h>
 
@@ -118,10 +118,21 @@ struct TModel {
   TListDepositionNodePoint Points{&VectorArray, &Params};
 };
 
-TModel& Model() {
-  static TModel model;
-  return model;
+// The model, made once, and the processor time of its first generation:
+// that one takes the vectors' memory from the system (new pages, which the
+// system clears), where later generations find it in the block pool, and
+// costs several of them; so the pair times the generations after it and
+// the first is a counter of its own.
+struct TMadeModel {
+  TModel Model;
+  double FirstSeconds = BenchPairs::ThreadSeconds([this] { Model.Generate(); });
+};
+
+TMadeModel& Made() {
+  static TMadeModel made;
+  return made;
 }
+TModel& Model() { return Made().Model; }
 
 void BM_DepositionVectors(benchmark::State& State) {
   // One thread: the timer counts this thread's processor time, so work the
@@ -135,6 +146,7 @@ void BM_DepositionVectors(benchmark::State& State) {
   }
   timer.Done(State);
   State.counters["vectors"] = model.VectorArray.VectorSequence->Count();
+  State.counters["first_ms"] = 1e3 * Made().FirstSeconds;
 }
 BENCHMARK(BM_DepositionVectors)->Unit(benchmark::kMillisecond);
 
@@ -243,7 +255,6 @@ TCoOrd MeetTerrain(const HandBeach::TTin& Tin, TCoOrd P, double Ux, double Uy, d
 
 void BM_DepositionVectorsPeer(benchmark::State& State) {
   TModel& model = Model();
-  if (model.VectorArray.VectorSequence->Count() == 0) model.Generate();
   // Each vector's start, plan direction and side slope, and where ours met
   // the terrain.
   struct TStart {
