@@ -188,14 +188,8 @@ void TFileResultVeskTD::CreateResultFile(TFileVerify& FileVerify, const TProject
   try {
     const TFileVersion version = FileVerify.Version;
     InitialiseWrite(FileVerify);
-    if (!StreamProjectBody(rwWrite, FileVerify, *ModelData, *this, Parts, ModelData->StreamDataCount(), UpdateUI)) {
-      QString reason = DataFileStream->WriteError();
-      if (reason.isEmpty()) reason = QStringLiteral("the project's data could not be stored.");
-      if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
-      throw EWriteError(QStringLiteral("The project could not be written to the result file \"%1\": %2 The result "
-                                       "file was removed.")
-                            .arg(FileName(), reason));
-    }
+    if (!StreamProjectBody(rwWrite, FileVerify, *ModelData, *this, Parts, ModelData->StreamDataCount(), UpdateUI))
+      throw EWriteError(QStringLiteral("The project could not be stored in it."));
     const int64_t embankments = DataFileStream->Position();
     if (version >= EmbankmentsStored)
       if (TSurfaceDeposition* surface = ModelData->DepositionSurface())
@@ -217,11 +211,16 @@ void TFileResultVeskTD::CreateResultFile(TFileVerify& FileVerify, const TProject
     FState.BlockEnd = FState.Size - 4;
     TSurfaceDeposition* surface = ModelData->DepositionSurface();
     FState.Raises = surface ? surface->DepositionResults->Count() : 0;
-  } catch (const EWriteError& e) {
-    const QString reason = DataFileStream ? DataFileStream->WriteError() : QString();
+  } catch (const EVesk& e) {
+    // The system's reason when a write failed, else what stopped the write.
+    const QString system = DataFileStream ? DataFileStream->WriteError() : QString();
+    QString reason = system.isEmpty() ? e.Message() : system;
+    if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
     removeMade();
-    if (e.Message().contains(FileName()) || reason.isEmpty()) throw;
-    throw EWriteError(QStringLiteral("The result file \"%1\" could not be written: %2").arg(FileName(), reason), reason);
+    throw EWriteError(QStringLiteral("The result file \"%1\" could not be written: %2 What was written of it was "
+                                     "removed.")
+                          .arg(FileName(), reason),
+                      system);
   } catch (...) {
     removeMade();
     throw;

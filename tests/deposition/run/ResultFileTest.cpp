@@ -582,6 +582,48 @@ TEST_F(ResultFile, ARunWritesAboutWhatItsFileHolds) {
   EXPECT_LT(ratio, 4.0) << written << " bytes written for a file of " << oneGo.size();
 }
 
+// A result file made on a disk that fills at any byte of its making: the
+// run is told which file and the system's reason, and no part of the file
+// is left behind.
+TEST_F(ResultFile, AResultFileTheDiskCannotHoldSaysWhyAndIsRemoved) {
+  struct TLimitEnd {
+    ~TLimitEnd() { TFileStream::ClearWriteLimit(); }
+  } limitEnd;
+  TDoc doc = Project();
+  Raise(*doc, 1);
+  const auto create = [&](int64_t Limit) {
+    QFile::remove(File);
+    auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
+    results->SetFileName(File);
+    TFileStream::SetWriteLimit(Limit, false);
+    QString error;
+    try {
+      results->CreateResultFile(*FileVerifier, Parts, nullptr);
+      results->CloseFile();
+    } catch (const EWriteError& e) {
+      error = e.Message();
+      EXPECT_FALSE(results->Initialised);
+    }
+    const int64_t left = TFileStream::WriteLimit;
+    TFileStream::ClearWriteLimit();
+    return std::pair{error, left};
+  };
+  constexpr int64_t Plenty = int64_t{1} << 40;
+  const auto [none, left] = create(Plenty);
+  ASSERT_TRUE(none.isEmpty()) << none.toStdString();
+  const int64_t written = Plenty - left;
+  ASSERT_GT(written, 1000);
+  const QString expected = QStringLiteral("The result file \"%1\" could not be written: No space left on device. What "
+                                          "was written of it was removed.")
+                               .arg(File);
+  for (int64_t limit = 0; limit < written; ++limit) {
+    SCOPED_TRACE(limit);
+    const QString error = create(limit).first;
+    ASSERT_EQ(error, expected);
+    ASSERT_FALSE(QFile::exists(File));
+  }
+}
+
 // A manual run going on in a file an earlier version made reads the raise
 // block at the file's version (1.19 stores fewer result formats than 1.27).
 TEST_F(ResultFile, ManualRunResumesAtTheFilesVersion) {
