@@ -59,17 +59,19 @@ TDoc Project(int Side = ResultFileTest::Side) {
   return doc;
 }
 
-// One raise result of 100 m3 joins.
-void AddRaiseResult(TModelDataVeskTD& Doc) {
+// One raise result of 100 m3 a vector over Vectors vectors joins.
+void AddRaiseResult(TModelDataVeskTD& Doc, int Vectors = 1) {
   TSurfaceDeposition& surface = *Doc.DepositionSurface();
   auto* raise = static_cast<TRaiseFill*>(surface.DepositionResults->Add());
   auto sequence = std::make_unique<TSequenceFill>(Doc.Materials.get());
   TVectorData data;
   data.Material = Doc.Materials->GetDataArray(0);
   data.Materials = Doc.Materials.get();
-  auto fill = std::make_unique<TVectorFill>(data);
-  fill->FillSubAerial.Fill.Volume = 100;
-  sequence->Add(std::move(fill));
+  for (int v = 0; v < Vectors; ++v) {
+    auto fill = std::make_unique<TVectorFill>(data);
+    fill->FillSubAerial.Fill.Volume = 100;
+    sequence->Add(std::move(fill));
+  }
   raise->SequenceFillArray.push_back(std::move(sequence));
 }
 
@@ -86,8 +88,9 @@ void Raise(TModelDataVeskTD& Doc, int Number) {
 }
 
 // Raise Number of a long run over a grid of Side nodes a side: the
-// triangles of one row of cells, the rows in turn, raised by 0.1.
-void RaiseRow(TModelDataVeskTD& Doc, int Number, int Side) {
+// triangles of one row of cells, the rows in turn, raised by 0.1; its
+// result lists Vectors vectors.
+void RaiseRow(TModelDataVeskTD& Doc, int Number, int Side, int Vectors) {
   TSurfaceDeposition& surface = *Doc.DepositionSurface();
   const int row = 2 * (Side - 1), rows = Side - 1;
   const int first = ((Number - 1) % rows) * row;
@@ -96,7 +99,7 @@ void RaiseRow(TModelDataVeskTD& Doc, int Number, int Side) {
     e->SetFlag(4, true);
     for (int c = 0; c < 3; ++c) e->Node(c)->CoOrd.z += 0.1;
   }
-  AddRaiseResult(Doc);
+  AddRaiseResult(Doc, Vectors);
 }
 
 class ResultFile : public ::testing::Test {
@@ -541,25 +544,28 @@ INSTANTIATE_TEST_SUITE_P(Stores, ResultFileStore, ::testing::ValuesIn(StoreCases
                          [](const ::testing::TestParamInfo<TStoreCase>& Info) { return std::string(Info.param.Name); });
 
 // A raise stored by an automatic run writes about what it adds: over a run
-// of many raises the bytes written stay within a few times the size of the
-// file the run ends with (each raise writing its record and block whole
-// wrote the square of the raises), and the file is byte for byte the one
-// written in one go.
+// of many raises (of many vectors, a record every tenth, so that the raise
+// results are most of the file, as in a long run) the bytes written stay
+// within a few times the size of the file the run ends with (each raise
+// writing the whole raise results again wrote the square of the raises),
+// and the file is byte for byte the one written in one go.
 TEST_F(ResultFile, ARunWritesAboutWhatItsFileHolds) {
   struct TLimitEnd {
     ~TLimitEnd() { TFileStream::ClearWriteLimit(); }
   } limitEnd;
-  constexpr int Raises = 60;
+  constexpr int Raises = 60, Vectors = 40, Every = 10;
   const auto run = [&](bool RaiseByRaise, int64_t* Written) {
     TDoc doc = Project(12);
     auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
     results->SetFileName(File);
+    results->Interval = TInterval::Create(int32_t{Every});
     constexpr int64_t Plenty = int64_t{1} << 40;
     TFileStream::SetWriteLimit(Plenty, false);
     results->CreateResultFile(*FileVerifier, Parts, nullptr);
     for (int i = 1; i <= Raises; ++i) {
-      RaiseRow(*doc, i, 12);
+      RaiseRow(*doc, i, 12, Vectors);
       results->Index = i;
+      // A record when the interval is due.
       if (RaiseByRaise)
         results->AppendRaise();
       else
@@ -579,7 +585,11 @@ TEST_F(ResultFile, ARunWritesAboutWhatItsFileHolds) {
   ASSERT_EQ(run(true, &written), oneGo);
   const double ratio = static_cast<double>(written) / static_cast<double>(oneGo.size());
   ::testing::Test::RecordProperty("bytes written / file size", std::to_string(ratio));
-  EXPECT_LT(ratio, 4.0) << written << " bytes written for a file of " << oneGo.size();
+  // About 4.4: the first copy, each raise's stretch written into a slot
+  // that held the results two raises before, the slots' copies as they
+  // grow, the results put behind the records at the end. Writing every
+  // raise's results again gives some 60 here.
+  EXPECT_LT(ratio, 6.0) << written << " bytes written for a file of " << oneGo.size();
 }
 
 // A result file made on a disk that fills at any byte of its making: the
