@@ -217,6 +217,8 @@ void TFrmVeskTD::AdoptProject(TReadProject& Read, TFileVersion Version) {
   UpdateSWModel();
   FinaliseDataLoad();
   actNodesExecute();
+  // Showing the read project's lists is no step of it to undo.
+  UndoRedo->Clear();
 }
 
 void TFrmVeskTD::AdoptProjectRead(TProjectRead& ReadAside, TFileVersion Version) {
@@ -309,6 +311,17 @@ void TFrmVeskTD::StreamProject(TModeRW Action, TFileVersion Version, TStream& St
 }
 
 void TFrmVeskTD::CancelMouseActions() {
+  // Nothing of the reset is an edit: letting go of the shown list would
+  // otherwise leave an undo step naming it, freed with the data below, for
+  // the next command that looks through the stack.
+  UndoRedo->Disable();
+  struct TEnable {
+    TUndoRedo* Undo;
+    ~TEnable() {
+      Undo->Clear();
+      Undo->Enable();
+    }
+  } enable{UndoRedo.get()};
   TFrmSurface::CancelMouseActions();
   UndoRedo->Clear();
   SetDataList(nullptr);
@@ -351,6 +364,8 @@ void TFrmVeskTD::actNewProjectExecute() {
       Form->FinaliseDataLoad();
       Form->SetCaptionFileName(QString());
       Form->TFrmSurface::actNewProjectExecute();
+      // The new project starts with nothing to undo.
+      Form->UndoRedo->Clear();
     }
   } finally{this};
   if (FileNames) FileNames->ClearDataFileName();
