@@ -88,6 +88,16 @@ void TSurfaceDeposition::InitialiseRunValueArray() {
   FElements->SetValueIndex(index);
 }
 
+void TSurfaceDeposition::BindRunValueArray() {
+  const int index = DepositionResults->SurfaceValueIndex;
+  if (index < 0 || index >= FNodes->ValueCount()) {
+    InitialiseRunValueArray();
+    return;
+  }
+  FNodes->SetValueIndex(index);
+  FElements->SetValueIndex(index);
+}
+
 void TSurfaceDeposition::SetPreRunElevations() {
   const int index = DepositionResults->SurfaceValueIndex;
   if (index < 0 || index >= FNodes->ValueCount()) return;
