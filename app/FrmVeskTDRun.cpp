@@ -405,8 +405,24 @@ bool TFrmVeskTD::TDInitialiseRun() {
   const bool automatic = runData->AutomaticRun();
   const bool manual = runData->ManualRun();
 
+  // A run that keeps the results goes on from the last raise, whichever
+  // raise the raise box shows (a box listing every stored raise).
+  if (TListRaiseFill* results = model->DepositionSurface()->DepositionResults.get();
+      results->Count() > 0 && results->RaiseIndex() != results->Count() - 1 &&
+      cbxRaise->count() == results->Count() + 1) {
+    cbxRaise->setCurrentIndex(results->Count());
+    ShowRaise(results->Count() - 1, nullptr);
+  }
   model->InitialiseRunVectors();
-  if (automatic) model->ClearExistingResults(FLastSaveFileName);
+  // Results not kept took the surface back to the ground they were
+  // deposited on; the vectors, made over the deposit or carrying the last
+  // run's raise elevations, are made again over that ground, as the first
+  // run had them.
+  if (automatic && model->ClearExistingResults(FLastSaveFileName)) {
+    if (!GLView || GLView->MakeCurrent()) model->DepositionSurface()->glSetData();
+    GenerateDepositionVectors();
+    model->InitialiseRunVectors();
+  }
   FRaisesBeforeRun = model->DepositionSurface()->DepositionResults->Count();
   CaptureRunFrame();
 
@@ -486,7 +502,10 @@ bool TFrmVeskTD::TDInitialiseRun() {
   FileResultTD()->Index = surface->DepositionResults->Count();
   {
     TRunStartDrawingHold hold(surface);
-    if (!FileResultTD()->Initialised) model->InitialiseRunValueArray();
+    // Results kept keep the pre-run set of the ground they were deposited
+    // on (also when read from a result file); without results, or cleared
+    // with theirs, the run's ground is the surface as it stands.
+    if (!surface->HasDepositionResults() || !surface->HasPreRunElevations()) model->InitialiseRunValueArray();
     SetGLInterval();
     hold.Release();
   }
