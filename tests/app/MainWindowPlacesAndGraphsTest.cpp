@@ -1,13 +1,14 @@
-// The deposition wizard, the main window's 2D graph and the cross sections,
-// reached as the user reaches them over the basin project: the wizard
-// stands beside the data panel whose grid and pages its steps edit; the 2D
-// graph of the Vector Slopes and Beach Profiles pages draws the active list;
-// Strings | Cross Section cuts sections along a string and shows them in
-// their window; Pond | View Volume Elevation Curves shows the curve of the
-// pond the pond wizard made.
+// The deposition wizard, the main window's 2D graph and the section
+// windows, reached as the user reaches them over the basin project: the
+// wizard stands beside the data panel whose grid and pages its steps edit;
+// the 2D graph of the Vector Slopes and Beach Profiles pages draws the
+// active list; Strings | Cross Section and Longitudinal Section cut
+// sections along a string and show them in their windows; Pond | View
+// Volume Elevation Curves shows the curve of the pond the pond wizard made.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -17,8 +18,14 @@
 #include "deposition/inputs/ProfileLinear.h"
 #include "forms/surface/FrmPondVolElev.h"
 #include "forms/surface/FrmXSection.h"
+#include "surface/ArraySection.h"
+#include "surface/Section.h"
+#include "views/FrmSection.h"
 #include "forms/surface/ui/DlgPondVolElevData.h"
 #include "core/FilesMenu.h"
+#include "core/ui/NumberBox.h"
+#include "core/ui/VirtualStringGrid.h"
+#include <QPushButton>
 #include "geometry/ListNode3DLine.h"
 #include "render/GLRender2D.h"
 #include "surface/CrossSection.h"
@@ -58,6 +65,35 @@ class MainWindowPlacesAndGraphs : public MainWindowRunTest {
     });
     timer->start();
   }
+  // A string along the basin's grid line y = 100 from x 40 to x 160, the
+  // view in plan over the whole terrain.
+  void AddAlignment() {
+    auto string = std::make_unique<TDTMString>();
+    string->AddCoOrds(std::vector<TCoOrd>{TCoOrd(40, 100, 110), TCoOrd(160, 100, 110)});
+    Form->StringArray->Add(std::move(string));
+    Form->Action(QStringLiteral("actViewPlan"))->trigger();
+    Form->ZoomExtentsKeepDistance();
+  }
+  // The dialogs the next command opens, in turn: each must have the title
+  // and is closed with the button of the same line.
+  void AnswerInTurn(std::vector<std::pair<std::string, std::string>> Steps) {
+    if (Steps.empty()) return;
+    const auto step = Steps.front();
+    Steps.erase(Steps.begin());
+    Dialogs.push_back(std::make_unique<User::TNextDialog>([this, step, Steps](QWidget& Dialog) {
+      EXPECT_EQ(Dialog.windowTitle().toStdString(), step.first);
+      AnswerInTurn(Steps);
+      EXPECT_TRUE(User::Button(Dialog, QString::fromStdString(step.second)));
+    }));
+  }
+  // The lowest elevation (y) of a profile.
+  static double Lowest(const TListNode3DLine& Profile) {
+    double lowest = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < Profile.Count(); ++k) lowest = std::min(lowest, Profile.GetNode(k)->CoOrd.y);
+    return lowest;
+  }
+  std::vector<std::unique_ptr<User::TNextDialog>> Dialogs;
+
   template <class T>
   static T* ShownWindow() {
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -124,30 +160,92 @@ TEST_F(MainWindowPlacesAndGraphs, TwoDGraphShowsTheListOfItsPage) {
   }
 }
 
-// Strings | Cross Section: the string picked on the terrain, the settings
-// taken as offered, the sections shown in their own window.
+// Strings | Cross Section: the string picked on the terrain and chosen
+// among the project's strings, the settings taken as offered, the sections
+// shown in their own window. The string runs along the basin's grid line
+// through its floor, z = 100 + ((x - 100)^2 + (y - 100)^2) / 400, from x 40
+// to x 160.
 TEST_F(MainWindowPlacesAndGraphs, CrossSectionsFromTheStringsMenu) {
-  auto* string = new TDTMString();
-  string->AddCoOrds(std::vector<TCoOrd>{TCoOrd(40, 100, 110), TCoOrd(160, 100, 110)});
-  Form->StringArray->Add(std::unique_ptr<TDTMString>(string));
-  Form->Action(QStringLiteral("actViewPlan"))->trigger();
-  Form->ZoomExtentsKeepDistance();
+  AddAlignment();
   ClickWhenPicking(TCoOrd(100, 100, 110));
-  User::TNextDialog settings([](QWidget& Dialog) {
-    EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("Cross Section Data"));
-    EXPECT_TRUE(User::Button(Dialog, QStringLiteral("OK")));
-  });
+  AnswerInTurn({{"String", "OK"}, {"Cross Section Data", "OK"}});
   ASSERT_TRUE(User::Menu(*Form, {"Strings", "Cross Section"}));
   QApplication::processEvents();
+  Dialogs.clear();
   TFrmXSection* window = ShownWindow<TFrmXSection>();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->windowTitle().section(QLatin1Char(' '), 0, 1), QStringLiteral("Cross Section"));
-  ASSERT_NE(window->XSections(), nullptr);
+  const TXSectionArray* sections = window->XSections();
+  ASSERT_NE(sections, nullptr);
   // Every 100 m along the 120 m string, and at its end.
-  EXPECT_EQ(window->XSections()->XSectionCount(), 3);
+  ASSERT_EQ(sections->XSectionCount(), 3);
+  const double chainages[] = {0, 100, 120};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(sections->GetXSection(i)->Chainage, chainages[i], 1e-4);
+    // Across the string at x = 40 + chainage the lowest ground is on it.
+    const double x = 40 + chainages[i];
+    EXPECT_NEAR(Lowest(*sections->GetDataArray(i)), 100 + (x - 100) * (x - 100) / 400, 1e-3);
+  }
+  // Each section is drawn on the terrain as a string of its two ends.
+  int drawn = 0;
+  for (int i = 0; i < Form->StringArray->Count(); ++i)
+    if (Form->StringArray->GetDataArray(i)->GetDescription().startsWith(QStringLiteral("Cross Section Chainage: ")))
+      ++drawn;
+  EXPECT_EQ(drawn, 3);
   ASSERT_TRUE(User::WaitExposed(window));
   User::Screenshot(*window, QStringLiteral("cross-section"));
   window->close();
+}
+
+// Strings | Longitudinal Section: the string picked and chosen (the one
+// surface needs no choosing), the ground along it shown in the long-section window: 109 at both
+// ends, the floor's 100 at chainage 60.
+TEST_F(MainWindowPlacesAndGraphs, LongSectionFromTheStringsMenu) {
+  AddAlignment();
+  ClickWhenPicking(TCoOrd(100, 100, 110));
+  AnswerInTurn({{"String", "OK"}});
+  ASSERT_TRUE(User::Menu(*Form, {"Strings", "Longitudinal Section"}));
+  QApplication::processEvents();
+  Dialogs.clear();
+  TFrmSection* window = ShownWindow<TFrmSection>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Long Section")));
+  ASSERT_EQ(window->ArraySection()->Count(), 1);
+  const TSectionLine* profile = window->ArraySection()->ActiveSection()->Section();
+  ASSERT_GE(profile->Count(), 3);
+  const TCoOrd first = profile->GetNode(0)->CoOrd, last = profile->GetNode(profile->Count() - 1)->CoOrd;
+  EXPECT_NEAR(first.x, 0, 1e-4);
+  EXPECT_NEAR(first.y, 109, 1e-3);
+  EXPECT_NEAR(last.x, 120, 1e-4);
+  EXPECT_NEAR(last.y, 109, 1e-3);
+  EXPECT_NEAR(Lowest(*profile), 100, 1e-3);
+  ASSERT_TRUE(User::WaitExposed(window));
+  User::Screenshot(*window, QStringLiteral("long-section"));
+  window->close();
+}
+
+// Every page of the Edit menu shows its grid's headings and values whole in
+// the window as it opens, without the splitter dragged first.
+TEST_F(MainWindowPlacesAndGraphs, GridTextsReadWholeOnEveryPage) {
+  TVirtualStringGrid* grid = Form->DataGrid;
+  ASSERT_NE(grid, nullptr);
+  for (const char* page : {"Nodes", "Strings", "Deposition Nodes", "Deposition Lines/Boundaries", "Deposition Paths",
+                           "Materials", "Vector Slopes", "Beach Profiles", "Raise Elevations"}) {
+    SCOPED_TRACE(page);
+    ASSERT_TRUE(User::Menu(*Form, {"Edit", page}));
+    QApplication::processEvents();
+    if (!grid->isVisible()) continue;
+    const QFontMetrics metrics(grid->font());
+    for (int c = 0; c < grid->ColCount(); ++c)
+      for (int r = 0; r < grid->RowCount(); ++r) {
+        const QString text = grid->Cells(c, r);
+        if (text.isEmpty()) continue;
+        EXPECT_GE(grid->columnWidth(c), metrics.horizontalAdvance(text) + 4)
+            << "\"" << text.toStdString() << "\" in a column " << grid->columnWidth(c) << " px wide";
+      }
+    User::Screenshot(*Form, QStringLiteral("page-") + QString::fromLatin1(page).replace(QLatin1Char('/'), QLatin1Char('-')));
+  }
 }
 
 // The pond wizard floods the basin from its floor; the curves command then
