@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QTest>
@@ -278,6 +279,25 @@ TEST_F(MainWindowPlacesAndGraphs, PondCurvesShowThePondTheWizardMade) {
   const TLocationLimits shown = window->Limits;
   EXPECT_GT(shown.DeltaX(), 0);
   User::Screenshot(*window, QStringLiteral("pond-curves"));
+}
+
+// The first Run of a project never saved asks about the changed data with
+// the usual choices; "Save File" has no file to overwrite and asks where to
+// save, and the run then goes on with its result file beside the project.
+TEST_F(MainWindowPlacesAndGraphs, FirstRunOfANeverSavedProjectAsksWhereToSave) {
+  Form->FilesMenu()->ClearDataFileName();
+  Form->SetRunMode(drmAutomatic);
+  Form->SetDataChanged(true);
+  const QString project = Dir.File(QStringLiteral("first.vsk"));
+  Scripted().AnswerTask({static_cast<TModalResult>(TFrmData::SaveAnswerSave)});
+  Scripted().AnswerSave(project);
+  MainWindowRun::PressRunAndWait(*Form, [this] { ASSERT_TRUE(User::Menu(*Form, {"Deposition", "Run"})); });
+  ASSERT_FALSE(Scripted().Asked().empty());
+  EXPECT_EQ(Scripted().Asked().front().Caption, QStringLiteral("Data Changed"));
+  ASSERT_EQ(Scripted().SaveDialogs().size(), 1u) << "Save File asks for a name";
+  EXPECT_TRUE(QFileInfo::exists(project));
+  EXPECT_EQ(Form->FilesMenu()->DataFileName(), Dir.File(QStringLiteral("first.res")));
+  EXPECT_GT(Results().Count(), 0);
 }
 
 }  // namespace
