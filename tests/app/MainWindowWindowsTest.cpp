@@ -3,7 +3,7 @@
 // menus, moved over the main window and closed again leaves the main window
 // painting its own pixels, with no warning of Qt on the way.
 #include <QDir>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -17,24 +17,20 @@ namespace {
 class MainWindowWindows : public MainWindowFixture {
  protected:
   // The display's pixels of the main window once everything that was asked
-  // to paint has painted: the menu and tool bars stay the same over two
-  // looks in a row (the window manager and the X server may still be
-  // repainting what another window uncovered, or moving the window, some
-  // time after it was asked on a busy machine), or a few seconds passed.
+  // to paint has painted: the window's own events served and the display
+  // synchronised with, then the menu and tool bars the same over two looks
+  // in a row (the window manager and the X server may still be repainting
+  // what another window uncovered some time after it was asked on a busy
+  // machine). A display that never settles gives its last look.
   QImage Shown() {
     const auto look = [this] {
-      for (int i = 0; i < 10; ++i) {
-        QApplication::processEvents();
-        QTest::qWait(20);
-      }
+      QApplication::sync();
       return User::ScreenPixels(*Form);
     };
     QImage last = look();
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
+    for (QDeadlineTimer deadline(User::Patience);;) {
       QImage now = look();
-      if (waited.elapsed() > 5000 ||
+      if (deadline.hasExpired() ||
           (now.size() == last.size() && Differing(last, now, Chrome() & now.rect(), QString()) == 0))
         return now;
       last = std::move(now);
@@ -56,17 +52,14 @@ class MainWindowWindows : public MainWindowFixture {
     return n;
   }
   // The pixels within Area once they match Reference, or those still
-  // differing after half a minute: on a busy display the window manager and
-  // the X server repaint what a closed or moved window uncovered some time
-  // after the move, and only pixels that stay stale are a fault.
+  // differing when the driver's patience ran out: on a busy display the
+  // window manager and the X server repaint what a closed or moved window
+  // uncovered some time after the move, and only pixels that stay stale
+  // are a fault.
   int StillDiffering(const QImage& Reference, const QRect& Area, const QString& Name, QImage* Last = nullptr) {
     QImage now = Shown();
-    QElapsedTimer waited;
-    waited.start();
-    while (Differing(Reference, now, Area, QString()) > 0 && waited.elapsed() < 30000) {
-      QTest::qWait(100);
+    for (QDeadlineTimer deadline(User::Patience); Differing(Reference, now, Area, QString()) > 0 && !deadline.hasExpired();)
       now = Shown();
-    }
     if (Last) *Last = now;
     return Differing(Reference, now, Area, Name);
   }
@@ -83,7 +76,7 @@ class MainWindowWindows : public MainWindowFixture {
 TEST_F(MainWindowWindows, SecondGLWindowMovedAndClosedLeavesTheMainWindowPainting) {
   Open();
   ASSERT_TRUE(User::WindowManagerRuns(*Form)) << "these cases need a window manager (scripts/test.sh starts one)";
-  Form->move(0, 0);
+  ASSERT_TRUE(User::MoveWindow(*Form, QPoint(0, 0)));
   const QImage alone = Shown();
   const QRect chrome = Chrome();
 
@@ -93,25 +86,20 @@ TEST_F(MainWindowWindows, SecondGLWindowMovedAndClosedLeavesTheMainWindowPaintin
   ASSERT_TRUE(User::WaitExposed(curves));
   curves->resize(500, 400);
   const QPoint away(Form->frameGeometry().right() + 20, 200);
-  curves->move(away);
+  ASSERT_TRUE(User::MoveWindow(*curves, away));
   // The Window menu lists the second window now.
   const QImage beside = Shown();
 
   // Over the main window's menu and tool bars, then away, twice over.
-  for (const QPoint& at : {QPoint(40, 10), away, QPoint(200, 30), away}) {
-    curves->move(at);
-    QTest::qWait(100);
-    QApplication::processEvents();
-  }
+  for (const QPoint& at : {QPoint(40, 10), away, QPoint(200, 30), away}) ASSERT_TRUE(User::MoveWindow(*curves, at));
   EXPECT_EQ(StillDiffering(beside, chrome, QStringLiteral("moved")), 0)
       << "the menu and tool bars keep what the other window left";
   User::Screenshot(*Form, QStringLiteral("main-window-after-curves-window-moved"));
 
   // Over the main window again, then closed with its close box.
-  curves->move(60, 20);
-  QTest::qWait(100);
+  ASSERT_TRUE(User::MoveWindow(*curves, QPoint(60, 20)));
   curves->close();
-  ASSERT_TRUE(QTest::qWaitFor([] { return TFrmPondVolElev::Instance() == nullptr; }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return TFrmPondVolElev::Instance() == nullptr; }, User::Patience));
   QImage closed;
   EXPECT_EQ(StillDiffering(alone, chrome, QStringLiteral("closed"), &closed), 0)
       << "the menu and tool bars keep the closed window's pixels";
@@ -141,7 +129,7 @@ TEST_F(MainWindowWindows, ToolBarsFitAWindow1600PixelsWide) {
     ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("View"), QStringLiteral("View"), QStringLiteral("Three Dimensional View")}));
     // The 3-D view shows Rotate once the tool bars are laid out again.
     QString why;
-    QTRY_VERIFY2_WITH_TIMEOUT(User::ToolButtonShown(*Form, QStringLiteral("Rotate"), &why), qPrintable(why), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(User::ToolButtonShown(*Form, QStringLiteral("Rotate"), &why), qPrintable(why), User::Patience);
     for (QToolBar* bar : Form->findChildren<QToolBar*>()) {
       if (!bar->isVisible() || bar->parentWidget() != Form.get()) continue;
       for (QAction* action : bar->actions()) {
