@@ -51,9 +51,11 @@ class TProgramStartUp final : public ::testing::Environment {
  public:
   void SetUp() override { StartProgram(Scripted()); }
   void TearDown() override {
+    // The test main lets go of its platform itself, after the last case:
+    // it is put back once the program's end has let go of it.
+    TScriptedPlatform& scripted = Scripted();
     EndProgram();
-    // The test main lets go of its platform itself, after the last case.
-    SetPlatform(&Scripted());
+    SetPlatform(&scripted);
   }
 };
 

@@ -598,8 +598,8 @@ bool WaitExposed(QWidget* Window) { return QTest::qWaitForWindowExposed(Window, 
 
 bool MoveWindow(QWidget& Window, const QPoint& At) {
   // Qt takes the new place at once and tells the widget so; the display's
-  // own report of the move comes as a spontaneous move event once the
-  // window manager has placed the frame.
+  // own report comes to the widget's native window as a spontaneous move
+  // event once the window manager has placed the frame.
   class TMoveReport final : public QObject {
    public:
     bool Reported = false;
@@ -609,11 +609,16 @@ bool MoveWindow(QWidget& Window, const QPoint& At) {
     }
   } report;
   QWidget* top = Window.window();
-  top->installEventFilter(&report);
+  QWindow* native = top->windowHandle();
+  if (!native) {
+    top->move(At);
+    return true;
+  }
+  native->installEventFilter(&report);
   const QPoint before = top->frameGeometry().topLeft();
   top->move(At);
   const bool moved = At == before || QTest::qWaitFor([&report] { return report.Reported; }, Patience);
-  top->removeEventFilter(&report);
+  native->removeEventFilter(&report);
   QApplication::processEvents();
   return moved;
 }
