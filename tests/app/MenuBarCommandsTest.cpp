@@ -6,11 +6,13 @@
 // by its title, a question, a print, a file, a view, a page, a checked
 // mode) and leaves the project as it found it.
 #include <QApplication>
+#include <QTimer>
 #include <QMenuBar>
 #include <QUrl>
 
 #include "app/ui/DesktopLinks.h"
 #include "deposition/inputs/ArrayMaterial.h"
+#include "deposition/run/DTMStringCollection.h"
 #include "deposition/inputs/Material.h"
 #include "deposition/inputs/RaiseElev.h"
 #include "surface/DTMStrings.h"
@@ -227,6 +229,51 @@ TEST_F(MenuBarCommands, RunToolBarModesAndVerify) {
   ASSERT_NE(shown, nullptr);
   shown->close();
   QApplication::processEvents();
+  Form->SetDataChanged(false);
+}
+
+// Deposition | Boundary String: the barrier picked in the view, confirmed
+// in the string chooser, and cleared again.
+TEST_F(MenuBarCommands, BoundaryStringPickedInTheViewAndCleared) {
+  TArrayDTMString& strings = *Form->ModelTD()->StringArray();
+  TDTMStringCollection& barriers = *Form->ModelTD()->BoundaryStrings;
+  auto* barrier = new TDTMString();
+  barrier->AddCoOrds(std::vector<TCoOrd>{TCoOrd(90, 90, 101), TCoOrd(110, 90, 101), TCoOrd(110, 110, 101)});
+  strings.Add(std::unique_ptr<TDTMString>(barrier));
+  ASSERT_TRUE(User::Menu(*Form, Path("Edit | Nodes")));
+  EXPECT_FALSE(User::MenuState(*Form, Path("Deposition | Boundary String | Clear")).Enabled) << "no barrier yet";
+
+  QString chooser;
+  User::TNextDialog confirm([&](QWidget& Dialog) {
+    chooser = Dialog.windowTitle();
+    EXPECT_TRUE(User::Button(Dialog, QStringLiteral("OK")));
+  });
+  bool picked = false;
+  QTimer pick;
+  pick.setInterval(20);
+  QObject::connect(&pick, &QTimer::timeout, [&] {
+    if (!Form->Picking()) return;
+    pick.stop();
+    picked = true;
+    const TPoint p = Form->GLView->ScreenLocation(TPoint3D{100, 90, 101});
+    QTest::mouseClick(Form->GLView, Qt::LeftButton, {}, QPoint(p.X, p.Y));
+  });
+  pick.start();
+  ASSERT_TRUE(User::Menu(*Form, Path("Deposition | Boundary String | Select on DTM View")));
+  EXPECT_TRUE(picked);
+  EXPECT_EQ(chooser, QStringLiteral("Select String"));
+  EXPECT_EQ(barriers.GetString(0), barrier);
+  EXPECT_TRUE(Form->GetDataChanged());
+
+  ASSERT_TRUE(User::Menu(*Form, Path("Deposition | Boundary String | Clear")));
+  EXPECT_FALSE(barriers.HasString());
+  // The string deleted as a user deletes it.
+  ASSERT_TRUE(User::Menu(*Form, Path("Edit | Strings")));
+  ASSERT_TRUE(User::Choose(*Form->cbxList, Form->cbxList->itemText(strings.IndexOf(barrier))));
+  Scripted().AnswerTask({mrOk, true});
+  ASSERT_TRUE(User::Menu(*Form, Path("Data | Delete Data List")));
+  ASSERT_TRUE(User::Menu(*Form, Path("Edit | Nodes")));
+  Form->UndoRedo->Clear();
   Form->SetDataChanged(false);
 }
 
