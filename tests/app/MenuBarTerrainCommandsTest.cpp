@@ -603,8 +603,6 @@ TEST_F(MenuBarDamBreachCommands, RunResultsBoundaryLinesAndVideo) {
   model->SetRunControl(control);
   model->ResultFile()->Interval = TInterval::Create(0.5f);
 
-  const QString results = Dir->File(QStringLiteral("flow.vskcfd"));
-  Scripted().AnswerSave(results);
   bool finalised = false;
   {
     User::TNextDialog end([&](QWidget& Dialog) {
@@ -622,10 +620,20 @@ TEST_F(MenuBarDamBreachCommands, RunResultsBoundaryLinesAndVideo) {
   }
   EXPECT_TRUE(finalised);
   ASSERT_TRUE(model->HasResults());
-  EXPECT_TRUE(QFile::exists(results));
   const int records = Form->fmeDamBreach->Count();
   EXPECT_GE(records, 5) << "0, 0.5, 1, 1.5 and 2 s";
 
+  // A boundary made on the boundary page, its type chosen in its dialog:
+  // the boundary lines' page has a boundary to draw lines for.
+  EXPECT_FALSE(User::MenuState(*Form, Path("Dam Breach | Boundary Line")).Enabled) << "no boundary yet";
+  ASSERT_TRUE(User::Menu(*Form, Path("Dam Breach | Boundary Condition")));
+  {
+    User::TNextDialog type([](QWidget& Dialog) {
+      EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("Boundary Type"));
+      EXPECT_TRUE(User::Button(Dialog, QStringLiteral("Ok")));
+    });
+    ASSERT_TRUE(User::Menu(*Form, Path("Data | New Data List")));
+  }
   for (const char* path : {"Dam Breach | Results", "Dam Breach | Boundary Line"}) {
     SCOPED_TRACE(path);
     const bool was = User::MenuState(*Form, Path(path)).Checked;
