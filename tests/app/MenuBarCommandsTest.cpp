@@ -277,4 +277,26 @@ TEST_F(MenuBarCommands, BoundaryStringPickedInTheViewAndCleared) {
   Form->SetDataChanged(false);
 }
 
+// Edit | Visual | Insert: on a deposition line's page, the view's tool
+// that puts nodes between the line's nodes, checked while chosen.
+TEST_F(MenuBarCommands, VisualInsertOnALine) {
+  ASSERT_TRUE(User::Menu(*Form, Path("Edit | Deposition Lines/Boundaries")));
+  ASSERT_TRUE(User::Menu(*Form, Path("Edit | Visual | Insert")));
+  EXPECT_TRUE(User::MenuState(*Form, Path("Edit | Visual | Insert")).Checked);
+  ASSERT_TRUE(User::Menu(*Form, Path("Edit | Visual | Insert")));
+  EXPECT_FALSE(User::MenuState(*Form, Path("Edit | Visual | Insert")).Checked);
+  ASSERT_TRUE(User::Menu(*Form, Path("Edit | Nodes")));
+  Form->SetDataChanged(false);
+}
+
+// File | Close with nothing changed closes the window without a question.
+class MainWindowClose : public MainWindowFixture {};
+
+TEST_F(MainWindowClose, FileCloseClosesTheWindow) {
+  Open();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Close")}));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !Form->isVisible(); }, User::Patience));
+  EXPECT_TRUE(Scripted().Asked().empty());
+}
+
 }  // namespace MenuBarCommandsTest
