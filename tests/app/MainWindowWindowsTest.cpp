@@ -2,7 +2,9 @@
 // window manager as a user has one: a second GL window opened from the
 // menus, moved over the main window and closed again leaves the main window
 // painting its own pixels, with no warning of Qt on the way.
+#include <QCursor>
 #include <QDir>
+#include <QScreen>
 #include <QDeadlineTimer>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -16,29 +18,10 @@ namespace {
 
 class MainWindowWindows : public MainWindowFixture {
  protected:
-  // The display's pixels of the main window once everything that was asked
-  // to paint has painted: the window's own events served and the display
-  // synchronised with, then the menu and tool bars the same over two looks
-  // in a row (the window manager and the X server may still be repainting
-  // what another window uncovered some time after it was asked on a busy
-  // machine). A display that never settles gives its last look.
-  QImage Shown() {
-    const auto look = [this] {
-      QApplication::sync();
-      return User::ScreenPixels(*Form);
-    };
-    QImage last = look();
-    for (QDeadlineTimer deadline(User::Patience);;) {
-      QImage now = look();
-      if (deadline.hasExpired() ||
-          (now.size() == last.size() && Differing(last, now, Chrome() & now.rect(), QString()) == 0))
-        return now;
-      last = std::move(now);
-    }
-  }
   // Pixels that differ between two pictures of the same size within Area;
-  // both pictures are kept (as Name-before and Name-after) when some do.
+  // both pictures are kept (as Name-shown and Name-painted) when some do.
   static int Differing(const QImage& A, const QImage& B, const QRect& Area, const QString& Name) {
+    if (A.size() != B.size()) return Area.width() * Area.height();
     int n = 0;
     for (int y = Area.top(); y <= Area.bottom(); ++y)
       for (int x = Area.left(); x <= Area.right(); ++x)
@@ -46,30 +29,51 @@ class MainWindowWindows : public MainWindowFixture {
     const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
     if (n > 0 && !folder.isEmpty() && !Name.isEmpty()) {
       QDir().mkpath(folder);
-      A.save(QDir(folder).filePath(Name + QStringLiteral("-before.png")));
-      B.save(QDir(folder).filePath(Name + QStringLiteral("-after.png")));
+      A.save(QDir(folder).filePath(Name + QStringLiteral("-shown.png")));
+      B.save(QDir(folder).filePath(Name + QStringLiteral("-painted.png")));
     }
     return n;
   }
-  // The pixels within Area once they match Reference, or those still
-  // differing when the driver's patience ran out: on a busy display the
-  // window manager and the X server repaint what a closed or moved window
-  // uncovered some time after the move, and only pixels that stay stale
-  // are a fault.
-  int StillDiffering(const QImage& Reference, const QRect& Area, const QString& Name, QImage* Last = nullptr) {
-    QImage now = Shown();
-    for (QDeadlineTimer deadline(User::Patience); Differing(Reference, now, Area, QString()) > 0 && !deadline.hasExpired();)
-      now = Shown();
-    if (Last) *Last = now;
-    return Differing(Reference, now, Area, Name);
+  // The pixels of Area that the display still shows otherwise than the
+  // window paints them now, once the display shows them alike or the
+  // driver's patience ran out. What the window paints is its own picture
+  // of itself (QWidget::grab), so a state it changed meanwhile (an item
+  // enabled, a button under the pointer) is no difference; what is left
+  // is what the display kept of another window, or a window that stopped
+  // painting. On a busy display the window manager and the X server repaint
+  // what a moved or closed window uncovered some time after the move: each
+  // look follows a round trip to the display (QApplication::sync), which
+  // serves the window's events on the way.
+  int StillDiffering(const QRect& Area, const QString& Name) {
+    const auto look = [this, &Area](QImage& Shown, QImage& Painted) {
+      QApplication::sync();
+      Shown = User::ScreenPixels(*Form).copy(Area).convertToFormat(QImage::Format_RGB32);
+      Painted = Form->grab(Area).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QImage shown, painted;
+    look(shown, painted);
+    for (QDeadlineTimer deadline(User::Patience);
+         Differing(shown, painted, shown.rect(), QString()) > 0 && !deadline.hasExpired();)
+      look(shown, painted);
+    return Differing(shown, painted, shown.rect(), Name);
   }
-  // The menu bar and the tool bars above the data and view panels: nothing
-  // there changes while the other window moves.
+  // The menu bar and the tool bars above the data and view panels.
   QRect Chrome() const {
     int bottom = Form->menuBar()->geometry().bottom();
     for (QToolBar* bar : Form->findChildren<QToolBar*>())
       if (bar->isVisible() && bar->parentWidget() == Form.get()) bottom = std::max(bottom, bar->geometry().bottom());
     return QRect(0, 0, Form->width(), bottom + 1);
+  }
+  // The pointer of the display away from every place the windows take in
+  // this case (the screen's bottom right corner): what lies under it is
+  // shown hovered, and a window moved over it and away again would change
+  // that between two looks.
+  static bool PointerAside(const QRect& Away) {
+    const QRect screen = QApplication::primaryScreen()->geometry();
+    const QPoint corner = screen.bottomRight();
+    if (Away.contains(corner)) return false;
+    QCursor::setPos(corner);
+    return QTest::qWaitFor([corner] { return QCursor::pos() == corner; }, User::Patience);
   }
 };
 
@@ -77,8 +81,8 @@ TEST_F(MainWindowWindows, SecondGLWindowMovedAndClosedLeavesTheMainWindowPaintin
   Open();
   ASSERT_TRUE(User::WindowManagerRuns(*Form)) << "these cases need a window manager (scripts/test.sh starts one)";
   ASSERT_TRUE(User::MoveWindow(*Form, QPoint(0, 0)));
-  const QImage alone = Shown();
   const QRect chrome = Chrome();
+  ASSERT_EQ(StillDiffering(chrome, QStringLiteral("alone")), 0) << "the display shows the window as it paints itself";
 
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Pond"), QStringLiteral("View Volume Elevation Curves")}));
   TFrmPondVolElev* curves = TFrmPondVolElev::Instance();
@@ -87,12 +91,13 @@ TEST_F(MainWindowWindows, SecondGLWindowMovedAndClosedLeavesTheMainWindowPaintin
   curves->resize(500, 400);
   const QPoint away(Form->frameGeometry().right() + 20, 200);
   ASSERT_TRUE(User::MoveWindow(*curves, away));
-  // The Window menu lists the second window now.
-  const QImage beside = Shown();
+  ASSERT_TRUE(PointerAside(Form->frameGeometry() | curves->frameGeometry() |
+                           QRect(away, curves->frameGeometry().size())))
+      << "the screen has no corner clear of the windows";
 
   // Over the main window's menu and tool bars, then away, twice over.
   for (const QPoint& at : {QPoint(40, 10), away, QPoint(200, 30), away}) ASSERT_TRUE(User::MoveWindow(*curves, at));
-  EXPECT_EQ(StillDiffering(beside, chrome, QStringLiteral("moved")), 0)
+  EXPECT_EQ(StillDiffering(chrome, QStringLiteral("moved")), 0)
       << "the menu and tool bars keep what the other window left";
   User::Screenshot(*Form, QStringLiteral("main-window-after-curves-window-moved"));
 
@@ -100,14 +105,23 @@ TEST_F(MainWindowWindows, SecondGLWindowMovedAndClosedLeavesTheMainWindowPaintin
   ASSERT_TRUE(User::MoveWindow(*curves, QPoint(60, 20)));
   curves->close();
   ASSERT_TRUE(QTest::qWaitFor([] { return TFrmPondVolElev::Instance() == nullptr; }, User::Patience));
-  QImage closed;
-  EXPECT_EQ(StillDiffering(alone, chrome, QStringLiteral("closed"), &closed), 0)
+  EXPECT_EQ(StillDiffering(chrome, QStringLiteral("closed")), 0)
       << "the menu and tool bars keep the closed window's pixels";
+  for (QAction* title : Form->menuBar()->actions())
+    if (User::Caption(title->text()) == QStringLiteral("Window"))
+      EXPECT_FALSE(title->isEnabled()) << "the Window menu lists no window";
   User::Screenshot(*Form, QStringLiteral("main-window-after-curves-window-closed"));
 
-  // The main window still paints a change of its own.
+  // The main window still paints a change of its own: the status bar's
+  // message reaches the display.
+  const QRect status = Form->statusBar()->geometry();
+  const QImage before = User::ScreenPixels(*Form).copy(status);
   Form->statusBar()->showMessage(QStringLiteral("Still painting"));
-  EXPECT_GT(Differing(closed, Shown(), QRect(QPoint(0, 0), closed.size()), QString()), 0);
+  EXPECT_EQ(StillDiffering(status, QStringLiteral("status")), 0);
+  EXPECT_GT(Differing(before.convertToFormat(QImage::Format_RGB32),
+                      User::ScreenPixels(*Form).copy(status).convertToFormat(QImage::Format_RGB32),
+                      QRect(QPoint(0, 0), status.size()), QString()),
+            0);
 }
 
 }  // namespace

@@ -617,7 +617,16 @@ bool MoveWindow(QWidget& Window, const QPoint& At) {
   native->installEventFilter(&report);
   const QPoint before = top->frameGeometry().topLeft();
   top->move(At);
-  const bool moved = At == before || QTest::qWaitFor([&report] { return report.Reported; }, Patience);
+  // A report of an earlier placement can still be on its way (the window
+  // manager framing a window just shown): only one that puts the frame
+  // where it was asked counts.
+  const bool moved = At == before || QTest::qWaitFor(
+                                         [&report, top, At] {
+                                           if (!report.Reported) return false;
+                                           report.Reported = top->frameGeometry().topLeft() == At;
+                                           return report.Reported;
+                                         },
+                                         Patience);
   native->removeEventFilter(&report);
   QApplication::processEvents();
   return moved;
