@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QRadioButton>
@@ -218,18 +219,15 @@ TEST_F(ProgramWalk, FromAnImportedSurveyToTheSavedProjectWithItsResults) {
   // 4. Deposition | Run again, the earlier results not retained: the second
   // run deposits over the surveyed terrain again, as much as the first.
   const double afterFirst = CentreOfLineElevation();
-  if (!qEnvironmentVariableIsSet("WALK_SKIP_SECOND")) {
   Scripted().Reset();
   Scripted().Answer(mrNo);  // "Do you want to retain the existing deposition results?"
   Run();
-  for (const TAskedDialog& asked : Scripted().Asked())
-    fprintf(stderr, "WALK run 2 asked %s | %s\n", qPrintable(asked.Title), qPrintable(asked.Text));
+  EXPECT_EQ(AskedTexts(), QStringList{QStringLiteral("Do you want to retain the existing deposition results?")});
   ASSERT_NE(Form->DepositionResults(), nullptr);
   EXPECT_EQ(Form->DepositionResults()->Count(), raises) << "the second run deposits the raises again";
   EXPECT_NEAR(CentreOfLineElevation(), afterFirst, 1e-6) << "the same deposit over the same terrain";
   Shot(QStringLiteral("07-second-run"));
   Scripted().Reset();
-  }
 
   // 5. The results: the raise box steps from the base surface to the last
   // raise, and Deposition | Results | Result Detail shows its window.
@@ -292,11 +290,16 @@ TEST_F(ProgramWalk, FromAnImportedSurveyToTheSavedProjectWithItsResults) {
   // first run.
   Scripted().AnswerSave(project);
   Scripted().Answer(mrYes);  // "File Exists"
-  const QDateTime before = QFileInfo(project).lastModified();
+  // Dated back, so that the save shows by the date of the file.
+  const QDateTime before(QDate(2001, 1, 1), QTime(12, 0));
+  {
+    QFile old(project);
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite) && old.setFileTime(before, QFileDevice::FileModificationTime));
+  }
   ASSERT_TRUE(User::Menu(*Form, {"File", "Save"}));
-  for (const TAskedDialog& asked : Scripted().Asked())
-    fprintf(stderr, "WALK save asked %s | %s\n", qPrintable(asked.Title), qPrintable(asked.Text));
-  EXPECT_GE(QFileInfo(project).lastModified(), before);
+  EXPECT_EQ(Scripted().SaveDialogs().size(), 1u);
+  EXPECT_EQ(AskedTexts(), QStringList{QStringLiteral("File Exists")});
+  EXPECT_GT(QFileInfo(project).lastModified(), before) << "the project was written";
   EXPECT_FALSE(Form->GetDataChanged());
   EXPECT_TRUE(Form->windowTitle().contains(QStringLiteral("walk.vsk"))) << Form->windowTitle().toStdString();
   Shot(QStringLiteral("11-saved"));
@@ -306,8 +309,6 @@ TEST_F(ProgramWalk, FromAnImportedSurveyToTheSavedProjectWithItsResults) {
   // The question before a new project is answered Yes when it is asked.
   Scripted().Answer(mrYes);
   ASSERT_TRUE(User::Menu(*Form, {"File", "New Project"}));
-  for (const TAskedDialog& asked : Scripted().Asked())
-    fprintf(stderr, "WALK new asked %s | %s\n", qPrintable(asked.Title), qPrintable(asked.Text));
   Scripted().Reset();
   EXPECT_EQ(TerrainNodes(), 0);
   EXPECT_EQ(Form->cbxRaise->count(), 0) << "the raise box names no raise of the old project";
@@ -317,12 +318,10 @@ TEST_F(ProgramWalk, FromAnImportedSurveyToTheSavedProjectWithItsResults) {
   Shot(QStringLiteral("12-new-project"));
 
   // 10. File | Import | LandXML into the new project.
-  if (!qEnvironmentVariableIsSet("WALK_SKIP_REIMPORT")) {
   ImportBasin(xml);
   ASSERT_EQ(TerrainNodes(), 441);
   ASSERT_EQ(TerrainElements(), 800);
   Shot(QStringLiteral("13-imported-again"));
-  }
 
   // 11. File | Open the saved project, its results loaded when offered:
   // the raise list, the video, the deposit, and views that show the model.
@@ -330,8 +329,6 @@ TEST_F(ProgramWalk, FromAnImportedSurveyToTheSavedProjectWithItsResults) {
   Scripted().AnswerOpen({project});
   Scripted().Answer(mrYes);  // load the results beside it
   ASSERT_TRUE(Command({"File", "Open"}));
-  for (const TAskedDialog& asked : Scripted().Asked())
-    fprintf(stderr, "WALK open asked %s | %s\n", qPrintable(asked.Title), qPrintable(asked.Text));
   EXPECT_TRUE(Form->windowTitle().contains(QStringLiteral("walk"))) << Form->windowTitle().toStdString();
   ASSERT_NE(Form->DepositionResults(), nullptr);
   EXPECT_EQ(Form->DepositionResults()->Count(), raises);
