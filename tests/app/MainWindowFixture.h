@@ -77,7 +77,7 @@ inline QStringList AskedTexts() {
 class MainWindowFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    KeepGLDriverLoaded();
+    ::KeepGLDriverLoaded();
     Scripted().Reset();
     QFile::remove(IniFolder() + QStringLiteral("Vesk TD.ini"));
     QFile::remove(IniFolder() + DefaultIniName());
