@@ -400,5 +400,10 @@ void TFrmVeskTD::actNewProjectExecute() {
   } finally{this};
   if (FileNames) FileNames->ClearDataFileName();
   CancelMouseActions();
+  // Nothing of the old project's results may stay named: a run of the new
+  // one would otherwise offer or write the old result file, and the raise
+  // box would list raises the new project never had.
+  FileResultTD()->ResetFile();
+  ClearResultControls();
   ModelTD()->DataInitialise();
 }
