@@ -423,6 +423,11 @@ bool TFrmVeskTD::TDInitialiseRun() {
     GenerateDepositionVectors();
     model->InitialiseRunVectors();
   }
+  // A manual run with no results (none yet, or cleared with the result
+  // file) raises from the ground; its vectors, which keep the user's
+  // elevations, would otherwise go on from where the last run left them
+  // (at their top: nothing laid).
+  if (manual && !model->DepositionSurface()->HasDepositionResults()) model->StartVectorsOver();
   FRaisesBeforeRun = model->DepositionSurface()->DepositionResults->Count();
   CaptureRunFrame();
 
