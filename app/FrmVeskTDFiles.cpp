@@ -310,7 +310,6 @@ void TFrmVeskTD::StreamProject(TModeRW Action, TFileVersion Version, TStream& St
 
 void TFrmVeskTD::CancelMouseActions() {
   TFrmSurface::CancelMouseActions();
-  UndoRedo->Clear();
   SetDataList(nullptr);
   SetDataArray(nullptr);
   CloseResultSummary();
@@ -324,6 +323,9 @@ void TFrmVeskTD::CancelMouseActions() {
   }
   if (RDDTM) RDDTM->SetGLInterval({});
   if (ModelTD()) ModelTD()->ClearModelData();
+  // Last: letting go of the shown list records a page step over it, which
+  // would outlive the document it names.
+  UndoRedo->Clear();
 }
 
 void TFrmVeskTD::FinaliseDataLoad() {

@@ -422,12 +422,11 @@ void TFrmGraphData::GridActiveIndexChanged(int DataIndex) {
   SetActiveDataIndex(DataIndex);
 }
 
-bool TFrmGraphData::ImportListData(int ImportAction, IImportData& Import) {
+void TFrmGraphData::ListWorkDone(bool Imported) {
+  TFrmData::ListWorkDone(Imported);
   if (GLView) GLView->MakeCurrent();
-  const bool imported = TFrmData::ImportListData(ImportAction, Import);
   glSetDataList();
   Repaint();
-  return imported;
 }
 
 void TFrmGraphData::InitialiseDataGrid() {
@@ -477,12 +476,6 @@ void TFrmGraphData::LayoutIniData(bool Write, TVeskIniFile& IniFile) {
   const QList<int> sizes = splData->sizes();
   const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : width * 2;
   splData->setSizes({width, std::max(total - width, 1)});
-}
-
-void TFrmGraphData::actClipboardPasteExecute() {
-  TFrmData::actClipboardPasteExecute();
-  glSetDataList();
-  Repaint();
 }
 
 void TFrmGraphData::DeleteAllData(bool GetRedo) {
