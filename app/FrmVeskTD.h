@@ -877,7 +877,7 @@ class TFrmVeskTD : public TFrmSurface {
   bool FRunStarted = false;
   bool FStopRequested = false;
   // Why the raises of this run hold no tailings; empty when one does.
-  QString NothingDepositedText() const;
+  QString NothingDepositedText(const QStringList& RunNotes = {}) const;
 
   // ======== Result display (fields)
 

@@ -372,6 +372,10 @@ void TFrmVeskTD::actTDClearResultsExecute() {
   TFileOperation operation(*this);
   actTDResetResultFileExecute();
   ModelTD()->ClearDepositionResults();
+  // The surface is back on its ground.
+  if (TSurfaceDeposition* surface = ModelTD()->DepositionSurface(); surface && (!GLView || GLView->MakeCurrent()))
+    surface->glSetData();
+  if (GLView) GLView->Invalidate();
   ClearResultControls();
   if (actTDResults->isChecked()) RefreshDataGrid();
   RefreshResultSummary();

@@ -405,8 +405,24 @@ bool TFrmVeskTD::TDInitialiseRun() {
   const bool automatic = runData->AutomaticRun();
   const bool manual = runData->ManualRun();
 
+  // A run that keeps the results goes on from the last raise, whichever
+  // raise the raise box shows (a box listing every stored raise).
+  if (TListRaiseFill* results = model->DepositionSurface()->DepositionResults.get();
+      results->Count() > 0 && results->RaiseIndex() != results->Count() - 1 &&
+      cbxRaise->count() == results->Count() + 1) {
+    cbxRaise->setCurrentIndex(results->Count());
+    ShowRaise(results->Count() - 1, nullptr);
+  }
   model->InitialiseRunVectors();
-  if (automatic) model->ClearExistingResults(FLastSaveFileName);
+  // Results not kept took the surface back to the ground they were
+  // deposited on; the vectors, made over the deposit or carrying the last
+  // run's raise elevations, are made again over that ground, as the first
+  // run had them.
+  if (automatic && model->ClearExistingResults(FLastSaveFileName)) {
+    if (!GLView || GLView->MakeCurrent()) model->DepositionSurface()->glSetData();
+    GenerateDepositionVectors();
+    model->InitialiseRunVectors();
+  }
   FRaisesBeforeRun = model->DepositionSurface()->DepositionResults->Count();
   CaptureRunFrame();
 
@@ -486,7 +502,10 @@ bool TFrmVeskTD::TDInitialiseRun() {
   FileResultTD()->Index = surface->DepositionResults->Count();
   {
     TRunStartDrawingHold hold(surface);
-    if (!FileResultTD()->Initialised) model->InitialiseRunValueArray();
+    // Results kept keep the pre-run set of the ground they were deposited
+    // on (also when read from a result file); without results, or cleared
+    // with theirs, the run's ground is the surface as it stands.
+    if (!surface->HasDepositionResults() || !surface->HasPreRunElevations()) model->InitialiseRunValueArray();
     SetGLInterval();
     hold.Release();
   }
@@ -660,6 +679,9 @@ void TFrmVeskTD::RunEnd() {
   } catch (const std::exception& e) {
     if (FRunError.isEmpty()) FRunError = ErrorText(e);
   }
+  // Why the last raises laid nothing is in no stored raise: keep it for the
+  // message below before the run goes.
+  const QStringList unstoredNotes = TDRun ? TDRun->UnstoredNotes : QStringList();
   TDRun.reset();
   FRunUpdate.reset();
   FileVerifyRun.reset();
@@ -676,15 +698,19 @@ void TFrmVeskTD::RunEnd() {
   // A run that went its way and left no tailings says why, rather than
   // ending on a table of zeros.
   if (FRunStarted && !FStopRequested)
-    if (const QString nothing = NothingDepositedText(); !nothing.isEmpty()) MessageDlg(nothing, mtWarning, {mbOK});
+    if (const QString nothing = NothingDepositedText(unstoredNotes); !nothing.isEmpty())
+      MessageDlg(nothing, mtWarning, {mbOK});
 }
 
-QString TFrmVeskTD::NothingDepositedText() const {
+QString TFrmVeskTD::NothingDepositedText(const QStringList& RunNotes) const {
   TModelDataVeskTD* model = ModelTD();
   TListRaiseFill* results = DepositionResults();
   if (!model || !results) return QString();
   for (int i = std::max(FRaisesBeforeRun, 0); i < results->Count(); ++i)
     if (results->Raise(i)->TotalTonnage() > 0 || results->Raise(i)->TotalVolume() > 0) return QString();
+  // The run's own word on a vector that laid nothing names it and says why.
+  if (!RunNotes.isEmpty())
+    return QStringLiteral("No tailings were deposited in any raise of the run. ") + RunNotes.join(QLatin1Char(' '));
   const TModelDataVeskTD::TDepositionReach reach = model->DepositionReach();
   QString why = TModelDataVeskTD::ReachText(reach);
   if (why.isEmpty())

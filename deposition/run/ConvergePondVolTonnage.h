@@ -13,10 +13,13 @@
 // elevation tolerance on six passes in a row. When the interpolator gives
 // up, the last pass stands as deposited.
 //
-// A volume the ponds cannot hold (more than they hold where they reach the
-// edge of the terrain) is found on the first pass: the trials then stay at
-// or below that elevation and aim at the ponds' capacity, so the step goes
-// on at the capacity instead of climbing to its iteration limit.
+// The ponds' volume is the water planes' over the terrain, also where the
+// level passes the edge of the terrain: the ponds are held as though the
+// terrain were walled there. A volume the ponds cannot hold (more than they
+// hold at the highest ground they stand against) is found on the first
+// pass: the trials then stay at or below that elevation and aim at the
+// ponds' capacity, so the step goes on at the capacity instead of climbing
+// to its iteration limit.
 //
 // TConvergePondVolTonnageSeq converges one sequence, TConvergePondVolTonnageRaise
 // a whole raise (the run's disposal procedure frees the rejected raise
@@ -34,10 +37,13 @@ class TListSurfacePlaneVol;
 class TRaiseFill;
 
 // How much the ponds of a step can hold: the elevation at which they first
-// reach the edge of the terrain (past it nothing holds the water) and their
-// volume there. Both +infinity for ponds that never reach it, NaN when
-// there are no ponds to measure.
+// reach the edge of the terrain (Edge: above it they are held as though
+// walled there), and the highest ground they stand against (Elevation:
+// above it nothing holds the water) with their volume there. All +infinity
+// for ponds that never reach the edge, NaN when there are no ponds to
+// measure.
 struct TPondCapacity {
+  double Edge = std::numeric_limits<double>::infinity();
   double Elevation = std::numeric_limits<double>::infinity();
   double Volume = std::numeric_limits<double>::infinity();
 };

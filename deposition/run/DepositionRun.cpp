@@ -717,6 +717,7 @@ void TDepositionRun::AddSequenceNotes(TRaiseFill& Raise, int Number, const TDepo
     Raise.Notes.append(prefix + QStringLiteral("%1 deposition vector(s) deposited nothing: their beach profiles did "
                                                "not converge.")
                                     .arg(stalled));
+  for (const QString& note : Sequence.SourceMisses()) Raise.Notes.append(prefix + note);
   for (const QString& note : Solver.Notes) Raise.Notes.append(prefix + note);
   if (!SequencePondNote.isEmpty()) Raise.Notes.append(prefix + SequencePondNote);
 }
@@ -724,6 +725,11 @@ void TDepositionRun::AddSequenceNotes(TRaiseFill& Raise, int Number, const TDepo
 QString TDepositionRun::PondNote(const TConvergePondVolTonnage& Converge) {
   const QString number = QStringLiteral("#,##0"), level = QStringLiteral("#,##0.00");
   QStringList notes;
+  if (Converge.PondElev() > Converge.Capacity().Edge)
+    notes.append(QStringLiteral("The ponds reach the edge of the terrain at elevation %1 and are held there as though "
+                                "walled: they stand at elevation %2 holding %3.")
+                     .arg(FormatFloat(level, Converge.Capacity().Edge), FormatFloat(level, Converge.PondElev()),
+                          FormatFloat(number, Converge.PondVol())));
   if (Converge.Capped())
     notes.append(QStringLiteral("Pond volume %1 is more than the ponds can hold: they reach the edge of the terrain "
                                 "at elevation %2 holding %3, and the pond goes no higher.")
@@ -1086,7 +1092,60 @@ double SpillElevationArrays(const TDepositionArrays& Arrays, const std::vector<i
   return std::numeric_limits<double>::infinity();
 }
 
+// The highest node water standing on the seeds meets over the arrays: every
+// node of the triangles a pond may enter, reached from the seeds' corners
+// through those triangles, in any order.
+double HighestGroundArrays(const TDepositionArrays& Arrays, const std::vector<int32_t>& Seeds, double Elevation) {
+  const auto z = [&Arrays](int32_t N) { return Arrays.NodeObjects[static_cast<size_t>(N)]->CoOrd.z; };
+  std::vector<uint8_t> reached(static_cast<size_t>(Arrays.NodeCount()), 0);
+  std::vector<int32_t> stack;
+  double highest = std::numeric_limits<double>::quiet_NaN();
+  const auto reach = [&](int32_t N) {
+    if (std::exchange(reached[static_cast<size_t>(N)], 1)) return;
+    if (!(z(N) <= highest)) highest = z(N);
+    stack.push_back(N);
+  };
+  for (const int32_t t : Seeds)
+    if (Arrays.TriangleObjects[static_cast<size_t>(t)]->MinElevation() < Elevation)
+      for (const int32_t n : Arrays.Corners[static_cast<size_t>(t)]) reach(n);
+  while (!stack.empty()) {
+    const int32_t node = stack.back();
+    stack.pop_back();
+    for (const int32_t t : Arrays.NodeTriangles(node)) {
+      if (Arrays.TriangleObjects[static_cast<size_t>(t)]->IsBarrier()) continue;
+      for (const int32_t n : Arrays.Corners[static_cast<size_t>(t)]) reach(n);
+    }
+  }
+  return highest;
+}
+
 }  // namespace DepositionRunPonds
+
+double TDepositionRun::HighestPondGround(double Elevation) {
+  using namespace DepositionRunPonds;
+  if (RunArrays) return HighestGroundArrays(*RunArrays, RaiseTriangles, Elevation);
+  std::unordered_set<const TNode3D*> reached;
+  std::vector<TNode3D*> stack;
+  double highest = std::numeric_limits<double>::quiet_NaN();
+  const auto reach = [&](TNode3D* Node) {
+    if (!reached.insert(Node).second) return;
+    if (!(Node->CoOrd.z <= highest)) highest = Node->CoOrd.z;
+    stack.push_back(Node);
+  };
+  for (TElementSurface* seed : ElementsRaise->DataElements.Items)
+    if (seed->MinElevation() < Elevation)
+      for (int k = 0; k < 3; ++k) reach(seed->Node(k));
+  while (!stack.empty()) {
+    TNode3D* node = stack.back();
+    stack.pop_back();
+    for (TNodeContainer* container : node->Elements) {
+      TElementSurface* t = Triangle(container);
+      if (!t || t->IsBarrier()) continue;
+      for (int k = 0; k < 3; ++k) reach(t->Node(k));
+    }
+  }
+  return highest;
+}
 
 double TDepositionRun::SpillElevation(double Elevation) {
   using namespace DepositionRunPonds;
@@ -1132,10 +1191,14 @@ TPondCapacity TDepositionRun::PondCapacity() {
   WriteBack();
   SetBarrierElements();
   const double spill = SpillElevation(elevation);
-  if (std::isnan(spill)) return {spill, spill};
+  if (std::isnan(spill)) return {spill, spill, spill};
   if (!std::isfinite(spill)) return capacity;
-  capacity.Elevation = spill;
-  capacity.Volume = PondVolume(spill);
+  // Past the edge the water planes go on holding what lies below their
+  // level over the terrain, as though the terrain were walled at its edge;
+  // above the highest ground they meet nothing would hold them.
+  capacity.Edge = spill;
+  capacity.Elevation = std::max(spill, HighestPondGround(elevation));
+  capacity.Volume = PondVolume(capacity.Elevation);
   return capacity;
 }
 
@@ -1227,8 +1290,22 @@ std::unique_ptr<TConvergePondVolTonnageSeq> TDepositionRun::GetConvergePondSeq(d
 
 TRaiseFill* TDepositionRun::StoreRaise(std::unique_ptr<TRaiseFill> RaiseFill) {
   if (!RaiseFill || !RaiseFill->HasVolume()) {
+    // No row will show why the raise laid nothing: the status line says it
+    // now, and the next raise stored (or the run's end) carries it.
+    if (RaiseFill && !RaiseFill->Notes.isEmpty()) {
+      if (Update) Update->UpdateStatus(RaiseFill->Notes.join(QLatin1Char(' ')));
+      for (const QString& note : RaiseFill->Notes)
+        if (!UnstoredNotes.contains(note)) UnstoredNotes.append(note);
+    }
     DisposeRaise(RaiseFill);
     return nullptr;
+  }
+  if (!UnstoredNotes.isEmpty()) {
+    QStringList carried;
+    for (const QString& note : UnstoredNotes)
+      carried.append(QStringLiteral("A raise before this one deposited nothing: ") + note);
+    RaiseFill->Notes = carried + RaiseFill->Notes;
+    UnstoredNotes.clear();
   }
   // What the raise could not reach stays in the status line.
   if (!RaiseFill->Notes.isEmpty() && Update) Update->UpdateStatus(RaiseFill->Notes.join(QLatin1Char(' ')));

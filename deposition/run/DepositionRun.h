@@ -26,6 +26,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <cstdint>
 #include <memory>
@@ -123,6 +124,11 @@ class TDepositionRun : public IDepositionRun {
   // The node runs go over the surface's objects rather than its flat
   // arrays: the arrays' results are checked against it. Set before Run.
   bool RunOnObjects = false;
+  // The notes of raises that laid nothing, each once: no row of the results
+  // shows such a raise, so the next raise stored carries them ("A raise
+  // before this one deposited nothing: " and the note) and what none
+  // carried is left here when the run ends.
+  QStringList UnstoredNotes;
 
   // The rise of the surface since the raise began (each node's lift
   // elevation), triangle by triangle from the nodes: the prisms between the
@@ -307,9 +313,12 @@ class TDepositionRun : public IDepositionRun {
   // profiles gave up, the solver's notes, a pond volume not reached.
   void AddSequenceNotes(TRaiseFill& Raise, int Number, const TDepositionSequence& Sequence,
                         const TSolveDeposition& Solver);
-  // What the convergence could not do: a table volume beyond the ponds'
-  // capacity (their spill elevation and volume), a volume not reached in
-  // its passes (what the ponds hold). Empty when it did all it was asked.
+  // What the convergence met or could not do: ponds standing above the
+  // edge of the terrain (held as though walled there), a table volume
+  // beyond the ponds' capacity (the highest ground they stand against and
+  // their volume there), a volume not reached in its passes (what the
+  // ponds hold). Empty when the ponds stayed inside the terrain and it did
+  // all it was asked.
   static QString PondNote(const TConvergePondVolTonnage& Converge);
   std::unique_ptr<TListSurfacePlaneVol> SolveSequenceOnce(TDateTime Date, TSolveDeposition& Solver);
   std::unique_ptr<TListSurfacePlaneVol> SolveSequenceVolPond(TDateTime Date, double InitialTonnage,
@@ -340,8 +349,14 @@ class TDepositionRun : public IDepositionRun {
   // terrain, through triangles a pond may enter; +infinity when it never
   // does, NaN when there is no pond to start from.
   double SpillElevation(double Elevation);
-  // The ponds' spill elevation and their volume there, on the surface as it
-  // stands at the pond's elevation now; NaN for both while there is no pond.
+  // The highest node that water standing on the ponds' seeds meets, through
+  // the same triangles; NaN when there is no pond to start from.
+  double HighestPondGround(double Elevation);
+  // Where the ponds reach the edge of the terrain (their spill elevation),
+  // and the highest ground they stand against with their volume there, on
+  // the surface as it stands at the pond's elevation now; NaN for all while
+  // there is no pond, +infinity for all for ponds that never reach the
+  // edge.
   TPondCapacity PondCapacity();
   // The next raise data triangle from Start that lies below Elevation and
   // is not yet flooded; nullptr when none. Start moves past it.

@@ -92,12 +92,19 @@ void TModelDataVeskTD::CreateData() {
   DepositionVectorArray->Add(DepositionNodes->TakeVectors());
   // New deposition points stand on the deposition surface (or at the known
   // elevation of the model settings), not at 0 under it.
+  // After a run a point stands on the ground the results were deposited
+  // on, not on the deposit shown over it (its vector meets the surface
+  // itself when it is made).
   DepositionNodes->SurfaceElevation = [this](const TCoOrd& CoOrd) {
+    TSurfaceDeposition* surface = DepositionSurface();
+    return surface ? surface->GroundElevation(CoOrd) : std::numeric_limits<double>::quiet_NaN();
+  };
+  // And so do the nodes of deposition lines, by each line's own settings,
+  // on the surface as it stands: a line may be laid on the deposit.
+  DepositionLines->SurfaceElevation = [this](const TCoOrd& CoOrd) {
     TSurfaceDeposition* surface = DepositionSurface();
     return surface ? surface->Elevation(CoOrd) : std::numeric_limits<double>::quiet_NaN();
   };
-  // And so do the nodes of deposition lines, by each line's own settings.
-  DepositionLines->SurfaceElevation = DepositionNodes->SurfaceElevation;
   auto surfaces = std::make_unique<TArraySurfaceDeposition>(DepositionNodes.get(), VecParams.get());
   FSurfaceModelArray = surfaces.get();
   Surfaces = std::move(surfaces);
@@ -206,12 +213,27 @@ void TModelDataVeskTD::StreamModel(TModeRW Action, TFileVersion Version, TStream
   Materials->StreamData(Action, Version, Stream, UpdateUI);
   SideSlopes->StreamData(Action, Version, Stream, UpdateUI);
   RaiseElevs->StreamData(Action, Version, Stream, UpdateUI);
+  // The lists the sequence is stored against: the lines' (as they are after
+  // reading, when reading), the paths' and the points'.
+  const auto sequenced = [this, Version] {
+    std::vector<TListDepositionVector*> lists = DepositionLines->DepositionVectorsArray();
+    if (Version >= TFileVersion::Create(1, 14)) lists.push_back(DepositionPaths->Vectors);
+    lists.push_back(DepositionNodes->Vectors);
+    return lists;
+  };
+  if (Action == rwWrite) {
+    // The points keep no changed flag in the file, and a reader takes
+    // vectors as many as the points as made for them: vectors out of date
+    // (points edited, their slope or raise table changed) go before they
+    // are written, so that the file, like this document, has them made
+    // again before the next run.
+    if (DepositionNodes->HasVectors() && DepositionNodes->VectorDataChanged()) DepositionNodes->DisposeAllVectors();
+    DepositionVectorArray->VectorSequence->PlaceNodesAsStored(sequenced());
+  }
   DepositionLines->StreamData(Action, Version, DepositionSurface(), Stream, UpdateUI);
   DepositionPaths->StreamData(Action, Version, Stream, UpdateUI);
   DepositionNodes->StreamData(Action, Version, Stream, UpdateUI);
-  std::vector<TListDepositionVector*> lists = DepositionLines->DepositionVectorsArray();
-  if (Version >= TFileVersion::Create(1, 14)) lists.push_back(DepositionPaths->Vectors);
-  lists.push_back(DepositionNodes->Vectors);
+  std::vector<TListDepositionVector*> lists = sequenced();
   if (Action == rwRead) DepositionVectorArray->VectorSequence->RemoveAll(nullptr);
   DepositionVectorArray->VectorSequence->StreamData(lists, Action, Version, Stream);
   ListTonnage->StreamData(Action, Version, Stream);
@@ -264,10 +286,12 @@ void TModelDataVeskTD::ClearDepositionResults() {
   if (TSurfaceDeposition* surface = DepositionSurface()) surface->ClearDepositionResults();
 }
 
-void TModelDataVeskTD::ClearExistingResults(const QString& /*FileName*/) {
+bool TModelDataVeskTD::ClearExistingResults(const QString& /*FileName*/) {
   TSurfaceDeposition* surface = DepositionSurface();
-  if (!surface || !surface->HasDepositionResults()) return;
-  if (MessageDlg(MsgRetainResults, mtConfirmation, {mbYes, mbNo}, mbYes) == mrNo) ClearDepositionResults();
+  if (!surface || !surface->HasDepositionResults()) return false;
+  if (MessageDlg(MsgRetainResults, mtConfirmation, {mbYes, mbNo}, mbYes) != mrNo) return false;
+  ClearDepositionResults();
+  return true;
 }
 
 // --- Vectors --------------------------------------------------------------------------------
@@ -568,7 +592,7 @@ int TModelDataVeskTD::VerifyReach(const std::function<bool(TRaiseElev*)>& RaiseF
   };
   constexpr int RaiseElevations = 500, Lines = 507, Points = 505;
   const TSurfaceDeposition* surface = DepositionSurface();
-  const double ground = surface ? surface->ElevationMin() : std::numeric_limits<double>::quiet_NaN();
+  const double ground = surface ? surface->GroundElevationMin() : std::numeric_limits<double>::quiet_NaN();
   // Raises that never leave the lowest ground cover nothing anywhere.
   std::vector<const TRaiseElev*> belowGround;
   if (std::isfinite(ground))

@@ -94,9 +94,12 @@ class TModelDataVeskTD : public TModelDataSurface {
   void WriteResults(TStream& Stream, const IUpdateUIPtr& UpdateUI);
   // The raise block (it finds its own start); False on any error.
   bool ReadResults(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI);
+  // The results gone, the deposition surface back on the ground they were
+  // deposited on (TSurfaceDeposition::ClearDepositionResults).
   void ClearDepositionResults();
-  // With results, asks whether to keep them; No clears them.
-  void ClearExistingResults(const QString& FileName);
+  // With results, asks whether to keep them; No clears them. True when it
+  // cleared them.
+  bool ClearExistingResults(const QString& FileName);
 
   // --- Vectors and runs
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/IntervalShading.h"
 #include "core/UIControls.h"
@@ -35,6 +36,7 @@ TSurfaceDeposition::~TSurfaceDeposition() {
 }
 
 void TSurfaceDeposition::ClearDepositionResults() {
+  if (DepositionResults) SetPreRunElevations();
   if (DepositionResults) {
     DepositionResults->Clear();
     DepositionResults->SetActivePonds(nullptr);
@@ -88,10 +90,41 @@ void TSurfaceDeposition::InitialiseRunValueArray() {
   FElements->SetValueIndex(index);
 }
 
+bool TSurfaceDeposition::HasPreRunElevations() const {
+  const int index = DepositionResults ? DepositionResults->SurfaceValueIndex : -1;
+  return FNodes && index >= 0 && index < FNodes->ValueCount();
+}
+
 void TSurfaceDeposition::SetPreRunElevations() {
+  if (HasPreRunElevations()) FNodes->ValuesToElevations(DepositionResults->SurfaceValueIndex);
+}
+
+double TSurfaceDeposition::GroundElevation(const TCoOrd& CoOrd) const {
+  if (!HasPreRunElevations()) return Elevation(CoOrd);
   const int index = DepositionResults->SurfaceValueIndex;
-  if (index < 0 || index >= FNodes->ValueCount()) return;
-  FNodes->ValuesToElevations(index);
+  const TElementSurface* element = FElements ? FElements->GetElementCoOrd(CoOrd) : nullptr;
+  if (!element) return std::numeric_limits<double>::quiet_NaN();
+  // The triangle's plane as TElement2D::Elevation takes it, through the
+  // pre-run elevations: where nothing was deposited the same number.
+  TCoOrd p[3];
+  for (int k = 0; k < 3; ++k) {
+    p[k] = element->Node(k)->CoOrd;
+    p[k].z = element->Node(k)->ValueArray.GetValue(index);
+  }
+  const double ux = p[0].x - p[1].x, uy = p[0].y - p[1].y, uz = p[0].z - p[1].z;
+  const double vx = p[1].x - p[2].x, vy = p[1].y - p[2].y, vz = p[1].z - p[2].z;
+  const double c = ux * vy - uy * vx;
+  if (std::fabs(c) <= 1e-12) return p[0].z;
+  const double a = uy * vz - uz * vy, b = uz * vx - ux * vz;
+  return p[0].z - (a * (CoOrd.x - p[0].x) + b * (CoOrd.y - p[0].y)) / c;
+}
+
+double TSurfaceDeposition::GroundElevationMin() const {
+  if (!HasPreRunElevations()) return ElevationMin();
+  const int index = DepositionResults->SurfaceValueIndex;
+  double lowest = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < FNodes->Count(); ++i) lowest = std::min(lowest, FNodes->GetNode(i)->ValueArray.GetValue(index));
+  return std::isfinite(lowest) ? lowest : ElevationMin();
 }
 
 void TSurfaceDeposition::SetDTMElevations(const IUpdateUIPtr& UpdateUI, ISurface* SurfaceModel) {

@@ -37,7 +37,9 @@ class TSurfaceDeposition : public TSurface {
   // --- Results
 
   // Every raise and embankment result gone, the pond triangles and the
-  // active ponds let go; no active raise and no pre-run value set.
+  // active ponds let go; no active raise and no pre-run value set. The
+  // nodes go back to their pre-run elevations first: without the results
+  // nothing else keeps the ground they were deposited on.
   void ClearDepositionResults();
   bool HasDepositionResults() const;
   bool HasEmbankmentResults() const;
@@ -56,8 +58,16 @@ class TSurfaceDeposition : public TSurface {
   // 0 .. the vectors' elevation span; it becomes the results' pre-run value
   // set and the value shown by the nodes and triangles.
   void InitialiseRunValueArray();
+  // The results' pre-run value set is one of the nodes' value sets.
+  bool HasPreRunElevations() const;
   // Every node back to its pre-run elevation (nothing without that set).
   void SetPreRunElevations();
+  // The ground the results were deposited on: at a plan point, the plane of
+  // its triangle's corners at their pre-run elevations (NaN outside the
+  // terrain), and the lowest pre-run elevation; the surface as it stands
+  // without a pre-run value set.
+  double GroundElevation(const TCoOrd& CoOrd) const;
+  double GroundElevationMin() const;
   // The elevations of a stored raise: every node back to its pre-run
   // elevation, then the nodes inside SurfaceModel take its elevations (a
   // coinciding node its node's, the others its triangles'). Nodes outside it

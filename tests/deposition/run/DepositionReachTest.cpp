@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <algorithm>
 
 #include "deposition/geometry/DepositionLine.h"
 #include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/DepositionNodePoint.h"
 #include "deposition/inputs/RaiseElev.h"
 #include "deposition/run/ModelDataVeskTD.h"
+#include "deposition/run/RaiseFill.h"
+#include "deposition/run/SurfaceDeposition.h"
 #include "geometry/DataNavigate.h"
 #include "tests/app/TDBasinProject.h"
 #include "tests/support/ScriptedPlatform.h"
@@ -151,6 +154,35 @@ TEST_F(DepositionReach, APointAboveEveryRaiseIsTold) {
   point->CoOrd.z = 112.5;
   found = Check();
   EXPECT_TRUE(found.Texts.isEmpty()) << found.Texts.join(QLatin1Char('\n')).toStdString();
+}
+
+// After a run the deposition surface shows the deposit over the ground the
+// results were laid on (their pre-run set): the check's lowest ground and a
+// new discharge point's elevation are that ground's, not the deposit's.
+TEST_F(DepositionReach, TheGroundUnderResultsIsWhereTheyWereDeposited) {
+  TSurfaceDeposition& surface = *Doc->DepositionSurface();
+  surface.InitialiseRunValueArray();
+  TListNodeSurface& nodes = *surface.Nodes();
+  for (int i = 0; i < nodes.Count(); ++i) nodes.GetNode(i)->CoOrd.z = std::max(nodes.GetNode(i)->CoOrd.z, 103.29);
+  surface.DepositionResults->Add(
+      std::make_unique<TRaiseFill>(nullptr, surface.EmbankmentResults.get(), Doc->Materials.get()));
+  ASSERT_EQ(surface.ElevationMin(), 103.29);
+  const auto belowGround = [this] {
+    return Check().Texts.filter(QStringLiteral("does not rise above the lowest ground"));
+  };
+  Doc->RaiseElevs->Record(0)->Elevations = {90, 103};
+  EXPECT_TRUE(belowGround().isEmpty()) << "raises to 103 rise above the ground at 100: "
+                                       << belowGround().join(QLatin1Char('\n')).toStdString();
+  Doc->RaiseElevs->Record(0)->Elevations = {90, 100};
+  EXPECT_EQ(belowGround(),
+            QStringList({QStringLiteral("Raise Elevations 1: the highest raise elevation 100.000 does not rise above "
+                                        "the lowest ground 100.000 of the deposition surface")}));
+
+  // The bowl's bottom, at its middle, lies under 3.29 of tailings.
+  Doc->DepositionNodes->AddCoOrd(TCoOrd(100, 100, 0));
+  EXPECT_DOUBLE_EQ(Doc->DepositionNodes->Point(0)->CoOrd.z, surface.GroundElevation(TCoOrd(100, 100, 0)));
+  EXPECT_LT(Doc->DepositionNodes->Point(0)->CoOrd.z, 100.01);
+  EXPECT_DOUBLE_EQ(surface.Elevation(TCoOrd(100, 100, 0)), 103.29);
 }
 
 // Vectors that cannot run are no evidence either way: no vector without a

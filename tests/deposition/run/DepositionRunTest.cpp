@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -483,6 +487,192 @@ TEST_F(DepositionRun, RaisesOverTheWholeTerrainRunOnTheArraysAsOnTheObjects) {
   EXPECT_EQ(arrays.Raises, objects.Raises);
   EXPECT_EQ(arrays.Ponds, objects.Ponds);
   EXPECT_EQ(arrays.Nodes, objects.Nodes);
+}
+
+}  // namespace DepositionRunTest
+
+namespace DepositionRunTest {
+
+namespace {
+
+// The water below Level over a linear triangle with corner heights Z, in
+// closed form: the prism to the mean depth, plus (where corners stand above
+// the water) the dry pyramid's share; one wet corner alone holds a pyramid
+// of d^3 / ((d - d2)(d - d3)) times a third of the area.
+double WaterBelow(double Area, std::array<double, 3> Z, double Level) {
+  std::array<double, 3> d{Level - Z[0], Level - Z[1], Level - Z[2]};
+  std::sort(d.begin(), d.end(), std::greater<>());
+  if (d[2] >= 0) return Area * (d[0] + d[1] + d[2]) / 3;
+  if (d[0] <= 0) return 0;
+  if (d[1] <= 0) return Area * d[0] * d[0] * d[0] / (3 * (d[0] - d[1]) * (d[0] - d[2]));
+  const double dry = -d[2];
+  return Area * (d[0] + d[1] + d[2]) / 3 + Area * dry * dry * dry / (3 * (d[0] - d[2]) * (d[1] - d[2]));
+}
+
+// The water below Level over the triangles of Elements that Within takes
+// (all without it): the basin the water plane covers at that level.
+using TWithin = std::function<bool(const TElementSurface&)>;
+double WaterBelow(const TListElementSurface& Elements, double Level, const TWithin& Within = nullptr) {
+  double sum = 0;
+  for (int t = 0; t < Elements.Count(); ++t) {
+    const TElementSurface* e = Elements.GetElement(t);
+    if (Within && !Within(*e)) continue;
+    sum += WaterBelow(e->Area2D(), {e->Node(0)->CoOrd.z, e->Node(1)->CoOrd.z, e->Node(2)->CoOrd.z}, Level);
+  }
+  return sum;
+}
+
+// The level at which that water is Volume, by bisection over [Low, High].
+double LevelHolding(const TListElementSurface& Elements, double Volume, double Low, double High,
+                    const TWithin& Within = nullptr) {
+  while (High - Low > 1e-9) {
+    const double mid = (Low + High) / 2;
+    (WaterBelow(Elements, mid, Within) < Volume ? Low : High) = mid;
+  }
+  return (Low + High) / 2;
+}
+
+// The pond asks Volume at every tonnage, converged per raise to a cubic
+// metre.
+void PondAsking(THarness& H, double Volume) {
+  TDepositionPond& pond = *H.Doc->DepositionPond();
+  pond.SetPondControl(pcVolume);
+  pond.SetGeneratePond(true);
+  pond.RaisePond.SetData(true, false, false, 1.0);
+  pond.DefinedVol->Add(std::make_unique<TPondDefinedVol>(0, Volume));
+  pond.DefinedVol->Add(std::make_unique<TPondDefinedVol>(1e9, Volume));
+  pond.DefinedVol->SetToleranceVol(1);
+  pond.DefinedVol->SetToleranceElev(1e-7);
+}
+
+QString Number(double Value) { return FormatFloat(QStringLiteral("#,##0"), Value); }
+QString Level(double Value) { return FormatFloat(QStringLiteral("#,##0.00"), Value); }
+
+}  // namespace
+
+// A flat floor at 100 whose edge is the floor itself, 900 m square, and a
+// cone deposited in its middle (1 % beach, head 103.29) under a pond asked
+// to hold 470,000 m3. The water plane over the terrain holds that about
+// 0.86 m above the floor: the pond stands there, the part of the cone below
+// it is sub-aqueous, and the raise says the pond passed the terrain's edge
+// at 100 and is held as though walled there. Before, the edge at 100 was
+// taken for the most the ponds could hold: no pond, the whole raise
+// sub-aerial, a note of a capacity of 0.
+TEST_F(DepositionRun, APondPastTheTerrainsEdgeStandsWhereThePlaneHoldsItsVolume) {
+  constexpr double Asked = 470000;
+  std::vector<double> levels;
+  for (const bool onObjects : {false, true}) {
+    SCOPED_TRACE(onObjects ? "on the objects" : "on the arrays");
+    THarness h;
+    h.OnObjects = onObjects;
+    h.Box(0, 900, 30);
+    TListNodeSurface& nodes = *h.Surface->Nodes();
+    for (int i = 0; i < nodes.Count(); ++i) nodes.GetNode(i)->CoOrd.z = 100;
+    TClimbVector* vector = h.AddVector(450.3, 449.7);
+    vector->SetMinElevation(100);
+    vector->SetMaxElevation(104);
+    h.UseClimbs();
+    h.Doc->Profiles->GetDataArray(0)->Slope = 0.01;
+    h.Doc->RaiseElevs->Intervals->Items(0) = 1;
+    h.Record->Elevations = {100, 103.29};
+    PondAsking(h, Asked);
+    h.Run(drmAutomatic);
+
+    ASSERT_EQ(h.Results().Count(), 1);
+    const TRaiseFill* raise = h.Results().Raise(0);
+    TListSurfacePlaneVol* ponds = h.Results().ActivePonds();
+    ASSERT_NE(ponds, nullptr);
+    ASSERT_EQ(ponds->Count(), 1);
+    const double level = ponds->Plane(0)->GetElevationPlane();
+    levels.push_back(level);
+    EXPECT_NEAR(ponds->MaxVol(), Asked, 1);
+    EXPECT_NEAR(level, LevelHolding(*h.Surface->Elements(), Asked, 100, 104), 1e-4);
+    EXPECT_NEAR(level, 100.855, 1e-3);
+    EXPECT_NEAR(raise->PondVol(), ponds->MaxVol(), 1e-6);
+    ASSERT_EQ(raise->Notes.size(), 1) << raise->Notes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(raise->Notes.first(), QStringLiteral("The ponds reach the edge of the terrain at elevation 100.00 and "
+                                                   "are held there as though walled: they stand at elevation %1 "
+                                                   "holding %2.")
+                                        .arg(Level(level), Number(ponds->MaxVol())));
+    // The cone's foot lies under water.
+    EXPECT_GT(raise->TotalFill.SubAqueousVolume, 0.1 * raise->TotalVolume());
+    EXPECT_GT(raise->TotalFill.SubAerialVolume, 0.5 * raise->TotalVolume());
+  }
+  ASSERT_EQ(levels.size(), 2u);
+  EXPECT_EQ(levels[0], levels[1]) << "the arrays and the objects stand the pond elsewhere";
+}
+
+// A pit 100 m square, its floor at 0, inside a rim at 20, the highest
+// ground: outside it the terrain falls to 10 at the edge. The water passes
+// the rim only at 20, and reaches the edge there too. A volume the pit
+// holds stands inside it, where the plane holds it; one the terrain cannot
+// hold below its highest node stands at the rim with what the terrain
+// holds there (the pit, and the ground outside below 20), and the note
+// says so; neither passes the edge.
+TEST_F(DepositionRun, APondInAPitStandsInsideItOrAtItsRim) {
+  const auto pit = [](THarness& H) {
+    TListNodeSurface& nodes = *H.Surface->Nodes();
+    TListElementSurface& elements = *H.Surface->Elements();
+    constexpr int n = 21;
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const double x = 10.0 * i, y = 10.0 * j;
+        const double d = std::max(std::fabs(x - 100), std::fabs(y - 100));
+        nodes.AddData({x, y, d < 50 ? 0.0 : 20 - (d - 50) * 0.2});
+      }
+    for (int j = 0; j + 1 < n; ++j)
+      for (int i = 0; i + 1 < n; ++i) {
+        const int a = j * n + i;
+        elements.Add(nodes.GetNode(a), nodes.GetNode(a + 1), nodes.GetNode(a + n + 1));
+        elements.Add(nodes.GetNode(a), nodes.GetNode(a + n + 1), nodes.GetNode(a + n));
+      }
+  };
+  struct TCase {
+    const char* Name;
+    double Asked;
+  };
+  for (const TCase& c : {TCase{"inside the pit", 3e4}, TCase{"more than the terrain holds", 1e7}}) {
+    SCOPED_TRACE(c.Name);
+    THarness h;
+    pit(h);
+    h.AddVector(100.3, 99.7);
+    h.UseClimbs();
+    h.Doc->RaiseElevs->Intervals->Items(0) = 1;
+    h.Record->Elevations = {0, 6};  // a level deposit on the pit's floor
+    PondAsking(h, c.Asked);
+    h.Run(drmAutomatic);
+
+    ASSERT_EQ(h.Results().Count(), 1);
+    const TRaiseFill* raise = h.Results().Raise(0);
+    EXPECT_NEAR(h.Z(100, 100), 6, 1e-9);
+    TListSurfacePlaneVol* ponds = h.Results().ActivePonds();
+    ASSERT_NE(ponds, nullptr);
+    ASSERT_EQ(ponds->Count(), 1);
+    const double level = ponds->Plane(0)->GetElevationPlane();
+    const TListElementSurface& elements = *h.Surface->Elements();
+    if (c.Asked < 1e6) {
+      // Below the rim the water covers the pit alone (the ground outside
+      // below the level lies past the rim).
+      const auto inside = [](const TElementSurface& E) {
+        const double x = (E.Node(0)->CoOrd.x + E.Node(1)->CoOrd.x + E.Node(2)->CoOrd.x) / 3;
+        const double y = (E.Node(0)->CoOrd.y + E.Node(1)->CoOrd.y + E.Node(2)->CoOrd.y) / 3;
+        return std::max(std::fabs(x - 100), std::fabs(y - 100)) < 50;
+      };
+      EXPECT_NEAR(ponds->MaxVol(), c.Asked, 1);
+      EXPECT_NEAR(level, LevelHolding(elements, c.Asked, 6, 20, inside), 1e-4);
+      EXPECT_LT(level, 20);
+      EXPECT_TRUE(raise->Notes.isEmpty()) << raise->Notes.join(QLatin1Char('|')).toStdString();
+    } else {
+      const double held = WaterBelow(elements, 20);
+      EXPECT_EQ(level, 20);
+      EXPECT_NEAR(ponds->MaxVol(), held, 1e-6 * held);
+      ASSERT_EQ(raise->Notes.size(), 1) << raise->Notes.join(QLatin1Char('|')).toStdString();
+      EXPECT_EQ(raise->Notes.first(), QStringLiteral("Pond volume 10,000,000 is more than the ponds can hold: they "
+                                                     "reach the edge of the terrain at elevation 20.00 holding %1, "
+                                                     "and the pond goes no higher.")
+                                          .arg(Number(ponds->MaxVol())));
+    }
+  }
 }
 
 }  // namespace DepositionRunTest

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/inputs/RaiseElev.h"
 #include "deposition/inputs/VectorSlope.h"
+#include "deposition/run/RaiseFill.h"
 #include "deposition/run/SurfaceDeposition.h"
 #include "surface/BreakLine.h"
 #include "surface/BreakLineList.h"
@@ -156,6 +158,40 @@ TEST(SurfaceDeposition, PreRunValuesAndStoredRaise) {
   EXPECT_EQ(surface->DepositionResults->SurfaceValueIndex, -1);
   EXPECT_FALSE(surface->HasDepositionResults());
   EXPECT_TRUE(surface->ValueIndexValid(0));
+}
+
+// The ground of a deposition surface is where its results were deposited:
+// with a pre-run set, those elevations, read at a plan point as the plane of
+// its triangle; clearing the results puts the nodes back on it before the
+// set is forgotten (a run after it deposits from the ground, not on the
+// deposit). Without a set the ground is the surface as it stands.
+TEST(SurfaceDeposition, GroundIsWhereTheResultsWereDeposited) {
+  TParams p;
+  auto surface = Terrain(p);
+  TListNodeSurface& nodes = *surface->Nodes();
+  const TCoOrd at(17.5, 22.5, 0);  // z = 101.75 on the plane 100 + x / 10
+  EXPECT_DOUBLE_EQ(surface->GroundElevation(at), 101.75);
+  EXPECT_DOUBLE_EQ(surface->GroundElevationMin(), 100);
+  surface->InitialiseRunValueArray();
+  // A deposit: 3.29 on the nodes of x <= 20, 1.5 elsewhere.
+  for (int i = 0; i < nodes.Count(); ++i) nodes.GetNode(i)->CoOrd.z += nodes.GetNode(i)->CoOrd.x <= 20 ? 3.29 : 1.5;
+  surface->DepositionResults->Add(std::make_unique<TRaiseFill>(nullptr, surface->EmbankmentResults.get(), &p.Materials));
+  ASSERT_TRUE(surface->HasDepositionResults());
+  EXPECT_NEAR(surface->Elevation(at), 101.75 + 3.29, 1e-12) << "the surface shows the deposit";
+  EXPECT_DOUBLE_EQ(surface->GroundElevation(at), 101.75);
+  EXPECT_DOUBLE_EQ(surface->GroundElevationMin(), 100);
+  EXPECT_TRUE(std::isnan(surface->GroundElevation(TCoOrd(55, 5, 0)))) << "outside the terrain";
+
+  surface->ClearDepositionResults();
+  for (int i = 0; i < nodes.Count(); ++i)
+    EXPECT_EQ(nodes.GetNode(i)->CoOrd.z, 100 + nodes.GetNode(i)->CoOrd.x / 10) << i;
+  EXPECT_EQ(surface->DepositionResults->SurfaceValueIndex, -1);
+  EXPECT_DOUBLE_EQ(surface->GroundElevation(at), 101.75);
+  // Cleared again without a set: nothing moves.
+  nodes.GetNode(0)->CoOrd.z = 90;
+  surface->ClearDepositionResults();
+  EXPECT_EQ(nodes.GetNode(0)->CoOrd.z, 90);
+  EXPECT_DOUBLE_EQ(surface->GroundElevationMin(), 90);
 }
 
 // Embankments merge when their last stage has a surface with triangles; the
