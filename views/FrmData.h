@@ -215,7 +215,7 @@ class TFrmData : public QMainWindow {
                            std::function<void()> Finish);
   // The import into the active list: its ImportData. Data replaced without
   // undo are only taken out by the work (a cancelled or failed import puts
-  // them back); ImportDone frees them.
+  // them back); ImportListData frees them when it ends.
   virtual TListWorkProc ImportWork(int ImportAction, const std::shared_ptr<IImportData>& Import);
   // The paste of Text into the active list from row Index, the question
   // about overwriting asked already.

@@ -7,6 +7,7 @@
 #include "core/EnvironmentSettings.h"
 #include "core/FileImportText.h"
 #include "core/IContainerDataList.h"
+#include "core/QueuedUpdateUI.h"
 #include "core/ImportData.h"
 #include "core/UndoListData.h"
 #include "core/ui/DlgFormatDefault.h"
@@ -95,7 +96,7 @@ bool TFrmData::ImportListData(int ImportAction, const std::shared_ptr<TFileImpor
   if (ImportAction == ImportActionCancel || !FDataList) return false;
   IListDataEdit* list = FDataList;
   const TListWorkProc work = ImportWork(ImportAction, Import);
-  const IUpdateUIPtr progress = GetUpdateUI(true, nullptr);
+  const IUpdateUIPtr progress = std::make_shared<TQueuedUpdateUI>(GetUpdateUI(true, nullptr));
   struct TResult {
     IUndoPtr Undo;
     bool Done = false;

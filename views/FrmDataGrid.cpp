@@ -13,6 +13,7 @@
 
 #include "core/EnvironmentSettings.h"
 #include "core/IContainerDataList.h"
+#include "core/QueuedUpdateUI.h"
 #include "core/IProperty.h"
 #include "core/IUndoData.h"
 #include "core/ListData.h"
@@ -317,7 +318,7 @@ void TFrmData::PasteRows(int Index, const QString& Text) {
   // Asked here, before the work starts, so that the work asks nothing.
   if (!HasDigit(Text) || !rows->ConfirmPaste(Index)) return;
   const TListWorkProc work = PasteWork(Index, Text);
-  const IUpdateUIPtr progress = GetUpdateUI(true, nullptr);
+  const IUpdateUIPtr progress = std::make_shared<TQueuedUpdateUI>(GetUpdateUI(true, nullptr));
   auto undo = std::make_shared<IUndoPtr>();
   RunListWork(
       QStringLiteral("Do you want to cancel the paste?"),

@@ -3,6 +3,7 @@
 // the current page and the refits after text and CSV imports.
 #include "core/FileData.h"
 #include "core/Platform.h"
+#include "core/QueuedUpdateUI.h"
 #include "core/XMLLand.h"
 #include "exchange/DXF.h"
 #include "exchange/DXFImport.h"
@@ -184,7 +185,7 @@ bool TFrmSurface::XMLImport(const QString& FileName) {
   if (!FModel || !FModel->Surfaces) return false;
   TArraySurface* array = FModel->Surfaces.get();
   const QString dataFile = FileData ? FileData->FileName() : QString();
-  const IUpdateUIPtr progress = GetUpdateUI(true, nullptr);
+  const IUpdateUIPtr progress = std::make_shared<TQueuedUpdateUI>(GetUpdateUI(true, nullptr));
   // Opened here, so that a file that cannot be opened is told at once.
   auto document = std::make_shared<TXMLLand>(rwRead, FileName, dataFile, progress);
   // The surfaces are read apart from the project's, on the form's pool, so
@@ -197,6 +198,9 @@ bool TFrmSurface::XMLImport(const QString& FileName) {
     bool Cancelled = false;
   };
   auto read = std::make_shared<TRead>();
+  // Surfaces read and then refused or stopped are no change of the user's:
+  // the changed mark they set is put back.
+  const bool changed = GetDataChanged();
   RunSurfaceTaskWork(
       {}, QStringLiteral("Do you want to cancel the LandXML import?"),
       [array, document, progress, read, FileName, dataFile](std::atomic<bool>& Cancel) {
@@ -235,8 +239,13 @@ bool TFrmSurface::XMLImport(const QString& FileName) {
         }
         read->Done = true;
       },
-      [this, array, progress, read, FileName] {
+      [this, array, progress, read, FileName, changed] {
         progress->Finalise();
+        const bool adding = read->Done && !read->Cancelled && read->Refusal.isEmpty() && !read->Surfaces.empty();
+        if (!adding) {
+          read->Surfaces.clear();
+          SetDataChanged(changed);
+        }
         // A failed read is told by the task; a cancelled one adds nothing.
         if (!read->Done || read->Cancelled) return;
         if (!read->Refusal.isEmpty()) {

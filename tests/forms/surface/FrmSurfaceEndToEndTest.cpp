@@ -792,6 +792,7 @@ TEST_F(SurfaceEditorTest, NodeImportChoicesOnATriangulatedSurface) {
     Scripted().AnswerTask(answer);
     Scripted().AnswerOpen({csv});
     Form->actImportCSVExecute();
+    Form->WaitForSurfaceTasks();
     EXPECT_EQ(surface->GetNodesSurface()->Count(), c.Nodes);
     EXPECT_EQ(surface->GetElements()->Count(), c.Triangles);
     EXPECT_EQ(surface->GetBreakLines()->Count(), c.Lines ? lines : 0);

@@ -24,7 +24,7 @@
 #include "tests/support/UserDriver.h"
 #include "waterplanes/ModelDataSurface.h"
 
-namespace {
+namespace FrmSurfaceLongEditsTest {
 
 void KeepGLDriverLoaded() {
   static const bool kept = [] {
@@ -50,6 +50,13 @@ class TFrmLongEdits : public TFrmSurface {
 
 using TNodes = std::vector<std::tuple<double, double, double>>;
 using TTriangles = std::multiset<std::multiset<std::tuple<double, double, double>>>;
+
+// The answer of the import's question what to do with the nodes there.
+TTaskDialogResult ImportChoice(int Action) {
+  TTaskDialogResult answer;
+  answer.Result = static_cast<TModalResult>(Action);
+  return answer;
+}
 
 const QString CancelImport = QStringLiteral("Do you want to cancel the import?");
 const QString CancelPaste = QStringLiteral("Do you want to cancel the paste?");
@@ -162,7 +169,7 @@ class LongEditsTest : public ::testing::Test {
 TEST_F(LongEditsTest, CSVImportRunsAsATaskThatEscStops) {
   const QString file = WriteFile(QStringLiteral("points.csv"), Rows(20000, ','));
   Scripted().AnswerOpen({file});
-  Scripted().AnswerTask({ImportActionDeleteWithUndo});
+  Scripted().AnswerTask(ImportChoice(ImportActionDeleteWithUndo));
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Import"),
                                  QStringLiteral("Comma Delimited File (csv)")}));
   PressEscape(CancelImport);
@@ -170,7 +177,7 @@ TEST_F(LongEditsTest, CSVImportRunsAsATaskThatEscStops) {
 
   Scripted().Reset();
   Scripted().AnswerOpen({file});
-  Scripted().AnswerTask({ImportActionDeleteWithUndo});
+  Scripted().AnswerTask(ImportChoice(ImportActionDeleteWithUndo));
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Import"),
                                  QStringLiteral("Comma Delimited File (csv)")}));
   Form->WaitForSurfaceTasks();
@@ -245,4 +252,4 @@ TEST_F(LongEditsTest, LandXMLImportRunsAsATaskThatEscStops) {
   EXPECT_TRUE(Form->GetDataChanged());
 }
 
-}  // namespace
+}  // namespace FrmSurfaceLongEditsTest
