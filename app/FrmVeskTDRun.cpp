@@ -423,6 +423,11 @@ bool TFrmVeskTD::TDInitialiseRun() {
     GenerateDepositionVectors();
     model->InitialiseRunVectors();
   }
+  // A run with no results (none yet, or cleared with the result file)
+  // raises from the ground; its vectors, which keep a manual run's
+  // elevations and are not made again, would otherwise go on from where
+  // the last run left them (a manual run at their top laid nothing).
+  if (!model->DepositionSurface()->HasDepositionResults()) model->StartVectorsOver();
   FRaisesBeforeRun = model->DepositionSurface()->DepositionResults->Count();
   CaptureRunFrame();
 
