@@ -231,6 +231,9 @@ class TFrmData : public QMainWindow {
   // Pastes Text into the active list from row Index as long work (asking
   // first before overwriting present rows).
   void PasteRows(int Index, const QString& Text);
+  // A long edit's last step: when its stop flag Cancel was set after the work
+  // was through, the edit's Undo is undone and dropped.
+  static void UndoStoppedAfterEnd(IUndoPtr& Undo, const std::atomic<bool>* Cancel);
   virtual void InitialiseDataGrid();
   virtual void InitialiseStatusPanel();
   // Repaint hook after row edits; nothing here.

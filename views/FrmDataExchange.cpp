@@ -100,11 +100,14 @@ bool TFrmData::ImportListData(int ImportAction, const std::shared_ptr<TFileImpor
   struct TResult {
     IUndoPtr Undo;
     bool Done = false;
+    // The work's stop flag, alive until its last step has run.
+    const std::atomic<bool>* Cancel = nullptr;
   };
   auto result = std::make_shared<TResult>();
   const bool ran = RunListWork(
       QStringLiteral("Do you want to cancel the import?"),
       [work, Import, progress, result](std::atomic<bool>& Cancel) {
+        result->Cancel = &Cancel;
         Import->SetCancel(&Cancel);
         result->Undo = work(progress, Cancel);
         result->Done = true;
@@ -115,6 +118,7 @@ bool TFrmData::ImportListData(int ImportAction, const std::shared_ptr<TFileImpor
           TFrmData& Form;
           ~TDone() { Form.ListWorkDone(true); }
         } done{*this};
+        UndoStoppedAfterEnd(result->Undo, result->Cancel);
         if (!result->Done || !result->Undo) return;
         if (ImportAction == ImportActionDeleteWithoutUndo) {
           // Kept until the import was through, the replaced data go now,
@@ -150,6 +154,14 @@ bool TFrmData::RunListWork(const QString&, std::function<void(std::atomic<bool>&
   Finish();
   if (error) std::rethrow_exception(error);
   return true;
+}
+
+void TFrmData::UndoStoppedAfterEnd(IUndoPtr& Undo, const std::atomic<bool>* Cancel) {
+  if (!Undo || !Cancel || !Cancel->load()) return;
+  // The user asked to stop when the work was through but its last step had
+  // not yet run: the stop holds, the list goes back as it was.
+  Undo->Undo();
+  Undo = nullptr;
 }
 
 TFrmData::TListWorkProc TFrmData::ImportWork(int ImportAction, const std::shared_ptr<IImportData>& Import) {

@@ -256,11 +256,11 @@ void TFrmData::actCopyCellExecute() {
 }
 
 void TFrmData::actClipboardCopyDataListExecute() {
-  if (FDataList && FDataList->HasData()) Platform().SetClipboardText(FDataList->ClipboardString());
+  if (!GetWorking() && FDataList && FDataList->HasData()) Platform().SetClipboardText(FDataList->ClipboardString());
 }
 
 void TFrmData::actClipboardCopyAllDataListsExecute() {
-  if (FDataArray) Platform().SetClipboardText(FDataArray->ClipboardStrings());
+  if (!GetWorking() && FDataArray) Platform().SetClipboardText(FDataArray->ClipboardStrings());
 }
 
 void TFrmData::actCopyExecute() {
@@ -320,11 +320,16 @@ void TFrmData::PasteRows(int Index, const QString& Text) {
   const TListWorkProc work = PasteWork(Index, Text);
   const IUpdateUIPtr progress = std::make_shared<TQueuedUpdateUI>(GetUpdateUI(true, nullptr));
   auto undo = std::make_shared<IUndoPtr>();
+  auto stop = std::make_shared<const std::atomic<bool>*>(nullptr);
   RunListWork(
       QStringLiteral("Do you want to cancel the paste?"),
-      [work, progress, undo](std::atomic<bool>& Cancel) { *undo = work(progress, Cancel); },
-      [this, list, progress, undo] {
+      [work, progress, undo, stop](std::atomic<bool>& Cancel) {
+        *stop = &Cancel;
+        *undo = work(progress, Cancel);
+      },
+      [this, list, progress, undo, stop] {
         progress->Finalise();
+        UndoStoppedAfterEnd(*undo, *stop);
         if (*undo) {
           UndoRedo->Add(*undo);
           // What was made from the rows (vectors) is out of date.
@@ -344,14 +349,17 @@ TFrmData::TListWorkProc TFrmData::PasteWork(int Index, const QString& Text) {
 }
 
 void TFrmData::actCopyToClipboardUpdate() {
-  const bool listData = FDataList && FDataList->HasData();
+  // While work runs its task may be changing the lists: nothing is copied,
+  // and the lists are not asked whether they hold data.
+  const bool idle = !GetWorking();
+  const bool listData = idle && FDataList && FDataList->HasData();
   actCopyCell->setEnabled(listData);
   actClipboardCopyDataList->setEnabled(listData);
-  actClipboardCopyAllDataLists->setEnabled(FDataArray && FDataArray->HasData());
+  actDataArraySetStatusUpdate();
 }
 
 void TFrmData::actDataArraySetStatusUpdate() {
-  actClipboardCopyAllDataLists->setEnabled(FDataArray && FDataArray->HasData());
+  actClipboardCopyAllDataLists->setEnabled(!GetWorking() && FDataArray && FDataArray->HasData());
 }
 
 void TFrmData::mnuEditClick() {

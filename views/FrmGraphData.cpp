@@ -370,15 +370,17 @@ void TFrmGraphData::InsertRow() {
   Repaint();
 }
 
+// The import's end draws the list again (ListWorkDone). An import that
+// runs as a task is still changing the list here: nothing of it is read
+// until that end.
 void TFrmGraphData::actImportASCIIExecute() {
   TFrmData::actImportASCIIExecute();
-  if (GLView) GLView->ResetView();
+  if (GLView && !GetWorking()) GLView->ResetView();
 }
 
 void TFrmGraphData::actImportCSVExecute() {
   TFrmData::actImportCSVExecute();
-  glSetDataList();
-  Repaint();
+  if (!GetWorking()) Repaint();
 }
 
 void TFrmGraphData::ClearData() {

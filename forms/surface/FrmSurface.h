@@ -955,8 +955,6 @@ class TFrmSurface : public TFrmGraphData {
   std::unique_ptr<TFlowNodeGrid> FFlowNodeGrid;
   bool FPicking = false;
   int FTasks = 0;
-  // Tasks that keep the data grid from painting (they work on its list).
-  int FGridRests = 0;
   int FLastIntersectionLines = -1;
   std::shared_ptr<TFillData> FLastGridVolume;
   TFmeResultSummary* FFmeResultSummary = nullptr;

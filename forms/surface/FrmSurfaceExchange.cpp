@@ -196,6 +196,8 @@ bool TFrmSurface::XMLImport(const QString& FileName) {
     QString Refusal;
     bool Done = false;
     bool Cancelled = false;
+    // The task's stop flag, alive until its last step has run.
+    const std::atomic<bool>* Cancel = nullptr;
   };
   auto read = std::make_shared<TRead>();
   // Surfaces read and then refused or stopped are no change of the user's:
@@ -205,6 +207,7 @@ bool TFrmSurface::XMLImport(const QString& FileName) {
       {}, QStringLiteral("Do you want to cancel the LandXML import?"),
       [array, document, progress, read, FileName, dataFile](std::atomic<bool>& Cancel) {
         document->SetCancel(&Cancel);
+        read->Cancel = &Cancel;
         const auto refused = [&](const QString& Text) {
           read->Cancelled = Cancel.load();
           read->Refusal = Text;
@@ -241,6 +244,9 @@ bool TFrmSurface::XMLImport(const QString& FileName) {
       },
       [this, array, progress, read, FileName, changed] {
         progress->Finalise();
+        // Stopping confirmed after the whole file was read, but before the
+        // project took the surfaces, still stops the import.
+        if (read->Cancel && read->Cancel->load()) read->Cancelled = true;
         const bool adding = read->Done && !read->Cancelled && read->Refusal.isEmpty() && !read->Surfaces.empty();
         if (!adding) {
           read->Surfaces.clear();

@@ -128,6 +128,11 @@ class LongEditsTest : public ::testing::Test {
     ASSERT_TRUE(CancelOp.IsInitialised()) << "the work runs as a task";
     EXPECT_EQ(CancelOp.CancelText(), Question);
     EXPECT_TRUE(Form->GetWorking());
+    // The grid shows the list as it stood and asks it nothing while the
+    // task changes it, also when the window is grabbed (a grab paints
+    // whether updates are on or not).
+    EXPECT_TRUE(Form->DataGrid->Held());
+    Form->grab();
     Scripted().Answer(mrYes);
     User::Keys(*Form, Qt::Key_Escape);
     Form->WaitForSurfaceTasks();
@@ -142,6 +147,7 @@ class LongEditsTest : public ::testing::Test {
     EXPECT_FALSE(Form->GetWorking());
     EXPECT_FALSE(CancelOp.IsInitialised());
     EXPECT_FALSE(Form->ProgressBar->isVisible());
+    EXPECT_FALSE(Form->DataGrid->Held());
     ASSERT_EQ(Form->UndoRedo->UndoStack().Count(), 1);
     ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Undo")}));
     EXPECT_EQ(std::get<2>(Nodes()[4]), 12.0) << "the grid's edit is undone";
