@@ -12,10 +12,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#include <future>
 #include <set>
 #include <tuple>
 
 #include "core/CancelOp.h"
+#include "core/Parallel.h"
 #include "core/ui/VirtualStringGrid.h"
 #include "forms/surface/FrmSurface.h"
 #include "surface/ArraySurface.h"
@@ -89,6 +92,7 @@ class LongEditsTest : public ::testing::Test {
     Scripted().Reset();
   }
   void TearDown() override {
+    ReleasePool();  // a case that stopped short of its Esc
     Form->WaitForSurfaceTasks();
     Form.reset();
     EXPECT_TRUE(Scripted().AllAnswered());
@@ -123,8 +127,29 @@ class LongEditsTest : public ::testing::Test {
     }
     return triangles;
   }
-  // Esc while the work runs: the question is asked and answered Yes.
-  void PressEscape(const QString& Question) {
+  // Keeps the form's pool busy until the answer is called: a task handed
+  // over meanwhile waits its turn, bound to Esc, however fast its work.
+  std::function<void()> HoldPool() {
+    const int size = Form->ThreadPool->Size();
+    Form->ThreadPool->SetSize(1);
+    auto gate = std::make_shared<std::promise<void>>();
+    Form->ThreadPool->Run([open = gate->get_future().share()] { open.wait(); });
+    PoolHeld = [this, gate, size] {
+      gate->set_value();
+      Form->ThreadPool->SetSize(size);
+    };
+    return [this] { ReleasePool(); };
+  }
+  void ReleasePool() {
+    if (!PoolHeld) return;
+    const std::function<void()> release = std::move(PoolHeld);
+    PoolHeld = nullptr;
+    release();
+  }
+  std::function<void()> PoolHeld;
+  // Esc while the work runs (or waits to): the question is asked and
+  // answered Yes; Answered runs after the answer.
+  void PressEscape(const QString& Question, const std::function<void()>& Answered = {}) {
     ASSERT_TRUE(CancelOp.IsInitialised()) << "the work runs as a task";
     EXPECT_EQ(CancelOp.CancelText(), Question);
     EXPECT_TRUE(Form->GetWorking());
@@ -135,6 +160,7 @@ class LongEditsTest : public ::testing::Test {
     Form->grab();
     Scripted().Answer(mrYes);
     User::Keys(*Form, Qt::Key_Escape);
+    if (Answered) Answered();
     Form->WaitForSurfaceTasks();
     ASSERT_FALSE(Scripted().Asked().empty());
     EXPECT_EQ(Scripted().Asked().back().Text, Question);
@@ -221,7 +247,8 @@ TEST_F(LongEditsTest, PasteRunsAsATaskThatEscStops) {
 }
 
 // File | Import | LandXML: the surface is read apart and added only when
-// the whole file was read; stopped, nothing is added.
+// the whole file was read; stopped, nothing is added. The file is read in
+// moments, so the read waits behind a busy pool until Esc was answered.
 TEST_F(LongEditsTest, LandXMLImportRunsAsATaskThatEscStops) {
   QByteArray text = "<?xml version=\"1.0\"?>\n<LandXML version=\"1.2\"><Surfaces><Surface name=\"Survey\">"
                     "<Definition surfType=\"TIN\"><Pnts>\n";
@@ -242,8 +269,9 @@ TEST_F(LongEditsTest, LandXMLImportRunsAsATaskThatEscStops) {
   const QString file = WriteFile(QStringLiteral("survey.xml"), text);
   const int surfaces = Form->Surfaces->Count();
   Scripted().AnswerOpen({file});
+  const std::function<void()> release = HoldPool();
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("LandXML")}));
-  PressEscape(CancelLandXML);
+  PressEscape(CancelLandXML, release);
   EXPECT_EQ(Form->Surfaces->Count(), surfaces);
   ExpectAsBefore();
 
