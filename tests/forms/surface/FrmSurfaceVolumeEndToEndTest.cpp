@@ -155,6 +155,7 @@ TEST(SurfaceVolumeEndToEnd, ValleyVolumeAboveADatumAndItsVolumeElevationCurve) {
   file.close();
   Scripted().AnswerOpen({file.fileName()});
   form->Action("actXMLImport")->trigger();
+  form->WaitForSurfaceTasks();
   ASSERT_EQ(form->Surfaces->Count(), 2);
   form->SetSurfaceIndex(0);
   Screenshot(*form, "volume-e2e-editor");
