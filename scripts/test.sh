@@ -4,7 +4,7 @@
 # run under a virtual X server; OpenGL tests render through EGL or that server.
 # Arguments go to ctest. VESK_JOBS limits the parallel jobs of the build and
 # of the suite (default: every core). Prints ccache's hit rate and the wall
-# times of the build and of the suite.
+# and processor times of the build and of the suite.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" --test
@@ -15,6 +15,17 @@ jobs="${VESK_JOBS:-$(nproc)}"
 # compiler cache (its settings come with the launcher, cmake/VeskBuild.cmake).
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 mkdir -p "$build"
+# Processor time (user + system, seconds) of every finished child of this
+# script so far, compilers and test programs included, in $cpu. The wall
+# time alone says little on a shared machine; this is what a clean clone
+# costs on any number of cores.
+cpu_times() {
+  times >"$build/cpu-times.txt"
+  cpu=$(awk 'NR == 2 { for (i = 1; i <= 2; ++i) { split($i, t, "m"); s += t[1] * 60 + t[2] } printf "%.1f", s }' \
+    "$build/cpu-times.txt")
+}
+cpu_times
+cpu_start=$cpu
 export CCACHE_STATSLOG="$build/ccache-stats.log"
 rm -f "$CCACHE_STATSLOG"
 start=$(date +%s.%N)
@@ -22,6 +33,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=O
   -DCMAKE_CXX_FLAGS= -DCMAKE_C_FLAGS= -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" >/dev/null
 cmake --build "$build" -j "$jobs"
 built=$(date +%s.%N)
+cpu_times
+cpu_built=$cpu
 if [[ -s "$CCACHE_STATSLOG" ]] && command -v ccache >/dev/null; then
   ccache --show-log-stats | awk '/^ *Hits:/ { hits = $2; total = $4 }
     END { if (total > 0) printf "ccache: %d of %d compilations from the cache (%.1f %% hits)\n", hits, total, 100 * hits / total }'
@@ -72,12 +85,18 @@ status=0
 ctest --output-on-failure --timeout 600 -j "$jobs" "$@" || status=$?
 kill $wm 2>/dev/null || true
 kill $xvfb 2>/dev/null || true
+# Reaped, so that their processor time counts with the suite's.
+wait $wm $xvfb 2>/dev/null || true
 finished=$(date +%s.%N)
+cpu_times
+cpu_finished=$cpu
 rm -rf "$runtime"
 if [[ $status -ne 0 && -f Testing/Temporary/LastTest.log ]]; then
   echo "Failed cases:"
   grep -h '^vesk-test: \(FAILED\|ERROR\)' Testing/Temporary/LastTest.log | sed 's/^vesk-test: /  /' || true
 fi
 awk -v s="$start" -v b="$built" -v f="$finished" -v j="$jobs" \
-  'BEGIN { printf "Wall time: build %.0f s, suite %.0f s (%d jobs)\n", b - s, f - b, j }'
+    -v cs="$cpu_start" -v cb="$cpu_built" -v cf="$cpu_finished" \
+  'BEGIN { printf "Wall time: build %.0f s, suite %.0f s (%d jobs)\n", b - s, f - b, j
+           printf "Processor time: build %.0f s, suite %.0f s, together %.0f s (user + system)\n", cb - cs, cf - cb, cf - cs }'
 exit $status
