@@ -253,6 +253,16 @@ bool TFrmVeskTD::FileSave(TFileVersion Version, const QString& FileName) {
     ~TWorking() { Form->SetWorking(false); }
   } working(this);
   const IUpdateUIPtr update = GetUpdateUI(false, nullptr);
+  // Storing leaves the document as the file will open (points' vectors out
+  // of date gone, vectors' nodes at their sequence elevations): the grid
+  // and the view show it so, also after a failure.
+  struct TShowAfter {
+    TFrmVeskTD* Form;
+    ~TShowAfter() {
+      Form->RefreshDataGrid();
+      if (Form->GLView) Form->GLView->Invalidate();
+    }
+  } showAfter{this};
   // Raises when anything failed: the previous file stays and the project
   // stays marked changed.
   SaveProject(FileName, *ModelTD(), *FFileResultTD, ProjectBodyParts(), update, Version);

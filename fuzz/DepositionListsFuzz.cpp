@@ -15,7 +15,9 @@
 // the document holds, every vector names a material, a side slope and a
 // raise set the document holds (or its own interpolated set), every
 // material's beach profiles are the document's, a line's edges join only
-// its own nodes, and a saved project opens.
+// its own nodes, and a saved project opens; saved, opened and saved again, it
+// writes the same bytes, and the lines, paths and points whose vectors are
+// out of date (made again before a run) are those of the document saved.
 //
 // Input: a program of steps, each a step byte and its operand bytes; an
 // input that ends early reads zeros.
@@ -42,6 +44,7 @@
 #include "deposition/geometry/DepositionVectorSlope.h"
 #include "deposition/geometry/DepositionVectorsList.h"
 #include "deposition/geometry/ListEdgeDeposition.h"
+#include "deposition/geometry/RunData.h"
 #include "deposition/inputs/ArrayBeachProfile.h"
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/inputs/Material.h"
@@ -163,6 +166,7 @@ class TSession {
     } catch (const EVesk&) {
     }
     Check();
+    StoredAsOpened();
   }
 
   void Command(TBytes& In) {
@@ -313,18 +317,59 @@ class TSession {
     }
   }
 
-  void SaveAndOpen() {
-    const QString file = FuzzFileName("project.vsk");
+  // The document saved to FileName and opened again into a new one.
+  std::shared_ptr<TModelDataVeskTD> SavedAndOpened(const QString& FileName) {
     auto results = TFileResult::Create<TFileResultVeskTD>(Doc.get());
-    SaveProject(file, *Doc, *results, {}, nullptr);
+    SaveProject(FileName, *Doc, *results, {}, nullptr);
     FileVerifier->Version.Initialise();
     auto again = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
     again->ClearModelData();
     auto againResults = TFileResult::Create<TFileResultVeskTD>(again.get());
-    if (!OpenProject(file, *again, *againResults, {}, nullptr)) FuzzFailure("a saved project does not open");
+    if (!OpenProject(FileName, *again, *againResults, {}, nullptr)) FuzzFailure("a saved project does not open");
     FileVerifier->Version.Initialise();
+    return again;
+  }
+
+  void SaveAndOpen() {
+    auto again = SavedAndOpened(FuzzFileName("project.vsk"));
     Close();
     Doc = std::move(again);
+  }
+
+  // What an edit leaves is stored as the document will open: the project
+  // saved, opened and saved again writes the same bytes. The session goes
+  // on with its own document.
+  void StoredAsOpened() {
+    TRunData* const runData = GlobalRunData;
+    const QString first = FuzzFileName("stored.vsk"), second = FuzzFileName("stored-again.vsk");
+    std::shared_ptr<TModelDataVeskTD> again = SavedAndOpened(first);
+    // Vectors out of date are made again before the next run in the
+    // document opened as in the one saved, and only there.
+    const auto outOfDate = [](TModelDataVeskTD& D) {
+      QString lists;
+      for (int l = 0; l < D.DepositionLines->Count(); ++l)
+        lists += D.DepositionLines->Line(l)->VectorDataChanged() ? QLatin1Char('1') : QLatin1Char('0');
+      lists += D.DepositionPaths->VectorDataChanged() ? QLatin1Char('1') : QLatin1Char('0');
+      // Without points there is nothing to make either way.
+      const bool points = D.DepositionNodes->Count() > 0 && D.DepositionNodes->VectorDataChanged();
+      lists += points ? QLatin1Char('1') : QLatin1Char('0');
+      return lists;
+    };
+    if (outOfDate(*Doc) != outOfDate(*again))
+      FuzzFailure("the vectors out of date are others once saved and opened",
+                  outOfDate(*Doc) + QStringLiteral(" before, ") + outOfDate(*again) + QStringLiteral(" after"));
+    auto results = TFileResult::Create<TFileResultVeskTD>(again.get());
+    SaveProject(second, *again, *results, {}, nullptr);
+    FileVerifier->Version.Initialise();
+    again->ClearModelData();
+    again.reset();
+    GlobalRunData = runData;
+    const QByteArray stored = FuzzReadFile(first), storedAgain = FuzzReadFile(second);
+    if (stored == storedAgain) return;
+    qsizetype at = 0;
+    while (at < stored.size() && at < storedAgain.size() && stored[at] == storedAgain[at]) ++at;
+    FuzzFailure("a project saved, opened and saved again is not the same",
+                QStringLiteral("%1 and %2 bytes, first difference at %3").arg(stored.size()).arg(storedAgain.size()).arg(at));
   }
 
   // The links every step leaves sound, and every cell as a grid shows it.
@@ -395,6 +440,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TFileStream::SyncOnClose = false;
   TBytes in(Data, Size);
   TSession session(NewProject());
+  session.StoredAsOpened();
   for (int steps = 0; steps < 48 && !in.Done(); ++steps) session.Step(in);
   return 0;
 }

@@ -346,12 +346,23 @@ void TDepositionLine::StringToField(int Record, int Field, const QString& Text) 
     // A position typed in x or y places the node as the line's settings say;
     // a typed z stays as typed.
     if (Field < 2 && Record >= 1 && Record <= Count()) GenerateElevation(GetNode(Record - 1), fresh);
-    return;
+  } else {
+    DepositionNodeColumns::StringToField(
+        GetDataFormats(), [this, Record] { return dynamic_cast<TDepositionNodeLine*>(GetEnsureCount(Record - 1)); },
+        Field, Text);
   }
-  DepositionNodeColumns::StringToField(
-      GetDataFormats(), [this, Record] { return dynamic_cast<TDepositionNodeLine*>(GetEnsureCount(Record - 1)); },
-      Field, Text);
-  if (!StreamingData()) MarkChanged();
+  MarkChanged();
+}
+
+TUndoPtr TDepositionLine::ClipboardPaste(int Index, const QString& Text, const TOnUndo& OnUndo) {
+  TUndoPtr undo = TListNode3DLine::ClipboardPaste(Index, Text, OnUndo);
+  if (undo) MarkChanged();
+  return undo;
+}
+
+void TDepositionLine::OnUndo() {
+  TListNode3DLine::OnUndo();
+  MarkChanged();
 }
 
 void TDepositionLine::MarkChanged() {
@@ -660,6 +671,10 @@ void TDepositionLine::GenerateDepositionEdgeList(TListElementSurface* Elements) 
 
 void TDepositionLine::GenerateDepositionEdgeList(TListElementSurface* Elements, const TTwoDEdgeList* Boundary) {
   if (!EdgeList) return;
+  // The type follows the nodes as they are now (rows deleted may have taken
+  // a closed line below the three nodes that give it a turn), so that the
+  // vectors and their limits are those the line makes when opened again.
+  EdgeList->SetDepositionType(GetDepositionType());
   const int n = Count();
   const auto partner = [this, n](int i) -> TDepositionNodeLine* {
     return i + 1 < n ? Node(i + 1) : (Closed() ? Node(0) : nullptr);
@@ -836,6 +851,13 @@ void TDepositionLine::StreamData(TModeRW Action, TFileVersion Version, TStream& 
                                  const IUpdateUIPtr& UpdateUI) {
   using namespace DepositionLineText;
   if (Action == rwRead) ClearVectors();
+  if (Action == rwWrite) {
+    // A reader takes the vectors' orientation and type from the nodes. Node
+    // edits (rows deleted or imported) leave them as the vectors were made,
+    // and a file written so would open as another line.
+    DepositionVectors->SetOrientation(Orientation());
+    UpdateDepositionType();
+  }
   TListNode3DLine::StreamData(Action, Version, Stream, UpdateUI);
   if (Action == rwWrite) {
     Stream.WriteValue(static_cast<uint8_t>(ConfineType));

@@ -127,7 +127,12 @@ class TDepositionLine : public TListNode3DLine {
   QString GetColHeading(int Col) const override;
   QStringList FieldHeadings() const override;
   QString FieldToString(int Record, int Field) override;
+  // A node typed, pasted over or put back by an undo (its place or its
+  // references) leaves the vectors made from it out of date: the line is
+  // marked changed.
   void StringToField(int Record, int Field, const QString& Text) override;
+  TUndoPtr ClipboardPaste(int Index, const QString& Text, const TOnUndo& OnUndo) override;
+  void OnUndo() override;
   std::unique_ptr<TDataGenerate> GetDataGenerate() override { return std::make_unique<TDataGenerate>(); }
   // New nodes take the fixed elevation of the line's node-generation settings.
   double DefaultElevation() override;

@@ -124,7 +124,11 @@ QString TListDepositionNodePoint::FieldToString(int Record, int Field) {
 }
 
 void TListDepositionNodePoint::StringToField(int Record, int Field, const QString& Text) {
-  if (Field < DepositionFieldAngle) return TListDepositionNodeLine::StringToField(Record, Field, Text);
+  if (Field < DepositionFieldAngle) {
+    TListDepositionNodeLine::StringToField(Record, Field, Text);
+    SetDataChanged(true);
+    return;
+  }
   if (Field > DepositionPointFieldOrder) return;
   TDoubleFormat* format = GetDataFormats() ? GetDataFormats()->GetFormatDouble(Field) : nullptr;
   const double value = format ? format->GetValue(Text) : StrToFloat(Text);
@@ -134,6 +138,18 @@ void TListDepositionNodePoint::StringToField(int Record, int Field, const QStrin
     point->Angle = value / kDegrees;
   else
     point->SetDepositionOrder(static_cast<float>(value));
+  SetDataChanged(true);
+}
+
+TUndoPtr TListDepositionNodePoint::ClipboardPaste(int Index, const QString& Text, const TOnUndo& OnUndo) {
+  TUndoPtr undo = TListDepositionNodeLine::ClipboardPaste(Index, Text, OnUndo);
+  if (undo) SetDataChanged(true);
+  return undo;
+}
+
+void TListDepositionNodePoint::OnUndo() {
+  TListDepositionNodeLine::OnUndo();
+  SetDataChanged(true);
 }
 
 void TListDepositionNodePoint::RemovePointVectors(const TIndexValid& Valid) {

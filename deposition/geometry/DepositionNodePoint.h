@@ -52,7 +52,12 @@ class TListDepositionNodePoint : public TListDepositionNodeLine {
   QString GetColHeading(int Col) const override;
   QStringList FieldHeadings() const override;
   QString FieldToString(int Record, int Field) override;
+  // A point typed, pasted over or put back by an undo (its place, angle,
+  // order or references) leaves its vector out of date: the list is marked
+  // changed.
   void StringToField(int Record, int Field, const QString& Text) override;
+  TUndoPtr ClipboardPaste(int Index, const QString& Text, const TOnUndo& OnUndo) override;
+  void OnUndo() override;
   int64_t GetStreamDataCount() override { return Count() + Vectors->Count(); }
   std::unique_ptr<TDataGenerate> GetDataGenerate() override { return std::make_unique<TDataGenerate>(); }
   // Each removed point's own vector leaves the sequence and is freed, then

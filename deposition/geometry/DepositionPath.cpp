@@ -225,6 +225,10 @@ void TDepositionPathArray::StreamData(TModeRW Action, TFileVersion Version, TStr
                                       const IUpdateUIPtr& UpdateUI) {
   if (Version < DepositionPathText::kPaths) return;
   if (Action == rwRead) DisposeAllVectors();
+  // The paths keep no changed flag of their own in the file, nor does the
+  // raise table: the array's stands for theirs, so that vectors out of date
+  // when saved are still made again before the next run once opened.
+  if (Action == rwWrite && VectorDataChanged()) SetDataChanged(true);
   TArrayListData<TDepositionPath>::StreamData(Action, Version, Stream, UpdateUI);
   Vectors->TListDepositionVector::StreamData(Action, Version, Stream, VecParams ? VecParams->RaiseElevations : nullptr,
                                              VecParams ? VecParams->Materials : nullptr, UpdateUI);

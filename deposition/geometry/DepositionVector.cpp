@@ -111,11 +111,23 @@ std::unique_ptr<TDepositionNodeRun> TDepositionVector::GenerateNode(TFrontElemen
   return run;
 }
 
-TNode3D* TDepositionVector::GetSourceNode(TListElementSurface*) {
-  if (!FElements) return nullptr;
-  TElementSurface* element = FElements->GetElement(NodeCoOrd);
+TNode3D* TDepositionVector::GetSourceNode(TListElementSurface* SurfaceElements) {
+  TElementSurface* element = FElements ? FElements->GetElement(NodeCoOrd) : nullptr;
+  // The path's triangles hold the climb line; a node set off it (an
+  // embankment line's node stands 5 m out along the vector, beside a
+  // centre line that has no boundary triangles to look in) starts from the
+  // surface's triangle there.
+  if (!element && SurfaceElements) element = SurfaceElements->GetElementCoOrd(NodeCoOrd);
   if (!element || element->IsBarrier()) return nullptr;
   return element->Node(0);
+}
+
+QString TDepositionVector::SourceMissReason(TListElementSurface* SurfaceElements) const {
+  const QString point = QStringLiteral("(%1, %2)").arg(NodeCoOrd.x, 0, 'f', 2).arg(NodeCoOrd.y, 0, 'f', 2);
+  const TElementSurface* element = SurfaceElements ? SurfaceElements->GetElementCoOrd(NodeCoOrd) : nullptr;
+  if (!element) return QStringLiteral("its discharge point %1 lies outside the terrain").arg(point);
+  if (element->IsBarrier()) return QStringLiteral("its discharge point %1 lies in a barrier triangle").arg(point);
+  return QStringLiteral("no surface node about its discharge point %1 can start its beach").arg(point);
 }
 
 void TDepositionVector::Initialise(ISurface* Surface) {
@@ -297,8 +309,10 @@ struct TNodeRunCleanUp {
 TProfileConverge TDepositionVector::RunNode(const TFrontElementEvent& OnAssessElement,
                                             const TFrontElementEvent& OnProcessElement,
                                             TListSurfaceElement* AssessedElements, ISurface* Surface) {
+  FSourceMissed = false;
   std::unique_ptr<TDepositionNodeRun> node = GenerateNode(OnAssessElement, OnProcessElement, AssessedElements, Surface);
   if (!node) return pcConverged;
+  FSourceMissed = !node->FlowSourceNode;
   // However the run ends: the zone fills freed, the assessed triangles
   // unmarked and the list emptied; the node run goes with its children.
   TNodeRunCleanUp cleanUp{{}, AssessedElements};
@@ -311,8 +325,10 @@ TProfileConverge TDepositionVector::RunNode(const TFrontElementEvent& OnAssessEl
 TProfileConverge TDepositionVector::RunNode(TNodeRunArrays& Engine, const TFrontElementEvent& OnAssessElement,
                                             const TFrontElementEvent& OnProcessElement,
                                             TListSurfaceElement* AssessedElements, ISurface* Surface) {
+  FSourceMissed = false;
   if (!GeneratesNode()) return pcConverged;
   TNode3D* source = GetSourceNode(Surface ? Surface->GetElements() : nullptr);
+  FSourceMissed = !source;
   TNodeRunCleanUp cleanUp{{}, AssessedElements};
   const double pond = Pond ? Pond->GetElevation() : 0;
   cleanUp.Results = Engine.Run(FMaterial, NodeCoOrd, source ? Engine.Arrays().NodeIndex(source) : -1, pond, SequenceFill);

@@ -120,8 +120,9 @@ class TDepositionVector : public TDataVisual {
   // Whether the vector makes a node run at all (GenerateNode gives one).
   virtual bool GeneratesNode() const;
   // The first node of the vector's own triangle (Elements) that holds
-  // NodeCoOrd; nullptr when none does or that triangle is a barrier. The
-  // surface's triangles are not used here.
+  // NodeCoOrd, or where none does, of the surface's triangle there
+  // (SurfaceElements, when given); nullptr when neither holds it or the
+  // triangle is a barrier.
   virtual TNode3D* GetSourceNode(TListElementSurface* SurfaceElements);
   // Elements := the surface triangles the path crosses (none without a path).
   virtual void Initialise(ISurface* Surface);
@@ -197,6 +198,14 @@ class TDepositionVector : public TDataVisual {
   TProfileConverge RunNode(TNodeRunArrays& Engine, const TFrontElementEvent& OnAssessElement,
                            const TFrontElementEvent& OnProcessElement, TListSurfaceElement* AssessedElements,
                            ISurface* Surface);
+  // The last RunNode made a node run that found no flow source, so laid
+  // nothing.
+  bool SourceMissed() const { return FSourceMissed; }
+  // Why no flow source is found at the discharge point over SurfaceElements:
+  // "its discharge point (x, y) lies outside the terrain", "... lies in a
+  // barrier triangle", or "no surface node about its discharge point (x,
+  // y) can start its beach".
+  QString SourceMissReason(TListElementSurface* SurfaceElements) const;
 
   // --- Drawing (UI thread, the view's context current)
 
@@ -257,6 +266,7 @@ class TDepositionVector : public TDataVisual {
  protected:
   std::unique_ptr<TListSurfaceElement> FElements;
   bool FEnabled = true;
+  bool FSourceMissed = false;
   float FManualElevation = 0;
   TMaterial* FMaterial = nullptr;
   std::unique_ptr<TListNode3DLine> FPath;

@@ -126,6 +126,16 @@ void TDepositionVectorListData::StreamData(const std::vector<TListDepositionVect
 
 // --- Sequence ----------------------------------------------------------------------------
 
+void TDepositionVectorsList::PlaceNodesAsStored(const std::vector<TListDepositionVector*>& Vectors) {
+  for (int i = 0; i < Count(); ++i) {
+    TDepositionVector* vector = Entry(i)->Vector();
+    if (!vector) continue;
+    const TListData* owner = vector->Parent();
+    if (owner && std::find(Vectors.begin(), Vectors.end(), owner) != Vectors.end())
+      vector->SetManualElevation(vector->ManualElevation());
+  }
+}
+
 TDepositionVectorsList::TDepositionVectorsList() : TListList(true, ltNone) {}
 
 TDepositionVectorsList::TDepositionVectorsList(bool ACheckDuplicates, TListType AListType)

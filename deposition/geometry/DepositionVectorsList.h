@@ -114,6 +114,12 @@ class TDepositionVectorsList : public TListList {
     return static_cast<TDepositionVectorListData*>(TListData::FinalData());
   }
   TDepositionVectorListData* Entry(int Index) const { return static_cast<TDepositionVectorListData*>(Items(Index)); }
+  // Before the sequence is stored with Vectors (the lists it is stored
+  // against): each vector of those lists that an entry names has its node
+  // put at the entry's elevation, where reading the entry puts it. A node
+  // left elsewhere (a run's raise, a template or path edited since) would
+  // be stored where no file opened again has it.
+  void PlaceNodesAsStored(const std::vector<TListDepositionVector*>& Vectors);
   // Count, then each entry (see TDepositionVectorListData). Reading appends;
   // a damaged count is refused before anything is added.
   void StreamData(const std::vector<TListDepositionVector*>& Vectors, TModeRW Action, TFileVersion Version,

@@ -623,6 +623,26 @@ double TNodeRunArrays::SurfaceChange(int Handle, const std::function<bool(int32_
   return volume;
 }
 
+double TNodeRunArrays::LowestBefore(int Handle) const {
+  const int32_t listed = FArrays.ListTriangleCount();
+  FOldZ.resize(FNodes.size());
+  std::vector<int32_t> changed;
+  ForEachChanged(Handle, [&](int32_t N, double Elevation) {
+    FOldZ[static_cast<std::size_t>(N)] = Elevation;
+    if (Node(N).Z != Elevation) changed.push_back(N);
+  });
+  const auto before = [&](int32_t N) {
+    return FVisit[static_cast<std::size_t>(N)] == FVisitEpoch ? FOldZ[static_cast<std::size_t>(N)] : Node(N).Z;
+  };
+  double lowest = std::numeric_limits<double>::infinity();
+  for (const int32_t n : changed)
+    for (const int32_t t : NodeTriangles(n))
+      if (t >= 0 && FTriangleOut[static_cast<std::size_t>(t)] < listed)
+        for (const int32_t c : Triangle(t).Corners)
+          if (c >= 0) lowest = std::min(lowest, before(c));
+  return lowest;
+}
+
 double TNodeRunArrays::PlanArea(int32_t T) const {
   if (FPlanArea.size() != static_cast<std::size_t>(FArrays.ListTriangleCount()))
     FPlanArea.assign(static_cast<std::size_t>(FArrays.ListTriangleCount()), -1.0);

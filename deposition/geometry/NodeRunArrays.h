@@ -101,6 +101,10 @@ class TNodeRunArrays {
   // order from the nodes (what the run's RaiseSurfaceChange answers with the
   // lift elevations set at the mark); Valid says which triangles count.
   double SurfaceChange(int Handle, const std::function<bool(int32_t T)>& Valid) const;
+  // The lowest elevation at mark Handle of a corner of a triangle with a
+  // node changed since (the ground under what was laid since); +infinity
+  // when nothing changed.
+  double LowestBefore(int Handle) const;
   // Elevations changed since they were last written go to their node
   // objects; Written, when given, gets the numbers of the nodes written
   // (in the order written, each once), and Values the elevations written,

@@ -35,12 +35,27 @@ void TConvergeCyclone::Initialise() {
   Interpolate->SetInitialValue(highest);
   Interpolate->SetMinValue(-std::numeric_limits<float>::infinity());
   Interpolate->SetMaxValue(highest);
+  FFloor = std::numeric_limits<double>::infinity();
+}
+
+void TConvergeCyclone::LowerFloor() {
+  const double ground = LowestGround();
+  if (!(ground < FFloor)) return;
+  FFloor = ground;
+  // Rounded up to single precision: the search never goes below the ground.
+  float floor = static_cast<float>(FFloor);
+  if (floor < FFloor) floor = std::nextafter(floor, std::numeric_limits<float>::infinity());
+  if (floor <= Interpolate->GetMaxValue()) Interpolate->SetMinValue(floor);
 }
 
 void TConvergeCyclone::SetValue() {
   CycloneToeElevation = Interpolate->GetValue();
   if (Material)
     if (TProfileLinear* profile = Material->CycloneProfile()) profile->SetProfileMinElevation(CycloneToeElevation);
+}
+
+bool TConvergeCyclone::Deposited() const {
+  return std::any_of(ListVectorFill.begin(), ListVectorFill.end(), [](const TVectorFill* Fill) { return Fill->HasFill(); });
 }
 
 float TConvergeCyclone::UnderflowPercent() const {
@@ -58,18 +73,22 @@ double TConvergeCyclone::Tolerance() const {
 }
 
 bool TConvergeCyclone::Reached() const {
-  if (!Material || !Material->CycloneDeposition || Material->CycloneEmbankment) return true;
+  if (!Material || !Material->CycloneDeposition || Material->CycloneEmbankment || !Deposited()) return true;
   return std::fabs(UnderflowPercent() - Material->UnderflowPercent()) <= Tolerance();
 }
 
 bool TConvergeCyclone::Converged() {
   if (!Material || !Material->CycloneDeposition || Material->CycloneEmbankment) return true;
   const float underflow = UnderflowPercent();
-  if (std::fabs(underflow - Material->UnderflowPercent()) <= Tolerance()) {
+  // A pass that laid none of the material (its vectors at or below their
+  // ground) has no share to bring to the underflow: another toe lays no
+  // more.
+  if (!Deposited() || std::fabs(underflow - Material->UnderflowPercent()) <= Tolerance()) {
     Interpolate->Reset();
     Interpolate->SetInitialValue(static_cast<float>(CycloneToeElevation));
     return true;
   }
+  LowerFloor();
   Interpolate->AddData(underflow, CycloneToeElevation);
   Reset();
   return false;

@@ -3,9 +3,16 @@
 // cyclone beach (its underflow percentage); the deposit yields that share
 // only when the cyclone beach starts from the right toe elevation. The
 // converger of a material tries toe elevations (from the highest discharge
-// elevation of its vectors downwards, by the shared bisection finder) until
-// the cyclone share of the material's vector fills is within
-// min(0.5, 5 % of the prescribed percentage) percentage points.
+// elevation of its vectors downwards, by the shared bracketing finder,
+// InterpolateBracket.h) until the cyclone share of the material's vector
+// fills is within min(0.5, 5 % of the prescribed percentage) percentage
+// points.
+//
+// The underflow falls as the toe rises, and every toe at or below the
+// lowest ground the beach covers makes the whole deposit cyclone beach
+// (100 %): after each rejected pass the finder's lower bound is that
+// ground (the lowest the passes so far covered), so no pass is spent on a
+// toe that only repeats 100 %.
 //
 // TListConvergeCyclone keeps one converger per material of the solver's
 // sequences, in the order the materials are met; its convergers share one
@@ -33,7 +40,8 @@ class TConvergeCyclone : public TConvergeDeposition {
   void Finalise() override;
   // The surface saved; the finder set for the material: target its
   // underflow percentage, first guess and upper bound the highest
-  // discharge elevation of the fills, no lower bound.
+  // discharge elevation of the fills, no lower bound until a pass has
+  // covered ground.
   void Initialise() override;
   // The toe elevation is the finder's next value; the material's cyclone
   // profile (when it has one) starts there.
@@ -47,10 +55,13 @@ class TConvergeCyclone : public TConvergeDeposition {
   // Cyclone over total tonnage of the material in the fills, x 100, in
   // single precision; 0 when the total is within 1e-4 of zero.
   float UnderflowPercent() const;
+  // Some fill holds a volume: a pass whose vectors laid nothing is accepted
+  // as it is.
+  bool Deposited() const;
   // Percentage points: min(0.5, 0.05 x the prescribed percentage).
   double Tolerance() const;
   // The fills hold the prescribed underflow within the tolerance (always
-  // for a material without a cyclone beach).
+  // for a material without a cyclone beach, or when they hold none of it).
   bool Reached() const;
 
   double CycloneToeElevation = 0;
@@ -59,6 +70,11 @@ class TConvergeCyclone : public TConvergeDeposition {
  protected:
   // The fills belong to the sequence fill.
   std::vector<TVectorFill*> ListVectorFill;
+
+ private:
+  // The ground under the pass just made lowers the finder's lower bound.
+  void LowerFloor();
+  double FFloor = 0;
 };
 
 class TListConvergeCyclone {

@@ -46,6 +46,11 @@ class TConvergeDeposition : public IConverge {
   void SetMaxDelta(double Value);
 
   const std::vector<double>& SavedElevations() const { return Elevations; }
+  // The lowest saved elevation of a corner of a triangle with a node whose
+  // elevation changed since Initialise: the ground under what the pass
+  // laid down (+infinity when it laid nothing). Objects and arrays answer
+  // alike.
+  double LowestGround() const;
 
   // The run's flat arrays of the surface, when the node runs go over them
   // (not owned); set before Initialise.

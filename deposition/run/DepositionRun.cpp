@@ -717,6 +717,7 @@ void TDepositionRun::AddSequenceNotes(TRaiseFill& Raise, int Number, const TDepo
     Raise.Notes.append(prefix + QStringLiteral("%1 deposition vector(s) deposited nothing: their beach profiles did "
                                                "not converge.")
                                     .arg(stalled));
+  for (const QString& note : Sequence.SourceMisses()) Raise.Notes.append(prefix + note);
   for (const QString& note : Solver.Notes) Raise.Notes.append(prefix + note);
   if (!SequencePondNote.isEmpty()) Raise.Notes.append(prefix + SequencePondNote);
 }
@@ -1289,8 +1290,22 @@ std::unique_ptr<TConvergePondVolTonnageSeq> TDepositionRun::GetConvergePondSeq(d
 
 TRaiseFill* TDepositionRun::StoreRaise(std::unique_ptr<TRaiseFill> RaiseFill) {
   if (!RaiseFill || !RaiseFill->HasVolume()) {
+    // No row will show why the raise laid nothing: the status line says it
+    // now, and the next raise stored (or the run's end) carries it.
+    if (RaiseFill && !RaiseFill->Notes.isEmpty()) {
+      if (Update) Update->UpdateStatus(RaiseFill->Notes.join(QLatin1Char(' ')));
+      for (const QString& note : RaiseFill->Notes)
+        if (!UnstoredNotes.contains(note)) UnstoredNotes.append(note);
+    }
     DisposeRaise(RaiseFill);
     return nullptr;
+  }
+  if (!UnstoredNotes.isEmpty()) {
+    QStringList carried;
+    for (const QString& note : UnstoredNotes)
+      carried.append(QStringLiteral("A raise before this one deposited nothing: ") + note);
+    RaiseFill->Notes = carried + RaiseFill->Notes;
+    UnstoredNotes.clear();
   }
   // What the raise could not reach stays in the status line.
   if (!RaiseFill->Notes.isEmpty() && Update) Update->UpdateStatus(RaiseFill->Notes.join(QLatin1Char(' ')));

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <cstdint>
 #include <memory>
@@ -123,6 +124,11 @@ class TDepositionRun : public IDepositionRun {
   // The node runs go over the surface's objects rather than its flat
   // arrays: the arrays' results are checked against it. Set before Run.
   bool RunOnObjects = false;
+  // The notes of raises that laid nothing, each once: no row of the results
+  // shows such a raise, so the next raise stored carries them ("A raise
+  // before this one deposited nothing: " and the note) and what none
+  // carried is left here when the run ends.
+  QStringList UnstoredNotes;
 
   // The rise of the surface since the raise began (each node's lift
   // elevation), triangle by triangle from the nodes: the prisms between the

@@ -44,6 +44,7 @@ void TDepositionSequence::InitialiseVectorFill() {
 void TDepositionSequence::Run(const TFrontElementEvent& OnAssessElement, const TFrontElementEvent& OnProcessElement,
                               TListSurfaceElement* AssessedElements) {
   FNotConverged = 0;
+  FSourceMisses.clear();
   for (TDepositionVector* vector : Vectors) RunVector(OnAssessElement, OnProcessElement, AssessedElements, vector);
 }
 
@@ -56,6 +57,7 @@ void TDepositionSequence::RunVector(const TFrontElementEvent& OnAssessElement,
     SetBarrierElements();
     if (Vector->RunNode(*Arrays, OnAssessElement, OnProcessElement, AssessedElements, Surface) == pcNotConverging)
       ++FNotConverged;
+    NoteSourceMiss(*Vector);
     if (OnArraysNodeRun) OnArraysNodeRun(*Arrays);
     return;
   }
@@ -68,6 +70,14 @@ void TDepositionSequence::RunVector(const TFrontElementEvent& OnAssessElement,
   SetBarrierElements();
   if (Vector->RunNode(OnAssessElement, OnProcessElement, AssessedElements, Surface) == pcNotConverging)
     ++FNotConverged;
+  NoteSourceMiss(*Vector);
+}
+
+void TDepositionSequence::NoteSourceMiss(const TDepositionVector& Vector) {
+  if (!Vector.SourceMissed()) return;
+  FSourceMisses.append(QStringLiteral("Vector %1 deposited nothing: %2.")
+                           .arg(Vector.ID + 1)
+                           .arg(Vector.SourceMissReason(Surface ? Surface->GetElements() : nullptr)));
 }
 
 void TDepositionSequence::SetBarrierElements() {

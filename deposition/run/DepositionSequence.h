@@ -10,6 +10,8 @@
 // sequence still refers to it until ClearSequenceFill.
 #pragma once
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -64,6 +66,8 @@ class TDepositionSequence : public TData {
                  TListSurfaceElement* AssessedElements, TDepositionVector* Vector);
   // OnSetBarrierElements when assigned.
   void SetBarrierElements();
+  // Vector's sentence joins SourceMisses when its node run had no source.
+  void NoteSourceMiss(const TDepositionVector& Vector);
   // SetLiftElevation of every vector.
   void SetLiftElevations(int LiftIndex);
   // The fill solved in time from StartDate (the embankment results booked).
@@ -81,6 +85,9 @@ class TDepositionSequence : public TData {
   // Vectors whose profile iteration gave up in the last Run (their beach was
   // taken back and their fill is zero).
   int NotConvergedCount() const { return FNotConverged; }
+  // A sentence for each vector that ran in the last Run without a flow
+  // source (it laid nothing): "Vector n deposited nothing: " and why.
+  const QStringList& SourceMisses() const { return FSourceMisses; }
 
   float Order() const { return FOrder; }
   void SetOrder(float Value) { FOrder = Value; }
@@ -105,4 +112,5 @@ class TDepositionSequence : public TData {
   TSequenceFill* FSequenceFill = nullptr;
   std::unique_ptr<TSequenceFill> FOwnedFill;
   int FNotConverged = 0;
+  QStringList FSourceMisses;
 };

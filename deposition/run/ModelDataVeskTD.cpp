@@ -213,12 +213,27 @@ void TModelDataVeskTD::StreamModel(TModeRW Action, TFileVersion Version, TStream
   Materials->StreamData(Action, Version, Stream, UpdateUI);
   SideSlopes->StreamData(Action, Version, Stream, UpdateUI);
   RaiseElevs->StreamData(Action, Version, Stream, UpdateUI);
+  // The lists the sequence is stored against: the lines' (as they are after
+  // reading, when reading), the paths' and the points'.
+  const auto sequenced = [this, Version] {
+    std::vector<TListDepositionVector*> lists = DepositionLines->DepositionVectorsArray();
+    if (Version >= TFileVersion::Create(1, 14)) lists.push_back(DepositionPaths->Vectors);
+    lists.push_back(DepositionNodes->Vectors);
+    return lists;
+  };
+  if (Action == rwWrite) {
+    // The points keep no changed flag in the file, and a reader takes
+    // vectors as many as the points as made for them: vectors out of date
+    // (points edited, their slope or raise table changed) go before they
+    // are written, so that the file, like this document, has them made
+    // again before the next run.
+    if (DepositionNodes->HasVectors() && DepositionNodes->VectorDataChanged()) DepositionNodes->DisposeAllVectors();
+    DepositionVectorArray->VectorSequence->PlaceNodesAsStored(sequenced());
+  }
   DepositionLines->StreamData(Action, Version, DepositionSurface(), Stream, UpdateUI);
   DepositionPaths->StreamData(Action, Version, Stream, UpdateUI);
   DepositionNodes->StreamData(Action, Version, Stream, UpdateUI);
-  std::vector<TListDepositionVector*> lists = DepositionLines->DepositionVectorsArray();
-  if (Version >= TFileVersion::Create(1, 14)) lists.push_back(DepositionPaths->Vectors);
-  lists.push_back(DepositionNodes->Vectors);
+  std::vector<TListDepositionVector*> lists = sequenced();
   if (Action == rwRead) DepositionVectorArray->VectorSequence->RemoveAll(nullptr);
   DepositionVectorArray->VectorSequence->StreamData(lists, Action, Version, Stream);
   ListTonnage->StreamData(Action, Version, Stream);

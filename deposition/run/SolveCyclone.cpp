@@ -9,7 +9,7 @@
 #include "deposition/inputs/Material.h"
 #include "deposition/run/ConvergeCyclone.h"
 #include "deposition/run/DepositionSequence.h"
-#include "deposition/run/InterpolateBisect.h"
+#include "deposition/run/InterpolateBracket.h"
 #include "deposition/run/RaiseFill.h"
 #include "surface/Surface.h"
 
@@ -17,7 +17,7 @@ TSolveCyclone::TSolveCyclone(TDTMStringCollection* ABarrierLines, TDepositionPon
                              TListDepositionVectors* AVectorList, TArrayMaterial* AMaterials, TSurface* ASurface)
     : TSolveDeposition(ABarrierLines, APond, AVectorList, AMaterials, ASurface) {
   auto interpolate =
-      std::make_shared<TInterpolateBisect>(50, 0.0, -5.0, std::numeric_limits<double>::quiet_NaN());
+      std::make_shared<TInterpolateBracket>(50, 0.0, -5.0, std::numeric_limits<double>::quiet_NaN());
   ListConvergeCyclone = std::make_unique<TListConvergeCyclone>(std::move(interpolate), ASurface);
 }
 

@@ -13,7 +13,7 @@ class TListConvergeCyclone;
 
 class TSolveCyclone : public TSolveDeposition {
  public:
-  // The convergers share one bisection finder (50 iterations, target 0,
+  // The convergers share one bracketing finder (50 iterations, target 0,
   // outward step -5, no first guess).
   TSolveCyclone(TDTMStringCollection* ABarrierLines, TDepositionPond* APond, TListDepositionVectors* AVectorList,
                 TArrayMaterial* AMaterials, TSurface* ASurface);

@@ -325,6 +325,51 @@ TEST(DepositionVector, RunNodeOnEveryOtherPath) {
   }
 }
 
+// A discharge point set off the climb line (an embankment line's node
+// stands 5 m out along its vector) lies in none of the path's triangles:
+// the surface's triangle there gives the source, and the beach is laid.
+// Where none can (off the terrain, in a barrier) the vector says why.
+TEST(DepositionVector, SourceOffTheClimbLine) {
+  {
+    TRunFixture f(TCoOrd(101.5, 98.25, 10));
+    f.Vector.NodeCoOrd = TCoOrd(131.5, 98.25, 10);
+    ASSERT_EQ(f.Vector.Elements()->GetElement(f.Vector.NodeCoOrd), nullptr) << "off the path's triangles";
+    EXPECT_EQ(f.Vector.GetSourceNode(nullptr), nullptr);
+    TElementSurface* holding = f.Terrain.At(131.5, 98.25);
+    EXPECT_EQ(f.Vector.GetSourceNode(&f.Terrain.Elements()), holding->Node(0));
+    EXPECT_EQ(f.Vector.RunNode(f.Assess, nullptr, &f.Assessed, f.Terrain.Surface.get()), pcConverged);
+    EXPECT_FALSE(f.Vector.SourceMissed());
+    EXPECT_GT(f.Fill->VolumeSubAerial(), 0);
+    EXPECT_EQ(f.Fill->BeachHeadSubAqueous(), 10);
+  }
+  struct TCase {
+    const char* Name;
+    TCoOrd Node;
+    bool Barrier;
+    const char* Reason;
+  };
+  const TCase cases[] = {
+      {"off the terrain", TCoOrd(215.25, 98.25, 10), false, "its discharge point (215.25, 98.25) lies outside the terrain"},
+      {"in a barrier", TCoOrd(131.5, 98.25, 10), true, "its discharge point (131.50, 98.25) lies in a barrier triangle"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRunFixture f(TCoOrd(101.5, 98.25, 10));
+    f.Terrain.Elements().InitialiseElementStatus();
+    f.Vector.NodeCoOrd = c.Node;
+    if (c.Barrier) f.Terrain.At(c.Node.x, c.Node.y)->SetProcessed(nullptr);
+    EXPECT_EQ(f.Vector.GetSourceNode(&f.Terrain.Elements()), nullptr);
+    f.Vector.RunNode(f.Assess, nullptr, &f.Assessed, f.Terrain.Surface.get());
+    EXPECT_TRUE(f.Vector.SourceMissed());
+    EXPECT_EQ(f.Fill->Volume(), 0);
+    EXPECT_EQ(f.Vector.SourceMissReason(&f.Terrain.Elements()), QString::fromUtf8(c.Reason));
+    // A vector that makes no node run misses nothing.
+    f.Vector.NodeCoOrd.z = std::nan("");
+    f.Vector.RunNode(f.Assess, nullptr, &f.Assessed, f.Terrain.Surface.get());
+    EXPECT_FALSE(f.Vector.SourceMissed());
+  }
+}
+
 // The stored vector: Order (Int32 before 1.23, Single from 1.23), Status,
 // NodeCoOrd, RaiseElevation, MinElevation and MaxElevation (Doubles up to
 // 1.26, Singles from 1.27), TargetMaxElevation, ElevRaise, the record number

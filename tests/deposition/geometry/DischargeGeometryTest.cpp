@@ -875,6 +875,45 @@ TEST(DischargeGeometry, LineMadeAgainInPlaceMatchesAFreshLine) {
   }
 }
 
+// A closed line of two nodes has no turn: its stored side and direction
+// stand, here another type than a square's. Grown to a square by nodes
+// added (the type not applied again, as the grid adds them), it lays what a
+// square made afresh lays, its edges and vectors of the square's type, as
+// the line opened from a file has them.
+TEST(DischargeGeometry, ClosedLineGrownPastTwoNodesMatchesAFreshLine) {
+  PlaneTest::TTerrain terrain;
+  terrain.Grid(20, 20, 10, 0, 0, [](double x, double y) { return 100 + 0.05 * x - 0.03 * y; });
+  // Clockwise; both sides automatic, the stored direction the other side.
+  const std::vector<TCoOrd> square = {TCoOrd(50, 50, 103), TCoOrd(50, 150, 103), TCoOrd(150, 150, 103),
+                                      TCoOrd(150, 50, 103)};
+  const auto make = [](TDepositionLineArray& Lines, const std::vector<TCoOrd>& Nodes) {
+    Lines.AddNew(0);
+    TDepositionLine* line = Lines.Line(Lines.Count() - 1);
+    for (const TCoOrd& p : Nodes) line->Add(p);
+    line->SetClosed(true);
+    line->SetVectorDirection(wsRight);
+    line->UpdateDepositionType();
+    return line;
+  };
+  TModel grown, fresh;
+  TDepositionLineArray grownLines(&grown.VectorArray, &grown.Params), freshLines(&fresh.VectorArray, &fresh.Params);
+  TDepositionLine* line = make(grownLines, {square[0], square[1]});
+  ASSERT_EQ(line->GetDepositionType(), dtDownstream);
+  line->Add(square[2]);
+  line->Add(square[3]);
+  grownLines.GenerateDepositionVectors(terrain.Surface.get());
+  ASSERT_TRUE(line->HasVectors());
+
+  TDepositionLine* other = make(freshLines, square);
+  freshLines.GenerateDepositionVectors(terrain.Surface.get());
+  EXPECT_EQ(line->GetDepositionType(), dtUpstream);
+  EXPECT_EQ(line->EdgeList->DepositionType(), dtUpstream);
+  for (int i = 0; i < line->EdgeList->Count(); ++i) EXPECT_EQ(line->EdgeList->EdgeAt(i)->DepositionType, dtUpstream) << i;
+  for (int i = 0; i < line->DepositionVectors->Count(); ++i)
+    EXPECT_EQ(line->DepositionVectors->SlopeVector(i)->DepositionType, dtUpstream) << i;
+  ExpectSameState(LineState(*line), LineState(*other));
+}
+
 namespace {
 // A terrain whose triangles cannot be had while Fail is set.
 class TFailingSurface : public TSurface {

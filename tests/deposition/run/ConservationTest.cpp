@@ -5,7 +5,10 @@
 // to the plan area of the triangles it raised. The table puts the pond at
 // levels single precision does not hold, exactly on node elevations and on
 // their single-precision roundings, with freeboards from 0.05 to 5 m, over
-// flat and sloping floors, below point and line beaches.
+// flat and sloping floors, below point and line beaches, cyclone beaches
+// (their toe converged on the underflow) and lines raised with cyclone
+// embankments (the raises measured from the surface the walls were set
+// into).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,7 +20,9 @@
 #include "deposition/geometry/DepositionLine.h"
 #include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/VectorFill.h"
+#include "deposition/inputs/ArrayEmbankmentFill.h"
 #include "deposition/inputs/ComplexProfile.h"
+#include "deposition/inputs/EmbankmentCyclone.h"
 #include "deposition/inputs/VectorSlope.h"
 #include "tests/deposition/run/DepositionRunTestSupport.h"
 
@@ -80,6 +85,12 @@ struct TCase {
   int Lifts;
   double Freeboard;
   double SubAerialSlope, SubAqueousSlope;
+  // A cyclone beach of this underflow (percent) and fall above the others.
+  double Underflow = 0, CycloneSlope = 0;
+  // The line's vectors go this way, raising a cyclone embankment a stage a
+  // metre from the first raise to the crest (wsNone: no embankment).
+  TWhichSide Embankment = wsNone;
+  double Crest = 0;
 };
 
 // The beach: a sub-aerial zone down to the pond, then a sub-aqueous zone.
@@ -90,6 +101,15 @@ struct TBasin : THarness {
     Doc->Profiles->GetDataArray(0)->Slope = Case.SubAqueousSlope;
     Material->ComplexBeachProfile()->SetProfileArrayPos(1, Doc->Profiles->Count() - 1);
     Material->ComplexBeachProfile()->SetProfileArrayPos(2, 0);
+    if (Case.Underflow > 0) {
+      Doc->Profiles->AddCycloneProfile();
+      Doc->Profiles->GetDataArray(Doc->Profiles->Count() - 1)->Slope = Case.CycloneSlope;
+      Material->ComplexBeachProfile()->SetProfileArrayPos(0, Doc->Profiles->Count() - 1);
+      Material->CycloneDeposition = true;
+      Material->CycloneEmbankment = false;
+      Material->SetUnderflowPercent(Case.Underflow);
+      Material->CycloneDensity = 1.7;
+    }
     Doc->RaiseElevs->SetIntervalCount(static_cast<int>(Case.Raises.size()));
     for (int i = 0; i + 1 < static_cast<int>(Case.Raises.size()); ++i) Doc->RaiseElevs->Intervals->Items(i) = Case.Lifts;
     Record->Elevations = Case.Raises;
@@ -107,6 +127,20 @@ struct TBasin : THarness {
       for (const auto& [x, y] : {std::pair{70.0, 70.0}, {130.0, 70.0}, {130.0, 130.0}, {70.0, 130.0}})
         line->Add(TCoOrd(x, y, Case.Floor(x, y)));
       line->SetClosed(true);
+      if (Case.Embankment != wsNone) {
+        // The walls go round the inside of the square: the tailings go
+        // inside, and the vectors outward (downstream) or up the line.
+        line->AutoDepositionSide = line->AutoVectorDirection = false;
+        line->SetDepositionSide(wsLeft);
+        line->SetVectorDirection(Case.Embankment);
+        line->CycloneEmbankment->RunEmbankment = true;
+        line->CycloneEmbankment->RaiseElev->StartElevation = Case.Raises.front();
+        line->CycloneEmbankment->RaiseElev->EndElevation = Case.Crest;
+        line->CycloneEmbankment->RaiseElev->RaiseHeight = 1;
+        Material->CycloneDeposition = true;
+        Material->CycloneEmbankment = true;
+        Material->SetUnderflowPercent(20);
+      }
       line->UpdateDepositionType();
       Doc->GenerateDepositionVectors();
       Doc->InitialiseRunVectors();
@@ -149,29 +183,52 @@ TEST(Conservation, EveryRaiseReportsWhatLiesOnTheSurface) {
       {"large freeboard", flat(95.7), bPoint, {100, 101.3}, 1, 5, 0.05, 0.05},
       {"sloping floor, point", sloping, bPoint, {101.9, 103.2, 104.5}, 2, 1.15, 0.02, 0.05},
       {"sloping floor, line", sloping, bLine, {101.9, 104.5}, 2, 0.35, 0.02, 0.05},
+      // The toe converged on 30 % underflow a little below the head; the
+      // cyclone zone falls 0.1 a metre above the beach's 0.02.
+      {"cyclone beach, point", flat(100), bPoint, {100, 103.3}, 3, 1, 0.02, 0.05, 30, 0.1},
+      {"cyclone beach, line", sloping, bLine, {101.9, 104.5}, 2, 0.35, 0.02, 0.05, 25, 0.08},
+      // Walls at 101.2, 102.2, 103.2 and the crest 103.7, then raises above
+      // them.
+      {"embankment raised downstream", flat(100.2), bLine, {101.2, 106.2}, 5, 0.5, 0.02, 0.05, 0, 0, wsRight,
+       103.7},
+      {"embankment on the centre line", flat(100.2), bLine, {101.2, 106.2}, 5, 0.5, 0.02, 0.05, 0, 0, wsOn, 103.7},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TBasin h(c);
     TListNodeSurface& nodes = *h.Surface->Nodes();
-    TElevations before = Elevations(nodes);
-    int checked = 0;
+    // From the surface the run starts on: the embankments set in.
+    TElevations before;
+    h.OnInitialised = [&] { before = Elevations(nodes); };
+    // The run's start refreshes the summary too, with nothing changed.
+    std::vector<TChange> changes;
     h.OnUpdate = [&](int) {
-      const TRaiseFill* raise = h.Results().FinalRaise();
-      ASSERT_NE(raise, nullptr);
       const TChange change = SurfaceChange(*h.Surface->Elements(), before);
-      ASSERT_GT(change.Volume, 0);
-      EXPECT_NEAR(raise->Volume(), change.Volume, 1e-9 * change.Volume) << "raise " << checked;
-      EXPECT_NEAR(raise->TotalFill.Volume(), change.Volume, 1e-9 * change.Volume) << "raise " << checked;
-      if (c.Beach == bPoint) {
-        EXPECT_NEAR(ZoneAreas(*raise), change.RaisedArea, 1e-9 * change.RaisedArea) << "raise " << checked;
-      }
+      if (change.Volume == 0) return;
+      changes.push_back(change);
       before = Elevations(nodes);
-      ++checked;
     };
     h.Run(drmAutomaticLift);
-    EXPECT_GE(checked, 1);
-    EXPECT_EQ(checked, h.Results().Count());
+    if (c.Embankment != wsNone) {
+      EXPECT_EQ(h.Surface->EmbankmentResults->Count(), 1);
+    }
+    ASSERT_GE(h.Results().Count(), 1);
+    ASSERT_EQ(static_cast<int>(changes.size()), h.Results().Count());
+    for (int i = 0; i < h.Results().Count(); ++i) {
+      SCOPED_TRACE(testing::Message() << "raise " << i);
+      const TRaiseFill& raise = *h.Results().Raise(i);
+      const TChange& change = changes[static_cast<size_t>(i)];
+      EXPECT_TRUE(raise.Notes.isEmpty()) << raise.Notes.join(' ').toStdString();
+      ASSERT_GT(change.Volume, 0);
+      EXPECT_NEAR(raise.Volume(), change.Volume, 1e-9 * change.Volume);
+      EXPECT_NEAR(raise.TotalFill.Volume(), change.Volume, 1e-9 * change.Volume);
+      if (c.Underflow > 0) {
+        EXPECT_GT(raise.TotalFill.CycloneVolume, 0);
+      }
+      if (c.Beach == bPoint) {
+        EXPECT_NEAR(ZoneAreas(raise), change.RaisedArea, 1e-9 * change.RaisedArea);
+      }
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -250,13 +251,17 @@ TEST(ConvergeCyclone, ToleranceAndMaterialsThatNeedNoConvergence) {
     converge.Material = &material;
     EXPECT_DOUBLE_EQ(converge.Tolerance(), c.Tolerance) << c.Underflow;
   }
-  // Without cyclones, or with the underflow building an embankment: the
-  // first pass stands, nothing recorded.
+  // Without cyclones, with the underflow building an embankment, or when
+  // the material's vectors laid nothing (no toe lays more): the first pass
+  // stands, nothing recorded. A cyclone beach that laid a volume of no
+  // underflow is taken back and its pair recorded.
   struct TMaterialCase {
-    bool Cyclone, Embankment, Converged;
+    bool Cyclone, Embankment;
+    double Laid;
+    bool Converged;
   };
-  for (const TMaterialCase& c : {TMaterialCase{false, false, true}, TMaterialCase{true, true, true},
-                                 TMaterialCase{true, false, false}}) {
+  for (const TMaterialCase& c : {TMaterialCase{false, false, 0, true}, TMaterialCase{true, true, 0, true},
+                                 TMaterialCase{true, false, 0, true}, TMaterialCase{true, false, 10, false}}) {
     TTerrain terrain;
     terrain.Grid(1, 1, 10, 0, 0, [](double, double) { return 0.0; });
     terrain.Elements().InitialiseElementStatus();
@@ -266,8 +271,9 @@ TEST(ConvergeCyclone, ToleranceAndMaterialsThatNeedNoConvergence) {
     auto interpolate = std::make_shared<TScriptedInterpolate>();
     TConvergeCyclone converge(interpolate, terrain.Surface.get());
     converge.Material = &material;
-    TVectorFill fill;  // deposits nothing: 0 %
+    TVectorFill fill;  // no tonnage: 0 %
     fill.SetMaterial(&material);
+    fill.FillSubAerial.Fill.Volume = c.Laid;
     converge.Add(&fill);
     converge.Initialise();
     EXPECT_EQ(converge.UnderflowPercent(), 0);
@@ -305,6 +311,127 @@ TEST(ConvergeCyclone, CycloneBeachReachesItsUnderflow) {
   EXPECT_LT(material->CycloneProfile()->ProfileMinElevation(), 6);
   EXPECT_EQ(solver->ConvergeCyclone()->Count(), 1);
   EXPECT_EQ(solver->ConvergeCyclone()->Items(0)->VectorFillCount(), 0) << "let go after the sequence";
+}
+
+// What a cyclone beach laid on a terrain whose ground is Ground(x, y), from
+// the nodes alone: the volume between the surface and the ground, and the
+// part of it under the surface at or above the toe (each triangle clipped
+// at the toe, the depth integrated over what remains).
+struct TCycloneSplit {
+  double Volume = 0, Cyclone = 0;
+};
+
+TCycloneSplit MeasureSplit(const TListElementSurface& Elements, const std::function<double(double, double)>& Ground,
+                           double Toe) {
+  struct TCorner {
+    double X, Y, Z, Depth;
+  };
+  // The integral of a linear depth over a convex polygon: a fan of
+  // triangles, each its area times the mean of its corners' depths.
+  const auto integral = [](const std::vector<TCorner>& P) {
+    double sum = 0;
+    for (size_t i = 1; i + 1 < P.size(); ++i) {
+      const TCorner &a = P[0], &b = P[i], &c = P[i + 1];
+      const double area = 0.5 * std::fabs((b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X));
+      sum += area * (a.Depth + b.Depth + c.Depth) / 3;
+    }
+    return sum;
+  };
+  TCycloneSplit split;
+  for (int t = 0; t < Elements.Count(); ++t) {
+    const TElementSurface* e = Elements.GetElement(t);
+    std::vector<TCorner> corners;
+    for (int k = 0; k < 3; ++k) {
+      const TCoOrd& p = e->Node(k)->CoOrd;
+      corners.push_back({p.x, p.y, p.z, p.z - Ground(p.x, p.y)});
+    }
+    split.Volume += integral(corners);
+    std::vector<TCorner> kept;
+    for (size_t i = 0; i < 3; ++i) {
+      const TCorner &p = corners[i], &q = corners[(i + 1) % 3];
+      if (p.Z >= Toe) kept.push_back(p);
+      if ((p.Z >= Toe) != (q.Z >= Toe)) {
+        const double f = (Toe - p.Z) / (q.Z - p.Z);
+        kept.push_back({p.X + f * (q.X - p.X), p.Y + f * (q.Y - p.Y), Toe, p.Depth + f * (q.Depth - p.Depth)});
+      }
+    }
+    if (kept.size() >= 3) split.Cyclone += integral(kept);
+  }
+  return split;
+}
+
+// The underflow of a cone of head H above a level floor with a cyclone zone
+// of fall S1 down to the toe T (above the floor) and a beach of fall S2 on
+// to the floor, by hand: r1 = (H - T) / S1 and, with depths d above the
+// floor,
+//   cyclone = 2 pi (H r1^2 / 2 - S1 r1^3 / 3),
+//   beach   = 2 pi (T^3 / (6 S2^2) + r1 T^2 / (2 S2)),
+// each volume weighed by its density.
+double ConeUnderflow(double H, double T, double S1, double S2, double CycloneDensity, double BeachDensity) {
+  const double r1 = (H - T) / S1;
+  const double cyclone = 2 * std::numbers::pi * (H * r1 * r1 / 2 - S1 * r1 * r1 * r1 / 3);
+  const double beach = 2 * std::numbers::pi * (T * T * T / (6 * S2 * S2) + r1 * T * T / (2 * S2));
+  return 100 * CycloneDensity * cyclone / (CycloneDensity * cyclone + BeachDensity * beach);
+}
+
+// Heads from 0.5 to 6 m above the floor, on a level floor and one falling
+// 1 in 100: the underflow falls as the toe rises and is 100 % for every toe
+// at or below the ground, and the finder's first step from the head is 5 m
+// down. Every target converges: the fills hold it within the tolerance, the
+// surface itself (clipped at the toe) agrees, what the fills report is what
+// lies on the ground, and on the level floor the toe gives the cone's
+// underflow worked out by hand (the grid's contour at the toe is a polygon,
+// not a circle: within 1.5 points).
+TEST(ConvergeCyclone, EveryHeadReachesEveryTarget) {
+  constexpr double CycloneFall = 0.2, BeachFall = 0.05, CycloneDensity = 1.7, BeachDensity = 1.5;
+  for (double slope : {0.0, 0.01})
+    for (double head : {0.5, 1.0, 2.0, 3.0, 6.0})
+      for (double target : {5.0, 20.0, 50.0, 80.0}) {
+        SCOPED_TRACE(testing::Message() << "floor falling " << slope << ", head " << head << ", target " << target);
+        // 120 cells a side over 60 head heights: the beach runs 20 heads
+        // on the level floor, 25 down the slope.
+        const auto ground = [slope](double x, double) { return 100.15 - slope * x; };
+        TRunModel m;
+        const double cell = head / 2;
+        m.Terrain.Grid(120, 120, cell, -30 * head, -30 * head, ground);
+        m.Profiles.AddCycloneProfile();
+        TMaterial* material = m.AddMaterial(BeachDensity, 1000);
+        material->CycloneDeposition = true;
+        material->CycloneEmbankment = false;
+        material->SetUnderflowPercent(target);
+        material->CycloneDensity = CycloneDensity;
+        material->CycloneProfile()->Slope = CycloneFall;
+        m.Profiles.GetDataArray(1)->Slope = BeachFall;
+        // The discharge point off the nodes, the head at no single-precision
+        // value.
+        const double x = 0.3 * cell, y = -0.2 * cell, floor = ground(x, y);
+        TRaiseElev* record = m.AddRecord({floor, floor + 20});
+        m.AddVector(0, x, y, material, record, 0, floor);
+        m.Prepare();
+        m.SetRaiseElevation(floor + head);
+        auto sequences = m.Sequences();
+        auto solver = m.Solver<TSolveCyclone>();
+        auto raise = m.Raise(*sequences, *solver);
+
+        EXPECT_TRUE(solver->Notes.isEmpty()) << solver->Notes.join(' ').toStdString();
+        const TVectorFill* fill = raise->SequenceFillArray.at(0)->Items(0);
+        const double tolerance = std::min(0.5, 0.05 * target);
+        EXPECT_NEAR(fill->PercentUnderflow(material), target, tolerance);
+        const double toe = material->CycloneProfile()->ProfileMinElevation();
+        EXPECT_LT(toe, floor + head);
+        EXPECT_GT(toe, ground(30 * head, 0)) << "never below the ground";
+        const TCycloneSplit split = MeasureSplit(m.Terrain.Elements(), ground, toe);
+        EXPECT_NEAR(fill->Volume(), split.Volume, 1e-9 * split.Volume);
+        EXPECT_NEAR(fill->VolumeCyclone(), split.Cyclone, 1e-9 * split.Volume);
+        const double measured =
+            100 * CycloneDensity * split.Cyclone /
+            (CycloneDensity * split.Cyclone + BeachDensity * (split.Volume - split.Cyclone));
+        EXPECT_NEAR(measured, target, tolerance + 1e-6);
+        if (slope == 0) {
+          EXPECT_NEAR(ConeUnderflow(head, toe - floor, CycloneFall, BeachFall, CycloneDensity, BeachDensity), target,
+                      1.5);
+        }
+      }
 }
 
 }  // namespace ConvergeTest

@@ -124,7 +124,9 @@ struct THarness {
     run->RunOnObjects = OnObjects;
     run->Initialise();
     // A cancelled choice of result file cancels the run.
+    if (OnInitialised) OnInitialised();
     if (File->SaveOption() != fsoCancel && Doc->RunData()->RunMode() < drmCancel) Scripted().RunOnWorker([&] { run->Run(); });
+    UnstoredNotes = run->UnstoredNotes;
     run.reset();
   }
   // Called on the UI thread at each update; OnUpdate sees the count.
@@ -157,6 +159,10 @@ struct THarness {
   QStringList Status;
   int Updates = 0;
   std::function<void(int)> OnUpdate;
+  // Called once the run is initialised (embankments merged), before it runs.
+  std::function<void()> OnInitialised;
+  // What the last run's raises that laid nothing left unsaid.
+  QStringList UnstoredNotes;
   // The node runs over the triangle objects rather than the arrays.
   bool OnObjects = false;
 };

@@ -1,10 +1,12 @@
 // The root finders: start steps, the list of sorted pairs that merges and
 // prunes, the secant and bisection estimates, the stop test, and both
-// variants against SciPy on monotone functions.
+// variants against SciPy on monotone functions; the bracketing finder of
+// the cyclone underflow on keys that rise, fall, stand level or jump.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "deposition/run/InterpolateBisect.h"
+#include "deposition/run/InterpolateBracket.h"
 #include "deposition/run/InterpolateLinear.h"
 #include "tests/support/ExternalProgram.h"
 
@@ -351,6 +354,166 @@ for line in sys.stdin:
     EXPECT_NEAR(x, root, 1e-6) << m.Name;
     EXPECT_LT(finder.Iterations, 40) << m.Name;
   }
+}
+
+// --- The bracketing finder
+
+struct TSearch {
+  std::vector<double> Guesses;
+  double Key = 0;
+  bool Reached = false;
+};
+
+// The convergers' loop: a guess, the key there, the finder's stop before
+// the key's test, the pair handed over.
+TSearch Search(TInterpolateBracket& Finder, const std::function<double(double)>& F, double KeyTolerance,
+               int Budget = 200) {
+  TSearch search;
+  for (int pass = 0; pass < Budget; ++pass) {
+    const double x = Finder.GetValue();
+    search.Guesses.push_back(x);
+    search.Key = F(x);
+    const bool reached = std::fabs(search.Key - Finder.GetTargetValue()) <= KeyTolerance;
+    if (Finder.NotConverging() || reached) {
+      search.Reached = reached;
+      break;
+    }
+    Finder.AddData(search.Key, x);
+  }
+  return search;
+}
+
+// The cyclone underflow of a head 2 m above a level floor at 100: 0 % with
+// the toe at the head, 100 % at the floor and below it, between them a
+// curve. The finder of sorted pairs merges the second 100 % into the
+// first pair's lower toe and asks for the same toe again and again; the
+// bracket narrows from both ends, with or without the floor as its lower
+// bound, and a target no toe gives ends the search at the bound.
+TEST(InterpolateBracket, UnderflowFallingToAFloor) {
+  const auto underflow = [](double Toe) {
+    const double u = std::clamp((102 - Toe) / 2, 0.0, 1.0);
+    return 100 * u * u * (3 - 2 * u);
+  };
+  struct TCase {
+    const char* Name;
+    float Target, Floor;
+    bool Reached;
+    double Last;
+    int Passes;
+  };
+  const TCase cases[] = {
+      // The second guess 5 m down lies below the floor.
+      {"20 %, no floor", 20, -INFINITY, true, NAN, 0},
+      {"20 %, floor at 100", 20, 100, true, NAN, 0},
+      {"80 %, floor at 100", 80, 100, true, NAN, 0},
+      {"5 %, floor at 100", 5, 100, true, NAN, 0},
+      // Above every key: the walk stops on the floor, tried twice.
+      {"a target no toe gives", 101, 100, false, 100, 3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TInterpolateBracket finder(50, c.Target, -5, 102);
+    finder.SetMaxValue(102);
+    finder.SetMinValue(c.Floor);
+    const TSearch search = Search(finder, underflow, std::min(0.5, 0.05 * c.Target));
+    EXPECT_EQ(search.Reached, c.Reached);
+    for (double x : search.Guesses) {
+      EXPECT_LE(x, 102);
+      EXPECT_GE(x, c.Floor);
+    }
+    if (c.Reached) {
+      EXPECT_LE(search.Guesses.size(), 8u);
+    } else {
+      EXPECT_EQ(search.Guesses.back(), c.Last);
+      EXPECT_EQ(static_cast<int>(search.Guesses.size()), c.Passes);
+      EXPECT_TRUE(finder.NotConverging());
+    }
+  }
+}
+
+// A key that jumps over the target: the bracket closes on the jump and the
+// finder stops once it is narrower than 0.01, the target unreached.
+TEST(InterpolateBracket, JumpOverTheTargetStopsOnTheJump) {
+  for (double direction : {1.0, -1.0}) {
+    TInterpolateBracket finder(50, 50, 5 * direction, 0);
+    const TSearch search = Search(finder, [&](double x) { return direction * (x - 3.3) > 0 ? 100.0 : 0.0; }, 0.5);
+    EXPECT_FALSE(search.Reached);
+    ASSERT_TRUE(finder.Bracketed());
+    EXPECT_LT(std::fabs(finder.Above().Value - finder.Below().Value), 0.01);
+    EXPECT_LE(std::min(finder.Above().Value, finder.Below().Value), 3.3);
+    EXPECT_GE(std::max(finder.Above().Value, finder.Below().Value), 3.3);
+    EXPECT_LT(search.Guesses.size(), 50u);
+  }
+}
+
+// Outside a bracket the walk goes the way the keys met so far lead, whatever
+// the sign of the step: a falling key with a step that assumes a rising one
+// turns back after its first step and walks on from the nearer guess.
+TEST(InterpolateBracket, WalkFollowsTheKeys) {
+  TInterpolateBracket finder(50, 10, 1, 0);
+  const auto falling = [](double x) { return -2 * x; };
+  const TSearch search = Search(finder, falling, 1e-9);
+  ASSERT_TRUE(search.Reached);
+  EXPECT_EQ(search.Guesses, (std::vector<double>{0, 1, -1, -2, -3, -4, -5}));
+}
+
+TEST(InterpolateBracket, FindsTheRootScipyFinds) {
+  if (PythonWith("scipy").isEmpty()) GTEST_SKIP() << "python3-scipy is not installed; scripts/install-deps.sh --test installs it";
+  QByteArray input;
+  for (const TMonotone& m : Monotones()) input += QByteArray(m.Python) + ';' + Number(m.A) + ';' + Number(m.B) + '\n';
+  const char* script = R"(
+import sys, math
+from scipy.optimize import brentq
+for line in sys.stdin:
+    text, a, b = line.strip().split(';')
+    print(repr(brentq(lambda x: eval(text), float(a), float(b), xtol=1e-14)))
+)";
+  const QStringList lines = RunPython(script, input);
+  ASSERT_EQ(lines.size(), static_cast<int>(Monotones().size()));
+  for (size_t i = 0; i < Monotones().size(); ++i) {
+    const TMonotone& m = Monotones()[i];
+    const double root = lines[static_cast<int>(i)].toDouble();
+    // Each key as it is and turned over (a rising key falls), searched from
+    // either end of the interval: a first guess, one step to the other end
+    // (a step of the sign a key below the target adds), then the bracket.
+    // The Illinois weighting does what regula falsi alone cannot on the
+    // exponential: both ends move.
+    for (double sign : {1.0, -1.0})
+      for (bool fromA : {true, false}) {
+        SCOPED_TRACE(testing::Message() << m.Name << (sign < 0 ? " turned over" : "") << (fromA ? " from A" : " from B"));
+        const auto key = [&](double x) { return sign * m.F(x); };
+        const double start = fromA ? m.A : m.B, other = fromA ? m.B : m.A;
+        TInterpolateBracket finder(100, 0.0, key(start) < 0 ? other - start : start - other, start);
+        finder.ConvergeTolerance = 0;
+        const TSearch search = Search(finder, key, 1e-9);
+        EXPECT_EQ(search.Guesses.at(1), other);
+        ASSERT_TRUE(search.Reached);
+        EXPECT_NEAR(search.Guesses.back(), root, 1e-6);
+        EXPECT_LT(search.Guesses.size(), 30u);
+      }
+  }
+}
+
+TEST(InterpolateBracket, ResetForgetsThePairsNotTheSettings) {
+  TInterpolateBracket finder(3, 20, -5, 102);
+  finder.SetMinValue(100);
+  finder.AddData(0, 102);
+  finder.AddData(100, 100);
+  EXPECT_TRUE(finder.Bracketed());
+  finder.GetValue();
+  finder.GetValue();
+  finder.GetValue();
+  EXPECT_TRUE(finder.NotConverging()) << "the budget of 3 is spent";
+  finder.Reset();
+  EXPECT_FALSE(finder.Bracketed());
+  EXPECT_FALSE(finder.NotConverging());
+  EXPECT_EQ(finder.GetValue(), 102.0);
+  EXPECT_EQ(finder.GetMinValue(), 100.0f);
+  // NaN keys and guesses are not kept.
+  finder.AddData(NAN, 101);
+  finder.AddData(3, NAN);
+  EXPECT_FALSE(finder.Below().Set);
+  EXPECT_FALSE(finder.Above().Set);
 }
 
 }  // namespace InterpolateTest
