@@ -40,6 +40,13 @@ endif()
 if(VESK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # lld links the instrumented test programs with about a third of the
+  # processor time of the default linker (only here: GCC's link-time
+  # optimisation of release builds needs the default one).
+  find_program(VESK_LLD ld.lld)
+  if(VESK_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_link_options(-fuse-ld=lld)
+  endif()
 endif()
 
 # Link-time optimisation for release builds (the program and the benchmarks),
