@@ -55,6 +55,10 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:${
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=xcb
+# Mesa's software renderer draws in the calling thread instead of one thread
+# per core: the same pixels, and a quarter less processor time for the GL
+# tests, whose frames are small and many programs run side by side.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 # A virtual display for the tests without one of their own (each shard of a
 # widget test program starts its own, tests/support/run_gtest_shard.py, so
 # their windows never meet another shard's). Xvfb picks a free display
