@@ -11,6 +11,7 @@
 
 #include "core/ui/VirtualStringGrid.h"
 #include "deposition/geometry/DepositionLineArray.h"
+#include "deposition/geometry/DepositionNodePoint.h"
 #include "deposition/geometry/RunData.h"
 #include "deposition/inputs/VectorSlope.h"
 #include "deposition/run/ListRaiseFill.h"
