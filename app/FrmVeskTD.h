@@ -775,6 +775,8 @@ class TFrmVeskTD : public TFrmSurface {
   // The data panel shown (its "Data Grid" item off while the wizard is
   // open); the one wizard made and shown modeless, unless it is open.
   void actDepositionWizardExecute();
+  // The wizard's place before it first shows: beside the data panel.
+  void PlaceWizard(QWidget& Wizard);
   // The open wizard; nullptr when none is.
   TFrmWizardTD* DepositionWizard() const;
   // The open wizard takes the pond data and the beach profile again.
@@ -877,7 +879,7 @@ class TFrmVeskTD : public TFrmSurface {
   bool FRunStarted = false;
   bool FStopRequested = false;
   // Why the raises of this run hold no tailings; empty when one does.
-  QString NothingDepositedText() const;
+  QString NothingDepositedText(const QStringList& RunNotes = {}) const;
 
   // ======== Result display (fields)
 

@@ -20,6 +20,7 @@
 #include "deposition/run/FileDataVeskTD.h"
 #include "deposition/run/FileResultVeskTD.h"
 #include "deposition/run/ModelDataVeskTD.h"
+#include "deposition/run/SurfaceDeposition.h"
 #include "exchange/ProjectionDatabase.h"
 #include "flow/ListFVSW.h"
 #include "render/GLRenderSphere.h"
@@ -103,7 +104,26 @@ void TFrmVeskTD::OfferProjectResults(const QString& ProjectFile) {
                      .arg(ExtractFileName(results)),
                  mtConfirmation, {mbYes, mbNo}, mbYes) != mrYes)
     return;
-  LoadResults(results);
+  if (!LoadResults(results)) return;
+  // The results come back as the result file opened on its own shows them:
+  // its raises listed and the last one shown with its legend and summary.
+  // The project stays the data file; the next run offers this result file.
+  if (TSurfaceDeposition* surface = ModelTD()->DepositionSurface()) {
+    if (GLView) GLView->MakeCurrent();
+    surface->BindRunValueArray();
+  }
+  FileResultTD()->SetFileName(results);
+  FileResultTD()->Initialised = false;
+  SetResultOptions();
+  ShowRaise(cbxRaise->currentIndex() - 1, GetUpdateUI(false, nullptr));
+  SetGLInterval();
+  ResultSummaryInitialise();
+  actTDResults->setChecked(true);
+  actTDResultsExecute();
+  if (AutoShowResultView() && RunData() && RunData()->RunMode() != drmManual)
+    actViewResultsExecute();
+  else
+    actViewDTMExecute();
 }
 
 std::shared_ptr<TModelDataVeskTD> TFrmVeskTD::NewDocument() {
@@ -217,6 +237,8 @@ void TFrmVeskTD::AdoptProject(TReadProject& Read, TFileVersion Version) {
   UpdateSWModel();
   FinaliseDataLoad();
   actNodesExecute();
+  // Showing the read project's lists is no step of it to undo.
+  UndoRedo->Clear();
 }
 
 void TFrmVeskTD::AdoptProjectRead(TProjectRead& ReadAside, TFileVersion Version) {
@@ -319,6 +341,17 @@ void TFrmVeskTD::StreamProject(TModeRW Action, TFileVersion Version, TStream& St
 }
 
 void TFrmVeskTD::CancelMouseActions() {
+  // Nothing of the reset is an edit: letting go of the shown list would
+  // otherwise leave an undo step naming it, freed with the data below, for
+  // the next command that looks through the stack.
+  UndoRedo->Disable();
+  struct TEnable {
+    TUndoRedo* Undo;
+    ~TEnable() {
+      Undo->Clear();
+      Undo->Enable();
+    }
+  } enable{UndoRedo.get()};
   TFrmSurface::CancelMouseActions();
   UndoRedo->Clear();
   SetDataList(nullptr);
@@ -361,9 +394,16 @@ void TFrmVeskTD::actNewProjectExecute() {
       Form->FinaliseDataLoad();
       Form->SetCaptionFileName(QString());
       Form->TFrmSurface::actNewProjectExecute();
+      // The new project starts with nothing to undo.
+      Form->UndoRedo->Clear();
     }
   } finally{this};
   if (FileNames) FileNames->ClearDataFileName();
   CancelMouseActions();
+  // Nothing of the old project's results may stay named: a run of the new
+  // one would otherwise offer or write the old result file, and the raise
+  // box would list raises the new project never had.
+  FileResultTD()->ResetFile();
+  ClearResultControls();
   ModelTD()->DataInitialise();
 }

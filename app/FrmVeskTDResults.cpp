@@ -633,7 +633,7 @@ std::shared_ptr<IRender> TFrmVeskTD::Graph2DData() const {
     auto* render = dynamic_cast<IRender*>(List);
     return render ? std::shared_ptr<IRender>(std::shared_ptr<IRender>(), render) : nullptr;
   };
-  if (auto* page = findChild<QAction*>(QStringLiteral("actVectorSlope")); page && page->isChecked())
+  if (auto* page = findChild<QAction*>(QStringLiteral("actVectorSlopes")); page && page->isChecked())
     return model->SideSlopes && model->SideSlopes->Count() > 0 ? unowned(model->SideSlopes->GetActiveDataList())
                                                                : nullptr;
   if (auto* page = findChild<QAction*>(QStringLiteral("actBeachProfiles")); page && page->isChecked())

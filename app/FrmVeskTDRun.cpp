@@ -423,6 +423,11 @@ bool TFrmVeskTD::TDInitialiseRun() {
     GenerateDepositionVectors();
     model->InitialiseRunVectors();
   }
+  // A run with no results (none yet, or cleared with the result file)
+  // raises from the ground; its vectors, which keep a manual run's
+  // elevations and are not made again, would otherwise go on from where
+  // the last run left them (a manual run at their top laid nothing).
+  if (!model->DepositionSurface()->HasDepositionResults()) model->StartVectorsOver();
   FRaisesBeforeRun = model->DepositionSurface()->DepositionResults->Count();
   CaptureRunFrame();
 
@@ -679,6 +684,9 @@ void TFrmVeskTD::RunEnd() {
   } catch (const std::exception& e) {
     if (FRunError.isEmpty()) FRunError = ErrorText(e);
   }
+  // Why the last raises laid nothing is in no stored raise: keep it for the
+  // message below before the run goes.
+  const QStringList unstoredNotes = TDRun ? TDRun->UnstoredNotes : QStringList();
   TDRun.reset();
   FRunUpdate.reset();
   FileVerifyRun.reset();
@@ -695,15 +703,19 @@ void TFrmVeskTD::RunEnd() {
   // A run that went its way and left no tailings says why, rather than
   // ending on a table of zeros.
   if (FRunStarted && !FStopRequested)
-    if (const QString nothing = NothingDepositedText(); !nothing.isEmpty()) MessageDlg(nothing, mtWarning, {mbOK});
+    if (const QString nothing = NothingDepositedText(unstoredNotes); !nothing.isEmpty())
+      MessageDlg(nothing, mtWarning, {mbOK});
 }
 
-QString TFrmVeskTD::NothingDepositedText() const {
+QString TFrmVeskTD::NothingDepositedText(const QStringList& RunNotes) const {
   TModelDataVeskTD* model = ModelTD();
   TListRaiseFill* results = DepositionResults();
   if (!model || !results) return QString();
   for (int i = std::max(FRaisesBeforeRun, 0); i < results->Count(); ++i)
     if (results->Raise(i)->TotalTonnage() > 0 || results->Raise(i)->TotalVolume() > 0) return QString();
+  // The run's own word on a vector that laid nothing names it and says why.
+  if (!RunNotes.isEmpty())
+    return QStringLiteral("No tailings were deposited in any raise of the run. ") + RunNotes.join(QLatin1Char(' '));
   const TModelDataVeskTD::TDepositionReach reach = model->DepositionReach();
   QString why = TModelDataVeskTD::ReachText(reach);
   if (why.isEmpty())

@@ -1,6 +1,8 @@
 // The deposition model wizard's command of the main window.
 #include <QAction>
+#include <algorithm>
 #include <QMenu>
+#include <QScreen>
 #include <QToolBar>
 
 #include "app/FrmVeskTD.h"
@@ -60,7 +62,25 @@ void TFrmVeskTD::actDepositionWizardExecute() {
   auto* wizard = new TFrmWizardTD(CreateWizardActions(), this);
   FWizard = wizard;
   connect(wizard, &QObject::destroyed, FWizardLink.get(), [this] { WizardClosed(); });
+  PlaceWizard(*wizard);
   wizard->show();
+}
+
+void TFrmVeskTD::PlaceWizard(QWidget& Wizard) {
+  // The wizard's steps edit the grid and pages of the data panel: it stands
+  // beside them, at the top right of the view, and on the screen.
+  constexpr int Margin = 8;
+  Wizard.adjustSize();
+  const QSize size = Wizard.size();
+  const QRect data(pnlData->mapToGlobal(QPoint(0, 0)), pnlData->size());
+  const QRect view(pnlView->mapToGlobal(QPoint(0, 0)), pnlView->size());
+  QPoint at(std::max(view.right() - size.width() - Margin, data.right() + Margin), view.top() + Margin);
+  if (const QScreen* screen = this->screen()) {
+    const QRect area = screen->availableGeometry();
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width() - Margin)));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height() - Margin)));
+  }
+  Wizard.move(at);
 }
 
 TFrmWizardTD* TFrmVeskTD::DepositionWizard() const { return FWizard; }

@@ -1,11 +1,22 @@
 // A whole automatic deposition run: five raises of 2 m over a flat terrain
-// of 10^5 and 10^6 triangles from one discharge point with a level beach,
-// so every raise lifts the whole terrain (the run's sequences, node runs,
-// triangle lists, fills, dates and raise results). The peer is a hand loop
-// of the same fill arithmetic: each raise lifts every node to the raise
-// elevation and sums each triangle's plan area times its mean rise, and the
-// tonnage and fill time follow; both sides are checked to give the same
-// final cumulative tonnage.
+// of 10^5 and 10^6 triangles from one discharge point, with a level beach
+// (every raise lifts the whole terrain) and with a beach of 1 % whose pond
+// stands 1 m below each raise (the pond's freeboard), the run's sequences,
+// node runs, triangle lists, fills, dates and raise results. The beach
+// below the pond is denser than the beach above it, so the split at the
+// pond shows in the tonnage.
+//
+// The peer is the hand loop of HandBeach.h over the same TIN's flat arrays
+// (read from the objects once, outside the time, as ours reads them from
+// the objects inside it): the discharge point's triangle found by a walk,
+// each raise a wave breadth-first from its first corner, each node raised
+// to the beach at its plan distance where that is above it, the fill of
+// each triangle with a raised corner from its corners, cut at the pond's
+// elevation, and the tonnage and fill date that follow. Ours also places
+// the discharge point (finds its triangles), loads its arrays, writes the
+// elevations back to the node objects and keeps the raise results; all of
+// that is counted against ours. Both sides give the same cumulative tonnage
+// in every iteration, or the benchmark fails.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,6 +28,7 @@
 
 #include "bench/BenchPairs.h"
 #include "bench/DepositionRunSetup.h"
+#include "bench/HandBeach.h"
 #include "core/Parallel.h"
 #include "deposition/run/ListRaiseFill.h"
 #include "deposition/run/RaiseFill.h"
@@ -25,74 +37,122 @@
 
 namespace DepositionRunBench {
 
-constexpr double Density = 1.5, Rate = 1000, Lift = 2;
+constexpr double DensityAbove = 1.5, DensityBelow = 1.25, Rate = 1000, Lift = 2, Freeboard = 1;
 constexpr int Raises = 5;
 
 // Side x Side nodes 1 m apart: 2 (Side - 1)^2 triangles.
-int SideFor(int Triangles) { return static_cast<int>(std::lround(std::sqrt(Triangles / 2.0))) + 1; }
+int SideFor(int64_t Triangles) { return static_cast<int>(std::lround(std::sqrt(static_cast<double>(Triangles) / 2.0))) + 1; }
+
+// The discharge point near the terrain's centre, inside a triangle.
+double DischargeX(int Side) { return Side / 2 + 0.3; }
+double DischargeY(int Side) { return Side / 2 - 0.3; }
+
+// The run's document over flat ground with the beach of Slope, the
+// densities above and below the pond, the pond by freeboard, one discharge
+// point.
+struct TRunSetup : VeskBench::TDepositionRunSetup {
+  TRunSetup(int Side, double Slope)
+      : TDepositionRunSetup(Side, [](double, double) { return 0.0; }, DensityAbove, Rate, Slope, Raises, Raises * Lift) {
+    Material->SubAqueousDensity = DensityBelow;
+    Doc->DepositionPond()->SetPondControl(pcMinFreeboard);
+    Doc->DepositionPond()->SetMinFreeboard(Freeboard);
+    AddClimb(DischargeX(Side), DischargeY(Side), Raises * Lift);
+  }
+};
 
 // Ours: the run's Initialise and Run on a fresh document (the terrain and the
 // document are made outside the time). Answers the final cumulative tonnage;
 // Seconds gets the thread time of the run, Wall its wall time.
-double OurRun(int Side, double& Seconds, double* Wall = nullptr) {
-  VeskBench::TDepositionRunSetup setup(
-      Side, [](double, double) { return 0.0; }, Density, Rate, 0, Raises, Raises * Lift);
-  setup.AddClimb(Side / 2 + 0.3, Side / 2 - 0.3, Raises * Lift);
+double OurRun(int Side, double Slope, double& Seconds, double* Wall = nullptr) {
+  TRunSetup setup(Side, Slope);
   Seconds = setup.Run(Wall);
   const TListRaiseFill& results = *setup.Surface->DepositionResults;
   if (results.Count() != Raises) throw std::runtime_error("the run kept another number of raises");
   return results.FinalRaise()->TonnageCumulative();
 }
 
-double HandRun(int Side) {
-  std::vector<double> z(static_cast<size_t>(Side) * Side, 0.0);
-  double cumulative = 0, date = 45000;
-  for (int raise = 1; raise <= Raises; ++raise) {
-    const double level = raise * Lift;
-    std::vector<double> rise(z.size());
-    for (size_t k = 0; k < z.size(); ++k) {
-      rise[k] = std::max(0.0, level - z[k]);
-      z[k] += rise[k];
-    }
-    double volume = 0;
-    const auto at = [Side](int i, int j) { return static_cast<size_t>(j) * Side + i; };
-    for (int j = 0; j + 1 < Side; ++j)
-      for (int i = 0; i + 1 < Side; ++i) {
-        volume += 0.5 * (rise[at(i, j)] + rise[at(i + 1, j)] + rise[at(i + 1, j + 1)]) / 3;
-        volume += 0.5 * (rise[at(i, j)] + rise[at(i + 1, j + 1)] + rise[at(i, j + 1)]) / 3;
-      }
-    const double tonnage = Density * volume;
-    cumulative += tonnage;
-    date += tonnage / Rate;
+// The peer over the flat arrays of the run's TIN.
+struct THandRun {
+  THandRun(int ASide, double ASlope) : Side(ASide), Slope(ASlope) {
+    const TRunSetup setup(Side, Slope);
+    Tin.Read(*setup.Surface->Nodes(), *setup.Surface->Elements());
   }
-  benchmark::DoNotOptimize(date);
-  return cumulative;
-}
+  // The final cumulative tonnage; the fill date in Date.
+  double Run(double* Date = nullptr) {
+    Beach.Reset(Tin.Z);
+    const double dx = DischargeX(Side), dy = DischargeY(Side);
+    const int32_t holder = Tin.Locate(dx, dy);
+    if (holder < 0) throw std::runtime_error("the discharge point lies off the terrain");
+    const int32_t root = Tin.Corners[static_cast<std::size_t>(holder)][0];
+    double cumulative = 0, date = 45000;
+    for (int raise = 1; raise <= Raises; ++raise) {
+      const double level = raise * Lift;
+      const HandBeach::TFill fill = Beach.Run(root, dx, dy, static_cast<float>(level), Slope, level - Freeboard);
+      const double tonnage = DensityAbove * fill.Above + DensityBelow * fill.Below;
+      cumulative += tonnage;
+      date += tonnage / Rate;
+    }
+    if (Date) *Date = date;
+    return cumulative;
+  }
+  int Side;
+  double Slope;
+  HandBeach::TTin Tin;
+  HandBeach::TBeach Beach{Tin};
+};
 
 // The tonnages agree to the rounding of sums over a million triangles.
 constexpr double Agreement = 2e-9;
 
-void BM_DepositionRun(benchmark::State& State) {
+bool Agree(double Ours, double Hand) { return std::fabs(Ours - Hand) <= Agreement * std::fabs(Hand); }
+
+// The hand loop's beach is the material's, to the bit, over the distances
+// the terrain holds.
+bool SameBeach(int Side, double Slope) {
+  TRunSetup setup(Side, Slope);
+  for (int raise = 1; raise <= Raises; ++raise) {
+    const auto head = static_cast<float>(raise * Lift);
+    setup.Material->SetInitialBeachSlopes(head);
+    for (double d = 0; d < Side; d += 0.37)
+      if (static_cast<double>(setup.Material->BeachElevation(static_cast<float>(d), head)) != HandBeach::LinearBeach(d, head, Slope))
+        return false;
+  }
+  return true;
+}
+
+void DepositionRun(benchmark::State& State, double Slope, const std::string& Name) {
   SetCPUCount(1);
-  const int side = SideFor(static_cast<int>(State.range(0)));
-  // The answer first: both sides give the same final tonnage.
-  double seconds = 0;
-  const double tonnage = OurRun(side, seconds), hand = HandRun(side);
-  if (std::fabs(tonnage - hand) > Agreement * hand) {
-    State.SkipWithError("the run and the hand loop disagree");
+  const int side = SideFor(State.range(0));
+  if (!SameBeach(side, Slope)) {
+    State.SkipWithError("the hand loop's beach is not the material's");
     return;
   }
+  THandRun hand(side, Slope);
+  double ours = 0, peer = 0, worst = 0;
   BenchPairs::InTurnTimed(
-      State, "deposition run, 5 raises, " + std::to_string(State.range(0)) + " triangles",
+      State, "deposition run, " + Name + ", " + std::to_string(State.range(0)) + " triangles",
       [&] {
-        double ours = 0;
-        OurRun(side, ours);
-        return ours;
+        double seconds = 0;
+        ours = OurRun(side, Slope, seconds);
+        return seconds;
       },
-      [&] { return BenchPairs::ThreadSeconds([&] { benchmark::DoNotOptimize(HandRun(side)); }); });
-  State.counters["tonnage"] = tonnage;
+      [&] {
+        const double seconds = BenchPairs::ThreadSeconds([&] { peer = hand.Run(); });
+        worst = std::max(worst, std::fabs(ours - peer) / std::fabs(peer));
+        return seconds;
+      });
+  if (!(worst <= Agreement)) {
+    State.SkipWithError(("the run and the hand loop disagree by " + std::to_string(worst)).c_str());
+    return;
+  }
+  State.counters["tonnage"] = ours;
+  State.counters["disagree"] = worst;
 }
-BENCHMARK(BM_DepositionRun)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DepositionRunLevel(benchmark::State& State) { DepositionRun(State, 0, "level beach"); }
+void BM_DepositionRunPond(benchmark::State& State) { DepositionRun(State, 0.01, "1 % beach, pond 1 m below"); }
+BENCHMARK(BM_DepositionRunLevel)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DepositionRunPond)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same run again on the same terrain, as after a reset: between runs
 // (outside the time) every node goes back to the ground and the results are
@@ -100,10 +160,8 @@ BENCHMARK(BM_DepositionRun)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillise
 // directly on the nodes. What a run keeps with the surface serves here.
 void BM_DepositionRunAgain(benchmark::State& State) {
   SetCPUCount(1);
-  const int side = SideFor(static_cast<int>(State.range(0)));
-  VeskBench::TDepositionRunSetup setup(
-      side, [](double, double) { return 0.0; }, Density, Rate, 0, Raises, Raises * Lift);
-  setup.AddClimb(side / 2 + 0.3, side / 2 - 0.3, Raises * Lift);
+  const int side = SideFor(State.range(0));
+  TRunSetup setup(side, 0);
   TListNodeSurface& nodes = *setup.Surface->GetNodesSurface();
   const auto again = [&] {
     for (int n = 0; n < nodes.Count(); ++n) nodes.GetNode(n)->CoOrd.z = 0;
@@ -113,29 +171,32 @@ void BM_DepositionRunAgain(benchmark::State& State) {
     if (results.Count() != Raises) throw std::runtime_error("the run kept another number of raises");
     return std::pair{seconds, results.FinalRaise()->TonnageCumulative()};
   };
-  // The answer first, on a first run and on a run again: both give the
-  // hand loop's tonnage.
-  const double hand = HandRun(side);
-  for (int run = 0; run < 2; ++run)
-    if (const double tonnage = again().second; std::fabs(tonnage - hand) > Agreement * hand) {
-      State.SkipWithError("the run again and the hand loop disagree");
-      return;
-    }
+  THandRun hand(side, 0);
+  double ours = 0, peer = 0, worst = 0;
   BenchPairs::InTurnTimed(
-      State, "deposition run again, 5 raises, " + std::to_string(State.range(0)) + " triangles",
-      [&] { return again().first; },
-      [&] { return BenchPairs::ThreadSeconds([&] { benchmark::DoNotOptimize(HandRun(side)); }); });
+      State, "deposition run again, level beach, " + std::to_string(State.range(0)) + " triangles",
+      [&] {
+        const auto [seconds, tonnage] = again();
+        ours = tonnage;
+        return seconds;
+      },
+      [&] {
+        const double seconds = BenchPairs::ThreadSeconds([&] { peer = hand.Run(); });
+        worst = std::max(worst, std::fabs(ours - peer) / std::fabs(peer));
+        return seconds;
+      });
+  if (!(worst <= Agreement)) State.SkipWithError(("the run again and the hand loop disagree by " + std::to_string(worst)).c_str());
 }
 BENCHMARK(BM_DepositionRunAgain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same run on all cores: its wall time (the run's own parallel loops).
 void BM_DepositionRunAllCores(benchmark::State& State) {
   SetCPUCount(0);
-  const int side = SideFor(static_cast<int>(State.range(0)));
+  const int side = SideFor(State.range(0));
   std::vector<double> walls;
   for (auto _ : State) {
     double seconds = 0, wall = 0;
-    benchmark::DoNotOptimize(OurRun(side, seconds, &wall));
+    benchmark::DoNotOptimize(OurRun(side, 0, seconds, &wall));
     walls.push_back(wall);
     State.SetIterationTime(wall);
   }

@@ -12,6 +12,7 @@
 #include "bench/BenchPairs.h"
 #include "bench/GridTerrain.h"
 #include "core/FileVerify.h"
+#include "core/SpecialFolders.h"
 #include "deposition/geometry/DepositionVector.h"
 #include "deposition/geometry/ListDepositionVector.h"
 #include "deposition/geometry/RunData.h"
@@ -81,6 +82,13 @@ struct TDepositionRunSetup {
     return seconds;
   }
 
+  // The document's raise results keep their columns in the settings file:
+  // a scratch folder (this program sets none), not the folder the benchmark
+  // is started from. Set before the document is made.
+  bool ScratchSettings = [] {
+    if (AppDataFolder.isEmpty()) AppDataFolder = IncludeTrailingPathDelimiter(QStringLiteral("/tmp/vesk-bench-deposition-run"));
+    return true;
+  }();
   std::shared_ptr<TModelDataVeskTD> Doc;
   TSurfaceDeposition* Surface = nullptr;
   TMaterial* Material = nullptr;

@@ -4,18 +4,28 @@
 // 30 m to 60 m at a side slope of 1 in 2, and 10^4 points on a 100 x 100
 // grid facing every way. Ours: every line and the point list marked changed,
 // then the vectors made as the model makes them (edges, corners, vectors,
-// their limits, the sequence updated). Beside it the hand loop of locating
-// the same start points alone: a bucket grid of the triangles (built before
-// timing, as our terrain keeps its own index), the plan test and the
-// elevation at each point. The counters give the vectors made and the start
-// points located. The terrain's own indexes (its point index and its
-// outline, which it keeps from one generation to the next) are built with
-// the model, as the hand loop's grid is built before timing.
+// their limits, the sequence updated). Beside it the hand loop of the
+// arithmetic every vector shares: its start located on the terrain (a
+// bucket grid of the triangles, built before timing, as our terrain keeps
+// its own index), and its side slope walked from there over the triangles
+// to where it meets the terrain (the straight 1 in 2 line up from a start
+// below the ground, down behind one above it). Checked first: the hand
+// loop's meeting is ours. What ours does beyond that (the lines' edges,
+// normals and corners, the vector objects, their upstream limits and
+// crossing caps, the sequence) has no hand loop beside it and is counted
+// against ours: on this terrain most sides meet it within their start's
+// triangle, so the ratio is mostly that work. The counters give the
+// vectors made and the starts located and met. The terrain's own indexes
+// (its point index and its outline, which it keeps from one generation to
+// the next) are built with the model, as the hand loop's grid is built
+// before timing; the first generation is timed apart (first_ms).
 #include <benchmark/benchmark.h>
 #include <oneapi/tbb/global_control.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -23,6 +33,7 @@
 
 #include "bench/BenchPairs.h"
 #include "bench/GridTerrain.h"
+#include "bench/HandBeach.h"
 #include "deposition/geometry/ArrayDepositionVector.h"
 #include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/DepositionNodePoint.h"
@@ -107,10 +118,21 @@ struct TModel {
   TListDepositionNodePoint Points{&VectorArray, &Params};
 };
 
-TModel& Model() {
-  static TModel model;
-  return model;
+// The model, made once, and the processor time of its first generation:
+// that one takes the vectors' memory from the system (new pages, which the
+// system clears), where later generations find it in the block pool, and
+// costs several of them; so the pair times the generations after it and
+// the first is a counter of its own.
+struct TMadeModel {
+  TModel Model;
+  double FirstSeconds = BenchPairs::ThreadSeconds([this] { Model.Generate(); });
+};
+
+TMadeModel& Made() {
+  static TMadeModel made;
+  return made;
 }
+TModel& Model() { return Made().Model; }
 
 void BM_DepositionVectors(benchmark::State& State) {
   // One thread: the timer counts this thread's processor time, so work the
@@ -124,6 +146,7 @@ void BM_DepositionVectors(benchmark::State& State) {
   }
   timer.Done(State);
   State.counters["vectors"] = model.VectorArray.VectorSequence->Count();
+  State.counters["first_ms"] = 1e3 * Made().FirstSeconds;
 }
 BENCHMARK(BM_DepositionVectors)->Unit(benchmark::kMillisecond);
 
@@ -149,18 +172,17 @@ struct TBuckets {
     }
   }
   static int Cell(double v) { return std::clamp(static_cast<int>(v / kCellSize), 0, kCells - 1); }
-  // The elevation of the triangle holding (x, y); NaN outside.
-  double Elevation(double x, double y) const {
+  // The triangle holding (x, y); -1 outside.
+  int Holding(double x, double y) const {
     for (int t : Cells[static_cast<size_t>(Cell(y)) * kCells + Cell(x)]) {
       const TTriangle& tri = Triangles[static_cast<size_t>(t)];
       const TCoOrd &a = tri.P[0], &b = tri.P[1], &c = tri.P[2];
       const double d = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
       const double l0 = ((b.y - c.y) * (x - c.x) + (c.x - b.x) * (y - c.y)) / d;
       const double l1 = ((c.y - a.y) * (x - c.x) + (a.x - c.x) * (y - c.y)) / d;
-      const double l2 = 1 - l0 - l1;
-      if (l0 >= -1e-12 && l1 >= -1e-12 && l2 >= -1e-12) return l0 * a.z + l1 * b.z + l2 * c.z;
+      if (l0 >= -1e-12 && l1 >= -1e-12 && 1 - l0 - l1 >= -1e-12) return t;
     }
-    return std::nan("");
+    return -1;
   }
   struct TTriangle {
     TCoOrd P[3];
@@ -171,45 +193,120 @@ struct TBuckets {
   std::vector<std::vector<int>> Cells;
 };
 
+// Where the side slope from P (rising Rise per unit of plan distance along
+// (Ux, Uy) from a start below the terrain, falling the other way from one
+// above it) meets the terrain, walked over the triangles from T, which
+// holds P: in each triangle the line and the triangle's plane are both
+// linear along the way, so they meet where their difference changes sign
+// before the way leaves the triangle; else on across the side it leaves
+// by. NaN where the way leaves the terrain first.
+TCoOrd MeetTerrain(const HandBeach::TTin& Tin, TCoOrd P, double Ux, double Uy, double Rise, int32_t T) {
+  const auto corner = [&Tin](int32_t N) {
+    const auto n = static_cast<std::size_t>(N);
+    return TCoOrd(Tin.X[n], Tin.Y[n], Tin.Z[n]);
+  };
+  const auto plane = [&](const std::array<int32_t, 3>& C, double x, double y, double& Gx, double& Gy) {
+    const TCoOrd a = corner(C[0]), b = corner(C[1]), c = corner(C[2]);
+    const double nx = (b.y - a.y) * (c.z - a.z) - (b.z - a.z) * (c.y - a.y);
+    const double ny = (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z);
+    const double nz = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    Gx = -nx / nz, Gy = -ny / nz;
+    return a.z + Gx * (x - a.x) + Gy * (y - a.y);
+  };
+  double gx = 0, gy = 0;
+  const bool up = P.z < plane(Tin.Corners[static_cast<std::size_t>(T)], P.x, P.y, gx, gy);
+  const double dx = up ? Ux : -Ux, dy = up ? Uy : -Uy, rise = up ? Rise : -Rise;
+  double s = 0;
+  for (std::size_t step = 0; step < Tin.Corners.size(); ++step) {
+    const std::array<int32_t, 3>& c = Tin.Corners[static_cast<std::size_t>(T)];
+    const double x = P.x + s * dx, y = P.y + s * dy;
+    // The line less the plane, at s and its change per unit of s.
+    const double f = P.z + rise * s - plane(c, x, y, gx, gy);
+    const double df = rise - (gx * dx + gy * dy);
+    // Where the way leaves the triangle: the first side it crosses outwards.
+    double out = std::numeric_limits<double>::infinity();
+    int side = -1;
+    for (int k = 0; k < 3; ++k) {
+      const TCoOrd a = corner(c[static_cast<std::size_t>(k)]), b = corner(c[static_cast<std::size_t>((k + 1) % 3)]);
+      const double across = (b.x - a.x) * dy - (b.y - a.y) * dx;
+      if (!(across < 0)) continue;
+      const double at = s - ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)) / across;
+      if (at < out) out = at, side = k;
+    }
+    if (f == 0 || (df != 0 && -f / df >= 0 && -f / df <= out - s)) {
+      const double meet = s + (f == 0 ? 0 : -f / df);
+      return {P.x + meet * dx, P.y + meet * dy, P.z + rise * meet};
+    }
+    if (side < 0) break;
+    const auto a = static_cast<std::size_t>(c[static_cast<std::size_t>(side)]);
+    const int32_t b = c[static_cast<std::size_t>((side + 1) % 3)];
+    int32_t next = -1;
+    for (int32_t i = Tin.First[a]; i < Tin.First[a + 1]; ++i) {
+      const int32_t u = Tin.Triangles[static_cast<std::size_t>(i)];
+      const std::array<int32_t, 3>& d = Tin.Corners[static_cast<std::size_t>(u)];
+      if (u != T && (d[0] == b || d[1] == b || d[2] == b)) next = u;
+    }
+    if (next < 0) break;
+    T = next;
+    s = out;
+  }
+  return {std::nan(""), std::nan(""), std::nan("")};
+}
+
 void BM_DepositionVectorsPeer(benchmark::State& State) {
   TModel& model = Model();
-  if (model.VectorArray.VectorSequence->Count() == 0) model.Generate();
-  std::vector<TCoOrd> starts, met;
+  // Each vector's start, plan direction and side slope, and where ours met
+  // the terrain.
+  struct TStart {
+    TCoOrd P;
+    double Ux, Uy, Rise;
+    bool Met;
+    TCoOrd Meeting;
+  };
+  std::vector<TStart> starts;
   const TDepositionVectorsList& sequence = *model.VectorArray.VectorSequence;
   for (int i = 0; i < sequence.Count(); ++i)
-    if (const auto* v = dynamic_cast<const TDepositionVectorSlope*>(sequence.Entry(i)->Vector())) {
-      starts.push_back(v->SurfaceCoOrd);
-      if (v->SurfaceIntersect) met.push_back(v->SurfaceCoOrd);
-    }
+    if (const auto* v = dynamic_cast<const TDepositionVectorSlope*>(sequence.Entry(i)->Vector()))
+      starts.push_back({v->GetCoOrd(), v->Vector.x, v->Vector.y, v->uVectorSlope()->Slope(), v->SurfaceIntersect, v->SurfaceCoOrd});
   const TBuckets buckets(*model.Surface->Elements());
-  // Where our side slope met the terrain, the hand loop must find the
-  // start on it (to the rounding of the ray's hit); a start that met
-  // nothing keeps its node's own elevation.
-  for (const TCoOrd& p : met) {
-    const double z = buckets.Elevation(p.x, p.y);
-    if (std::isnan(z) || std::fabs(z - p.z) > 1e-9 * (1 + std::fabs(z))) {
-      State.SkipWithError(("the hand loop locates a start elsewhere: " + std::to_string(p.x) + ", " +
-                           std::to_string(p.y) + " at " + std::to_string(z) + ", ours " + std::to_string(p.z))
+  HandBeach::TTin tin;
+  tin.Read(*model.Surface->Nodes(), *model.Surface->Elements());
+  const auto meet = [&](const TStart& Start) {
+    const int t = buckets.Holding(Start.P.x, Start.P.y);
+    return t < 0 ? TCoOrd(std::nan(""), std::nan(""), std::nan("")) : MeetTerrain(tin, Start.P, Start.Ux, Start.Uy, Start.Rise, t);
+  };
+  // Where our side slope met the terrain, the hand loop meets it too (to
+  // the rounding of the two ways of intersecting).
+  for (const TStart& start : starts) {
+    if (!start.Met) continue;
+    const TCoOrd p = meet(start);
+    const TCoOrd& q = start.Meeting;
+    if (!(std::fabs(p.x - q.x) <= 1e-6 && std::fabs(p.y - q.y) <= 1e-6 && std::fabs(p.z - q.z) <= 1e-6)) {
+      State.SkipWithError(("the hand loop meets the terrain elsewhere: " + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                           ", " + std::to_string(p.z) + ", ours " + std::to_string(q.x) + ", " + std::to_string(q.y) + ", " +
+                           std::to_string(q.z))
                               .c_str());
       return;
     }
   }
-  int located = 0;
-  double sum = 0;
+  int located = 0, met = 0;
   BenchPairs::TTimer timer(kPair, BenchPairs::sPeer);
   for (auto _ : State) {
-    located = 0;
-    sum = 0;
-    for (const TCoOrd& p : starts) {
-      const double z = buckets.Elevation(p.x, p.y);
-      if (!std::isnan(z)) ++located, sum += z;
+    located = met = 0;
+    double sum = 0;
+    for (const TStart& start : starts) {
+      const int t = buckets.Holding(start.P.x, start.P.y);
+      if (t < 0) continue;
+      ++located;
+      const TCoOrd p = MeetTerrain(tin, start.P, start.Ux, start.Uy, start.Rise, t);
+      if (!std::isnan(p.z)) ++met, sum += p.z;
     }
     benchmark::DoNotOptimize(sum);
   }
   timer.Done(State);
   State.counters["starts"] = static_cast<double>(starts.size());
   State.counters["located"] = located;
-  State.counters["met"] = static_cast<double>(met.size());
+  State.counters["met"] = met;
 }
 BENCHMARK(BM_DepositionVectorsPeer)->Unit(benchmark::kMillisecond);
 

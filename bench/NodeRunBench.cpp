@@ -2,13 +2,19 @@
 // 708 nodes 2 m apart), as the run makes it: over the surface's flat arrays
 // (NodeRunArrays.h). On flat ground, behind walls with gaps that the beach
 // passes through rays, and among pillars, each of which hides ground from
-// the beach: one beach run of a linear profile beside a minimal hand loop
-// raising every node of flat arrays to the same profile at its straight
-// distance once, the nodes in plain view checked to stand where the hand
-// loop puts them first. The flat run on a quarter of the terrain shows how
-// the cost grows. A variable master profile (the slope iteration, then one
-// run with the master shape) over the arrays beside the same node run over
-// the objects.
+// the beach: one beach run of a linear profile and the fill of what it
+// raised, beside the hand loop of HandBeach.h over the same TIN's flat
+// arrays (a wave breadth-first from the same node, each node raised to the
+// beach at its straight distance, the fill of each triangle with a raised
+// corner). Checked first: the nodes in plain view stand where the hand loop
+// puts them, and on flat ground both raise the same nodes and lay the same
+// volume. Behind walls and among pillars the hand loop's straight beach
+// raises the ground the run reaches through rays, from a farther source and
+// lower, and runs no rays: that work has no hand loop beside it and is
+// counted against ours (the counters give the triangles entered). The flat
+// run on a quarter of the terrain shows how the cost grows. A variable
+// master profile (the slope iteration, then one run with the master shape)
+// over the arrays beside the same node run over the objects.
 //
 // Further pairs: the reset between two beach runs, over what the last beach
 // touched, beside the reset of the whole surface; the shadow test through
@@ -23,6 +29,7 @@
 #include <vector>
 
 #include "bench/BenchPairs.h"
+#include "bench/HandBeach.h"
 #include "deposition/geometry/BoundaryIndex.h"
 #include "core/Parallel.h"
 #include "deposition/geometry/DepositionArrays.h"
@@ -116,6 +123,8 @@ struct TResult {
   int Runs = 0;
   int64_t Entered = 0;
   double Length = 0;
+  // The fill volume of every band.
+  double Volume = 0;
 };
 
 // One node run from the centre; the assessed triangles listed once each
@@ -163,8 +172,9 @@ struct TArraysRun {
   TResult Run(TBeach& Beach) {
     TVectorFill fill;
     std::vector<TFillResult> bands = Engine->Run(&Beach.Material, Terrain.Centre, Source, 0, &fill);
-    FillDataArray::FreeFillResultData(bands);
     TResult result;
+    for (const TFillResult& band : bands) result.Volume += band.Data->Fill.Volume;
+    FillDataArray::FreeFillResultData(bands);
     result.Runs = Engine->Iterations() + (Engine->Converge() == pcConverged && Beach.Material.RunMasterProile() ? 1 : 0);
     result.Entered = Engine->EnteredCalls();
     result.Length = fill.BeachLengthSubAqueous();
@@ -178,56 +188,53 @@ struct TArraysRun {
 
 // A linear beach: the general profile at 0.021 from a head of 10 m, the
 // beach of 474 m the master profile converges to (one beach run).
+constexpr double kLinearSlope = 0.021;
 struct TLinearBeach : TBeach {
   TLinearBeach() {
     TProfileLinear& p = *Profiles.GetDataArray(0);
     p.ProfileModel = pmLinear;
-    p.Slope = 0.021;
+    p.Slope = kLinearSlope;
   }
 };
 
-// The hand loop: every node of flat arrays raised to the beach at its
-// straight plan distance from the discharge point, through the same
-// profile, where that is above it.
-void HandRaise(std::vector<double>& Z, const std::vector<TCoOrd>& Nodes, const TCoOrd& Centre, const TMaterial& Material) {
-  const float head = static_cast<float>(Centre.z);
-  for (std::size_t i = 0; i < Nodes.size(); ++i) {
-    const double dx = Nodes[i].x - Centre.x, dy = Nodes[i].y - Centre.y;
-    const double e = Material.BeachElevation(static_cast<float>(std::sqrt(dx * dx + dy * dy)), head);
-    if (e > Z[i]) Z[i] = e;
-  }
-}
-
 // One beach run over the arrays beside the hand loop, in turn. Checked
 // first: every node the beach reached in plain view of the discharge point
-// (all of them on flat ground; behind walls and pillars the rays reach the
-// rest, which the straight hand loop cannot) stands where the hand loop
-// puts it, to the bit.
+// (all of them on flat ground) stands where the hand loop puts it, to the
+// bit; on flat ground both raise the same nodes and lay the same volume.
 void NodeRun(benchmark::State& State, TGround Ground) {
   SetCPUCount(1);
   const int side = static_cast<int>(State.range(0));
   TTerrain terrain(side, Ground);
   TLinearBeach beach;
   TArraysRun arrays(terrain);
-  std::vector<TCoOrd> flat;
-  for (int i = 0; i < terrain.Surface->Nodes()->Count(); ++i) flat.push_back(terrain.Surface->Nodes()->GetNode(i)->CoOrd);
+  HandBeach::TTin tin;
+  tin.Read(*terrain.Surface->Nodes(), *terrain.Surface->Elements());
+  HandBeach::TBeach hand(tin);
+  const int32_t root = tin.Locate(terrain.Centre.x, terrain.Centre.y);
+  if (root < 0 || tin.Corners[static_cast<std::size_t>(root)][0] != arrays.Source) {
+    State.SkipWithError("the hand loop's wave starts from another node");
+    return;
+  }
+  const auto handRun = [&] {
+    return hand.Run(arrays.Source, terrain.Centre.x, terrain.Centre.y, static_cast<float>(kHead), kLinearSlope, 0);
+  };
   TResult result = arrays.Run(beach);
-  std::vector<double> hand = terrain.Heights;
-  HandRaise(hand, flat, terrain.Centre, beach.Material);
+  hand.Reset(terrain.Heights);
+  const HandBeach::TFill handFill = handRun();
   int64_t checked = 0;
   for (int32_t n = 0; n < arrays.Arrays.NodeCount(); ++n) {
     if (arrays.Engine->SourceDepth(n) != 0) continue;
     ++checked;
-    if (arrays.Engine->Z(n) != hand[static_cast<std::size_t>(n)]) {
+    if (arrays.Engine->Z(n) != hand.Z(n)) {
       State.SkipWithError("the node run and the hand loop raise a node in plain view differently");
       return;
     }
   }
   int64_t raised = 0;
-  for (std::size_t n = 0; n < hand.size(); ++n)
-    if (hand[n] > terrain.Heights[n]) ++raised;
-  if (Ground == gFlat && checked != raised) {
-    State.SkipWithError("on flat ground the node run and the hand loop raise other nodes");
+  for (std::size_t n = 0; n < terrain.Heights.size(); ++n)
+    if (hand.Z(static_cast<int32_t>(n)) > terrain.Heights[n]) ++raised;
+  if (Ground == gFlat && (checked != raised || std::fabs(result.Volume - handFill.Above - handFill.Below) > 1e-9 * result.Volume)) {
+    State.SkipWithError("on flat ground the node run and the hand loop raise other nodes or lay another volume");
     return;
   }
   BenchPairs::InTurnTimed(
@@ -239,8 +246,8 @@ void NodeRun(benchmark::State& State, TGround Ground) {
         return BenchPairs::ThreadSeconds([&] { result = arrays.Run(beach); });
       },
       [&] {
-        std::vector<double> z = terrain.Heights;
-        return BenchPairs::ThreadSeconds([&] { HandRaise(z, flat, terrain.Centre, beach.Material); });
+        hand.Reset(terrain.Heights);
+        return BenchPairs::ThreadSeconds([&] { benchmark::DoNotOptimize(handRun()); });
       });
   State.counters["triangles"] = static_cast<double>(terrain.Surface->Elements()->Count());
   State.counters["beach_runs"] = result.Runs;

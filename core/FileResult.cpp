@@ -150,6 +150,13 @@ int64_t TFileResult::FirstIndexPosition(TStream& Stream) {
 
 int64_t TFileResult::EndIndexPosition(TStream& Stream) { return Stream.Size(); }
 
+TChainBounds TFileResult::ChainBounds(TStream& Stream) {
+  TChainBounds bounds;
+  bounds.First = FirstIndexPosition(Stream);
+  bounds.End = EndIndexPosition(Stream);
+  return bounds;
+}
+
 void TFileResult::CheckStoredPosition(int64_t Position) {
   if (Position < 0 || Position > MaxStoredPosition)
     throw EWriteError(QStringLiteral("The result file cannot grow beyond 2 GB: the result at byte %1 was not "
@@ -170,28 +177,38 @@ void TFileResult::ResultOffsetWrite(const std::vector<int64_t>& Offsets) {
 
 template <class TVisit>
 void TFileResult::WalkChain(TStream& Stream, TVisit Visit) {
-  int64_t position = FirstIndexPosition(Stream);
-  const int64_t end = EndIndexPosition(Stream);
+  WalkChain(Stream, ChainBounds(Stream), Visit);
+}
+
+template <class TVisit>
+void TFileResult::WalkChain(TStream& Stream, const TChainBounds& bounds, TVisit Visit) {
+  int64_t position = bounds.First;
+  const int64_t end = bounds.End;
   // A record whose next offset does not lie beyond its start was never
-  // completed (a run stopped while writing it), and one that runs past the
-  // end of the file was cut off: the chain ends before either.
+  // completed (a run stopped while writing it), one that runs past the end
+  // of the file was cut off, and one whose index lies beyond the bounds'
+  // belongs to results not yet stored: the chain ends before any of them.
   while (position >= 0 && position + 8 <= end) {
     Stream.SetPosition(position);
     const int64_t next = Stream.ReadAs<int32_t>();
     const int32_t index = Stream.ReadAs<int32_t>();
-    if (next <= position || next > end) break;
+    if (next <= position || next > end || index > bounds.MaxIndex) break;
     if (!Visit(position, next, index)) break;
     position = next;
   }
 }
 
-bool TFileResult::HasIndexResults(TStream& Stream) { return FirstIndexPosition(Stream) != EndIndexPosition(Stream); }
+bool TFileResult::HasIndexResults(TStream& Stream) {
+  const TChainBounds bounds = ChainBounds(Stream);
+  return bounds.First != bounds.End;
+}
 
 void TFileResult::GetIndexStrings(QStringList& Strings, TStream& Stream) {
   Strings.clear();
   RecordCount = 0;
-  if (!HasIndexResults(Stream)) return;
-  WalkChain(Stream, [&](int64_t, int64_t, int32_t index) {
+  const TChainBounds bounds = ChainBounds(Stream);
+  if (bounds.First == bounds.End) return;
+  WalkChain(Stream, bounds, [&](int64_t, int64_t, int32_t index) {
     Strings << QString::number(index);
     FinalIndex = index;
     ++RecordCount;
@@ -227,6 +244,15 @@ std::optional<TIndexRecordRange> TFileResult::FindIndexRecord(int AIndex, TFileV
   });
   if (found) Stream.SetPosition(found->Start);
   return found;
+}
+
+int64_t TFileResult::ChainEnd(TStream& Stream, const TChainBounds& Bounds) {
+  int64_t end = Bounds.First;
+  WalkChain(Stream, Bounds, [&](int64_t, int64_t next, int32_t) {
+    end = next;
+    return true;
+  });
+  return end;
 }
 
 int32_t TFileResult::GetFinalIndex(TFileVerify&, TStream& Stream) {

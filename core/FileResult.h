@@ -70,6 +70,14 @@ struct TIndexRecordRange {
   int64_t End = 0;
 };
 
+// Where a walk of the chain begins and must end, and the largest index a
+// record of the chain may hold (a record with a larger one ends it).
+struct TChainBounds {
+  int64_t First = 0;
+  int64_t End = 0;
+  int64_t MaxIndex = INT32_MAX;
+};
+
 class TFileResult : public TFileData {
  public:
   // The largest position a result file can store.
@@ -102,6 +110,8 @@ class TFileResult : public TFileData {
   virtual int64_t FirstIndexPosition(TStream& Stream);
   // Where the chain ends: the size of the stream.
   virtual int64_t EndIndexPosition(TStream& Stream);
+  // FirstIndexPosition and EndIndexPosition, with no limit on the index.
+  virtual TChainBounds ChainBounds(TStream& Stream);
   // Reads the payload of one record from DataFileStream.
   virtual void ReadIndexData(const IUpdateUIPtr& UpdateUI) = 0;
   // Writes the payload of the current record to DataFileStream.
@@ -131,6 +141,9 @@ class TFileResult : public TFileData {
   // The exact start and end of the Index-th record (from 1, along the chain),
   // with the stream left at its start; nothing when the chain is shorter.
   std::optional<TIndexRecordRange> FindIndexRecord(int Index, TFileVerify& FileVerify, TStream& Stream);
+  // Where the chain within Bounds ends: just after its last record, or at
+  // its first position when it holds none.
+  int64_t ChainEnd(TStream& Stream, const TChainBounds& Bounds);
   // FinalIndex := the index field of the last record (0 without records),
   // RecordCount := the records, stream position restored; answers
   // FinalIndex.
@@ -172,6 +185,8 @@ class TFileResult : public TFileData {
   // offset lies beyond its start and within the stream.
   template <class TVisit>
   void WalkChain(TStream& Stream, TVisit Visit);
+  template <class TVisit>
+  void WalkChain(TStream& Stream, const TChainBounds& Bounds, TVisit Visit);
 
   TSaveOption FSaveOption = fsoNone;
 };

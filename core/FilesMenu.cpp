@@ -164,3 +164,8 @@ QString SaveDialogExecute(const QString& DefaultExtension, const QString& Filter
     if (MessageDlg(QStringLiteral("File Exists"), mtWarning, {mbYes, mbNo}, mbNo) == mrYes) return chosen;
   }
 }
+
+void TFilesMenu::SetDataFileName(const QString& Value) {
+  FDataFileName = Value;
+  SetFileDialogFolder(Value);
+}

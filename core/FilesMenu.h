@@ -75,7 +75,8 @@ class TFilesMenu {
   int Max() const { return FMax; }
   void SetMax(int Value);
   const QString& DataFileName() const { return FDataFileName; }
-  void SetDataFileName(const QString& Value) { FDataFileName = Value; }
+  // The data file's folder is where the next file dialog starts.
+  void SetDataFileName(const QString& Value);
   // The data file's folder without a trailing delimiter; empty without one.
   QString Directory() const;
   ISubMenu* OwnerMenu() const { return FOwnerMenu; }

@@ -1,5 +1,7 @@
 #include "core/FormatData.h"
 
+#include <utility>
+
 TBooleanFormat* TFormatData::GetFormatBoolean(int) { return nullptr; }
 TDateTimeFormat* TFormatData::GetFormatDateTime(int) { return nullptr; }
 TDoubleFormat* TFormatData::GetFormatDouble(int) { return nullptr; }
@@ -17,7 +19,7 @@ TFormatDataEditor& Editor() {
 }
 }  // namespace
 
-void SetFormatDataEditor(TFormatDataEditor Editor) { ::Editor() = std::move(Editor); }
+TFormatDataEditor SetFormatDataEditor(TFormatDataEditor Editor) { return std::exchange(::Editor(), std::move(Editor)); }
 
 bool EditFormatData(TFormatData& Formats, const QStringList& FieldNames) {
   return Editor() ? Editor()(Formats, FieldNames) : false;

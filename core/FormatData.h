@@ -64,6 +64,7 @@ class TFieldFormatData : public TFormatData {
 // Shows the formats of a set for editing, one row per field named by
 // FieldNames; True when the user accepted the changes. The program installs
 // the dialog (core/ui); without one nothing is shown and the answer is False.
+// Answers the editor it replaces.
 using TFormatDataEditor = std::function<bool(TFormatData& Formats, const QStringList& FieldNames)>;
-void SetFormatDataEditor(TFormatDataEditor Editor);
+TFormatDataEditor SetFormatDataEditor(TFormatDataEditor Editor);
 bool EditFormatData(TFormatData& Formats, const QStringList& FieldNames);

@@ -1,6 +1,7 @@
 #include "core/IntervalShading.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/ColourText.h"
 #include "core/Exceptions.h"
@@ -272,6 +273,6 @@ void FinaliseShadingColours() {
   WriteShadingColours(DefaultValShadingColours(), QStringLiteral("DefaultValShading"));
 }
 
-void SetIntervalShadingEditor(TIntervalShadingEditor ShadingEditor) {
-  IntervalShading::InstalledEditor() = std::move(ShadingEditor);
+TIntervalShadingEditor SetIntervalShadingEditor(TIntervalShadingEditor ShadingEditor) {
+  return std::exchange(IntervalShading::InstalledEditor(), std::move(ShadingEditor));
 }

@@ -165,7 +165,8 @@ void InitialiseShadingColours();
 void FinaliseShadingColours();
 
 // How model code shows the "Shading" dialog; the program installs the
-// dialog at start-up. Without one, Edit does nothing.
+// dialog at start-up. Without one, Edit does nothing. The setter answers
+// the editor it replaces.
 using TIntervalShadingEditor = std::function<void(TIntervalShading& Shading, int ValueIndex, const QString& Descriptor,
                                                   const TZRange& ZRange, const std::function<void()>& Update)>;
-void SetIntervalShadingEditor(TIntervalShadingEditor ShadingEditor);
+TIntervalShadingEditor SetIntervalShadingEditor(TIntervalShadingEditor ShadingEditor);

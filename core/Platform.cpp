@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <QFileInfo>
+
 #include <atomic>
 #include <mutex>
 
@@ -137,6 +139,23 @@ IPlatform& Platform() {
 }
 
 void SetPlatform(IPlatform* APlatform) { PlatformHeadless::gPlatform.store(APlatform, std::memory_order_release); }
+
+namespace {
+std::mutex gFileDialogFolderMutex;
+QString gFileDialogFolder;
+}  // namespace
+
+QString FileDialogFolder() {
+  std::lock_guard lock(gFileDialogFolderMutex);
+  return gFileDialogFolder;
+}
+
+void SetFileDialogFolder(const QString& FileName) {
+  if (FileName.isEmpty()) return;
+  const QString folder = QFileInfo(FileName).absolutePath();
+  std::lock_guard lock(gFileDialogFolderMutex);
+  gFileDialogFolder = folder;
+}
 
 void CheckMayWaitForUIThread() {
   if (UIThreadWaitsForCaller())

@@ -183,6 +183,14 @@ IPlatform& Platform();
 // Installs a platform (not owned; nullptr restores the headless one).
 void SetPlatform(IPlatform* APlatform);
 
+// The folder a file dialog starts in when its caller names none: the data
+// file's once the window names one, or that of the file last chosen in a
+// file dialog, whichever came later; empty before either (the platform's own
+// choice then).
+QString FileDialogFolder();
+// FileName's folder becomes the one; nothing for an empty name.
+void SetFileDialogFolder(const QString& FileName);
+
 // Platforms call this before they block on the UI thread: raises EVesk when
 // the UI thread waits for the calling thread, where blocking would never end.
 void CheckMayWaitForUIThread();

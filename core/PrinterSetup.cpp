@@ -14,4 +14,6 @@ bool PrinterSetupDialog() {
   return dialog ? dialog() : false;
 }
 
-void SetPrinterSetupDialog(std::function<bool()> Dialog) { Installed() = std::move(Dialog); }
+std::function<bool()> SetPrinterSetupDialog(std::function<bool()> Dialog) {
+  return std::exchange(Installed(), std::move(Dialog));
+}

@@ -8,5 +8,6 @@
 
 // True when the user accepted the set-up. UI thread.
 bool PrinterSetupDialog();
-// Installs the dialog (an empty function restores the cancelling one).
-void SetPrinterSetupDialog(std::function<bool()> Dialog);
+// Installs the dialog (an empty function restores the cancelling one) and
+// answers the one it replaces.
+std::function<bool()> SetPrinterSetupDialog(std::function<bool()> Dialog);

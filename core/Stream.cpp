@@ -137,7 +137,7 @@ int64_t TFileStream::LimitedWrite(int Handle, const uint8_t* Data, int64_t Count
   if (limit < 0) return ::write(Handle, Data, static_cast<size_t>(Count));
   if (KilledByLimit()) return -1;
   int64_t take = std::min(Count, limit);
-  if (Count <= 8 && take < Count) take = 0;
+  if (Count <= 8 && take < Count && !WriteLimitTears.load()) take = 0;
   if (take > 0) {
     const ssize_t n = ::write(Handle, Data, static_cast<size_t>(take));
     if (n < 0) return -1;

@@ -152,13 +152,17 @@ class TFileStream : public TStream {
   // fails as a full disk does (ENOSPC). With WriteLimitKills the program is
   // taken as killed at that byte: every later write, cut and sync of any file
   // fails too, so the disk keeps what it held at that moment. A write of at
-  // most 8 bytes lands whole or not at all, as a disk sector takes it.
+  // most 8 bytes lands whole or not at all, as a disk sector takes it,
+  // unless WriteLimitTears: then part of it lands, as when the power fails
+  // while the disk writes it.
   static inline std::atomic<int64_t> WriteLimit{-1};
   static inline std::atomic<bool> WriteLimitKills{false};
+  static inline std::atomic<bool> WriteLimitTears{false};
   // Whether the limit was reached since it was last set.
   static bool WriteLimitReached() { return FWriteLimitReached.load(); }
-  static void SetWriteLimit(int64_t Bytes, bool Kills) {
+  static void SetWriteLimit(int64_t Bytes, bool Kills, bool Tears = false) {
     WriteLimitKills = Kills;
+    WriteLimitTears = Tears;
     FWriteLimitReached = false;
     WriteLimit = Bytes;
   }

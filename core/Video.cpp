@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 #include "core/CancelOp.h"
 #include "core/Exceptions.h"
@@ -18,7 +19,7 @@ TVideoParamsDialog& ParamsDialog() {
 
 }  // namespace
 
-void SetVideoParamsDialog(TVideoParamsDialog Dialog) { ParamsDialog() = std::move(Dialog); }
+TVideoParamsDialog SetVideoParamsDialog(TVideoParamsDialog Dialog) { return std::exchange(ParamsDialog(), std::move(Dialog)); }
 
 void TVideoParams::AssignFrom(const TVideoParams& Data) {
   Loops = Data.Loops;

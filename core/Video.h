@@ -55,8 +55,9 @@ class TVideoParamsIndex : public TVideoParams {
 // one line per frame that can be rendered. True when the user confirmed.
 using TVideoParamsDialog = std::function<bool(const QStringList& Strings, TVideoParamsIndex& Params)>;
 // Installs the dialog (the widget library does at start-up); nullptr
-// uninstalls it, and the parameters are then never asked for.
-void SetVideoParamsDialog(TVideoParamsDialog Dialog);
+// uninstalls it, and the parameters are then never asked for. Answers the
+// dialog it replaces.
+TVideoParamsDialog SetVideoParamsDialog(TVideoParamsDialog Dialog);
 
 // Renders frame Index of a video; a null image stops the video with an
 // error.

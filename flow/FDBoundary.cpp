@@ -170,7 +170,9 @@ void TFDArrayListBoundary::Initialise() {
 // ---------------------------------------------------------------------------
 // The type dialog
 
-void SetBoundaryTypeDialog(TBoundaryTypeDialog Dialog) { FDBoundary::InstalledBoundaryTypeDialog() = std::move(Dialog); }
+TBoundaryTypeDialog SetBoundaryTypeDialog(TBoundaryTypeDialog Dialog) {
+  return std::exchange(FDBoundary::InstalledBoundaryTypeDialog(), std::move(Dialog));
+}
 
 int ShowBoundaryTypeDialog() {
   const TBoundaryTypeDialog& dialog = FDBoundary::InstalledBoundaryTypeDialog();

@@ -161,8 +161,9 @@ class TFDArrayListBoundary : public TArrayListData<TListFDBoundary> {
 
 // The "Boundary Type" dialog, which the flow widgets install: it answers the
 // code of the chosen type, 0 when cancelled. Without one the answer is 0.
+// The setter answers the dialog it replaces.
 using TBoundaryTypeDialog = std::function<int()>;
-void SetBoundaryTypeDialog(TBoundaryTypeDialog Dialog);
+TBoundaryTypeDialog SetBoundaryTypeDialog(TBoundaryTypeDialog Dialog);
 int ShowBoundaryTypeDialog();
 
 // The dialog's choices in their order on the dialog, with their codes.

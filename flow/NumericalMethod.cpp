@@ -1,5 +1,7 @@
 #include "flow/NumericalMethod.h"
 
+#include <utility>
+
 #include "core/Exceptions.h"
 #include "core/FileData.h"
 #include "core/FileVerify.h"
@@ -31,8 +33,8 @@ class TRunStatusScope {
 
 }  // namespace NumericalMethod
 
-void SetRunCompleteDialog(TRunCompleteDialog Dialog) {
-  NumericalMethod::InstalledRunCompleteDialog() = std::move(Dialog);
+TRunCompleteDialog SetRunCompleteDialog(TRunCompleteDialog Dialog) {
+  return std::exchange(NumericalMethod::InstalledRunCompleteDialog(), std::move(Dialog));
 }
 
 INMRunControlPtr ShowRunCompleteDialog(const INMRunControlPtr& RunControl, INumericalMethodDynamic* Method) {

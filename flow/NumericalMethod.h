@@ -124,9 +124,10 @@ class TNumericalMethodDynamic : public TNumericalMethod, public INumericalMethod
 
 // The end-of-run dialog, which the flow widgets install: it shows the run's
 // control and answers the control to resume with, or nullptr to finalise.
+// The setter answers the dialog it replaces.
 using TRunCompleteDialog =
     std::function<INMRunControlPtr(const INMRunControlPtr& RunControl, INumericalMethodDynamic* NumericalMethod)>;
-void SetRunCompleteDialog(TRunCompleteDialog Dialog);
+TRunCompleteDialog SetRunCompleteDialog(TRunCompleteDialog Dialog);
 // Runs the installed dialog on the UI thread and waits for it; without one
 // the run is finalised (nullptr).
 INMRunControlPtr ShowRunCompleteDialog(const INMRunControlPtr& RunControl, INumericalMethodDynamic* NumericalMethod);

@@ -1,5 +1,7 @@
 #include "render/ViewEditors.h"
 
+#include <utility>
+
 namespace {
 TListViewSettingsEditor& ListViewSettingsEditor() {
   static TListViewSettingsEditor editor;
@@ -12,9 +14,13 @@ TDTMViewSettingsEditor& DTMViewSettingsEditor() {
 }
 }  // namespace
 
-void SetListViewSettingsEditor(TListViewSettingsEditor Editor) { ListViewSettingsEditor() = std::move(Editor); }
+TListViewSettingsEditor SetListViewSettingsEditor(TListViewSettingsEditor Editor) {
+  return std::exchange(ListViewSettingsEditor(), std::move(Editor));
+}
 
-void SetDTMViewSettingsEditor(TDTMViewSettingsEditor Editor) { DTMViewSettingsEditor() = std::move(Editor); }
+TDTMViewSettingsEditor SetDTMViewSettingsEditor(TDTMViewSettingsEditor Editor) {
+  return std::exchange(DTMViewSettingsEditor(), std::move(Editor));
+}
 
 void EditListViewSettings(IView* View, const std::vector<TGLGrid*>& Grids, IRender* List) {
   if (ListViewSettingsEditor()) ListViewSettingsEditor()(View, Grids, List);

@@ -38,8 +38,9 @@ using TListViewSettingsEditor =
 using TDTMViewSettingsEditor =
     std::function<void(IView* View, const std::vector<TGLGrid*>& Grids, TDataViewDTMParts* Data)>;
 
-void SetListViewSettingsEditor(TListViewSettingsEditor Editor);
-void SetDTMViewSettingsEditor(TDTMViewSettingsEditor Editor);
+// Each answers the editor it replaces, so that a caller (a test) can put it back.
+TListViewSettingsEditor SetListViewSettingsEditor(TListViewSettingsEditor Editor);
+TDTMViewSettingsEditor SetDTMViewSettingsEditor(TDTMViewSettingsEditor Editor);
 // Show the installed dialog; nothing when none is installed.
 void EditListViewSettings(IView* View, const std::vector<TGLGrid*>& Grids, IRender* List);
 void EditDTMViewSettings(IView* View, const std::vector<TGLGrid*>& Grids, TDataViewDTMParts* Data);

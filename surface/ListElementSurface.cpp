@@ -22,6 +22,7 @@
 #include "geometry/PolyLine.h"
 #include "surface/NodePlanOrder.h"
 #include "surface/NodeSurface.h"
+#include "surface/Predicates.h"
 #include "surface/SwapDiagonal.h"
 #include "surface/TinMeshCache.h"
 #include "surface/TriangleCorners.h"
@@ -913,6 +914,8 @@ void TListElementSurface::MoveChangeStamp() const { FChangeStamp.store(NextChang
 
 void TListElementSurface::LocatorReset() const {
   MoveChangeStamp();
+  FWalkHint.store(-1, std::memory_order_relaxed);
+  FWalkSteps.store(0, std::memory_order_relaxed);
   const std::lock_guard lock(FLocatorLock);
   FOutline.reset();
   FLocatorBuilt.store(false, std::memory_order_release);
@@ -958,21 +961,146 @@ void TListElementSurface::PreparePointIndex() const {
   if (Count() > 0) Locator();
 }
 
+namespace {
+
+// A triangle's corners as the point index holds them: NaN for a missing one.
+TPlanTriangle PlanCorners(const TElement& Element) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  TPlanTriangle t;
+  for (int k = 0; k < 3; ++k) {
+    const TNode3D* node = Element.NodeCount() == 3 ? Element.GetNode(k) : nullptr;
+    t.X[k] = node ? node->CoOrd.x : nan;
+    t.Y[k] = node ? node->CoOrd.y : nan;
+  }
+  return t;
+}
+
+}  // namespace
+
+bool TListElementSurface::WalkLocate(const TCoOrd& CoOrd, int32_t& Answer) const {
+  const int count = Count();
+  if (count == 0 || !std::isfinite(CoOrd.x) || !std::isfinite(CoOrd.y)) return false;
+  // A walk is a few hundred steps on a survey; many of them together would
+  // cost more than the index, which is built once they have cost about a
+  // quarter of its build (a step reads three nodes and their links).
+  const int64_t budget = count / 4 + 64 - FWalkSteps.load(std::memory_order_relaxed);
+  if (budget <= 0) return false;
+  int32_t at = FWalkHint.load(std::memory_order_relaxed);
+  if (at < 0 || at >= count) at = 0;
+  const auto* element = static_cast<const TElementSurface*>(Items(at));
+  int64_t steps = 0;
+  const auto stop = [&](bool Told) {
+    FWalkSteps.fetch_add(steps, std::memory_order_relaxed);
+    return Told;
+  };
+  // Across the side the point lies beyond (exactly, by the robust
+  // orientation test), to the one other triangle of the list on that side;
+  // the side tried first turns with each step, so that no order of the
+  // sides keeps a walk going round.
+  for (;;) {
+    if (++steps > budget) return stop(false);
+    const TNode3D* corners[3];
+    for (int k = 0; k < 3; ++k) {
+      corners[k] = element->NodeCount() == 3 ? element->GetNode(k) : nullptr;
+      if (!corners[k]) return stop(false);
+    }
+    const auto orient = [](const TNode3D* A, const TNode3D* B, const TCoOrd& P) {
+      return Predicates::Orient2D(A->CoOrd.x, A->CoOrd.y, B->CoOrd.x, B->CoOrd.y, P.x, P.y);
+    };
+    if (!(orient(corners[0], corners[1], corners[2]->CoOrd) > 0)) return stop(false);
+    int side = -1;
+    for (int j = 0; j < 3 && side < 0; ++j) {
+      const int k = static_cast<int>((steps + j) % 3);
+      if (orient(corners[k], corners[(k + 1) % 3], CoOrd) < 0) side = k;
+    }
+    if (side < 0) break;
+    const TNode3D* a = corners[side];
+    const TNode3D* b = corners[(side + 1) % 3];
+    const TElementSurface* across = nullptr;
+    for (TNodeContainer* container : a->Elements) {
+      if (container == element || container->Parent() != this || !container->HasNode(b)) continue;
+      if (across) return stop(false);
+      across = static_cast<const TElementSurface*>(container);
+    }
+    if (!across) return stop(false);
+    element = across;
+  }
+  // The point lies in the triangle reached. The index answers the lowest
+  // triangle holding it inside, else the lowest holding it on an edge
+  // (within the plan test's tolerance): on a TIN whose triangles do not
+  // overlap, one holding it inside is the one reached; those holding it on
+  // an edge share a corner with the one reached, or with another holding
+  // it on an edge.
+  constexpr int32_t none = std::numeric_limits<int32_t>::max();
+  int32_t inside = none, edge = none;
+  thread_local std::vector<const TElement*> asked;
+  thread_local std::vector<const TElement*> spread;
+  asked.clear();
+  spread.clear();
+  const auto ask = [&](const TElement* Triangle) {
+    if (std::find(asked.begin(), asked.end(), Triangle) != asked.end()) return;
+    asked.push_back(Triangle);
+    const TInElement where = PlanPointInTriangle(CoOrd, PlanCorners(*Triangle));
+    if (where == ieOut) return;
+    const int index = IndexOf(Triangle);
+    if (index < 0) return;
+    if (where == ieIn) inside = std::min(inside, index);
+    if (where == ieBoundary) {
+      edge = std::min(edge, index);
+      spread.push_back(Triangle);
+    }
+  };
+  const auto round = [&](const TElement* Triangle) {
+    for (int k = 0; k < Triangle->NodeCount(); ++k)
+      if (const TNode3D* node = Triangle->GetNode(k))
+        for (TNodeContainer* container : node->Elements)
+          if (container->Parent() == this) ask(static_cast<const TElement*>(container));
+  };
+  ask(element);
+  round(element);
+  for (std::size_t i = 0; i < spread.size(); ++i) {
+    // A point on edges of a ring of slivers: give up well before the ring
+    // is long (the index knows).
+    if (asked.size() > 512) return stop(false);
+    round(spread[i]);
+  }
+  const int32_t found = inside != none ? inside : edge;
+  if (found == none) return stop(false);
+  Answer = found;
+  FWalkHint.store(found, std::memory_order_relaxed);
+  return stop(true);
+}
+
+int32_t TListElementSurface::LocateIndex(const TCoOrd& CoOrd) const {
+  if (Count() == 0) return -1;
+  int32_t index = -1;
+  if (!FLocatorBuilt.load(std::memory_order_acquire) && WalkLocate(CoOrd, index)) return index;
+  return Locator().Locate(CoOrd);
+}
+
 TElementSurface* TListElementSurface::GetElementCoOrd(const TCoOrd& CoOrd) const {
-  if (Count() == 0) return nullptr;
-  const int32_t index = Locator().Locate(CoOrd);
+  const int32_t index = LocateIndex(CoOrd);
   return index < 0 ? nullptr : static_cast<TElementSurface*>(Items(index));
 }
 
 void TListElementSurface::GetElementCoOrds(std::span<const TCoOrd> CoOrds, std::span<TElementSurface*> Result) const {
-  if (Count() == 0) {
+  if (Count() == 0 || CoOrds.empty()) {
     std::fill(Result.begin(), Result.end(), nullptr);
     return;
   }
-  std::vector<int32_t> found(CoOrds.size());
-  Locator().Locate(CoOrds, found);
-  for (std::size_t i = 0; i < CoOrds.size(); ++i)
-    Result[i] = found[i] < 0 ? nullptr : static_cast<TElementSurface*>(Items(found[i]));
+  // A few points (a model's discharge points) are walked to, as one point
+  // is, while no index is built; a batch of more builds it.
+  constexpr std::size_t kFewPoints = 16;
+  std::size_t walked = 0;
+  if (CoOrds.size() <= kFewPoints && !FLocatorBuilt.load(std::memory_order_acquire))
+    for (int32_t index = -1; walked < CoOrds.size() && WalkLocate(CoOrds[walked], index); ++walked)
+      Result[walked] = static_cast<TElementSurface*>(Items(index));
+  if (walked == CoOrds.size()) return;
+  const std::span<const TCoOrd> rest = CoOrds.subspan(walked);
+  std::vector<int32_t> found(rest.size());
+  Locator().Locate(rest, found);
+  for (std::size_t i = 0; i < rest.size(); ++i)
+    Result[walked + i] = found[i] < 0 ? nullptr : static_cast<TElementSurface*>(Items(found[i]));
 }
 
 TInElement TListElementSurface::InArea(const TCoOrd& CoOrd) const {

@@ -299,6 +299,12 @@ class TListElementSurface : public TListElement {
   // Builds the point index now, when it is not built: a parallel loop whose
   // iterations locate points calls it first, so they share one build.
   void PreparePointIndex() const;
+  // Whether the point index is built now (else points are walked to over
+  // the node links, until the walks since the last change cost about what a
+  // build does), and whether the index mesh is (else a line's triangles are
+  // found breadth first from its start over the node links).
+  bool PointIndexBuilt() const { return FLocatorBuilt.load(std::memory_order_acquire); }
+  bool IndexMeshBuilt() const;
   TInElement InArea(const TCoOrd& CoOrd) const;
   std::unique_ptr<TListSurfaceElement> GetCircumElements(const TCoOrd& CoOrd) const;
   // NaN outside the TIN.
@@ -503,6 +509,28 @@ class TListElementSurface : public TListElement {
   // mesh left some triangles out.
   const TTriangleLocator& WalkLocator() const;
   void DropLocator() const;
+  // The triangle holding CoOrd as the point index answers, found without
+  // building it when it is not built: a walk over the node links from the
+  // last triangle a walk found (or the first), then the lowest of the
+  // triangles round the one reached that hold the point (inside before on
+  // an edge). False when the walk cannot tell: it would cross a free edge
+  // (the point may lie beyond a bay of the outline), meets a triangle that
+  // is not counter-clockwise or an edge of more than two, or the walks
+  // since the last change have cost about what a build of the index does.
+  // The caller asks the index then.
+  bool WalkLocate(const TCoOrd& CoOrd, int32_t& Answer) const;
+  // GetElementCoOrd's answer as a list index (-1 outside).
+  int32_t LocateIndex(const TCoOrd& CoOrd) const;
+  // The triangles CutByLine answers (each once, ascending), found without
+  // the index mesh while it is not built: each segment's breadth first
+  // over the node links from the triangle holding its start, through the
+  // triangles the segment meets (IntersectLine); so many a short line (a
+  // discharge point's path) costs what it meets. False when a segment's
+  // walk cannot tell (its start not located by a walk, a triangle met not
+  // counter-clockwise, or the segment reaching a free edge of a triangle
+  // met, where it may leave the TIN and come back): the mesh walk answers
+  // then.
+  bool WalkLineTriangles(const ILineSegment& Line, std::vector<int32_t>& Result) const;
   int IndexOfElement(const TElementSurface* Element) const;
   // The mesh triangle a walk to CoOrd starts from: StartElement's, or the
   // located one; -1 outside.
@@ -550,6 +578,10 @@ class TListElementSurface : public TListElement {
   mutable std::atomic<bool> FLocatorBuilt{false};
   mutable std::mutex FLocatorLock;
   mutable std::unique_ptr<TTinMeshCache> FMeshCache;
+  // Where the last walk ended (only a start: any triangle serves), and the
+  // steps walked since the last change (WalkLocate).
+  mutable std::atomic<int32_t> FWalkHint{-1};
+  mutable std::atomic<int64_t> FWalkSteps{0};
   TGLSurfaceChanges* FGLChanges = nullptr;  // not owned
   mutable std::atomic<uint64_t> FChangeStamp;
   // Freed with the point index: its edges name nodes, which may go next.

@@ -10,6 +10,7 @@
 #include "geometry/Lines.h"
 #include "geometry/ListNode3DLine.h"
 #include "surface/LineWalk.h"
+#include "surface/Predicates.h"
 #include "surface/ListElementSurface.h"
 #include "surface/SectionWalk.h"
 #include "surface/TinMeshCache.h"
@@ -228,19 +229,85 @@ std::unique_ptr<TListSurfaceElement> TListElementSurface::GetIntersectionElement
   return result;
 }
 
+bool TListElementSurface::WalkLineTriangles(const ILineSegment& Line, std::vector<int32_t>& Result) const {
+  Result.clear();
+  if (Count() == 0 || IndexMeshBuilt()) return false;
+  // Whether the closed segments S-E and A-B share a point, or may: a
+  // segment that only may reach a free edge is answered by the mesh walk.
+  const auto mayMeet = [](const TCoOrd& S, const TCoOrd& E, const TCoOrd& A, const TCoOrd& B) {
+    const auto sign = [](double V) { return V > 0 ? 1 : V < 0 ? -1 : 0; };
+    const int s = sign(Predicates::Orient2D(A.x, A.y, B.x, B.y, S.x, S.y));
+    const int e = sign(Predicates::Orient2D(A.x, A.y, B.x, B.y, E.x, E.y));
+    const int a = sign(Predicates::Orient2D(S.x, S.y, E.x, E.y, A.x, A.y));
+    const int b = sign(Predicates::Orient2D(S.x, S.y, E.x, E.y, B.x, B.y));
+    return !(s != 0 && s == e) && !(a != 0 && a == b);
+  };
+  const auto belongs = [this](const TNodeContainer* Container) { return Container->Parent() == this; };
+  TIndexSet taken;
+  std::vector<const TElementSurface*> met;
+  for (int i = 0; i < Line.SegmentCount(); ++i) {
+    const TCoOrdArray segment = Line.GetSegment(i);
+    const TCoOrd line[2] = {segment[0], segment[1]};
+    int32_t start = -1;
+    if (!WalkLocate(line[0], start)) return false;
+    // The triangles the segment meets that share a corner with one it
+    // meets, from the one holding its start: while the segment stays in the
+    // TIN (it reaches no free edge of them) every triangle it meets is one
+    // of them, as the mesh walk widened to the corners' triangles finds.
+    met.assign(1, static_cast<const TElementSurface*>(Items(start)));
+    std::unordered_set<const TNodeContainer*> seen{met.front()};
+    for (std::size_t k = 0; k < met.size(); ++k) {
+      const TElementSurface* t = met[k];
+      if (t->NodeCount() != 3) return false;
+      const TNode3D* corners[3] = {t->GetNode(0), t->GetNode(1), t->GetNode(2)};
+      if (!corners[0] || !corners[1] || !corners[2] ||
+          !(Predicates::Orient2D(corners[0]->CoOrd.x, corners[0]->CoOrd.y, corners[1]->CoOrd.x, corners[1]->CoOrd.y,
+                                 corners[2]->CoOrd.x, corners[2]->CoOrd.y) > 0))
+        return false;
+      for (int c = 0; c < 3; ++c) {
+        const TNode3D* a = corners[c];
+        const TNode3D* b = corners[(c + 1) % 3];
+        bool shared = false;
+        for (const TNodeContainer* other : a->Elements)
+          if (other != t && belongs(other) && other->HasNode(b)) shared = true;
+        if (!shared && mayMeet(line[0], line[1], a->CoOrd, b->CoOrd)) return false;
+      }
+      for (const TNode3D* node : corners)
+        for (TNodeContainer* container : node->Elements) {
+          if (!belongs(container) || !seen.insert(container).second) continue;
+          const auto* x = static_cast<const TElementSurface*>(container);
+          if (x->IntersectLine(line)) met.push_back(x);
+        }
+      // A line that meets this many has no use for a walk that is no
+      // cheaper than the mesh (built once for the rest).
+      if (met.size() > static_cast<std::size_t>(Count()) / 8 + 64) return false;
+    }
+    for (const TElementSurface* t : met) {
+      const int index = ElementIndex(*this, t);
+      if (index < 0) return false;
+      if (taken.Insert(index)) Result.push_back(index);
+    }
+  }
+  std::sort(Result.begin(), Result.end());
+  return true;
+}
+
 TArrayBoolean TListElementSurface::CutByLineBoolArray(const ILineSegment& Line) const {
   TArrayBoolean flags(static_cast<std::size_t>(Count()), 0);
-  const auto set = GetIntersectionElements(Line);
-  for (const TElementSurface* element : set->Items) flags[static_cast<std::size_t>(ElementIndex(*this, element))] = 1;
+  const auto cut = CutByLine(Line);
+  for (const TElementSurface* element : cut->Items) flags[static_cast<std::size_t>(ElementIndex(*this, element))] = 1;
   return flags;
 }
 
 std::unique_ptr<TListSurfaceElement> TListElementSurface::CutByLine(const ILineSegment& Line) const {
-  const auto set = GetIntersectionElements(Line);
   std::vector<int32_t> indices;
-  indices.reserve(set->Items.size());
-  for (const TElementSurface* element : set->Items) indices.push_back(ElementIndex(*this, element));
-  std::sort(indices.begin(), indices.end());
+  if (!WalkLineTriangles(Line, indices)) {
+    const auto set = GetIntersectionElements(Line);
+    indices.clear();
+    indices.reserve(set->Items.size());
+    for (const TElementSurface* element : set->Items) indices.push_back(ElementIndex(*this, element));
+    std::sort(indices.begin(), indices.end());
+  }
   auto result = std::make_unique<TListSurfaceElement>();
   for (const int32_t t : indices) result->Items.push_back(static_cast<TElementSurface*>(Items(t)));
   return result;

@@ -32,6 +32,11 @@ TTinMeshCache& TListElementSurface::MeshCache() const {
   return *FMeshCache;
 }
 
+bool TListElementSurface::IndexMeshBuilt() const {
+  const std::lock_guard lock(FLocatorLock);
+  return FMeshCache != nullptr;
+}
+
 const TTriangleLocator& TListElementSurface::WalkLocator() const {
   const TTinMeshCache& cache = MeshCache();
   return cache.HasIsolated() ? cache.OwnLocator() : Locator();

@@ -550,6 +550,9 @@ class TFrmData : public QMainWindow {
   void closeEvent(QCloseEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  // Puts the placement read from the environment file on the screen before
+  // the window first shows.
+  void setVisible(bool Visible) override;
 
   int FActiveIndex = 0;
   // The filter chosen in the last Save As dialog (counted from 1); what
@@ -582,6 +585,20 @@ class TFrmData : public QMainWindow {
   // Whether Watched is the grid, its cell editor or its scroll bar.
   bool IsGridWidget(QObject* Watched) const;
   void UpdateWindowMenu();
+  // The placement read from the environment file waits for the first show:
+  // the window system takes a window's state, and places its frame rather
+  // than its client area, only for a window it is about to show (the views
+  // make the native window long before that, which drops a state set on
+  // the widget alone).
+  struct TPlacement {
+    bool Pending = false;
+    bool Maximised = false;
+    QPoint FramePosition;  // of the normal state
+    QRect Read;            // the widget's geometry as the file left it
+    QByteArray Geometry;   // the window system's own record, when stored
+  };
+  void ApplyPlacement();
+  TPlacement FPlacement;
   bool FInGridKey = false;
   bool FConstructed = false;
 };

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QToolBar>
+#include <QWindow>
 #include <algorithm>
 
 #include "core/EnvironmentSettings.h"
@@ -58,6 +59,7 @@ void TFrmData::FitToolBars() {
 
 void TFrmData::LayoutIniData(bool Write, TVeskIniFile& IniFile) {
   using FrmDataSettings::Window;
+  const QString geometryKey = QStringLiteral("Geometry");
   if (Write) {
     IniFile.WriteInteger(Window, QStringLiteral("Left"), x());
     IniFile.WriteInteger(Window, QStringLiteral("Top"), y());
@@ -65,9 +67,15 @@ void TFrmData::LayoutIniData(bool Write, TVeskIniFile& IniFile) {
     IniFile.WriteInteger(Window, QStringLiteral("Height"), height());
     IniFile.WriteString(Window, QStringLiteral("State"),
                         isMaximized() ? QStringLiteral("Maximised") : QStringLiteral("Normal"));
+    // The keys above hold the window's bounds of the moment; the window
+    // system's record adds what brings the window back as it was: the
+    // normal placement behind a maximised window, the frame around the
+    // client area, the screen.
+    if (isWindow()) IniFile.WriteString(Window, geometryKey, QString::fromLatin1(saveGeometry().toBase64()));
     return;
   }
   if (!IniFile.SectionExists(Window)) return;
+  FPlacement = TPlacement();
   try {
     const bool maximised =
         IniFile.ReadString(Window, QStringLiteral("State"), QStringLiteral("Maximised")) == QLatin1String("Maximised");
@@ -75,22 +83,69 @@ void TFrmData::LayoutIniData(bool Write, TVeskIniFile& IniFile) {
     if (maximised) {
       move(left, y());
       setWindowState(windowState() | Qt::WindowMaximized);
-      return;
+    } else {
+      setWindowState(windowState() & ~Qt::WindowMaximized);
+      // A window no larger than the desktop: a size beyond it would only ask
+      // the system for a backing store it cannot give (it reads as the
+      // window's own); a smaller one opens at least 50 pixels wide and high.
+      const int width = std::max(IniFile.FormWidth(Window, QStringLiteral("Width"), this->width(), 0), 50);
+      const int top = IniFile.FormTop(Window, QStringLiteral("Top"), y());
+      const int height = std::max(IniFile.FormHeight(Window, QStringLiteral("Height"), this->height(), 0), 50);
+      // The form may be narrower than its widgets ask for.
+      setMinimumSize(std::min(minimumWidth(), width), std::min(minimumHeight(), height));
+      move(left, top);
+      resize(width, height);
     }
-    setWindowState(windowState() & ~Qt::WindowMaximized);
-    // A window no larger than the desktop: a size beyond it would only ask
-    // the system for a backing store it cannot give (it reads as the
-    // window's own); a smaller one opens at least 50 pixels wide and high.
-    const int width = std::max(IniFile.FormWidth(Window, QStringLiteral("Width"), this->width(), 0), 50);
-    const int top = IniFile.FormTop(Window, QStringLiteral("Top"), y());
-    const int height = std::max(IniFile.FormHeight(Window, QStringLiteral("Height"), this->height(), 0), 50);
-    // The form may be narrower than its widgets ask for.
-    setMinimumSize(std::min(minimumWidth(), width), std::min(minimumHeight(), height));
-    move(left, top);
-    resize(width, height);
+    FPlacement.Pending = isWindow();
+    FPlacement.Maximised = maximised;
+    FPlacement.FramePosition = pos();
+    FPlacement.Read = QRect(pos(), size());
+    FPlacement.Geometry = QByteArray::fromBase64(IniFile.ReadString(Window, geometryKey, QString()).toLatin1());
   } catch (const EVesk&) {
+    FPlacement = TPlacement();
     move(0, 0);
   }
+}
+
+void TFrmData::setVisible(bool Visible) {
+  if (Visible && !isVisible()) ApplyPlacement();
+  QMainWindow::setVisible(Visible);
+}
+
+void TFrmData::ApplyPlacement() {
+  if (!FPlacement.Pending) return;
+  const TPlacement placement = std::move(FPlacement);
+  FPlacement = TPlacement();
+  // Placed by the program since the file was read: that placement stands.
+  if (QRect(pos(), size()) != placement.Read) return;
+  // The window exists for the window system from here on, so that the
+  // state and position below reach it.
+  (void)winId();
+  QWindow* window = windowHandle();
+  if (!window) return;
+  const bool restored = !placement.Geometry.isEmpty() && restoreGeometry(placement.Geometry);
+  if (restored && isMaximized() == placement.Maximised) {
+    // The widget may have held the state already: the window gets it too.
+    window->setWindowStates(windowState() & ~Qt::WindowActive);
+    return;
+  }
+  if (!restored) {
+    // The stored position is the frame's, as the file keeps it: the frame
+    // goes there, and its title bar stays on a screen.
+    const QScreen* screen = QGuiApplication::screenAt(placement.FramePosition);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    QPoint frame = placement.FramePosition;
+    if (screen) {
+      const QRect area = screen->availableGeometry();
+      frame.setX(std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() - 100)));
+      frame.setY(std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() - 50)));
+    }
+    window->setFramePosition(frame);
+  }
+  const Qt::WindowStates state =
+      placement.Maximised ? windowState() | Qt::WindowMaximized : windowState() & ~Qt::WindowMaximized;
+  setWindowState(state);
+  window->setWindowStates(state & ~Qt::WindowActive);
 }
 
 void TFrmData::ReadPropertyEditorState() {

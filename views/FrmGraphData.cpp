@@ -436,6 +436,18 @@ void TFrmGraphData::InitialiseDataGrid() {
     glSetDataList();
     Repaint();
   };
+  DataGrid->OnTextsCut = [this](TVirtualStringGrid* Grid) {
+    WidenDataPanel(Grid->TextsWidth() - Grid->viewport()->width());
+  };
+}
+
+void TFrmGraphData::WidenDataPanel(int By) {
+  const QList<int> sizes = splData->sizes();
+  if (By <= 0 || sizes.size() != 2 || !pnlView->isVisible()) return;
+  // The view keeps at least half of the window.
+  const int total = sizes[0] + sizes[1];
+  const int width = std::min(sizes[0] + By, total / 2);
+  if (width > sizes[0]) splData->setSizes({width, total - width});
 }
 
 void TFrmGraphData::DataUndone() {

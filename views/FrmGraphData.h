@@ -107,6 +107,9 @@ class TFrmGraphData : public TFrmData {
   void GridActiveIndexChanged(int DataIndex) override;
   bool ImportListData(int ImportAction, IImportData& Import) override;
   void InitialiseDataGrid() override;
+  // The data panel grows by By pixels, so that a grid whose headings or values
+  // are cut shows them, as far as the view keeps half of the window.
+  void WidenDataPanel(int By);
   void DataUndone() override;
   void GridTransferDataIn() override;
   void SetDataList(IListDataEdit* Value) override;

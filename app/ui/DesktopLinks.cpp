@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 #include "core/Platform.h"
 #include "core/VeskIniFile.h"
@@ -28,7 +29,7 @@ const char* ContentsPage = "index.html";
 
 }  // namespace
 
-void SetUrlOpener(TUrlOpener AOpener) { Opener() = std::move(AOpener); }
+TUrlOpener SetUrlOpener(TUrlOpener AOpener) { return std::exchange(Opener(), std::move(AOpener)); }
 
 bool OpenUrl(const QUrl& Url) {
   const bool opened = Opener() ? Opener()(Url) : QDesktopServices::openUrl(Url);

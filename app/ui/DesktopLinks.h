@@ -20,8 +20,9 @@ inline const QString WebHelpKey = QStringLiteral("WebHelp");
 inline const QString ManualKey = QStringLiteral("ManualDownload");
 
 using TUrlOpener = std::function<bool(const QUrl& Url)>;
-// Installs the opener (an empty one restores the desktop's handler).
-void SetUrlOpener(TUrlOpener Opener);
+// Installs the opener (an empty one restores the desktop's handler) and
+// answers the one it replaces.
+TUrlOpener SetUrlOpener(TUrlOpener Opener);
 // Hands Url to the opener; False (with a message) when it refused.
 bool OpenUrl(const QUrl& Url);
 

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -271,10 +272,24 @@ TTaskDialogResult TQtPlatform::TaskDialog(const TTaskDialogParams& Params) {
   return result;
 }
 
+namespace {
+
+// Where a dialog opens: the caller's folder, that of the name it proposes,
+// else the project's or the last one used (the process's working folder
+// means nothing to the user).
+QString StartFolder(const TFileDialogParams& Params) {
+  if (!Params.InitialDir.isEmpty()) return Params.InitialDir;
+  if (!Params.FileName.isEmpty() && QFileInfo(Params.FileName).isAbsolute())
+    return QFileInfo(Params.FileName).absolutePath();
+  return FileDialogFolder();
+}
+
+}  // namespace
+
 bool TQtPlatform::OpenDialog(TFileDialogParams& Params, QStringList& FileNames) {
   bool accepted = false;
   Synchronize([&] {
-    QFileDialog dialog(Parent(), Params.Title, Params.InitialDir);
+    QFileDialog dialog(Parent(), Params.Title, StartFolder(Params));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(Params.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     const QStringList filters = QtNameFilters(Params.Filter);
@@ -289,6 +304,7 @@ bool TQtPlatform::OpenDialog(TFileDialogParams& Params, QStringList& FileNames) 
     Params.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     Params.FileName = FileNames.value(0);
     accepted = !FileNames.isEmpty();
+    SetFileDialogFolder(Params.FileName);
   });
   return accepted;
 }
@@ -296,7 +312,7 @@ bool TQtPlatform::OpenDialog(TFileDialogParams& Params, QStringList& FileNames) 
 bool TQtPlatform::SaveDialog(TFileDialogParams& Params, QString& FileName) {
   bool accepted = false;
   Synchronize([&] {
-    QFileDialog dialog(Parent(), Params.Title, Params.InitialDir);
+    QFileDialog dialog(Parent(), Params.Title, StartFolder(Params));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !Params.OverwritePrompt);
@@ -312,6 +328,7 @@ bool TQtPlatform::SaveDialog(TFileDialogParams& Params, QString& FileName) {
     Params.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     Params.FileName = FileName;
     accepted = true;
+    SetFileDialogFolder(FileName);
   });
   return accepted;
 }

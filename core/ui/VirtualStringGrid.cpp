@@ -1,9 +1,11 @@
 #include "core/ui/VirtualStringGrid.h"
 
 #include <QAbstractTableModel>
+#include <algorithm>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -294,6 +296,10 @@ void TVirtualStringGrid::SetListGrid(IListGrid* Value) {
   SetScrollBar();
   TransferDataIn();
   setToolTip(FListGrid ? FListGrid->Descriptor() : QString());
+  if (!FListGrid) return;
+  // The widths again, now that the cells hold the list's texts.
+  if (FSizeOptions.Contains(AutoSetColWidth)) SetColWidth();
+  if (OnTextsCut && viewport()->width() > 0 && TextsWidth() > viewport()->width()) OnTextsCut(this);
 }
 
 void TVirtualStringGrid::Reset() {
@@ -533,8 +539,47 @@ void TVirtualStringGrid::SetColWidth() {
     const int standard = std::max(1, (width - total) / (FColCount - n));
     for (size_t c = 0; c < widths.size(); ++c)
       if (!fixed[c]) widths[c] = standard;
+    // Equal shares that would cut a heading or a shown value: where the
+    // width holds them all, each column first gets the width of its widest
+    // text and the rest is shared equally.
+    int texts = 0;
+    bool cut = false;
+    for (size_t c = 0; c < widths.size(); ++c)
+      if (!fixed[c]) {
+        const int text = TextWidth(static_cast<int>(c));
+        texts += text;
+        cut = cut || text > standard;
+      }
+    if (cut && texts <= width - total) {
+      const int columns = FColCount - n;
+      const int spare = width - total - texts;
+      int extra = spare % columns;
+      for (size_t c = 0; c < widths.size(); ++c)
+        if (!fixed[c]) widths[c] = TextWidth(static_cast<int>(c)) + spare / columns + (extra-- > 0 ? 1 : 0);
+    }
   }
   ApplyColWidths(widths);
+}
+
+int TVirtualStringGrid::TextWidth(int Col) const {
+  if (!FListGrid || Col < DataStartCol() || Col >= FColCount) return 0;
+  const QFontMetrics metrics(font());
+  int widest = 0;
+  for (int r = FGridOptions.Contains(goHeaderRow) ? 0 : DataStartRow(); r < FRowCount; ++r)
+    widest = std::max(widest, metrics.horizontalAdvance(Cells(Col, r)));
+  if (widest == 0) return 0;
+  constexpr int Room = 4;  // each side, as the cells' frames and a margin take it
+  return widest + 2 * Room;
+}
+
+int TVirtualStringGrid::TextsWidth() const {
+  int width = 0;
+  for (int c = 0; c < FColCount; ++c) {
+    const auto fixed = std::find_if(FixedColWidth.begin(), FixedColWidth.end(),
+                                    [c](const TColWidthData& Data) { return Data.Col == c; });
+    width += fixed != FixedColWidth.end() ? fixed->Width : std::max(1, TextWidth(c));
+  }
+  return width;
 }
 
 void TVirtualStringGrid::SetFixedColWidth(int ACol, int Width) {

@@ -125,6 +125,12 @@ class TVirtualStringGrid : public QTableView {
   void AutoSetNumberOfCols();
   void AutoSetNumberOfRows();
   void SetColWidth();
+  // The width column Col needs to show its heading and the texts of its
+  // shown cells whole (the widest and a little room each side); 0 for a
+  // column without text.
+  int TextWidth(int Col) const;
+  // The width of the grid's cells at which every column's texts read whole.
+  int TextsWidth() const;
   // Registers a column of fixed width (scaled to the screen); a second call
   // for the same column takes effect at the next SetColWidth.
   void SetFixedColWidth(int Col, int Width);
@@ -182,6 +188,9 @@ class TVirtualStringGrid : public QTableView {
   TOnDataChange OnDataChanged;
   TOnDataFieldChange OnDataFieldChanging;
   std::function<void(TVirtualStringGrid* Sender)> OnGridResize;
+  // Follows the binding of a list whose texts need more width than the
+  // grid has (TextsWidth), so that the host may make room.
+  std::function<void(TVirtualStringGrid* Sender)> OnTextsCut;
   QScrollBar* ScrollBar;
 
   // The screen scale of grid sizes: logical pixels per inch / 96.

@@ -261,6 +261,12 @@ void TDepositionVector::SetMinElevation(float Value) {
   FRaiseElevation = Value;
 }
 
+void TDepositionVector::StartOver() {
+  Status = vsActive;
+  FRaiseElevation = FMinElevation;
+  ElevRaise = 0;
+}
+
 void TDepositionVector::OrderInterpolate(const float Orders[2], const TCoOrd CoOrds[2]) {
   const double distance = GetCoOrd().Dist2D(CoOrds[0]);
   const double length = CoOrds[0].Dist2D(CoOrds[1]);

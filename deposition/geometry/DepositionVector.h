@@ -234,6 +234,9 @@ class TDepositionVector : public TDataVisual {
   float MinElevation() const { return FMinElevation; }
   // Both the minimum and the raise elevation.
   void SetMinElevation(float Value);
+  // The raise elevation back on the vector's start, active, nothing raised:
+  // as the vector was made, its manual elevation and limits kept.
+  void StartOver();
   float Order() const { return FOrder; }
   void SetOrder(float Value) { FOrder = Value; }
   double RaiseElevation() const { return FRaiseElevation; }

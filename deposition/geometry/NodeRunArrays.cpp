@@ -591,19 +591,26 @@ std::vector<int32_t> TNodeRunArrays::ChangedTriangles(int Handle) const {
   return triangles;
 }
 
-double TNodeRunArrays::SurfaceChange(int Handle, const std::function<bool(int32_t T)>& Valid) const {
-  const int32_t listed = FArrays.ListTriangleCount();
+std::vector<int32_t> TNodeRunArrays::ChangedSince(int Handle) const {
   FOldZ.resize(FNodes.size());
   std::vector<int32_t> changed;
   ForEachChanged(Handle, [&](int32_t N, double Elevation) {
     FOldZ[static_cast<std::size_t>(N)] = Elevation;
     if (Node(N).Z != Elevation) changed.push_back(N);
   });
-  // The visit marks of ForEachChanged tell which nodes have an elevation
-  // then of their own.
-  const auto before = [&](int32_t N) {
-    return FVisit[static_cast<std::size_t>(N)] == FVisitEpoch ? FOldZ[static_cast<std::size_t>(N)] : Node(N).Z;
-  };
+  return changed;
+}
+
+double TNodeRunArrays::ElevationBefore(int32_t N) const {
+  // The visit marks of the last ForEachChanged tell which nodes have an
+  // elevation then of their own.
+  return FVisit[static_cast<std::size_t>(N)] == FVisitEpoch ? FOldZ[static_cast<std::size_t>(N)] : Node(N).Z;
+}
+
+double TNodeRunArrays::SurfaceChange(int Handle, const std::function<bool(int32_t T)>& Valid) const {
+  const int32_t listed = FArrays.ListTriangleCount();
+  const std::vector<int32_t> changed = ChangedSince(Handle);
+  const auto before = [&](int32_t N) { return ElevationBefore(N); };
   // In list order, by the arrays' numbers.
   std::vector<int32_t> triangles;
   for (const int32_t n : changed)
@@ -625,15 +632,8 @@ double TNodeRunArrays::SurfaceChange(int Handle, const std::function<bool(int32_
 
 double TNodeRunArrays::LowestBefore(int Handle) const {
   const int32_t listed = FArrays.ListTriangleCount();
-  FOldZ.resize(FNodes.size());
-  std::vector<int32_t> changed;
-  ForEachChanged(Handle, [&](int32_t N, double Elevation) {
-    FOldZ[static_cast<std::size_t>(N)] = Elevation;
-    if (Node(N).Z != Elevation) changed.push_back(N);
-  });
-  const auto before = [&](int32_t N) {
-    return FVisit[static_cast<std::size_t>(N)] == FVisitEpoch ? FOldZ[static_cast<std::size_t>(N)] : Node(N).Z;
-  };
+  const std::vector<int32_t> changed = ChangedSince(Handle);
+  const auto before = [&](int32_t N) { return ElevationBefore(N); };
   double lowest = std::numeric_limits<double>::infinity();
   for (const int32_t n : changed)
     for (const int32_t t : NodeTriangles(n))

@@ -556,6 +556,10 @@ class TNodeRunArrays {
   mutable std::vector<uint32_t> FVisit;
   mutable uint32_t FVisitEpoch = 0;
   mutable std::vector<double> FOldZ;
+  // The nodes a handle's changes moved, their elevations then kept for
+  // ElevationBefore until the next call.
+  std::vector<int32_t> ChangedSince(int Handle) const;
+  double ElevationBefore(int32_t N) const;
   // A bit a listed triangle and a bit a node (ForEachChangedTriangle), all
   // clear between uses.
   mutable std::vector<uint64_t> FChangedBits, FChangedNodeBits;

@@ -616,12 +616,15 @@ double TDepositionRun::RaiseSurfaceChange(const TListElementSurface& Elements) {
 }
 
 bool TDepositionRun::RaiseConserved(const TRaiseFill& Raise, const TListElementSurface& Elements) {
-  const double change = RaiseSurfaceChange(Elements), reported = Raise.Volume();
-  return std::fabs(reported - change) <= 1e-9 * std::max(std::fabs(change), std::fabs(reported)) + 3e-12 * Elements.Count();
+  return Conserved(Raise.Volume(), RaiseSurfaceChange(Elements), Elements.Count());
 }
 
-bool TDepositionRun::RaiseConservedNow(const TRaiseFill& Raise) {
-  if (!RunEngine) return RaiseConserved(Raise, *Elements());
+bool TDepositionRun::Conserved(double Reported, double Change, int TriangleCount) {
+  return std::fabs(Reported - Change) <= 1e-9 * std::max(std::fabs(Change), std::fabs(Reported)) + 3e-12 * TriangleCount;
+}
+
+double TDepositionRun::RaiseSurfaceChangeNow() {
+  if (!RunEngine) return RaiseSurfaceChange(*Elements());
   // On the arrays, from what the run wrote back: each node's elevation now
   // (the arrays'), and at the raise's mark (Lift, for the nodes written
   // since). RaiseSurfaceChange's triangles, in list order.
@@ -649,9 +652,30 @@ bool TDepositionRun::RaiseConservedNow(const TRaiseFill& Raise) {
     for (const int32_t n : c) rise += z[static_cast<std::size_t>(n)] - before(n);
     if (rise != 0) change += areas[static_cast<std::size_t>(t)] * rise / 3;
   }
-  const double reported = Raise.Volume();
-  return std::fabs(reported - change) <=
-         1e-9 * std::max(std::fabs(change), std::fabs(reported)) + 3e-12 * Elements()->Count();
+  return change;
+}
+
+void TDepositionRun::RestoreRaiseStart() {
+  if (!RunEngine) {
+    TListNodeSurface& nodes = *Nodes();
+    for (int i = 0; i < nodes.Count(); ++i) {
+      TNode3D* node = nodes.GetNode(i);
+      const double lift = node->State().LiftElevation;
+      if (!std::isnan(lift) && node->CoOrd.z != lift) node->CoOrd.z = lift;
+    }
+    return;
+  }
+  // The nodes written since the raise's mark, back to what they were then,
+  // through the engine (which writes them back as it does the raise's).
+  WriteBack();
+  bool restored = false;
+  for (const int32_t n : Lifted) {
+    const auto i = static_cast<std::size_t>(n);
+    if (RunArrays->Z[i] == Lift[i]) continue;
+    RunEngine->SetElevation(n, Lift[i]);
+    restored = true;
+  }
+  if (restored) WriteBack();
 }
 
 TRaiseFill* TDepositionRun::RunRaise() {
@@ -660,21 +684,56 @@ TRaiseFill* TDepositionRun::RunRaise() {
   try {
     SetRaiseElevations();
     raise = FillRaise();
-    // What the raise reports is what it laid on the surface.
-    assert(!raise || RaiseConservedNow(*raise));
+    // What the raise reports is what it laid on the surface: a raise that
+    // does not is neither stored nor left on the terrain, and the run stops
+    // (its results would no longer add up to the terrain).
+    if (raise) {
+      const double change = RaiseSurfaceChangeNow(), reported = raise->Volume();
+      if (!Conserved(reported, change, Elements()->Count())) {
+        const int number = FSurface->DepositionResults->Count() + 1;
+        RestoreRaiseStart();
+        DisposeRaise(raise);
+        const QString volume = QStringLiteral("#,##0.00");
+        throw EVesk(QStringLiteral("Raise %1 reports %2 m³ deposited, but the terrain rose by %3 m³. The raise is "
+                                   "not stored and the run stops; the raises before it are kept.")
+                        .arg(number)
+                        .arg(FormatFloat(volume, reported), FormatFloat(volume, change)));
+      }
+    }
   } catch (...) {
     ClearLiftElevations();
     throw;
   }
   TRaiseFill* stored = nullptr;
+  TRaiseFill* pending = raise.get();
   try {
     stored = StoreRaise(std::move(raise));
   } catch (...) {
+    // A raise the result file did not take leaves the results and the
+    // terrain again: the file, the results and the terrain keep the same
+    // raises.
+    try {
+      if (pending && FileResult && FileResult->RaiseNotStored()) DropRaise(pending);
+    } catch (...) {
+    }
     ClearLiftElevations();
     throw;
   }
   ClearLiftElevations();
   return stored;
+}
+
+void TDepositionRun::DropRaise(TRaiseFill* Raise) {
+  TListRaiseFill* results = FSurface->DepositionResults.get();
+  std::unique_ptr<TRaiseFill> taken;
+  HandOver([&] {
+    taken = results->Remove(Raise);
+    results->SetRaiseIndex(results->Count() - 1);
+  });
+  if (!taken) return;
+  --FileResult->Index;
+  DisposeRaise(taken);
+  RestoreRaiseStart();
 }
 
 std::unique_ptr<TRaiseFill> TDepositionRun::FillRaise() {

@@ -136,8 +136,9 @@ class TDepositionRun : public IDepositionRun {
   static double RaiseSurfaceChange(const TListElementSurface& Elements);
   // The raise's zone volumes add up to that rise (to 1e-9 of it, and 3e-12
   // a triangle for the pieces too small to count). Checked after every
-  // raise in debug builds.
+  // raise: a raise that fails is not stored and stops the run.
   static bool RaiseConserved(const TRaiseFill& Raise, const TListElementSurface& Elements);
+  static bool Conserved(double Reported, double Change, int TriangleCount);
 
  protected:
   // --- The steps the variants change
@@ -385,9 +386,14 @@ class TDepositionRun : public IDepositionRun {
   void GiveRunRoom();
   // Flag 8 off the triangles the ponds flagged.
   void ClearPondFlags();
-  // RaiseConserved for the raise being filled, on the arrays (written back
-  // first) or the objects.
-  bool RaiseConservedNow(const TRaiseFill& Raise);
+  // RaiseSurfaceChange for the raise being filled, on the arrays (written
+  // back first: from the nodes the raise wrote) or the objects.
+  double RaiseSurfaceChangeNow();
+  // The terrain back to where the raise began.
+  void RestoreRaiseStart();
+  // A raise the results hold but the result file did not take: out of the
+  // results, its ponds freed, the terrain back to where it began.
+  void DropRaise(TRaiseFill* Raise);
   // The front's triangles let go (ElementsFront; on the arrays they have
   // joined the raise's already).
   void ClearFront();

@@ -15,11 +15,23 @@
 // (CreateResultFile); each raise then adds its record and
 // the new block (AppendRaise on the open file of an automatic run,
 // AppendManualRaise opening and closing it for a manual one), in steps
-// after each of which the file on disk is whole: a full disk, crash or kill
-// at any point loses no raise stored before.
+// after each of which the file on disk is whole: a full disk, crash, kill
+// or torn write at any point loses no raise stored before, and a raise is
+// found in the file only with its record (when one is due).
+//
+// An automatic run keeps its raise block in two places beyond a stretch of
+// room for records while it goes: each raise rewrites only what changed in
+// the block not named (the new raise, in the main) and then names it, so a
+// run writes about what its file holds rather than every raise's block
+// again. Its end puts the block behind the records, the file then byte for
+// byte the one written in one go. A manual raise leaves the file so at
+// once.
 #pragma once
 
 #include <QStringList>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "core/FileResult.h"
 #include "deposition/run/FileDataVeskTD.h"
@@ -49,6 +61,10 @@ class TFileResultVeskTD : public TFileResult {
   int64_t EndIndexPosition(TStream& Stream) override;
   int64_t IndexStartOffset(TStream& Stream) { return FirstIndexPosition(Stream); }
   int64_t IndexEndOffset(TStream& Stream) { return EndIndexPosition(Stream); }
+  // The raise block the file's last word names, or (a store cut short)
+  // the whole one a search finds; the chain ends at its start, and a record
+  // whose index passes its raises belongs to a raise not stored.
+  TChainBounds ChainBounds(TStream& Stream) override;
   // The raise surface, then the active ponds.
   void WriteIndexData() override;
   void WriteIndexPayload(TStream& Stream);
@@ -76,15 +92,47 @@ class TFileResultVeskTD : public TFileResult {
   void WriteResultsTail();
   void CloseFile();
   // One raise on the open file, which holds its raise block: a record with
-  // Index over the old block when the interval is due, and the block again
-  // after it, so that the file ends as one written in one go would. The file
-  // stays whole throughout; a failure raises EWriteError and keeps the
-  // raises stored before. Without an open file only the interval counts.
+  // Index when the interval is due (written before the block that holds
+  // its raise is named, and hidden until then by its index), and the new
+  // block. The file stays whole throughout; a failure raises EWriteError
+  // and keeps the raises stored before (RaiseNotStored tells whether the
+  // new one missed the file). Without an open file only the interval
+  // counts.
   void AppendRaise();
-  // The raise block of the open file written again, as safely.
+  // The raise block of the open file put behind the records, the file cut
+  // after it, as safely (the end of an automatic run).
   void UpdateResultsTail();
-  // One raise of a manual run: the file opened, AppendRaise, closed.
+  // One raise of a manual run: the file opened, the raise stored with the
+  // block behind the records, the file closed.
   void AppendManualRaise();
+  // The last AppendRaise or AppendManualRaise failed without its raise
+  // reaching the file: the caller takes it out of the results again.
+  bool RaiseNotStored() const { return FRaiseNotStored; }
+
+  // What the writer knows of the open file: its size, where the chain ends
+  // (the next record goes there; the word there ends the chain), the named
+  // block (its start, the position of its own start word after it) and its
+  // raises; and while an automatic run keeps its block in two slots, their
+  // starts, room, what each holds and which one is named.
+  struct TStoreState {
+    bool Known = false;
+    int64_t Size = 0;
+    int64_t ChainEnd = 0;
+    int64_t BlockStart = 0;
+    int64_t BlockEnd = 0;
+    int32_t Raises = 0;
+    bool Slots = false;
+    int64_t SlotStart[2]{};
+    int64_t SlotRoom = 0;
+    std::vector<uint8_t> SlotBytes[2];
+    int Named = 0;
+    int64_t EndWord() const { return SlotStart[1] + SlotRoom; }
+  };
+  // What the writer knows, kept and given back by tests that store the same
+  // raise again and again over copies of the file.
+  const TStoreState& StoreState() const { return FState; }
+  void SetStoreState(TStoreState State) { FState = std::move(State); }
+
   // Before a manual run goes on in an initialised file: the raise block read
   // and Index set to the last stored raise's. False when the block could not
   // be read.
@@ -111,9 +159,32 @@ class TFileResultVeskTD : public TFileResult {
   // The version of the header at the start of Stream; the checker's when it
   // cannot be read.
   TFileVersion StreamVersion(TStream& Stream) const;
-  // Replaces the raise block of the open file by the current one, with a
-  // record before it when Record.
-  void StoreRaise(bool Record);
+  // The state read from the open file.
+  void LearnFile();
+  // The current raise block as written (its last word a place holder).
+  std::vector<uint8_t> CurrentBlock();
+  // The record (Record), then the block behind the records and the file cut
+  // after it: the layout of a file written in one go.
+  void StoreBehindRecords(const std::vector<uint8_t>& Record, std::vector<uint8_t> Block);
+  // The record at the end of the chain and the block into the slot not
+  // named, which is then named (slots made first when there are none or
+  // the block or record does not fit).
+  void StoreInSlot(const std::vector<uint8_t>& Record, std::vector<uint8_t> Block);
+  // The named block copied into two new slots beyond the file's end, one
+  // of them named; room for a record of RecordSize before them and for a
+  // block of BlockSize in each.
+  void MakeSlots(int64_t RecordSize, int64_t BlockSize);
+  // Stores the current raise block (with a record when Record); Whole: the
+  // file left in the layout of one written in one go.
+  void StoreRaise(bool Record, bool Whole);
   // StoreRaise with the failure told as the user sees it.
-  void StoreRaiseReported(bool Record);
+  void StoreRaiseReported(bool Record, bool Whole);
+
+  TStoreState FState;
+  // The raise being stored reached the file (its block named).
+  bool FRaiseInFile = false;
+  bool FRaiseNotStored = false;
+  // The raise being stored leaves the file as one written in one go (a
+  // manual raise).
+  bool FStoreWhole = false;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/Exceptions.h"
@@ -437,25 +438,131 @@ void TListRaiseFill::WriteBlock(TFileVersion Version, TStream& Stream, const IUp
   Stream.WriteValue(static_cast<int32_t>(start));
 }
 
+namespace {
+
+int64_t WordAt(TStream& Stream, int64_t Position) {
+  Stream.SetPosition(Position);
+  return Stream.ReadAs<int32_t>();
+}
+
+}  // namespace
+
+void TListRaiseFill::ReadBlockAt(TFileVersion Version, TStream& Stream, int64_t Start, const IUpdateUIPtr& UpdateUI) {
+  Stream.Seek(Start, TSeekOrigin::soBeginning);
+  if (Version >= TFileVersion::Create(1, 7)) Stream.ReadValue(SurfaceValueIndex);
+  SequencePonds->ReadData(Version, Stream);
+  TListDataVisualEdit::StreamData(rwRead, Version, Stream, UpdateUI);
+}
+
 void TListRaiseFill::ReadBlock(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
   Clear();
   try {
     const int64_t size = Stream.Size();
     if (size < 4) throw EReadError(QStringLiteral("The result file holds no raise results."));
-    Stream.Seek(size - 4, TSeekOrigin::soBeginning);
-    const int64_t start = Stream.ReadAs<int32_t>();
-    if (start < 0 || start > size - 4)
-      throw EReadError(QStringLiteral("The result file is damaged: its raise results would start at byte %1 of %2.")
-                           .arg(start)
-                           .arg(size));
-    Stream.Seek(start, TSeekOrigin::soBeginning);
-    if (Version >= TFileVersion::Create(1, 7)) Stream.ReadValue(SurfaceValueIndex);
-    SequencePonds->ReadData(Version, Stream);
-    TListDataVisualEdit::StreamData(rwRead, Version, Stream, UpdateUI);
+    const int64_t start = WordAt(Stream, size - 4);
+    // The named block, read once, when it is whole; otherwise the whole
+    // block a search finds.
+    bool read = false;
+    if (start >= 0 && start <= size - 4) {
+      try {
+        ReadBlockAt(Version, Stream, start, UpdateUI);
+        const int64_t end = Stream.Position();
+        read = end <= size - 4 && WordAt(Stream, end) == start;
+        // The stream stays where the block ends, as it has always stayed.
+        Stream.SetPosition(end);
+      } catch (const std::exception&) {
+      }
+      if (!read) Clear();
+    }
+    if (!read) {
+      const TBlockPlace place = LocateBlock(Version, Stream, 0);
+      if (place.Found()) {
+        ReadBlockAt(Version, Stream, place.Start, UpdateUI);
+      } else {
+        // No whole block anywhere: the named one as it stands, as files
+        // have always been read.
+        if (start < 0 || start > size - 4)
+          throw EReadError(QStringLiteral("The result file is damaged: its raise results would start at byte %1 of "
+                                          "%2.")
+                               .arg(start)
+                               .arg(size));
+        ReadBlockAt(Version, Stream, start, UpdateUI);
+      }
+    }
     GenerateMinMaxDateData();
     RunFill();
   } catch (...) {
     Clear();
     throw;
   }
+}
+
+TListRaiseFill::TBlockPlace TListRaiseFill::ParseBlockAt(TFileVersion Version, TStream& Stream, int64_t Start) const {
+  // The items ReadBlockAt reads, in its order, into objects of their own.
+  TBlockPlace place;
+  try {
+    Stream.Seek(Start, TSeekOrigin::soBeginning);
+    if (Version >= TFileVersion::Create(1, 7)) Stream.ReadAs<int32_t>();
+    TListDepositionPonds().ReadData(Version, Stream);
+    // The list: description, formats, the raises, the two flags.
+    if (Version >= TFileVersion::Create(1, 1)) {
+      QString description;
+      StreamString(rwRead, Version, Stream, description);
+    }
+    if (Version >= TFileVersion::Create(1, 8)) {
+      TDepositionResultFormats formats;
+      formats.SetOutputOptions(OutputOptions.get());
+      formats.StreamData(rwRead, Version, Stream);
+    }
+    const auto count = Stream.ReadAs<int32_t>();
+    CheckStoredCount(Stream, count, MinStoredItemSize(), QStringLiteral("raise"));
+    for (int32_t i = 0; i < count; ++i) TRaiseFill(nullptr, EmbankmentResults, FMaterials).StreamData(rwRead, Version, Stream);
+    if (Version >= TFileVersion::Create(1, 2)) {
+      Stream.ReadAs<uint8_t>();
+      Stream.ReadAs<uint8_t>();
+    }
+    place = {Start, Stream.Position(), count};
+  } catch (const std::exception&) {
+    return {};
+  }
+  return place;
+}
+
+TListRaiseFill::TBlockPlace TListRaiseFill::NamedBlock(TFileVersion Version, TStream& Stream, int64_t MinStart) const {
+  const int64_t size = Stream.Size();
+  if (size < 4) return {};
+  const int64_t start = WordAt(Stream, size - 4);
+  if (start < std::max<int64_t>(MinStart, 0) || start > size - 4) return {};
+  const TBlockPlace place = ParseBlockAt(Version, Stream, start);
+  if (!place.Found() || place.End > size - 4 || WordAt(Stream, place.End) != start) return {};
+  return place;
+}
+
+TListRaiseFill::TBlockPlace TListRaiseFill::LocateBlock(TFileVersion Version, TStream& Stream, int64_t MinStart) const {
+  if (const TBlockPlace named = NamedBlock(Version, Stream, MinStart); named.Found()) return named;
+  // A store cut short or torn: every word of the stream that names an
+  // earlier position is tried as the end of a block. Most name nothing
+  // that reads; the blocks a store leaves whole each end in their word.
+  const int64_t size = Stream.Size();
+  const int64_t first = std::max<int64_t>(MinStart, 0);
+  TBlockPlace best;
+  constexpr int64_t Chunk = int64_t{1} << 20;
+  std::vector<uint8_t> bytes;
+  // Words start below ChunkEnd; a chunk holds the 3 bytes past it too.
+  for (int64_t chunkEnd = size - 3; chunkEnd > first;) {
+    const int64_t chunkStart = std::max(first, chunkEnd - Chunk);
+    const int64_t length = chunkEnd + 3 - chunkStart;
+    bytes.resize(static_cast<std::size_t>(length));
+    Stream.SetPosition(chunkStart);
+    Stream.ReadBuffer(bytes.data(), length);
+    for (int64_t p = chunkEnd - 1; p >= chunkStart; --p) {
+      int32_t word;
+      std::memcpy(&word, bytes.data() + (p - chunkStart), sizeof word);
+      if (word < first || word >= p) continue;
+      const TBlockPlace place = ParseBlockAt(Version, Stream, word);
+      if (place.Found() && place.End == p && (!best.Found() || place.Raises > best.Raises)) best = place;
+    }
+    chunkEnd = chunkStart;
+  }
+  return best;
 }

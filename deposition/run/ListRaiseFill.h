@@ -215,7 +215,30 @@ class TListRaiseFill : public TListDataVisualEdit, public IRenderIndex, public I
   // anything is written. Reading: the start from the last four bytes, the
   // same items (the list emptied first), then the date series and RunFill.
   // A damaged block raises EReadError and leaves the list empty.
+  //
+  // The block reading takes is the one the last four bytes name when it
+  // reads whole and is followed by a word naming its start (as every block
+  // written is); a file cut or torn while a raise was stored has its last
+  // word from the unfinished store, and then the whole block with the most
+  // raises found anywhere in the stream is read (LocateBlock). Only when
+  // there is none is the named block read as it stands.
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) override;
+
+  // Where a whole raise block stands: its start, the position of the word
+  // after it (which names the start) and its raises.
+  struct TBlockPlace {
+    int64_t Start = -1;
+    int64_t End = -1;
+    int32_t Raises = 0;
+    bool Found() const { return Start >= 0; }
+  };
+  // The block at Start read through at Version without keeping anything:
+  // where it ends and its raises. Nothing when it does not read.
+  TBlockPlace ParseBlockAt(TFileVersion Version, TStream& Stream, int64_t Start) const;
+  // The block reading takes (above), none starting before MinStart; of
+  // whole blocks found by a search, the one with the most raises and, of
+  // those, the last in the stream. Nothing when no whole block is found.
+  TBlockPlace LocateBlock(TFileVersion Version, TStream& Stream, int64_t MinStart) const;
 
   static const QString BlockTooFarError;
 
@@ -234,6 +257,11 @@ class TListRaiseFill : public TListDataVisualEdit, public IRenderIndex, public I
  private:
   void WriteBlock(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI);
   void ReadBlock(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI);
+  // The block at Start into the (empty) list, without recomputing.
+  void ReadBlockAt(TFileVersion Version, TStream& Stream, int64_t Start, const IUpdateUIPtr& UpdateUI);
+  // The whole block the last word names (ParseBlockAt, followed by its
+  // word); nothing when it is not whole.
+  TBlockPlace NamedBlock(TFileVersion Version, TStream& Stream, int64_t MinStart) const;
   // The spike-filtered largest rate of rise; NaN when the filter does not
   // apply.
   double FilteredMaxRateOfRise() const;

@@ -330,6 +330,14 @@ void TModelDataVeskTD::InitialiseRunVectors() {
   ResetVectorMaxiumElevations();
 }
 
+void TModelDataVeskTD::StartVectorsOver() {
+  TSurfaceDeposition* surface = DepositionSurface();
+  if (!surface) return;
+  for (TListDepositionVector* list : surface->Vectors->Lists)
+    if (list)
+      for (int i = 0; i < list->Count(); ++i) list->Vector(i)->StartOver();
+}
+
 void TModelDataVeskTD::RunEmbankments(const IUpdateUIPtr& UpdateUI) {
   if (TSurfaceDeposition* surface = DepositionSurface()) RunEmbankments(UpdateUI, *surface->EmbankmentResults);
 }

@@ -113,6 +113,9 @@ class TModelDataVeskTD : public TModelDataSurface {
   // Vectors made again when their data changed, listed on the deposition
   // surface, initialised against the deposition pond, their limits reset.
   void InitialiseRunVectors();
+  // Every listed vector back on its start (TDepositionVector::StartOver):
+  // a run with no results to go on from raises them from there.
+  void StartVectorsOver();
   // The lines' vectors made again when they changed; then their embankments
   // into the deposition surface's embankment results.
   void RunEmbankments(const IUpdateUIPtr& UpdateUI);

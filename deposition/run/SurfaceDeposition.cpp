@@ -90,6 +90,16 @@ void TSurfaceDeposition::InitialiseRunValueArray() {
   FElements->SetValueIndex(index);
 }
 
+void TSurfaceDeposition::BindRunValueArray() {
+  if (!HasPreRunElevations()) {
+    InitialiseRunValueArray();
+    return;
+  }
+  const int index = DepositionResults->SurfaceValueIndex;
+  FNodes->SetValueIndex(index);
+  FElements->SetValueIndex(index);
+}
+
 bool TSurfaceDeposition::HasPreRunElevations() const {
   const int index = DepositionResults ? DepositionResults->SurfaceValueIndex : -1;
   return FNodes && index >= 0 && index < FNodes->ValueCount();

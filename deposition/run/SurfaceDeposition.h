@@ -58,6 +58,10 @@ class TSurfaceDeposition : public TSurface {
   // 0 .. the vectors' elevation span; it becomes the results' pre-run value
   // set and the value shown by the nodes and triangles.
   void InitialiseRunValueArray();
+  // After results were read into a project: the pre-run value set they name
+  // is shown; a project saved before its run holds none, and its elevations
+  // now are those the run started from, which become the set.
+  void BindRunValueArray();
   // The results' pre-run value set is one of the nodes' value sets.
   bool HasPreRunElevations() const;
   // Every node back to its pre-run elevation (nothing without that set).

@@ -519,6 +519,7 @@ class TFrmSurface : public TFrmGraphData {
   void ElementsColourMenuClick();
   void mniSurfaceShadingClick();
   void ElementsVisualMenuClick();
+  void mnuSurfaceModelValuesClick();
   void SetSurfaceCommandsVisible(bool Value);
   void actTINVolumeExecute();
   // "Grid Volume" (the whole extent) or "Grid Area Volume" (inside a picked

@@ -123,6 +123,19 @@ void TFrmSurface::mniSurfaceShadingClick() {
   Action("actAutoShading")->setEnabled(elements && elements->Count() > 0 && !GetWorking());
 }
 
+void TFrmSurface::mnuSurfaceModelValuesClick() {
+  // The value commands sit in the Surface menu itself: opening it enables
+  // those that need a value set only when the active surface has one, as
+  // the value items' own menu does, and the colour items as the shading
+  // menu does. The value group's own state is its first member's.
+  TListNodeSurface* nodes = GetActiveNodes();
+  const bool values = nodes && nodes->HasValues();
+  const bool group = Action("actValueCopyElev")->isEnabled();
+  for (const char* name : {"actValueCopyValue", "actDeleteAllValues", "actDeleteValue", "actValueManage"})
+    Action(name)->setEnabled(group && values);
+  for (const char* name : {"actValueColourUse", "actSetValueColour"}) Action(name)->setEnabled(values && !GetWorking());
+}
+
 void TFrmSurface::ElementsVisualMenuClick() {
   TListElementSurface* elements = GetActiveElements();
   TListNodeSurface* nodes = GetActiveNodes();
@@ -325,6 +338,20 @@ void TFrmSurface::WireSurfaceCommands() {
   connect(shading, &QMenu::aboutToShow, this, [this] { mniSurfaceShadingClick(); });
   QMenu* breakLines = new QMenu(QStringLiteral("Break Lines"), this);
   for (QAction* item : {showActive, showAll, deleteActive, deleteAll}) breakLines->addAction(item);
+  // Items that would find no break line to show or delete are off.
+  connect(breakLines, &QMenu::aboutToShow, this, [this, showActive, showAll, deleteActive, deleteAll] {
+    const auto has = [](const ISurfacePtr& Surface) {
+      return Surface && Surface->GetBreakLines() && Surface->GetBreakLines()->Count() > 0;
+    };
+    bool any = false;
+    for (int i = 0; Surfaces && i < Surfaces->Count(); ++i) any = any || has(Surfaces->GetSurface(i));
+    const bool active = has(GetActiveSurface());
+    const bool idle = !GetWorking();
+    showActive->setEnabled(idle && active);
+    deleteActive->setEnabled(idle && active);
+    showAll->setEnabled(idle && any);
+    deleteAll->setEnabled(idle && any);
+  });
   QMenu* boundary = new QMenu(QStringLiteral("Boundary"), this);
   boundary->addAction(showBoundary);
   boundary->addAction(regenerate);
@@ -333,6 +360,7 @@ void TFrmSurface::WireSurfaceCommands() {
   for (QMenu* sub : {shading, breakLines, boundary}) mnuSurfaceModel->insertMenu(before, sub);
   mnuSurfaceModel->insertAction(before, slope);
   mnuSurfaceModel->insertAction(before, Action("actAreas"));
+  connect(mnuSurfaceModel, &QMenu::aboutToShow, this, [this] { mnuSurfaceModelValuesClick(); });
   FSurfaceCommandsVisible = {slope, boundaryString, showActive, showAll, deleteActive, deleteAll, regenerate,
                              showBoundary, shadingToValue, shading->menuAction(), breakLines->menuAction(), boundary->menuAction()};
 

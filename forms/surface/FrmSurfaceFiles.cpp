@@ -185,6 +185,9 @@ void TFrmSurface::StreamViewData(TModeRW Action, TFileVersion Version, TStream& 
     if (Lighting) Lighting->Stream(Action, &Stream);
   }
   ViewDataPlan->SetDistance(ViewDataPerspective->GetDistance());
+  // The view read holds where the camera stood; the matrices the view draws
+  // with follow from it, or the picture stays that of the view before.
+  if (Action == rwRead) RDDTM->SetViews();
 }
 
 TFileVersion TFrmSurface::GetDataFileVersion() { return TDlgDataFileVersion::Execute(this); }

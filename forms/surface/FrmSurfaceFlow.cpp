@@ -134,6 +134,14 @@ void TFrmSurface::CreateFlowCommands() {
   wire("actSWAreaFriction", &TFrmSurface::actSWAreaFrictionExecute);
   wire("actSWBoundary", &TFrmSurface::actSWBoundaryExecute);
   wire("actSWBoundaryLine", &TFrmSurface::actSWBoundaryLineExecute);
+  // The boundary lines need a boundary to carry: boundaries made on their
+  // page since the actions were last enabled count when the menu opens.
+  if (mnuDamBreach)
+    connect(mnuDamBreach, &QMenu::aboutToShow, this, [this] {
+      QAction* lines = Action("actSWBoundaryLine");
+      const TModelDataSWFV* data = GetSWModelData();
+      lines->setEnabled(Action("actSWBoundary")->isEnabled() && data && data->Boundaries()->Count() > 0);
+    });
 
   // The "Dam Breach" tool sheet: the result index, Run and Video.
   auto* sheet = new QHBoxLayout(tsDamBreach);

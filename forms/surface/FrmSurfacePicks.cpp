@@ -250,16 +250,31 @@ TListNode3DLine* TFrmSurface::GetUserLine(QAction* PageAction) {
   TPickScope scope(FPicking);
   QAction* previous = GetActiveDataAction();
   TListNode3DLine* result = nullptr;
-  const auto finish = [this, previous, &result] {
+  // The commands that pick a line are often working meanwhile, which turns
+  // the page actions off; a page action that is off does nothing when
+  // triggered, and the new line would go to the page shown before (a new
+  // surface on the nodes' page). The pick shows its page whatever the
+  // state, and the page shown before afterwards.
+  const auto showPage = [](QAction* Page) {
+    const bool enabled = Page->isEnabled();
+    Page->setEnabled(true);
+    Page->trigger();
+    Page->setEnabled(enabled);
+  };
+  const auto finish = [this, previous, &result, &showPage] {
     // The add tool goes whatever the user did with it meanwhile.
     GLView->MouseActionDispose(actGraphAdd);
     if (auto* drawable = dynamic_cast<IRender*>(FDataArray)) RemoveGraphData(drawable);
     SetConfirmMode(false);
-    if (previous) previous->trigger();
+    if (previous) showPage(previous);
     if (result) UndoRedo->DisposeItem(result);
   };
   try {
-    PageAction->trigger();
+    showPage(PageAction);
+    if (!PageAction->isChecked()) {
+      finish();
+      return nullptr;
+    }
     actDataListNewExecute();
     actGraphAdd->trigger();
     SetConfirmMode(true);

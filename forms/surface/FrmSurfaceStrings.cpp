@@ -66,6 +66,9 @@ ISurfacePtr TFrmSurface::GetXSectionSurface(TXSectionData& Data) {
 void TFrmSurface::mnuStringsClick() {
   QAction* closed = Action("actStringClosed");
   closed->setText(QStringLiteral("Open/Close String"));
+  // Join picks two strings in the view: with none there is nothing to pick,
+  // and the item would do nothing. The group's own state is its sibling's.
+  Action("actStringJoin")->setEnabled(closed->isEnabled() && StringArray && StringArray->HasStrings());
   if (!StringArray || !StringArray->StringsHaveNodes(false) || !Action("actStrings")->isChecked()) return;
   if (TDTMString* active = StringArray->ActiveData())
     closed->setText(active->Closed() ? QStringLiteral("Open String") : QStringLiteral("Close String"));

@@ -20,8 +20,11 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -146,6 +149,72 @@ class FeatureIndex : public MainWindowFixture {
     return commands;
   }
 
+  // Every command a user can run from the menus and the shown tool bars
+  // (a tool button's drop-down items too), in every module: one line each,
+  // its key (the action's name, else its first path), its name and the
+  // paths it shows under, for scripts/command-coverage.sh.
+  void WriteCommandList(const QString& FileName) {
+    struct TEntry {
+      QString Name;
+      QStringList Paths;
+      std::set<int> Modules;
+    };
+    std::map<const QAction*, TEntry> entries;
+    std::vector<const QAction*> order;
+    const auto add = [&](const QAction* Action, const QString& Path, int Module) {
+      auto [at, inserted] = entries.try_emplace(Action);
+      if (inserted) {
+        order.push_back(Action);
+        at->second.Name = Action->objectName();
+      }
+      if (!at->second.Paths.contains(Path)) at->second.Paths << Path;
+      at->second.Modules.insert(Module);
+    };
+    std::function<void(QMenu&, const QString&, int)> walk = [&](QMenu& Menu, const QString& Path, int Module) {
+      Q_EMIT Menu.aboutToShow();
+      for (QAction* action : Menu.actions()) {
+        if (action->isSeparator() || !action->isVisible()) continue;
+        const QString path = Path + Arrow + Caption(*action);
+        if (QMenu* sub = action->menu())
+          walk(*sub, path, Module);
+        else
+          add(action, path, Module);
+      }
+      Q_EMIT Menu.aboutToHide();
+    };
+    for (int module = 0; module < Form->cbxModule->count(); ++module) {
+      Form->cbxModule->setCurrentIndex(module);
+      QApplication::processEvents();
+      for (QAction* top : Form->menuBar()->actions())
+        if (top->isVisible() && top->menu()) walk(*top->menu(), Caption(*top), module);
+      for (QToolBar* bar : Form->findChildren<QToolBar*>()) {
+        if (!bar->isVisible()) continue;
+        for (QAction* action : bar->actions()) {
+          auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+          if (action->isSeparator() || !action->isVisible() || !button || !button->isVisible()) continue;
+          const QString title = bar->windowTitle().isEmpty() ? bar->objectName() : bar->windowTitle();
+          const QString path = QStringLiteral("Tool bar") + Arrow + title + Arrow + Caption(*action);
+          QMenu* menu = button->menu() ? button->menu() : action->menu();
+          // A button that only drops its menu down runs no command itself.
+          if (!menu || button->popupMode() == QToolButton::MenuButtonPopup) add(action, path, module);
+          if (menu) walk(*menu, path, module);
+        }
+      }
+    }
+    Form->cbxModule->setCurrentIndex(Form->cbxModule->count() - 1);
+    QApplication::processEvents();
+    QFile file(FileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+    QTextStream out(&file);
+    for (const QAction* action : order) {
+      const TEntry& entry = entries[action];
+      QStringList modules;
+      for (int module : entry.Modules) modules << QString::number(module);
+      out << (entry.Name.isEmpty() ? entry.Paths.first() : entry.Name) << '\t' << entry.Name << '\t'
+          << entry.Paths.join(QLatin1Char('|')) << '\t' << modules.join(QLatin1Char(' ')) << '\n';
+    }
+  }
+
   QString ModulesText(const std::set<int>& Modules) const {
     if (static_cast<int>(Modules.size()) == Form->cbxModule->count()) return QStringLiteral("all");
     QStringList names;
@@ -215,6 +284,7 @@ TEST_F(FeatureIndex, ListsEveryMenuCommand) {
   }
 
   Open();
+  if (const QString list = qEnvironmentVariable("VESK_COMMAND_LIST"); !list.isEmpty()) WriteCommandList(list);
   const std::vector<TCommand> commands = WalkModules();
   ASSERT_FALSE(commands.empty());
   const QString generated = Render(commands, hand, windows);

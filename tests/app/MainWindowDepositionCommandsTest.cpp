@@ -81,7 +81,7 @@ class MainWindowDepositionCommands : public MainWindowRun::MainWindowRunTest {
   // ended; Step runs on each pass while it works.
   void GenerateEmbankments(const std::function<void()>& Step = {}) {
     Scripted().SetServingUIThread(true);
-    Form->actGenerateEmbankments->trigger();
+    EXPECT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Embankments"), QStringLiteral("Generate")}));
     while (Form->EmbankmentTaskActive()) {
       Platform().ProcessMessages();
       QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -150,12 +150,14 @@ TEST_F(MainWindowDepositionCommands, GenerateCommandsRegenerateOnlyWhatChanged) 
         Line().SetDataChanged(true);
         if (c.Setup == sEdit) break;
         Scripted().Answer(c.Setup == sEditResetYes ? mrYes : mrNo);
-        Form->actVectorResetChangedStatus->trigger();
+        ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Deposition Vectors"),
+                                       QStringLiteral("Reset Status")}));
         break;
     }
     if (c.Setup == sHiddenError && c.All) Scripted().Answer(mrOk);
     TagVectors();
-    (c.All ? Form->actGenerateAllVectors : Form->actGenerateChangedVectors)->trigger();
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Deposition Vectors"),
+                                   c.All ? QStringLiteral("Generate All") : QStringLiteral("Generate Changed")}));
     EXPECT_EQ(Regenerated(), c.Regenerated);
     EXPECT_EQ(AskedTexts(), c.Asked);
     EXPECT_FALSE(Form->GetWorking());
@@ -349,8 +351,7 @@ TEST_F(MainWindowDepositionCommands, AnimateAndRenderOneEmbankment) {
     times.push_back(clock.elapsed());
     fired.push_back(timerFired);
   };
-  Popup(Form->mnuEmbankments);
-  Form->actAnimateEmbankments->trigger();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Embankments"), QStringLiteral("Animate")}));
   Form->EmbankmentAnimated = nullptr;
   live.stop();
   EXPECT_EQ(stages, (std::vector<int>{0, 1, 2}));
@@ -392,8 +393,8 @@ TEST_F(MainWindowDepositionCommands, MergeAndCopyEmbankments) {
   GenerateEmbankments();
   const int surfaces = Form->Surfaces->Count();
   Form->SetDataChanged(false);
-  Popup(Form->mnuEmbankments);
-  Form->actCopyEmbankments->trigger();
+  ASSERT_TRUE(
+      User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Embankments"), QStringLiteral("Copy to Surfaces")}));
   EXPECT_EQ(Form->Surfaces->Count(), surfaces + 3);
   EXPECT_TRUE(Form->GetDataChanged());
   const ISurfacePtr last = Form->Surfaces->GetSurface(Form->Surfaces->Count() - 1);
@@ -402,8 +403,7 @@ TEST_F(MainWindowDepositionCommands, MergeAndCopyEmbankments) {
 
   const int nodes = Surface().GetNodesSurface()->Count();
   Form->SetDataChanged(false);
-  Popup(Form->mnuEmbankments);
-  Form->actMergeEmbankments->trigger();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Embankments"), QStringLiteral("Merge")}));
   EXPECT_GT(Surface().GetNodesSurface()->Count(), nodes);
   EXPECT_TRUE(Form->GetDataChanged());
   EXPECT_FALSE(Form->GetWorking());

@@ -70,7 +70,7 @@ inline QStringList AskedTexts() {
 class MainWindowFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    KeepGLDriverLoaded();
+    ::KeepGLDriverLoaded();
     Scripted().Reset();
     QFile::remove(IniFolder() + QStringLiteral("Vesk TD.ini"));
     QFile::remove(IniFolder() + DefaultIniName());
@@ -89,9 +89,10 @@ class MainWindowFixture : public ::testing::Test {
     QFile::remove(IniFolder() + QStringLiteral("Vesk TD.ini"));
     QFile::remove(IniFolder() + DefaultIniName());
   }
-  // Built (opening FileToOpen on the way) and shown.
+  // Built as the program builds it (opening FileToOpen on the way) and shown.
   void Open(const QString& FileToOpen = QString()) {
-    Form.reset(TFrmData::Create<TFrmVeskTD>(FileToOpen));
+    Form = CreateMainWindow([&FileToOpen] { return TFrmData::Create<TFrmVeskTD>(FileToOpen); });
+    ASSERT_NE(Form, nullptr) << "the window could not be built";
     Form->resize(1100, 760);
     Form->show();
     ASSERT_TRUE(User::WaitExposed(Form.get()));

@@ -162,14 +162,11 @@ TEST_F(MainWindowPrint, ViewItemsAskFirstAndAreOfferedWhereTheyApply) {
 // "Print Setup" is the platform's set-up dialog over the printer the prints
 // go to.
 TEST_F(MainWindowPrint, PrintSetupOpensThePlatformDialog) {
-  int shown = 0;
-  SetPrinterSetupDialog([&] {
-    ++shown;
-    return true;
-  });
-  Form->actPrinterSetUp->trigger();
-  SetPrinterSetupDialog({});
-  EXPECT_EQ(shown, 1);
+  Scripted().Answer(mrOk);
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Print Setup...")}));
+  ASSERT_EQ(Scripted().Asked().size(), 1u);
+  EXPECT_EQ(Scripted().Asked()[0].Title, QStringLiteral("Print Setup"));
+  EXPECT_TRUE(Scripted().PrintJobs().empty()) << "setting up prints nothing";
   EXPECT_EQ(Form->actPrinterSetUp->text(), QStringLiteral("Print Set&up..."));
   // In the File menu, with the Print submenu.
   const QList<QAction*> file = Form->mnuFile->actions();

@@ -17,6 +17,7 @@
 #include "forms/surface/FrmPondVolElev.h"
 #include "surface/ListElementSurface.h"
 #include "tests/app/MainWindowRunFixture.h"
+#include "tests/support/ExternalProgram.h"
 #include "views/FrmVerifyResults.h"
 #include "views/GLRenderSC.h"
 #include "views/MAZoomQuad.h"
@@ -192,7 +193,7 @@ TEST_F(MainWindowResultsTest, SaveLoadClearAndDetail) {
   EXPECT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
   EXPECT_NEAR(Results().FinalRaise()->TonnageCumulative(), tonnage, 1e-6 * tonnage);
 
-  Form->actTDResultDetail->trigger();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Results"), QStringLiteral("Result Detail")}));
   const auto details = [&] {
     int count = 0;
     for (const QPointer<QWidget>& window : Form->Windows())
@@ -202,7 +203,8 @@ TEST_F(MainWindowResultsTest, SaveLoadClearAndDetail) {
   EXPECT_EQ(details(), 1);
   SaveScreenshot(*Form, QStringLiteral("result-detail-open"));
 
-  Form->actTDClearResults->trigger();
+  ASSERT_TRUE(User::Menu(
+      *Form, {QStringLiteral("Deposition"), QStringLiteral("Results"), QStringLiteral("Clear Deposition Results")}));
   QApplication::processEvents();
   EXPECT_EQ(Results().Count(), 0);
   EXPECT_EQ(Form->cbxRaise->count(), 0);
@@ -218,6 +220,17 @@ TEST_F(MainWindowResultsTest, SaveLoadClearAndDetail) {
   EXPECT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
   EXPECT_TRUE(Form->actViewResults->isChecked());
   EXPECT_TRUE(Form->actTDClearResults->isEnabled());
+
+  // Reset: the window lets go of the result file; its results stay shown.
+  ASSERT_TRUE(Form->OpenResultFile(ResultFile()));
+  ASSERT_EQ(Form->windowTitle(), QStringLiteral("Vesk TD - basin.res"));
+  ASSERT_TRUE(User::Menu(
+      *Form, {QStringLiteral("Deposition"), QStringLiteral("Results"), QStringLiteral("Reset Deposition Result File")}));
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Vesk TD"));
+  EXPECT_TRUE(Form->FileResultTD()->FileName().isEmpty());
+  EXPECT_FALSE(User::MenuState(*Form, {QStringLiteral("Deposition"), QStringLiteral("Results"),
+                                       QStringLiteral("Reset Deposition Result File")})
+                   .Enabled);
 }
 
 // "View Active Pond": refused while the raise shown has no ponds; with ponds
@@ -227,8 +240,8 @@ TEST_F(MainWindowResultsTest, ViewActivePondShowsTheCurvesOfTheShownRaise) {
   RunToTheEnd();
   ASSERT_TRUE(Form->OpenResultFile(ResultFile()));
   ChooseRaise(0);
-  Q_EMIT Form->mnuPonds->aboutToShow();
-  EXPECT_FALSE(Form->actTDPondView->isEnabled());
+  const QStringList view = {QStringLiteral("Deposition"), QStringLiteral("Ponds"), QStringLiteral("View Active Pond")};
+  EXPECT_FALSE(User::MenuState(*Form, view).Enabled);
   Scripted().Answer(mrOk);
   Form->actTDPondViewExecute();
   ASSERT_FALSE(Scripted().Asked().empty());
@@ -244,16 +257,14 @@ TEST_F(MainWindowResultsTest, ViewActivePondShowsTheCurvesOfTheShownRaise) {
   auto ponds = std::make_unique<TListSurfacePlaneVol>(std::vector<TColor>{clAqua, clNavy});
   ponds->Add(pond);
   Results().SetActivePonds(std::move(ponds));
-  Q_EMIT Form->mnuPonds->aboutToShow();
-  EXPECT_TRUE(Form->actTDPondView->isEnabled());
-  Form->actTDPondView->trigger();
+  ASSERT_TRUE(User::Menu(*Form, view));
   TFrmVolElev* window = Form->PondVolumeElevationWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Volume Elevation"));
   EXPECT_EQ(window->DataList(), pond->GetVolumeElevation());
   SaveScreenshot(*window, QStringLiteral("active-pond-curve"));
-  Form->actTDPondView->trigger();
+  ASSERT_TRUE(User::Menu(*Form, view));
   EXPECT_EQ(Form->PondVolumeElevationWindow(), window) << "one window, shown again";
 
   // Another raise: its own ponds (none) replace the freed ones.
@@ -261,6 +272,54 @@ TEST_F(MainWindowResultsTest, ViewActivePondShowsTheCurvesOfTheShownRaise) {
   EXPECT_EQ(Results().ActivePonds(), nullptr);
   EXPECT_EQ(window->DataList(), nullptr);
   EXPECT_FALSE(Form->actTDPondView->isEnabled());
+}
+
+// Deposition | Results | Video over a reopened result file: the "Video
+// Parameters" dialog over the raise box's entries, then the file the
+// frames go to: an animation of one frame per entry, read back by
+// gifsicle. Cancelled, it writes nothing.
+TEST_F(MainWindowResultsTest, VideoOfTheRaises) {
+  RunToTheEnd();
+  ASSERT_TRUE(Form->OpenResultFile(ResultFile()));
+  const QStringList video = {QStringLiteral("Deposition"), QStringLiteral("Results"), QStringLiteral("Video")};
+  QStringList entries;
+  {
+    User::TNextDialog parameters([&](QWidget& Dialog) {
+      EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("Video Parameters"));
+      // "Start Index" first, then "End Index".
+      const QList<QComboBox*> boxes = Dialog.findChildren<QComboBox*>();
+      if (!boxes.isEmpty())
+        for (int i = 0; i < boxes.first()->count(); ++i) entries << boxes.first()->itemText(i);
+      EXPECT_TRUE(User::Button(Dialog, QStringLiteral("Cancel")));
+    });
+    ASSERT_TRUE(User::Menu(*Form, video));
+  }
+  EXPECT_EQ(entries, (QStringList{"0", "1", "2", "3", "4"}));
+  EXPECT_TRUE(Scripted().SaveDialogs().empty()) << "cancelled: no file asked";
+  const QString gif = Dir.File(QStringLiteral("raises.gif"));
+  Scripted().AnswerSave(gif);
+  {
+    User::TNextDialog parameters([](QWidget& Dialog) { EXPECT_TRUE(User::Button(Dialog, QStringLiteral("Ok"))); });
+    ASSERT_TRUE(User::Menu(*Form, video));
+  }
+  ASSERT_TRUE(QFile::exists(gif));
+  if (!FindProgram(QStringLiteral("gifsicle")).isEmpty()) {
+    const TProgramResult info = RunProgram(QStringLiteral("gifsicle"), {QStringLiteral("--info"), gif});
+    ASSERT_EQ(info.ExitCode, 0) << info.Errors.toStdString();
+    EXPECT_TRUE(info.Output.contains(QStringLiteral("%1 images").arg(Form->cbxRaise->count()))) << info.Output.toStdString();
+  }
+  EXPECT_EQ(Form->cbxRaise->currentIndex(), Form->cbxRaise->count() - 1) << "the raise shown before the video";
+}
+
+// Deposition | Deposition Boundary | Show draws the deposited areas' outline
+// into one frame of the terrain view.
+TEST_F(MainWindowResultsTest, DepositionBoundaryShown) {
+  RunToTheEnd();
+  const int renders = Form->GLView->RenderCount();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Deposition Boundary"), QStringLiteral("Show")}));
+  QApplication::processEvents();
+  EXPECT_GT(Form->GLView->RenderCount(), renders);
+  EXPECT_FALSE(Form->GetDataChanged());
 }
 
 // Opening a result file shows the results view when the environment says

@@ -1,8 +1,8 @@
 // A second run of the basin project from Deposition | Run. Told not to keep
-// the results, it starts from the ground the first run started from and
-// stores the first run's raises again, bit for bit; told to keep them, it
-// goes on from the last raise. The same after the project is opened with
-// its result file.
+// the results, or after they were cleared, it starts from the ground the
+// first run started from and stores the first run's raises again, bit for
+// bit; told to keep them, it goes on from the last raise. The same after
+// the project is opened with its result file.
 #include <QComboBox>
 #include <QFile>
 #include <QTest>
@@ -114,6 +114,28 @@ TEST_F(MainWindowRunAgain, NotKeepingTheResultsRunsFromTheGroundAgain) {
   EXPECT_TRUE(second.Nodes == first.Nodes);
 }
 
+
+// Deposition | Results | Clear Deposition Results asks nothing at the next
+// run (there are no results to keep): the run starts from the ground all
+// the same, its vectors from their starts, and stores the first run's
+// raises again into the same result file ("Overwrite file").
+TEST_F(MainWindowRunAgain, AfterClearingTheResultsRunsFromTheGroundAgain) {
+  Run();
+  const TOutcome first = Outcome();
+  ASSERT_EQ(first.Raises.size(), static_cast<size_t>(TDBasinProject::FullRunRaises));
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Results"),
+                                 QStringLiteral("Clear Deposition Results")}));
+  ASSERT_EQ(Results().Count(), 0);
+
+  Scripted().AnswerSave(ResultFile());
+  Scripted().AnswerTask({TFileResult::mrOverwrite});
+  Run();
+  EXPECT_FALSE(NothingDepositedShown());
+  const TOutcome second = Outcome();
+  ASSERT_EQ(second.Raises.size(), first.Raises.size());
+  for (size_t i = 0; i < first.Raises.size(); ++i) EXPECT_TRUE(second.Raises[i] == first.Raises[i]) << "raise " << i + 1;
+  EXPECT_TRUE(second.Nodes == first.Nodes);
+}
 
 // Kept, the results go on from the last raise, also when the raise box
 // shows the ground: the raises stored stay, the rest of the lifts follow,

@@ -68,7 +68,8 @@ class MainWindowRunTest : public ::testing::Test {
   void SetUp() override {
     KeepGLDriverLoaded();
     Scripted().Reset();
-    Form.reset(TFrmData::Create<TFrmVeskTD>(QString()));
+    Form = CreateMainWindow([] { return TFrmData::Create<TFrmVeskTD>(QString()); });
+    ASSERT_NE(Form, nullptr) << "the window could not be built";
     Form->resize(1100, 800);
     Form->show();
     ASSERT_TRUE(User::WaitExposed(Form.get()));

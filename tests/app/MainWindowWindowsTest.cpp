@@ -2,8 +2,10 @@
 // window manager as a user has one: a second GL window opened from the
 // menus, moved over the main window and closed again leaves the main window
 // painting its own pixels, with no warning of Qt on the way.
+#include <QCursor>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QScreen>
+#include <QDeadlineTimer>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -16,33 +18,10 @@ namespace {
 
 class MainWindowWindows : public MainWindowFixture {
  protected:
-  // The display's pixels of the main window once everything that was asked
-  // to paint has painted: the menu and tool bars stay the same over two
-  // looks in a row (the window manager and the X server may still be
-  // repainting what another window uncovered, or moving the window, some
-  // time after it was asked on a busy machine), or a few seconds passed.
-  QImage Shown() {
-    const auto look = [this] {
-      for (int i = 0; i < 10; ++i) {
-        QApplication::processEvents();
-        QTest::qWait(20);
-      }
-      return User::ScreenPixels(*Form);
-    };
-    QImage last = look();
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-      QImage now = look();
-      if (waited.elapsed() > 5000 ||
-          (now.size() == last.size() && Differing(last, now, Chrome() & now.rect(), QString()) == 0))
-        return now;
-      last = std::move(now);
-    }
-  }
   // Pixels that differ between two pictures of the same size within Area;
-  // both pictures are kept (as Name-before and Name-after) when some do.
+  // both pictures are kept (as Name-shown and Name-painted) when some do.
   static int Differing(const QImage& A, const QImage& B, const QRect& Area, const QString& Name) {
+    if (A.size() != B.size()) return Area.width() * Area.height();
     int n = 0;
     for (int y = Area.top(); y <= Area.bottom(); ++y)
       for (int x = Area.left(); x <= Area.right(); ++x)
@@ -50,42 +29,60 @@ class MainWindowWindows : public MainWindowFixture {
     const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
     if (n > 0 && !folder.isEmpty() && !Name.isEmpty()) {
       QDir().mkpath(folder);
-      A.save(QDir(folder).filePath(Name + QStringLiteral("-before.png")));
-      B.save(QDir(folder).filePath(Name + QStringLiteral("-after.png")));
+      A.save(QDir(folder).filePath(Name + QStringLiteral("-shown.png")));
+      B.save(QDir(folder).filePath(Name + QStringLiteral("-painted.png")));
     }
     return n;
   }
-  // The pixels within Area once they match Reference, or those still
-  // differing after half a minute: on a busy display the window manager and
-  // the X server repaint what a closed or moved window uncovered some time
-  // after the move, and only pixels that stay stale are a fault.
-  int StillDiffering(const QImage& Reference, const QRect& Area, const QString& Name, QImage* Last = nullptr) {
-    QImage now = Shown();
-    QElapsedTimer waited;
-    waited.start();
-    while (Differing(Reference, now, Area, QString()) > 0 && waited.elapsed() < 30000) {
-      QTest::qWait(100);
-      now = Shown();
-    }
-    if (Last) *Last = now;
-    return Differing(Reference, now, Area, Name);
+  // The pixels of Area that the display still shows otherwise than the
+  // window paints them now, once the display shows them alike or the
+  // driver's patience ran out. What the window paints is its own picture
+  // of itself (QWidget::grab), so a state it changed meanwhile (an item
+  // enabled, a button under the pointer) is no difference; what is left
+  // is what the display kept of another window, or a window that stopped
+  // painting. On a busy display the window manager and the X server repaint
+  // what a moved or closed window uncovered some time after the move: each
+  // look follows a round trip to the display (QApplication::sync), which
+  // serves the window's events on the way.
+  int StillDiffering(const QRect& Area, const QString& Name) {
+    const auto look = [this, &Area](QImage& Shown, QImage& Painted) {
+      QApplication::sync();
+      Shown = User::ScreenPixels(*Form).copy(Area).convertToFormat(QImage::Format_RGB32);
+      Painted = Form->grab(Area).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QImage shown, painted;
+    look(shown, painted);
+    for (QDeadlineTimer deadline(User::Patience);
+         Differing(shown, painted, shown.rect(), QString()) > 0 && !deadline.hasExpired();)
+      look(shown, painted);
+    return Differing(shown, painted, shown.rect(), Name);
   }
-  // The menu bar and the tool bars above the data and view panels: nothing
-  // there changes while the other window moves.
+  // The menu bar and the tool bars above the data and view panels.
   QRect Chrome() const {
     int bottom = Form->menuBar()->geometry().bottom();
     for (QToolBar* bar : Form->findChildren<QToolBar*>())
       if (bar->isVisible() && bar->parentWidget() == Form.get()) bottom = std::max(bottom, bar->geometry().bottom());
     return QRect(0, 0, Form->width(), bottom + 1);
   }
+  // The pointer of the display away from every place the windows take in
+  // this case (the screen's bottom right corner): what lies under it is
+  // shown hovered, and a window moved over it and away again would change
+  // that between two looks.
+  static bool PointerAside(const QRect& Away) {
+    const QRect screen = QApplication::primaryScreen()->geometry();
+    const QPoint corner = screen.bottomRight();
+    if (Away.contains(corner)) return false;
+    QCursor::setPos(corner);
+    return QTest::qWaitFor([corner] { return QCursor::pos() == corner; }, User::Patience);
+  }
 };
 
 TEST_F(MainWindowWindows, SecondGLWindowMovedAndClosedLeavesTheMainWindowPainting) {
   Open();
   ASSERT_TRUE(User::WindowManagerRuns(*Form)) << "these cases need a window manager (scripts/test.sh starts one)";
-  Form->move(0, 0);
-  const QImage alone = Shown();
+  ASSERT_TRUE(User::MoveWindow(*Form, QPoint(0, 0)));
   const QRect chrome = Chrome();
+  ASSERT_EQ(StillDiffering(chrome, QStringLiteral("alone")), 0) << "the display shows the window as it paints itself";
 
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Pond"), QStringLiteral("View Volume Elevation Curves")}));
   TFrmPondVolElev* curves = TFrmPondVolElev::Instance();
@@ -93,33 +90,38 @@ TEST_F(MainWindowWindows, SecondGLWindowMovedAndClosedLeavesTheMainWindowPaintin
   ASSERT_TRUE(User::WaitExposed(curves));
   curves->resize(500, 400);
   const QPoint away(Form->frameGeometry().right() + 20, 200);
-  curves->move(away);
-  // The Window menu lists the second window now.
-  const QImage beside = Shown();
+  ASSERT_TRUE(User::MoveWindow(*curves, away));
+  ASSERT_TRUE(PointerAside(Form->frameGeometry() | curves->frameGeometry() |
+                           QRect(away, curves->frameGeometry().size())))
+      << "the screen has no corner clear of the windows";
 
   // Over the main window's menu and tool bars, then away, twice over.
-  for (const QPoint& at : {QPoint(40, 10), away, QPoint(200, 30), away}) {
-    curves->move(at);
-    QTest::qWait(100);
-    QApplication::processEvents();
-  }
-  EXPECT_EQ(StillDiffering(beside, chrome, QStringLiteral("moved")), 0)
+  for (const QPoint& at : {QPoint(40, 10), away, QPoint(200, 30), away}) ASSERT_TRUE(User::MoveWindow(*curves, at));
+  EXPECT_EQ(StillDiffering(chrome, QStringLiteral("moved")), 0)
       << "the menu and tool bars keep what the other window left";
   User::Screenshot(*Form, QStringLiteral("main-window-after-curves-window-moved"));
 
   // Over the main window again, then closed with its close box.
-  curves->move(60, 20);
-  QTest::qWait(100);
+  ASSERT_TRUE(User::MoveWindow(*curves, QPoint(60, 20)));
   curves->close();
-  ASSERT_TRUE(QTest::qWaitFor([] { return TFrmPondVolElev::Instance() == nullptr; }, 30000));
-  QImage closed;
-  EXPECT_EQ(StillDiffering(alone, chrome, QStringLiteral("closed"), &closed), 0)
+  ASSERT_TRUE(QTest::qWaitFor([] { return TFrmPondVolElev::Instance() == nullptr; }, User::Patience));
+  EXPECT_EQ(StillDiffering(chrome, QStringLiteral("closed")), 0)
       << "the menu and tool bars keep the closed window's pixels";
+  for (QAction* title : Form->menuBar()->actions())
+    if (User::Caption(title->text()) == QStringLiteral("Window"))
+      EXPECT_FALSE(title->isEnabled()) << "the Window menu lists no window";
   User::Screenshot(*Form, QStringLiteral("main-window-after-curves-window-closed"));
 
-  // The main window still paints a change of its own.
+  // The main window still paints a change of its own: the status bar's
+  // message reaches the display.
+  const QRect status = Form->statusBar()->geometry();
+  const QImage before = User::ScreenPixels(*Form).copy(status);
   Form->statusBar()->showMessage(QStringLiteral("Still painting"));
-  EXPECT_GT(Differing(closed, Shown(), QRect(QPoint(0, 0), closed.size()), QString()), 0);
+  EXPECT_EQ(StillDiffering(status, QStringLiteral("status")), 0);
+  EXPECT_GT(Differing(before.convertToFormat(QImage::Format_RGB32),
+                      User::ScreenPixels(*Form).copy(status).convertToFormat(QImage::Format_RGB32),
+                      QRect(QPoint(0, 0), status.size()), QString()),
+            0);
 }
 
 }  // namespace
@@ -141,7 +143,7 @@ TEST_F(MainWindowWindows, ToolBarsFitAWindow1600PixelsWide) {
     ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("View"), QStringLiteral("View"), QStringLiteral("Three Dimensional View")}));
     // The 3-D view shows Rotate once the tool bars are laid out again.
     QString why;
-    QTRY_VERIFY2_WITH_TIMEOUT(User::ToolButtonShown(*Form, QStringLiteral("Rotate"), &why), qPrintable(why), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(User::ToolButtonShown(*Form, QStringLiteral("Rotate"), &why), qPrintable(why), User::Patience);
     for (QToolBar* bar : Form->findChildren<QToolBar*>()) {
       if (!bar->isVisible() || bar->parentWidget() != Form.get()) continue;
       for (QAction* action : bar->actions()) {

@@ -495,14 +495,14 @@ TEST_F(MainWindowWizard, MinimiseAndRestore) {
   EXPECT_TRUE(wizard->btnExpand->isVisible());
   // The window manager resizes the window when it gets to it, not within
   // the click.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return wizard->height() < height / 2; }, 30000)) << wizard->height();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return wizard->height() < height / 2; }, User::Patience)) << wizard->height();
   MainWindowRun::SaveScreenshot(*wizard, QStringLiteral("wizard-minimised"));
   wizard->btnExpand->click();
   QApplication::processEvents();
   EXPECT_FALSE(wizard->Minimised());
   EXPECT_TRUE(wizard->pcWizard->isVisible());
   EXPECT_FALSE(wizard->pnlMinimised->isVisible());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return wizard->height() == height; }, 30000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return wizard->height() == height; }, User::Patience))
       << wizard->height() << " against " << height;
 }
 

@@ -90,7 +90,7 @@ TEST_F(MenuBarDeposition, WindowsShowBesideTheMainWindow) {
     });
     meet.start();
     ASSERT_TRUE(User::Menu(*Form, Path(c.Path)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return met && (!shown || !shown->isVisible()); }, 60000)) << "shown and closed";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return met && (!shown || !shown->isVisible()); }, User::Patience)) << "shown and closed";
     QApplication::processEvents();
   }
   EXPECT_FALSE(Form->GetDataChanged());

@@ -25,12 +25,13 @@ class MenuBarFixture : public ::testing::Test {
  protected:
   // The window, with the basin project and the module chosen in its box.
   static void OpenWindow(const QString& Module) {
-    KeepGLDriverLoaded();
+    ::KeepGLDriverLoaded();
     Scripted().Reset();
     QFile::remove(IniFolder() + QStringLiteral("Vesk TD.ini"));
     QFile::remove(IniFolder() + DefaultIniName());
     Dir = new TTempDir;
-    Form = TFrmData::Create<TFrmVeskTD>(QString());
+    Form = CreateMainWindow([] { return TFrmData::Create<TFrmVeskTD>(QString()); }).release();
+    ASSERT_NE(Form, nullptr) << "the window could not be built";
     // Wide enough for every tool bar, so the module box is in sight.
     Form->resize(1600, 800);
     Form->show();
@@ -83,11 +84,13 @@ class MenuBarFixture : public ::testing::Test {
   // The shown top-level window of that title, waited for; null if none shows.
   static QWidget* ShownWindow(const QString& Title) {
     QWidget* shown = nullptr;
-    const bool met = QTest::qWaitFor([&] {
-      for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->windowTitle() == Title) shown = top;
-      return shown != nullptr;
-    });
+    const bool met = QTest::qWaitFor(
+        [&] {
+          for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle() == Title) shown = top;
+          return shown != nullptr;
+        },
+        User::Patience);
     return met ? shown : nullptr;
   }
   static TListElementSurface& Elements() { return *Form->SurfaceModel()->GetElements(); }

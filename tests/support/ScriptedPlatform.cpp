@@ -4,7 +4,30 @@
 
 #include <exception>
 
-TScriptedPlatform::TScriptedPlatform() : FUIThread(std::this_thread::get_id()) {}
+#include "core/PrinterSetup.h"
+
+TScriptedPlatform::TScriptedPlatform() : FUIThread(std::this_thread::get_id()) {
+  // As the desktop's platform installs its page set-up over the printer:
+  // answered from the message answers (mrOk accepts), recorded with the
+  // title "Print Setup".
+  SetPrinterSetupDialog([this] {
+    TModalResult answer = mrCancel;
+    bool scripted = false;
+    {
+      std::lock_guard lock(FMutex);
+      if (!FAnswers.empty()) {
+        answer = FAnswers.front();
+        FAnswers.pop_front();
+        scripted = true;
+      }
+    }
+    if (!scripted) ADD_FAILURE() << "Unexpected print set-up dialog";
+    Record({QString(), QStringLiteral("Print Setup"), mtCustom, answer, QString(), {}});
+    return answer == mrOk;
+  });
+}
+
+TScriptedPlatform::~TScriptedPlatform() { SetPrinterSetupDialog({}); }
 
 TScriptedPlatform& Scripted() { return static_cast<TScriptedPlatform&>(Platform()); }
 

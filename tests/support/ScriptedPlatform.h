@@ -52,6 +52,9 @@ struct TPrintJob {
 class TScriptedPlatform final : public IPlatform {
  public:
   TScriptedPlatform();
+  ~TScriptedPlatform() override;
+  TScriptedPlatform(const TScriptedPlatform&) = delete;
+  TScriptedPlatform& operator=(const TScriptedPlatform&) = delete;
 
   // Answers for the next dialogs, taken in order. A dialog without an answer
   // fails the test and takes its default.
@@ -103,7 +106,9 @@ class TScriptedPlatform final : public IPlatform {
   void SetPrinterFactory(std::function<std::unique_ptr<IPrinter>()> Factory);
   std::unique_ptr<IPrinter> Printer() override;
   // Answered from the message answers (mrOk prints); recorded with the
-  // title "Print".
+  // title "Print". The printer's set-up dialog (core/PrinterSetup.h), which
+  // the platform installs, is answered and recorded alike, titled
+  // "Print Setup".
   bool PrintDialog() override;
   // While set, the printer writes a file and a print without the dialog
   // asks it first (PrintAtOnce); Reset clears it.

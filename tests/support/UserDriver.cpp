@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -33,13 +35,8 @@ namespace User {
 
 namespace {
 
-// Long enough for a menu or popup to show, or the window manager to give
-// the focus, on a loaded machine (the suite runs eight programs at once,
-// each with a display and window manager of its own, perhaps on two cores).
-constexpr int ShowTimeout = 15000;
-
 bool WaitShown(QWidget* Widget) {
-  return QTest::qWaitFor([Widget] { return Widget->isVisible(); }, ShowTimeout);
+  return QTest::qWaitFor([Widget] { return Widget->isVisible(); }, Patience);
 }
 
 void CloseMenus() {
@@ -49,6 +46,33 @@ void CloseMenus() {
     popup->close();
     QApplication::processEvents();
   }
+}
+
+// The commands the cases reach, for the list of commands that no case
+// reaches (scripts/command-coverage.sh): one line per command run, its
+// action's name, its path on screen and the case, appended to the file that
+// VESK_COMMAND_RECORD names. Shards run side by side: each line is one
+// write to a file opened for appending.
+void RecordCommand(const QAction& Action, const QString& Path) {
+  static const QString record = qEnvironmentVariable("VESK_COMMAND_RECORD");
+  if (record.isEmpty()) return;
+  QString test;
+  if (const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info())
+    test = QString::fromUtf8(info->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(info->name());
+  QFile file(record);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return;
+  file.write((Action.objectName() + QLatin1Char('\t') + Path + QLatin1Char('\t') + test + QLatin1Char('\n')).toUtf8());
+}
+
+QString MenuPathText(const QStringList& Captions) {
+  QStringList shown;
+  for (const QString& caption : Captions) shown << Caption(caption);
+  return shown.join(QStringLiteral(" \u25B8 "));
+}
+
+QString ToolBarPathText(const QToolBar& Bar, const QAction& Action) {
+  const QString title = Bar.windowTitle().isEmpty() ? Bar.objectName() : Bar.windowTitle();
+  return QStringLiteral("Tool bar \u25B8 ") + title + QStringLiteral(" \u25B8 ") + Caption(Action.text());
 }
 
 QString Quoted(const QStringList& Captions, int Count) {
@@ -224,6 +248,7 @@ bool Menu(QMainWindow& Window, const QStringList& Path) {
                   << why.toStdString();
     return false;
   }
+  RecordCommand(*walk.Item, MenuPathText(Path));
   if (walk.Menu) {
     QTest::mouseClick(walk.Menu, Qt::LeftButton, Qt::NoModifier, walk.Menu->actionGeometry(walk.Item).center());
   } else {
@@ -262,6 +287,8 @@ bool ToolButton(QWidget& Window, const QString& Wanted) {
     ADD_FAILURE() << "A user cannot press the tool button \"" << Wanted.toStdString() << "\": " << why.toStdString();
     return false;
   }
+  if (QAction* action = button->defaultAction(); action && qobject_cast<QToolBar*>(button->parentWidget()))
+    RecordCommand(*action, ToolBarPathText(*qobject_cast<QToolBar*>(button->parentWidget()), *action));
   QTest::mouseClick(button, Qt::LeftButton);
   return true;
 }
@@ -289,7 +316,7 @@ bool ToolButtonMenu(QWidget& Window, const QString& Wanted, const QString& Item)
   bool clicked = false;
   auto* watch = new QTimer(qApp);
   watch->setInterval(10);
-  QObject::connect(watch, &QTimer::timeout, watch, [&clicked, watch, menu, item] {
+  QObject::connect(watch, &QTimer::timeout, watch, [&clicked, watch, menu, item, button] {
     if (!menu->isVisible()) return;
     watch->stop();
     if (!item->isEnabled()) {
@@ -297,6 +324,8 @@ bool ToolButtonMenu(QWidget& Window, const QString& Wanted, const QString& Item)
       return;
     }
     clicked = true;
+    if (auto* bar = qobject_cast<QToolBar*>(button->parentWidget()); bar && button->defaultAction())
+      RecordCommand(*item, ToolBarPathText(*bar, *button->defaultAction()) + QStringLiteral(" \u25B8 ") + Caption(item->text()));
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
   });
   watch->start();
@@ -428,8 +457,11 @@ bool Choose(QComboBox& Box, const QString& Text) {
     if (!WaitShown(view)) {
       why = QStringLiteral("the box's list did not open");
     } else {
-      // The list takes no click in its first moments (a double click's
-      // second half would choose at once).
+      // The list takes no click until a timer of its own, a double click's
+      // time, has run out (a double click's second half would choose at
+      // once): no state of the list tells, so the time is waited out. On a
+      // busy machine the timer may be served late and the click dropped,
+      // and a user then clicks again (below).
       QTest::qWait(QApplication::doubleClickInterval() + 50);
       const QModelIndex item = Box.model()->index(index, Box.modelColumn(), Box.rootModelIndex());
       view->scrollTo(item);
@@ -437,7 +469,7 @@ bool Choose(QComboBox& Box, const QString& Text) {
       // The pointer goes to the item before it clicks; on a busy display the
       // list may still drop the first click, and a user then clicks again.
       bool closed = false;
-      for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+      for (QDeadlineTimer deadline(Patience); !closed && !deadline.hasExpired();) {
         QTest::mouseMove(view->viewport(), at);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         closed = QTest::qWaitFor([view] { return !view->isVisible(); }, 2500);
@@ -461,7 +493,7 @@ bool Activate(QWidget& Window) {
   top->raise();
   top->activateWindow();
   return QTest::qWaitFor([top] { return top->windowHandle() && QGuiApplication::focusWindow() == top->windowHandle(); },
-                         ShowTimeout);
+                         Patience);
 }
 
 void Keys(QWidget& Window, int Key, Qt::KeyboardModifiers Modifiers) {
@@ -559,9 +591,45 @@ bool WindowManagerRuns(QWidget& ShownWindow) {
   QWidget* top = ShownWindow.window();
   // A window manager frames the window a moment after it maps; on a busy
   // machine that moment can take many seconds.
-  return QTest::qWaitFor([top] { return top->frameGeometry() != top->geometry(); }, 30000);
+  return QTest::qWaitFor([top] { return top->frameGeometry() != top->geometry(); }, Patience);
 }
 
-bool WaitExposed(QWidget* Window) { return QTest::qWaitForWindowExposed(Window, 30000); }
+bool WaitExposed(QWidget* Window) { return QTest::qWaitForWindowExposed(Window, Patience); }
+
+bool MoveWindow(QWidget& Window, const QPoint& At) {
+  // Qt takes the new place at once and tells the widget so; the display's
+  // own report comes to the widget's native window as a spontaneous move
+  // event once the window manager has placed the frame.
+  class TMoveReport final : public QObject {
+   public:
+    bool Reported = false;
+    bool eventFilter(QObject*, QEvent* Event) override {
+      if (Event->type() == QEvent::Move && Event->spontaneous()) Reported = true;
+      return false;
+    }
+  } report;
+  QWidget* top = Window.window();
+  QWindow* native = top->windowHandle();
+  if (!native) {
+    top->move(At);
+    return true;
+  }
+  native->installEventFilter(&report);
+  const QPoint before = top->frameGeometry().topLeft();
+  top->move(At);
+  // A report of an earlier placement can still be on its way (the window
+  // manager framing a window just shown): only one that puts the frame
+  // where it was asked counts.
+  const bool moved = At == before || QTest::qWaitFor(
+                                         [&report, top, At] {
+                                           if (!report.Reported) return false;
+                                           report.Reported = top->frameGeometry().topLeft() == At;
+                                           return report.Reported;
+                                         },
+                                         Patience);
+  native->removeEventFilter(&report);
+  QApplication::processEvents();
+  return moved;
+}
 
 }  // namespace User

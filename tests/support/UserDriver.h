@@ -27,6 +27,15 @@ class TVirtualStringGrid;
 
 namespace User {
 
+// How long a case waits for what a user waits for (a menu or window shown,
+// the focus given, a move or repaint by the window manager) before it
+// counts as never coming. The suite must pass at a load of several times
+// the cores, where each shard's display and window manager may take many
+// seconds to get to a window; a case goes on as soon as what it waits for
+// has come, so only a failing case waits this long (well within a case's
+// timeout, tests/CMakeLists.txt).
+constexpr int Patience = 120000;
+
 // The caption a user reads: mnemonic marks dropped ("&&" is one "&"), the
 // shortcut text after a tab dropped, line breaks read as blanks, blanks
 // simplified.
@@ -138,7 +147,12 @@ bool WindowManagerRuns(QWidget& ShownWindow);
 
 // Waits until Window, just shown, is exposed on the display. The window
 // manager maps it when it gets to it: on a loaded machine that can take
-// longer than the five seconds Qt's own wait gives it.
+// far longer than the five seconds Qt's own wait gives it.
 bool WaitExposed(QWidget* Window);
+
+// Moves the top-level Window to At (its frame's top left) as the window
+// manager does it for a user's drag, and waits until the display reports
+// the window at its new place. False when the report never came.
+bool MoveWindow(QWidget& Window, const QPoint& At);
 
 }  // namespace User

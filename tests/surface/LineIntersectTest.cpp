@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "geometry/Lines.h"
 #include "geometry/ListNode3DLine.h"
@@ -120,6 +121,58 @@ TEST(LineIntersect, SegmentTrianglesOnAGrid) {
     const TCoOrd line[2] = {c.A, c.B};
     EXPECT_EQ(Indices(*tin.Elements, *tin.Elements->GetSegmentElements(line)), c.Expected) << c.Name;
     EXPECT_EQ(ScanSegment(*tin.Elements, c.A, c.B), c.Expected) << c.Name;
+  }
+}
+
+// Without the index mesh (a terrain just read or made, before any line
+// walk), a line's cut is found breadth first from its start over the node
+// links: the same triangles as the scan, the mesh and the point index left
+// unbuilt for a line inside the TIN; one that leaves the TIN and comes back
+// (a hole, a bay) is answered by the mesh walk.
+TEST(LineIntersect, CutByLineWithoutTheMeshMatchesAScan) {
+  for (const bool holes : {false, true}) {
+    TTinLists tin;
+    tin.Random(600, 100, holes ? 7 : 3, 500000, 7000000);
+    if (holes) {
+      TArrayBoolean cut(static_cast<std::size_t>(tin.Elements->Count()), 0);
+      for (int t = 0; t < tin.Elements->Count(); ++t) {
+        const TCoOrd c = tin.Elements->GetElement(t)->Centroid();
+        const double dx = c.x - 500000, dy = c.y - 7000000;
+        cut[static_cast<std::size_t>(t)] = dx * dx + dy * dy < 25 * 25 || (dx > 60 && std::fabs(dy) < 12);
+      }
+      tin.Elements->DisposeChecked(cut);
+    }
+    std::mt19937_64 engine(17);
+    std::uniform_real_distribution<double> unit(-80, 80), shortStep(-3, 3);
+    std::uniform_int_distribution<int> pick(0, tin.Nodes.Count() - 1);
+    int walked = 0;
+    for (int s = 0; s < 300; ++s) {
+      TCoOrd a{500000 + unit(engine), 7000000 + unit(engine), 0};
+      TCoOrd b{500000 + unit(engine), 7000000 + unit(engine), 0};
+      // Short paths as discharge points have, node to node, and from a
+      // node through a point a hair beside another.
+      if (s % 4 == 1) b = {a.x + shortStep(engine), a.y + shortStep(engine), 0};
+      if (s % 4 == 2) a = tin.At(pick(engine))->CoOrd, b = tin.At(pick(engine))->CoOrd;
+      if (s % 4 == 3) {
+        a = tin.At(pick(engine))->CoOrd;
+        const TCoOrd via = tin.At(pick(engine))->CoOrd;
+        b = {via.x + 1e-7, via.y - 1e-7, 0};
+      }
+      const auto line = String({a, b});
+      tin.Elements->LocatorReset();
+      const auto cut = tin.Elements->CutByLine(*line);
+      const bool built = tin.Elements->IndexMeshBuilt() || tin.Elements->PointIndexBuilt();
+      walked += built ? 0 : 1;
+      std::vector<int> got;
+      for (const TElementSurface* e : cut->Items) got.push_back(tin.Elements->IndexOf(e));
+      const TIndexSet scan = ScanSegment(*tin.Elements, a, b);
+      EXPECT_EQ(got, std::vector<int>(scan.begin(), scan.end())) << "holes " << holes << " segment " << s;
+      const TArrayBoolean flags = tin.Elements->CutByLineBoolArray(*line);
+      for (int t = 0; t < tin.Elements->Count(); ++t)
+        EXPECT_EQ(flags[static_cast<std::size_t>(t)] != 0, scan.contains(t)) << "holes " << holes << " segment " << s;
+    }
+    // Most segments stay inside the TIN, and their cut took no index.
+    EXPECT_GT(walked, holes ? 100 : 200) << "holes " << holes;
   }
 }
 

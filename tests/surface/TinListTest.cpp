@@ -582,6 +582,94 @@ TEST(PointLocation, InsideOnEdgesOutsideAndAfterEdits) {
   EXPECT_EQ(tin.Elements->GetElementCoOrd({10.2, 0.2, 0}), nullptr);
 }
 
+// Without the point index a point is found by a walk over the node links;
+// its answer is the index's for points on nodes, on sides (where the
+// triangles of a side or a node each hold the point and the lowest wins),
+// inside and outside the hull, on a grid, a Delaunay TIN at map
+// coordinates and a TIN with a bay and a hole (where a walk cannot cross
+// the gap and the index answers). Each point is asked on its own (the walk
+// from the first triangle) and all in a row (each walk from the last one's
+// end).
+TEST(PointLocation, WalkAnswersAsTheIndex) {
+  struct TShape {
+    const char* Name;
+    std::function<void(TTin&)> Make;
+    bool Convex;
+  };
+  const auto gapped = [](TTin& Tin) {
+    Tin.Grid(8, 6);
+    TArrayBoolean cut(static_cast<std::size_t>(Tin.Elements->Count()), 0);
+    for (int t = 0; t < Tin.Elements->Count(); ++t) {
+      const TCoOrd c = Tin.Elements->GetElement(t)->Centroid();
+      // A bay into the right side and a hole of two squares.
+      cut[static_cast<std::size_t>(t)] = (c.x > 5 && c.y > 2 && c.y < 3) || (c.x > 1 && c.x < 3 && c.y > 4 && c.y < 5);
+    }
+    Tin.Elements->DisposeChecked(cut);
+  };
+  const TShape shapes[] = {
+      {"grid", [](TTin& Tin) { Tin.Grid(8, 6); }, true},
+      {"Delaunay at map coordinates",
+       [](TTin& Tin) {
+         std::mt19937_64 random(5);
+         std::uniform_real_distribution<double> unit(-1, 1);
+         std::vector<TCoOrd> nodes(200);
+         for (TCoOrd& p : nodes) p = {512345.678 + 40 * unit(random), 7012345.678 + 40 * unit(random), unit(random)};
+         for (const TCoOrd& p : nodes) Tin.Node(p);
+         for (const TTinTriangle& t : Triangulate(nodes).Mesh.Triangles) Tin.Triangle(t.Nodes[0], t.Nodes[1], t.Nodes[2]);
+       },
+       true},
+      {"bay and hole", gapped, false},
+  };
+  for (const TShape& shape : shapes) {
+    TTin tin;
+    shape.Make(tin);
+    TListElementSurface& list = *tin.Elements;
+    // Every node, two points on every side (its middle and a third of the
+    // way), every centroid, and points off the hull. A point made on a side
+    // of the outline may round a hair outside it, where the index answers.
+    std::vector<TCoOrd> points;
+    std::vector<bool> onOutline;
+    for (int n = 0; n < tin.Nodes.Count(); ++n) points.push_back(tin.Nodes.GetNode(n)->CoOrd);
+    onOutline.resize(points.size(), false);
+    for (int t = 0; t < list.Count(); ++t) {
+      const TElementSurface* e = list.GetElement(t);
+      points.push_back(e->Centroid());
+      onOutline.push_back(false);
+      for (int k = 0; k < 3; ++k) {
+        const TCoOrd& a = e->NodeCoOrd(k);
+        const TCoOrd& b = e->NodeCoOrd((k + 1) % 3);
+        bool shared = false;
+        for (const TNodeContainer* other : e->GetNode(k)->Elements)
+          shared = shared || (other != e && other->HasNode(e->GetNode((k + 1) % 3)));
+        points.push_back({(a.x + b.x) / 2, (a.y + b.y) / 2, 0});
+        points.push_back({a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3, 0});
+        onOutline.insert(onOutline.end(), 2, !shared);
+      }
+    }
+    const TLocationLimits box = list.Limits();
+    points.push_back({box.Minimum.x - 1, box.Minimum.y - 1, 0});
+    points.push_back({box.Maximum.x + 0.5, (box.Minimum.y + box.Maximum.y) / 2, 0});
+    points.push_back({7.5, 2.5, 0});  // in the bay
+    points.push_back({2, 4.5, 0});    // in the hole
+    onOutline.resize(points.size(), true);
+    // The index's answers.
+    list.PreparePointIndex();
+    std::vector<TElementSurface*> expected;
+    for (const TCoOrd& p : points) expected.push_back(list.GetElementCoOrd(p));
+    int walked = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      list.LocatorReset();
+      ASSERT_EQ(list.GetElementCoOrd(points[i]), expected[i]) << shape.Name << " alone, point " << i;
+      if (!list.PointIndexBuilt()) ++walked;
+      else if (shape.Convex && expected[i] && !onOutline[i]) ADD_FAILURE() << shape.Name << ": the walk did not answer point " << i;
+    }
+    EXPECT_GT(walked, static_cast<int>(points.size()) / 2) << shape.Name;
+    list.LocatorReset();
+    for (std::size_t i = 0; i < points.size(); ++i)
+      ASSERT_EQ(list.GetElementCoOrd(points[i]), expected[i]) << shape.Name << " in a row, point " << i;
+  }
+}
+
 TEST(PointLocation, ExtentElevationsAndAreas) {
   TTin empty;
   EXPECT_EQ(empty.Elements->MinElevation(), std::numeric_limits<double>::infinity());

@@ -368,6 +368,52 @@ TEST_F(VirtualStringGrid, KeysMoveTheActiveRecordLikeASpreadsheet) {
   }
 }
 
+// The columns share the grid's width equally unless that cuts a heading or
+// a value: where the width holds every column's widest text, each column
+// gets that width and an equal share of the rest; where it holds them not,
+// the shares stay equal and the host hears that texts are cut.
+TEST_F(VirtualStringGrid, ColumnsShareTheWidthSoThatTextsReadWhole) {
+  Host.resize(220, 320);
+  QApplication::processEvents();
+  struct TCase {
+    const char* Name;
+    QStringList Headings;
+    bool Equal, Cut;
+  };
+  const TCase cases[] = {{"short", {QStringLiteral("X"), QStringLiteral("Y")}, true, false},
+                         {"one long", {QStringLiteral("X"), QStringLiteral("Vector Slope")}, false, false},
+                         {"both long",
+                          {QStringLiteral("Elevation of the Deposited Ground"), QStringLiteral("Vector Slope Angle")},
+                          true, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    int heard = 0;
+    Grid.OnTextsCut = [&heard](TVirtualStringGrid*) { ++heard; };
+    TGridPointList list = Points(5);
+    list.Headings = c.Headings;
+    Bind(list);
+    const int cells = Grid.viewport()->width() - Grid.columnWidth(0);
+    const int w1 = Grid.columnWidth(1), w2 = Grid.columnWidth(2);
+    const int h1 = Grid.TextWidth(1), h2 = Grid.TextWidth(2);
+    // The cases hold for the font the test runs with.
+    ASSERT_EQ(h1 + h2 > cells, c.Cut) << h1 << " + " << h2 << " against " << cells;
+    if (!c.Cut) ASSERT_EQ(std::max(h1, h2) <= cells / 2, c.Equal);
+    EXPECT_EQ(Grid.Cells(2, 0), c.Headings[1]);
+    EXPECT_NEAR(w1 + w2, cells, 2) << "the columns fill the grid";
+    if (c.Equal) {
+      EXPECT_LE(std::abs(w1 - w2), 1);
+    } else {
+      EXPECT_GE(w1, h1);
+      EXPECT_GE(w2, h2);
+      EXPECT_NEAR(w2 - w1, h2 - h1, 1);
+    }
+    EXPECT_EQ(heard, c.Cut ? 1 : 0);
+    EXPECT_EQ(Grid.TextsWidth(), Grid.columnWidth(0) + std::max(1, h1) + std::max(1, h2));
+    Grid.SetListGrid(nullptr);
+  }
+  Grid.OnTextsCut = nullptr;
+}
+
 TEST_F(VirtualStringGrid, SettingTheActiveRecordPlacesItInTheWindow) {
   struct TCase {
     int Value, Start, Row;

@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/Exceptions.h"
@@ -367,6 +368,59 @@ TEST(DepositionVector, SourceOffTheClimbLine) {
     f.Vector.NodeCoOrd.z = std::nan("");
     f.Vector.RunNode(f.Assess, nullptr, &f.Assessed, f.Terrain.Surface.get());
     EXPECT_FALSE(f.Vector.SourceMissed());
+  }
+}
+
+// A discharge point placed on a terrain with no point index (just read or
+// edited) finds its triangle by a walk, and the walk must answer as the
+// index does: on a side or a node the lowest triangle holding the point
+// gives the source, so a barrier triangle wins a side only where it is the
+// lower. The cell (130..135, 95..100) of the 5 m grid is cut along its
+// rising diagonal into triangles 1572 (below) and 1573 (above, the barrier);
+// its left neighbour's lower triangle is 1570, the one above it 1652.
+TEST(DepositionVector, SourceFoundWithoutThePointIndex) {
+  struct TCase {
+    const char* Name;
+    TCoOrd Node;
+    double SourceX, SourceY;  // NaN: no source
+    const char* Reason;
+  };
+  const double none = std::nan("");
+  const TCase cases[] = {
+      {"inside the barrier", TCoOrd(131, 98.75, 10), none, none, "lies in a barrier triangle"},
+      {"on the diagonal (1572 below it)", TCoOrd(132.5, 97.5, 10), 130, 95, "no surface node"},
+      {"on the left side (1570 beside it)", TCoOrd(130, 97.5, 10), 125, 95, "no surface node"},
+      {"on the top side (1652 above it)", TCoOrd(132.5, 100, 10), none, none, "lies in a barrier triangle"},
+      {"on the top left corner (1570 holds it)", TCoOrd(130, 100, 10), 125, 95, "no surface node"},
+      {"on the top right corner (1572 holds it)", TCoOrd(135, 100, 10), 130, 95, "no surface node"},
+      {"beside the barrier", TCoOrd(134, 96, 10), 130, 95, "no surface node"},
+      {"on the outline", TCoOrd(200, 97.5, 10), 195, 95, "no surface node"},
+      {"off the terrain", TCoOrd(200.5, 97.5, 10), none, none, "lies outside the terrain"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRunFixture f(TCoOrd(101.5, 98.25, 10));
+    TListElementSurface& elements = f.Terrain.Elements();
+    elements.InitialiseElementStatus();
+    elements.GetElement(1573)->SetProcessed(nullptr);
+    f.Vector.NodeCoOrd = c.Node;
+    elements.LocatorReset();
+    const TNode3D* source = f.Vector.GetSourceNode(&elements);
+    const QString reason = f.Vector.SourceMissReason(&elements);
+    const bool walked = !elements.PointIndexBuilt();
+    if (std::isnan(c.SourceX)) {
+      EXPECT_EQ(source, nullptr);
+    } else {
+      ASSERT_NE(source, nullptr);
+      EXPECT_EQ(source->CoOrd.x, c.SourceX);
+      EXPECT_EQ(source->CoOrd.y, c.SourceY);
+    }
+    EXPECT_TRUE(reason.contains(QLatin1String(c.Reason))) << reason.toStdString();
+    // Inside the terrain the walk answered; the index gives the same.
+    EXPECT_EQ(walked, c.Reason != std::string("lies outside the terrain"));
+    elements.PreparePointIndex();
+    EXPECT_EQ(f.Vector.GetSourceNode(&elements), source);
+    EXPECT_EQ(f.Vector.SourceMissReason(&elements), reason);
   }
 }
 

@@ -37,7 +37,7 @@ constexpr int Side = 5;  // nodes a side, 10 m apart; 32 triangles
 
 // A project whose deposition surface is a flat grid at 100 and whose one
 // material discharges 1000 t a day; the pre-run elevations kept.
-TDoc Project() {
+TDoc Project(int Side = ResultFileTest::Side) {
   TDoc doc = NewDocument();
   TSurfaceDeposition& surface = *doc->DepositionSurface();
   TListNodeSurface& nodes = *surface.Nodes();
@@ -59,6 +59,22 @@ TDoc Project() {
   return doc;
 }
 
+// One raise result of 100 m3 a vector over Vectors vectors joins.
+void AddRaiseResult(TModelDataVeskTD& Doc, int Vectors = 1) {
+  TSurfaceDeposition& surface = *Doc.DepositionSurface();
+  auto* raise = static_cast<TRaiseFill*>(surface.DepositionResults->Add());
+  auto sequence = std::make_unique<TSequenceFill>(Doc.Materials.get());
+  TVectorData data;
+  data.Material = Doc.Materials->GetDataArray(0);
+  data.Materials = Doc.Materials.get();
+  for (int v = 0; v < Vectors; ++v) {
+    auto fill = std::make_unique<TVectorFill>(data);
+    fill->FillSubAerial.Fill.Volume = 100;
+    sequence->Add(std::move(fill));
+  }
+  raise->SequenceFillArray.push_back(std::move(sequence));
+}
+
 // Raise Number: the first 8 x Number triangles are raised (flag 4) and
 // their nodes lifted to 100 + Number; one raise result of 100 m3 joins.
 void Raise(TModelDataVeskTD& Doc, int Number) {
@@ -68,15 +84,22 @@ void Raise(TModelDataVeskTD& Doc, int Number) {
     e->SetFlag(4, true);
     for (int c = 0; c < 3; ++c) e->Node(c)->CoOrd.z = 100 + Number;
   }
-  auto* raise = static_cast<TRaiseFill*>(surface.DepositionResults->Add());
-  auto sequence = std::make_unique<TSequenceFill>(Doc.Materials.get());
-  TVectorData data;
-  data.Material = Doc.Materials->GetDataArray(0);
-  data.Materials = Doc.Materials.get();
-  auto fill = std::make_unique<TVectorFill>(data);
-  fill->FillSubAerial.Fill.Volume = 100;
-  sequence->Add(std::move(fill));
-  raise->SequenceFillArray.push_back(std::move(sequence));
+  AddRaiseResult(Doc);
+}
+
+// Raise Number of a long run over a grid of Side nodes a side: the
+// triangles of one row of cells, the rows in turn, raised by 0.1; its
+// result lists Vectors vectors.
+void RaiseRow(TModelDataVeskTD& Doc, int Number, int Side, int Vectors) {
+  TSurfaceDeposition& surface = *Doc.DepositionSurface();
+  const int row = 2 * (Side - 1), rows = Side - 1;
+  const int first = ((Number - 1) % rows) * row;
+  for (int t = first; t < first + row; ++t) {
+    TElementSurface* e = surface.Elements()->GetElement(t);
+    e->SetFlag(4, true);
+    for (int c = 0; c < 3; ++c) e->Node(c)->CoOrd.z += 0.1;
+  }
+  AddRaiseResult(Doc, Vectors);
 }
 
 class ResultFile : public ::testing::Test {
@@ -353,15 +376,34 @@ TEST_F(ResultFile, KilledAutomaticRunOpensWithTheRaisesItFinished) {
   results->CloseFile();
 }
 
-// A raise stored into a file on a disk that fills, or by a program killed,
-// at any byte of the store: the project before the records is untouched,
-// the file's records and its raise results (read as an open reads them)
-// hold the raises stored before and, once the new one's last word is down,
-// it too, agreeing with each other; a full disk says why. Every so many
-// bytes the file is opened as a project whole. Manual raises open and
-// close the file, automatic ones find it open (the same steps follow); a
-// raise not due writes no record.
-TEST_F(ResultFile, FullDiskOrKillAtAnyByteOfARaiseKeepsTheStoredRaises) {
+// Every store a run makes, replayed from the same start with the disk full
+// or the power cut (the program gone, what reached the disk kept, a write
+// torn part-way, even one of 4 bytes) at each byte it writes: the file
+// keeps the project and the records before, opens with the raises stored
+// before and, once the store got far enough, the new one too, and lists a
+// due raise's record exactly when it holds the raise; a full disk says why,
+// and the writer says whether the raise missed the file (the run then takes
+// it out of its results). Every so many bytes the file is opened as a
+// project whole. The stores: an automatic run's first raise (its slots
+// made), later raises with and without a record, its end (the block put
+// behind the records); a manual raise with and without a record, after an
+// automatic run was killed.
+enum TStoreStep { sAutomaticRaise, sAutomaticEnd, sManualRaise };
+struct TStoreCase {
+  const char* Name;
+  TStoreStep Step;
+  int Raise;  // the raise the step stores (the end: the raises stored)
+  int Every;  // a record every so many raises
+};
+const TStoreCase StoreCases[] = {
+    {"AutomaticFirstRaise", sAutomaticRaise, 1, 1},    {"AutomaticRaiseWithRecord", sAutomaticRaise, 3, 1},
+    {"AutomaticRaiseWithoutRecord", sAutomaticRaise, 2, 2}, {"AutomaticEnd", sAutomaticEnd, 3, 1},
+    {"ManualRaiseWithRecord", sManualRaise, 3, 1},      {"ManualRaiseWithoutRecord", sManualRaise, 2, 2},
+};
+
+class ResultFileStore : public ResultFile, public ::testing::WithParamInterface<TStoreCase> {};
+
+TEST_P(ResultFileStore, FullDiskOrPowerCutAtAnyByteKeepsFileAndResultsTogether) {
   // The disk is simulated at the system's write calls; waiting for the
   // real one after each would only slow the sweep.
   struct TLimitEnd {
@@ -371,45 +413,53 @@ TEST_F(ResultFile, FullDiskOrKillAtAnyByteOfARaiseKeepsTheStoredRaises) {
       TFileStream::SyncOnClose = true;
     }
   } limitEnd;
-  const struct {
-    bool Manual, Due, Kill;
-  } sweeps[] = {{true, true, true}, {true, true, false}, {false, false, true}};
-  for (const auto& sweep : sweeps) {
-    SCOPED_TRACE(QStringLiteral("%1, record %2, %3")
-                     .arg(sweep.Manual ? "manual" : "automatic", sweep.Due ? "due" : "not due",
-                          sweep.Kill ? "killed" : "disk full")
-                     .toStdString());
+  enum TMode { mDiskFull, mTorn };
+  const TStoreCase& c = GetParam();
+  {
     TDoc doc = Project();
     auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
     results->SetFileName(File);
+    results->Interval = TInterval::Create(int32_t{c.Every});
     results->CreateResultFile(*FileVerifier, Parts, nullptr);
-    for (int i = 1; i <= 2; ++i) {
+    // The raises before the step, as an automatic run stores them; a
+    // manual raise follows a run that was killed.
+    const int before = c.Step == sAutomaticEnd ? c.Raise : c.Raise - 1;
+    for (int i = 1; i <= before; ++i) {
       Raise(*doc, i);
       results->Index = i;
       results->AppendRaise();
     }
-    const int64_t records = [&] { return results->IndexEndOffset(*DataFileStream); }();
-    results->CloseFile();
-    const QByteArray before = ReadFileBytes(File);
-    Raise(*doc, 3);
-    results->Index = 3;
-    const TInterval interval = sweep.Due ? TInterval::Create(int32_t{1}) : TInterval::Create(int32_t{5});
-    const auto store = [&](int64_t Limit) {
+    const TFileResultVeskTD::TStoreState state = results->StoreState();
+    const TInterval interval = results->Interval;
+    DataFileStream.reset();
+    const QByteArray start = ReadFileBytes(File);
+    const int64_t chainEnd = state.ChainEnd;
+    if (c.Step != sAutomaticEnd) {
+      Raise(*doc, c.Raise);
+      results->Index = c.Raise;
+    }
+    const bool due = c.Step != sAutomaticEnd && (c.Raise - 1) % c.Every == 0;
+    const auto store = [&](int64_t Limit, TMode Mode) {
       {
         QFile out(File);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(before);
+        out.write(start);
       }
       results->Interval = interval;
-      results->Interval.IterationCurrent = 1;
-      if (!sweep.Manual) results->StreamInitialise(TFileMode::fmOpenReadWrite, File);
-      TFileStream::SetWriteLimit(Limit, sweep.Kill);
+      if (c.Step != sManualRaise) {
+        results->StreamInitialise(TFileMode::fmOpenReadWrite, File);
+        results->SetStoreState(state);
+      }
+      TFileStream::SetWriteLimit(Limit, Mode != mDiskFull, Mode == mTorn);
       QString error;
       try {
-        if (sweep.Manual) {
+        if (c.Step == sManualRaise) {
           results->AppendManualRaise();
         } else {
-          results->AppendRaise();
+          if (c.Step == sAutomaticRaise)
+            results->AppendRaise();
+          else
+            results->UpdateResultsTail();
           results->CloseFile();
         }
       } catch (const EWriteError& e) {
@@ -423,53 +473,164 @@ TEST_F(ResultFile, FullDiskOrKillAtAnyByteOfARaiseKeepsTheStoredRaises) {
       return std::pair{error, left};
     };
     constexpr int64_t Plenty = int64_t{1} << 40;
-    const int64_t written = Plenty - store(Plenty).second;
+    const int64_t written = Plenty - store(Plenty, mDiskFull).second;
     const QByteArray after = ReadFileBytes(File);
     ASSERT_GT(written, 0);
+    const int newest = c.Raise;
+    const int older = c.Step == sAutomaticEnd ? c.Raise : c.Raise - 1;
     TDoc reader = Project();
     auto walker = TFileResult::Create<TFileResultVeskTD>(reader.get());
-    int stored = 0;
-    for (int64_t limit = 0; limit <= written; ++limit) {
-      const auto [error, left] = store(limit);
-      SCOPED_TRACE(limit);
-      if (limit == written) {
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-        EXPECT_EQ(ReadFileBytes(File), after);
-      } else {
-        ASSERT_FALSE(error.isEmpty());
-        if (!sweep.Kill) {
-          EXPECT_EQ(error, QStringLiteral("The raise could not be stored in the result file \"%1\": No space left "
-                                          "on device. The raises stored before it are kept.")
-                               .arg(File));
+    for (TMode mode : {mDiskFull, mTorn}) {
+      SCOPED_TRACE(mode == mDiskFull ? "disk full" : "power cut");
+      int kept = 0, lost = 0;
+      for (int64_t limit = 0; limit <= written; ++limit) {
+        const auto [error, left] = store(limit, mode);
+        SCOPED_TRACE(limit);
+        if (limit == written) {
+          EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+          EXPECT_EQ(ReadFileBytes(File), after);
+        } else {
+          ASSERT_FALSE(error.isEmpty());
+        }
+        const QByteArray bytes = ReadFileBytes(File);
+        ASSERT_EQ(bytes.left(chainEnd), start.left(chainEnd)) << "the project or the records changed";
+        int raises = 0;
+        QStringList strings;
+        {
+          TFileStream stream(File, TFileMode::fmOpenRead);
+          walker->GetIndexStrings(strings, stream);
+          ASSERT_TRUE(reader->ReadResults(CurrentFileVersion(), stream, nullptr));
+          raises = reader->DepositionSurface()->DepositionResults->Count();
+        }
+        ASSERT_TRUE(raises == older || raises == newest) << raises;
+        (raises == newest && newest != older ? kept : lost) += 1;
+        // The records of the raises before, and the new raise's exactly
+        // when the file holds the raise and it was due.
+        QStringList expected{QStringLiteral("0")};
+        for (int i = 1; i <= older; ++i)
+          if ((i - 1) % c.Every == 0) expected << QString::number(i);
+        if (raises == newest && due && newest != older) expected << QString::number(newest);
+        if (expected.size() == 1) expected.clear();
+        ASSERT_EQ(strings, expected) << raises << " raises";
+        if (mode == mDiskFull && limit < written) {
+          if (results->RaiseNotStored()) {
+            EXPECT_EQ(raises, older) << "the writer says the raise missed the file";
+            EXPECT_EQ(error, QStringLiteral("The raise could not be stored in the result file \"%1\": No space left "
+                                            "on device. The raises stored before it are kept.")
+                                 .arg(File));
+          } else {
+            EXPECT_EQ(raises, newest) << "the writer says the raise is in the file";
+          }
+        }
+        if (limit % 97 == 0 || limit == written) {
+          TDoc read = NewDocument();
+          read->ClearModelData();
+          auto opened = TFileResult::Create<TFileResultVeskTD>(read.get());
+          ASSERT_TRUE(opened->OpenAsProject(File, Parts, nullptr));
+          EXPECT_EQ(read->DepositionSurface()->DepositionResults->Count(), raises);
+          opened->SetFileName(File);
+          if (strings.size() > 1) opened->IndexDataRead(static_cast<int>(strings.size()) - 1, nullptr);
         }
       }
-      ASSERT_EQ(ReadFileBytes(File).left(records), before.left(records)) << "the project or the records changed";
-      int raises = 0;
-      QStringList strings;
-      {
-        TFileStream stream(File, TFileMode::fmOpenRead);
-        walker->GetIndexStrings(strings, stream);
-        ASSERT_TRUE(reader->ReadResults(CurrentFileVersion(), stream, nullptr));
-        raises = reader->DepositionSurface()->DepositionResults->Count();
-      }
-      ASSERT_TRUE(raises == 2 || raises == 3) << raises;
-      ASSERT_EQ(strings.mid(0, 3), (QStringList{"0", "1", "2"}));
-      // A record joins only with its raise results.
-      const bool recorded = strings.size() == 4;
-      EXPECT_TRUE(!recorded || (sweep.Due && raises == 3 && strings[3] == QStringLiteral("3")));
-      EXPECT_LE(strings.size(), 3 + (sweep.Due ? 1 : 0));
-      stored += raises == 3;
-      if (limit % 97 == 0 || limit == written) {
-        TDoc read = NewDocument();
-        read->ClearModelData();
-        auto opened = TFileResult::Create<TFileResultVeskTD>(read.get());
-        ASSERT_TRUE(opened->OpenAsProject(File, Parts, nullptr));
-        EXPECT_EQ(read->DepositionSurface()->DepositionResults->Count(), raises);
-        opened->SetFileName(File);
-        if (recorded) opened->IndexDataRead(3, nullptr);
+      if (newest != older) {
+        EXPECT_GE(kept, 1);
+        EXPECT_GE(lost, 1);
       }
     }
-    EXPECT_GE(stored, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ResultFileStore, ::testing::ValuesIn(StoreCases),
+                         [](const ::testing::TestParamInfo<TStoreCase>& Info) { return std::string(Info.param.Name); });
+
+// A raise stored by an automatic run writes about what it adds: over a run
+// of many raises (of many vectors, a record every tenth, so that the raise
+// results are most of the file, as in a long run) the bytes written stay
+// within a few times the size of the file the run ends with (each raise
+// writing the whole raise results again wrote the square of the raises),
+// and the file is byte for byte the one written in one go.
+TEST_F(ResultFile, ARunWritesAboutWhatItsFileHolds) {
+  struct TLimitEnd {
+    ~TLimitEnd() { TFileStream::ClearWriteLimit(); }
+  } limitEnd;
+  constexpr int Raises = 60, Vectors = 40, Every = 10;
+  const auto run = [&](bool RaiseByRaise, int64_t* Written) {
+    TDoc doc = Project(12);
+    auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
+    results->SetFileName(File);
+    results->Interval = TInterval::Create(int32_t{Every});
+    constexpr int64_t Plenty = int64_t{1} << 40;
+    TFileStream::SetWriteLimit(Plenty, false);
+    results->CreateResultFile(*FileVerifier, Parts, nullptr);
+    for (int i = 1; i <= Raises; ++i) {
+      RaiseRow(*doc, i, 12, Vectors);
+      results->Index = i;
+      // A record when the interval is due.
+      if (RaiseByRaise)
+        results->AppendRaise();
+      else
+        results->IndexDataWrite(0);
+    }
+    if (RaiseByRaise)
+      results->UpdateResultsTail();
+    else
+      results->WriteResultsTail();
+    results->CloseFile();
+    if (Written) *Written = Plenty - TFileStream::WriteLimit;
+    TFileStream::ClearWriteLimit();
+    return ReadFileBytes(File);
+  };
+  const QByteArray oneGo = run(false, nullptr);
+  int64_t written = 0;
+  ASSERT_EQ(run(true, &written), oneGo);
+  const double ratio = static_cast<double>(written) / static_cast<double>(oneGo.size());
+  ::testing::Test::RecordProperty("bytes written / file size", std::to_string(ratio));
+  // About 4.4: the first copy, each raise's stretch written into a slot
+  // that held the results two raises before, the slots' copies as they
+  // grow, the results put behind the records at the end. Writing every
+  // raise's results again gives some 60 here.
+  EXPECT_LT(ratio, 6.0) << written << " bytes written for a file of " << oneGo.size();
+}
+
+// A result file made on a disk that fills at any byte of its making: the
+// run is told which file and the system's reason, and no part of the file
+// is left behind.
+TEST_F(ResultFile, AResultFileTheDiskCannotHoldSaysWhyAndIsRemoved) {
+  struct TLimitEnd {
+    ~TLimitEnd() { TFileStream::ClearWriteLimit(); }
+  } limitEnd;
+  TDoc doc = Project();
+  Raise(*doc, 1);
+  const auto create = [&](int64_t Limit) {
+    QFile::remove(File);
+    auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
+    results->SetFileName(File);
+    TFileStream::SetWriteLimit(Limit, false);
+    QString error;
+    try {
+      results->CreateResultFile(*FileVerifier, Parts, nullptr);
+      results->CloseFile();
+    } catch (const EWriteError& e) {
+      error = e.Message();
+      EXPECT_FALSE(results->Initialised);
+    }
+    const int64_t left = TFileStream::WriteLimit;
+    TFileStream::ClearWriteLimit();
+    return std::pair{error, left};
+  };
+  constexpr int64_t Plenty = int64_t{1} << 40;
+  const auto [none, left] = create(Plenty);
+  ASSERT_TRUE(none.isEmpty()) << none.toStdString();
+  const int64_t written = Plenty - left;
+  ASSERT_GT(written, 1000);
+  const QString expected = QStringLiteral("The result file \"%1\" could not be written: No space left on device. What "
+                                          "was written of it was removed.")
+                               .arg(File);
+  for (int64_t limit = 0; limit < written; ++limit) {
+    SCOPED_TRACE(limit);
+    const QString error = create(limit).first;
+    ASSERT_EQ(error, expected);
+    ASSERT_FALSE(QFile::exists(File));
   }
 }
 

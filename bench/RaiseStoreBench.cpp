@@ -1,0 +1,134 @@
+// What storing its raises costs an automatic run: the run over the basin of
+// the window tests (800 triangles, a raise table from 103 to 113 in Lifts
+// lifts, a closed line round the middle) with its result file, beside the
+// same run without one. Each raise's store should write about what it adds,
+// so the run with its file stays within a small factor of the run without,
+// however many raises it stores. Wall time: the file's writes and its
+// forced writes to the disk are the cost measured, and they are not the
+// thread's processor time; the pair is shown again with the file not forced
+// to the disk (what the store costs the processor). The bytes written per
+// byte of the final file are shown beside it.
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/BenchPairs.h"
+#include "core/FileVerify.h"
+#include "core/Stream.h"
+#include "deposition/geometry/RunData.h"
+#include "deposition/inputs/RaiseElev.h"
+#include "deposition/run/DepositionRunAutomatic.h"
+#include "deposition/run/FileResultVeskTD.h"
+#include "deposition/run/ListRaiseFill.h"
+#include "deposition/run/TargetTonnage.h"
+#include "deposition/run/ModelDataVeskTD.h"
+#include "deposition/run/SurfaceDeposition.h"
+#include "deposition/run/UpdateDepositionRun.h"
+#include "surface/ListElementSurface.h"
+#include "tests/app/TDBasinProject.h"
+#include "tests/support/TempDir.h"
+
+namespace RaiseStoreBench {
+
+struct TBasinRun {
+  explicit TBasinRun(int Lifts) : Doc(TModelData::Create<TModelDataVeskTD>(TGetProjectionParams())) {
+    if (!TDBasinProject::Build(*Doc, Dir.File(QStringLiteral("basin.xml"))))
+      throw std::runtime_error("the basin project could not be built");
+    Doc->RaiseElevs->Intervals->Items(0) = Lifts;
+    Doc->GenerateDepositionVectors();
+  }
+
+  // The run, with its result file or without; its wall time. Raises: the
+  // raises it stored.
+  double Run(bool WithFile, int& Raises) {
+    const QString name = Dir.File(QStringLiteral("basin.res"));
+    QFile::remove(name);
+    TFileVerify verify;
+    auto file = TFileResult::Create<TFileResultVeskTD>(Doc.get());
+    file->SetFileName(name);
+    file->SetSaveOption(WithFile ? fsoCreate : fsoDontSave);
+    Doc->RunData()->SetRunMode(drmAutomatic);
+    const auto start = std::chrono::steady_clock::now();
+    Doc->InitialiseRunVectors();
+    Doc->InitialiseRunValueArray();
+    if (WithFile) file->CreateResultFile(verify, {}, nullptr);
+    Doc->ListTonnage->InitialiseRun();
+    auto sink = std::make_shared<TUpdateDepositionRun>(nullptr, nullptr, nullptr, nullptr);
+    {
+      TDepositionRunAutomatic run(&verify, sink, file.get(), Doc.get());
+      run.Initialise();
+      run.Run();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Raises = Doc->DepositionSurface()->DepositionResults->Count();
+    if (WithFile) FileSize = QFileInfo(name).size();
+    return seconds;
+  }
+
+  TTempDir Dir;
+  std::shared_ptr<TModelDataVeskTD> Doc;
+  int64_t FileSize = 0;
+};
+
+// One run over a basin made afresh (outside the time), as a project just
+// opened runs; its wall time, the raises stored and the file's size.
+double FreshRun(int Lifts, bool WithFile, int& Raises, int64_t* FileSize = nullptr) {
+  TBasinRun basin(Lifts);
+  const double seconds = basin.Run(WithFile, Raises);
+  if (FileSize) *FileSize = basin.FileSize;
+  return seconds;
+}
+
+void BM_RaiseStore(benchmark::State& State) {
+  const int lifts = static_cast<int>(State.range(0));
+  // Both runs store the same raises, and the file's bytes written are
+  // counted once (outside the time) against its size.
+  int withRaises = 0, withoutRaises = 0;
+  int64_t fileSize = 0;
+  constexpr int64_t Plenty = int64_t{1} << 50;
+  TFileStream::SetWriteLimit(Plenty, false);
+  FreshRun(lifts, true, withRaises, &fileSize);
+  const int64_t written = Plenty - TFileStream::WriteLimit;
+  TFileStream::ClearWriteLimit();
+  FreshRun(lifts, false, withoutRaises);
+  if (withRaises != withoutRaises || withRaises == 0) {
+    State.SkipWithError("the runs with and without a file stored different raises");
+    return;
+  }
+  int raises = 0;
+  int64_t size = 0;
+  BenchPairs::InTurnTimed(
+      State, "raise store, " + std::to_string(lifts) + " lifts (with file / without)",
+      [&] { return FreshRun(lifts, true, raises, &size); }, [&] { return FreshRun(lifts, false, raises); });
+  // Every run stores the same file.
+  if (size != fileSize) State.SkipWithError("the runs with a file stored files of other sizes");
+  // The same without forcing the file to the disk after each raise: what
+  // the store costs the processor.
+  {
+    std::vector<double> with, without, ratios;
+    TFileStream::SyncOnClose = false;
+    for (int i = 0; i < 3; ++i) {
+      with.push_back(FreshRun(lifts, true, raises));
+      without.push_back(FreshRun(lifts, false, raises));
+      ratios.push_back(with.back() / without.back());
+    }
+    TFileStream::SyncOnClose = true;
+    BenchPairs::TPair& pair =
+        BenchPairs::Table()["raise store, " + std::to_string(lifts) + " lifts, not forced to disk"];
+    pair.Ours = BenchPairs::Median(with);
+    pair.Peer = BenchPairs::Median(without);
+    State.counters["x_unforced"] = BenchPairs::Median(ratios);
+  }
+  State.counters["raises"] = withRaises;
+  State.counters["file_MB"] = static_cast<double>(fileSize) / 1e6;
+  State.counters["written_per_byte"] = static_cast<double>(written) / static_cast<double>(fileSize);
+}
+BENCHMARK(BM_RaiseStore)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace RaiseStoreBench

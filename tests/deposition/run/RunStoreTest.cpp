@@ -1,0 +1,154 @@
+// What a run keeps when a raise cannot be kept: a raise the result file does
+// not take (a disk that fills at any point of a run) leaves the run's
+// results and the terrain as well, so file, results and terrain hold the
+// same raises; a raise whose reported volume is not the change of the
+// terrain is neither stored nor left on the terrain, and the run stops
+// naming it. The box of the run tests: a 100 m box, lifts of 10 m, the
+// floor at 10 m a raise.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <memory>
+
+#include "deposition/geometry/VectorFill.h"
+#include "deposition/run/RaiseFill.h"
+#include "tests/deposition/run/DepositionRunTestSupport.h"
+
+namespace RunStoreTest {
+
+using DepositionRunTest::THarness;
+
+class RunStore : public ::testing::Test {
+ protected:
+  void SetUp() override { Scripted().Reset(); }
+  void TearDown() override {
+    TFileStream::ClearWriteLimit();
+    TFileStream::SyncOnClose = true;
+    Scripted().Reset();
+  }
+};
+
+// The box and its climbing vector.
+void MakeBox(THarness& H) {
+  H.Box(0, 100, 10);
+  H.AddVector(50.3, 49.7);
+  H.UseClimbs();
+}
+
+// The raises the result file of H holds, read as another program run would.
+int RaisesInFile(const THarness& H) {
+  THarness other;
+  if (!other.File->LoadResults(H.File->FileName())) return -1;
+  return other.Results().Count();
+}
+
+// The disk fills at byte Limit of an automatic run's writes (sampled over
+// all of them, the file's creation apart), over the arrays and over the
+// objects: whatever raise the disk stops, the run says why, and its results,
+// its file's raises and records, and the terrain agree.
+TEST_F(RunStore, ARaiseTheFileDoesNotTakeLeavesTheResultsAndTheTerrain) {
+  TFileStream::SyncOnClose = false;
+  for (bool objects : {false, true}) {
+    SCOPED_TRACE(objects ? "objects" : "arrays");
+    // The bytes the file's creation writes, and those of the whole run.
+    constexpr int64_t Plenty = int64_t{1} << 40;
+    int64_t created = 0, total = 0;
+    {
+      THarness h;
+      h.OnObjects = objects;
+      MakeBox(h);
+      TFileStream::SetWriteLimit(Plenty, false);
+      h.Doc->InitialiseRunValueArray();
+      h.File->CreateResultFile(h.Verify, {}, nullptr);
+      created = Plenty - TFileStream::WriteLimit;
+      h.File->CloseFile();
+      QFile::remove(h.File->FileName());
+      h.File->ResetFile();
+      h.File->SetFileName(h.Dir.File(QStringLiteral("run.res")));
+      h.File->SetSaveOption(fsoCreate);
+      TFileStream::SetWriteLimit(Plenty, false);
+      h.Run(drmAutomatic);
+      total = Plenty - TFileStream::WriteLimit;
+      TFileStream::ClearWriteLimit();
+      ASSERT_EQ(h.Results().Count(), 5);
+    }
+    ASSERT_GT(total, created);
+    int stopped = 0;
+    for (int64_t limit = created + 1; limit < total; limit += std::max<int64_t>(1, (total - created) / 97)) {
+      SCOPED_TRACE(limit);
+      THarness h;
+      h.OnObjects = objects;
+      MakeBox(h);
+      TFileStream::SetWriteLimit(limit, false);
+      QString error;
+      try {
+        h.Run(drmAutomatic);
+      } catch (const EVesk& e) {
+        error = e.Message();
+      }
+      TFileStream::ClearWriteLimit();
+      const int raises = h.Results().Count();
+      if (raises == 5 && error.isEmpty()) continue;
+      ++stopped;
+      EXPECT_TRUE(error.contains(QStringLiteral("No space left on device"))) << error.toStdString();
+      EXPECT_EQ(RaisesInFile(h), raises) << error.toStdString();
+      QStringList records;
+      for (int i = 0; i <= raises && raises > 0; ++i) records << QString::number(i);
+      EXPECT_EQ(h.Records(), records);
+      // Each raise lifts the floor 10 m: the floor stands at the raises kept.
+      EXPECT_EQ(h.Z(50, 50), 10.0 * raises);
+    }
+    EXPECT_GT(stopped, 10);
+  }
+}
+
+// An automatic run whose third raise reports 1000 m3 more than it laid on
+// the terrain.
+class TMiscountingRun : public TDepositionRunAutomatic {
+ public:
+  using TDepositionRunAutomatic::TDepositionRunAutomatic;
+
+ protected:
+  std::unique_ptr<TRaiseFill> FillRaise() override {
+    std::unique_ptr<TRaiseFill> raise = TDepositionRunAutomatic::FillRaise();
+    if (raise && raise->HasVolume() && ++Filled == 3)
+      raise->SequenceFillArray.front()->Items(0)->FillSubAerial.Fill.Volume += 1000;
+    return raise;
+  }
+
+ private:
+  int Filled = 0;
+};
+
+TEST_F(RunStore, ARaiseThatDoesNotAddUpStopsTheRunUnstored) {
+  for (bool objects : {false, true}) {
+    SCOPED_TRACE(objects ? "objects" : "arrays");
+    THarness h;
+    MakeBox(h);
+    h.Doc->RunData()->SetRunMode(drmAutomatic);
+    h.Doc->InitialiseRunValueArray();
+    h.File->CreateResultFile(h.Verify, {}, nullptr);
+    auto sink = std::make_shared<TUpdateDepositionRun>(nullptr, nullptr, nullptr, nullptr);
+    auto run = std::make_unique<TMiscountingRun>(&h.Verify, sink, h.File.get(), h.Doc.get());
+    run->RunOnObjects = objects;
+    run->Initialise();
+    QString error;
+    try {
+      Scripted().RunOnWorker([&] { run->Run(); });
+    } catch (const EVesk& e) {
+      error = e.Message();
+    }
+    run.reset();
+    // 1.5e6 t of the third raise over 1.5 t/m3 is 1e5 m3 on the terrain
+    // (and 0.05 m3 a metre of wall).
+    EXPECT_EQ(error, QStringLiteral("Raise 3 reports 101,020.00 m³ deposited, but the terrain rose by 100,020.00 m³. "
+                                    "The raise is not stored and the run stops; the raises before it are kept."));
+    EXPECT_EQ(h.Results().Count(), 2);
+    EXPECT_EQ(RaisesInFile(h), 2);
+    EXPECT_EQ(h.Records(), QStringList({"0", "1", "2"}));
+    EXPECT_EQ(h.Z(50, 50), 20) << "the terrain as the second raise left it";
+    EXPECT_EQ(h.Doc->RunData()->RunMode(), drmAutomatic);
+  }
+}
+
+}  // namespace RunStoreTest
