@@ -53,7 +53,8 @@ export FIREBIRD_LOCK="$runtime/firebird"
 # memory layout of the test program. Static TLS blocks are still scanned.
 # Freed memory stays with the test program instead of going back to the
 # system every few seconds, only to be faulted in again by the next window
-# (a twelfth fewer page faults in the window tests; the checks are the same).
+# (in the window tests about 8 % fewer page faults and 5 % less processor
+# time; the checks are the same).
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:allocator_release_to_os_interval_ms=-1:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
