@@ -184,10 +184,10 @@ class TViewTest : public ::testing::Test {
 // widget's own grab leaves out) when VESK_SCREENSHOT_DIR names a folder.
 inline void SaveWindowScreenshot(QWidget& Window, const QString& Name) {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  const QImage picture = Window.screen()->grabWindow(Window.winId()).toImage();
-  EXPECT_FALSE(picture.isNull());
   const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
   if (folder.isEmpty()) return;
+  const QImage picture = Window.screen()->grabWindow(Window.winId()).toImage();
+  EXPECT_FALSE(picture.isNull());
   QDir().mkpath(folder);
   EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
 }

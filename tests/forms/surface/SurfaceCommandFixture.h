@@ -139,10 +139,10 @@ class SurfaceCommandFixture : public ::testing::Test {
   void SaveWindowScreenshot(const QString& Name) {
     Form->GLView->Render();
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    const QImage picture = Form->screen()->grabWindow(Form->winId()).toImage();
-    EXPECT_FALSE(picture.isNull());
     const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
     if (folder.isEmpty()) return;
+    const QImage picture = Form->screen()->grabWindow(Form->winId()).toImage();
+    EXPECT_FALSE(picture.isNull());
     QDir().mkpath(folder);
     EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
   }
