@@ -25,7 +25,7 @@
 #include "deposition/run/ModelDataVeskTD.h"
 #include "render/GLRenderSphere.h"
 #include "surface/DTMStrings.h"
-#include "tests/app/GLDriver.h"
+#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UserDriver.h"

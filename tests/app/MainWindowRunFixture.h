@@ -20,7 +20,7 @@
 #include "deposition/run/ListRaiseFill.h"
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/SurfaceDeposition.h"
-#include "tests/app/GLDriver.h"
+#include "tests/support/GLDriver.h"
 #include "tests/app/TDBasinProject.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"

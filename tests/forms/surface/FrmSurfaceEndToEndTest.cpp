@@ -45,6 +45,7 @@
 #include "surface/DTMStrings.h"
 #include "surface/ListElementSurface.h"
 #include "tests/support/ExternalProgram.h"
+#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/UserDriver.h"
 #include "views/DlgDataFileVersion.h"
@@ -52,15 +53,6 @@
 #include "waterplanes/ModelDataSurface.h"
 
 namespace {
-
-void KeepGLDriverLoaded() {
-  static const bool kept = [] {
-    for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
-      if (dlopen(name, RTLD_NOW | RTLD_NODELETE)) return true;
-    return false;
-  }();
-  (void)kept;
-}
 
 // The window as the display shows it, when VESK_SCREENSHOT_DIR names a folder.
 void SaveWindowScreenshot(QWidget& Window, const QString& Name) {

@@ -23,20 +23,12 @@
 #include "forms/surface/FrmSurface.h"
 #include "surface/ArraySurface.h"
 #include "surface/ListElementSurface.h"
+#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/UserDriver.h"
 #include "waterplanes/ModelDataSurface.h"
 
 namespace FrmSurfaceLongEditsTest {
-
-void KeepGLDriverLoaded() {
-  static const bool kept = [] {
-    for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
-      if (dlopen(name, RTLD_NOW | RTLD_NODELETE)) return true;
-    return false;
-  }();
-  (void)kept;
-}
 
 // The editor over a document of its own, as the main window holds it.
 class TFrmLongEdits : public TFrmSurface {

@@ -31,21 +31,13 @@
 #include "forms/surface/ui/DlgVolume.h"
 #include "surface/ArraySurface.h"
 #include "surface/FillData.h"
+#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/UserDriver.h"
 #include "waterplanes/ModelDataSurface.h"
 #include "waterplanes/VolElevCurve.h"
 
 namespace SurfaceVolumeEndToEnd {
-
-void KeepDriverLoaded() {
-  static const bool kept = [] {
-    for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
-      if (dlopen(name, RTLD_NOW | RTLD_NODELETE)) return true;
-    return false;
-  }();
-  (void)kept;
-}
 
 void Screenshot(QWidget& Window, const QString& Name) {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
@@ -140,7 +132,7 @@ void WhenShown(std::function<void(T&)> Answer) {
 }
 
 TEST(SurfaceVolumeEndToEnd, ValleyVolumeAboveADatumAndItsVolumeElevationCurve) {
-  KeepDriverLoaded();
+  KeepGLDriverLoaded();
   Scripted().Reset();
   QTemporaryDir folder;
   std::unique_ptr<TEndToEndForm> form(TFrmData::Create<TEndToEndForm>());

@@ -1,6 +1,6 @@
 // The software GL driver kept loaded to the end of the test program, so that
-// the leak check at exit can name it. Shared by the window fixtures, which
-// meet in one compiled batch.
+// the leak check at exit can name it. One definition for every window and
+// view fixture, which meet in shared compiled batches.
 #pragma once
 
 #include <dlfcn.h>
