@@ -33,6 +33,7 @@ import re
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -89,23 +90,39 @@ def start_display(env):
     env["DISPLAY"] = ":" + number.decode().strip()
     openbox = shutil.which("openbox")
     if openbox:
+        # What the manager says goes to a file read only when it fails to start.
+        manager_log = tempfile.TemporaryFile()
         display_processes.append(subprocess.Popen([openbox, "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                                                  stderr=subprocess.DEVNULL))
+                                                  stderr=manager_log))
         # Windows mapped before the manager runs are not framed by it. On a
         # busy machine (eight shards starting their displays at once on two
         # cores) the manager can take many seconds to start: the wait is by
         # the clock, not by a number of probes.
+        # A shard's cases that need the manager fail without it, and a window
+        # mapped before it runs may never be framed: wait long (the cases'
+        # own timeouts start after this), and say how long it took when
+        # that was long, so that a slow start is seen in the log.
         xprop = shutil.which("xprop")
-        deadline = time.monotonic() + 60
+        began = time.monotonic()
+        deadline = began + 300
         while xprop and time.monotonic() < deadline:
             probe = subprocess.run([xprop, "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, stdout=subprocess.PIPE,
                                    stderr=subprocess.DEVNULL, text=True, check=False)
             if "window id" in probe.stdout:
+                waited = time.monotonic() - began
+                if waited > 10:
+                    print("vesk-test: note: the shard's window manager took %.0f s to start" % waited, flush=True)
+                break
+            if display_processes[-1].poll() is not None:
+                manager_log.seek(0)
+                print("vesk-test: note: the shard's window manager ended at its start (exit %d): %s"
+                      % (display_processes[-1].returncode, manager_log.read().decode(errors="replace").strip()),
+                      flush=True)
                 break
             time.sleep(0.05)
         else:
             if xprop:
-                print("vesk-test: note: the shard's window manager did not start within 60 s", flush=True)
+                print("vesk-test: note: the shard's window manager did not start within 300 s", flush=True)
             else:
                 time.sleep(0.5)
 
