@@ -39,6 +39,27 @@ bool WaitShown(QWidget* Widget) {
   return QTest::qWaitFor([Widget] { return Widget->isVisible(); }, Patience);
 }
 
+// A sub-menu opens a moment after its item is pressed. If the menu hears
+// from the display in that moment that the pointer left it (the real
+// pointer is elsewhere, and on a busy machine the news comes late), the
+// item loses its highlight and the sub-menu stays shut, as it would for a
+// user whose hand slipped: the user presses the item again, or opens the
+// sub-menu with the arrow key, until it shows.
+bool OpenSubMenu(QMenu& Menu, QAction& Item) {
+  QMenu* sub = Item.menu();
+  QDeadlineTimer deadline(Patience);
+  for (int attempt = 0;; ++attempt) {
+    if (attempt % 2 == 0) {
+      QTest::mouseClick(&Menu, Qt::LeftButton, Qt::NoModifier, Menu.actionGeometry(&Item).center());
+    } else {
+      Menu.setActiveAction(&Item);
+      QTest::keyClick(&Menu, Qt::Key_Right);
+    }
+    if (QTest::qWaitFor([sub] { return sub->isVisible(); }, 3000)) return true;
+    if (deadline.hasExpired() || !Menu.isVisible()) return false;
+  }
+}
+
 void CloseMenus() {
   for (int i = 0; i < 20; ++i) {
     QWidget* popup = QApplication::activePopupWidget();
@@ -170,8 +191,7 @@ TWalk Walk(QMainWindow& Window, const QStringList& Path) {
       walk.Why = QStringLiteral("the sub-menu %1 is disabled").arg(Quoted(Path, i + 1));
       return walk;
     }
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
-    if (!WaitShown(item->menu())) {
+    if (!OpenSubMenu(*menu, *item)) {
       walk.Why = QStringLiteral("the sub-menu %1 did not open").arg(Quoted(Path, i + 1));
       return walk;
     }
