@@ -63,6 +63,10 @@ export QT_QPA_PLATFORM=xcb
 # per core: the same pixels, and a quarter less processor time for the GL
 # tests, whose frames are small and many programs run side by side.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
+# The font caches brought up to date once here, so that the test programs
+# and the shards' window managers, dozens starting side by side, do not
+# each scan the fonts when a fresh machine's caches are stale.
+if command -v fc-cache >/dev/null; then fc-cache >/dev/null 2>&1 || true; fi
 # A virtual display for the tests without one of their own (each shard of a
 # widget test program starts its own, tests/support/run_gtest_shard.py, so
 # their windows never meet another shard's). Xvfb picks a free display
