@@ -184,6 +184,20 @@ void TFrmVeskTD::ReadProjectBody(TFileVersion Version, TStream& Stream, TReadPro
 
 bool TFrmVeskTD::OpenProjectFile(const QString& FileName) {
   HideVerifyResults();
+  // The terrain view draws the opened project once, at the end: neither the
+  // project being replaced (when the working cursor turns the event loop)
+  // nor the read one half set up (when the node page is shown), a survey's
+  // million triangles taking a software renderer tens of milliseconds each
+  // time. Meanwhile it shows its last picture beside the progress.
+  struct THeld {
+    TViewGL* View;
+    explicit THeld(TViewGL* AView) : View(AView) {
+      if (View) View->HoldDrawing();
+    }
+    ~THeld() {
+      if (View) View->ReleaseDrawing();
+    }
+  } held(GLView);
   struct TWorking {
     TFrmData* Form;
     explicit TWorking(TFrmData* AForm) : Form(AForm) { Form->SetWorking(true); }

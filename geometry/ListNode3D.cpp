@@ -269,10 +269,22 @@ TLocationLimits TListNode3D::CoOrdLimits(int) {
     return limits;
   }
   limits.SetInfinity();
-  for (int i = 0; i < Count(); ++i) {
-    limits.Minimum.SetMin(GetNode(i)->CoOrd);
-    limits.Maximum.SetMax(GetNode(i)->CoOrd);
+  // A survey's nodes in blocks, their limits taken in block order: asked
+  // for twice as a project opens (the view framed, its extent checked), a
+  // million nodes read one after the other took tens of milliseconds each.
+  const int64_t count = Count();
+  if (count < 65536) {
+    for (int i = 0; i < count; ++i) limits.SetLimits(GetNode(i)->CoOrd);
+    return limits;
   }
+  const int64_t blocks = std::min<int64_t>(count / 16384, 256);
+  std::vector<TLocationLimits> parts(static_cast<std::size_t>(blocks), limits);
+  ParallelFor(0, blocks, [&](int64_t b) {
+    TLocationLimits& part = parts[static_cast<std::size_t>(b)];
+    for (int64_t i = count * b / blocks, end = count * (b + 1) / blocks; i < end; ++i)
+      part.SetLimits(GetNode(static_cast<int>(i))->CoOrd);
+  });
+  for (const TLocationLimits& part : parts) limits.SetLimits(part);
   return limits;
 }
 

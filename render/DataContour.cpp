@@ -48,13 +48,15 @@ bool TDataContour::IsMajorContour(double Value) const {
 
 std::vector<double>& TDataContour::GetLimits(std::vector<double>& ValueLimits) const {
   if (ValueLimits.size() < 2) return ValueLimits;
-  double& lo = ValueLimits[0];
-  double& hi = ValueLimits[1];
-  if (UseStartValue && StartValue > lo) lo = StartValue;
-  if (UseEndValue && hi > EndValue) hi = EndValue;
-  lo = DataContour::GridValue(lo, StartOffset, MinorInterval());
-  hi = DataContour::GridValue(hi, StartOffset, MinorInterval());
+  GetLimits(ValueLimits[0], ValueLimits[1]);
   return ValueLimits;
+}
+
+void TDataContour::GetLimits(double& Lo, double& Hi) const {
+  if (UseStartValue && StartValue > Lo) Lo = StartValue;
+  if (UseEndValue && Hi > EndValue) Hi = EndValue;
+  Lo = DataContour::GridValue(Lo, StartOffset, MinorInterval());
+  Hi = DataContour::GridValue(Hi, StartOffset, MinorInterval());
 }
 
 void TDataContour::SetContourIntervals(double MinValue, double MaxValue, int NumberOfContours) {

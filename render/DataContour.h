@@ -37,6 +37,8 @@ class TDataContour : public IStreamData {
   // onto the contour grid counted from StartOffset, toward StartOffset.
   // Changes the pair in place and answers it.
   std::vector<double>& GetLimits(std::vector<double>& ValueLimits) const;
+  // The same on a pair (no array per triangle when a million are contoured).
+  void GetLimits(double& Lo, double& Hi) const;
   // NumberOfContours contours from MinValue to MaxValue, the range being the
   // major interval; fewer than 2 count as 2.
   void SetContourIntervals(double MinValue, double MaxValue, int NumberOfContours);

@@ -29,6 +29,7 @@
 // from the corners whenever it is read, so it always follows them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <vector>
@@ -314,6 +315,20 @@ class TElement2D : public TElement {
   // The same as drawing records (Singles).
   std::vector<TContourLine> GetContourElevation(int ElevValIndex, double ContourValue) const;
   std::vector<TContourLine> GetContours(int ElevValIndex, const TDataContour& ContourData) const;
+  // The segments GetContours gives, in its order, handed to Visit(Start,
+  // End) as drawn (Singles) without a record or an array for each.
+  template <class TVisit>
+  void ForEachContour(int ElevValIndex, const TDataContour& ContourData, TContourSegments& Segments,
+                      TVisit&& Visit) const {
+    const TLimitsArray range = ValueLimits(ElevValIndex);
+    double first = range[0], last = range[1];
+    ContourData.GetLimits(first, last);
+    const double step = std::max(ContourData.MinorInterval(), 0.01);
+    for (double level = first; level <= last; level += step) {
+      ContourSegments(ElevValIndex, level, Segments);
+      for (const TSegmentCoOrds& s : Segments) Visit(s[0].GLCoOrd(), s[1].GLCoOrd());
+    }
+  }
   std::vector<TSegmentCoOrds> GetElevationOpenEdges(double Elevation, const TElevationValid& ElevationValid) const;
 
   // --- Cut, fill and volumes

@@ -59,15 +59,10 @@ std::vector<TContourLine> TElement2D::GetContourElevation(int ElevValIndex, doub
 
 std::vector<TContourLine> TElement2D::GetContours(int ElevValIndex, const TDataContour& ContourData) const {
   std::vector<TContourLine> result;
-  const TLimitsArray range = ValueLimits(ElevValIndex);
-  std::vector<double> limits{range[0], range[1]};
-  ContourData.GetLimits(limits);
-  const double step = std::max(ContourData.MinorInterval(), 0.01);
   TContourSegments segments;
-  for (double level = limits[0]; level <= limits[1]; level += step) {
-    ContourSegments(ElevValIndex, level, segments);
-    for (const TSegmentCoOrds& s : segments) result.push_back(TContourLine::Create(s[0].GLCoOrd(), s[1].GLCoOrd()));
-  }
+  ForEachContour(ElevValIndex, ContourData, segments, [&result](const TPoint3D& Start, const TPoint3D& End) {
+    result.push_back(TContourLine::Create(Start, End));
+  });
   return result;
 }
 

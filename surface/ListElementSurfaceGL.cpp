@@ -23,6 +23,42 @@ std::array<std::vector<float>, 2> MajorFirst(std::vector<std::vector<float>> Min
   return {std::move(MinorMajor[1]), std::move(MinorMajor[0])};
 }
 
+// The shown set's normals and colours as each node gives them
+// (TNode3D::glGetNormalColours: its triangles' normals summed in its own
+// order), but each triangle's normal worked out once rather than once for
+// every corner. A triangle found at its index in the list takes the one
+// worked out; any other is asked, so the sums are the same to the bit.
+std::vector<TNormalColour> NormalColours(TListElementSurface& Elements, TListNode3D& Nodes, int ValIndex) {
+  const int count = Elements.Count();
+  std::vector<TVector3> normals(static_cast<std::size_t>(count));
+  ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
+    for (int64_t i = Begin; i < End; ++i)
+      normals[static_cast<std::size_t>(i)] =
+          static_cast<const TNodeContainer*>(Elements.GetElement(static_cast<int>(i)))->Normal(ValIndex);
+  });
+  const TIntervalShading* shading = Nodes.GetIntervalData(ValIndex);
+  std::vector<TNormalColour> result(static_cast<std::size_t>(Nodes.Count()));
+  ParallelForChunks(0, Nodes.Count(), [&](int64_t Begin, int64_t End) {
+    for (int64_t i = Begin; i < End; ++i) {
+      const TNode3D* node = Nodes.GetNode(static_cast<int>(i));
+      TVector3 normal{0, 0, 1};
+      if (!node->Elements.empty()) {
+        TVector3 sum;
+        for (const TNodeContainer* element : node->Elements) {
+          if (!element) continue;
+          const int k = element->DataIndex();
+          const bool listed = k >= 0 && k < count && Elements.GetElement(k) == element;
+          sum = sum + (listed ? normals[static_cast<std::size_t>(k)] : element->Normal(ValIndex));
+        }
+        normal = sum.Normalise();
+      }
+      const TColorVesk colour = TColorVesk::Create(node->ColourVertex(ValIndex, shading), 255);
+      result[static_cast<std::size_t>(i)] = TNormalColour::Create(normal.ToCoOrd(), colour.Vector());
+    }
+  });
+  return result;
+}
+
 }  // namespace ListElementSurfaceGL
 
 using namespace ListElementSurfaceGL;
@@ -117,7 +153,7 @@ void TListElementSurface::glSetDataShown(const std::vector<uint32_t>& NodeIndice
   TGLBOSurface* buffer = GetBuffer(shown);
   if (!buffer || !FNodes || shown == -2) return;
   FNodes->glSetVerticesValIndex(shown, FNodes->glGetCoOrds(shown));
-  buffer->SetNBO(FNodes->glGetNormalColours(shown));
+  buffer->SetNBO(NormalColours(*this, *FNodes, shown));
   buffer->SetEBO(NodeIndices);
   buffer->SetContours(MajorFirst(glGetContourVBO(shown)));
 }

@@ -183,12 +183,41 @@ std::vector<TContourLine> TListElementSurface::GetContours(int ValIndex) {
 }
 
 std::vector<std::vector<float>> TListElementSurface::glGetContourVBO(int ValIndex) {
+  // The vertices as GetContours lists the lines, minor and major apart, but
+  // written straight into arrays block by block and the blocks joined in
+  // their order: a survey's lines one by one (a record and two arrays each,
+  // joined on one thread) took longer than the rest of its drawing buffers.
+  const TRenderOptionsElement* options = ElementOptions();
+  const TDataContour& settings = *options->ContourData;
+  struct TBlock {
+    std::vector<float> Minor, Major;
+  };
+  const int64_t count = Count();
+  const int64_t blocks = std::min<int64_t>(count, 1024);
+  std::vector<TBlock> parts(static_cast<std::size_t>(blocks));
+  ParallelFor(0, blocks, [&](int64_t b) {
+    TBlock& part = parts[static_cast<std::size_t>(b)];
+    TContourSegments segments;
+    for (int64_t i = count * b / blocks, end = count * (b + 1) / blocks; i < end; ++i) {
+      const auto* e = static_cast<const TElementSurface*>(Items(static_cast<int>(i)));
+      if (ValIndex >= 0 && IsValueElement(*e)) continue;
+      e->ForEachContour(ValIndex, settings, segments, [&](const TPoint3D& Start, const TPoint3D& End) {
+        std::vector<float>& target = options->IsMajorContour(Start.Z) ? part.Major : part.Minor;
+        target.insert(target.end(), {Start.X, Start.Y, Start.Z, End.X, End.Y, End.Z});
+      });
+    }
+  });
   std::vector<std::vector<float>> result(2);
-  TRenderOptionsElement* options = ElementOptions();
-  for (const TContourLine& line : GetContours(ValIndex)) {
-    const std::vector<float> v = line.glCoOrds();
-    auto& target = result[options->IsMajorContour(line.Elevation()) ? 1 : 0];
-    target.insert(target.end(), v.begin(), v.end());
+  std::size_t minor = 0, major = 0;
+  for (const TBlock& part : parts) {
+    minor += part.Minor.size();
+    major += part.Major.size();
+  }
+  result[0].reserve(minor);
+  result[1].reserve(major);
+  for (const TBlock& part : parts) {
+    result[0].insert(result[0].end(), part.Minor.begin(), part.Minor.end());
+    result[1].insert(result[1].end(), part.Major.begin(), part.Major.end());
   }
   return result;
 }

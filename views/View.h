@@ -254,6 +254,13 @@ class TViewGL : public TView {
   TCoOrd WorldCoOrd(int X, int Y) override;
   QStringList WorldCoOrdStrings(int X, int Y, const TCoOrd& CoOrd) override;
 
+  // While held (calls nest), the view keeps the picture it shows and draws
+  // nothing, neither at the window's repaints nor through Render; the last
+  // release draws it afresh when a drawing was asked for meanwhile.
+  void HoldDrawing();
+  void ReleaseDrawing();
+  bool DrawingHeld() const { return FDrawingHeld > 0; }
+
   // The host's SetViews and a repaint.
   void ApplyView();
   // Drops the current action, then empties the host's stacks of those kinds.
@@ -314,6 +321,8 @@ class TViewGL : public TView {
   bool FInitialised = false;
   // The framebuffer holds what Render drew and nothing changed since.
   bool FFresh = false;
+  int FDrawingHeld = 0;
+  bool FDrawOwed = false;
   float FAspectRatio = 1;
   int FRenderCount = 0;
   std::chrono::steady_clock::time_point FDrawStart{};

@@ -118,7 +118,20 @@ void TViewGL::paintGL() {
     FFresh = false;
     return;
   }
+  // The framebuffer keeps the last picture for the window to show again.
+  if (DrawingHeld()) {
+    FDrawOwed = true;
+    return;
+  }
   DrawScene();
+}
+
+void TViewGL::HoldDrawing() { ++FDrawingHeld; }
+
+void TViewGL::ReleaseDrawing() {
+  if (FDrawingHeld == 0 || --FDrawingHeld > 0 || !FDrawOwed) return;
+  FDrawOwed = false;
+  Invalidate();
 }
 
 void TViewGL::DrawScene() {
@@ -150,6 +163,10 @@ void TViewGL::DrawScene() {
 
 void TViewGL::Render() {
   if (!FVisible || FRendering) return;
+  if (DrawingHeld()) {
+    FDrawOwed = true;
+    return;
+  }
   if (!isVisible() || !MakeCurrent()) {
     Invalidate();
     return;

@@ -6,6 +6,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
+#include <QTest>
+
+#include <functional>
 
 #include "core/ui/FmeResultSummary.h"
 #include "render/GLRenderSphere.h"
@@ -67,6 +70,27 @@ TEST_F(MainWindowOpenShowsModel, OpenedAndRecentProjectsAreFramed) {
   Restart();
   ASSERT_TRUE(User::Menu(*Form, {"File", "Recent Files", "basin.vsk"}));
   EXPECT_TRUE(Framed()) << "File | Recent Files";
+}
+
+// A project opened over a shown one is drawn once it is open, and the view
+// draws nothing while it opens: neither the project being replaced (a
+// drawing of it was asked for just before) nor the read one half set up.
+TEST_F(MainWindowOpenShowsModel, TheViewDrawsOnlyTheOpenedProject) {
+  SaveProject();
+  Form->GLView->Invalidate();
+  int drawnWorking = 0, drawn = 0;
+  const std::function<void()> follow = Form->GLView->OnDrawn;
+  Form->GLView->OnDrawn = [&] {
+    ++drawn;
+    if (Form->GetWorking()) ++drawnWorking;
+    if (follow) follow();
+  };
+  Scripted().AnswerOpen({Project()});
+  ASSERT_TRUE(User::Menu(*Form, {"File", "Open"}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return drawn > 0; }, 30000)) << "the opened project was never drawn";
+  Form->GLView->OnDrawn = follow;
+  EXPECT_EQ(drawnWorking, 0) << "drawn while the project opened";
+  EXPECT_TRUE(Framed());
 }
 
 TEST_F(MainWindowOpenShowsModel, AProjectOpenedWithItsResultsShowsThemAll) {

@@ -659,6 +659,36 @@ TEST(ListNode3D, ElevationExtremesOfEmptyAndFullLists) {
   EXPECT_EQ(list.MaxElevation(), 3);
 }
 
+// A survey-sized list (its limits gathered in blocks): each extreme lies
+// in a different part of the list, some nodes have no elevation or no plan
+// position, and the answer is the one fmin and fmax give over them all.
+TEST(ListNode3D, LimitsOfASurveySizedList) {
+  TListNode3D list;
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> plan(-5000.3, 5000.7), height(-80.1, 312.9);
+  const int count = 200003;
+  double lo[3] = {NAN, NAN, NAN}, hi[3] = {NAN, NAN, NAN};
+  for (int i = 0; i < count; ++i) {
+    TCoOrd p(plan(random), plan(random), height(random));
+    if (i % 977 == 0) p.z = NAN;
+    if (i % 1531 == 0) p.x = NAN;
+    if (i == 7) p.x = -7000.25;
+    if (i == 120001) p.y = 9000.5;
+    if (i == count - 1) p.z = -95.125;
+    list.Add(p);
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::fmin(lo[k], p[k]);
+      hi[k] = std::fmax(hi[k], p[k]);
+    }
+  }
+  const TLocationLimits limits = list.CoOrdLimits(0);
+  EXPECT_EQ(limits.Minimum, TCoOrd(lo[0], lo[1], lo[2]));
+  EXPECT_EQ(limits.Maximum, TCoOrd(hi[0], hi[1], hi[2]));
+  EXPECT_EQ(limits.Minimum.x, -7000.25);
+  EXPECT_EQ(limits.Maximum.y, 9000.5);
+  EXPECT_EQ(limits.Minimum.z, -95.125);
+}
+
 TEST(ListNode3D, VerifyNeedsThreeNodes) {
   TListNode3D list;
   list.Add(TCoOrd(0, 0, 0));

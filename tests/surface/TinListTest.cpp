@@ -996,6 +996,53 @@ TEST(TinContours, PlanesGiveStraightLinesConesGiveCircles) {
   }
 }
 
+// The drawn contour vertices are the listed contour lines, triangle by
+// triangle and level by level, each in the minor or the major array: over
+// enough triangles that they are made in many blocks, with levels through
+// nodes and along edges, intervals that are no binary fractions and a
+// clipped range.
+TEST(TinContours, DrawnVerticesAreTheListedLinesInTheirOrder) {
+  struct TCase {
+    const char* Name;
+    double Minor, Major;  // Major is a whole number of Minor
+    bool Clip;            // levels only from 101.1 to 104.4
+  };
+  const TCase cases[] = {{"metres", 1, 5, false}, {"0.3 and 1.5", 0.3, 1.5, false}, {"clipped", 0.3, 1.5, true}};
+  for (const TCase& c : cases) {
+    TTin tin;
+    // A slope whose whole and tenth metres fall on nodes and along rows of
+    // edges, and a bump that crosses them at every angle.
+    tin.Grid(60, 45, 0.7, {0, 0, 0}, [](double x, double y) {
+      return 100 + std::round(10 * (0.05 * x + 0.1 * y)) / 10 + std::sin(x / 3) * std::cos(y / 5);
+    });
+    TDataContour& contour = *tin.Elements->ElementOptions()->ContourData;
+    contour.SetMinorInterval(c.Minor);
+    contour.SetMajorInterval(c.Major);
+    contour.UseStartValue = contour.UseEndValue = c.Clip;
+    contour.StartValue = 101.1;
+    contour.EndValue = 104.4;
+    const std::vector<TContourLine> lines = tin.Elements->GetContours(-1);
+    ASSERT_GT(lines.size(), 500u) << c.Name;
+    std::vector<float> minor, major;
+    const int perMajor = static_cast<int>(std::lround(c.Major / c.Minor));
+    for (const TContourLine& line : lines) {
+      const long level = std::lround(line.Elevation() / c.Minor);
+      if (c.Clip) {
+        EXPECT_GE(line.Elevation(), 101.1 - 1e-4) << c.Name;
+        EXPECT_LE(line.Elevation(), 104.4 + 1e-4) << c.Name;
+      }
+      std::vector<float>& target = level % perMajor == 0 ? major : minor;
+      target.insert(target.end(), {line.StartCoOrd.X, line.StartCoOrd.Y, line.StartCoOrd.Z, line.EndCoOrd.X,
+                                   line.EndCoOrd.Y, line.EndCoOrd.Z});
+    }
+    ASSERT_FALSE(major.empty()) << c.Name;
+    const std::vector<std::vector<float>> drawn = tin.Elements->glGetContourVBO(-1);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_TRUE(drawn[0] == minor) << c.Name << ": minor lines differ";
+    EXPECT_TRUE(drawn[1] == major) << c.Name << ": major lines differ";
+  }
+}
+
 TEST(TinVolumes, PrismsWedgesPondsAndThePlainPairing) {
   const double inf = std::numeric_limits<double>::infinity();
   TTin top, bottom, slope;
