@@ -592,6 +592,72 @@ TEST_F(ResultFile, ARunWritesAboutWhatItsFileHolds) {
   EXPECT_LT(ratio, 6.0) << written << " bytes written for a file of " << oneGo.size();
 }
 
+// While a run goes, the block the file's last word names after each raise
+// is read whole at once (not found by a search) and is byte for byte the
+// results the run holds; the file lists the records due so far. The run
+// forces its file to the disk after every raise, and once in a long while,
+// with a record every raise and every third, its slots outgrowing their
+// room several times.
+TEST_F(ResultFile, WhileARunGoesItsFileHoldsWhatItsResultsHold) {
+  struct TSyncEnd {
+    TSyncEnd() { TFileStream::SyncOnClose = false; }
+    ~TSyncEnd() { TFileStream::SyncOnClose = true; }
+  } syncEnd;
+  for (const double syncSeconds : {0.0, 1e9})
+    for (const int every : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << "sync every " << syncSeconds << " s, a record every " << every);
+      TDoc doc = Project(12);
+      auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
+      results->SetFileName(File);
+      results->SyncSeconds = syncSeconds;
+      results->Interval = TInterval::Create(int32_t{every});
+      results->CreateResultFile(*FileVerifier, Parts, nullptr);
+      int64_t slotsMade = 0, lastSlot = -1;
+      for (int i = 1; i <= 40; ++i) {
+        SCOPED_TRACE(i);
+        RaiseRow(*doc, i, 12, 40);
+        results->Index = i;
+        results->AppendRaise();
+        const TFileResultVeskTD::TStoreState& state = results->StoreState();
+        if (state.SlotStart[0] != lastSlot) ++slotsMade;
+        lastSlot = state.SlotStart[0];
+        TMemoryStream memory;
+        doc->WriteResults(memory, nullptr);
+        std::vector<uint8_t> expected = memory.Bytes();
+        const auto start = static_cast<int32_t>(state.BlockStart);
+        std::memcpy(expected.data() + expected.size() - 4, &start, 4);
+        // A result-file object closes the one data-file stream when it
+        // goes: the run's is kept aside while the file is read.
+        std::unique_ptr<TFileStream> running = std::move(DataFileStream);
+        const struct TGiveBack {
+          std::unique_ptr<TFileStream>& Running;
+          ~TGiveBack() { DataFileStream = std::move(Running); }
+        } giveBack{running};
+        TFileStream stream(File, TFileMode::fmOpenRead);
+        TDoc reader = Project(12);
+        const TListRaiseFill& list = *reader->DepositionSurface()->DepositionResults;
+        const TListRaiseFill::TBlockPlace place = list.LocateBlock(CurrentFileVersion(), stream, 0);
+        ASSERT_EQ(place.Start, state.BlockStart);
+        EXPECT_EQ(place.Raises, i);
+        stream.SetPosition(stream.Size() - 4);
+        ASSERT_EQ(stream.ReadAs<int32_t>(), start) << "the last word names the block";
+        std::vector<uint8_t> stored(expected.size());
+        stream.SetPosition(place.Start);
+        stream.ReadBuffer(stored.data(), static_cast<int64_t>(stored.size()));
+        ASSERT_EQ(stored, expected);
+        QStringList strings, due{QStringLiteral("0")};
+        auto walker = TFileResult::Create<TFileResultVeskTD>(reader.get());
+        walker->GetIndexStrings(strings, stream);
+        for (int k = 1; k <= i; ++k)
+          if ((k - 1) % every == 0) due << QString::number(k);
+        ASSERT_EQ(strings, due);
+      }
+      EXPECT_GE(slotsMade, 3);
+      results->UpdateResultsTail();
+      results->CloseFile();
+    }
+}
+
 // A result file made on a disk that fills at any byte of its making: the
 // run is told which file and the system's reason, and no part of the file
 // is left behind.
