@@ -561,10 +561,13 @@ void TFileResultVeskTD::StoreInSlot(const std::vector<uint8_t>& Record, TListRai
     if (k != s.Named && k != s.Synced && (slot < 0 || s.Slot[k].Raises > s.Slot[slot].Raises)) slot = k;
   const int64_t at = s.ChainEnd;
   if (!Record.empty()) {
-    // The word after the record ends the chain there; the record's own
-    // next word goes last.
-    WriteWordAt(stream, at + recordSize, at + recordSize);
-    WriteAt(stream, at + 4, Record.data() + 4, recordSize - 4);
+    // The record with the word after it, which ends the chain there; the
+    // record's own next word goes last.
+    std::vector<uint8_t> body(Record.begin() + 4, Record.end());
+    const auto end = static_cast<int32_t>(at + recordSize);
+    const auto* word = reinterpret_cast<const uint8_t*>(&end);
+    body.insert(body.end(), word, word + sizeof end);
+    WriteAt(stream, at + 4, body.data(), static_cast<int64_t>(body.size()));
     WriteAt(stream, at, Record.data(), 4);
     s.RecordsSum += RaiseBlockSeal::RecordTerm(RaiseBlockSeal::HashBytes(Record.data(), recordSize), at);
   }

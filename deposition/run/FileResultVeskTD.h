@@ -15,17 +15,21 @@
 // (CreateResultFile); each raise then adds its record and
 // the new block (AppendRaise on the open file of an automatic run,
 // AppendManualRaise opening and closing it for a manual one), in steps
-// after each of which the file on disk is whole: a full disk, crash, kill
-// or torn write at any point loses no raise stored before, and a raise is
-// found in the file only with its record (when one is due).
+// after each of which the file is whole: a full disk, crash, kill or torn
+// write at any point loses no raise stored before, and a raise is found in
+// the file only with its record (when one is due).
 //
-// An automatic run keeps its raise block in two places beyond a stretch of
-// room for records while it goes: each raise rewrites only what changed in
-// the block not named (the new raise, in the main) and then names it, so a
-// run writes about what its file holds rather than every raise's block
-// again. Its end puts the block behind the records, the file then byte for
-// byte the one written in one go. A manual raise leaves the file so at
-// once.
+// An automatic run keeps its raise block in three places beyond a stretch
+// of room for records while it goes: each raise is serialised once, and a
+// store writes only what the slot it fills lacks (the raise count and the
+// newer raises), with a seal (RaiseBlockSeal.h), then names it, so a run
+// writes and costs about what its file holds rather than every raise's
+// block again. It forces the file to the disk once a second at most: the
+// slot named at the last forcing is never written until the next, and a
+// reader takes a slot block only when its seal holds, so a power cut loses
+// at most the raises since the last forcing, a kill none. Its end puts the
+// block behind the records, the file then byte for byte the one written in
+// one go. A manual raise leaves the file so at once.
 #pragma once
 
 #include <QStringList>

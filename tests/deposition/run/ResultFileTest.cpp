@@ -19,6 +19,7 @@
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/inputs/Material.h"
 #include "deposition/run/FileResultVeskTD.h"
+#include "deposition/run/ListRaiseFill.h"
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/RaiseFill.h"
 #include "surface/ListElementSurface.h"
@@ -657,6 +658,163 @@ TEST_F(ResultFile, WhileARunGoesItsFileHoldsWhatItsResultsHold) {
       results->CloseFile();
     }
 }
+
+// A power cut while a run goes between two forcings of its file to the
+// disk: the disk holds what it held at the last forcing and any part of what
+// was written since, in any order, a write landing whole, not at all or torn
+// (its first part only). Whatever part landed, the file opens with at least
+// every raise up to that forcing, the block it reads is byte for byte the
+// results the run held after that many raises, and it lists exactly their
+// due records; with everything landed it holds every raise, as a kill
+// leaves it. The parts tried: every subset when the writes are few, else
+// each prefix, each write alone or left out, and seeded random subsets.
+struct TCutCase {
+  const char* Name;
+  int Every;   // a record every so many raises
+  int Forced;  // raises stored and forced to the disk
+  int After;   // raises stored after the last forcing
+};
+const TCutCase CutCases[] = {
+    {"OneRaiseAfterTheForcing", 1, 3, 1},
+    {"ThreeRaisesAfterTheForcing", 1, 3, 3},
+    {"RecordEveryOtherRaise", 2, 4, 3},
+    {"ForcedAtTheFirstRaiseOnly", 1, 0, 4},
+};
+
+class ResultFileCut : public ResultFile, public ::testing::WithParamInterface<TCutCase> {};
+
+TEST_P(ResultFileCut, PowerCutBetweenForcingsKeepsEveryRaiseUpToTheLastForcing) {
+  using TEvent = TFileStream::TDiskEvent;
+  struct TWrite {
+    int64_t Offset;
+    QByteArray Bytes;
+  };
+  struct THooksEnd {
+    THooksEnd() { TFileStream::SyncOnClose = false; }
+    ~THooksEnd() {
+      TFileStream::DiskObserver = nullptr;
+      TFileStream::SyncOnClose = true;
+    }
+  } hooksEnd;
+  const TCutCase& c = GetParam();
+  TDoc doc = Project();
+  auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
+  results->SetFileName(File);
+  results->Interval = TInterval::Create(int32_t{c.Every});
+  results->CreateResultFile(*FileVerifier, Parts, nullptr);
+  // The results in memory after each raise.
+  std::vector<std::vector<uint8_t>> held;
+  const auto hold = [&] {
+    TMemoryStream memory;
+    doc->WriteResults(memory, nullptr);
+    held.push_back(memory.Bytes());
+  };
+  hold();
+  results->SyncSeconds = 0;
+  QByteArray disk;
+  std::vector<TWrite> writes;
+  TFileStream::DiskObserver = [&](TEvent Event, int64_t Offset, const uint8_t* Data, int64_t Count) {
+    ASSERT_NE(Event, TEvent::Truncate) << "a cut between forcings";
+    if (Event == TEvent::Write) {
+      writes.push_back({Offset, QByteArray(reinterpret_cast<const char*>(Data), Count)});
+      return;
+    }
+    disk = ReadFileBytes(File);
+    writes.clear();
+  };
+  for (int i = 1; i <= c.Forced + c.After; ++i) {
+    if (i == c.Forced + 1) results->SyncSeconds = 1e9;
+    Raise(*doc, i);
+    results->Index = i;
+    results->AppendRaise();
+    hold();
+  }
+  TFileStream::DiskObserver = nullptr;
+  // The forcing at the first raise is the slots' making.
+  const int forced = std::max(c.Forced, 0);
+  ASSERT_FALSE(writes.empty());
+  const auto image = [&](const std::vector<int>& Landed, int Torn) {
+    QByteArray bytes = disk;
+    for (int w : Landed) {
+      const TWrite& write = writes[static_cast<std::size_t>(w)];
+      const int64_t count = w == Torn ? (write.Bytes.size() + 1) / 2 : write.Bytes.size();
+      if (bytes.size() < write.Offset + count) bytes.resize(write.Offset + count, '\0');
+      std::memcpy(bytes.data() + write.Offset, write.Bytes.constData(), static_cast<std::size_t>(count));
+    }
+    return bytes;
+  };
+  const int n = static_cast<int>(writes.size());
+  std::vector<int> all(static_cast<std::size_t>(n));
+  for (int w = 0; w < n; ++w) all[static_cast<std::size_t>(w)] = w;
+  ASSERT_EQ(image(all, -1), ReadFileBytes(File)) << "the writes seen are the file's";
+  std::vector<std::pair<std::vector<int>, int>> tries;
+  if (n <= 12) {
+    for (int mask = 0; mask < (1 << n); ++mask) {
+      std::vector<int> landed;
+      for (int w = 0; w < n; ++w)
+        if (mask & (1 << w)) landed.push_back(w);
+      tries.push_back({landed, -1});
+    }
+  } else {
+    for (int k = 0; k <= n; ++k) tries.push_back({std::vector<int>(all.begin(), all.begin() + k), -1});
+    for (int w = 0; w < n; ++w) {
+      std::vector<int> without = all;
+      without.erase(without.begin() + w);
+      tries.push_back({without, -1});
+      tries.push_back({{w}, -1});
+    }
+    uint64_t seed = 0x9e3779b97f4a7c15ull;
+    for (int t = 0; t < 400; ++t) {
+      std::vector<int> landed;
+      for (int w = 0; w < n; ++w) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        if ((seed >> 33) & 1) landed.push_back(w);
+      }
+      tries.push_back({landed, -1});
+    }
+  }
+  // Each write that landed may have landed torn.
+  for (std::size_t t = 0, count = tries.size(); t < count; ++t)
+    if (!tries[t].first.empty()) tries.push_back({tries[t].first, tries[t].first[t % tries[t].first.size()]});
+  const QString cut = Dir.File(QStringLiteral("cut.res"));
+  TDoc reader = Project();
+  // A result-file object closes the one data-file stream when it goes.
+  std::unique_ptr<TFileStream> running = std::move(DataFileStream);
+  auto walker = TFileResult::Create<TFileResultVeskTD>(reader.get());
+  for (const auto& [landed, torn] : tries) {
+    SCOPED_TRACE(testing::Message() << "writes landed: " << ::testing::PrintToString(landed) << ", torn: " << torn);
+    const QByteArray bytes = image(landed, torn);
+    {
+      QFile out(cut);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      out.write(bytes);
+    }
+    TFileStream stream(cut, TFileMode::fmOpenRead);
+    ASSERT_TRUE(reader->ReadResults(CurrentFileVersion(), stream, nullptr));
+    const int raises = reader->DepositionSurface()->DepositionResults->Count();
+    ASSERT_GE(raises, forced);
+    ASSERT_LE(raises, c.Forced + c.After);
+    if (landed.size() == all.size() && torn < 0) EXPECT_EQ(raises, c.Forced + c.After);
+    const TListRaiseFill::TBlockPlace place =
+        reader->DepositionSurface()->DepositionResults->LocateBlock(CurrentFileVersion(), stream, 0);
+    ASSERT_EQ(place.Raises, raises);
+    const std::vector<uint8_t>& expected = held[static_cast<std::size_t>(raises)];
+    ASSERT_EQ(place.End + 4 - place.Start, static_cast<int64_t>(expected.size()));
+    ASSERT_EQ(bytes.mid(place.Start, place.End - place.Start),
+              QByteArray(reinterpret_cast<const char*>(expected.data()), static_cast<int>(expected.size()) - 4));
+    QStringList strings, due{QStringLiteral("0")};
+    walker->GetIndexStrings(strings, stream);
+    for (int k = 1; k <= raises; ++k)
+      if ((k - 1) % c.Every == 0) due << QString::number(k);
+    if (due.size() == 1) due.clear();
+    ASSERT_EQ(strings, due);
+  }
+  DataFileStream = std::move(running);
+  results->CloseFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, ResultFileCut, ::testing::ValuesIn(CutCases),
+                         [](const ::testing::TestParamInfo<TCutCase>& Info) { return std::string(Info.param.Name); });
 
 // A result file made on a disk that fills at any byte of its making: the
 // run is told which file and the system's reason, and no part of the file
