@@ -272,6 +272,22 @@ int64_t TFileStream::Write(const void* buffer, int64_t count) {
   if (FHandle < 0 || count <= 0) return 0;
   if (!FDirty && FBufLen > 0) DropReadBuffer();
   const auto* in = static_cast<const uint8_t*>(buffer);
+  // What would fill the buffer goes down at once, not copied through it.
+  if (count >= static_cast<int64_t>(FBuffer.size())) {
+    Flush();
+    for (int64_t written = 0; written < count;) {
+      const int64_t n = LimitedWrite(FHandle, in + written, count - written, FBufStart + written);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        RaiseWriteError();
+      }
+      if (DiskObserver) DiskObserver(TDiskEvent::Write, FBufStart + written, in + written, n);
+      written += n;
+    }
+    FBufStart += count;
+    FSize = std::max(FSize, FBufStart);
+    return count;
+  }
   int64_t done = 0;
   const int64_t capacity = static_cast<int64_t>(FBuffer.size());
   while (done < count) {

@@ -587,15 +587,20 @@ void TFileResultVeskTD::StoreInSlot(const std::vector<uint8_t>& Record, TListRai
     }
     from = headSize + s.RaisesSize(held.Raises);
   }
-  std::vector<uint8_t> out;
   if (from == 0) {
-    LayBlock(out, head, s.RaiseBytes.data(), raisesSize, tail, start);
-  } else {
-    const int64_t kept = from - headSize;
-    LayBlock(out, {}, s.RaiseBytes.data() + kept, raisesSize - kept, tail, start);
+    WriteAt(stream, start, head.data(), headSize);
+    from = headSize;
   }
+  // The raises the slot lacks (a long stretch straight from the kept
+  // bytes), then the tail, the word and the seal.
+  const int64_t kept = from - headSize;
+  const int64_t lacking = raisesSize - kept;
+  const bool apart = lacking >= 64 * 1024;
+  if (apart) WriteAt(stream, start + from, s.RaiseBytes.data() + kept, lacking);
+  std::vector<uint8_t> out;
+  LayBlock(out, {}, s.RaiseBytes.data() + kept, apart ? 0 : lacking, tail, start);
   AppendSeal(out, SealOf(s, head, raises, tail, start, s.SyncedChainEnd, at + recordSize, s.RecordsSum));
-  WriteAt(stream, start + from, out.data(), static_cast<int64_t>(out.size()));
+  WriteAt(stream, start + from + (apart ? lacking : 0), out.data(), static_cast<int64_t>(out.size()));
   WriteWordAt(stream, s.EndWord(), start);
   FRaiseInFile = true;
   s.Named = slot;
