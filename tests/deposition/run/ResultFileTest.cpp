@@ -794,7 +794,9 @@ TEST_P(ResultFileCut, PowerCutBetweenForcingsKeepsEveryRaiseUpToTheLastForcing) 
     const int raises = reader->DepositionSurface()->DepositionResults->Count();
     ASSERT_GE(raises, forced);
     ASSERT_LE(raises, c.Forced + c.After);
-    if (landed.size() == all.size() && torn < 0) EXPECT_EQ(raises, c.Forced + c.After);
+    if (landed.size() == all.size() && torn < 0) {
+      EXPECT_EQ(raises, c.Forced + c.After);
+    }
     const TListRaiseFill::TBlockPlace place =
         reader->DepositionSurface()->DepositionResults->LocateBlock(CurrentFileVersion(), stream, 0);
     ASSERT_EQ(place.Raises, raises);
