@@ -402,7 +402,7 @@ void LayBlock(std::vector<uint8_t>& Out, const std::vector<uint8_t>& Head, const
 // to RecordsSum.
 RaiseBlockSeal::TSeal SealOf(const TFileResultVeskTD::TStoreState& State, const std::vector<uint8_t>& Head,
                              int32_t Raises, const std::vector<uint8_t>& Tail, int64_t Start, int64_t From,
-                             int64_t To, uint64_t RecordsSum) {
+                             int64_t To, uint64_t RecordsSum, int64_t Room) {
   using namespace RaiseBlockSeal;
   std::vector<uint8_t> tail = Tail;
   const auto word = static_cast<int32_t>(Start);
@@ -412,9 +412,10 @@ RaiseBlockSeal::TSeal SealOf(const TFileResultVeskTD::TStoreState& State, const 
   TSeal seal;
   seal.ChainFrom = static_cast<int32_t>(From);
   seal.ChainTo = static_cast<int32_t>(To);
+  seal.SlotRoom = static_cast<int32_t>(Room);
   seal.Hash = SealHash(HashBytes(Head.data(), static_cast<int64_t>(Head.size())),
                        Raises > 0 ? State.RaiseSums[static_cast<std::size_t>(Raises - 1)] : 0,
-                       HashBytes(tail.data(), static_cast<int64_t>(tail.size())), size, RecordsSum, From, To);
+                       HashBytes(tail.data(), static_cast<int64_t>(tail.size())), size, RecordsSum, From, To, Room);
   return seal;
 }
 
@@ -488,7 +489,7 @@ void TFileResultVeskTD::MakeSlots(int64_t RecordSize, int64_t BlockSize, TListRa
   std::vector<uint8_t> out;
   if (copy.Raises >= 0) {
     LayBlock(out, copy.Head, FState.RaiseBytes.data(), FState.RaisesSize(copy.Raises), copy.Tail, first);
-    AppendSeal(out, SealOf(FState, copy.Head, copy.Raises, copy.Tail, first, FState.ChainEnd, FState.ChainEnd, 0));
+    AppendSeal(out, SealOf(FState, copy.Head, copy.Raises, copy.Tail, first, FState.ChainEnd, FState.ChainEnd, 0, room));
   } else {
     // Sealed from its parts as a reader finds them.
     out = std::move(named);
@@ -504,9 +505,10 @@ void TFileResultVeskTD::MakeSlots(int64_t RecordSize, int64_t BlockSize, TListRa
     const auto outSize = static_cast<int64_t>(out.size());
     TSeal sealed;
     sealed.ChainFrom = sealed.ChainTo = static_cast<int32_t>(FState.ChainEnd);
+    sealed.SlotRoom = static_cast<int32_t>(room);
     sealed.Hash = SealHash(HashBytes(out.data(), bounds.front()), raises,
                            HashBytes(out.data() + bounds.back(), outSize - bounds.back()), outSize, 0,
-                           FState.ChainEnd, FState.ChainEnd);
+                           FState.ChainEnd, FState.ChainEnd, room);
     AppendSeal(out, sealed);
   }
   try {
@@ -599,7 +601,7 @@ void TFileResultVeskTD::StoreInSlot(const std::vector<uint8_t>& Record, TListRai
   if (apart) WriteAt(stream, start + from, s.RaiseBytes.data() + kept, lacking);
   std::vector<uint8_t> out;
   LayBlock(out, {}, s.RaiseBytes.data() + kept, apart ? 0 : lacking, tail, start);
-  AppendSeal(out, SealOf(s, head, raises, tail, start, s.SyncedChainEnd, at + recordSize, s.RecordsSum));
+  AppendSeal(out, SealOf(s, head, raises, tail, start, s.SyncedChainEnd, at + recordSize, s.RecordsSum, s.SlotRoom));
   WriteAt(stream, start + from + (apart ? lacking : 0), out.data(), static_cast<int64_t>(out.size()));
   WriteWordAt(stream, s.EndWord(), start);
   FRaiseInFile = true;

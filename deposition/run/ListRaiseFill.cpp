@@ -492,11 +492,17 @@ void TListRaiseFill::ReadBlock(TFileVersion Version, TStream& Stream, const IUpd
     if (start >= 0 && start <= size - 4) {
       try {
         ReadBlockAt(Version, Stream, start, UpdateUI);
-        const int64_t end = Stream.Position();
+        int64_t end = Stream.Position();
         read = end <= size - 4 && WordAt(Stream, end) == start;
         if (read && end + 4 != size) {
           TBlockPlace place = ParseBlockAt(Version, Stream, start);
           read = place.Found() && place.End == end && BlockTrust(Version, Stream, place) == TBlockTrust::Whole;
+          if (read && place.SlotRoom > 0)
+            if (const TBlockPlace newest = NewestSlot(Version, Stream, place, 0); newest.Start != start) {
+              Clear();
+              ReadBlockAt(Version, Stream, newest.Start, UpdateUI);
+              end = Stream.Position();
+            }
         }
         // The stream stays where the block ends, as it has always stayed.
         Stream.SetPosition(end);
@@ -574,7 +580,7 @@ TListRaiseFill::TBlockPlace TListRaiseFill::NamedBlock(TFileVersion Version, TSt
   TBlockPlace place = ParseBlockAt(Version, Stream, start);
   if (!place.Found() || place.End > size - 4 || WordAt(Stream, place.End) != start) return {};
   if (BlockTrust(Version, Stream, place) != TBlockTrust::Whole) return {};
-  return place;
+  return place.SlotRoom > 0 ? NewestSlot(Version, Stream, place, MinStart) : place;
 }
 
 TListRaiseFill::TBlockTrust TListRaiseFill::BlockTrust(TFileVersion Version, TStream& Stream, TBlockPlace& Place) const {
@@ -614,10 +620,53 @@ TListRaiseFill::TBlockTrust TListRaiseFill::BlockTrust(TFileVersion Version, TSt
     records += RecordTerm(hashOf(at, next), at);
     at = next;
   }
-  if (SealHash(head, raises, tail, wordEnd - Place.Start, records, seal.ChainFrom, seal.ChainTo) != seal.Hash)
+  if (SealHash(head, raises, tail, wordEnd - Place.Start, records, seal.ChainFrom, seal.ChainTo, seal.SlotRoom) !=
+      seal.Hash)
     return TBlockTrust::Broken;
   Place.ChainEnd = seal.ChainTo;
+  Place.SlotRoom = seal.SlotRoom;
   return TBlockTrust::Whole;
+}
+
+TListRaiseFill::TBlockPlace TListRaiseFill::NewestSlot(TFileVersion Version, TStream& Stream, const TBlockPlace& Named,
+                                                       int64_t MinStart) const {
+  // The slots start one, two and three rooms before the file's last word;
+  // Named must be one of them.
+  const int64_t room = Named.SlotRoom;
+  const int64_t endWord = Stream.Size() - 4;
+  if (room <= 0 || (endWord - Named.Start) % room != 0 || (endWord - Named.Start) / room < 1 ||
+      (endWord - Named.Start) / room > 3)
+    return Named;
+  std::vector<int64_t> namedBounds;
+  if (ParseBlockAt(Version, Stream, Named.Start, &namedBounds).End != Named.End ||
+      namedBounds.size() != static_cast<std::size_t>(Named.Raises) + 1)
+    return Named;
+  const auto bytesOf = [&](int64_t From, int64_t To) {
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(To - From));
+    Stream.SetPosition(From);
+    Stream.ReadBuffer(bytes.data(), To - From);
+    return bytes;
+  };
+  const std::vector<uint8_t> namedRaises = bytesOf(namedBounds.front(), namedBounds.back());
+  TBlockPlace newest = Named;
+  for (int k = 1; k <= 3; ++k) {
+    const int64_t start = endWord - k * room;
+    if (start == Named.Start || start < std::max<int64_t>(MinStart, 0)) continue;
+    std::vector<int64_t> bounds;
+    TBlockPlace place = ParseBlockAt(Version, Stream, start, &bounds);
+    if (!place.Found() || place.Raises <= newest.Raises || place.End + 4 + RaiseBlockSeal::SealSize > start + room ||
+        WordAt(Stream, place.End) != start)
+      continue;
+    if (BlockTrust(Version, Stream, place) != TBlockTrust::Whole || place.SlotRoom != room) continue;
+    // A block that goes on from Named's raises, not one of another run of
+    // the list.
+    if (bounds.size() <= namedBounds.size() ||
+        bounds[namedBounds.size() - 1] - bounds.front() != static_cast<int64_t>(namedRaises.size()) ||
+        bytesOf(bounds.front(), bounds[namedBounds.size() - 1]) != namedRaises)
+      continue;
+    newest = place;
+  }
+  return newest;
 }
 
 TListRaiseFill::TBlockPlace TListRaiseFill::LocateBlock(TFileVersion Version, TStream& Stream, int64_t MinStart) const {
@@ -630,6 +679,11 @@ TListRaiseFill::TBlockPlace TListRaiseFill::LocateBlock(TFileVersion Version, TS
   TBlockPlace best, unsealed;
   constexpr int64_t Chunk = int64_t{1} << 20;
   std::vector<uint8_t> bytes;
+  // Where the block a word names ends does not depend on where the word
+  // stands: the blocks of the words seen last are kept, so that room full of
+  // one value (zeros behind a run's slots) is parsed once, not at every byte.
+  constexpr std::size_t Kept = 4096;
+  std::vector<std::pair<int32_t, TBlockPlace>> parsed(Kept, {-1, TBlockPlace{}});
   // Words start below ChunkEnd; a chunk holds the 3 bytes past it too.
   for (int64_t chunkEnd = size - 3; chunkEnd > first;) {
     const int64_t chunkStart = std::max(first, chunkEnd - Chunk);
@@ -641,7 +695,12 @@ TListRaiseFill::TBlockPlace TListRaiseFill::LocateBlock(TFileVersion Version, TS
       int32_t word;
       std::memcpy(&word, bytes.data() + (p - chunkStart), sizeof word);
       if (word < first || word >= p) continue;
-      TBlockPlace place = ParseBlockAt(Version, Stream, word);
+      auto& [keptWord, keptPlace] = parsed[(static_cast<uint32_t>(word) * 2654435761u) >> 20];
+      if (keptWord != word) {
+        keptWord = word;
+        keptPlace = ParseBlockAt(Version, Stream, word);
+      }
+      TBlockPlace place = keptPlace;
       if (!place.Found() || place.End != p) continue;
       if ((best.Found() && place.Raises <= best.Raises) && (unsealed.Found() && place.Raises <= unsealed.Raises))
         continue;

@@ -229,12 +229,14 @@ class TListRaiseFill : public TListDataVisualEdit, public IRenderIndex, public I
   // after it (which names the start) and its raises.
   // A block that does not end the stream is whole only with its seal
   // behind its word (RaiseBlockSeal.h); ChainEnd is then where the seal
-  // ends the chain of records, else -1.
+  // ends the chain of records, else -1, and SlotRoom how far apart the
+  // run's slots start, else 0.
   struct TBlockPlace {
     int64_t Start = -1;
     int64_t End = -1;
     int32_t Raises = 0;
     int64_t ChainEnd = -1;
+    int64_t SlotRoom = 0;
     bool Found() const { return Start >= 0; }
   };
   // The block at Start read through at Version without keeping anything:
@@ -283,8 +285,16 @@ class TListRaiseFill : public TListDataVisualEdit, public IRenderIndex, public I
   // The block at Start into the (empty) list, without recomputing.
   void ReadBlockAt(TFileVersion Version, TStream& Stream, int64_t Start, const IUpdateUIPtr& UpdateUI);
   // The whole block the last word names (ParseBlockAt, followed by its
-  // word); nothing when it is not whole.
+  // word); nothing when it is not whole. Of a sealed block in a run's
+  // slots, NewestSlot's.
   TBlockPlace NamedBlock(TFileVersion Version, TStream& Stream, int64_t MinStart) const;
+  // Named, a whole sealed block in one of a run's three slots, or the block
+  // in another of them, whole, sealed with the same slot room, with more
+  // raises whose first ones are Named's raises byte for byte: when only the
+  // last word of a store reached the disk before a power cut, it names a
+  // slot still holding an older block whose seal holds, while the slot
+  // forced to the disk last holds more.
+  TBlockPlace NewestSlot(TFileVersion Version, TStream& Stream, const TBlockPlace& Named, int64_t MinStart) const;
   // The spike-filtered largest rate of rise; NaN when the filter does not
   // apply.
   double FilteredMaxRateOfRise() const;

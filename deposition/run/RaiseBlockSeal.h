@@ -7,13 +7,18 @@
 // words all look right can still hold bytes of an older block. A block that
 // ends the file was forced to the disk before it was named and needs no
 // seal. The seal stands right after the word that ends the block:
-//   UInt32 SealMagic, Int32 chain from, Int32 chain to, Int32 0, UInt64 hash
+//   UInt32 SealMagic, Int32 chain from, Int32 chain to, Int32 slot room,
+//   UInt64 hash
 // where the records in [chain from, chain to) are the ones written since the
 // file was last forced to the disk (the chain of a sealed block ends at
-// chain to), and the hash covers the block's bytes (its head up to the raise
-// count, each raise, its tail with its word), those records and the seal's
-// own words. Readers take a block that does not end the file only when its
-// seal holds.
+// chain to), the slot room is how far apart the run's three slots start (the
+// file's last word stands one room past the third), and the hash covers the
+// block's bytes (its head up to the raise count, each raise, its tail with
+// its word), those records and the seal's own words. Readers take a block
+// that does not end the file only when its seal holds, and of the sealed
+// blocks in the three slots the one with the most raises: the slot the last
+// word names may hold an older block whose seal still holds when only that
+// word reached the disk.
 #pragma once
 
 #include <cstdint>
@@ -68,39 +73,39 @@ inline uint64_t RecordTerm(uint64_t RecordHash, int64_t Position) {
 
 // The seal's hash.
 inline uint64_t SealHash(uint64_t HeadHash, uint64_t RaisesSum, uint64_t TailHash, int64_t BlockSize,
-                         uint64_t RecordsSum, int64_t ChainFrom, int64_t ChainTo) {
+                         uint64_t RecordsSum, int64_t ChainFrom, int64_t ChainTo, int64_t SlotRoom) {
   uint64_t h = Spread(HeadHash ^ SealMagic);
   h = Mix(h ^ RaisesSum, 0xa0761d6478bd642full);
   h = Mix(h ^ TailHash, 0xe7037ed1a0b428dbull);
   h = Mix(h ^ static_cast<uint64_t>(BlockSize), 0x8ebc6af09c88c6e3ull);
   h = Mix(h ^ RecordsSum, 0x589965cc75374cc3ull);
   h = Mix(h ^ (static_cast<uint64_t>(ChainFrom) << 32 | static_cast<uint32_t>(ChainTo)), 0x1d8e4e27c47d124full);
+  h = Mix(h ^ static_cast<uint64_t>(SlotRoom), 0x2d358dccaa6c78a5ull);
   return Spread(h);
 }
 
 struct TSeal {
   int32_t ChainFrom = 0;
   int32_t ChainTo = 0;
+  int32_t SlotRoom = 0;
   uint64_t Hash = 0;
 };
 
 inline void WriteSeal(uint8_t* Out, const TSeal& Seal) {
   const uint32_t magic = SealMagic;
-  const int32_t zero = 0;
   std::memcpy(Out, &magic, 4);
   std::memcpy(Out + 4, &Seal.ChainFrom, 4);
   std::memcpy(Out + 8, &Seal.ChainTo, 4);
-  std::memcpy(Out + 12, &zero, 4);
+  std::memcpy(Out + 12, &Seal.SlotRoom, 4);
   std::memcpy(Out + 16, &Seal.Hash, 8);
 }
 
 // False when Bytes (SealSize of them) hold no seal.
 inline bool ReadSeal(const uint8_t* Bytes, TSeal& Seal) {
   uint32_t magic;
-  int32_t zero;
   std::memcpy(&magic, Bytes, 4);
-  std::memcpy(&zero, Bytes + 12, 4);
-  if (magic != SealMagic || zero != 0) return false;
+  std::memcpy(&Seal.SlotRoom, Bytes + 12, 4);
+  if (magic != SealMagic || Seal.SlotRoom <= 0) return false;
   std::memcpy(&Seal.ChainFrom, Bytes + 4, 4);
   std::memcpy(&Seal.ChainTo, Bytes + 8, 4);
   std::memcpy(&Seal.Hash, Bytes + 16, 8);

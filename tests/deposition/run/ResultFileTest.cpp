@@ -80,7 +80,9 @@ void AddRaiseResult(TModelDataVeskTD& Doc, int Vectors = 1) {
 // their nodes lifted to 100 + Number; one raise result of 100 m3 joins.
 void Raise(TModelDataVeskTD& Doc, int Number) {
   TSurfaceDeposition& surface = *Doc.DepositionSurface();
-  for (int t = 0; t < 8 * Number; ++t) {
+  // Past the surface's triangles every raise raises them all, each higher.
+  const int raised = std::min(8 * Number, static_cast<int>(surface.Elements()->Count()));
+  for (int t = 0; t < raised; ++t) {
     TElementSurface* e = surface.Elements()->GetElement(t);
     e->SetFlag(4, true);
     for (int c = 0; c < 3; ++c) e->Node(c)->CoOrd.z = 100 + Number;
