@@ -26,7 +26,8 @@
 // writes and costs about what its file holds rather than every raise's
 // block again. It forces the file to the disk once a second at most: the
 // slot named at the last forcing is never written until the next, and a
-// reader takes a slot block only when its seal holds, so a power cut loses
+// reader takes a slot block only when its seal holds, and of the sealed
+// slot blocks the one with the most raises, so a power cut loses
 // at most the raises since the last forcing, a kill none. Its end puts the
 // block behind the records, the file then byte for byte the one written in
 // one go. A manual raise leaves the file so at once.
