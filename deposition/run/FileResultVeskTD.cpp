@@ -509,6 +509,16 @@ void TFileResultVeskTD::MakeSlots(int64_t RecordSize, int64_t BlockSize, TListRa
     sealed.Hash = SealHash(HashBytes(out.data(), bounds.front()), raises,
                            HashBytes(out.data() + bounds.back(), outSize - bounds.back()), outSize, 0,
                            FState.ChainEnd, FState.ChainEnd, room);
+    // Its raises known when they are the kept ones: a store over another
+    // slot then knows whether its block goes on from this one's.
+    const auto count = static_cast<int32_t>(bounds.size()) - 1;
+    if (count <= static_cast<int32_t>(FState.RaiseOf.size()) &&
+        bounds.back() - bounds.front() == FState.RaisesSize(count) &&
+        std::equal(out.begin() + bounds.front(), out.begin() + bounds.back(), FState.RaiseBytes.begin())) {
+      copy.Head.assign(out.begin(), out.begin() + bounds.front());
+      copy.Tail.assign(out.begin() + bounds.back(), out.end() - 4);
+      copy.Raises = count;
+    }
     AppendSeal(out, sealed);
   }
   try {
@@ -603,6 +613,11 @@ void TFileResultVeskTD::StoreInSlot(const std::vector<uint8_t>& Record, TListRai
   LayBlock(out, {}, s.RaiseBytes.data() + kept, apart ? 0 : lacking, tail, start);
   AppendSeal(out, SealOf(s, head, raises, tail, start, s.SyncedChainEnd, at + recordSize, s.RecordsSum, s.SlotRoom));
   WriteAt(stream, start + from + (apart ? lacking : 0), out.data(), static_cast<int64_t>(out.size()));
+  // A whole sealed slot block with more raises than the named one, going on
+  // from them, is what a reader takes from here on, named or not (the word
+  // naming it may not reach the disk before a power cut while an older block
+  // in the slot it names is still sealed).
+  if (s.Slot[s.Named].Raises >= 0 && raises > s.Slot[s.Named].Raises) FRaiseInFile = true;
   WriteWordAt(stream, s.EndWord(), start);
   FRaiseInFile = true;
   s.Named = slot;

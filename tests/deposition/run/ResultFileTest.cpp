@@ -648,6 +648,25 @@ TEST_F(ResultFile, WhileARunGoesItsFileHoldsWhatItsResultsHold) {
         stream.SetPosition(place.Start);
         stream.ReadBuffer(stored.data(), static_cast<int64_t>(stored.size()));
         ASSERT_EQ(stored, expected);
+        // The seal behind the block's word: "SSal", the chain of records
+        // it ends, how far apart the slots start (the named one one, two or
+        // three rooms before the last word) and its hash.
+        struct {
+          char Magic[4];
+          int32_t ChainFrom, ChainTo, SlotRoom;
+          uint64_t Hash;
+        } seal;
+        static_assert(sizeof seal == 24);
+        stream.SetPosition(place.Start + static_cast<int64_t>(expected.size()));
+        stream.ReadBuffer(&seal, sizeof seal);
+        EXPECT_EQ(std::string(seal.Magic, 4), "SSal");
+        EXPECT_LE(seal.ChainFrom, seal.ChainTo);
+        EXPECT_EQ(seal.ChainTo, state.ChainEnd);
+        EXPECT_EQ(seal.SlotRoom, state.SlotRoom);
+        const int64_t rooms = stream.Size() - 4 - place.Start;
+        EXPECT_EQ(rooms % seal.SlotRoom, 0);
+        EXPECT_GE(rooms / seal.SlotRoom, 1);
+        EXPECT_LE(rooms / seal.SlotRoom, 3);
         QStringList strings, due{QStringLiteral("0")};
         auto walker = TFileResult::Create<TFileResultVeskTD>(reader.get());
         walker->GetIndexStrings(strings, stream);
