@@ -353,7 +353,6 @@ void TFrmVeskTD::CancelMouseActions() {
     }
   } enable{UndoRedo.get()};
   TFrmSurface::CancelMouseActions();
-  UndoRedo->Clear();
   SetDataList(nullptr);
   SetDataArray(nullptr);
   CloseResultSummary();
@@ -367,6 +366,9 @@ void TFrmVeskTD::CancelMouseActions() {
   }
   if (RDDTM) RDDTM->SetGLInterval({});
   if (ModelTD()) ModelTD()->ClearModelData();
+  // Last: letting go of the shown list records a page step over it, which
+  // would outlive the document it names.
+  UndoRedo->Clear();
 }
 
 void TFrmVeskTD::FinaliseDataLoad() {

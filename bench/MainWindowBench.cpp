@@ -79,12 +79,16 @@ TFrmVeskTD* Window() {
   if (!tried) {
     tried = true;
     if (qEnvironmentVariableIsEmpty("DISPLAY")) return nullptr;
-    static int argc = 1;
-    static char name[] = "vesk_bench";
-    static char* argv[] = {name, nullptr};
-    SetApplicationAttributes();
-    new QApplication(argc, argv);
-    SetPlatform(new TQtPlatform());
+    // Another window benchmark of the program may have made the
+    // application already.
+    if (!QCoreApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "vesk_bench";
+      static char* argv[] = {name, nullptr};
+      SetApplicationAttributes();
+      new QApplication(argc, argv);
+      SetPlatform(new TQtPlatform());
+    }
     window = TFrmData::Create<TFrmVeskTD>(QString());
     window->resize(1024, 768);
     window->show();

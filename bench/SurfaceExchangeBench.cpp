@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/BenchPairs.h"
+#include "bench/LandXMLPeer.h"
 #include "core/Parallel.h"
 #include "core/XMLLand.h"
 #include "exchange/DXF.h"
@@ -316,45 +317,6 @@ void WriteLandXMLPeer(const QString& File) {
   xmlFreeTextWriter(writer);
 }
 
-// Points by id into a node array and faces (turned counter-clockwise) into
-// a triangle index array, read by libxml2's text reader.
-std::size_t ReadLandXMLPeer(const QString& File) {
-  xmlTextReaderPtr reader = xmlReaderForFile(QFile::encodeName(File).constData(), nullptr, 0);
-  std::vector<TCoOrd> nodes;
-  std::unordered_map<long, int32_t> ids;
-  std::vector<std::array<int32_t, 3>> triangles;
-  enum { None, Point, Face } in = None;
-  long id = 0;
-  while (xmlTextReaderRead(reader) == 1) {
-    const int type = xmlTextReaderNodeType(reader);
-    if (type == XML_READER_TYPE_ELEMENT) {
-      const char* name = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader));
-      in = std::strcmp(name, "P") == 0 ? Point : std::strcmp(name, "F") == 0 ? Face : None;
-      if (in == Point) {
-        xmlChar* value = xmlTextReaderGetAttribute(reader, BAD_CAST "id");
-        id = value ? std::atol(reinterpret_cast<const char*>(value)) : 0;
-        xmlFree(value);
-      }
-    } else if (type == XML_READER_TYPE_TEXT && in != None) {
-      char* p = const_cast<char*>(reinterpret_cast<const char*>(xmlTextReaderConstValue(reader)));
-      if (in == Point) {
-        const double y = std::strtod(p, &p), x = std::strtod(p, &p), z = std::strtod(p, &p);
-        ids[id] = static_cast<int32_t>(nodes.size());
-        nodes.emplace_back(x, y, z);
-      } else {
-        std::array<int32_t, 3> t{};
-        for (int k = 0; k < 3; ++k) t[k] = ids[std::strtol(p, &p, 10)];
-        const TCoOrd &a = nodes[t[0]], &b = nodes[t[1]], &c = nodes[t[2]];
-        if ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) < 0) std::swap(t[1], t[2]);
-        triangles.push_back(t);
-      }
-      in = None;
-    }
-  }
-  xmlFreeTextReader(reader);
-  benchmark::DoNotOptimize(nodes.data());
-  return triangles.size();
-}
 #endif
 
 void BM_SurfaceLandXMLExport(benchmark::State& state) {
@@ -383,7 +345,7 @@ void BM_SurfaceLandXMLImport(benchmark::State& state) {
   std::size_t peer = 0;
   for (auto _ : state) {
 #if VESK_BENCH_HAVE_LIBXML_2_0
-    peerTotal += BenchPairs::ThreadSeconds([&] { peer = ReadLandXMLPeer(file); });
+    peerTotal += BenchPairs::ThreadSeconds([&] { peer = LandXMLPeer::Read(file); });
 #endif
     const double seconds = BenchPairs::ThreadSeconds([&] {
       TArraySurface array;

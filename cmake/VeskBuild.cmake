@@ -40,6 +40,13 @@ endif()
 if(VESK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # lld links the instrumented test programs with about a third of the
+  # processor time of the default linker (only here: GCC's link-time
+  # optimisation of release builds needs the default one).
+  find_program(VESK_LLD ld.lld)
+  if(VESK_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_link_options(-fuse-ld=lld)
+  endif()
 endif()
 
 # Link-time optimisation for release builds (the program and the benchmarks),
@@ -69,7 +76,8 @@ endif()
 # where a member's name hashes to a boundary, so adding or removing a file
 # changes only its own batch. Files with compile settings of their own
 # (COMPILE_DEFINITIONS, COMPILE_OPTIONS, ...) or SKIP_UNITY_BUILD_INCLUSION
-# are compiled alone. Runs at the end of the calling folder's CMakeLists.txt,
+# are compiled alone. The target property VESK_UNITY_BATCH, when set, takes
+# the place of the variable of that name. Runs at the end of the calling folder's CMakeLists.txt,
 # after its set_source_files_properties calls.
 function(vesk_unity_build target)
   # A deferred call reads its arguments when it runs: pass the name as text.
@@ -106,8 +114,13 @@ function(_vesk_unity_build target)
     return()
   endif()
 
-  math(EXPR half "(${VESK_UNITY_BATCH} + 1) / 2")
-  math(EXPR most "${VESK_UNITY_BATCH} * 2")
+  # A target may ask for batches of another size (test programs do).
+  get_target_property(batch_size ${target} VESK_UNITY_BATCH)
+  if(NOT batch_size)
+    set(batch_size ${VESK_UNITY_BATCH})
+  endif()
+  math(EXPR half "(${batch_size} + 1) / 2")
+  math(EXPR most "${batch_size} * 2")
   set(batch 0)
   set(size 0)
   set(text "")

@@ -56,3 +56,10 @@ class EConvertError : public EVesk {
  public:
   using EVesk::EVesk;
 };
+
+// The user stopped the work; what it had done was undone before this was
+// raised. Commands show nothing for it.
+class ECancelled : public EVesk {
+ public:
+  using EVesk::EVesk;
+};

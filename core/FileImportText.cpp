@@ -9,6 +9,7 @@
 
 #include "core/Exceptions.h"
 #include "core/IList.h"
+#include "core/PercentProgress.h"
 #include "core/Platform.h"
 #include "core/SysUtils.h"
 
@@ -122,13 +123,15 @@ bool TFileImportText::Import(const IUpdateUIPtr& UdpateUI) {
     TLineReader reader(file);
     QByteArray bytes;
     int index = DataList->GetCount() + 1;
+    TPercentProgress progress(UdpateUI, size / scale, FCancel);
     while (reader.ReadLine(bytes)) {
+      progress.CheckCancel();
       ++FLineNumber;
       FLine = FromAnsi(bytes);
       FLineFailed = false;
       if (ImportLine(index, *DataList)) ++index;
       if (FLineFailed) FFailedLines.push_back(FLineNumber);
-      if (UdpateUI) UdpateUI->SetProgress(reader.Position() / scale);
+      progress.Report(reader.Position() / scale);
     }
   } catch (...) {
     if (UdpateUI) UdpateUI->Finalise();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,10 @@ class TFileImportText : public IImportData {
 
   // Line numbers (from 1) of the lines the last import could not read.
   const std::vector<int>& FailedLines() const { return FFailedLines; }
+  // An import that Flag cancels (nullptr: none) stops at the next line by
+  // raising ECancelled, after the file is closed and the reporter finalised;
+  // the list's import then takes back what was read.
+  void SetCancel(const std::atomic<bool>* Flag) { FCancel = Flag; }
 
  protected:
   // Reads CurrentLine() into record Index (from 1) of DataList. True when a
@@ -47,6 +52,7 @@ class TFileImportText : public IImportData {
 
  private:
   QString FLine;
+  const std::atomic<bool>* FCancel = nullptr;
   int FLineNumber = 0;
   bool FLineFailed = false;
   std::vector<int> FFailedLines;

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -152,6 +153,16 @@ class TListData : public TObject, public IStreamDataUpdateUI, public IGridColour
   // before overwriting present items. Answers the undo item of the whole paste
   // (which may be empty); nullptr when Text holds no digit or the user declined.
   TUndoPtr ClipboardPaste(int Index, const QString& Text, const TOnUndo& OnUndo);
+  // False when Index (from 0) is a present item and the user declines
+  // "Overwrite existing data?".
+  bool ConfirmPaste(int Index);
+  // ClipboardPaste without the question, for a paste run as long work: the
+  // progress runs over the lines of Text (reported when its percentage
+  // changes); a cancel of Cancel raises ECancelled once everything pasted
+  // so far was undone and freed, leaving the list as it was. Either may be
+  // null.
+  TUndoPtr ClipboardPasteRows(int Index, const QString& Text, const TOnUndo& OnUndo, const IUpdateUIPtr& UpdateUI,
+                              const std::atomic<bool>* Cancel);
   // The lines of the marked items (no heading) to the clipboard.
   void CopyMarked() override;
   // Write one line per item; a file that cannot be opened is reported to the

@@ -6,6 +6,7 @@
 #include "core/HelperVCL.h"
 #include "core/ListData.h"
 #include "core/ListTextHelpers.h"
+#include "core/PercentProgress.h"
 #include "core/Platform.h"
 #include "core/TextFile.h"
 #include "core/TextHelpers.h"
@@ -59,29 +60,51 @@ void TListData::ClipboardPasteAdd(const QString& Text, TUndoList& UndoList) {
 TUndoPtr TListData::ClipboardPaste(int Index, const QString& Text, const TOnUndo& OnUndo) {
   if (!HasDigit(Text)) return nullptr;
   Index = std::max(Index, 0);
-  if (Index <= Count() - 1 &&
-      MessageDlg(QStringLiteral("Overwrite existing data?"), mtConfirmation, {mbOK, mbCancel}, mbOK) != mrOk)
-    return nullptr;
+  if (!ConfirmPaste(Index)) return nullptr;
+  return ClipboardPasteRows(Index, Text, OnUndo, nullptr, nullptr);
+}
+
+bool TListData::ConfirmPaste(int Index) {
+  return std::max(Index, 0) > Count() - 1 ||
+         MessageDlg(QStringLiteral("Overwrite existing data?"), mtConfirmation, {mbOK, mbCancel}, mbOK) == mrOk;
+}
+
+TUndoPtr TListData::ClipboardPasteRows(int Index, const QString& Text, const TOnUndo& OnUndo,
+                                       const IUpdateUIPtr& UpdateUI, const std::atomic<bool>* Cancel) {
+  if (!HasDigit(Text)) return nullptr;
+  Index = std::max(Index, 0);
   auto undo = std::make_shared<TUndoListData>(true, OnUndo, this);
   try {
     while (Count() < Index) {
       Add();
       undo->Push(GetUndoAdd(nullptr));
     }
-    for (const QString& line : ClipboardTextLines(Text)) {
+    const QStringList lines = ClipboardTextLines(Text);
+    const int64_t total = lines.size();
+    if (UpdateUI) UpdateUI->InitialiseProgress(1, 0, static_cast<int>(std::min<int64_t>(total, INT32_MAX)));
+    TPercentProgress progress(UpdateUI, total, Cancel);
+    for (int64_t i = 0; i < total; ++i) {
+      progress.CheckCancel();
+      const QString& line = lines[i];
       // Lines without a number (a heading line, a blank line) are passed over.
-      if (!HasDigit(line)) continue;
-      if (Index == Count()) {
-        ClipboardPasteAdd(line, *undo);
-      } else {
-        QString text = line;
-        undo->Push(Items(Index)->ClipboardPaste(true, text, nullptr));
+      if (HasDigit(line)) {
+        if (Index == Count()) {
+          ClipboardPasteAdd(line, *undo);
+        } else {
+          QString text = line;
+          undo->Push(Items(Index)->ClipboardPaste(true, text, nullptr));
+        }
+        ++Index;
       }
-      ++Index;
+      progress.Report(i + 1);
     }
   } catch (...) {
     // Nothing is left half pasted: what was done is undone and the items
-    // appended so far are freed with the unused redo.
+    // appended so far are freed with the unused redo. Quietly: the paste
+    // may run on a task's thread, and its caller refreshes what shows the
+    // list.
+    undo->OnUndo = nullptr;
+    undo->ListData = nullptr;
     if (IUndoPtr redo = undo->Undo()) redo->FreeData();
     throw;
   }

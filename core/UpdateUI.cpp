@@ -1,5 +1,7 @@
 #include "core/UpdateUI.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 
 #include "core/Parallel.h"
@@ -21,12 +23,41 @@ TUpdateUI::~TUpdateUI() {
   FPending->Pending = false;
 }
 
-void TUpdateUI::TPendingPosition::Apply() {
-  std::lock_guard lock(Mutex);
-  Queued = false;
-  if (!Bar || !Pending) return;
-  Pending = false;
-  if (Bar->Position() < 0 || Bar->Position() != Position) Bar->SetPosition(static_cast<int>(Position));
+void TUpdateUI::TPendingPosition::Apply(const std::shared_ptr<TPendingPosition>& Self) {
+  TPendingPosition& self = *Self;
+  std::lock_guard lock(self.Mutex);
+  self.Queued = false;
+  if (!self.Bar || !self.Pending) return;
+  const TClock::time_point now = TClock::now();
+  if (now < self.NextMove && self.Position < self.Bar->Max()) {
+    // Shown when its time comes, unless a later position comes first; the
+    // full bar always shows at once.
+    if (!self.TimerArmed && QCoreApplication::instance()) {
+      self.TimerArmed = true;
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(self.NextMove - now);
+      QTimer::singleShot(static_cast<int>(wait.count()), [Self] {
+        {
+          std::lock_guard again(Self->Mutex);
+          Self->TimerArmed = false;
+        }
+        Apply(Self);
+      });
+    }
+    return;
+  }
+  self.Pending = false;
+  if (self.Bar->Position() < 0 || self.Bar->Position() != self.Position) {
+    self.Bar->SetPosition(static_cast<int>(self.Position));
+    self.Moved(now);
+  }
+}
+
+void TUpdateUI::TPendingPosition::Moved(TClock::time_point Start) {
+  constexpr auto Cheap = std::chrono::milliseconds(2);
+  constexpr auto Longest = std::chrono::milliseconds(500);
+  const TClock::time_point end = TClock::now();
+  const auto took = end - Start;
+  NextMove = took < Cheap ? end : end + std::min<TClock::duration>(19 * took, Longest);
 }
 
 void TUpdateUI::TPendingPosition::Drop() {
@@ -114,15 +145,20 @@ void TUpdateUI::ShowProgress(int64_t AProgress) {
     queue = !FPending->Queued;
     FPending->Queued = true;
   }
-  if (queue) Platform().Queue([pending = FPending] { pending->Apply(); });
+  if (queue) Platform().Queue([pending = FPending] { TPendingPosition::Apply(pending); });
 }
 
 void TUpdateUI::SetProgressPosition(int64_t Position) {
   if (!ProgressBar) return;
-  if (ProgressBar->Position() < 0 || ProgressBar->Position() != Position) {
-    ProgressBar->SetPosition(static_cast<int>(Position));
-    Platform().ProcessMessages();
-  }
+  if (ProgressBar->Position() >= 0 && ProgressBar->Position() == Position) return;
+  // Work on the UI thread: a position held back is shown by a later report
+  // once the bar's pace allows.
+  // The full bar always shows: the work's end is worth a repaint.
+  const TPendingPosition::TClock::time_point now = TPendingPosition::TClock::now();
+  if (now < FPending->NextMove && Position < ProgressBar->Max()) return;
+  ProgressBar->SetPosition(static_cast<int>(Position));
+  Platform().ProcessMessages();
+  FPending->Moved(now);
 }
 
 void TUpdateUI::UpdateStatus(const QString& Text) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -57,16 +58,30 @@ class TUpdateUI : public IUpdateUI {
   int64_t BarPosition(int64_t AProgress) const;
 
  private:
-  // The bar position a worker left for the UI thread. Shared with the queued
-  // pick-up, which may run after the reporter is gone (Bar is then null).
+  // The bar position a worker left for the UI thread, and the pace of the
+  // bar's moves. Shared with the queued pick-up, which may run after the
+  // reporter is gone (Bar is then null).
+  //
+  // A move of the bar repaints it at once, and in a window holding an OpenGL
+  // view that composes the whole window again: some 20 ms on a software
+  // renderer, so that a read reporting every percent spent longer showing
+  // its progress than reading. A move that took long holds the next ones
+  // back for 19 times its time (at most half a second), so the bar costs
+  // the work a twentieth; cheap moves are never held.
   struct TPendingPosition {
+    using TClock = std::chrono::steady_clock;
     std::mutex Mutex;
     IProgressBar* Bar = nullptr;
     int64_t Position = 0;
     bool Pending = false;
     bool Queued = false;
-    void Apply();
+    // UI thread only: no move of the bar before this.
+    TClock::time_point NextMove{};
+    bool TimerArmed = false;
+    static void Apply(const std::shared_ptr<TPendingPosition>& Self);
     void Drop();
+    // The time after a move that began at Start and has just ended.
+    void Moved(TClock::time_point Start);
   };
 
   void ShowProgress(int64_t AProgress);

@@ -424,7 +424,7 @@ QByteArray TXMLVesk::ReadPrefixOf(const char* Marker) {
 
 TXMLNode TXMLVesk::ReadTag() {
   FAfterEmptyElement = false;
-  if (!FStream) return TXMLNode(tkNone);
+  if (!FStream || Cancelled()) return TXMLNode(tkNone);
   TFileStream& stream = *FStream;
   int byte = stream.ReadByte();
   while (byte >= 0 && byte != '<') byte = stream.ReadByte();
@@ -501,7 +501,7 @@ TXMLNode TXMLVesk::GetNode(const QString& NodeID) {
 }
 
 QByteArray TXMLVesk::ReadData() {
-  if (FAfterEmptyElement || !FStream) {
+  if (FAfterEmptyElement || !FStream || Cancelled()) {
     FAfterEmptyElement = false;
     return QByteArray();
   }

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -127,6 +128,12 @@ class TXMLVesk {
   // data could not be written. The destructor closes silently.
   void Close();
 
+  // A read that Flag cancels (nullptr: none) stops as though the file had
+  // ended: ReadTag answers tkNone and ReadData nothing, so every reader's
+  // loop ends; Cancelled tells the reader's caller why.
+  void SetCancel(const std::atomic<bool>* Flag) { FCancel = Flag; }
+  bool Cancelled() const { return FCancel && FCancel->load(std::memory_order_relaxed); }
+
   TModeRW Mode() const { return FMode; }
   const IUpdateUIPtr& UpdateUI() const { return FUpdateUI; }
   void SetStatus(const QString& Text);
@@ -156,6 +163,7 @@ class TXMLVesk {
   int FOffset = 0;
   std::unique_ptr<TFileStream> FStream;
   IUpdateUIPtr FUpdateUI;
+  const std::atomic<bool>* FCancel = nullptr;
   TModeRW FMode;
   // The tag just read closed itself, so it has no text to read.
   bool FAfterEmptyElement = false;

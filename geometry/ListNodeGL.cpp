@@ -3,6 +3,7 @@
 #include <GL/glext.h>
 
 #include "core/Parallel.h"
+#include "core/Platform.h"
 #include "geometry/ListNode.h"
 #include "render/IShader.h"
 
@@ -37,7 +38,10 @@ void TListNode::SetBufferValueIndex(int AValIndex) {
 
 void TListNode::glSetData() {
   TListDataVisualEdit::glSetData();
-  if (!GraphicsInitialised()) return;
+  // The buffers are the view's, filled on the UI thread where its context is
+  // current: an undo of work a task ran (a paste or an import taken back)
+  // leaves them to the task's last step, which sends them again.
+  if (!GraphicsInitialised() || !Platform().IsUIThread()) return;
   glSetVertices(nullptr);
   glVBOIDSetData();
 }

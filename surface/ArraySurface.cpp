@@ -54,10 +54,12 @@ int64_t TArraySurface::GetStreamDataCount() const {
 }
 
 TListNodeSurface* TArraySurface::NewList(int /*ListType*/) {
-  auto surface = std::make_shared<TSurface>();
+  ISurfacePtr surface = NewSurface();
   Surfaces.push_back(surface);
   return surface->GetNodesSurface();
 }
+
+ISurfacePtr TArraySurface::NewSurface() const { return std::make_shared<TSurface>(); }
 
 IListDataEdit* TArraySurface::AddNew(int ListType) {
   TListNodeSurface* list = NewList(ListType);
@@ -327,8 +329,13 @@ void TArraySurface::XMLWrite(TXMLVesk& XML) {
   XML.NodeWrite(wsFin, TXMLNode());
 }
 
-std::vector<ISurface3DPtr> TArraySurface::XMLRead(TXMLVesk& XML, const IUpdateUIPtr& UpdateUI) {
-  std::vector<ISurface3DPtr> result;
+namespace ArraySurfaceXML {
+
+// The surfaces of the first "Surfaces" element, each made by Make before it
+// is read.
+template <class TSurfacePtr, class TMake>
+std::vector<TSurfacePtr> ReadSurfaces(TXMLVesk& XML, const IUpdateUIPtr& UpdateUI, TMake&& Make) {
+  std::vector<TSurfacePtr> result;
   const TXMLNode start = XML.GetNode(QStringLiteral("Surfaces"));
   if (start.Kind == tkNone || start.EmptyElement) return result;
   XML.SetStatus(QStringLiteral("Parsing Surfaces..."));
@@ -340,10 +347,20 @@ std::vector<ISurface3DPtr> TArraySurface::XMLRead(TXMLVesk& XML, const IUpdateUI
     const TXMLNode tag = XML.ReadTag();
     if (tag.Kind == tkNone || tag.Kind == tkEOF || tag.Name == "Surfaces") break;
     if (tag.Kind != tkNode || tag.Name != "Surface") continue;
-    const ISurfacePtr surface = Add();
+    const ISurfacePtr surface = Make();
     surface->GetNodes()->SetDescription(tag.GetAttribute(QStringLiteral("name")));
     result.push_back(surface);
     if (!tag.EmptyElement) surface->XMLRead(XML, UpdateUI);
   }
   return result;
+}
+
+}  // namespace ArraySurfaceXML
+
+std::vector<ISurface3DPtr> TArraySurface::XMLRead(TXMLVesk& XML, const IUpdateUIPtr& UpdateUI) {
+  return ArraySurfaceXML::ReadSurfaces<ISurface3DPtr>(XML, UpdateUI, [this] { return Add(); });
+}
+
+std::vector<ISurfacePtr> TArraySurface::XMLReadApart(TXMLVesk& XML, const IUpdateUIPtr& UpdateUI) const {
+  return ArraySurfaceXML::ReadSurfaces<ISurfacePtr>(XML, UpdateUI, [this] { return NewSurface(); });
 }

@@ -46,7 +46,10 @@ class TArraySurface : public TArrayListData<TListNodeSurface>, public IDXFImport
   int64_t GetStreamDataCount() const override;
   // A new surface joins Surfaces; its node list is the answer (the caller
   // puts it into the base's array).
-  virtual TListNodeSurface* NewList(int ListType);
+  TListNodeSurface* NewList(int ListType);
+  // A new empty surface of the set's kind, in no set; the set is not
+  // touched (safe from a task's thread).
+  virtual ISurfacePtr NewSurface() const;
   // A new surface, its node list parented; the active list stays.
   IListDataEdit* AddNew(int ListType) override;
   bool ReadDataArray(TModeRW Action, int Count, TFileVersion Version, TStream& Stream,
@@ -139,6 +142,12 @@ class TArraySurface : public TArrayListData<TListNodeSurface>, public IDXFImport
   void XMLWrite(TXMLVesk& XML);
   // The surfaces of the first "Surfaces" element, each added to the set.
   std::vector<ISurface3DPtr> XMLRead(TXMLVesk& XML, const IUpdateUIPtr& UpdateUI);
+  // The same surfaces made apart (NewSurface), the set untouched, so that a
+  // task can read them while the set is shown; AddRead takes each in. A
+  // read the document cancels ends early with what it had.
+  std::vector<ISurfacePtr> XMLReadApart(TXMLVesk& XML, const IUpdateUIPtr& UpdateUI) const;
+  // Takes in a surface read apart, as Add() takes in a new one.
+  virtual void AddRead(const ISurfacePtr& Surface) { Add(Surface); }
 
   std::vector<ISurfacePtr> Surfaces;
 

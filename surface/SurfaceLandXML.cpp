@@ -278,7 +278,7 @@ TReadReport XMLRead(TListNode3D& Nodes, TListElementSurface& Elements, TXMLVesk&
   try {
     int j = 0;
     int shown = -1;
-    for (std::size_t at = 0; at < faces.size(); ++j) {
+    for (std::size_t at = 0; at < faces.size() && !XML.Cancelled(); ++j) {
       const int64_t count = faces[at];
       const int64_t* f = faces.data() + at + 1;
       if (count == 3) {
@@ -297,7 +297,8 @@ TReadReport XMLRead(TListNode3D& Nodes, TListElementSurface& Elements, TXMLVesk&
     throw;
   }
   Elements.UpdateBoundaryEdgeList = toggled;
-  Elements.GenerateBoundary();
+  // A cancelled read is thrown away: its outline is not worth making.
+  if (!XML.Cancelled()) Elements.GenerateBoundary();
   if (report.Triangles > 0) Elements.SetDataChanged(true);
   if (report.Nodes > 0) Nodes.SetDataChanged(true);
   XML.SetStatus(QString());

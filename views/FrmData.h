@@ -42,6 +42,7 @@
 
 class IContainerDataList;
 class IImportData;
+class TFileImportText;
 class IProperty;
 class QAction;
 class QComboBox;
@@ -199,9 +200,40 @@ class TFrmData : public QMainWindow {
   virtual void GridDataChanged(int DataIndex);
   virtual void GridKeyPress(int Key);
   virtual void GridActiveIndexChanged(int DataIndex);
-  // One undo item for the import; nullptr when nothing was imported.
-  virtual IUndoPtr ImportData(int ImportAction, IImportData& Import);
-  virtual bool ImportListData(int ImportAction, IImportData& Import);
+  // ======== Long edits of the active list: imports and pastes (FrmDataExchange.cpp)
+
+  // A long edit of a list, made on the UI thread and run where RunListWork
+  // runs it: it reports to Progress, stops at Cancel by raising ECancelled
+  // with the list as it was, and answers its one undo item (nullptr when it
+  // changed nothing).
+  using TListWorkProc = std::function<IUndoPtr(const IUpdateUIPtr& Progress, const std::atomic<bool>& Cancel)>;
+  // Runs Work and then Finish (also after a failure, which is told after
+  // it). Here on the UI thread at once, answering True; a form whose list
+  // belongs to a surface runs it as the surface's task (Esc asks
+  // CancelQuestion) and answers False while it runs.
+  virtual bool RunListWork(const QString& CancelQuestion, std::function<void(std::atomic<bool>& Cancel)> Work,
+                           std::function<void()> Finish);
+  // The import into the active list: its ImportData. Data replaced without
+  // undo are only taken out by the work (a cancelled or failed import puts
+  // them back); ImportListData frees them when it ends.
+  virtual TListWorkProc ImportWork(int ImportAction, const std::shared_ptr<IImportData>& Import);
+  // The paste of Text into the active list from row Index, the question
+  // about overwriting asked already.
+  virtual TListWorkProc PasteWork(int Index, const QString& Text);
+  // Drops the undo items that name the data an import replaced without undo.
+  virtual void DisposeReplacedUndo(IListDataEdit* List);
+  // After an import (Imported) or a paste, done, failed or cancelled: the
+  // grid reloaded; graph forms draw the list again.
+  virtual void ListWorkDone(bool Imported);
+  // Imports into the active list as long work; the undo item is recorded
+  // when it ends. True when it imported (False while it runs as a task).
+  bool ImportListData(int ImportAction, const std::shared_ptr<TFileImportText>& Import);
+  // Pastes Text into the active list from row Index as long work (asking
+  // first before overwriting present rows).
+  void PasteRows(int Index, const QString& Text);
+  // A long edit's last step: when its stop flag Cancel was set after the work
+  // was through, the edit's Undo is undone and dropped.
+  static void UndoStoppedAfterEnd(IUndoPtr& Undo, const std::atomic<bool>* Cancel);
   virtual void InitialiseDataGrid();
   virtual void InitialiseStatusPanel();
   // Repaint hook after row edits; nothing here.

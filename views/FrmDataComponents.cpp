@@ -343,6 +343,8 @@ void TFrmData::CreateDataArea() {
 void TFrmData::RunCommand(const std::function<void()>& Command) {
   try {
     Command();
+  } catch (const ECancelled&) {
+    // The user asked for it, and the work was undone.
   } catch (const EVesk& e) {
     ShowError(e.Message());
   } catch (const std::exception& e) {

@@ -2,10 +2,12 @@
 // one undo item, text and comma-separated export, printing, the data-format
 // dialogs and the environment settings dialog.
 #include <QAction>
+#include <exception>
 
 #include "core/EnvironmentSettings.h"
 #include "core/FileImportText.h"
 #include "core/IContainerDataList.h"
+#include "core/QueuedUpdateUI.h"
 #include "core/ImportData.h"
 #include "core/UndoListData.h"
 #include "core/ui/DlgFormatDefault.h"
@@ -80,43 +82,107 @@ bool TFrmData::ImportASCII(const QString& FileName) {
   if (!FDataList) return false;
   const int action = FDataList->DataImportAction();
   if (action == ImportActionCancel) return false;
-  TFileImportText import(FileName, FDataList, GetUpdateUI(false, nullptr));
-  return ImportListData(action, import);
+  return ImportListData(action, std::make_shared<TFileImportText>(FileName, FDataList, nullptr));
 }
 
 bool TFrmData::ImportCSV(const QString& FileName) {
   if (!FDataList) return false;
   const int action = FDataList->DataImportAction();
   if (action == ImportActionCancel) return false;
-  TFileImportCSV import(FileName, FDataList, GetUpdateUI(false, nullptr));
-  return ImportListData(action, import);
+  return ImportListData(action, std::make_shared<TFileImportCSV>(FileName, FDataList, nullptr));
 }
 
-bool TFrmData::ImportListData(int ImportAction, IImportData& Import) {
+bool TFrmData::ImportListData(int ImportAction, const std::shared_ptr<TFileImportText>& Import) {
   if (ImportAction == ImportActionCancel || !FDataList) return false;
-  if (ImportAction == ImportActionDeleteWithoutUndo) {
-    if (FDataArray)
-      UndoRedo->DisposeItems(FDataArray->ActiveUndoRedoItems());
-    else
-      UndoRedo->DisposeItem(FDataList->GetObject());
+  IListDataEdit* list = FDataList;
+  const TListWorkProc work = ImportWork(ImportAction, Import);
+  const IUpdateUIPtr progress = std::make_shared<TQueuedUpdateUI>(GetUpdateUI(true, nullptr));
+  struct TResult {
+    IUndoPtr Undo;
+    bool Done = false;
+    // The work's stop flag, alive until its last step has run.
+    const std::atomic<bool>* Cancel = nullptr;
+  };
+  auto result = std::make_shared<TResult>();
+  const bool ran = RunListWork(
+      QStringLiteral("Do you want to cancel the import?"),
+      [work, Import, progress, result](std::atomic<bool>& Cancel) {
+        result->Cancel = &Cancel;
+        Import->SetCancel(&Cancel);
+        result->Undo = work(progress, Cancel);
+        result->Done = true;
+      },
+      [this, list, ImportAction, progress, result] {
+        progress->Finalise();
+        struct TDone {
+          TFrmData& Form;
+          ~TDone() { Form.ListWorkDone(true); }
+        } done{*this};
+        UndoStoppedAfterEnd(result->Undo, result->Cancel);
+        if (!result->Done || !result->Undo) return;
+        if (ImportAction == ImportActionDeleteWithoutUndo) {
+          // Kept until the import was through, the replaced data go now,
+          // with every undo item that names them.
+          DisposeReplacedUndo(list);
+          UndoRedo->DisposeItems(result->Undo->GetDisposeData());
+          result->Undo->FreeData();
+        } else {
+          // An import that added nothing to undo leaves nothing to undo.
+          const auto* compound = dynamic_cast<TUndoList*>(result->Undo.get());
+          if (!compound || compound->Count() > 0) UndoRedo->Add(result->Undo);
+        }
+        // As after any other edit of the rows: what was made from them
+        // (vectors) is out of date.
+        list->SetDataChanged(true);
+        SetDataChanged(true);
+      });
+  return ran ? result->Done && result->Undo : true;
+}
+
+bool TFrmData::RunListWork(const QString&, std::function<void(std::atomic<bool>& Cancel)> Work,
+                           std::function<void()> Finish) {
+  // On the UI thread nothing can ask to stop it.
+  std::atomic<bool> cancel{false};
+  std::exception_ptr error;
+  SetWorking(true);
+  try {
+    Work(cancel);
+  } catch (...) {
+    error = std::current_exception();
   }
-  IUndoPtr undo = ImportData(ImportAction, Import);
-  if (!undo) return false;
-  // An import that replaced the data without undo leaves nothing to undo.
-  const auto* compound = dynamic_cast<TUndoList*>(undo.get());
-  if (!compound || compound->Count() > 0) UndoRedo->Add(undo);
-  // As after any other edit of the rows: what was made from them (vectors)
-  // is out of date.
-  FDataList->SetDataChanged(true);
-  RefreshDataGrid();
-  SetDataChanged(true);
+  SetWorking(false);
+  Finish();
+  if (error) std::rethrow_exception(error);
   return true;
 }
 
-IUndoPtr TFrmData::ImportData(int ImportAction, IImportData& Import) {
-  return FDataList->ImportData(ImportAction, Import, [this] { DataUndone(); }, GetUpdateUI(false, nullptr),
-                               UndoRedo.get());
+void TFrmData::UndoStoppedAfterEnd(IUndoPtr& Undo, const std::atomic<bool>* Cancel) {
+  if (!Undo || !Cancel || !Cancel->load()) return;
+  // The user asked to stop when the work was through but its last step had
+  // not yet run: the stop holds, the list goes back as it was.
+  Undo->Undo();
+  Undo = nullptr;
 }
+
+TFrmData::TListWorkProc TFrmData::ImportWork(int ImportAction, const std::shared_ptr<IImportData>& Import) {
+  IListDataEdit* list = FDataList;
+  const TOnUndo onUndo = [this] { DataUndone(); };
+  // Replaced without undo, the data are only taken out, as with undo: a
+  // failed or cancelled import puts them back, a finished one frees them.
+  const int action = ImportAction == ImportActionDeleteWithoutUndo ? ImportActionDeleteWithUndo : ImportAction;
+  return [list, action, Import, onUndo](const IUpdateUIPtr& Progress, const std::atomic<bool>&) {
+    return list->ImportData(action, *Import, onUndo, Progress, nullptr);
+  };
+}
+
+void TFrmData::DisposeReplacedUndo(IListDataEdit* List) {
+  if (FDataArray)
+    UndoRedo->DisposeItems(FDataArray->ActiveUndoRedoItems());
+  else
+    UndoRedo->DisposeItem(List->GetObject());
+}
+
+void TFrmData::ListWorkDone(bool) { RefreshDataGrid(); }
 
 // ---------------------------------------------------------------------------
 // Export and printing

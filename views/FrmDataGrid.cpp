@@ -13,10 +13,13 @@
 
 #include "core/EnvironmentSettings.h"
 #include "core/IContainerDataList.h"
+#include "core/QueuedUpdateUI.h"
 #include "core/IProperty.h"
 #include "core/IUndoData.h"
+#include "core/ListData.h"
 #include "core/Platform.h"
 #include "core/SysUtils.h"
+#include "core/TextHelpers.h"
 #include "core/UndoListData.h"
 #include "core/ui/FrmProperty.h"
 #include "core/ui/VirtualStringGrid.h"
@@ -253,11 +256,11 @@ void TFrmData::actCopyCellExecute() {
 }
 
 void TFrmData::actClipboardCopyDataListExecute() {
-  if (FDataList && FDataList->HasData()) Platform().SetClipboardText(FDataList->ClipboardString());
+  if (!GetWorking() && FDataList && FDataList->HasData()) Platform().SetClipboardText(FDataList->ClipboardString());
 }
 
 void TFrmData::actClipboardCopyAllDataListsExecute() {
-  if (FDataArray) Platform().SetClipboardText(FDataArray->ClipboardStrings());
+  if (!GetWorking() && FDataArray) Platform().SetClipboardText(FDataArray->ClipboardStrings());
 }
 
 void TFrmData::actCopyExecute() {
@@ -295,29 +298,77 @@ void TFrmData::actClipboardPasteExecute() {
   const bool gridFocused = focus && DataGrid && (focus == DataGrid || DataGrid->isAncestorOf(focus)) &&
                            !qobject_cast<QLineEdit*>(focus);
   if (gridFocused && FDataList) {
-    UndoRedo->Add(FDataList->ClipboardPaste(DataGrid->ActiveIndex(), text, [this] { DataUndone(); }));
-    RefreshDataGrid();
-    SetDataChanged(true);
+    PasteRows(DataGrid->ActiveIndex(), text);
   } else if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
     edit->setText(text);
   }
 }
 
+void TFrmData::PasteRows(int Index, const QString& Text) {
+  IListDataEdit* list = FDataList;
+  auto* rows = list ? dynamic_cast<TListData*>(list->GetObject()) : nullptr;
+  if (!rows) {
+    // Value lists paste their few numbers at once.
+    if (list) UndoRedo->Add(list->ClipboardPaste(Index, Text, [this] { DataUndone(); }));
+    RefreshDataGrid();
+    SetDataChanged(true);
+    ListWorkDone(false);
+    return;
+  }
+  // Asked here, before the work starts, so that the work asks nothing.
+  if (!HasDigit(Text) || !rows->ConfirmPaste(Index)) return;
+  const TListWorkProc work = PasteWork(Index, Text);
+  const IUpdateUIPtr progress = std::make_shared<TQueuedUpdateUI>(GetUpdateUI(true, nullptr));
+  auto undo = std::make_shared<IUndoPtr>();
+  auto stop = std::make_shared<const std::atomic<bool>*>(nullptr);
+  RunListWork(
+      QStringLiteral("Do you want to cancel the paste?"),
+      [work, progress, undo, stop](std::atomic<bool>& Cancel) {
+        *stop = &Cancel;
+        *undo = work(progress, Cancel);
+      },
+      [this, list, progress, undo, stop] {
+        progress->Finalise();
+        UndoStoppedAfterEnd(*undo, *stop);
+        if (*undo) {
+          UndoRedo->Add(*undo);
+          // What was made from the rows (vectors) is out of date.
+          list->SetDataChanged(true);
+          SetDataChanged(true);
+        }
+        ListWorkDone(false);
+      });
+}
+
+TFrmData::TListWorkProc TFrmData::PasteWork(int Index, const QString& Text) {
+  auto* rows = dynamic_cast<TListData*>(FDataList->GetObject());
+  const TOnUndo onUndo = [this] { DataUndone(); };
+  return [rows, Index, Text, onUndo](const IUpdateUIPtr& Progress, const std::atomic<bool>& Cancel) -> IUndoPtr {
+    return rows->ClipboardPasteRows(Index, Text, onUndo, Progress, &Cancel);
+  };
+}
+
 void TFrmData::actCopyToClipboardUpdate() {
-  const bool listData = FDataList && FDataList->HasData();
+  // While work runs its task may be changing the lists: nothing is copied,
+  // and the lists are not asked whether they hold data.
+  const bool idle = !GetWorking();
+  const bool listData = idle && FDataList && FDataList->HasData();
   actCopyCell->setEnabled(listData);
   actClipboardCopyDataList->setEnabled(listData);
-  actClipboardCopyAllDataLists->setEnabled(FDataArray && FDataArray->HasData());
+  actDataArraySetStatusUpdate();
 }
 
 void TFrmData::actDataArraySetStatusUpdate() {
-  actClipboardCopyAllDataLists->setEnabled(FDataArray && FDataArray->HasData());
+  actClipboardCopyAllDataLists->setEnabled(!GetWorking() && FDataArray && FDataArray->HasData());
 }
 
 void TFrmData::mnuEditClick() {
-  mnuPaste->setEnabled(!Platform().ClipboardText().isEmpty());
-  actUndo->setEnabled(UndoRedo && UndoRedo->UndoStack().Count() > 0);
-  actRedo->setEnabled(UndoRedo && UndoRedo->Redo() != nullptr);
+  // While work runs its task may be recording undo items, and undoing or
+  // pasting would change what it works on.
+  const bool idle = !GetWorking();
+  mnuPaste->setEnabled(idle && !Platform().ClipboardText().isEmpty());
+  actUndo->setEnabled(idle && UndoRedo && UndoRedo->UndoStack().Count() > 0);
+  actRedo->setEnabled(idle && UndoRedo && UndoRedo->Redo() != nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -398,7 +449,7 @@ void TFrmData::pmDataGridPopup() {
 // Undo and redo
 
 void TFrmData::actEditUndoExecute() {
-  if (!UndoRedo || UndoRedo->UndoStack().Count() == 0) return;
+  if (GetWorking() || !UndoRedo || UndoRedo->UndoStack().Count() == 0) return;
   UndoRedo->DoUndo();
   // The manager is disabled while the item runs, so the lists' own notice of
   // the change is dropped: the project is marked changed here.
@@ -406,7 +457,7 @@ void TFrmData::actEditUndoExecute() {
 }
 
 void TFrmData::actEditRedoExecute() {
-  if (!UndoRedo || !UndoRedo->Redo()) return;
+  if (GetWorking() || !UndoRedo || !UndoRedo->Redo()) return;
   UndoRedo->DoRedo();
   SetDataChanged(true);
 }

@@ -370,15 +370,17 @@ void TFrmGraphData::InsertRow() {
   Repaint();
 }
 
+// The import's end draws the list again (ListWorkDone). An import that
+// runs as a task is still changing the list here: nothing of it is read
+// until that end.
 void TFrmGraphData::actImportASCIIExecute() {
   TFrmData::actImportASCIIExecute();
-  if (GLView) GLView->ResetView();
+  if (GLView && !GetWorking()) GLView->ResetView();
 }
 
 void TFrmGraphData::actImportCSVExecute() {
   TFrmData::actImportCSVExecute();
-  glSetDataList();
-  Repaint();
+  if (!GetWorking()) Repaint();
 }
 
 void TFrmGraphData::ClearData() {
@@ -422,12 +424,11 @@ void TFrmGraphData::GridActiveIndexChanged(int DataIndex) {
   SetActiveDataIndex(DataIndex);
 }
 
-bool TFrmGraphData::ImportListData(int ImportAction, IImportData& Import) {
+void TFrmGraphData::ListWorkDone(bool Imported) {
+  TFrmData::ListWorkDone(Imported);
   if (GLView) GLView->MakeCurrent();
-  const bool imported = TFrmData::ImportListData(ImportAction, Import);
   glSetDataList();
   Repaint();
-  return imported;
 }
 
 void TFrmGraphData::InitialiseDataGrid() {
@@ -489,12 +490,6 @@ void TFrmGraphData::LayoutIniData(bool Write, TVeskIniFile& IniFile) {
   const QList<int> sizes = splData->sizes();
   const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : width * 2;
   splData->setSizes({width, std::max(total - width, 1)});
-}
-
-void TFrmGraphData::actClipboardPasteExecute() {
-  TFrmData::actClipboardPasteExecute();
-  glSetDataList();
-  Repaint();
 }
 
 void TFrmGraphData::DeleteAllData(bool GetRedo) {

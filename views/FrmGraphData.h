@@ -105,7 +105,8 @@ class TFrmGraphData : public TFrmData {
   IUndoPtr GetUndoDeleteRow(int Index) override;
   void GridDataChanged(int DataIndex) override;
   void GridActiveIndexChanged(int DataIndex) override;
-  bool ImportListData(int ImportAction, IImportData& Import) override;
+  // The list drawn again after an import or paste.
+  void ListWorkDone(bool Imported) override;
   void InitialiseDataGrid() override;
   // The data panel grows by By pixels, so that a grid whose headings or values
   // are cut shows them, as far as the view keeps half of the window.
@@ -118,7 +119,6 @@ class TFrmGraphData : public TFrmData {
   void LayoutIniData(bool Write, TVeskIniFile& IniFile) override;
   void glSetDataList() override;
   void InsertRow() override;
-  void actClipboardPasteExecute() override;
   void DeleteAllData(bool GetRedo) override;
   void actDataListMarkDataExecute() override;
   void actDataListMarkAllExecute() override;

@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <exception>
+#include <tuple>
 
 #include "core/Exceptions.h"
 #include "core/FileData.h"
@@ -151,7 +152,13 @@ class TVirtualStringGridDelegate : public QStyledItemDelegate {
     const auto rowColours = [&] {
       const int record = FGrid->GetRecordIndex(row);
       bool coloured = false;
-      if (FGrid->GridColours && FGrid->FListGrid) {
+      if (FGrid->Held()) {
+        const size_t held = static_cast<size_t>(row - FGrid->DataStartRow());
+        if (row >= FGrid->DataStartRow() && held < FGrid->FHeldColours.size()) {
+          std::tie(background, text) = FGrid->FHeldColours[held];
+          coloured = true;
+        }
+      } else if (FGrid->GridColours && FGrid->FListGrid) {
         try {
           background = VirtualStringGrid::ToQColor(FGrid->GridColours->GridColourBrush(record));
           text = VirtualStringGrid::ToQColor(FGrid->GridColours->GridColourFont(record));
@@ -288,6 +295,12 @@ TVirtualStringGrid::~TVirtualStringGrid() {
 double TVirtualStringGrid::ScreenScale() { return GridScreenScale(); }
 
 void TVirtualStringGrid::SetListGrid(IListGrid* Value) {
+  if (Held()) {
+    FListGrid = Value;
+    GridColours = nullptr;
+    FRebindOnRelease = true;
+    return;
+  }
   CloseCellEditor();
   DataChanged = false;
   NewData = false;
@@ -303,6 +316,10 @@ void TVirtualStringGrid::SetListGrid(IListGrid* Value) {
 }
 
 void TVirtualStringGrid::Reset() {
+  if (Held()) {
+    FRebindOnRelease = true;
+    return;
+  }
   CloseCellEditor();
   if (!FListGrid) {
     GridColours = nullptr;
@@ -334,7 +351,7 @@ void TVirtualStringGrid::ClearListData() {
 }
 
 void TVirtualStringGrid::TransferDataIn() {
-  if (TransferringData) return;
+  if (TransferringData || Held()) return;
   TransferringData = true;
   struct TGuard {
     TVirtualStringGrid* Grid;
@@ -356,6 +373,7 @@ void TVirtualStringGrid::TransferDataIn() {
 }
 
 void TVirtualStringGrid::SetDataChanged() {
+  if (Held()) return;
   try {
     if (FListGrid && ActiveRecord() > Count()) SetActiveRecord(Count());
     TransferDataIn();
@@ -365,12 +383,12 @@ void TVirtualStringGrid::SetDataChanged() {
 }
 
 void TVirtualStringGrid::SetData(int ARow, int RecordNumber) {
-  if (!FListGrid || RowEmpty(ARow)) return;
+  if (!FListGrid || Held() || RowEmpty(ARow)) return;
   FListGrid->StringToData(RecordNumber, FCol - DataStartCol(), Cells(FCol, ARow));
 }
 
 void TVirtualStringGrid::TransferDataOut() {
-  if (!DataChanged) return;
+  if (!DataChanged || Held()) return;
   const int field = FCol - DataStartCol();
   const int index = ActiveIndex();
   if (OnDataFieldChanging) OnDataFieldChanging(field, index);
@@ -412,6 +430,7 @@ bool TVirtualStringGrid::TryCommitEdit() {
 }
 
 int TVirtualStringGrid::Count() {
+  if (Held()) return FHeldCount;
   if (!FListGrid) return 0;
   try {
     return FListGrid->GetCount();
@@ -421,7 +440,7 @@ int TVirtualStringGrid::Count() {
 }
 
 bool TVirtualStringGrid::InsertData(int RecordNumber) {
-  if (!FListGrid) return false;
+  if (!FListGrid || Held()) return false;
   try {
     return FListGrid->InsertRecord(RecordNumber - 1);
   } catch (const std::exception&) {
@@ -488,7 +507,7 @@ void TVirtualStringGrid::WriteRecordNumbers() {
 }
 
 void TVirtualStringGrid::WriteHeadings() {
-  if (!FGridOptions.Contains(goHeaderRow)) return;
+  if (!FGridOptions.Contains(goHeaderRow) || Held()) return;
   FModel->SetCell(0, 0, QStringLiteral("No"), false);
   const QStringList headings = FListGrid ? FListGrid->DataHeadings() : QStringList();
   for (int c = DataStartCol(); c < FColCount; ++c) FModel->SetCell(c, 0, headings.value(c - DataStartCol()), false);
@@ -611,7 +630,7 @@ void TVirtualStringGrid::Clear() {
 }
 
 void TVirtualStringGrid::SetEditStatus() {
-  const bool editing = !FWorking && FListGrid && FListGrid->Supports(dlfEdit);
+  const bool editing = !FWorking && !Held() && FListGrid && FListGrid->Supports(dlfEdit);
   if (!editing) CloseCellEditor();
   FCellEditing = editing;
   setEditTriggers(editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -678,6 +697,59 @@ void TVirtualStringGrid::SetWorking(bool Value) {
     SetEditStatus();
     unsetCursor();
   }
+}
+
+void TVirtualStringGrid::Hold() {
+  if (FHolds > 0) {
+    ++FHolds;
+    return;
+  }
+  // An edit still open is written back now, while the list is the UI
+  // thread's alone.
+  TryCommitEdit();
+  CloseCellEditor();
+  FHeldCount = Count();
+  FHeldColours.clear();
+  for (int r = DataStartRow(); r < FRowCount; ++r) {
+    const int record = GetRecordIndex(r);
+    QColor background = (record % 2 != 0) ? VirtualStringGrid::OddRowColour : QColor(Qt::white);
+    QColor text = Qt::black;
+    if (GridColours && FListGrid) {
+      try {
+        background = VirtualStringGrid::ToQColor(GridColours->GridColourBrush(record));
+        text = VirtualStringGrid::ToQColor(GridColours->GridColourFont(record));
+      } catch (const std::exception&) {
+        // The plain colours, as the paint draws a list that cannot answer.
+      }
+    }
+    FHeldColours.emplace_back(background, text);
+  }
+  FRebindOnRelease = false;
+  FHolds = 1;
+  // No key, click, wheel or scroll reaches the grid (each would read the
+  // list to move): it and its scroll bar take no input.
+  FHeldEnabled = isEnabled();
+  setEnabled(false);
+  FHeldScrollBarEnabled = ScrollBar && ScrollBar->isEnabled();
+  if (ScrollBar) ScrollBar->setEnabled(false);
+  viewport()->update();
+}
+
+void TVirtualStringGrid::Release() {
+  if (FHolds == 0 || --FHolds > 0) return;
+  FHeldColours.clear();
+  if (ScrollBar) ScrollBar->setEnabled(FHeldScrollBarEnabled);
+  if (FRebindOnRelease) {
+    FRebindOnRelease = false;
+    SetListGrid(FListGrid);
+    return;
+  }
+  setEnabled(FHeldEnabled && FListGrid != nullptr);
+  SetEditStatus();
+  WriteHeadings();
+  SetScrollBar();
+  SetDataChanged();
+  viewport()->update();
 }
 
 bool TVirtualStringGrid::MoveCurrent(int ACol, int ARow) {

@@ -20,9 +20,11 @@
 // leaves the cell changed and current.
 #pragma once
 
+#include <QColor>
 #include <QTableView>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/IList.h"
@@ -162,6 +164,14 @@ class TVirtualStringGrid : public QTableView {
   // The host runs a long operation: no editing, an hourglass cursor.
   bool Working() const { return FWorking; }
   void SetWorking(bool Value);
+  // While work on another thread changes the bound list, the grid asks the
+  // list nothing, whatever paints it (its own paint, a grab) or moves it: it
+  // shows the texts and row colours it had when held, takes no input and
+  // keeps the list's count as it was. A binding asked for meanwhile waits.
+  // Release reads the list again. Holds nest.
+  void Hold();
+  void Release();
+  bool Held() const { return FHolds > 0; }
 
   // The string grid underneath: cells, current cell, sizes.
   int RowCount() const { return FRowCount; }
@@ -240,6 +250,15 @@ class TVirtualStringGrid : public QTableView {
   IListGrid* FListGrid = nullptr;
   int FStartRecordNo = 1;
   bool FWorking = false;
+  int FHolds = 0;
+  // What the grid had when it was held: the count, each data row's
+  // background and text colours (from the first data row), and whether
+  // the grid and its scroll bar took input.
+  int FHeldCount = 0;
+  std::vector<std::pair<QColor, QColor>> FHeldColours;
+  bool FHeldEnabled = false;
+  bool FHeldScrollBarEnabled = false;
+  bool FRebindOnRelease = false;
   IGridColours* GridColours = nullptr;
   bool TransferringData = false;
   int FColWidth = 80;

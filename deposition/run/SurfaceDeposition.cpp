@@ -247,11 +247,7 @@ void TArraySurfaceDeposition::Remove(int Index) {
   SurfaceTDIndex = std::min(SurfaceTDIndex, Count() - 1);
 }
 
-TListNodeSurface* TArraySurfaceDeposition::NewList(int /*ListType*/) {
-  auto surface = std::make_shared<TSurfaceDeposition>(VecParams);
-  Surfaces.push_back(surface);
-  return surface->GetNodesSurface();
-}
+ISurfacePtr TArraySurfaceDeposition::NewSurface() const { return std::make_shared<TSurfaceDeposition>(VecParams); }
 
 void TArraySurfaceDeposition::RemoveAll() {
   TArraySurface::RemoveAll();
@@ -262,6 +258,11 @@ ISurfacePtr TArraySurfaceDeposition::Add() {
   ISurfacePtr surface = TArraySurface::Add();
   if (SurfaceTDIndex == -1) SurfaceTDIndex = 0;
   return surface;
+}
+
+void TArraySurfaceDeposition::AddRead(const ISurfacePtr& Surface) {
+  TArraySurface::AddRead(Surface);
+  if (SurfaceTDIndex == -1 && Count() > 0) SurfaceTDIndex = 0;
 }
 
 IListDataEdit* TArraySurfaceDeposition::AddNew(int ListType) {

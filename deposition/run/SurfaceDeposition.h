@@ -135,12 +135,13 @@ class TArraySurfaceDeposition : public TArraySurface {
   void Remove(int Index) override;
   using TArraySurface::Remove;
   // A new deposition surface.
-  TListNodeSurface* NewList(int ListType) override;
+  ISurfacePtr NewSurface() const override;
   // No deposition surface.
   void RemoveAll() override;
   // The base addition; the first surface becomes the deposition surface.
   ISurfacePtr Add() override;
   using TArraySurface::Add;
+  void AddRead(const ISurfacePtr& Surface) override;
   IListDataEdit* AddNew(int ListType) override;
   bool ReadDataArray(TModeRW Action, int Count, TFileVersion Version, TStream& Stream,
                      const IUpdateUIPtr& UpdateUI) override;

@@ -206,7 +206,17 @@ class TFrmSurface : public TFrmGraphData {
   void SetImportExportActionsEnabled(bool Value) override;
   void DisposeObjects() override;
   // Pages, lists, grids (FrmSurfacePages.cpp).
-  void actClipboardPasteExecute() override;
+  // The node list's imports and pastes run as its surface's task; pasted
+  // over the nodes of a triangulated surface, or replacing them, they take
+  // its triangles and break lines in the same step (put back when the work
+  // fails or is cancelled).
+  bool RunListWork(const QString& CancelQuestion, std::function<void(std::atomic<bool>& Cancel)> Work,
+                   std::function<void()> Finish) override;
+  TListWorkProc ImportWork(int ImportAction, const std::shared_ptr<IImportData>& Import) override;
+  TListWorkProc PasteWork(int Index, const QString& Text) override;
+  void DisposeReplacedUndo(IListDataEdit* List) override;
+  // After an import into the nodes the view is refitted to them.
+  void ListWorkDone(bool Imported) override;
   void actDataListMarkDataExecute() override;
   void RemoveListData(const TIndexValid& Valid) override;
   void AssignDataList(IListDataEdit* List) override;
@@ -214,7 +224,6 @@ class TFrmSurface : public TFrmGraphData {
   IUndoPtr GetUndoDeleteRow(int Index) override;
   IUndoPtr GetUndoInsertRow(int Index) override;
   void glSetDataList() override;
-  IUndoPtr ImportData(int ImportAction, IImportData& Import) override;
   void SelectDataList() override;
   void GetListBoxItems() override;
   void GridDataEdited() override;
@@ -364,8 +373,10 @@ class TFrmSurface : public TFrmGraphData {
   bool ExportActiveValueDXF(const QString& FileName);
   bool ImportDXF(const QString& FileName, int ImportAction);
   void XMLExport(const QString& FileName);
-  // The surfaces read (each drawn and listed).
-  int XMLImport(const QString& FileName);
+  // Reads the file's surfaces as a task (Esc asks whether to stop); its
+  // last step adds them, drawn and listed, once the whole file was read.
+  // False without a model. A file that cannot be opened raises here.
+  bool XMLImport(const QString& FileName);
   // KML of the model with ValueIndex (-1 none) into FileName over the
   // document's projection (the options form chooses both in the command).
   void ExportKML(int ValueIndex, const QString& FileName);
@@ -944,8 +955,6 @@ class TFrmSurface : public TFrmGraphData {
   std::unique_ptr<TFlowNodeGrid> FFlowNodeGrid;
   bool FPicking = false;
   int FTasks = 0;
-  // Tasks that keep the data grid from painting (they work on its list).
-  int FGridRests = 0;
   int FLastIntersectionLines = -1;
   std::shared_ptr<TFillData> FLastGridVolume;
   TFmeResultSummary* FFmeResultSummary = nullptr;

@@ -109,8 +109,11 @@ void TFrmSurface::ElementsColourMenuClick() {
 }
 
 void TFrmSurface::mniSurfaceShadingClick() {
-  TListNodeSurface* nodes = GetActiveNodes();
-  TListElementSurface* elements = GetActiveElements();
+  // While work runs its task may be changing the active surface's lists:
+  // they are not asked, and the items stay off.
+  const bool idle = !GetWorking();
+  TListNodeSurface* nodes = idle ? GetActiveNodes() : nullptr;
+  TListElementSurface* elements = idle ? GetActiveElements() : nullptr;
   const bool values = nodes && nodes->HasValues();
   const TIntervalShading* shading = values ? nodes->ValueArray->GetIntervalData(nodes->ValueIndex()) : nullptr;
   const bool byValue = shading && shading->Option == ioElevation;
@@ -128,7 +131,7 @@ void TFrmSurface::mnuSurfaceModelValuesClick() {
   // those that need a value set only when the active surface has one, as
   // the value items' own menu does, and the colour items as the shading
   // menu does. The value group's own state is its first member's.
-  TListNodeSurface* nodes = GetActiveNodes();
+  TListNodeSurface* nodes = GetWorking() ? nullptr : GetActiveNodes();
   const bool values = nodes && nodes->HasValues();
   const bool group = Action("actValueCopyElev")->isEnabled();
   for (const char* name : {"actValueCopyValue", "actDeleteAllValues", "actDeleteValue", "actValueManage"})
@@ -148,7 +151,7 @@ void TFrmSurface::ElementsVisualMenuClick() {
     ElevationShadingMenu->setChecked(options.Contains(epFill));
     ElementsContoursVisibleMenu->setChecked(options.Contains(epContour));
   }
-  const bool values = nodes && nodes->HasValues() && !GetWorking();
+  const bool values = !GetWorking() && nodes && nodes->HasValues();
   for (const char* name : {"actUseModelElevationColour", "actSetValueColour", "actValueColourUse"})
     Action(name)->setEnabled(values);
 }
@@ -343,10 +346,11 @@ void TFrmSurface::WireSurfaceCommands() {
     const auto has = [](const ISurfacePtr& Surface) {
       return Surface && Surface->GetBreakLines() && Surface->GetBreakLines()->Count() > 0;
     };
-    bool any = false;
-    for (int i = 0; Surfaces && i < Surfaces->Count(); ++i) any = any || has(Surfaces->GetSurface(i));
-    const bool active = has(GetActiveSurface());
+    // A task may be growing a surface's break lines (a merge copies them).
     const bool idle = !GetWorking();
+    bool any = false;
+    for (int i = 0; idle && Surfaces && i < Surfaces->Count(); ++i) any = any || has(Surfaces->GetSurface(i));
+    const bool active = idle && has(GetActiveSurface());
     showActive->setEnabled(idle && active);
     deleteActive->setEnabled(idle && active);
     showAll->setEnabled(idle && any);

@@ -2,6 +2,8 @@
 // active surface's values, KML, LandXML export and import, DXF import into
 // the current page and the refits after text and CSV imports.
 #include "core/FileData.h"
+#include "core/Platform.h"
+#include "core/QueuedUpdateUI.h"
 #include "core/XMLLand.h"
 #include "exchange/DXF.h"
 #include "exchange/DXFImport.h"
@@ -179,82 +181,107 @@ bool ReadLandXMLEnd(TXMLVesk& Document) {
 
 }  // namespace
 
-int TFrmSurface::XMLImport(const QString& FileName) {
-  if (!FModel) return 0;
-  std::vector<ISurface3DPtr> surfaces;
-  // A file refused after its surfaces were read takes them away again: the
-  // project's surfaces stay as they were.
-  // Taking them away is no change of the user's either.
-  const int before = Surfaces ? Surfaces->Count() : 0;
-  const bool changed = GetDataChanged();
-  const auto dropRead = [this, before, changed] {
-    if (Surfaces)
-      for (int i = Surfaces->Count() - 1; i >= before; --i) Surfaces->Remove(i);
-    SetDataChanged(changed);
+bool TFrmSurface::XMLImport(const QString& FileName) {
+  if (!FModel || !FModel->Surfaces) return false;
+  TArraySurface* array = FModel->Surfaces.get();
+  const QString dataFile = FileData ? FileData->FileName() : QString();
+  const IUpdateUIPtr progress = std::make_shared<TQueuedUpdateUI>(GetUpdateUI(true, nullptr));
+  // Opened here, so that a file that cannot be opened is told at once.
+  auto document = std::make_shared<TXMLLand>(rwRead, FileName, dataFile, progress);
+  // The surfaces are read apart from the project's, on the form's pool, so
+  // the window stays drawn, shows the progress and asks on Esc whether to
+  // stop; the project takes them only when the whole file was read.
+  struct TRead {
+    std::vector<ISurfacePtr> Surfaces;
+    QString Refusal;
+    bool Done = false;
+    bool Cancelled = false;
+    // The task's stop flag, alive until its last step has run.
+    const std::atomic<bool>* Cancel = nullptr;
   };
-  QString refusal;
-  {
-    TWorking working(*this);
-    IUpdateUIPtr progress = GetUpdateUI(false, nullptr);
-    TXMLLand document(rwRead, FileName, FileData ? FileData->FileName() : QString(), progress);
-    if (!ReadLandXMLRoot(document)) {
-      refusal = QStringLiteral("The file is not a LandXML file: ") + ExtractFileName(FileName);
-    } else {
-      try {
-        surfaces = FModel->XMLImport(document, progress);
-      } catch (...) {
-        dropRead();
-        throw;
-      }
-      // Looking for surfaces in a file without any reads past the root's
-      // end: such a file is looked through once more for its end.
-      const auto whole = [&] {
-        if (ReadLandXMLEnd(document)) return true;
-        if (!surfaces.empty()) return false;
-        TXMLLand again(rwRead, FileName, FileData ? FileData->FileName() : QString(), nullptr);
-        return ReadLandXMLRoot(again) && ReadLandXMLEnd(again);
-      };
-      if (!whole()) {
-        int points = 0, triangles = 0;
-        for (const ISurface3DPtr& surface : surfaces) {
-          points += surface->GetNodes()->Count();
-          triangles += surface->GetElements()->Count();
+  auto read = std::make_shared<TRead>();
+  // Surfaces read and then refused or stopped are no change of the user's:
+  // the changed mark they set is put back.
+  const bool changed = GetDataChanged();
+  RunSurfaceTaskWork(
+      {}, QStringLiteral("Do you want to cancel the LandXML import?"),
+      [array, document, progress, read, FileName, dataFile](std::atomic<bool>& Cancel) {
+        document->SetCancel(&Cancel);
+        read->Cancel = &Cancel;
+        const auto refused = [&](const QString& Text) {
+          read->Cancelled = Cancel.load();
+          read->Refusal = Text;
+          read->Surfaces.clear();
+          read->Done = true;
+        };
+        if (!ReadLandXMLRoot(*document))
+          return refused(QStringLiteral("The file is not a LandXML file: ") + ExtractFileName(FileName));
+        read->Surfaces = array->XMLReadApart(*document, progress);
+        // Looking for surfaces in a file without any reads past the root's
+        // end: such a file is looked through once more for its end.
+        const auto whole = [&] {
+          if (ReadLandXMLEnd(*document)) return true;
+          if (!read->Surfaces.empty() || Cancel.load()) return false;
+          TXMLLand again(rwRead, FileName, dataFile, nullptr);
+          again.SetCancel(&Cancel);
+          return ReadLandXMLRoot(again) && ReadLandXMLEnd(again);
+        };
+        if (!whole()) {
+          int points = 0, triangles = 0;
+          for (const ISurfacePtr& surface : read->Surfaces) {
+            points += surface->GetNodes()->Count();
+            triangles += surface->GetElements()->Count();
+          }
+          return refused(QStringLiteral("The LandXML file \"%1\" is cut short: it ends before its last element is "
+                                        "closed, after %2 points and %3 triangles of %4 surface(s) were read. Nothing "
+                                        "was imported.")
+                             .arg(ExtractFileName(FileName))
+                             .arg(points)
+                             .arg(triangles)
+                             .arg(read->Surfaces.size()));
         }
-        refusal = QStringLiteral("The LandXML file \"%1\" is cut short: it ends before its last element is closed, "
-                                 "after %2 points and %3 triangles of %4 surface(s) were read. Nothing was imported.")
-                      .arg(ExtractFileName(FileName))
-                      .arg(points)
-                      .arg(triangles)
-                      .arg(surfaces.size());
-        surfaces.clear();
-        dropRead();
-      }
-    }
-    if (refusal.isEmpty()) {
-      SetStatusMessage(QStringLiteral("Finalising XML Import..."));
-      GLView->MakeCurrent();
-      // A TIN read with its triangles is shaded over its own elevations, as
-      // a triangulation shades one: the legend shows its range.
-      for (const ISurface3DPtr& surface : surfaces) ShadeFromOwnRange(surface.get());
-      for (const ISurface3DPtr& surface : surfaces) surface->glSetData();
-      ClearStatusMessage();
-    }
-  }
-  if (!refusal.isEmpty()) {
-    MessageDlg(refusal, mtError, {mbOK});
-    return 0;
-  }
-  if (surfaces.empty()) {
-    // A LandXML file without surfaces adds nothing; the user is told so.
-    MessageDlg(QStringLiteral("The LandXML file \"%1\" holds no surfaces: nothing was imported.")
-                   .arg(ExtractFileName(FileName)),
-               mtInformation, {mbOK});
-    return 0;
-  }
-  AddImportedLists(surfaces);
-  DisposeNullSurfaces();
-  SetDataChanged(true);
-  return static_cast<int>(surfaces.size());
+        read->Done = true;
+      },
+      [this, array, progress, read, FileName, changed] {
+        progress->Finalise();
+        // Stopping confirmed after the whole file was read, but before the
+        // project took the surfaces, still stops the import.
+        if (read->Cancel && read->Cancel->load()) read->Cancelled = true;
+        const bool adding = read->Done && !read->Cancelled && read->Refusal.isEmpty() && !read->Surfaces.empty();
+        if (!adding) {
+          read->Surfaces.clear();
+          SetDataChanged(changed);
+        }
+        // A failed read is told by the task; a cancelled one adds nothing.
+        if (!read->Done || read->Cancelled) return;
+        if (!read->Refusal.isEmpty()) {
+          MessageDlg(read->Refusal, mtError, {mbOK});
+          return;
+        }
+        if (read->Surfaces.empty()) {
+          // A LandXML file without surfaces adds nothing; the user is told so.
+          MessageDlg(QStringLiteral("The LandXML file \"%1\" holds no surfaces: nothing was imported.")
+                         .arg(ExtractFileName(FileName)),
+                     mtInformation, {mbOK});
+          return;
+        }
+        std::vector<ISurface3DPtr> surfaces;
+        for (const ISurfacePtr& surface : read->Surfaces) {
+          array->AddRead(surface);
+          surfaces.push_back(surface);
+        }
+        SetStatusMessage(QStringLiteral("Finalising XML Import..."));
+        GLView->MakeCurrent();
+        // A TIN read with its triangles is shaded over its own elevations, as
+        // a triangulation shades one: the legend shows its range.
+        for (const ISurface3DPtr& surface : surfaces) ShadeFromOwnRange(surface.get());
+        for (const ISurface3DPtr& surface : surfaces) surface->glSetData();
+        ClearStatusMessage();
+        AddImportedLists(surfaces);
+        DisposeNullSurfaces();
+        SetDataChanged(true);
+      });
+  return true;
 }
 
 // ======== DXF import
@@ -293,12 +320,15 @@ bool TFrmSurface::ImportDXF(const QString& FileName, int ImportAction) {
   return true;
 }
 
+// An import that ran refits the view when it ends (ListWorkDone); one that
+// did not run (the file dialog cancelled) refits it now. While an import
+// runs as a task the view is left alone: its nodes are being read.
 void TFrmSurface::actImportASCIIExecute() {
   TFrmGraphData::actImportASCIIExecute();
-  if (Action("actNodes")->isChecked()) ZoomExtentsKeepDistance();
+  if (Action("actNodes")->isChecked() && FTasks == 0) ZoomExtentsKeepDistance();
 }
 
 void TFrmSurface::actImportCSVExecute() {
   TFrmGraphData::actImportCSVExecute();
-  if (Action("actNodes")->isChecked()) ZoomExtentsKeepDistance();
+  if (Action("actNodes")->isChecked() && FTasks == 0) ZoomExtentsKeepDistance();
 }

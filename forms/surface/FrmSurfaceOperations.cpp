@@ -56,21 +56,17 @@ void TFrmSurface::RunSurfaceTaskWork(const std::vector<ISurfacePtr>& TaskSurface
                                      std::function<void(std::atomic<bool>& Cancel)> Work,
                                      std::function<void()> Finish) {
   auto cancel = std::make_shared<std::atomic<bool>>(false);
-  // The grid reads the list it shows whenever it paints; a task working on
-  // that list's surface (a merge re-sorts the nodes, a delete frees them)
-  // would change it under the grid, so the grid rests until the task's last
-  // step. A flow run changes no list (the UI thread itself writes what its
-  // grid shows) and keeps the grid live.
-  bool rest = false;
-  if (DataGrid && FDataList && !FFlowRunning)
-    for (const ISurfacePtr& surface : TaskSurfaces)
-      if (surface && (FDataList == surface->GetNodesSurface() ||
-                      FDataList == dynamic_cast<IListDataEdit*>(surface->GetElements())))
-        rest = true;
-  const auto wake = [this, rest] {
-    if (rest && --FGridRests == 0 && DataGrid) DataGrid->setUpdatesEnabled(true);
+  // The grid reads the list it shows whenever it paints or moves, and a
+  // task may change any list of its surfaces (a merge re-sorts the nodes, an
+  // import replaces them, a delete frees them), also one the grid is turned
+  // to while the task works: the grid is held as it stood until the task's
+  // last step. A flow run changes no list (the UI thread itself writes what
+  // its grid shows) and keeps the grid live.
+  const bool hold = DataGrid && !FFlowRunning;
+  const auto wake = [this, hold] {
+    if (hold && DataGrid) DataGrid->Release();
   };
-  if (rest && FGridRests++ == 0) DataGrid->setUpdatesEnabled(false);
+  if (hold) DataGrid->Hold();
   SetWorking(true);
   if (!CancelQuestion.isEmpty()) CancelOp.Initialise(cancel.get(), CancelQuestion);
   const auto finish = [this, bound = !CancelQuestion.isEmpty(), cancel, Finish, wake](std::exception_ptr Error) {

@@ -216,14 +216,6 @@ IUndoPtr TFrmSurface::GetUndoInsertRow(int Index) {
   return surface->GetUndo([this] { UndoRefresh(); }, 1101, Index);
 }
 
-void TFrmSurface::actClipboardPasteExecute() {
-  const ISurfacePtr surface = GetActiveSurface();
-  if (Action("actNodes")->isChecked() && surface && surface->HasElements() && DataGrid &&
-      DataGrid->ActiveRecord() - 1 < surface->GetNodesSurface()->Count())
-    UndoRedo->Add(surface->GetUndo([this] { UndoRefresh(); }, 1190, 0));
-  TFrmGraphData::actClipboardPasteExecute();
-}
-
 void TFrmSurface::actDataListMarkDataExecute() {
   TFrmGraphData::actDataListMarkDataExecute();
   if (TListNodeSurface* nodes = GetActiveNodes(); nodes && Action("actNodes")->isChecked()) {
@@ -233,33 +225,76 @@ void TFrmSurface::actDataListMarkDataExecute() {
   }
 }
 
-IUndoPtr TFrmSurface::ImportData(int ImportAction, IImportData& Import) {
-  const ISurfacePtr surface = GetActiveSurface();
-  if (!Action("actNodes")->isChecked() || !surface) return TFrmGraphData::ImportData(ImportAction, Import);
-  switch (ImportAction) {
-    case ImportActionDeleteWithUndo: {
-      // The triangles and break lines go in one step that brings both back;
-      // the import's step is undone first (the nodes return before the
-      // triangles and lines that name them). An import has no redo, so
-      // neither has the whole.
-      auto undo = std::make_shared<TUndoList>(false, [this] { UndoRefresh(); });
-      undo->Push(surface->GetUndo([this] { UndoRefresh(); }, 1190, 0));
-      IUndoPtr import = TFrmGraphData::ImportData(ImportAction, Import);
-      if (!import) {
-        undo->Undo();
-        return nullptr;
+bool TFrmSurface::RunListWork(const QString& CancelQuestion, std::function<void(std::atomic<bool>& Cancel)> Work,
+                              std::function<void()> Finish) {
+  if (Surfaces && FDataList)
+    for (const ISurfacePtr& surface : Surfaces->Surfaces)
+      if (surface && FDataList == surface->GetNodesSurface()) {
+        RunSurfaceTaskWork({surface}, CancelQuestion, std::move(Work), std::move(Finish));
+        return false;
       }
-      undo->Push(import);
-      return undo;
+  return TFrmGraphData::RunListWork(CancelQuestion, std::move(Work), std::move(Finish));
+}
+
+namespace {
+
+// Work on a surface's nodes that first takes its triangles and break lines
+// out, in one step that brings both back; the work's own step is undone
+// first (the nodes return before the triangles and lines that name them).
+// When the work fails, is cancelled or changes nothing, they are put back.
+TFrmData::TListWorkProc WithTrianglesTaken(const ISurfacePtr& Surface, bool GetRedo, TOnUndo OnUndo,
+                                           TFrmData::TListWorkProc Work) {
+  return [Surface, GetRedo, OnUndo, Work](const IUpdateUIPtr& Progress, const std::atomic<bool>& Cancel) -> IUndoPtr {
+    auto undo = std::make_shared<TUndoList>(GetRedo, OnUndo);
+    undo->Push(Surface->GetUndo(OnUndo, 1190, 0));
+    IUndoPtr done;
+    try {
+      done = Work(Progress, Cancel);
+    } catch (...) {
+      undo->GetRedo = false;
+      undo->Undo();
+      throw;
     }
-    case ImportActionDeleteWithoutUndo:
-      DisposeSurfaceUndo(surface);
-      surface->GetElements()->RemoveAll(TIndexValid());
-      surface->GetBreakLines()->Clear();
-      return TFrmGraphData::ImportData(ImportAction, Import);
-    default:
-      return TFrmGraphData::ImportData(ImportAction, Import);
-  }
+    if (!done) {
+      undo->GetRedo = false;
+      undo->Undo();
+      return nullptr;
+    }
+    undo->Push(done);
+    return undo;
+  };
+}
+
+}  // namespace
+
+TFrmData::TListWorkProc TFrmSurface::ImportWork(int ImportAction, const std::shared_ptr<IImportData>& Import) {
+  TListWorkProc import = TFrmGraphData::ImportWork(ImportAction, Import);
+  const ISurfacePtr surface = GetActiveSurface();
+  if (!Action("actNodes")->isChecked() || !surface ||
+      (ImportAction != ImportActionDeleteWithUndo && ImportAction != ImportActionDeleteWithoutUndo))
+    return import;
+  // An import has no redo, so neither has the whole.
+  return WithTrianglesTaken(surface, false, [this] { UndoRefresh(); }, std::move(import));
+}
+
+TFrmData::TListWorkProc TFrmSurface::PasteWork(int Index, const QString& Text) {
+  TListWorkProc paste = TFrmGraphData::PasteWork(Index, Text);
+  const ISurfacePtr surface = GetActiveSurface();
+  if (!Action("actNodes")->isChecked() || !surface || !surface->HasElements() ||
+      Index >= surface->GetNodesSurface()->Count())
+    return paste;
+  return WithTrianglesTaken(surface, true, [this] { UndoRefresh(); }, std::move(paste));
+}
+
+void TFrmSurface::DisposeReplacedUndo(IListDataEdit* List) {
+  if (const ISurfacePtr surface = GetActiveSurface(); surface && Action("actNodes")->isChecked())
+    DisposeSurfaceUndo(surface);
+  TFrmGraphData::DisposeReplacedUndo(List);
+}
+
+void TFrmSurface::ListWorkDone(bool Imported) {
+  TFrmGraphData::ListWorkDone(Imported);
+  if (Imported && Action("actNodes")->isChecked()) ZoomExtentsKeepDistance();
 }
 
 std::shared_ptr<TUndoListData> TFrmSurface::DeleteMarkedData(const TArrayBoolean& Marked, IListDataEdit* ListData) {
@@ -329,6 +364,10 @@ void TFrmSurface::AddGraphData(int RenderIndex, std::shared_ptr<IRender> Data) {
 void TFrmSurface::AddModelGraphData() {
   if (!FModel || !GLView) return;
   GLView->MakeCurrent();
+  // The active surface's shading is set before its graphics are made, not
+  // after (the legend's refresh would otherwise make a million triangles'
+  // buffers a second time).
+  if (const ISurfacePtr surface = GetActiveSurface()) ShadeFromOwnRange(surface.get());
   FModel->RenderAddData(*RDDTM);
 }
 

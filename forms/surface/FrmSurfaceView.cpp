@@ -99,7 +99,8 @@ void TFrmSurface::SetZoomPrevInitialised(bool Value) {
 
 TCoOrd TFrmSurface::GetWorldCoOrd(int X, int Y) {
   TCoOrd p = TFrmGraphData::GetWorldCoOrd(X, Y);
-  if (const ISurfacePtr surface = GetActiveSurface(); surface && p.Valid()) {
+  // A surface a task works on is not walked: its triangles may be changing.
+  if (const ISurfacePtr surface = GetActiveSurface(); surface && p.Valid() && !surface->WorkState().Working()) {
     const double z = surface->Elevation(p);
     if (!std::isnan(z)) p.z = z;
   }
@@ -111,7 +112,9 @@ TCoOrd TFrmSurface::StatusCoOrdShown(const TCoOrd& CoOrd) {
   const TDTMEnvironmentSettings* environment = DTMEnvironment();
   if (environment && environment->SurfaceElevation) {
     const ISurfacePtr surface = GetActiveSurface();
-    p.z = surface && surface->HasElements() ? surface->Elevation(p) : std::numeric_limits<double>::quiet_NaN();
+    // Unknown while a task works on the surface: its triangles may be changing.
+    p.z = surface && !surface->WorkState().Working() && surface->HasElements() ? surface->Elevation(p)
+                                                                               : std::numeric_limits<double>::quiet_NaN();
   }
   if (Action(QStringLiteral("actView3D"))->isChecked() && std::isnan(p.z)) return TCoOrd::Invalid();
   return p;

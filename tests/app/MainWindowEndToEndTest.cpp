@@ -67,7 +67,8 @@ TEST_F(MainWindowEndToEnd, StartWithProjectSavePreviousVersionReopen) {
     ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
     xml.write(LandXMLTin);
     xml.close();
-    ASSERT_EQ(Form->XMLImport(xml.fileName()), 1);
+    ASSERT_TRUE(Form->XMLImport(xml.fileName()));
+    Form->WaitForSurfaceTasks();
     ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), project));
     Form.reset();
   }

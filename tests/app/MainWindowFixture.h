@@ -25,26 +25,19 @@
 #include "deposition/run/ModelDataVeskTD.h"
 #include "render/GLRenderSphere.h"
 #include "surface/DTMStrings.h"
+#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UserDriver.h"
 
-inline void KeepGLDriverLoaded() {
-  static const bool kept = [] {
-    for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
-      if (dlopen(name, RTLD_NOW | RTLD_NODELETE)) return true;
-    return false;
-  }();
-  (void)kept;
-}
 
 // The window as the display shows it, when VESK_SCREENSHOT_DIR names a folder.
 inline void SaveWindowScreenshot(QWidget& Window, const QString& Name) {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  const QImage picture = Window.screen()->grabWindow(Window.winId()).toImage();
-  EXPECT_FALSE(picture.isNull());
   const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
   if (folder.isEmpty()) return;
+  const QImage picture = Window.screen()->grabWindow(Window.winId()).toImage();
+  EXPECT_FALSE(picture.isNull());
   QDir().mkpath(folder);
   EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
 }

@@ -17,6 +17,7 @@
 #include "deposition/inputs/RaiseElev.h"
 #include "deposition/run/RaiseFill.h"
 #include "flow/FVSW.h"
+#include "surface/ArraySurface.h"
 #include "deposition/inputs/Material.h"
 #include "tests/app/MainWindowRunFixture.h"
 #include "tests/support/UserDriver.h"
@@ -235,6 +236,24 @@ TEST_F(MainWindowKeepsData, LookingRoundAndCheckingAskNothingOnClose) {
   EXPECT_FALSE(Form->GetDataChanged());
   EXPECT_TRUE(CloseByMenu());
   EXPECT_TRUE(Texts().isEmpty()) << Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// A project opened over another keeps no undo step of the one it replaced:
+// every step left is undone through Edit | Undo and acts on the project
+// open (a step naming a list of the replaced one would reach freed memory,
+// which the sanitizers stop).
+TEST_F(MainWindowKeepsData, AnOpenedProjectKeepsNoUndoStepOfTheOneItReplaced) {
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), Project()));
+  Scripted().AnswerOpen({Project()});
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Open")}));
+  const ISurfacePtr surface = Form->GetActiveSurface();
+  ASSERT_TRUE(surface);
+  const int nodes = surface->GetNodesSurface()->Count();
+  for (int step = 0; step < 5 && Form->UndoRedo->UndoStack().Count() > 0; ++step)
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Undo")}));
+  EXPECT_EQ(Form->UndoRedo->UndoStack().Count(), 0);
+  EXPECT_EQ(Form->Surfaces->Count(), 1);
+  EXPECT_EQ(surface->GetNodesSurface()->Count(), nodes);
 }
 
 // Raises that never rise above the basin's floor (100): the check says so,

@@ -75,6 +75,7 @@ TEST_F(MainWindowLegendRange, TheWizardsSurveyAndTheProjectOpenedAgain) {
   TSurfaceDeposition& terrain = *Form->ModelTD()->DepositionSurface();
   Scripted().AnswerOpen({WriteBowl(Dir)});
   ASSERT_TRUE(User::Button(*wizard, QStringLiteral("CSV (Comma Delimited)")));
+  Form->WaitForSurfaceTasks();
   ASSERT_EQ(terrain.GetNodesSurface()->Count(), 441);
   // Audit Nodes, then Refine Elements triangulates the survey.
   Next(*wizard);

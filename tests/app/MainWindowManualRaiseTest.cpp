@@ -10,6 +10,7 @@
 #include "core/FileResult.h"
 #include "core/FileVerify.h"
 #include "core/Stream.h"
+#include "deposition/geometry/ArrayDepositionVector.h"
 #include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/DepositionVectorsList.h"
 #include "deposition/inputs/EmbankmentCyclone.h"

@@ -23,6 +23,8 @@ class MainWindowNewProject : public MainWindowFixture {
   void ImportBasin() {
     Scripted().AnswerOpen({Ground});
     ASSERT_TRUE(User::Menu(*Form, {"File", "Import", "LandXML"}));
+    // The file is read as a task; the project takes its surface at the end.
+    Form->WaitForSurfaceTasks();
   }
   void NewProject() {
     Scripted().Answer(mrYes);

@@ -20,6 +20,7 @@
 #include "deposition/run/ListRaiseFill.h"
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/SurfaceDeposition.h"
+#include "tests/support/GLDriver.h"
 #include "tests/app/TDBasinProject.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
@@ -28,25 +29,16 @@
 
 namespace MainWindowRun {
 
-// The software GL driver stays loaded to the end of the program, so that the
-// leak check at exit can name it.
-inline void KeepGLDriverLoaded() {
-  static const bool kept = [] {
-    for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
-      if (dlopen(name, RTLD_NOW | RTLD_NODELETE)) return true;
-    return false;
-  }();
-  (void)kept;
-}
+using ::KeepGLDriverLoaded;
 
 // The window as the display shows it, kept when VESK_SCREENSHOT_DIR names a
 // folder.
 inline void SaveScreenshot(QWidget& Window, const QString& Name) {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  const QImage picture = Window.screen()->grabWindow(Window.winId()).toImage();
-  EXPECT_FALSE(picture.isNull());
   const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
   if (folder.isEmpty()) return;
+  const QImage picture = Window.screen()->grabWindow(Window.winId()).toImage();
+  EXPECT_FALSE(picture.isNull());
   QDir().mkpath(folder);
   EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
 }

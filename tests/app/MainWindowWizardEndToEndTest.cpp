@@ -117,6 +117,8 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
   Scripted().AnswerOpen({survey});
   wizard->btnImportCSV->click();
   EXPECT_TRUE(wizard->isVisible()) << "shown again after the import";
+  // The import runs as the terrain's task.
+  Form->WaitForSurfaceTasks();
   ASSERT_EQ(terrain.GetNodesSurface()->Count(), 441);
   SaveWindowScreenshot(*Form, QStringLiteral("wizard-1-nodes-imported"));
   SaveWindowScreenshot(*wizard, QStringLiteral("wizard-1-page"));

@@ -60,7 +60,7 @@ QStringList ConfigParserLines(const QString& FileName) {
 
 // Runs Answer on the next modal dialog of type T.
 template <class T>
-void OnModal(std::function<void(T&)> Answer, bool* Shown) {
+void OnNextModal(std::function<void(T&)> Answer, bool* Shown) {
   QTimer::singleShot(0, [Answer = std::move(Answer), Shown] {
     auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
@@ -228,7 +228,7 @@ TEST_F(SettingsAndAbout, EnvironmentDialogByModule) {
   options.AutoShowResultView = true;
   options.AskBeforeDeleteList = true;
   bool shown = false;
-  OnModal<TDlgTDEnvironmentSettings>(
+  OnNextModal<TDlgTDEnvironmentSettings>(
       [](TDlgTDEnvironmentSettings& Dialog) {
         EXPECT_TRUE(Dialog.chkConfirmRegenerateVectors->isChecked());
         EXPECT_FALSE(Dialog.chkShowResultSummary->isChecked());
@@ -249,7 +249,7 @@ TEST_F(SettingsAndAbout, EnvironmentDialogByModule) {
 
   Form->SetActiveModule(TFrmSurface::ModuleTerrain);
   shown = false;
-  OnModal<TDlgDTMEnvironmentSettings>(
+  OnNextModal<TDlgDTMEnvironmentSettings>(
       [](TDlgDTMEnvironmentSettings& Dialog) {
         EXPECT_EQ(dynamic_cast<TDlgTDEnvironmentSettings*>(&Dialog), nullptr);
         Dialog.btnCancel->click();
@@ -307,7 +307,7 @@ TEST_F(SettingsAndAbout, HelpPages) {
   Open();
   Form->mnuHelpContents->trigger();
   bool shown = false;
-  OnModal<TDlgProjectInfo>(
+  OnNextModal<TDlgProjectInfo>(
       [](TDlgProjectInfo& Dialog) {
         Dialog.btnHelp->click();
         Dialog.btnOk->click();

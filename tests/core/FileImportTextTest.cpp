@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <atomic>
 #include <map>
 
 #include "core/Exceptions.h"
@@ -15,7 +16,7 @@ namespace {
 
 // A list of records of three number fields. A field given the text "-1"
 // refuses it, as a list refuses a value out of range.
-class TRecordList final : public IListEdit {
+class TRecordList : public IListEdit {
  public:
   std::vector<std::vector<QString>> Records;
   int Fields = 3;
@@ -64,6 +65,16 @@ class TRecordList final : public IListEdit {
   void SetDescription(const QString&) override {}
 };
 
+
+// Counts the records it is given and keeps none (a million of them).
+class TCountList final : public TRecordList {
+ public:
+  void StringToData(int Index, int DataIndex, const QString&) override {
+    if (Index == Count + 1 && DataIndex == 0) ++Count;
+  }
+  int GetCount() const override { return Count; }
+  int Count = 0;
+};
 
 using TRecords = std::vector<std::vector<QString>>;
 
@@ -165,4 +176,35 @@ TEST_F(FileImportText, AnErrorWhileReadingReachesTheCallerAfterTheReporterIsFina
   TBrokenImport importer(WriteFile("1 2 3\r\n"), &List, nullptr);
   EXPECT_THROW(importer.Import(UpdateUI), EReadError);
   EXPECT_TRUE(UpdateUI->Finalised);
+}
+
+// A file of a million lines tells its progress once per percent of its
+// bytes, not once per line, ending at its size; a cancel stops it at the next
+// line, the reporter finalised.
+TEST_F(FileImportText, ProgressIsToldOncePerPercentAndACancelStopsAtTheNextLine) {
+  QByteArray text;
+  text.reserve(10000000);
+  for (int i = 0; i < 1000000; ++i) text += "1 2 3\n";
+  const QString name = WriteFile(text);
+  TCountList counted;
+  TFileImportText importer(name, &counted, nullptr);
+  EXPECT_TRUE(importer.Import(UpdateUI));
+  EXPECT_EQ(counted.Count, 1000000);
+  EXPECT_LE(UpdateUI->Progress.size(), 101u);
+  EXPECT_GE(UpdateUI->Progress.size(), 100u);
+  EXPECT_TRUE(std::is_sorted(UpdateUI->Progress.begin(), UpdateUI->Progress.end()));
+  EXPECT_EQ(UpdateUI->Progress.back(), text.size());
+
+  std::atomic<bool> cancel{false};
+  auto progress = std::make_shared<TRecordingUpdateUI>();
+  progress->OnProgress = [&](int64_t Position) {
+    if (Position >= text.size() / 4) cancel = true;
+  };
+  TCountList stopped;
+  TFileImportText cancelled(name, &stopped, nullptr);
+  cancelled.SetCancel(&cancel);
+  EXPECT_THROW(cancelled.Import(progress), ECancelled);
+  EXPECT_EQ(progress->Finalised, 1);
+  EXPECT_GT(stopped.Count, 250000 - 10);
+  EXPECT_LT(stopped.Count, 260000) << "it stops at the line after the cancel";
 }

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <atomic>
 #include <memory>
 #include <vector>
 
+#include "core/Exceptions.h"
 #include "core/HelperVCL.h"
 #include "core/Undo.h"
 #include "tests/core/LocaleScope.h"
 #include "tests/core/PointList.h"
+#include "tests/support/RecordingUpdateUI.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
 
@@ -239,6 +242,49 @@ TEST_F(ListDataClipboardTest, LargePasteStaysLinearAndUndoesInOneStep) {
   undo.DoRedo();
   EXPECT_EQ(List->Count(), count);
   EXPECT_EQ(List->At(count / 2)->X, count / 2);
+}
+
+// A long paste tells its progress once per percent over its lines, and a
+// paste cancelled half way, over present rows and past them, leaves the
+// list as it was: the rows it wrote over hold their values again, the rows
+// it appended are freed, and the undo items before it still undo.
+TEST_F(ListDataClipboardTest, LongPasteReportsEachPercentOnceAndACancelLeavesTheListAsItWas) {
+  constexpr int count = 100000;
+  QString text = QStringLiteral("X\tY\tZ\r\n");
+  for (int i = 0; i < count; ++i) text += QStringLiteral("%1\t%2\t1.5\r\n").arg(i).arg(count - i);
+
+  auto progress = std::make_shared<TRecordingUpdateUI>();
+  std::atomic<bool> cancel{false};
+  ASSERT_TRUE(List->ClipboardPasteRows(0, text, nullptr, progress, &cancel));
+  EXPECT_EQ(List->Count(), count);
+  EXPECT_EQ(progress->Max, count + 1) << "the range is the text's lines, the heading too";
+  EXPECT_LE(progress->Progress.size(), 101u);
+  EXPECT_GE(progress->Progress.size(), 100u);
+  EXPECT_TRUE(std::is_sorted(progress->Progress.begin(), progress->Progress.end()));
+  EXPECT_EQ(progress->Progress.back(), count + 1);
+  List = std::make_unique<TPointList>();
+
+  for (double x : {1, 2, 3}) List->AddPoint(x, 0, 0);
+  TUndoRedo undo;
+  undo.Add(std::make_shared<TUndoPointValues>(List->At(0)));
+  List->At(0)->X = 10;
+  const std::vector<TPointItem*> items{List->At(0), List->At(1), List->At(2)};
+  progress = std::make_shared<TRecordingUpdateUI>();
+  progress->OnProgress = [&](int64_t Line) {
+    if (Line >= count / 2) cancel = true;
+  };
+  EXPECT_THROW(List->ClipboardPasteRows(1, text, [] { FAIL() << "nothing is told of an undo on the way out"; },
+                                        progress, &cancel),
+               ECancelled);
+  EXPECT_EQ(List->Rows(), (TRows{{10, 0, 0}, {2, 0, 0}, {3, 0, 0}}));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(List->At(i), items[static_cast<size_t>(i)]);
+    EXPECT_EQ(List->At(i)->DataIndex(), i);
+  }
+  EXPECT_EQ(TPointItem::Live, 3);
+  ASSERT_EQ(undo.UndoStack().Count(), 1);
+  undo.DoUndo();
+  EXPECT_EQ(List->At(0)->X, 1);
 }
 
 }  // namespace

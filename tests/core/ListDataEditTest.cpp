@@ -4,19 +4,25 @@
 // the sanitizers, which catch an item used or freed after it was freed).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include <QFile>
+
 #include "core/Exceptions.h"
 #include "core/FileData.h"
+#include "core/FileImportText.h"
 #include "core/ImportData.h"
 #include "core/ListDataEdit.h"
 #include "core/Undo.h"
 #include "core/UndoDataList.h"
 #include "core/UndoListData.h"
 #include "tests/core/PointList.h"
+#include "tests/support/RecordingUpdateUI.h"
 #include "tests/support/ScriptedPlatform.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -376,3 +382,48 @@ TEST_F(ListDataEditTest, EditableListBasics) {
 }
 
 }  // namespace
+
+
+// An import the user cancels half way, whatever it was to do with the data
+// there, leaves the list as it was, item for item, and the undo items
+// recorded before it: the last of them still undoes.
+TEST_F(ListDataEditTest, CancelledImportLeavesTheListAndItsUndoAsTheyWere) {
+  TTempDir folder;
+  const QString name = folder.File(QStringLiteral("points.txt"));
+  {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 2000; ++i) file.write(QByteArray::number(100 + i) + " 5 6\n");
+  }
+  for (int action : {ImportActionAppend, ImportActionDeleteWithUndo, ImportActionDeleteWithoutUndo}) {
+    SCOPED_TRACE(action);
+    TPointList list;
+    for (double x : {1, 2, 3}) list.AddPoint(x, 0, 0);
+    TUndoRedo undo;
+    undo.Add(std::make_shared<TUndoPointValues>(list.At(1)));
+    list.At(1)->X = 20;
+    const std::vector<TData*> items{list.At(0), list.At(1), list.At(2)};
+
+    std::atomic<bool> cancel{false};
+    auto progress = std::make_shared<TRecordingUpdateUI>();
+    const int64_t size = QFile(name).size();
+    progress->OnProgress = [&](int64_t Position) {
+      if (Position >= size / 2) cancel = true;
+    };
+    TFileImportText import(name, &list, nullptr);
+    import.SetCancel(&cancel);
+    EXPECT_THROW(list.ImportData(action, import, nullptr, progress, &undo), ECancelled);
+    EXPECT_GT(progress->Progress.size(), 1u) << "it was stopped on its way";
+    EXPECT_TRUE(progress->Finalised);
+
+    EXPECT_EQ(list.Xs(), (std::vector<double>{1, 20, 3}));
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(static_cast<TData*>(list.At(i)), items[static_cast<size_t>(i)]);
+      EXPECT_EQ(list.At(i)->DataIndex(), i);
+    }
+    EXPECT_EQ(TPointItem::Live, 3) << "the points read were freed, the old ones kept";
+    ASSERT_EQ(undo.UndoStack().Count(), 1);
+    undo.DoUndo();
+    EXPECT_EQ(list.Xs(), (std::vector<double>{1, 2, 3}));
+  }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -42,6 +43,45 @@ TEST_F(UpdateUITest, ProgressMapsTheRangeToPercent) {
   EXPECT_FALSE(Bar.Visible());
   EXPECT_EQ(Bar.Position(), 0);
   EXPECT_TRUE(Panel.Text().isEmpty());
+}
+
+// A bar whose move repaints the whole window (20 ms here, as an OpenGL
+// window on a software renderer takes) is held back after each move for 19
+// times its time: reports at every percent move it a few times (the first
+// and the full bar at least), not a hundred times, so showing the progress
+// costs the work a twentieth. A cheap bar (above) follows every change.
+TEST_F(UpdateUITest, ASlowBarIsMovedAtAPaceThatCostsTheWorkATwentieth) {
+  class TSlowBar final : public IProgressBar {
+   public:
+    int Min() const override { return 0; }
+    int Max() const override { return 100; }
+    int Position() const override { return FPosition; }
+    void SetMin(int) override {}
+    void SetMax(int) override {}
+    void SetPosition(int Value) override {
+      FPosition = Value;
+      if (Value > 0) {
+        Moves.push_back(Value);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    bool Visible() const override { return true; }
+    void SetVisible(bool) override {}
+    TProgressBarStyle Style() const override { return pbstNormal; }
+    void SetStyle(TProgressBarStyle) override {}
+    std::vector<int> Moves;
+
+   private:
+    int FPosition = 0;
+  } bar;
+  TUpdateUI ui(&bar, nullptr, nullptr);
+  ui.InitialiseProgress(1, 0, 100);
+  for (int percent = 1; percent <= 100; ++percent) ui.SetProgress(percent);
+  ASSERT_FALSE(bar.Moves.empty());
+  EXPECT_EQ(bar.Moves.front(), 1) << "the first report shows at once";
+  EXPECT_EQ(bar.Moves.back(), 100) << "so does the full bar";
+  EXPECT_LE(bar.Moves.size(), 5u);
+  EXPECT_EQ(ui.GetProgress(), 100) << "held back, the progress is still kept";
 }
 
 TEST_F(UpdateUITest, EmptyRangeDoesNotFail) {

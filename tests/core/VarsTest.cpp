@@ -10,10 +10,9 @@
 #include "core/Vars.h"
 #include "tests/support/TempDir.h"
 
-namespace {
+namespace VarsTest {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
-}  // namespace
 
 TEST(Tolerance, SameAndZeroFollowTheRelativeRuleWithAnAbsoluteFloor) {
   struct Case {
@@ -287,3 +286,5 @@ TEST(UnitVariables, StartValues) {
   EXPECT_EQ(NodeSegmentCount, 5);
   EXPECT_FLOAT_EQ(NodeSpacing, 20.0f);
 }
+
+}  // namespace VarsTest

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "core/IUpdateUI.h"
@@ -19,7 +20,10 @@ class TRecordingUpdateUI final : public IUpdateUI {
   void Render() override {}
   void StepProgress() override { ++Steps; }
   int64_t GetProgress() override { return Progress.empty() ? 0 : Progress.back(); }
-  void SetProgress(int64_t AProgress) override { Progress.push_back(AProgress); }
+  void SetProgress(int64_t AProgress) override {
+    Progress.push_back(AProgress);
+    if (OnProgress) OnProgress(AProgress);
+  }
   void SetProgressStyle(TProgressBarStyle) override {}
   TRenderProc GetRenderProc() override { return {}; }
   void SetRenderProc(TRenderProc) override {}
@@ -32,4 +36,6 @@ class TRecordingUpdateUI final : public IUpdateUI {
   std::vector<int64_t> Progress;
   int Finalised = 0;
   int Max = 0;
+  // Told each progress after it was recorded (a test cancels the work there).
+  std::function<void(int64_t)> OnProgress;
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/FileData.h"
 #include "core/SpecialFolders.h"
 #include "tests/support/QtMessages.h"
 #include "tests/support/ScriptedPlatform.h"
@@ -28,9 +29,15 @@ using TTestApplication = QCoreApplication;
 
 namespace {
 
-// Each case starts from a scripted platform that no earlier case touched.
+// Each case starts from a scripted platform that no earlier case touched,
+// and with the program's changed mark clear: a case that changed a document
+// of its own (no window to clear the mark) must not leave the next case's
+// window asking whether to save on close.
 class TEndCaseListener final : public ::testing::EmptyTestEventListener {
-  void OnTestEnd(const ::testing::TestInfo&) override { Scripted().EndCase(); }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    Scripted().EndCase();
+    ModelDataChanged = false;
+  }
 };
 
 }  // namespace

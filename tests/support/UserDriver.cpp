@@ -573,18 +573,18 @@ QImage ScreenPixels(QWidget& Window) {
   return top->screen()->grabWindow(0, origin.x(), origin.y(), Window.width(), Window.height()).toImage();
 }
 
-QImage Screenshot(QWidget& Window, const QString& Name) {
+void Screenshot(QWidget& Window, const QString& Name) {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  // Reading a whole window back from the display is dear under the
+  // sanitizers, and nothing looks at the picture unless it is kept.
+  const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
+  if (folder.isEmpty()) return;
   QWidget* top = Window.window();
   const QRect frame = top->frameGeometry();
   const QImage picture = top->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
   EXPECT_FALSE(picture.isNull());
-  const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
-  if (!Name.isEmpty() && !folder.isEmpty()) {
-    QDir().mkpath(folder);
-    EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
-  }
-  return picture;
+  QDir().mkpath(folder);
+  EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
 }
 
 bool WindowManagerRuns(QWidget& ShownWindow) {

@@ -134,10 +134,12 @@ class TNextDialog {
   std::shared_ptr<bool> FAlive;
 };
 
-// What the display shows of Window with its frame, read back from the
-// display (not painted again for the grab). Saved as Name.png in the folder
-// that VESK_SCREENSHOT_DIR names, when it names one.
-QImage Screenshot(QWidget& Window, const QString& Name = QString());
+// Saves what the display shows of Window with its frame, read back from the
+// display (not painted again for the grab), as Name.png in the folder that
+// VESK_SCREENSHOT_DIR names; without that folder the window's pending events
+// are served and nothing is read back. A case that checks pixels reads them
+// with ScreenPixels.
+void Screenshot(QWidget& Window, const QString& Name);
 // The screen's pixels of Window's client area as the display shows them now.
 QImage ScreenPixels(QWidget& Window);
 

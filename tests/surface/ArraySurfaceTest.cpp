@@ -11,6 +11,9 @@
 #include "surface/ImportDXFSurface.h"
 #include "tests/support/ScriptedPlatform.h"
 
+// Names of its own, apart from the other sources of its compiled batch.
+namespace ArraySurfaceTest {
+
 namespace {
 
 // A surface holding Nodes nodes along the x axis (none for 0).
@@ -279,3 +282,5 @@ TEST(ArraySurface, DXFImportIntoTheActiveOrANewSurface) {
   SetDXFImportNodesDialog(previous);
   Scripted().Reset();
 }
+
+}  // namespace ArraySurfaceTest

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <atomic>
 #include <memory>
 #include <random>
 
@@ -10,6 +11,7 @@
 #include "core/XMLLand.h"
 #include "surface/ArraySurface.h"
 #include "tests/support/ExternalProgram.h"
+#include "tests/support/RecordingUpdateUI.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -302,4 +304,59 @@ TEST(SurfaceLandXML, RoundTrip) {
   TArraySurface none;
   EXPECT_TRUE(ReadDocument(WriteText(dir, "none.xml", "<LandXML><CgPoints/></LandXML>"), none).empty());
   EXPECT_EQ(none.Count(), 0);
+}
+
+// Read apart (as the import's task reads), the surfaces are those a read
+// into the set gives, and the set is not touched until it takes them in. A
+// cancel on the way ends the read, however far it got: the rest of the file
+// is not read. The reader tells its progress per percent.
+TEST(SurfaceLandXML, ReadApartLeavesTheSetAloneAndStopsAtACancel) {
+  TTempDir dir;
+  TArraySurface array;
+  std::mt19937_64 engine(11);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int s = 0; s < 2; ++s) {
+    const ISurfacePtr surface = array.Add();
+    for (int i = 0; i < 2000; ++i)
+      surface->GetNodes()->AddData({1000 * unit(engine), 1000 * unit(engine), 100 * unit(engine)});
+    surface->Triangulate(nullptr);
+  }
+  const QString file = WriteDocument(dir, array);
+
+  TArraySurface into;
+  const std::vector<ISurface3DPtr> added = ReadDocument(file, into);
+  TArraySurface apart;
+  auto progress = std::make_shared<TRecordingUpdateUI>();
+  std::vector<ISurfacePtr> read;
+  {
+    TXMLLand xml(rwRead, file, QString(), progress);
+    read = apart.XMLReadApart(xml, progress);
+  }
+  EXPECT_EQ(apart.Count(), 0) << "the set takes nothing by itself";
+  ASSERT_EQ(read.size(), added.size());
+  for (std::size_t s = 0; s < read.size(); ++s) {
+    EXPECT_EQ(read[s]->GetNodes()->Count(), added[s]->GetNodes()->Count());
+    EXPECT_EQ(Triangles(*read[s]), Triangles(*added[s]));
+  }
+  EXPECT_LE(progress->Progress.size(), 3 * 101u) << "the file's percent, and each surface's faces";
+  for (const ISurfacePtr& surface : read) apart.AddRead(surface);
+  EXPECT_EQ(apart.Count(), 2);
+  EXPECT_EQ(apart.GetSurface(1), read[1]);
+
+  // Cancelled while the first surface's points are read.
+  std::atomic<bool> cancel{false};
+  auto stopping = std::make_shared<TRecordingUpdateUI>();
+  stopping->OnProgress = [&](int64_t Percent) {
+    if (Percent >= 10) cancel = true;
+  };
+  TArraySurface cancelled;
+  TXMLLand xml(rwRead, file, QString(), stopping);
+  xml.SetCancel(&cancel);
+  const std::vector<ISurfacePtr> partial = cancelled.XMLReadApart(xml, stopping);
+  EXPECT_TRUE(xml.Cancelled());
+  ASSERT_EQ(partial.size(), 1u);
+  EXPECT_LT(partial[0]->GetNodes()->Count(), 2000);
+  EXPECT_EQ(partial[0]->GetElements()->Count(), 0);
+  EXPECT_LT(stopping->Progress.back(), 20) << "nothing more was read";
+  EXPECT_EQ(cancelled.Count(), 0);
 }

@@ -21,6 +21,9 @@
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/RecordingUpdateUI.h"
 
+// Names of its own, apart from the other sources of its compiled batch.
+namespace TinListTest {
+
 namespace {
 
 // A node list and its triangle list; the triangles go first.
@@ -1092,3 +1095,5 @@ TEST(TinVolumes, PrismsWedgesPondsAndThePlainPairing) {
   EXPECT_EQ(probes.GetNode(0)->CoOrd.z, 1);
   EXPECT_EQ(probes.GetNode(2)->CoOrd.z, 7);
 }
+
+}  // namespace TinListTest

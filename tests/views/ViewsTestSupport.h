@@ -38,24 +38,12 @@
 #include "render/UniformView.h"
 #include "tests/core/PointList.h"
 #include "tests/core/ui/WidgetTesting.h"
+#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/UserDriver.h"
 #include "views/FrmData.h"
 #include "views/MAMouse.h"
 #include "views/View.h"
-
-// The software GL driver that the views' contexts load stays loaded to the
-// end of the program: the window system unloads it when the last window
-// context goes, and the leak check at exit could then no longer name it (its
-// allocations that the program keeps are suppressed by their library's name).
-inline void KeepGLDriverLoaded() {
-  static const bool kept = [] {
-    for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
-      if (dlopen(name, RTLD_NOW | RTLD_NODELETE)) return true;
-    return false;
-  }();
-  (void)kept;
-}
 
 // A filled axis-aligned rectangle of one colour at z = 0 in world units.
 class TTestRectangle : public virtual IRender {
@@ -184,10 +172,10 @@ class TViewTest : public ::testing::Test {
 // widget's own grab leaves out) when VESK_SCREENSHOT_DIR names a folder.
 inline void SaveWindowScreenshot(QWidget& Window, const QString& Name) {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  const QImage picture = Window.screen()->grabWindow(Window.winId()).toImage();
-  EXPECT_FALSE(picture.isNull());
   const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
   if (folder.isEmpty()) return;
+  const QImage picture = Window.screen()->grabWindow(Window.winId()).toImage();
+  EXPECT_FALSE(picture.isNull());
   QDir().mkpath(folder);
   EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
 }

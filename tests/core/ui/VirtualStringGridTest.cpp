@@ -552,6 +552,98 @@ TEST_F(VirtualStringGrid, RowColoursComeFromTheListOrAlternate) {
   EXPECT_EQ(pixelOfRow(3), QColor(Qt::white));
 }
 
+// A coloured list that counts every question asked of it while it is
+// changing (as another thread's work changes a list under a held grid).
+class TChangingList : public TGridPointList, public IGridColours {
+ public:
+  bool Changing = false;
+  mutable int AskedWhileChanging = 0;
+  TColor Brush = 0x00FFFF;
+
+  int GetCount() const override { return Asked(), TGridPointList::GetCount(); }
+  bool HasData() const override { return Asked(), TGridPointList::HasData(); }
+  bool Supports(TDataListFunction Value) const override { return Asked(), TGridPointList::Supports(Value); }
+  QStringList DataHeadings() const override { return Asked(), TGridPointList::DataHeadings(); }
+  QString DataToString(int Index, int DataIndex) override {
+    return Asked(), TGridPointList::DataToString(Index, DataIndex);
+  }
+  int FieldCount() const override { return Asked(), TGridPointList::FieldCount(); }
+  bool InsertRecord(int Index) override { return Asked(), TGridPointList::InsertRecord(Index); }
+  bool MonitorDataChanged() const override { return Asked(), true; }
+  void StringToData(int Index, int DataIndex, const QString& Text) override {
+    Asked();
+    TGridPointList::StringToData(Index, DataIndex, Text);
+  }
+  TColor GridColourBrush(int Index) override { return Asked(), Index % 3 == 0 ? Brush : 0xFFFFFF; }
+  TColor GridColourFont(int) override { return Asked(), 0; }
+
+ private:
+  void Asked() const {
+    if (Changing) ++AskedWhileChanging;
+  }
+};
+
+// Held, the grid asks its list nothing however it is painted (a grab
+// ignores whether updates are on), resized, scrolled, clicked, keyed or
+// rebound, and shows the texts and colours it had; released, it reads the
+// list as it now stands and takes input again.
+TEST_F(VirtualStringGrid, AHeldGridAsksItsListNothingUntilReleased) {
+  TChangingList list;
+  for (int i = 1; i <= 300; ++i) list.Records.push_back({static_cast<double>(i), -i * 1.0});
+  Bind(list);
+  ASSERT_TRUE(Grid.MoveCurrent(1, 2));
+  QApplication::processEvents();
+  const auto pixelOfRow = [this](int Row) {
+    const QRect cell = Grid.visualRect(Grid.model()->index(Row, 2));
+    return Grid.viewport()->grab().toImage().pixelColor(cell.left() + 3, cell.top() + 3);
+  };
+  ASSERT_EQ(pixelOfRow(4), QColor(255, 255, 0));  // record index 3
+
+  Grid.Hold();
+  Grid.Hold();  // holds nest
+  list.Changing = true;
+  list.Brush = 0xFF0000;
+  const QPoint centre = Grid.visualRect(Grid.model()->index(3, 2)).center();
+  EXPECT_EQ(pixelOfRow(4), QColor(255, 255, 0)) << "the colour it had when held";
+  Grid.grab();
+  Host.resize(420, 500);
+  QApplication::processEvents();
+  QTest::mouseClick(Grid.viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+  QWheelEvent wheel(QPointF(centre), QPointF(Grid.viewport()->mapToGlobal(centre)), QPoint(), QPoint(0, -240),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Grid.viewport(), &wheel);
+  QTest::keyClick(&Grid, Qt::Key_PageDown);
+  Host.ScrollBar->setValue(250);
+  Grid.TransferDataIn();
+  Grid.SetDataChanged();
+  Grid.SetActiveRecord(200);
+  Grid.SetListGrid(&list);
+  QApplication::processEvents();
+  Grid.grab();
+  EXPECT_EQ(list.AskedWhileChanging, 0);
+  EXPECT_FALSE(Grid.isEnabled());
+  EXPECT_FALSE(Host.ScrollBar->isEnabled());
+
+  // The work ends: five records remain, of other values.
+  list.Records = {{7, 70}, {8, 80}, {9, 90}, {10, 100}, {11, 110}};
+  list.Changing = false;
+  Grid.Release();
+  EXPECT_TRUE(Grid.Held());
+  Grid.Release();
+  EXPECT_FALSE(Grid.Held());
+  EXPECT_TRUE(Grid.isEnabled());
+  EXPECT_TRUE(Host.ScrollBar->isEnabled());
+  EXPECT_LE(Grid.ActiveRecord(), 5);
+  EXPECT_EQ(Grid.Cells(1, 1), QStringLiteral("7.00"));
+  EXPECT_EQ(Grid.Cells(2, 5), QStringLiteral("110.00"));
+  EXPECT_TRUE(Grid.Cells(1, 6).isEmpty());
+  EXPECT_EQ(pixelOfRow(4), QColor(0, 0, 255)) << "the list's colour now";
+  Events.clear();
+  QTest::mouseClick(Grid.viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+  EXPECT_EQ(Grid.ActiveRecord(), 3);
+  EXPECT_EQ(Events.back(), (TEvent{'a', 2}));
+}
+
 TEST_F(VirtualStringGrid, ASecondFixedWidthTakesEffectAtTheNextLayout) {
   TGridPointList list = ThreePoints();
   Bind(list);

@@ -44,8 +44,8 @@ namespace {
 const TFileVersion kCurrent = TFileVersion::Create(1, 27);
 
 // The model's inputs: two materials, two slopes, two raise records.
-struct TModel {
-  TModel() {
+struct TDischargeModel {
+  TDischargeModel() {
     Materials.AddNew(0);
     Materials.AddNew(0);
     Slopes.AddNew(-1);
@@ -81,7 +81,7 @@ bool InSequence(TArrayDepositionVector& Array, const TDepositionVector* V) {
 // index (0-based, -1 none), Int32 slope index (-1 none), Int32 record number
 // (1-based, 0 none); a point adds its confinement byte and its angle.
 TEST(DepositionLineNode, StoredLayout) {
-  TModel model;
+  TDischargeModel model;
   TDepositionNodeLine node(&model.Params, model.Materials.GetDataArray(1), nullptr);
   node.CoOrd = TCoOrd(1, 2, 3);
   node.SetRaiseElev(model.Raises.Record(1));
@@ -109,7 +109,7 @@ TEST(DepositionLineNode, StoredLayout) {
 }
 
 TEST(DepositionLineNode, TextsAndPaste) {
-  TModel model;
+  TDischargeModel model;
   TDepositionNodeLine node(&model.Params, model.Materials.GetDataArray(0), nullptr);
   node.CoOrd = TCoOrd(1, 2, 3);
   node.SetRaiseElev(model.Raises.Record(1));
@@ -126,7 +126,7 @@ TEST(DepositionLineNode, TextsAndPaste) {
   for (const TCase& c : {TCase{"5 6 7", 2, false, 1, 0, 2}, TCase{"5 6 7 2 0 1", 2, false, 2, 0, 1},
                          TCase{"5 6 7 0 2 1", 2, false, 1, 0, 2}, TCase{"5 6 7 11 2 1", 11, false, 11, 2, 1},
                          TCase{"5 6 7 12 1 1", 2, true, 0, 1, 1}, TCase{"5 6 7 5000 1 1", 2, false, 0, 1, 1}}) {
-    TModel m;
+    TDischargeModel m;
     TDepositionNodeLine n(&m.Params, m.Materials.GetDataArray(0), nullptr);
     n.SetRaiseElev(m.Raises.Record(1));
     if (c.Asked) Scripted().Answer(mrNo);
@@ -154,7 +154,7 @@ TEST(DepositionLineNode, GridNumbersGrowTheModelWithConsent) {
   };
   for (const TCase& c : {TCase{4, "0", {}, 0, 2}, TCase{4, "5", {}, 5, 5}, TCase{4, "20", mrYes, 20, 20},
                          TCase{4, "20", mrNo, 1, 2}, TCase{4, "1000000", {}, 1, 2}}) {
-    TModel m;
+    TDischargeModel m;
     TDepositionLine line(vtVectorBoundary, &m.Params);
     line.StringToField(1, 0, QStringLiteral("0"));
     if (c.Answer) Scripted().Answer(*c.Answer);
@@ -164,7 +164,7 @@ TEST(DepositionLineNode, GridNumbersGrowTheModelWithConsent) {
     EXPECT_TRUE(Scripted().AllAnswered());
     Scripted().Reset();
   }
-  TModel m;
+  TDischargeModel m;
   TDepositionPath path(&m.Params);
   path.SetMaterialIndex(3);
   EXPECT_EQ(m.Materials.Count(), 4);
@@ -212,7 +212,7 @@ TEST(DepositionFormats, ColumnsAndStoredForm) {
 // the node, then the deposition columns (the headings once asked each
 // other without end).
 TEST(DepositionFormats, GridHeadings) {
-  TModel m;
+  TDischargeModel m;
   TDepositionLine line(vtVectorBoundary, &m.Params);
   TListDepositionNodePoint points(&m.VectorArray, &m.Params);
   const QStringList lineHeadings = line.FieldHeadings();
@@ -251,7 +251,7 @@ TEST(DepositionLine, SidesDirectionsAndTypes) {
       {false, true, true, wsRight, wsLeft, true, wsRight, wsLeft, dtDownStreamEmbankment},
   };
   for (const TCase& c : cases) {
-    TModel m;
+    TDischargeModel m;
     TDepositionLine line(vtVectorBoundary, &m.Params);
     const double xs[] = {0, 10, 10, 0}, ys[] = {0, 0, 10, 10};
     for (int k = 0; k < 4; ++k) {
@@ -282,7 +282,7 @@ TEST(DepositionLine, SidesDirectionsAndTypes) {
 TEST(DepositionLine, StoredLayoutAtItsGates) {
   for (int minor : {0, 13, 14, 22, 23}) {
     const TFileVersion version = TFileVersion::Create(1, minor);
-    TModel m;
+    TDischargeModel m;
     TDepositionLine line(vtVectorBoundary, &m.Params);
     line.Add(TCoOrd(0, 0, 100));
     line.Add(TCoOrd(50, 0, 100));
@@ -326,7 +326,7 @@ TEST(DepositionLine, StoredLayoutAtItsGates) {
 TEST(DepositionPath, StoredLayoutAtItsGates) {
   for (int minor : {14, 15, 17, 18, 22, 23}) {
     const TFileVersion version = TFileVersion::Create(1, minor);
-    TModel m;
+    TDischargeModel m;
     TDepositionPath path(&m.Params);
     path.Add(TCoOrd(0, 0, 100));
     path.Add(TCoOrd(10, 0, 110));
@@ -362,7 +362,7 @@ TEST(DepositionPath, StoredLayoutAtItsGates) {
     EXPECT_EQ(back.Enabled(), minor < 23);
     EXPECT_EQ(back.DepositionOrder(), minor >= 23 ? 3.0f : 1.0f);
   }
-  TModel m;
+  TDischargeModel m;
   TDepositionPathArray paths(&m.VectorArray, &m.Params, nullptr);
   paths.AddNew(0);
   EXPECT_TRUE(StoredBytes([&](TStream& S) { paths.StreamData(rwWrite, TFileVersion::Create(1, 13), S, nullptr); })
@@ -373,7 +373,7 @@ TEST(DepositionPath, StoredLayoutAtItsGates) {
 // Path vectors: elevations shaped by offset and slopes, the ends stretched,
 // and the point at an elevation interpolated along z.
 TEST(DepositionPath, VectorString) {
-  TModel m;
+  TDischargeModel m;
   auto vectorOf = [&m](std::initializer_list<TCoOrd> Nodes, auto&& Setup) {
     auto path = std::make_unique<TDepositionPath>(&m.Params);
     for (const TCoOrd& c : Nodes) path->Add(c);
@@ -428,7 +428,7 @@ TEST(DepositionPath, VectorString) {
 }
 
 TEST(DepositionPath, Checks) {
-  TModel m;
+  TDischargeModel m;
   struct TCase {
     std::vector<TCoOrd> Nodes;
     int Severity;
@@ -458,7 +458,7 @@ TEST(DepositionPath, Checks) {
 // Every edit one undo item, undo and redo alternating; an item that holds
 // a material, slope or record is dropped when that object is deleted.
 TEST(DepositionUndo, AlternatesAndDependsOnWhatItHolds) {
-  TModel m;
+  TDischargeModel m;
   TListDepositionNodePoint points(&m.VectorArray, &m.Params);
   points.StringToField(1, 0, QStringLiteral("1"));
   auto* p = points.Get(1);
@@ -561,7 +561,7 @@ TEST(DepositionPoints, MadeAgainStandAsFreshPoints) {
     return [Lift](double x, double y) { return 100 + Lift + 5 * std::sin(x / 17) * std::cos(y / 13); };
   };
   const std::vector<TCoOrd> at{{13, 7, 97}, {61, 44, 101}, {118, 9, 99}};
-  const auto place = [&](TListDepositionNodePoint& Points, TModel& M, double MoveX, double MoveY) {
+  const auto place = [&](TListDepositionNodePoint& Points, TDischargeModel& M, double MoveX, double MoveY) {
     for (size_t i = 0; i < at.size(); ++i) {
       if (Points.Count() <= static_cast<int>(i)) {
         auto point = std::make_unique<TDepositionNodePoint>(&M.Params, M.Materials.GetDataArray(0),
@@ -579,7 +579,7 @@ TEST(DepositionPoints, MadeAgainStandAsFreshPoints) {
   for (const TCase& c : cases) {
     PlaneTest::TTerrain terrain;
     terrain.Grid(12, 12, 15, -20, -20, ground(0));
-    TModel m;
+    TDischargeModel m;
     TListDepositionNodePoint points(&m.VectorArray, &m.Params);
     m.VectorArray.Add(points.TakeVectors());
     place(points, m, 0, 0);
@@ -593,7 +593,7 @@ TEST(DepositionPoints, MadeAgainStandAsFreshPoints) {
 
     PlaneTest::TTerrain freshTerrain;
     freshTerrain.Grid(12, 12, 15, -20, -20, ground(c.TerrainAgain ? 4 : 0));
-    TModel f;
+    TDischargeModel f;
     TListDepositionNodePoint fresh(&f.VectorArray, &f.Params);
     f.VectorArray.Add(fresh.TakeVectors());
     place(fresh, f, c.MoveX, c.MoveY);
@@ -623,7 +623,7 @@ TEST(DepositionPoints, ManyStandAsEachAlone) {
   for (int i = 0; i < 23; ++i) at.emplace_back(-10 + 6.5 * i, 140 - 6.1 * i, 98 + i % 4);
   at[4].x = -60;   // off the terrain
   at[13].y = 400;  // off the terrain
-  const auto make = [&](TListDepositionNodePoint& Points, TModel& M, std::size_t First, std::size_t Last) {
+  const auto make = [&](TListDepositionNodePoint& Points, TDischargeModel& M, std::size_t First, std::size_t Last) {
     for (std::size_t i = First; i < Last; ++i) {
       auto point = std::make_unique<TDepositionNodePoint>(&M.Params, M.Materials.GetDataArray(0),
                                                           M.Slopes.GetDataArray(0));
@@ -635,13 +635,13 @@ TEST(DepositionPoints, ManyStandAsEachAlone) {
     Points.SetDataChanged(true);
     Points.GenerateDepositionVectors(&terrain.Elements());
   };
-  TModel m;
+  TDischargeModel m;
   TListDepositionNodePoint points(&m.VectorArray, &m.Params);
   m.VectorArray.Add(points.TakeVectors());
   make(points, m, 0, at.size());
   ASSERT_EQ(points.Count(), static_cast<int>(at.size()));
   for (std::size_t i = 0; i < at.size(); ++i) {
-    TModel a;
+    TDischargeModel a;
     TListDepositionNodePoint alone(&a.VectorArray, &a.Params);
     a.VectorArray.Add(alone.TakeVectors());
     make(alone, a, i, i + 1);
@@ -671,7 +671,7 @@ TEST(DischargeGeometry, EndToEnd) {
   const ISurfacePtr terrain = ReadLandXMLTerrain(dir, terrains);
   ASSERT_EQ(terrain->GetNodes()->Count(), 441);
   ASSERT_EQ(terrain->GetElements()->Count(), 800);
-  TModel m;
+  TDischargeModel m;
   TDepositionLineArray lines(&m.VectorArray, &m.Params);
   TDepositionPathArray paths(&m.VectorArray, &m.Params, nullptr);
   TListDepositionNodePoint points(&m.VectorArray, &m.Params);
@@ -840,7 +840,7 @@ TEST(DischargeGeometry, LineMadeAgainInPlaceMatchesAFreshLine) {
       line->UpdateDepositionType();
       return line;
     };
-    TModel moved, fresh;
+    TDischargeModel moved, fresh;
     TDepositionLineArray movedLines(&moved.VectorArray, &moved.Params), freshLines(&fresh.VectorArray, &fresh.Params);
     TDepositionLine* line = make(movedLines, c.Before);
     movedLines.GenerateDepositionVectors(terrain.Surface.get());
@@ -895,7 +895,7 @@ TEST(DischargeGeometry, ClosedLineGrownPastTwoNodesMatchesAFreshLine) {
     line->UpdateDepositionType();
     return line;
   };
-  TModel grown, fresh;
+  TDischargeModel grown, fresh;
   TDepositionLineArray grownLines(&grown.VectorArray, &grown.Params), freshLines(&fresh.VectorArray, &fresh.Params);
   TDepositionLine* line = make(grownLines, {square[0], square[1]});
   ASSERT_EQ(line->GetDepositionType(), dtDownstream);
@@ -934,7 +934,7 @@ TEST(DischargeGeometry, FailedGenerationPutsTheVectorsBack) {
   auto failing = std::make_shared<TFailingSurface>();
   terrain.Surface = failing;
   terrain.Grid(20, 20, 10, 0, 0, [](double, double) { return 100.0; });
-  TModel m;
+  TDischargeModel m;
   TDepositionLineArray lines(&m.VectorArray, &m.Params);
   for (int l = 0; l < 2; ++l) {
     lines.AddNew(0);
@@ -973,7 +973,7 @@ TEST(DischargeGeometry, CSVExportReadsBackUnderADecimalComma) {
   const QString python = PythonWith("csv");
   if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed; scripts/install-deps.sh --test installs it";
   const TLocaleScope german(kGerman.Decimal, kGerman.Thousand);
-  TModel m;
+  TDischargeModel m;
   TDepositionLineArray lines(&m.VectorArray, &m.Params);
   TListDepositionNodePoint points(&m.VectorArray, &m.Params);
   lines.AddNew(0);

@@ -51,6 +51,7 @@ TEST_F(SurfaceCommandsEndToEnd, SurveyToTinToGridVolume) {
 
   Scripted().AnswerOpen({file.fileName()});
   Form->actImportCSV->trigger();
+  Form->WaitForSurfaceTasks();
   ASSERT_EQ(nodes->Count(), 125);
   Fit();
 

@@ -363,17 +363,17 @@ TEST_F(EmbankmentWizardTest, PagesCheckTheirChoices) {
     // The wall merged into the ground: the ground rises to the crest.
     w->btnModelMergeClick();
     EXPECT_EQ(w->Status(), TDlgWizardEmbankment::stMerge);
-    // The grid shows the ground's nodes, which the merge re-sorts: it does
-    // not paint them meanwhile.
+    // The grid shows the ground's nodes, which the merge re-sorts: it asks
+    // them nothing meanwhile.
     ASSERT_EQ(Form->DataList(), static_cast<IListDataEdit*>(Ground->GetNodesSurface()));
-    EXPECT_FALSE(Form->DataGrid->updatesEnabled());
+    EXPECT_TRUE(Form->DataGrid->Held());
     Scripted().Answer(mrOk);
     w->close();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(Scripted().Asked().back().Text, QStringLiteral("Merging models..."));
     Form->WaitForSurfaceTasks();
     EXPECT_EQ(w->Status(), TDlgWizardEmbankment::stNone);
-    EXPECT_TRUE(Form->DataGrid->updatesEnabled());
+    EXPECT_FALSE(Form->DataGrid->Held());
     EXPECT_NEAR(Ground->ElevationLimits()[1], Height, 1e-6);
     EXPECT_NEAR(Ground->Elevation(TCoOrd(100, 95, 0)), Height, 1e-6);
     Scripted().Reset();

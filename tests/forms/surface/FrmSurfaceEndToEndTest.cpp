@@ -45,6 +45,7 @@
 #include "surface/DTMStrings.h"
 #include "surface/ListElementSurface.h"
 #include "tests/support/ExternalProgram.h"
+#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/UserDriver.h"
 #include "views/DlgDataFileVersion.h"
@@ -53,22 +54,13 @@
 
 namespace {
 
-void KeepGLDriverLoaded() {
-  static const bool kept = [] {
-    for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
-      if (dlopen(name, RTLD_NOW | RTLD_NODELETE)) return true;
-    return false;
-  }();
-  (void)kept;
-}
-
 // The window as the display shows it, when VESK_SCREENSHOT_DIR names a folder.
 void SaveWindowScreenshot(QWidget& Window, const QString& Name) {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  const QImage picture = Window.screen()->grabWindow(Window.winId()).toImage();
-  EXPECT_FALSE(picture.isNull());
   const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
   if (folder.isEmpty()) return;
+  const QImage picture = Window.screen()->grabWindow(Window.winId()).toImage();
+  EXPECT_FALSE(picture.isNull());
   QDir().mkpath(folder);
   EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
 }
@@ -198,6 +190,7 @@ TEST_F(SurfaceEditorTest, ImportViewEditSaveAndReopen) {
   const QString tin = WriteFile("ground.xml", LandXMLTin);
   Scripted().AnswerOpen({tin});
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("LandXML")}));
+  Form->WaitForSurfaceTasks();
   ASSERT_EQ(Form->Surfaces->Count(), 1) << "the empty start surface goes, the imported one stays";
   const ISurfacePtr surface = Form->GetActiveSurface();
   ASSERT_TRUE(surface);
@@ -282,6 +275,7 @@ TEST_F(SurfaceEditorTest, ImportViewEditSaveAndReopen) {
 
   Scripted().AnswerOpen({xml});
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("LandXML")}));
+  Form->WaitForSurfaceTasks();
   const ISurfacePtr fromXML = Form->Surfaces->LastSurface();
   EXPECT_EQ(Nodes(fromXML), edited);
   EXPECT_EQ(Triangles(fromXML), editedTriangles);
@@ -357,6 +351,7 @@ TEST_F(SurfaceEditorTest, ZoomExtentsFramesTheModelIn3D) {
     const QString file = WriteFile(QString::fromLatin1(c.Name) + QStringLiteral(".xml"), LandXMLGrid(21, c.X0, c.Y0, c.Z));
     Scripted().AnswerOpen({file});
     ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("LandXML")}));
+    Form->WaitForSurfaceTasks();
     const ISurfacePtr surface = Form->Surfaces->LastSurface();
     ASSERT_TRUE(surface);
     ASSERT_EQ(Form->Surfaces->Count(), 1);
@@ -391,7 +386,8 @@ TEST_F(SurfaceEditorTest, ZoomExtentsFramesTheModelIn3D) {
 // what the view shows, fastkml reads the boundary and the four triangles.
 TEST_F(SurfaceEditorTest, ExportsPassOutsideTools) {
   Form->SetActiveModule(TFrmSurface::ModuleTerrain);
-  ASSERT_EQ(Form->XMLImport(WriteFile("ground.xml", LandXMLTin)), 1);
+  ASSERT_TRUE(Form->XMLImport(WriteFile("ground.xml", LandXMLTin)));
+  Form->WaitForSurfaceTasks();
   const ISurfacePtr surface = Form->Surfaces->LastSurface();
   TListElementSurface* elements = surface->GetElements();
   ASSERT_EQ(elements->Count(), 4);
@@ -471,7 +467,8 @@ print(json.dumps(out))
 // grid and the set of surfaces showing its new lists.
 TEST_F(SurfaceEditorTest, SurfaceFileRefusalsLeaveTheSurface) {
   Form->SetActiveModule(TFrmSurface::ModuleTerrain);
-  ASSERT_EQ(Form->XMLImport(WriteFile("ground.xml", LandXMLTin)), 1);
+  ASSERT_TRUE(Form->XMLImport(WriteFile("ground.xml", LandXMLTin)));
+  Form->WaitForSurfaceTasks();
   Form->actDataListNewExecute();
   Form->SetSurfaceIndex(0);
   const ISurfacePtr surface = Form->GetActiveSurface();
@@ -520,7 +517,8 @@ TEST_F(SurfaceEditorTest, SurfaceFileRefusalsLeaveTheSurface) {
 // draws rows of a node list that is gone, and both show the new ones after.
 TEST_F(SurfaceEditorTest, SurfaceFileReadPaintsNoFreedShading) {
   Form->SetActiveModule(TFrmSurface::ModuleTerrain);
-  ASSERT_EQ(Form->XMLImport(WriteFile("ground.xml", LandXMLTin)), 1);
+  ASSERT_TRUE(Form->XMLImport(WriteFile("ground.xml", LandXMLTin)));
+  Form->WaitForSurfaceTasks();
   Form->SetSurfaceIndex(0);
   ASSERT_EQ(Form->DataList(), Form->GetActiveSurface()->GetNodesSurface()) << "the grid shows the nodes";
   const QString good = Path("good.VDTM");
@@ -597,6 +595,7 @@ TEST_F(SurfaceEditorTest, LandXMLImportRefusesWhatItCannotTakeWhole) {
     Scripted().AnswerOpen({WriteFile(QString::fromLatin1(row.Name), row.Bytes)});
     Scripted().Answer(mrOk);
     Form->Action("actXMLImport")->trigger();
+    Form->WaitForSurfaceTasks();
     ASSERT_EQ(Scripted().Asked().size(), 1u);
     EXPECT_EQ(Scripted().Asked()[0].Text, QString::fromLatin1(row.Message)) << Scripted().Asked()[0].Text.toStdString();
     EXPECT_EQ(Scripted().Asked()[0].Type, row.Type);
@@ -607,6 +606,7 @@ TEST_F(SurfaceEditorTest, LandXMLImportRefusesWhatItCannotTakeWhole) {
   Scripted().Reset();
   Scripted().AnswerOpen({WriteFile(QStringLiteral("ground.xml"), tin)});
   Form->Action("actXMLImport")->trigger();
+  Form->WaitForSurfaceTasks();
   EXPECT_TRUE(Scripted().Asked().empty());
   const ISurfacePtr ground = Form->Surfaces->GetSurface(Form->Surfaces->Count() - 1);
   EXPECT_EQ(ground->GetNodes()->Count(), 5);
@@ -714,7 +714,8 @@ TEST_F(SurfaceEditorTest, DataFileVersionAndTaskPoolSize) {
 // read on the UI thread when the worker's answer is shown.
 TEST_F(SurfaceEditorTest, StatusShowsTheSurfaceElevation) {
   Form->SetActiveModule(TFrmSurface::ModuleTerrain);
-  ASSERT_EQ(Form->XMLImport(WriteFile("ground.xml", LandXMLTin)), 1);
+  ASSERT_TRUE(Form->XMLImport(WriteFile("ground.xml", LandXMLTin)));
+  Form->WaitForSurfaceTasks();
   const ISurfacePtr surface = Form->GetActiveSurface();
   Form->Repaint();
   QApplication::processEvents();
@@ -764,7 +765,8 @@ TEST_F(SurfaceEditorTest, NodeImportChoicesOnATriangulatedSurface) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Action);
-    ASSERT_EQ(Form->XMLImport(tin), 1);
+    ASSERT_TRUE(Form->XMLImport(tin));
+    Form->WaitForSurfaceTasks();
     const ISurfacePtr surface = Form->Surfaces->LastSurface();
     Form->SetSurfaceIndex(Form->Surfaces->Count() - 1);
     ASSERT_EQ(Form->GetActiveSurface(), surface);
@@ -782,6 +784,7 @@ TEST_F(SurfaceEditorTest, NodeImportChoicesOnATriangulatedSurface) {
     Scripted().AnswerTask(answer);
     Scripted().AnswerOpen({csv});
     Form->actImportCSVExecute();
+    Form->WaitForSurfaceTasks();
     EXPECT_EQ(surface->GetNodesSurface()->Count(), c.Nodes);
     EXPECT_EQ(surface->GetElements()->Count(), c.Triangles);
     EXPECT_EQ(surface->GetBreakLines()->Count(), c.Lines ? lines : 0);

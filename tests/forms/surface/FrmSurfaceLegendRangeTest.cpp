@@ -76,6 +76,7 @@ QByteArray ValleyCSV() {
 TEST_F(SurfaceLegendRange, SurveyPointsMadeIntoATin) {
   Scripted().AnswerOpen({WriteFile("valley.csv", ValleyCSV())});
   ASSERT_TRUE(User::Menu(*Form, {"File", "Import", "Comma Delimited File (csv)"}));
+  Form->WaitForSurfaceTasks();
   ASSERT_EQ(Form->GetActiveSurface()->GetNodesSurface()->Count(), 121);
   ASSERT_TRUE(User::Menu(*Form, {"Surface", "Elements", "Triangulate"}));
   Form->WaitForSurfaceTasks();
@@ -96,6 +97,7 @@ TEST_F(SurfaceLegendRange, SurveyPointsMadeIntoATin) {
 TEST_F(SurfaceLegendRange, ARangeTheUserChoseStaysThroughATriangulation) {
   Scripted().AnswerOpen({WriteFile("valley.csv", ValleyCSV())});
   ASSERT_TRUE(User::Menu(*Form, {"File", "Import", "Comma Delimited File (csv)"}));
+  Form->WaitForSurfaceTasks();
   TListElementSurface& elements = *Form->GetActiveSurface()->GetElements();
   elements.ElementOptions()->SetShading({1000, 1500}, {clBlue, clRed});
   ASSERT_TRUE(User::Menu(*Form, {"Surface", "Elements", "Triangulate"}));
@@ -122,6 +124,7 @@ TEST_F(SurfaceLegendRange, LandXMLTin) {
 )";
   Scripted().AnswerOpen({WriteFile("valley.xml", xml)});
   ASSERT_TRUE(User::Menu(*Form, {"File", "Import", "LandXML"}));
+  Form->WaitForSurfaceTasks();
   ASSERT_EQ(Form->GetActiveSurface()->GetElements()->Count(), 2);
   ExpectOwnRange("LandXML");
 
@@ -139,6 +142,7 @@ TEST_F(SurfaceLegendRange, NewDefaultColoursLeaveAnUnshadedSurfaceUnshaded) {
   DefaultShadingColours() = {clYellow, clMaroon};
   Scripted().AnswerOpen({WriteFile("valley.csv", ValleyCSV())});
   ASSERT_TRUE(User::Menu(*Form, {"File", "Import", "Comma Delimited File (csv)"}));
+  Form->WaitForSurfaceTasks();
   ASSERT_TRUE(User::Menu(*Form, {"Surface", "Elements", "Triangulate"}));
   Form->WaitForSurfaceTasks();
   ExpectOwnRange("after new default colours");

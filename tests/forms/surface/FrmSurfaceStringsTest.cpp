@@ -349,9 +349,9 @@ TEST_F(StringCommands, EndToEndDrapeSectionsFileAndUTM) {
   const auto shot = [](QWidget& Widget, const QString& Name) {
     const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    if (folder.isEmpty()) return;
     const QImage picture = Widget.screen()->grabWindow(Widget.winId()).toImage();
     EXPECT_FALSE(picture.isNull());
-    if (folder.isEmpty()) return;
     QDir().mkpath(folder);
     picture.save(QDir(folder).filePath(Name + QStringLiteral(".png")));
   };

@@ -22,20 +22,12 @@
 #include "surface/BreakLineList.h"
 #include "surface/DTMStrings.h"
 #include "surface/ListElementSurface.h"
+#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/UserDriver.h"
 #include "waterplanes/ModelDataSurface.h"
 
 namespace SurfaceValuesTests {
-
-void KeepDriverLoaded() {
-  static const bool kept = [] {
-    for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
-      if (dlopen(name, RTLD_NOW | RTLD_NODELETE)) return true;
-    return false;
-  }();
-  (void)kept;
-}
 
 class TValuesForm : public TFrmSurface {
  public:
@@ -73,7 +65,7 @@ std::vector<TCoOrd> Grid(double X0, double Y0, double Size, int N, const std::fu
 class SurfaceValuesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KeepDriverLoaded();
+    KeepGLDriverLoaded();
     Scripted().Reset();
     // The form's tasks call the UI thread, which serves them while a test
     // waits (WaitForSurfaceTasks).

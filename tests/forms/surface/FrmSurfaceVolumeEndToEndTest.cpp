@@ -31,6 +31,7 @@
 #include "forms/surface/ui/DlgVolume.h"
 #include "surface/ArraySurface.h"
 #include "surface/FillData.h"
+#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/UserDriver.h"
 #include "waterplanes/ModelDataSurface.h"
@@ -38,21 +39,12 @@
 
 namespace SurfaceVolumeEndToEnd {
 
-void KeepDriverLoaded() {
-  static const bool kept = [] {
-    for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
-      if (dlopen(name, RTLD_NOW | RTLD_NODELETE)) return true;
-    return false;
-  }();
-  (void)kept;
-}
-
 void Screenshot(QWidget& Window, const QString& Name) {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  const QImage picture = Window.screen()->grabWindow(Window.winId()).toImage();
-  EXPECT_FALSE(picture.isNull());
   const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
   if (folder.isEmpty()) return;
+  const QImage picture = Window.screen()->grabWindow(Window.winId()).toImage();
+  EXPECT_FALSE(picture.isNull());
   QDir().mkpath(folder);
   EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
 }
@@ -140,7 +132,7 @@ void WhenShown(std::function<void(T&)> Answer) {
 }
 
 TEST(SurfaceVolumeEndToEnd, ValleyVolumeAboveADatumAndItsVolumeElevationCurve) {
-  KeepDriverLoaded();
+  KeepGLDriverLoaded();
   Scripted().Reset();
   QTemporaryDir folder;
   std::unique_ptr<TEndToEndForm> form(TFrmData::Create<TEndToEndForm>());
@@ -155,6 +147,7 @@ TEST(SurfaceVolumeEndToEnd, ValleyVolumeAboveADatumAndItsVolumeElevationCurve) {
   file.close();
   Scripted().AnswerOpen({file.fileName()});
   form->Action("actXMLImport")->trigger();
+  form->WaitForSurfaceTasks();
   ASSERT_EQ(form->Surfaces->Count(), 2);
   form->SetSurfaceIndex(0);
   Screenshot(*form, "volume-e2e-editor");

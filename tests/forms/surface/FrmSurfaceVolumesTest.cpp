@@ -38,23 +38,13 @@
 #include "surface/ListElementSurface.h"
 #include "core/ui/QtPlatform.h"
 #include "tests/support/ExternalProgram.h"
+#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/UserDriver.h"
 #include "waterplanes/ModelDataSurface.h"
 #include "waterplanes/VolElevCurve.h"
 
 namespace SurfaceVolumesTests {
-
-// The GL driver stays loaded between windows (unloading it leaks its own
-// allocations).
-void KeepDriverLoaded() {
-  static const bool kept = [] {
-    for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
-      if (dlopen(name, RTLD_NOW | RTLD_NODELETE)) return true;
-    return false;
-  }();
-  (void)kept;
-}
 
 class TVolumeForm : public TFrmSurface {
  public:
@@ -98,7 +88,7 @@ std::vector<uint8_t> Bytes(const QString& FileName) {
 class SurfaceVolumesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KeepDriverLoaded();
+    KeepGLDriverLoaded();
     Scripted().Reset();
     Form.reset(TFrmData::Create<TVolumeForm>());
     Form->resize(1000, 700);

@@ -25,21 +25,13 @@
 #include "surface/ArraySurface.h"
 #include "surface/DTMStrings.h"
 #include "surface/ListElementSurface.h"
+#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/UserDriver.h"
 #include "views/View.h"
 #include "waterplanes/ModelDataSurface.h"
 
 namespace SurfaceCommandTest {
-
-inline void KeepGLDriverLoaded() {
-  static const bool kept = [] {
-    for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
-      if (dlopen(name, RTLD_NOW | RTLD_NODELETE)) return true;
-    return false;
-  }();
-  (void)kept;
-}
 
 class TFrmCommandSurface : public TFrmSurface {
  public:
@@ -139,10 +131,10 @@ class SurfaceCommandFixture : public ::testing::Test {
   void SaveWindowScreenshot(const QString& Name) {
     Form->GLView->Render();
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    const QImage picture = Form->screen()->grabWindow(Form->winId()).toImage();
-    EXPECT_FALSE(picture.isNull());
     const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
     if (folder.isEmpty()) return;
+    const QImage picture = Form->screen()->grabWindow(Form->winId()).toImage();
+    EXPECT_FALSE(picture.isNull());
     QDir().mkpath(folder);
     EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
   }

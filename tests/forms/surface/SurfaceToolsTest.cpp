@@ -34,6 +34,7 @@
 #include "surface/ToePointData.h"
 #include "surface/XSectionFile.h"
 #include "tests/support/ExternalProgram.h"
+#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UserDriver.h"
@@ -41,15 +42,6 @@
 #include "views/View.h"
 
 namespace surface_tools_test {
-
-void LoadGLDriver() {
-  static const bool kept = [] {
-    for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
-      if (dlopen(name, RTLD_NOW | RTLD_NODELETE)) return true;
-    return false;
-  }();
-  (void)kept;
-}
 
 void Screenshot(QWidget& Widget, const QString& Name) {
   const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
@@ -551,7 +543,7 @@ namespace surface_tools_test {
 class XSectionWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    LoadGLDriver();
+    KeepGLDriverLoaded();
     Scripted().Reset();
   }
   void TearDown() override {

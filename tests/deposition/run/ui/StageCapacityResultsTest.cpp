@@ -14,6 +14,7 @@
 #include "core/SpecialFolders.h"
 #include "deposition/run/ListRaiseFill.h"
 #include "tests/deposition/run/RaiseFillTestSupport.h"
+#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UserDriver.h"
@@ -28,15 +29,6 @@ namespace {
 // The software GL driver stays loaded to the end of the program, so that the
 // leak check at exit can name it (its own allocations are suppressed by the
 // library's name); the window system would unload it with the last context.
-void KeepGLDriverLoaded() {
-  static const bool kept = [] {
-    for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
-      if (dlopen(name, RTLD_NOW | RTLD_NODELETE)) return true;
-    return false;
-  }();
-  (void)kept;
-}
-
 class StageCapacityResultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
