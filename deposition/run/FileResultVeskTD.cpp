@@ -368,7 +368,9 @@ void TFileResultVeskTD::StoreBehindRecords(const std::vector<uint8_t>& Record, s
   // The cut names the block: the file ends with its last word.
   stream.Truncate(end);
   FRaiseInFile = true;
+  FForcing = true;
   stream.Sync();
+  FForcing = false;
   stream.SetPosition(end);
   FState.Size = end;
   FState.ChainEnd = at + recordSize;
@@ -627,7 +629,9 @@ void TFileResultVeskTD::StoreInSlot(const std::vector<uint8_t>& Record, TListRai
   s.Slot[slot] = {std::move(head), raises, std::move(tail)};
   const auto now = std::chrono::steady_clock::now();
   if (std::chrono::duration<double>(now - FSynced).count() >= SyncSeconds) {
+    FForcing = true;
     stream.Sync();
+    FForcing = false;
     FSynced = now;
     s.Synced = slot;
     s.SyncedChainEnd = s.ChainEnd;
@@ -662,6 +666,7 @@ void TFileResultVeskTD::StoreRaise(bool Record, bool Whole) {
 void TFileResultVeskTD::StoreRaiseReported(bool Record, bool Whole) {
   FRaiseInFile = false;
   FRaiseNotStored = false;
+  FForcing = false;
   try {
     StoreRaise(Record, Whole);
   } catch (const EVesk& e) {
@@ -671,9 +676,16 @@ void TFileResultVeskTD::StoreRaiseReported(bool Record, bool Whole) {
     QString reason = DataFileStream ? DataFileStream->WriteError() : QString();
     if (reason.isEmpty()) reason = e.Message();
     if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
-    if (FRaiseInFile)
+    // Once the raise is in the file what fails is its forcing to the disk or
+    // a write that only tidies the file (the word naming the slot readers
+    // already take, the block put behind the records).
+    if (FRaiseInFile && FForcing)
       throw EWriteError(QStringLiteral("The raise was stored in the result file \"%1\", but the file could not be "
                                        "forced to the disk: %2")
+                            .arg(FileName(), reason));
+    if (FRaiseInFile)
+      throw EWriteError(QStringLiteral("The raise was stored in the result file \"%1\", but a later write to the "
+                                       "file failed: %2")
                             .arg(FileName(), reason));
     FRaiseNotStored = true;
     throw EWriteError(QStringLiteral("The raise could not be stored in the result file \"%1\": %2 The raises "

@@ -225,6 +225,8 @@ class TFileResultVeskTD : public TFileResult {
   std::chrono::steady_clock::time_point FSynced;
   // The raise being stored reached the file (its block named).
   bool FRaiseInFile = false;
+  // The file is being forced to the disk (a failure then is the forcing's).
+  bool FForcing = false;
   bool FRaiseNotStored = false;
   // The raise being stored leaves the file as one written in one go (a
   // manual raise).

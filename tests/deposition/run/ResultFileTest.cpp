@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QtEndian>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -523,6 +525,13 @@ TEST_P(ResultFileStore, FullDiskOrPowerCutAtAnyByteKeepsFileAndResultsTogether) 
                                  .arg(File));
           } else {
             EXPECT_EQ(raises, newest) << "the writer says the raise is in the file";
+            // Nothing is forced to the disk when it is full: what failed
+            // is a write after the raise was in.
+            if (!error.isEmpty() && c.Step != sAutomaticEnd) {
+              EXPECT_EQ(error, QStringLiteral("The raise was stored in the result file \"%1\", but a later write to "
+                                              "the file failed: No space left on device.")
+                                   .arg(File));
+            }
           }
         }
         if (limit % 97 == 0 || limit == written) {
@@ -802,9 +811,14 @@ TEST_P(ResultFileCut, PowerCutBetweenForcingsKeepsEveryRaiseUpToTheLastForcing) 
   // A result-file object closes the one data-file stream when it goes.
   std::unique_ptr<TFileStream> running = std::move(DataFileStream);
   auto walker = TFileResult::Create<TFileResultVeskTD>(reader.get());
+  // Parts that leave the same bytes on the disk (a later write over an
+  // earlier one, a torn write of what was there) read the same: each
+  // image is read once.
+  std::set<QByteArray> seen;
   for (const auto& [landed, torn] : tries) {
     SCOPED_TRACE(testing::Message() << "writes landed: " << ::testing::PrintToString(landed) << ", torn: " << torn);
     const QByteArray bytes = image(landed, torn);
+    if (!seen.insert(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)).second) continue;
     {
       QFile out(cut);
       ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -818,12 +832,15 @@ TEST_P(ResultFileCut, PowerCutBetweenForcingsKeepsEveryRaiseUpToTheLastForcing) 
     if (landed.size() == all.size() && torn < 0) {
       EXPECT_EQ(raises, c.Forced + c.After);
     }
-    const TListRaiseFill::TBlockPlace place =
-        reader->DepositionSurface()->DepositionResults->LocateBlock(CurrentFileVersion(), stream, 0);
-    ASSERT_EQ(place.Raises, raises);
+    // The reader leaves the stream where the block it read ends, before the
+    // word naming its start.
     const std::vector<uint8_t>& expected = held[static_cast<std::size_t>(raises)];
-    ASSERT_EQ(place.End + 4 - place.Start, static_cast<int64_t>(expected.size()));
-    ASSERT_EQ(bytes.mid(place.Start, place.End - place.Start),
+    const int64_t end = stream.Position();
+    const int64_t start = end + 4 - static_cast<int64_t>(expected.size());
+    ASSERT_GE(start, 0);
+    ASSERT_LE(end + 4, bytes.size());
+    ASSERT_EQ(qFromLittleEndian<int32_t>(bytes.constData() + end), start);
+    ASSERT_EQ(bytes.mid(start, end - start),
               QByteArray(reinterpret_cast<const char*>(expected.data()), static_cast<int>(expected.size()) - 4));
     QStringList strings, due{QStringLiteral("0")};
     walker->GetIndexStrings(strings, stream);
