@@ -357,6 +357,14 @@ void TFileResultVeskTD::StoreBehindRecords(const std::vector<uint8_t>& Record, s
     FState.BlockStart = spareAt;
     FState.BlockEnd = FState.Size - 4;
     if (Record.empty()) FRaiseInFile = true;
+  } else if (FState.Slots ? end > FState.SlotStart[0] : at < FState.Size) {
+    // What stands where they go may be the block a reader takes after a
+    // power cut: an automatic run's slot forced to the disk last while a
+    // later slot is named but perhaps not yet on the disk, or, in a file
+    // of a run that was killed, any of its slots. The named block goes to
+    // the disk before anything is written over them. (Below the first slot
+    // lie only records and slots made before the ones forced since.)
+    stream.Sync();
   }
   if (!Record.empty()) {
     WriteAt(stream, at + 4, Record.data() + 4, recordSize - 4);

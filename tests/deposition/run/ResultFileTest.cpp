@@ -698,17 +698,21 @@ TEST_F(ResultFile, WhileARunGoesItsFileHoldsWhatItsResultsHold) {
 // due records; with everything landed it holds every raise, as a kill
 // leaves it. The parts tried: every subset when the writes are few, else
 // each prefix, each write alone or left out, and seeded random subsets.
+// The run's end is cut at its first forcing: the block it puts behind the
+// records goes over the first slot, which may be the one forced last.
 struct TCutCase {
   const char* Name;
   int Every;   // a record every so many raises
   int Forced;  // raises stored and forced to the disk
   int After;   // raises stored after the last forcing
+  bool End = false;  // the run ends after them
 };
 const TCutCase CutCases[] = {
     {"OneRaiseAfterTheForcing", 1, 3, 1},
     {"ThreeRaisesAfterTheForcing", 1, 3, 3},
     {"RecordEveryOtherRaise", 2, 4, 3},
     {"ForcedAtTheFirstRaiseOnly", 1, 0, 4},
+    {"RunEndsOverTheSlotForcedLast", 1, 1, 1, true},
 };
 
 class ResultFileCut : public ResultFile, public ::testing::WithParamInterface<TCutCase> {};
@@ -741,27 +745,55 @@ TEST_P(ResultFileCut, PowerCutBetweenForcingsKeepsEveryRaiseUpToTheLastForcing) 
   };
   hold();
   results->SyncSeconds = 0;
-  QByteArray disk;
+  QByteArray disk, written;
   std::vector<TWrite> writes;
+  bool ending = false, powerGone = false;
   TFileStream::DiskObserver = [&](TEvent Event, int64_t Offset, const uint8_t* Data, int64_t Count) {
+    if (powerGone) return;
     ASSERT_NE(Event, TEvent::Truncate) << "a cut between forcings";
     if (Event == TEvent::Write) {
       writes.push_back({Offset, QByteArray(reinterpret_cast<const char*>(Data), Count)});
       return;
     }
+    if (ending) {
+      // The power goes before the end's first forcing.
+      written = ReadFileBytes(File);
+      powerGone = true;
+      return;
+    }
     disk = ReadFileBytes(File);
     writes.clear();
   };
-  for (int i = 1; i <= c.Forced + c.After; ++i) {
-    if (i == c.Forced + 1) results->SyncSeconds = 1e9;
+  // A run that ends is forced to the disk raise by raise until its records
+  // have nearly reached the first slot, which is then named: the raise
+  // after it goes to another slot, and the end's block over the first.
+  int forcedRaises = c.Forced;
+  const auto nearlyFull = [&](int64_t Record) {
+    const TFileResultVeskTD::TStoreState& s = results->StoreState();
+    const int64_t gap = s.SlotStart[0] - s.ChainEnd, block = s.BlockEnd + 4 - s.BlockStart;
+    return s.Slots && s.Named == 0 && s.Synced == 0 && gap >= Record + 4 && gap - Record < block;
+  };
+  for (int i = 1; i <= forcedRaises + c.After; ++i) {
+    if (i == forcedRaises + 1) results->SyncSeconds = 1e9;
+    const int64_t chainEnd = results->StoreState().ChainEnd;
     Raise(*doc, i);
     results->Index = i;
     results->AppendRaise();
     hold();
+    if (c.End && i == forcedRaises && i < 2000 && !nearlyFull(results->StoreState().ChainEnd - chainEnd)) ++forcedRaises;
+  }
+  if (c.End) {
+    ASSERT_NE(results->StoreState().Named, 0);
+    ASSERT_EQ(results->StoreState().Synced, 0);
+    ending = true;
+    results->UpdateResultsTail();
+    ASSERT_TRUE(powerGone);
+  } else {
+    written = ReadFileBytes(File);
   }
   TFileStream::DiskObserver = nullptr;
   // The forcing at the first raise is the slots' making.
-  const int forced = std::max(c.Forced, 0);
+  const int forced = forcedRaises;
   ASSERT_FALSE(writes.empty());
   const auto image = [&](const std::vector<int>& Landed, int Torn) {
     QByteArray bytes = disk;
@@ -776,7 +808,7 @@ TEST_P(ResultFileCut, PowerCutBetweenForcingsKeepsEveryRaiseUpToTheLastForcing) 
   const int n = static_cast<int>(writes.size());
   std::vector<int> all(static_cast<std::size_t>(n));
   for (int w = 0; w < n; ++w) all[static_cast<std::size_t>(w)] = w;
-  ASSERT_EQ(image(all, -1), ReadFileBytes(File)) << "the writes seen are the file's";
+  ASSERT_EQ(image(all, -1), written) << "the writes seen are the file's";
   std::vector<std::pair<std::vector<int>, int>> tries;
   if (n <= 12) {
     for (int mask = 0; mask < (1 << n); ++mask) {
@@ -828,9 +860,9 @@ TEST_P(ResultFileCut, PowerCutBetweenForcingsKeepsEveryRaiseUpToTheLastForcing) 
     ASSERT_TRUE(reader->ReadResults(CurrentFileVersion(), stream, nullptr));
     const int raises = reader->DepositionSurface()->DepositionResults->Count();
     ASSERT_GE(raises, forced);
-    ASSERT_LE(raises, c.Forced + c.After);
+    ASSERT_LE(raises, forcedRaises + c.After);
     if (landed.size() == all.size() && torn < 0) {
-      EXPECT_EQ(raises, c.Forced + c.After);
+      EXPECT_EQ(raises, forcedRaises + c.After);
     }
     // The reader leaves the stream where the block it read ends, before the
     // word naming its start.
