@@ -1,13 +1,17 @@
 // What storing its raises costs an automatic run: the run over the basin of
 // the window tests (800 triangles, a raise table from 103 to 113 in Lifts
 // lifts, a closed line round the middle) with its result file, beside the
-// same run without one. Each raise's store should write about what it adds,
-// so the run with its file stays within a small factor of the run without,
-// however many raises it stores. Wall time: the file's writes and its
-// forced writes to the disk are the cost measured, and they are not the
-// thread's processor time; the pair is shown again with the file not forced
-// to the disk (what the store costs the processor). The bytes written per
-// byte of the final file are shown beside it.
+// same run without one, at 25, 100 and 400 lifts. Each raise's store should
+// write and cost about what it adds, so the run with its file stays within
+// a small factor of the run without, however many raises it stores (the
+// goal: 1.5x at 400 lifts). Wall time of whole runs, a fresh basin each:
+// - "with file / without": the file forced to the disk as the program
+//   forces it (when slots are made, once a second at most while the run
+//   goes, at its end and when it is closed): what a user waits for.
+// - "not forced to disk": the same pair with forcing turned off, what the
+//   store costs the processor and the system's page cache.
+// The counter written_per_byte is the bytes written over the whole run per
+// byte of the final file.
 #include <benchmark/benchmark.h>
 
 #include <QFile>

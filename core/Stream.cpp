@@ -132,14 +132,14 @@ bool TFileStream::KilledByLimit() {
   return true;
 }
 
-int64_t TFileStream::LimitedWrite(int Handle, const uint8_t* Data, int64_t Count) {
+int64_t TFileStream::LimitedWrite(int Handle, const uint8_t* Data, int64_t Count, int64_t Offset) {
   const int64_t limit = WriteLimit.load();
-  if (limit < 0) return ::write(Handle, Data, static_cast<size_t>(Count));
+  if (limit < 0) return ::pwrite(Handle, Data, static_cast<size_t>(Count), Offset);
   if (KilledByLimit()) return -1;
   int64_t take = std::min(Count, limit);
   if (Count <= 8 && take < Count && !WriteLimitTears.load()) take = 0;
   if (take > 0) {
-    const ssize_t n = ::write(Handle, Data, static_cast<size_t>(take));
+    const ssize_t n = ::pwrite(Handle, Data, static_cast<size_t>(take), Offset);
     if (n < 0) return -1;
     WriteLimit = limit - n;
     return n;
@@ -157,21 +157,17 @@ void TFileStream::RaiseWriteError() {
 
 void TFileStream::FlushWrite() {
   if (!FDirty) return;
-  if (FFilePos != FBufStart) {
-    if (::lseek(FHandle, FBufStart, SEEK_SET) < 0) RaiseWriteError();
-    FFilePos = FBufStart;
-  }
+  // Written where the buffer stands, without moving the handle: a store
+  // that writes a few stretches here and there makes one call for each.
   int64_t written = 0;
   while (written < FBufLen) {
-    const int64_t n = LimitedWrite(FHandle, FBuffer.data() + written, FBufLen - written);
+    const int64_t n = LimitedWrite(FHandle, FBuffer.data() + written, FBufLen - written, FBufStart + written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      // What reached the file is no longer where the handle thinks it is.
-      FFilePos = -1;
       RaiseWriteError();
     }
+    if (DiskObserver) DiskObserver(TDiskEvent::Write, FBufStart + written, FBuffer.data() + written, n);
     written += n;
-    FFilePos += n;
   }
   FDirty = false;
 }
@@ -189,6 +185,7 @@ void TFileStream::Sync() {
   Flush();
   if (KilledByLimit()) RaiseWriteError();
   if (SyncOnClose && ::fsync(FHandle) != 0 && errno != EINVAL && errno != EROFS) RaiseWriteError();
+  if (DiskObserver) DiskObserver(TDiskEvent::Sync, 0, nullptr, 0);
 }
 
 void TFileStream::Close() {
@@ -266,6 +263,7 @@ void TFileStream::Truncate(int64_t size) {
   const int64_t position = FBufStart + FBufPos;
   Flush();
   if (KilledByLimit() || ::ftruncate(FHandle, std::max<int64_t>(size, 0)) != 0) RaiseWriteError();
+  if (DiskObserver) DiskObserver(TDiskEvent::Truncate, std::max<int64_t>(size, 0), nullptr, 0);
   FSize = std::max<int64_t>(size, 0);
   FBufStart = position;
 }
@@ -274,6 +272,22 @@ int64_t TFileStream::Write(const void* buffer, int64_t count) {
   if (FHandle < 0 || count <= 0) return 0;
   if (!FDirty && FBufLen > 0) DropReadBuffer();
   const auto* in = static_cast<const uint8_t*>(buffer);
+  // What would fill the buffer goes down at once, not copied through it.
+  if (count >= static_cast<int64_t>(FBuffer.size())) {
+    Flush();
+    for (int64_t written = 0; written < count;) {
+      const int64_t n = LimitedWrite(FHandle, in + written, count - written, FBufStart + written);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        RaiseWriteError();
+      }
+      if (DiskObserver) DiskObserver(TDiskEvent::Write, FBufStart + written, in + written, n);
+      written += n;
+    }
+    FBufStart += count;
+    FSize = std::max(FSize, FBufStart);
+    return count;
+  }
   int64_t done = 0;
   const int64_t capacity = static_cast<int64_t>(FBuffer.size());
   while (done < count) {

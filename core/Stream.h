@@ -7,6 +7,7 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -168,12 +169,21 @@ class TFileStream : public TStream {
   }
   static void ClearWriteLimit() { SetWriteLimit(-1, false); }
 
+  // Test hook for a power cut: told, in order, every write that reached a
+  // file (its offset and bytes), every cut (the new size in Offset) and
+  // every forcing to the disk (whether or not SyncOnClose lets it reach
+  // the system), so that a test can lay any part of what followed the
+  // last forcing over what the disk held then.
+  enum class TDiskEvent : uint8_t { Write, Truncate, Sync };
+  static inline std::function<void(TDiskEvent Event, int64_t Offset, const uint8_t* Data, int64_t Count)>
+      DiskObserver;
+
  private:
   void FlushWrite();
   void DropReadBuffer();
-  // The write of count bytes at the handle under the test limit: the bytes
-  // written, or -1 with errno set.
-  static int64_t LimitedWrite(int Handle, const uint8_t* Data, int64_t Count);
+  // The write of Count bytes at Offset of the handle under the test limit:
+  // the bytes written, or -1 with errno set.
+  static int64_t LimitedWrite(int Handle, const uint8_t* Data, int64_t Count, int64_t Offset);
   // False (errno set) once the test limit took the program as killed.
   static bool KilledByLimit();
   [[noreturn]] void RaiseWriteError();

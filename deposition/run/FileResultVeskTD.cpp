@@ -2,12 +2,15 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cassert>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "core/Exceptions.h"
 #include "core/Stream.h"
 #include "deposition/run/ModelDataVeskTD.h"
+#include "deposition/run/RaiseBlockSeal.h"
 #include "surface/SurfaceVirtual.h"
 #include "waterplanes/ArraySurfacePlaneVol.h"
 
@@ -90,7 +93,7 @@ TChainBounds TFileResultVeskTD::ChainBounds(TStream& Stream) {
       surface ? LocateRaiseBlock(*surface->DepositionResults, StreamVersion(Stream), Stream, bounds.First)
               : TListRaiseFill::TBlockPlace{};
   if (place.Found()) {
-    bounds.End = place.Start;
+    bounds.End = place.ChainEnd >= 0 ? place.ChainEnd : place.Start;
     bounds.MaxIndex = place.Raises;
   } else {
     bounds.End = NamedStart(Stream);
@@ -272,42 +275,6 @@ void WriteBlockAt(TFileStream& Stream, int64_t Position, const std::vector<uint8
   WriteAt(Stream, Position + size - 4, Block.data() + size - 4, 4);
 }
 
-// Block at Position over Old, which stands there: only the stretches that
-// differ are written (a raise block of one raise more differs from the one
-// of one raise fewer in little but that raise), the block's last word last.
-void WriteChangedAt(TFileStream& Stream, int64_t Position, const std::vector<uint8_t>& Block,
-                    const std::vector<uint8_t>& Old) {
-  const auto size = static_cast<int64_t>(Block.size());
-  const int64_t body = size - 4;
-  const int64_t common = std::min<int64_t>(body, static_cast<int64_t>(Old.size()));
-  // Stretches closer than this are written as one.
-  constexpr int64_t Join = 256;
-  int64_t at = 0;
-  while (at < body) {
-    if (at < common && Block[static_cast<std::size_t>(at)] == Old[static_cast<std::size_t>(at)]) {
-      const auto first = std::mismatch(Block.begin() + at, Block.begin() + common, Old.begin() + at);
-      at = first.first - Block.begin();
-      continue;
-    }
-    int64_t end = at + 1;
-    for (int64_t same = 0; end < body && same < Join; ++end) {
-      if (end < common && Block[static_cast<std::size_t>(end)] == Old[static_cast<std::size_t>(end)])
-        ++same;
-      else
-        same = 0;
-      if (same == Join) {
-        end -= Join - 1;
-        break;
-      }
-    }
-    WriteAt(Stream, Position + at, Block.data() + at, end - at);
-    at = end;
-  }
-  const bool wordSame = static_cast<int64_t>(Old.size()) >= size &&
-                        std::equal(Block.end() - 4, Block.end(), Old.begin() + body);
-  if (!wordSame) WriteAt(Stream, Position + body, Block.data() + body, 4);
-}
-
 }  // namespace
 
 void TFileResultVeskTD::LearnFile() {
@@ -322,7 +289,7 @@ void TFileResultVeskTD::LearnFile() {
   if (!place.Found())
     throw EReadError(QStringLiteral("The result file \"%1\" is damaged: its raise results cannot be found.")
                          .arg(FileName()));
-  bounds.End = place.Start;
+  bounds.End = place.ChainEnd >= 0 ? place.ChainEnd : place.Start;
   bounds.MaxIndex = place.Raises;
   FState.Size = stream.Size();
   FState.BlockStart = place.Start;
@@ -391,6 +358,14 @@ void TFileResultVeskTD::StoreBehindRecords(const std::vector<uint8_t>& Record, s
     FState.BlockStart = spareAt;
     FState.BlockEnd = FState.Size - 4;
     if (Record.empty()) FRaiseInFile = true;
+  } else if (FState.Slots ? end > FState.SlotStart[0] : at < FState.Size) {
+    // What stands where they go may be the block a reader takes after a
+    // power cut: an automatic run's slot forced to the disk last while a
+    // later slot is named but perhaps not yet on the disk, or, in a file
+    // of a run that was killed, any of its slots. The named block goes to
+    // the disk before anything is written over them. (Below the first slot
+    // lie only records and slots made before the ones forced since.)
+    stream.Sync();
   }
   if (!Record.empty()) {
     WriteAt(stream, at + 4, Record.data() + 4, recordSize - 4);
@@ -402,42 +377,165 @@ void TFileResultVeskTD::StoreBehindRecords(const std::vector<uint8_t>& Record, s
   // The cut names the block: the file ends with its last word.
   stream.Truncate(end);
   FRaiseInFile = true;
+  FForcing = true;
   stream.Sync();
+  FForcing = false;
   stream.SetPosition(end);
   FState.Size = end;
   FState.ChainEnd = at + recordSize;
   FState.BlockStart = at + recordSize;
   FState.BlockEnd = end - 4;
   FState.Slots = false;
-  FState.SlotBytes[0].clear();
-  FState.SlotBytes[1].clear();
+  for (TSlot& slot : FState.Slot) slot = {};
 }
 
-void TFileResultVeskTD::MakeSlots(int64_t RecordSize, int64_t BlockSize) {
-  TFileStream& stream = Stream();
-  std::vector<uint8_t> named;
-  if (FState.Slots) {
-    named = FState.SlotBytes[FState.Named];
+namespace {
+
+std::vector<uint8_t> Serialised(const std::function<void(TStream&)>& Write) {
+  TMemoryStream bytes;
+  Write(bytes);
+  return bytes.Bytes();
+}
+
+// The block Head, raises, Tail and the word naming Start laid out in Out.
+void LayBlock(std::vector<uint8_t>& Out, const std::vector<uint8_t>& Head, const uint8_t* Raises, int64_t RaisesSize,
+              const std::vector<uint8_t>& Tail, int64_t Start) {
+  Out.insert(Out.end(), Head.begin(), Head.end());
+  Out.insert(Out.end(), Raises, Raises + RaisesSize);
+  Out.insert(Out.end(), Tail.begin(), Tail.end());
+  const auto word = static_cast<int32_t>(Start);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&word);
+  Out.insert(Out.end(), bytes, bytes + sizeof word);
+}
+
+// The seal of the block at Start made of Head, the first Raises of the kept
+// raises and Tail, with the records in [From, To) whose hash terms add up
+// to RecordsSum.
+RaiseBlockSeal::TSeal SealOf(const TFileResultVeskTD::TStoreState& State, const std::vector<uint8_t>& Head,
+                             int32_t Raises, const std::vector<uint8_t>& Tail, int64_t Start, int64_t From,
+                             int64_t To, uint64_t RecordsSum, int64_t Room) {
+  using namespace RaiseBlockSeal;
+  std::vector<uint8_t> tail = Tail;
+  const auto word = static_cast<int32_t>(Start);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&word);
+  tail.insert(tail.end(), bytes, bytes + sizeof word);
+  const int64_t size = static_cast<int64_t>(Head.size() + tail.size()) + State.RaisesSize(Raises);
+  TSeal seal;
+  seal.ChainFrom = static_cast<int32_t>(From);
+  seal.ChainTo = static_cast<int32_t>(To);
+  seal.SlotRoom = static_cast<int32_t>(Room);
+  seal.Hash = SealHash(HashBytes(Head.data(), static_cast<int64_t>(Head.size())),
+                       Raises > 0 ? State.RaiseSums[static_cast<std::size_t>(Raises - 1)] : 0,
+                       HashBytes(tail.data(), static_cast<int64_t>(tail.size())), size, RecordsSum, From, To, Room);
+  return seal;
+}
+
+void AppendSeal(std::vector<uint8_t>& Out, const RaiseBlockSeal::TSeal& Seal) {
+  const std::size_t at = Out.size();
+  Out.resize(at + RaiseBlockSeal::SealSize);
+  RaiseBlockSeal::WriteSeal(Out.data() + at, Seal);
+}
+
+}  // namespace
+
+void TFileResultVeskTD::KeepRaises(TListRaiseFill& Results) {
+  TStoreState& s = FState;
+  const int count = Results.Count();
+  // The kept raises stay as long as the list holds the same raises; the run
+  // only adds raises behind them.
+  std::size_t same = 0;
+  while (same < s.RaiseOf.size() && static_cast<int>(same) < count && s.RaiseOf[same] == Results.Raise(static_cast<int>(same)))
+    ++same;
+  if (same < s.RaiseOf.size()) {
+    s.RaiseOf.resize(same);
+    s.RaiseEnds.resize(same);
+    s.RaiseSums.resize(same);
+    s.RaiseBytes.resize(static_cast<std::size_t>(s.RaisesSize(static_cast<int32_t>(same))));
+    for (TSlot& slot : s.Slot)
+      if (slot.Raises > static_cast<int32_t>(same)) slot.Raises = -1;
   }
-  if (named.empty()) {
+  const TFileVersion version = TFileVersion::Create();
+  for (int i = static_cast<int>(same); i < count; ++i) {
+    const std::vector<uint8_t> bytes = Serialised([&](TStream& Stream) { Results.WriteBlockRaise(i, version, Stream); });
+    s.RaiseBytes.insert(s.RaiseBytes.end(), bytes.begin(), bytes.end());
+    s.RaiseEnds.push_back(static_cast<int64_t>(s.RaiseBytes.size()));
+    const uint64_t term =
+        RaiseBlockSeal::RaiseTerm(RaiseBlockSeal::HashBytes(bytes.data(), static_cast<int64_t>(bytes.size())), i);
+    s.RaiseSums.push_back((s.RaiseSums.empty() ? 0 : s.RaiseSums.back()) + term);
+    s.RaiseOf.push_back(Results.Raise(i));
+  }
+}
+
+void TFileResultVeskTD::MakeSlots(int64_t RecordSize, int64_t BlockSize, TListRaiseFill& Results) {
+  TFileStream& stream = Stream();
+  const int64_t size = FState.Size;
+  const int64_t first = std::max(size, FState.ChainEnd + RecordSize + 4);
+  // The named block copied: from what its slot holds, else from the file
+  // (then its parts found by reading it through).
+  TSlot copy;
+  std::vector<uint8_t> named;
+  if (FState.Slots && FState.Slot[FState.Named].Raises >= 0) {
+    copy = FState.Slot[FState.Named];
+  } else {
     named.resize(static_cast<std::size_t>(FState.BlockEnd + 4 - FState.BlockStart));
     stream.SetPosition(FState.BlockStart);
     stream.ReadBuffer(named.data(), static_cast<int64_t>(named.size()));
+    TMemoryStream bytes;
+    bytes.WriteBuffer(named.data(), static_cast<int64_t>(named.size()));
+    std::vector<int64_t> bounds;
+    const TListRaiseFill::TBlockPlace place = Results.ParseBlockAt(StreamVersion(stream), bytes, 0, &bounds);
+    if (!place.Found() || place.End + 4 != static_cast<int64_t>(named.size()))
+      throw EWriteError(QStringLiteral("The raise results in the result file \"%1\" cannot be read back.").arg(FileName()));
   }
-  const int64_t size = FState.Size;
-  // Beyond everything: what lies between the chain's end and the slots is
-  // room for records once the slots are named. Each slot has room for the
-  // block to double, so slots are made again seldom.
-  const int64_t first = std::max(size, FState.ChainEnd + RecordSize + 4);
-  int64_t room = std::max<int64_t>({2 * BlockSize, 2 * static_cast<int64_t>(named.size()), int64_t{64} * 1024});
-  if (first + 2 * room + 4 > MaxStoredPosition)
-    room = std::max<int64_t>(BlockSize, static_cast<int64_t>(named.size()));
-  CheckStoredPosition(first + 2 * room + 4);
-  PlaceBlock(named, first);
+  const int64_t namedSize = copy.Raises >= 0 ? static_cast<int64_t>(copy.Head.size() + copy.Tail.size()) + 4 +
+                                                   FState.RaisesSize(copy.Raises)
+                                             : static_cast<int64_t>(named.size());
+  // Each slot has room for the block to double, so slots are made again
+  // seldom; what lies between the chain's end and the slots is room for
+  // records once the slots are named.
+  const int64_t seal = RaiseBlockSeal::SealSize;
+  int64_t room = std::max<int64_t>({2 * (BlockSize + seal), 2 * (namedSize + seal), int64_t{64} * 1024});
+  if (first + 3 * room + 4 > MaxStoredPosition) room = std::max(BlockSize, namedSize) + seal;
+  CheckStoredPosition(first + 3 * room + 4);
+  std::vector<uint8_t> out;
+  if (copy.Raises >= 0) {
+    LayBlock(out, copy.Head, FState.RaiseBytes.data(), FState.RaisesSize(copy.Raises), copy.Tail, first);
+    AppendSeal(out, SealOf(FState, copy.Head, copy.Raises, copy.Tail, first, FState.ChainEnd, FState.ChainEnd, 0, room));
+  } else {
+    // Sealed from its parts as a reader finds them.
+    out = std::move(named);
+    PlaceBlock(out, first);
+    TMemoryStream bytes;
+    bytes.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+    std::vector<int64_t> bounds;
+    Results.ParseBlockAt(StreamVersion(stream), bytes, 0, &bounds);
+    using namespace RaiseBlockSeal;
+    uint64_t raises = 0;
+    for (std::size_t i = 0; i + 1 < bounds.size(); ++i)
+      raises += RaiseTerm(HashBytes(out.data() + bounds[i], bounds[i + 1] - bounds[i]), static_cast<int64_t>(i));
+    const auto outSize = static_cast<int64_t>(out.size());
+    TSeal sealed;
+    sealed.ChainFrom = sealed.ChainTo = static_cast<int32_t>(FState.ChainEnd);
+    sealed.SlotRoom = static_cast<int32_t>(room);
+    sealed.Hash = SealHash(HashBytes(out.data(), bounds.front()), raises,
+                           HashBytes(out.data() + bounds.back(), outSize - bounds.back()), outSize, 0,
+                           FState.ChainEnd, FState.ChainEnd, room);
+    // Its raises known when they are the kept ones: a store over another
+    // slot then knows whether its block goes on from this one's.
+    const auto count = static_cast<int32_t>(bounds.size()) - 1;
+    if (count <= static_cast<int32_t>(FState.RaiseOf.size()) &&
+        bounds.back() - bounds.front() == FState.RaisesSize(count) &&
+        std::equal(out.begin() + bounds.front(), out.begin() + bounds.back(), FState.RaiseBytes.begin())) {
+      copy.Head.assign(out.begin(), out.begin() + bounds.front());
+      copy.Tail.assign(out.begin() + bounds.back(), out.end() - 4);
+      copy.Raises = count;
+    }
+    AppendSeal(out, sealed);
+  }
   try {
-    WriteBlockAt(stream, first, named);
-    // The file's last word, beyond the second slot's room, names the first.
-    WriteWordAt(stream, first + 2 * room, first);
+    WriteAt(stream, first, out.data(), static_cast<int64_t>(out.size()));
+    // The file's last word, beyond the third slot's room, names the first.
+    WriteWordAt(stream, first + 3 * room, first);
     stream.Sync();
   } catch (...) {
     try {
@@ -446,48 +544,108 @@ void TFileResultVeskTD::MakeSlots(int64_t RecordSize, int64_t BlockSize) {
     }
     throw;
   }
+  FSynced = std::chrono::steady_clock::now();
   FState.Slots = true;
-  FState.SlotStart[0] = first;
-  FState.SlotStart[1] = first + room;
+  for (int k = 0; k < 3; ++k) {
+    FState.SlotStart[k] = first + k * room;
+    FState.Slot[k] = {};
+  }
+  FState.Slot[0] = std::move(copy);
   FState.SlotRoom = room;
-  FState.SlotBytes[0] = std::move(named);
-  FState.SlotBytes[1].clear();
   FState.Named = 0;
-  FState.Size = first + 2 * room + 4;
+  FState.Synced = 0;
+  FState.SyncedChainEnd = FState.ChainEnd;
+  FState.RecordsSum = 0;
+  FState.Size = first + 3 * room + 4;
   FState.BlockStart = first;
-  FState.BlockEnd = first + static_cast<int64_t>(FState.SlotBytes[0].size()) - 4;
+  FState.BlockEnd = first + namedSize - 4;
 }
 
-void TFileResultVeskTD::StoreInSlot(const std::vector<uint8_t>& Record, std::vector<uint8_t> Block) {
+void TFileResultVeskTD::StoreInSlot(const std::vector<uint8_t>& Record, TListRaiseFill& Results) {
   TFileStream& stream = Stream();
+  TStoreState& s = FState;
+  const TFileVersion version = TFileVersion::Create();
+  KeepRaises(Results);
+  const auto raises = static_cast<int32_t>(Results.Count());
+  std::vector<uint8_t> head = Serialised([&](TStream& Stream) { Results.WriteBlockHead(version, Stream); });
+  std::vector<uint8_t> tail = Serialised([&](TStream& Stream) { Results.WriteBlockTail(version, Stream); });
   const int64_t recordSize = static_cast<int64_t>(Record.size());
-  const int64_t blockSize = static_cast<int64_t>(Block.size());
-  if (!FState.Slots || blockSize > FState.SlotRoom || FState.ChainEnd + recordSize + 4 > FState.SlotStart[0])
-    MakeSlots(recordSize, blockSize);
-  const int other = 1 - FState.Named;
+  const int64_t headSize = static_cast<int64_t>(head.size());
+  const int64_t raisesSize = s.RaisesSize(raises);
+  const int64_t blockSize = headSize + raisesSize + static_cast<int64_t>(tail.size()) + 4;
+  CheckStoredPosition(s.ChainEnd + recordSize + blockSize);
+  if (!s.Slots || blockSize + RaiseBlockSeal::SealSize > s.SlotRoom || s.ChainEnd + recordSize + 4 > s.SlotStart[0])
+    MakeSlots(recordSize, blockSize, Results);
+  // Not the slot named (a kill keeps it), nor the one named when the file
+  // was last forced to the disk (a power cut keeps it); of the others, the
+  // one holding the most.
+  int slot = -1;
+  for (int k = 0; k < 3; ++k)
+    if (k != s.Named && k != s.Synced && (slot < 0 || s.Slot[k].Raises > s.Slot[slot].Raises)) slot = k;
+  const int64_t at = s.ChainEnd;
   if (!Record.empty()) {
-    // The word after the record ends the chain there; the record's own
-    // next word goes last.
-    const int64_t at = FState.ChainEnd;
-    WriteWordAt(stream, at + recordSize, at + recordSize);
-    WriteAt(stream, at + 4, Record.data() + 4, recordSize - 4);
+    // The record with the word after it, which ends the chain there; the
+    // record's own next word goes last.
+    std::vector<uint8_t> body(Record.begin() + 4, Record.end());
+    const auto end = static_cast<int32_t>(at + recordSize);
+    const auto* word = reinterpret_cast<const uint8_t*>(&end);
+    body.insert(body.end(), word, word + sizeof end);
+    WriteAt(stream, at + 4, body.data(), static_cast<int64_t>(body.size()));
     WriteAt(stream, at, Record.data(), 4);
+    s.RecordsSum += RaiseBlockSeal::RecordTerm(RaiseBlockSeal::HashBytes(Record.data(), recordSize), at);
   }
-  const int64_t start = FState.SlotStart[other];
-  PlaceBlock(Block, start);
-  // What the slot holds is not known while it is being written.
-  std::vector<uint8_t> old = std::move(FState.SlotBytes[other]);
-  FState.SlotBytes[other].clear();
-  WriteChangedAt(stream, start, Block, old);
-  stream.Sync();
-  WriteWordAt(stream, FState.EndWord(), start);
+  const int64_t start = s.SlotStart[slot];
+  // What the slot holds is not known while it is being written. It is
+  // written from the first byte that differs: a block of more raises over
+  // one of fewer differs in its raise count and from where the fewer end.
+  TSlot held = std::move(s.Slot[slot]);
+  s.Slot[slot] = {};
+  int64_t from = 0;
+  if (held.Raises >= 0 && held.Raises <= raises && static_cast<int64_t>(held.Head.size()) == headSize) {
+    const auto differs = std::mismatch(head.begin(), head.end(), held.Head.begin());
+    if (differs.first != head.end()) {
+      const auto last = std::mismatch(head.rbegin(), head.rend(), held.Head.rbegin());
+      const int64_t first = differs.first - head.begin();
+      WriteAt(stream, start + first, head.data() + first, (head.rend() - last.first) - first);
+    }
+    from = headSize + s.RaisesSize(held.Raises);
+  }
+  if (from == 0) {
+    WriteAt(stream, start, head.data(), headSize);
+    from = headSize;
+  }
+  // The raises the slot lacks (a long stretch straight from the kept
+  // bytes), then the tail, the word and the seal.
+  const int64_t kept = from - headSize;
+  const int64_t lacking = raisesSize - kept;
+  const bool apart = lacking >= 64 * 1024;
+  if (apart) WriteAt(stream, start + from, s.RaiseBytes.data() + kept, lacking);
+  std::vector<uint8_t> out;
+  LayBlock(out, {}, s.RaiseBytes.data() + kept, apart ? 0 : lacking, tail, start);
+  AppendSeal(out, SealOf(s, head, raises, tail, start, s.SyncedChainEnd, at + recordSize, s.RecordsSum, s.SlotRoom));
+  WriteAt(stream, start + from + (apart ? lacking : 0), out.data(), static_cast<int64_t>(out.size()));
+  // A whole sealed slot block with more raises than the named one, going on
+  // from them, is what a reader takes from here on, named or not (the word
+  // naming it may not reach the disk before a power cut while an older block
+  // in the slot it names is still sealed).
+  if (s.Slot[s.Named].Raises >= 0 && raises > s.Slot[s.Named].Raises) FRaiseInFile = true;
+  WriteWordAt(stream, s.EndWord(), start);
   FRaiseInFile = true;
-  stream.Sync();
-  FState.Named = other;
-  FState.ChainEnd += recordSize;
-  FState.BlockStart = start;
-  FState.BlockEnd = start + blockSize - 4;
-  FState.SlotBytes[other] = std::move(Block);
+  s.Named = slot;
+  s.ChainEnd = at + recordSize;
+  s.BlockStart = start;
+  s.BlockEnd = start + blockSize - 4;
+  s.Slot[slot] = {std::move(head), raises, std::move(tail)};
+  const auto now = std::chrono::steady_clock::now();
+  if (std::chrono::duration<double>(now - FSynced).count() >= SyncSeconds) {
+    FForcing = true;
+    stream.Sync();
+    FForcing = false;
+    FSynced = now;
+    s.Synced = slot;
+    s.SyncedChainEnd = s.ChainEnd;
+    s.RecordsSum = 0;
+  }
 }
 
 void TFileResultVeskTD::StoreRaise(bool Record, bool Whole) {
@@ -502,19 +660,22 @@ void TFileResultVeskTD::StoreRaise(bool Record, bool Whole) {
     const auto next = static_cast<int32_t>(FState.ChainEnd + static_cast<int64_t>(record.size()));
     std::memcpy(record.data(), &next, sizeof next);
   }
-  std::vector<uint8_t> block = CurrentBlock();
-  const int32_t raises = ModelData->DepositionSurface() ? ModelData->DepositionSurface()->DepositionResults->Count() : 0;
-  CheckStoredPosition(FState.ChainEnd + static_cast<int64_t>(record.size() + block.size()));
-  if (Whole)
+  TSurfaceDeposition* surface = ModelData->DepositionSurface();
+  const int32_t raises = surface ? surface->DepositionResults->Count() : 0;
+  if (Whole || !surface) {
+    std::vector<uint8_t> block = CurrentBlock();
+    CheckStoredPosition(FState.ChainEnd + static_cast<int64_t>(record.size() + block.size()));
     StoreBehindRecords(record, std::move(block));
-  else
-    StoreInSlot(record, std::move(block));
+  } else {
+    StoreInSlot(record, *surface->DepositionResults);
+  }
   FState.Raises = raises;
 }
 
 void TFileResultVeskTD::StoreRaiseReported(bool Record, bool Whole) {
   FRaiseInFile = false;
   FRaiseNotStored = false;
+  FForcing = false;
   try {
     StoreRaise(Record, Whole);
   } catch (const EVesk& e) {
@@ -524,9 +685,16 @@ void TFileResultVeskTD::StoreRaiseReported(bool Record, bool Whole) {
     QString reason = DataFileStream ? DataFileStream->WriteError() : QString();
     if (reason.isEmpty()) reason = e.Message();
     if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
-    if (FRaiseInFile)
+    // Once the raise is in the file what fails is its forcing to the disk or
+    // a write that only tidies the file (the word naming the slot readers
+    // already take, the block put behind the records).
+    if (FRaiseInFile && FForcing)
       throw EWriteError(QStringLiteral("The raise was stored in the result file \"%1\", but the file could not be "
                                        "forced to the disk: %2")
+                            .arg(FileName(), reason));
+    if (FRaiseInFile)
+      throw EWriteError(QStringLiteral("The raise was stored in the result file \"%1\", but a later write to the "
+                                       "file failed: %2")
                             .arg(FileName(), reason));
     FRaiseNotStored = true;
     throw EWriteError(QStringLiteral("The raise could not be stored in the result file \"%1\": %2 The raises "
@@ -553,7 +721,24 @@ void TFileResultVeskTD::UpdateResultsTail() {
   if (!DataFileStream) return;
   try {
     if (!FState.Known) LearnFile();
-    StoreBehindRecords({}, CurrentBlock());
+    // An automatic run keeps every raise it stored serialised: the block is
+    // laid out from them, only its head and tail written again. It is the
+    // block written in one go (builds with checks compare the two).
+    std::vector<uint8_t> block;
+    TSurfaceDeposition* surface = ModelData->DepositionSurface();
+    if (FState.Slots && surface) {
+      TListRaiseFill& results = *surface->DepositionResults;
+      const TFileVersion version = TFileVersion::Create();
+      KeepRaises(results);
+      const std::vector<uint8_t> head = Serialised([&](TStream& Stream) { results.WriteBlockHead(version, Stream); });
+      const std::vector<uint8_t> tail = Serialised([&](TStream& Stream) { results.WriteBlockTail(version, Stream); });
+      LayBlock(block, head, FState.RaiseBytes.data(), FState.RaisesSize(static_cast<int32_t>(results.Count())), tail,
+               0);
+      assert(block == CurrentBlock());
+    } else {
+      block = CurrentBlock();
+    }
+    StoreBehindRecords({}, std::move(block));
   } catch (const EVesk& e) {
     FState.Known = false;
     QString reason = DataFileStream ? DataFileStream->WriteError() : QString();

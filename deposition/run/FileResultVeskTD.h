@@ -15,20 +15,26 @@
 // (CreateResultFile); each raise then adds its record and
 // the new block (AppendRaise on the open file of an automatic run,
 // AppendManualRaise opening and closing it for a manual one), in steps
-// after each of which the file on disk is whole: a full disk, crash, kill
-// or torn write at any point loses no raise stored before, and a raise is
-// found in the file only with its record (when one is due).
+// after each of which the file is whole: a full disk, crash, kill or torn
+// write at any point loses no raise stored before, and a raise is found in
+// the file only with its record (when one is due).
 //
-// An automatic run keeps its raise block in two places beyond a stretch of
-// room for records while it goes: each raise rewrites only what changed in
-// the block not named (the new raise, in the main) and then names it, so a
-// run writes about what its file holds rather than every raise's block
-// again. Its end puts the block behind the records, the file then byte for
-// byte the one written in one go. A manual raise leaves the file so at
-// once.
+// An automatic run keeps its raise block in three places beyond a stretch
+// of room for records while it goes: each raise is serialised once, and a
+// store writes only what the slot it fills lacks (the raise count and the
+// newer raises), with a seal (RaiseBlockSeal.h), then names it, so a run
+// writes and costs about what its file holds rather than every raise's
+// block again. It forces the file to the disk once a second at most: the
+// slot named at the last forcing is never written until the next, and a
+// reader takes a slot block only when its seal holds, and of the sealed
+// slot blocks the one with the most raises, so a power cut loses
+// at most the raises since the last forcing, a kill none. Its end puts the
+// block behind the records, the file then byte for byte the one written in
+// one go. A manual raise leaves the file so at once.
 #pragma once
 
 #include <QStringList>
+#include <chrono>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -37,6 +43,7 @@
 #include "deposition/run/FileDataVeskTD.h"
 
 class TModelDataVeskTD;
+class TListRaiseFill;
 
 class TFileResultVeskTD : public TFileResult {
  public:
@@ -109,11 +116,25 @@ class TFileResultVeskTD : public TFileResult {
   // reaching the file: the caller takes it out of the results again.
   bool RaiseNotStored() const { return FRaiseNotStored; }
 
+  // What one of an automatic run's slots holds: the head of the block
+  // written there (through its raise count), how many of the raises the
+  // writer keeps follow it, and what follows them but the block's word.
+  // Raises is -1 while the slot's content is not known.
+  struct TSlot {
+    std::vector<uint8_t> Head;
+    int32_t Raises = -1;
+    std::vector<uint8_t> Tail;
+  };
   // What the writer knows of the open file: its size, where the chain ends
   // (the next record goes there; the word there ends the chain), the named
   // block (its start, the position of its own start word after it) and its
-  // raises; and while an automatic run keeps its block in two slots, their
-  // starts, room, what each holds and which one is named.
+  // raises; while an automatic run keeps its block in three slots, their
+  // starts, room and what each holds, the one named, the one named when the
+  // file was last forced to the disk (never written until it is forced
+  // again) with the chain's end then, and the hash terms of the records
+  // written since; and the raises written so far, each serialised once: their
+  // bytes one after another, where each ends, the running sums of their hash
+  // terms and which raise each is.
   struct TStoreState {
     bool Known = false;
     int64_t Size = 0;
@@ -122,16 +143,31 @@ class TFileResultVeskTD : public TFileResult {
     int64_t BlockEnd = 0;
     int32_t Raises = 0;
     bool Slots = false;
-    int64_t SlotStart[2]{};
+    int64_t SlotStart[3]{};
     int64_t SlotRoom = 0;
-    std::vector<uint8_t> SlotBytes[2];
+    TSlot Slot[3];
     int Named = 0;
-    int64_t EndWord() const { return SlotStart[1] + SlotRoom; }
+    int Synced = 0;
+    int64_t SyncedChainEnd = 0;
+    uint64_t RecordsSum = 0;
+    std::vector<uint8_t> RaiseBytes;
+    std::vector<int64_t> RaiseEnds;
+    std::vector<uint64_t> RaiseSums;
+    std::vector<const void*> RaiseOf;
+    int64_t EndWord() const { return SlotStart[2] + SlotRoom; }
+    int64_t RaisesSize(int32_t Count) const { return Count > 0 ? RaiseEnds[static_cast<std::size_t>(Count - 1)] : 0; }
   };
   // What the writer knows, kept and given back by tests that store the same
   // raise again and again over copies of the file.
   const TStoreState& StoreState() const { return FState; }
   void SetStoreState(TStoreState State) { FState = std::move(State); }
+
+  // How long an automatic run goes between forcings of its file to the
+  // disk (seconds; 0 forces it after every raise). A kill loses nothing the
+  // run stored (what it wrote is the system's); a power cut loses at most the
+  // raises stored since the last forcing. The run's end and the file's
+  // closing always force it.
+  double SyncSeconds = 1.0;
 
   // Before a manual run goes on in an initialised file: the raise block read
   // and Index set to the last stored raise's. False when the block could not
@@ -163,17 +199,21 @@ class TFileResultVeskTD : public TFileResult {
   void LearnFile();
   // The current raise block as written (its last word a place holder).
   std::vector<uint8_t> CurrentBlock();
+  // The raises not yet serialised (or changed in the list since) put behind
+  // the kept ones.
+  void KeepRaises(TListRaiseFill& Results);
   // The record (Record), then the block behind the records and the file cut
   // after it: the layout of a file written in one go.
   void StoreBehindRecords(const std::vector<uint8_t>& Record, std::vector<uint8_t> Block);
-  // The record at the end of the chain and the block into the slot not
-  // named, which is then named (slots made first when there are none or
-  // the block or record does not fit).
-  void StoreInSlot(const std::vector<uint8_t>& Record, std::vector<uint8_t> Block);
-  // The named block copied into two new slots beyond the file's end, one
-  // of them named; room for a record of RecordSize before them and for a
-  // block of BlockSize in each.
-  void MakeSlots(int64_t RecordSize, int64_t BlockSize);
+  // The record at the end of the chain and the current block into a slot
+  // neither named nor named at the last forcing, which is then named (slots
+  // made first when there are none or the block or record does not fit);
+  // the file forced to the disk when SyncSeconds have passed.
+  void StoreInSlot(const std::vector<uint8_t>& Record, TListRaiseFill& Results);
+  // The named block copied into three new slots beyond the file's end, the
+  // first named and forced to the disk; room for a record of RecordSize
+  // before them and for a block of BlockSize with its seal in each.
+  void MakeSlots(int64_t RecordSize, int64_t BlockSize, TListRaiseFill& Results);
   // Stores the current raise block (with a record when Record); Whole: the
   // file left in the layout of one written in one go.
   void StoreRaise(bool Record, bool Whole);
@@ -181,8 +221,12 @@ class TFileResultVeskTD : public TFileResult {
   void StoreRaiseReported(bool Record, bool Whole);
 
   TStoreState FState;
+  // When the file was last forced to the disk.
+  std::chrono::steady_clock::time_point FSynced;
   // The raise being stored reached the file (its block named).
   bool FRaiseInFile = false;
+  // The file is being forced to the disk (a failure then is the forcing's).
+  bool FForcing = false;
   bool FRaiseNotStored = false;
   // The raise being stored leaves the file as one written in one go (a
   // manual raise).

@@ -14,6 +14,7 @@
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/inputs/DateData.h"
 #include "deposition/run/FormatsDepositionResults.h"
+#include "deposition/run/RaiseBlockSeal.h"
 #include "waterplanes/ArraySurfacePlaneVol.h"
 
 namespace ListRaiseFillDetail {
@@ -438,6 +439,31 @@ void TListRaiseFill::WriteBlock(TFileVersion Version, TStream& Stream, const IUp
   Stream.WriteValue(static_cast<int32_t>(start));
 }
 
+// The parts below are WriteBlock's in its order: the block they make
+// together is compared with it byte for byte by the result-file tests.
+void TListRaiseFill::WriteBlockHead(TFileVersion Version, TStream& Stream) {
+  if (Version >= TFileVersion::Create(1, 7)) Stream.WriteValue(SurfaceValueIndex);
+  SequencePonds->WriteData(Version, Stream);
+  if (Version >= TFileVersion::Create(1, 1)) {
+    QString description = GetDescription();
+    StreamString(rwWrite, Version, Stream, description);
+  }
+  if (Version >= TFileVersion::Create(1, 8))
+    if (TFormatData* formats = GetDataFormats()) formats->StreamData(rwWrite, Version, Stream);
+  Stream.WriteValue(static_cast<int32_t>(Count()));
+}
+
+void TListRaiseFill::WriteBlockRaise(int Index, TFileVersion Version, TStream& Stream) {
+  Items(Index)->StreamData(rwWrite, Version, Stream);
+}
+
+void TListRaiseFill::WriteBlockTail(TFileVersion Version, TStream& Stream) {
+  if (Version < TFileVersion::Create(1, 2)) return;
+  bool visible = Visible();
+  StreamValue(rwWrite, Stream, visible);
+  StreamValue(rwWrite, Stream, GraphicActive);
+}
+
 namespace {
 
 int64_t WordAt(TStream& Stream, int64_t Position) {
@@ -466,8 +492,18 @@ void TListRaiseFill::ReadBlock(TFileVersion Version, TStream& Stream, const IUpd
     if (start >= 0 && start <= size - 4) {
       try {
         ReadBlockAt(Version, Stream, start, UpdateUI);
-        const int64_t end = Stream.Position();
+        int64_t end = Stream.Position();
         read = end <= size - 4 && WordAt(Stream, end) == start;
+        if (read && end + 4 != size) {
+          TBlockPlace place = ParseBlockAt(Version, Stream, start);
+          read = place.Found() && place.End == end && BlockTrust(Version, Stream, place) == TBlockTrust::Whole;
+          if (read && place.SlotRoom > 0)
+            if (const TBlockPlace newest = NewestSlot(Version, Stream, place, 0); newest.Start != start) {
+              Clear();
+              ReadBlockAt(Version, Stream, newest.Start, UpdateUI);
+              end = Stream.Position();
+            }
+        }
         // The stream stays where the block ends, as it has always stayed.
         Stream.SetPosition(end);
       } catch (const std::exception&) {
@@ -497,7 +533,8 @@ void TListRaiseFill::ReadBlock(TFileVersion Version, TStream& Stream, const IUpd
   }
 }
 
-TListRaiseFill::TBlockPlace TListRaiseFill::ParseBlockAt(TFileVersion Version, TStream& Stream, int64_t Start) const {
+TListRaiseFill::TBlockPlace TListRaiseFill::ParseBlockAt(TFileVersion Version, TStream& Stream, int64_t Start,
+                                                         std::vector<int64_t>* Bounds) const {
   // The items ReadBlockAt reads, in its order, into objects of their own.
   TBlockPlace place;
   try {
@@ -516,7 +553,14 @@ TListRaiseFill::TBlockPlace TListRaiseFill::ParseBlockAt(TFileVersion Version, T
     }
     const auto count = Stream.ReadAs<int32_t>();
     CheckStoredCount(Stream, count, MinStoredItemSize(), QStringLiteral("raise"));
-    for (int32_t i = 0; i < count; ++i) TRaiseFill(nullptr, EmbankmentResults, FMaterials).StreamData(rwRead, Version, Stream);
+    if (Bounds) {
+      Bounds->clear();
+      Bounds->push_back(Stream.Position());
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      TRaiseFill(nullptr, EmbankmentResults, FMaterials).StreamData(rwRead, Version, Stream);
+      if (Bounds) Bounds->push_back(Stream.Position());
+    }
     if (Version >= TFileVersion::Create(1, 2)) {
       Stream.ReadAs<uint8_t>();
       Stream.ReadAs<uint8_t>();
@@ -533,9 +577,96 @@ TListRaiseFill::TBlockPlace TListRaiseFill::NamedBlock(TFileVersion Version, TSt
   if (size < 4) return {};
   const int64_t start = WordAt(Stream, size - 4);
   if (start < std::max<int64_t>(MinStart, 0) || start > size - 4) return {};
-  const TBlockPlace place = ParseBlockAt(Version, Stream, start);
+  TBlockPlace place = ParseBlockAt(Version, Stream, start);
   if (!place.Found() || place.End > size - 4 || WordAt(Stream, place.End) != start) return {};
-  return place;
+  if (BlockTrust(Version, Stream, place) != TBlockTrust::Whole) return {};
+  return place.SlotRoom > 0 ? NewestSlot(Version, Stream, place, MinStart) : place;
+}
+
+TListRaiseFill::TBlockTrust TListRaiseFill::BlockTrust(TFileVersion Version, TStream& Stream, TBlockPlace& Place) const {
+  using namespace RaiseBlockSeal;
+  const int64_t size = Stream.Size();
+  const int64_t wordEnd = Place.End + 4;
+  if (wordEnd == size) return TBlockTrust::Whole;
+  if (wordEnd + SealSize > size) return TBlockTrust::Unsealed;
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(SealSize));
+  Stream.SetPosition(wordEnd);
+  Stream.ReadBuffer(bytes.data(), SealSize);
+  TSeal seal;
+  if (!ReadSeal(bytes.data(), seal)) return TBlockTrust::Unsealed;
+  // The records it names lie before the block.
+  if (seal.ChainFrom < 0 || seal.ChainFrom > seal.ChainTo || seal.ChainTo > Place.Start) return TBlockTrust::Broken;
+  std::vector<int64_t> bounds;
+  if (const TBlockPlace again = ParseBlockAt(Version, Stream, Place.Start, &bounds);
+      again.End != Place.End || bounds.empty())
+    return TBlockTrust::Broken;
+  const auto hashOf = [&](int64_t From, int64_t To) {
+    bytes.resize(static_cast<std::size_t>(To - From));
+    Stream.SetPosition(From);
+    Stream.ReadBuffer(bytes.data(), To - From);
+    return HashBytes(bytes.data(), To - From);
+  };
+  const uint64_t head = hashOf(Place.Start, bounds.front());
+  uint64_t raises = 0;
+  for (std::size_t i = 0; i + 1 < bounds.size(); ++i)
+    raises += RaiseTerm(hashOf(bounds[i], bounds[i + 1]), static_cast<int64_t>(i));
+  const uint64_t tail = hashOf(bounds.back(), wordEnd);
+  // The records since the file was last forced to the disk, each ending
+  // where the next begins.
+  uint64_t records = 0;
+  for (int64_t at = seal.ChainFrom; at < seal.ChainTo;) {
+    const int64_t next = WordAt(Stream, at);
+    if (next <= at + 8 || next > seal.ChainTo) return TBlockTrust::Broken;
+    records += RecordTerm(hashOf(at, next), at);
+    at = next;
+  }
+  if (SealHash(head, raises, tail, wordEnd - Place.Start, records, seal.ChainFrom, seal.ChainTo, seal.SlotRoom) !=
+      seal.Hash)
+    return TBlockTrust::Broken;
+  Place.ChainEnd = seal.ChainTo;
+  Place.SlotRoom = seal.SlotRoom;
+  return TBlockTrust::Whole;
+}
+
+TListRaiseFill::TBlockPlace TListRaiseFill::NewestSlot(TFileVersion Version, TStream& Stream, const TBlockPlace& Named,
+                                                       int64_t MinStart) const {
+  // The slots start one, two and three rooms before the file's last word;
+  // Named must be one of them.
+  const int64_t room = Named.SlotRoom;
+  const int64_t endWord = Stream.Size() - 4;
+  if (room <= 0 || (endWord - Named.Start) % room != 0 || (endWord - Named.Start) / room < 1 ||
+      (endWord - Named.Start) / room > 3)
+    return Named;
+  std::vector<int64_t> namedBounds;
+  if (ParseBlockAt(Version, Stream, Named.Start, &namedBounds).End != Named.End ||
+      namedBounds.size() != static_cast<std::size_t>(Named.Raises) + 1)
+    return Named;
+  const auto bytesOf = [&](int64_t From, int64_t To) {
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(To - From));
+    Stream.SetPosition(From);
+    Stream.ReadBuffer(bytes.data(), To - From);
+    return bytes;
+  };
+  const std::vector<uint8_t> namedRaises = bytesOf(namedBounds.front(), namedBounds.back());
+  TBlockPlace newest = Named;
+  for (int k = 1; k <= 3; ++k) {
+    const int64_t start = endWord - k * room;
+    if (start == Named.Start || start < std::max<int64_t>(MinStart, 0)) continue;
+    std::vector<int64_t> bounds;
+    TBlockPlace place = ParseBlockAt(Version, Stream, start, &bounds);
+    if (!place.Found() || place.Raises <= newest.Raises || place.End + 4 + RaiseBlockSeal::SealSize > start + room ||
+        WordAt(Stream, place.End) != start)
+      continue;
+    if (BlockTrust(Version, Stream, place) != TBlockTrust::Whole || place.SlotRoom != room) continue;
+    // A block that goes on from Named's raises, not one of another run of
+    // the list.
+    if (bounds.size() <= namedBounds.size() ||
+        bounds[namedBounds.size() - 1] - bounds.front() != static_cast<int64_t>(namedRaises.size()) ||
+        bytesOf(bounds.front(), bounds[namedBounds.size() - 1]) != namedRaises)
+      continue;
+    newest = place;
+  }
+  return newest;
 }
 
 TListRaiseFill::TBlockPlace TListRaiseFill::LocateBlock(TFileVersion Version, TStream& Stream, int64_t MinStart) const {
@@ -545,9 +676,14 @@ TListRaiseFill::TBlockPlace TListRaiseFill::LocateBlock(TFileVersion Version, TS
   // that reads; the blocks a store leaves whole each end in their word.
   const int64_t size = Stream.Size();
   const int64_t first = std::max<int64_t>(MinStart, 0);
-  TBlockPlace best;
+  TBlockPlace best, unsealed;
   constexpr int64_t Chunk = int64_t{1} << 20;
   std::vector<uint8_t> bytes;
+  // Where the block a word names ends does not depend on where the word
+  // stands: the blocks of the words seen last are kept, so that room full of
+  // one value (zeros behind a run's slots) is parsed once, not at every byte.
+  constexpr std::size_t Kept = 4096;
+  std::vector<std::pair<int32_t, TBlockPlace>> parsed(Kept, {-1, TBlockPlace{}});
   // Words start below ChunkEnd; a chunk holds the 3 bytes past it too.
   for (int64_t chunkEnd = size - 3; chunkEnd > first;) {
     const int64_t chunkStart = std::max(first, chunkEnd - Chunk);
@@ -559,10 +695,20 @@ TListRaiseFill::TBlockPlace TListRaiseFill::LocateBlock(TFileVersion Version, TS
       int32_t word;
       std::memcpy(&word, bytes.data() + (p - chunkStart), sizeof word);
       if (word < first || word >= p) continue;
-      const TBlockPlace place = ParseBlockAt(Version, Stream, word);
-      if (place.Found() && place.End == p && (!best.Found() || place.Raises > best.Raises)) best = place;
+      auto& [keptWord, keptPlace] = parsed[(static_cast<uint32_t>(word) * 2654435761u) >> 20];
+      if (keptWord != word) {
+        keptWord = word;
+        keptPlace = ParseBlockAt(Version, Stream, word);
+      }
+      TBlockPlace place = keptPlace;
+      if (!place.Found() || place.End != p) continue;
+      if ((best.Found() && place.Raises <= best.Raises) && (unsealed.Found() && place.Raises <= unsealed.Raises))
+        continue;
+      const TBlockTrust trust = BlockTrust(Version, Stream, place);
+      if (trust == TBlockTrust::Whole && (!best.Found() || place.Raises > best.Raises)) best = place;
+      if (trust == TBlockTrust::Unsealed && (!unsealed.Found() || place.Raises > unsealed.Raises)) unsealed = place;
     }
     chunkEnd = chunkStart;
   }
-  return best;
+  return best.Found() ? best : unsealed;
 }

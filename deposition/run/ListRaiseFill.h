@@ -218,7 +218,8 @@ class TListRaiseFill : public TListDataVisualEdit, public IRenderIndex, public I
   //
   // The block reading takes is the one the last four bytes name when it
   // reads whole and is followed by a word naming its start (as every block
-  // written is); a file cut or torn while a raise was stored has its last
+  // written is) and, unless that word ends the stream, by a seal that holds
+  // (RaiseBlockSeal.h); a file cut or torn while a raise was stored has its last
   // word from the unfinished store, and then the whole block with the most
   // raises found anywhere in the stream is read (LocateBlock). Only when
   // there is none is the named block read as it stands.
@@ -226,19 +227,43 @@ class TListRaiseFill : public TListDataVisualEdit, public IRenderIndex, public I
 
   // Where a whole raise block stands: its start, the position of the word
   // after it (which names the start) and its raises.
+  // A block that does not end the stream is whole only with its seal
+  // behind its word (RaiseBlockSeal.h); ChainEnd is then where the seal
+  // ends the chain of records, else -1, and SlotRoom how far apart the
+  // run's slots start, else 0.
   struct TBlockPlace {
     int64_t Start = -1;
     int64_t End = -1;
     int32_t Raises = 0;
+    int64_t ChainEnd = -1;
+    int64_t SlotRoom = 0;
     bool Found() const { return Start >= 0; }
   };
   // The block at Start read through at Version without keeping anything:
-  // where it ends and its raises. Nothing when it does not read.
-  TBlockPlace ParseBlockAt(TFileVersion Version, TStream& Stream, int64_t Start) const;
+  // where it ends and its raises. Nothing when it does not read. Bounds,
+  // when given, gets where the raises start and where each ends.
+  TBlockPlace ParseBlockAt(TFileVersion Version, TStream& Stream, int64_t Start,
+                           std::vector<int64_t>* Bounds = nullptr) const;
   // The block reading takes (above), none starting before MinStart; of
   // whole blocks found by a search, the one with the most raises and, of
-  // those, the last in the stream. Nothing when no whole block is found.
+  // those, the last in the stream; without any, so of the unsealed ones.
+  // Nothing when no block is found.
   TBlockPlace LocateBlock(TFileVersion Version, TStream& Stream, int64_t MinStart) const;
+  // What the parsed block at Place, followed by its word, is worth: whole
+  // when it ends the stream or the seal behind its word holds (Place.ChainEnd
+  // then set), broken when a seal stands there that does not hold, else
+  // unsealed (a block forced to the disk before it was named, with bytes
+  // written after it: a search takes one only when it finds no whole block).
+  enum class TBlockTrust : uint8_t { Broken, Unsealed, Whole };
+  TBlockTrust BlockTrust(TFileVersion Version, TStream& Stream, TBlockPlace& Place) const;
+
+  // The block as StreamData writes it, in parts, for a writer that keeps
+  // the raises it wrote: everything before the raises (through their
+  // count), one raise, and what follows the raises (without the word that
+  // names the block's start).
+  void WriteBlockHead(TFileVersion Version, TStream& Stream);
+  void WriteBlockRaise(int Index, TFileVersion Version, TStream& Stream);
+  void WriteBlockTail(TFileVersion Version, TStream& Stream);
 
   static const QString BlockTooFarError;
 
@@ -260,8 +285,16 @@ class TListRaiseFill : public TListDataVisualEdit, public IRenderIndex, public I
   // The block at Start into the (empty) list, without recomputing.
   void ReadBlockAt(TFileVersion Version, TStream& Stream, int64_t Start, const IUpdateUIPtr& UpdateUI);
   // The whole block the last word names (ParseBlockAt, followed by its
-  // word); nothing when it is not whole.
+  // word); nothing when it is not whole. Of a sealed block in a run's
+  // slots, NewestSlot's.
   TBlockPlace NamedBlock(TFileVersion Version, TStream& Stream, int64_t MinStart) const;
+  // Named, a whole sealed block in one of a run's three slots, or the block
+  // in another of them, whole, sealed with the same slot room, with more
+  // raises whose first ones are Named's raises byte for byte: when only the
+  // last word of a store reached the disk before a power cut, it names a
+  // slot still holding an older block whose seal holds, while the slot
+  // forced to the disk last holds more.
+  TBlockPlace NewestSlot(TFileVersion Version, TStream& Stream, const TBlockPlace& Named, int64_t MinStart) const;
   // The spike-filtered largest rate of rise; NaN when the filter does not
   // apply.
   double FilteredMaxRateOfRise() const;

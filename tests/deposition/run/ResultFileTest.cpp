@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QtEndian>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/inputs/Material.h"
 #include "deposition/run/FileResultVeskTD.h"
+#include "deposition/run/ListRaiseFill.h"
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/RaiseFill.h"
 #include "surface/ListElementSurface.h"
@@ -79,7 +82,9 @@ void AddRaiseResult(TModelDataVeskTD& Doc, int Vectors = 1) {
 // their nodes lifted to 100 + Number; one raise result of 100 m3 joins.
 void Raise(TModelDataVeskTD& Doc, int Number) {
   TSurfaceDeposition& surface = *Doc.DepositionSurface();
-  for (int t = 0; t < 8 * Number; ++t) {
+  // Past the surface's triangles every raise raises them all, each higher.
+  const int raised = std::min(8 * Number, static_cast<int>(surface.Elements()->Count()));
+  for (int t = 0; t < raised; ++t) {
     TElementSurface* e = surface.Elements()->GetElement(t);
     e->SetFlag(4, true);
     for (int c = 0; c < 3; ++c) e->Node(c)->CoOrd.z = 100 + Number;
@@ -520,6 +525,13 @@ TEST_P(ResultFileStore, FullDiskOrPowerCutAtAnyByteKeepsFileAndResultsTogether) 
                                  .arg(File));
           } else {
             EXPECT_EQ(raises, newest) << "the writer says the raise is in the file";
+            // Nothing is forced to the disk when it is full: what failed
+            // is a write after the raise was in.
+            if (!error.isEmpty() && c.Step != sAutomaticEnd) {
+              EXPECT_EQ(error, QStringLiteral("The raise was stored in the result file \"%1\", but a later write to "
+                                              "the file failed: No space left on device.")
+                                   .arg(File));
+            }
           }
         }
         if (limit % 97 == 0 || limit == written) {
@@ -591,6 +603,290 @@ TEST_F(ResultFile, ARunWritesAboutWhatItsFileHolds) {
   // raise's results again gives some 60 here.
   EXPECT_LT(ratio, 6.0) << written << " bytes written for a file of " << oneGo.size();
 }
+
+// While a run goes, the block the file's last word names after each raise
+// is read whole at once (not found by a search) and is byte for byte the
+// results the run holds; the file lists the records due so far. The run
+// forces its file to the disk after every raise, and once in a long while,
+// with a record every raise and every third, its slots outgrowing their
+// room several times.
+TEST_F(ResultFile, WhileARunGoesItsFileHoldsWhatItsResultsHold) {
+  struct TSyncEnd {
+    TSyncEnd() { TFileStream::SyncOnClose = false; }
+    ~TSyncEnd() { TFileStream::SyncOnClose = true; }
+  } syncEnd;
+  for (const double syncSeconds : {0.0, 1e9})
+    for (const int every : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << "sync every " << syncSeconds << " s, a record every " << every);
+      TDoc doc = Project(12);
+      auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
+      results->SetFileName(File);
+      results->SyncSeconds = syncSeconds;
+      results->Interval = TInterval::Create(int32_t{every});
+      results->CreateResultFile(*FileVerifier, Parts, nullptr);
+      int64_t slotsMade = 0, lastSlot = -1;
+      for (int i = 1; i <= 40; ++i) {
+        SCOPED_TRACE(i);
+        RaiseRow(*doc, i, 12, 40);
+        results->Index = i;
+        results->AppendRaise();
+        const TFileResultVeskTD::TStoreState& state = results->StoreState();
+        if (state.SlotStart[0] != lastSlot) ++slotsMade;
+        lastSlot = state.SlotStart[0];
+        TMemoryStream memory;
+        doc->WriteResults(memory, nullptr);
+        std::vector<uint8_t> expected = memory.Bytes();
+        const auto start = static_cast<int32_t>(state.BlockStart);
+        std::memcpy(expected.data() + expected.size() - 4, &start, 4);
+        // A result-file object closes the one data-file stream when it
+        // goes: the run's is kept aside while the file is read.
+        std::unique_ptr<TFileStream> running = std::move(DataFileStream);
+        const struct TGiveBack {
+          std::unique_ptr<TFileStream>& Running;
+          ~TGiveBack() { DataFileStream = std::move(Running); }
+        } giveBack{running};
+        TFileStream stream(File, TFileMode::fmOpenRead);
+        TDoc reader = Project(12);
+        const TListRaiseFill& list = *reader->DepositionSurface()->DepositionResults;
+        const TListRaiseFill::TBlockPlace place = list.LocateBlock(CurrentFileVersion(), stream, 0);
+        ASSERT_EQ(place.Start, state.BlockStart);
+        EXPECT_EQ(place.Raises, i);
+        stream.SetPosition(stream.Size() - 4);
+        ASSERT_EQ(stream.ReadAs<int32_t>(), start) << "the last word names the block";
+        std::vector<uint8_t> stored(expected.size());
+        stream.SetPosition(place.Start);
+        stream.ReadBuffer(stored.data(), static_cast<int64_t>(stored.size()));
+        ASSERT_EQ(stored, expected);
+        // The seal behind the block's word: "SSal", the chain of records
+        // it ends, how far apart the slots start (the named one one, two or
+        // three rooms before the last word) and its hash.
+        struct {
+          char Magic[4];
+          int32_t ChainFrom, ChainTo, SlotRoom;
+          uint64_t Hash;
+        } seal;
+        static_assert(sizeof seal == 24);
+        stream.SetPosition(place.Start + static_cast<int64_t>(expected.size()));
+        stream.ReadBuffer(&seal, sizeof seal);
+        EXPECT_EQ(std::string(seal.Magic, 4), "SSal");
+        EXPECT_LE(seal.ChainFrom, seal.ChainTo);
+        EXPECT_EQ(seal.ChainTo, state.ChainEnd);
+        EXPECT_EQ(seal.SlotRoom, state.SlotRoom);
+        const int64_t rooms = stream.Size() - 4 - place.Start;
+        EXPECT_EQ(rooms % seal.SlotRoom, 0);
+        EXPECT_GE(rooms / seal.SlotRoom, 1);
+        EXPECT_LE(rooms / seal.SlotRoom, 3);
+        QStringList strings, due{QStringLiteral("0")};
+        auto walker = TFileResult::Create<TFileResultVeskTD>(reader.get());
+        walker->GetIndexStrings(strings, stream);
+        for (int k = 1; k <= i; ++k)
+          if ((k - 1) % every == 0) due << QString::number(k);
+        ASSERT_EQ(strings, due);
+      }
+      EXPECT_GE(slotsMade, 3);
+      results->UpdateResultsTail();
+      results->CloseFile();
+    }
+}
+
+// A power cut while a run goes between two forcings of its file to the
+// disk: the disk holds what it held at the last forcing and any part of what
+// was written since, in any order, a write landing whole, not at all or torn
+// (its first part only). Whatever part landed, the file opens with at least
+// every raise up to that forcing, the block it reads is byte for byte the
+// results the run held after that many raises, and it lists exactly their
+// due records; with everything landed it holds every raise, as a kill
+// leaves it. The parts tried: every subset when the writes are few, else
+// each prefix, each write alone or left out, and seeded random subsets.
+// The run's end is cut at its first forcing: the block it puts behind the
+// records goes over the first slot, which may be the one forced last.
+struct TCutCase {
+  const char* Name;
+  int Every;   // a record every so many raises
+  int Forced;  // raises stored and forced to the disk
+  int After;   // raises stored after the last forcing
+  bool End = false;  // the run ends after them
+};
+const TCutCase CutCases[] = {
+    {"OneRaiseAfterTheForcing", 1, 3, 1},
+    {"ThreeRaisesAfterTheForcing", 1, 3, 3},
+    {"RecordEveryOtherRaise", 2, 4, 3},
+    {"ForcedAtTheFirstRaiseOnly", 1, 0, 4},
+    {"RunEndsOverTheSlotForcedLast", 1, 1, 1, true},
+};
+
+class ResultFileCut : public ResultFile, public ::testing::WithParamInterface<TCutCase> {};
+
+TEST_P(ResultFileCut, PowerCutBetweenForcingsKeepsEveryRaiseUpToTheLastForcing) {
+  using TEvent = TFileStream::TDiskEvent;
+  struct TWrite {
+    int64_t Offset;
+    QByteArray Bytes;
+  };
+  struct THooksEnd {
+    THooksEnd() { TFileStream::SyncOnClose = false; }
+    ~THooksEnd() {
+      TFileStream::DiskObserver = nullptr;
+      TFileStream::SyncOnClose = true;
+    }
+  } hooksEnd;
+  const TCutCase& c = GetParam();
+  TDoc doc = Project();
+  auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
+  results->SetFileName(File);
+  results->Interval = TInterval::Create(int32_t{c.Every});
+  results->CreateResultFile(*FileVerifier, Parts, nullptr);
+  // The results in memory after each raise.
+  std::vector<std::vector<uint8_t>> held;
+  const auto hold = [&] {
+    TMemoryStream memory;
+    doc->WriteResults(memory, nullptr);
+    held.push_back(memory.Bytes());
+  };
+  hold();
+  results->SyncSeconds = 0;
+  QByteArray disk, written;
+  std::vector<TWrite> writes;
+  bool ending = false, powerGone = false;
+  TFileStream::DiskObserver = [&](TEvent Event, int64_t Offset, const uint8_t* Data, int64_t Count) {
+    if (powerGone) return;
+    ASSERT_NE(Event, TEvent::Truncate) << "a cut between forcings";
+    if (Event == TEvent::Write) {
+      writes.push_back({Offset, QByteArray(reinterpret_cast<const char*>(Data), Count)});
+      return;
+    }
+    if (ending) {
+      // The power goes before the end's first forcing.
+      written = ReadFileBytes(File);
+      powerGone = true;
+      return;
+    }
+    disk = ReadFileBytes(File);
+    writes.clear();
+  };
+  // A run that ends is forced to the disk raise by raise until its records
+  // have nearly reached the first slot, which is then named: the raise
+  // after it goes to another slot, and the end's block over the first.
+  int forcedRaises = c.Forced;
+  const auto nearlyFull = [&](int64_t Record) {
+    const TFileResultVeskTD::TStoreState& s = results->StoreState();
+    const int64_t gap = s.SlotStart[0] - s.ChainEnd, block = s.BlockEnd + 4 - s.BlockStart;
+    return s.Slots && s.Named == 0 && s.Synced == 0 && gap >= Record + 4 && gap - Record < block;
+  };
+  for (int i = 1; i <= forcedRaises + c.After; ++i) {
+    if (i == forcedRaises + 1) results->SyncSeconds = 1e9;
+    const int64_t chainEnd = results->StoreState().ChainEnd;
+    Raise(*doc, i);
+    results->Index = i;
+    results->AppendRaise();
+    hold();
+    if (c.End && i == forcedRaises && i < 2000 && !nearlyFull(results->StoreState().ChainEnd - chainEnd)) ++forcedRaises;
+  }
+  if (c.End) {
+    ASSERT_NE(results->StoreState().Named, 0);
+    ASSERT_EQ(results->StoreState().Synced, 0);
+    ending = true;
+    results->UpdateResultsTail();
+    ASSERT_TRUE(powerGone);
+  } else {
+    written = ReadFileBytes(File);
+  }
+  TFileStream::DiskObserver = nullptr;
+  // The forcing at the first raise is the slots' making.
+  const int forced = forcedRaises;
+  ASSERT_FALSE(writes.empty());
+  const auto image = [&](const std::vector<int>& Landed, int Torn) {
+    QByteArray bytes = disk;
+    for (int w : Landed) {
+      const TWrite& write = writes[static_cast<std::size_t>(w)];
+      const int64_t count = w == Torn ? (write.Bytes.size() + 1) / 2 : write.Bytes.size();
+      if (bytes.size() < write.Offset + count) bytes.resize(write.Offset + count, '\0');
+      std::memcpy(bytes.data() + write.Offset, write.Bytes.constData(), static_cast<std::size_t>(count));
+    }
+    return bytes;
+  };
+  const int n = static_cast<int>(writes.size());
+  std::vector<int> all(static_cast<std::size_t>(n));
+  for (int w = 0; w < n; ++w) all[static_cast<std::size_t>(w)] = w;
+  ASSERT_EQ(image(all, -1), written) << "the writes seen are the file's";
+  std::vector<std::pair<std::vector<int>, int>> tries;
+  if (n <= 12) {
+    for (int mask = 0; mask < (1 << n); ++mask) {
+      std::vector<int> landed;
+      for (int w = 0; w < n; ++w)
+        if (mask & (1 << w)) landed.push_back(w);
+      tries.push_back({landed, -1});
+    }
+  } else {
+    for (int k = 0; k <= n; ++k) tries.push_back({std::vector<int>(all.begin(), all.begin() + k), -1});
+    for (int w = 0; w < n; ++w) {
+      std::vector<int> without = all;
+      without.erase(without.begin() + w);
+      tries.push_back({without, -1});
+      tries.push_back({{w}, -1});
+    }
+    uint64_t seed = 0x9e3779b97f4a7c15ull;
+    for (int t = 0; t < 400; ++t) {
+      std::vector<int> landed;
+      for (int w = 0; w < n; ++w) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        if ((seed >> 33) & 1) landed.push_back(w);
+      }
+      tries.push_back({landed, -1});
+    }
+  }
+  // Each write that landed may have landed torn.
+  for (std::size_t t = 0, count = tries.size(); t < count; ++t)
+    if (!tries[t].first.empty()) tries.push_back({tries[t].first, tries[t].first[t % tries[t].first.size()]});
+  const QString cut = Dir.File(QStringLiteral("cut.res"));
+  TDoc reader = Project();
+  // A result-file object closes the one data-file stream when it goes.
+  std::unique_ptr<TFileStream> running = std::move(DataFileStream);
+  auto walker = TFileResult::Create<TFileResultVeskTD>(reader.get());
+  // Parts that leave the same bytes on the disk (a later write over an
+  // earlier one, a torn write of what was there) read the same: each
+  // image is read once.
+  std::set<QByteArray> seen;
+  for (const auto& [landed, torn] : tries) {
+    SCOPED_TRACE(testing::Message() << "writes landed: " << ::testing::PrintToString(landed) << ", torn: " << torn);
+    const QByteArray bytes = image(landed, torn);
+    if (!seen.insert(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)).second) continue;
+    {
+      QFile out(cut);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      out.write(bytes);
+    }
+    TFileStream stream(cut, TFileMode::fmOpenRead);
+    ASSERT_TRUE(reader->ReadResults(CurrentFileVersion(), stream, nullptr));
+    const int raises = reader->DepositionSurface()->DepositionResults->Count();
+    ASSERT_GE(raises, forced);
+    ASSERT_LE(raises, forcedRaises + c.After);
+    if (landed.size() == all.size() && torn < 0) {
+      EXPECT_EQ(raises, forcedRaises + c.After);
+    }
+    // The reader leaves the stream where the block it read ends, before the
+    // word naming its start.
+    const std::vector<uint8_t>& expected = held[static_cast<std::size_t>(raises)];
+    const int64_t end = stream.Position();
+    const int64_t start = end + 4 - static_cast<int64_t>(expected.size());
+    ASSERT_GE(start, 0);
+    ASSERT_LE(end + 4, bytes.size());
+    ASSERT_EQ(qFromLittleEndian<int32_t>(bytes.constData() + end), start);
+    ASSERT_EQ(bytes.mid(start, end - start),
+              QByteArray(reinterpret_cast<const char*>(expected.data()), static_cast<int>(expected.size()) - 4));
+    QStringList strings, due{QStringLiteral("0")};
+    walker->GetIndexStrings(strings, stream);
+    for (int k = 1; k <= raises; ++k)
+      if ((k - 1) % c.Every == 0) due << QString::number(k);
+    if (due.size() == 1) due.clear();
+    ASSERT_EQ(strings, due);
+  }
+  DataFileStream = std::move(running);
+  results->CloseFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, ResultFileCut, ::testing::ValuesIn(CutCases),
+                         [](const ::testing::TestParamInfo<TCutCase>& Info) { return std::string(Info.param.Name); });
 
 // A result file made on a disk that fills at any byte of its making: the
 // run is told which file and the system's reason, and no part of the file
