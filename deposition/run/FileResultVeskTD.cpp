@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -721,24 +720,7 @@ void TFileResultVeskTD::UpdateResultsTail() {
   if (!DataFileStream) return;
   try {
     if (!FState.Known) LearnFile();
-    // An automatic run keeps every raise it stored serialised: the block is
-    // laid out from them, only its head and tail written again. It is the
-    // block written in one go (builds with checks compare the two).
-    std::vector<uint8_t> block;
-    TSurfaceDeposition* surface = ModelData->DepositionSurface();
-    if (FState.Slots && surface) {
-      TListRaiseFill& results = *surface->DepositionResults;
-      const TFileVersion version = TFileVersion::Create();
-      KeepRaises(results);
-      const std::vector<uint8_t> head = Serialised([&](TStream& Stream) { results.WriteBlockHead(version, Stream); });
-      const std::vector<uint8_t> tail = Serialised([&](TStream& Stream) { results.WriteBlockTail(version, Stream); });
-      LayBlock(block, head, FState.RaiseBytes.data(), FState.RaisesSize(static_cast<int32_t>(results.Count())), tail,
-               0);
-      assert(block == CurrentBlock());
-    } else {
-      block = CurrentBlock();
-    }
-    StoreBehindRecords({}, std::move(block));
+    StoreBehindRecords({}, CurrentBlock());
   } catch (const EVesk& e) {
     FState.Known = false;
     QString reason = DataFileStream ? DataFileStream->WriteError() : QString();
