@@ -31,12 +31,11 @@
 #include <thread>
 
 #include "bench/BenchPairs.h"
+#include "bench/BenchWindow.h"
 #include "bench/FlowChannel.h"
 #include "core/FileData.h"
 #include "core/FileVerify.h"
 #include "core/Parallel.h"
-#include "core/ui/ApplicationAttributes.h"
-#include "core/ui/QtPlatform.h"
 #include "flow/FVSW.h"
 #include "flow/FileResultNM.h"
 #include "flow/ListFVSW.h"
@@ -85,22 +84,9 @@ TFlowWindow* Window() {
   static bool tried = false;
   if (tried) return window;
   tried = true;
-  if (qEnvironmentVariableIsEmpty("DISPLAY")) return nullptr;
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "vesk_bench";
-    static char* argv[] = {name, nullptr};
-    SetApplicationAttributes();
-    new QApplication(argc, argv);
-    SetPlatform(new TQtPlatform());
-  }
+  if (!BenchWindow::Application()) return nullptr;
   window = TFrmData::Create<TFlowWindow>();
-  window->resize(1024, 768);
-  window->show();
-  for (int i = 0; i < 50 && !window->GLView->isValid(); ++i) {
-    QApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  BenchWindow::Show(*window);
   window->SetActiveModule(TFrmSurface::ModuleFlow);
   const ISurfacePtr surface = window->GetActiveSurface();
   FlowChannel::MakeGrid(*surface->GetNodesSurface(), *surface->GetElements(), false);

@@ -38,10 +38,9 @@
 
 #include "app/FrmVeskTD.h"
 #include "bench/BenchPairs.h"
+#include "bench/BenchWindow.h"
 #include "bench/LandXMLPeer.h"
 #include "core/Platform.h"
-#include "core/ui/ApplicationAttributes.h"
-#include "core/ui/QtPlatform.h"
 #include "surface/ArraySurface.h"
 #include "surface/ListElementSurface.h"
 #include "views/View.h"
@@ -101,22 +100,9 @@ TFrmVeskTD* Window() {
   static bool tried = false;
   if (tried) return window;
   tried = true;
-  if (qEnvironmentVariableIsEmpty("DISPLAY")) return nullptr;
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "vesk_bench";
-    static char* argv[] = {name, nullptr};
-    SetApplicationAttributes();
-    new QApplication(argc, argv);
-    SetPlatform(new TQtPlatform());
-  }
+  if (!BenchWindow::Application()) return nullptr;
   window = TFrmData::Create<TFrmVeskTD>(QString());
-  window->resize(1024, 768);
-  window->show();
-  for (int i = 0; i < 50 && !window->GLView->isValid(); ++i) {
-    QApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  BenchWindow::Show(*window);
   return window;
 }
 

@@ -31,12 +31,11 @@
 
 #include "app/FrmVeskTD.h"
 #include "bench/BenchPairs.h"
+#include "bench/BenchWindow.h"
 #include "bench/GridTerrain.h"
 #include "core/FileVerify.h"
 #include "core/FilesMenu.h"
 #include "core/Platform.h"
-#include "core/ui/ApplicationAttributes.h"
-#include "core/ui/QtPlatform.h"
 #include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/DepositionNodeLine.h"
 #include "deposition/geometry/RunData.h"
@@ -78,24 +77,9 @@ TFrmVeskTD* Window() {
   static bool tried = false;
   if (!tried) {
     tried = true;
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) return nullptr;
-    // Another window benchmark of the program may have made the
-    // application already.
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "vesk_bench";
-      static char* argv[] = {name, nullptr};
-      SetApplicationAttributes();
-      new QApplication(argc, argv);
-      SetPlatform(new TQtPlatform());
-    }
+    if (!BenchWindow::Application()) return nullptr;
     window = TFrmData::Create<TFrmVeskTD>(QString());
-    window->resize(1024, 768);
-    window->show();
-    for (int i = 0; i < 50 && !window->GLView->isValid(); ++i) {
-      QApplication::processEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    BenchWindow::Show(*window);
   }
   return window;
 }
