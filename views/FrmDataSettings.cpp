@@ -61,8 +61,14 @@ void TFrmData::LayoutIniData(bool Write, TVeskIniFile& IniFile) {
   using FrmDataSettings::Window;
   const QString geometryKey = QStringLiteral("Geometry");
   if (Write) {
-    IniFile.WriteInteger(Window, QStringLiteral("Left"), x());
-    IniFile.WriteInteger(Window, QStringLiteral("Top"), y());
+    // The frame's place as the display has it now. The widget's own record
+    // of its frame is measured again only when the window moves or changes
+    // size, so one measured while the window manager was still building the
+    // frame (the client at the corner of a 1x1 frame) would stay wrong.
+    const QWindow* native = isWindow() ? windowHandle() : nullptr;
+    const QPoint frame = native ? native->framePosition() : pos();
+    IniFile.WriteInteger(Window, QStringLiteral("Left"), frame.x());
+    IniFile.WriteInteger(Window, QStringLiteral("Top"), frame.y());
     IniFile.WriteInteger(Window, QStringLiteral("Width"), width());
     IniFile.WriteInteger(Window, QStringLiteral("Height"), height());
     IniFile.WriteString(Window, QStringLiteral("State"),

@@ -37,8 +37,8 @@ class MainWindowPlacement : public MainWindowFixture {
     QDeadlineTimer deadline(30000);
     while (same < 5 && !deadline.hasExpired()) {
       QTest::qWait(50);
-      const QRect now = Form->frameGeometry();
-      same = now == last && Form->frameGeometry() != Form->geometry() ? same + 1 : 0;
+      const QRect now = User::Frame(*Form);
+      same = now == last && User::Frame(*Form) != Form->geometry() ? same + 1 : 0;
       last = now;
     }
   }
@@ -48,7 +48,7 @@ class MainWindowPlacement : public MainWindowFixture {
   QRect Available() const { return Form->screen()->availableGeometry(); }
   // The title bar: the frame's strip above the client area.
   QRect TitleBar() const {
-    const QRect frame = Form->frameGeometry();
+    const QRect frame = User::Frame(*Form);
     return QRect(frame.left(), frame.top(), frame.width(), Form->geometry().top() - frame.top());
   }
   // A title bar the user can take with the mouse: its middle line on the
@@ -74,12 +74,12 @@ TEST_F(MainWindowPlacement, ClosedMaximisedStartsMaximised) {
   Start();
   const QRect normal = Form->normalGeometry();
   Form->showMaximized();
-  ASSERT_TRUE(WaitFor([this] { return Form->isMaximized() && Form->frameGeometry().width() >= Available().width(); }));
+  ASSERT_TRUE(WaitFor([this] { return Form->isMaximized() && User::Frame(*Form).width() >= Available().width(); }));
   Quit();
 
   Start();
   EXPECT_TRUE(WaitFor([this] { return Form->isMaximized(); })) << "the second start is not maximised";
-  EXPECT_TRUE(Form->frameGeometry().contains(Available().center()));
+  EXPECT_TRUE(User::Frame(*Form).contains(Available().center()));
   EXPECT_TRUE(TitleBarReachable()) << Text(TitleBar());
   SaveWindowScreenshot(*Form, QStringLiteral("placement-maximised"));
   // Restored, it takes the size it had before it was maximised.
@@ -94,15 +94,15 @@ TEST_F(MainWindowPlacement, ClosedNormalStartsWithTheSameFrameEveryTime) {
   Start();
   Form->resize(930, 700);
   Form->move(140, 90);
-  ASSERT_TRUE(WaitFor([this] { return Form->frameGeometry().topLeft() == QPoint(140, 90); }));
+  ASSERT_TRUE(WaitFor([this] { return User::Frame(*Form).topLeft() == QPoint(140, 90); }));
   Settle();
-  const QRect left = Form->frameGeometry();
+  const QRect left = User::Frame(*Form);
   Quit();
 
   for (int start = 1; start <= 3; ++start) {
     Start();
     EXPECT_FALSE(Form->isMaximized());
-    EXPECT_EQ(Text(Form->frameGeometry()), Text(left)) << "start " << start;
+    EXPECT_EQ(Text(User::Frame(*Form)), Text(left)) << "start " << start;
     Quit();
   }
 }
@@ -141,7 +141,7 @@ TEST_F(MainWindowPlacement, LeftBeyondTheScreenComesBackOntoIt) {
   Start();
   const QPoint off = Available().bottomRight() - QPoint(40, 10);
   Form->move(off);
-  ASSERT_TRUE(WaitFor([this, off] { return Form->frameGeometry().topLeft() == off; })) << Text(Form->frameGeometry());
+  ASSERT_TRUE(WaitFor([this, off] { return User::Frame(*Form).topLeft() == off; })) << Text(User::Frame(*Form));
   Quit();
   Start();
   EXPECT_TRUE(TitleBarReachable()) << Text(TitleBar());

@@ -118,10 +118,9 @@ TEST_F(MainWindowPlacesAndGraphs, WizardStandsBesideTheDataPanel) {
     ASSERT_NE(wizard, nullptr);
     ASSERT_TRUE(User::WaitExposed(wizard));
     // The window manager frames it some time after it shows.
-    QTest::qWaitFor([wizard] { return wizard->frameGeometry() != wizard->geometry(); }, 10000);
-    EXPECT_FALSE(wizard->frameGeometry().intersects(Global(Form->pnlData)))
-        << "the wizard covers the data panel it edits";
-    EXPECT_TRUE(Form->screen()->availableGeometry().contains(wizard->frameGeometry()));
+    ASSERT_TRUE(User::WindowManagerRuns(*wizard));
+    EXPECT_FALSE(User::Frame(*wizard).intersects(Global(Form->pnlData))) << "the wizard covers the data panel it edits";
+    EXPECT_TRUE(Form->screen()->availableGeometry().contains(User::Frame(*wizard)));
     User::Screenshot(*Form, maximised ? QStringLiteral("wizard-maximised") : QStringLiteral("wizard-beside"));
     wizard->btnCancelClick();
     QApplication::processEvents();

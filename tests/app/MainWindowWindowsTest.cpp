@@ -89,10 +89,9 @@ TEST_F(MainWindowWindows, SecondGLWindowMovedAndClosedLeavesTheMainWindowPaintin
   ASSERT_NE(curves, nullptr);
   ASSERT_TRUE(User::WaitExposed(curves));
   curves->resize(500, 400);
-  const QPoint away(Form->frameGeometry().right() + 20, 200);
+  const QPoint away(User::Frame(*Form).right() + 20, 200);
   ASSERT_TRUE(User::MoveWindow(*curves, away));
-  ASSERT_TRUE(PointerAside(Form->frameGeometry() | curves->frameGeometry() |
-                           QRect(away, curves->frameGeometry().size())))
+  ASSERT_TRUE(PointerAside(User::Frame(*Form) | User::Frame(*curves) | QRect(away, User::Frame(*curves).size())))
       << "the screen has no corner clear of the windows";
 
   // Over the main window's menu and tool bars, then away, twice over.

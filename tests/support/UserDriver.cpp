@@ -600,18 +600,30 @@ void Screenshot(QWidget& Window, const QString& Name) {
   const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
   if (folder.isEmpty()) return;
   QWidget* top = Window.window();
-  const QRect frame = top->frameGeometry();
+  const QRect frame = Frame(*top);
   const QImage picture = top->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
   EXPECT_FALSE(picture.isNull());
   QDir().mkpath(folder);
   EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + QStringLiteral(".png"))));
 }
 
+QRect Frame(const QWidget& Window) {
+  const QWidget* top = Window.window();
+  const QWindow* native = top->windowHandle();
+  return native ? native->frameGeometry() : top->frameGeometry();
+}
+
 bool WindowManagerRuns(QWidget& ShownWindow) {
   QWidget* top = ShownWindow.window();
   // A window manager frames the window a moment after it maps; on a busy
-  // machine that moment can take many seconds.
-  return QTest::qWaitFor([top] { return top->frameGeometry() != top->geometry(); }, Patience);
+  // machine that moment can take many seconds. Until then the frame can be
+  // the client area itself or a frame still being built around it.
+  return QTest::qWaitFor(
+      [top] {
+        const QRect frame = Frame(*top);
+        return frame != top->geometry() && frame.contains(top->geometry());
+      },
+      Patience);
 }
 
 bool WaitExposed(QWidget* Window) { return QTest::qWaitForWindowExposed(Window, Patience); }
@@ -635,7 +647,7 @@ bool MoveWindow(QWidget& Window, const QPoint& At) {
     return true;
   }
   native->installEventFilter(&report);
-  const QPoint before = top->frameGeometry().topLeft();
+  const QPoint before = Frame(*top).topLeft();
   top->move(At);
   // A report of an earlier placement can still be on its way (the window
   // manager framing a window just shown): only one that puts the frame
@@ -643,7 +655,7 @@ bool MoveWindow(QWidget& Window, const QPoint& At) {
   const bool moved = At == before || QTest::qWaitFor(
                                          [&report, top, At] {
                                            if (!report.Reported) return false;
-                                           report.Reported = top->frameGeometry().topLeft() == At;
+                                           report.Reported = Frame(*top).topLeft() == At;
                                            return report.Reported;
                                          },
                                          Patience);

@@ -143,6 +143,13 @@ void Screenshot(QWidget& Window, const QString& Name);
 // The screen's pixels of Window's client area as the display shows them now.
 QImage ScreenPixels(QWidget& Window);
 
+// The frame of the top-level window of Window on the screen, as the display
+// reports it now. A widget's own frameGeometry() keeps the frame it measured
+// last and measures again only when the window moves or changes size: one
+// measured while the window manager was still building the frame (a window
+// just shown, sitting at the corner of a 1x1 frame) stays wrong.
+QRect Frame(const QWidget& Window);
+
 // Whether a window manager frames the windows of this display: a shown
 // window then has a frame around its client area.
 bool WindowManagerRuns(QWidget& ShownWindow);
