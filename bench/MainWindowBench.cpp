@@ -126,6 +126,12 @@ void BM_ProjectToFirstFrame(benchmark::State& State) {
     return;
   }
   WriteProject(*window);
+  // Every timed open replaces the same project, as a user's second open
+  // does: the first, over the empty start, is not timed.
+  if (!window->OpenProjectFile(ProjectName())) {
+    State.SkipWithError("the project could not be read");
+    return;
+  }
   // One run moves by a few hundred milliseconds with what else the machine
   // does: the pair is the median of the runs, each ratio taken in turn.
   std::vector<double> oursRuns, peerRuns, ratios;
@@ -146,9 +152,13 @@ void BM_ProjectToFirstFrame(benchmark::State& State) {
     GlobalModelData = shown;
     State.SetIterationTime(ours);
     State.counters["triangles"] = window->SurfaceModel()->Elements()->Count();
-    BenchPairs::Table()["window: project to first frame"] = {ours, peer};
-    State.counters["x_peer"] = ours / peer;
+    oursRuns.push_back(ours);
+    peerRuns.push_back(peer);
+    ratios.push_back(ours / peer);
   }
+  if (ratios.empty()) return;
+  BenchPairs::Table()["window: project to first frame"] = {BenchPairs::Median(oursRuns), BenchPairs::Median(peerRuns)};
+  State.counters["x_peer"] = BenchPairs::Median(ratios);
 }
 
 // The same automatic run's steps without the window: the project read
@@ -248,7 +258,7 @@ void BM_RunUIOverhead(benchmark::State& State) {
   State.counters["x_peer"] = BenchPairs::Median(ratios);
 }
 
-BENCHMARK(BM_ProjectToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ProjectToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RunUIOverhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace MainWindowBench
