@@ -85,6 +85,25 @@ inline double Median(std::vector<double> Values) {
   return Values.size() % 2 ? Values[half] : (Values[half - 1] + Values[half]) / 2;
 }
 
+// Both sides' times run by run: Report puts each side's median in the pair,
+// the median of the runs' ratios in x_peer and the peer's median in peer_ms.
+struct TRuns {
+  std::vector<double> Ours, Peer, Ratios;
+  void Add(double OursSeconds, double PeerSeconds) {
+    Ours.push_back(OursSeconds);
+    Peer.push_back(PeerSeconds);
+    Ratios.push_back(OursSeconds / PeerSeconds);
+  }
+  void Report(benchmark::State& State, const std::string& Pair) const {
+    if (Ratios.empty()) return;
+    TPair& pair = Table()[Pair];
+    pair.Ours = Median(Ours);
+    pair.Peer = Median(Peer);
+    State.counters["x_peer"] = Median(Ratios);
+    State.counters["peer_ms"] = 1e3 * pair.Peer;
+  }
+};
+
 // Both sides in every iteration, ours first, each timed on its own (the
 // thread's processor time), so that the load of a shared machine falls on
 // both alike: the pair holds each side's median per iteration, x_peer the
@@ -92,36 +111,24 @@ inline double Median(std::vector<double> Values) {
 // Ours or Peer leaves behind to be freed is freed in its own time.
 template <class TOurs, class TPeer>
 void InTurn(benchmark::State& State, const std::string& Pair, TOurs&& Ours, TPeer&& Peer) {
-  std::vector<double> ours, peer, ratios;
+  TRuns runs;
   for (auto _ : State) {
-    ours.push_back(ThreadSeconds(Ours));
-    peer.push_back(ThreadSeconds(Peer));
-    ratios.push_back(ours.back() / peer.back());
+    const double ours = ThreadSeconds(Ours);
+    runs.Add(ours, ThreadSeconds(Peer));
   }
-  if (ours.empty()) return;
-  TPair& pair = Table()[Pair];
-  pair.Ours = Median(ours);
-  pair.Peer = Median(peer);
-  State.counters["x_peer"] = Median(ratios);
-  State.counters["peer_ms"] = 1e3 * pair.Peer;
+  runs.Report(State, Pair);
 }
 
 // As InTurn, for sides that set up their own work before timing it: Ours and
 // Peer answer the thread seconds of the work alone.
 template <class TOurs, class TPeer>
 void InTurnTimed(benchmark::State& State, const std::string& Pair, TOurs&& Ours, TPeer&& Peer) {
-  std::vector<double> ours, peer, ratios;
+  TRuns runs;
   for (auto _ : State) {
-    ours.push_back(Ours());
-    peer.push_back(Peer());
-    ratios.push_back(ours.back() / peer.back());
+    const double ours = Ours();
+    runs.Add(ours, Peer());
   }
-  if (ours.empty()) return;
-  TPair& pair = Table()[Pair];
-  pair.Ours = Median(ours);
-  pair.Peer = Median(peer);
-  State.counters["x_peer"] = Median(ratios);
-  State.counters["peer_ms"] = 1e3 * pair.Peer;
+  runs.Report(State, Pair);
 }
 
 // Times the benchmark loop of one side: construct it before the loop and

@@ -134,7 +134,7 @@ void BM_ProjectToFirstFrame(benchmark::State& State) {
   }
   // One run moves by a few hundred milliseconds with what else the machine
   // does: the pair is the median of the runs, each ratio taken in turn.
-  std::vector<double> oursRuns, peerRuns, ratios;
+  BenchPairs::TRuns runs;
   for (auto _ : State) {
     double ours = 0, peer = 0;
     ours = Seconds([&] {
@@ -152,13 +152,9 @@ void BM_ProjectToFirstFrame(benchmark::State& State) {
     GlobalModelData = shown;
     State.SetIterationTime(ours);
     State.counters["triangles"] = window->SurfaceModel()->Elements()->Count();
-    oursRuns.push_back(ours);
-    peerRuns.push_back(peer);
-    ratios.push_back(ours / peer);
+    runs.Add(ours, peer);
   }
-  if (ratios.empty()) return;
-  BenchPairs::Table()["window: project to first frame"] = {BenchPairs::Median(oursRuns), BenchPairs::Median(peerRuns)};
-  State.counters["x_peer"] = BenchPairs::Median(ratios);
+  runs.Report(State, "window: project to first frame");
 }
 
 // The same automatic run's steps without the window: the project read
@@ -208,7 +204,7 @@ void BM_RunUIOverhead(benchmark::State& State) {
   WriteProject(*window);
   // One run moves by a few hundred milliseconds with what else the machine
   // does: the pair is the median of the runs, each ratio taken in turn.
-  std::vector<double> oursRuns, peerRuns, ratios;
+  BenchPairs::TRuns runs;
   for (auto _ : State) {
     State.PauseTiming();
     window->OpenProjectFile(ProjectName());
@@ -249,13 +245,9 @@ void BM_RunUIOverhead(benchmark::State& State) {
     }
     State.SetIterationTime(ours);
     State.counters["raises"] = raises;
-    oursRuns.push_back(ours);
-    peerRuns.push_back(peer);
-    ratios.push_back(ours / peer);
+    runs.Add(ours, peer);
   }
-  if (ratios.empty()) return;
-  BenchPairs::Table()["window: automatic run"] = {BenchPairs::Median(oursRuns), BenchPairs::Median(peerRuns)};
-  State.counters["x_peer"] = BenchPairs::Median(ratios);
+  runs.Report(State, "window: automatic run");
 }
 
 BENCHMARK(BM_ProjectToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
