@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -39,18 +40,39 @@ bool WaitShown(QWidget* Widget) {
   return QTest::qWaitFor([Widget] { return Widget->isVisible(); }, Patience);
 }
 
-// A sub-menu opens a moment after its item is pressed. If the menu hears
-// from the display in that moment that the pointer left it (the real
-// pointer is elsewhere, and on a busy machine the news comes late), the
-// item loses its highlight and the sub-menu stays shut, as it would for a
-// user whose hand slipped: the user presses the item again, or opens the
-// sub-menu with the arrow key, until it shows.
+// Puts the display's pointer on Point of Widget, as a user's hand goes to
+// what it presses.
+void PointerTo(QWidget& Widget, const QPoint& Point) {
+  const QPoint global = Widget.mapToGlobal(Point);
+  if (QCursor::pos() == global) return;
+  QCursor::setPos(global);
+  (void)QTest::qWaitFor([global] { return QCursor::pos() == global; }, 1000);
+  QApplication::processEvents();
+}
+
+// A sub-menu opens a moment after its item is pressed. The cases press with
+// events sent to the menu, but the menu also hears from the display where
+// the real pointer is: one that hears in that moment that the pointer left
+// it (on a busy machine the news comes late) drops the item's highlight, the
+// sub-menu stays shut, and a second press's release would close every menu.
+// So the pointer goes onto the item first, as a user's hand does, and back
+// where it was once the sub-menu shows (the open sub-menu keeps it open);
+// the arrow key opens it when it still stays shut.
 bool OpenSubMenu(QMenu& Menu, QAction& Item) {
   QMenu* sub = Item.menu();
+  const QPoint was = QCursor::pos();
+  struct TBack {
+    QPoint At;
+    ~TBack() {
+      if (QCursor::pos() != At) QCursor::setPos(At);
+    }
+  } back{was};
   QDeadlineTimer deadline(Patience);
   for (int attempt = 0;; ++attempt) {
     if (attempt % 2 == 0) {
-      QTest::mouseClick(&Menu, Qt::LeftButton, Qt::NoModifier, Menu.actionGeometry(&Item).center());
+      const QPoint at = Menu.actionGeometry(&Item).center();
+      PointerTo(Menu, at);
+      if (!sub->isVisible()) QTest::mouseClick(&Menu, Qt::LeftButton, Qt::NoModifier, at);
     } else {
       Menu.setActiveAction(&Item);
       QTest::keyClick(&Menu, Qt::Key_Right);

@@ -73,7 +73,11 @@ def start_display(env):
     # main window out 1600 pixels wide, which a narrower screen's window
     # manager would not allow.
     screen = env.get("VESK_TEST_SCREEN", "1920x1200x24")
-    server = subprocess.Popen([xvfb, "-displayfd", str(write), "-screen", "0", screen, "-nolisten", "tcp"],
+    # -noreset: the server would otherwise start over whenever its last
+    # client leaves (the probe below before the window manager came, or the
+    # test program between two runs), dropping the manager's connection.
+    server = subprocess.Popen([xvfb, "-displayfd", str(write), "-screen", "0", screen, "-nolisten", "tcp",
+                               "-noreset"],
                               pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)
     display_processes.append(server)
@@ -90,41 +94,48 @@ def start_display(env):
     env["DISPLAY"] = ":" + number.decode().strip()
     openbox = shutil.which("openbox")
     if openbox:
+        start_window_manager(openbox, env)
+
+
+def start_window_manager(openbox, env):
+    """Starts the window manager on the shard's display and waits until it
+    runs. A manager that ends at its start is started again, twice at most."""
+    xprop = shutil.which("xprop")
+    for attempt in range(3):
         # What the manager says goes to a file read only when it fails to start.
         manager_log = tempfile.TemporaryFile()
-        display_processes.append(subprocess.Popen([openbox, "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                                                  stderr=manager_log))
+        manager = subprocess.Popen([openbox, "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=manager_log)
+        display_processes.append(manager)
+        if not xprop:
+            time.sleep(0.5)
+            return
         # Windows mapped before the manager runs are not framed by it. On a
         # busy machine (eight shards starting their displays at once on two
         # cores) the manager can take many seconds to start: the wait is by
-        # the clock, not by a number of probes.
-        # A shard's cases that need the manager fail without it, and a window
-        # mapped before it runs may never be framed: wait long (the cases'
-        # own timeouts start after this), and say how long it took when
-        # that was long, so that a slow start is seen in the log.
-        xprop = shutil.which("xprop")
+        # the clock, not by a number of probes. A shard's cases that need the
+        # manager fail without it: wait long (the cases' own timeouts start
+        # after this), and say how long it took when that was long, so that a
+        # slow start is seen in the log.
         began = time.monotonic()
         deadline = began + 300
-        while xprop and time.monotonic() < deadline:
+        while time.monotonic() < deadline:
             probe = subprocess.run([xprop, "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, stdout=subprocess.PIPE,
                                    stderr=subprocess.DEVNULL, text=True, check=False)
             if "window id" in probe.stdout:
                 waited = time.monotonic() - began
                 if waited > 10:
                     print("vesk-test: note: the shard's window manager took %.0f s to start" % waited, flush=True)
-                break
-            if display_processes[-1].poll() is not None:
-                manager_log.seek(0)
-                print("vesk-test: note: the shard's window manager ended at its start (exit %d): %s"
-                      % (display_processes[-1].returncode, manager_log.read().decode(errors="replace").strip()),
-                      flush=True)
+                return
+            if manager.poll() is not None:
                 break
             time.sleep(0.05)
         else:
-            if xprop:
-                print("vesk-test: note: the shard's window manager did not start within 300 s", flush=True)
-            else:
-                time.sleep(0.5)
+            print("vesk-test: note: the shard's window manager did not start within 300 s", flush=True)
+            return
+        manager_log.seek(0)
+        print("vesk-test: note: the shard's window manager ended at its start (exit %d): %s"
+              % (manager.returncode, manager_log.read().decode(errors="replace").strip()), flush=True)
+    print("vesk-test: note: the shard runs without a window manager", flush=True)
 
 
 def list_cases(program, args, env, index, count):
