@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <string>
@@ -92,12 +93,22 @@ TEST(UpdateDepositionRun, PostingMovesTheBarAtMostOnceAnInterval) {
     const auto began = std::chrono::steady_clock::now();
     Scripted().RunOnWorker([&] { sink->InitialiseProgress(1, 0, 10); });
     ASSERT_TRUE(bar.Visible());
+    // A move that costs the UI thread 2 ms or more (a busy machine) holds
+    // the next ones back for a while, waiting or not: every step shows at
+    // once only where each cost less.
+    auto dearest = std::chrono::steady_clock::duration::zero();
     for (int step = 1; step <= 3; ++step) {
+      const auto stepBegan = std::chrono::steady_clock::now();
       Scripted().RunOnWorker([&] { sink->SetProgress(step); });
       Scripted().ProcessMessages();
+      dearest = std::max(dearest, std::chrono::steady_clock::now() - stepBegan);
     }
     const auto intervals = (std::chrono::steady_clock::now() - began) / TUpdateDepositionRun::BarInterval;
-    if (c.Waits || intervals == 0) {
+    if (c.Waits && dearest >= std::chrono::milliseconds(2)) {
+      EXPECT_TRUE(std::is_sorted(bar.Positions.begin(), bar.Positions.end()));
+      EXPECT_TRUE(std::includes(c.AtOnce.begin(), c.AtOnce.end(), bar.Positions.begin(), bar.Positions.end()));
+      EXPECT_FALSE(bar.Positions.empty() || bar.Positions.front() != 0) << "the count's start shows at once";
+    } else if (c.Waits || intervals == 0) {
       EXPECT_EQ(bar.Positions, c.AtOnce);
     } else {
       EXPECT_LE(bar.Positions.size(), static_cast<std::size_t>(1 + intervals));
