@@ -101,7 +101,7 @@ def start_window_manager(openbox, env):
     """Starts the window manager on the shard's display and waits until it
     runs. A manager that ends at its start is started again, twice at most."""
     xprop = shutil.which("xprop")
-    for attempt in range(3):
+    for _ in range(3):
         # What the manager says goes to a file read only when it fails to start.
         manager_log = tempfile.TemporaryFile()
         manager = subprocess.Popen([openbox, "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=manager_log)
