@@ -118,6 +118,13 @@ class ResultFile : public ::testing::Test {
     FileVerifier->Version.Initialise();
     Scripted().Reset();
   }
+  // A result file object of Doc named File that stores every Every-th raise.
+  std::unique_ptr<TFileResultVeskTD> NewResults(TModelDataVeskTD& Doc, int Every) {
+    auto results = TFileResult::Create<TFileResultVeskTD>(&Doc);
+    results->SetFileName(File);
+    results->Interval = TInterval::Create(int32_t{Every});
+    return results;
+  }
   // An automatic run of Raises raises into File at Version.
   std::unique_ptr<TFileResultVeskTD> AutomaticRun(TModelDataVeskTD& Doc, int Raises,
                                                   TFileVersion Version = TFileVersion::Create()) {
@@ -260,9 +267,7 @@ TEST_F(ResultFile, WithoutRaises) {
 // only to the block.
 TEST_F(ResultFile, ManualRaises) {
   TDoc doc = Project();
-  auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
-  results->SetFileName(File);
-  results->Interval = TInterval::Create(int32_t{2});
+  auto results = NewResults(*doc, 2);
   results->CreateResultFile(*FileVerifier, Parts, nullptr);
   results->WriteResultsTail();
   results->CloseFile();
@@ -316,9 +321,7 @@ TEST_F(ResultFile, RaiseByRaiseIsTheFileWrittenInOneGo) {
     SCOPED_TRACE(every);
     const auto write = [&](bool RaiseByRaise) {
       TDoc doc = Project();
-      auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
-      results->SetFileName(File);
-      results->Interval = TInterval::Create(int32_t{every});
+      auto results = NewResults(*doc, every);
       results->CreateResultFile(*FileVerifier, Parts, nullptr);
       for (int i = 1; i <= 3; ++i) {
         Raise(*doc, i);
@@ -422,9 +425,7 @@ TEST_P(ResultFileStore, FullDiskOrPowerCutAtAnyByteKeepsFileAndResultsTogether) 
   const TStoreCase& c = GetParam();
   {
     TDoc doc = Project();
-    auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
-    results->SetFileName(File);
-    results->Interval = TInterval::Create(int32_t{c.Every});
+    auto results = NewResults(*doc, c.Every);
     results->CreateResultFile(*FileVerifier, Parts, nullptr);
     // The raises before the step, as an automatic run stores them; a
     // manual raise follows a run that was killed.
@@ -568,9 +569,7 @@ TEST_F(ResultFile, ARunWritesAboutWhatItsFileHolds) {
   constexpr int Raises = 60, Vectors = 40, Every = 10;
   const auto run = [&](bool RaiseByRaise, int64_t* Written) {
     TDoc doc = Project(12);
-    auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
-    results->SetFileName(File);
-    results->Interval = TInterval::Create(int32_t{Every});
+    auto results = NewResults(*doc, Every);
     constexpr int64_t Plenty = int64_t{1} << 40;
     TFileStream::SetWriteLimit(Plenty, false);
     results->CreateResultFile(*FileVerifier, Parts, nullptr);
@@ -619,10 +618,8 @@ TEST_F(ResultFile, WhileARunGoesItsFileHoldsWhatItsResultsHold) {
     for (const int every : {1, 3}) {
       SCOPED_TRACE(testing::Message() << "sync every " << syncSeconds << " s, a record every " << every);
       TDoc doc = Project(12);
-      auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
-      results->SetFileName(File);
+      auto results = NewResults(*doc, every);
       results->SyncSeconds = syncSeconds;
-      results->Interval = TInterval::Create(int32_t{every});
       results->CreateResultFile(*FileVerifier, Parts, nullptr);
       int64_t slotsMade = 0, lastSlot = -1;
       for (int i = 1; i <= 40; ++i) {
@@ -732,9 +729,7 @@ TEST_P(ResultFileCut, PowerCutBetweenForcingsKeepsEveryRaiseUpToTheLastForcing) 
   } hooksEnd;
   const TCutCase& c = GetParam();
   TDoc doc = Project();
-  auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
-  results->SetFileName(File);
-  results->Interval = TInterval::Create(int32_t{c.Every});
+  auto results = NewResults(*doc, c.Every);
   results->CreateResultFile(*FileVerifier, Parts, nullptr);
   // The results in memory after each raise.
   std::vector<std::vector<uint8_t>> held;
