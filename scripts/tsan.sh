@@ -2,7 +2,9 @@
 # Builds the test suite with ThreadSanitizer in a build folder of its own and
 # runs every test case as a process of its own under it (widget and GL tests
 # under a virtual X server). A test case with a data race, a lock-order
-# inversion or a deadlock fails. CI does not run this: run it whenever code
+# inversion or a deadlock fails, and so does one that does not run or skips
+# itself (parameterised cases, named Table/Suite.Case/N, run like the
+# rest). CI does not run this: run it whenever code
 # that threads touch changes. Options: -j <jobs> (3 unless given; also the
 # build's unless CMAKE_BUILD_PARALLEL_LEVEL is set), -R <regex> to pick
 # test cases ("program<TAB>Suite.Case") and -X <regex> to leave some out,
@@ -48,7 +50,12 @@ fi
 if [[ "${1:-}" == "--one-case" ]]; then
   program=${2%%$'\t'*}
   case=${2#*$'\t'}
-  log="$VESK_TSAN_RUNTIME/failed/$(basename "$program").${case//\*/all}.log"
+  # The log is named after the case, whose name holds a '/' when the case
+  # is parameterised (Stores/ResultFileStore.Case/0): that would name a
+  # folder that is not there, so the case would neither run nor leave a log.
+  name=${case//\*/all}
+  name=${name//\//%}
+  log="$VESK_TSAN_RUNTIME/failed/$(basename "$program").$name.log"
   export TMPDIR
   TMPDIR=$(mktemp -d "$VESK_TSAN_RUNTIME/tmp/case.XXXXXX")
   start=$(date +%s)
@@ -57,10 +64,17 @@ if [[ "${1:-}" == "--one-case" ]]; then
   seconds=$(($(date +%s) - start))
   rm -rf "$TMPDIR"
   echo "$seconds $case" >>"$VESK_TSAN_RUNTIME/times"
+  # Every case the filter picks has to run and pass: a filter that picks
+  # nothing, or a case that skips itself, is a failure, not a clean case.
+  ran=$(grep -c '^\[ RUN      \]' "$log" || true)
+  passed=$(grep -c '^\[       OK \]' "$log" || true)
   if [[ $status -eq 124 ]]; then
     echo "TIMEOUT $case ($(basename "$program"), ${seconds} s)"
   elif [[ $status -ne 0 ]] || grep -q "WARNING: ThreadSanitizer" "$log"; then
     echo "FAILED $case ($(basename "$program"), ${seconds} s)"
+  elif [[ $ran -eq 0 || $passed -ne $ran ]]; then
+    echo "vesk-tsan: $ran case(s) ran and $passed passed; every case picked must run and pass" >>"$log"
+    echo "FAILED $case ($(basename "$program"), ${seconds} s: $ran ran, $passed passed)"
   else
     rm -f "$log"
   fi
