@@ -214,6 +214,8 @@ void TFrmSurface::FinaliseDataLoad() {
     }
   } finally{this};
   GLView->MakeCurrent();
+  // The coordinates under the mouse were those of the data before.
+  ResetStatusCoOrds();
   AddModelGraphData();
   if (FileVerify()->Version < TFileVersion::Create(1, 4)) {
     RDDTM->ZoomExtents();

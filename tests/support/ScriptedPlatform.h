@@ -67,6 +67,9 @@ class TScriptedPlatform final : public IPlatform {
   // The save dialogs shown so far as they were shown (title, filter,
   // proposed name), answered or not; Reset clears them.
   std::vector<TFileDialogParams> SaveDialogs();
+  // The open dialogs shown so far, each with the folder it opens in as its
+  // InitialDir (that of the desktop's dialog, FileDialogStartFolder).
+  std::vector<TFileDialogParams> OpenDialogs();
   // Clears answers and the record of dialogs.
   void Reset();
   // At the end of each test case (the test main calls it): what the case
@@ -140,6 +143,7 @@ class TScriptedPlatform final : public IPlatform {
   std::deque<QStringList> FOpenAnswers;
   std::deque<std::pair<QString, int>> FSaveAnswers;
   std::vector<TFileDialogParams> FSaveDialogs;
+  std::vector<TFileDialogParams> FOpenDialogs;
   std::vector<TAskedDialog> FAsked;
   QString FClipboard;
   QImage FClipboardImage;
