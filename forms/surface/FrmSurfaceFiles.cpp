@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <exception>
+#include <memory>
 
 #include "core/FileData.h"
 #include "core/FileVerify.h"
@@ -196,7 +198,8 @@ void TFrmSurface::StreamViewData(TModeRW Action, TFileVersion Version, TStream& 
     // here holds no record of them. A block that holds one for each axis
     // (a terrain view whose axes carry them) fails to read that way: it is
     // read again with a stand-in pair of texts, which take their records
-    // and are let go.
+    // and are let go. A block that reads neither way is refused with what
+    // the first reading found.
     const int64_t start = Stream.Position();
     try {
       stream();
@@ -205,6 +208,7 @@ void TFrmSurface::StreamViewData(TModeRW Action, TFileVersion Version, TStream& 
       auto* x = grid ? dynamic_cast<TAxis*>(grid->XAxis()) : nullptr;
       auto* y = grid ? dynamic_cast<TAxis*>(grid->YAxis()) : nullptr;
       if (!x || !y || x->AxisValues() || y->AxisValues()) throw;
+      const std::exception_ptr first = std::current_exception();
       Stream.SetPosition(start);
       x->SetAxisValues(std::make_shared<TGLXAxisText>(clBlack, 0.0f, 10, nullptr));
       y->SetAxisValues(std::make_shared<TGLYAxisText>(clBlack, 0.0f, 10, nullptr));
@@ -215,7 +219,11 @@ void TFrmSurface::StreamViewData(TModeRW Action, TFileVersion Version, TStream& 
           Y->SetAxisValues(nullptr);
         }
       } letGo{x, y};
-      stream();
+      try {
+        stream();
+      } catch (const EStreamError&) {
+        std::rethrow_exception(first);
+      }
     }
   }
   ViewDataPlan->SetDistance(ViewDataPerspective->GetDistance());
