@@ -42,6 +42,22 @@ void TGLAxisLabel::StreamData(TModeRW Action, TFileVersion Version, TStream& Str
   StreamValue(Action, Stream, Visible);
 }
 
+bool TGLAxisLabel::StepOverStored(TFileVersion Version, TStream& Stream) {
+  if (Stream.BytesLeft() < 2) return false;
+  const auto style = Stream.ReadAs<uint8_t>();
+  const auto mode = Stream.ReadAs<uint8_t>();
+  if (style > psAlternate || mode > pmNotXor) return false;
+  if (!StepOverStoredBytes(Stream, 8) || !TGLFontData::StepOverStored(Version, Stream)) return false;  // colour, width
+  // A stream that ends after the font record or after the string ends the
+  // title, as StreamData reads it.
+  if (Stream.BytesLeft() <= 0) return true;
+  if (Stream.BytesLeft() < 4) return false;
+  const auto count = Stream.ReadAs<int32_t>();
+  if (count < 0 || count > 255) return false;
+  if (!StepOverStoredBytes(Stream, count * (Version < TFileVersion::Create(1, 7) ? 2 : 1))) return false;
+  return Stream.BytesLeft() <= 0 || StepOverStoredFlag(Stream);
+}
+
 // ---------------------------------------------------------------------------
 
 TGLAxisLabelX::TGLAxisLabelX(std::shared_ptr<IGLFont> AFont, IAxisLabelData* AAxisData)

@@ -40,6 +40,12 @@ class TGLAxisLabel : public TGLText, public IAxisLabel {
   // layout), then the title's visible flag. Reading takes the string and the
   // flag only while the stream holds more.
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) override;
+  // Steps over a stored title at the stream's position, string and flag
+  // included; false when the bytes there cannot be one (a pen of a known
+  // style and mode, its font record's name, a string of at most 255
+  // characters, a visible flag 0 or 1). Like reading, it ends the title
+  // where the stream ends after the font record or the string.
+  static bool StepOverStored(TFileVersion Version, TStream& Stream);
 
   IAxis* Axis() const { return FAxis; }
   IAxisLabelData* AxisData() const { return FAxisData; }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/Stream.h"
 #include "render/GLFontManager.h"
 #include "render/IGLFont.h"
 
@@ -36,4 +37,31 @@ void TGLFontData::StreamData(TModeRW Action, TFileVersion Version, TStream& Stre
       Stream.WriteBuffer(flags, sizeof(flags));
     }
   }
+}
+
+bool StepOverStoredBytes(TStream& Stream, int64_t Count) {
+  if (Count < 0 || Stream.BytesLeft() < Count) return false;
+  Stream.Seek(Count, TSeekOrigin::soCurrent);
+  return true;
+}
+
+bool StepOverStoredFlag(TStream& Stream) {
+  if (Stream.BytesLeft() < 1) return false;
+  return Stream.ReadAs<uint8_t>() <= 1;
+}
+
+bool TGLFontData::StepOverStored(TFileVersion Version, TStream& Stream) {
+  constexpr int32_t MaxNameLength = 255;
+  if (!StepOverStoredBytes(Stream, 8) || Stream.BytesLeft() < 4) return false;  // colour, size
+  const auto count = Stream.ReadAs<int32_t>();
+  if (count < 1 || count > MaxNameLength) return false;
+  // One byte a character from 1.7, a UTF-16 unit before.
+  const bool units = Version < TFileVersion::Create(1, 7);
+  const int64_t width = units ? 2 : 1;
+  if (Stream.BytesLeft() < count * width) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t c = units ? Stream.ReadAs<uint16_t>() : Stream.ReadAs<uint8_t>();
+    if (c < 0x20 || c == 0x7f) return false;
+  }
+  return Version > TFileVersion::Create(1, 22) || StepOverStoredBytes(Stream, 4);
 }

@@ -29,4 +29,14 @@ struct TGLFontData {
   // 1.22 and older store the size negated and four zero flag bytes after the
   // name.
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream);
+  // Steps over a stored record at the stream's position; false when the
+  // bytes there cannot be one (the position is then anywhere). Every record
+  // written holds a face name of 1 to 255 characters, none a control
+  // character ("Tahoma" without a font), which the bytes must show.
+  static bool StepOverStored(TFileVersion Version, TStream& Stream);
 };
+
+// Steps over Count bytes; false when fewer are left.
+bool StepOverStoredBytes(TStream& Stream, int64_t Count);
+// Reads a stored flag byte; false unless it is 0 or 1.
+bool StepOverStoredFlag(TStream& Stream);

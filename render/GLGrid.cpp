@@ -4,9 +4,12 @@
 #include <GL/glext.h>
 
 #include "core/AxisData.h"
+#include "core/Exceptions.h"
 #include "core/HelperVCL.h"
 #include "core/Stream.h"
 #include "core/SysUtils.h"
+#include "render/GLAxisLabel.h"
+#include "render/GLTextList.h"
 #include "render/IShader.h"
 #include "render/IShaderManager.h"
 
@@ -242,6 +245,30 @@ void TGLGrid::RenderAxes(const TGLUniforms& Uniforms) {
 // ---------------------------------------------------------------------------
 // Stored form
 
+bool TGLGrid::ValueTextsStored(TFileVersion Version, TStream& Stream) {
+  int texts = 0, titles = 0;
+  for (IAxis* axis : {FXAxis.get(), FYAxis.get()}) {
+    if (!axis) continue;
+    ++titles;
+    if (axis->GetFontValues()) ++texts;
+  }
+  if (texts == 0) return true;  // nothing to read either way
+  const int64_t start = Stream.Position();
+  const auto recordsFollow = [&](int Texts) {
+    Stream.SetPosition(start);
+    for (int i = 0; i < Texts; ++i)
+      if (!TGLTextList::StepOverStored(Version, Stream)) return false;
+    for (int i = 0; i < titles; ++i)
+      if (!TGLAxisLabel::StepOverStored(Version, Stream)) return false;
+    return true;
+  };
+  const bool stored = recordsFollow(texts);
+  const bool titlesFirst = !stored && recordsFollow(0);
+  Stream.SetPosition(start);
+  if (!stored && !titlesFirst) throw EReadError(QStringLiteral("The stored axis texts of the view are not valid."));
+  return stored;
+}
+
 void TGLGrid::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) {
   if (Version <= TFileVersion::Create(1, 22)) {
     // Two pens of an older layout of the grid, read and dropped.
@@ -256,8 +283,9 @@ void TGLGrid::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) 
       }
     }
   }
-  for (IAxis* axis : {FXAxis.get(), FYAxis.get()})
-    if (axis) axis->StreamTextData(Action, Version, Stream);
+  if (Action == rwWrite || ValueTextsStored(Version, Stream))
+    for (IAxis* axis : {FXAxis.get(), FYAxis.get()})
+      if (axis) axis->StreamTextData(Action, Version, Stream);
   for (IAxis* axis : {FXAxis.get(), FYAxis.get()})
     if (axis) axis->StreamLabelData(Action, Version, Stream);
   PaintOptions->StreamData(Action, Version, Stream);

@@ -93,8 +93,17 @@ class TGLGrid : public IRender {
   void RemoveData();
   // Version 1.22 and older: two legacy pen records; then the axes' value
   // texts and titles, the paint options, the visible flag (read while the
-  // stream holds more), from 1.1 the axes, and the axes' ranges.
+  // stream holds more), from 1.1 the axes, and the axes' ranges. Reading
+  // takes the value texts only where ValueTextsStored finds them.
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream);
+  // Whether the stored grid at the stream's position holds the value texts
+  // of its axes (a record for each axis that has them, X then Y, before the
+  // titles); the position is kept. Earlier versions of the program stored
+  // the terrain view's grid without them, its axes having none: the bytes
+  // decide, texts then titles or the titles at once. A grid whose axes have
+  // no value texts holds none (true: nothing to read). A stored grid that
+  // starts with neither raises EReadError.
+  bool ValueTextsStored(TFileVersion Version, TStream& Stream);
   void SetFont(std::shared_ptr<IGLFont> Value);
   void SetFontSize(int Value);
   // The z centre becomes the elevation and the x and y ranges the axes'

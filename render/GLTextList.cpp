@@ -159,6 +159,15 @@ void TGLTextList::StreamData(TModeRW Action, TFileVersion Version, TStream& Stre
   FVisible = visible;
 }
 
+bool TGLTextList::StepOverStored(TFileVersion Version, TStream& Stream) {
+  if (!TGLFontData::StepOverStored(Version, Stream)) return false;
+  // The legacy size, flag (from 1.7), scale and switch of 1.22 and older.
+  if (Version <= TFileVersion::Create(1, 22) &&
+      !StepOverStoredBytes(Stream, 4 + (Version >= TFileVersion::Create(1, 7) ? 1 : 0) + 8 + 1))
+    return false;
+  return StepOverStoredFlag(Stream);
+}
+
 // ---------------------------------------------------------------------------
 
 TGLAxisText::TGLAxisText(TColor AColour, float ARotation, int AFontSize, std::shared_ptr<IGLFont> AFont)

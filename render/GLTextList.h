@@ -89,6 +89,9 @@ class TGLTextList : public virtual IRenderFont, public ITextOffset {
   // visible flag. Reading restyles the list, not its texts: they take the
   // style when next rebuilt.
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream);
+  // Steps over a stored list at the stream's position; false when the bytes
+  // there cannot be one (its font record's name, its visible flag 0 or 1).
+  static bool StepOverStored(TFileVersion Version, TStream& Stream);
 
   TGLFontData FontData;
 

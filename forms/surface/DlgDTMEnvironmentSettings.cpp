@@ -374,7 +374,7 @@ void TDlgDTMEnvironmentSettings::ApplyView() {
     DTMSettings->GridVisible = chkShowDTMGrid->isChecked();
     DTMSettings->ColourView = clrBackground->Selected();
   }
-  if (ViewChanged.Grid && Render && Render->GetGrid()) Render->GetGrid()->SetVisible(chkShowDTMGrid->isChecked());
+  if (ViewChanged.Grid && Render && Render->GetGrid()) Render->GetGrid()->SetGridVisible(chkShowDTMGrid->isChecked());
   if (ViewChanged.BackgroundColour && View) View->SetColour(clrBackground->Selected());
   ViewChanged = {};
   ApplyAxisArrows();

@@ -11,9 +11,11 @@
 #include "core/IntervalShading.h"
 #include "forms/surface/FrmSurface.h"
 #include "render/Axis.h"
+#include "render/GLFontManager.h"
 #include "render/GLGrid.h"
 #include "render/GLRenderArray.h"
 #include "render/GLRenderSphere.h"
+#include "render/GLTextList.h"
 #include "render/GLUniformLighting.h"
 #include "render/RenderOptions.h"
 #include "render/Sphere.h"
@@ -56,12 +58,25 @@ void TFrmSurface::InitialiseDTMView() {
   RDView->SetActiveIndex(0);
   auto x = std::make_shared<TXAxis>(std::make_unique<TAxisData>(adPos, 0, 10.0));
   auto y = std::make_shared<TYAxis>(std::make_unique<TYAxisData>(adPos, 0, 10.0));
+  // The coordinates of the grid lines, inside the plan along its lower and
+  // left edges: the X texts turned upright, both starting half a character
+  // above and beside their line.
+  const std::shared_ptr<IGLFont> font = FontManager().GetFont(QStringLiteral("Arial"));
+  auto xTexts = std::make_shared<TGLXAxisText>(clBlack, 1.5707964f, 10, font);
+  auto yTexts = std::make_shared<TGLYAxisText>(clBlack, 0.0f, 10, font);
+  for (TGLAxisText* texts : {static_cast<TGLAxisText*>(xTexts.get()), static_cast<TGLAxisText*>(yTexts.get())}) {
+    texts->SetTextAlign(TTextAlign::Create(ahLeft, avBottom));
+    texts->SetOffsetHeight({0.5f, 0.5f});
+  }
+  x->SetAxisValues(xTexts);
+  y->SetAxisValues(yTexts);
   x->SetNormalAxis(y.get());
   y->SetNormalAxis(x.get());
   auto grid = std::make_unique<TGLGrid>(slProportional, std::vector<std::shared_ptr<IAxis>>{x, y});
   grid->SetAxesVisible(false);
+  // The option shows or hides the grid lines with their coordinates.
   const TDTMEnvironmentSettings* environment = DTMEnvironment();
-  grid->SetVisible(!environment || environment->GridVisible);
+  grid->SetGridVisible(!environment || environment->GridVisible);
   RDDTM->SetGrid(std::move(grid));
   ViewDataPlan = std::make_shared<TGLUniformViewPlan>(SphereView);
   ViewDataPerspective = std::make_shared<TGLUniformViewPerspective>(SphereView, SphereData);

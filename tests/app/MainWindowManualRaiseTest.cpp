@@ -45,12 +45,15 @@ class MainWindowManualRaise : public MainWindowRun::MainWindowRunTest {
     return volume;
   }
   // The volume of the last raise the result file holds, read as an open
-  // of it as a project reads it; NaN without one.
+  // of it as a project reads it; NaN without one. The window wrote its flow
+  // models and its view block into the file's body: the window's own parts
+  // read them (into the window, which wrote them), so that what follows is
+  // read where it stands.
   double StoredVolume() const {
     auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
     doc->ClearModelData();
     auto file = TFileResult::Create<TFileResultVeskTD>(doc.get());
-    if (!file->OpenAsProject(ResultFile(), {}, nullptr)) return std::nan("");
+    if (!file->OpenAsProject(ResultFile(), Form->ProjectBodyParts(), nullptr)) return std::nan("");
     const TListRaiseFill& results = *doc->DepositionSurface()->DepositionResults;
     return results.Count() == 1 ? results.FinalRaise()->Volume() : std::nan("");
   }

@@ -19,6 +19,8 @@
 #include "exchange/MapProjectionData.h"
 #include "flow/FVSW.h"
 #include "flow/ListFVSW.h"
+#include "render/GLGrid.h"
+#include "render/GLRenderSphere.h"
 #include "surface/ArraySurface.h"
 #include "surface/DTMStrings.h"
 #include "tests/app/MainWindowFixture.h"
@@ -112,6 +114,75 @@ TEST_F(ProjectFiles, LayoutAtEachStoredVersion) {
     EXPECT_FALSE(Form->GetDataChanged());
   }
   EXPECT_TRUE(AskedTexts().isEmpty());
+}
+
+// The terrain view's grid stores the value texts of its axes: the X texts'
+// record, then the Y texts', first in the view block (after the two legacy
+// pens up to 1.22). One row per stored layout of a record: the names in
+// UTF-16 before 1.7, the size negated and the legacy fields up to 1.22. A
+// saved file opens and saves again byte for byte. The same file without
+// the two records, as the window wrote it while its axes had no value
+// texts, opens as well and saves as the file with them. A file whose
+// records read neither way is refused with the reason.
+TEST_F(ProjectFiles, ViewBlockHoldsTheAxesValueTexts) {
+  Open();
+  TGLGrid* grid = Form->RDDTM->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  grid->SetGridVisible(true);
+  grid->YAxis()->GetFontValues()->SetVisible(false);
+  for (const int minor : {0, 6, 7, 22, 23, 27}) {
+    SCOPED_TRACE(minor);
+    Scripted().Reset();
+    const TFileVersion v = TFileVersion::Create(1, minor);
+    const bool legacy = minor <= 22, units = minor < 7;
+    // One record: colour black, size 10, the font "Arial", then the
+    // visible flag.
+    const auto record = [&](bool Visible) {
+      QByteArray bytes = Int32(0) + Int32(legacy ? -10 : 10) + Int32(5);
+      for (const char c : QByteArray("Arial")) bytes += units ? QByteArray(1, c) + QByteArray(1, '\0') : QByteArray(1, c);
+      if (legacy) {
+        bytes += Int32(0) + Int32(5);
+        if (!units) bytes += QByteArray(1, '\0');
+        const double scale = 1.0;
+        bytes += QByteArray(reinterpret_cast<const char*>(&scale), 8) + QByteArray(1, '\1');
+      }
+      return bytes + QByteArray(1, Visible ? '\1' : '\0');
+    };
+    const QByteArray texts = record(true) + record(false);
+
+    const QString saved = Dir.File(QStringLiteral("texts-1.%1.vsk").arg(minor));
+    ASSERT_TRUE(Form->FileSave(v, saved));
+    const QByteArray bytes = ReadFileBytes(saved);
+    // The view block stands before the run mode's two bytes.
+    const qsizetype block = bytes.size() - 2 - Bytes([&](TStream& s) { Form->StreamViewData(rwWrite, v, s); }).size();
+    const qsizetype at = block + (legacy ? 22 : 0);
+    EXPECT_EQ(bytes.mid(at, texts.size()).toHex(), texts.toHex());
+
+    ASSERT_TRUE(Form->FileOpen(saved));
+    const QString again = Dir.File(QStringLiteral("again-1.%1.vsk").arg(minor));
+    ASSERT_TRUE(Form->FileSave(v, again));
+    EXPECT_EQ(ReadFileBytes(again).toHex(), bytes.toHex());
+    EXPECT_FALSE(grid->YAxis()->GetFontValues()->GetVisible());
+
+    const QString older = Dir.File(QStringLiteral("older-1.%1.vsk").arg(minor));
+    WriteBytes(older, QByteArray(bytes).remove(at, texts.size()));
+    ASSERT_TRUE(Form->FileOpen(older));
+    ASSERT_TRUE(Form->FileSave(v, again));
+    EXPECT_EQ(ReadFileBytes(again).toHex(), bytes.toHex());
+
+    // The X texts' visible flag neither 0 nor 1.
+    const QString damaged = Dir.File(QStringLiteral("damaged-1.%1.vsk").arg(minor));
+    WriteBytes(damaged, QByteArray(bytes).replace(at + record(true).size() - 1, 1, QByteArray(1, '\7')));
+    Scripted().Answer(mrOk);
+    bool opened = false;
+    TFrmData::RunCommand([&] { opened = Form->FileOpen(damaged); });
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(grid->YAxis()->GetFontValues()->GetVisible());
+    ASSERT_EQ(AskedTexts().size(), 1);
+    EXPECT_EQ(AskedTexts().first(), QStringLiteral("The project \"damaged-1.%1.vsk\" could not be read: The stored "
+                                                   "axis texts of the view are not valid. The open project is kept.")
+                                        .arg(minor));
+  }
 }
 
 // Save As with the second filter writes the version chosen in "Data File
