@@ -128,6 +128,8 @@ TEST_F(ProjectFiles, ViewBlockHoldsTheAxesValueTexts) {
   Open();
   TGLGrid* grid = Form->RDDTM->GetGrid();
   ASSERT_NE(grid, nullptr);
+  ASSERT_NE(grid->XAxis()->GetFontValues(), nullptr);
+  ASSERT_NE(grid->YAxis()->GetFontValues(), nullptr);
   grid->SetGridVisible(true);
   grid->YAxis()->GetFontValues()->SetVisible(false);
   for (const int minor : {0, 6, 7, 22, 23, 27}) {

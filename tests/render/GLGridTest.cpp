@@ -5,10 +5,13 @@
 
 #include <cmath>
 
+#include "core/Exceptions.h"
 #include "core/Stream.h"
+#include "render/Axis.h"
 #include "render/GLAxisLabel.h"
 #include "render/GLFontManager.h"
 #include "render/GLGrid.h"
+#include "render/GLTextList.h"
 #include "tests/render/AxisTestSupport.h"
 #include "tests/render/GLTestFixture.h"
 
@@ -183,6 +186,80 @@ TEST(GLGridLogic, StoredFormWithLegacyPensUpToVersion122AndAxesFromVersion11) {
   bare.SetVisible(false);
   bare.StreamData(rwRead, TFileVersion::Create(), shortStream);
   EXPECT_FALSE(bare.GetVisible());
+}
+
+// A grid stores its axes' value texts before their titles; a grid whose
+// axes had none (the terrain view of earlier versions) stored the titles at
+// once. A grid whose axes have value texts reads either record whole, as
+// the bytes show it: the texts take the stored style, or keep their own
+// when the record holds none; what follows the titles reads the same. A
+// record that starts with neither is refused and leaves the texts alone.
+TEST_F(GLGridTest, StoredGridReadWithOrWithoutItsAxesValueTexts) {
+  const std::shared_ptr<IGLFont> font = FontManager().GetFont(QStringLiteral("DejaVu Sans"));
+  ASSERT_NE(font, nullptr);
+  struct TGrid {
+    std::shared_ptr<TXAxis> X;
+    std::shared_ptr<TYAxis> Y;
+    std::unique_ptr<TGLGrid> Grid;
+    TGLTextList* Texts(int Axis) const {
+      return dynamic_cast<TGLTextList*>((Axis == 0 ? static_cast<IAxis*>(X.get()) : Y.get())->GetFontValues());
+    }
+  };
+  // Axes with value texts in Colour at Size, or without any.
+  const auto make = [&](bool Texts, TColor Colour, int Size) {
+    TGrid g;
+    g.X = std::make_shared<TXAxis>(std::make_unique<TAxisData>(adPos, 0, 10));
+    g.Y = std::make_shared<TYAxis>(std::make_unique<TYAxisData>(adPos, 0, 20));
+    if (Texts) {
+      g.X->SetAxisValues(std::make_shared<TGLXAxisText>(Colour, 1.5707964f, Size, font));
+      g.Y->SetAxisValues(std::make_shared<TGLYAxisText>(Colour, 0.0f, Size, font));
+    }
+    g.X->SetNormalAxis(g.Y.get());
+    g.Y->SetNormalAxis(g.X.get());
+    g.Grid = std::make_unique<TGLGrid>(slProportional, std::vector<std::shared_ptr<IAxis>>{g.X, g.Y});
+    return g;
+  };
+  const auto written = [&](bool Texts, TFileVersion Version) {
+    TGrid g = make(Texts, 0x00123456, 12);
+    if (Texts) g.Texts(1)->SetVisible(false);
+    g.Grid->SetVisible(false);
+    g.X->Pen().Width = 3;
+    TMemoryStream stream;
+    g.Grid->StreamData(rwWrite, Version, stream);
+    stream.WriteValue(uint8_t{0xAB});  // what follows the record
+    stream.SetPosition(0);
+    return std::vector<uint8_t>(stream.Bytes().begin(), stream.Bytes().begin() + stream.Size());
+  };
+  for (const int minor : {6, 22, 27}) {
+    const TFileVersion version = TFileVersion::Create(1, minor);
+    for (const bool stored : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "1." << minor << (stored ? " with" : " without") << " value texts");
+      TGrid read = make(true, clBlack, 10);
+      TMemoryStream stream(written(stored, version));
+      read.Grid->StreamData(rwRead, version, stream);
+      EXPECT_EQ(stream.BytesLeft(), 1);
+      EXPECT_FALSE(read.Grid->GetVisible());
+      EXPECT_EQ(read.X->Pen().Width, 3);
+      EXPECT_EQ(read.Texts(0)->GetColour(), stored ? 0x00123456u : clBlack);
+      EXPECT_EQ(read.Texts(1)->GetFontSize(), stored ? 12 : 10);
+      EXPECT_EQ(read.Texts(1)->GetVisible(), !stored);
+    }
+    // The X texts' font name made empty: the bytes are neither.
+    SCOPED_TRACE(testing::Message() << "1." << minor << " neither");
+    std::vector<uint8_t> bytes = written(true, version);
+    const size_t name = (minor <= 22 ? 22 : 0) + 8;
+    std::fill(bytes.begin() + name, bytes.begin() + name + 4, 0);
+    TGrid read = make(true, clBlack, 10);
+    TMemoryStream stream(bytes);
+    try {
+      read.Grid->StreamData(rwRead, version, stream);
+      ADD_FAILURE() << "read";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("The stored axis texts of the view are not valid."));
+    }
+    EXPECT_EQ(read.Texts(0)->GetColour(), clBlack);
+    EXPECT_TRUE(read.Grid->GetVisible());
+  }
 }
 
 TEST(GLAxisLabelLogic, TitlesStartHalfACharacterBeyondTheirAxis) {
