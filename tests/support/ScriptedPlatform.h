@@ -59,6 +59,11 @@ class TScriptedPlatform final : public IPlatform {
   // Answers for the next dialogs, taken in order. A dialog without an answer
   // fails the test and takes its default.
   void Answer(TModalResult Result);
+  // The next message box is answered Result only after Meanwhile has run on
+  // the UI thread while it shows: the user leaves the question up while the
+  // window goes on behind it (Meanwhile serves its events, as the box's own
+  // loop would, until what the case waits for has happened).
+  void AnswerAfter(std::function<void()> Meanwhile, TModalResult Result);
   void AnswerTask(const TTaskDialogResult& Result);
   void AnswerOpen(const QStringList& FileNames);  // empty: the user cancels
   // Empty: the user cancels. A FilterIndex above 0 is the filter chosen
@@ -138,7 +143,11 @@ class TScriptedPlatform final : public IPlatform {
 
   std::mutex FMutex;
   std::condition_variable FChanged;
-  std::deque<TModalResult> FAnswers;
+  struct TAnswer {
+    TModalResult Result = mrNone;
+    std::function<void()> Meanwhile;
+  };
+  std::deque<TAnswer> FAnswers;
   std::deque<TTaskDialogResult> FTaskAnswers;
   std::deque<QStringList> FOpenAnswers;
   std::deque<std::pair<QString, int>> FSaveAnswers;
