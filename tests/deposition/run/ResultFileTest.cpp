@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -25,6 +26,7 @@
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/RaiseFill.h"
 #include "surface/ListElementSurface.h"
+#include "tests/deposition/run/DiskImages.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
@@ -715,18 +717,8 @@ const TCutCase CutCases[] = {
 class ResultFileCut : public ResultFile, public ::testing::WithParamInterface<TCutCase> {};
 
 TEST_P(ResultFileCut, PowerCutBetweenForcingsKeepsEveryRaiseUpToTheLastForcing) {
-  using TEvent = TFileStream::TDiskEvent;
-  struct TWrite {
-    int64_t Offset;
-    QByteArray Bytes;
-  };
-  struct THooksEnd {
-    THooksEnd() { TFileStream::SyncOnClose = false; }
-    ~THooksEnd() {
-      TFileStream::DiskObserver = nullptr;
-      TFileStream::SyncOnClose = true;
-    }
-  } hooksEnd;
+  using DiskImages::TCall;
+  using DiskImages::TEvent;
   const TCutCase& c = GetParam();
   TDoc doc = Project();
   auto results = NewResults(*doc, c.Every);
@@ -740,65 +732,71 @@ TEST_P(ResultFileCut, PowerCutBetweenForcingsKeepsEveryRaiseUpToTheLastForcing) 
   };
   hold();
   results->SyncSeconds = 0;
-  QByteArray disk, written;
-  std::vector<TWrite> writes;
-  bool ending = false, powerGone = false;
-  TFileStream::DiskObserver = [&](TEvent Event, int64_t Offset, const uint8_t* Data, int64_t Count) {
-    if (powerGone) return;
-    ASSERT_NE(Event, TEvent::Truncate) << "a cut between forcings";
-    if (Event == TEvent::Write) {
-      writes.push_back({Offset, QByteArray(reinterpret_cast<const char*>(Data), Count)});
-      return;
-    }
-    if (ending) {
-      // The power goes before the end's first forcing.
-      written = ReadFileBytes(File);
-      powerGone = true;
-      return;
-    }
-    disk = ReadFileBytes(File);
-    writes.clear();
-  };
+  // The file as made (forced to the disk), then every call on it.
+  const QByteArray created = ReadFileBytes(File);
+  std::vector<TCall> calls;
   // A run that ends is forced to the disk raise by raise until its records
   // have nearly reached the first slot, which is then named: the raise
   // after it goes to another slot, and the end's block over the first.
   int forcedRaises = c.Forced;
-  const auto nearlyFull = [&](int64_t Record) {
-    const TFileResultVeskTD::TStoreState& s = results->StoreState();
-    const int64_t gap = s.SlotStart[0] - s.ChainEnd, block = s.BlockEnd + 4 - s.BlockStart;
-    return s.Slots && s.Named == 0 && s.Synced == 0 && gap >= Record + 4 && gap - Record < block;
-  };
-  for (int i = 1; i <= forcedRaises + c.After; ++i) {
-    if (i == forcedRaises + 1) results->SyncSeconds = 1e9;
-    const int64_t chainEnd = results->StoreState().ChainEnd;
-    Raise(*doc, i);
-    results->Index = i;
-    results->AppendRaise();
-    hold();
-    if (c.End && i == forcedRaises && i < 2000 && !nearlyFull(results->StoreState().ChainEnd - chainEnd)) ++forcedRaises;
+  {
+    DiskImages::TLog log;
+    bool ending = false;
+    log.OnCall = [&](const TCall& Call) {
+      // The power goes before the end's first forcing.
+      if (ending && Call.Event == TEvent::Sync) log.StopAfter(log.Calls.size() - 1);
+    };
+    const auto nearlyFull = [&](int64_t Record) {
+      const TFileResultVeskTD::TStoreState& s = results->StoreState();
+      const int64_t gap = s.SlotStart[0] - s.ChainEnd, block = s.BlockEnd + 4 - s.BlockStart;
+      return s.Slots && s.Named == 0 && s.Synced == 0 && gap >= Record + 4 && gap - Record < block;
+    };
+    for (int i = 1; i <= forcedRaises + c.After; ++i) {
+      if (i == forcedRaises + 1) results->SyncSeconds = 1e9;
+      const int64_t chainEnd = results->StoreState().ChainEnd;
+      Raise(*doc, i);
+      results->Index = i;
+      results->AppendRaise();
+      hold();
+      if (c.End && i == forcedRaises && i < 2000 && !nearlyFull(results->StoreState().ChainEnd - chainEnd))
+        ++forcedRaises;
+    }
+    if (c.End) {
+      ASSERT_NE(results->StoreState().Named, 0);
+      ASSERT_EQ(results->StoreState().Synced, 0);
+      ending = true;
+      results->UpdateResultsTail();
+      ASSERT_TRUE(log.Stopped);
+    }
+    calls = std::move(log.Calls);
   }
-  if (c.End) {
-    ASSERT_NE(results->StoreState().Named, 0);
-    ASSERT_EQ(results->StoreState().Synced, 0);
-    ending = true;
-    results->UpdateResultsTail();
-    ASSERT_TRUE(powerGone);
-  } else {
-    written = ReadFileBytes(File);
+  const QByteArray written = DiskImages::Apply(calls, 0, calls.size(), created);
+  if (!c.End) {
+    ASSERT_EQ(written, ReadFileBytes(File)) << "the calls seen are the file's";
   }
-  TFileStream::DiskObserver = nullptr;
+  // The disk at the last forcing, and the writes after it.
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i)
+    if (calls[i].Event == TEvent::Sync) from = i + 1;
+  const QByteArray disk = DiskImages::Apply(calls, 0, from, created);
+  std::vector<std::size_t> writes;
+  for (std::size_t i = from; i < calls.size(); ++i) {
+    ASSERT_NE(calls[i].Event, TEvent::Truncate) << "a cut between forcings";
+    writes.push_back(i);
+  }
   // The forcing at the first raise is the slots' making.
   const int forced = forcedRaises;
   ASSERT_FALSE(writes.empty());
+  // The writes Landed landed whole, the one Torn its first half.
   const auto image = [&](const std::vector<int>& Landed, int Torn) {
-    QByteArray bytes = disk;
-    for (int w : Landed) {
-      const TWrite& write = writes[static_cast<std::size_t>(w)];
-      const int64_t count = w == Torn ? (write.Bytes.size() + 1) / 2 : write.Bytes.size();
-      if (bytes.size() < write.Offset + count) bytes.resize(write.Offset + count, '\0');
-      std::memcpy(bytes.data() + write.Offset, write.Bytes.constData(), static_cast<std::size_t>(count));
-    }
-    return bytes;
+    return DiskImages::Image(calls, disk, from, calls.size(), 0, DiskImages::TPieces::WholeCalls,
+                             [&](const DiskImages::TPiece& Piece) -> int64_t {
+                               const auto w = static_cast<int>(
+                                   std::find(writes.begin(), writes.end(), Piece.Call) - writes.begin());
+                               if (std::find(Landed.begin(), Landed.end(), w) == Landed.end()) return 0;
+                               return w == Torn ? (Piece.Size + 1) / 2 : Piece.Size;
+                             },
+                             false);
   };
   const int n = static_cast<int>(writes.size());
   std::vector<int> all(static_cast<std::size_t>(n));
