@@ -786,6 +786,21 @@ void TFileResultVeskTD::AppendRaise() {
   }
 }
 
+namespace {
+
+// The failure of a run's end: every raise stored before it is in the file
+// (each store left the file whole), whatever the end did not write.
+EWriteError RunEndError(const QString& FileName, const EVesk& Error, const QString& SystemReason) {
+  QString reason = SystemReason.isEmpty() ? Error.Message() : SystemReason;
+  if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
+  return EWriteError(QStringLiteral("The end of the run could not be written to the result file \"%1\": %2 The "
+                                    "raises stored before it are kept.")
+                         .arg(FileName, reason),
+                     SystemReason);
+}
+
+}  // namespace
+
 void TFileResultVeskTD::UpdateResultsTail() {
   if (!DataFileStream) return;
   ++FStores;
@@ -794,12 +809,29 @@ void TFileResultVeskTD::UpdateResultsTail() {
     StoreBehindRecords({}, CurrentBlock());
   } catch (const EVesk& e) {
     FState.Known = false;
-    QString reason = DataFileStream ? DataFileStream->WriteError() : QString();
-    if (reason.isEmpty()) reason = e.Message();
-    if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
-    throw EWriteError(QStringLiteral("The raise results could not be put in their place at the end of the result "
-                                     "file \"%1\": %2 The raises stored are kept.")
-                          .arg(FileName(), reason));
+    throw RunEndError(FileName(), e, DataFileStream ? DataFileStream->WriteError() : QString());
+  }
+}
+
+void TFileResultVeskTD::FinishRun() {
+  if (!DataFileStream) return;
+  try {
+    UpdateResultsTail();
+  } catch (...) {
+    // What the end could not write is not tried again as the file closes:
+    // the end's own failure is told.
+    try {
+      CloseFile();
+    } catch (...) {
+    }
+    throw;
+  }
+  const QString name = FileName();
+  try {
+    CloseFile();
+  } catch (const EVesk& e) {
+    const auto* write = dynamic_cast<const EWriteError*>(&e);
+    throw RunEndError(name, e, write ? write->SystemReason() : QString());
   }
 }
 

@@ -108,8 +108,13 @@ class TFileResultVeskTD : public TFileResult {
   // counts.
   void AppendRaise();
   // The raise block of the open file put behind the records, the file cut
-  // after it, as safely (the end of an automatic run).
+  // after it, as safely (the end of an automatic run). A failure raises
+  // EWriteError saying that the raises stored before are kept.
   void UpdateResultsTail();
+  // The end of an automatic run: UpdateResultsTail, then the file closed
+  // (forced to the disk), also when the end failed; a failure of either
+  // raises EWriteError saying that the raises stored before are kept.
+  void FinishRun();
   // One raise of a manual run: the file opened, the raise stored with the
   // block behind the records, the file closed.
   void AppendManualRaise();

@@ -535,6 +535,11 @@ TEST_P(ResultFileStore, FullDiskOrPowerCutAtAnyByteKeepsFileAndResultsTogether) 
                                               "the file failed: No space left on device.")
                                    .arg(File));
             }
+            if (c.Step == sAutomaticEnd) {
+              EXPECT_EQ(error, QStringLiteral("The end of the run could not be written to the result file \"%1\": "
+                                              "No space left on device. The raises stored before it are kept.")
+                                   .arg(File));
+            }
           }
         }
         if (limit % 97 == 0 || limit == written) {
