@@ -11,11 +11,16 @@
 // - "not forced to disk": the same pair with forcing turned off, what the
 //   store costs the processor and the system's page cache.
 // The counter written_per_byte is the bytes written over the whole run per
-// byte of the final file.
+// byte of the final file, peak_per_byte the largest the file stood while
+// the run went (its slots beyond the records) per byte of the final file.
+// BM_RaiseResultsRead reads such a file as a user does, every record shown,
+// its last word damaged, beside the same file finished.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -97,7 +102,12 @@ void BM_RaiseStore(benchmark::State& State) {
   int64_t fileSize = 0;
   constexpr int64_t Plenty = int64_t{1} << 50;
   TFileStream::SetWriteLimit(Plenty, false);
+  int64_t peak = 0;
+  TFileStream::DiskObserver = [&peak](TFileStream::TDiskEvent Event, int64_t Offset, const uint8_t*, int64_t Count) {
+    if (Event == TFileStream::TDiskEvent::Write) peak = std::max(peak, Offset + Count);
+  };
   FreshRun(lifts, true, withRaises, &fileSize);
+  TFileStream::DiskObserver = nullptr;
   const int64_t written = Plenty - TFileStream::WriteLimit;
   TFileStream::ClearWriteLimit();
   FreshRun(lifts, false, withoutRaises);
@@ -132,7 +142,81 @@ void BM_RaiseStore(benchmark::State& State) {
   State.counters["raises"] = withRaises;
   State.counters["file_MB"] = static_cast<double>(fileSize) / 1e6;
   State.counters["written_per_byte"] = static_cast<double>(written) / static_cast<double>(fileSize);
+  State.counters["peak_per_byte"] = static_cast<double>(peak) / static_cast<double>(fileSize);
+  State.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
 }
 BENCHMARK(BM_RaiseStore)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The run, whose file is copied as it stands before the run's end: the
+// file a run that was stopped there leaves, its block in a slot.
+class TCopiedBeforeTheEnd : public TDepositionRunAutomatic {
+ public:
+  TCopiedBeforeTheEnd(TFileVerify* Verify, IUpdateDepositionRunPtr Update, TFileResultVeskTD* File,
+                      TModelDataVeskTD* Model, QString ACopy)
+      : TDepositionRunAutomatic(Verify, std::move(Update), File, Model), Copy(std::move(ACopy)) {}
+
+ protected:
+  void Finish() override {
+    QFile::remove(Copy);
+    if (!QFile::copy(FileResult->FileName(), Copy)) throw std::runtime_error("the file could not be copied");
+    TDepositionRunAutomatic::Finish();
+  }
+
+ private:
+  QString Copy;
+};
+
+// Reading the result file of a run as a user does: opened as a project,
+// its records listed and every one shown; the thread's processor time.
+double ReadEveryRecord(const QString& FileName) {
+  const double start = BenchPairs::ThreadSeconds();
+  auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
+  doc->ClearModelData();
+  auto file = TFileResult::Create<TFileResultVeskTD>(doc.get());
+  if (!file->OpenAsProject(FileName, {}, nullptr)) throw std::runtime_error("the file did not open");
+  file->SetFileName(FileName);
+  QStringList records;
+  file->GetResultStrings(records);
+  for (int n = 1; n < records.size(); ++n) file->IndexDataRead(n, nullptr);
+  return BenchPairs::ThreadSeconds() - start;
+}
+
+// A file whose last word names no whole block (a run stopped before its end,
+// the word naming its newest slot damaged) beside the file of the same run
+// finished: each read as a user reads it, every record shown. The blocks are
+// found once per open, so the damaged file reads about as fast as the
+// finished one, however many records are shown.
+void BM_RaiseResultsRead(benchmark::State& State) {
+  const int lifts = static_cast<int>(State.range(0));
+  TBasinRun basin(lifts);
+  const QString finished = basin.Dir.File(QStringLiteral("basin.res"));
+  const QString stopped = basin.Dir.File(QStringLiteral("stopped.res"));
+  {
+    TFileVerify verify;
+    auto file = TFileResult::Create<TFileResultVeskTD>(basin.Doc.get());
+    file->SetFileName(finished);
+    file->SetSaveOption(fsoCreate);
+    basin.Doc->RunData()->SetRunMode(drmAutomatic);
+    basin.Doc->InitialiseRunVectors();
+    basin.Doc->InitialiseRunValueArray();
+    file->CreateResultFile(verify, {}, nullptr);
+    basin.Doc->ListTonnage->InitialiseRun();
+    auto sink = std::make_shared<TUpdateDepositionRun>(nullptr, nullptr, nullptr, nullptr);
+    TCopiedBeforeTheEnd run(&verify, sink, file.get(), basin.Doc.get(), stopped);
+    run.Initialise();
+    run.Run();
+  }
+  {
+    QFile damaged(stopped);
+    if (!damaged.open(QIODevice::ReadWrite) || !damaged.seek(damaged.size() - 4) || damaged.write("\0\0\0\0", 4) != 4)
+      throw std::runtime_error("the copy could not be damaged");
+  }
+  BenchPairs::InTurnTimed(
+      State, "result file read, " + std::to_string(lifts) + " lifts (last word damaged / finished)",
+      [&] { return ReadEveryRecord(stopped); }, [&] { return ReadEveryRecord(finished); });
+  State.counters["raises"] = basin.Doc->DepositionSurface()->DepositionResults->Count();
+  State.counters["file_MB"] = static_cast<double>(QFileInfo(stopped).size()) / 1e6;
+}
+BENCHMARK(BM_RaiseResultsRead)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace RaiseStoreBench

@@ -58,15 +58,7 @@ void TDepositionRunAutomatic::WriteRaise(TRaiseFill* RaiseFill) {
 
 void TDepositionRunAutomatic::Finish() {
   try {
-    if (DataFileStream && FileResult->Initialised) {
-      try {
-        FileResult->UpdateResultsTail();
-      } catch (...) {
-        FileResult->CloseFile();
-        throw;
-      }
-      FileResult->CloseFile();
-    }
+    if (DataFileStream && FileResult->Initialised) FileResult->FinishRun();
   } catch (...) {
     Elements()->FinaliseElementStatus();
     RunData->SetRunMode(drmAutomatic);

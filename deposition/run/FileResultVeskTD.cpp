@@ -1,5 +1,7 @@
 #include "deposition/run/FileResultVeskTD.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <algorithm>
 #include <cstring>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "core/Platform.h"
 #include "core/Stream.h"
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/RaiseBlockSeal.h"
@@ -44,10 +47,16 @@ TFileVersion TFileResultVeskTD::StreamVersion(TStream& Stream) const {
 int64_t TFileResultVeskTD::FirstIndexPosition(TStream& Stream) {
   const TFileVersion version = StreamVersion(Stream);
   MovePastVerifyText(Stream);
-  if (version >= TFileVersion::Create(1, 1)) Stream.Seek(4, TSeekOrigin::soCurrent);
+  const int64_t embankments = version >= TFileVersion::Create(1, 1) ? Stream.ReadAs<int32_t>() : 0;
   const int64_t own = Stream.Position();
   const int64_t first = Stream.ReadAs<int32_t>();
-  if (first != own && first < own + 4)
+  // The offset words name the project's end and the records only once the
+  // file was made whole (CreateResultFile): one still holding its place
+  // holder, its own position or a word of it torn belongs to a file whose
+  // making was cut off, however much of its project reached the disk.
+  if (first < 0 || first == own || (version >= TFileVersion::Create(1, 1) && embankments < 0))
+    throw EReadError(QStringLiteral("The result file is incomplete: it was cut off while it was being made."));
+  if (first < own + 4)
     throw EReadError(QStringLiteral("The result file is damaged: its first result (at byte %1) would lie inside "
                                     "its header.")
                          .arg(first));
@@ -84,7 +93,33 @@ int64_t TFileResultVeskTD::EndIndexPosition(TStream& Stream) {
   return end;
 }
 
+namespace {
+
+// What tells a file from another, and from itself before a change.
+TFileResultVeskTD::TFileMark FileMark(TStream& Stream) {
+  TFileResultVeskTD::TFileMark mark;
+  const auto* file = dynamic_cast<TFileStream*>(&Stream);
+  struct stat info {};
+  if (!file || file->FileName().isEmpty() || ::stat(QFile::encodeName(file->FileName()).constData(), &info) != 0)
+    return mark;
+  mark.Known = true;
+  mark.Device = static_cast<uint64_t>(info.st_dev);
+  mark.Inode = static_cast<uint64_t>(info.st_ino);
+  mark.Size = static_cast<int64_t>(info.st_size);
+  mark.Modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  mark.Changed = static_cast<int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+  return mark;
+}
+
+}  // namespace
+
 TChainBounds TFileResultVeskTD::ChainBounds(TStream& Stream) {
+  // Found once for a file as long as it stays as it was (a file whose last
+  // word names no whole block is searched through, which would otherwise
+  // be done again at every record read).
+  const TFileMark mark = FileMark(Stream);
+  if (mark.Known && FKeptBounds && mark == FKeptBounds->Mark && FKeptBounds->Stores == FStores)
+    return FKeptBounds->Bounds;
   TChainBounds bounds;
   bounds.First = FirstIndexPosition(Stream);
   TSurfaceDeposition* surface = ModelData ? ModelData->DepositionSurface() : nullptr;
@@ -97,6 +132,7 @@ TChainBounds TFileResultVeskTD::ChainBounds(TStream& Stream) {
   } else {
     bounds.End = NamedStart(Stream);
   }
+  if (mark.Known) FKeptBounds = TKeptBounds{mark, FStores, bounds};
   return bounds;
 }
 
@@ -178,6 +214,7 @@ void TFileResultVeskTD::CreateResultFile(TFileVerify& FileVerify, const TProject
                                          const IUpdateUIPtr& UpdateUI) {
   if (FileName().isEmpty()) throw EFileError(QStringLiteral("The deposition result file has no name."));
   FState = {};
+  ++FStores;
   StreamInitialise(TFileMode::fmCreate, FileName());
   if (!DataFileStream)
     throw EFileError(QStringLiteral("The deposition result file \"%1\" cannot be created.").arg(FileName()));
@@ -190,6 +227,16 @@ void TFileResultVeskTD::CreateResultFile(TFileVerify& FileVerify, const TProject
   try {
     const TFileVersion version = FileVerify.Version;
     InitialiseWrite(FileVerify);
+    // The offset words hold -1 until the file is whole (before anything of
+    // it reaches the disk: a power cut while it is made leaves words a
+    // reader refuses, also when one is torn part-way).
+    const std::vector<int64_t> unset(version >= TFileVersion::Create(1, 1) ? 2 : 1, int64_t{-1});
+    {
+      TFileStream& stream = *DataFileStream;
+      const int64_t body = stream.Position();
+      stream.SetPosition(body - 4 * static_cast<int64_t>(unset.size()));
+      for (int64_t word : unset) stream.WriteValue(static_cast<int32_t>(word));
+    }
     if (!StreamProjectBody(rwWrite, FileVerify, *ModelData, *this, Parts, ModelData->StreamDataCount(), UpdateUI))
       throw EWriteError(QStringLiteral("The project could not be stored in it."));
     const int64_t embankments = DataFileStream->Position();
@@ -197,18 +244,24 @@ void TFileResultVeskTD::CreateResultFile(TFileVerify& FileVerify, const TProject
       if (TSurfaceDeposition* surface = ModelData->DepositionSurface())
         surface->EmbankmentResults->StreamData(rwWrite, version, *DataFileStream, nullptr);
     const int64_t records = DataFileStream->Position();
+    CheckStoredPosition(records);
+    // The raise block from the start, so that the file opens whatever
+    // becomes of the run; the first record or the block again goes over it.
+    DataFileStream->SetPosition(records);
+    WriteResultsTail();
+    // Everything on the disk before the offset words name it: the system
+    // may put what it was given in any order until it is forced.
+    DataFileStream->Sync();
     if (version >= TFileVersion::Create(1, 1))
       ResultOffsetWrite({embankments, records});
     else
       ResultOffsetWrite({records});
-    // The raise block from the start, so that the file opens whatever
-    // becomes of the run; the first record or the block again goes over it.
-    WriteResultsTail();
     DataFileStream->Sync();
     DataFileStream->SetPosition(records);
     FState.Known = true;
     FState.Size = DataFileStream->Size();
     FState.ChainEnd = records;
+    FState.SyncedChainEnd = records;
     FState.BlockStart = records;
     FState.BlockEnd = FState.Size - 4;
     TSurfaceDeposition* surface = ModelData->DepositionSurface();
@@ -233,6 +286,7 @@ void TFileResultVeskTD::CreateResultFile(TFileVerify& FileVerify, const TProject
 }
 
 void TFileResultVeskTD::WriteResultsTail() {
+  ++FStores;
   TFileStream& stream = Stream();
   // The block ends the file: what stood behind its start goes first (the
   // block puts its last word at the end of the stream).
@@ -243,6 +297,7 @@ void TFileResultVeskTD::WriteResultsTail() {
 
 void TFileResultVeskTD::CloseFile() {
   FState = {};
+  ++FStores;
   StreamFinalise(FileName());
 }
 
@@ -382,6 +437,8 @@ void TFileResultVeskTD::StoreBehindRecords(const std::vector<uint8_t>& Record, s
   stream.SetPosition(end);
   FState.Size = end;
   FState.ChainEnd = at + recordSize;
+  FState.SyncedChainEnd = FState.ChainEnd;
+  FState.RecordsSum = 0;
   FState.BlockStart = at + recordSize;
   FState.BlockEnd = end - 4;
   FState.Slots = false;
@@ -469,6 +526,16 @@ void TFileResultVeskTD::MakeSlots(int64_t RecordSize, int64_t BlockSize, TListRa
   TFileStream& stream = Stream();
   const int64_t size = FState.Size;
   const int64_t first = std::max(size, FState.ChainEnd + RecordSize + 4);
+  // The records written since the file was last forced to the disk may not
+  // be on it yet: the copy's seal covers them, as a slot block's does, so
+  // that a copy that reaches the disk without them is not taken. Where the
+  // writer does not know them (the file read again after a failure), the
+  // file is forced first.
+  if (!FState.Slots && FState.SyncedChainEnd != FState.ChainEnd) {
+    stream.Sync();
+    FState.SyncedChainEnd = FState.ChainEnd;
+    FState.RecordsSum = 0;
+  }
   // The named block copied: from what its slot holds, else from the file
   // (then its parts found by reading it through).
   TSlot copy;
@@ -499,7 +566,8 @@ void TFileResultVeskTD::MakeSlots(int64_t RecordSize, int64_t BlockSize, TListRa
   std::vector<uint8_t> out;
   if (copy.Raises >= 0) {
     LayBlock(out, copy.Head, FState.RaiseBytes.data(), FState.RaisesSize(copy.Raises), copy.Tail, first);
-    AppendSeal(out, SealOf(FState, copy.Head, copy.Raises, copy.Tail, first, FState.ChainEnd, FState.ChainEnd, 0, room));
+    AppendSeal(out, SealOf(FState, copy.Head, copy.Raises, copy.Tail, first, FState.SyncedChainEnd, FState.ChainEnd,
+                           FState.RecordsSum, room));
   } else {
     // Sealed from its parts as a reader finds them.
     out = std::move(named);
@@ -514,11 +582,12 @@ void TFileResultVeskTD::MakeSlots(int64_t RecordSize, int64_t BlockSize, TListRa
       raises += RaiseTerm(HashBytes(out.data() + bounds[i], bounds[i + 1] - bounds[i]), static_cast<int64_t>(i));
     const auto outSize = static_cast<int64_t>(out.size());
     TSeal sealed;
-    sealed.ChainFrom = sealed.ChainTo = static_cast<int32_t>(FState.ChainEnd);
+    sealed.ChainFrom = static_cast<int32_t>(FState.SyncedChainEnd);
+    sealed.ChainTo = static_cast<int32_t>(FState.ChainEnd);
     sealed.SlotRoom = static_cast<int32_t>(room);
     sealed.Hash = SealHash(HashBytes(out.data(), bounds.front()), raises,
-                           HashBytes(out.data() + bounds.back(), outSize - bounds.back()), outSize, 0,
-                           FState.ChainEnd, FState.ChainEnd, room);
+                           HashBytes(out.data() + bounds.back(), outSize - bounds.back()), outSize, FState.RecordsSum,
+                           FState.SyncedChainEnd, FState.ChainEnd, room);
     // Its raises known when they are the kept ones: a store over another
     // slot then knows whether its block goes on from this one's.
     const auto count = static_cast<int32_t>(bounds.size()) - 1;
@@ -672,6 +741,7 @@ void TFileResultVeskTD::StoreRaise(bool Record, bool Whole) {
 }
 
 void TFileResultVeskTD::StoreRaiseReported(bool Record, bool Whole) {
+  ++FStores;
   FRaiseInFile = false;
   FRaiseNotStored = false;
   FForcing = false;
@@ -716,19 +786,52 @@ void TFileResultVeskTD::AppendRaise() {
   }
 }
 
+namespace {
+
+// The failure of a run's end: every raise stored before it is in the file
+// (each store left the file whole), whatever the end did not write.
+EWriteError RunEndError(const QString& FileName, const EVesk& Error, const QString& SystemReason) {
+  QString reason = SystemReason.isEmpty() ? Error.Message() : SystemReason;
+  if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
+  return EWriteError(QStringLiteral("The end of the run could not be written to the result file \"%1\": %2 The "
+                                    "raises stored before it are kept.")
+                         .arg(FileName, reason),
+                     SystemReason);
+}
+
+}  // namespace
+
 void TFileResultVeskTD::UpdateResultsTail() {
   if (!DataFileStream) return;
+  ++FStores;
   try {
     if (!FState.Known) LearnFile();
     StoreBehindRecords({}, CurrentBlock());
   } catch (const EVesk& e) {
     FState.Known = false;
-    QString reason = DataFileStream ? DataFileStream->WriteError() : QString();
-    if (reason.isEmpty()) reason = e.Message();
-    if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
-    throw EWriteError(QStringLiteral("The raise results could not be put in their place at the end of the result "
-                                     "file \"%1\": %2 The raises stored are kept.")
-                          .arg(FileName(), reason));
+    throw RunEndError(FileName(), e, DataFileStream ? DataFileStream->WriteError() : QString());
+  }
+}
+
+void TFileResultVeskTD::FinishRun() {
+  if (!DataFileStream) return;
+  try {
+    UpdateResultsTail();
+  } catch (...) {
+    // What the end could not write is not tried again as the file closes:
+    // the end's own failure is told.
+    try {
+      CloseFile();
+    } catch (...) {
+    }
+    throw;
+  }
+  const QString name = FileName();
+  try {
+    CloseFile();
+  } catch (const EVesk& e) {
+    const auto* write = dynamic_cast<const EWriteError*>(&e);
+    throw RunEndError(name, e, write ? write->SystemReason() : QString());
   }
 }
 
@@ -780,6 +883,13 @@ bool TFileResultVeskTD::OpenAsProject(const QString& AFileName, const TProjectBo
 bool TFileResultVeskTD::ReadAfterBody(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
   const bool embankments = Version < EmbankmentsStored || EmbankmentDataRead(false, Version, Stream);
   const bool raises = ModelData->ReadResults(Version, Stream, UpdateUI);
+  if (raises) {
+    // The stream stays where the block ends, as it has always stayed.
+    const int64_t position = Stream.Position();
+    const auto* file = dynamic_cast<TFileStream*>(&Stream);
+    KeepRaisesWithRecords(Stream, file ? file->FileName() : FileName());
+    Stream.SetPosition(position);
+  }
   return embankments && raises;
 }
 
@@ -788,10 +898,103 @@ bool TFileResultVeskTD::LoadResults(const QString& AFileName) {
   std::unique_ptr<TFileStream> stream = GetStream(TFileMode::fmOpenRead, AFileName);
   if (!stream) return false;
   const TFileVersion version = FileVerifier->Version;
+  // Nothing is taken from a file whose making was cut off.
+  try {
+    FirstIndexPosition(*stream);
+  } catch (const EVesk&) {
+    return false;
+  }
   const bool embankments = EmbankmentDataRead(true, version, *stream);
   const bool raises = ModelData->ReadResults(version, *stream, nullptr);
+  if (raises) KeepRaisesWithRecords(*stream, AFileName);
   SetFileName(QString());
   TSurfaceDeposition* surface = ModelData->DepositionSurface();
   Index = surface ? surface->DepositionResults->Count() : 0;
   return (embankments || version < EmbankmentsStored) && raises;
+}
+
+TInterval TFileResultVeskTD::StoredInterval(TStream& Stream) {
+  TInterval interval = TInterval::Create(int32_t{1});
+  try {
+    const TFileVersion version = StreamVersion(Stream);
+    MovePastVerifyText(Stream);
+    // The offset words, then the options: three flags and the interval.
+    Stream.Seek(version >= TFileVersion::Create(1, 1) ? 8 : 4, TSeekOrigin::soCurrent);
+    Stream.Seek(3, TSeekOrigin::soCurrent);
+    interval.DataRead(version, Stream);
+  } catch (const std::exception&) {
+    return TInterval::Create(int32_t{1});
+  }
+  return interval;
+}
+
+void TFileResultVeskTD::KeepBlockBounds(TStream& Stream) {
+  TSurfaceDeposition* surface = ModelData->DepositionSurface();
+  if (!surface) return;
+  const TListRaiseFill::TBlockPlace& place = surface->DepositionResults->ReadPlace();
+  const TFileMark mark = FileMark(Stream);
+  if (!place.Found() || !mark.Known) return;
+  try {
+    TChainBounds bounds;
+    bounds.First = FirstIndexPosition(Stream);
+    // The block a search finds among those that start after the first
+    // record (as ChainBounds searches) is the one read.
+    if (place.Start < bounds.First) return;
+    bounds.End = place.ChainEnd >= 0 ? place.ChainEnd : place.Start;
+    bounds.MaxIndex = place.Raises;
+    FKeptBounds = TKeptBounds{mark, FStores, bounds};
+  } catch (const std::exception&) {
+  }
+}
+
+void TFileResultVeskTD::KeepRaisesWithRecords(TStream& Stream, const QString& AFileName) {
+  TSurfaceDeposition* surface = ModelData->DepositionSurface();
+  if (!surface) return;
+  TListRaiseFill& results = *surface->DepositionResults;
+  const int raises = results.Count();
+  if (raises == 0) return;
+  KeepBlockBounds(Stream);
+  // The last record and how many there are, without changing what this
+  // object knows of its own file.
+  const int32_t finalIndex = FinalIndex;
+  const int recordCount = RecordCount;
+  int32_t last = 0;
+  int records = 0;
+  try {
+    last = GetFinalIndex(*FileVerifier, Stream);
+    records = RecordCount;
+  } catch (const std::exception&) {
+  }
+  FinalIndex = finalIndex;
+  RecordCount = recordCount;
+  // A record is due at the first raise stored and then every so many
+  // raises (the file's write interval); raises a run carried over from
+  // results it kept lie before the first record and have none.
+  const TInterval interval = StoredInterval(Stream);
+  const int every = interval.IntervalType == TInterval::Iterations ? std::max(interval.IterationWriteInterval, 1) : 1;
+  if (records == 0) {
+    // A block standing where the first record goes was written before any
+    // record: its raises are those the file was made over (kept from an
+    // earlier run), none of them due a record in this file.
+    const TListRaiseFill::TBlockPlace& place = results.ReadPlace();
+    try {
+      if (place.Found() && place.Start == FirstIndexPosition(Stream)) return;
+    } catch (const std::exception&) {
+    }
+  }
+  const int64_t due = records == 0 ? 1 : static_cast<int64_t>(last) + every;
+  if (due > raises) return;
+  const int keep = static_cast<int>(due) - 1;
+  while (results.Count() > keep) results.RemoveLast();
+  results.GenerateMinMaxDateData();
+  results.RunFill();
+  const QString left = due == raises ? QStringLiteral("raise %1 is left out.").arg(due)
+                                     : QStringLiteral("raises %1 to %2 are left out.").arg(due).arg(raises);
+  MessageDlg(QStringLiteral("The result file \"%1\" lists %2 %3, but the record of raise %4 is missing: %5")
+                 .arg(AFileName)
+                 .arg(raises)
+                 .arg(raises == 1 ? QStringLiteral("raise") : QStringLiteral("raises"))
+                 .arg(due)
+                 .arg(left),
+             mtWarning, {mbOK}, mbOK);
 }

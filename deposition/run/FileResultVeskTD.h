@@ -36,6 +36,7 @@
 #include <QStringList>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -107,8 +108,13 @@ class TFileResultVeskTD : public TFileResult {
   // counts.
   void AppendRaise();
   // The raise block of the open file put behind the records, the file cut
-  // after it, as safely (the end of an automatic run).
+  // after it, as safely (the end of an automatic run). A failure raises
+  // EWriteError saying that the raises stored before are kept.
   void UpdateResultsTail();
+  // The end of an automatic run: UpdateResultsTail, then the file closed
+  // (forced to the disk), also when the end failed; a failure of either
+  // raises EWriteError saying that the raises stored before are kept.
+  void FinishRun();
   // One raise of a manual run: the file opened, the raise stored with the
   // block behind the records, the file closed.
   void AppendManualRaise();
@@ -157,6 +163,18 @@ class TFileResultVeskTD : public TFileResult {
     int64_t EndWord() const { return SlotStart[2] + SlotRoom; }
     int64_t RaisesSize(int32_t Count) const { return Count > 0 ? RaiseEnds[static_cast<std::size_t>(Count - 1)] : 0; }
   };
+  // What tells one file on the disk from another, and from itself before
+  // any change to it (its size and times of change).
+  struct TFileMark {
+    bool Known = false;
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+    int64_t Size = 0;
+    int64_t Modified = 0;
+    int64_t Changed = 0;
+    bool operator==(const TFileMark&) const = default;
+  };
+
   // What the writer knows, kept and given back by tests that store the same
   // raise again and again over copies of the file.
   const TStoreState& StoreState() const { return FState; }
@@ -186,7 +204,14 @@ class TFileResultVeskTD : public TFileResult {
   bool ReadAfterBody(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI);
   // Loads the embankment results and the raises of a result file into the
   // open project; no file name is kept and Index is the raises read.
+  // Nothing is read from a file whose making was cut off.
   bool LoadResults(const QString& AFileName);
+  // After the raise block of the file on Stream (named AFileName) was read
+  // into the model: when a raise that was due a record (the first one
+  // stored, then every so many as the file's write interval says) has
+  // none, the raises from it on are left out of the results, and the user
+  // is told.
+  void KeepRaisesWithRecords(TStream& Stream, const QString& AFileName);
 
   // Not owned.
   TModelDataVeskTD* ModelData;
@@ -195,6 +220,12 @@ class TFileResultVeskTD : public TFileResult {
   // The version of the header at the start of Stream; the checker's when it
   // cannot be read.
   TFileVersion StreamVersion(TStream& Stream) const;
+  // The write interval the file on Stream stores; every raise when it
+  // cannot be read.
+  TInterval StoredInterval(TStream& Stream);
+  // The chain bounds of the file on Stream kept from the block the model
+  // read from it, so that they are not searched for again.
+  void KeepBlockBounds(TStream& Stream);
   // The state read from the open file.
   void LearnFile();
   // The current raise block as written (its last word a place holder).
@@ -219,6 +250,17 @@ class TFileResultVeskTD : public TFileResult {
   void StoreRaise(bool Record, bool Whole);
   // StoreRaise with the failure told as the user sees it.
   void StoreRaiseReported(bool Record, bool Whole);
+
+  // The chain bounds found last, in the file so marked, while this writer
+  // stored nothing since (Stores).
+  struct TKeptBounds {
+    TFileMark Mark;
+    uint64_t Stores = 0;
+    TChainBounds Bounds;
+  };
+  std::optional<TKeptBounds> FKeptBounds;
+  // Counts what this writer wrote to a file.
+  uint64_t FStores = 0;
 
   TStoreState FState;
   // When the file was last forced to the disk.

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
+#include <vector>
 
 #include "core/Exceptions.h"
 #include "core/FormatData.h"
@@ -482,6 +484,7 @@ void TListRaiseFill::ReadBlockAt(TFileVersion Version, TStream& Stream, int64_t 
 
 void TListRaiseFill::ReadBlock(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
   Clear();
+  FReadPlace = {};
   try {
     const int64_t size = Stream.Size();
     if (size < 4) throw EReadError(QStringLiteral("The result file holds no raise results."));
@@ -494,26 +497,33 @@ void TListRaiseFill::ReadBlock(TFileVersion Version, TStream& Stream, const IUpd
         ReadBlockAt(Version, Stream, start, UpdateUI);
         int64_t end = Stream.Position();
         read = end <= size - 4 && WordAt(Stream, end) == start;
+        if (read) FReadPlace = {start, end, Count()};
         if (read && end + 4 != size) {
           TBlockPlace place = ParseBlockAt(Version, Stream, start);
           read = place.Found() && place.End == end && BlockTrust(Version, Stream, place) == TBlockTrust::Whole;
+          FReadPlace = place;
           if (read && place.SlotRoom > 0)
             if (const TBlockPlace newest = NewestSlot(Version, Stream, place, 0); newest.Start != start) {
               Clear();
               ReadBlockAt(Version, Stream, newest.Start, UpdateUI);
               end = Stream.Position();
+              FReadPlace = newest;
             }
         }
         // The stream stays where the block ends, as it has always stayed.
         Stream.SetPosition(end);
       } catch (const std::exception&) {
       }
-      if (!read) Clear();
+      if (!read) {
+        Clear();
+        FReadPlace = {};
+      }
     }
     if (!read) {
       const TBlockPlace place = LocateBlock(Version, Stream, 0);
       if (place.Found()) {
         ReadBlockAt(Version, Stream, place.Start, UpdateUI);
+        FReadPlace = place;
       } else {
         // No whole block anywhere: the named one as it stands, as files
         // have always been read.
@@ -529,6 +539,7 @@ void TListRaiseFill::ReadBlock(TFileVersion Version, TStream& Stream, const IUpd
     RunFill();
   } catch (...) {
     Clear();
+    FReadPlace = {};
     throw;
   }
 }
@@ -539,14 +550,30 @@ TListRaiseFill::TBlockPlace TListRaiseFill::ParseBlockAt(TFileVersion Version, T
   TBlockPlace place;
   try {
     Stream.Seek(Start, TSeekOrigin::soBeginning);
-    if (Version >= TFileVersion::Create(1, 7)) Stream.ReadAs<int32_t>();
+    // The surface value set of the pre-run elevations, -1 for none: a block
+    // names one of a surface's few value sets. What starts with another
+    // number is taken for no block at once.
+    if (Version >= TFileVersion::Create(1, 7))
+      if (const auto values = Stream.ReadAs<int32_t>(); values < -1 || values > 0xffff) return {};
     TListDepositionPonds().ReadData(Version, Stream);
-    // The list: description, formats, the raises, the two flags.
+    // The list: description, formats, the raises, the two flags. The
+    // description is passed over, not read: a search parses the bytes at
+    // many places, where a length word that is no description names long
+    // stretches of the file.
     if (Version >= TFileVersion::Create(1, 1)) {
-      QString description;
-      StreamString(rwRead, Version, Stream, description);
+      const auto length = Stream.ReadAs<int32_t>();
+      // Stored as ReadStreamString reads it: a byte a character from 1.7,
+      // two before.
+      const int64_t width = Version >= TFileVersion::Create(1, 7) ? 1 : 2;
+      if (length < 0 || length * width > Stream.BytesLeft()) return {};
+      Stream.Seek(length * width, TSeekOrigin::soCurrent);
     }
     if (Version >= TFileVersion::Create(1, 8)) {
+      // The formats start with the date's format text, a few characters:
+      // a length word beyond any such text is no block's.
+      const int64_t formatsAt = Stream.Position();
+      if (const auto length = Stream.ReadAs<int32_t>(); length < 0 || length > 0xffff) return {};
+      Stream.SetPosition(formatsAt);
       TDepositionResultFormats formats;
       formats.SetOutputOptions(OutputOptions.get());
       formats.StreamData(rwRead, Version, Stream);
@@ -710,5 +737,41 @@ TListRaiseFill::TBlockPlace TListRaiseFill::LocateBlock(TFileVersion Version, TS
     }
     chunkEnd = chunkStart;
   }
-  return best.Found() ? best : unsealed;
+  if (best.Found() || unsealed.Found()) return best.Found() ? best : unsealed;
+  return DamagedEndBlock(Version, Stream, MinStart);
+}
+
+TListRaiseFill::TBlockPlace TListRaiseFill::DamagedEndBlock(TFileVersion Version, TStream& Stream,
+                                                            int64_t MinStart) const {
+  // A file that ends with its block (as every finished one does) but whose
+  // last word is damaged: its block starts where the records end, a place
+  // a word before it names (the last record's, or the offset of the first
+  // record when there is none), and ends right before the last word.
+  const int64_t size = Stream.Size();
+  const int64_t first = std::max<int64_t>(MinStart, 0);
+  const int64_t blockEnd = size - 4;
+  if (blockEnd <= first) return {};
+  TBlockPlace best;
+  const auto consider = [&](int64_t Start) {
+    TBlockPlace place = ParseBlockAt(Version, Stream, Start);
+    if (place.Found() && place.End == blockEnd && (!best.Found() || place.Raises > best.Raises)) best = place;
+  };
+  consider(first);
+  std::unordered_set<int32_t> tried;
+  constexpr int64_t Chunk = int64_t{1} << 20;
+  std::vector<uint8_t> bytes;
+  for (int64_t chunkStart = first; chunkStart + 4 <= blockEnd; chunkStart += Chunk) {
+    const int64_t length = std::min(Chunk + 3, blockEnd - chunkStart);
+    bytes.resize(static_cast<std::size_t>(length));
+    Stream.SetPosition(chunkStart);
+    Stream.ReadBuffer(bytes.data(), length);
+    for (int64_t p = chunkStart; p + 4 <= chunkStart + length && p < chunkStart + Chunk; ++p) {
+      int32_t word;
+      std::memcpy(&word, bytes.data() + (p - chunkStart), sizeof word);
+      // Words naming a later place within the file, each tried once.
+      if (word <= p || word < first || word >= blockEnd) continue;
+      if (tried.insert(word).second) consider(word);
+    }
+  }
+  return best;
 }

@@ -221,7 +221,8 @@ class TListRaiseFill : public TListDataVisualEdit, public IRenderIndex, public I
   // written is) and, unless that word ends the stream, by a seal that holds
   // (RaiseBlockSeal.h); a file cut or torn while a raise was stored has its last
   // word from the unfinished store, and then the whole block with the most
-  // raises found anywhere in the stream is read (LocateBlock). Only when
+  // raises found anywhere in the stream is read (LocateBlock); a finished
+  // file whose last word is damaged, the block before that word. Only when
   // there is none is the named block read as it stands.
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) override;
 
@@ -246,8 +247,8 @@ class TListRaiseFill : public TListDataVisualEdit, public IRenderIndex, public I
                            std::vector<int64_t>* Bounds = nullptr) const;
   // The block reading takes (above), none starting before MinStart; of
   // whole blocks found by a search, the one with the most raises and, of
-  // those, the last in the stream; without any, so of the unsealed ones.
-  // Nothing when no block is found.
+  // those, the last in the stream; without any, so of the unsealed ones;
+  // without those, DamagedEndBlock's. Nothing when no block is found.
   TBlockPlace LocateBlock(TFileVersion Version, TStream& Stream, int64_t MinStart) const;
   // What the parsed block at Place, followed by its word, is worth: whole
   // when it ends the stream or the seal behind its word holds (Place.ChainEnd
@@ -255,6 +256,10 @@ class TListRaiseFill : public TListDataVisualEdit, public IRenderIndex, public I
   // unsealed (a block forced to the disk before it was named, with bytes
   // written after it: a search takes one only when it finds no whole block).
   enum class TBlockTrust : uint8_t { Broken, Unsealed, Whole };
+  // Where the last read of the block took it from: the block the last
+  // word names or the one a search found; nothing when no whole block was
+  // found (the named one read as it stands) or the read failed.
+  const TBlockPlace& ReadPlace() const { return FReadPlace; }
   TBlockTrust BlockTrust(TFileVersion Version, TStream& Stream, TBlockPlace& Place) const;
 
   // The block as StreamData writes it, in parts, for a writer that keeps
@@ -295,12 +300,18 @@ class TListRaiseFill : public TListDataVisualEdit, public IRenderIndex, public I
   // slot still holding an older block whose seal holds, while the slot
   // forced to the disk last holds more.
   TBlockPlace NewestSlot(TFileVersion Version, TStream& Stream, const TBlockPlace& Named, int64_t MinStart) const;
+  // The block that ends right before the stream's last word and starts
+  // where a word of the stream names (or at MinStart), of those the one
+  // with the most raises: a finished file's block when its last word is
+  // damaged. LocateBlock's last resort.
+  TBlockPlace DamagedEndBlock(TFileVersion Version, TStream& Stream, int64_t MinStart) const;
   // The spike-filtered largest rate of rise; NaN when the filter does not
   // apply.
   double FilteredMaxRateOfRise() const;
   void glDrawSeries(int VertexCount);
 
   int FActiveIndex = -1;
+  TBlockPlace FReadPlace;
   std::unique_ptr<TListSurfacePlaneVol> FActivePonds;
   TArrayMaterial* FMaterials;
   int FRenderIndex = 0;

@@ -157,7 +157,8 @@ void TListResultPondData::ReadData(TFileVersion Version, TStream& Stream) {
   // Each pond holds at least its three flags.
   CheckStoredCount(Stream, count, 3, QStringLiteral("result ponds"));
   std::vector<std::unique_ptr<TResultPondData>> ponds;
-  ponds.reserve(static_cast<size_t>(count));
+  // A count read from damaged bytes may be large: room grows as ponds are read.
+  ponds.reserve(static_cast<size_t>(std::min(count, 1024)));
   for (int32_t i = 0; i < count; ++i) {
     auto pond = std::make_unique<TResultPondData>();
     pond->ReadData(Version, Stream);
@@ -294,7 +295,8 @@ void TListDepositionPonds::ReadData(TFileVersion Version, TStream& Stream) {
   const auto count = Stream.ReadAs<int32_t>();
   CheckStoredCount(Stream, count, 4, QStringLiteral("sequence pond lists"));
   std::vector<std::unique_ptr<TListResultPondData>> lists;
-  lists.reserve(static_cast<size_t>(count));
+  // A count read from damaged bytes may be large: room grows as lists are read.
+  lists.reserve(static_cast<size_t>(std::min(count, 1024)));
   for (int32_t i = 0; i < count; ++i) {
     auto ponds = std::make_unique<TListResultPondData>();
     ponds->ReadData(Version, Stream);

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -25,6 +26,7 @@
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/RaiseFill.h"
 #include "surface/ListElementSurface.h"
+#include "tests/deposition/run/DiskImages.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
@@ -533,6 +535,11 @@ TEST_P(ResultFileStore, FullDiskOrPowerCutAtAnyByteKeepsFileAndResultsTogether) 
                                               "the file failed: No space left on device.")
                                    .arg(File));
             }
+            if (c.Step == sAutomaticEnd) {
+              EXPECT_EQ(error, QStringLiteral("The end of the run could not be written to the result file \"%1\": "
+                                              "No space left on device. The raises stored before it are kept.")
+                                   .arg(File));
+            }
           }
         }
         if (limit % 97 == 0 || limit == written) {
@@ -715,18 +722,8 @@ const TCutCase CutCases[] = {
 class ResultFileCut : public ResultFile, public ::testing::WithParamInterface<TCutCase> {};
 
 TEST_P(ResultFileCut, PowerCutBetweenForcingsKeepsEveryRaiseUpToTheLastForcing) {
-  using TEvent = TFileStream::TDiskEvent;
-  struct TWrite {
-    int64_t Offset;
-    QByteArray Bytes;
-  };
-  struct THooksEnd {
-    THooksEnd() { TFileStream::SyncOnClose = false; }
-    ~THooksEnd() {
-      TFileStream::DiskObserver = nullptr;
-      TFileStream::SyncOnClose = true;
-    }
-  } hooksEnd;
+  using DiskImages::TCall;
+  using DiskImages::TEvent;
   const TCutCase& c = GetParam();
   TDoc doc = Project();
   auto results = NewResults(*doc, c.Every);
@@ -740,65 +737,71 @@ TEST_P(ResultFileCut, PowerCutBetweenForcingsKeepsEveryRaiseUpToTheLastForcing) 
   };
   hold();
   results->SyncSeconds = 0;
-  QByteArray disk, written;
-  std::vector<TWrite> writes;
-  bool ending = false, powerGone = false;
-  TFileStream::DiskObserver = [&](TEvent Event, int64_t Offset, const uint8_t* Data, int64_t Count) {
-    if (powerGone) return;
-    ASSERT_NE(Event, TEvent::Truncate) << "a cut between forcings";
-    if (Event == TEvent::Write) {
-      writes.push_back({Offset, QByteArray(reinterpret_cast<const char*>(Data), Count)});
-      return;
-    }
-    if (ending) {
-      // The power goes before the end's first forcing.
-      written = ReadFileBytes(File);
-      powerGone = true;
-      return;
-    }
-    disk = ReadFileBytes(File);
-    writes.clear();
-  };
+  // The file as made (forced to the disk), then every call on it.
+  const QByteArray created = ReadFileBytes(File);
+  std::vector<TCall> calls;
   // A run that ends is forced to the disk raise by raise until its records
   // have nearly reached the first slot, which is then named: the raise
   // after it goes to another slot, and the end's block over the first.
   int forcedRaises = c.Forced;
-  const auto nearlyFull = [&](int64_t Record) {
-    const TFileResultVeskTD::TStoreState& s = results->StoreState();
-    const int64_t gap = s.SlotStart[0] - s.ChainEnd, block = s.BlockEnd + 4 - s.BlockStart;
-    return s.Slots && s.Named == 0 && s.Synced == 0 && gap >= Record + 4 && gap - Record < block;
-  };
-  for (int i = 1; i <= forcedRaises + c.After; ++i) {
-    if (i == forcedRaises + 1) results->SyncSeconds = 1e9;
-    const int64_t chainEnd = results->StoreState().ChainEnd;
-    Raise(*doc, i);
-    results->Index = i;
-    results->AppendRaise();
-    hold();
-    if (c.End && i == forcedRaises && i < 2000 && !nearlyFull(results->StoreState().ChainEnd - chainEnd)) ++forcedRaises;
+  {
+    DiskImages::TLog log;
+    bool ending = false;
+    log.OnCall = [&](const TCall& Call) {
+      // The power goes before the end's first forcing.
+      if (ending && Call.Event == TEvent::Sync) log.StopAfter(log.Calls.size() - 1);
+    };
+    const auto nearlyFull = [&](int64_t Record) {
+      const TFileResultVeskTD::TStoreState& s = results->StoreState();
+      const int64_t gap = s.SlotStart[0] - s.ChainEnd, block = s.BlockEnd + 4 - s.BlockStart;
+      return s.Slots && s.Named == 0 && s.Synced == 0 && gap >= Record + 4 && gap - Record < block;
+    };
+    for (int i = 1; i <= forcedRaises + c.After; ++i) {
+      if (i == forcedRaises + 1) results->SyncSeconds = 1e9;
+      const int64_t chainEnd = results->StoreState().ChainEnd;
+      Raise(*doc, i);
+      results->Index = i;
+      results->AppendRaise();
+      hold();
+      if (c.End && i == forcedRaises && i < 2000 && !nearlyFull(results->StoreState().ChainEnd - chainEnd))
+        ++forcedRaises;
+    }
+    if (c.End) {
+      ASSERT_NE(results->StoreState().Named, 0);
+      ASSERT_EQ(results->StoreState().Synced, 0);
+      ending = true;
+      results->UpdateResultsTail();
+      ASSERT_TRUE(log.Stopped);
+    }
+    calls = std::move(log.Calls);
   }
-  if (c.End) {
-    ASSERT_NE(results->StoreState().Named, 0);
-    ASSERT_EQ(results->StoreState().Synced, 0);
-    ending = true;
-    results->UpdateResultsTail();
-    ASSERT_TRUE(powerGone);
-  } else {
-    written = ReadFileBytes(File);
+  const QByteArray written = DiskImages::Apply(calls, 0, calls.size(), created);
+  if (!c.End) {
+    ASSERT_EQ(written, ReadFileBytes(File)) << "the calls seen are the file's";
   }
-  TFileStream::DiskObserver = nullptr;
+  // The disk at the last forcing, and the writes after it.
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i)
+    if (calls[i].Event == TEvent::Sync) from = i + 1;
+  const QByteArray disk = DiskImages::Apply(calls, 0, from, created);
+  std::vector<std::size_t> writes;
+  for (std::size_t i = from; i < calls.size(); ++i) {
+    ASSERT_NE(calls[i].Event, TEvent::Truncate) << "a cut between forcings";
+    writes.push_back(i);
+  }
   // The forcing at the first raise is the slots' making.
   const int forced = forcedRaises;
   ASSERT_FALSE(writes.empty());
+  // The writes Landed landed whole, the one Torn its first half.
   const auto image = [&](const std::vector<int>& Landed, int Torn) {
-    QByteArray bytes = disk;
-    for (int w : Landed) {
-      const TWrite& write = writes[static_cast<std::size_t>(w)];
-      const int64_t count = w == Torn ? (write.Bytes.size() + 1) / 2 : write.Bytes.size();
-      if (bytes.size() < write.Offset + count) bytes.resize(write.Offset + count, '\0');
-      std::memcpy(bytes.data() + write.Offset, write.Bytes.constData(), static_cast<std::size_t>(count));
-    }
-    return bytes;
+    return DiskImages::Image(calls, disk, from, calls.size(), 0, DiskImages::TPieces::WholeCalls,
+                             [&](const DiskImages::TPiece& Piece) -> int64_t {
+                               const auto w = static_cast<int>(
+                                   std::find(writes.begin(), writes.end(), Piece.Call) - writes.begin());
+                               if (std::find(Landed.begin(), Landed.end(), w) == Landed.end()) return 0;
+                               return w == Torn ? (Piece.Size + 1) / 2 : Piece.Size;
+                             },
+                             false);
   };
   const int n = static_cast<int>(writes.size());
   std::vector<int> all(static_cast<std::size_t>(n));
@@ -1053,6 +1056,227 @@ TEST_F(ResultFile, AFirstRecordInsideTheHeaderIsRefused) {
   } catch (const EReadError& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("The result file is damaged: its first result (at byte 6) would lie inside "
                                           "its header."));
+  }
+}
+
+}  // namespace ResultFileTest
+
+namespace ResultFileTest {
+
+// The raises a result file lists against its records. A raise that was due
+// a record and has none (a file an earlier version left after a full disk or
+// a kill, a block whose seal holds over a raise whose record is not there,
+// a chain broken at a record) is left out with the raises after it, and the
+// user is told; raises before the first record (kept from an earlier run)
+// and raises the write interval made no record due for keep their place.
+// Loading the results and opening the file as a project read the same; the
+// file is not changed.
+struct TRaisesCase {
+  const char* Name;
+  const char* DataFile;  // a file kept with the tests; else made here
+  int Every = 1;         // the write interval
+  int Kept = 0;          // raises kept from an earlier run, before the file was made
+  int Stored = 0;        // raises the run stored
+  int WithoutRecord = 0;  // the raise whose record is held back (0: none)
+  int BrokenRecord = 0;   // the record (from 1) whose next word is zeroed (0: none)
+  bool Finished = true;   // the run's end put the block behind the records
+  int Read = 0;           // the raises read
+  const char* Told = "";  // the message (the file's name stands for %1)
+};
+const TRaisesCase RaisesCases[] = {
+    {"FullDiskFileOfAnEarlierVersion", "basin-full-disk-raise-without-record.res", 1, 0, 0, 0, 0, true, 0,
+     "The result file \"%1\" lists 1 raise, but the record of raise 1 is missing: raise 1 is left out."},
+    {"KilledFileOfAnEarlierVersion", "basin-killed-raise-without-record.res", 1, 0, 0, 0, 0, true, 0,
+     "The result file \"%1\" lists 1 raise, but the record of raise 1 is missing: raise 1 is left out."},
+    {"SealedBlockOverARaiseWithoutItsRecord", nullptr, 1, 0, 8, 8, 0, false, 7,
+     "The result file \"%1\" lists 8 raises, but the record of raise 8 is missing: raise 8 is left out."},
+    {"FinishedFileWithARaiseWithoutItsRecord", nullptr, 1, 0, 8, 8, 0, true, 7,
+     "The result file \"%1\" lists 8 raises, but the record of raise 8 is missing: raise 8 is left out."},
+    {"ChainBrokenAtTheFifthRecord", nullptr, 1, 0, 8, 0, 5, true, 4,
+     "The result file \"%1\" lists 8 raises, but the record of raise 5 is missing: raises 5 to 8 are left out."},
+    {"EveryOtherRaiseTheLastDueWithoutItsRecord", nullptr, 2, 0, 5, 5, 0, true, 4,
+     "The result file \"%1\" lists 5 raises, but the record of raise 5 is missing: raise 5 is left out."},
+    {"EveryOtherRaise", nullptr, 2, 0, 4, 0, 0, false, 4, ""},
+    {"RaisesKeptFromAnEarlierRun", nullptr, 1, 3, 2, 0, 0, true, 5, ""},
+    // The file made over them, cut off before the first raise was stored or
+    // ended at once.
+    {"RaisesKeptFromAnEarlierRunNoneStored", nullptr, 1, 3, 0, 0, 0, false, 3, ""},
+    {"RaisesKeptFromAnEarlierRunEndedAtOnce", nullptr, 1, 3, 0, 0, 0, true, 3, ""},
+};
+
+void PrintTo(const TRaisesCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class ResultFileRaises : public ResultFile, public ::testing::WithParamInterface<TRaisesCase> {};
+
+TEST_P(ResultFileRaises, ARaiseWithoutTheRecordDueIsLeftOutAndTheUserTold) {
+  const TRaisesCase& c = GetParam();
+  if (c.DataFile) {
+    const QString root = qEnvironmentVariable("VESK_SOURCE_ROOT");
+    ASSERT_FALSE(root.isEmpty()) << "Set VESK_SOURCE_ROOT to the source tree.";
+    ASSERT_TRUE(QFile::copy(root + QStringLiteral("/tests/data/") + QString::fromLatin1(c.DataFile), File));
+  } else {
+    TDoc doc = Project();
+    for (int i = 1; i <= c.Kept; ++i) Raise(*doc, i);
+    auto results = NewResults(*doc, c.Every);
+    results->CreateResultFile(*FileVerifier, Parts, nullptr);
+    for (int i = c.Kept + 1; i <= c.Kept + c.Stored; ++i) {
+      Raise(*doc, i);
+      results->Index = i;
+      // The record held back: the interval says none is due.
+      if (i == c.WithoutRecord) results->Interval.IterationCurrent = 0;
+      results->AppendRaise();
+    }
+    if (c.Finished) results->UpdateResultsTail();
+    results->CloseFile();
+    if (c.BrokenRecord > 0) {
+      QByteArray bytes = ReadFileBytes(File);
+      TFileStream stream(File, TFileMode::fmOpenRead);
+      const auto record = results->FindIndexRecord(c.BrokenRecord, *FileVerifier, stream);
+      ASSERT_TRUE(record.has_value());
+      std::memset(bytes.data() + record->Start, 0, 4);
+      QFile out(File);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      out.write(bytes);
+    }
+  }
+  const QByteArray before = ReadFileBytes(File);
+  const QString told = *c.Told ? QString::fromLatin1(c.Told).arg(File) : QString();
+  // "0", then the raises due a record among those read.
+  QStringList records{QStringLiteral("0")};
+  for (int k = c.Kept + 1; k <= c.Read; k += c.Every) records << QString::number(k);
+  if (records.size() == 1) records.clear();
+  const auto expectTold = [&] {
+    std::vector<TAskedDialog> asked = Scripted().Asked();
+    if (told.isEmpty()) {
+      EXPECT_TRUE(asked.empty());
+    } else {
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked.front().Text, told);
+      EXPECT_EQ(asked.front().Type, mtWarning);
+    }
+    Scripted().Reset();
+  };
+  // Loaded into a project.
+  {
+    SCOPED_TRACE("loaded");
+    TDoc doc = Project();
+    if (!told.isEmpty()) Scripted().Answer(mrOk);
+    auto loader = TFileResult::Create<TFileResultVeskTD>(doc.get());
+    EXPECT_TRUE(loader->LoadResults(File));
+    EXPECT_EQ(doc->DepositionSurface()->DepositionResults->Count(), c.Read);
+    EXPECT_EQ(loader->Index, c.Read);
+    expectTold();
+    loader->SetFileName(File);
+    QStringList listed;
+    loader->GetResultStrings(listed);
+    EXPECT_EQ(listed, records);
+  }
+  // Opened as a project (a file the program's window made holds the
+  // window's blocks in its project, which this library does not read).
+  if (!c.DataFile) {
+    SCOPED_TRACE("opened");
+    TDoc read = NewDocument();
+    read->ClearModelData();
+    if (!told.isEmpty()) Scripted().Answer(mrOk);
+    auto opened = TFileResult::Create<TFileResultVeskTD>(read.get());
+    EXPECT_TRUE(opened->OpenAsProject(File, Parts, nullptr));
+    EXPECT_EQ(read->DepositionSurface()->DepositionResults->Count(), c.Read);
+    expectTold();
+  }
+  EXPECT_EQ(ReadFileBytes(File), before) << "reading changed the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Raises, ResultFileRaises, ::testing::ValuesIn(RaisesCases),
+                         [](const ::testing::TestParamInfo<TRaisesCase>& Info) { return std::string(Info.param.Name); });
+
+// A finished file whose last four bytes are damaged: its block still stands
+// right before them, where its records end, and is read with every raise and
+// record, as a file cut while a raise was stored falls back to its last whole
+// block.
+TEST_F(ResultFile, AFinishedFileWhoseLastWordIsDamagedReadsTheBlockBeforeIt) {
+  struct TCase {
+    const char* Name;
+    int Every;
+    int Raises;
+    int32_t Word;  // the last word's new value; 1: the first record's start
+  };
+  const TCase cases[] = {
+      {"zeroed", 1, 3, 0},
+      {"all ones", 1, 3, -1},
+      {"naming the first record", 1, 3, 1},
+      {"naming the header, a record every other raise", 2, 4, 4},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDoc doc = Project();
+    auto results = NewResults(*doc, c.Every);
+    results->CreateResultFile(*FileVerifier, Parts, nullptr);
+    for (int i = 1; i <= c.Raises; ++i) {
+      Raise(*doc, i);
+      results->Index = i;
+      results->AppendRaise();
+    }
+    results->UpdateResultsTail();
+    results->CloseFile();
+    QStringList records;
+    results->GetResultStrings(records);
+    QByteArray bytes = ReadFileBytes(File);
+    int32_t word = c.Word;
+    if (word == 1) {
+      TFileStream stream(File, TFileMode::fmOpenRead);
+      word = static_cast<int32_t>(results->IndexStartOffset(stream));
+    }
+    std::memcpy(bytes.data() + bytes.size() - 4, &word, 4);
+    {
+      QFile out(File);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      out.write(bytes);
+    }
+    TDoc read = NewDocument();
+    read->ClearModelData();
+    auto opened = TFileResult::Create<TFileResultVeskTD>(read.get());
+    EXPECT_TRUE(opened->OpenAsProject(File, Parts, nullptr));
+    EXPECT_EQ(read->DepositionSurface()->DepositionResults->Count(), c.Raises);
+    opened->SetFileName(File);
+    QStringList listed;
+    opened->GetResultStrings(listed);
+    EXPECT_EQ(listed, records);
+    // The last record shown.
+    opened->IndexDataRead(static_cast<int>(listed.size()) - 1, nullptr);
+    EXPECT_DOUBLE_EQ(read->DepositionSurface()->Nodes()->GetNode(0)->CoOrd.z, 100 + (c.Raises - 1) / c.Every * c.Every + 1);
+    TDoc other = Project();
+    auto loader = TFileResult::Create<TFileResultVeskTD>(other.get());
+    EXPECT_TRUE(loader->LoadResults(File));
+    EXPECT_EQ(other->DepositionSurface()->DepositionResults->Count(), c.Raises);
+  }
+}
+
+// The records a result-file object lists follow its file: found once for
+// the file as it stands, and again once it changed, whoever changed it.
+TEST_F(ResultFile, TheRecordsListedFollowTheFile) {
+  TDoc doc = Project();
+  auto writer = NewResults(*doc, 1);
+  writer->CreateResultFile(*FileVerifier, Parts, nullptr);
+  writer->WriteResultsTail();
+  writer->CloseFile();
+  TDoc readerDoc = Project();
+  auto reader = TFileResult::Create<TFileResultVeskTD>(readerDoc.get());
+  reader->SetFileName(File);
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    Raise(*doc, i);
+    // Every other raise by the reader's own object, over the reader's
+    // document grown alike.
+    Raise(*readerDoc, i);
+    TFileResultVeskTD& by = i % 2 ? *writer : *reader;
+    by.Index = i;
+    by.AppendManualRaise();
+    QStringList listed, expected{QStringLiteral("0")};
+    for (int k = 1; k <= i; ++k) expected << QString::number(k);
+    reader->GetResultStrings(listed);
+    ASSERT_EQ(listed, expected);
+    reader->IndexDataRead(i, nullptr);
+    EXPECT_DOUBLE_EQ(readerDoc->DepositionSurface()->Nodes()->GetNode(0)->CoOrd.z, 100 + i);
   }
 }
 

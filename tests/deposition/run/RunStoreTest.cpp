@@ -105,6 +105,49 @@ TEST_F(RunStore, ARaiseTheFileDoesNotTakeLeavesTheResultsAndTheTerrain) {
   }
 }
 
+// The disk fills at a byte of an automatic run's end (the raise block put
+// behind the records, the file closed), from its last byte back until a
+// raise's store is what fails: the run says that its end could not be
+// written and that the raises stored before are kept, and the file holds
+// them all with their records.
+TEST_F(RunStore, ARunsEndTheDiskCannotHoldKeepsTheRaisesAndSaysSo) {
+  TFileStream::SyncOnClose = false;
+  constexpr int64_t Plenty = int64_t{1} << 40;
+  int64_t total = 0;
+  {
+    THarness h;
+    MakeBox(h);
+    TFileStream::SetWriteLimit(Plenty, false);
+    h.Run(drmAutomatic);
+    total = Plenty - TFileStream::WriteLimit;
+    TFileStream::ClearWriteLimit();
+    ASSERT_EQ(h.Results().Count(), 5);
+  }
+  int ends = 0;
+  for (int64_t limit = total - 1; limit > 0; limit -= 13) {
+    SCOPED_TRACE(limit);
+    THarness h;
+    MakeBox(h);
+    TFileStream::SetWriteLimit(limit, false);
+    QString error;
+    try {
+      h.Run(drmAutomatic);
+    } catch (const EVesk& e) {
+      error = e.Message();
+    }
+    TFileStream::ClearWriteLimit();
+    // A raise's store failed: the end is behind.
+    if (h.Results().Count() < 5) break;
+    ++ends;
+    EXPECT_EQ(error, QStringLiteral("The end of the run could not be written to the result file \"%1\": No space "
+                                    "left on device. The raises stored before it are kept.")
+                         .arg(h.File->FileName()));
+    EXPECT_EQ(RaisesInFile(h), 5);
+    EXPECT_EQ(h.Records(), (QStringList{"0", "1", "2", "3", "4", "5"}));
+  }
+  EXPECT_GT(ends, 10);
+}
+
 // An automatic run whose third raise is miscounted once filled: Tamper
 // changes its report or the terrain.
 class TMiscountingRun : public TDepositionRunAutomatic {
