@@ -16,7 +16,7 @@ TScriptedPlatform::TScriptedPlatform() : FUIThread(std::this_thread::get_id()) {
     {
       std::lock_guard lock(FMutex);
       if (!FAnswers.empty()) {
-        answer = FAnswers.front();
+        answer = FAnswers.front().Result;
         FAnswers.pop_front();
         scripted = true;
       }
@@ -33,7 +33,12 @@ TScriptedPlatform& Scripted() { return static_cast<TScriptedPlatform&>(Platform(
 
 void TScriptedPlatform::Answer(TModalResult Result) {
   std::lock_guard lock(FMutex);
-  FAnswers.push_back(Result);
+  FAnswers.push_back({Result, nullptr});
+}
+
+void TScriptedPlatform::AnswerAfter(std::function<void()> Meanwhile, TModalResult Result) {
+  std::lock_guard lock(FMutex);
+  FAnswers.push_back({Result, std::move(Meanwhile)});
 }
 
 void TScriptedPlatform::AnswerTask(const TTaskDialogResult& Result) {
@@ -71,7 +76,10 @@ void TScriptedPlatform::EndCase() {
   FOpenAnswers.clear();
   FSaveAnswers.clear();
   FSaveDialogs.clear();
+  FOpenDialogs.clear();
   FAsked.clear();
+  // The folder the dialogs start in is the program's, from its start.
+  ForgetFileDialogFolder();
 }
 
 std::vector<TAskedDialog> TScriptedPlatform::Asked() {
@@ -94,16 +102,19 @@ TModalResult TScriptedPlatform::MessageDlg(const QString& Msg, TMsgDlgType DlgTy
   TModalResult answer = ModalResultOf(DefaultButton);
   Synchronize([&] {
     bool scripted = false;
+    std::function<void()> meanwhile;
     {
       std::lock_guard lock(FMutex);
       if (!FAnswers.empty()) {
-        answer = FAnswers.front();
+        answer = FAnswers.front().Result;
+        meanwhile = std::move(FAnswers.front().Meanwhile);
         FAnswers.pop_front();
         scripted = true;
       }
     }
     if (!scripted) ADD_FAILURE() << "Unexpected message dialog: " << Msg.toStdString();
     Record({Msg, QString(), DlgType, answer, QString(), {}});
+    if (meanwhile) meanwhile();
   });
   return answer;
 }
@@ -122,7 +133,7 @@ TTaskDialogResult TScriptedPlatform::TaskDialog(const TTaskDialogParams& Params)
         FTaskAnswers.pop_front();
         scripted = true;
       } else if (!FAnswers.empty()) {
-        answer.Result = FAnswers.front();
+        answer.Result = FAnswers.front().Result;
         FAnswers.pop_front();
         scripted = true;
       }
@@ -133,8 +144,16 @@ TTaskDialogResult TScriptedPlatform::TaskDialog(const TTaskDialogParams& Params)
   return answer;
 }
 
+std::vector<TFileDialogParams> TScriptedPlatform::OpenDialogs() {
+  std::lock_guard lock(FMutex);
+  return FOpenDialogs;
+}
+
 bool TScriptedPlatform::OpenDialog(TFileDialogParams& Params, QStringList& FileNames) {
   std::lock_guard lock(FMutex);
+  TFileDialogParams shown = Params;
+  shown.InitialDir = FileDialogStartFolder(Params);
+  FOpenDialogs.push_back(shown);
   if (FOpenAnswers.empty()) {
     ADD_FAILURE() << "Unexpected open dialog: " << Params.Title.toStdString();
     return false;
@@ -192,7 +211,7 @@ bool TScriptedPlatform::PrintDialog() {
   {
     std::lock_guard lock(FMutex);
     if (!FAnswers.empty()) {
-      answer = FAnswers.front();
+      answer = FAnswers.front().Result;
       FAnswers.pop_front();
       scripted = true;
     }
