@@ -324,13 +324,13 @@ TEST_P(MainWindowRunAgainReopen, ARunNotStoredLetsGoOfTheEarlierResultFile) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll() == stored) << "the earlier run's file changed";
   }
-  EXPECT_EQ(RaiseBox(), QStringList());
+  EXPECT_EQ(RaiseBox().join(QLatin1Char(' ')).toStdString(), "");
   EXPECT_FALSE(Form->cbxRaise->isEnabled());
   EXPECT_FALSE(Form->actTDVideo->isEnabled());
   EXPECT_FALSE(Form->actTDResetResultFile->isEnabled());
-  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Vesk TD"));
-  EXPECT_TRUE(Form->FilesMenu()->DataFileName().isEmpty()) << Form->FilesMenu()->DataFileName().toStdString();
-  EXPECT_EQ(Form->FileResultTD()->FileName(), QString());
+  EXPECT_EQ(Form->windowTitle().toStdString(), "Vesk TD");
+  EXPECT_EQ(Form->FilesMenu()->DataFileName().toStdString(), "");
+  EXPECT_EQ(Form->FileResultTD()->FileName().toStdString(), "");
   // The run's own results stay shown.
   EXPECT_TRUE(Outcome().Nodes == unstored.Nodes);
   EXPECT_TRUE(Form->actTDClearResults->isEnabled());

@@ -554,7 +554,7 @@ TEST_F(FileResultTest, AnUnansweredChoiceEndsTheCaseNamingTheQuestion) {
           // What the case prints while it goes on is of no interest here;
           // a question asked for ever is stopped by the alarm.
           if (!std::freopen("/dev/null", "w", stdout)) std::_Exit(1);
-          alarm(60);
+          alarm(30);
           File->SetSaveOption(project);
           std::_Exit(0);
         },
