@@ -972,6 +972,16 @@ void TFileResultVeskTD::KeepRaisesWithRecords(TStream& Stream, const QString& AF
   // results it kept lie before the first record and have none.
   const TInterval interval = StoredInterval(Stream);
   const int every = interval.IntervalType == TInterval::Iterations ? std::max(interval.IterationWriteInterval, 1) : 1;
+  if (records == 0) {
+    // A block standing where the first record goes was written before any
+    // record: its raises are those the file was made over (kept from an
+    // earlier run), none of them due a record in this file.
+    const TListRaiseFill::TBlockPlace& place = results.ReadPlace();
+    try {
+      if (place.Found() && place.Start == FirstIndexPosition(Stream)) return;
+    } catch (const std::exception&) {
+    }
+  }
   const int64_t due = records == 0 ? 1 : static_cast<int64_t>(last) + every;
   if (due > raises) return;
   const int keep = static_cast<int>(due) - 1;

@@ -120,6 +120,9 @@ struct TProject {
     else
       run = std::make_unique<TDepositionRunAutomatic>(FileVerifier, sink, File.get(), Doc.get());
     run->Initialise();
+    // The next record is numbered after the raises kept, as the window
+    // numbers it: a record's index is its raise's number.
+    File->Index = Results().Count();
     if (Doc->RunData()->RunMode() < drmCancel) Scripted().RunOnWorker([&] { run->Run(); });
   }
   TListRaiseFill& Results() const { return *Doc->DepositionSurface()->DepositionResults; }

@@ -240,19 +240,29 @@ TEST_F(ListRaiseFill, DamagedAndUnstorableBlocks) {
   list.StreamData(rwWrite, TFileVersion::Create(), stream, nullptr);
   const QByteArray good(reinterpret_cast<const char*>(stream.Bytes().data()), qsizetype(stream.Size()));
 
-  // A start past the end, a negative start, a file shorter than its word, a
-  // raise cut short: refused, and the list is left empty.
-  QByteArray pastEnd = good;
-  pastEnd.replace(good.size() - 4, 4, Raw(int32_t(good.size())));
-  QByteArray negative = good;
-  negative.replace(good.size() - 4, 4, Raw(int32_t(-8)));
+  // A file shorter than its word, a raise cut short: refused, and the list
+  // is left empty.
   QByteArray cut = good.left(200) + Raw(int32_t(0));
-  for (const QByteArray& damaged : {pastEnd, negative, QByteArray("\x01\x02", 2), cut}) {
+  for (const QByteArray& damaged : {QByteArray("\x01\x02", 2), cut}) {
     TListRaiseFill read(&Model.Embankments, &Model.Materials);
     static_cast<void>(read.Add());
     TMemoryStream in = StreamOf(damaged);
     EXPECT_THROW(read.StreamData(rwRead, TFileVersion::Create(), in, nullptr), EReadError);
     EXPECT_EQ(read.Count(), 0);
+  }
+  // A whole block whose word names a start past the end or a negative one
+  // (a finished file whose last word is damaged): the block before the word
+  // is read.
+  QByteArray pastEnd = good;
+  pastEnd.replace(good.size() - 4, 4, Raw(int32_t(good.size())));
+  QByteArray negative = good;
+  negative.replace(good.size() - 4, 4, Raw(int32_t(-8)));
+  for (const QByteArray& damaged : {pastEnd, negative}) {
+    TListRaiseFill read(&Model.Embankments, &Model.Materials);
+    TMemoryStream in = StreamOf(damaged);
+    read.StreamData(rwRead, TFileVersion::Create(), in, nullptr);
+    EXPECT_EQ(read.Count(), 3);
+    EXPECT_EQ(in.Position(), good.size() - 4);
   }
 
   // A block that would start beyond 2 GiB cannot record its start: refused

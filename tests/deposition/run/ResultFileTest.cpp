@@ -1098,6 +1098,10 @@ const TRaisesCase RaisesCases[] = {
      "The result file \"%1\" lists 5 raises, but the record of raise 5 is missing: raise 5 is left out."},
     {"EveryOtherRaise", nullptr, 2, 0, 4, 0, 0, false, 4, ""},
     {"RaisesKeptFromAnEarlierRun", nullptr, 1, 3, 2, 0, 0, true, 5, ""},
+    // The file made over them, cut off before the first raise was stored or
+    // ended at once.
+    {"RaisesKeptFromAnEarlierRunNoneStored", nullptr, 1, 3, 0, 0, 0, false, 3, ""},
+    {"RaisesKeptFromAnEarlierRunEndedAtOnce", nullptr, 1, 3, 0, 0, 0, true, 3, ""},
 };
 
 void PrintTo(const TRaisesCase& Case, std::ostream* Out) { *Out << Case.Name; }
