@@ -878,6 +878,11 @@ class TFrmVeskTD : public TFrmSurface {
   // Whether the project had unsaved changes when the run started (after the
   // save question): the result file holds them, the project file does not.
   bool FChangedBeforeRun = false;
+  // The run goes to no result file ("Don't save results"): what it
+  // changes is in no file. The file it let go of still names the run's
+  // video.
+  bool FRunUnstored = false;
+  QString FRunOutputName;
   // Raises stored before the run, and whether the user asked it to stop:
   // a run that went to its end and stored nothing says why.
   int FRaisesBeforeRun = 0;

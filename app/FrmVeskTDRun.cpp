@@ -461,6 +461,8 @@ bool TFrmVeskTD::TDInitialiseRun() {
   const TDepositionRunMode mode = runData->RunMode();
   const bool automatic = runData->AutomaticRun();
   const bool manual = runData->ManualRun();
+  FRunUnstored = false;
+  FRunOutputName.clear();
 
   // The run raises the terrain in place and stores the project as it
   // stands: an edit made before it cannot be taken back behind its results
@@ -558,6 +560,22 @@ bool TFrmVeskTD::TDInitialiseRun() {
     // here, whatever the mode.
     RequestRunStop();
     return false;
+  }
+  FRunUnstored = option == fsoDontSave;
+  if (FRunUnstored) {
+    FRunOutputName = FileResultTD()->FileName();
+    // The file named until now (an earlier run's, or the one the project
+    // was opened with) holds none of this run's results: the window lets go
+    // of it as Reset Result File does. Its raises leave the raise box (one
+    // chosen there would lay the file's terrain over this run's), and the
+    // data file name and the caption no longer name it.
+    if (DataFileName() == FileResultTD()->FileName()) SetDataFileName(QString());
+    cbxRaise->clear();
+    cbxRaise->setEnabled(false);
+    actTDVideo->setEnabled(false);
+    actTDResetResultFile->setEnabled(false);
+    FileResultTD()->ResetFile();
+    SetCaptionFileName(DataFileName());
   }
 
   if (manual)
@@ -743,7 +761,8 @@ void TFrmVeskTD::RunEnd() {
       settings->Video->SetIsFinalFrame(true);
       if (GLView) CaptureVideoFrame(GLView->CopyToBitmap());
     }
-    if (settings) settings->Finalise(QFileInfo(FileResultTD()->FileName()).completeBaseName());
+    if (settings)
+      settings->Finalise(QFileInfo(FRunUnstored ? FRunOutputName : FileResultTD()->FileName()).completeBaseName());
     SetResultOptions();
     TDFinaliseRun();
     // The last raise is in the summary also when no update came after it
@@ -801,8 +820,9 @@ void TFrmVeskTD::TDFinaliseRun() {
   if (automatic) FileResultTD()->SetSaveOption(fsoNone);
   // What the run itself changed (vectors, results) is in the result file;
   // changes the user declined to save before the run are in no project
-  // file, so they stay marked and closing still asks.
-  SetDataChanged(FChangedBeforeRun);
+  // file, so they stay marked and closing still asks. So do the results of
+  // a run told not to save them.
+  SetDataChanged(FChangedBeforeRun || FRunUnstored);
   const QString fileName = FileResultTD()->FileName();
   if (!fileName.isEmpty() && QFileInfo::exists(fileName)) {
     AddRecentFile(fileName);

@@ -486,6 +486,8 @@ void TDepositionRun::Initialise() {
   FVectors->SetBarrierSegments(BarrierLines->Segments());
   FlagsFinalised = false;
   ObjectFlags = false;
+  // Results not kept were cleared before the run was made.
+  KeptDepositUnmarked = FSurface->HasDepositionResults() && FSurface->HasPreRunElevations();
   // The node runs over the arrays keep their marks in the arrays; the few
   // triangles marked on the objects (barriers, floods) are given a status
   // when marked, and the triangles their flags when the first is flagged.
@@ -1424,8 +1426,21 @@ void TDepositionRun::WriteRaise(TRaiseFill*) {
   if (DataFileStream || FileResult->Initialised) {
     GiveObjectFlags();
     MarkRaisedObjects();
+    if (std::exchange(KeptDepositUnmarked, false)) MarkKeptDeposit();
   }
   ++FileResult->Index;
+}
+
+void TDepositionRun::MarkKeptDeposit() {
+  const int values = FSurface->DepositionResults->SurfaceValueIndex;
+  if (values < 0) return;
+  // Deposit only raises: a triangle the kept raises raised stays raised
+  // (and flagged) for the rest of the run.
+  TListElementSurface* elements = Elements();
+  for (int i = 0; i < elements->Count(); ++i) {
+    TElementSurface* element = elements->GetElement(i);
+    if (element->Raised(values)) element->SetFlagVal(FlagRaised, true);
+  }
 }
 
 void TDepositionRun::RaiseFillUpdate() { FileResult->UpdateResultsTail(); }

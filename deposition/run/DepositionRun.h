@@ -262,6 +262,14 @@ class TDepositionRun : public IDepositionRun {
   bool ObjectFlags = false;
   // Every triangle its nine clear flags, once a run.
   void GiveObjectFlags();
+  // The run goes on from raises kept from an earlier run: its first record
+  // also takes the triangles they raised (MarkKeptDeposit).
+  bool KeptDepositUnmarked = false;
+  // Flag 4 on every triangle raised above the results' pre-run elevations,
+  // as a manual run marks them: a record holds only flagged triangles, and
+  // a stored raise is shown by setting every node back to those elevations
+  // first, so the deposit of the kept raises must be in it as well.
+  void MarkKeptDeposit();
   // The barrier marks the arrays hold (triangle indices).
   std::vector<int32_t> ArrayBarriers;
   // The triangles the ponds being generated have flagged (flag 8).

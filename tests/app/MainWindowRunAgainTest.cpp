@@ -70,14 +70,14 @@ class MainWindowRunAgain : public MainWindowRunTest {
   // Run again over changes the user declines to save ("Don't Save"), with
   // Retain the answer to "retain the existing deposition results?"; the
   // result file named, which a run made or the project was opened with, is
-  // there: "File Exists", "Overwrite file".
-  void RunAgain(bool Retain) {
+  // there: "File Exists", FileAnswer ("Overwrite file" unless told).
+  void RunAgain(bool Retain, TModalResult FileAnswer = TFileResult::mrOverwrite) {
     ASSERT_TRUE(QFile::exists(Form->FileResultTD()->FileName()));
     Form->SetDataChanged(true);
     Scripted().Reset();
     Scripted().AnswerTask({static_cast<TModalResult>(TFrmData::SaveAnswerDontSave)});
     Scripted().Answer(Retain ? mrYes : mrNo);
-    Scripted().AnswerTask({TFileResult::mrOverwrite});
+    Scripted().AnswerTask({FileAnswer});
     Run();
     QStringList asked;
     for (const TAskedDialog& dialog : Scripted().Asked()) asked << (dialog.Title.isEmpty() ? dialog.Text : dialog.Title);
@@ -121,6 +121,17 @@ class MainWindowRunAgain : public MainWindowRunTest {
     Scripted().Answer(mrYes);
     ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Open")}));
     ASSERT_EQ(Form->FilesMenu()->DataFileName(), Project());
+  }
+  // Node for node, the stored values (the nodes that differ counted, the
+  // first few named).
+  static void ExpectTheSameTerrain(const std::vector<double>& Shown, const std::vector<double>& Expected) {
+    ASSERT_EQ(Shown.size(), Expected.size());
+    int differ = 0;
+    for (size_t i = 0; i < Expected.size(); ++i) {
+      if (Shown[i] == Expected[i]) continue;
+      if (++differ <= 5) ADD_FAILURE() << "node " << i << " at " << Shown[i] << ", the run left it at " << Expected[i];
+    }
+    EXPECT_EQ(differ, 0) << "nodes of " << Expected.size() << " not where the run left them";
   }
   QStringList RaiseBox() const {
     QStringList listed;
@@ -211,7 +222,7 @@ TEST_P(MainWindowRunAgainPond, AfterClearingTheResultsRunsFromTheGroundAgain) {
 // Closed ("Data Changed", "Save File", the project's own name chosen over
 // the one proposed, "File Exists", Yes) and opened again with its results,
 // the project shows the last run's raises, read from the file byte for
-// byte, and (not kept) its last raise on the terrain. Rows: the results
+// byte, and its last raise on the terrain the run left. Rows: the results
 // not kept after the raise table changed on its page (El. 2 typed 111 for
 // 113), and kept after a run stopped early.
 struct TReopenCase {
@@ -265,10 +276,72 @@ TEST_P(MainWindowRunAgainReopen, TheProjectOpensWithTheLastRun) {
   const TOutcome reopened = Outcome();
   ASSERT_EQ(reopened.Raises.size(), last.Raises.size());
   for (size_t i = 0; i < last.Raises.size(); ++i) EXPECT_TRUE(reopened.Raises[i] == last.Raises[i]) << "raise " << i + 1;
-  // The last raise shown is read from its record. (A run that went on from
-  // kept raises records only the triangles it raised itself, so that
-  // record leaves out deposit of the kept raises: not compared here.)
-  if (!retain) EXPECT_TRUE(reopened.Nodes == last.Nodes) << "the last raise shown";
+  // The last raise shown is read from its record: every node stands where
+  // the run left it, also those only the kept raises lifted (every node
+  // goes back to the ground the results started from before the record is
+  // laid over it).
+  ExpectTheSameTerrain(reopened.Nodes, last.Nodes);
+}
+
+// A run again told not to store its results ("File Exists", "Don't save
+// results") leaves the earlier run's file as it was and lets go of it: the
+// raise box lists none of that file's raises (chosen, one would lay the
+// earlier terrain over this run's), neither the caption nor the data file
+// name names the file, and the run's results, in no file, are unsaved:
+// closing asks. Rows: the results not kept after the raise table changed
+// (El. 2 typed 111 for 113), and kept after a run stopped early.
+TEST_P(MainWindowRunAgainReopen, ARunNotStoredLetsGoOfTheEarlierResultFile) {
+  const bool retain = GetParam().Retain;
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Save")}));
+  if (retain)
+    RunStoppedEarly();
+  else
+    Run();
+  const TOutcome first = Outcome();
+  ASSERT_EQ(Form->windowTitle(), QStringLiteral("Vesk TD - basin.res"));
+  ASSERT_EQ(Form->FilesMenu()->DataFileName(), ResultFile());
+  ASSERT_GT(RaiseBox().size(), 1);
+  QByteArray stored;
+  {
+    QFile file(ResultFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    stored = file.readAll();
+  }
+  if (!retain) {
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Raise Elevations")}));
+    ASSERT_TRUE(User::TypeCell(*Form->DataGrid, 1, 1, QStringLiteral("111")));
+  }
+
+  RunAgain(retain, TFileResult::mrDontSave);
+  const TOutcome unstored = Outcome();
+  if (retain) {
+    EXPECT_EQ(unstored.Raises.size(), static_cast<size_t>(TDBasinProject::FullRunRaises));
+  }
+  EXPECT_NE(unstored.Raises, first.Raises);
+  EXPECT_NE(unstored.Nodes, first.Nodes);
+  {
+    QFile file(ResultFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == stored) << "the earlier run's file changed";
+  }
+  EXPECT_EQ(RaiseBox().join(QLatin1Char(' ')).toStdString(), "");
+  EXPECT_FALSE(Form->cbxRaise->isEnabled());
+  EXPECT_FALSE(Form->actTDVideo->isEnabled());
+  EXPECT_FALSE(Form->actTDResetResultFile->isEnabled());
+  EXPECT_EQ(Form->windowTitle().toStdString(), "Vesk TD");
+  EXPECT_EQ(Form->FilesMenu()->DataFileName().toStdString(), "");
+  EXPECT_EQ(Form->FileResultTD()->FileName().toStdString(), "");
+  // The run's own results stay shown.
+  EXPECT_TRUE(Outcome().Nodes == unstored.Nodes);
+  EXPECT_TRUE(Form->actTDClearResults->isEnabled());
+
+  Scripted().Reset();
+  Scripted().AnswerTask({static_cast<TModalResult>(TFrmData::SaveAnswerDontSave)});
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Close")}));
+  QStringList asked;
+  for (const TAskedDialog& dialog : Scripted().Asked()) asked << (dialog.Title.isEmpty() ? dialog.Text : dialog.Title);
+  EXPECT_EQ(asked, QStringList{QStringLiteral("Data Changed")});
+  EXPECT_FALSE(Form->isVisible());
 }
 
 // Kept, the results go on from the last raise, also when the raise box

@@ -4,7 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -511,6 +515,52 @@ TEST_F(FileResultTest, SelectNewFileAsksAgainUntilAnotherChoice) {
   Scripted().AnswerTask({TFileResult::mrCancelRun});
   File->SetSaveOption(project);
   EXPECT_EQ(File->SaveOption(), fsoCancel);
+}
+
+// A case that leaves the result file's choice unanswered ends at once,
+// naming the question: answered with its default, each question would lead
+// to the next (select a file, the save dialog, "No Result File") for ever.
+TEST_F(FileResultTest, AnUnansweredChoiceEndsTheCaseNamingTheQuestion) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const QString project = Dir.File(QStringLiteral("model.vsk"));
+  struct TCase {
+    const char* Name;
+    bool Exists;       // the name beside the project names a file
+    bool SaveDialog;   // the name is asked in the save dialog (AlwaysPrompt)
+    bool SaveAnswered; // ... and the dialog is cancelled
+    const char* Says;
+  };
+  const TCase cases[] = {
+      {"File Exists", true, false, false,
+       "Unexpected task dialog: File Exists / The selected result file already exists"},
+      {"the save dialog", false, true, false, "Unexpected save dialog"},
+      {"No Result File", false, true, true,
+       "Unexpected task dialog: No Result File / You have not selected a result file"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Scripted().Reset();
+    QFile::remove(Name);
+    if (c.Exists) {
+      QFile file(Name);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    File->SetFileName(QString());
+    File->PromptIfFileExists = false;
+    File->AlwaysPrompt = c.SaveDialog;
+    if (c.SaveAnswered) Scripted().AnswerSave(QString());
+    EXPECT_EXIT(
+        {
+          // What the case prints while it goes on is of no interest here;
+          // a question asked for ever is stopped by the alarm.
+          if (!std::freopen("/dev/null", "w", stdout)) std::_Exit(1);
+          alarm(30);
+          File->SetSaveOption(project);
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(TScriptedPlatform::UnansweredExitStatus), c.Says);
+  }
+  Scripted().Reset();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "core/PrinterSetup.h"
@@ -21,7 +23,7 @@ TScriptedPlatform::TScriptedPlatform() : FUIThread(std::this_thread::get_id()) {
         scripted = true;
       }
     }
-    if (!scripted) ADD_FAILURE() << "Unexpected print set-up dialog";
+    if (!scripted) Unanswered("Unexpected print set-up dialog");
     Record({QString(), QStringLiteral("Print Setup"), mtCustom, answer, QString(), {}});
     return answer == mrOk;
   });
@@ -92,6 +94,15 @@ bool TScriptedPlatform::AllAnswered() {
   return FAnswers.empty() && FTaskAnswers.empty() && FOpenAnswers.empty() && FSaveAnswers.empty();
 }
 
+void TScriptedPlatform::Unanswered(const std::string& Dialog) {
+  ADD_FAILURE() << Dialog << " (unanswered: the case ends here)";
+  std::fprintf(stderr, "%s (unanswered: the case ends here)\n", Dialog.c_str());
+  std::fflush(nullptr);
+  // Nothing of the program runs after it: no destructor, exit handler or
+  // other thread may ask anything more.
+  std::_Exit(UnansweredExitStatus);
+}
+
 void TScriptedPlatform::Record(const TAskedDialog& Dialog) {
   std::lock_guard lock(FMutex);
   FAsked.push_back(Dialog);
@@ -112,7 +123,7 @@ TModalResult TScriptedPlatform::MessageDlg(const QString& Msg, TMsgDlgType DlgTy
         scripted = true;
       }
     }
-    if (!scripted) ADD_FAILURE() << "Unexpected message dialog: " << Msg.toStdString();
+    if (!scripted) Unanswered("Unexpected message dialog: " + Msg.toStdString());
     Record({Msg, QString(), DlgType, answer, QString(), {}});
     if (meanwhile) meanwhile();
   });
@@ -138,7 +149,8 @@ TTaskDialogResult TScriptedPlatform::TaskDialog(const TTaskDialogParams& Params)
         scripted = true;
       }
     }
-    if (!scripted) ADD_FAILURE() << "Unexpected task dialog: " << Params.Title.toStdString() << " / " << Params.Text.toStdString();
+    if (!scripted)
+      Unanswered("Unexpected task dialog: " + Params.Title.toStdString() + " / " + Params.Text.toStdString());
     Record({Params.Text, Params.Title, Params.Type, answer.Result, Params.Caption, Params.Buttons});
   });
   return answer;
@@ -155,8 +167,7 @@ bool TScriptedPlatform::OpenDialog(TFileDialogParams& Params, QStringList& FileN
   shown.InitialDir = FileDialogStartFolder(Params);
   FOpenDialogs.push_back(shown);
   if (FOpenAnswers.empty()) {
-    ADD_FAILURE() << "Unexpected open dialog: " << Params.Title.toStdString();
-    return false;
+    Unanswered("Unexpected open dialog: " + Params.Title.toStdString());
   }
   FileNames = FOpenAnswers.front();
   FOpenAnswers.pop_front();
@@ -173,8 +184,7 @@ bool TScriptedPlatform::SaveDialog(TFileDialogParams& Params, QString& FileName)
   std::lock_guard lock(FMutex);
   FSaveDialogs.push_back(Params);
   if (FSaveAnswers.empty()) {
-    ADD_FAILURE() << "Unexpected save dialog: " << Params.Title.toStdString();
-    return false;
+    Unanswered("Unexpected save dialog: " + Params.Title.toStdString());
   }
   FileName = FSaveAnswers.front().first;
   if (FSaveAnswers.front().second > 0) Params.FilterIndex = FSaveAnswers.front().second;
@@ -216,7 +226,7 @@ bool TScriptedPlatform::PrintDialog() {
       scripted = true;
     }
   }
-  if (!scripted) ADD_FAILURE() << "Unexpected print dialog";
+  if (!scripted) Unanswered("Unexpected print dialog");
   Record({QString(), QStringLiteral("Print"), mtCustom, answer, QString(), {}});
   return answer == mrOk;
 }

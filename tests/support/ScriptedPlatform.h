@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -57,7 +58,13 @@ class TScriptedPlatform final : public IPlatform {
   TScriptedPlatform& operator=(const TScriptedPlatform&) = delete;
 
   // Answers for the next dialogs, taken in order. A dialog without an answer
-  // fails the test and takes its default.
+  // ends the case at once: the program stops, naming the dialog and its
+  // text (on the standard error too), with the exit status below, and the
+  // shard runner reports the case and goes on with the next. Answered with
+  // a default, the program would go on from a question the case did not
+  // foresee, and one that is asked until it is answered (the result file's
+  // choice) would never end.
+  static constexpr int UnansweredExitStatus = 87;
   void Answer(TModalResult Result);
   // The next message box is answered Result only after Meanwhile has run on
   // the UI thread while it shows: the user leaves the question up while the
@@ -140,6 +147,7 @@ class TScriptedPlatform final : public IPlatform {
 
  private:
   void Record(const TAskedDialog& Dialog);
+  [[noreturn]] static void Unanswered(const std::string& Dialog);
 
   std::mutex FMutex;
   std::condition_variable FChanged;
