@@ -549,13 +549,12 @@ class TListElementSurface : public TListElement {
     bool Sorted = false;
   };
   static TMeshNodeLinks FileMeshNodeLinks(const TTinMesh& Mesh, std::size_t NodeCount);
-  // The list's triangles made from Mesh (mesh node i is Nodes[i], at
-  // CoOrds[i]), replacing an empty list, and the boundary from the mesh's
-  // open edges. With ReleaseMesh the mesh's triangles are read once and
-  // their memory handed back as the work passes (they read as zeros after:
-  // the mesh is to be freed).
-  void MakeMeshTriangles(TTinMesh& Mesh, std::span<TNode3D* const> Nodes, std::span<const TCoOrd> CoOrds,
-                         bool ReleaseMesh);
+  // The list's triangles made from Mesh (mesh node i is Nodes[i]),
+  // replacing an empty list, and the boundary from the mesh's open edges.
+  // With ReleaseMesh the mesh's triangles are read once and their memory
+  // handed back as the work passes (they read as zeros after: the mesh is to
+  // be freed).
+  void MakeMeshTriangles(TTinMesh& Mesh, std::span<TNode3D* const> Nodes, bool ReleaseMesh);
   // Every node of Nodes (mesh node i is Nodes[i]) takes its filed triangles
   // (mesh triangle t is list triangle t), in ascending index, in place of
   // what it held. The filed triangles are used up (their memory goes as the
