@@ -183,21 +183,18 @@ std::vector<TContourLine> TListElementSurface::GetContours(int ValIndex) {
   return lines;
 }
 
-std::vector<std::vector<float>> TListElementSurface::glGetContourVBO(int ValIndex) {
+std::vector<TListElementSurface::TContourBlock> TListElementSurface::glGetContourBlocks(int ValIndex) {
   // The vertices as GetContours lists the lines, minor and major apart, but
-  // written straight into arrays block by block and the blocks joined in
-  // their order: a survey's lines one by one (a record and two arrays each,
-  // joined on one thread) took longer than the rest of its drawing buffers.
+  // written straight into arrays block by block: a survey's lines one by
+  // one (a record and two arrays each, joined on one thread) took longer
+  // than the rest of its drawing buffers.
   const TRenderOptionsElement* options = ElementOptions();
   const TDataContour& settings = *options->ContourData;
-  struct TBlock {
-    std::vector<float> Minor, Major;
-  };
   const int64_t count = Count();
   const int64_t blocks = std::min<int64_t>(count, 1024);
-  std::vector<TBlock> parts(static_cast<std::size_t>(blocks));
+  std::vector<TContourBlock> parts(static_cast<std::size_t>(blocks));
   ParallelFor(0, blocks, [&](int64_t b) {
-    TBlock& part = parts[static_cast<std::size_t>(b)];
+    TContourBlock& part = parts[static_cast<std::size_t>(b)];
     TContourSegments segments;
     for (int64_t i = count * b / blocks, end = count * (b + 1) / blocks; i < end; ++i) {
       const auto* e = static_cast<const TElementSurface*>(Items(static_cast<int>(i)));
@@ -208,15 +205,20 @@ std::vector<std::vector<float>> TListElementSurface::glGetContourVBO(int ValInde
       });
     }
   });
+  return parts;
+}
+
+std::vector<std::vector<float>> TListElementSurface::glGetContourVBO(int ValIndex) {
+  const std::vector<TContourBlock> parts = glGetContourBlocks(ValIndex);
   std::vector<std::vector<float>> result(2);
   std::size_t minor = 0, major = 0;
-  for (const TBlock& part : parts) {
+  for (const TContourBlock& part : parts) {
     minor += part.Minor.size();
     major += part.Major.size();
   }
   result[0].reserve(minor);
   result[1].reserve(major);
-  for (const TBlock& part : parts) {
+  for (const TContourBlock& part : parts) {
     result[0].insert(result[0].end(), part.Minor.begin(), part.Minor.end());
     result[1].insert(result[1].end(), part.Major.begin(), part.Major.end());
   }
