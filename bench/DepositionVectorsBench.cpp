@@ -18,7 +18,12 @@
 // vectors made and the starts located and met. The terrain's own indexes
 // (its point index and its outline, which it keeps from one generation to
 // the next) are built with the model, as the hand loop's grid is built
-// before timing; the first generation is timed apart (first_ms).
+// before timing. The model's first generation, which takes the vectors'
+// memory from the system (and finds the terrain's elevation range and grid
+// of node heights, which later generations keep), is a pair of its own
+// beside the same hand loop (first_ms, first_x_peer; one run a program,
+// so passes are runs of the program); its counters give the pool slabs and
+// heap it took and its page faults.
 #include <benchmark/benchmark.h>
 #include <oneapi/tbb/global_control.h>
 
@@ -31,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMemory.h"
 #include "bench/BenchPairs.h"
 #include "bench/GridTerrain.h"
 #include "bench/HandBeach.h"
@@ -52,6 +58,7 @@ constexpr int kSide = 708;
 constexpr double kSpacing = 2.0;
 constexpr int kLines = 50, kLineNodes = 1000, kPointRows = 100;
 constexpr const char* kPair = "vectors of 50 lines x 1,000 nodes + 10^4 points";
+constexpr const char* kFirstPair = "vectors of 50 lines x 1,000 nodes + 10^4 points, first";
 
 double Ground(double x, double y) { return 20 + 3 * std::sin(x / 45) * std::cos(y / 60); }
 
@@ -120,12 +127,21 @@ struct TModel {
 
 // The model, made once, and the processor time of its first generation:
 // that one takes the vectors' memory from the system (new pages, which the
-// system clears), where later generations find it in the block pool, and
-// costs several of them; so the pair times the generations after it and
-// the first is a counter of its own.
+// system clears), where later generations find it in the block pool; so
+// the pair times the generations after it and the first is a pair of its
+// own, with what it took from the system.
 struct TMadeModel {
+  TMadeModel() {
+    const std::size_t slabs = BlockPool::Slabs();
+    const long faults = BenchMemory::PageFaults(RUSAGE_THREAD);
+    const std::size_t heap = mallinfo2().uordblks + mallinfo2().hblkhd;
+    FirstSeconds = BenchPairs::ThreadSeconds([this] { Model.Generate(); });
+    FirstSlabs = static_cast<double>(BlockPool::Slabs()) - static_cast<double>(slabs);
+    FirstFaults = static_cast<double>(BenchMemory::PageFaults(RUSAGE_THREAD) - faults);
+    FirstHeapMiB = (static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd) - static_cast<double>(heap)) / 1048576;
+  }
   TModel Model;
-  double FirstSeconds = BenchPairs::ThreadSeconds([this] { Model.Generate(); });
+  double FirstSeconds = 0, FirstSlabs = 0, FirstFaults = 0, FirstHeapMiB = 0;
 };
 
 TMadeModel& Made() {
@@ -147,6 +163,9 @@ void BM_DepositionVectors(benchmark::State& State) {
   timer.Done(State);
   State.counters["vectors"] = model.VectorArray.VectorSequence->Count();
   State.counters["first_ms"] = 1e3 * Made().FirstSeconds;
+  State.counters["first_slabs"] = Made().FirstSlabs;
+  State.counters["first_faults"] = Made().FirstFaults;
+  State.counters["first_heap_MiB"] = Made().FirstHeapMiB;
 }
 BENCHMARK(BM_DepositionVectors)->Unit(benchmark::kMillisecond);
 
@@ -304,6 +323,11 @@ void BM_DepositionVectorsPeer(benchmark::State& State) {
     benchmark::DoNotOptimize(sum);
   }
   timer.Done(State);
+  // The first generation beside the same hand loop.
+  BenchPairs::TPair& first = BenchPairs::Table()[kFirstPair];
+  first.Ours = Made().FirstSeconds;
+  first.Peer = BenchPairs::Table()[kPair].Peer;
+  if (first.Peer > 0) State.counters["first_x_peer"] = first.Ours / first.Peer;
   State.counters["starts"] = static_cast<double>(starts.size());
   State.counters["located"] = located;
   State.counters["met"] = met;

@@ -12,6 +12,15 @@
 //   document (result file, Initialise, Run on a worker, no sink). Both write
 //   their result file; their raise counts are checked equal (five).
 //
+// - open peak: the program itself (vesk-td) started on a project of 10^6
+//   nodes (the same bowl, 1000 x 1000 nodes, 2 x 10^6 triangles) as a user
+//   starts it, on the same display, with the system's transparent huge page
+//   setting (printed); once it has opened and drawn the project and sits
+//   idle it is ended, and its maximum resident set is read as /usr/bin/time
+//   reads it (the process's ru_maxrss from wait4). No peer: the figure is
+//   the process's, per node too. Three runs, median and range;
+//   VESK_BENCH_LARGE=1 opens 4 x 10^6 nodes (2000 x 2000) instead.
+//
 // Needs a display (run under xvfb-run); times are wall-clock seconds, since
 // the window's side works on two threads.
 #include <benchmark/benchmark.h>
@@ -20,16 +29,29 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QToolButton>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/FrmVeskTD.h"
+#include "bench/BenchMemory.h"
 #include "bench/BenchPairs.h"
 #include "bench/BenchWindow.h"
 #include "bench/GridTerrain.h"
@@ -56,7 +78,7 @@
 namespace MainWindowBench {
 
 constexpr int Side = 708;
-constexpr double Spacing = 5, Centre = (Side - 1) * Spacing / 2;
+constexpr double Spacing = 5;
 
 QString ProjectName() { return QDir::tempPath() + QStringLiteral("/vesk-bench-window.vsk"); }
 QString ResultName() { return QDir::tempPath() + QStringLiteral("/vesk-bench-window.res"); }
@@ -84,10 +106,12 @@ TFrmVeskTD* Window() {
   return window;
 }
 
-// The bowl, the raise table, the slope, a material and the line.
-void Build(TModelDataVeskTD& Doc) {
+// The bowl of Side x Side nodes, the raise table, the slope, a material and
+// the line.
+void Build(TModelDataVeskTD& Doc, int Side) {
+  const double Centre = (Side - 1) * Spacing / 2;
   TSurfaceDeposition& surface = *Doc.DepositionSurface();
-  VeskBench::FillGridTerrain(surface, Side, Spacing, [](double x, double y) {
+  VeskBench::FillGridTerrain(surface, Side, Spacing, [Centre](double x, double y) {
     return 100 + ((x - Centre) * (x - Centre) + (y - Centre) * (y - Centre)) / 40000;
   });
   Doc.RaiseElevs->Intervals->Items(0) = 4;
@@ -104,19 +128,24 @@ void Build(TModelDataVeskTD& Doc) {
   Doc.GenerateDepositionVectors();
 }
 
-// The project file, written once, with the window's own parts of the body
-// (its flow models, none, and its view block), as the program saves it.
+// A project file of the bowl, with the window's own parts of the body (its
+// flow models, none, and its view block), as the program saves it.
+void SaveBowl(TFrmVeskTD& Window, int Side, const QString& Name) {
+  TModelDataVeskTD* shown = GlobalModelData;
+  auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
+  GlobalModelData = doc.get();
+  Build(*doc, Side);
+  auto file = TFileResult::Create<TFileResultVeskTD>(doc.get());
+  SaveProject(Name, *doc, *file, Window.ProjectBodyParts(), nullptr);
+  GlobalModelData = shown;
+}
+
+// The benchmarks' project file, written once.
 void WriteProject(TFrmVeskTD& Window) {
   static bool written = false;
   if (written) return;
   written = true;
-  TModelDataVeskTD* shown = GlobalModelData;
-  auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
-  GlobalModelData = doc.get();
-  Build(*doc);
-  auto file = TFileResult::Create<TFileResultVeskTD>(doc.get());
-  SaveProject(ProjectName(), *doc, *file, Window.ProjectBodyParts(), nullptr);
-  GlobalModelData = shown;
+  SaveBowl(Window, Side, ProjectName());
 }
 
 void BM_ProjectToFirstFrame(benchmark::State& State) {
@@ -250,7 +279,174 @@ void BM_RunUIOverhead(benchmark::State& State) {
   runs.Report(State, "window: automatic run");
 }
 
+#ifdef VESK_BENCH_PROGRAM
+// The processor time so far of a child process (all its threads), in clock
+// ticks; -1 once it is gone.
+long ProcessTicks(pid_t Child) {
+  std::ifstream stat("/proc/" + std::to_string(Child) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return -1;
+  // The fields after the command's closing parenthesis: state is the first,
+  // utime and stime the 12th and 13th.
+  std::istringstream rest(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 1; i <= 13 && rest >> field; ++i) {
+    if (i == 1 && field == "Z") return -1;
+    if (i == 12) utime = std::stol(field);
+    if (i == 13) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+// Whether a thread of a child process is running or waiting for a
+// processor (state R) or in uninterruptible sleep (D).
+bool ThreadsRunning(pid_t Child) {
+  const QDir tasks(QStringLiteral("/proc/%1/task").arg(Child));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    std::ifstream stat(tasks.filePath(task).toStdString() + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) continue;
+    const auto close = text.rfind(')');
+    if (close != std::string::npos && close + 2 < text.size() && (text[close + 2] == 'R' || text[close + 2] == 'D'))
+      return true;
+  }
+  return false;
+}
+
+// The program started on File, left until it has sat idle for a second
+// (no thread running and less than 20 ms of processor time in each
+// quarter: the project opened and drawn, the event loop waiting), then
+// ended; its maximum resident set in
+// MiB, or -1 when it could not be started or did not settle within ten
+// minutes.
+double ProgramPeakMiB(const QString& File) {
+  const QByteArray program = VESK_BENCH_PROGRAM;
+  const QByteArray file = File.toLocal8Bit();
+  // Its settings in a folder of its own: the recent-files list of the user
+  // who runs the benchmark stays as it was. The environment is made before
+  // the fork: the child of a process with threads only calls exec.
+  const QByteArray config = "XDG_CONFIG_HOME=" + (QDir::tempPath() + QStringLiteral("/vesk-bench-config")).toLocal8Bit();
+  std::vector<char*> environment;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0) environment.push_back(*e);
+  environment.push_back(const_cast<char*>(config.constData()));
+  environment.push_back(nullptr);
+  char* const arguments[] = {const_cast<char*>(program.constData()), const_cast<char*>(file.constData()), nullptr};
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    execve(program.constData(), arguments, environment.data());
+    _exit(127);
+  }
+  const long perSecond = sysconf(_SC_CLK_TCK);
+  const auto start = std::chrono::steady_clock::now();
+  long last = 0;
+  int idle = 0;
+  bool settled = false;
+  while (std::chrono::steady_clock::now() - start < std::chrono::minutes(10)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const long ticks = ProcessTicks(child);
+    if (ticks < 0) break;
+    // Four quiet quarters after it has worked a while: no thread running
+    // or waiting for a processor (on a loaded machine a busy program gets
+    // few ticks), and next to no processor time.
+    idle = ticks > perSecond && !ThreadsRunning(child) && ticks - last < std::max(1L, perSecond / 50) ? idle + 1 : 0;
+    last = ticks;
+    if (idle >= 4) {
+      settled = true;
+      break;
+    }
+  }
+  kill(child, SIGTERM);
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child || !settled) return -1;
+  return usage.ru_maxrss / 1024.0;
+}
+
+// The system's transparent huge page setting (the choice in brackets).
+std::string HugePageSetting() {
+  std::ifstream file("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string text;
+  std::getline(file, text);
+  const auto open = text.find('['), close = text.find(']');
+  return open != std::string::npos && close > open ? text.substr(open + 1, close - open - 1) : "unknown";
+}
+
+void BM_ProjectOpenPeakMemory(benchmark::State& State) {
+  TFrmVeskTD* window = Window();
+  if (!window) {
+    State.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  const int LargeSide = std::getenv("VESK_BENCH_LARGE") ? 2000 : 1000;
+  const QString name = QDir::tempPath() + QStringLiteral("/vesk-bench-open-peak-%1.vsk").arg(LargeSide);
+  static bool written = false;
+  if (!written) {
+    written = true;
+    SaveBowl(*window, LargeSide, name);
+  }
+  // What the project holds read alone in this process (no window, no
+  // drawing buffers): the objects' pool and the rest.
+  double readHeld = 0, poolHeld = 0;
+  {
+    const BenchMemory::TPeak read;
+    const std::size_t slabs = BlockPool::Slabs() - BlockPool::EmptySlabs();
+    TModelDataVeskTD* shown = GlobalModelData;
+    {
+      auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
+      doc->ClearModelData();
+      auto file = TFileResult::Create<TFileResultVeskTD>(doc.get());
+      OpenProject(name, *doc, *file, window->ProjectBodyParts(), nullptr);
+      readHeld = read.HeldMiB();
+      poolHeld = static_cast<double>(BlockPool::Slabs() - BlockPool::EmptySlabs() - slabs) * 2;
+    }
+    GlobalModelData = shown;
+  }
+  // The same project opened in this process's window and drawn: the pool's
+  // slabs then in use and kept empty.
+  window->OpenProjectFile(name);
+  window->GLView->repaint();
+  const double windowPool = static_cast<double>(BlockPool::Slabs() - BlockPool::EmptySlabs()) * 2;
+  const double windowEmpty = static_cast<double>(BlockPool::EmptySlabs()) * 2;
+  std::vector<double> peaks;
+  for (auto _ : State) {
+    const double peak = ProgramPeakMiB(name);
+    if (peak < 0) {
+      State.SkipWithError("the program did not start, or did not settle on the project");
+      return;
+    }
+    // A program that did not open the file (a message instead) holds less
+    // than the file itself.
+    if (peak * 1048576 < QFileInfo(name).size()) {
+      State.SkipWithError("the program did not open the project");
+      return;
+    }
+    State.SetIterationTime(1);
+    peaks.push_back(peak);
+  }
+  std::sort(peaks.begin(), peaks.end());
+  const double median = peaks[peaks.size() / 2];
+  const double nodes = double(LargeSide) * LargeSide;
+  State.counters["peak_MiB"] = median;
+  State.counters["min_MiB"] = peaks.front();
+  State.counters["max_MiB"] = peaks.back();
+  State.counters["KiB_per_node"] = median * 1024 / nodes;
+  State.counters["read_held_MiB"] = readHeld;
+  State.counters["read_pool_MiB"] = poolHeld;
+  State.counters["window_pool_MiB"] = windowPool;
+  State.counters["window_empty_MiB"] = windowEmpty;
+  std::printf("\nopen peak (%.0f nodes, huge pages %s): median %.0f MiB, %.0f-%.0f MiB over %zu runs, %.2f KiB a node\n",
+              nodes, HugePageSetting().c_str(), median, peaks.front(), peaks.back(), peaks.size(), median * 1024 / nodes);
+}
+
+#endif
+
 BENCHMARK(BM_ProjectToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RunUIOverhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+#ifdef VESK_BENCH_PROGRAM
+BENCHMARK(BM_ProjectOpenPeakMemory)->UseManualTime()->Iterations(3);
+#endif
 
 }  // namespace MainWindowBench

@@ -201,14 +201,16 @@ class TEditBenchBuckets {
     for (int i = 0; i < List.Count(); ++i) FT.push_back(List.GetElement(i));
     x0 = y0 = 1e300;
     double x1 = -1e300, y1 = -1e300;
-    for (const TElementSurface* t : FT)
-      x0 = std::min(x0, t->Limits.Minimum.x), y0 = std::min(y0, t->Limits.Minimum.y),
-      x1 = std::max(x1, t->Limits.Maximum.x), y1 = std::max(y1, t->Limits.Maximum.y);
+    for (const TElementSurface* t : FT) {
+      const TLocationLimits l = t->Limits();
+      x0 = std::min(x0, l.Minimum.x), y0 = std::min(y0, l.Minimum.y), x1 = std::max(x1, l.Maximum.x),
+      y1 = std::max(y1, l.Maximum.y);
+    }
     n = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(FT.size()))));
     sx = n / (x1 - x0 + 1e-9), sy = n / (y1 - y0 + 1e-9);
     cells.resize(static_cast<std::size_t>(n) * n);
     for (int32_t k = 0; k < static_cast<int32_t>(FT.size()); ++k) {
-      const TLocationLimits& l = FT[k]->Limits;
+      const TLocationLimits l = FT[k]->Limits();
       for (int r = Cell(l.Minimum.y, y0, sy); r <= Cell(l.Maximum.y, y0, sy); ++r)
         for (int c = Cell(l.Minimum.x, x0, sx); c <= Cell(l.Maximum.x, x0, sx); ++c)
           cells[static_cast<std::size_t>(r) * n + c].push_back(k);

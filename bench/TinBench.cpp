@@ -67,20 +67,23 @@ std::vector<TCoOrd> TinBenchQueries(std::size_t Count) {
 }
 
 // The hand loop's index: a square grid of about one cell per triangle,
-// each triangle listed in every cell its box meets, in index order.
+// each triangle listed in every cell its box meets, in index order; the
+// boxes kept beside it.
 class TTinBenchGrid {
  public:
   explicit TTinBenchGrid(const std::vector<TElementSurface*>& T) : FT(T) {
     x0 = y0 = 1e300;
     double x1 = -1e300, y1 = -1e300;
-    for (const TElementSurface* t : T)
-      x0 = std::min(x0, t->Limits.Minimum.x), y0 = std::min(y0, t->Limits.Minimum.y),
-      x1 = std::max(x1, t->Limits.Maximum.x), y1 = std::max(y1, t->Limits.Maximum.y);
+    boxes.reserve(T.size());
+    for (const TElementSurface* t : T) boxes.push_back(t->Limits());
+    for (const TLocationLimits& l : boxes)
+      x0 = std::min(x0, l.Minimum.x), y0 = std::min(y0, l.Minimum.y), x1 = std::max(x1, l.Maximum.x),
+      y1 = std::max(y1, l.Maximum.y);
     n = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(T.size()))));
     sx = n / (x1 - x0 + 1e-9), sy = n / (y1 - y0 + 1e-9);
     cells.resize(static_cast<std::size_t>(n) * n);
     for (int32_t k = 0; k < static_cast<int32_t>(T.size()); ++k) {
-      const TLocationLimits& l = T[k]->Limits;
+      const TLocationLimits& l = boxes[k];
       for (int r = Cell(l.Minimum.y, y0, sy); r <= Cell(l.Maximum.y, y0, sy); ++r)
         for (int c = Cell(l.Minimum.x, x0, sx); c <= Cell(l.Maximum.x, x0, sx); ++c)
           cells[static_cast<std::size_t>(r) * n + c].push_back(k);
@@ -100,7 +103,7 @@ class TTinBenchGrid {
     for (int r = Cell(Box.Minimum.y, y0, sy); r <= Cell(Box.Maximum.y, y0, sy); ++r)
       for (int c = Cell(Box.Minimum.x, x0, sx); c <= Cell(Box.Maximum.x, x0, sx); ++c)
         for (int32_t k : cells[static_cast<std::size_t>(r) * n + c]) {
-          const TLocationLimits& l = FT[k]->Limits;
+          const TLocationLimits& l = boxes[k];
           if (l.Maximum.x >= Box.Minimum.x && Box.Maximum.x >= l.Minimum.x && l.Maximum.y >= Box.Minimum.y &&
               Box.Maximum.y >= l.Minimum.y)
             Out.push_back(k);
@@ -112,6 +115,7 @@ class TTinBenchGrid {
  private:
   int Cell(double v, double o, double s) const { return std::clamp(static_cast<int>((v - o) * s), 0, n - 1); }
   const std::vector<TElementSurface*>& FT;
+  std::vector<TLocationLimits> boxes;
   double x0, y0, sx, sy;
   int n;
   std::vector<std::vector<int32_t>> cells;
@@ -232,7 +236,7 @@ void BM_TinVolume_Peer(benchmark::State& State) {
     std::vector<int32_t> near;
     for (int i = 0; i < model.Count(); ++i) {
       const TElementSurface* t = model.GetElement(i);
-      grid.Near(t->Limits, near);
+      grid.Near(t->Limits(), near);
       for (int32_t b : near) {
         const std::vector<TCutFill> pair = t->CutFill(levels, *candidates[b]);
         for (std::size_t k = 0; k < pair.size(); ++k) {

@@ -34,7 +34,10 @@ constexpr std::size_t SizeClasses = TBlockPool::MaxBlockBytes / BlockAlign;
 // The slab's header takes the first cache line.
 constexpr std::size_t SlabHeaderBytes = 64;
 // A pool with this many slabs asks for huge pages for its next ones: one
-// page fault per slab instead of 512, once the pool is large.
+// page fault per slab instead of 512, once the pool is large. Only for a
+// size that fills a slab already: a size with a few objects (a deposition
+// line's beside a survey's terrain) would hold a whole 2 MiB page resident
+// for them, where its slab's untouched pages are never taken.
 constexpr std::size_t HugePageSlabs = 8;
 // Empty slabs kept paged in however long they wait (64 MiB). Those past
 // the reserve are kept only as advice to the system, which takes their
@@ -76,6 +79,7 @@ struct TSizeClass {
   TSlab* Current = nullptr;  // fresh blocks are cut from it
   TSlab* Partial = nullptr;  // slabs with freed blocks
   std::size_t Live = 0;
+  std::size_t Slabs = 0;  // slabs holding its blocks
 };
 
 // The slabs of the pool not in use by any size. They are kept for the next
@@ -100,7 +104,9 @@ struct TSlabCache {
   // How long an empty slab past the reserve keeps its pages.
   std::chrono::milliseconds PagedInFor = std::chrono::seconds(1);
 
-  void* Take();
+  // A slab; a newly mapped one offered for huge pages when Huge and the
+  // pool is large.
+  void* Take(bool Huge);
   void Give(void* Slab);
   // Unmaps the entries unused for longer than KeepEmpty and leaves to the
   // system the pages of those past PagedInFor or past BusySlabs (the lock
@@ -139,7 +145,7 @@ void* MapSlab() {
 
 void UnmapSlab(void* Slab) { munmap(Slab, TBlockPool::SlabBytes); }
 
-void* TSlabCache::Take() {
+void* TSlabCache::Take(bool Huge) {
   const std::lock_guard lock(Lock);
   const auto now = std::chrono::steady_clock::now();
   Age(now);
@@ -154,7 +160,7 @@ void* TSlabCache::Take() {
   } else {
     slab = MapSlab();
     // Only advice: where huge pages are off the slab works as usual.
-    if (InUse >= HugePageSlabs) madvise(slab, TBlockPool::SlabBytes, MADV_HUGEPAGE);
+    if (Huge && InUse >= HugePageSlabs) madvise(slab, TBlockPool::SlabBytes, MADV_HUGEPAGE);
   }
   PeakInUse = std::max(PeakInUse, ++InUse);
   return slab;
@@ -196,13 +202,15 @@ TSlabCache::~TSlabCache() {
 }
 
 TSlab* NewSlab(TSizeClass& Class) {
-  auto* slab = static_cast<TSlab*>(Class.Cache->Take());
+  auto* slab = static_cast<TSlab*>(Class.Cache->Take(Class.Slabs > 0));
+  ++Class.Slabs;
   slab->Class = &Class;
   ResetSlab(slab);
   return slab;
 }
 
 void ReleaseSlab(TSizeClass& Class, TSlab* Slab) {
+  --Class.Slabs;
   VESK_UNPOISON(SlabBlocks(Slab), TBlockPool::SlabBytes - SlabHeaderBytes);
   Class.Cache->Give(Slab);
 }

@@ -14,7 +14,7 @@
 // by default) with their pages left to the system meanwhile, then
 // unmapped. Sizes are rounded up to 8 bytes; blocks larger
 // than MaxBlockBytes come from the general heap. A large pool asks the
-// system for huge pages.
+// system for huge pages for the slabs of the sizes that fill more than one.
 //
 // Whoever owns an object still owns it: the lists free their items as
 // before, and the memory of a list's objects is returned as they are freed.

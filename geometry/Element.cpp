@@ -11,7 +11,7 @@
 #include "geometry/ListNode3D.h"
 
 // The node list's number fills the 4 bytes after the slots.
-static_assert(sizeof(TElement) <= 120, "the element grew");
+static_assert(sizeof(TElement) <= 72, "the element grew");
 
 namespace ElementNodeLists {
 
@@ -82,18 +82,6 @@ TLocationLimits TElement::GetLimits() const {
   if (!Valid()) return limits;
   for (const TNode3D* node : FNodes) limits.SetLimits(node->CoOrd);
   return limits;
-}
-
-void TElement::SetElevationLimits() {
-  double lowest = ElementLimits::Infinity, highest = -ElementLimits::Infinity;
-  for (int i = 0; i < FNodeCount; ++i) {
-    const double z = FNodes[static_cast<size_t>(i)]->CoOrd.z;
-    lowest = std::min(lowest, z);
-    highest = std::max(highest, z);
-  }
-  if (FNodeCount <= 0) lowest = highest = 0;
-  Limits.Minimum.z = lowest;
-  Limits.Maximum.z = highest;
 }
 
 TCoOrd TElement::Centroid() const {

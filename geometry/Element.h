@@ -1,5 +1,5 @@
 // The base of every element of the model: node slots over the 3D nodes of
-// one node list, a cached box of the node coordinates, and what all elements
+// one node list, the box of the node coordinates, and what all elements
 // share (centroid, extremes, membership and coincidence tests, node
 // replacement, the stored form as node positions, the vertices for drawing).
 // Line elements and edges, and the terrain's triangles, supply what depends
@@ -61,11 +61,10 @@ class TElement : public TNodeContainer {
   // The box of the node coordinates (from +infinity to -infinity); the empty
   // box for an invalid element.
   virtual TLocationLimits GetLimits() const;
-  // Limits := GetLimits.
-  virtual void SetLimits() { Limits = GetLimits(); }
-  // Only the z range of Limits: the least and greatest z of the nodes (both
-  // 0 without nodes).
-  void SetElevationLimits();
+  // Refreshes the box an element keeps of its nodes (a line element's
+  // Limits := GetLimits); nothing for one that forms it from its nodes
+  // whenever it is read (a triangle: millions of them, 48 bytes each).
+  virtual void SetLimits() {}
   // The mean of the node coordinates; NaN without slots.
   virtual TCoOrd Centroid() const;
   TCoOrd GetCoOrd() const override { return Centroid(); }
@@ -145,9 +144,6 @@ class TElement : public TNodeContainer {
  private:
   // Declared first, so that it takes the 4 bytes after the slots.
   uint32_t FNodeListNumber = 0;
-
- public:
-  TLocationLimits Limits;
 
  protected:
   // The stored position of a slot's node: its position when NodeList holds

@@ -1,5 +1,6 @@
 #include "geometry/Element1D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -20,6 +21,18 @@ TElement1D::TElement1D(TNode3D* Node1, TNode3D* Node2) {
   FNodeCount = 2;
   TNode3D* const nodes[2] = {Node1, Node2};
   FNodes.assign(nodes, nodes + 2);
+}
+
+void TElement1D::SetElevationLimits() {
+  double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+  for (int i = 0; i < FNodeCount; ++i) {
+    const double z = FNodes[static_cast<size_t>(i)]->CoOrd.z;
+    lowest = std::min(lowest, z);
+    highest = std::max(highest, z);
+  }
+  if (FNodeCount <= 0) lowest = highest = 0;
+  Limits.Minimum.z = lowest;
+  Limits.Maximum.z = highest;
 }
 
 TCoOrd TElement1D::StartPoint() const {

@@ -26,6 +26,14 @@ class TElement1D : public TElement {
   // Two nodes, both present (a stored record may give another count).
   bool Valid() const override { return NodeCount() == 2 && TElement::Valid(); }
 
+  // The box of the nodes as SetLimits last took it.
+  TLocationLimits Limits;
+  // Limits := GetLimits.
+  void SetLimits() override { Limits = GetLimits(); }
+  // Only the z range of Limits: the least and greatest z of the nodes (both
+  // 0 without nodes).
+  void SetElevationLimits();
+
   // The start and end coordinates; (0, 0, 0) without slots.
   virtual TCoOrd StartPoint() const;
   virtual TCoOrd EndPoint() const;

@@ -38,6 +38,23 @@ void TGLBO::SetVBO(const std::vector<float>& Vertices) {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+void TGLBO::SetVBOPieces(std::span<std::vector<float>* const> Pieces) {
+  std::size_t floats = 0;
+  for (const std::vector<float>* piece : Pieces) floats += piece->size();
+  VBOCount = static_cast<int>(floats / 3);
+  glBindBuffer(GL_ARRAY_BUFFER, VBO);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(floats * sizeof(float)), nullptr, GL_DYNAMIC_DRAW);
+  std::size_t at = 0;
+  for (std::vector<float>* piece : Pieces) {
+    if (!piece->empty())
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(float)),
+                      static_cast<GLsizeiptr>(piece->size() * sizeof(float)), piece->data());
+    at += piece->size();
+    std::vector<float>().swap(*piece);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 void TGLBO::BindVBO(int Index) {
   glBindBuffer(GL_ARRAY_BUFFER, VBO);
   glVertexAttribPointer(static_cast<GLuint>(Index), 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);

@@ -2,6 +2,7 @@
 // "position" attribute of a shader: the vertex store of every drawable.
 #pragma once
 
+#include <span>
 #include <vector>
 
 class IShader;
@@ -20,6 +21,9 @@ class TGLBO {
   // Replaces the whole store with the vertices (x, y, z each); the vertex
   // count is the number of floats divided by 3, rounded down.
   void SetVBO(const std::vector<float>& Vertices);
+  // The same with the pieces' vertices one after another, without joining
+  // them first: each piece is sent, then emptied and its memory let go.
+  void SetVBOPieces(std::span<std::vector<float>* const> Pieces);
   // Binds the buffer to an attribute location (3 floats a vertex) and enables
   // the attribute; the buffer stays bound.
   void BindVBO(int Index);

@@ -3,6 +3,10 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
 #include "render/IShader.h"
 
 namespace {
@@ -88,22 +92,69 @@ void TGLBOShapeNC::ReleaseAttributes() {
   TGLBOShape::ReleaseAttributes();
 }
 
+TGLNormalColour TGLNormalColour::Create(const TNormalColour& Record) {
+  TGLNormalColour result{};
+  // The normal over the sum of its absolute components lies on the
+  // octahedron |x| + |y| + |z| = 1; its lower half folds over the upper one
+  // across the edges. A normal that is no direction (zero or NaN) is up.
+  const float x = Record.Normal.X, y = Record.Normal.Y, z = Record.Normal.Z;
+  const float sum = std::fabs(x) + std::fabs(y) + std::fabs(z);
+  float u = 0, v = 0;
+  if (sum > 0 && std::isfinite(sum)) {
+    u = x / sum;
+    v = y / sum;
+    if (z < 0) {
+      const float fu = (1 - std::fabs(v)) * (u >= 0 ? 1.0f : -1.0f);
+      const float fv = (1 - std::fabs(u)) * (v >= 0 ? 1.0f : -1.0f);
+      u = fu;
+      v = fv;
+    }
+  }
+  const auto step = [](float Value) {
+    return static_cast<int16_t>(std::lround(std::clamp(Value, -1.0f, 1.0f) * 32767.0f));
+  };
+  result.Normal[0] = step(u);
+  result.Normal[1] = step(v);
+  result.SetColour(Record.Colour);
+  return result;
+}
+
+void TGLNormalColour::SetColour(const TVector& AColour) {
+  const auto byte = [](float Value) {
+    return static_cast<uint8_t>(std::isnan(Value) ? 0 : std::lround(std::clamp(Value, 0.0f, 1.0f) * 255.0f));
+  };
+  Colour[0] = byte(AColour.X);
+  Colour[1] = byte(AColour.Y);
+  Colour[2] = byte(AColour.W);
+  Colour[3] = 255;
+}
+
+std::vector<TGLNormalColour> GLNormalColours(std::span<const TNormalColour> Records) {
+  std::vector<TGLNormalColour> result(Records.size());
+  std::transform(Records.begin(), Records.end(), result.begin(), TGLNormalColour::Create);
+  return result;
+}
+
 void TGLBOShapeNC::BindNBO(int Index) {
   glBindBuffer(GL_ARRAY_BUFFER, NBO);
-  glVertexAttribPointer(static_cast<GLuint>(Index), 3, GL_FLOAT, GL_FALSE, sizeof(TNormalColour), nullptr);
+  // The steps as whole numbers: the program scales them, so that no rule of
+  // the driver's for normalised integers comes between.
+  glVertexAttribPointer(static_cast<GLuint>(Index), 2, GL_SHORT, GL_FALSE, sizeof(TGLNormalColour), nullptr);
   glEnableVertexAttribArray(static_cast<GLuint>(Index));
 }
 
 void TGLBOShapeNC::BindCBO(int Index) {
-  glVertexAttribPointer(static_cast<GLuint>(Index), 3, GL_FLOAT, GL_FALSE, sizeof(TNormalColour),
-                        reinterpret_cast<const void*>(sizeof(TPoint3D)));
+  glVertexAttribPointer(static_cast<GLuint>(Index), 3, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TGLNormalColour),
+                        reinterpret_cast<const void*>(offsetof(TGLNormalColour, Colour)));
   glEnableVertexAttribArray(static_cast<GLuint>(Index));
 }
 
-void TGLBOShapeNC::SetNBO(const std::vector<TNormalColour>& Normals) {
+void TGLBOShapeNC::SetNBO(const std::vector<TNormalColour>& Normals) { SetNBO(GLNormalColours(Normals)); }
+
+void TGLBOShapeNC::SetNBO(const std::vector<TGLNormalColour>& Normals) {
   glBindBuffer(GL_ARRAY_BUFFER, NBO);
   TGLBOShapeUnbind unbind(GL_ARRAY_BUFFER);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Normals.size() * sizeof(TNormalColour)),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Normals.size() * sizeof(TGLNormalColour)),
                Normals.empty() ? nullptr : Normals.data(), GL_DYNAMIC_DRAW);
 }
 

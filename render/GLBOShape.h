@@ -7,7 +7,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/IntervalShading.h"
@@ -42,20 +44,41 @@ class TGLBOShape : public TGLBO {
   void DrawElements(unsigned PolygonMode);
 };
 
+// A vertex's normal and colour as the normal-and-colour buffer holds them,
+// 8 bytes where the record of six Singles takes 24 (a survey's terrain draws
+// a million of them): the unit normal folded onto the octahedron (two
+// 16-bit steps of 1/32767, unfolded by the lit program; within 1e-4 of the
+// normal, an axis exactly) and the red, green and blue bytes (the shading's
+// colours are bytes: exact), then an unused byte.
+struct TGLNormalColour {
+  int16_t Normal[2];
+  uint8_t Colour[4];
+
+  static TGLNormalColour Create(const TNormalColour& Record);
+  // The colour's bytes of a red, green, blue colour (0 to 1).
+  void SetColour(const TVector& AColour);
+};
+static_assert(sizeof(TGLNormalColour) == 8, "two 16-bit steps and four bytes");
+
+// The buffer's records of Records, in order.
+std::vector<TGLNormalColour> GLNormalColours(std::span<const TNormalColour> Records);
+
 class TGLBOShapeNC : public TGLBOShape {
  public:
   // Generates the normal-and-colour buffer; no attribute bound.
   TGLBOShapeNC();
   ~TGLBOShapeNC() override;
 
-  // Binds the normal-and-colour buffer to a normal attribute (its first
-  // three Singles) and enables it; the buffer stays bound for BindCBO.
+  // Binds the normal-and-colour buffer to a normal attribute (the folded
+  // normal of each record) and enables it; the buffer stays bound for
+  // BindCBO.
   void BindNBO(int Index);
-  // Points a colour attribute at the buffer bound now (the last three
-  // Singles of each record): call it right after BindNBO.
+  // Points a colour attribute at the buffer bound now (the colour bytes of
+  // each record): call it right after BindNBO.
   void BindCBO(int Index);
   // Replaces the normals and colours; the buffer is unbound after.
   void SetNBO(const std::vector<TNormalColour>& Normals);
+  void SetNBO(const std::vector<TGLNormalColour>& Normals);
   // Blended filled triangles (source alpha).
   void RenderFill() override;
 

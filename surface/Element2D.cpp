@@ -36,14 +36,11 @@ void TElement2D::AssignTo(IData* Data) {
   target->SetNodeCount(FNodeCount);
   target->SetNodeList(NodeList());
   for (int i = 0; i < FNodeCount; ++i) target->SetNode(i, FNodes[static_cast<std::size_t>(i)]);
-  target->SetLimits();
 }
 
 bool TElement2D::Valid() const {
   return FNodes.size() == 3 && FNodes[0] && FNodes[1] && FNodes[2];
 }
-
-void TElement2D::SetLimits() { Limits = TElement::GetLimits(); }
 
 TCircle TCircumCircle::Circle() const {
   const TElement2D& element = Owner();
@@ -421,10 +418,8 @@ double TElement2D::Elevation(double x, double y) const {
 TInElement TElement2D::PointInArea(const TCoOrd& CoOrd) const {
   // No triangle kind has a test of its own: this one's, without the call
   // through the object's table (a cache line the test needs nothing else from).
+  // The plan test starts with the corners' box, as the box step would.
   if (!TElement2D::Valid()) return ieOut;
-  if (CoOrd.x < Limits.Minimum.x || CoOrd.x > Limits.Maximum.x || CoOrd.y < Limits.Minimum.y ||
-      CoOrd.y > Limits.Maximum.y)
-    return ieOut;
   const TCoOrd &a = NodeCoOrd(0), &b = NodeCoOrd(1), &c = NodeCoOrd(2);
   return PlanPointInTriangle(CoOrd, TPlanTriangle{{a.x, b.x, c.x}, {a.y, b.y, c.y}});
 }

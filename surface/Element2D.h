@@ -24,9 +24,9 @@
 // triangle.
 //
 // A triangle owns neither its nodes nor its neighbours. SetNode tells the
-// node; whoever moves or replaces a node directly calls SetLimits
-// afterwards: nothing refreshes the box alone. The circumcircle is formed
-// from the corners whenever it is read, so it always follows them.
+// node. Its box (Limits) and its circumcircle are formed from the corners
+// whenever they are read, so they always follow them: a terrain holds
+// millions of triangles, and a box kept in each took 48 bytes of it.
 #pragma once
 
 #include <algorithm>
@@ -117,8 +117,15 @@ class TElement2D : public TElement {
   using TElement::AssignTo;
   // Exactly three slots, none empty.
   bool Valid() const override;
-  // The box of the nodes.
-  void SetLimits() override;
+  // The box of the nodes (GetLimits: the empty box for an invalid
+  // triangle), formed from them now.
+  TLocationLimits Limits() const {
+    if (!TElement2D::Valid()) return TElement::GetLimits();
+    TLocationLimits box;
+    box.SetInfinity();
+    for (const TNode3D* node : FNodes) box.SetLimits(node->CoOrd);
+    return box;
+  }
   // Nothing to do: the circle follows the corners (kept for the callers
   // that refresh a triangle whose nodes they moved).
   void SetCircumCircle() {}

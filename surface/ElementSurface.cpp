@@ -20,7 +20,7 @@
 // triangle, and the processing status is a number in the status table
 // beside the packed marks, and the paint options come from the owning
 // list: 128 bytes.
-static_assert(sizeof(TElementSurface) <= 128, "the triangle object grew");
+static_assert(sizeof(TElementSurface) <= 80, "the triangle object grew");
 
 namespace {
 
@@ -121,7 +121,6 @@ void TElementSurface::SetNodes(TNode3D* Node1, TNode3D* Node2, TNode3D* Node3) {
     FNodes[k] = nodes[k];
   }
   SetDetached(false);
-  Limits = TElement::GetLimits();
 }
 
 void TElementSurface::SetNodesTriangulate(std::span<TNode3D* const> ANodes) {

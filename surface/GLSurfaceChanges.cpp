@@ -30,7 +30,7 @@ constexpr int64_t ParallelNodes = 4096;
 // The elevation buffers' records of the listed nodes, in their order: the
 // vertex, and the normal and colour under the elevation shading.
 void ElevationRecords(TListNode3D& Nodes, const std::vector<int32_t>& Which, std::vector<float>& Vertices,
-                      std::vector<TNormalColour>& Colours) {
+                      std::vector<TGLNormalColour>& Colours) {
   const TIntervalShading* shading = Nodes.GetIntervalData(-1);
   Vertices.resize(3 * Which.size());
   Colours.resize(Which.size());
@@ -41,7 +41,7 @@ void ElevationRecords(TListNode3D& Nodes, const std::vector<int32_t>& Which, std
     v[0] = static_cast<float>(p.x);
     v[1] = static_cast<float>(p.y);
     v[2] = static_cast<float>(p.z);
-    Colours[static_cast<std::size_t>(i)] = node->glGetNormalColours(-1, shading);
+    Colours[static_cast<std::size_t>(i)] = TGLNormalColour::Create(node->glGetNormalColours(-1, shading));
   };
   const auto count = static_cast<int64_t>(Which.size());
   if (count >= ParallelNodes)
@@ -260,7 +260,7 @@ bool TGLSurfaceChanges::ReadElevations(TGLBOSurface& Elevations, TGLBONodes& Nod
   TGLBONodes* shownNodes = FNodes.GetBufferNode(FShown);
   const auto count = static_cast<std::size_t>(FCount);
   const auto vertexBytes = static_cast<GLsizeiptr>(3 * sizeof(float) * count);
-  const auto colourBytes = static_cast<GLsizeiptr>(sizeof(TNormalColour) * count);
+  const auto colourBytes = static_cast<GLsizeiptr>(sizeof(TGLNormalColour) * count);
   const auto indexBytes = static_cast<GLsizeiptr>(sizeof(uint32_t) * FCorners.size());
   if (!shownNodes || shownNodes->VBO == 0 || shownNodes->VBO == Nodes.VBO || Shown.NBO == 0 ||
       Shown.NBO == Elevations.NBO || Elevations.EBO == 0 || Nodes.VBOCount != FCount ||
@@ -289,7 +289,7 @@ bool TGLSurfaceChanges::PrepareFromElevations() {
   const auto count = static_cast<std::size_t>(FCount);
   FValueNode.assign(count, 0);
   std::atomic<bool> same{true};
-  std::vector<TNormalColour>& colours = FStart.Colours;
+  std::vector<TGLNormalColour>& colours = FStart.Colours;
   const std::vector<float>& vertices = FStart.Vertices;
   const TIntervalShading* shading = FNodes.GetIntervalData(FShown);
   std::vector<double> x(count), y(count);
@@ -308,8 +308,8 @@ bool TGLSurfaceChanges::PrepareFromElevations() {
       x[static_cast<std::size_t>(i)] = node->CoOrd.x;
       y[static_cast<std::size_t>(i)] = node->CoOrd.y;
       values[static_cast<std::size_t>(i)] = node->GetValue(FShown);
-      colours[static_cast<std::size_t>(i)].Colour =
-          TColorVesk::Create(node->ColourVertex(FShown, shading), 255).Vector();
+      colours[static_cast<std::size_t>(i)].SetColour(
+          TColorVesk::Create(node->ColourVertex(FShown, shading), 255).Vector());
     }
   });
   if (!same) return false;
@@ -405,18 +405,19 @@ void TGLSurfaceChanges::SendShown() {
     shown->SetEBO(FCorners);
     shown->SetContours(FStart.Contours);
   } else {
-    FElements.glSetDataShown(FCorners);
+    FElements.glSetDataShown(&FCorners);
   }
 
   // Room for every node; the placed ones written at their places.
   const std::vector<float>& vertices = FStart.PlacedVertices;
-  const std::vector<TNormalColour>& colours = FStart.PlacedColours;
+  const std::vector<TGLNormalColour>& colours = FStart.PlacedColours;
   glBindBuffer(GL_ARRAY_BUFFER, nodes->VBO);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(3 * sizeof(float)) * FCount, nullptr, GL_DYNAMIC_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data());
   glBindBuffer(GL_ARRAY_BUFFER, elevations->NBO);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(TNormalColour)) * FCount, nullptr, GL_DYNAMIC_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(colours.size() * sizeof(TNormalColour)), colours.data());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(TGLNormalColour)) * FCount, nullptr, GL_DYNAMIC_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(colours.size() * sizeof(TGLNormalColour)),
+                  colours.data());
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   nodes->VBOCount = FPlaced;
   elevations->VBOCount = FPlaced;
@@ -571,16 +572,16 @@ int TGLSurfaceChanges::Capture(const std::vector<int32_t>* Written) {
   }
 
   std::vector<float> vertices;
-  std::vector<TNormalColour> colours;
+  std::vector<TGLNormalColour> colours;
   ElevationRecords(FNodes, affected, vertices, colours);
   // The shown set's colours read the elevations under some shadings: the
   // moved nodes' change (their normals, of the set's values, do not).
-  std::vector<TNormalColour> shownColours;
+  std::vector<TGLNormalColour> shownColours;
   if (FShownFollowsElevations) {
     const TIntervalShading* shownShading = FNodes.GetIntervalData(FShown);
     shownColours.resize(moved.size());
     for (std::size_t i = 0; i < moved.size(); ++i)
-      shownColours[i] = FNodes.GetNode(moved[i])->glGetNormalColours(FShown, shownShading);
+      shownColours[i] = TGLNormalColour::Create(FNodes.GetNode(moved[i])->glGetNormalColours(FShown, shownShading));
   }
 
   std::lock_guard lock(FMutex);
@@ -648,7 +649,7 @@ bool TGLSurfaceChanges::BuffersHeld() const {
   if (nodes->VBOCount != FCount || surface->EBOCount == 0) return false;
   const auto count = static_cast<GLint64>(FCount);
   return BufferBytes(nodes->VBO) >= count * 3 * static_cast<GLint64>(sizeof(float)) &&
-         BufferBytes(surface->NBO) >= count * static_cast<GLint64>(sizeof(TNormalColour));
+         BufferBytes(surface->NBO) >= count * static_cast<GLint64>(sizeof(TGLNormalColour));
 }
 
 int TGLSurfaceChanges::Apply() {
@@ -661,7 +662,7 @@ int TGLSurfaceChanges::Apply() {
   }
   std::vector<int32_t> queued, shownQueued;
   std::vector<float> vertices;
-  std::vector<TNormalColour> colours, shownColours;
+  std::vector<TGLNormalColour> colours, shownColours;
   std::vector<uint32_t> indices;
   bool indicesQueued = false;
   int32_t placed = 0;

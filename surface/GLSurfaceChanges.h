@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "core/IntervalShading.h"
+#include "render/GLBOShape.h"
 
 class TGLBONodes;
 class TGLBOSurface;
@@ -158,10 +159,10 @@ class TGLSurfaceChanges {
   std::vector<int32_t> FSlot;  // position -> queue slot, -1 when not queued
   std::vector<int32_t> FQueued;  // positions
   std::vector<float> FVertices;
-  std::vector<TNormalColour> FNormalColours;
+  std::vector<TGLNormalColour> FNormalColours;
   std::vector<int32_t> FShownSlot;  // node -> slot of its shown colour
   std::vector<int32_t> FShownQueued;
-  std::vector<TNormalColour> FShownColours;
+  std::vector<TGLNormalColour> FShownColours;
   std::vector<uint32_t> FIndices;  // the value triangles, when they changed
   bool FIndicesQueued = false;
   int32_t FPlacedQueued = 0;
@@ -174,10 +175,10 @@ class TGLSurfaceChanges {
   struct TStart {
     bool FromElevations = false;
     std::vector<float> Vertices;  // the elevation buffer's, read back
-    std::vector<TNormalColour> Colours;  // the set's, for its buffer
+    std::vector<TGLNormalColour> Colours;  // the set's, for its buffer
     std::array<std::vector<float>, 2> Contours;  // the set's, major first
     std::vector<float> PlacedVertices;  // the elevation buffers' records
-    std::vector<TNormalColour> PlacedColours;  // of the placed nodes
+    std::vector<TGLNormalColour> PlacedColours;  // of the placed nodes
     std::vector<uint32_t> Indices;  // the value triangles at their places
   };
   TStart FStart;

@@ -175,7 +175,6 @@ std::unique_ptr<TElement2D> TTwoDEdgeList::GenerateElement() const {
   element->SetNodeCount(Count());
   int k = 0;
   for (TTwoDEdge* e = GetBaseData(); e; e = e->Next()) element->PutNode(k++, e->GetNode(0));
-  element->Limits = element->TElement::GetLimits();
   return element;
 }
 

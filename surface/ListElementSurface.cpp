@@ -521,7 +521,7 @@ void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Record
   for (std::size_t i = 0; i < count; ++i)
     if (!drop[i]) kept.push_back(static_cast<uint32_t>(i));
   const auto made = static_cast<int64_t>(kept.size());
-  // The objects and their boxes in parallel chunks, each chunk's
+  // The objects in parallel chunks, each chunk's
   // blocks taken at once (side by side in memory, in list order). A list
   // of another kind of triangle (a water plane's) makes its own through
   // NewData: its code reads fields a plain triangle does not have.
@@ -531,16 +531,13 @@ void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Record
   ParallelForChunks(0, made, [&](int64_t Begin, int64_t End) {
     std::vector<void*> blocks(plain ? static_cast<std::size_t>(End - Begin) : 0);
     if (plain) BlockPool::AllocateBatch(sizeof(TElementSurface), blocks);
-    // The corners' node objects are far apart in memory (each its own cache
-    // line): their entries in the node array are fetched two steps of
-    // ReadAhead ahead, their positions one step ahead.
+    // The corners' entries in the node array are fetched ReadAhead steps
+    // ahead.
     constexpr int64_t ReadAhead = 8;
     const auto record = [&](int64_t j) -> const TReadCorners& { return Records[kept[static_cast<std::size_t>(j)]]; };
     for (int64_t j = Begin; j < End; ++j) {
-      if (j + 2 * ReadAhead < End)
-        for (const int32_t n : record(j + 2 * ReadAhead)) __builtin_prefetch(&nodes[static_cast<std::size_t>(n)]);
       if (j + ReadAhead < End)
-        for (const int32_t n : record(j + ReadAhead)) __builtin_prefetch(&nodes[static_cast<std::size_t>(n)]->CoOrd);
+        for (const int32_t n : record(j + ReadAhead)) __builtin_prefetch(&nodes[static_cast<std::size_t>(n)]);
       TElementSurface* element;
       if (plain) {
         element = new (blocks[static_cast<std::size_t>(j - Begin)]) TElementSurface(FNodes);
@@ -553,13 +550,6 @@ void TListElementSurface::MakeReadTriangles(std::span<const TReadCorners> Record
       TNode3D* const corners[3] = {nodes[static_cast<std::size_t>(c[0])], nodes[static_cast<std::size_t>(c[1])],
                                    nodes[static_cast<std::size_t>(c[2])]};
       for (int k = 0; k < 3; ++k) element->PutNode(k, corners[k]);
-      const TCoOrd& a = corners[0]->CoOrd;
-      const TCoOrd& b = corners[1]->CoOrd;
-      const TCoOrd& d = corners[2]->CoOrd;
-      element->Limits.SetInfinity();
-      element->Limits.SetLimits(a);
-      element->Limits.SetLimits(b);
-      element->Limits.SetLimits(d);
     }
   });
   // The new triangles follow those the list had: kept record j is
@@ -1168,7 +1158,7 @@ std::vector<TElementSurface*> TListElementSurface::ElementsLimits(const TLocatio
   std::vector<TElementSurface*> result;
   for (int i = 0; i < Count(); ++i) {
     auto* element = static_cast<TElementSurface*>(Items(i));
-    const TLocationLimits& l = element->Limits;
+    const TLocationLimits l = element->Limits();
     if (l.Maximum.x >= Box.Minimum.x && Box.Maximum.x >= l.Minimum.x && l.Maximum.y >= Box.Minimum.y &&
         Box.Maximum.y >= l.Minimum.y)
       result.push_back(element);

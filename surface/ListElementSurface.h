@@ -104,8 +104,11 @@ class TListElementSurface : public TListElement {
   // surface yet; detached, it sends everything again.
   void glSetDataValIndex(int ValIndex);
   // The shown value set's buffer filled whole, with NodeIndices (as
-  // GLNodeIndices gives them) for its triangles.
-  void glSetDataShown(const std::vector<uint32_t>& NodeIndices);
+  // GLNodeIndices gives them) for its triangles; without them, with
+  // GLNodeIndices made once the normals are sent and let go once the
+  // indices are (at survey scale the temporary arrays of the fill, not the
+  // buffers, set the memory's peak).
+  void glSetDataShown(const std::vector<uint32_t>* NodeIndices = nullptr);
   // The contour lines of the value triangles of Buffer's value set (a set
   // not shown), into Buffer.
   void GenerateValueContours(TGLBOSurface& Buffer);
@@ -353,6 +356,12 @@ class TListElementSurface : public TListElement {
   std::vector<TContourLine> GetContours(int ValIndex);
   // Index 0 the minor, index 1 the major segments' vertex coordinates.
   std::vector<std::vector<float>> glGetContourVBO(int ValIndex);
+  // The same vertices in the blocks of triangles they were cut in (block
+  // order, then the segments' order): joined, they are glGetContourVBO's.
+  struct TContourBlock {
+    std::vector<float> Minor, Major;
+  };
+  std::vector<TContourBlock> glGetContourBlocks(int ValIndex);
   std::vector<TSegmentCoOrds> GetElevationEdges(int ValIndex, double Elevation) const;
   std::vector<TSegmentCoOrds> GetElevationOpenEdges(double Elevation, const TElevationValid& ElevationValid) const;
   // NaN outside the TIN.
@@ -549,13 +558,12 @@ class TListElementSurface : public TListElement {
     bool Sorted = false;
   };
   static TMeshNodeLinks FileMeshNodeLinks(const TTinMesh& Mesh, std::size_t NodeCount);
-  // The list's triangles made from Mesh (mesh node i is Nodes[i], at
-  // CoOrds[i]), replacing an empty list, and the boundary from the mesh's
-  // open edges. With ReleaseMesh the mesh's triangles are read once and
-  // their memory handed back as the work passes (they read as zeros after:
-  // the mesh is to be freed).
-  void MakeMeshTriangles(TTinMesh& Mesh, std::span<TNode3D* const> Nodes, std::span<const TCoOrd> CoOrds,
-                         bool ReleaseMesh);
+  // The list's triangles made from Mesh (mesh node i is Nodes[i]),
+  // replacing an empty list, and the boundary from the mesh's open edges.
+  // With ReleaseMesh the mesh's triangles are read once and their memory
+  // handed back as the work passes (they read as zeros after: the mesh is to
+  // be freed).
+  void MakeMeshTriangles(TTinMesh& Mesh, std::span<TNode3D* const> Nodes, bool ReleaseMesh);
   // Every node of Nodes (mesh node i is Nodes[i]) takes its filed triangles
   // (mesh triangle t is list triangle t), in ascending index, in place of
   // what it held. The filed triangles are used up (their memory goes as the

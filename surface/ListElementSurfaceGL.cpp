@@ -2,6 +2,7 @@
 // vertex buffers (the shown value set, the elevations), filled shaded
 // triangles, their borders and the contour lines.
 #include <GL/gl.h>
+#include <malloc.h>
 
 #include <cmath>
 
@@ -28,7 +29,8 @@ std::array<std::vector<float>, 2> MajorFirst(std::vector<std::vector<float>> Min
 // order), but each triangle's normal worked out once rather than once for
 // every corner. A triangle found at its index in the list takes the one
 // worked out; any other is asked, so the sums are the same to the bit.
-std::vector<TNormalColour> NormalColours(TListElementSurface& Elements, TListNode3D& Nodes, int ValIndex) {
+// Made as the buffer holds them.
+std::vector<TGLNormalColour> NormalColours(TListElementSurface& Elements, TListNode3D& Nodes, int ValIndex) {
   const int count = Elements.Count();
   std::vector<TVector3> normals(static_cast<std::size_t>(count));
   ParallelForChunks(0, count, [&](int64_t Begin, int64_t End) {
@@ -37,7 +39,7 @@ std::vector<TNormalColour> NormalColours(TListElementSurface& Elements, TListNod
           static_cast<const TNodeContainer*>(Elements.GetElement(static_cast<int>(i)))->Normal(ValIndex);
   });
   const TIntervalShading* shading = Nodes.GetIntervalData(ValIndex);
-  std::vector<TNormalColour> result(static_cast<std::size_t>(Nodes.Count()));
+  std::vector<TGLNormalColour> result(static_cast<std::size_t>(Nodes.Count()));
   ParallelForChunks(0, Nodes.Count(), [&](int64_t Begin, int64_t End) {
     for (int64_t i = Begin; i < End; ++i) {
       const TNode3D* node = Nodes.GetNode(static_cast<int>(i));
@@ -53,7 +55,8 @@ std::vector<TNormalColour> NormalColours(TListElementSurface& Elements, TListNod
         normal = sum.Normalise();
       }
       const TColorVesk colour = TColorVesk::Create(node->ColourVertex(ValIndex, shading), 255);
-      result[static_cast<std::size_t>(i)] = TNormalColour::Create(normal.ToCoOrd(), colour.Vector());
+      result[static_cast<std::size_t>(i)] =
+          TGLNormalColour::Create(TNormalColour::Create(normal.ToCoOrd(), colour.Vector()));
     }
   });
   return result;
@@ -124,7 +127,7 @@ void TListElementSurface::glSetDataValIndex(int ValIndex) {
   TGLBOSurface* buffer = GetBuffer(ValIndex);
   if (!buffer || !FNodes || ValIndex == -2) return;
   if (ValIndex == ValueIndex()) {
-    glSetDataShown(GLNodeIndices());
+    glSetDataShown();
     return;
   }
   // Another value set: only its value triangles, over the nodes they use.
@@ -148,14 +151,34 @@ void TListElementSurface::glSetDataValIndex(int ValIndex) {
   buffer->SetContours(MajorFirst(subset.Elements().glGetContourVBO(ValIndex, *ElementOptions()->ContourData)));
 }
 
-void TListElementSurface::glSetDataShown(const std::vector<uint32_t>& NodeIndices) {
+void TListElementSurface::glSetDataShown(const std::vector<uint32_t>* NodeIndices) {
   const int shown = ValueIndex();
   TGLBOSurface* buffer = GetBuffer(shown);
   if (!buffer || !FNodes || shown == -2) return;
+  // One array at a time, each let go once sent: at survey scale the arrays
+  // held together, not the buffers, set the memory's peak.
   FNodes->glSetVerticesValIndex(shown, FNodes->glGetCoOrds(shown));
   buffer->SetNBO(NormalColours(*this, *FNodes, shown));
-  buffer->SetEBO(NodeIndices);
-  buffer->SetContours(MajorFirst(glGetContourVBO(shown)));
+  if (NodeIndices)
+    buffer->SetEBO(*NodeIndices);
+  else
+    buffer->SetEBO(GLNodeIndices());
+  // The contour lines sent from the blocks they were cut in, not joined
+  // first.
+  std::vector<TContourBlock> blocks = glGetContourBlocks(shown);
+  std::vector<std::vector<float>*> major, minor;
+  major.reserve(blocks.size());
+  minor.reserve(blocks.size());
+  for (TContourBlock& block : blocks) {
+    major.push_back(&block.Major);
+    minor.push_back(&block.Minor);
+  }
+  buffer->MajorContours->SetVBOPieces(major);
+  buffer->MinorContours->SetVBOPieces(minor);
+  // The blocks were cut on the pool's threads, in those threads' heaps,
+  // which keep what is freed in them: their pages go back to the system
+  // now (at 10^6 nodes some 15 MiB the drawing would otherwise hold).
+  malloc_trim(0);
 }
 
 void TListElementSurface::GenerateValueContours(TGLBOSurface& Buffer) {

@@ -205,13 +205,11 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::vector<TCoOrd>&& CoOr
   if (Count() > 0) TListData::RemoveAll(nullptr);
   LocatorReset();
   if (!FNodes) return;
-  // The mesh becomes the index mesh; its copy of the node positions, a
-  // compact array, gives the triangles' boxes without a trip to each node
-  // object. Every node's triangle list is written below (empty
-  // for a node no triangle uses).
+  // The mesh becomes the index mesh. Every node's triangle list is written
+  // below (empty for a node no triangle uses).
   auto cache = std::make_unique<TTinMeshCache>();
   cache->Adopt(std::move(Mesh), *FNodes, std::move(CoOrds));
-  MakeMeshTriangles(cache->Mesh, cache->Nodes, cache->CoOrds, false);
+  MakeMeshTriangles(cache->Mesh, cache->Nodes, false);
   TMeshNodeLinks links = FileMeshNodeLinks(cache->Mesh, cache->Nodes.size());
   if (KeepMesh) {
     AssignNodeLinks(links, cache->Nodes, false);
@@ -233,25 +231,18 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::span<const int32_t> O
   LocatorReset();
   if (!FNodes) return;
   const auto nodeCount = static_cast<std::size_t>(FNodes->Count());
-  const bool given = CoOrds.size() == nodeCount;
   const auto inserted = static_cast<int64_t>(Order.size());
-  // The node objects and positions in the mesh's numbering: one pass of
-  // independent reads, after which every corner the triangles and links
-  // read lies near the last one.
+  // The node objects in the mesh's numbering: one pass of independent
+  // reads, after which every corner the triangles and links read lies near
+  // the last one.
   std::vector<TNode3D*> nodes;
   ResizeOnHugePages(nodes, Order.size());
-  TTinArray<TCoOrd> coOrds(Order.size());
   ParallelForChunks(0, inserted, [&](int64_t Begin, int64_t End) {
-    for (int64_t s = Begin; s < End; ++s) {
-      const auto i = static_cast<std::size_t>(Order[static_cast<std::size_t>(s)]);
-      TNode3D* node = FNodes->GetNode(static_cast<int>(i));
-      nodes[static_cast<std::size_t>(s)] = node;
-      coOrds[static_cast<std::size_t>(s)] = given ? CoOrds[i] : node->CoOrd;
-    }
+    for (int64_t s = Begin; s < End; ++s)
+      nodes[static_cast<std::size_t>(s)] = FNodes->GetNode(Order[static_cast<std::size_t>(s)]);
   });
   if (KeepMesh) {
-    MakeMeshTriangles(Mesh, nodes, coOrds, false);
-    TTinArray<TCoOrd>().swap(coOrds);
+    MakeMeshTriangles(Mesh, nodes, false);
     TMeshNodeLinks links = FileMeshNodeLinks(Mesh, nodes.size());
     AssignNodeLinks(links, nodes, true);
   } else {
@@ -264,8 +255,7 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::span<const int32_t> O
     std::vector<TCoOrd>().swap(CoOrds);
     std::vector<int32_t>().swap(Mesh.NodeTriangles);
     TMeshNodeLinks links = FileMeshNodeLinks(Mesh, nodes.size());
-    MakeMeshTriangles(Mesh, nodes, coOrds, true);
-    TTinArray<TCoOrd>().swap(coOrds);
+    MakeMeshTriangles(Mesh, nodes, true);
     Mesh = TTinMesh();
     AssignNodeLinks(links, nodes, true);
   }
@@ -298,10 +288,9 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::span<const int32_t> O
 // parallel loop, where memory read once goes back behind the work.
 constexpr int64_t MeshReleaseStep = int64_t(1) << 17;
 
-void TListElementSurface::MakeMeshTriangles(TTinMesh& Mesh, std::span<TNode3D* const> Nodes,
-                                            std::span<const TCoOrd> CoOrds, bool ReleaseMesh) {
+void TListElementSurface::MakeMeshTriangles(TTinMesh& Mesh, std::span<TNode3D* const> Nodes, bool ReleaseMesh) {
   const int32_t count = Mesh.TriangleCount();
-  // The objects and their boxes in parallel, each chunk's blocks taken at
+  // The objects in parallel, each chunk's blocks taken at
   // once (side by side in memory, in list order); the list takes them in
   // order after.
   std::vector<std::unique_ptr<TData>> made;
@@ -318,13 +307,6 @@ void TListElementSurface::MakeMeshTriangles(TTinMesh& Mesh, std::span<TNode3D* c
       made[static_cast<std::size_t>(t)].reset(element);
       const TTinTriangle& tri = Mesh.Triangles[static_cast<std::size_t>(t)];
       for (int k = 0; k < 3; ++k) element->PutNode(k, Nodes[static_cast<std::size_t>(tri.Nodes[k])]);
-      const TCoOrd& a = CoOrds[static_cast<std::size_t>(tri.Nodes[0])];
-      const TCoOrd& b = CoOrds[static_cast<std::size_t>(tri.Nodes[1])];
-      const TCoOrd& c = CoOrds[static_cast<std::size_t>(tri.Nodes[2])];
-      element->Limits.SetInfinity();
-      element->Limits.SetLimits(a);
-      element->Limits.SetLimits(b);
-      element->Limits.SetLimits(c);
       for (int k = 0; k < 3; ++k)
         if (tri.Twins[k] < 0) chunkOpen.push_back({tri.Nodes[k], tri.Nodes[TinNext(k)]});
     }

@@ -32,16 +32,17 @@ std::pair<int64_t, int64_t> LevelsSpanned(double Lo, double Hi, double First, do
           std::min<int64_t>(Last, static_cast<int64_t>(std::min(b, static_cast<double>(Last) + 1)))};
 }
 
-// A uniform grid over the plan boxes of a set of triangles: the triangles
-// whose box may overlap a given box, in their set order.
+// A uniform grid over the plan boxes of a set of triangles (kept with it):
+// the triangles whose box may overlap a given box, in their set order.
 class TBoxGrid {
  public:
-  explicit TBoxGrid(const std::vector<TElementSurface*>& Elements) : FElements(Elements) {
+  explicit TBoxGrid(const std::vector<TElementSurface*>& Elements) {
     if (Elements.empty()) return;
+    FBoxes.reserve(Elements.size());
+    for (const TElementSurface* e : Elements) FBoxes.push_back(e->Limits());
     FX0 = FY0 = std::numeric_limits<double>::infinity();
     double x1 = -FX0, y1 = -FY0, sumW = 0, sumH = 0;
-    for (const TElementSurface* e : Elements) {
-      const TLocationLimits& l = e->Limits;
+    for (const TLocationLimits& l : FBoxes) {
       FX0 = std::min(FX0, l.Minimum.x);
       FY0 = std::min(FY0, l.Minimum.y);
       x1 = std::max(x1, l.Maximum.x);
@@ -58,24 +59,24 @@ class TBoxGrid {
     FColumns = static_cast<int>(w / cell) + 1;
     FRows = static_cast<int>(h / cell) + 1;
     std::vector<uint32_t> counts(static_cast<std::size_t>(FColumns) * FRows + 1, 0);
-    ForCells(Elements, [&counts](std::size_t c, uint32_t) { ++counts[c + 1]; });
+    ForCells([&counts](std::size_t c, uint32_t) { ++counts[c + 1]; });
     for (std::size_t c = 1; c < counts.size(); ++c) counts[c] += counts[c - 1];
     FStart = counts;
     FItems.resize(FStart.back());
-    ForCells(Elements, [this, &counts](std::size_t c, uint32_t i) { FItems[counts[c]++] = i; });
+    ForCells([this, &counts](std::size_t c, uint32_t i) { FItems[counts[c]++] = i; });
   }
 
   // Indices into the set, ascending, of triangles whose box overlaps Box
   // (bounds included).
   void Query(const TLocationLimits& Box, std::vector<uint32_t>& Out) const {
     Out.clear();
-    if (FElements.empty()) return;
+    if (FBoxes.empty()) return;
     const auto [c0, c1, r0, r1] = CellRange(Box);
     for (int r = r0; r <= r1; ++r)
       for (int c = c0; c <= c1; ++c) {
         const std::size_t cell = static_cast<std::size_t>(r) * FColumns + c;
         for (uint32_t k = FStart[cell]; k < FStart[cell + 1]; ++k) {
-          const TLocationLimits& l = FElements[FItems[k]]->Limits;
+          const TLocationLimits& l = FBoxes[FItems[k]];
           if (l.Maximum.x >= Box.Minimum.x && Box.Maximum.x >= l.Minimum.x && l.Maximum.y >= Box.Minimum.y &&
               Box.Maximum.y >= l.Minimum.y)
             Out.push_back(FItems[k]);
@@ -92,15 +93,15 @@ class TBoxGrid {
     return {clampC(Box.Minimum.x), clampC(Box.Maximum.x), clampR(Box.Minimum.y), clampR(Box.Maximum.y)};
   }
   template <class TVisit>
-  void ForCells(const std::vector<TElementSurface*>& Elements, TVisit&& Visit) const {
-    for (uint32_t i = 0; i < Elements.size(); ++i) {
-      const auto [c0, c1, r0, r1] = CellRange(Elements[i]->Limits);
+  void ForCells(TVisit&& Visit) const {
+    for (uint32_t i = 0; i < FBoxes.size(); ++i) {
+      const auto [c0, c1, r0, r1] = CellRange(FBoxes[i]);
       for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) Visit(static_cast<std::size_t>(r) * FColumns + c, i);
     }
   }
 
-  const std::vector<TElementSurface*>& FElements;
+  std::vector<TLocationLimits> FBoxes;
   double FX0 = 0, FY0 = 0, FCell = 1;
   int FColumns = 1, FRows = 1;
   std::vector<uint32_t> FStart;
@@ -182,21 +183,18 @@ std::vector<TContourLine> TListElementSurface::GetContours(int ValIndex) {
   return lines;
 }
 
-std::vector<std::vector<float>> TListElementSurface::glGetContourVBO(int ValIndex) {
+std::vector<TListElementSurface::TContourBlock> TListElementSurface::glGetContourBlocks(int ValIndex) {
   // The vertices as GetContours lists the lines, minor and major apart, but
-  // written straight into arrays block by block and the blocks joined in
-  // their order: a survey's lines one by one (a record and two arrays each,
-  // joined on one thread) took longer than the rest of its drawing buffers.
+  // written straight into arrays block by block: a survey's lines one by
+  // one (a record and two arrays each, joined on one thread) took longer
+  // than the rest of its drawing buffers.
   const TRenderOptionsElement* options = ElementOptions();
   const TDataContour& settings = *options->ContourData;
-  struct TBlock {
-    std::vector<float> Minor, Major;
-  };
   const int64_t count = Count();
   const int64_t blocks = std::min<int64_t>(count, 1024);
-  std::vector<TBlock> parts(static_cast<std::size_t>(blocks));
+  std::vector<TContourBlock> parts(static_cast<std::size_t>(blocks));
   ParallelFor(0, blocks, [&](int64_t b) {
-    TBlock& part = parts[static_cast<std::size_t>(b)];
+    TContourBlock& part = parts[static_cast<std::size_t>(b)];
     TContourSegments segments;
     for (int64_t i = count * b / blocks, end = count * (b + 1) / blocks; i < end; ++i) {
       const auto* e = static_cast<const TElementSurface*>(Items(static_cast<int>(i)));
@@ -207,15 +205,20 @@ std::vector<std::vector<float>> TListElementSurface::glGetContourVBO(int ValInde
       });
     }
   });
+  return parts;
+}
+
+std::vector<std::vector<float>> TListElementSurface::glGetContourVBO(int ValIndex) {
+  const std::vector<TContourBlock> parts = glGetContourBlocks(ValIndex);
   std::vector<std::vector<float>> result(2);
   std::size_t minor = 0, major = 0;
-  for (const TBlock& part : parts) {
+  for (const TContourBlock& part : parts) {
     minor += part.Minor.size();
     major += part.Major.size();
   }
   result[0].reserve(minor);
   result[1].reserve(major);
-  for (const TBlock& part : parts) {
+  for (const TContourBlock& part : parts) {
     result[0].insert(result[0].end(), part.Minor.begin(), part.Minor.end());
     result[1].insert(result[1].end(), part.Major.begin(), part.Major.end());
   }
@@ -305,7 +308,7 @@ std::vector<std::unique_ptr<TFillData>> TListElementSurface::TINVolume(std::span
           std::vector<TCutFill>& own = parts[static_cast<std::size_t>(t - from)];
           own.clear();
           thread_local std::vector<uint32_t> near;
-          grid.Query(model->Limits, near);
+          grid.Query(model->Limits(), near);
           for (uint32_t b : near) {
             const std::vector<TCutFill> pair = model->CutFill(Elevations, *candidates[b]);
             if (pair.size() == levels) own.insert(own.end(), pair.begin(), pair.end());

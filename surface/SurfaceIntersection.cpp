@@ -19,10 +19,12 @@ bool Overlap(const TLocationLimits& L, const TLocationLimits& M) {
 }
 
 // B's triangles by the cells of a grid over the shared box that their boxes
-// touch; about two triangles a cell.
+// touch; about two triangles a cell. The grid keeps their boxes.
 class TBucketGrid {
  public:
   TBucketGrid(const std::vector<TElementSurface*>& Elements, const TLocationLimits& Box) : FBox(Box) {
+    FBoxes.reserve(Elements.size());
+    for (const TElementSurface* e : Elements) FBoxes.push_back(e->Limits());
     const double w = std::max(Box.Maximum.x - Box.Minimum.x, 1e-9);
     const double h = std::max(Box.Maximum.y - Box.Minimum.y, 1e-9);
     const double cells = std::max<double>(1, static_cast<double>(Elements.size()) / 2);
@@ -33,11 +35,11 @@ class TBucketGrid {
     FCellH = h / FRows;
     // Counting pass, then the cells' ranges filled in place (no list per cell).
     FStart.assign(static_cast<size_t>(FCols) * FRows + 1, 0);
-    for (TElementSurface* e : Elements) ForCells(e->Limits, [&](size_t c) { ++FStart[c + 1]; });
+    for (const TLocationLimits& l : FBoxes) ForCells(l, [&](size_t c) { ++FStart[c + 1]; });
     for (size_t c = 1; c < FStart.size(); ++c) FStart[c] += FStart[c - 1];
     FItems.resize(FStart.back());
     std::vector<uint32_t> fill(FStart.begin(), FStart.end() - 1);
-    for (uint32_t i = 0; i < Elements.size(); ++i) ForCells(Elements[i]->Limits, [&](size_t c) { FItems[fill[c]++] = i; });
+    for (uint32_t i = 0; i < FBoxes.size(); ++i) ForCells(FBoxes[i], [&](size_t c) { FItems[fill[c]++] = i; });
   }
 
   template <class F>
@@ -47,6 +49,8 @@ class TBucketGrid {
       for (int c = c0; c <= c1; ++c) Body(static_cast<size_t>(r) * FCols + c);
   }
   std::span<const uint32_t> Cell(size_t C) const { return {FItems.data() + FStart[C], FItems.data() + FStart[C + 1]}; }
+  // Triangle K's box.
+  const TLocationLimits& Box(uint32_t K) const { return FBoxes[K]; }
 
  private:
   int Col(double X) const { return std::clamp(static_cast<int>(std::floor((X - FBox.Minimum.x) / FCellW)), 0, FCols - 1); }
@@ -55,6 +59,7 @@ class TBucketGrid {
   TLocationLimits FBox;
   int FCols = 1, FRows = 1;
   double FCellW = 1, FCellH = 1;
+  std::vector<TLocationLimits> FBoxes;
   std::vector<uint32_t> FStart;
   std::vector<uint32_t> FItems;
 };
@@ -90,7 +95,8 @@ std::vector<TLine3D> Segments(const TListElementSurface& A, const TListElementSu
     for (int64_t i = Block * BlockSize; i < end; ++i) {
       const TElementSurface* ea = a[static_cast<size_t>(i)];
       seen.clear();
-      grid.ForCells(ea->Limits, [&](size_t c) {
+      const TLocationLimits boxA = ea->Limits();
+      grid.ForCells(boxA, [&](size_t c) {
         for (uint32_t k : grid.Cell(c)) seen.push_back(k);
       });
       // A pair met in several cells is intersected once.
@@ -98,7 +104,7 @@ std::vector<TLine3D> Segments(const TListElementSurface& A, const TListElementSu
       seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
       for (uint32_t k : seen) {
         const TElementSurface* eb = b[k];
-        if (!Overlap(ea->Limits, eb->Limits)) continue;
+        if (!Overlap(boxA, grid.Box(k))) continue;
         const TLine3D line = ea->Intersect(*eb);
         if (line.Valid()) out.push_back(line);
       }

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/HugePages.h"
 #include "core/Platform.h"
 #include "core/SysUtils.h"
 #include "geometry/DataNavigate.h"
@@ -761,12 +762,19 @@ void AddToGrid(TScopedTerrainRange::TBounds& Bounds, const TCoOrd& P) {
   Bounds.High[c] = std::max(Bounds.High[c], P.z);
 }
 
-// The grid over the nodes Points in the box X0..X1, Y0..Y1 (see MakeGrid).
-std::shared_ptr<const TScopedTerrainRange::TBounds> MakeBounds(const std::vector<TCoOrd>& Points, double X0,
-                                                                double X1, double Y0, double Y1, double Corners) {
-  std::shared_ptr<TScopedTerrainRange::TBounds> bounds = MakeGrid(Points.size(), X0, X1, Y0, Y1, Corners);
+// A node that bounds the triangles near it: finite in plan, a height that
+// is a number.
+bool Gridded(const TCoOrd& P) { return !std::isnan(P.z) && std::isfinite(P.x) && std::isfinite(P.y); }
+
+// The grid over those of Nodes that are Gridded, Count of them, in the box
+// X0..X1, Y0..Y1 (see MakeGrid).
+std::shared_ptr<const TScopedTerrainRange::TBounds> MakeBounds(const std::vector<TCoOrd>& Nodes, std::size_t Count,
+                                                                double X0, double X1, double Y0, double Y1,
+                                                                double Corners) {
+  std::shared_ptr<TScopedTerrainRange::TBounds> bounds = MakeGrid(Count, X0, X1, Y0, Y1, Corners);
   if (bounds)
-    for (const TCoOrd& p : Points) AddToGrid(*bounds, p);
+    for (const TCoOrd& p : Nodes)
+      if (Gridded(p)) AddToGrid(*bounds, p);
   return bounds;
 }
 
@@ -843,13 +851,15 @@ const TScopedTerrainRange::TRange* TScopedTerrainRange::For(const TListData* Ele
       }
     }
     // The grid of the last search's plan, filled as the nodes are read;
-    // the nodes themselves kept when there is none.
+    // without one, the grid is laid from the copy of the nodes afterwards.
+    // The copy is the one large array a search takes (24 bytes a node),
+    // made once for the terrain: offered for huge pages, one fault per
+    // 2 MiB in place of 512.
     std::shared_ptr<TScopedTerrainRange::TBounds> laid =
         plan.Elements ? MakeGrid(plan.Count, plan.X0, plan.X1, plan.Y0, plan.Y1, corners) : nullptr;
-    thread_local std::vector<TCoOrd> points;
-    points.clear();
     auto seen = std::make_shared<TKeptRange>();
     seen->Nodes.reserve(static_cast<std::size_t>(count));
+    AdviseHugePages(seen->Nodes.data(), static_cast<std::size_t>(count) * sizeof(TCoOrd));
     std::size_t gridded = 0;
     for (int i = 0; i < count; ++i) {
       if (i + kAhead < count) __builtin_prefetch(&nodes->GetNode(i + kAhead)->CoOrd);
@@ -864,10 +874,7 @@ const TScopedTerrainRange::TRange* TScopedTerrainRange::For(const TListData* Ele
       y0 = std::min(y0, c.y);
       y1 = std::max(y1, c.y);
       ++gridded;
-      if (laid)
-        AddToGrid(*laid, c);
-      else
-        points.push_back(c);
+      if (laid) AddToGrid(*laid, c);
     }
     if (!std::isfinite(low) || !std::isfinite(high)) {
       TerrainRange.Elements = nullptr;
@@ -883,16 +890,9 @@ const TScopedTerrainRange::TRange* TScopedTerrainRange::For(const TListData* Ele
       const std::lock_guard<std::mutex> hold(GridPlanLock);
       if (GridPlan.Stamp == stamp && GridPlan.Elements == source) GridPlan.Kept = std::move(seen);
     } else {
-      if (laid) {
-        // Another box (a node's height became a number or stopped being
-        // one): the nodes are read again for the grid of this one.
-        points.clear();
-        for (int i = 0; i < count; ++i) {
-          const TCoOrd& c = nodes->GetNode(i)->CoOrd;
-          if (!std::isnan(c.z) && std::isfinite(c.x) && std::isfinite(c.y)) points.push_back(c);
-        }
-      }
-      TerrainRange.Bounds = MakeBounds(points, x0, x1, y0, y1, corners);
+      // No grid laid, or one of another box (a node's height became a
+      // number or stopped being one): the grid of this box from the copy.
+      TerrainRange.Bounds = MakeBounds(seen->Nodes, gridded, x0, x1, y0, y1, corners);
       seen->Low = low;
       seen->High = high;
       seen->Bounds = TerrainRange.Bounds;

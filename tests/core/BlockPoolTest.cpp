@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -19,6 +20,27 @@ namespace {
 
 std::uintptr_t Address(const void* Block) { return reinterpret_cast<std::uintptr_t>(Block); }
 std::uintptr_t SlabOf(const void* Block) { return Address(Block) & ~(TBlockPool::SlabBytes - 1); }
+
+// Whether the mapping holding Block was offered for huge pages (the "hg"
+// advice flag of /proc/self/smaps).
+bool OfferedHugePages(const void* Block) {
+  std::FILE* f = std::fopen("/proc/self/smaps", "r");
+  if (!f) return false;
+  char line[512];
+  bool inside = false, offered = false;
+  while (std::fgets(line, sizeof line, f)) {
+    unsigned long from = 0, to = 0;
+    // A mapping's first line: its address range (no other line begins
+    // with two numbers joined by a dash).
+    if (std::sscanf(line, "%lx-%lx ", &from, &to) == 2) {
+      inside = Address(Block) >= from && Address(Block) < to;
+      continue;
+    }
+    if (inside && std::strncmp(line, "VmFlags:", 8) == 0) offered = std::strstr(line, " hg") != nullptr;
+  }
+  std::fclose(f);
+  return offered;
+}
 
 }  // namespace
 
@@ -110,6 +132,36 @@ TEST(BlockPool, AResidentReserveOfEmptySlabsOutlastsTheWait) {
   EXPECT_EQ(pool.EmptySlabs(), reserve);
   pool.ReleaseEmpty();
   EXPECT_EQ(pool.EmptySlabs(), 0u);
+}
+
+// A large pool offers its slabs for huge pages, but only those of a size
+// that fills more than one slab: the first slab of a size (a handful of a
+// kind's objects beside a survey's terrain) would otherwise hold a whole
+// 2 MiB page resident.
+TEST(BlockPool, HugePagesOnlyForTheSizesThatFillASlab) {
+  if (std::FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r"))
+    std::fclose(f);
+  else
+    GTEST_SKIP() << "the system has no transparent huge pages";
+  TBlockPool pool(std::chrono::milliseconds(0));
+  constexpr std::size_t large = 512, small = 40;
+  const std::size_t perSlab = TBlockPool::SlabBytes / large - 1;
+  // Ten slabs of one size: the pool is large from the ninth on.
+  std::vector<void*> blocks;
+  for (std::size_t i = 0; i < 10 * perSlab; ++i) blocks.push_back(pool.Allocate(large));
+  ASSERT_GE(pool.Slabs(), 10u);
+  EXPECT_FALSE(OfferedHugePages(blocks.front())) << "a small pool's slab";
+  EXPECT_TRUE(OfferedHugePages(blocks.back())) << "a large pool's slab of a size past its first";
+  // Another size in the large pool: its first slab is not offered, its
+  // second is.
+  std::vector<void*> others;
+  others.push_back(pool.Allocate(small));
+  EXPECT_FALSE(OfferedHugePages(others.front())) << "the first slab of a size";
+  while (SlabOf(others.back()) == SlabOf(others.front())) others.push_back(pool.Allocate(small));
+  EXPECT_TRUE(OfferedHugePages(others.back())) << "its second slab";
+  for (void* block : blocks) pool.Free(block, large);
+  for (void* block : others) pool.Free(block, small);
+  EXPECT_EQ(pool.Slabs(), 0u);
 }
 
 TEST(BlockPool, BlocksAboveTheLargestSizeComeFromTheHeap) {

@@ -3,6 +3,8 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/HelperVCL.h"
@@ -118,7 +120,7 @@ TEST_F(ShapeBufferTest, NormalsAndColoursReachTheLitProgram) {
   // Red on the left corners, blue on the right ones.
   shape.SetNBO({TNormalColour::Create(up, red), TNormalColour::Create(up, blue), TNormalColour::Create(up, blue),
                 TNormalColour::Create(up, red)});
-  EXPECT_EQ(ShapeBufferStoredBytes(shape.NBO), 4 * 24);
+  EXPECT_EQ(ShapeBufferStoredBytes(shape.NBO), 4 * static_cast<int>(sizeof(TGLNormalColour)));
 
   shape.SetShader(&lit);
   EXPECT_EQ(shape.NBOIndex, lit.GetNormalAttribute());
@@ -149,6 +151,57 @@ TEST_F(ShapeBufferTest, NormalsAndColoursReachTheLitProgram) {
   EXPECT_EQ(shape.CBOIndex, -1);
   EXPECT_EQ(shape.VBOIndex, plain.GetPositionAttribute());
   shape.SetShader(nullptr);
+}
+
+// The buffer holds each normal folded onto the octahedron in 16-bit steps
+// and the colour in bytes; the lit program unfolds the normal. A square lit
+// by a light in several directions, white, with one normal at all corners,
+// takes the shade the normal itself gives: the ambient part plus the
+// diffuse part times the normal's dot product with the light direction
+// (not below 0), to a step of the colour. The normals cover each quadrant
+// of the folded lower half (z < 0), where a wrong fold lights what faces
+// away, and the axes and edges of the fold, where a sign of 0 would lose a
+// component; the colour bytes are the shading's own.
+TEST_F(ShapeBufferTest, FoldedNormalsLightTheSquareAsTheNormalsThemselves) {
+  auto& lit = *static_cast<TShader*>(ShaderManager->GetShader(shElement));
+  const auto unit = [](float X, float Y, float Z) {
+    const float length = std::sqrt(X * X + Y * Y + Z * Z);
+    return TPoint3D{X / length, Y / length, Z / length};
+  };
+  const TPoint3D normals[] = {unit(0, 0, 1),   unit(0, 0, -1),    unit(1, 0, 0),    unit(-1, 0, 0),   unit(0, 1, 0),
+                              unit(0, -1, 0),  unit(0.3f, 0.4f, 0.866f), unit(-0.5f, 0.2f, 0.84f), unit(0.6f, -0.3f, -0.74f),
+                              unit(-0.2f, -0.7f, -0.68f), unit(0.7f, 0.7f, -0.14f), unit(-0.05f, 0.01f, -1)};
+  const TPoint3D lights[] = {unit(0, 0, 1), unit(0.5f, 0.5f, -0.7f), unit(-0.8f, 0.1f, -0.6f), unit(0.1f, -0.9f, 0.4f)};
+  constexpr float ambient = 0.2f, diffuse = 0.8f;
+  TGLBOShapeNC shape;
+  shape.SetBO(Square(20, 20, 236, 108));
+  for (const TPoint3D& n : normals) {
+    const TNormalColour record = TNormalColour::Create(n, TPoint3D{1, 1, 1});
+    shape.SetNBO(std::vector<TNormalColour>(4, record));
+    for (const TPoint3D& l : lights) {
+      Clear();
+      shape.SetShader(&lit);
+      lit.SetUniforms(PixelUniforms());
+      lit.SetUniformFloat("intensityambient", ambient);
+      lit.SetUniformFloat("intensitydiffuse", diffuse);
+      glUniform3f(lit.GetUniformLocation("lightdir"), l.X, l.Y, l.Z);
+      lit.SetOpacity(1);
+      shape.RenderFill();
+      shape.SetShader(nullptr);
+      const float dot = n.X * l.X + n.Y * l.Y + n.Z * l.Z;
+      const double shade = std::min(1.0f, ambient + diffuse * std::max(dot, 0.0f)) * 255;
+      EXPECT_NEAR(double(RGB(128, 64) >> 16), shade, 1.01)
+          << "normal " << n.X << ", " << n.Y << ", " << n.Z << ", light " << l.X << ", " << l.Y << ", " << l.Z;
+    }
+  }
+  // Colour bytes: the shading's colours (bytes over 255) come back whole.
+  for (const int byte : {0, 1, 127, 128, 254, 255}) {
+    const TGLNormalColour stored =
+        TGLNormalColour::Create(TNormalColour::Create(TPoint3D{0, 0, 1}, TPoint3D{byte / 255.0f, 0, 1}));
+    EXPECT_EQ(stored.Colour[0], byte);
+    EXPECT_EQ(stored.Colour[2], 255);
+  }
+  EXPECT_EQ(GLErrors(), QString());
 }
 
 TEST_F(ShapeBufferTest, SurfaceDrawsFromTheNodeBufferAndLeavesIt) {

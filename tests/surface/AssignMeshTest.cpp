@@ -71,8 +71,8 @@ TEST(TriangleList, AWholeMeshLinksAsAddingEachTriangle) {
       const TElementSurface* b = single.Elements->GetElement(t);
       for (int k = 0; k < 3; ++k) ASSERT_EQ(whole.Nodes.IndexOf(a->Node(k)), single.Nodes.IndexOf(b->Node(k))) << c.Name;
       for (int k = 0; k < 3; ++k) {
-        EXPECT_TRUE(Same(a->Limits.Minimum[k], b->Limits.Minimum[k])) << c.Name << " " << t;
-        EXPECT_TRUE(Same(a->Limits.Maximum[k], b->Limits.Maximum[k])) << c.Name << " " << t;
+        EXPECT_TRUE(Same(a->Limits().Minimum[k], b->Limits().Minimum[k])) << c.Name << " " << t;
+        EXPECT_TRUE(Same(a->Limits().Maximum[k], b->Limits().Maximum[k])) << c.Name << " " << t;
       }
       EXPECT_EQ(a->CircumCircle.R(), b->CircumCircle.R()) << c.Name << " " << t;
       EXPECT_EQ(a->CircumCircle.P(), b->CircumCircle.P()) << c.Name << " " << t;
@@ -139,8 +139,8 @@ TEST(TriangleList, AMeshInInsertionOrderMakesWhatTheListNumberedMeshMakes) {
       const TElementSurface* b = listed.Elements->GetElement(t);
       for (int k = 0; k < 3; ++k) {
         ASSERT_EQ(ordered.Nodes.IndexOf(a->Node(k)), listed.Nodes.IndexOf(b->Node(k))) << c.Name << " " << t;
-        EXPECT_TRUE(Same(a->Limits.Minimum[k], b->Limits.Minimum[k])) << c.Name << " " << t;
-        EXPECT_TRUE(Same(a->Limits.Maximum[k], b->Limits.Maximum[k])) << c.Name << " " << t;
+        EXPECT_TRUE(Same(a->Limits().Minimum[k], b->Limits().Minimum[k])) << c.Name << " " << t;
+        EXPECT_TRUE(Same(a->Limits().Maximum[k], b->Limits().Maximum[k])) << c.Name << " " << t;
       }
     }
     for (int n = 0; n < listed.Nodes.Count(); ++n)
@@ -257,8 +257,8 @@ TEST(TriangleList, AMeshLargeEnoughToHandItsMemoryBackMakesWhatTheListNumberedMe
       const TElementSurface* b = listed.Elements->GetElement(t);
       for (int k = 0; k < 3; ++k) {
         ASSERT_EQ(ordered.Nodes.IndexOf(a->Node(k)), plain.Mesh.Triangles[t].Nodes[k]) << name << " " << t;
-        ASSERT_TRUE(Same(a->Limits.Minimum[k], b->Limits.Minimum[k])) << name << " " << t;
-        ASSERT_TRUE(Same(a->Limits.Maximum[k], b->Limits.Maximum[k])) << name << " " << t;
+        ASSERT_TRUE(Same(a->Limits().Minimum[k], b->Limits().Minimum[k])) << name << " " << t;
+        ASSERT_TRUE(Same(a->Limits().Maximum[k], b->Limits().Maximum[k])) << name << " " << t;
       }
     }
     for (int n = 0; n < listed.Nodes.Count(); ++n)

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -32,6 +31,21 @@ std::vector<float> ReadBuffer(unsigned Buffer, std::size_t Floats) {
   return values;
 }
 
+// Count normal-and-colour records of a buffer.
+std::vector<TGLNormalColour> ReadRecords(unsigned Buffer, std::size_t Count) {
+  std::vector<TGLNormalColour> records(Count);
+  glBindBuffer(GL_ARRAY_BUFFER, Buffer);
+  glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(Count * sizeof(TGLNormalColour)), records.data());
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return records;
+}
+
+// A record's two normal steps and four colour bytes, each as a number.
+void AppendRecord(std::vector<float>& Values, const TGLNormalColour& Record) {
+  Values.insert(Values.end(), {float(Record.Normal[0]), float(Record.Normal[1]), float(Record.Colour[0]),
+                               float(Record.Colour[1]), float(Record.Colour[2]), float(Record.Colour[3])});
+}
+
 // What the elevation buffers hold: vertices, then normals and colours.
 struct TDrawn {
   std::vector<float> Vertices, NormalColours;
@@ -41,16 +55,18 @@ struct TDrawn {
 TDrawn Drawn(TSurface& Surface) {
   // As many nodes as the buffers were sent.
   const auto n = static_cast<std::size_t>(Surface.Nodes()->GetBufferNode(-1)->VBOCount);
-  return {ReadBuffer(Surface.Nodes()->GetBufferNode(-1)->VBO, 3 * n),
-          ReadBuffer(Surface.Elements()->GetBuffer(-1)->NBO, n * sizeof(TNormalColour) / sizeof(float))};
+  TDrawn drawn{ReadBuffer(Surface.Nodes()->GetBufferNode(-1)->VBO, 3 * n), {}};
+  for (const TGLNormalColour& record : ReadRecords(Surface.Elements()->GetBuffer(-1)->NBO, n))
+    AppendRecord(drawn.NormalColours, record);
+  return drawn;
 }
 
 // What a whole refresh sends, from the objects.
 TDrawn Whole(TSurface& Surface) {
-  const std::vector<TNormalColour> colours = Surface.Nodes()->glGetNormalColours(-1);
-  std::vector<float> flat(colours.size() * sizeof(TNormalColour) / sizeof(float));
-  std::memcpy(flat.data(), colours.data(), flat.size() * sizeof(float));
-  return {Surface.Nodes()->glGetCoOrds(-1), flat};
+  TDrawn whole{Surface.Nodes()->glGetCoOrds(-1), {}};
+  for (const TNormalColour& record : Surface.Nodes()->glGetNormalColours(-1))
+    AppendRecord(whole.NormalColours, TGLNormalColour::Create(record));
+  return whole;
 }
 
 std::vector<uint32_t> ReadIndices(unsigned Buffer, std::size_t Count) {
@@ -67,17 +83,15 @@ std::vector<uint32_t> ReadIndices(unsigned Buffer, std::size_t Count) {
 std::vector<float> DrawnTriangles(TSurface& Surface, int ValueIndex) {
   const TGLBOSurface& buffer = *Surface.Elements()->GetBuffer(ValueIndex);
   const TGLBONodes& nodes = *Surface.Nodes()->GetBufferNode(ValueIndex);
-  constexpr std::size_t nc = sizeof(TNormalColour) / sizeof(float);
   const auto count = static_cast<std::size_t>(nodes.VBOCount);
   const std::vector<float> vertices = ReadBuffer(nodes.VBO, 3 * count);
-  const std::vector<float> colours = ReadBuffer(buffer.NBO, nc * count);
+  const std::vector<TGLNormalColour> colours = ReadRecords(buffer.NBO, count);
   std::vector<float> drawn;
   for (const uint32_t n : ReadIndices(buffer.EBO, static_cast<std::size_t>(buffer.EBOCount))) {
     EXPECT_LT(n, count);
     if (n >= count) return {};
     drawn.insert(drawn.end(), vertices.begin() + 3 * n, vertices.begin() + 3 * n + 3);
-    drawn.insert(drawn.end(), colours.begin() + static_cast<std::ptrdiff_t>(nc * n),
-                 colours.begin() + static_cast<std::ptrdiff_t>(nc * (n + 1)));
+    AppendRecord(drawn, colours[n]);
   }
   return drawn;
 }

@@ -74,7 +74,7 @@ TEST(SurfaceIntersection, TheGridFindsEveryPairThatCrosses) {
       for (int j = 0; j < b->Elements()->Count(); ++j) {
         const TElementSurface* ea = a->Elements()->GetElement(i);
         const TElementSurface* eb = b->Elements()->GetElement(j);
-        const TLocationLimits &l = ea->Limits, &m = eb->Limits;
+        const TLocationLimits l = ea->Limits(), m = eb->Limits();
         if (l.Maximum.x < m.Minimum.x || m.Maximum.x < l.Minimum.x || l.Maximum.y < m.Minimum.y || m.Maximum.y < l.Minimum.y)
           continue;
         if (const TLine3D line = ea->Intersect(*eb); line.Valid()) all.push_back(line);

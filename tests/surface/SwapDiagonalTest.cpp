@@ -57,8 +57,8 @@ TEST(SwapDiagonal, ConvexSquareSwapsAndRelinks) {
   EXPECT_TRUE(s.b->NodesHaveElement());
   EXPECT_TRUE(SameCircle(*s.a));
   EXPECT_TRUE(SameCircle(*s.b));
-  EXPECT_EQ(s.a->Limits.Maximum.y, 1);
-  EXPECT_EQ(s.b->Limits.Minimum.x, 0);
+  EXPECT_EQ(s.a->Limits().Maximum.y, 1);
+  EXPECT_EQ(s.b->Limits().Minimum.x, 0);
   std::unique_ptr<TTwoDEdge> diagonal(swap.NewDiagonal());
   EXPECT_EQ(diagonal->GetNode(0), s.n[1]);
   EXPECT_EQ(diagonal->GetNode(1), s.n[3]);

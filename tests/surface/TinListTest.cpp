@@ -1109,8 +1109,8 @@ TEST(TinVolumes, PrismsWedgesPondsAndThePlainPairing) {
   for (int t = 0; t < model.Elements->Count(); ++t) {
     const TElementSurface* m = model.Elements->GetElement(t);
     for (const TElementSurface* b : candidates) {
-      if (!(b->Limits.Maximum.x >= m->Limits.Minimum.x && m->Limits.Maximum.x >= b->Limits.Minimum.x &&
-            b->Limits.Maximum.y >= m->Limits.Minimum.y && m->Limits.Maximum.y >= b->Limits.Minimum.y))
+      if (!(b->Limits().Maximum.x >= m->Limits().Minimum.x && m->Limits().Maximum.x >= b->Limits().Minimum.x &&
+            b->Limits().Maximum.y >= m->Limits().Minimum.y && m->Limits().Maximum.y >= b->Limits().Minimum.y))
         continue;
       const auto pair = m->CutFill(heights, *b);
       for (std::size_t i = 0; i < pair.size(); ++i) {

@@ -265,7 +265,7 @@ TEST_F(SurfaceValuesTest, BoundaryLoopsBecomeNumberedStrings) {
   const ISurfacePtr surface = Fill(*Form, 0, Grid(0, 0, 10, 4, [](double, double) { return 1.0; }));
   auto* terrain = dynamic_cast<TSurface*>(surface.get());
   for (int i = terrain->Elements()->Count() - 1; i >= 0; --i) {
-    const TLocationLimits& l = terrain->Elements()->GetElement(i)->Limits;
+    const TLocationLimits l = terrain->Elements()->GetElement(i)->Limits();
     if (l.Minimum.x >= 10 && l.Maximum.x <= 30 && l.Minimum.y >= 10 && l.Maximum.y <= 30)
       Form->GetUndoRedo()->Add(terrain->GetUndoDeleteElement(i, nullptr));
   }
