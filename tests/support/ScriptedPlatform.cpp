@@ -15,11 +15,7 @@ TScriptedPlatform::TScriptedPlatform() : FUIThread(std::this_thread::get_id()) {
     bool scripted = false;
     {
       std::lock_guard lock(FMutex);
-      if (!FAnswers.empty()) {
-        answer = FAnswers.front();
-        FAnswers.pop_front();
-        scripted = true;
-      }
+      scripted = TakeAnswer(answer);
     }
     if (!scripted) ADD_FAILURE() << "Unexpected print set-up dialog";
     Record({QString(), QStringLiteral("Print Setup"), mtCustom, answer, QString(), {}});
@@ -33,7 +29,20 @@ TScriptedPlatform& Scripted() { return static_cast<TScriptedPlatform&>(Platform(
 
 void TScriptedPlatform::Answer(TModalResult Result) {
   std::lock_guard lock(FMutex);
-  FAnswers.push_back(Result);
+  FAnswers.push_back({Result, nullptr});
+}
+
+void TScriptedPlatform::AnswerLater(TModalResult Result, std::function<void()> WhileAsked) {
+  std::lock_guard lock(FMutex);
+  FAnswers.push_back({Result, std::move(WhileAsked)});
+}
+
+bool TScriptedPlatform::TakeAnswer(TModalResult& Result, std::function<void()>* WhileAsked) {
+  if (FAnswers.empty()) return false;
+  Result = FAnswers.front().Result;
+  if (WhileAsked) *WhileAsked = std::move(FAnswers.front().WhileAsked);
+  FAnswers.pop_front();
+  return true;
 }
 
 void TScriptedPlatform::AnswerTask(const TTaskDialogResult& Result) {
@@ -94,16 +103,14 @@ TModalResult TScriptedPlatform::MessageDlg(const QString& Msg, TMsgDlgType DlgTy
   TModalResult answer = ModalResultOf(DefaultButton);
   Synchronize([&] {
     bool scripted = false;
+    std::function<void()> whileAsked;
     {
       std::lock_guard lock(FMutex);
-      if (!FAnswers.empty()) {
-        answer = FAnswers.front();
-        FAnswers.pop_front();
-        scripted = true;
-      }
+      scripted = TakeAnswer(answer, &whileAsked);
     }
     if (!scripted) ADD_FAILURE() << "Unexpected message dialog: " << Msg.toStdString();
     Record({Msg, QString(), DlgType, answer, QString(), {}});
+    if (whileAsked) whileAsked();
   });
   return answer;
 }
@@ -121,10 +128,8 @@ TTaskDialogResult TScriptedPlatform::TaskDialog(const TTaskDialogParams& Params)
         answer = FTaskAnswers.front();
         FTaskAnswers.pop_front();
         scripted = true;
-      } else if (!FAnswers.empty()) {
-        answer.Result = FAnswers.front();
-        FAnswers.pop_front();
-        scripted = true;
+      } else {
+        scripted = TakeAnswer(answer.Result);
       }
     }
     if (!scripted) ADD_FAILURE() << "Unexpected task dialog: " << Params.Title.toStdString() << " / " << Params.Text.toStdString();
@@ -191,11 +196,7 @@ bool TScriptedPlatform::PrintDialog() {
   bool scripted = false;
   {
     std::lock_guard lock(FMutex);
-    if (!FAnswers.empty()) {
-      answer = FAnswers.front();
-      FAnswers.pop_front();
-      scripted = true;
-    }
+    scripted = TakeAnswer(answer);
   }
   if (!scripted) ADD_FAILURE() << "Unexpected print dialog";
   Record({QString(), QStringLiteral("Print"), mtCustom, answer, QString(), {}});

@@ -59,6 +59,10 @@ class TScriptedPlatform final : public IPlatform {
   // Answers for the next dialogs, taken in order. A dialog without an answer
   // fails the test and takes its default.
   void Answer(TModalResult Result);
+  // As Answer, but the user leaves the message box up for a while: WhileAsked
+  // runs on the UI thread with the box shown (it may serve the window's
+  // events, as the box's own event loop does), then the box is answered.
+  void AnswerLater(TModalResult Result, std::function<void()> WhileAsked);
   void AnswerTask(const TTaskDialogResult& Result);
   void AnswerOpen(const QStringList& FileNames);  // empty: the user cancels
   // Empty: the user cancels. A FilterIndex above 0 is the filter chosen
@@ -135,7 +139,13 @@ class TScriptedPlatform final : public IPlatform {
 
   std::mutex FMutex;
   std::condition_variable FChanged;
-  std::deque<TModalResult> FAnswers;
+  struct TAnswer {
+    TModalResult Result;
+    std::function<void()> WhileAsked;
+  };
+  std::deque<TAnswer> FAnswers;
+  // The next message answer, when there is one (FMutex held).
+  bool TakeAnswer(TModalResult& Result, std::function<void()>* WhileAsked = nullptr);
   std::deque<TTaskDialogResult> FTaskAnswers;
   std::deque<QStringList> FOpenAnswers;
   std::deque<std::pair<QString, int>> FSaveAnswers;
