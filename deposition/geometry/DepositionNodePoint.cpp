@@ -225,6 +225,10 @@ void TListDepositionNodePoint::StreamData(TModeRW Action, TFileVersion Version, 
     if (type > vtVectorBoundary) throw EReadError(QStringLiteral("The stored vector type %1 is not known.").arg(type));
     SetVectorType(static_cast<TVectorType>(type));
   }
+  if (Action == rwWrite && !VectorsStored()) {
+    Vectors->WriteWithoutVectors(Stream);
+    return;
+  }
   Vectors->StreamData(false, Action, Version, Stream, VecParams ? VecParams->RaiseElevations : nullptr,
                       VecParams ? VecParams->SideSlopes : nullptr, VecParams ? VecParams->Materials : nullptr);
   if (Action != rwRead) return;

@@ -84,6 +84,13 @@ class TListDepositionNodePoint : public TListDepositionNodeLine {
   void GenerateDepositionVectors(TListElementSurface* Elements);
   void DisposeAllVectors();
   bool HasVectors() const { return Vectors && Vectors->BaseData(); }
+  // Whether the vectors are written with the points. The file keeps no
+  // changed flag of the points, and a reader takes the vectors as made for
+  // the points when there are as many: vectors out of date (points edited,
+  // their slope or raise table changed) are written as none, so that they
+  // are made again before the next run in the file opened as in this
+  // document. The document keeps them meanwhile.
+  bool VectorsStored() const { return !HasVectors() || !VectorDataChanged(); }
   void InitialiseVectors(const std::shared_ptr<TElevationPond>& Pond);
   TVectorType VectorType() const { return FVectorType; }
   void SetVectorType(TVectorType Value);
