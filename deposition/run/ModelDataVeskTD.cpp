@@ -228,7 +228,10 @@ void TModelDataVeskTD::StreamModel(TModeRW Action, TFileVersion Version, TStream
   if (Action == rwWrite) DepositionVectorArray->VectorSequence->PlaceNodesAsStored(sequenced());
   DepositionLines->StreamData(Action, Version, DepositionSurface(), Stream, UpdateUI);
   DepositionPaths->StreamData(Action, Version, Stream, UpdateUI);
-  DepositionNodes->StreamData(Action, Version, Stream, UpdateUI);
+  if (Action == rwWrite && !DepositionNodes->VectorsStored())
+    DepositionNodes->WriteWithoutVectors(Version, Stream, UpdateUI);
+  else
+    DepositionNodes->StreamData(Action, Version, Stream, UpdateUI);
   std::vector<TListDepositionVector*> lists = sequenced();
   if (Action == rwRead) DepositionVectorArray->VectorSequence->RemoveAll(nullptr);
   DepositionVectorArray->VectorSequence->StreamData(lists, Action, Version, Stream);

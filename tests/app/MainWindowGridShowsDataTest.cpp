@@ -1,6 +1,6 @@
 // The data grid of the main window's pages shows what its list holds after
 // every step a user takes in it: a value typed and committed with Return,
-// Ctrl+Z, Edit | Redo, an entry the list refuses, and Ctrl+Z once more.
+// Ctrl+Z, Edit | Redo, an entry the list refuses, and Edit | Undo.
 // Undo items of some lists tell nobody what they changed, and a refused
 // entry used to stay in its cell: the grid then showed a value the list did
 // not hold, and the user who took it for the data pressed Undo once too
@@ -84,7 +84,7 @@ TEST_F(MainWindowGridShowsData, EveryPageShowsItsListAfterUndoRedoAndARefusal) {
     EXPECT_EQ(UndoCount(), undoItems + 1);
     Scripted().Reset();
 
-    User::Keys(*Form, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Undo")}));
     EXPECT_EQ(Stored(c.Record, c.Field), before) << "the one undo of the typed value";
     expectShown("undone after the refusal");
   }
