@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
@@ -558,9 +559,14 @@ bool TFrmData::eventFilter(QObject* Watched, QEvent* Event) {
     // opened with nothing to undo). They are brought up to date before the
     // key is matched to a shortcut.
     auto* widget = qobject_cast<QWidget*>(Watched);
-    if (widget && widget->window() == this && FConstructed &&
-        (static_cast<QKeyEvent*>(Event)->modifiers() & Qt::ControlModifier))
-      mnuEditClick();
+    if (!widget || widget->window() != this || !FConstructed) return false;
+    // Only for their own keys: Paste's state reads the clipboard.
+    const QKeySequence keys(static_cast<QKeyEvent*>(Event)->keyCombination());
+    for (const QAction* action : {actUndo, actRedo, mnuPaste})
+      if (!action->shortcut().isEmpty() && action->shortcut() == keys) {
+        mnuEditClick();
+        break;
+      }
     return false;
   }
   if (Event->type() != QEvent::KeyPress && Event->type() != QEvent::KeyRelease) return false;
