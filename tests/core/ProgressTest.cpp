@@ -310,10 +310,12 @@ TEST_F(CancelOpTest, AnAnswerAfterTheWorkEndedChangesNothingAndSaysSo) {
     {
       std::atomic<bool> work{false};
       op.Initialise(&work, c.Question, c.FinishedText);
-      Scripted().AnswerLater(c.Answer, [&] {
-        op.Finalise(&work);
-        if (c.NextWork) op.Initialise(&next, QStringLiteral("Do you want to cancel the next work?"));
-      });
+      Scripted().AnswerAfter(
+          [&] {
+            op.Finalise(&work);
+            if (c.NextWork) op.Initialise(&next, QStringLiteral("Do you want to cancel the next work?"));
+          },
+          c.Answer);
       if (!c.Told.isEmpty()) Scripted().Answer(mrOk);
       op.Confirm();
       EXPECT_FALSE(work.load());

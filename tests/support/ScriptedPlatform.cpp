@@ -15,7 +15,11 @@ TScriptedPlatform::TScriptedPlatform() : FUIThread(std::this_thread::get_id()) {
     bool scripted = false;
     {
       std::lock_guard lock(FMutex);
-      scripted = TakeAnswer(answer);
+      if (!FAnswers.empty()) {
+        answer = FAnswers.front().Result;
+        FAnswers.pop_front();
+        scripted = true;
+      }
     }
     if (!scripted) ADD_FAILURE() << "Unexpected print set-up dialog";
     Record({QString(), QStringLiteral("Print Setup"), mtCustom, answer, QString(), {}});
@@ -32,17 +36,9 @@ void TScriptedPlatform::Answer(TModalResult Result) {
   FAnswers.push_back({Result, nullptr});
 }
 
-void TScriptedPlatform::AnswerLater(TModalResult Result, std::function<void()> WhileAsked) {
+void TScriptedPlatform::AnswerAfter(std::function<void()> Meanwhile, TModalResult Result) {
   std::lock_guard lock(FMutex);
-  FAnswers.push_back({Result, std::move(WhileAsked)});
-}
-
-bool TScriptedPlatform::TakeAnswer(TModalResult& Result, std::function<void()>* WhileAsked) {
-  if (FAnswers.empty()) return false;
-  Result = FAnswers.front().Result;
-  if (WhileAsked) *WhileAsked = std::move(FAnswers.front().WhileAsked);
-  FAnswers.pop_front();
-  return true;
+  FAnswers.push_back({Result, std::move(Meanwhile)});
 }
 
 void TScriptedPlatform::AnswerTask(const TTaskDialogResult& Result) {
@@ -80,7 +76,10 @@ void TScriptedPlatform::EndCase() {
   FOpenAnswers.clear();
   FSaveAnswers.clear();
   FSaveDialogs.clear();
+  FOpenDialogs.clear();
   FAsked.clear();
+  // The folder the dialogs start in is the program's, from its start.
+  ForgetFileDialogFolder();
 }
 
 std::vector<TAskedDialog> TScriptedPlatform::Asked() {
@@ -103,14 +102,19 @@ TModalResult TScriptedPlatform::MessageDlg(const QString& Msg, TMsgDlgType DlgTy
   TModalResult answer = ModalResultOf(DefaultButton);
   Synchronize([&] {
     bool scripted = false;
-    std::function<void()> whileAsked;
+    std::function<void()> meanwhile;
     {
       std::lock_guard lock(FMutex);
-      scripted = TakeAnswer(answer, &whileAsked);
+      if (!FAnswers.empty()) {
+        answer = FAnswers.front().Result;
+        meanwhile = std::move(FAnswers.front().Meanwhile);
+        FAnswers.pop_front();
+        scripted = true;
+      }
     }
     if (!scripted) ADD_FAILURE() << "Unexpected message dialog: " << Msg.toStdString();
     Record({Msg, QString(), DlgType, answer, QString(), {}});
-    if (whileAsked) whileAsked();
+    if (meanwhile) meanwhile();
   });
   return answer;
 }
@@ -128,8 +132,10 @@ TTaskDialogResult TScriptedPlatform::TaskDialog(const TTaskDialogParams& Params)
         answer = FTaskAnswers.front();
         FTaskAnswers.pop_front();
         scripted = true;
-      } else {
-        scripted = TakeAnswer(answer.Result);
+      } else if (!FAnswers.empty()) {
+        answer.Result = FAnswers.front().Result;
+        FAnswers.pop_front();
+        scripted = true;
       }
     }
     if (!scripted) ADD_FAILURE() << "Unexpected task dialog: " << Params.Title.toStdString() << " / " << Params.Text.toStdString();
@@ -138,8 +144,16 @@ TTaskDialogResult TScriptedPlatform::TaskDialog(const TTaskDialogParams& Params)
   return answer;
 }
 
+std::vector<TFileDialogParams> TScriptedPlatform::OpenDialogs() {
+  std::lock_guard lock(FMutex);
+  return FOpenDialogs;
+}
+
 bool TScriptedPlatform::OpenDialog(TFileDialogParams& Params, QStringList& FileNames) {
   std::lock_guard lock(FMutex);
+  TFileDialogParams shown = Params;
+  shown.InitialDir = FileDialogStartFolder(Params);
+  FOpenDialogs.push_back(shown);
   if (FOpenAnswers.empty()) {
     ADD_FAILURE() << "Unexpected open dialog: " << Params.Title.toStdString();
     return false;
@@ -196,7 +210,11 @@ bool TScriptedPlatform::PrintDialog() {
   bool scripted = false;
   {
     std::lock_guard lock(FMutex);
-    scripted = TakeAnswer(answer);
+    if (!FAnswers.empty()) {
+      answer = FAnswers.front().Result;
+      FAnswers.pop_front();
+      scripted = true;
+    }
   }
   if (!scripted) ADD_FAILURE() << "Unexpected print dialog";
   Record({QString(), QStringLiteral("Print"), mtCustom, answer, QString(), {}});

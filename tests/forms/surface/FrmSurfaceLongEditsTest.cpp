@@ -224,11 +224,13 @@ class LongEditsTest : public ::testing::Test {
   void PressEscapeAnsweredLate(const QString& Question, const std::function<void()>& Release) {
     ASSERT_TRUE(CancelOp.IsInitialised()) << "the work runs as a task";
     ASSERT_EQ(CancelOp.CancelText(), Question);
-    Scripted().AnswerLater(mrYes, [this, Release] {
-      Release();
-      Form->WaitForSurfaceTasks();
-      EXPECT_FALSE(CancelOp.IsInitialised()) << "the question outlived its work";
-    });
+    Scripted().AnswerAfter(
+        [this, Release] {
+          Release();
+          Form->WaitForSurfaceTasks();
+          EXPECT_FALSE(CancelOp.IsInitialised()) << "the question outlived its work";
+        },
+        mrYes);
     Scripted().Answer(mrOk);
     User::Keys(*Form, Qt::Key_Escape);
     Form->WaitForSurfaceTasks();
