@@ -16,7 +16,6 @@
 #include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/DepositionNodePoint.h"
 #include "deposition/geometry/DepositionVectorsList.h"
-#include "deposition/geometry/DepositionNodePoint.h"
 #include "deposition/geometry/RunData.h"
 #include "deposition/inputs/VectorSlope.h"
 #include "deposition/run/ListRaiseFill.h"
@@ -136,7 +135,6 @@ TEST_F(MainWindowSaveAgain, SlopeRowDeletedUnderPoints) {
   EXPECT_TRUE(Form->ModelTD()->DepositionNodes->VectorDataChanged());
   const QByteArray savedAgain = Save();
   EXPECT_TRUE(saved == savedAgain) << FirstDifference(saved, savedAgain).toStdString();
-
 }
 
 TEST_F(MainWindowSaveAgain, ClosedLineLeftWithTwoNodes) {
