@@ -1,36 +1,57 @@
 #include "core/CancelOp.h"
 
+#include <QRegularExpression>
+
 #include "core/Platform.h"
 
 TCancelOp CancelOp;
 
-void TCancelOp::Initialise(std::atomic<bool>* ACancel, const QString& ACancelText) {
+void TCancelOp::Initialise(std::atomic<bool>* ACancel, const QString& ACancelText, const QString& AFinishedText) {
   std::lock_guard lock(FMutex);
   ++FBinding;
   if (ACancel) {
     ACancel->store(false);
     FCancelText = ACancelText;
+    FFinishedText = AFinishedText.isEmpty() ? FinishedText(ACancelText) : AFinishedText;
   } else {
     FCancelText.clear();
+    FFinishedText.clear();
   }
   FCancel.store(ACancel);
 }
 
+void TCancelOp::Finalise(const std::atomic<bool>* Flag) {
+  std::lock_guard lock(FMutex);
+  if (!Flag || FCancel.load() != Flag) return;
+  ++FBinding;
+  FCancelText.clear();
+  FFinishedText.clear();
+  FCancel.store(nullptr);
+}
+
 void TCancelOp::Confirm() {
-  QString text;
+  QString text, finished;
   unsigned binding;
   {
     std::lock_guard lock(FMutex);
     if (!FCancel.load()) return;
     text = FCancelText;
+    finished = FFinishedText;
     binding = FBinding;
   }
   const bool yes = MessageDlg(text, mtConfirmation, {mbYes, mbNo}, mbNo) == mrYes;
-  // The operation may have finished while the question was open; its flag is
-  // only touched while it is still the one bound.
-  std::lock_guard lock(FMutex);
-  if (binding != FBinding) return;
-  if (std::atomic<bool>* flag = FCancel.load()) flag->store(yes);
+  bool ended = false;
+  {
+    // The operation may have ended while the question was open; its flag is
+    // only touched while it is still the one bound.
+    std::lock_guard lock(FMutex);
+    if (binding == FBinding) {
+      if (std::atomic<bool>* flag = FCancel.load()) flag->store(yes);
+    } else {
+      ended = true;
+    }
+  }
+  if (ended && yes) MessageDlg(finished, mtInformation, {mbOK});
 }
 
 bool TCancelOp::Cancel() const {
@@ -41,4 +62,11 @@ bool TCancelOp::Cancel() const {
 QString TCancelOp::CancelText() const {
   std::lock_guard lock(FMutex);
   return FCancelText;
+}
+
+QString TCancelOp::FinishedText(const QString& Question) {
+  static const QRegularExpression cancelThe(QStringLiteral("^Do you want to cancel the (.+)\\?$"));
+  const QRegularExpressionMatch match = cancelThe.match(Question.trimmed());
+  if (match.hasMatch()) return QStringLiteral("The %1 had already finished.").arg(match.captured(1));
+  return QStringLiteral("The work had already finished.");
 }

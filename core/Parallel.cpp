@@ -166,7 +166,9 @@ struct TThreadPool::TImpl {
     // Counted idle by StartThreads from its start.
     for (bool first = true;; first = false) {
       if (!first) ++Idle;
-      Ready.wait(lock, [this] { return Stopping || !Tasks.empty(); });
+      // A task starts only within the size: threads started while the size
+      // was larger (or unbounded) wait their turn as the others do.
+      Ready.wait(lock, [this] { return Stopping || (!Tasks.empty() && (MaxThreads <= 0 || Busy < MaxThreads)); });
       --Idle;
       if (Tasks.empty()) return;  // stopping
       std::function<void()> task = std::move(Tasks.front());
@@ -182,6 +184,7 @@ struct TThreadPool::TImpl {
       }
       lock.lock();
       --Busy;
+      if (!Tasks.empty()) Ready.notify_one();
       if (Busy == 0 && Tasks.empty()) Done.notify_all();
     }
   }

@@ -72,12 +72,14 @@ void TVideo::Generate(TStartEndIndex Index, const TGetVideoImage& GetImage, cons
   std::atomic<bool> cancel{false};
   struct TFinalise {
     const IUpdateUIPtr& UpdateUI;
+    const std::atomic<bool>* Cancel;
     ~TFinalise() {
-      CancelOp.Finalise();
+      CancelOp.Finalise(Cancel);
       if (UpdateUI) UpdateUI->Finalise();
     }
-  } finalise{UpdateUI};
-  CancelOp.Initialise(&cancel, QStringLiteral("Do you want to CancelVideo video generation?"));
+  } finalise{UpdateUI, &cancel};
+  CancelOp.Initialise(&cancel, QStringLiteral("Do you want to CancelVideo video generation?"),
+                      QStringLiteral("The video generation had already finished."));
   for (int32_t i = Index.StartIndex; i <= Index.EndIndex; ++i) {
     const QImage image = GetImage(i);
     if (image.isNull()) throw EVesk(QStringLiteral("Frame %1 of the video could not be drawn.").arg(i));

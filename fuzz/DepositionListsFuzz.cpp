@@ -15,9 +15,12 @@
 // the document holds, every vector names a material, a side slope and a
 // raise set the document holds (or its own interpolated set), every
 // material's beach profiles are the document's, a line's edges join only
-// its own nodes, and a saved project opens; saved, opened and saved again, it
-// writes the same bytes, and the lines, paths and points whose vectors are
-// out of date (made again before a run) are those of the document saved.
+// its own nodes, and a saved project opens; saving changes nothing of the
+// document; the project opened has the vector lists and sequence entries of
+// the one saved (points' vectors out of date are not stored, their entries
+// come back without them); saved, opened and saved again, it writes the same
+// bytes, and the lines, paths and points whose vectors are out of date (made
+// again before a run) are those of the document saved.
 //
 // Input: a program of steps, each a step byte and its operand bytes; an
 // input that ends early reads zeros.
@@ -27,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/FileImportText.h"
@@ -336,13 +340,63 @@ class TSession {
     Doc = std::move(again);
   }
 
-  // What an edit leaves is stored as the document will open: the project
-  // saved, opened and saved again writes the same bytes. The session goes
-  // on with its own document.
+  // The vectors a document holds and the entries of its sequence: the count
+  // of each vector list (the lines', the paths', the points') and, for each
+  // entry, the list and place of its vector (-1 without one).
+  struct TVectors {
+    std::vector<int> Counts;
+    std::vector<std::pair<int, int>> Entries;
+    friend bool operator==(const TVectors&, const TVectors&) = default;
+    QString Text() const {
+      QString text;
+      for (int count : Counts) text += QString::number(count) + QLatin1Char(' ');
+      text += QLatin1Char('|');
+      for (const auto& [list, record] : Entries) text += QStringLiteral(" %1.%2").arg(list).arg(record);
+      return text;
+    }
+  };
+  static TVectors Vectors(TModelDataVeskTD& D) {
+    std::vector<TListDepositionVector*> lists = D.DepositionLines->DepositionVectorsArray();
+    lists.push_back(D.DepositionPaths->Vectors);
+    lists.push_back(D.DepositionNodes->Vectors);
+    TVectors vectors;
+    for (TListDepositionVector* list : lists) vectors.Counts.push_back(list ? list->Count() : 0);
+    TDepositionVectorsList& sequence = *D.DepositionVectorArray->VectorSequence;
+    for (int i = 0; i < sequence.Count(); ++i) {
+      const TDepositionVector* vector = sequence.Entry(i)->Vector();
+      std::pair<int, int> entry{-1, 0};
+      for (size_t l = 0; vector && l < lists.size() && entry.first < 0; ++l)
+        if (lists[l] && lists[l]->Contains(vector)) entry = {static_cast<int>(l), lists[l]->GetRecordNo(vector)};
+      vectors.Entries.push_back(entry);
+    }
+    return vectors;
+  }
+
+  // What an edit leaves is stored as the document will open: saving changes
+  // nothing of the document (its vectors and sequence stay as they were);
+  // the project opened has the vectors and sequence entries of the one saved
+  // (the points' vectors out of date are not stored: their entries come back
+  // in their places without them); saved, opened and saved again, it writes
+  // the same bytes. The session goes on with its own document.
   void StoredAsOpened() {
     TRunData* const runData = GlobalRunData;
     const QString first = FuzzFileName("stored.vsk"), second = FuzzFileName("stored-again.vsk");
+    const TVectors before = Vectors(*Doc);
+    const bool pointsStored = Doc->DepositionNodes->VectorsStored();
     std::shared_ptr<TModelDataVeskTD> again = SavedAndOpened(first);
+    if (!(Vectors(*Doc) == before))
+      FuzzFailure("saving changed the document's vectors or sequence",
+                  before.Text() + QStringLiteral(" before, ") + Vectors(*Doc).Text() + QStringLiteral(" after"));
+    TVectors expected = before;
+    if (!pointsStored) {
+      const int points = static_cast<int>(expected.Counts.size()) - 1;
+      expected.Counts.back() = 0;
+      for (auto& entry : expected.Entries)
+        if (entry.first == points) entry = {-1, 0};
+    }
+    if (!(Vectors(*again) == expected))
+      FuzzFailure("the project opened has other vectors or sequence entries than the one saved",
+                  expected.Text() + QStringLiteral(" saved, ") + Vectors(*again).Text() + QStringLiteral(" opened"));
     // Vectors out of date are made again before the next run in the
     // document opened as in the one saved, and only there.
     const auto outOfDate = [](TModelDataVeskTD& D) {

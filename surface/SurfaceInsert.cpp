@@ -297,7 +297,8 @@ QString TSurface::RefineStatusText(float NodeSpacing, const IBoundary* Boundary)
 
 void TSurface::RefineElementsInBoundary(double NodeSpacing, const IBoundary* Boundary, const IUpdateUIPtr& Progress) {
   std::atomic<bool> cancel{false};
-  const TCancelOpScope scope(CancelOp, &cancel, QStringLiteral("Do you want to stop refining elements?"));
+  const TCancelOpScope scope(CancelOp, &cancel, QStringLiteral("Do you want to stop refining elements?"),
+                             QStringLiteral("The element refinement had already finished."));
   TLooseNodes loose(*FNodes);
   int k = 0;
   // The triangles behind k that an insertion reshaped: a cavity takes its

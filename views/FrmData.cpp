@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
@@ -556,6 +557,23 @@ void TFrmData::GridKeyPress(int Key) {
 }
 
 bool TFrmData::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::ShortcutOverride) {
+    // The Edit menu's commands (Undo, Redo, Paste) are enabled as they
+    // stand when the menu opens; a shortcut typed without opening it would
+    // find them as the menu last left them (Ctrl+Z dead after the menu was
+    // opened with nothing to undo). They are brought up to date before the
+    // key is matched to a shortcut.
+    auto* widget = qobject_cast<QWidget*>(Watched);
+    if (!widget || widget->window() != this || !FConstructed) return false;
+    // Only for their own keys: Paste's state reads the clipboard.
+    const QKeySequence keys(static_cast<QKeyEvent*>(Event)->keyCombination());
+    for (const QAction* action : {actUndo, actRedo, mnuPaste})
+      if (!action->shortcut().isEmpty() && action->shortcut() == keys) {
+        mnuEditClick();
+        break;
+      }
+    return false;
+  }
   if (Event->type() != QEvent::KeyPress && Event->type() != QEvent::KeyRelease) return false;
   auto* widget = qobject_cast<QWidget*>(Watched);
   // Only the keys of this form's own widgets, each once (the application

@@ -638,6 +638,17 @@ class TFrmData : public QMainWindow {
   TPlacement FPlacement;
   bool FInGridKey = false;
   bool FConstructed = false;
+  // The undo item of the cell the grid is writing back, taken before the
+  // list changes and recorded once the list took the text: an entry the
+  // list refuses records nothing.
+  struct TCellUndo {
+    IUndoPtr Item;
+    IListDataEdit* List = nullptr;
+    int Field = -1;
+    int DataIndex = -1;
+  };
+  TCellUndo FCellUndo;
+  void CellWritten(int DataIndex);
 };
 
 // The form works (hourglass, actions off) for the life of a scope, also when

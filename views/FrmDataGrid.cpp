@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <cmath>
+#include <utility>
 
 #include "core/EnvironmentSettings.h"
 #include "core/IContainerDataList.h"
@@ -39,7 +40,10 @@ using TWorking = TFormWorking;
 void TFrmData::InitialiseDataGrid() {
   DataGrid = new TVirtualStringGrid(tsData, sbData);
   static_cast<QBoxLayout*>(tsData->layout())->insertWidget(0, DataGrid, 1);
-  DataGrid->OnDataChanged = [this](int DataIndex) { GridDataChanged(DataIndex); };
+  DataGrid->OnDataChanged = [this](int DataIndex) {
+    CellWritten(DataIndex);
+    GridDataChanged(DataIndex);
+  };
   DataGrid->OnChangeActiveIndex = [this](int DataIndex) { GridActiveIndexChanged(DataIndex); };
   DataGrid->OnDataFieldChanging = [this](int Field, int DataIndex) { GridDataFieldChanging(Field, DataIndex); };
   DataGrid->SetFixedColWidth(0, 40);
@@ -88,11 +92,21 @@ void TFrmData::glSetDataList() {
 }
 
 void TFrmData::GridDataFieldChanging(int Field, int DataIndex) {
+  FCellUndo = {};
   if (!FDataList || DataIndex < 0 || DataIndex >= FDataList->GetCount()) return;
-  if (auto* item = dynamic_cast<IUndoData*>(FDataList->GetData(DataIndex))) {
-    UndoRedo->Add(item->GetUndo(Field, [this] { DataUndone(); }));
-    SetDataChanged(true);
-  }
+  if (auto* item = dynamic_cast<IUndoData*>(FDataList->GetData(DataIndex)))
+    FCellUndo = {item->GetUndo(Field, [this] { DataUndone(); }), FDataList, Field, DataIndex};
+}
+
+void TFrmData::CellWritten(int DataIndex) {
+  TCellUndo cell = std::exchange(FCellUndo, {});
+  // Only the item taken for this very cell: one left by an entry the list
+  // refused is dropped.
+  if (!cell.Item || cell.List != FDataList || cell.DataIndex != DataIndex || !DataGrid ||
+      cell.Field != DataGrid->Col() - DataGrid->DataStartCol())
+    return;
+  UndoRedo->Add(cell.Item);
+  SetDataChanged(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -454,11 +468,15 @@ void TFrmData::actEditUndoExecute() {
   // The manager is disabled while the item runs, so the lists' own notice of
   // the change is dropped: the project is marked changed here.
   SetDataChanged(true);
+  // Whatever the item changed, and whether or not it tells anyone, the grid
+  // shows the list as it is now.
+  RefreshDataGrid();
 }
 
 void TFrmData::actEditRedoExecute() {
   if (GetWorking() || !UndoRedo || !UndoRedo->Redo()) return;
   UndoRedo->DoRedo();
   SetDataChanged(true);
+  RefreshDataGrid();
 }
 

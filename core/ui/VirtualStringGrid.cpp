@@ -475,7 +475,15 @@ bool TVirtualStringGrid::TryCommitEdit() {
   } catch (const std::exception& e) {
     error = QString::fromLocal8Bit(e.what());
   }
-  if (!error.isNull()) ShowError(error);
+  if (!error.isNull()) {
+    // The list kept its value: the cell shows it again, so the grid never
+    // shows a value the list does not hold. The cell stays current.
+    DataChanged = false;
+    NewData = false;
+    CloseCellEditor();
+    TransferDataIn();
+    ShowError(error);
+  }
   FCommitting = false;
   return error.isNull();
 }
@@ -1162,10 +1170,7 @@ void TVirtualStringGrid::SetGridSize(int Rows, int Cols) {
   if (Rows != FRowCount || Cols != FColCount || FModel->rowCount() != Rows || FModel->columnCount() != Cols) {
     // A changed cell that is about to leave the grid goes to its own record
     // first; one the list refuses is dropped rather than moved to another.
-    if (DataChanged && (FRow >= Rows || FCol >= Cols) && !TryCommitEdit()) {
-      DataChanged = false;
-      NewData = false;
-    }
+    if (DataChanged && (FRow >= Rows || FCol >= Cols)) TryCommitEdit();
     CloseCellEditor();
     FModel->SetSize(Rows, Cols);
     FRowCount = Rows;

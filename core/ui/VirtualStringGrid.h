@@ -16,8 +16,9 @@
 // write the changed cell back, raising OnDataFieldChanging (the data forms
 // push an undo item there), then the list's StringToData, then
 // OnDataChanged, and OnAddNewData when the row was empty. Escape shows the
-// list's values again and drops the edit. An error of the list is shown and
-// leaves the cell changed and current.
+// list's values again and drops the edit. An entry the list refuses is
+// dropped the same way: its error is shown, the cell shows the list's value
+// again and stays current.
 #pragma once
 
 #include <QColor>
@@ -235,7 +236,8 @@ class TVirtualStringGrid : public QTableView {
   void EditorFocusLost();
   // Step B followed by the new-record event when a new row was written.
   void CommitEdit();
-  // CommitEdit with a list error shown instead of raised; False on error.
+  // CommitEdit with a list error shown instead of raised; False on error,
+  // the entry then dropped (the cell shows the list's value again).
   bool TryCommitEdit();
   void RaiseChangeActiveIndex();
   void SetStartRecordNo(int Value);

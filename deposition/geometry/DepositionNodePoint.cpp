@@ -211,6 +211,16 @@ void TListDepositionNodePoint::Insert(int Index, IData* Data) {
 
 void TListDepositionNodePoint::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream,
                                           const IUpdateUIPtr& UpdateUI) {
+  StreamPoints(Action, Version, Stream, UpdateUI, true);
+}
+
+void TListDepositionNodePoint::WriteWithoutVectors(TFileVersion Version, TStream& Stream,
+                                                   const IUpdateUIPtr& UpdateUI) {
+  StreamPoints(rwWrite, Version, Stream, UpdateUI, false);
+}
+
+void TListDepositionNodePoint::StreamPoints(TModeRW Action, TFileVersion Version, TStream& Stream,
+                                            const IUpdateUIPtr& UpdateUI, bool WithVectors) {
   if (Action == rwRead) {
     for (int i = 0; i < Count(); ++i) Point(i)->SetVector(nullptr);
     if (DepositionVectorArray) DepositionVectorArray->RemoveVectors(Vectors);
@@ -224,6 +234,10 @@ void TListDepositionNodePoint::StreamData(TModeRW Action, TFileVersion Version, 
     const auto type = Stream.ReadAs<uint8_t>();
     if (type > vtVectorBoundary) throw EReadError(QStringLiteral("The stored vector type %1 is not known.").arg(type));
     SetVectorType(static_cast<TVectorType>(type));
+  }
+  if (Action == rwWrite && !WithVectors) {
+    Vectors->WriteWithoutVectors(Stream);
+    return;
   }
   Vectors->StreamData(false, Action, Version, Stream, VecParams ? VecParams->RaiseElevations : nullptr,
                       VecParams ? VecParams->SideSlopes : nullptr, VecParams ? VecParams->Materials : nullptr);

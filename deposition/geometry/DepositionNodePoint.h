@@ -77,6 +77,9 @@ class TListDepositionNodePoint : public TListDepositionNodeLine {
   void Insert(int Index, IData* Data) override;
   using TListDepositionNodeLine::Insert;
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) override;
+  // Writes the points as StreamData does, with an empty vector list, leaving
+  // the vectors as they are.
+  void WriteWithoutVectors(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI);
   void GetProperties(TValueListStrings& Editor) override;
   void SetProperties(TValueListStrings& Editor) override;
   void Render(const TGLUniforms& Uniforms) override;
@@ -84,6 +87,14 @@ class TListDepositionNodePoint : public TListDepositionNodeLine {
   void GenerateDepositionVectors(TListElementSurface* Elements);
   void DisposeAllVectors();
   bool HasVectors() const { return Vectors && Vectors->BaseData(); }
+  // Whether a project writes the vectors with the points. The file keeps no
+  // changed flag of the points, and a reader takes the vectors as made for
+  // the points when there are as many: the project writes vectors out of
+  // date (points edited, their slope or raise table changed) as none
+  // (WriteWithoutVectors), so that they are made again before the next run
+  // in the file opened as in this document. The document keeps them
+  // meanwhile.
+  bool VectorsStored() const { return !HasVectors() || !VectorDataChanged(); }
   void InitialiseVectors(const std::shared_ptr<TElevationPond>& Pond);
   TVectorType VectorType() const { return FVectorType; }
   void SetVectorType(TVectorType Value);
@@ -98,6 +109,9 @@ class TListDepositionNodePoint : public TListDepositionNodeLine {
   // Takes the vectors of the points Valid accepts out of the sequence and
   // frees them.
   void RemovePointVectors(const TIndexValid& Valid);
+  // StreamData, the vectors written only when WithVectors.
+  void StreamPoints(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI,
+                    bool WithVectors);
 
   TArrayDepositionVector* DepositionVectorArray;
   TVectorType FVectorType = vtVectorPoint;

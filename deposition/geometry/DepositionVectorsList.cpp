@@ -99,7 +99,6 @@ void TDepositionVectorListData::StreamData(const std::vector<TListDepositionVect
                                            TFileVersion, TStream& Stream) {
   if (Action == rwWrite) {
     TDepositionVector* vector = Vector();
-    Stream.WriteValue(vector ? static_cast<double>(vector->ManualElevation()) : 0.0);
     int32_t index = -1, record = 0;
     if (vector)
       for (size_t i = 0; i < Vectors.size(); ++i)
@@ -108,6 +107,9 @@ void TDepositionVectorListData::StreamData(const std::vector<TListDepositionVect
           record = Vectors[i]->GetRecordNo(vector);
           break;
         }
+    // A vector in none of the lists is not in the file: the entry is written
+    // as one without a vector, as it reads back and is written again.
+    Stream.WriteValue(index >= 0 ? static_cast<double>(vector->ManualElevation()) : 0.0);
     Stream.WriteValue(index);
     Stream.WriteValue(record);
     return;

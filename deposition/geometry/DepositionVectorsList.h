@@ -53,7 +53,8 @@ class TDepositionVectorListData : public TListListData {
   TCoOrd GetCoOrd() const override;
   // The manual elevation (Double), the index of the first list of Vectors
   // holding the vector (Int32, -1 none) and its record number there (Int32,
-  // 0 none).
+  // 0 none). An entry whose vector no list holds is written as it reads
+  // back: without a vector, elevation 0.
   void StreamData(const std::vector<TListDepositionVector*>& Vectors, TModeRW Action, TFileVersion Version,
                   TStream& Stream);
   using TListListData::StreamData;

@@ -617,6 +617,20 @@ TNode3D* TListDepositionVectorSlope::SourceNode(TDepositionVectorSlope* Vector) 
   return best;
 }
 
+void TListDepositionVectorSlope::WriteTail(TStream& Stream) {
+  Stream.WriteValue(Closed);
+  Stream.WriteValue(FOrientation);
+  VectorGenData->StreamData(rwWrite, Stream);
+  Stream.WriteValue(uint8_t{0});
+}
+
+void TListDepositionVectorSlope::WriteWithoutVectors(TStream& Stream) {
+  Stream.WriteValue(int32_t{0});  // vectors
+  Stream.WriteValue(int32_t{0});  // corners
+  Stream.WriteValue(int32_t{0});  // corner points
+  WriteTail(Stream);
+}
+
 void TListDepositionVectorSlope::StreamData(bool, TModeRW Action, TFileVersion Version, TStream& Stream,
                                             TListRaiseElev* ARaiseElevs, TVectorSlopeArray* SideSlopes,
                                             TArrayMaterial* Materials) {
@@ -635,10 +649,7 @@ void TListDepositionVectorSlope::StreamData(bool, TModeRW Action, TFileVersion V
     }
     Stream.WriteValue(static_cast<int32_t>(CornerPoints.size()));
     for (TCoOrd& point : CornerPoints) StreamCoOrd(rwWrite, Stream, point);
-    Stream.WriteValue(Closed);
-    Stream.WriteValue(FOrientation);
-    VectorGenData->StreamData(rwWrite, Stream);
-    Stream.WriteValue(uint8_t{0});
+    WriteTail(Stream);
     return;
   }
   if (Action != rwRead) return;

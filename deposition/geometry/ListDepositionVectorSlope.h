@@ -57,6 +57,9 @@ class TListDepositionVectorSlope : public TListDepositionVector {
   void StreamData(bool Flag, TModeRW Action, TFileVersion Version, TStream& Stream, TListRaiseElev* ARaiseElevs,
                   TVectorSlopeArray* SideSlopes, TArrayMaterial* Materials);
   using TListDepositionVector::StreamData;
+  // Writes the list as StreamData writes it emptied (no vectors, corners or
+  // corner points), leaving the list as it is.
+  void WriteWithoutVectors(TStream& Stream);
 
   TDepositionVectorSlope* BaseData() const { return static_cast<TDepositionVectorSlope*>(TListData::BaseData()); }
   TDepositionVectorSlope* FinalData() const { return static_cast<TDepositionVectorSlope*>(TListData::FinalData()); }
@@ -103,6 +106,9 @@ class TListDepositionVectorSlope : public TListDepositionVector {
 
  private:
   void Prepare(TDepositionVectorSlope& Vector);
+  // The end of the stored form: Closed, Orientation, the generation
+  // settings and the surface flag.
+  void WriteTail(TStream& Stream);
 
   std::unique_ptr<TListNode3DLine> FBoundary;
   std::unique_ptr<TListSurfaceElement> FIntersectionElements;

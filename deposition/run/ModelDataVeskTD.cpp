@@ -214,25 +214,24 @@ void TModelDataVeskTD::StreamModel(TModeRW Action, TFileVersion Version, TStream
   SideSlopes->StreamData(Action, Version, Stream, UpdateUI);
   RaiseElevs->StreamData(Action, Version, Stream, UpdateUI);
   // The lists the sequence is stored against: the lines' (as they are after
-  // reading, when reading), the paths' and the points'.
-  const auto sequenced = [this, Version] {
+  // reading, when reading), the paths' and the points'. Points' vectors out
+  // of date are written as none (TListDepositionNodePoint::VectorsStored):
+  // the document keeps them and their entries, which are written as
+  // entries without a vector in their places. Writing changes nothing of
+  // the document.
+  const auto sequenced = [this, Version, Action] {
     std::vector<TListDepositionVector*> lists = DepositionLines->DepositionVectorsArray();
     if (Version >= TFileVersion::Create(1, 14)) lists.push_back(DepositionPaths->Vectors);
-    lists.push_back(DepositionNodes->Vectors);
+    lists.push_back(Action == rwWrite && !DepositionNodes->VectorsStored() ? nullptr : DepositionNodes->Vectors);
     return lists;
   };
-  if (Action == rwWrite) {
-    // The points keep no changed flag in the file, and a reader takes
-    // vectors as many as the points as made for them: vectors out of date
-    // (points edited, their slope or raise table changed) go before they
-    // are written, so that the file, like this document, has them made
-    // again before the next run.
-    if (DepositionNodes->HasVectors() && DepositionNodes->VectorDataChanged()) DepositionNodes->DisposeAllVectors();
-    DepositionVectorArray->VectorSequence->PlaceNodesAsStored(sequenced());
-  }
+  if (Action == rwWrite) DepositionVectorArray->VectorSequence->PlaceNodesAsStored(sequenced());
   DepositionLines->StreamData(Action, Version, DepositionSurface(), Stream, UpdateUI);
   DepositionPaths->StreamData(Action, Version, Stream, UpdateUI);
-  DepositionNodes->StreamData(Action, Version, Stream, UpdateUI);
+  if (Action == rwWrite && !DepositionNodes->VectorsStored())
+    DepositionNodes->WriteWithoutVectors(Version, Stream, UpdateUI);
+  else
+    DepositionNodes->StreamData(Action, Version, Stream, UpdateUI);
   std::vector<TListDepositionVector*> lists = sequenced();
   if (Action == rwRead) DepositionVectorArray->VectorSequence->RemoveAll(nullptr);
   DepositionVectorArray->VectorSequence->StreamData(lists, Action, Version, Stream);

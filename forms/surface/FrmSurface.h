@@ -615,8 +615,11 @@ class TFrmSurface : public TFrmGraphData {
   // edits refuse other threads), the form works, Esc asks CancelQuestion
   // (none when empty) and sets the flag Work is handed; Finish runs on the UI
   // thread afterwards, an error of either is shown.
+  // FinishedText: what a Yes to the question says once the work has ended
+  // (TCancelOp; empty: made from the question).
   void RunSurfaceTaskWork(const std::vector<ISurfacePtr>& TaskSurfaces, const QString& CancelQuestion,
-                          std::function<void(std::atomic<bool>& Cancel)> Work, std::function<void()> Finish);
+                          std::function<void(std::atomic<bool>& Cancel)> Work, std::function<void()> Finish,
+                          const QString& FinishedText = QString());
   // Handles events until every task of the form has finished (tests, close).
   void WaitForSurfaceTasks();
   int SurfaceTasks() const { return FTasks; }

@@ -54,7 +54,7 @@ std::shared_ptr<IRender> UnownedString(IRender* Render) { return std::shared_ptr
 
 void TFrmSurface::RunSurfaceTaskWork(const std::vector<ISurfacePtr>& TaskSurfaces, const QString& CancelQuestion,
                                      std::function<void(std::atomic<bool>& Cancel)> Work,
-                                     std::function<void()> Finish) {
+                                     std::function<void()> Finish, const QString& FinishedText) {
   auto cancel = std::make_shared<std::atomic<bool>>(false);
   // The grid reads the list it shows whenever it paints or moves, and a
   // task may change any list of its surfaces (a merge re-sorts the nodes, an
@@ -68,9 +68,11 @@ void TFrmSurface::RunSurfaceTaskWork(const std::vector<ISurfacePtr>& TaskSurface
   };
   if (hold) DataGrid->Hold();
   SetWorking(true);
-  if (!CancelQuestion.isEmpty()) CancelOp.Initialise(cancel.get(), CancelQuestion);
-  const auto finish = [this, bound = !CancelQuestion.isEmpty(), cancel, Finish, wake](std::exception_ptr Error) {
-    if (bound && CancelOp.Flag() == cancel.get()) CancelOp.Finalise();
+  if (!CancelQuestion.isEmpty()) CancelOp.Initialise(cancel.get(), CancelQuestion, FinishedText);
+  const auto finish = [this, cancel, Finish, wake](std::exception_ptr Error) {
+    // The question goes with the work: one still open is answered with
+    // "had already finished" and stops nothing.
+    CancelOp.Finalise(cancel.get());
     wake();
     try {
       if (Finish) Finish();
@@ -87,7 +89,7 @@ void TFrmSurface::RunSurfaceTaskWork(const std::vector<ISurfacePtr>& TaskSurface
   try {
     RunSurfaceTask(*ThreadPool, TaskSurfaces, [Work, cancel] { Work(*cancel); }, finish);
   } catch (...) {
-    if (CancelOp.Flag() == cancel.get()) CancelOp.Finalise();
+    CancelOp.Finalise(cancel.get());
     wake();
     --FTasks;
     SetWorking(false);
@@ -214,7 +216,7 @@ ISurfacePlaneVolPtr TFrmSurface::GeneratePond(const TCoOrd& Seed, double Elevati
           outcome->second = std::current_exception();
         }
       },
-      [progress] { progress->Finalise(); });
+      [progress] { progress->Finalise(); }, QStringLiteral("The volume-elevation curve had already been generated."));
   WaitForSurfaceTasks();
   if (outcome->second) std::rethrow_exception(outcome->second);
   if (!outcome->first) return nullptr;

@@ -2,7 +2,9 @@
 // that left the document other than its file gives back: a row of the side
 // slope deleted (the vectors' nodes stood on the template as it was), two
 // nodes of the closed deposition line deleted (its vectors kept the turn of
-// four nodes). After each, File | Save, the file opened again through File |
+// four nodes), a row of the slope under deposition points (saving dropped
+// their vectors, out of date, and their sequence entries from the project
+// shown). After each, File | Save, the file opened again through File |
 // Open and File | Save once more write the same bytes; and the project saved
 // with the slope's row gone runs as the edited one did before it was saved.
 // Nodes and points edited in the grid have their vectors made again, in the
@@ -10,8 +12,10 @@
 #include <QFile>
 
 #include "core/ui/VirtualStringGrid.h"
+#include "deposition/geometry/ArrayDepositionVector.h"
 #include "deposition/geometry/DepositionLineArray.h"
 #include "deposition/geometry/DepositionNodePoint.h"
+#include "deposition/geometry/DepositionVectorsList.h"
 #include "deposition/geometry/RunData.h"
 #include "deposition/inputs/VectorSlope.h"
 #include "deposition/run/ListRaiseFill.h"
@@ -87,6 +91,50 @@ TEST_F(MainWindowSaveAgain, SlopeRowDeleted) {
   DeleteRows({QStringLiteral("Edit"), QStringLiteral("Vector Slopes")}, {2});
   ASSERT_EQ(Form->ModelTD()->SideSlopes->GetDataArray(0)->Count(), 1);
   ExpectStoredAsOpened();
+}
+
+// With deposition points whose vectors the slope's row leaves out of date:
+// saving changes nothing of the project shown (the points keep their
+// vectors and the sequence its entries), the project opened again has the
+// sequence's entries in their places (the points' without vectors, which
+// are made again before the next run, as in the project saved), and saved
+// once more it writes the same bytes.
+TEST_F(MainWindowSaveAgain, SlopeRowDeletedUnderPoints) {
+  TModelDataVeskTD& model = *Form->ModelTD();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Deposition Nodes")}));
+  const std::pair<const char*, const char*> points[] = {{"90", "100"}, {"110", "100"}};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(User::TypeCell(*Form->DataGrid, i + 1, 0, QString::fromLatin1(points[i].first)));
+    ASSERT_TRUE(User::TypeCell(*Form->DataGrid, i + 1, 1, QString::fromLatin1(points[i].second)));
+  }
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Deposition Vectors"),
+                                 QStringLiteral("Generate Changed")}));
+  ASSERT_EQ(model.DepositionNodes->Count(), 2);
+  ASSERT_TRUE(model.DepositionNodes->HasVectors());
+  const TDepositionVectorsList& sequence = *model.DepositionVectorArray->VectorSequence;
+  const int entries = sequence.Count();
+  ASSERT_GT(entries, 2);
+  const auto withVectors = [](const TDepositionVectorsList& Sequence) {
+    int count = 0;
+    for (int i = 0; i < Sequence.Count(); ++i) count += Sequence.Entry(i)->Vector() ? 1 : 0;
+    return count;
+  };
+  ASSERT_EQ(withVectors(sequence), entries);
+
+  DeleteRows({QStringLiteral("Edit"), QStringLiteral("Vector Slopes")}, {2});
+  ASSERT_TRUE(model.DepositionNodes->VectorDataChanged());
+  const QByteArray saved = Save();
+  EXPECT_EQ(sequence.Count(), entries) << "saving changed the project shown";
+  EXPECT_EQ(withVectors(sequence), entries);
+  EXPECT_TRUE(model.DepositionNodes->HasVectors());
+
+  Open();
+  const TDepositionVectorsList& opened = *Form->ModelTD()->DepositionVectorArray->VectorSequence;
+  EXPECT_EQ(opened.Count(), entries);
+  EXPECT_EQ(withVectors(opened), entries - 2);
+  EXPECT_TRUE(Form->ModelTD()->DepositionNodes->VectorDataChanged());
+  const QByteArray savedAgain = Save();
+  EXPECT_TRUE(saved == savedAgain) << FirstDifference(saved, savedAgain).toStdString();
 }
 
 TEST_F(MainWindowSaveAgain, ClosedLineLeftWithTwoNodes) {

@@ -279,6 +279,80 @@ TEST_F(CancelOpTest, ConfirmAsksTheQuestionAndSetsTheFlag) {
   EXPECT_TRUE(op.CancelText().isEmpty());
 }
 
+// The question stays up while its work goes on. A work that ended before the
+// answer is not touched by it (its flag may be gone), nor is the work bound
+// after it; a Yes is told that the work had already finished, a No says
+// nothing.
+TEST_F(CancelOpTest, AnAnswerAfterTheWorkEndedChangesNothingAndSaysSo) {
+  struct TCase {
+    const char* Name;
+    TModalResult Answer;
+    bool NextWork;  // another work is bound before the answer
+    QString Question, FinishedText, Told;
+  };
+  const TCase cases[] = {
+      {"Yes", mrYes, false, QStringLiteral("Do you want to cancel the LandXML import?"), QString(),
+       QStringLiteral("The LandXML import had already finished.")},
+      {"Yes, the next work bound", mrYes, true, QStringLiteral("Do you want to cancel the paste?"), QString(),
+       QStringLiteral("The paste had already finished.")},
+      {"Yes, the work's own words", mrYes, false, QStringLiteral("Do you want to stop refining elements?"),
+       QStringLiteral("The element refinement had already finished."),
+       QStringLiteral("The element refinement had already finished.")},
+      {"Yes, a question of another shape", mrYes, false, QStringLiteral("Stop?"), QString(),
+       QStringLiteral("The work had already finished.")},
+      {"No", mrNo, true, QStringLiteral("Do you want to cancel the import?"), QString(), QString()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Scripted().Reset();
+    TCancelOp op;
+    std::atomic<bool> next{false};
+    {
+      std::atomic<bool> work{false};
+      op.Initialise(&work, c.Question, c.FinishedText);
+      Scripted().AnswerAfter(
+          [&] {
+            op.Finalise(&work);
+            if (c.NextWork) op.Initialise(&next, QStringLiteral("Do you want to cancel the next work?"));
+          },
+          c.Answer);
+      if (!c.Told.isEmpty()) Scripted().Answer(mrOk);
+      op.Confirm();
+      EXPECT_FALSE(work.load());
+    }
+    EXPECT_FALSE(next.load());
+    EXPECT_FALSE(op.Cancel());
+    EXPECT_EQ(op.IsInitialised(), c.NextWork);
+    const auto asked = Scripted().Asked();
+    ASSERT_EQ(asked.size(), c.Told.isEmpty() ? 1u : 2u);
+    EXPECT_EQ(asked[0].Text, c.Question);
+    if (c.Told.isEmpty()) continue;
+    EXPECT_EQ(asked[1].Text, c.Told);
+    EXPECT_EQ(asked[1].Type, mtInformation);
+  }
+}
+
+// A work's end unbinds only its own binding: the work bound after it keeps
+// its question and its flag.
+TEST_F(CancelOpTest, AWorkEndingLeavesTheNextWorksBinding) {
+  TCancelOp op;
+  std::atomic<bool> first{false}, second{false};
+  {
+    TCancelOpScope scope(op, &first, QStringLiteral("Do you want to cancel the first?"));
+    op.Initialise(&second, QStringLiteral("Do you want to cancel the second?"));
+  }
+  ASSERT_TRUE(op.IsInitialised());
+  EXPECT_EQ(op.Flag(), &second);
+  Scripted().Answer(mrYes);
+  op.Confirm();
+  EXPECT_TRUE(second.load());
+  EXPECT_FALSE(first.load());
+  op.Finalise(&first);
+  EXPECT_TRUE(op.IsInitialised());
+  op.Finalise(&second);
+  EXPECT_FALSE(op.IsInitialised());
+}
+
 TEST_F(CancelOpTest, WorkerStopsWhenTheUserConfirms) {
   std::atomic<bool> flag{false};
   std::atomic<bool> started{false};

@@ -205,3 +205,52 @@ TEST(ThreadPoolSize, LimitsTasksRunningAtOnce) {
   EXPECT_EQ(finished, 5);
   EXPECT_EQ(most, 4);
 }
+
+// A size set lower than the threads the pool has already started (it was
+// larger, or unbounded) still bounds the tasks running at once: a pool held
+// by one waiting task keeps the next task waiting.
+TEST(ThreadPoolSize, ALowerSizeBoundsThreadsStartedBefore) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int running = 0, most = 0;
+  bool release = false;
+  const auto task = [&] {
+    std::unique_lock lock(mutex);
+    most = std::max(most, ++running);
+    changed.notify_all();
+    changed.wait(lock, [&] { return release; });
+    --running;
+  };
+  const auto reaches = [&](int Count) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(60), [&] { return running == Count; });
+  };
+  const auto releaseAll = [&] {
+    std::lock_guard lock(mutex);
+    release = true;
+    changed.notify_all();
+  };
+
+  TThreadPool pool;
+  for (int i = 0; i < 3; ++i) pool.Run(task);
+  ASSERT_TRUE(reaches(3)) << "an unbounded pool starts every task";
+  releaseAll();
+  pool.Wait();
+
+  {
+    std::lock_guard lock(mutex);
+    release = false;
+    most = 0;
+  }
+  pool.SetSize(1);
+  for (int i = 0; i < 3; ++i) pool.Run(task);
+  ASSERT_TRUE(reaches(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // room for a second to start wrongly
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(running, 1);
+  }
+  releaseAll();
+  pool.Wait();
+  EXPECT_EQ(most, 1);
+}

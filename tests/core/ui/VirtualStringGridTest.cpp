@@ -296,9 +296,13 @@ TEST_F(VirtualStringGrid, TypingIntoAnEmptyRowAddsARecord) {
   EXPECT_EQ(list.Records.size(), 1u);
 }
 
-TEST_F(VirtualStringGrid, ARefusedEntryIsShownAndKeepsTheCell) {
+// An entry the list refuses is told; the cell shows the list's value again
+// (never a value the list does not hold) and stays current, and the next
+// entry is written as any other.
+TEST_F(VirtualStringGrid, ARefusedEntryIsShownAndTheCellShowsTheList) {
   TGridPointList list = ThreePoints();
   Bind(list);
+  const QString stored = Grid.Cells(1, 1);
   Type(QStringLiteral("abc"));
   Scripted().Answer(mrOk);
   Key(Qt::Key_Down);
@@ -306,13 +310,14 @@ TEST_F(VirtualStringGrid, ARefusedEntryIsShownAndKeepsTheCell) {
   EXPECT_EQ(Scripted().Asked()[0].Type, mtError);
   EXPECT_EQ(Scripted().Asked()[0].Text, QStringLiteral("'abc' is not a valid floating point value"));
   EXPECT_EQ(Grid.ActiveRecord(), 1);
-  EXPECT_TRUE(Grid.DataChanged);
-  EXPECT_EQ(Grid.Cells(1, 1), QStringLiteral("abc"));
+  EXPECT_FALSE(Grid.DataChanged);
+  EXPECT_EQ(Grid.CellEditor(), nullptr);
+  EXPECT_EQ(Grid.Cells(1, 1), stored);
+  EXPECT_EQ(Grid.Cells(1, 1), list.DataToString(1, 0));
   EXPECT_EQ(Events, (std::vector<TEvent>{{'f', 0}}));  // no OnDataChanged
-  // The next write-back tries again.
-  Key(Qt::Key_Backspace);
-  Key(Qt::Key_Backspace);
-  Key(Qt::Key_Backspace);
+  // A key without an entry writes nothing back; the next entry is taken.
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Events.size(), 1u);
   Type(QStringLiteral("4"));
   Key(Qt::Key_Down);
   EXPECT_EQ(list.Records[0][0], 4);

@@ -278,11 +278,12 @@ TEST(VectorSequence, ReferencesThroughSaveAndLoad) {
   TMemoryStream stream;
   sequence.StreamData(with, rwWrite, TFileVersion::Create(1, 14), stream);
   // Count; per entry the manual elevation, the list index, the record
-  // number (-1 and 0 for a vector in none of the lists).
+  // number (0.0, -1 and 0 for a vector in none of the lists: written as the
+  // entry without a vector it reads back as).
   TBytes expected;
   expected.Add(int32_t{3});
   expected.Add(111.5).Add(int32_t{2}).Add(int32_t{2});
-  expected.Add(99.0).Add(int32_t{-1}).Add(int32_t{0});
+  expected.Add(0.0).Add(int32_t{-1}).Add(int32_t{0});
   expected.Add(100.0).Add(int32_t{0}).Add(int32_t{1});
   EXPECT_EQ(stream.Bytes(), expected.Bytes);
 
@@ -296,6 +297,10 @@ TEST(VectorSequence, ReferencesThroughSaveAndLoad) {
   EXPECT_EQ(back.Entry(1)->Vector(), nullptr);
   EXPECT_TRUE(std::isnan(back.Entry(1)->Elevation()));
   EXPECT_EQ(back.Entry(2)->Vector(), line.Vector(0));
+  // Written again, what was read gives the same bytes.
+  TMemoryStream again;
+  back.StreamData(with, rwWrite, TFileVersion::Create(1, 14), again);
+  EXPECT_EQ(again.Bytes(), expected.Bytes);
   // Read as 1.13 against lines + points, index 2 names no list.
   stream.SetPosition(0);
   TDepositionVectorsList old;

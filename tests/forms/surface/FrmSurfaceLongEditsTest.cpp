@@ -22,6 +22,7 @@
 #include "core/ui/VirtualStringGrid.h"
 #include "forms/surface/FrmSurface.h"
 #include "surface/ArraySurface.h"
+#include "surface/BreakLineList.h"
 #include "surface/ListElementSurface.h"
 #include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
@@ -172,6 +173,69 @@ class LongEditsTest : public ::testing::Test {
     ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Redo")}));
     EXPECT_EQ(Nodes(), Before);
   }
+  // A LandXML file of one TIN surface: a grid of Side x Side points and its
+  // triangles.
+  static QByteArray LandXMLText(int Side) {
+    QByteArray text = "<?xml version=\"1.0\"?>\n<LandXML version=\"1.2\"><Surfaces><Surface name=\"Survey\">"
+                      "<Definition surfType=\"TIN\"><Pnts>\n";
+    for (int j = 0; j < Side; ++j)
+      for (int i = 0; i < Side; ++i)
+        text += "<P id=\"" + QByteArray::number(j * Side + i + 1) + "\">" + QByteArray::number(2000 + 10 * j) + " " +
+                QByteArray::number(1000 + 10 * i) + " 7</P>\n";
+    text += "</Pnts><Faces>\n";
+    for (int j = 0; j + 1 < Side; ++j)
+      for (int i = 0; i + 1 < Side; ++i) {
+        const int a = j * Side + i + 1;
+        text += "<F>" + QByteArray::number(a) + " " + QByteArray::number(a + 1) + " " +
+                QByteArray::number(a + Side + 1) + "</F>\n<F>" + QByteArray::number(a) + " " +
+                QByteArray::number(a + Side + 1) + " " + QByteArray::number(a + Side) + "</F>\n";
+      }
+    text += "</Faces></Definition></Surface></Surfaces></LandXML>\n";
+    return text;
+  }
+  // The surfaces of the document and, of each, its nodes, triangles and
+  // break lines (the nodes of each line).
+  struct TTerrain {
+    std::vector<ISurfacePtr> Surfaces;
+    std::vector<std::tuple<int, int, std::vector<int>>> Lists;
+    friend bool operator==(const TTerrain&, const TTerrain&) = default;
+  };
+  TTerrain Terrain() const {
+    TTerrain terrain;
+    for (int i = 0; i < Form->Surfaces->Count(); ++i) {
+      const ISurfacePtr surface = Form->Surfaces->Surfaces[static_cast<size_t>(i)];
+      terrain.Surfaces.push_back(surface);
+      std::vector<int> lines;
+      for (int l = 0; l < surface->GetBreakLines()->Count(); ++l)
+        lines.push_back(surface->GetBreakLines()->Items(l)->Count());
+      terrain.Lists.emplace_back(surface->GetNodes()->Count(), surface->GetElements()->Count(), lines);
+    }
+    return terrain;
+  }
+  // The answers of the questions asked so far.
+  static QStringList AskedTexts() {
+    QStringList texts;
+    for (const TAskedDialog& dialog : Scripted().Asked()) texts << dialog.Text;
+    return texts;
+  }
+  // Esc while the work waits behind the held pool, its question left up
+  // until the work has ended behind it, then answered Yes: the answer is
+  // told that the work had already finished.
+  void PressEscapeAnsweredLate(const QString& Question, const std::function<void()>& Release) {
+    ASSERT_TRUE(CancelOp.IsInitialised()) << "the work runs as a task";
+    ASSERT_EQ(CancelOp.CancelText(), Question);
+    Scripted().AnswerAfter(
+        [this, Release] {
+          Release();
+          Form->WaitForSurfaceTasks();
+          EXPECT_FALSE(CancelOp.IsInitialised()) << "the question outlived its work";
+        },
+        mrYes);
+    Scripted().Answer(mrOk);
+    User::Keys(*Form, Qt::Key_Escape);
+    Form->WaitForSurfaceTasks();
+  }
+
   // Rows of x, y, z (with Separator), n of them.
   static QByteArray Rows(int Count, char Separator) {
     QByteArray text;
@@ -242,29 +306,21 @@ TEST_F(LongEditsTest, PasteRunsAsATaskThatEscStops) {
 // the whole file was read; stopped, nothing is added. The file is read in
 // moments, so the read waits behind a busy pool until Esc was answered.
 TEST_F(LongEditsTest, LandXMLImportRunsAsATaskThatEscStops) {
-  QByteArray text = "<?xml version=\"1.0\"?>\n<LandXML version=\"1.2\"><Surfaces><Surface name=\"Survey\">"
-                    "<Definition surfType=\"TIN\"><Pnts>\n";
   constexpr int side = 60;
-  for (int j = 0; j < side; ++j)
-    for (int i = 0; i < side; ++i)
-      text += "<P id=\"" + QByteArray::number(j * side + i + 1) + "\">" + QByteArray::number(2000 + 10 * j) + " " +
-              QByteArray::number(1000 + 10 * i) + " 7</P>\n";
-  text += "</Pnts><Faces>\n";
-  for (int j = 0; j + 1 < side; ++j)
-    for (int i = 0; i + 1 < side; ++i) {
-      const int a = j * side + i + 1;
-      text += "<F>" + QByteArray::number(a) + " " + QByteArray::number(a + 1) + " " + QByteArray::number(a + side + 1) +
-              "</F>\n<F>" + QByteArray::number(a) + " " + QByteArray::number(a + side + 1) + " " +
-              QByteArray::number(a + side) + "</F>\n";
-    }
-  text += "</Faces></Definition></Surface></Surfaces></LandXML>\n";
-  const QString file = WriteFile(QStringLiteral("survey.xml"), text);
+  const QString file = WriteFile(QStringLiteral("survey.xml"), LandXMLText(side));
+  // A break line on the terrain there, which a stopped import leaves as it
+  // was.
+  TBreakLine* line = Surface->AddBreakLine(bltCrest, false);
+  line->Add(Surface->GetNodesSurface()->GetNodeSurface(0));
+  line->Add(Surface->GetNodesSurface()->GetNodeSurface(4));
+  const TTerrain terrain = Terrain();
   const int surfaces = Form->Surfaces->Count();
   Scripted().AnswerOpen({file});
   const std::function<void()> release = HoldPool();
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("LandXML")}));
   PressEscape(CancelLandXML, release);
   EXPECT_EQ(Form->Surfaces->Count(), surfaces);
+  EXPECT_TRUE(Terrain() == terrain);
   ExpectAsBefore();
 
   Scripted().Reset();
@@ -276,6 +332,94 @@ TEST_F(LongEditsTest, LandXMLImportRunsAsATaskThatEscStops) {
   EXPECT_EQ(read->GetNodes()->Count(), side * side);
   EXPECT_EQ(read->GetElements()->Count(), 2 * (side - 1) * (side - 1));
   EXPECT_TRUE(Form->GetDataChanged());
+}
+
+// Esc's question left up while the LandXML import ends behind it: a Yes
+// then keeps the imported terrain and says that the import had already
+// finished; the next import runs to its end and the one after it is
+// stopped by its own Esc as ever.
+TEST_F(LongEditsTest, LandXMLImportEndedBehindItsQuestionIsKept) {
+  constexpr int side = 30;
+  const QString file = WriteFile(QStringLiteral("survey.xml"), LandXMLText(side));
+  const int surfaces = Form->Surfaces->Count();
+  Scripted().AnswerOpen({file});
+  const std::function<void()> release = HoldPool();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("LandXML")}));
+  PressEscapeAnsweredLate(CancelLandXML, release);
+  EXPECT_EQ(AskedTexts(), (QStringList{CancelLandXML, QStringLiteral("The LandXML import had already finished.")}));
+  ASSERT_EQ(Scripted().Asked().size(), 2u);
+  EXPECT_EQ(Scripted().Asked()[1].Type, mtInformation);
+  ASSERT_EQ(Form->Surfaces->Count(), surfaces + 1);
+  EXPECT_EQ(Form->Surfaces->LastSurface()->GetNodes()->Count(), side * side);
+  EXPECT_EQ(Form->Surfaces->LastSurface()->GetElements()->Count(), 2 * (side - 1) * (side - 1));
+  EXPECT_TRUE(Form->GetDataChanged());
+  EXPECT_FALSE(CancelOp.IsInitialised());
+  EXPECT_FALSE(Form->GetWorking());
+
+  // The late Yes stops nothing that follows.
+  Scripted().Reset();
+  Scripted().AnswerOpen({file});
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("LandXML")}));
+  Form->WaitForSurfaceTasks();
+  EXPECT_TRUE(Scripted().Asked().empty());
+  ASSERT_EQ(Form->Surfaces->Count(), surfaces + 2);
+  EXPECT_EQ(Form->Surfaces->LastSurface()->GetNodes()->Count(), side * side);
+
+  const TTerrain twice = Terrain();
+  Scripted().Reset();
+  Scripted().AnswerOpen({file});
+  const std::function<void()> again = HoldPool();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("LandXML")}));
+  PressEscape(CancelLandXML, again);
+  EXPECT_EQ(AskedTexts(), QStringList{CancelLandXML});
+  EXPECT_TRUE(Terrain() == twice);
+}
+
+// The other long edits of the nodes whose question can outlive them: left
+// up until the edit has ended, a Yes keeps it (one undo takes it back) and
+// says that it had already finished.
+TEST_F(LongEditsTest, AYesAfterAnEditEndedKeepsItAndSaysSo) {
+  const QString csv = WriteFile(QStringLiteral("points.csv"), Rows(3000, ','));
+  struct TCase {
+    const char* Name;
+    std::function<void()> Start;
+    QString Question;
+    QString Finished;
+  };
+  const TCase cases[] = {
+      {"CSV import",
+       [&] {
+         Scripted().AnswerOpen({csv});
+         Scripted().AnswerTask(ImportChoice(ImportActionDeleteWithUndo));
+         ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Import"),
+                                        QStringLiteral("Comma Delimited File (csv)")}));
+       },
+       CancelImport, QStringLiteral("The import had already finished.")},
+      {"paste",
+       [&] {
+         Scripted().SetClipboardText(QString::fromLatin1(Rows(3000, '\t')));
+         ASSERT_TRUE(User::ClickCell(*Form->DataGrid, 1, 0));
+         Scripted().Answer(mrOk);  // "Overwrite existing data?"
+         ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Paste")}));
+       },
+       CancelPaste, QStringLiteral("The paste had already finished.")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Scripted().Reset();
+    const std::function<void()> release = HoldPool();
+    c.Start();
+    PressEscapeAnsweredLate(c.Question, release);
+    const QStringList asked = AskedTexts();
+    ASSERT_GE(asked.size(), 2);
+    EXPECT_EQ(asked.mid(asked.size() - 2), (QStringList{c.Question, c.Finished}));
+    EXPECT_EQ(Surface->GetNodesSurface()->Count(), 3000);
+    EXPECT_FALSE(CancelOp.IsInitialised());
+    ASSERT_EQ(Form->UndoRedo->UndoStack().Count(), 2);
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Undo")}));
+    EXPECT_EQ(Nodes(), Before);
+    EXPECT_EQ(Triangles(), BeforeTriangles);
+  }
 }
 
 }  // namespace FrmSurfaceLongEditsTest
