@@ -211,6 +211,11 @@ class TFrmVeskTD : public TFrmSurface {
   // One stop request: the next state of the run mode's stop cycle, its
   // message in the status bar.
   void RequestRunStop();
+  // The run button (or the menu's Run item) pressed: whether it was a Stop
+  // then is what the click that follows means (TakeRunPress, which forgets
+  // it).
+  void PressRun();
+  bool TakeRunPress();
   void SetRunning(bool Value) override;
   void SetWorking(bool Value) override;
   // Handles events until the run task has ended (tests, closing), asleep
@@ -878,6 +883,11 @@ class TFrmVeskTD : public TFrmSurface {
   int FRaisesBeforeRun = 0;
   bool FRunStarted = false;
   bool FStopRequested = false;
+  // Runs started in this window: a stop asked of one run never reaches
+  // the next.
+  int FRunCount = 0;
+  // The run button was pressed while a run went (PressRun).
+  bool FRunPressedAsStop = false;
   // Why the raises of this run hold no tailings; empty when one does.
   QString NothingDepositedText(const QStringList& RunNotes = {}) const;
 

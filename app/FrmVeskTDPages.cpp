@@ -539,6 +539,13 @@ void TFrmVeskTD::SetModuleActions() {
   // (Verify, Run and its modes) shown.
   if (deposition) SetTerrainLayout(true);
   if (tbRun) tbRun->setVisible(deposition);
+  // The deposition results' views and boxes belong to the deposition
+  // module: another module shows the terrain, never the results' graph
+  // (hidden actions take their short cuts with them).
+  if (!deposition && actViewResults && actViewResults->isChecked()) actViewDTMExecute();
+  for (QAction* action : {actViewDTM, actViewResults, actTDResultDetail})
+    if (action) action->setVisible(deposition);
+  if (tbResults) tbResults->setVisible(deposition);
   // The run's summary box is shown and closed from the View menu.
   if (deposition) Action(QStringLiteral("actResultSummaryView"))->setVisible(true);
   if (FTDActions.isEmpty()) return;

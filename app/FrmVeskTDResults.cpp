@@ -372,6 +372,9 @@ void TFrmVeskTD::actTDClearResultsExecute() {
   TFileOperation operation(*this);
   actTDResetResultFileExecute();
   ModelTD()->ClearDepositionResults();
+  // The surface went back to its ground without undo: no edit made before
+  // can be taken back over it (the undo history ends, as at a run's start).
+  if (UndoRedo) UndoRedo->Clear();
   // The surface is back on its ground.
   if (TSurfaceDeposition* surface = ModelTD()->DepositionSurface(); surface && (!GLView || GLView->MakeCurrent()))
     surface->glSetData();

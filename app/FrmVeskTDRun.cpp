@@ -59,6 +59,7 @@ const QString MsgVectorErrors = QStringLiteral("Deposition Vectors cannot be gen
 const QString MsgExistingVectors = QStringLiteral("Do you want to run the model using existing Vectors?");
 const QString MsgSaveBeforeRun =
     QStringLiteral("The data have changed; do you want to save the data prior to the model run?");
+const QString MsgRunFinished = QStringLiteral("The run had already finished.");
 
 // The deposition surface's drawing held while the run's start changes it in
 // several steps that would each send it whole (the value set made, shown by
@@ -129,7 +130,44 @@ class TRunKeys : public QObject {
   TFrmVeskTD* FForm;
 };
 
+// What the shared Run/Stop command was when the user pressed it: a press
+// on the run button, or on the Deposition menu's Run item, while a run goes
+// is a stop, also when the click ends after the run has. The command that
+// the click triggers takes the press; a press whose click never comes (the
+// pointer let go elsewhere) is forgotten once the release has been handled.
+class TRunPress : public QObject {
+ public:
+  TRunPress(TFrmVeskTD* AForm, QAction* AMenuItem) : QObject(AForm), FForm(AForm), FMenuItem(AMenuItem) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() != QEvent::MouseButtonPress && Event->type() != QEvent::MouseButtonRelease) return false;
+    const auto* mouse = static_cast<QMouseEvent*>(Event);
+    if (mouse->button() != Qt::LeftButton) return false;
+    if (Event->type() == QEvent::MouseButtonRelease) {
+      QTimer::singleShot(0, FForm, [form = FForm] { form->TakeRunPress(); });
+      return false;
+    }
+    if (auto* menu = qobject_cast<QMenu*>(Watched)) {
+      if (!FMenuItem || menu->actionAt(mouse->position().toPoint()) != FMenuItem) return false;
+    } else if (auto* button = qobject_cast<QToolButton*>(Watched)) {
+      // The drop-down arrow of the button opens the run modes.
+      if (button->popupMode() == QToolButton::MenuButtonPopup &&
+          mouse->position().x() >= button->width() - button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button))
+        return false;
+    }
+    FForm->PressRun();
+    return false;
+  }
+
+ private:
+  TFrmVeskTD* FForm;
+  QAction* FMenuItem;
+};
+
 }  // namespace
+
+void TFrmVeskTD::PressRun() { FRunPressedAsStop = Running() || FRunTaskActive; }
+
+bool TFrmVeskTD::TakeRunPress() { return std::exchange(FRunPressedAsStop, false); }
 
 void TFrmVeskTD::CreateDepositionCommands() {
   CreateRunCommands();
@@ -158,8 +196,14 @@ void TFrmVeskTD::CreateDepositionCommands() {
       item->setVisible(Source->isVisible());
     });
     QObject::connect(item, &QAction::triggered, Source, &QAction::trigger);
+    return item;
   };
-  command(actRun);
+  QAction* runItem = command(actRun);
+  // Run and Stop share the button and the item: a click means what they
+  // showed when it was pressed.
+  auto* press = new TRunPress(this, runItem);
+  deposition->installEventFilter(press);
+  if (auto* button = findChild<QToolButton*>(QStringLiteral("btnRunModel"))) button->installEventFilter(press);
   deposition->addMenu(mnuRunMode);
   command(actVerify);
   deposition->addAction(actVerifyAllData);
@@ -293,10 +337,22 @@ void TFrmVeskTD::actRunSetAutomaticLiftExecute() { SetRunMode(drmAutomaticLift);
 // ======== Starting a run
 
 void TFrmVeskTD::actRunExecute() {
+  // A Stop pressed while the run went stays a Stop, however late the click
+  // ends: it never starts the next run.
+  const bool stopPressed = TakeRunPress();
   TRunData* runData = RunData();
   if (!runData || runData->RunMode() == drmCancel) return;
-  if (Running() || FRunTaskActive) {
-    if (MessageDlg(MsgStopRun, mtWarning, {mbYes, mbNo}, mbNo) == mrYes) RequestRunStop();
+  if (Running() || FRunTaskActive || stopPressed) {
+    // The question stays up while the run goes on behind it: a Yes that
+    // comes after this run has ended would put the idle run mode into its
+    // stop cycle, and the next Run would run nothing.
+    const int run = FRunCount;
+    const auto going = [this, run] { return (Running() || FRunTaskActive) && FRunCount == run; };
+    if (going() && MessageDlg(MsgStopRun, mtWarning, {mbYes, mbNo}, mbNo) != mrYes) return;
+    if (going())
+      RequestRunStop();
+    else
+      MessageDlg(MsgRunFinished, mtInformation, {mbOK});
     return;
   }
   if (!CheckRunData()) return;
@@ -358,6 +414,7 @@ void TFrmVeskTD::GenerateDepositionVectors() {
 }
 
 void TFrmVeskTD::RunDeposition() {
+  ++FRunCount;
   FRunTaskActive = true;
   FRunError.clear();
   FRunStarted = false;
@@ -404,6 +461,12 @@ bool TFrmVeskTD::TDInitialiseRun() {
   const TDepositionRunMode mode = runData->RunMode();
   const bool automatic = runData->AutomaticRun();
   const bool manual = runData->ManualRun();
+
+  // The run raises the terrain in place and stores the project as it
+  // stands: an edit made before it cannot be taken back behind its results
+  // (a node deleted and undone would come back at its ground elevation
+  // inside the deposit). The undo history ends here, as on a load.
+  if (UndoRedo) UndoRedo->Clear();
 
   // A run that keeps the results goes on from the last raise, whichever
   // raise the raise box shows (a box listing every stored raise).
@@ -482,6 +545,11 @@ bool TFrmVeskTD::TDInitialiseRun() {
   // The result file is settled before the run prepares itself, so a
   // cancelled choice costs no embankment or vector work.
   FileVerifyRun = std::make_unique<TFileVerify>(TFileVersion::Create(1, 27));
+  // An automatic run writes a file of its own: one an earlier run of this
+  // session made (and a manual run goes on in) is asked about again as any
+  // existing file is. Left initialised, the choice would be skipped and
+  // the run written nowhere, the file keeping the earlier run.
+  if (automatic) FileResultTD()->Initialised = false;
   FileResultTD()->SetSaveOption(FilesMenu() ? FilesMenu()->DataFileName() : QString());
   const TSaveOption option = FileResultTD()->SaveOption();
   if (option == fsoCancel) {

@@ -16,7 +16,9 @@
 // the discharge point (finds its triangles), loads its arrays, writes the
 // elevations back to the node objects and keeps the raise results; all of
 // that is counted against ours. Both sides give the same cumulative tonnage
-// in every iteration, or the benchmark fails.
+// in every iteration, or the benchmark fails. Ours checks each raise against
+// the rise of the terrain as every run does; the check's own time is shown
+// beside the run's (check_ms, and check_pct of the run, medians).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -62,10 +64,11 @@ struct TRunSetup : VeskBench::TDepositionRunSetup {
 
 // Ours: the run's Initialise and Run on a fresh document (the terrain and the
 // document are made outside the time). Answers the final cumulative tonnage;
-// Seconds gets the thread time of the run, Wall its wall time.
-double OurRun(int Side, double Slope, double& Seconds, double* Wall = nullptr) {
+// Seconds gets the thread time of the run, Wall its wall time, Check that of
+// its raises' checks.
+double OurRun(int Side, double Slope, double& Seconds, double* Wall = nullptr, double* Check = nullptr) {
   TRunSetup setup(Side, Slope);
-  Seconds = setup.Run(Wall);
+  Seconds = setup.Run(Wall, Check);
   const TListRaiseFill& results = *setup.Surface->DepositionResults;
   if (results.Count() != Raises) throw std::runtime_error("the run kept another number of raises");
   return results.FinalRaise()->TonnageCumulative();
@@ -101,6 +104,20 @@ struct THandRun {
   HandBeach::TBeach Beach{Tin};
 };
 
+// The checks' times of the runs beside the runs' own: their medians, in ms
+// and in per cent of the run.
+struct TCheckTimes {
+  std::vector<double> Seconds, Shares;
+  void Add(double Check, double Run) {
+    Seconds.push_back(Check);
+    Shares.push_back(Check / Run);
+  }
+  void Report(benchmark::State& State) const {
+    State.counters["check_ms"] = 1e3 * BenchPairs::Median(Seconds);
+    State.counters["check_pct"] = 100 * BenchPairs::Median(Shares);
+  }
+};
+
 // The tonnages agree to the rounding of sums over a million triangles.
 constexpr double Agreement = 2e-9;
 
@@ -129,11 +146,13 @@ void DepositionRun(benchmark::State& State, double Slope, const std::string& Nam
   }
   THandRun hand(side, Slope);
   double ours = 0, peer = 0, worst = 0;
+  TCheckTimes checks;
   BenchPairs::InTurnTimed(
       State, "deposition run, " + Name + ", " + std::to_string(State.range(0)) + " triangles",
       [&] {
-        double seconds = 0;
-        ours = OurRun(side, Slope, seconds);
+        double seconds = 0, check = 0;
+        ours = OurRun(side, Slope, seconds, nullptr, &check);
+        checks.Add(check, seconds);
         return seconds;
       },
       [&] {
@@ -147,6 +166,7 @@ void DepositionRun(benchmark::State& State, double Slope, const std::string& Nam
   }
   State.counters["tonnage"] = ours;
   State.counters["disagree"] = worst;
+  checks.Report(State);
 }
 
 void BM_DepositionRunLevel(benchmark::State& State) { DepositionRun(State, 0, "level beach"); }
@@ -163,10 +183,13 @@ void BM_DepositionRunAgain(benchmark::State& State) {
   const int side = SideFor(State.range(0));
   TRunSetup setup(side, 0);
   TListNodeSurface& nodes = *setup.Surface->GetNodesSurface();
+  TCheckTimes checks;
   const auto again = [&] {
     for (int n = 0; n < nodes.Count(); ++n) nodes.GetNode(n)->CoOrd.z = 0;
     setup.Doc->ClearDepositionResults();
-    const double seconds = setup.Run();
+    double check = 0;
+    const double seconds = setup.Run(nullptr, &check);
+    checks.Add(check, seconds);
     const TListRaiseFill& results = *setup.Surface->DepositionResults;
     if (results.Count() != Raises) throw std::runtime_error("the run kept another number of raises");
     return std::pair{seconds, results.FinalRaise()->TonnageCumulative()};
@@ -185,7 +208,11 @@ void BM_DepositionRunAgain(benchmark::State& State) {
         worst = std::max(worst, std::fabs(ours - peer) / std::fabs(peer));
         return seconds;
       });
-  if (!(worst <= Agreement)) State.SkipWithError(("the run again and the hand loop disagree by " + std::to_string(worst)).c_str());
+  if (!(worst <= Agreement)) {
+    State.SkipWithError(("the run again and the hand loop disagree by " + std::to_string(worst)).c_str());
+    return;
+  }
+  checks.Report(State);
 }
 BENCHMARK(BM_DepositionRunAgain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

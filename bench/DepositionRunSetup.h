@@ -62,8 +62,10 @@ struct TDepositionRunSetup {
   }
 
   // Initialise and Run of an automatic run over the climbs (none: a run
-  // that lays nothing); the run's thread time, and its wall time in Wall.
-  double Run(double* Wall = nullptr) {
+  // that lays nothing); the run's thread time, its wall time in Wall and
+  // the thread time of its checks of its raises (part of the run's) in
+  // Check.
+  double Run(double* Wall = nullptr, double* Check = nullptr) {
     Surface->Vectors->Lists = {&Climbs};
     Climbs.InitialiseRun(Surface);
     Climbs.InitialiseVectors(0, std::dynamic_pointer_cast<TElevationPond>(Doc->DepositionPondArray->GetPlane(0)));
@@ -79,6 +81,7 @@ struct TDepositionRunSetup {
       run.Run();
     });
     if (Wall) *Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (Check) *Check = run.RaiseCheckSeconds();
     return seconds;
   }
 

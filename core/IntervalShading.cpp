@@ -183,16 +183,22 @@ void TIntervalShading::StreamData(TModeRW Action, TFileVersion Version, TStream&
     StreamValue(Action, Stream, end);
     check(start);
     check(end);
-    FStartElevation = static_cast<float>(start);
-    FEndElevation = static_cast<float>(end);
+    // Written only when read: writing a project must leave the shading as
+    // it is, as a drawing buffer may be reading it on another thread.
+    if (Action == rwRead) {
+      FStartElevation = static_cast<float>(start);
+      FEndElevation = static_cast<float>(end);
+    }
   } else {
     float start = FStartElevation, end = FEndElevation;
     StreamValue(Action, Stream, start);
     StreamValue(Action, Stream, end);
     check(start);
     check(end);
-    FStartElevation = start;
-    FEndElevation = end;
+    if (Action == rwRead) {
+      FStartElevation = start;
+      FEndElevation = end;
+    }
   }
   StreamValue(Action, Stream, FIntegerCount);
   if (Version >= TFileVersion::Create(1, 5)) StreamValue(Action, Stream, Option);

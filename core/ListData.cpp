@@ -92,10 +92,14 @@ void TListData::SetDataPos() {
 void TListData::SetDataIndex(int StartIndex) {
   const int64_t first = std::max(StartIndex, 0);
   const int64_t last = Count();
+  // Writing a list to a file renumbers it while other threads may read its
+  // items (a drawing buffer prepared beside the UI thread reads each node's
+  // place for its paint options): a number that is already right is left
+  // unwritten, so those readers never meet a write.
   const auto renumber = [this](int64_t i) {
     TData* item = FItems[static_cast<size_t>(i)].get();
-    item->SetDataIndex(static_cast<int>(i));
-    item->FListIndex = static_cast<int>(i);
+    if (item->DataIndex() != static_cast<int>(i)) item->SetDataIndex(static_cast<int>(i));
+    if (item->FListIndex != static_cast<int>(i)) item->FListIndex = static_cast<int>(i);
   };
   if (last - first < ParallelRenumberMin) {
     for (int64_t i = first; i < last; ++i) renumber(i);

@@ -157,6 +157,18 @@ void SetFileDialogFolder(const QString& FileName) {
   gFileDialogFolder = folder;
 }
 
+void ForgetFileDialogFolder() {
+  std::lock_guard lock(gFileDialogFolderMutex);
+  gFileDialogFolder.clear();
+}
+
+QString FileDialogStartFolder(const TFileDialogParams& Params) {
+  if (!Params.InitialDir.isEmpty()) return Params.InitialDir;
+  if (!Params.FileName.isEmpty() && QFileInfo(Params.FileName).isAbsolute())
+    return QFileInfo(Params.FileName).absolutePath();
+  return FileDialogFolder();
+}
+
 void CheckMayWaitForUIThread() {
   if (UIThreadWaitsForCaller())
     throw EVesk(QStringLiteral(

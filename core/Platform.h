@@ -190,6 +190,12 @@ void SetPlatform(IPlatform* APlatform);
 QString FileDialogFolder();
 // FileName's folder becomes the one; nothing for an empty name.
 void SetFileDialogFolder(const QString& FileName);
+// No folder chosen yet, as at the program's start.
+void ForgetFileDialogFolder();
+// Where a file dialog with these parameters opens: the caller's folder, that
+// of the absolute name it proposes, else FileDialogFolder (empty: the
+// platform's own choice).
+QString FileDialogStartFolder(const TFileDialogParams& Params);
 
 // Platforms call this before they block on the UI thread: raises EVesk when
 // the UI thread waits for the calling thread, where blocking would never end.

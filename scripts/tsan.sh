@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Builds the test suite with ThreadSanitizer in a build folder of its own and
 # runs every test case as a process of its own under it (widget and GL tests
-# under a virtual X server). A test case with a data race, a lock-order
-# inversion or a deadlock fails. CI does not run this: run it whenever code
-# that threads touch changes. Options: -j <jobs> (3 unless given; also the
-# build's unless CMAKE_BUILD_PARALLEL_LEVEL is set), -R <regex> to pick
-# test cases ("program<TAB>Suite.Case") and -X <regex> to leave some out,
-# -t <seconds> a case may take (900 unless given; a case stopped then is
-# listed as TIMEOUT), -s to run each test suite in one process and -n to
-# leave the build as it is (configured, not built: only the test programs
-# already built run, e.g. after cmake --build build/tsan --target <program>).
+# under a virtual X server and window manager of their own). A test case
+# with a data race, a lock-order inversion or a deadlock fails, and so does
+# one that does not run or skips itself; parameterised cases (named
+# Table/Suite.Case/N) run like the rest. CI does not run this: run it
+# whenever code that threads touch changes. Options: -j <jobs> (3 unless
+# given; also the build's unless CMAKE_BUILD_PARALLEL_LEVEL is set), -R
+# <regex> to pick test cases ("program<TAB>Suite.Case", the program by its
+# path) and -X <regex> to leave some out, -t <seconds> a case may take (900
+# unless given; a case stopped then is listed as TIMEOUT), -s to run each
+# test suite in one process and -n to leave the build as it is (configured,
+# not built: only the test programs already built run, e.g. after cmake
+# --build build/tsan --target <program>).
 #
 # oneTBB, Qt and the other system libraries are not instrumented. A parallel
 # loop's hand-over to oneTBB's workers is annotated under __SANITIZE_THREAD__
@@ -48,19 +51,36 @@ fi
 if [[ "${1:-}" == "--one-case" ]]; then
   program=${2%%$'\t'*}
   case=${2#*$'\t'}
-  log="$VESK_TSAN_RUNTIME/failed/$(basename "$program").${case//\*/all}.log"
+  # The log is named after the case, whose name holds a '/' when the case
+  # is parameterised (Stores/ResultFileStore.Case/0): that would name a
+  # folder that is not there, so the case would neither run nor leave a log.
+  name=${case//\*/all}
+  name=${name//\//%}
+  log="$VESK_TSAN_RUNTIME/failed/$(basename "$program").$name.log"
   export TMPDIR
   TMPDIR=$(mktemp -d "$VESK_TSAN_RUNTIME/tmp/case.XXXXXX")
   start=$(date +%s)
   status=0
-  timeout "$VESK_TSAN_CASE_TIMEOUT" "$program" --gtest_filter="$case" >"$log" 2>&1 || status=$?
+  # Through the shard runner, which gives the case a virtual display and a
+  # window manager of its own, as the suite's window cases have: placement
+  # and focus cases need the manager, and cases side by side must not take
+  # each other's focus.
+  timeout "$VESK_TSAN_CASE_TIMEOUT" python3 "$(dirname "$0")/../tests/support/run_gtest_shard.py" --own-display \
+    --case-timeout "$VESK_TSAN_CASE_TIMEOUT" -- "$program" --gtest_filter="$case" >"$log" 2>&1 || status=$?
   seconds=$(($(date +%s) - start))
   rm -rf "$TMPDIR"
   echo "$seconds $case" >>"$VESK_TSAN_RUNTIME/times"
+  # Every case the filter picks has to run and pass: a filter that picks
+  # nothing, or a case that skips itself, is a failure, not a clean case.
+  ran=$(grep -c '^\[ RUN      \]' "$log" || true)
+  passed=$(grep -c '^\[       OK \]' "$log" || true)
   if [[ $status -eq 124 ]]; then
     echo "TIMEOUT $case ($(basename "$program"), ${seconds} s)"
   elif [[ $status -ne 0 ]] || grep -q "WARNING: ThreadSanitizer" "$log"; then
     echo "FAILED $case ($(basename "$program"), ${seconds} s)"
+  elif [[ $ran -eq 0 || $passed -ne $ran ]]; then
+    echo "vesk-tsan: $ran case(s) ran and $passed passed; every case picked must run and pass" >>"$log"
+    echo "FAILED $case ($(basename "$program"), ${seconds} s: $ran ran, $passed passed)"
   else
     rm -f "$log"
   fi
@@ -140,7 +160,8 @@ export VESK_TSAN_RUNTIME="$runtime" VESK_TSAN_CASE_TIMEOUT="$case_timeout"
 unit=cases
 [[ -n "$per_suite" ]] && unit=suites
 echo "Running $total test $unit under ThreadSanitizer, $jobs at a time"
-# One virtual display for every case. Xvfb picks a free display number
+# A virtual display, which each case's own display (above) takes as the
+# sign that the suite runs under X. Xvfb picks a free display number
 # itself (-displayfd), so runs beside other suites never share or take down
 # each other's display, as xvfb-run -a can when started together.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$runtime/display" 2>"$runtime/xvfb.log" &

@@ -35,6 +35,7 @@
 #include "core/FileData.h"
 #include "core/FileVerify.h"
 #include "core/FilesMenu.h"
+#include "core/Platform.h"
 #include "core/ProgressData.h"
 #include "core/UIControls.h"
 #include "core/UpdateUI.h"
@@ -77,6 +78,10 @@ void TFrmData::InitialiseForm() {
   UndoRedo = std::make_unique<TUndoRedo>();
   FileNames = GetFilesMenuClass();
   if (FileNames) FileNames->ReadIniData(DefaultIniName(), [this](const QString& FileName) { RecentFileClick(FileName); });
+  // Until a file is chosen, the file dialogs open beside the newest recent
+  // file, where the user last worked, not in the process's working folder.
+  if (FileNames && FileNames->Count() > 0 && FileDialogFolder().isEmpty())
+    SetFileDialogFolder(FileNames->Entry(0).Name);
   if (auto* owner = dynamic_cast<TFrmData*>(parentWidget())) {
     owner->AddWindow(this);
     AddWindow(owner);

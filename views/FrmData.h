@@ -438,6 +438,10 @@ class TFrmData : public QMainWindow {
   // A top-level form without a stored placement: most of the screen,
   // centred (its designed placement; the tool bars need the width).
   void FitToScreen();
+  // A form with an owner and no stored placement, as it is first shown:
+  // over the middle of its owner's window, on the owner's screen and no
+  // larger than its free area.
+  void PlaceOverOwner();
   void ReadPropertyEditorState();
   void WritePropertyEditorState();
   // The program's common folders.
@@ -624,6 +628,7 @@ class TFrmData : public QMainWindow {
   // the widget alone).
   struct TPlacement {
     bool Pending = false;
+    bool OverOwner = false;  // no stored placement: PlaceOverOwner
     bool Maximised = false;
     QPoint FramePosition;  // of the normal state
     QRect Read;            // the widget's geometry as the file left it

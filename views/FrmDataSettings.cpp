@@ -40,8 +40,38 @@ void TFrmData::EnvironmentFile(bool Write) {
   // A file without the verify text keeps the options but not the placement.
   if (!ReadEnvironmentFile(EnvironmentFileName(), *FEnvironmentOptions, layout)) {
     FitToolBars();
-    if (!parentWidget()) FitToScreen();
+    if (!parentWidget()) {
+      FitToScreen();
+    } else if (isWindow()) {
+      // Left to the window manager, a window of its own would go where it
+      // overlaps least: against the screen's edges, far from its owner.
+      FPlacement = TPlacement();
+      FPlacement.Pending = true;
+      FPlacement.OverOwner = true;
+      FPlacement.Read = QRect(pos(), size());
+    }
   }
+}
+
+void TFrmData::PlaceOverOwner() {
+  const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  const QWindow* ownerWindow = owner ? owner->windowHandle() : nullptr;
+  const QScreen* screen = owner ? owner->screen() : nullptr;
+  if (!ownerWindow || !screen) return;
+  // The owner's frame as the display has it; its margins stand for this
+  // window's, whose frame the window manager has not made yet.
+  const QRect ownerFrame = ownerWindow->frameGeometry();
+  const QMargins margins = ownerWindow->frameMargins();
+  const QRect area = screen->availableGeometry();
+  const QSize room(std::max(50, area.width() - margins.left() - margins.right()),
+                   std::max(50, area.height() - margins.top() - margins.bottom()));
+  resize(size().boundedTo(room));
+  QRect frame(QPoint(), size().grownBy(margins));
+  frame.moveCenter(ownerFrame.center());
+  frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+  frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+  (void)winId();
+  if (QWindow* window = windowHandle()) window->setFramePosition(frame.topLeft());
 }
 
 void TFrmData::FitToScreen() {
@@ -124,6 +154,10 @@ void TFrmData::ApplyPlacement() {
   FPlacement = TPlacement();
   // Placed by the program since the file was read: that placement stands.
   if (QRect(pos(), size()) != placement.Read) return;
+  if (placement.OverOwner) {
+    PlaceOverOwner();
+    return;
+  }
   // The window exists for the window system from here on, so that the
   // state and position below reach it.
   (void)winId();

@@ -48,7 +48,7 @@ class TFrmGraphData::TStatusCoOrdWorker {
   void Request(int X, int Y, const TCoOrd& World) {
     {
       std::lock_guard lock(FMutex);
-      FPending = TRequest{X, Y, World};
+      FPending = TRequest{X, Y, World, FForm.FCoOrdEpoch->load()};
     }
     FChanged.notify_all();
   }
@@ -72,6 +72,7 @@ class TFrmGraphData::TStatusCoOrdWorker {
   struct TRequest {
     int X, Y;
     TCoOrd World;
+    int Epoch;
   };
 
   void Run() {
@@ -92,9 +93,12 @@ class TFrmGraphData::TStatusCoOrdWorker {
         // A coordinate that cannot be worked out shows as it came.
       }
       const std::shared_ptr<std::atomic<bool>> alive = FForm.FAlive;
+      const std::shared_ptr<std::atomic<int>> epoch = FForm.FCoOrdEpoch;
       TFrmGraphData* form = &FForm;
-      Platform().Queue([alive, form, request, shown] {
+      Platform().Queue([alive, epoch, form, request, shown] {
         if (!alive->load() || !form->GLView) return;
+        // A move over the data that were shown before a reset.
+        if (epoch->load() != request.Epoch) return;
         TCoOrd coOrd = shown;
         try {
           coOrd = form->StatusCoOrdShown(shown);
@@ -121,7 +125,10 @@ class TFrmGraphData::TStatusCoOrdWorker {
 // Construction and destruction
 
 TFrmGraphData::TFrmGraphData(QWidget* AOwner, bool AWideCoOrdPanels)
-    : TFrmData(AOwner), FWideCoOrdPanels(AWideCoOrdPanels), FAlive(std::make_shared<std::atomic<bool>>(true)) {
+    : TFrmData(AOwner),
+      FWideCoOrdPanels(AWideCoOrdPanels),
+      FAlive(std::make_shared<std::atomic<bool>>(true)),
+      FCoOrdEpoch(std::make_shared<std::atomic<int>>(0)) {
   // The data panel on the left, the view panel filling the rest.
   auto* client = static_cast<QBoxLayout*>(pnlClient->layout());
   client->removeWidget(pnlData);
@@ -278,6 +285,11 @@ TClosestEdit TFrmGraphData::GetClosestEdit(const TCoOrd&) { return TClosestEdit{
 
 void TFrmGraphData::ClearStatusCoOrds() {
   for (QLabel* panel : StatusCoOrds) panel->clear();
+}
+
+void TFrmGraphData::ResetStatusCoOrds() {
+  FCoOrdEpoch->fetch_add(1);
+  ClearStatusCoOrds();
 }
 
 void TFrmGraphData::CancelMouseActions() {

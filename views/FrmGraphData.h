@@ -157,6 +157,10 @@ class TFrmGraphData : public TFrmData {
   // One text: panel 3; two: panels 2 and 3; three: panels 1 to 3; none: all
   // emptied.
   void ShowCoOrdStrings(const QStringList& Strings);
+  // The coordinates of the data shown until now forgotten (another project
+  // came): the panels emptied, and an answer the worker has still to give
+  // for a move made before is not shown.
+  void ResetStatusCoOrds();
   // Stops the status worker and waits for it (the destructor does too).
   void StopStatusCoOrds();
   // Whether the status worker is idle (nothing waiting or running).
@@ -277,4 +281,6 @@ class TFrmGraphData : public TFrmData {
   bool FWideCoOrdPanels;
   std::unique_ptr<TStatusCoOrdWorker> FStatusWorker;
   std::shared_ptr<std::atomic<bool>> FAlive;
+  // Counts ResetStatusCoOrds: a request carries the count it was made under.
+  std::shared_ptr<std::atomic<int>> FCoOrdEpoch;
 };

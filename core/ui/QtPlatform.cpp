@@ -272,24 +272,10 @@ TTaskDialogResult TQtPlatform::TaskDialog(const TTaskDialogParams& Params) {
   return result;
 }
 
-namespace {
-
-// Where a dialog opens: the caller's folder, that of the name it proposes,
-// else the project's or the last one used (the process's working folder
-// means nothing to the user).
-QString StartFolder(const TFileDialogParams& Params) {
-  if (!Params.InitialDir.isEmpty()) return Params.InitialDir;
-  if (!Params.FileName.isEmpty() && QFileInfo(Params.FileName).isAbsolute())
-    return QFileInfo(Params.FileName).absolutePath();
-  return FileDialogFolder();
-}
-
-}  // namespace
-
 bool TQtPlatform::OpenDialog(TFileDialogParams& Params, QStringList& FileNames) {
   bool accepted = false;
   Synchronize([&] {
-    QFileDialog dialog(Parent(), Params.Title, StartFolder(Params));
+    QFileDialog dialog(Parent(), Params.Title, FileDialogStartFolder(Params));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(Params.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     const QStringList filters = QtNameFilters(Params.Filter);
@@ -312,7 +298,7 @@ bool TQtPlatform::OpenDialog(TFileDialogParams& Params, QStringList& FileNames) 
 bool TQtPlatform::SaveDialog(TFileDialogParams& Params, QString& FileName) {
   bool accepted = false;
   Synchronize([&] {
-    QFileDialog dialog(Parent(), Params.Title, StartFolder(Params));
+    QFileDialog dialog(Parent(), Params.Title, FileDialogStartFolder(Params));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !Params.OverwritePrompt);

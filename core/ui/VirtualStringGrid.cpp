@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -262,8 +263,13 @@ TVirtualStringGrid::TVirtualStringGrid(QWidget* AParent, QScrollBar* AScrollBar)
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   setShowGrid(false);
   setSelectionMode(QAbstractItemView::NoSelection);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Columns wider together than the grid scroll sideways rather than cut
+  // their texts; the records scroll with the host's bar.
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The pointer over a column's edge in the heading row shows it can be
+  // dragged.
+  viewport()->setMouseTracking(true);
   setAutoScroll(false);
   setTabKeyNavigation(true);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -331,6 +337,8 @@ void TVirtualStringGrid::Reset() {
     return;
   }
   setEnabled(true);
+  // Widths dragged for another list's columns mean nothing to this one.
+  FUserColWidths.clear();
   SetGridSize(FRowCount, FListGrid->FieldCount() + DataStartCol());
   SetEditStatus();
   FStartRecordNo = 1;
@@ -358,6 +366,8 @@ void TVirtualStringGrid::TransferDataIn() {
     ~TGuard() {
       Grid->TransferringData = false;
       Grid->FModel->NotifyAll();
+      // The list's own text of an entry just written back.
+      if (Grid->FTextsChanged) Grid->FitColumnsToTexts();
     }
   } guard{this};
   for (int r = DataStartRow(); r < FRowCount; ++r)
@@ -408,7 +418,48 @@ void TVirtualStringGrid::CommitEdit() {
   const int index = ActiveIndex();
   TransferDataOut();
   NewData = false;
+  // The texts shown now, as typed, and again as the list gives them back
+  // at the next refresh.
+  FTextsChanged = true;
+  FitColumnsToTexts();
+  FTextsChanged = true;
   if (newRecord && OnAddNewData) OnAddNewData(index);
+}
+
+void TVirtualStringGrid::FitColumnsToTexts() {
+  FTextsChanged = false;
+  if (!FListGrid || Held() || !FSizeOptions.Contains(AutoSetColWidth)) return;
+  bool cut = false;
+  for (int c = DataStartCol(); c < FColCount && !cut; ++c)
+    cut = TextWidth(c) > columnWidth(c) && UserColWidth(c) == 0;
+  if (!cut) return;
+  SetColWidth();
+  if (OnTextsCut && viewport()->width() > 0 && TextsWidth() > viewport()->width()) OnTextsCut(this);
+}
+
+int TVirtualStringGrid::UserColWidth(int Col) const {
+  for (const auto& [col, width] : FUserColWidths)
+    if (col == Col) return width;
+  return 0;
+}
+
+void TVirtualStringGrid::SetUserColWidth(int Col, int Width) {
+  if (Col < DataStartCol() || Col >= FColCount) return;
+  Width = std::max(Width, MinDragWidth);
+  bool found = false;
+  for (auto& [col, width] : FUserColWidths)
+    if (col == Col) {
+      width = Width;
+      found = true;
+    }
+  if (!found) FUserColWidths.emplace_back(Col, Width);
+  if (FSizeOptions.Contains(AutoSetColWidth)) {
+    SetColWidth();
+  } else {
+    std::vector<int> widths = FColWidths;
+    widths[static_cast<size_t>(Col)] = Width;
+    ApplyColWidths(widths);
+  }
 }
 
 bool TVirtualStringGrid::TryCommitEdit() {
@@ -530,6 +581,7 @@ void TVirtualStringGrid::AutoSetSizes() {
 
 void TVirtualStringGrid::AutoSetNumberOfRows() {
   const int height = viewport()->height();
+  FRowsForHeight = height;
   // A grid line's pixel per row keeps the rows from growing by a whole row
   // height before another row is added.
   const int rows = std::max(height / (FRowHeight + 1), DataStartRow() + 1);
@@ -561,6 +613,14 @@ void TVirtualStringGrid::SetColWidth() {
       ++n;
       total += data.Width;
     }
+  // The widths the user dragged stand like registered ones.
+  for (const auto& [col, dragged] : FUserColWidths)
+    if (col < FColCount && !fixed[static_cast<size_t>(col)]) {
+      widths[static_cast<size_t>(col)] = dragged;
+      fixed[static_cast<size_t>(col)] = true;
+      ++n;
+      total += dragged;
+    }
   const int width = viewport()->width();
   if (width > 0 && FColCount - n > 0) {
     const int standard = std::max(1, (width - total) / (FColCount - n));
@@ -583,6 +643,15 @@ void TVirtualStringGrid::SetColWidth() {
       int extra = spare % columns;
       for (size_t c = 0; c < widths.size(); ++c)
         if (!fixed[c]) widths[c] = TextWidth(static_cast<int>(c)) + spare / columns + (extra-- > 0 ? 1 : 0);
+    } else if (cut) {
+      // More than the width holds: each column as wide as its texts (a
+      // column without any keeps the equal share) and the grid scrolls
+      // sideways; a text cut short would read as another value.
+      for (size_t c = 0; c < widths.size(); ++c)
+        if (!fixed[c]) {
+          const int text = TextWidth(static_cast<int>(c));
+          widths[c] = text > 0 ? text : standard;
+        }
     }
   }
   ApplyColWidths(widths);
@@ -961,7 +1030,62 @@ void TVirtualStringGrid::keyPressEvent(QKeyEvent* Event) {
     Event->ignore();
 }
 
+int TVirtualStringGrid::ColumnEdgeAt(const QPoint& At) const {
+  if (FWorking || !FGridOptions.Contains(goHeaderRow) || rowAt(At.y()) != 0) return -1;
+  constexpr int Reach = 3;  // pixels either side of the edge
+  for (int c = DataStartCol(); c < FColCount; ++c) {
+    const int edge = columnViewportPosition(c) + columnWidth(c);
+    if (std::abs(At.x() - edge) <= Reach) return c;
+  }
+  return -1;
+}
+
+void TVirtualStringGrid::mouseMoveEvent(QMouseEvent* Event) {
+  const QPoint at = Event->position().toPoint();
+  if (FSizingCol >= 0) {
+    SetUserColWidth(FSizingCol, FSizingWidth + at.x() - FSizingFrom);
+    Event->accept();
+    return;
+  }
+  if (ColumnEdgeAt(at) >= 0)
+    viewport()->setCursor(Qt::SplitHCursor);
+  else
+    viewport()->unsetCursor();
+  QTableView::mouseMoveEvent(Event);
+}
+
+void TVirtualStringGrid::mouseReleaseEvent(QMouseEvent* Event) {
+  if (FSizingCol >= 0 && Event->button() == Qt::LeftButton) {
+    FSizingCol = -1;
+    Event->accept();
+    return;
+  }
+  QTableView::mouseReleaseEvent(Event);
+}
+
+bool TVirtualStringGrid::viewportEvent(QEvent* Event) {
+  const bool handled = QTableView::viewportEvent(Event);
+  // The sideways scroll bar coming or going changes the height the rows
+  // have without a resize of the grid itself.
+  if (Event->type() == QEvent::Resize && FSizeOptions.Contains(AutoNumberOfRows) &&
+      viewport()->height() != FRowsForHeight) {
+    AutoSetNumberOfRows();
+    TransferDataIn();
+  }
+  return handled;
+}
+
 void TVirtualStringGrid::mousePressEvent(QMouseEvent* Event) {
+  if (Event->button() == Qt::LeftButton) {
+    const int edge = ColumnEdgeAt(Event->position().toPoint());
+    if (edge >= 0 && TryCommitEdit()) {
+      FSizingCol = edge;
+      FSizingFrom = Event->position().toPoint().x();
+      FSizingWidth = columnWidth(edge);
+      Event->accept();
+      return;
+    }
+  }
   setFocus(Qt::MouseFocusReason);
   const QModelIndex index = indexAt(Event->position().toPoint());
   if (!index.isValid() || index.row() < DataStartRow() || index.column() < DataStartCol()) return;

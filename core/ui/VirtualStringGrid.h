@@ -199,9 +199,16 @@ class TVirtualStringGrid : public QTableView {
   TOnDataChange OnDataChanged;
   TOnDataFieldChange OnDataFieldChanging;
   std::function<void(TVirtualStringGrid* Sender)> OnGridResize;
-  // Follows the binding of a list whose texts need more width than the
-  // grid has (TextsWidth), so that the host may make room.
+  // Follows the binding of a list, and an entry written back, whose texts
+  // need more width than the grid has (TextsWidth), so that the host may
+  // make room.
   std::function<void(TVirtualStringGrid* Sender)> OnTextsCut;
+  // A data column's width as the user dragged it in the heading row (0: not
+  // dragged); it stays until another list is bound.
+  int UserColWidth(int Col) const;
+  void SetUserColWidth(int Col, int Width);
+  // The narrowest a drag leaves a column.
+  static constexpr int MinDragWidth = 8;
   QScrollBar* ScrollBar;
 
   // The screen scale of grid sizes: logical pixels per inch / 96.
@@ -210,7 +217,10 @@ class TVirtualStringGrid : public QTableView {
  protected:
   void keyPressEvent(QKeyEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  bool viewportEvent(QEvent* Event) override;
   void wheelEvent(QWheelEvent* Event) override;
   void focusInEvent(QFocusEvent* Event) override;
   void focusOutEvent(QFocusEvent* Event) override;
@@ -245,6 +255,12 @@ class TVirtualStringGrid : public QTableView {
   void SetGridSize(int Rows, int Cols);
   // Phase 3 of every key: the scroll bar follows the active record.
   void FollowScrollBar();
+  // After an entry was written back: the columns laid out again when a
+  // shown text no longer fits its column.
+  void FitColumnsToTexts();
+  // The data column whose right edge in the heading row lies under the
+  // viewport point At; -1 for none.
+  int ColumnEdgeAt(const QPoint& At) const;
 
   TvsgDataOption FDataOption = vsgdoTop;
   TGridOptions FGridOptions{goRecordNumberCol, goHeaderRow};
@@ -279,6 +295,16 @@ class TVirtualStringGrid : public QTableView {
   int FWheelRemainder = 0;
   std::vector<int> FRowHeights;
   std::vector<int> FColWidths;
+  // Widths the user dragged, by column.
+  std::vector<std::pair<int, int>> FUserColWidths;
+  // The column whose edge is being dragged (-1: none), and where the drag
+  // started.
+  int FSizingCol = -1;
+  int FSizingFrom = 0, FSizingWidth = 0;
+  // The entry written back may have changed the texts' widths.
+  bool FTextsChanged = false;
+  // The viewport height the rows were counted for.
+  int FRowsForHeight = -1;
   TVirtualStringGridModel* FModel;
   TVirtualStringGridDelegate* FDelegate;
 };

@@ -22,7 +22,7 @@
   Apply(X) Apply(Y) Apply(Z) Apply(NodeObjects) Apply(Corners) Apply(TriangleObjects) Apply(First) Apply(Triangles) \
   Apply(RunRoom.Marks) Apply(RunRoom.Raise) Apply(RunRoom.Pending) Apply(RunRoom.Written) Apply(RunRoom.Lifted)  \
   Apply(RunRoom.Lift) Apply(RunRoom.Values)                                                                    \
-  Apply(FForeign) Apply(FFiling) Apply(FPlanAreas)
+  Apply(FForeign) Apply(FFiling) Apply(FPlanAreas) Apply(FNodeShares)
 
 struct TDepositionArrays::TSpare {
   std::mutex Lock;
@@ -35,6 +35,7 @@ struct TDepositionArrays::TSpare {
   std::vector<uint8_t> FForeign;
   std::vector<int32_t> FFiling;
   std::vector<double> FPlanAreas;
+  std::vector<double> FNodeShares;
 };
 
 TDepositionArrays::TSpare& TDepositionArrays::Spare() {
@@ -83,6 +84,7 @@ void TDepositionArrays::Clear() {
   Triangles.clear();
   FPlanAreas.clear();
   FPlanAreaTotal = -1;
+  FNodeShares.clear();
   FNodeIndex.clear();
   FNodeIndexBuilt.store(false, std::memory_order_relaxed);
   FTriangleIndex.clear();
@@ -142,6 +144,21 @@ double TDepositionArrays::PlanAreaTotal() {
   for (const double area : PlanAreas()) sum += area;
   FPlanAreaTotal = sum;
   return sum;
+}
+
+const std::vector<double>& TDepositionArrays::NodeShares() {
+  if (!FNodeShares.empty() || NodeCount() == 0) return FNodeShares;
+  const std::vector<double>& areas = PlanAreas();
+  FNodeShares.assign(static_cast<std::size_t>(NodeCount()), 0.0);
+  // Each triangle's third to its corners, in list order: the rise summed
+  // over the nodes is the prisms' sum over the triangles, whatever the
+  // nodes' links hold (a triangle with a corner missing has no area).
+  for (int32_t t = 0; t < FListTriangles; ++t) {
+    const double third = areas[static_cast<std::size_t>(t)] / 3;
+    if (third == 0) continue;
+    for (const int32_t n : Corners[static_cast<std::size_t>(t)]) FNodeShares[static_cast<std::size_t>(n)] += third;
+  }
+  return FNodeShares;
 }
 
 int32_t TDepositionArrays::NodeByNumber(const TNode3D* Node) const {

@@ -70,6 +70,13 @@ class TDepositionArrays {
   const std::vector<double>& PlanAreas();
   // Their sum, added in list order, worked out once with them.
   double PlanAreaTotal();
+  // Each node's share of the listed triangles' plan areas: a third of the
+  // area of each listed triangle it is a corner of (once a corner), worked
+  // out the first time it is asked for after a Load. The prisms between two
+  // elevations of every node, triangle by triangle (each triangle's plan
+  // area times the mean of its corners' rises), add up to the sum over the
+  // nodes of each node's rise times its share.
+  const std::vector<double>& NodeShares();
   // Node N's triangles in the order of its links.
   std::span<const int32_t> NodeTriangles(int32_t N) const {
     return {Triangles.data() + First[static_cast<std::size_t>(N)],
@@ -141,4 +148,6 @@ class TDepositionArrays {
   // PlanAreas, empty until asked for, and their sum (-1 until asked for).
   std::vector<double> FPlanAreas;
   double FPlanAreaTotal = -1;
+  // NodeShares, empty until asked for.
+  std::vector<double> FNodeShares;
 };

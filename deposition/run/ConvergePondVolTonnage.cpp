@@ -65,6 +65,12 @@ bool TConvergePondVolTonnage::Converged() {
   }
   if (NotConverging()) return false;
   Interpolate->AddData(difference, FPondElev);
+  // This pass's data may leave the interpolator nothing more to try (its
+  // bracket closed): then Complete ends the loop on this pass, which
+  // stands as it was deposited. Taking it back here would leave the step
+  // reporting a deposit (a raise kept as the last pass) that the terrain
+  // no longer holds, or a sequence's deposit lost without a word.
+  if (NotConverging()) return false;
   Reset();
   return false;
 }

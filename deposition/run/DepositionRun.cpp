@@ -6,6 +6,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -56,6 +57,13 @@ void AddOnce(TListSurfaceElement& List, int Flag, TElementSurface* Element) {
   if (Element->GetFlagVal(Flag)) return;
   Element->SetFlagVal(Flag, true);
   List.Add(Element);
+}
+
+// The calling thread's processor time, in seconds.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 }  // namespace
@@ -625,32 +633,22 @@ bool TDepositionRun::Conserved(double Reported, double Change, int TriangleCount
 
 double TDepositionRun::RaiseSurfaceChangeNow() {
   if (!RunEngine) return RaiseSurfaceChange(*Elements());
-  // On the arrays, from what the run wrote back: each node's elevation now
-  // (the arrays'), and at the raise's mark (Lift, for the nodes written
-  // since). RaiseSurfaceChange's triangles, in list order.
-  WriteBack();
+  // On the arrays, written back: each node written since the raise's mark
+  // is among Lifted, with its elevation then in Lift and now in the arrays'
+  // Z; no other node changed. The prisms of RaiseSurfaceChange's triangles
+  // add up to each such node's rise times its share of their plan areas.
   const std::vector<double>& z = RunArrays->Z;
-  const auto lifted = [this](std::size_t N) { return ((LiftBits[N >> 6] >> (N & 63)) & 1) != 0; };
-  const auto before = [&](int32_t N) {
-    const auto n = static_cast<std::size_t>(N);
-    return lifted(n) ? Lift[n] : z[n];
-  };
-  const int32_t listed = RunArrays->ListTriangleCount();
-  std::vector<int32_t> triangles;
-  for (const int32_t n : Lifted)
-    if (z[static_cast<std::size_t>(n)] != Lift[static_cast<std::size_t>(n)])
-      for (const int32_t t : RunArrays->NodeTriangles(n))
-        if (t >= 0 && t < listed) triangles.push_back(t);
-  std::sort(triangles.begin(), triangles.end());
-  triangles.erase(std::unique(triangles.begin(), triangles.end()), triangles.end());
-  const std::vector<double>& areas = RunArrays->PlanAreas();
+  const std::vector<double>& share = RunArrays->NodeShares();
   double change = 0;
-  for (const int32_t t : triangles) {
-    const std::array<int32_t, 3>& c = RunArrays->Corners[static_cast<std::size_t>(t)];
-    if (c[0] < 0 || c[1] < 0 || c[2] < 0 || !RunArrays->TriangleObjects[static_cast<std::size_t>(t)]->Valid()) continue;
-    double rise = 0;
-    for (const int32_t n : c) rise += z[static_cast<std::size_t>(n)] - before(n);
-    if (rise != 0) change += areas[static_cast<std::size_t>(t)] * rise / 3;
+  if (Lifted.size() == Lift.size()) {
+    // Every node (a raise over the whole terrain): in node order.
+    const std::size_t nodes = Lift.size();
+    for (std::size_t n = 0; n < nodes; ++n) change += (z[n] - Lift[n]) * share[n];
+  } else {
+    for (const int32_t node : Lifted) {
+      const auto n = static_cast<std::size_t>(node);
+      change += (z[n] - Lift[n]) * share[n];
+    }
   }
   return change;
 }
@@ -688,8 +686,15 @@ TRaiseFill* TDepositionRun::RunRaise() {
     // does not is neither stored nor left on the terrain, and the run stops
     // (its results would no longer add up to the terrain).
     if (raise) {
+      // The raise's elevations go to the node objects now, before the
+      // check reads them off the arrays (the store, or the raise put back,
+      // would write them next: they find nothing left to write).
+      WriteBack();
+      const double checkStart = ThreadSeconds();
       const double change = RaiseSurfaceChangeNow(), reported = raise->Volume();
-      if (!Conserved(reported, change, Elements()->Count())) {
+      const bool conserved = Conserved(reported, change, Elements()->Count());
+      FRaiseCheckSeconds += ThreadSeconds() - checkStart;
+      if (!conserved) {
         const int number = FSurface->DepositionResults->Count() + 1;
         RestoreRaiseStart();
         DisposeRaise(raise);

@@ -139,6 +139,9 @@ class TDepositionRun : public IDepositionRun {
   // raise: a raise that fails is not stored and stops the run.
   static bool RaiseConserved(const TRaiseFill& Raise, const TListElementSurface& Elements);
   static bool Conserved(double Reported, double Change, int TriangleCount);
+  // The processor time the run's checks of its raises took so far (the
+  // benchmarks show it beside the run's).
+  double RaiseCheckSeconds() const { return FRaiseCheckSeconds; }
 
  protected:
   // --- The steps the variants change
@@ -386,9 +389,11 @@ class TDepositionRun : public IDepositionRun {
   void GiveRunRoom();
   // Flag 8 off the triangles the ponds flagged.
   void ClearPondFlags();
-  // RaiseSurfaceChange for the raise being filled, on the arrays (written
-  // back first: from the nodes the raise wrote) or the objects.
+  // RaiseSurfaceChange for the raise being filled, once its elevations are
+  // written back: on the arrays from the nodes the raise wrote (their rises
+  // and shares of the plan area, no triangle read), or on the objects.
   double RaiseSurfaceChangeNow();
+  double FRaiseCheckSeconds = 0;
   // The terrain back to where the raise began.
   void RestoreRaiseStart();
   // A raise the results hold but the result file did not take: out of the

@@ -283,6 +283,16 @@ bool TModelDataVeskTD::ReadResults(TFileVersion Version, TStream& Stream, const 
 
 void TModelDataVeskTD::ClearDepositionResults() {
   if (TSurfaceDeposition* surface = DepositionSurface()) surface->ClearDepositionResults();
+  // A pond converged per sequence starts each search from the level the
+  // last one found, a variable master profile its slope iteration from the
+  // slope the last one found: without results the next run starts from
+  // where the first run did, as after the project was opened.
+  if (DepositionPondArray)
+    for (int i = 0; i < DepositionPondArray->Count(); ++i)
+      if (TDepositionPond* pond = DepositionPondArray->GetPond(i)) pond->ResetVolPondElev();
+  if (Profiles)
+    for (int i = 0; i < Profiles->Count(); ++i)
+      if (TProfileLinear* profile = Profiles->GetDataArray(i)) profile->ResetVariableSlopes();
 }
 
 bool TModelDataVeskTD::ClearExistingResults(const QString& /*FileName*/) {

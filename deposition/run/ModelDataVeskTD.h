@@ -95,7 +95,8 @@ class TModelDataVeskTD : public TModelDataSurface {
   // The raise block (it finds its own start); False on any error.
   bool ReadResults(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI);
   // The results gone, the deposition surface back on the ground they were
-  // deposited on (TSurfaceDeposition::ClearDepositionResults).
+  // deposited on (TSurfaceDeposition::ClearDepositionResults), the ponds'
+  // trial levels forgotten: the next run starts as the first one did.
   void ClearDepositionResults();
   // With results, asks whether to keep them; No clears them. True when it
   // cleared them.

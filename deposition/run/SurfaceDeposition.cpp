@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/IntervalShading.h"
 #include "core/UIControls.h"
@@ -37,13 +38,15 @@ TSurfaceDeposition::~TSurfaceDeposition() {
 
 void TSurfaceDeposition::ClearDepositionResults() {
   if (DepositionResults) SetPreRunElevations();
+  if (HasPreRunElevations()) FClearedRunValues = DepositionResults->SurfaceValueIndex;
   if (DepositionResults) {
     DepositionResults->Clear();
     DepositionResults->SetActivePonds(nullptr);
     DepositionResults->SetRaiseIndex(-1);
     DepositionResults->SurfaceValueIndex = -1;
   }
-  if (EmbankmentResults) EmbankmentResults->Clear(false);
+  // An empty set stays as it was (clearing would mark it changed).
+  if (EmbankmentResults && EmbankmentResults->Count() > 0) EmbankmentResults->Clear(false);
   if (PondElements) PondElements->Clear();
 }
 
@@ -82,6 +85,13 @@ void TSurfaceDeposition::InitialiseRunValueArray() {
   double lowest = Vectors->MinElevation();
   double highest = Vectors->MaxElevation();
   if (!std::isfinite(lowest) || !std::isfinite(highest) || highest < lowest) lowest = highest = 0;
+  // The set of the results cleared since holds the ground the nodes went
+  // back to: the new set replaces it rather than adding one per run.
+  const int cleared = std::exchange(FClearedRunValues, -1);
+  if (cleared >= 0 && cleared == FNodes->ValueCount() - 1 &&
+      FNodes->ValueArray->GetDescriptor(cleared) == QStringLiteral("Deposition Surface")) {
+    FNodes->ClearValue(cleared);
+  }
   const int index = FNodes->ElevationsToValues(
       QStringLiteral("Deposition Surface"), {0.0f, static_cast<float>(highest - lowest)},
       ShadingColourArray(DefaultShadingColours()));
@@ -189,6 +199,10 @@ bool TSurfaceDeposition::ValueIndexValid(int Index) const {
 bool TSurfaceDeposition::DeleteValue(int Index) {
   if (!TSurface::DeleteValue(Index)) return false;
   if (DepositionResults && Index < DepositionResults->SurfaceValueIndex) --DepositionResults->SurfaceValueIndex;
+  if (Index == FClearedRunValues)
+    FClearedRunValues = -1;
+  else if (Index < FClearedRunValues)
+    --FClearedRunValues;
   return true;
 }
 

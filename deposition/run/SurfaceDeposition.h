@@ -37,9 +37,10 @@ class TSurfaceDeposition : public TSurface {
   // --- Results
 
   // Every raise and embankment result gone, the pond triangles and the
-  // active ponds let go; no active raise and no pre-run value set. The
-  // nodes go back to their pre-run elevations first: without the results
-  // nothing else keeps the ground they were deposited on.
+  // active ponds let go; no active raise and no pre-run value set (the set
+  // stays among the nodes' values). The nodes go back to their pre-run
+  // elevations first: without the results nothing else keeps the ground
+  // they were deposited on.
   void ClearDepositionResults();
   bool HasDepositionResults() const;
   bool HasEmbankmentResults() const;
@@ -56,7 +57,9 @@ class TSurfaceDeposition : public TSurface {
 
   // A node value set "Deposition Surface" of the elevations now, shaded over
   // 0 .. the vectors' elevation span; it becomes the results' pre-run value
-  // set and the value shown by the nodes and triangles.
+  // set and the value shown by the nodes and triangles. The set of results
+  // cleared since goes first while it is still the last set (a run again
+  // adds no set at each start).
   void InitialiseRunValueArray();
   // After results were read into a project: the pre-run value set they name
   // is shown; a project saved before its run holds none, and its elevations
@@ -121,6 +124,10 @@ class TSurfaceDeposition : public TSurface {
  private:
   std::unique_ptr<TSettingsTDRun> FRunOptions;
   std::unique_ptr<TDepositionArrays> FRunArrays;
+  // The pre-run value set of the results cleared last, while it stays the
+  // last set of the nodes: the next run's set takes its place instead of
+  // joining it (-1: none).
+  int FClearedRunValues = -1;
 };
 
 using TSurfaceDepositionPtr = std::shared_ptr<TSurfaceDeposition>;

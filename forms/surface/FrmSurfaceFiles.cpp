@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <exception>
+#include <memory>
 
 #include "core/FileData.h"
 #include "core/FileVerify.h"
@@ -18,7 +20,10 @@
 #include "surface/CrossSection.h"
 #include "surface/XSectionFile.h"
 #include "forms/surface/FrmSurfaceWorking.h"
+#include "core/Exceptions.h"
+#include "render/Axis.h"
 #include "render/GLGrid.h"
+#include "render/GLTextList.h"
 #include "render/GLRenderSphere.h"
 #include "render/GLUniformLighting.h"
 #include "render/Sphere.h"
@@ -178,11 +183,48 @@ void TFrmSurface::SaveSurfaceFile(const QString& FileName) {
 // ======== The view block and the refresh after a load
 
 void TFrmSurface::StreamViewData(TModeRW Action, TFileVersion Version, TStream& Stream) {
-  RDDTM->StreamData(Action, Version, Stream);
-  if (Version >= TFileVersion::Create(1, 4)) {
-    RDDTM->StreamVer1_4(Action, Version, Stream);
-    ViewDataPerspective->StreamData(Action, Version, Stream);
-    if (Lighting) Lighting->Stream(Action, &Stream);
+  const auto stream = [&] {
+    RDDTM->StreamData(Action, Version, Stream);
+    if (Version >= TFileVersion::Create(1, 4)) {
+      RDDTM->StreamVer1_4(Action, Version, Stream);
+      ViewDataPerspective->StreamData(Action, Version, Stream);
+      if (Lighting) Lighting->Stream(Action, &Stream);
+    }
+  };
+  if (Action == rwWrite) {
+    stream();
+  } else {
+    // The terrain view's axes carry no value texts, so the block written
+    // here holds no record of them. A block that holds one for each axis
+    // (a terrain view whose axes carry them) fails to read that way: it is
+    // read again with a stand-in pair of texts, which take their records
+    // and are let go. A block that reads neither way is refused with what
+    // the first reading found.
+    const int64_t start = Stream.Position();
+    try {
+      stream();
+    } catch (const EStreamError&) {
+      TGLGrid* grid = RDDTM->GetGrid();
+      auto* x = grid ? dynamic_cast<TAxis*>(grid->XAxis()) : nullptr;
+      auto* y = grid ? dynamic_cast<TAxis*>(grid->YAxis()) : nullptr;
+      if (!x || !y || x->AxisValues() || y->AxisValues()) throw;
+      const std::exception_ptr first = std::current_exception();
+      Stream.SetPosition(start);
+      x->SetAxisValues(std::make_shared<TGLXAxisText>(clBlack, 0.0f, 10, nullptr));
+      y->SetAxisValues(std::make_shared<TGLYAxisText>(clBlack, 0.0f, 10, nullptr));
+      struct TLetGo {
+        TAxis *X, *Y;
+        ~TLetGo() {
+          X->SetAxisValues(nullptr);
+          Y->SetAxisValues(nullptr);
+        }
+      } letGo{x, y};
+      try {
+        stream();
+      } catch (const EStreamError&) {
+        std::rethrow_exception(first);
+      }
+    }
   }
   ViewDataPlan->SetDistance(ViewDataPerspective->GetDistance());
   // The view read holds where the camera stood; the matrices the view draws
@@ -214,6 +256,8 @@ void TFrmSurface::FinaliseDataLoad() {
     }
   } finally{this};
   GLView->MakeCurrent();
+  // The coordinates under the mouse were those of the data before.
+  ResetStatusCoOrds();
   AddModelGraphData();
   if (FileVerify()->Version < TFileVersion::Create(1, 4)) {
     RDDTM->ZoomExtents();

@@ -3,8 +3,13 @@
 // chosen by the program): the raise the run reports, and the one its result
 // file stores, is what the terrain gained, measured off the nodes. The
 // elevations sweep the top of the raise table and of the embankment, just
-// below it (not single-precision numbers) and above it.
+// below it (not single-precision numbers) and above it. The same for such a
+// basin saved by the program with its pond held at its table's volume
+// (tests/data/basin-manual-113.vsk), opened and raised as a user does.
+#include <QFile>
 #include <cmath>
+#include <cstdlib>
+#include <ostream>
 #include <vector>
 
 #include "core/FileResult.h"
@@ -173,5 +178,58 @@ INSTANTIATE_TEST_SUITE_P(Levels, MainWindowManualRaiseAfterClearing,
                                            TRunAfterClearing{"TheTopAfterHigher", 113.0, 114.0},
                                            TRunAfterClearing{"HigherAfterBelowTheTop", 114.0, 112.94}),
                          [](const ::testing::TestParamInfo<TRunAfterClearing>& Info) { return Info.param.Name; });
+
+// The saved basin opened through File | Open, the manual sequence mode
+// chosen and each vector's deposition elevation typed on the sequence page,
+// then Run: the raise is laid, and it is what the terrain gained. Its pond is
+// held at the volume its table gives, converged per raise; about the crest
+// the search ends on a pass whose data close its bracket, and that pass is
+// the raise. The volumes at 112.5, 112.95 and 113 are those the raise
+// reported in a program that then left the terrain as it was (0 where the
+// row gives none).
+struct TSavedRaise {
+  const char* Level;
+  double Reported;
+};
+void PrintTo(const TSavedRaise& Row, std::ostream* Out) { *Out << Row.Level << " m"; }
+
+class MainWindowManualRaiseSavedBasin : public MainWindowManualRaise,
+                                        public ::testing::WithParamInterface<TSavedRaise> {};
+
+TEST_P(MainWindowManualRaiseSavedBasin, TheRaiseIsLaidAsReported) {
+  const TSavedRaise& row = GetParam();
+  const QString project = Dir.File(QStringLiteral("saved-basin.vsk"));
+  ASSERT_TRUE(QFile::copy(qEnvironmentVariable("VESK_SOURCE_ROOT") + QStringLiteral("/tests/data/basin-manual-113.vsk"),
+                          project));
+  ASSERT_TRUE(QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner));
+  Scripted().AnswerOpen({project});
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Open")}));
+  ASSERT_TRUE(Scripted().Asked().empty()) << Scripted().Asked().front().Text.toStdString();
+  ASSERT_EQ(Form->FilesMenu()->DataFileName(), project);
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Run Mode"), QStringLiteral("Manual - Sequence")}));
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Vector Sequence")}));
+  const TDepositionVectorsList& sequence = *Form->ModelTD()->DepositionVectorArray->VectorSequence;
+  ASSERT_GT(sequence.Count(), 0);
+  for (int record = 1; record <= sequence.Count(); ++record)
+    ASSERT_TRUE(User::TypeCell(*Form->DataGrid, record, 1, QString::fromLatin1(row.Level)));
+  // Kept in single precision.
+  for (int i = 0; i < sequence.Count(); ++i)
+    ASSERT_EQ(sequence.Entry(i)->Elevation(), static_cast<float>(std::atof(row.Level)));
+  const double before = TerrainVolume();
+  Run();
+  for (const TAskedDialog& asked : Scripted().Asked()) ADD_FAILURE() << asked.Text.toStdString();
+  ASSERT_EQ(Results().Count(), 1);
+  const double gained = TerrainVolume() - before, reported = Results().FinalRaise()->Volume();
+  EXPECT_GT(gained, 25000);
+  EXPECT_NEAR(reported, gained, 1e-9 * gained);
+  if (row.Reported > 0) EXPECT_NEAR(reported, row.Reported, 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, MainWindowManualRaiseSavedBasin,
+                         ::testing::Values(TSavedRaise{"112.5", 28321.77}, TSavedRaise{"112.95", 29475.58},
+                                           TSavedRaise{"113", 29603.76}, TSavedRaise{"114", 0}),
+                         [](const ::testing::TestParamInfo<TSavedRaise>& Info) {
+                           return "At" + QString::fromLatin1(Info.param.Level).replace('.', '_').toStdString();
+                         });
 
 }  // namespace MainWindowManualRaiseTest

@@ -9,7 +9,9 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileInfo>
+#include <QFile>
 #include <QFontMetrics>
+#include <QSet>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +26,7 @@
 #include "views/FrmSection.h"
 #include "forms/surface/ui/DlgPondVolElevData.h"
 #include "core/FilesMenu.h"
+#include "core/VeskIniFile.h"
 #include "core/ui/NumberBox.h"
 #include "core/ui/VirtualStringGrid.h"
 #include <QPushButton>
@@ -34,6 +37,7 @@
 #include "tests/app/MainWindowRunFixture.h"
 #include "tests/support/UserDriver.h"
 #include "deposition/inputs/BeachData.h"
+#include "deposition/geometry/DepositionNodePoint.h"
 #include "waterplanes/ArraySurfacePlaneVol.h"
 #include "waterplanes/SurfacePlaneVol.h"
 #include "waterplanes/VolElevCurve.h"
@@ -223,6 +227,102 @@ TEST_F(MainWindowPlacesAndGraphs, LongSectionFromTheStringsMenu) {
   ASSERT_TRUE(User::WaitExposed(window));
   User::Screenshot(*window, QStringLiteral("long-section"));
   window->close();
+}
+
+// The section and curve windows, opened for the first time (no placement
+// of theirs stored), stand over the middle of the main window, whole on its
+// screen: left to the window manager they went to the screen's far corner,
+// down to its edges.
+TEST_F(MainWindowPlacesAndGraphs, SectionAndCurveWindowsOpenOverTheMainWindow) {
+  AddAlignment();
+  const QRect area = Form->screen()->availableGeometry();
+  struct TCase {
+    const char* Command;  // of the menu bar, "Menu|Item"
+    const char* Settings;  // the window's environment file
+    std::vector<std::pair<std::string, std::string>> Dialogs;
+  };
+  const TCase cases[] = {{"Strings|Cross Section", "Vesk X-Section", {{"String", "OK"}, {"Cross Section Data", "OK"}}},
+                         {"Strings|Longitudinal Section", "Vesk Long Section", {{"String", "OK"}}},
+                         {"Pond|View Volume Elevation Curves", "Vesk Volume Elevation", {}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Command);
+    const QString settings = IniFolder() + QString::fromLatin1(c.Settings) + QStringLiteral(".ini");
+    QFile::remove(settings);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const QSet<QWidget*> before(windows.begin(), windows.end());
+    if (!c.Dialogs.empty()) ClickWhenPicking(TCoOrd(100, 100, 110));
+    AnswerInTurn(c.Dialogs);
+    ASSERT_TRUE(User::Menu(*Form, QString::fromLatin1(c.Command).split(QLatin1Char('|'))));
+    QApplication::processEvents();
+    Dialogs.clear();
+    QWidget* window = nullptr;
+    for (QWidget* shown : QApplication::topLevelWidgets())
+      if (!before.contains(shown) && shown->isVisible() && dynamic_cast<TFrmData*>(shown)) window = shown;
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(User::WaitExposed(window));
+    ASSERT_TRUE(User::WindowManagerRuns(*window));
+    const QRect frame = User::Frame(*window), owner = User::Frame(*Form);
+    EXPECT_TRUE(area.contains(frame)) << "on the screen";
+    EXPECT_LE((frame.center() - owner.center()).manhattanLength(), 40)
+        << "centred at (" << frame.center().x() << ", " << frame.center().y() << "), the main window at ("
+        << owner.center().x() << ", " << owner.center().y() << ")";
+    User::Screenshot(*window, QStringLiteral("first-placed-") + QString::fromLatin1(c.Settings).section(QLatin1Char(' '), 1));
+    window->close();
+    QApplication::processEvents();
+    if (TFrmPondVolElev* pond = TFrmPondVolElev::Instance()) delete pond;
+    QFile::remove(settings);
+  }
+}
+
+// The wizard's "Deposition Nodes" step, "Edit Nodes": what is typed into
+// X, Y and Z reads whole in the data grid (its columns had been made as
+// wide as their one-letter headings, 15 pixels, and showed "50(" for
+// 500,000), the grid scrolling sideways where the texts need more than the
+// panel; a column's edge in the heading row drags it wider.
+TEST_F(MainWindowPlacesAndGraphs, WizardNodeGridShowsWhatIsTypedAndWidensByItsEdge) {
+  ASSERT_TRUE(User::Menu(*Form, {"Tools", "Wizards", "Deposition Wizard"}));
+  TFrmWizardTD* wizard = Form->DepositionWizard();
+  ASSERT_NE(wizard, nullptr);
+  ASSERT_TRUE(User::WaitExposed(wizard));
+  while (wizard->ActivePage() < TFrmWizardTD::pgDepositionNode)
+    ASSERT_TRUE(User::WizardStep(*wizard, [this] { Form->WaitForSurfaceTasks(); }));
+  ASSERT_TRUE(User::Button(*wizard, QStringLiteral("Edit Nodes")));
+  QApplication::processEvents();
+  ASSERT_TRUE(Form->TDAction(QStringLiteral("actDepositionNodes"))->isChecked());
+  TVirtualStringGrid& grid = *Form->DataGrid;
+  const int x = grid.DataStartCol();
+  ASSERT_EQ(grid.Cells(x, 0), QStringLiteral("X"));
+  const QFontMetrics metrics(grid.font());
+  // Each cell of columns X to Z whole in its column, the heading too.
+  const auto whole = [&] {
+    for (int c = x; c < x + 3; ++c)
+      for (int r = 0; r < grid.RowCount(); ++r) {
+        const QString text = grid.Cells(c, r);
+        if (text.isEmpty()) continue;
+        EXPECT_GE(grid.columnWidth(c), metrics.horizontalAdvance(text) + 4)
+            << "\"" << text.toStdString() << "\" in a column " << grid.columnWidth(c) << " px wide";
+      }
+  };
+  const QStringList typed = {QStringLiteral("500000.000"), QStringLiteral("7000000.000"), QStringLiteral("1234.5")};
+  for (int field = 0; field < 3; ++field) ASSERT_TRUE(User::TypeCell(grid, 1, field, typed[field]));
+  QApplication::processEvents();
+  ASSERT_EQ(Form->ModelTD()->DepositionNodes->Count(), 1);
+  EXPECT_EQ(Form->ModelTD()->DepositionNodes->Node(0)->CoOrd.y, 7000000.0);
+  whole();
+  User::Screenshot(*Form, QStringLiteral("wizard-node-grid-typed"));
+
+  // The edge between X and Y in the heading row, dragged 60 pixels right.
+  const int before = grid.columnWidth(x);
+  const QPoint edge(grid.columnViewportPosition(x) + before, grid.rowViewportPosition(0) + grid.rowHeight(0) / 2);
+  ASSERT_TRUE(User::Drag(*grid.viewport(), edge, edge + QPoint(60, 0)));
+  QApplication::processEvents();
+  EXPECT_EQ(grid.columnWidth(x), before + 60);
+  EXPECT_EQ(grid.UserColWidth(x), before + 60);
+  whole();
+  // Another page's list takes the widths its texts need again.
+  ASSERT_TRUE(User::Menu(*Form, {"Edit", "Materials"}));
+  EXPECT_EQ(grid.UserColWidth(x), 0);
+  User::Screenshot(*Form, QStringLiteral("wizard-node-grid-widened"));
 }
 
 // Every page of the Edit menu shows its grid's headings and values whole in

@@ -7,12 +7,17 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QMenu>
+#include <QScreen>
+#include <QTableWidget>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include "app/ui/TDEnvironmentSettings.h"
 #include "core/FileVerify.h"
 #include "deposition/inputs/RaiseElev.h"
+#include "deposition/run/ui/FmeDepositionResults.h"
 #include "deposition/run/ui/FrmDepositionResults.h"
 #include "forms/surface/FrmPondVolElev.h"
 #include "surface/ListElementSurface.h"
@@ -448,4 +453,72 @@ TEST_F(MainWindowResultsTest, StageCapacityGraphOfOneRaise) {
     EXPECT_GT(a.Max, a.Value);
     EXPECT_GE(a.Max - a.Min, a.Least);
   }
+}
+
+// The results' views and boxes belong to the deposition module: the other
+// modules show the terrain and offer neither "Results" nor its short cut,
+// even where the results graph was shown as the module changed (it drew
+// the deposition results, or an empty graph dated 1899, under "Dam Breach").
+TEST_F(MainWindowResultsTest, OtherModulesShowTheTerrainNotTheResultsGraph) {
+  const auto graphShown = [this] { return Form->GLView->HasRenderData(Form->RDStageCapacity.get()); };
+  const auto offered = [this, &graphShown](bool Deposition) {
+    QApplication::processEvents();
+    for (const char* button : {"View Deposition Results", "View Terrain"})
+      EXPECT_EQ(User::ToolButtonShown(*Form, QString::fromLatin1(button)), Deposition) << button;
+    // The boxes and "Result Detail" of the same tool bar (which may stand
+    // behind its overflow in a narrow window).
+    EXPECT_EQ(Form->tbResults->isVisible(), Deposition);
+    EXPECT_EQ(Form->actTDResultDetail->isVisible(), Deposition);
+    // Ctrl+R, the results view's short cut.
+    ASSERT_TRUE(User::Activate(*Form));
+    User::Keys(*Form, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(graphShown(), Deposition);
+  };
+  for (const char* module : {"Dam Breach", "Digitial Terrain Model", "Viewer"}) {
+    SCOPED_TRACE(module);
+    // The results graph on show as the module changes.
+    ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("View Deposition Results")));
+    ASSERT_TRUE(graphShown());
+    ASSERT_TRUE(User::Choose(*Form->cbxModule, QString::fromLatin1(module)));
+    EXPECT_FALSE(graphShown()) << "the results graph stays in another module";
+    EXPECT_TRUE(Form->GLView->HasRenderData(Form->RDView.get()));
+    EXPECT_TRUE(Form->actViewDTM->isChecked());
+    offered(false);
+    SaveScreenshot(*Form, QStringLiteral("module-") + QString::fromLatin1(module).section(QLatin1Char(' '), 0, 0));
+    // Back in the deposition module both views are offered again.
+    ASSERT_TRUE(User::Choose(*Form->cbxModule, QStringLiteral("Tailings Deposition")));
+    offered(true);
+  }
+}
+
+// "Result Detail" opens maximised (as its window is made to); every heading
+// and value of its grid reads whole in its column: the columns share the
+// width where that holds their texts and scroll sideways where it does not
+// (an equal share cut "Sub-Aerial Volume" to "ub-Aerial Volum").
+TEST_F(MainWindowResultsTest, ResultDetailReadsEveryHeadingAndValueWhole) {
+  RunToTheEnd();
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Results"), QStringLiteral("Result Detail")}));
+  TFrmDepositionResults* detail = nullptr;
+  for (const QPointer<QWidget>& window : Form->Windows())
+    if (auto* found = dynamic_cast<TFrmDepositionResults*>(window.data())) detail = found;
+  ASSERT_NE(detail, nullptr);
+  ASSERT_TRUE(User::WaitExposed(detail));
+  const QRect area = detail->screen()->availableGeometry();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return detail->isMaximized() && detail->width() >= area.width() * 9 / 10; },
+                              User::Patience));
+  QApplication::processEvents();
+  QTableWidget& grid = *detail->FmeDepositionResults->sgVectorData;
+  ASSERT_GT(grid.columnCount(), 6);
+  ASSERT_GT(grid.rowCount(), 1);
+  const QFontMetrics metrics(grid.font());
+  for (int c = 0; c < grid.columnCount(); ++c)
+    for (int r = 0; r < grid.rowCount(); ++r) {
+      const QTableWidgetItem* item = grid.item(r, c);
+      if (!item || item->text().isEmpty()) continue;
+      EXPECT_GE(grid.columnWidth(c), metrics.horizontalAdvance(item->text()))
+          << "\"" << item->text().toStdString() << "\" in a column " << grid.columnWidth(c) << " px wide";
+    }
+  User::Screenshot(*detail, QStringLiteral("result-detail-maximised"));
+  detail->close();
+  QApplication::processEvents();
 }

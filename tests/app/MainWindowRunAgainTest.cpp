@@ -1,18 +1,28 @@
 // A second run of the basin project from Deposition | Run. Told not to keep
 // the results, or after they were cleared, it starts from the ground the
 // first run started from and stores the first run's raises again, bit for
-// bit; told to keep them, it goes on from the last raise. The same after
-// the project is opened with its result file.
+// bit, however the pond is controlled; told to keep them, it goes on from
+// the last raise. The same after the project is opened with its result
+// file. Either way the run again is written to the result file it names
+// (the file there is asked about, as at a first run): the project closed
+// and opened again brings back the last run's raises.
 #include <QComboBox>
 #include <QFile>
 #include <QTest>
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "core/FileResult.h"
 #include "core/FileVerify.h"
 #include "core/Stream.h"
+#include "core/ui/VirtualStringGrid.h"
 #include "deposition/geometry/RunData.h"
 #include "deposition/inputs/RaiseElev.h"
+#include "deposition/run/DepositionPond.h"
+#include "deposition/run/PondDefinedVol.h"
 #include "deposition/run/RaiseFill.h"
 #include "surface/NodeSurface.h"
 #include "tests/app/MainWindowRunFixture.h"
@@ -58,18 +68,21 @@ class MainWindowRunAgain : public MainWindowRunTest {
     PressRunAndWait(*Form, [this] { ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Run")})); });
   }
   // Run again over changes the user declines to save ("Don't Save"), with
-  // Retain the answer to "retain the existing deposition results?" and,
-  // when the result file is asked for again, "Overwrite file".
-  void RunAgain(bool Retain, bool Overwrite = false) {
+  // Retain the answer to "retain the existing deposition results?"; the
+  // result file named, which a run made or the project was opened with, is
+  // there: "File Exists", "Overwrite file".
+  void RunAgain(bool Retain) {
+    ASSERT_TRUE(QFile::exists(Form->FileResultTD()->FileName()));
     Form->SetDataChanged(true);
+    Scripted().Reset();
     Scripted().AnswerTask({static_cast<TModalResult>(TFrmData::SaveAnswerDontSave)});
     Scripted().Answer(Retain ? mrYes : mrNo);
-    if (Overwrite) Scripted().AnswerTask({TFileResult::mrOverwrite});
+    Scripted().AnswerTask({TFileResult::mrOverwrite});
     Run();
-    bool retainAsked = false;
-    for (const TAskedDialog& asked : Scripted().Asked())
-      retainAsked = retainAsked || asked.Text == TModelDataVeskTD::MsgRetainResults;
-    EXPECT_TRUE(retainAsked);
+    QStringList asked;
+    for (const TAskedDialog& dialog : Scripted().Asked()) asked << (dialog.Title.isEmpty() ? dialog.Text : dialog.Title);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Data Changed"), TModelDataVeskTD::MsgRetainResults,
+                                  QStringLiteral("File Exists")}));
   }
   // Deposition | Run, stopped by Escape once the first raise is stored:
   // the raise going on is completed, the rest not run.
@@ -92,6 +105,28 @@ class MainWindowRunAgain : public MainWindowRunTest {
                                    QStringLiteral("Open Deposition Result File")}));
     ASSERT_EQ(Form->FileResultTD()->FileName(), ResultFile());
   }
+  // File | Close over the window (it closes), then the program started
+  // again and the project opened through File | Open, its results loaded
+  // ("Do you want to load them?", Yes).
+  void CloseAndReopen() {
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Close")}));
+    ASSERT_FALSE(Form->isVisible());
+    Form.reset();
+    Form = CreateMainWindow([] { return TFrmData::Create<TFrmVeskTD>(QString()); });
+    ASSERT_NE(Form, nullptr);
+    Form->resize(1100, 800);
+    Form->show();
+    ASSERT_TRUE(User::WaitExposed(Form.get()));
+    Scripted().AnswerOpen({Project()});
+    Scripted().Answer(mrYes);
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Open")}));
+    ASSERT_EQ(Form->FilesMenu()->DataFileName(), Project());
+  }
+  QStringList RaiseBox() const {
+    QStringList listed;
+    for (int i = 0; i < Form->cbxRaise->count(); ++i) listed << Form->cbxRaise->itemText(i);
+    return listed;
+  }
   bool NothingDepositedShown() const {
     for (const TAskedDialog& asked : Scripted().Asked())
       if (asked.Text.startsWith(QStringLiteral("No tailings were deposited"))) return true;
@@ -99,30 +134,67 @@ class MainWindowRunAgain : public MainWindowRunTest {
   }
 };
 
-TEST_F(MainWindowRunAgain, NotKeepingTheResultsRunsFromTheGroundAgain) {
+// How the project's pond is controlled in a case: as built (a freeboard
+// below the raise), or converged per sequence on a pond volume whose search
+// ends within its tolerance, so that where it starts decides the level.
+struct TPondCase {
+  const char* Name;
+  bool PerSequence;
+  friend void PrintTo(const TPondCase& Case, std::ostream* Out) { *Out << Case.Name; }
+};
+
+class MainWindowRunAgainPond : public MainWindowRunAgain, public ::testing::WithParamInterface<TPondCase> {
+ protected:
+  void SetUp() override {
+    MainWindowRunAgain::SetUp();
+    if (!GetParam().PerSequence) return;
+    TDepositionPond& pond = Pond();
+    // Pond planes made for each sequence (their volume is what the search
+    // measures), 1500 m3 of water whatever the tonnage.
+    pond.SetGeneratePond(true);
+    pond.SetPondControl(pcVolume);
+    pond.SeqPond.SetData(true, true, false, 0.5);
+    for (const double tonnage : {0.0, 1e9}) pond.DefinedVol->Add(std::make_unique<TPondDefinedVol>(tonnage, 1500));
+    Form->SetDataChanged(false);
+  }
+  TDepositionPond& Pond() const { return *Form->ModelTD()->DepositionPond(); }
+  // The first run's raises; a pond converged per sequence has left the
+  // level its last search found.
+  TOutcome FirstRun() {
+    Run();
+    TOutcome first = Outcome();
+    EXPECT_EQ(first.Raises.size(), static_cast<size_t>(TDBasinProject::FullRunRaises));
+    if (GetParam().PerSequence) EXPECT_FALSE(std::isnan(Pond().PondElevDefinedVol())) << "no pond was searched";
+    return first;
+  }
+  void ExpectTheFirstRunAgain(const TOutcome& First) {
+    EXPECT_FALSE(NothingDepositedShown());
+    const TOutcome second = Outcome();
+    ASSERT_EQ(second.Raises.size(), First.Raises.size());
+    for (size_t i = 0; i < First.Raises.size(); ++i)
+      EXPECT_TRUE(second.Raises[i] == First.Raises[i]) << "raise " << i + 1;
+    EXPECT_TRUE(second.Nodes == First.Nodes);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ponds, MainWindowRunAgainPond,
+                         ::testing::Values(TPondCase{"AsBuilt", false}, TPondCase{"ConvergedPerSequence", true}),
+                         [](const ::testing::TestParamInfo<TPondCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_P(MainWindowRunAgainPond, NotKeepingTheResultsRunsFromTheGroundAgain) {
   const std::vector<double> ground = Ground();
-  Run();
-  const TOutcome first = Outcome();
-  ASSERT_EQ(first.Raises.size(), static_cast<size_t>(TDBasinProject::FullRunRaises));
+  const TOutcome first = FirstRun();
   ASSERT_NE(first.Nodes, ground);
-
   RunAgain(false);
-  EXPECT_FALSE(NothingDepositedShown());
-  const TOutcome second = Outcome();
-  ASSERT_EQ(second.Raises.size(), first.Raises.size());
-  for (size_t i = 0; i < first.Raises.size(); ++i) EXPECT_TRUE(second.Raises[i] == first.Raises[i]) << "raise " << i + 1;
-  EXPECT_TRUE(second.Nodes == first.Nodes);
+  ExpectTheFirstRunAgain(first);
 }
-
 
 // Deposition | Results | Clear Deposition Results asks nothing at the next
 // run (there are no results to keep): the run starts from the ground all
 // the same, its vectors from their starts, and stores the first run's
 // raises again into the same result file ("Overwrite file").
-TEST_F(MainWindowRunAgain, AfterClearingTheResultsRunsFromTheGroundAgain) {
-  Run();
-  const TOutcome first = Outcome();
-  ASSERT_EQ(first.Raises.size(), static_cast<size_t>(TDBasinProject::FullRunRaises));
+TEST_P(MainWindowRunAgainPond, AfterClearingTheResultsRunsFromTheGroundAgain) {
+  const TOutcome first = FirstRun();
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Results"),
                                  QStringLiteral("Clear Deposition Results")}));
   ASSERT_EQ(Results().Count(), 0);
@@ -130,11 +202,73 @@ TEST_F(MainWindowRunAgain, AfterClearingTheResultsRunsFromTheGroundAgain) {
   Scripted().AnswerSave(ResultFile());
   Scripted().AnswerTask({TFileResult::mrOverwrite});
   Run();
-  EXPECT_FALSE(NothingDepositedShown());
-  const TOutcome second = Outcome();
-  ASSERT_EQ(second.Raises.size(), first.Raises.size());
-  for (size_t i = 0; i < first.Raises.size(); ++i) EXPECT_TRUE(second.Raises[i] == first.Raises[i]) << "raise " << i + 1;
-  EXPECT_TRUE(second.Nodes == first.Nodes);
+  ExpectTheFirstRunAgain(first);
+}
+
+// A run again, in the session of the first, goes to the result file it
+// names: "File Exists" is asked as at a first run over an existing file, the
+// raise box lists the new run's records and the caption names the file.
+// Closed ("Data Changed", "Save File", the project's own name chosen over
+// the one proposed, "File Exists", Yes) and opened again with its results,
+// the project shows the last run's raises, read from the file byte for
+// byte, and (not kept) its last raise on the terrain. Rows: the results
+// not kept after the raise table changed on its page (El. 2 typed 111 for
+// 113), and kept after a run stopped early.
+struct TReopenCase {
+  const char* Name;
+  bool Retain;
+  friend void PrintTo(const TReopenCase& Case, std::ostream* Out) { *Out << Case.Name; }
+};
+
+class MainWindowRunAgainReopen : public MainWindowRunAgain, public ::testing::WithParamInterface<TReopenCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Results, MainWindowRunAgainReopen,
+                         ::testing::Values(TReopenCase{"NotKept", false}, TReopenCase{"Kept", true}),
+                         [](const ::testing::TestParamInfo<TReopenCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_P(MainWindowRunAgainReopen, TheProjectOpensWithTheLastRun) {
+  const bool retain = GetParam().Retain;
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Save")}));
+  ASSERT_TRUE(QFile::exists(Project()));
+  if (retain)
+    RunStoppedEarly();
+  else
+    Run();
+  const TOutcome first = Outcome();
+  ASSERT_EQ(Form->FileResultTD()->FileName(), ResultFile());
+  if (!retain) {
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Raise Elevations")}));
+    ASSERT_TRUE(User::TypeCell(*Form->DataGrid, 1, 1, QStringLiteral("111")));
+    ASSERT_EQ(Form->ModelTD()->RaiseElevs->Record(0)->Elevations, (std::vector<double>{103, 111}));
+  }
+
+  RunAgain(retain);
+  const TOutcome last = Outcome();
+  if (retain) ASSERT_EQ(last.Raises.size(), static_cast<size_t>(TDBasinProject::FullRunRaises));
+  EXPECT_NE(last.Raises, first.Raises);
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Vesk TD - basin.res"));
+  const QStringList box = RaiseBox();
+  ASSERT_GT(box.size(), 1);
+  EXPECT_EQ(box.first(), QStringLiteral("0"));
+  EXPECT_EQ(box.last(), QString::number(Results().Count()));
+  if (!retain) {
+    QStringList expected{QStringLiteral("0")};
+    for (int i = 1; i <= Results().Count(); ++i) expected << QString::number(i);
+    EXPECT_EQ(box, expected);
+  }
+
+  Scripted().Reset();
+  Scripted().AnswerTask({static_cast<TModalResult>(TFrmData::SaveAnswerSave)});
+  Scripted().AnswerSave(Project());
+  Scripted().Answer(mrYes);  // "File Exists"
+  CloseAndReopen();
+  const TOutcome reopened = Outcome();
+  ASSERT_EQ(reopened.Raises.size(), last.Raises.size());
+  for (size_t i = 0; i < last.Raises.size(); ++i) EXPECT_TRUE(reopened.Raises[i] == last.Raises[i]) << "raise " << i + 1;
+  // The last raise shown is read from its record. (A run that went on from
+  // kept raises records only the triangles it raised itself, so that
+  // record leaves out deposit of the kept raises: not compared here.)
+  if (!retain) EXPECT_TRUE(reopened.Nodes == last.Nodes) << "the last raise shown";
 }
 
 // Kept, the results go on from the last raise, also when the raise box
@@ -175,7 +309,7 @@ TEST_F(MainWindowRunAgain, AfterOpeningTheResultFileNotKeepingRunsFromTheGround)
   ASSERT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
   EXPECT_TRUE(Outcome().Nodes == first.Nodes) << "the last raise is shown";
 
-  RunAgain(false, true);
+  RunAgain(false);
   EXPECT_FALSE(NothingDepositedShown());
   const TOutcome second = Outcome();
   ASSERT_EQ(second.Raises.size(), first.Raises.size());
@@ -191,7 +325,7 @@ TEST_F(MainWindowRunAgain, AfterOpeningTheResultFileKeepingGoesOnFromTheLastRais
   OpenResultFile();
   ASSERT_EQ(Results().Count(), static_cast<int>(stopped.Raises.size()));
 
-  RunAgain(true, true);
+  RunAgain(true);
   const TOutcome kept = Outcome();
   ASSERT_EQ(kept.Raises.size(), static_cast<size_t>(TDBasinProject::FullRunRaises));
   for (size_t i = 0; i < stopped.Raises.size(); ++i) EXPECT_TRUE(kept.Raises[i] == stopped.Raises[i]) << "raise " << i + 1;

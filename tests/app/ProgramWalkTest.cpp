@@ -217,12 +217,17 @@ TEST_F(ProgramWalk, FromAnImportedSurveyToTheSavedProjectWithItsResults) {
   Shot(QStringLiteral("06-first-run"));
 
   // 4. Deposition | Run again, the earlier results not retained: the second
-  // run deposits over the surveyed terrain again, as much as the first.
+  // run deposits over the surveyed terrain again, as much as the first, and
+  // writes its result file over the first run's ("File Exists", "Overwrite
+  // file").
   const double afterFirst = CentreOfLineElevation();
   Scripted().Reset();
   Scripted().Answer(mrNo);  // "Do you want to retain the existing deposition results?"
+  Scripted().AnswerTask({TFileResult::mrOverwrite});
   Run();
-  EXPECT_EQ(AskedTexts(), QStringList{QStringLiteral("Do you want to retain the existing deposition results?")});
+  EXPECT_EQ(AskedTexts(), (QStringList{QStringLiteral("Do you want to retain the existing deposition results?"),
+                                       QStringLiteral("The selected result file already exists. How do you want to "
+                                                      "proceed?")}));
   ASSERT_NE(Form->DepositionResults(), nullptr);
   EXPECT_EQ(Form->DepositionResults()->Count(), raises) << "the second run deposits the raises again";
   EXPECT_NEAR(CentreOfLineElevation(), afterFirst, 1e-6) << "the same deposit over the same terrain";

@@ -3,8 +3,10 @@
 // refused or damaged leave the open project as it was; a failed save leaves
 // the old file and the changed mark; changed data are offered for saving
 // before another project replaces them; the recent-files names.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QTimer>
 #include <csignal>
 #include <sys/resource.h>
@@ -20,6 +22,7 @@
 #include "surface/ArraySurface.h"
 #include "surface/DTMStrings.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/app/TDBasinProject.h"
 #include "tests/support/UserDriver.h"
 #include "views/DlgDataFileVersion.h"
 
@@ -343,6 +346,95 @@ TEST_F(ProjectFiles, NewProject) {
   EXPECT_NE(Form->SurfaceModel(), nullptr);
   EXPECT_FALSE(Form->GetDataChanged());
   EXPECT_EQ(GlobalModelData, Form->ModelTD());
+}
+
+// The program started again: the first File | Open begins in the folder of
+// the newest project of Recent Files, not in the process's working folder;
+// once the user chose a file elsewhere the dialogs follow that choice.
+TEST_F(ProjectFiles, FirstOpenAfterAStartBeginsBesideTheNewestRecentFile) {
+  Open();
+  ASSERT_TRUE(QDir().mkpath(Dir.File(QStringLiteral("sites/pit"))));
+  const QString project = Dir.File(QStringLiteral("sites/pit/pit1.vsk"));
+  Scripted().AnswerSave(project, 1);
+  ASSERT_TRUE(User::Menu(*Form, {"File", "Save As"}));
+  ASSERT_TRUE(QFileInfo::exists(project));
+  // The window closes (keeping its Recent Files) and the program starts
+  // again with nothing chosen in a file dialog yet.
+  Form.reset();
+  Scripted().Reset();
+  Open();
+  ASSERT_TRUE(User::MenuState(*Form, {"File", "Recent Files", "pit1.vsk"}).Found);
+  ASSERT_NE(QDir::currentPath(), QFileInfo(project).absolutePath());
+  const auto openFolder = [] {
+    const std::vector<TFileDialogParams> shown = Scripted().OpenDialogs();
+    return shown.empty() ? QStringLiteral("(none)") : shown.back().InitialDir;
+  };
+  Scripted().AnswerOpen({});
+  ASSERT_TRUE(User::Menu(*Form, {"File", "Open"}));
+  EXPECT_EQ(openFolder().toStdString(), QFileInfo(project).absolutePath().toStdString());
+
+  // A file opened from elsewhere: the next dialog begins there.
+  const QString other = Dir.File(QStringLiteral("other.vsk"));
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), other));
+  Form->SetDataChanged(false);
+  Scripted().AnswerOpen({other});
+  ASSERT_TRUE(User::Menu(*Form, {"File", "Open"}));
+  Scripted().AnswerOpen({});
+  ASSERT_TRUE(User::Menu(*Form, {"File", "Open"}));
+  EXPECT_EQ(openFolder().toStdString(), QFileInfo(other).absolutePath().toStdString());
+}
+
+// The coordinates under the mouse in the status bar belong to the project
+// shown: opening another empties them, and an answer of the coordinate
+// worker to a move over the project before is not shown afterwards.
+TEST_F(ProjectFiles, StatusBarForgetsTheCoordinatesOfTheProjectBefore) {
+  Open();
+  const QString empty = Dir.File(QStringLiteral("empty.vsk"));
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), empty));
+  ASSERT_TRUE(TDBasinProject::Build(*Form->ModelTD(), Dir.File(QStringLiteral("basin.xml"))));
+  Form->FinaliseDataLoad();
+  Form->Action(QStringLiteral("actViewPlan"))->trigger();
+  Form->ZoomExtentsKeepDistance();
+  QApplication::processEvents();
+  const auto panels = [this] {
+    return Form->StatusCoOrdText(1) + Form->StatusCoOrdText(2) + Form->StatusCoOrdText(3);
+  };
+  const auto settled = [this] {
+    return QTest::qWaitFor(
+        [this] {
+          Platform().ProcessMessages();
+          return Form->StatusCoOrdsIdle();
+        },
+        User::Patience);
+  };
+  // The pointer over the middle of the basin, as the display sends it.
+  const QPoint middle(Form->GLView->width() / 2, Form->GLView->height() / 2);
+  const auto moveOver = [this](const QPoint& At) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(At), Form->GLView->mapToGlobal(QPointF(At)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(Form->GLView, &move);
+  };
+  moveOver(middle);
+  ASSERT_TRUE(settled());
+  QApplication::processEvents();
+  ASSERT_FALSE(panels().isEmpty()) << "the basin's coordinates are shown";
+
+  for (const bool moveJustBefore : {false, true}) {
+    SCOPED_TRACE(moveJustBefore ? "a move just before the open" : "the pointer still");
+    if (moveJustBefore) {
+      ASSERT_TRUE(TDBasinProject::Build(*Form->ModelTD(), Dir.File(QStringLiteral("basin.xml"))));
+      Form->FinaliseDataLoad();
+      moveOver(middle);
+      moveOver(middle + QPoint(5, 5));
+    }
+    Form->SetDataChanged(true);
+    Scripted().AnswerTask({static_cast<TModalResult>(TFrmData::SaveAnswerDontSave)});
+    Scripted().AnswerOpen({empty});
+    ASSERT_TRUE(User::Menu(*Form, {"File", "Open"}));
+    ASSERT_TRUE(settled());
+    QApplication::processEvents();
+    EXPECT_EQ(panels().toStdString(), "") << "coordinates of the project before";
+  }
 }
 
 // The recent-files list keeps projects and result files in any letter case;

@@ -9,14 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <string>
-#include <vector>
+#include "tests/support/ExternalProgram.h"
 
 struct TPythonRun {
   bool Finished = false;
@@ -24,72 +18,15 @@ struct TPythonRun {
   QByteArray Output, Errors;
 };
 
-// Runs Python with Arguments to its end. Python starts through a plain fork
-// and exec rather than QProcess: Qt starts children in the parent's memory
-// until they exec, which ThreadSanitizer cannot follow (it then reports
-// races that are none in whatever the test does next), while a forked child
-// has memory of its own and the sanitizer knows fork. Everything the child
-// needs is made before the fork; the child only redirects and execs.
+// Runs Python with Arguments to its end (RunProgram: a plain fork and exec,
+// which ThreadSanitizer follows).
 inline TPythonRun RunPython(const QString& Python, const QStringList& Arguments) {
+  const TProgramResult result = RunProgram(Python, Arguments);
   TPythonRun run;
-  std::vector<std::string> strings{Python.toStdString()};
-  for (const QString& argument : Arguments) strings.push_back(argument.toStdString());
-  std::vector<char*> argv;
-  for (std::string& s : strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  int out[2], err[2];
-  if (pipe(out) != 0) return run;
-  if (pipe(err) != 0) {
-    close(out[0]), close(out[1]);
-    return run;
-  }
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
-    close(out[0]), close(out[1]), close(err[0]), close(err[1]);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out[1]), close(err[1]);
-  if (child < 0) {
-    close(out[0]), close(err[0]);
-    return run;
-  }
-  // Both pipes are drained together, so a child writing much to either
-  // never waits on the other; a child silent for 30 s is stopped.
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  QByteArray* sinks[2] = {&run.Output, &run.Errors};
-  int open = 2;
-  bool stopped = false;
-  while (open > 0) {
-    const int ready = poll(fds, 2, 30000);
-    if (ready == 0) {
-      kill(child, SIGKILL);
-      stopped = true;
-      break;
-    }
-    if (ready < 0) continue;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        sinks[i]->append(buffer, static_cast<qsizetype>(n));
-      } else {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-  for (const pollfd& fd : fds)
-    if (fd.fd >= 0) close(fd.fd);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  run.Finished = !stopped && WIFEXITED(status);
-  run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Finished = result.ExitCode >= 0;
+  run.ExitCode = result.ExitCode;
+  run.Output = result.Output.toUtf8();
+  run.Errors = result.Errors.toUtf8();
   return run;
 }
 

@@ -45,6 +45,10 @@ bool TScriptedPlatform::TakeAnswer(TModalResult& Result, std::function<void()>* 
   return true;
 }
 
+void TScriptedPlatform::AnswerAfter(std::function<void()> Meanwhile, TModalResult Result) {
+  AnswerLater(Result, std::move(Meanwhile));
+}
+
 void TScriptedPlatform::AnswerTask(const TTaskDialogResult& Result) {
   std::lock_guard lock(FMutex);
   FTaskAnswers.push_back(Result);
@@ -80,7 +84,10 @@ void TScriptedPlatform::EndCase() {
   FOpenAnswers.clear();
   FSaveAnswers.clear();
   FSaveDialogs.clear();
+  FOpenDialogs.clear();
   FAsked.clear();
+  // The folder the dialogs start in is the program's, from its start.
+  ForgetFileDialogFolder();
 }
 
 std::vector<TAskedDialog> TScriptedPlatform::Asked() {
@@ -138,8 +145,16 @@ TTaskDialogResult TScriptedPlatform::TaskDialog(const TTaskDialogParams& Params)
   return answer;
 }
 
+std::vector<TFileDialogParams> TScriptedPlatform::OpenDialogs() {
+  std::lock_guard lock(FMutex);
+  return FOpenDialogs;
+}
+
 bool TScriptedPlatform::OpenDialog(TFileDialogParams& Params, QStringList& FileNames) {
   std::lock_guard lock(FMutex);
+  TFileDialogParams shown = Params;
+  shown.InitialDir = FileDialogStartFolder(Params);
+  FOpenDialogs.push_back(shown);
   if (FOpenAnswers.empty()) {
     ADD_FAILURE() << "Unexpected open dialog: " << Params.Title.toStdString();
     return false;

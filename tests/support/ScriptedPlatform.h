@@ -63,6 +63,11 @@ class TScriptedPlatform final : public IPlatform {
   // runs on the UI thread with the box shown (it may serve the window's
   // events, as the box's own event loop does), then the box is answered.
   void AnswerLater(TModalResult Result, std::function<void()> WhileAsked);
+  // The next message box is answered Result only after Meanwhile has run on
+  // the UI thread while it shows: the user leaves the question up while the
+  // window goes on behind it (Meanwhile serves its events, as the box's own
+  // loop would, until what the case waits for has happened).
+  void AnswerAfter(std::function<void()> Meanwhile, TModalResult Result);
   void AnswerTask(const TTaskDialogResult& Result);
   void AnswerOpen(const QStringList& FileNames);  // empty: the user cancels
   // Empty: the user cancels. A FilterIndex above 0 is the filter chosen
@@ -71,6 +76,9 @@ class TScriptedPlatform final : public IPlatform {
   // The save dialogs shown so far as they were shown (title, filter,
   // proposed name), answered or not; Reset clears them.
   std::vector<TFileDialogParams> SaveDialogs();
+  // The open dialogs shown so far, each with the folder it opens in as its
+  // InitialDir (that of the desktop's dialog, FileDialogStartFolder).
+  std::vector<TFileDialogParams> OpenDialogs();
   // Clears answers and the record of dialogs.
   void Reset();
   // At the end of each test case (the test main calls it): what the case
@@ -140,7 +148,7 @@ class TScriptedPlatform final : public IPlatform {
   std::mutex FMutex;
   std::condition_variable FChanged;
   struct TAnswer {
-    TModalResult Result;
+    TModalResult Result = mrNone;
     std::function<void()> WhileAsked;
   };
   std::deque<TAnswer> FAnswers;
@@ -150,6 +158,7 @@ class TScriptedPlatform final : public IPlatform {
   std::deque<QStringList> FOpenAnswers;
   std::deque<std::pair<QString, int>> FSaveAnswers;
   std::vector<TFileDialogParams> FSaveDialogs;
+  std::vector<TFileDialogParams> FOpenDialogs;
   std::vector<TAskedDialog> FAsked;
   QString FClipboard;
   QImage FClipboardImage;

@@ -254,7 +254,8 @@ def main():
         run_args = [arg for arg in args if not arg.startswith("--gtest_filter")]
         run_args.append("--gtest_filter=" + ":".join(remaining))
 
-    failed = [name for name, result in results.items() if result not in ("OK", "SKIPPED")]
+    # A case that skips itself checked nothing: it counts as failed.
+    failed = [name for name, result in results.items() if result != "OK"]
     passed = sum(1 for result in results.values() if result == "OK")
     print("\nvesk-test: %s shard %d/%d: %d cases, %d passed, %d failed" %
           (os.path.basename(options.program), index, count, len(results), passed, len(failed)))

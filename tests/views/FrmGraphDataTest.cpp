@@ -295,10 +295,16 @@ TEST_F(FrmGraphDataTest, SessionWithQtEvents) {
 TEST_F(FrmGraphDataTest, KeysReachTheView) {
   Form->actGraphDrag->trigger();
   ASSERT_EQ(DataListActions(), 1);
-  ASSERT_TRUE(ShowActive(*Form));
-  Form->DataGrid->setFocus();
-  QApplication::processEvents();
-  if (QApplication::focusWidget() != Form->DataGrid) GTEST_SKIP() << "the display gave the focus elsewhere";
+  // The shard's display is its own, but the window manager may hand the
+  // window its focus a moment after it shows: wait for the grid to hold it.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        ShowActive(*Form);
+        Form->DataGrid->setFocus();
+        return QApplication::focusWidget() == Form->DataGrid;
+      },
+      User::Patience))
+      << "the grid never took the focus";
   QTest::keyClick(Form->DataGrid, Qt::Key_Escape);
   EXPECT_EQ(DataListActions(), 0);
 }

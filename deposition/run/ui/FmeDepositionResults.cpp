@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "core/ListTextHelpers.h"
@@ -33,6 +35,8 @@ const QString kRaiseDate = QStringLiteral("dd mmm yyyy");
 constexpr int kVectorColWidth = 100;
 // What the other columns leave of the grid's width.
 constexpr int kWidthMargin = 70;
+// Beside a column's widest text, on each side.
+constexpr int kTextRoom = 4;
 // The colour of a window's active title bar, under the fixed cells.
 const QColor kFixedColour(153, 180, 209);
 
@@ -288,6 +292,8 @@ void TFmeDepositionResults::RefreshGrid() {
                 CellText(fill.DataString(FVectorOutputOptions->Options[static_cast<size_t>(c - 1)], FMaterial)));
       ++row;
     }
+  // Other values may need other widths.
+  pnlSequenceResize();
 }
 
 void TFmeDepositionResults::WriteHeadings() {
@@ -301,12 +307,24 @@ void TFmeDepositionResults::WriteHeadings() {
 
 void TFmeDepositionResults::pnlSequenceResize() {
   using namespace FmeDepositionResultsText;
-  const int cols = sgVectorData->columnCount();
-  sgVectorData->setColumnWidth(0, kVectorColWidth);
+  QTableWidget& grid = *sgVectorData;
+  const int cols = grid.columnCount();
+  // The widest text of a column, heading and values, with a little room on
+  // each side: a centred text wider than its cell loses both its ends.
+  const QFontMetrics metrics(grid.font());
+  const auto textWidth = [&](int Col) {
+    int widest = 0;
+    for (int r = 0; r < grid.rowCount(); ++r)
+      if (const QTableWidgetItem* item = grid.item(r, Col)) widest = std::max(widest, metrics.horizontalAdvance(item->text()));
+    return widest > 0 ? widest + 2 * kTextRoom : 0;
+  };
+  grid.setColumnWidth(0, std::max(kVectorColWidth, textWidth(0)));
   // A grid of the vector number alone has no other column to share out.
   if (cols <= 1) return;
-  const int width = std::max(1, (sgVectorData->viewport()->width() - kWidthMargin) / (cols - 1));
-  for (int c = 1; c < cols; ++c) sgVectorData->setColumnWidth(c, width);
+  // The window's width shared out, but never less than a column's texts
+  // need: the grid scrolls sideways rather than cut a heading or a value.
+  const int share = std::max(1, (grid.viewport()->width() - kWidthMargin) / (cols - 1));
+  for (int c = 1; c < cols; ++c) grid.setColumnWidth(c, std::max(share, textWidth(c)));
 }
 
 void TFmeDepositionResults::resizeEvent(QResizeEvent* Event) {

@@ -376,7 +376,8 @@ TEST_F(VirtualStringGrid, KeysMoveTheActiveRecordLikeASpreadsheet) {
 // The columns share the grid's width equally unless that cuts a heading or
 // a value: where the width holds every column's widest text, each column
 // gets that width and an equal share of the rest; where it holds them not,
-// the shares stay equal and the host hears that texts are cut.
+// each column is as wide as its texts, the grid scrolls sideways and the
+// host hears that the texts need more room.
 TEST_F(VirtualStringGrid, ColumnsShareTheWidthSoThatTextsReadWhole) {
   Host.resize(220, 320);
   QApplication::processEvents();
@@ -389,7 +390,7 @@ TEST_F(VirtualStringGrid, ColumnsShareTheWidthSoThatTextsReadWhole) {
                          {"one long", {QStringLiteral("X"), QStringLiteral("Vector Slope")}, false, false},
                          {"both long",
                           {QStringLiteral("Elevation of the Deposited Ground"), QStringLiteral("Vector Slope Angle")},
-                          true, true}};
+                          false, true}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     int heard = 0;
@@ -404,10 +405,16 @@ TEST_F(VirtualStringGrid, ColumnsShareTheWidthSoThatTextsReadWhole) {
     ASSERT_EQ(h1 + h2 > cells, c.Cut) << h1 << " + " << h2 << " against " << cells;
     if (!c.Cut) ASSERT_EQ(std::max(h1, h2) <= cells / 2, c.Equal);
     EXPECT_EQ(Grid.Cells(2, 0), c.Headings[1]);
-    EXPECT_NEAR(w1 + w2, cells, 2) << "the columns fill the grid";
-    if (c.Equal) {
+    if (c.Cut) {
+      EXPECT_EQ(w1, h1);
+      EXPECT_EQ(w2, h2);
+      QApplication::processEvents();
+      EXPECT_GT(Grid.horizontalScrollBar()->maximum(), 0) << "the grid scrolls to the rest";
+    } else if (c.Equal) {
+      EXPECT_NEAR(w1 + w2, cells, 2) << "the columns fill the grid";
       EXPECT_LE(std::abs(w1 - w2), 1);
     } else {
+      EXPECT_NEAR(w1 + w2, cells, 2) << "the columns fill the grid";
       EXPECT_GE(w1, h1);
       EXPECT_GE(w2, h2);
       EXPECT_NEAR(w2 - w1, h2 - h1, 1);

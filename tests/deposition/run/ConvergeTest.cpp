@@ -37,7 +37,10 @@ class TScriptedInterpolate final : public IInterpolate {
     return value;
   }
   bool NotConverging() override { return Stop; }
-  void AddData(double Key, double Value) override { Added.push_back({Key, Value}); }
+  void AddData(double Key, double Value) override {
+    Added.push_back({Key, Value});
+    Stop = Stop || StopOnData;
+  }
   float GetMaxValue() const override { return Max; }
   float GetMinValue() const override { return Min; }
   float GetTargetValue() const override { return Target; }
@@ -49,6 +52,9 @@ class TScriptedInterpolate final : public IInterpolate {
 
   std::deque<double> Values{0};
   bool Stop = false;
+  // The data given close the search (its bracket narrows below its
+  // tolerance): it gives up from then on.
+  bool StopOnData = false;
   std::vector<std::pair<double, double>> Added;
   int Resets = 0;
   float Initial = NAN, Max = NAN, Min = NAN, Target = NAN;
@@ -89,6 +95,7 @@ TEST(ConvergePondVolTonnage, DecidesAPass) {
     double Step, Volume;
     bool Stop;
     bool Converged, Recorded, Restored;
+    bool StopOnData = false;
   };
   const TCase cases[] = {
       {"nothing deposited", 0, 9999, false, true, false, false},
@@ -97,11 +104,15 @@ TEST(ConvergePondVolTonnage, DecidesAPass) {
       {"beyond it: recorded and taken back", 500, 3001, false, false, true, true},
       {"below it likewise", 500, 500, false, false, true, true},
       {"the interpolator gave up: the pass stands", 500, 3001, true, false, false, false},
+      // The loop ends on this pass: taken back, it would leave the raise
+      // the pass reported on a terrain that no longer holds it.
+      {"this pass's data end the search: recorded, the pass stands", 500, 3001, false, false, true, false, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TStepFixture f;
     f.Interpolate->Stop = c.Stop;
+    f.Interpolate->StopOnData = c.StopOnData;
     f.Interpolate->Values = {42.25};
     f.Step->SetValue();
     f.Step->Step = c.Step;
@@ -109,7 +120,7 @@ TEST(ConvergePondVolTonnage, DecidesAPass) {
     f.Step->SetPondVol(c.Volume);
     f.Terrain.At(4)->CoOrd.z = 7;  // the pass's deposit
     EXPECT_EQ(f.Step->Converged(), c.Converged);
-    EXPECT_EQ(f.Step->Complete(), c.Converged || c.Stop);
+    EXPECT_EQ(f.Step->Complete(), c.Converged || c.Stop || c.StopOnData);
     if (c.Recorded) {
       ASSERT_FALSE(f.Interpolate->Added.empty());
       EXPECT_EQ(f.Interpolate->Added[0], std::make_pair(c.Volume - 2000, 42.25));

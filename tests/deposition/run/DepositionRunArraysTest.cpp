@@ -5,7 +5,8 @@
 // The table covers a deposition line and a point over a basin, ponds by
 // freeboard, by elevation table and by volume (per raise and per
 // sequence), linear, master and cyclone beaches, tonnage targets and a
-// manual raise.
+// manual raise. The same table runs a project twice, the results cleared
+// between: the second run stores what the first did.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -177,6 +178,14 @@ std::vector<TCase> Cases() {
          P.Pond().SetPondControl(pcVolume);
          P.Pond().SeqPond.SetData(true, false, false, 0.5);
          VolumeTable(P, 3000);
+       }},
+      // A volume whose search ends where the tolerance lets it: where it
+      // starts decides the level found.
+      {"volume per sequence, level within the tolerance",
+       [](TProject& P) {
+         P.Pond().SetPondControl(pcVolume);
+         P.Pond().SeqPond.SetData(true, true, false, 0.5);
+         VolumeTable(P, 2000);
        }},
       // More than any level gives: the capacity search walks from the seeds
       // over the whole basin to the barriers that close it, and the volume
@@ -380,5 +389,68 @@ TEST(DepositionRunArrays, EachRefreshIsToldEveryNodeTheRunChanged) {
     }
   }
   EXPECT_GT(listed, 0) << "no refresh was made with a list";
+  GlobalModelData = nullptr;
+}
+
+// What a run wrote into its result file after the project: the embankment
+// results, the raise records and the raise block (from the position the
+// header names to the end), and the file's size, which places them.
+QByteArray RunPartOfFile(const TProject& P) {
+  const QByteArray bytes = P.FileBytes();
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.constData(), bytes.size());
+  stream.SetPosition(0);
+  const int32_t text = stream.ReadAs<int32_t>();
+  stream.Seek(text, TSeekOrigin::soCurrent);
+  const int32_t embankments = stream.ReadAs<int32_t>();
+  return QByteArray::number(bytes.size()) + ':' + bytes.mid(embankments);
+}
+
+// A second run after the results were cleared, as the main window starts
+// one: an automatic run told not to keep them has the surface back on its
+// ground and the vectors made again over it, a manual run goes after Clear
+// Deposition Results; both put the vectors back on their starts and write a
+// new result file. Every raise stored, every byte the run wrote into the
+// file and every node stand as after the first run, whatever controls the
+// pond: a pond converged per sequence starts its search where the first
+// run's did, a variable master profile its slope, not where the last search
+// ended; the pre-run value set takes the place of the cleared one.
+TEST(DepositionRunArrays, RunsAgainAfterTheResultsAreClearedAsTheFirstTime) {
+  Scripted().Reset();
+  FileVerifier->Version.Initialise();
+  for (const TCase& c : Cases()) {
+    SCOPED_TRACE(c.Name);
+    TTempDir dir;
+    TProject project(dir, QStringLiteral("again"), c.Change);
+    const auto nodes = [&project] {
+      std::vector<double> z;
+      const TListNodeSurface& list = *project.Doc->DepositionSurface()->Nodes();
+      for (int i = 0; i < list.Count(); ++i) z.push_back(list.GetNode(i)->CoOrd.z);
+      return z;
+    };
+    project.Run(c.Mode, false);
+    const int raises = project.Results().Count();
+    ASSERT_GT(raises, 0);
+    const QByteArray block = project.RaiseBlock();
+    const QByteArray written = RunPartOfFile(project);
+    const std::vector<double> deposited = nodes();
+    const int values = project.Doc->DepositionSurface()->Nodes()->ValueCount();
+
+    project.Doc->ClearDepositionResults();
+    ASSERT_EQ(project.Results().Count(), 0);
+    if (c.Mode != drmManual) project.Doc->GenerateDepositionVectors();
+    project.Doc->InitialiseRunVectors();
+    project.Doc->StartVectorsOver();
+    const QString name = project.File->FileName();
+    project.File->ResetFile();
+    project.File->SetFileName(name);
+    project.File->SetSaveOption(fsoCreate);
+    project.Run(c.Mode, false);
+    ASSERT_EQ(project.Results().Count(), raises);
+    EXPECT_TRUE(project.RaiseBlock() == block) << "the stored raises differ";
+    EXPECT_TRUE(RunPartOfFile(project) == written) << "the result files differ after the project";
+    EXPECT_TRUE(nodes() == deposited) << "nodes at other elevations";
+    EXPECT_EQ(project.Doc->DepositionSurface()->Nodes()->ValueCount(), values);
+  }
   GlobalModelData = nullptr;
 }

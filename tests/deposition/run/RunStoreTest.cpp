@@ -2,14 +2,17 @@
 // not take (a disk that fills at any point of a run) leaves the run's
 // results and the terrain as well, so file, results and terrain hold the
 // same raises; a raise whose reported volume is not the change of the
-// terrain is neither stored nor left on the terrain, and the run stops
-// naming it. The box of the run tests: a 100 m box, lifts of 10 m, the
-// floor at 10 m a raise.
+// terrain (by as little as one triangle's prism) is neither stored nor left
+// on the terrain, and the run stops naming it. The box of the run tests: a
+// 100 m box, lifts of 10 m, the floor at 10 m a raise.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
 #include <memory>
 
+#include "deposition/geometry/DepositionArrays.h"
+#include "deposition/geometry/NodeRunArrays.h"
 #include "deposition/geometry/VectorFill.h"
 #include "deposition/run/RaiseFill.h"
 #include "tests/deposition/run/DepositionRunTestSupport.h"
@@ -102,17 +105,27 @@ TEST_F(RunStore, ARaiseTheFileDoesNotTakeLeavesTheResultsAndTheTerrain) {
   }
 }
 
-// An automatic run whose third raise reports 1000 m3 more than it laid on
-// the terrain.
+// An automatic run whose third raise is miscounted once filled: Tamper
+// changes its report or the terrain.
 class TMiscountingRun : public TDepositionRunAutomatic {
  public:
   using TDepositionRunAutomatic::TDepositionRunAutomatic;
+  std::function<void(TMiscountingRun& Run, TRaiseFill& Raise)> Tamper;
+  // Node raised By beyond what the raise laid, as the node runs raise
+  // nodes (over the arrays, through their engine).
+  void RaiseNode(TNode3D* Node, double By) {
+    if (!RunEngine) {
+      Node->CoOrd.z += By;
+      return;
+    }
+    const int32_t n = RunArrays->NodeIndex(Node);
+    RunEngine->SetElevation(n, RunEngine->Z(n) + By);
+  }
 
  protected:
   std::unique_ptr<TRaiseFill> FillRaise() override {
     std::unique_ptr<TRaiseFill> raise = TDepositionRunAutomatic::FillRaise();
-    if (raise && raise->HasVolume() && ++Filled == 3)
-      raise->SequenceFillArray.front()->Items(0)->FillSubAerial.Fill.Volume += 1000;
+    if (raise && raise->HasVolume() && ++Filled == 3) Tamper(*this, *raise);
     return raise;
   }
 
@@ -120,34 +133,71 @@ class TMiscountingRun : public TDepositionRunAutomatic {
   int Filled = 0;
 };
 
+// The third raise's report is off by as little as one triangle's prism,
+// either way (more reported than laid, or more laid than reported), over
+// the arrays and over the objects: the raise is not stored, the terrain is
+// put back and the run stops naming it. Each raise lifts the box's floor
+// 10 m: 1e5 m3, and 0.05 m3 a metre of the walls' thin triangles. The
+// smallest triangle the raise lifts lies in a corner of the walls: 0.01 by
+// 0.01 m halved, one corner on the floor, 1/6e4 m3 (the check's tolerance
+// there is 1e-4 m3).
 TEST_F(RunStore, ARaiseThatDoesNotAddUpStopsTheRunUnstored) {
-  for (bool objects : {false, true}) {
-    SCOPED_TRACE(objects ? "objects" : "arrays");
-    THarness h;
-    MakeBox(h);
-    h.Doc->RunData()->SetRunMode(drmAutomatic);
-    h.Doc->InitialiseRunValueArray();
-    h.File->CreateResultFile(h.Verify, {}, nullptr);
-    auto sink = std::make_shared<TUpdateDepositionRun>(nullptr, nullptr, nullptr, nullptr);
-    auto run = std::make_unique<TMiscountingRun>(&h.Verify, sink, h.File.get(), h.Doc.get());
-    run->RunOnObjects = objects;
-    run->Initialise();
-    QString error;
-    try {
-      Scripted().RunOnWorker([&] { run->Run(); });
-    } catch (const EVesk& e) {
-      error = e.Message();
+  const double smallestPrism = 0.5 * 0.01 * 0.01 * 10 / 3;
+  const auto report = [](double More) {
+    return [More](TMiscountingRun&, TRaiseFill& Raise) {
+      Raise.SequenceFillArray.front()->Items(0)->FillSubAerial.Fill.Volume += More;
+    };
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void(TMiscountingRun&, TRaiseFill&)> Tamper;
+    const char* Message;  // nullptr: that of a raise 3, whatever its figures
+  };
+  TCase cases[] = {
+      {"1000 m3 more reported", report(1000),
+       "Raise 3 reports 101,020.00 m³ deposited, but the terrain rose by 100,020.00 m³. The raise is not stored and "
+       "the run stops; the raises before it are kept."},
+      {"the smallest prism more reported", report(smallestPrism), nullptr},
+      {"the smallest prism less reported", report(-smallestPrism), nullptr},
+      // The wall's corner node, 10 m: the two triangles of the corner
+      // cell, 1/3e4 m3 more on the terrain.
+      {"a node raised beyond the report", nullptr, nullptr},
+  };
+  for (TCase& c : cases) {
+    for (bool objects : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.Name << (objects ? ", objects" : ", arrays"));
+      THarness h;
+      MakeBox(h);
+      TNode3D* corner = h.Surface->Nodes()->GetNode(0);
+      ASSERT_EQ(corner->CoOrd.x, -0.01);
+      ASSERT_EQ(corner->CoOrd.y, -0.01);
+      ASSERT_EQ(corner->CoOrd.z, 1000);
+      h.Doc->RunData()->SetRunMode(drmAutomatic);
+      h.Doc->InitialiseRunValueArray();
+      h.File->CreateResultFile(h.Verify, {}, nullptr);
+      auto sink = std::make_shared<TUpdateDepositionRun>(nullptr, nullptr, nullptr, nullptr);
+      auto run = std::make_unique<TMiscountingRun>(&h.Verify, sink, h.File.get(), h.Doc.get());
+      run->Tamper = c.Tamper ? c.Tamper : [corner](TMiscountingRun& Run, TRaiseFill&) { Run.RaiseNode(corner, 10); };
+      run->RunOnObjects = objects;
+      run->Initialise();
+      QString error;
+      try {
+        Scripted().RunOnWorker([&] { run->Run(); });
+      } catch (const EVesk& e) {
+        error = e.Message();
+      }
+      run.reset();
+      if (c.Message)
+        EXPECT_EQ(error, QString::fromUtf8(c.Message));
+      else
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Raise 3 reports "))) << error.toStdString();
+      EXPECT_EQ(h.Results().Count(), 2);
+      EXPECT_EQ(RaisesInFile(h), 2);
+      EXPECT_EQ(h.Records(), QStringList({"0", "1", "2"}));
+      EXPECT_EQ(h.Z(50, 50), 20) << "the terrain as the second raise left it";
+      EXPECT_EQ(corner->CoOrd.z, 1000);
+      EXPECT_EQ(h.Doc->RunData()->RunMode(), drmAutomatic);
     }
-    run.reset();
-    // 1.5e6 t of the third raise over 1.5 t/m3 is 1e5 m3 on the terrain
-    // (and 0.05 m3 a metre of wall).
-    EXPECT_EQ(error, QStringLiteral("Raise 3 reports 101,020.00 m³ deposited, but the terrain rose by 100,020.00 m³. "
-                                    "The raise is not stored and the run stops; the raises before it are kept."));
-    EXPECT_EQ(h.Results().Count(), 2);
-    EXPECT_EQ(RaisesInFile(h), 2);
-    EXPECT_EQ(h.Records(), QStringList({"0", "1", "2"}));
-    EXPECT_EQ(h.Z(50, 50), 20) << "the terrain as the second raise left it";
-    EXPECT_EQ(h.Doc->RunData()->RunMode(), drmAutomatic);
   }
 }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -192,6 +194,63 @@ TEST(SurfaceDeposition, GroundIsWhereTheResultsWereDeposited) {
   surface->ClearDepositionResults();
   EXPECT_EQ(nodes.GetNode(0)->CoOrd.z, 90);
   EXPECT_DOUBLE_EQ(surface->GroundElevationMin(), 90);
+}
+
+// Each run without results takes a pre-run set of the nodes; the set of
+// results cleared since is replaced by it while it is still the last set
+// (runs again add no set each), and stays when the user added a set after
+// it or renamed it. A set of the user's deleted below it, or the cleared
+// set itself, never makes another set go. Rows: what the user does after
+// the clearing, the sets then (by name), and the nodes' value at the last
+// set afterwards.
+TEST(SurfaceDeposition, ARunAfterClearedResultsTakesThePlaceOfTheirSet) {
+  struct TRow {
+    const char* Name;
+    std::function<void(TSurfaceDeposition&)> After;
+    QStringList Sets;
+  };
+  const QString run = QStringLiteral("Deposition Surface");
+  const QString user = QStringLiteral("user");
+  const TRow rows[] = {
+      {"nothing", [](TSurfaceDeposition&) {}, {user, run}},
+      {"a set added after it", [&](TSurfaceDeposition& S) { S.Nodes()->ElevationsToValues(QStringLiteral("later")); },
+       {user, run, QStringLiteral("later"), run}},
+      {"renamed", [](TSurfaceDeposition& S) { S.Nodes()->ValueArray->SetDescriptor(1, QStringLiteral("kept")); },
+       {user, QStringLiteral("kept"), run}},
+      {"the user's set below it deleted", [](TSurfaceDeposition& S) { ASSERT_TRUE(S.DeleteValue(0)); }, {run}},
+      {"the cleared set deleted", [](TSurfaceDeposition& S) { ASSERT_TRUE(S.DeleteValue(1)); }, {user, run}},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TParams p;
+    auto surface = Terrain(p);
+    TListNodeSurface& nodes = *surface->Nodes();
+    nodes.ElevationsToValues(user);
+    surface->InitialiseRunValueArray();
+    // A deposit of 2 m, cleared: the nodes back on the ground.
+    for (int i = 0; i < nodes.Count(); ++i) nodes.GetNode(i)->CoOrd.z += 2;
+    surface->DepositionResults->Add(std::make_unique<TRaiseFill>(nullptr, surface->EmbankmentResults.get(), &p.Materials));
+    surface->ClearDepositionResults();
+    // The ground moved by an edit: the new set holds the edit.
+    nodes.GetNode(3)->CoOrd.z = 95;
+    row.After(*surface);
+
+    surface->InitialiseRunValueArray();
+    QStringList sets;
+    for (int i = 0; i < nodes.ValueCount(); ++i) sets << nodes.ValueArray->GetDescriptor(i);
+    EXPECT_EQ(sets, row.Sets);
+    const int pre = surface->DepositionResults->SurfaceValueIndex;
+    EXPECT_EQ(pre, nodes.ValueCount() - 1);
+    EXPECT_EQ(nodes.ValueIndex(), pre);
+    EXPECT_EQ(surface->Elements()->ValueIndex(), pre);
+    for (int i = 0; i < nodes.Count(); ++i) {
+      const TNode3D* node = nodes.GetNode(i);
+      EXPECT_EQ(node->ValueArray.Count(), nodes.ValueCount()) << i;
+      EXPECT_EQ(node->ValueArray.GetValue(pre), node->CoOrd.z) << i;
+      // The user's first set keeps the first ground wherever it stays.
+      if (sets.first() == user) EXPECT_EQ(node->ValueArray.GetValue(0), 100 + node->CoOrd.x / 10) << i;
+    }
+  }
 }
 
 // Embankments merge when their last stage has a surface with triangles; the

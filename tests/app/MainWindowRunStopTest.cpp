@@ -1,0 +1,192 @@
+// Stop on the run button (Run and Stop share it) while a run of the basin
+// project goes, with "Do you want to stop the model run?" left up while the
+// run goes on behind it, as a modal question lets it. Answered Yes in time,
+// the run stops after the raise in hand and the raises before it are in the
+// result file; answered after the run has ended, the Yes changes nothing
+// ("The run had already finished.") and the next Run runs at once; a Stop
+// pressed while the run went and let go after it ended starts no run.
+#include <QFile>
+#include <QTest>
+#include <QToolButton>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "core/FileResult.h"
+#include "core/FileVerify.h"
+#include "core/Stream.h"
+#include "deposition/geometry/RunData.h"
+#include "deposition/run/RaiseFill.h"
+#include "tests/app/MainWindowRunFixture.h"
+#include "tests/support/UserDriver.h"
+
+using namespace MainWindowRun;
+
+namespace MainWindowRunStopTest {
+
+const QString AskStop = QStringLiteral("Do you want to stop the model run?");
+const QString Finished = QStringLiteral("The run had already finished.");
+
+class MainWindowRunStop : public MainWindowRunTest {
+ protected:
+  void SetUp() override {
+    MainWindowRunTest::SetUp();
+    SetMode(drmAutomatic);
+  }
+  void TearDown() override {
+    Scripted().SetWorkerGate(nullptr);
+    MainWindowRunTest::TearDown();
+  }
+
+  // Deposition | Run, the window served until the run has ended; Step once
+  // per pass while it works.
+  void Run(const std::function<void()>& Step = {}) {
+    PressRunAndWait(*Form, [this] { ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Run")})); },
+                    Step);
+  }
+  // The window's events served, as a modal question's own loop serves
+  // them, until Done (false when it never came).
+  static bool ServeUntil(const std::function<bool()>& Done) {
+    QDeadlineTimer deadline(User::Patience);
+    while (!Done()) {
+      if (deadline.hasExpired()) return false;
+      Platform().ProcessMessages();
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+  }
+  QStringList Asked() const {
+    QStringList texts;
+    for (const TAskedDialog& dialog : Scripted().Asked()) texts << (dialog.Title.isEmpty() ? dialog.Text : dialog.Title);
+    return texts;
+  }
+  // Each stored raise as the result file stores it.
+  std::vector<std::vector<uint8_t>> RaiseBytes() const {
+    std::vector<std::vector<uint8_t>> raises;
+    for (int i = 0; i < Results().Count(); ++i) {
+      TMemoryStream stream;
+      Results().Raise(i)->StreamData(rwWrite, TFileVersion::Create(1, 27), stream);
+      raises.push_back(stream.Bytes());
+    }
+    return raises;
+  }
+  QToolButton* RunButton() const { return Form->findChild<QToolButton*>(QStringLiteral("btnRunModel")); }
+};
+
+// Stop clicked once a raise is stored; the question stays up until the run
+// has stored another raise, the worker then held at its next call to the
+// window so that it cannot end before the answer; Yes. The raise in hand is
+// completed, the rest not run, and the result file holds every raise
+// stored (opened through Deposition | Results, byte for byte).
+TEST_F(MainWindowRunStop, AStopAnsweredWhileTheRunGoesStopsItAfterTheRaiseInHand) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool hold = false;
+  Scripted().SetWorkerGate([&] {
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, std::chrono::milliseconds(User::Patience), [&] { return !hold; });
+  });
+  bool clicked = false;
+  int pressedAt = 0, answeredAt = 0;
+  Run([&] {
+    if (clicked || Results().Count() < 1) return;
+    clicked = true;
+    pressedAt = Results().Count();
+    Scripted().AnswerAfter(
+        [&] {
+          EXPECT_TRUE(ServeUntil([&] { return Results().Count() > pressedAt || !Form->RunTaskActive(); }));
+          {
+            std::lock_guard lock(mutex);
+            hold = true;
+          }
+          ASSERT_TRUE(Form->RunTaskActive()) << "the run ended before the answer";
+          answeredAt = Results().Count();
+        },
+        mrYes);
+    ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Stop")));
+    {
+      std::lock_guard lock(mutex);
+      hold = false;
+    }
+    changed.notify_all();
+  });
+  ASSERT_TRUE(clicked) << "the run ended before a raise was stored";
+  EXPECT_EQ(Asked(), QStringList{AskStop});
+  EXPECT_GT(answeredAt, pressedAt);
+  EXPECT_GE(Results().Count(), answeredAt);
+  EXPECT_LE(Results().Count(), answeredAt + 1) << "the run went on past the raise in hand";
+  EXPECT_LT(Results().Count(), TDBasinProject::FullRunRaises);
+  EXPECT_EQ(Form->RunData()->RunMode(), drmAutomatic);
+  EXPECT_EQ(Form->actRun->text(), QStringLiteral("Run"));
+
+  const std::vector<std::vector<uint8_t>> stored = RaiseBytes();
+  Scripted().Reset();
+  Scripted().AnswerOpen({ResultFile()});
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Results"),
+                                 QStringLiteral("Open Deposition Result File")}));
+  EXPECT_TRUE(RaiseBytes() == stored) << "the result file holds other raises";
+}
+
+// Stop clicked once a raise is stored; the question stays up while the
+// run goes to its end behind it (its end step has run), then Yes: the run
+// mode stays as the run left it, the status bar says no cancel, and the
+// next Run asks its questions and runs at once.
+TEST_F(MainWindowRunStop, AStopAnsweredAfterTheRunEndedChangesNothing) {
+  bool clicked = false;
+  Run([&] {
+    if (clicked || Results().Count() < 1) return;
+    clicked = true;
+    Scripted().AnswerAfter([&] { EXPECT_TRUE(ServeUntil([&] { return !Form->RunTaskActive(); })); }, mrYes);
+    Scripted().Answer(mrOk);
+    ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Stop")));
+  });
+  ASSERT_TRUE(clicked) << "the run ended before a raise was stored";
+  EXPECT_EQ(Asked(), (QStringList{AskStop, Finished}));
+  EXPECT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
+  EXPECT_EQ(Form->RunData()->RunMode(), drmAutomatic);
+  EXPECT_FALSE(Form->StatusMessage().startsWith(QStringLiteral("Cancelling"))) << Form->StatusMessage().toStdString();
+  EXPECT_EQ(Form->actRun->text(), QStringLiteral("Run"));
+
+  // The next Run: "retain the existing deposition results?" No, the result
+  // file there overwritten; the run stores its raises anew.
+  Scripted().Reset();
+  Scripted().Answer(mrNo);
+  Scripted().AnswerTask({TFileResult::mrOverwrite});
+  int updates = 0;
+  Form->RunUpdated = [&] { ++updates; };
+  Run();
+  Form->RunUpdated = nullptr;
+  EXPECT_GT(updates, 0) << "no run went";
+  EXPECT_EQ(Asked(), (QStringList{TModelDataVeskTD::MsgRetainResults, QStringLiteral("File Exists")}));
+  EXPECT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
+  EXPECT_EQ(Form->RunData()->RunMode(), drmAutomatic);
+}
+
+// The run button pressed while it is Stop, and let go only after the run
+// has ended (it reads Run again by then): the click is the Stop it was
+// pressed as and starts no run.
+TEST_F(MainWindowRunStop, AStopPressedBeforeTheEndAndLetGoAfterStartsNoRun) {
+  bool pressed = false;
+  Run([&] {
+    if (pressed || Results().Count() < 1) return;
+    pressed = true;
+    QToolButton* button = RunButton();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(User::ToolButtonShown(*Form, QStringLiteral("Stop")));
+    QTest::mousePress(button, Qt::LeftButton);
+    ASSERT_TRUE(ServeUntil([&] { return !Form->RunTaskActive(); }));
+    ASSERT_EQ(button->text(), QStringLiteral("Run"));
+    Scripted().Answer(mrOk);
+    QTest::mouseRelease(button, Qt::LeftButton);
+  });
+  ASSERT_TRUE(pressed) << "the run ended before a raise was stored";
+  Form->WaitForRun();
+  EXPECT_EQ(Asked(), QStringList{Finished});
+  EXPECT_FALSE(Form->RunTaskActive());
+  EXPECT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
+  EXPECT_EQ(Form->RunData()->RunMode(), drmAutomatic);
+}
+
+}  // namespace MainWindowRunStopTest
