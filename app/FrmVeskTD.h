@@ -271,10 +271,14 @@ class TFrmVeskTD : public TFrmSurface {
   // actions, the stage-capacity graph.
   void SetResultOptions();
   // Raise -1 is the base surface; raise i is record i + 1 of the result
-  // file.
+  // file (entry i + 1 of the raise box), shown with the result of the raise
+  // that entry names.
   void ShowRaise(int Raise, const IUpdateUIPtr& UpdateUI);
   // The position of the raise box's entry LiftNo; -1 when none.
   int ResultFileDTMLiftIndex(int LiftNo) const;
+  // The deposition result that entry Entry of the raise box shows (its raise
+  // number less 1); -1 for the base surface.
+  int ResultIndexOfEntry(int Entry) const;
   // The raise of the grid's active row on the results page; else nullptr.
   TRaiseFill* GetActiveRaiseFill() const;
   TListRaiseFill* DepositionResults() const;

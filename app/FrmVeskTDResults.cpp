@@ -459,7 +459,7 @@ void TFrmVeskTD::ShowRaise(int Raise, const IUpdateUIPtr& UpdateUI) {
   } else {
     FileResultTD()->IndexDataRead(Raise + 1, UpdateUI);
   }
-  results->SetRaiseIndex(Raise);
+  results->SetRaiseIndex(ResultIndexOfEntry(Raise + 1));
   // An open pond window follows the raise shown.
   if (FFrmVolElev && FFrmVolElev->isVisible()) ShowPondVolumeElevation(results->ActivePonds());
   UpdatePondViewAction();
@@ -477,6 +477,16 @@ void TFrmVeskTD::cbxResultMaterialChange() {
   TFormWorking working(*this);
   if (TArrayMaterial* materials = ModelTD()->Materials.get()) materials->ResultActiveIndex = cbxResultMaterial->currentIndex() - 1;
   RefreshDataGrid();
+}
+
+int TFrmVeskTD::ResultIndexOfEntry(int Entry) const {
+  if (Entry <= 0) return -1;
+  // The entries name the raises the result file holds: a run that kept the
+  // results before it holds only the raises it added, its first record
+  // being the raise after the kept ones.
+  bool ok = false;
+  const int raise = Entry < cbxRaise->count() ? cbxRaise->itemText(Entry).toInt(&ok) : 0;
+  return ok && raise >= 1 ? raise - 1 : Entry - 1;
 }
 
 int TFrmVeskTD::ResultFileDTMLiftIndex(int LiftNo) const {

@@ -8,22 +8,28 @@
 // and opened again brings back the last run's raises.
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/ui/TDEnvironmentSettings.h"
 #include "core/FileResult.h"
 #include "core/FileVerify.h"
 #include "core/Stream.h"
+#include "core/SysUtils.h"
 #include "core/ui/VirtualStringGrid.h"
 #include "deposition/geometry/RunData.h"
 #include "deposition/inputs/RaiseElev.h"
 #include "deposition/run/DepositionPond.h"
 #include "deposition/run/PondDefinedVol.h"
 #include "deposition/run/RaiseFill.h"
+#include "deposition/run/SettingsTDRun.h"
+#include "deposition/run/ui/FmeResultSummaryVeskTD.h"
 #include "surface/NodeSurface.h"
 #include "tests/app/MainWindowRunFixture.h"
 #include "tests/support/UserDriver.h"
@@ -369,6 +375,70 @@ TEST_F(MainWindowRunAgain, KeepingTheResultsGoesOnFromTheLastRaise) {
   EXPECT_NEAR(keptTonnage, Results().FinalRaise()->TonnageCumulative(), 1e-9 * keptTonnage);
   ASSERT_EQ(kept.Nodes.size(), full.Nodes.size());
   for (size_t i = 0; i < full.Nodes.size(); ++i) EXPECT_NEAR(kept.Nodes[i], full.Nodes[i], 1e-9) << "node " << i;
+}
+
+// Kept, the results hold every raise while the result file the run goes on
+// in holds only the raises it added: the raise box lists "0" and those. Each
+// entry chosen shows its own raise: the summary of that raise's result and
+// the terrain a run from the ground to the end has at that raise (each of
+// its raises chosen in its box, which lists them all). The run kept is made
+// after one from the ground stopped once a raise was stored.
+TEST_F(MainWindowRunAgain, EachRaiseChosenAfterKeepingShowsThatRaise) {
+  Form->EnvironmentOptionsTD()->ShowResultSummaryOnRun = true;
+  Form->SurfaceModel()->RunOptions()->ResultSummaryShow = true;
+  const std::vector<double> ground = Ground();
+  Run();
+  ASSERT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
+  std::vector<std::vector<double>> terrain;
+  for (int raise = 1; raise <= Results().Count(); ++raise) {
+    ASSERT_TRUE(User::Choose(*Form->cbxRaise, QString::number(raise)));
+    terrain.push_back(Ground());
+  }
+  bool stop = true;
+  Form->RunUpdated = [&] {
+    if (!stop || Results().Count() < 1) return;
+    stop = false;
+    QTest::keyClick(Form.get(), Qt::Key_Escape);
+  };
+  RunAgain(false);
+  Form->RunUpdated = nullptr;
+  const int stopped = Results().Count();
+  ASSERT_GE(stopped, 1);
+  ASSERT_LT(stopped, TDBasinProject::FullRunRaises);
+
+  RunAgain(true);
+  ASSERT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
+  QStringList expected{QStringLiteral("0")};
+  for (int raise = stopped + 1; raise <= Results().Count(); ++raise) expected << QString::number(raise);
+  ASSERT_EQ(RaiseBox(), expected);
+  const auto summaryOf = [](const TRaiseFill& Raise) {
+    return QStringList{FormatDateTime(QStringLiteral("dd mmm yyyy"), Raise.EndDate),
+                       FormatFloat(QStringLiteral("#,##0"), Raise.TotalVolume()),
+                       FormatFloat(QStringLiteral("#,##0"), Raise.TonnageCumulative())};
+  };
+  for (int raise = Results().Count(); raise > stopped; --raise) {
+    SCOPED_TRACE("raise " + std::to_string(raise));
+    ASSERT_TRUE(User::Choose(*Form->cbxRaise, QString::number(raise)));
+    EXPECT_EQ(Results().Active(), Results().Raise(raise - 1));
+    auto* summary = dynamic_cast<TFmeResultSummaryVeskTD*>(Form->FmeResultSummary());
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ((QStringList{summary->lblDateValue->text(), summary->lblRaiseVolumeValue->text(),
+                           summary->lblCumulativeTonnageValue->text()})
+                  .join(QLatin1Char(' '))
+                  .toStdString(),
+              summaryOf(*Results().Raise(raise - 1)).join(QLatin1Char(' ')).toStdString());
+    const std::vector<double> shown = Ground();
+    const std::vector<double>& expectedTerrain = terrain[static_cast<size_t>(raise - 1)];
+    ASSERT_EQ(shown.size(), expectedTerrain.size());
+    int differ = 0;
+    for (size_t i = 0; i < shown.size(); ++i)
+      if (std::abs(shown[i] - expectedTerrain[i]) > 1e-6 && ++differ <= 5)
+        ADD_FAILURE() << "node " << i << " at " << shown[i] << ", raise " << raise << " has it at " << expectedTerrain[i];
+    EXPECT_EQ(differ, 0);
+  }
+  ASSERT_TRUE(User::Choose(*Form->cbxRaise, QStringLiteral("0")));
+  EXPECT_EQ(Results().Active(), nullptr);
+  ExpectTheSameTerrain(Ground(), ground);
 }
 
 // The project opened with its result file shows the last raise; a run
