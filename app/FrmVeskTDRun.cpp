@@ -471,12 +471,14 @@ bool TFrmVeskTD::TDInitialiseRun() {
   if (UndoRedo) UndoRedo->Clear();
 
   // A run that keeps the results goes on from the last raise, whichever
-  // raise the raise box shows (a box listing every stored raise).
+  // raise the raise box shows. The box's last entry is the last raise when
+  // it lists every stored raise, and also after a run that kept the results
+  // before it, whose file (and box) holds only the raises it added.
   if (TListRaiseFill* results = model->DepositionSurface()->DepositionResults.get();
-      results->Count() > 0 && results->RaiseIndex() != results->Count() - 1 &&
-      cbxRaise->count() == results->Count() + 1) {
-    cbxRaise->setCurrentIndex(results->Count());
-    ShowRaise(results->Count() - 1, nullptr);
+      results->Count() > 0 && results->RaiseIndex() != results->Count() - 1 && cbxRaise->count() > 1 &&
+      ResultIndexOfEntry(cbxRaise->count() - 1) == results->Count() - 1) {
+    cbxRaise->setCurrentIndex(cbxRaise->count() - 1);
+    ShowRaise(cbxRaise->count() - 2, nullptr);
   }
   model->InitialiseRunVectors();
   // Results not kept took the surface back to the ground they were

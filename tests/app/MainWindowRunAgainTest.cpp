@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 #include <cmath>
 #include <map>
@@ -138,6 +140,29 @@ class MainWindowRunAgain : public MainWindowRunTest {
       if (++differ <= 5) ADD_FAILURE() << "node " << i << " at " << Shown[i] << ", the run left it at " << Expected[i];
     }
     EXPECT_EQ(differ, 0) << "nodes of " << Expected.size() << " not where the run left them";
+  }
+  // The raise page's increment under Col: its cell clicked, Digits typed
+  // and Return, as a user commits it.
+  void TypeIncrement(int Col, const QString& Digits) {
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Raise Elevations")}));
+    QTableWidget& strip = *Form->grdRaiseIncrements;
+    ASSERT_TRUE(Form->pnlRaiseIncrements->isVisible());
+    ASSERT_TRUE(User::Activate(*Form));
+    QTableWidgetItem* cell = strip.item(1, Col);
+    ASSERT_NE(cell, nullptr);
+    QTest::mouseClick(strip.viewport(), Qt::LeftButton, {}, strip.visualItemRect(cell).center());
+    QApplication::processEvents();
+    const auto typing = [&strip]() -> QWidget* {
+      for (QLineEdit* editor : strip.findChildren<QLineEdit*>())
+        if (editor->isVisible()) return editor;
+      return &strip;
+    };
+    for (const QChar digit : Digits) {
+      QTest::keyClick(typing(), digit.toLatin1());
+      QApplication::processEvents();
+    }
+    QTest::keyClick(typing(), Qt::Key_Return);
+    QApplication::processEvents();
   }
   QStringList RaiseBox() const {
     QStringList listed;
@@ -439,6 +464,73 @@ TEST_F(MainWindowRunAgain, EachRaiseChosenAfterKeepingShowsThatRaise) {
   ASSERT_TRUE(User::Choose(*Form->cbxRaise, QStringLiteral("0")));
   EXPECT_EQ(Results().Active(), nullptr);
   ExpectTheSameTerrain(Ground(), ground);
+}
+
+// Kept after a run that itself kept the results and was stopped, the raise
+// box lists "0" and only that run's raises. Whichever entry is chosen, the
+// ground or a raise before the last, a run keeping the results goes on from
+// the last raise: it stores the raises a run from the ground to the end
+// stores and leaves its terrain. The lifts are made thinner (Increments
+// 12) so that each stopped run leaves raises for the next.
+struct TChosenCase {
+  const char* Name;
+  bool Ground;  // "0", else the first raise the box lists
+  friend void PrintTo(const TChosenCase& Case, std::ostream* Out) { *Out << Case.Name; }
+};
+
+class MainWindowRunAgainChosen : public MainWindowRunAgain, public ::testing::WithParamInterface<TChosenCase> {
+ protected:
+  // RunAgain, stopped by Escape at the run's first report holding at least
+  // Raises results: the raise going on is completed, the rest not run.
+  void RunAgainStopped(bool Retain, int Raises) {
+    bool stopped = false;
+    Form->RunUpdated = [&] {
+      if (stopped || Results().Count() < Raises) return;
+      stopped = true;
+      QTest::keyClick(Form.get(), Qt::Key_Escape);
+    };
+    RunAgain(Retain);
+    Form->RunUpdated = nullptr;
+    ASSERT_TRUE(stopped) << "the run ended before " << Raises << " raises were stored";
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Entries, MainWindowRunAgainChosen,
+                         ::testing::Values(TChosenCase{"Ground", true}, TChosenCase{"EarlierRaise", false}),
+                         [](const ::testing::TestParamInfo<TChosenCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_P(MainWindowRunAgainChosen, KeepingGoesOnFromTheLastRaiseAfterARunThatKept) {
+  TypeIncrement(0, QStringLiteral("12"));
+  ASSERT_EQ(Form->ModelTD()->RaiseElevs->Intervals->Items(0), 12);
+  Form->SetDataChanged(false);
+  const std::vector<double> ground = Ground();
+  Run();
+  const TOutcome full = Outcome();
+  const int raises = Results().Count();
+  ASSERT_GT(raises, TDBasinProject::FullRunRaises);
+
+  RunAgainStopped(false, 1);
+  const int first = Results().Count();
+  RunAgainStopped(true, first + 2);
+  const int second = Results().Count();
+  ASSERT_GE(second, first + 2);
+  ASSERT_LT(second, raises);
+  QStringList listed{QStringLiteral("0")};
+  for (int raise = first + 1; raise <= second; ++raise) listed << QString::number(raise);
+  ASSERT_EQ(RaiseBox(), listed);
+
+  const std::vector<double> last = Ground();
+  const QString entry = GetParam().Ground ? QStringLiteral("0") : QString::number(first + 1);
+  ASSERT_TRUE(User::Choose(*Form->cbxRaise, entry));
+  ASSERT_NE(Ground(), last) << "the last raise is still shown";
+  if (GetParam().Ground) ExpectTheSameTerrain(Ground(), ground);
+
+  RunAgain(true);
+  EXPECT_FALSE(NothingDepositedShown());
+  const TOutcome kept = Outcome();
+  ASSERT_EQ(kept.Raises.size(), full.Raises.size());
+  for (size_t i = 0; i < full.Raises.size(); ++i) EXPECT_TRUE(kept.Raises[i] == full.Raises[i]) << "raise " << i + 1;
+  ExpectTheSameTerrain(kept.Nodes, full.Nodes);
 }
 
 // The project opened with its result file shows the last raise; a run
