@@ -120,6 +120,8 @@ chmod 700 "$runtime"
 xvfb=
 trap 'if [[ -n "$xvfb" ]]; then kill $xvfb 2>/dev/null || true; fi; rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
+# The cases that read the repository's test data find it as under ctest.
+export VESK_SOURCE_ROOT="$root"
 export FIREBIRD_LOCK="$runtime/firebird"
 export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:second_deadlock_stack=1:history_size=4:${TSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=xcb
