@@ -403,7 +403,9 @@ TEST_F(VirtualStringGrid, ColumnsShareTheWidthSoThatTextsReadWhole) {
     const int h1 = Grid.TextWidth(1), h2 = Grid.TextWidth(2);
     // The cases hold for the font the test runs with.
     ASSERT_EQ(h1 + h2 > cells, c.Cut) << h1 << " + " << h2 << " against " << cells;
-    if (!c.Cut) ASSERT_EQ(std::max(h1, h2) <= cells / 2, c.Equal);
+    if (!c.Cut) {
+      ASSERT_EQ(std::max(h1, h2) <= cells / 2, c.Equal);
+    }
     EXPECT_EQ(Grid.Cells(2, 0), c.Headings[1]);
     if (c.Cut) {
       EXPECT_EQ(w1, h1);
