@@ -55,7 +55,9 @@ void TFrmSurface::SetGLInterval() {
   // A surface whose shading nobody set (one a run deposits on, one read
   // with its results, one built in code) is shaded from its own range
   // before the legend shows it, as a surface arriving any other way is.
-  if (const ISurfacePtr surface = GetActiveSurface(); surface && nodes && GLView &&
+  // Not while a task works on the surfaces (an import takes the triangles
+  // out on a worker): its end lays the pages out again and shades then.
+  if (const ISurfacePtr surface = GetActiveSurface(); FTasks == 0 && surface && nodes && GLView &&
                                                        surface->GetNodes() == static_cast<TListNode3D*>(nodes)) {
     GLView->MakeCurrent();
     ShadeFromOwnRange(surface.get());
