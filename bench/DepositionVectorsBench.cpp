@@ -23,7 +23,11 @@
 // of node heights, which later generations keep), is a pair of its own
 // beside the same hand loop (first_ms, first_x_peer; one run a program,
 // so passes are runs of the program); its counters give the pool slabs and
-// heap it took and its page faults.
+// heap it took and its page faults, and first_system_ms what the system
+// takes to hand out as much fresh memory (slabs offered for huge pages,
+// heap in ordinary pages, each page written once) right after it:
+// first_beyond_system_x_peer is the first generation less that share,
+// beside the hand loop.
 #include <benchmark/benchmark.h>
 #include <oneapi/tbb/global_control.h>
 
@@ -139,9 +143,14 @@ struct TMadeModel {
     FirstSlabs = static_cast<double>(BlockPool::Slabs()) - static_cast<double>(slabs);
     FirstFaults = static_cast<double>(BenchMemory::PageFaults(RUSAGE_THREAD) - faults);
     FirstHeapMiB = (static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd) - static_cast<double>(heap)) / 1048576;
+    SystemSeconds = BenchMemory::FreshMemorySeconds(static_cast<std::size_t>(FirstSlabs) * TBlockPool::SlabBytes,
+                                                    static_cast<std::size_t>(std::max(FirstHeapMiB, 0.0) * 1048576));
   }
   TModel Model;
   double FirstSeconds = 0, FirstSlabs = 0, FirstFaults = 0, FirstHeapMiB = 0;
+  // The system's share of the first generation: as much fresh memory taken
+  // and written once, measured right after it.
+  double SystemSeconds = 0;
 };
 
 TMadeModel& Made() {
@@ -166,6 +175,7 @@ void BM_DepositionVectors(benchmark::State& State) {
   State.counters["first_slabs"] = Made().FirstSlabs;
   State.counters["first_faults"] = Made().FirstFaults;
   State.counters["first_heap_MiB"] = Made().FirstHeapMiB;
+  State.counters["first_system_ms"] = 1e3 * Made().SystemSeconds;
 }
 BENCHMARK(BM_DepositionVectors)->Unit(benchmark::kMillisecond);
 
@@ -327,7 +337,12 @@ void BM_DepositionVectorsPeer(benchmark::State& State) {
   BenchPairs::TPair& first = BenchPairs::Table()[kFirstPair];
   first.Ours = Made().FirstSeconds;
   first.Peer = BenchPairs::Table()[kPair].Peer;
-  if (first.Peer > 0) State.counters["first_x_peer"] = first.Ours / first.Peer;
+  if (first.Peer > 0) {
+    State.counters["first_x_peer"] = first.Ours / first.Peer;
+    // What the first generation takes beyond the system's share, against
+    // the same hand loop.
+    State.counters["first_beyond_system_x_peer"] = (first.Ours - Made().SystemSeconds) / first.Peer;
+  }
   State.counters["starts"] = static_cast<double>(starts.size());
   State.counters["located"] = located;
   State.counters["met"] = met;

@@ -105,9 +105,9 @@ TDepositionVectorSlope::TDepositionVectorSlope(TWhichSide ADepositionDirection, 
     : MaxError(0.01),
       DepositionDirection(ADepositionDirection),
       DepositionType(ADepositionType),
-      Vector(ADirectionVector),
       VectorDirection(AVectorDirection),
       VectorType(AVectorType),
+      Vector(ADirectionVector),
       FCoOrd(ACoOrd) {
   InitialiseEdges(AEdge);
   Status = vsActive;
@@ -135,9 +135,9 @@ TDepositionVectorSlope::TDepositionVectorSlope(TWhichSide ADepositionDirection, 
       MaxError(0.01),
       DepositionDirection(ADepositionDirection),
       DepositionType(ADepositionType),
-      Vector(ADirectionVector),
       VectorDirection(AVectorDirection),
       VectorType(AVectorType),
+      Vector(ADirectionVector),
       FCoOrd(ACoOrd) {
   InitialiseEdges(AEdge);
   TargetMaxElevation = AMaxElevation;
@@ -203,16 +203,6 @@ void TDepositionVectorSlope::SetSurfaceMeeting(const TSideSlopeSurfaceIntersecti
   // The walk of this vector's template answers with the template's chainage
   // at the point it ends on: the start chainage, not sought again.
   StartChainage = FSideSlope ? Hit.Chainage : 0.0;
-}
-
-void TDepositionVectorSlope::TakeSurfaceIntersection(const TDepositionVectorSlope& Other) {
-  FCoOrd = Other.FCoOrd;
-  NodeCoOrd = Other.NodeCoOrd;
-  SurfaceCoOrd = Other.SurfaceCoOrd;
-  SurfaceIntersect = Other.SurfaceIntersect;
-  FMinElevation = Other.FMinElevation;
-  FRaiseElevation = Other.FRaiseElevation;
-  StartChainage = Other.StartChainage;
 }
 
 TVectorDepositionSlopeCorner::TVectorDepositionSlopeCorner(

@@ -172,11 +172,6 @@ class TDepositionVectorSlope : public TDepositionVector {
   // valid template): start, node and surface point, the meeting flag, the
   // minimum and raise elevations, the start chainage.
   void SetSurfaceMeeting(const TSideSlopeSurfaceIntersection& Hit);
-  // What SetSurfaceIntersection set in Other (start, node and surface point,
-  // the meeting flag, the minimum and raise elevations, the start
-  // chainage), taken as it stands: for a vector made as Other was, from the
-  // same point, direction and template.
-  void TakeSurfaceIntersection(const TDepositionVectorSlope& Other);
   // StartChainage plus the plan distance from FCoOrd.
   double Chainage(const TCoOrd& P) const;
   // The template's elevation at Chainage(P); P.z without a template or
@@ -204,21 +199,24 @@ class TDepositionVectorSlope : public TDepositionVector {
   double MaxError = 0;
   // The template's chainage at FCoOrd.z; 0 without a template.
   double StartChainage = 0;
+  // The one-byte fields side by side: a line's vectors and corners number
+  // in the tens of thousands, and each would otherwise pad every one of
+  // them to eight bytes.
   TWhichSide DepositionDirection = wsLeft;
   TDepositionType DepositionType = dtNone;
+  bool SurfaceIntersect = false;
+  TWhichSide VectorDirection = wsLeft;
+  TVectorType VectorType = vtVectorPoint;
   // The string edges the vector belongs to (not owned): entry 0 its own, a
   // corner's entry 1 the edge before the corner.
   std::vector<TEdgeDeposition*, TBlockAllocator<TEdgeDeposition*>> Edge;
   // The point at the maximum elevation.
   TCoOrd EndCoOrd;
   TCoOrd SurfaceCoOrd;
-  bool SurfaceIntersect = false;
   // Horizontal unit direction (z 0).
   TVector3 Vector;
-  TWhichSide VectorDirection = wsLeft;
   // The list holding the vector; weak.
   TListDepositionVectorSlope* VectorList = nullptr;
-  TVectorType VectorType = vtVectorPoint;
 
  protected:
   // The edge array of EdgeCount entries, entry 0 AEdge.

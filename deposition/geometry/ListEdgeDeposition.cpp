@@ -310,10 +310,19 @@ void TEdgeDeposition::StreamData(TModeRW Action, TFileVersion Version, TStream& 
 
 // --- Corner ----------------------------------------------------------------------------
 
+namespace {
+
+// A corner's vector and its count of owners in one block of the pool.
+std::shared_ptr<TDepositionVectorSlope> NewCornerVector() {
+  return std::allocate_shared<TDepositionVectorSlope>(TBlockAllocator<TDepositionVectorSlope>());
+}
+
+}  // namespace
+
 TEdgeCorner::TEdgeCorner(TEdgeDeposition* AStartEdge, TEdgeDeposition* AEndEdge, TNode3D*)
     : TTwoDEdge(nullptr, nullptr), FStartEdge(AStartEdge), FEndEdge(AEndEdge) {
   SetCornerVector();
-  DepositionVector = std::make_unique<TDepositionVectorSlope>();
+  DepositionVector = NewCornerVector();
 }
 
 TEdgeCorner::~TEdgeCorner() = default;
@@ -329,13 +338,14 @@ void TEdgeCorner::Renew(TEdgeDeposition* AStartEdge, TEdgeDeposition* AEndEdge) 
   FEndEdge = AEndEdge;
   SetCornerVector();
   // A new vector in the old one's block: every corner of a line is renewed
-  // with each generation.
-  if (DepositionVector && typeid(*DepositionVector) == typeid(TDepositionVectorSlope)) {
-    TDepositionVectorSlope* vector = DepositionVector.release();
+  // with each generation. One the corner beside shares stays with it.
+  if (DepositionVector && DepositionVector.use_count() == 1 &&
+      typeid(*DepositionVector) == typeid(TDepositionVectorSlope)) {
+    TDepositionVectorSlope* vector = DepositionVector.get();
     vector->~TDepositionVectorSlope();
-    DepositionVector.reset(::new (static_cast<void*>(vector)) TDepositionVectorSlope());
+    ::new (static_cast<void*>(vector)) TDepositionVectorSlope();
   } else {
-    DepositionVector = std::make_unique<TDepositionVectorSlope>();
+    DepositionVector = NewCornerVector();
   }
 }
 
@@ -399,6 +409,22 @@ void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASi
                                     const TEdgeCorner* Twin, TTemplateAnswers* Templates) {
   if (!Node) return;
   SetNode(0, Node);
+  // The walk from the node depends on nothing else, and the rest of the
+  // vector on the node, the template and the corner vector: the twin's
+  // vector is the one this corner would make.
+  if (ModelBoundary && Elements && Twin && Twin != this && Twin->GetNode(0) == Node && Twin->DepositionVector) {
+    const TDepositionVectorSlope& t = *Twin->DepositionVector;
+    if (t.uVectorSlope() == ASideSlope && t.Vector.x == Vector.x && t.Vector.y == Vector.y && t.Vector.z == Vector.z) {
+      DepositionVector = Twin->DepositionVector;
+      FWalkFrom = Twin->FWalkFrom;
+      FWalkElement = Twin->FWalkElement;
+      FMetElement = Twin->FMetElement;
+      FMetStamp = Twin->FMetStamp;
+      return;
+    }
+  }
+  // A vector shared with the twin is that corner's: this one makes its own.
+  if (!DepositionVector || DepositionVector.use_count() > 1) DepositionVector = NewCornerVector();
   TDepositionVectorSlope& v = *DepositionVector;
   // The template without its start chainage: SetSurfaceIntersection finds it.
   v.SetVectorSlope(ASideSlope, 0);
@@ -413,19 +439,6 @@ void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASi
   // placed from it (a zero point would put vectors at the origin).
   v.SurfaceCoOrd = TCoOrd(ListEdgeDepositionText::kNaN, ListEdgeDepositionText::kNaN, ListEdgeDepositionText::kNaN);
   if (!ModelBoundary || !Elements) return;
-  // The walk from the node depends on nothing else: the twin's walk is this
-  // one's.
-  if (Twin && Twin != this && Twin->GetNode(0) == Node && Twin->DepositionVector) {
-    const TDepositionVectorSlope& t = *Twin->DepositionVector;
-    if (t.uVectorSlope() == ASideSlope && t.Vector.x == Vector.x && t.Vector.y == Vector.y && t.Vector.z == Vector.z) {
-      v.TakeSurfaceIntersection(t);
-      FWalkFrom = Twin->FWalkFrom;
-      FWalkElement = Twin->FWalkElement;
-      FMetElement = Twin->FMetElement;
-      FMetStamp = Twin->FMetStamp;
-      return;
-    }
-  }
   TElementSurface* element = Elements->GetElementCoOrd(Node->CoOrd);
   if (!element) return;
   if (ASideSlope && (Templates ? Templates->Valid(ASideSlope) : ASideSlope->Verify())) {
@@ -643,8 +656,8 @@ void TListEdgeDeposition::SetCorners(TListElementSurface* Elements, const TTwoDE
   CornersSet = true;
   const TTwoDEdgeList* boundary = Boundary;
   // Consecutive edges meet at a corner made twice, once as the end of the
-  // first and once as the start of the second: the second takes the
-  // first's surface point when their templates agree.
+  // first and once as the start of the second: the second shares the
+  // first's vector when their templates agree.
   const int count = Count();
   TEdgeCorner::TTemplateAnswers templates;
   for (int i = 0; i < count; ++i) {

@@ -139,7 +139,8 @@ class TEdgeCorner : public TTwoDEdge {
   ~TEdgeCorner() override;
 
   // The corner as a new one between these edges would stand: no node, a
-  // new slope vector.
+  // new slope vector (the old one made again in its place, unless the
+  // corner beside shares it and keeps it).
   void Renew(TEdgeDeposition* AStartEdge, TEdgeDeposition* AEndEdge);
   TEdgeDeposition* StartEdge() const { return FStartEdge; }
   TEdgeDeposition* EndEdge() const { return FEndEdge; }
@@ -152,7 +153,8 @@ class TEdgeCorner : public TTwoDEdge {
   // node meets the terrain (NaN when the node lies in no triangle). Twin,
   // when given, is a corner set over the same boundary and triangles: when
   // it stands at the same node with the same template and corner vector,
-  // its surface point is taken instead of being sought again.
+  // its vector is the one this corner would make, and is shared instead of
+  // being made and sought again.
   // Templates, when given, keeps the answers of the templates met so far in
   // one pass over a line's corners (the templates unchanged meanwhile).
   struct TTemplateAnswers;
@@ -174,8 +176,11 @@ class TEdgeCorner : public TTwoDEdge {
   // without asking the index.
   TElementSurface* MetElement(const TCoOrd& P, const TListElementSurface* Elements) const;
 
-  // The plain slope vector that finds the surface point; owned.
-  std::unique_ptr<TDepositionVectorSlope> DepositionVector;
+  // The plain slope vector that finds the surface point. The corner at the
+  // end of one edge and the corner at the start of the next stand at the
+  // same node: where they walk alike (see SetDepositionNode) the second
+  // shares the first's vector, so a line holds one a node, not two.
+  std::shared_ptr<TDepositionVectorSlope> DepositionVector;
   // The corner vector: ns + ne scaled to a component of 1 along ns; a
   // straight edge's normal at the ends of an open string, and at a hairpin
   // bend (where ns + ne vanishes).

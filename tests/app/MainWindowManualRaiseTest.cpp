@@ -225,7 +225,9 @@ TEST_P(MainWindowManualRaiseSavedBasin, TheRaiseIsLaidAsReported) {
   const double gained = TerrainVolume() - before, reported = Results().FinalRaise()->Volume();
   EXPECT_GT(gained, 25000);
   EXPECT_NEAR(reported, gained, 1e-9 * gained);
-  if (row.Reported > 0) EXPECT_NEAR(reported, row.Reported, 0.005);
+  if (row.Reported > 0) {
+    EXPECT_NEAR(reported, row.Reported, 0.005);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, MainWindowManualRaiseSavedBasin,

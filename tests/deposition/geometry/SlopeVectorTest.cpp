@@ -6,6 +6,7 @@
 // lists and edge lists at their version gates.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -157,7 +158,10 @@ bool SameBits(const TCoOrd& A, const TCoOrd& B) { return SameBits(A.x, B.x) && S
 // The corners of a line set in one pass stand as corners set one by one:
 // nodes with different templates (and one that is no template) and
 // different tops side by side, so that an answer of one template or top
-// kept for the next corner shows.
+// kept for the next corner shows. The two corners at a node share one
+// vector where their templates agree; the line is set again after its
+// templates change (shared vectors then part, and parted ones share), and
+// every corner still stands as one set alone.
 TEST(EdgeCorner, CornersSetTogetherStandAsEachAlone) {
   TLine line(-100, -100, 300, 300, 25);
   TVectorSlope steep{1.0};
@@ -166,32 +170,52 @@ TEST(EdgeCorner, CornersSetTogetherStandAsEachAlone) {
   broken.AddData(TCoOrd(0, 0, 0));
   const std::vector<std::pair<double, double>> points{{10, 5}, {80, 7}, {150, 3}, {205, 40}, {210, 120}, {215, 190}};
   line.Build(points, false);
-  TVectorSlope* slopes[] = {&line.Slope, &line.Slope, &steep, &steep, &broken, &line.Slope};
   TRaiseElev* tops[] = {line.Target, line.Record, line.Record, line.Target, line.Target, line.Record};
-  for (int i = 0; i < line.Nodes.Count(); ++i) {
-    auto* node = static_cast<TDepositionNodeLine*>(line.Nodes.GetNode(i));
-    node->FSideSlope = slopes[i];
-    node->FRaiseElev = tops[i];
-  }
+  struct TPass {
+    const char* Name;
+    std::array<TVectorSlope*, 6> Slopes;
+  };
+  const TPass passes[] = {
+      {"mixed", {&line.Slope, &line.Slope, &steep, &steep, &broken, &line.Slope}},
+      {"one template", {&line.Slope, &line.Slope, &line.Slope, &line.Slope, &line.Slope, &line.Slope}},
+      {"mixed again", {&steep, &line.Slope, &steep, &broken, &broken, &line.Slope}},
+  };
   TListElementSurface& elements = line.Terrain.Elements();
-  line.Edges->SetCorners(&elements);
   const TTwoDEdgeList* boundary = TListEdgeDeposition::CornerBoundary(&elements);
   ASSERT_NE(boundary, nullptr);
-  for (int i = 0; i < line.Edges->Count(); ++i) {
-    TEdgeDeposition* e = line.Edges->EdgeAt(i);
-    TVectorSlope* slope = e->GetDepositionNode(0)->FSideSlope;
-    for (int k = 0; k < 2; ++k) {
-      TEdgeCorner alone(k == 0 ? e->PreviousEdge() : e, k == 0 ? e : e->NextEdge(), nullptr);
-      alone.SetDepositionNode(e->GetDepositionNode(k), slope, boundary, &elements);
-      const TDepositionVectorSlope& v = *e->Corner[static_cast<size_t>(k)]->DepositionVector;
-      const TDepositionVectorSlope& w = *alone.DepositionVector;
-      const std::string at = "edge " + std::to_string(i) + " corner " + std::to_string(k);
-      EXPECT_EQ(v.MaxElevation(), w.MaxElevation()) << at;
-      EXPECT_TRUE(SameBits(v.EndCoOrd, w.EndCoOrd)) << at;
-      EXPECT_TRUE(SameBits(v.SurfaceCoOrd, w.SurfaceCoOrd)) << at;
-      EXPECT_TRUE(SameBits(v.StartChainage, w.StartChainage)) << at;
-      EXPECT_EQ(v.SurfaceIntersect, w.SurfaceIntersect) << at;
-      EXPECT_EQ(v.uVectorSlope(), w.uVectorSlope()) << at;
+  for (const TPass& pass : passes) {
+    for (int i = 0; i < line.Nodes.Count(); ++i) {
+      auto* node = static_cast<TDepositionNodeLine*>(line.Nodes.GetNode(i));
+      node->FSideSlope = pass.Slopes[static_cast<size_t>(i)];
+      node->FRaiseElev = tops[i];
+    }
+    line.Edges->SetCorners(&elements);
+    for (int i = 0; i < line.Edges->Count(); ++i) {
+      TEdgeDeposition* e = line.Edges->EdgeAt(i);
+      TVectorSlope* slope = e->GetDepositionNode(0)->FSideSlope;
+      for (int k = 0; k < 2; ++k) {
+        TEdgeCorner alone(k == 0 ? e->PreviousEdge() : e, k == 0 ? e : e->NextEdge(), nullptr);
+        alone.SetDepositionNode(e->GetDepositionNode(k), slope, boundary, &elements);
+        const TDepositionVectorSlope& v = *e->Corner[static_cast<size_t>(k)]->DepositionVector;
+        const TDepositionVectorSlope& w = *alone.DepositionVector;
+        const std::string at = std::string(pass.Name) + ": edge " + std::to_string(i) + " corner " + std::to_string(k);
+        EXPECT_EQ(v.MaxElevation(), w.MaxElevation()) << at;
+        EXPECT_TRUE(SameBits(v.EndCoOrd, w.EndCoOrd)) << at;
+        EXPECT_TRUE(SameBits(v.SurfaceCoOrd, w.SurfaceCoOrd)) << at;
+        EXPECT_TRUE(SameBits(v.StartChainage, w.StartChainage)) << at;
+        EXPECT_TRUE(SameBits(v.GetCoOrd(), w.GetCoOrd())) << at;
+        EXPECT_EQ(v.MinElevation(), w.MinElevation()) << at;
+        EXPECT_EQ(v.RaiseElevation(), w.RaiseElevation()) << at;
+        EXPECT_EQ(v.SurfaceIntersect, w.SurfaceIntersect) << at;
+        EXPECT_EQ(v.uVectorSlope(), w.uVectorSlope()) << at;
+        EXPECT_EQ(v.RaiseElev, w.RaiseElev) << at;
+      }
+      // The end of the edge before and this edge's start at one node.
+      if (i > 0) {
+        const bool agree = line.Edges->EdgeAt(i - 1)->GetDepositionNode(0)->FSideSlope == slope;
+        EXPECT_EQ(line.Edges->EdgeAt(i - 1)->Corner[1]->DepositionVector == e->Corner[0]->DepositionVector, agree)
+            << pass.Name << ": node " << i;
+      }
     }
   }
 }
