@@ -206,7 +206,9 @@ class MainWindowRunAgainPond : public MainWindowRunAgain, public ::testing::With
     Run();
     TOutcome first = Outcome();
     EXPECT_EQ(first.Raises.size(), static_cast<size_t>(TDBasinProject::FullRunRaises));
-    if (GetParam().PerSequence) EXPECT_FALSE(std::isnan(Pond().PondElevDefinedVol())) << "no pond was searched";
+    if (GetParam().PerSequence) {
+      EXPECT_FALSE(std::isnan(Pond().PondElevDefinedVol())) << "no pond was searched";
+    }
     return first;
   }
   void ExpectTheFirstRunAgain(const TOutcome& First) {
@@ -286,7 +288,9 @@ TEST_P(MainWindowRunAgainReopen, TheProjectOpensWithTheLastRun) {
 
   RunAgain(retain);
   const TOutcome last = Outcome();
-  if (retain) ASSERT_EQ(last.Raises.size(), static_cast<size_t>(TDBasinProject::FullRunRaises));
+  if (retain) {
+    ASSERT_EQ(last.Raises.size(), static_cast<size_t>(TDBasinProject::FullRunRaises));
+  }
   EXPECT_NE(last.Raises, first.Raises);
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Vesk TD - basin.res"));
   const QStringList box = RaiseBox();

@@ -107,8 +107,9 @@ TEST_F(MainWindowWindows, SecondGLWindowMovedAndClosedLeavesTheMainWindowPaintin
   EXPECT_EQ(StillDiffering(chrome, QStringLiteral("closed")), 0)
       << "the menu and tool bars keep the closed window's pixels";
   for (QAction* title : Form->menuBar()->actions())
-    if (User::Caption(title->text()) == QStringLiteral("Window"))
+    if (User::Caption(title->text()) == QStringLiteral("Window")) {
       EXPECT_FALSE(title->isEnabled()) << "the Window menu lists no window";
+    }
   User::Screenshot(*Form, QStringLiteral("main-window-after-curves-window-closed"));
 
   // The main window still paints a change of its own: the status bar's

@@ -27,7 +27,9 @@ class MenuBarCommands : public MenuBarFixture {
  protected:
   static void SetUpTestSuite() { OpenWindow(QStringLiteral("Tailings Deposition")); }
   void TearDown() override {
-    if (!HasFailure()) EXPECT_FALSE(Form->GetDataChanged()) << "the case left the project changed";
+    if (!HasFailure()) {
+      EXPECT_FALSE(Form->GetDataChanged()) << "the case left the project changed";
+    }
     Form->SetDataChanged(false);
     MenuBarFixture::TearDown();
   }

@@ -42,7 +42,9 @@ class MenuBarTerrainCommands : public MenuBarFixture {
     ASSERT_TRUE(User::Menu(*Form, Path("Edit | Nodes")));
   }
   void TearDown() override {
-    if (!HasFailure()) EXPECT_FALSE(Form->GetDataChanged()) << "the case left the project changed";
+    if (!HasFailure()) {
+      EXPECT_FALSE(Form->GetDataChanged()) << "the case left the project changed";
+    }
     Form->UndoRedo->Clear();
     Form->SetDataChanged(false);
     MenuBarFixture::TearDown();
@@ -370,8 +372,9 @@ TEST_F(MenuBarTerrainCommands, ValueSets) {
       // The value-set box of the "Values" dialog ("None", then the sets):
       // the one set made below.
       for (QComboBox* box : modal->findChildren<QComboBox*>())
-        if (box->isVisible() && box->count() == 2 && box->currentIndex() == 0)
+        if (box->isVisible() && box->count() == 2 && box->currentIndex() == 0) {
           EXPECT_TRUE(User::Choose(*box, box->itemText(1)));
+        }
       const auto button = Buttons.find(modal->windowTitle());
       if (button == Buttons.end() || !User::Button(*modal, button->second))
         if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
@@ -639,7 +642,9 @@ TEST_F(MenuBarDamBreachCommands, RunResultsBoundaryLinesAndVideo) {
     const bool was = User::MenuState(*Form, Path(path)).Checked;
     ASSERT_TRUE(User::Menu(*Form, Path(path)));
     EXPECT_NE(User::MenuState(*Form, Path(path)).Checked, was);
-    if (was) ASSERT_TRUE(User::Menu(*Form, Path(path)));
+    if (was) {
+      ASSERT_TRUE(User::Menu(*Form, Path(path)));
+    }
   }
 
   const QString video = Dir->File(QStringLiteral("flow.gif"));

@@ -103,7 +103,7 @@ class ProgramWalk : public MainWindowFixture {
   // The shown top-level window of that title, waited for.
   static QWidget* ShownWindow(const QString& Title) {
     QWidget* shown = nullptr;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
           for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible() && top->windowTitle() == Title) shown = top;

@@ -673,12 +673,16 @@ bool MoveWindow(QWidget& Window, const QPoint& At) {
   top->move(At);
   // A report of an earlier placement can still be on its way (the window
   // manager framing a window just shown): only one that puts the frame
-  // where it was asked counts.
+  // where it was asked counts. A window manager still placing the window
+  // when asked may leave it where it placed it and report only that: the
+  // window is then moved again, as a user drags it again.
   const bool moved = At == before || QTest::qWaitFor(
                                          [&report, top, At] {
                                            if (!report.Reported) return false;
-                                           report.Reported = Frame(*top).topLeft() == At;
-                                           return report.Reported;
+                                           report.Reported = false;
+                                           if (Frame(*top).topLeft() == At) return true;
+                                           top->move(At);
+                                           return false;
                                          },
                                          Patience);
   native->removeEventFilter(&report);

@@ -248,7 +248,9 @@ TEST(SurfaceDeposition, ARunAfterClearedResultsTakesThePlaceOfTheirSet) {
       EXPECT_EQ(node->ValueArray.Count(), nodes.ValueCount()) << i;
       EXPECT_EQ(node->ValueArray.GetValue(pre), node->CoOrd.z) << i;
       // The user's first set keeps the first ground wherever it stays.
-      if (sets.first() == user) EXPECT_EQ(node->ValueArray.GetValue(0), 100 + node->CoOrd.x / 10) << i;
+      if (sets.first() == user) {
+        EXPECT_EQ(node->ValueArray.GetValue(0), 100 + node->CoOrd.x / 10) << i;
+      }
     }
   }
 }
