@@ -39,7 +39,8 @@ void TFrmVeskTD::Construct() {
   } finally{this};
   TFrmSurface::Construct();
   UndoRedo->Disable();
-  FFileResultTD = TFileResult::Create<TFileResultVeskTD>(ModelTD());
+  FSession = std::make_unique<TProjectSession>();
+  FSession->SetFile(TFileResult::Create<TFileResultVeskTD>(ModelTD()));
   CreateVeskTDActions();
   CreateDepositionCommands();
   CreateDepositionPages();

@@ -20,11 +20,13 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/ui/WizardActionsTD.h"
 #include "app/ui/DepositionPageHost.h"
 #include "app/ui/PageDepositionLine.h"
+#include "app/ProjectSession.h"
 #include "deposition/geometry/RunData.h"
 #include "forms/surface/FrmSurface.h"
 
@@ -106,7 +108,20 @@ class TFrmVeskTD : public TFrmSurface {
   // The document's deposition surface; nullptr without one.
   TSurfaceDeposition* SurfaceModel() const;
   TTDEnvironmentSettings* EnvironmentOptionsTD() const;
-  TFileResultVeskTD* FileResultTD() const { return FFileResultTD.get(); }
+  TFileResultVeskTD* FileResultTD() const { return FSession ? FSession->File() : nullptr; }
+  // What the window has open: the project and result files, what Save
+  // writes, the run going.
+  TProjectSession& Session() const { return *FSession; }
+  // The caption, the data file and the result commands as the session has
+  // them.
+  void ShowOpenFiles();
+  // A file the base form's commands opened or saved: what is open is the
+  // session's (a project or result file it took; any other file is read
+  // into the project and opens nothing of its own).
+  void DataFileChosen(const QString& FileName) override;
+  // The project named FileName without reading it, as a project saved there
+  // (the project a command line or a test names before its first save).
+  void NameProjectFile(const QString& FileName);
 
   // ======== Project files (FrmVeskTDFiles.cpp)
 
@@ -119,6 +134,10 @@ class TFrmVeskTD : public TFrmSurface {
   // After ProjectFile was opened: when the result file a run writes beside
   // it exists, the user is asked whether to load its results.
   void OfferProjectResults(const QString& ProjectFile);
+  // Whether the result file FileName holds the open project as its run
+  // started from (TProjectSession::RunInputs); nothing when it cannot be
+  // read.
+  std::optional<bool> IsResultFileOfTheProject(const QString& FileName);
   bool FileSave(TFileVersion Version, const QString& FileName) override;
   bool SaveDataFile(const QString& FileName) override;
   void StreamProject(TModeRW Action, TFileVersion Version, TStream& Stream) override;
@@ -131,7 +150,7 @@ class TFrmVeskTD : public TFrmSurface {
   void actNewProjectExecute() override;
   // The project file FileName read into the document; False (the document
   // and the caption as they were) when it could not be read.
-  bool OpenProjectFile(const QString& FileName);
+  bool OpenProjectFile(const QString& FileName, TProjectSession::TLockPtr Lock = nullptr);
   // The items of the project body that belong to the window, streamed in
   // place: the flow models and the view block (writing; reads go into a
   // fresh document).
@@ -144,11 +163,12 @@ class TFrmVeskTD : public TFrmSurface {
   static inline const QString AskSaveBeforeOpenText =
       QStringLiteral("The data have changed; do you want to save the data prior to opening another file?");
   // Asked when the window closes over changed data.
+  // What the Undo command says after a run or Clear Deposition Results
+  // ended the undo history.
+  static inline const QString UndoEndedByRunText = QStringLiteral("history ended by the deposition run");
+  static inline const QString UndoEndedByClearText = QStringLiteral("history ended by Clear Deposition Results");
   static inline const QString AskSaveBeforeExitText =
       QStringLiteral("The data have changed; do you want to save the data prior to exiting?");
-  // The text a project name proposed over an open result file carries (the
-  // raise shown); the result display sets it.
-  std::function<QString()> FSaveNameText;
 
   // ======== Environment settings (FrmVeskTDSettings.cpp)
 
@@ -201,7 +221,8 @@ class TFrmVeskTD : public TFrmSurface {
   void GenerateDepositionVectors();
   // Starts the run task: the start step and the end step on the UI thread,
   // the run between them on the worker. The end step runs in any case.
-  void RunDeposition();
+  // ChangedBefore: the project had unsaved changes as the run started.
+  void RunDeposition(bool ChangedBefore = false);
   // The start step: False when no run is to go (result file choice
   // cancelled, no run mode, a failure, which the end step reports). The
   // window is running afterwards in any case.
@@ -211,17 +232,18 @@ class TFrmVeskTD : public TFrmSurface {
   // One stop request: the next state of the run mode's stop cycle, its
   // message in the status bar.
   void RequestRunStop();
-  // The run button (or the menu's Run item) pressed: whether it was a Stop
-  // then is what the click that follows means (TakeRunPress, which forgets
-  // it).
-  void PressRun();
-  bool TakeRunPress();
+  // The Stop command (the run button and the menu's item while a run
+  // goes): a Stop given after the run ended says so and starts nothing.
+  void actRunStopExecute();
+  // Run and Stop change places with the running state, each when no press
+  // on it is under way (a press is what it showed when it began).
+  void ShowRunOrStop();
   void SetRunning(bool Value) override;
   void SetWorking(bool Value) override;
   // Handles events until the run task has ended (tests, closing), asleep
   // while none arrive.
   void WaitForRun();
-  bool RunTaskActive() const { return FRunTaskActive; }
+  bool RunTaskActive() const { return FSession && FSession->Run.TaskActive; }
   void CaptureRunFrame();
   void SaveRunImage(const QImage& Frame);
   void CaptureVideoFrame(const QImage& Frame);
@@ -234,6 +256,7 @@ class TFrmVeskTD : public TFrmSurface {
   std::function<void()> RunUpdated;
   std::shared_ptr<TDepositionRun> TDRun;
   QAction* actRun = nullptr;
+  QAction* actRunStop = nullptr;
   QAction* actRunSetManual = nullptr;
   QAction* actRunSetManualLift = nullptr;
   QAction* actRunSetAutomatic = nullptr;
@@ -274,10 +297,14 @@ class TFrmVeskTD : public TFrmSurface {
   // file (entry i + 1 of the raise box), shown with the result of the raise
   // that entry names.
   void ShowRaise(int Raise, const IUpdateUIPtr& UpdateUI);
+  // Whether the result file held is as the window read or wrote it. When it
+  // was changed on disk the user is told and it is read again whole or let
+  // go (False: the raise asked for is not read).
+  bool ResultFileInStep();
   // The position of the raise box's entry LiftNo; -1 when none.
   int ResultFileDTMLiftIndex(int LiftNo) const;
-  // The deposition result that entry Entry of the raise box shows (its raise
-  // number less 1); -1 for the base surface.
+  // The deposition result that entry Entry of the raise box shows (its
+  // item data); -1 for the base surface.
   int ResultIndexOfEntry(int Entry) const;
   // The raise of the grid's active row on the results page; else nullptr.
   TRaiseFill* GetActiveRaiseFill() const;
@@ -834,12 +861,16 @@ class TFrmVeskTD : public TFrmSurface {
 
   QString FFileToOpen;
   std::unique_ptr<TFrmSplash> FSplash;
-  std::unique_ptr<TFileResultVeskTD> FFileResultTD;
+  std::unique_ptr<TProjectSession> FSession;
 
   // ======== Run commands (fields)
 
   static QString ErrorText(const std::exception& E);
   bool TDInitialiseRun();
+  // The result file the run writes, decided with the user: False when the
+  // run is abandoned (the choice cancelled, a file changed on disk kept).
+  // A run told not to save its results lets go of the file held.
+  bool PrepareRunResultFile(bool Automatic, bool Manual);
   void OpenRunResultStream(bool Manual);
   // The run's view refresh sends only the nodes the run moved (set up after
   // the run's initialisation); at the run's end the surface is sent whole.
@@ -875,35 +906,15 @@ class TFrmVeskTD : public TFrmSurface {
   static constexpr int RunViewPaintWait = 19;
   std::unique_ptr<QObject> FRunKeys;
   QActionGroup* agRunMode = nullptr;
-  std::atomic<bool> FRunTaskActive{false};
   // The event loop of WaitForRun, quit when the run's end step has run.
   QEventLoop* FRunWaitLoop = nullptr;
-  QString FRunError;
-  // Whether the project had unsaved changes when the run started (after the
-  // save question): the result file holds them, the project file does not.
-  bool FChangedBeforeRun = false;
-  // The run goes to no result file ("Don't save results"): what it
-  // changes is in no file. The file it let go of still names the run's
-  // video.
-  bool FRunUnstored = false;
-  QString FRunOutputName;
-  // Raises stored before the run, and whether the user asked it to stop:
-  // a run that went to its end and stored nothing says why.
-  int FRaisesBeforeRun = 0;
-  bool FRunStarted = false;
-  bool FStopRequested = false;
-  // Runs started in this window: a stop asked of one run never reaches
-  // the next.
-  int FRunCount = 0;
-  // The run button was pressed while a run went (PressRun).
-  bool FRunPressedAsStop = false;
+  // Run and Stop are to change places once the press on the one shown ends.
+  bool FRunOrStopDue = false;
   // Why the raises of this run hold no tailings; empty when one does.
   QString NothingDepositedText(const QStringList& RunNotes = {}) const;
 
   // ======== Result display (fields)
 
-  QString DataFileName() const;
-  void SetDataFileName(const QString& Value);
   // The environment's run and result switches ("ShowSummaryOnRun",
   // "AutoShowResultview"); as a new settings object has them while there is
   // none.

@@ -7,7 +7,10 @@
 // file renamed over the target when everything was written; only then is the
 // project marked unchanged.
 #include <QAction>
+#include <QComboBox>
 #include <QFileInfo>
+#include <optional>
+#include <vector>
 
 #include "app/FilesMenuVeskTD.h"
 #include "app/FrmVeskTD.h"
@@ -43,6 +46,39 @@ QByteArray ViewBlock(TFrmVeskTD& Form, TFileVersion Version) {
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(stream.Size()));
 }
 
+// The deposition surface on the ground its results start from for the
+// length of a write: each node at its elevation before the results, then
+// back where it was shown.
+class TGroundForWriting {
+ public:
+  explicit TGroundForWriting(TSurfaceDeposition* Surface) {
+    if (!Surface || !Surface->HasDepositionResults() || !Surface->HasPreRunElevations() || !Surface->Nodes()) return;
+    FNodes = Surface->Nodes();
+    FShown.reserve(static_cast<std::size_t>(FNodes->Count()));
+    for (int i = 0; i < FNodes->Count(); ++i) FShown.push_back(FNodes->GetNode(i)->CoOrd.z);
+    Surface->SetPreRunElevations();
+  }
+  ~TGroundForWriting() {
+    if (!FNodes) return;
+    for (int i = 0; i < FNodes->Count() && i < static_cast<int>(FShown.size()); ++i)
+      FNodes->GetNode(i)->CoOrd.z = FShown[static_cast<std::size_t>(i)];
+  }
+  TGroundForWriting(const TGroundForWriting&) = delete;
+  TGroundForWriting& operator=(const TGroundForWriting&) = delete;
+
+ private:
+  TListNodeSurface* FNodes = nullptr;
+  std::vector<double> FShown;
+};
+
+// The same file, however it is named.
+bool SameFileName(const QString& A, const QString& B) {
+  const QFileInfo a(A), b(B);
+  const QString ca = a.canonicalFilePath(), cb = b.canonicalFilePath();
+  if (!ca.isEmpty() && !cb.isEmpty()) return ca == cb;
+  return a.absoluteFilePath() == b.absoluteFilePath();
+}
+
 void ApplyViewBlock(TFrmVeskTD& Form, TFileVersion Version, const QByteArray& Bytes) {
   TMemoryStream stream;
   stream.WriteBuffer(Bytes.constData(), Bytes.size());
@@ -61,17 +97,41 @@ QString TFrmVeskTD::GetSaveFilter() {
       "Vesk TD Data File|*.vsk|Vesk TD Data File (Previous Version)|*.vsk|Drawing Exchange Format|*.dxf");
 }
 
-QString TFrmVeskTD::GetSaveNameText() { return FSaveNameText ? FSaveNameText() : QString(); }
+QString TFrmVeskTD::GetSaveNameText() { return cbxRaise ? cbxRaise->currentText() : QString(); }
 
-bool TFrmVeskTD::IsOwnDataFile() {
-  return !FileNames || !TFilesMenuVeskTD::IsResultFileName(FileNames->DataFileName());
+bool TFrmVeskTD::IsOwnDataFile() { return !FSession || !FSession->ResultIsData(); }
+
+void TFrmVeskTD::ShowOpenFiles() {
+  if (!FSession) return;
+  const QString data = FSession->DataFile();
+  if (FileNames) FileNames->SetDataFileName(data);
+  SetCaptionFileName(data);
+  // The deposition surface is chosen while no result file holds raises
+  // deposited on it.
+  if (auto* surfaces = findChild<QComboBox*>(QStringLiteral("cbxDepositionSurface")))
+    surfaces->setEnabled(FSession->ResultFile().isEmpty() && ModelTD() && ModelTD()->SurfaceModelArray()->Count() > 1);
+  if (actTDResetResultFile) SetResultActionsEnabled();
+}
+
+void TFrmVeskTD::DataFileChosen(const QString&) { ShowOpenFiles(); }
+
+void TFrmVeskTD::NameProjectFile(const QString& FileName) {
+  QString why;
+  FSession->ProjectSaved(FileName, FSession->Claim(FileName, why));
+  ShowOpenFiles();
 }
 
 bool TFrmVeskTD::FileOpen(const QString& FileName) {
   TFileVerify verify;
   if (verify.Verify(ProjectVerifyText, FileName)) {
     if (!QuerySaveChanges(AskSaveBeforeOpenText)) return false;
-    const bool opened = OpenProjectFile(FileName);
+    QString why;
+    const TProjectSession::TLockPtr lock = Session().Claim(FileName, why);
+    if (!lock) {
+      MessageDlg(why, mtError, {mbOK}, mbOK);
+      return false;
+    }
+    const bool opened = OpenProjectFile(FileName, lock);
     if (opened && Action(QStringLiteral("actRaiseElev")) && Action(QStringLiteral("actRaiseElev"))->isChecked())
       Action(QStringLiteral("actRaiseElev"))->trigger();
     if (opened) OfferProjectResults(FileName);
@@ -99,31 +159,50 @@ void TFrmVeskTD::OfferProjectResults(const QString& ProjectFile) {
   } catch (const EVesk&) {
     return;  // unreadable: nothing to offer
   }
+  // The result file holds the project its run started from: its raises are
+  // this project's only while that is the project opened.
+  const std::optional<bool> same = IsResultFileOfTheProject(results);
+  if (!same) return;
+  if (!*same) {
+    MessageDlg(QStringLiteral("The result file \"%1\" beside the project was computed from a different version of the "
+                              "project. The project is opened without its results.")
+                   .arg(ExtractFileName(results)),
+               mtInformation, {mbOK}, mbOK);
+    return;
+  }
   if (MessageDlg(QStringLiteral("The deposition results of this project are in the result file \"%1\". Do you want "
                                 "to load them?")
                      .arg(ExtractFileName(results)),
                  mtConfirmation, {mbYes, mbNo}, mbYes) != mrYes)
     return;
   if (!LoadResults(results)) return;
-  // The results come back as the result file opened on its own shows them:
-  // its raises listed and the last one shown with its legend and summary.
-  // The project stays the data file; the next run offers this result file.
-  if (TSurfaceDeposition* surface = ModelTD()->DepositionSurface()) {
-    if (GLView) GLView->MakeCurrent();
-    surface->BindRunValueArray();
-  }
-  FileResultTD()->SetFileName(results);
-  FileResultTD()->Initialised = false;
-  SetResultOptions();
-  ShowRaise(cbxRaise->currentIndex() - 1, GetUpdateUI(false, nullptr));
-  SetGLInterval();
-  ResultSummaryInitialise();
   actTDResults->setChecked(true);
   actTDResultsExecute();
   if (AutoShowResultView() && RunData() && RunData()->RunMode() != drmManual)
     actViewResultsExecute();
   else
     actViewDTMExecute();
+}
+
+std::optional<bool> TFrmVeskTD::IsResultFileOfTheProject(const QString& FileName) {
+  TReadAsideMark changedMark(FileVerify());
+  std::unique_ptr<TReadProject> aside = NewProjectRead(false);
+  bool read = false;
+  try {
+    read = aside->ResultFile->ReadFile(FileName, [&](TStream& Stream, TFileVersion Version) {
+      ReadProjectBody(Version, Stream, *aside);
+      if (!aside->Complete) return;
+      // The results name the elevations their run started from.
+      const bool embankments =
+          aside->ResultFile->EmbankmentDataRead(false, Version, Stream) || Version < TFileVersion::Create(1, 10);
+      aside->Complete = embankments && aside->Model->ReadResults(Version, Stream, nullptr);
+    });
+  } catch (const std::exception&) {
+    DataFileStream.reset();
+    return std::nullopt;
+  }
+  if (!read || !aside->Complete) return std::nullopt;
+  return TProjectSession::RunInputs(*aside->Model) == TProjectSession::RunInputs(*ModelTD());
 }
 
 std::shared_ptr<TModelDataVeskTD> TFrmVeskTD::NewDocument() {
@@ -182,7 +261,7 @@ void TFrmVeskTD::ReadProjectBody(TFileVersion Version, TStream& Stream, TReadPro
   if (Read.Complete && Read.WithResults) Read.Complete = Read.ResultFile->ReadAfterBody(Version, Stream, update);
 }
 
-bool TFrmVeskTD::OpenProjectFile(const QString& FileName) {
+bool TFrmVeskTD::OpenProjectFile(const QString& FileName, TProjectSession::TLockPtr Lock) {
   HideVerifyResults();
   // The terrain view draws the opened project once, at the end: neither the
   // project being replaced (when the working cursor turns the event loop)
@@ -204,8 +283,8 @@ bool TFrmVeskTD::OpenProjectFile(const QString& FileName) {
     ~TWorking() { Form->SetWorking(false); }
   } working(this);
   if (!ReadFresh(FileName, false)) return false;
-  if (FileNames) FileNames->SetDataFileName(FileName);
-  SetCaptionFileName(FileName);
+  Session().ProjectOpened(FileName, std::move(Lock));
+  ShowOpenFiles();
   return true;
 }
 
@@ -276,13 +355,41 @@ void TFrmVeskTD::AdoptProjectRead(TProjectRead& ReadAside, TFileVersion Version)
     SnapDTM()->Surfaces = Surfaces;
   }
   ListSW = std::move(Read.FlowModels);
-  FFileResultTD = std::move(Read.ResultFile);
+  // The project read brings its result-file settings; what it opens (a
+  // project or result file) the command that read it tells the session.
+  FSession->SetFile(std::move(Read.ResultFile));
+  FSession->NewProject();
   previous.reset();
   FileVerify()->Version = Version;
   if (!Read.ViewBlock.isEmpty()) ApplyViewBlock(*this, Version, Read.ViewBlock);
 }
 
 bool TFrmVeskTD::FileSave(TFileVersion Version, const QString& FileName) {
+  TProjectSession& session = Session();
+  // A project written over the result file the window holds would take the
+  // place of its raises.
+  if (!session.ResultFile().isEmpty() && SameFileName(FileName, session.ResultFile())) {
+    MessageDlg(QStringLiteral("The project cannot be saved as \"%1\": that is the result file that holds the "
+                              "deposition results shown.")
+                   .arg(ExtractFileName(FileName)),
+               mtError, {mbOK}, mbOK);
+    return false;
+  }
+  QString why;
+  TProjectSession::TLockPtr lock = session.Claim(FileName, why);
+  if (!lock) {
+    MessageDlg(why, mtError, {mbOK}, mbOK);
+    return false;
+  }
+  if (session.ChangedOnDisk(FileName) &&
+      MessageDlg(QStringLiteral("The file \"%1\" was changed on disk since it was read. Do you want to overwrite "
+                                "it?")
+                     .arg(ExtractFileName(FileName)),
+                 mtWarning, {mbYes, mbNo}, mbNo) != mrYes)
+    return false;
+  // A raise's terrain is written only under the name that says which raise;
+  // the project itself keeps the ground its results start from.
+  const bool shownTerrain = session.WritesShownTerrain(FileName, GetSaveNameText());
   struct TWorking {
     TFrmData* Form;
     explicit TWorking(TFrmData* AForm) : Form(AForm) { Form->SetWorking(true); }
@@ -299,16 +406,22 @@ bool TFrmVeskTD::FileSave(TFileVersion Version, const QString& FileName) {
       if (Form->GLView) Form->GLView->Invalidate();
     }
   } showAfter{this};
-  // Raises when anything failed: the previous file stays and the project
-  // stays marked changed.
-  SaveProject(FileName, *ModelTD(), *FFileResultTD, ProjectBodyParts(), update, Version);
+  {
+    TGroundForWriting ground(shownTerrain ? nullptr : SurfaceModel());
+    // Raises when anything failed: the previous file stays and the project
+    // stays marked changed.
+    SaveProject(FileName, *ModelTD(), *FileResultTD(), ProjectBodyParts(), update, Version);
+  }
   FileVerify()->Version.Initialise();
+  // The terrain of a raise saved under its own name is a project of its own:
+  // the open project is as it was, changes and all.
+  if (shownTerrain) return true;
   SetDataChanged(false);
   ModelDataChanged = false;
   // The project is in this file now, also when the data came from a result
   // file: the next Save writes here without asking where.
-  if (FileNames) FileNames->SetDataFileName(FileName);
-  SetCaptionFileName(FileName);
+  session.ProjectSaved(FileName, std::move(lock));
+  ShowOpenFiles();
   return true;
 }
 
@@ -343,7 +456,7 @@ void TFrmVeskTD::StreamProject(TModeRW Action, TFileVersion Version, TStream& St
   // The body is streamed on the open data file, which Stream is.
   TFileVerify verify(Version);
   const IUpdateUIPtr update = GetUpdateUI(false, nullptr);
-  if (!StreamProjectBody(Action, verify, *ModelTD(), *FFileResultTD, parts,
+  if (!StreamProjectBody(Action, verify, *ModelTD(), *FileResultTD(), parts,
                          Action == rwWrite ? ModelTD()->StreamDataCount() : Stream.Size(), update))
     throw EReadError(QStringLiteral("The project data could not be read."));
   // Written, the body went into a flow result file, not into the project
@@ -373,16 +486,14 @@ void TFrmVeskTD::CancelMouseActions() {
   CloseChildForms();
   ResetViews();
   TFrmSurface::ClearModelData();
+  // The window empties for other data: nothing of what was open stays named.
+  if (FSession) FSession->NewProject();
   SetCaptionFileName(QString());
-  if (FFileResultTD) {
-    FFileResultTD->Initialised = false;
-    FFileResultTD->SetFileName(QString());
-  }
   if (RDDTM) RDDTM->SetGLInterval({});
   if (ModelTD()) ModelTD()->ClearModelData();
   // Last: letting go of the shown list records a page step over it, which
   // would outlive the document it names.
-  UndoRedo->Clear();
+  EndUndoHistory(QString());
 }
 
 void TFrmVeskTD::FinaliseDataLoad() {
@@ -412,6 +523,7 @@ void TFrmVeskTD::actNewProjectExecute() {
       Form->TFrmSurface::actNewProjectExecute();
       // The new project starts with nothing to undo.
       Form->UndoRedo->Clear();
+      Form->ShowOpenFiles();
     }
   } finally{this};
   if (FileNames) FileNames->ClearDataFileName();
@@ -419,7 +531,7 @@ void TFrmVeskTD::actNewProjectExecute() {
   // Nothing of the old project's results may stay named: a run of the new
   // one would otherwise offer or write the old result file, and the raise
   // box would list raises the new project never had.
-  FileResultTD()->ResetFile();
+  Session().NewProject();
   ClearResultControls();
   ModelTD()->DataInitialise();
 }

@@ -194,6 +194,12 @@ TListRaiseFill* TFrmVeskTD::DepositionResults() const {
 bool TFrmVeskTD::OpenResultFile(const QString& FileName) {
   HideVerifyResults();
   if (ActiveModule() != ModuleDeposition) SetActiveModule(ModuleDeposition);
+  QString why;
+  TProjectSession::TLockPtr lock = Session().Claim(FileName, why);
+  if (!lock) {
+    MessageDlg(why, mtError, {mbOK}, mbOK);
+    return false;
+  }
   {
     TFormWorking working(*this);
     // Read into a fresh document and taken over only when all of it was
@@ -210,18 +216,12 @@ bool TFrmVeskTD::OpenResultFile(const QString& FileName) {
       if (!error.isEmpty()) ShowError(error);
       return false;
     }
-    FileResultTD()->ResetFile();
-    FileResultTD()->SetFileName(FileName);
-    FileResultTD()->Initialised = false;
+    Session().ResultFileOpened(FileName, std::move(lock));
     AddRecentFile(FileName);
-    SetDataFileName(FileName);
-    if (auto* surfaces = findChild<QComboBox*>(QStringLiteral("cbxDepositionSurface")))
-      surfaces->setEnabled(DataFileName().isEmpty() && ModelTD()->SurfaceModelArray()->Count() > 1);
-    SetResultActionsEnabled();
+    ShowOpenFiles();
   }
   SetResultOptions();
   ShowRaise(cbxRaise->currentIndex() - 1, GetUpdateUI(false, nullptr));
-  SetCaptionFileName(DataFileName());
   actTDResults->setChecked(true);
   actTDResultsExecute();
   if (AutoShowResultView() && RunData() && RunData()->RunMode() != drmManual) actViewResultsExecute();
@@ -259,12 +259,6 @@ bool TFrmVeskTD::AutoShowResultView() const {
   return EnvironmentOptionsTD() ? EnvironmentOptionsTD()->AutoShowResultView : TTDEnvironmentSettings().AutoShowResultView;
 }
 
-QString TFrmVeskTD::DataFileName() const { return FilesMenu() ? FilesMenu()->DataFileName() : QString(); }
-
-void TFrmVeskTD::SetDataFileName(const QString& Value) {
-  if (FilesMenu()) FilesMenu()->SetDataFileName(Value);
-}
-
 void TFrmVeskTD::actTDOpenResultFileExecute() {
   TFileOperation operation(*this);
   TFileDialogParams params;
@@ -282,7 +276,8 @@ void TFrmVeskTD::actTDOpenResultFileExecute() {
 }
 
 bool TFrmVeskTD::LoadResults(const QString& FileName) {
-  if (!ModelTD()->DepositionSurface()) {
+  TSurfaceDeposition* surface = ModelTD()->DepositionSurface();
+  if (!surface) {
     MessageDlg(MsgNoSurfaceModel, mtError, {mbOK}, mbOK);
     return false;
   }
@@ -290,8 +285,34 @@ bool TFrmVeskTD::LoadResults(const QString& FileName) {
     MessageDlg(MsgNotResultFile + FileName, mtError, {mbOK}, mbOK);
     return false;
   }
+  QString why;
+  TProjectSession::TLockPtr lock = Session().Claim(FileName, why);
+  if (!lock) {
+    MessageDlg(why, mtError, {mbOK}, mbOK);
+    return false;
+  }
+  if (GLView) GLView->MakeCurrent();
+  // The results held so far go first, the terrain back on the ground they
+  // were deposited on: the raises read are laid over that ground.
+  if (surface->HasDepositionResults()) {
+    ModelTD()->ClearDepositionResults();
+    surface->glSetData();
+  }
+  ClearResultControls();
+  Session().LetGoOfResultFile();
   const bool read = FileResultTD()->LoadResults(FileName);
-  SetResultActionsEnabled();
+  if (read) {
+    // The results come back as the result file opened on its own shows
+    // them: its raises listed and the last one shown with its legend and
+    // summary. The project stays the data file.
+    Session().ResultsLoaded(FileName, std::move(lock));
+    surface->BindRunValueArray();
+    SetResultOptions();
+    ShowRaise(cbxRaise->currentIndex() - 1, GetUpdateUI(false, nullptr));
+    SetGLInterval();
+    ResultSummaryInitialise();
+  }
+  ShowOpenFiles();
   if (actTDResults->isChecked()) RefreshDataGrid();
   actViewResults->setChecked(true);
   actViewResultsExecute();
@@ -359,25 +380,33 @@ void TFrmVeskTD::actTDSaveResultFileExecute() {
 }
 
 void TFrmVeskTD::actTDResetResultFileExecute() {
-  if (DataFileName() == FileResultTD()->FileName()) SetDataFileName(QString());
   ClearResultControls();
-  if (auto* surfaces = findChild<QComboBox*>(QStringLiteral("cbxDepositionSurface")))
-    surfaces->setEnabled(ModelTD()->SurfaceModelArray()->Count() > 1);
-  actTDResetResultFile->setEnabled(false);
-  FileResultTD()->ResetFile();
-  SetCaptionFileName(DataFileName());
+  // The results stay; no file is named for them, and the project file is
+  // the data again.
+  Session().LetGoOfResultFile();
+  ShowOpenFiles();
 }
 
 void TFrmVeskTD::actTDClearResultsExecute() {
   TFileOperation operation(*this);
   actTDResetResultFileExecute();
+  TSurfaceDeposition* surface = ModelTD()->DepositionSurface();
+  const int runValues =
+      surface && surface->HasPreRunElevations() ? surface->DepositionResults->SurfaceValueIndex : -1;
   ModelTD()->ClearDepositionResults();
   // The surface went back to its ground without undo: no edit made before
   // can be taken back over it (the undo history ends, as at a run's start).
-  if (UndoRedo) UndoRedo->Clear();
-  // The surface is back on its ground.
-  if (TSurfaceDeposition* surface = ModelTD()->DepositionSurface(); surface && (!GLView || GLView->MakeCurrent()))
+  EndUndoHistory(UndoEndedByClearText);
+  if (surface && (!GLView || GLView->MakeCurrent())) {
+    // The terrain is back on its ground, shaded by elevation: the value set
+    // of the results cleared is no longer what it shows, nor its legend.
+    if (runValues >= 0 && surface->Nodes() && surface->Nodes()->ValueIndex() == runValues) {
+      surface->Nodes()->SetValueIndex(-1);
+      if (surface->Elements()) surface->Elements()->SetValueIndex(-1);
+    }
     surface->glSetData();
+    SetGLInterval();
+  }
   if (GLView) GLView->Invalidate();
   ClearResultControls();
   if (actTDResults->isChecked()) RefreshDataGrid();
@@ -413,7 +442,14 @@ void TFrmVeskTD::SetResultOptions() {
     QStringList strings;
     FileResultTD()->GetResultStrings(strings);
     cbxRaise->clear();
-    cbxRaise->addItems(strings);
+    // Each entry carries the result it names: "0" the ground, each other
+    // the raise its record holds (a run that kept earlier results stores
+    // only the raises it added; a write interval stores every so many).
+    for (const QString& entry : strings) {
+      bool ok = false;
+      const int raise = entry.toInt(&ok);
+      cbxRaise->addItem(entry, ok && raise >= 1 ? raise - 1 : -1);
+    }
     if (strings.isEmpty()) {
       actTDVideo->setEnabled(false);
       cbxRaise->setEnabled(false);
@@ -471,7 +507,46 @@ void TFrmVeskTD::ShowRaise(int Raise, const IUpdateUIPtr& UpdateUI) {
   if (GLView) GLView->Invalidate();
 }
 
-void TFrmVeskTD::cbxRaiseChange() { ShowRaise(cbxRaise->currentIndex() - 1, GetUpdateUI(false, nullptr)); }
+void TFrmVeskTD::cbxRaiseChange() {
+  if (!ResultFileInStep()) return;
+  ShowRaise(cbxRaise->currentIndex() - 1, GetUpdateUI(false, nullptr));
+}
+
+bool TFrmVeskTD::ResultFileInStep() {
+  TProjectSession& session = Session();
+  const QString name = session.ResultFile();
+  if (name.isEmpty() || !FileResultTD() || !TProjectSession::ResultFileChanged(*FileResultTD())) return true;
+  // Its raises are no longer those the window lists: none of them is read
+  // as the window's own.
+  const bool again =
+      MessageDlg(QStringLiteral("The result file \"%1\" was changed on disk since it was read. Do you want to read it "
+                                "again? No lets go of it: the results shown stay, with no file named for them.")
+                     .arg(ExtractFileName(name)),
+                 mtWarning, {mbYes, mbNo}, mbYes) == mrYes;
+  if (!again) {
+    actTDResetResultFileExecute();
+    return false;
+  }
+  if (session.Results() == TProjectSession::rsOpened) {
+    // The project came from the file: it is read again whole.
+    if (QuerySaveChanges(AskSaveBeforeOpenText))
+      OpenResultFile(name);
+    else
+      actTDResetResultFileExecute();
+    return false;
+  }
+  // Its raises read into the project again, while they are this project's.
+  const std::optional<bool> same = IsResultFileOfTheProject(name);
+  if (same && *same) {
+    LoadResults(name);
+    return false;
+  }
+  MessageDlg(QStringLiteral("The result file \"%1\" now holds another project's results. The window lets go of it.")
+                 .arg(ExtractFileName(name)),
+             mtInformation, {mbOK}, mbOK);
+  actTDResetResultFileExecute();
+  return false;
+}
 
 void TFrmVeskTD::cbxResultMaterialChange() {
   TFormWorking working(*this);
@@ -480,25 +555,18 @@ void TFrmVeskTD::cbxResultMaterialChange() {
 }
 
 int TFrmVeskTD::ResultIndexOfEntry(int Entry) const {
-  if (Entry <= 0) return -1;
-  // The entries name the raises the result file holds: a run that kept the
-  // results before it holds only the raises it added, its first record
-  // being the raise after the kept ones.
-  bool ok = false;
-  const int raise = Entry < cbxRaise->count() ? cbxRaise->itemText(Entry).toInt(&ok) : 0;
-  return ok && raise >= 1 ? raise - 1 : Entry - 1;
+  if (Entry <= 0 || Entry >= cbxRaise->count()) return -1;
+  return cbxRaise->itemData(Entry).toInt();
 }
 
 int TFrmVeskTD::ResultFileDTMLiftIndex(int LiftNo) const {
-  for (int i = 0; i < cbxRaise->count(); ++i) {
-    bool ok = false;
-    if (cbxRaise->itemText(i).toInt(&ok) == LiftNo && ok) return i;
-  }
-  return -1;
+  for (int i = 1; i < cbxRaise->count(); ++i)
+    if (cbxRaise->itemData(i).toInt() == LiftNo - 1) return i;
+  return LiftNo == 0 && cbxRaise->count() > 0 ? 0 : -1;
 }
 
 void TFrmVeskTD::mnuPMLoadLiftSurfaceClick() {
-  if (!actTDResults->isChecked()) return;
+  if (!actTDResults->isChecked() || !ResultFileInStep()) return;
   TRaiseFill* raise = GetActiveRaiseFill();
   if (!raise) return;
   const int position = ResultFileDTMLiftIndex(DepositionResults()->IndexOf(raise) + 1);
@@ -571,7 +639,7 @@ void TFrmVeskTD::actTDResultDetailExecute() {
 
 void TFrmVeskTD::actTDVideoExecute() {
   TSurfaceDeposition* surface = ModelTD()->DepositionSurface();
-  if (!surface || !surface->HasDepositionResults()) return;
+  if (!surface || !surface->HasDepositionResults() || !ResultFileInStep()) return;
   TFormWorking working(*this);
   QStringList strings;
   for (int i = 0; i < cbxRaise->count(); ++i) strings << cbxRaise->itemText(i);

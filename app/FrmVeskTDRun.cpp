@@ -130,44 +130,8 @@ class TRunKeys : public QObject {
   TFrmVeskTD* FForm;
 };
 
-// What the shared Run/Stop command was when the user pressed it: a press
-// on the run button, or on the Deposition menu's Run item, while a run goes
-// is a stop, also when the click ends after the run has. The command that
-// the click triggers takes the press; a press whose click never comes (the
-// pointer let go elsewhere) is forgotten once the release has been handled.
-class TRunPress : public QObject {
- public:
-  TRunPress(TFrmVeskTD* AForm, QAction* AMenuItem) : QObject(AForm), FForm(AForm), FMenuItem(AMenuItem) {}
-  bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (Event->type() != QEvent::MouseButtonPress && Event->type() != QEvent::MouseButtonRelease) return false;
-    const auto* mouse = static_cast<QMouseEvent*>(Event);
-    if (mouse->button() != Qt::LeftButton) return false;
-    if (Event->type() == QEvent::MouseButtonRelease) {
-      QTimer::singleShot(0, FForm, [form = FForm] { form->TakeRunPress(); });
-      return false;
-    }
-    if (auto* menu = qobject_cast<QMenu*>(Watched)) {
-      if (!FMenuItem || menu->actionAt(mouse->position().toPoint()) != FMenuItem) return false;
-    } else if (auto* button = qobject_cast<QToolButton*>(Watched)) {
-      // The drop-down arrow of the button opens the run modes.
-      if (button->popupMode() == QToolButton::MenuButtonPopup &&
-          mouse->position().x() >= button->width() - button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button))
-        return false;
-    }
-    FForm->PressRun();
-    return false;
-  }
-
- private:
-  TFrmVeskTD* FForm;
-  QAction* FMenuItem;
-};
-
 }  // namespace
 
-void TFrmVeskTD::PressRun() { FRunPressedAsStop = Running() || FRunTaskActive; }
-
-bool TFrmVeskTD::TakeRunPress() { return std::exchange(FRunPressedAsStop, false); }
 
 void TFrmVeskTD::CreateDepositionCommands() {
   CreateRunCommands();
@@ -198,12 +162,13 @@ void TFrmVeskTD::CreateDepositionCommands() {
     QObject::connect(item, &QAction::triggered, Source, &QAction::trigger);
     return item;
   };
-  QAction* runItem = command(actRun);
-  // Run and Stop share the button and the item: a click means what they
-  // showed when it was pressed.
-  auto* press = new TRunPress(this, runItem);
-  deposition->installEventFilter(press);
-  if (auto* button = findChild<QToolButton*>(QStringLiteral("btnRunModel"))) button->installEventFilter(press);
+  command(actRun);
+  command(actRunStop);
+  // Run and Stop change places only once the menu has closed: an item
+  // chosen means what it showed when the menu opened.
+  connect(deposition, &QMenu::aboutToHide, this, [this] {
+    if (FRunOrStopDue) QTimer::singleShot(0, this, [this] { ShowRunOrStop(); });
+  });
   deposition->addMenu(mnuRunMode);
   command(actVerify);
   deposition->addAction(actVerifyAllData);
@@ -223,6 +188,9 @@ void TFrmVeskTD::CreateRunCommands() {
     return action;
   };
   actRun = make(QStringLiteral("actRun"), QStringLiteral("Run"), QStringLiteral("Run"));
+  actRunStop = make(QStringLiteral("actRunStop"), QStringLiteral("Stop"), QStringLiteral("Stop the model run"));
+  actRunStop->setIcon(RunIcon(true));
+  actRunStop->setVisible(false);
   actRunSetManual = make(QStringLiteral("actRunSetManual"), QStringLiteral("Manual\n - Sequence"),
                          QStringLiteral("Set Manual Deposition (Node)"));
   actRunSetManualLift = make(QStringLiteral("actRunSetManualLift"), QStringLiteral("Manual (Raise)\n"),
@@ -272,6 +240,7 @@ void TFrmVeskTD::CreateRunCommands() {
     connect(Action, &QAction::triggered, this, [Command] { RunCommand(Command); });
   };
   act(actRun, [this] { actRunExecute(); });
+  act(actRunStop, [this] { actRunStopExecute(); });
   act(actRunSetManual, [this] { actRunSetManualExecute(); });
   act(actRunSetManualLift, [this] { actRunSetManualLiftExecute(); });
   act(actRunSetAutomatic, [this] { actRunSetAutomaticExecute(); });
@@ -285,6 +254,15 @@ void TFrmVeskTD::CreateRunCommands() {
     if (auto* button = qobject_cast<QToolButton*>(tbRun->widgetForAction(actRun))) {
       button->setObjectName(QStringLiteral("btnRunModel"));
       button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    // Stop takes the place of Run while a run goes; a press on it that
+    // lasts past the run's end is still a Stop.
+    tbRun->insertAction(actRun, actRunStop);
+    if (auto* button = qobject_cast<QToolButton*>(tbRun->widgetForAction(actRunStop))) {
+      button->setObjectName(QStringLiteral("btnRunStop"));
+      connect(button, &QToolButton::released, this, [this] {
+        if (FRunOrStopDue) QTimer::singleShot(0, this, [this] { ShowRunOrStop(); });
+      });
     }
   }
 }
@@ -337,37 +315,56 @@ void TFrmVeskTD::actRunSetAutomaticLiftExecute() { SetRunMode(drmAutomaticLift);
 // ======== Starting a run
 
 void TFrmVeskTD::actRunExecute() {
-  // A Stop pressed while the run went stays a Stop, however late the click
-  // ends: it never starts the next run.
-  const bool stopPressed = TakeRunPress();
   TRunData* runData = RunData();
   if (!runData || runData->RunMode() == drmCancel) return;
-  if (Running() || FRunTaskActive || stopPressed) {
-    // The question stays up while the run goes on behind it: a Yes that
-    // comes after this run has ended would put the idle run mode into its
-    // stop cycle, and the next Run would run nothing.
-    const int run = FRunCount;
-    const auto going = [this, run] { return (Running() || FRunTaskActive) && FRunCount == run; };
-    if (going() && MessageDlg(MsgStopRun, mtWarning, {mbYes, mbNo}, mbNo) != mrYes) return;
-    if (going())
-      RequestRunStop();
-    else
-      MessageDlg(MsgRunFinished, mtInformation, {mbOK});
+  if (Running() || RunTaskActive()) {
+    actRunStopExecute();
     return;
   }
+  // A run goes on from the raises the window holds: not while their file
+  // was changed on disk (read again or let go first).
+  if (!ResultFileInStep()) return;
   if (!CheckRunData()) return;
   TSurfaceDeposition* surface = ModelTD()->DepositionSurface();
   surface->RunOptions()->Initialise(RunFolder());
-  if (runData->RunMode() == drmManual && FileResultTD()->FileName().isEmpty()) {
-    FChangedBeforeRun = GetDataChanged();
-    RunDeposition();
+  if (runData->RunMode() == drmManual && Session().ResultFile().isEmpty()) {
+    RunDeposition(GetDataChanged());
     return;
   }
   // "Cancel" keeps the window idle; "Don't Save" runs over the unsaved data,
   // which stay marked changed after the run: only the result file has them.
   if (!QuerySaveChanges(MsgSaveBeforeRun)) return;
-  FChangedBeforeRun = GetDataChanged();
-  RunDeposition();
+  RunDeposition(GetDataChanged());
+}
+
+void TFrmVeskTD::actRunStopExecute() {
+  // The question stays up while the run goes on behind it: a Yes that comes
+  // after this run has ended would put the idle run mode into its stop
+  // cycle, and the next Run would run nothing.
+  const int run = Session().Run.Count;
+  const auto going = [this, run] { return Session().RunGoing(run) || (Running() && Session().Run.Count == run); };
+  if (going() && MessageDlg(MsgStopRun, mtWarning, {mbYes, mbNo}, mbNo) != mrYes) return;
+  if (going())
+    RequestRunStop();
+  else
+    MessageDlg(MsgRunFinished, mtInformation, {mbOK});
+}
+
+void TFrmVeskTD::ShowRunOrStop() {
+  if (!actRun || !actRunStop) return;
+  // A press under way on the one shown (the button held, the menu open)
+  // keeps it: its click means what it showed when it began.
+  auto* stop = findChild<QToolButton*>(QStringLiteral("btnRunStop"));
+  auto* run = findChild<QToolButton*>(QStringLiteral("btnRunModel"));
+  auto* menu = findChild<QMenu*>(QStringLiteral("mnuDeposition"));
+  if ((stop && stop->isDown()) || (run && run->isDown()) || (menu && menu->isVisible())) {
+    FRunOrStopDue = true;
+    return;
+  }
+  FRunOrStopDue = false;
+  const bool going = Running() || RunTaskActive();
+  actRunStop->setVisible(going);
+  actRun->setVisible(!going);
 }
 
 bool TFrmVeskTD::CheckRunData() {
@@ -413,31 +410,33 @@ void TFrmVeskTD::GenerateDepositionVectors() {
   ClearStatusMessage();
 }
 
-void TFrmVeskTD::RunDeposition() {
-  ++FRunCount;
-  FRunTaskActive = true;
-  FRunError.clear();
-  FRunStarted = false;
-  FStopRequested = false;
-  FRaisesBeforeRun = DepositionResults() ? DepositionResults()->Count() : 0;
+void TFrmVeskTD::RunDeposition(bool ChangedBefore) {
+  TProjectSession& session = Session();
+  session.StartRun(ChangedBefore, DepositionResults() ? DepositionResults()->Count() : 0);
   // The start step at once, in the command: the task asking the UI thread
   // for it would wait for the window's drawing of the click first.
   bool started = false;
   try {
-    started = FRunStarted = TDInitialise();
+    started = session.Run.Started = TDInitialise();
   } catch (const std::exception& e) {
-    FRunError = ErrorText(e);
+    session.Run.Error = ErrorText(e);
   }
-  RunPool->Run([this, started] {
+  // The worker writes the error only while the UI thread waits for the end
+  // step it hands over.
+  RunPool->Run([this, started, &session] {
+    QString error;
     try {
       // The mode is read here, on the worker, as the run reads it.
       if (started && TDRun && RunData() && RunData()->RunMode() < drmCancel) TDRun->Run();
     } catch (const std::exception& e) {
-      FRunError = ErrorText(e);
+      error = ErrorText(e);
     } catch (...) {
-      FRunError = QStringLiteral("The model run ended with an unknown error.");
+      error = QStringLiteral("The model run ended with an unknown error.");
     }
-    Platform().Synchronize([this] { RunEnd(); });
+    Platform().Synchronize([this, &session, error] {
+      if (!error.isEmpty() && session.Run.Error.isEmpty()) session.Run.Error = error;
+      RunEnd();
+    });
   });
 }
 
@@ -449,7 +448,7 @@ bool TFrmVeskTD::TDInitialise() {
     // The window goes back to idle through the end step, which always runs;
     // the run itself is skipped.
     started = false;
-    FRunError = ErrorText(e);
+    Session().Run.Error = ErrorText(e);
   }
   SetRunning(true);
   return started;
@@ -461,14 +460,13 @@ bool TFrmVeskTD::TDInitialiseRun() {
   const TDepositionRunMode mode = runData->RunMode();
   const bool automatic = runData->AutomaticRun();
   const bool manual = runData->ManualRun();
-  FRunUnstored = false;
-  FRunOutputName.clear();
 
   // The run raises the terrain in place and stores the project as it
   // stands: an edit made before it cannot be taken back behind its results
   // (a node deleted and undone would come back at its ground elevation
-  // inside the deposit). The undo history ends here, as on a load.
-  if (UndoRedo) UndoRedo->Clear();
+  // inside the deposit). The undo history ends here, and the Undo command
+  // says why.
+  EndUndoHistory(UndoEndedByRunText);
 
   // A run that keeps the results goes on from the last raise, whichever
   // raise the raise box shows. The box's last entry is the last raise when
@@ -495,7 +493,7 @@ bool TFrmVeskTD::TDInitialiseRun() {
   // elevations and are not made again, would otherwise go on from where
   // the last run left them (a manual run at their top laid nothing).
   if (!model->DepositionSurface()->HasDepositionResults()) model->StartVectorsOver();
-  FRaisesBeforeRun = model->DepositionSurface()->DepositionResults->Count();
+  Session().Run.RaisesBefore = model->DepositionSurface()->DepositionResults->Count();
   CaptureRunFrame();
 
   if (ShowResultSummaryOnRun() && model->DepositionSurface()->RunOptions()->ResultSummaryShow)
@@ -549,36 +547,8 @@ bool TFrmVeskTD::TDInitialiseRun() {
   // The result file is settled before the run prepares itself, so a
   // cancelled choice costs no embankment or vector work.
   FileVerifyRun = std::make_unique<TFileVerify>(TFileVersion::Create(1, 27));
-  // An automatic run writes a file of its own: one an earlier run of this
-  // session made (and a manual run goes on in) is asked about again as any
-  // existing file is. Left initialised, the choice would be skipped and
-  // the run written nowhere, the file keeping the earlier run.
-  if (automatic) FileResultTD()->Initialised = false;
-  FileResultTD()->SetSaveOption(FilesMenu() ? FilesMenu()->DataFileName() : QString());
+  if (!PrepareRunResultFile(automatic, manual)) return false;
   const TSaveOption option = FileResultTD()->SaveOption();
-  if (option == fsoCancel) {
-    FileResultTD()->ResetFile();
-    // A raise mode without cancel states would run on: the run is abandoned
-    // here, whatever the mode.
-    RequestRunStop();
-    return false;
-  }
-  FRunUnstored = option == fsoDontSave;
-  if (FRunUnstored) {
-    FRunOutputName = FileResultTD()->FileName();
-    // The file named until now (an earlier run's, or the one the project
-    // was opened with) holds none of this run's results: the window lets go
-    // of it as Reset Result File does. Its raises leave the raise box (one
-    // chosen there would lay the file's terrain over this run's), and the
-    // data file name and the caption no longer name it.
-    if (DataFileName() == FileResultTD()->FileName()) SetDataFileName(QString());
-    cbxRaise->clear();
-    cbxRaise->setEnabled(false);
-    actTDVideo->setEnabled(false);
-    actTDResetResultFile->setEnabled(false);
-    FileResultTD()->ResetFile();
-    SetCaptionFileName(DataFileName());
-  }
 
   if (manual)
     TDRun = std::make_unique<TDepositionRunManual>(FileVerifyRun.get(), FRunUpdate, FileResultTD(), model);
@@ -603,11 +573,80 @@ bool TFrmVeskTD::TDInitialiseRun() {
     hold.Release();
   }
   StartRunViewChanges();
-  if (option == fsoOverwrite || option == fsoCreate) OpenRunResultStream(manual);
-  else if (manual && FileResultTD()->Initialised && !FileResultTD()->FileName().isEmpty()) OpenRunResultStream(manual);
+  if (!Session().Run.Unstored && (option == fsoOverwrite || option == fsoCreate))
+    OpenRunResultStream(manual);
+  else if (manual && FileResultTD()->Initialised && !FileResultTD()->FileName().isEmpty())
+    OpenRunResultStream(manual);
   // The view's start, prepared beside the result file's writing (which
   // moves no node), sent before the run moves any.
   if (FRunViewChanges && GLView && GLView->MakeCurrent()) FRunViewChanges->Complete();
+  return true;
+}
+
+bool TFrmVeskTD::PrepareRunResultFile(bool Automatic, bool Manual) {
+  TProjectSession& session = Session();
+  TFileResultVeskTD& file = *FileResultTD();
+  const QString held = session.ResultFile();
+  // An automatic run writes a file of its own: one an earlier run of this
+  // session made (and a manual run goes on in) is asked about again as any
+  // existing file is. Left initialised, the choice would be skipped and
+  // the run written nowhere, the file keeping the earlier run.
+  if (Automatic) session.NewRunFile();
+  // A file another window of the program holds is never written over: the
+  // user is told and chooses again.
+  TProjectSession::TLockPtr lock;
+  file.MayWrite = [this, &lock](const QString& Name) {
+    QString why;
+    lock = Session().Claim(Name, why);
+    if (!lock) MessageDlg(why, mtError, {mbOK}, mbOK);
+    return lock != nullptr;
+  };
+  struct TForget {
+    TFileResultVeskTD& File;
+    ~TForget() { File.MayWrite = nullptr; }
+  } forget{file};
+  file.SetSaveOption(session.DataFile());
+  const TSaveOption option = file.SaveOption();
+  if (option == fsoCancel) {
+    // Nothing was written: the window keeps the result file it held.
+    file.ResetFile();
+    file.SetFileName(held);
+    // A raise mode without cancel states would run on: the run is abandoned
+    // here, whatever the mode.
+    RequestRunStop();
+    return false;
+  }
+  if (option == fsoDontSave) {
+    session.Run.Unstored = true;
+    session.Run.OutputName = file.FileName();
+    // The file named until now (an earlier run's, or the one the project
+    // was opened with) holds none of this run's results: the window lets go
+    // of it as Reset Result File does. Its raises leave the raise box (one
+    // chosen there would lay the file's terrain over this run's), and the
+    // data file and the caption no longer name it.
+    ClearResultControls();
+    session.LetGoOfResultFile();
+    ShowOpenFiles();
+    return true;
+  }
+  if (option == fsoOverwrite || option == fsoCreate) {
+    session.Run.FileLock = lock;
+    return true;
+  }
+  // A manual run going on in its file: not over a file changed on disk since
+  // this window read or wrote it, unless the user says so (then the file is
+  // made again from the raises the window holds).
+  if (Manual && file.Initialised && !file.FileName().isEmpty() && TProjectSession::ResultFileChanged(file)) {
+    if (MessageDlg(QStringLiteral("The result file \"%1\" was changed on disk since it was read. Do you want to "
+                                  "overwrite it with the raises shown?")
+                       .arg(ExtractFileName(file.FileName())),
+                   mtWarning, {mbYes, mbNo}, mbNo) != mrYes) {
+      RequestRunStop();
+      return false;
+    }
+    session.NewRunFile();
+    file.SetSaveOption(fsoOverwrite);
+  }
   return true;
 }
 
@@ -725,7 +764,7 @@ void TFrmVeskTD::OpenRunResultStream(bool Manual) {
   TModelDataVeskTD* model = ModelTD();
   if (!Manual || !FileResultTD()->Initialised) {
     if (!model->DepositionSurface()) {
-      FileResultTD()->Initialised = false;
+      Session().NewRunFile();
       return;
     }
     FileResultTD()->CreateResultFile(*FileVerifyRun, ProjectBodyParts(), nullptr);
@@ -747,7 +786,7 @@ void TFrmVeskTD::OpenRunResultStream(bool Manual) {
 void TFrmVeskTD::RequestRunStop() {
   TRunData* runData = RunData();
   if (!runData) return;
-  FStopRequested = true;
+  Session().Run.StopRequested = true;
   runData->SetRunMode(runData->ToggleMode());
   SetStatusMessage(runData->RunModeMessage());
 }
@@ -764,14 +803,15 @@ void TFrmVeskTD::RunEnd() {
       if (GLView) CaptureVideoFrame(GLView->CopyToBitmap());
     }
     if (settings)
-      settings->Finalise(QFileInfo(FRunUnstored ? FRunOutputName : FileResultTD()->FileName()).completeBaseName());
+      settings->Finalise(
+          QFileInfo(Session().Run.Unstored ? Session().Run.OutputName : FileResultTD()->FileName()).completeBaseName());
     SetResultOptions();
     TDFinaliseRun();
     // The last raise is in the summary also when no update came after it
     // (a run of one raise ended on an empty summary).
     RefreshResultSummary();
   } catch (const std::exception& e) {
-    if (FRunError.isEmpty()) FRunError = ErrorText(e);
+    if (Session().Run.Error.isEmpty()) Session().Run.Error = ErrorText(e);
   }
   // Why the last raises laid nothing is in no stored raise: keep it for the
   // message below before the run goes.
@@ -780,18 +820,21 @@ void TFrmVeskTD::RunEnd() {
   FRunUpdate.reset();
   FileVerifyRun.reset();
   SetRunning(false);
-  FRunTaskActive = false;
+  TProjectSession::TRun& run = Session().Run;
+  run.TaskActive = false;
+  run.FileLock.reset();
+  ShowRunOrStop();
   if (FRunWaitLoop) FRunWaitLoop->quit();
   SetRunModeChecks();
-  if (!FRunError.isEmpty()) {
-    const QString error = FRunError;
-    FRunError.clear();
+  if (!run.Error.isEmpty()) {
+    const QString error = run.Error;
+    run.Error.clear();
     ShowError(error);
     return;
   }
   // A run that went its way and left no tailings says why, rather than
   // ending on a table of zeros.
-  if (FRunStarted && !FStopRequested)
+  if (run.Started && !run.StopRequested)
     if (const QString nothing = NothingDepositedText(unstoredNotes); !nothing.isEmpty())
       MessageDlg(nothing, mtWarning, {mbOK});
 }
@@ -800,7 +843,7 @@ QString TFrmVeskTD::NothingDepositedText(const QStringList& RunNotes) const {
   TModelDataVeskTD* model = ModelTD();
   TListRaiseFill* results = DepositionResults();
   if (!model || !results) return QString();
-  for (int i = std::max(FRaisesBeforeRun, 0); i < results->Count(); ++i)
+  for (int i = std::max(Session().Run.RaisesBefore, 0); i < results->Count(); ++i)
     if (results->Raise(i)->TotalTonnage() > 0 || results->Raise(i)->TotalVolume() > 0) return QString();
   // The run's own word on a vector that laid nothing names it and says why.
   if (!RunNotes.isEmpty())
@@ -820,22 +863,22 @@ void TFrmVeskTD::TDFinaliseRun() {
   const bool automatic = runData && runData->AutomaticRun();
   if (runData) runData->ToggleCancelRun();
   if (automatic) FileResultTD()->SetSaveOption(fsoNone);
+  TProjectSession& session = Session();
   // What the run itself changed (vectors, results) is in the result file;
   // changes the user declined to save before the run are in no project
   // file, so they stay marked and closing still asks. So do the results of
   // a run told not to save them.
-  SetDataChanged(FChangedBeforeRun || FRunUnstored);
+  SetDataChanged(session.Run.ChangedBefore || session.Run.Unstored);
   const QString fileName = FileResultTD()->FileName();
-  if (!fileName.isEmpty() && QFileInfo::exists(fileName)) {
+  if (!session.Run.Unstored && !fileName.isEmpty() && QFileInfo::exists(fileName)) {
+    session.RunStored(fileName, session.Run.FileLock);
     AddRecentFile(fileName);
-    if (FilesMenu()) FilesMenu()->SetDataFileName(fileName);
-    SetCaptionFileName(fileName);
-    if (auto* surfaces = findChild<QComboBox*>(QStringLiteral("cbxDepositionSurface"))) surfaces->setEnabled(false);
   }
+  ShowOpenFiles();
 }
 
 void TFrmVeskTD::WaitForRun() {
-  if (FRunTaskActive) {
+  if (RunTaskActive()) {
     // The run's hand-overs, refreshes and end step arrive as events: the
     // loop sleeps until one does, and the end step quits it. A platform
     // that keeps its hand-overs in a queue of its own is asked for them a
@@ -847,7 +890,7 @@ void TFrmVeskTD::WaitForRun() {
       QObject::connect(&poll, &QTimer::timeout, &loop, [] { Platform().ProcessMessages(); });
       poll.start(5);
     }
-    if (FRunTaskActive) loop.exec();
+    if (RunTaskActive()) loop.exec();
     FRunWaitLoop = nullptr;
   }
   RunPool->Wait();
@@ -855,7 +898,8 @@ void TFrmVeskTD::WaitForRun() {
 
 QString TFrmVeskTD::RunFolder() const {
   // The folder of the project (or result) file open; none for a new project.
-  return FilesMenu() && !FilesMenu()->DataFileName().isEmpty() ? FilesMenu()->Directory() : QString();
+  const QString data = FSession ? FSession->DataFile() : QString();
+  return data.isEmpty() ? QString() : QFileInfo(data).absolutePath();
 }
 
 void TFrmVeskTD::SetRunning(bool Value) {
@@ -867,9 +911,8 @@ void TFrmVeskTD::SetRunning(bool Value) {
   } else {
     FRunKeys.reset();
   }
+  ShowRunOrStop();
   if (ActiveModule() != ModuleDeposition) return;
-  actRun->setIcon(RunIcon(Value));
-  actRun->setText(Value ? QStringLiteral("Stop") : QStringLiteral("Run"));
   if (Value && actViewDTM && !actViewDTM->isChecked()) actViewDTMExecute();
 }
 
@@ -882,7 +925,8 @@ void TFrmVeskTD::SetWorking(bool Value) {
 
 void TFrmVeskTD::SetRunActionsEnabled(bool Idle) {
   const bool idle = Idle;
-  if (actRun) actRun->setEnabled(idle || Running());
+  if (actRun) actRun->setEnabled(idle);
+  if (actRunStop) actRunStop->setEnabled(idle || Running() || RunTaskActive());
   if (actTDResults) actTDResults->setEnabled(idle || Running());
   for (const QString& name : {QStringLiteral("actGenerateEmbankments"), QStringLiteral("actMergeEmbankments")})
     if (QAction* action = Action(name)) action->setEnabled(idle);

@@ -237,7 +237,7 @@ void BM_RunUIOverhead(benchmark::State& State) {
   for (auto _ : State) {
     State.PauseTiming();
     window->OpenProjectFile(ProjectName());
-    window->FilesMenu()->SetDataFileName(ProjectName());
+    window->NameProjectFile(ProjectName());
     window->SetRunMode(drmAutomatic);
     window->SetDataChanged(false);
     QFile::remove(ResultName());

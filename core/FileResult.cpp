@@ -374,6 +374,7 @@ TSaveOption TFileResult::ValidateFileName() {
     if (answer.Result == mrCancelRun) return fsoCancel;
     return fsoSelectNewFile;
   }
+  if (MayWrite && !MayWrite(FFileName)) return fsoSelectNewFile;
   if (!FileExists(FFileName)) return fsoCreate;
   const TTaskDialogResult answer =
       AskResultFile(QStringLiteral("File Exists"),

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -164,6 +165,10 @@ class TFileResult : public TFileData {
   // Asks the user as needed (no file name, or the file exists) and answers
   // the choice; an overwrite deletes the existing file and answers fsoCreate.
   TSaveOption ValidateFileName();
+
+  // Asked before the file chosen is created or written over: false (the
+  // user told why) has the choice made again. None: every file may be.
+  std::function<bool(const QString& FileName)> MayWrite;
 
   TSaveOption SaveOption() const { return FSaveOption; }
   void SetSaveOption(TSaveOption Value) { FSaveOption = Value; }

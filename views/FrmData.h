@@ -158,6 +158,9 @@ class TFrmData : public QMainWindow {
   virtual bool CanDeleteDataList() { return true; }
   // Whether a file just opened or saved becomes the form's data file.
   virtual bool IsOwnDataFile() { return true; }
+  // A file opened or saved by the file commands becomes the data file that
+  // Save writes and the recent-files menu names.
+  virtual void DataFileChosen(const QString& FileName);
   virtual void ClearData();
   virtual void RemoveListData(const TIndexValid& Valid);
   // The active list to the clipboard while the grid has the focus.
@@ -465,6 +468,11 @@ class TFrmData : public QMainWindow {
   // Asks "Data Changed" while the project has changed and acts on the
   // answer; True when the changes were saved or may be dropped.
   bool QuerySaveChanges(const QString& Text);
+  // Ends the undo history: nothing done before can be undone. Why (as
+  // "history ended by the deposition run") is what the Undo command says
+  // after its caption until the next step is recorded; the status bar says
+  // it now. An empty Why ends it without a word (a load).
+  void EndUndoHistory(const QString& Why);
   IUpdateUIPtr StreamFile(TModeRW Action, TFileData& FileData);
   TFilesMenu* FilesMenu() const { return FileNames.get(); }
   bool ImportASCII(const QString& FileName);
@@ -594,6 +602,9 @@ class TFrmData : public QMainWindow {
   // The filter chosen in the last Save As dialog (counted from 1); what
   // SaveDataFile writes may depend on it.
   int FSaveFilterIndex = 1;
+  // Why the undo history was ended last (EndUndoHistory); empty once a step
+  // was recorded since, or when it ended with a load.
+  QString FUndoEndedWhy;
   std::vector<std::unique_ptr<TAddInData>> FAddInData;
   int FDataDimensions = 0;
   bool FFileOperation = false;

@@ -69,7 +69,11 @@ void TFrmData::actFileOpenExecute() {
   const QString fileName = names.first();
   if (!FileOpen(fileName) || !FileNames) return;
   FileNames->Add(fileName, [this](const QString& Name) { RecentFileClick(Name); });
-  FileNames->SetDataFileName(fileName);
+  DataFileChosen(fileName);
+}
+
+void TFrmData::DataFileChosen(const QString& FileName) {
+  if (FileNames) FileNames->SetDataFileName(FileName);
 }
 
 void TFrmData::actFileSaveExecute() {
@@ -147,8 +151,10 @@ void TFrmData::AddRecentFile(const QString& FileName) {
   if (!FileNames) return;
   FileNames->Add(FileName, [this](const QString& Name) { RecentFileClick(Name); });
   if (!IsOwnDataFile()) return;
-  FileNames->SetDataFileName(FileName);
-  setWindowTitle(GetCaptionTitle() + QStringLiteral(" - ") + QFileInfo(FileName).fileName());
+  DataFileChosen(FileName);
+  // The caption names the data file as it now stands.
+  if (!FileNames->DataFileName().isEmpty())
+    setWindowTitle(GetCaptionTitle() + QStringLiteral(" - ") + QFileInfo(FileNames->DataFileName()).fileName());
 }
 
 void TFrmData::RecentFileClick(const QString& FileName) {
@@ -163,7 +169,7 @@ void TFrmData::RecentFileClick(const QString& FileName) {
       // As Open: the file goes to the top and is the data file from now on,
       // so that Save writes to it and not to the file open before.
       FileNames->SetAsFirst(FileName);
-      FileNames->SetDataFileName(FileName);
+      DataFileChosen(FileName);
     } else {
       MessageDlg(FrmDataFiles::OpenErrorText, mtWarning, {mbOK});
     }

@@ -381,8 +381,19 @@ void TFrmData::mnuEditClick() {
   // pasting would change what it works on.
   const bool idle = !GetWorking();
   mnuPaste->setEnabled(idle && !Platform().ClipboardText().isEmpty());
-  actUndo->setEnabled(idle && UndoRedo && UndoRedo->UndoStack().Count() > 0);
+  const bool undoable = UndoRedo && UndoRedo->UndoStack().Count() > 0;
+  actUndo->setEnabled(idle && undoable);
   actRedo->setEnabled(idle && UndoRedo && UndoRedo->Redo() != nullptr);
+  // Where a command ended the history, Undo says so until the next step.
+  if (undoable || (UndoRedo && UndoRedo->Redo() != nullptr)) FUndoEndedWhy.clear();
+  actUndo->setText(FUndoEndedWhy.isEmpty() ? QStringLiteral("Undo")
+                                           : QStringLiteral("Undo (") + FUndoEndedWhy + QLatin1Char(')'));
+}
+
+void TFrmData::EndUndoHistory(const QString& Why) {
+  if (UndoRedo) UndoRedo->Clear();
+  FUndoEndedWhy = Why;
+  if (!Why.isEmpty()) SetStatusMessage(QStringLiteral("Undo ") + Why + QLatin1Char('.'));
 }
 
 // ---------------------------------------------------------------------------

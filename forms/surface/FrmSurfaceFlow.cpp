@@ -477,7 +477,7 @@ void TFrmSurface::actSWResultFileOpenExecute() {
   TFileOperation operation(*this);
   const QString name = FrmSurfaceHelpers::OpenName(FlowResultFilter, QStringLiteral("vskcfd"));
   if (name.isEmpty()) return;
-  if (OpenFlowResultFile(name) && FileNames) FileNames->SetDataFileName(name);
+  if (OpenFlowResultFile(name)) DataFileChosen(name);
 }
 
 TFrmSurface::TProjectRead::~TProjectRead() = default;

@@ -130,7 +130,7 @@ TEST_F(StartUp, CloseAsksOverChangedData) {
     Scripted().Reset();
     Open();
     const QString file = Dir.File(QStringLiteral("closing-%1.vsk").arg(c.Answer));
-    Form->FilesMenu()->SetDataFileName(file);
+    Form->NameProjectFile(file);
     Form->SetDataChanged(c.Changed);
     if (c.Changed) Scripted().AnswerTask({static_cast<TModalResult>(c.Answer)});
     EXPECT_EQ(Form->close(), c.Closed);

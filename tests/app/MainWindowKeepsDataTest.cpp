@@ -138,7 +138,8 @@ TEST_F(MainWindowKeepsData, SaveAfterARunAsksWhereTheProjectGoes) {
   SetMode(drmAutomatic);
   RunToTheEnd();
   ASSERT_EQ(Form->FilesMenu()->DataFileName(), ResultFile());
-  const QString proposed = Dir.File(QStringLiteral("basin (Deposition Surface).vsk"));
+  // The raise box shows the run's last raise: the name says which.
+  const QString proposed = Dir.File(QStringLiteral("basin (Raise No %1).vsk").arg(TDBasinProject::FullRunRaises));
   QAction* save = Menu(*Form, {QStringLiteral("File"), QStringLiteral("Save")});
   ASSERT_NE(save, nullptr);
   EXPECT_EQ(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));

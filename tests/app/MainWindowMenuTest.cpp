@@ -79,7 +79,7 @@ class MainWindowMenu : public ::testing::Test {
     ASSERT_TRUE(User::WaitExposed(Form.get()));
     ASSERT_TRUE(TDBasinProject::Build(*Form->ModelTD(), Dir.File(QStringLiteral("basin.xml"))));
     Form->FinaliseDataLoad();
-    Form->FilesMenu()->SetDataFileName(Dir.File(QStringLiteral("basin.vsk")));
+    Form->NameProjectFile(Dir.File(QStringLiteral("basin.vsk")));
     Form->UndoRedo->Clear();
     Form->SetDataChanged(false);
   }

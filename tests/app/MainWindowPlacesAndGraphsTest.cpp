@@ -384,7 +384,7 @@ TEST_F(MainWindowPlacesAndGraphs, PondCurvesShowThePondTheWizardMade) {
 // the usual choices; "Save File" has no file to overwrite and asks where to
 // save, and the run then goes on with its result file beside the project.
 TEST_F(MainWindowPlacesAndGraphs, FirstRunOfANeverSavedProjectAsksWhereToSave) {
-  Form->FilesMenu()->ClearDataFileName();
+  Form->NameProjectFile(QString());
   Form->SetRunMode(drmAutomatic);
   Form->SetDataChanged(true);
   const QString project = Dir.File(QStringLiteral("first.vsk"));

@@ -77,7 +77,7 @@ class MainWindowRunTest : public ::testing::Test {
     Form->FinaliseDataLoad();
     // As if the project had been saved as basin.vsk: the result file is
     // named after it.
-    Form->FilesMenu()->SetDataFileName(Project());
+    Form->NameProjectFile(Project());
     Form->SetDataChanged(false);
   }
   void TearDown() override {

@@ -98,7 +98,7 @@ TEST_F(MainWindowRunMatchesBareRun, ResultFileIsTheBareRunsByteForByte) {
   SetMode(drmAutomatic);
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Save")}));
   ASSERT_TRUE(Form->OpenProjectFile(Project()));
-  Form->FilesMenu()->SetDataFileName(Project());
+  Form->NameProjectFile(Project());
   Form->SetDataChanged(false);
 
   const QByteArray bare = Bytes(BareRun());

@@ -72,7 +72,7 @@ class MainWindowRunStop : public MainWindowRunTest {
     }
     return raises;
   }
-  QToolButton* RunButton() const { return Form->findChild<QToolButton*>(QStringLiteral("btnRunModel")); }
+  QToolButton* StopButton() const { return Form->findChild<QToolButton*>(QStringLiteral("btnRunStop")); }
 };
 
 // Stop clicked once a raise is stored; the question stays up until the run
@@ -164,26 +164,28 @@ TEST_F(MainWindowRunStop, AStopAnsweredAfterTheRunEndedChangesNothing) {
   EXPECT_EQ(Form->RunData()->RunMode(), drmAutomatic);
 }
 
-// The run button pressed while it is Stop, and let go only after the run
-// has ended (it reads Run again by then): the click is the Stop it was
-// pressed as and starts no run.
+// The Stop button pressed while the run goes, and let go only after the run
+// has ended: it stays Stop while it is held, the click is the Stop it was
+// pressed as and starts no run, and Run takes its place once it is let go.
 TEST_F(MainWindowRunStop, AStopPressedBeforeTheEndAndLetGoAfterStartsNoRun) {
   bool pressed = false;
   Run([&] {
     if (pressed || Results().Count() < 1) return;
     pressed = true;
-    QToolButton* button = RunButton();
+    QToolButton* button = StopButton();
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(User::ToolButtonShown(*Form, QStringLiteral("Stop")));
     QTest::mousePress(button, Qt::LeftButton);
     ASSERT_TRUE(ServeUntil([&] { return !Form->RunTaskActive(); }));
-    ASSERT_EQ(button->text(), QStringLiteral("Run"));
+    ASSERT_TRUE(User::ToolButtonShown(*Form, QStringLiteral("Stop")));
     Scripted().Answer(mrOk);
     QTest::mouseRelease(button, Qt::LeftButton);
   });
   ASSERT_TRUE(pressed) << "the run ended before a raise was stored";
   Form->WaitForRun();
   EXPECT_EQ(Asked(), QStringList{Finished});
+  EXPECT_TRUE(ServeUntil([&] { return User::ToolButtonShown(*Form, QStringLiteral("Run")); }));
+  EXPECT_FALSE(User::ToolButtonShown(*Form, QStringLiteral("Stop")));
   EXPECT_FALSE(Form->RunTaskActive());
   EXPECT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
   EXPECT_EQ(Form->RunData()->RunMode(), drmAutomatic);

@@ -149,8 +149,8 @@ TEST_F(MainWindowRunTest, CancelledResultChoiceRunsNothingInAnyMode) {
   for (TDepositionRunMode mode : {drmManualLift, drmAutomatic}) {
     SCOPED_TRACE(mode);
     SetMode(mode);
-    Form->FilesMenu()->SetDataFileName(QString());
-    Form->FileResultTD()->ResetFile();
+    Form->NameProjectFile(QString());
+    Form->Session().LetGoOfResultFile();
     Form->SetDataChanged(false);
     // No project name: the file dialog, cancelled, then "Cancel Run".
     Scripted().AnswerSave(QString());
@@ -168,7 +168,7 @@ TEST_F(MainWindowRunTest, CancelledResultChoiceRunsNothingInAnyMode) {
 // goes back to idle.
 TEST_F(MainWindowRunTest, AFailedStartEndsTheRunAndSaysWhy) {
   SetMode(drmAutomatic);
-  Form->FilesMenu()->SetDataFileName(Dir.File(QStringLiteral("missing/basin.vsk")));
+  Form->NameProjectFile(Dir.File(QStringLiteral("missing/basin.vsk")));
   Scripted().Answer(mrOk);
   RunAndWait();
   const std::vector<TAskedDialog> asked = Scripted().Asked();
@@ -210,8 +210,8 @@ TEST_F(MainWindowRunTest, ResultSummaryAtRunStartFollowsTheEnvironment) {
     SCOPED_TRACE(testing::Message() << c.Environment << ' ' << c.RunOption);
     // Each run starts over from the project, without a result file.
     QFile::remove(ResultFile());
-    Form->FileResultTD()->ResetFile();
-    Form->FilesMenu()->SetDataFileName(Project());
+    Form->Session().LetGoOfResultFile();
+    Form->NameProjectFile(Project());
     Form->ModelTD()->ClearDepositionResults();
     Form->CloseResultSummary();
     Form->EnvironmentOptionsTD()->ShowResultSummaryOnRun = c.Environment;

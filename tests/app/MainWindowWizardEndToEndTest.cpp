@@ -250,7 +250,7 @@ TEST_F(MainWindowWizardEndToEnd, NewModelThroughTheWizardRunAndPrint) {
   // Saved, then Deposition | Run.
   const QString project = Dir.File(QStringLiteral("new-model.vsk"));
   ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), project));
-  Form->FilesMenu()->SetDataFileName(project);
+  Form->NameProjectFile(project);
   Form->SetDataChanged(false);
   MainWindowRun::PressRunAndWait(*Form, [this] { ASSERT_TRUE(User::Menu(*Form, {"Deposition", "Run"})); });
   TListRaiseFill& results = *Form->SurfaceModel()->DepositionResults;

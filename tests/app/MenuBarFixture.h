@@ -38,7 +38,7 @@ class MenuBarFixture : public ::testing::Test {
     ASSERT_TRUE(User::WaitExposed(Form));
     ASSERT_TRUE(TDBasinProject::Build(*Form->ModelTD(), Dir->File(QStringLiteral("basin.xml"))));
     Form->FinaliseDataLoad();
-    Form->FilesMenu()->SetDataFileName(Dir->File(QStringLiteral("basin.vsk")));
+    Form->NameProjectFile(Dir->File(QStringLiteral("basin.vsk")));
     if (Form->cbxModule->currentText() != Module) { ASSERT_TRUE(User::Choose(*Form->cbxModule, Module)); }
     Form->UndoRedo->Clear();
     Form->SetDataChanged(false);

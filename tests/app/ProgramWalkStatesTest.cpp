@@ -214,7 +214,7 @@ TEST_F(ProgramWalkStates, RunsAgainStopsLateUndoesAndAnswersAfterTheWorkEnded) {
   Open();
   ASSERT_TRUE(TDBasinProject::Build(Doc(), Survey()));
   Form->FinaliseDataLoad();
-  Form->FilesMenu()->SetDataFileName(Project());
+  Form->NameProjectFile(Project());
   Form->SetRunMode(drmAutomatic);
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Save")}));
   ASSERT_TRUE(QFile::exists(Project()));

@@ -225,7 +225,7 @@ TEST_F(ProjectFiles, RefusedFilesKeepTheOpenProject) {
   const QString good = Dir.File(QStringLiteral("good.vsk"));
   ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), good));
   ASSERT_TRUE(Form->FileOpen(good));
-  Form->FilesMenu()->SetDataFileName(good);
+  Form->NameProjectFile(good);
   const QByteArray bytes = ReadFileBytes(good);
   TModelDataVeskTD* doc = Form->ModelTD();
   const int surfaces = Form->Surfaces->Count();
@@ -368,7 +368,7 @@ TEST_F(ProjectFiles, OpeningOverChangedDataAsks) {
   const QString other = Dir.File(QStringLiteral("other.vsk"));
   ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), other));
   const QString mine = Dir.File(QStringLiteral("mine.vsk"));
-  Form->FilesMenu()->SetDataFileName(mine);
+  Form->NameProjectFile(mine);
   struct TCase {
     int Answer;
     bool Opened, Saved;
@@ -379,7 +379,7 @@ TEST_F(ProjectFiles, OpeningOverChangedDataAsks) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Answer);
     Scripted().Reset();
-    Form->FilesMenu()->SetDataFileName(mine);
+    Form->NameProjectFile(mine);
     Form->SetDataChanged(true);
     TModelDataVeskTD* before = Form->ModelTD();
     Scripted().AnswerTask({static_cast<TModalResult>(c.Answer)});
@@ -401,7 +401,7 @@ TEST_F(ProjectFiles, NewProject) {
   Form->StringArray->AddNew(-1);
   ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), file));
   ASSERT_TRUE(Form->FileOpen(file));
-  Form->FilesMenu()->SetDataFileName(file);
+  Form->NameProjectFile(file);
   ASSERT_EQ(Form->StringArray->Count(), 2);
   for (const TModalResult answer : {mrNo, mrYes}) {
     SCOPED_TRACE(answer);

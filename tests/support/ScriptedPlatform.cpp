@@ -69,6 +69,7 @@ void TScriptedPlatform::Reset() {
 void TScriptedPlatform::EndCase() {
   std::lock_guard lock(FMutex);
   FWorkerGate = nullptr;
+  FResponder = nullptr;
   FPrintJobs.clear();
   FPrinterFactory = nullptr;
   FPrinterWritesFile = false;
@@ -103,6 +104,21 @@ void TScriptedPlatform::Unanswered(const std::string& Dialog) {
   std::_Exit(UnansweredExitStatus);
 }
 
+void TScriptedPlatform::SetResponder(TResponder Responder) {
+  std::lock_guard lock(FMutex);
+  FResponder = std::move(Responder);
+}
+
+std::optional<TScriptedPlatform::TDialogAnswer> TScriptedPlatform::Respond(const TDialogQuestion& Question) {
+  TResponder responder;
+  {
+    std::lock_guard lock(FMutex);
+    responder = FResponder;
+  }
+  if (!responder) return std::nullopt;
+  return responder(Question);
+}
+
 void TScriptedPlatform::Record(const TAskedDialog& Dialog) {
   std::lock_guard lock(FMutex);
   FAsked.push_back(Dialog);
@@ -123,7 +139,16 @@ TModalResult TScriptedPlatform::MessageDlg(const QString& Msg, TMsgDlgType DlgTy
         scripted = true;
       }
     }
-    if (!scripted) Unanswered("Unexpected message dialog: " + Msg.toStdString());
+    if (!scripted) {
+      TDialogQuestion question;
+      question.Kind = dkMessage;
+      question.Text = Msg;
+      question.Type = DlgType;
+      const std::optional<TDialogAnswer> responded = Respond(question);
+      if (!responded) Unanswered("Unexpected message dialog: " + Msg.toStdString());
+      answer = responded->Result;
+      meanwhile = responded->Meanwhile;
+    }
     Record({Msg, QString(), DlgType, answer, QString(), {}});
     if (meanwhile) meanwhile();
   });
@@ -149,8 +174,20 @@ TTaskDialogResult TScriptedPlatform::TaskDialog(const TTaskDialogParams& Params)
         scripted = true;
       }
     }
-    if (!scripted)
-      Unanswered("Unexpected task dialog: " + Params.Title.toStdString() + " / " + Params.Text.toStdString());
+    if (!scripted) {
+      TDialogQuestion question;
+      question.Kind = dkTask;
+      question.Text = Params.Text;
+      question.Title = Params.Title;
+      question.Caption = Params.Caption;
+      question.Type = Params.Type;
+      question.Buttons = Params.Buttons;
+      const std::optional<TDialogAnswer> responded = Respond(question);
+      if (!responded)
+        Unanswered("Unexpected task dialog: " + Params.Title.toStdString() + " / " + Params.Text.toStdString());
+      answer.Result = responded->Result;
+      answer.VerificationChecked = responded->VerificationChecked;
+    }
     Record({Params.Text, Params.Title, Params.Type, answer.Result, Params.Caption, Params.Buttons});
   });
   return answer;
@@ -162,12 +199,19 @@ std::vector<TFileDialogParams> TScriptedPlatform::OpenDialogs() {
 }
 
 bool TScriptedPlatform::OpenDialog(TFileDialogParams& Params, QStringList& FileNames) {
-  std::lock_guard lock(FMutex);
+  std::unique_lock lock(FMutex);
   TFileDialogParams shown = Params;
   shown.InitialDir = FileDialogStartFolder(Params);
   FOpenDialogs.push_back(shown);
   if (FOpenAnswers.empty()) {
-    Unanswered("Unexpected open dialog: " + Params.Title.toStdString());
+    lock.unlock();
+    TDialogQuestion question;
+    question.Kind = dkOpen;
+    question.File = shown;
+    const std::optional<TDialogAnswer> responded = Respond(question);
+    if (!responded) Unanswered("Unexpected open dialog: " + Params.Title.toStdString());
+    lock.lock();
+    FOpenAnswers.push_back(responded->Files);
   }
   FileNames = FOpenAnswers.front();
   FOpenAnswers.pop_front();
@@ -181,10 +225,17 @@ std::vector<TFileDialogParams> TScriptedPlatform::SaveDialogs() {
 }
 
 bool TScriptedPlatform::SaveDialog(TFileDialogParams& Params, QString& FileName) {
-  std::lock_guard lock(FMutex);
+  std::unique_lock lock(FMutex);
   FSaveDialogs.push_back(Params);
   if (FSaveAnswers.empty()) {
-    Unanswered("Unexpected save dialog: " + Params.Title.toStdString());
+    lock.unlock();
+    TDialogQuestion question;
+    question.Kind = dkSave;
+    question.File = Params;
+    const std::optional<TDialogAnswer> responded = Respond(question);
+    if (!responded) Unanswered("Unexpected save dialog: " + Params.Title.toStdString());
+    lock.lock();
+    FSaveAnswers.emplace_back(responded->Files.isEmpty() ? QString() : responded->Files.first(), responded->FilterIndex);
   }
   FileName = FSaveAnswers.front().first;
   if (FSaveAnswers.front().second > 0) Params.FilterIndex = FSaveAnswers.front().second;

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,6 +77,35 @@ class TScriptedPlatform final : public IPlatform {
   // Empty: the user cancels. A FilterIndex above 0 is the filter chosen
   // (counted from 1); else the dialog's own stays.
   void AnswerSave(const QString& FileName, int FilterIndex = 0);
+  // A dialog for which no answer is queued, as the responder is asked about
+  // it, and the responder's answer.
+  enum TDialogKind { dkMessage, dkTask, dkOpen, dkSave };
+  struct TDialogQuestion {
+    TDialogKind Kind = dkMessage;
+    QString Text;
+    QString Title;
+    QString Caption;
+    TMsgDlgType Type = mtInformation;
+    std::vector<TTaskDialogButton> Buttons;
+    TFileDialogParams File;
+  };
+  struct TDialogAnswer {
+    TModalResult Result = mrNone;
+    bool VerificationChecked = true;
+    // Open: the files chosen; Save: the file chosen (empty: cancelled) and
+    // the filter (from 1; 0 keeps the dialog's).
+    QStringList Files;
+    int FilterIndex = 0;
+    // Message boxes: run while the box shows, as AnswerAfter's.
+    std::function<void()> Meanwhile;
+  };
+  // Answers the dialogs no queued answer is for, by what they ask (a walk
+  // whose questions follow from the state it led the window into). Asked on
+  // the UI thread; nothing for a dialog leaves it unanswered. EndCase
+  // clears it.
+  using TResponder = std::function<std::optional<TDialogAnswer>(const TDialogQuestion&)>;
+  void SetResponder(TResponder Responder);
+
   // The save dialogs shown so far as they were shown (title, filter,
   // proposed name), answered or not; Reset clears them.
   std::vector<TFileDialogParams> SaveDialogs();
@@ -169,6 +199,9 @@ class TScriptedPlatform final : public IPlatform {
   bool FPumping = false;
   std::deque<std::function<void()>> FQueue;
   std::function<void()> FWorkerGate;
+  TResponder FResponder;
+  // The responder's answer to Question, taken without the lock held.
+  std::optional<TDialogAnswer> Respond(const TDialogQuestion& Question);
   // Runs the worker gate, when one is set, on the calling thread.
   void PassWorkerGate();
   std::atomic<int> FUIThreadCalls{0};
