@@ -1,7 +1,5 @@
 #include "core/CancelOp.h"
 
-#include <QRegularExpression>
-
 #include "core/Platform.h"
 
 TCancelOp CancelOp;
@@ -12,7 +10,7 @@ void TCancelOp::Initialise(std::atomic<bool>* ACancel, const QString& ACancelTex
   if (ACancel) {
     ACancel->store(false);
     FCancelText = ACancelText;
-    FFinishedText = AFinishedText.isEmpty() ? FinishedText(ACancelText) : AFinishedText;
+    FFinishedText = AFinishedText.isEmpty() ? QStringLiteral("The work had already finished.") : AFinishedText;
   } else {
     FCancelText.clear();
     FFinishedText.clear();
@@ -62,11 +60,4 @@ bool TCancelOp::Cancel() const {
 QString TCancelOp::CancelText() const {
   std::lock_guard lock(FMutex);
   return FCancelText;
-}
-
-QString TCancelOp::FinishedText(const QString& Question) {
-  static const QRegularExpression cancelThe(QStringLiteral("^Do you want to cancel the (.+)\\?$"));
-  const QRegularExpressionMatch match = cancelThe.match(Question.trimmed());
-  if (match.hasMatch()) return QStringLiteral("The %1 had already finished.").arg(match.captured(1));
-  return QStringLiteral("The work had already finished.");
 }

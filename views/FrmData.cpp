@@ -378,7 +378,7 @@ void TFrmData::CloseChildForms() {
 
 std::atomic<bool>* TFrmData::GetCancelFlag() { return CancelOp.Flag(); }
 
-void TFrmData::SetCancelFlag(std::atomic<bool>* Flag) { CancelOp.Initialise(Flag, QString()); }
+void TFrmData::SetCancelFlag(std::atomic<bool>* Flag) { CancelOp.Initialise(Flag, QString(), QString()); }
 
 void TFrmData::WaitUntilTrue(const std::atomic<bool>& Flag) {
   while (!Flag.load()) {

@@ -34,6 +34,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/CancelOp.h"
 #include "core/IList.h"
 #include "core/IUpdateUI.h"
 #include "core/Platform.h"
@@ -214,8 +215,11 @@ class TFrmData : public QMainWindow {
   // it). Here on the UI thread at once, answering True; a form whose list
   // belongs to a surface runs it as the surface's task (Esc asks
   // CancelQuestion) and answers False while it runs.
-  virtual bool RunListWork(const QString& CancelQuestion, std::function<void(std::atomic<bool>& Cancel)> Work,
+  virtual bool RunListWork(const TCancelQuestion& CancelQuestion, std::function<void(std::atomic<bool>& Cancel)> Work,
                            std::function<void()> Finish);
+  // What Esc asks about an import and a paste run as a task.
+  static const TCancelQuestion ImportCancelQuestion;
+  static const TCancelQuestion PasteCancelQuestion;
   // The import into the active list: its ImportData. Data replaced without
   // undo are only taken out by the work (a cancelled or failed import puts
   // them back); ImportListData frees them when it ends.

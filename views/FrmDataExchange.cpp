@@ -92,6 +92,9 @@ bool TFrmData::ImportCSV(const QString& FileName) {
   return ImportListData(action, std::make_shared<TFileImportCSV>(FileName, FDataList, nullptr));
 }
 
+const TCancelQuestion TFrmData::ImportCancelQuestion{QStringLiteral("Do you want to cancel the import?"),
+                                                     QStringLiteral("The import had already finished.")};
+
 bool TFrmData::ImportListData(int ImportAction, const std::shared_ptr<TFileImportText>& Import) {
   if (ImportAction == ImportActionCancel || !FDataList) return false;
   IListDataEdit* list = FDataList;
@@ -105,7 +108,7 @@ bool TFrmData::ImportListData(int ImportAction, const std::shared_ptr<TFileImpor
   };
   auto result = std::make_shared<TResult>();
   const bool ran = RunListWork(
-      QStringLiteral("Do you want to cancel the import?"),
+      ImportCancelQuestion,
       [work, Import, progress, result](std::atomic<bool>& Cancel) {
         result->Cancel = &Cancel;
         Import->SetCancel(&Cancel);
@@ -139,7 +142,7 @@ bool TFrmData::ImportListData(int ImportAction, const std::shared_ptr<TFileImpor
   return ran ? result->Done && result->Undo : true;
 }
 
-bool TFrmData::RunListWork(const QString&, std::function<void(std::atomic<bool>& Cancel)> Work,
+bool TFrmData::RunListWork(const TCancelQuestion&, std::function<void(std::atomic<bool>& Cancel)> Work,
                            std::function<void()> Finish) {
   // On the UI thread nothing can ask to stop it.
   std::atomic<bool> cancel{false};

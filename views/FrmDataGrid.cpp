@@ -318,6 +318,9 @@ void TFrmData::actClipboardPasteExecute() {
   }
 }
 
+const TCancelQuestion TFrmData::PasteCancelQuestion{QStringLiteral("Do you want to cancel the paste?"),
+                                                    QStringLiteral("The paste had already finished.")};
+
 void TFrmData::PasteRows(int Index, const QString& Text) {
   IListDataEdit* list = FDataList;
   auto* rows = list ? dynamic_cast<TListData*>(list->GetObject()) : nullptr;
@@ -336,7 +339,7 @@ void TFrmData::PasteRows(int Index, const QString& Text) {
   auto undo = std::make_shared<IUndoPtr>();
   auto stop = std::make_shared<const std::atomic<bool>*>(nullptr);
   RunListWork(
-      QStringLiteral("Do you want to cancel the paste?"),
+      PasteCancelQuestion,
       [work, progress, undo, stop](std::atomic<bool>& Cancel) {
         *stop = &Cancel;
         *undo = work(progress, Cancel);

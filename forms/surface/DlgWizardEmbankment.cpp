@@ -654,7 +654,7 @@ bool TDlgWizardEmbankment::GenerateEmbankment() {
       ++*tasks;
       try {
         form->RunSurfaceTaskWork(
-            busy, QStringLiteral("Do you want to cancel the embankment generation?"),
+            busy, TFrmSurface::EmbankmentCancelQuestion,
             // The worker builds the wall into a surface nobody else sees; a
             // cancelled generation answers none.
             [embankment, made, progress](std::atomic<bool>& Cancel) {
@@ -712,7 +712,7 @@ void TDlgWizardEmbankment::btnModelMergeClick() {
   ++*tasks;
   try {
     form->RunSurfaceTaskWork(
-        {base, wall}, QString(),
+        {base, wall}, {},
         [base, wall, progress](std::atomic<bool>&) {
           base->Merge(mtAll, wall.get(), progress);
           base->SetDataChanged(true);
@@ -767,7 +767,7 @@ void TDlgWizardEmbankment::RunVolumeFinal() {
   ++*tasks;
   try {
     FOwner->RunSurfaceTaskWork(
-        {base, wall}, QStringLiteral("Do you want to cancel the volume calculation?"),
+        {base, wall}, TFrmSurface::VolumeCancelQuestion,
         [base, wall, elevations, results, progress](std::atomic<bool>&) {
           *results = wall->TINVolume(*elevations, base.get(), progress);
         },
@@ -803,7 +803,7 @@ void TDlgWizardEmbankment::RunVolumeIncremental() {
   ++*tasks;
   try {
     form->RunSurfaceTaskWork(
-        {wall, base}, QStringLiteral("Do you want to cancel the volume calculation?"),
+        {wall, base}, TFrmSurface::VolumeCancelQuestion,
         [wall, base, elevations, results, progress, embankment](std::atomic<bool>&) {
           *results = wall->TINVolume(*elevations, base.get(), progress);
         },

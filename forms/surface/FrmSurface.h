@@ -210,7 +210,7 @@ class TFrmSurface : public TFrmGraphData {
   // over the nodes of a triangulated surface, or replacing them, they take
   // its triangles and break lines in the same step (put back when the work
   // fails or is cancelled).
-  bool RunListWork(const QString& CancelQuestion, std::function<void(std::atomic<bool>& Cancel)> Work,
+  bool RunListWork(const TCancelQuestion& CancelQuestion, std::function<void(std::atomic<bool>& Cancel)> Work,
                    std::function<void()> Finish) override;
   TListWorkProc ImportWork(int ImportAction, const std::shared_ptr<IImportData>& Import) override;
   TListWorkProc PasteWork(int Index, const QString& Text) override;
@@ -613,13 +613,23 @@ class TFrmSurface : public TFrmGraphData {
 
   // Work as a task on the form's pool: the surfaces are marked working (their
   // edits refuse other threads), the form works, Esc asks CancelQuestion
-  // (none when empty) and sets the flag Work is handed; Finish runs on the UI
-  // thread afterwards, an error of either is shown.
-  // FinishedText: what a Yes to the question says once the work has ended
-  // (TCancelOp; empty: made from the question).
-  void RunSurfaceTaskWork(const std::vector<ISurfacePtr>& TaskSurfaces, const QString& CancelQuestion,
-                          std::function<void(std::atomic<bool>& Cancel)> Work, std::function<void()> Finish,
-                          const QString& FinishedText = QString());
+  // (nothing when empty) and sets the flag Work is handed; a Yes given once
+  // the work has ended says its finished text (TCancelOp). Finish runs on the
+  // UI thread afterwards, an error of either is shown.
+  void RunSurfaceTaskWork(const std::vector<ISurfacePtr>& TaskSurfaces, const TCancelQuestion& CancelQuestion,
+                          std::function<void(std::atomic<bool>& Cancel)> Work, std::function<void()> Finish);
+  // What Esc asks about each surface task that can be cancelled.
+  static const TCancelQuestion IntersectionCancelQuestion;
+  static const TCancelQuestion LandXMLImportCancelQuestion;
+  static const TCancelQuestion GridNodesCancelQuestion;
+  static const TCancelQuestion VolElevCurveCancelQuestion;
+  static const TCancelQuestion VolumeCancelQuestion;
+  static const TCancelQuestion EmbankmentCancelQuestion;
+  static const TCancelQuestion CoincidentNodesCancelQuestion;
+  static const TCancelQuestion NodeAuditCancelQuestion;
+  static const TCancelQuestion NodeDeleteCancelQuestion;
+  static const TCancelQuestion NodeIdentifyCancelQuestion;
+  static const TCancelQuestion ElementDeleteCancelQuestion;
   // Handles events until every task of the form has finished (tests, close).
   void WaitForSurfaceTasks();
   int SurfaceTasks() const { return FTasks; }

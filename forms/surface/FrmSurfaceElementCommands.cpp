@@ -124,7 +124,7 @@ bool TFrmSurface::DeleteElementsArea(const TListNode3DLine& Area, bool Inside) {
   // nothing); the delete itself is one pass over the list, on the UI thread
   // where the user chooses how to delete.
   RunSurfaceTaskWork(
-      {surface}, QStringLiteral("Do you want to cancel the element deletion?"),
+      {surface}, ElementDeleteCancelQuestion,
       [surface, area, Inside, marked, progress](std::atomic<bool>& Cancel) {
         progress->UpdateStatus(QStringLiteral("Selecting elements..."));
         const TListElementSurface* elements = surface->GetElements();
@@ -254,7 +254,7 @@ bool TFrmSurface::RefineElementsInArea(const TListNode3DLine* Area, double Spaci
     area->SetClosed(Area->Closed());
   }
   RunSurfaceTaskWork(
-      {surface}, QString(),
+      {surface}, {},
       [surface, area, Spacing, progress](std::atomic<bool>&) { surface->RefineElements(Spacing, area.get(), progress); },
       [this, surface, progress] {
         progress->Finalise();
@@ -340,7 +340,7 @@ void TFrmSurface::Triangulate() {
     if (BeginTriangulate()) {
       const IUpdateUIPtr progress = GetUpdateUI(true, nullptr);
       RunSurfaceTaskWork(
-          {surface}, QString(), [surface, progress](std::atomic<bool>&) { surface->Triangulate(progress); },
+          {surface}, {}, [surface, progress](std::atomic<bool>&) { surface->Triangulate(progress); },
           [this, progress] {
             progress->Finalise();
             EndTriangulate();

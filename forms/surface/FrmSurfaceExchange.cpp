@@ -204,7 +204,7 @@ bool TFrmSurface::XMLImport(const QString& FileName) {
   // the changed mark they set is put back.
   const bool changed = GetDataChanged();
   RunSurfaceTaskWork(
-      {}, QStringLiteral("Do you want to cancel the LandXML import?"),
+      {}, LandXMLImportCancelQuestion,
       [array, document, progress, read, FileName, dataFile](std::atomic<bool>& Cancel) {
         document->SetCancel(&Cancel);
         read->Cancel = &Cancel;

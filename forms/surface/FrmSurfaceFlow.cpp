@@ -386,7 +386,7 @@ bool TFrmSurface::RunFD() {
   model->UpdateUI = GetUpdateUI(true, [this] { FlowRunRender(); });
   try {
     RunSurfaceTaskWork(
-        {surface}, QString(), [model](std::atomic<bool>&) { model->Run(); }, [this] { FlowRunFinish(); });
+        {surface}, {}, [model](std::atomic<bool>&) { model->Run(); }, [this] { FlowRunFinish(); });
   } catch (...) {
     FlowRunFinish();
     throw;

@@ -118,7 +118,7 @@ bool TFrmSurface::SurfaceIntersection(const ISurfacePtr& First, const ISurfacePt
   // The pairs are intersected and joined on the task; the strings and nodes
   // join the document on the UI thread. A cancel adds nothing.
   RunSurfaceTaskWork(
-      {First, Second}, QStringLiteral("Do you want to cancel the surface intersection?"),
+      {First, Second}, IntersectionCancelQuestion,
       [First, Second, MinOffset, strings, cancelled, progress](std::atomic<bool>& Cancel) {
         std::vector<TLine3D> segments =
             SurfaceIntersection::Segments(*First->GetElements(), *Second->GetElements(), progress, &Cancel);

@@ -70,7 +70,7 @@ bool TFrmSurface::DisposeMarkedNodes(const TArrayBoolean& Marked, std::function<
   auto marked = std::make_shared<TArrayBoolean>(Marked);
   const TOnUndo onUndo = [this] { UndoRefresh(); };
   RunSurfaceTaskWork(
-      {surface}, QString(),
+      {surface}, {},
       [surface, undo, marked, progress, onUndo](std::atomic<bool>&) {
         // The deletion is one pass over each list: it is not cancelled.
         if (undo)
@@ -98,7 +98,7 @@ void TFrmSurface::actDuplicateNodeCheckExecute() {
   const IUpdateUIPtr progress = GetUpdateUI(true, nullptr);
   auto marked = std::make_shared<TArrayBoolean>();
   RunSurfaceTaskWork(
-      {surface}, QStringLiteral("Do you want to cancel the coincident node check?"),
+      {surface}, CoincidentNodesCancelQuestion,
       [surface, marked, progress](std::atomic<bool>& Cancel) {
         TSelectNode select = snUser;
         *marked = surface->GetNodesSurface()->GetCoincidentNodes(select, progress, &Cancel);
@@ -147,7 +147,7 @@ void TFrmSurface::AuditNodes(const TNodeValid& Test) {
     // The spacing is asked on the UI thread from the task; a cancel keeps
     // the nodes audited so far (the audit asks) and triangulates again.
     RunSurfaceTaskWork(
-        {surface}, QStringLiteral("Do you want to cancel the node audit?"),
+        {surface}, NodeAuditCancelQuestion,
         [surface, Test, progress](std::atomic<bool>& Cancel) { surface->AuditNodes(&Cancel, Test, progress); },
         [this, restore] {
           SetDataChanged(true);
@@ -191,7 +191,7 @@ bool TFrmSurface::DeleteNodesArea(const TListNode3DLine& Area, TInElement Test) 
   // nothing); the delete follows as a task of its own once the user chose
   // how to delete.
   RunSurfaceTaskWork(
-      {surface}, QStringLiteral("Do you want to cancel the node deletion?"),
+      {surface}, NodeDeleteCancelQuestion,
       [surface, area, Test, marked, progress](std::atomic<bool>& Cancel) {
         progress->UpdateStatus(QStringLiteral("Selecting nodes..."));
         const TListNodeSurface* nodes = surface->GetNodesSurface();
@@ -396,7 +396,7 @@ bool TFrmSurface::IdentifyNodesSurface(const ISurfacePtr& Other, bool Above) {
   auto chosen = std::make_shared<TArrayBoolean>(static_cast<size_t>(count), 0);
   const IUpdateUIPtr progress = GetUpdateUI(true, nullptr);
   RunSurfaceTaskWork(
-      {surface, Other}, QStringLiteral("Do you want to cancel the node identification?"),
+      {surface, Other}, NodeIdentifyCancelQuestion,
       [Other, coords, chosen, progress, Above](std::atomic<bool>& Cancel) {
         *chosen = PointsAboveOrBelow(*coords, *Other, Above, Cancel,
                                      [progress](int Percent) { progress->SetProgress(Percent); });

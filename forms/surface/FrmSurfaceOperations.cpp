@@ -52,9 +52,44 @@ std::shared_ptr<IRender> UnownedString(IRender* Render) { return std::shared_ptr
 
 // ======== Tasks
 
-void TFrmSurface::RunSurfaceTaskWork(const std::vector<ISurfacePtr>& TaskSurfaces, const QString& CancelQuestion,
+const TCancelQuestion TFrmSurface::IntersectionCancelQuestion{
+    QStringLiteral("Do you want to cancel the surface intersection?"),
+    QStringLiteral("The surface intersection had already finished.")};
+const TCancelQuestion TFrmSurface::LandXMLImportCancelQuestion{
+    QStringLiteral("Do you want to cancel the LandXML import?"),
+    QStringLiteral("The LandXML import had already finished.")};
+const TCancelQuestion TFrmSurface::GridNodesCancelQuestion{
+    QStringLiteral("Do you want to cancel the grid generation?"),
+    QStringLiteral("The grid generation had already finished.")};
+const TCancelQuestion TFrmSurface::VolElevCurveCancelQuestion{
+    QStringLiteral("Do you want to stop generating the volume-elevation curve?"),
+    QStringLiteral("The volume-elevation curve had already been generated.")};
+const TCancelQuestion TFrmSurface::VolumeCancelQuestion{
+    QStringLiteral("Do you want to cancel the volume calculation?"),
+    QStringLiteral("The volume calculation had already finished.")};
+const TCancelQuestion TFrmSurface::EmbankmentCancelQuestion{
+    QStringLiteral("Do you want to cancel the embankment generation?"),
+    QStringLiteral("The embankment generation had already finished.")};
+const TCancelQuestion TFrmSurface::CoincidentNodesCancelQuestion{
+    QStringLiteral("Do you want to cancel the coincident node check?"),
+    QStringLiteral("The coincident node check had already finished.")};
+const TCancelQuestion TFrmSurface::NodeAuditCancelQuestion{
+    QStringLiteral("Do you want to cancel the node audit?"),
+    QStringLiteral("The node audit had already finished.")};
+const TCancelQuestion TFrmSurface::NodeDeleteCancelQuestion{
+    QStringLiteral("Do you want to cancel the node deletion?"),
+    QStringLiteral("The node deletion had already finished.")};
+const TCancelQuestion TFrmSurface::NodeIdentifyCancelQuestion{
+    QStringLiteral("Do you want to cancel the node identification?"),
+    QStringLiteral("The node identification had already finished.")};
+const TCancelQuestion TFrmSurface::ElementDeleteCancelQuestion{
+    QStringLiteral("Do you want to cancel the element deletion?"),
+    QStringLiteral("The element deletion had already finished.")};
+
+void TFrmSurface::RunSurfaceTaskWork(const std::vector<ISurfacePtr>& TaskSurfaces,
+                                     const TCancelQuestion& CancelQuestion,
                                      std::function<void(std::atomic<bool>& Cancel)> Work,
-                                     std::function<void()> Finish, const QString& FinishedText) {
+                                     std::function<void()> Finish) {
   auto cancel = std::make_shared<std::atomic<bool>>(false);
   // The grid reads the list it shows whenever it paints or moves, and a
   // task may change any list of its surfaces (a merge re-sorts the nodes, an
@@ -68,7 +103,8 @@ void TFrmSurface::RunSurfaceTaskWork(const std::vector<ISurfacePtr>& TaskSurface
   };
   if (hold) DataGrid->Hold();
   SetWorking(true);
-  if (!CancelQuestion.isEmpty()) CancelOp.Initialise(cancel.get(), CancelQuestion, FinishedText);
+  if (!CancelQuestion.IsEmpty())
+    CancelOp.Initialise(cancel.get(), CancelQuestion.Question, CancelQuestion.FinishedText);
   const auto finish = [this, cancel, Finish, wake](std::exception_ptr Error) {
     // The question goes with the work: one still open is answered with
     // "had already finished" and stops nothing.
@@ -121,7 +157,7 @@ void TFrmSurface::GenerateGridNodes(const TGridDataSurface& Grid) {
   std::vector<ISurfacePtr> busy{destination};
   if (grid->ElevationModel && grid->ElevationModel != destination) busy.push_back(grid->ElevationModel);
   RunSurfaceTaskWork(
-      busy, QStringLiteral("Do you want to cancel the grid generation?"),
+      busy, GridNodesCancelQuestion,
       [grid, points, progress](std::atomic<bool>& Cancel) {
         grid->Generate([points](const TCoOrd& CoOrd) { points->push_back(CoOrd); },
                        [progress](int Percent) { progress->SetProgress(Percent); }, &Cancel);
@@ -201,7 +237,7 @@ ISurfacePlaneVolPtr TFrmSurface::GeneratePond(const TCoOrd& Seed, double Elevati
   // The pond is this command's own until it joins the array: the task
   // holds no surface of the document.
   RunSurfaceTaskWork(
-      {}, QStringLiteral("Do you want to stop generating the volume-elevation curve?"),
+      {}, VolElevCurveCancelQuestion,
       [plane, Interval, progress, outcome](std::atomic<bool>& Cancel) {
         int shown = -1;
         try {
@@ -216,7 +252,7 @@ ISurfacePlaneVolPtr TFrmSurface::GeneratePond(const TCoOrd& Seed, double Elevati
           outcome->second = std::current_exception();
         }
       },
-      [progress] { progress->Finalise(); }, QStringLiteral("The volume-elevation curve had already been generated."));
+      [progress] { progress->Finalise(); });
   WaitForSurfaceTasks();
   if (outcome->second) std::rethrow_exception(outcome->second);
   if (!outcome->first) return nullptr;
@@ -305,7 +341,7 @@ void TFrmSurface::GetGridVolume(const ISurfacePtr& Model, const ISurfacePtr& Bas
   std::vector<ISurfacePtr> busy{Model};
   if (Base != Model) busy.push_back(Base);
   RunSurfaceTaskWork(
-      busy, QStringLiteral("Do you want to cancel the volume calculation?"),
+      busy, VolumeCancelQuestion,
       [Model, Base, Spacing, progress, result, BoundaryTest](std::atomic<bool>&) {
         *result = Model->GridVolume(Spacing, Base.get(), progress, BoundaryTest);
       },

@@ -225,8 +225,8 @@ void TFrmSurface::actDataListMarkDataExecute() {
   }
 }
 
-bool TFrmSurface::RunListWork(const QString& CancelQuestion, std::function<void(std::atomic<bool>& Cancel)> Work,
-                              std::function<void()> Finish) {
+bool TFrmSurface::RunListWork(const TCancelQuestion& CancelQuestion,
+                              std::function<void(std::atomic<bool>& Cancel)> Work, std::function<void()> Finish) {
   if (Surfaces && FDataList)
     for (const ISurfacePtr& surface : Surfaces->Surfaces)
       if (surface && FDataList == surface->GetNodesSurface()) {

@@ -17,10 +17,6 @@
 #include "surface/ui/DlgLowerUpperBound.h"
 #include "waterplanes/VolElevCurve.h"
 
-namespace {
-const QString CancelVolumeText = QStringLiteral("Do you want to cancel the volume calculation?");
-}
-
 bool TFrmSurface::TINVolume(std::unique_ptr<TDataVolElev> Data) {
   if (!Surfaces || Surfaces->Count() < 2) {
     MessageDlg(QStringLiteral("Two surfaces are required to calculate fill volumes."), mtInformation, {mbOK});
@@ -36,7 +32,7 @@ bool TFrmSurface::TINVolume(std::unique_ptr<TDataVolElev> Data) {
   SetStatusMessage(QStringLiteral("Calculating TIN Volume..."));
   try {
     RunSurfaceTaskWork(
-        busy, CancelVolumeText,
+        busy, VolumeCancelQuestion,
         [data, elevations, results, updateUI](std::atomic<bool>&) {
           *results = data->Surface[0]->TINVolume(*elevations, data->Surface[1].get(), updateUI);
         },

@@ -259,7 +259,8 @@ TEST_F(CancelOpTest, UnboundRecordAsksNothing) {
 TEST_F(CancelOpTest, ConfirmAsksTheQuestionAndSetsTheFlag) {
   TCancelOp op;
   std::atomic<bool> flag{true};
-  op.Initialise(&flag, QStringLiteral("Stop the calculation?"));
+  op.Initialise(&flag, QStringLiteral("Stop the calculation?"),
+                QStringLiteral("The calculation had already finished."));
   EXPECT_FALSE(flag.load());
   EXPECT_TRUE(op.IsInitialised());
   Scripted().Answer(mrNo);
@@ -281,8 +282,8 @@ TEST_F(CancelOpTest, ConfirmAsksTheQuestionAndSetsTheFlag) {
 
 // The question stays up while its work goes on. A work that ended before the
 // answer is not touched by it (its flag may be gone), nor is the work bound
-// after it; a Yes is told that the work had already finished, a No says
-// nothing.
+// after it; a Yes is told that the work had already finished, in the words
+// bound with the question, a No says nothing.
 TEST_F(CancelOpTest, AnAnswerAfterTheWorkEndedChangesNothingAndSaysSo) {
   struct TCase {
     const char* Name;
@@ -291,16 +292,18 @@ TEST_F(CancelOpTest, AnAnswerAfterTheWorkEndedChangesNothingAndSaysSo) {
     QString Question, FinishedText, Told;
   };
   const TCase cases[] = {
-      {"Yes", mrYes, false, QStringLiteral("Do you want to cancel the LandXML import?"), QString(),
+      {"Yes", mrYes, false, QStringLiteral("Do you want to cancel the LandXML import?"),
+       QStringLiteral("The LandXML import had already finished."),
        QStringLiteral("The LandXML import had already finished.")},
-      {"Yes, the next work bound", mrYes, true, QStringLiteral("Do you want to cancel the paste?"), QString(),
-       QStringLiteral("The paste had already finished.")},
+      {"Yes, the next work bound", mrYes, true, QStringLiteral("Do you want to cancel the paste?"),
+       QStringLiteral("The paste had already finished."), QStringLiteral("The paste had already finished.")},
       {"Yes, the work's own words", mrYes, false, QStringLiteral("Do you want to stop refining elements?"),
        QStringLiteral("The element refinement had already finished."),
        QStringLiteral("The element refinement had already finished.")},
-      {"Yes, a question of another shape", mrYes, false, QStringLiteral("Stop?"), QString(),
+      {"Yes, no finished text bound", mrYes, false, QStringLiteral("Do you want to cancel the import?"), QString(),
        QStringLiteral("The work had already finished.")},
-      {"No", mrNo, true, QStringLiteral("Do you want to cancel the import?"), QString(), QString()},
+      {"No", mrNo, true, QStringLiteral("Do you want to cancel the import?"),
+       QStringLiteral("The import had already finished."), QString()},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -313,7 +316,9 @@ TEST_F(CancelOpTest, AnAnswerAfterTheWorkEndedChangesNothingAndSaysSo) {
       Scripted().AnswerAfter(
           [&] {
             op.Finalise(&work);
-            if (c.NextWork) op.Initialise(&next, QStringLiteral("Do you want to cancel the next work?"));
+            if (c.NextWork)
+              op.Initialise(&next, QStringLiteral("Do you want to cancel the next work?"),
+                            QStringLiteral("The next work had already finished."));
           },
           c.Answer);
       if (!c.Told.isEmpty()) Scripted().Answer(mrOk);
@@ -338,8 +343,10 @@ TEST_F(CancelOpTest, AWorkEndingLeavesTheNextWorksBinding) {
   TCancelOp op;
   std::atomic<bool> first{false}, second{false};
   {
-    TCancelOpScope scope(op, &first, QStringLiteral("Do you want to cancel the first?"));
-    op.Initialise(&second, QStringLiteral("Do you want to cancel the second?"));
+    TCancelOpScope scope(op, &first, QStringLiteral("Do you want to cancel the first?"),
+                         QStringLiteral("The first had already finished."));
+    op.Initialise(&second, QStringLiteral("Do you want to cancel the second?"),
+                  QStringLiteral("The second had already finished."));
   }
   ASSERT_TRUE(op.IsInitialised());
   EXPECT_EQ(op.Flag(), &second);
@@ -359,7 +366,7 @@ TEST_F(CancelOpTest, WorkerStopsWhenTheUserConfirms) {
   std::atomic<int64_t> iterations{0};
   TThreadPool pool;
   pool.Run([&] {
-    TCancelOpScope scope(CancelOp, &flag, QStringLiteral("Stop?"));
+    TCancelOpScope scope(CancelOp, &flag, QStringLiteral("Stop?"), QStringLiteral("The work had already finished."));
     started = true;
     while (!CancelOp.Cancel()) iterations.fetch_add(1);
   });

@@ -343,7 +343,8 @@ TEST(SurfaceVolume, GridVolumeRunsAsATaskThatCanBeCancelled) {
   for (const bool stop : {false, true}) {
     SCOPED_TRACE(stop ? "stopped" : "whole");
     std::atomic<bool> cancel{false};
-    const TCancelOpScope scope(CancelOp, &cancel, QStringLiteral("Do you want to stop the grid volume?"));
+    const TCancelOpScope scope(CancelOp, &cancel, QStringLiteral("Do you want to stop the grid volume?"),
+                               QStringLiteral("The grid volume had already finished."));
     std::unique_ptr<TFillData> result;
     bool done = false;
     std::atomic<bool> started{false};

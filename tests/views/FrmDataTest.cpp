@@ -212,7 +212,8 @@ TEST_F(FrmDataTest, GridKeys) {
 TEST_F(FrmDataTest, EscapeAsksToCancelARegisteredOperation) {
   std::atomic<bool> cancel{false};
   {
-    TCancelOpScope scope(CancelOp, &cancel, QStringLiteral("Stop the import?"));
+    TCancelOpScope scope(CancelOp, &cancel, QStringLiteral("Stop the import?"),
+                         QStringLiteral("The import had already finished."));
     EXPECT_EQ(Form->GetCancelFlag(), &cancel);
     Scripted().Answer(mrYes);
     EXPECT_TRUE(Form->FormKeyDown(Qt::Key_Escape, Qt::NoModifier));
