@@ -76,18 +76,25 @@ std::vector<TCoOrd> EditBenchInsertPoints(std::size_t Count) {
 void BM_SurfaceInsert_Ours(benchmark::State& State) {
   const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
   const std::vector<TCoOrd> points = EditBenchInsertPoints(EditBenchInserts());
-  double seconds = 0;
+  double seconds = 0, first = 0;
   int64_t inserted = 0;
   for (auto _ : State) {
     TEditBenchSurface surface = EditBenchSurface(EditBenchNodes(500000, 5));
-    (void)surface->Elevation(points[0]);  // the point index, as after any use
-    seconds += BenchPairs::ThreadSeconds([&] {
-      for (const TCoOrd& p : points) inserted += surface->AddNodeToSurface(p) != nullptr;
+    (void)surface->Elevation(points[0]);  // a point asked for, as after any use
+    // The first insertion makes what the series shares (the index mesh and
+    // the point index, when a use before has not): timed apart as well.
+    const double firstSeconds = BenchPairs::ThreadSeconds([&] { inserted += surface->AddNodeToSurface(points[0]) != nullptr; });
+    first += firstSeconds;
+    seconds += firstSeconds + BenchPairs::ThreadSeconds([&] {
+      for (std::size_t i = 1; i < points.size(); ++i) inserted += surface->AddNodeToSurface(points[i]) != nullptr;
     });
     State.counters["triangles"] = surface->Elements()->Count();
   }
   BenchPairs::Record("add 10^5 nodes to 10^6 triangles", seconds, 0, State);
-  State.counters["us_per_node"] = 1e6 * seconds / static_cast<double>(State.iterations() * points.size());
+  const auto runs = static_cast<double>(State.iterations());
+  State.counters["us_per_node"] = 1e6 * seconds / (runs * static_cast<double>(points.size()));
+  State.counters["first_ms"] = 1e3 * first / runs;
+  State.counters["rest_us_per_node"] = 1e6 * (seconds - first) / (runs * static_cast<double>(points.size() - 1));
   State.counters["inserted"] = static_cast<double>(inserted);
 }
 

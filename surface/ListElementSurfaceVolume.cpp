@@ -256,6 +256,9 @@ double TListElementSurface::Value(int ValueIndex, const TCoOrd& CoOrd) const {
 
 void TListElementSurface::SetNodeValues(TNode3D* Node) const {
   Node->InitialiseValueArray();
+  // Without value sets there is nothing to take from the triangle under
+  // the node: it is not looked for.
+  if (Node->ValueArray.Count() == 0) return;
   const TElementSurface* e = GetElementCoOrd(Node->CoOrd);
   if (!e) return;
   for (int i = 0; i < Node->ValueArray.Count(); ++i)

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/Exceptions.h"
 #include "core/SysUtils.h"
@@ -151,6 +152,45 @@ int64_t ToInteger(const char* Begin, const char* End) {
 
 bool Named(const TXMLNode& Node, const char* Name) { return Node.Name == Name; }
 
+// The points' ids, each naming the position of the last point that carried
+// it (a later point with the same id takes it over). Ids that lie close
+// together (as writers number their points) are looked up in a table over
+// their range, others by bisection of the sorted ids.
+class TPointIds {
+ public:
+  TPointIds(std::vector<std::pair<int64_t, int32_t>>&& Carried, std::size_t Points) {
+    if (Carried.empty()) return;
+    const auto [low, high] = std::minmax_element(Carried.begin(), Carried.end());
+    FFirst = low->first;
+    // The range as unsigned: ids at both ends of int64_t would overflow.
+    const uint64_t range = static_cast<uint64_t>(high->first) - static_cast<uint64_t>(FFirst);
+    if (range < 4 * static_cast<uint64_t>(std::max(Carried.size(), Points)) + 1024) {
+      FTable.assign(static_cast<std::size_t>(range) + 1, -1);
+      for (const auto& [id, position] : Carried) FTable[static_cast<std::size_t>(static_cast<uint64_t>(id) - static_cast<uint64_t>(FFirst))] = position;
+      return;
+    }
+    // By id, then position: the last of each run of one id is the point
+    // that holds it.
+    std::sort(Carried.begin(), Carried.end());
+    for (std::size_t i = 0; i < Carried.size(); ++i)
+      if (i + 1 == Carried.size() || Carried[i + 1].first != Carried[i].first) FSorted.push_back(Carried[i]);
+  }
+  // The position of the point carrying Id, -1 for none.
+  int32_t Find(int64_t Id) const {
+    if (!FTable.empty()) {
+      const uint64_t offset = static_cast<uint64_t>(Id) - static_cast<uint64_t>(FFirst);
+      return offset < FTable.size() ? FTable[static_cast<std::size_t>(offset)] : -1;
+    }
+    const auto found = std::lower_bound(FSorted.begin(), FSorted.end(), Id, [](const auto& Entry, int64_t Value) { return Entry.first < Value; });
+    return found != FSorted.end() && found->first == Id ? found->second : -1;
+  }
+
+ private:
+  int64_t FFirst = 0;
+  std::vector<int32_t> FTable;
+  std::vector<std::pair<int64_t, int32_t>> FSorted;
+};
+
 }  // namespace
 
 std::vector<double> ParseDoubles(const QByteArray& Text) {
@@ -185,8 +225,10 @@ void XMLWrite(int Index, TListNode3D& Nodes, TListElementSurface& Elements, TXML
 
 TReadReport XMLRead(TListNode3D& Nodes, TListElementSurface& Elements, TXMLVesk& XML, const IUpdateUIPtr& UpdateUI) {
   TReadReport report;
-  // Nodes by the id of their point; ids need not start at 1 or follow on.
-  std::unordered_map<int64_t, TNode3D*> ids;
+  // The nodes read, in order, and the id each point carried (a point
+  // without one is named by no face); ids need not start at 1 or follow on.
+  std::vector<TNode3D*> read;
+  std::vector<std::pair<int64_t, int32_t>> carried;  // id, position in read
   std::vector<int64_t> faces;  // the ids of each face, a count first
   int faceCount = 0;
   for (;;) {
@@ -215,10 +257,11 @@ TReadReport XMLRead(TListNode3D& Nodes, TListElementSurface& Elements, TXMLVesk&
         const double z = ToCoOrd(words[2].first, words[2].second);
         auto* node = static_cast<TNode3D*>(Nodes.AddData({x, y, z}));
         ++report.Nodes;
+        read.push_back(node);
         for (const TXMLAttribute& attribute : p.Attributes)
           if (attribute.Key == "id") {
             const QByteArray id = attribute.Value.trimmed();
-            ids[ToInteger(id.constData(), id.constData() + id.size())] = node;
+            carried.emplace_back(ToInteger(id.constData(), id.constData() + id.size()), static_cast<int32_t>(read.size() - 1));
             break;
           }
       }
@@ -252,43 +295,73 @@ TReadReport XMLRead(TListNode3D& Nodes, TListElementSurface& Elements, TXMLVesk&
 
   if (UpdateUI) UpdateUI->InitialiseProgress(1, 0, 100);
   XML.SetStatus(QStringLiteral("Processing Faces..."));
+  // The triangles of the faces as positions in read (-1: an id no point
+  // carried), a face of three ids one, of four two, of any other count
+  // none; Last[f] is one past face f's last triangle.
+  const TPointIds ids(std::move(carried), read.size());
+  std::vector<std::array<int32_t, 3>> triangles;
+  std::vector<std::size_t> last;
+  triangles.reserve(static_cast<std::size_t>(faceCount) + static_cast<std::size_t>(faceCount) / 8);
+  last.reserve(static_cast<std::size_t>(faceCount));
+  for (std::size_t at = 0; at < faces.size();) {
+    const int64_t count = faces[at];
+    const int64_t* f = faces.data() + at + 1;
+    const auto corners = [&](int64_t A, int64_t B, int64_t C) { triangles.push_back({ids.Find(A), ids.Find(B), ids.Find(C)}); };
+    if (count == 3) {
+      corners(f[0], f[1], f[2]);
+    } else if (count == 4) {
+      corners(f[0], f[1], f[2]);
+      corners(f[2], f[3], f[0]);
+    }
+    last.push_back(triangles.size());
+    at += static_cast<std::size_t>(count) + 1;
+  }
+  std::vector<int64_t>().swap(faces);
+  // A triangle naming an id no point carried or one point twice, repeating
+  // the corners of one before it (in any order), or laid on an edge two
+  // before it share makes none (the node links, edges and boundary would
+  // not agree). All of them are checked at once; only faces with copies or
+  // folds are taken one by one.
+  std::vector<uint8_t> skip(triangles.size(), 0);
+  for (std::size_t t = 0; t < triangles.size(); ++t) {
+    const auto& c = triangles[t];
+    skip[t] = c[0] < 0 || c[1] < 0 || c[2] < 0 || c[0] == c[1] || c[1] == c[2] || c[0] == c[2];
+  }
+  if (!CheckIndexedCorners(triangles, skip, read.size()).Sound) {
+    TTriangleCorners made;
+    made.Reserve(triangles.size());
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+      if (skip[t]) continue;
+      const TNode3D *a = read[static_cast<std::size_t>(triangles[t][0])], *b = read[static_cast<std::size_t>(triangles[t][1])],
+                    *c = read[static_cast<std::size_t>(triangles[t][2])];
+      if (made.Made(a, b, c) || made.Folds(a, b, c))
+        skip[t] = 1;
+      else
+        made.Add(a, b, c);
+    }
+  }
+
   // Bulk work: the boundary is made once at the end rather than toggled.
   const bool toggled = Elements.UpdateBoundaryEdgeList;
   Elements.UpdateBoundaryEdgeList = false;
-  // The corners and edges of each triangle made: a face repeating another's
-  // corners (in any order), or laid on an edge two faces share already,
-  // makes none (the node links, edges and boundary would not agree).
-  TTriangleCorners made;
-  const auto add = [&](int64_t A, int64_t B, int64_t C) {
-    const auto a = ids.find(A), b = ids.find(B), c = ids.find(C);
-    if (a == ids.end() || b == ids.end() || c == ids.end() || a->second == b->second || b->second == c->second ||
-        a->second == c->second || made.Made(a->second, b->second, c->second) ||
-        made.Folds(a->second, b->second, c->second)) {
-      ++report.FacesSkipped;
-      return;
-    }
-    made.Add(a->second, b->second, c->second);
-    TNode3D *n0 = a->second, *n1 = b->second, *n2 = c->second;
-    // Other programs write their faces clockwise as often as not.
-    if (Predicates::Orient2D(n0->CoOrd.x, n0->CoOrd.y, n1->CoOrd.x, n1->CoOrd.y, n2->CoOrd.x, n2->CoOrd.y) < 0)
-      std::swap(n1, n2);
-    Elements.Add(n0, n1, n2);
-    ++report.Triangles;
-  };
   try {
-    int j = 0;
     int shown = -1;
-    for (std::size_t at = 0; at < faces.size() && !XML.Cancelled(); ++j) {
-      const int64_t count = faces[at];
-      const int64_t* f = faces.data() + at + 1;
-      if (count == 3) {
-        add(f[0], f[1], f[2]);
-      } else if (count == 4) {
-        add(f[0], f[1], f[2]);
-        add(f[2], f[3], f[0]);
+    std::size_t t = 0;
+    for (std::size_t j = 0; j < last.size() && !XML.Cancelled(); ++j) {
+      for (; t < last[j]; ++t) {
+        if (skip[t]) {
+          ++report.FacesSkipped;
+          continue;
+        }
+        TNode3D *n0 = read[static_cast<std::size_t>(triangles[t][0])], *n1 = read[static_cast<std::size_t>(triangles[t][1])],
+                *n2 = read[static_cast<std::size_t>(triangles[t][2])];
+        // Other programs write their faces clockwise as often as not.
+        if (Predicates::Orient2D(n0->CoOrd.x, n0->CoOrd.y, n1->CoOrd.x, n1->CoOrd.y, n2->CoOrd.x, n2->CoOrd.y) < 0)
+          std::swap(n1, n2);
+        Elements.Add(n0, n1, n2);
+        ++report.Triangles;
       }
-      at += static_cast<std::size_t>(count) + 1;
-      const int percent = static_cast<int>(Round((j + 1) * 100.0 / faceCount));
+      const int percent = static_cast<int>(Round(static_cast<double>(j + 1) * 100.0 / faceCount));
       if (UpdateUI && percent != shown) UpdateUI->SetProgress(shown = percent);
     }
   } catch (...) {

@@ -3,8 +3,10 @@
 #include <sys/mman.h>
 
 #include <QString>
+#include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "surface/Predicates.h"
 
@@ -44,39 +46,56 @@ TTinMesh TTinMesh::Create(int32_t NodeCount, std::span<const std::array<int32_t,
   const auto count = static_cast<int32_t>(ATriangles.size());
   mesh.Triangles.resize(count);
   mesh.NodeTriangles.assign(NodeCount, -1);
-  // The half-edges grouped by their start node, so that the twin of a -> b
-  // is looked for among the few edges leaving b.
-  std::vector<int32_t> offsets(static_cast<std::size_t>(NodeCount) + 1, 0);
+  // The edges between two distinct nodes filed under their lower node, each
+  // as its higher node, its direction and its half-edge, so that the twin
+  // of a -> b is found among the few edges filed with it (in one run of
+  // nearby entries, not by reading the triangles round both nodes).
+  std::vector<uint32_t> offsets(static_cast<std::size_t>(NodeCount) + 1, 0);
+  const auto edgeOf = [&](int32_t t, int i, int32_t& A, int32_t& B) {
+    A = ATriangles[t][i];
+    B = ATriangles[t][TinNext(i)];
+    return TinMeshValidNode(A, NodeCount) && TinMeshValidNode(B, NodeCount) && A != B;
+  };
   for (int32_t t = 0; t < count; ++t) {
     TTinTriangle& tri = mesh.Triangles[t];
     for (int i = 0; i < 3; ++i) {
       tri.Nodes[i] = ATriangles[t][i];
       tri.Twins[i] = -1;
-      if (TinMeshValidNode(tri.Nodes[i], NodeCount)) {
-        ++offsets[tri.Nodes[i] + 1];
-        if (mesh.NodeTriangles[tri.Nodes[i]] < 0) mesh.NodeTriangles[tri.Nodes[i]] = t;
-      }
+      if (TinMeshValidNode(tri.Nodes[i], NodeCount) && mesh.NodeTriangles[tri.Nodes[i]] < 0) mesh.NodeTriangles[tri.Nodes[i]] = t;
+      int32_t a, b;
+      if (edgeOf(t, i, a, b)) ++offsets[static_cast<std::size_t>(std::min(a, b)) + 1];
     }
   }
   for (int32_t n = 0; n < NodeCount; ++n) offsets[n + 1] += offsets[n];
-  std::vector<int32_t> outgoing(offsets[NodeCount]);
-  std::vector<int32_t> fill(offsets.begin(), offsets.end() - 1);
-  for (int32_t t = 0; t < count; ++t)
-    for (int i = 0; i < 3; ++i)
-      if (TinMeshValidNode(mesh.Triangles[t].Nodes[i], NodeCount)) outgoing[fill[mesh.Triangles[t].Nodes[i]]++] = 3 * t + i;
-
-  const auto endOf = [&](int32_t h) { return mesh.Triangles[h / 3].Nodes[TinNext(h % 3)]; };
-  for (int32_t t = 0; t < count; ++t) {
-    for (int i = 0; i < 3; ++i) {
-      const int32_t a = mesh.Triangles[t].Nodes[i], b = mesh.Triangles[t].Nodes[TinNext(i)];
-      if (!TinMeshValidNode(a, NodeCount) || !TinMeshValidNode(b, NodeCount) || a == b) continue;
-      int same = 0, opposite = 0;
-      int32_t twin = -1;
-      for (int32_t k = offsets[a]; k < offsets[a + 1]; ++k)
-        if (endOf(outgoing[k]) == b) ++same;
-      for (int32_t k = offsets[b]; k < offsets[b + 1]; ++k)
-        if (endOf(outgoing[k]) == a) ++opposite, twin = outgoing[k];
-      if (same == 1 && opposite == 1) mesh.Triangles[t].Twins[i] = twin;
+  // Higher node << 32 | 1 << 31 for an edge from the higher node | half-edge.
+  std::vector<uint64_t> filed(offsets[NodeCount]);
+  {
+    std::vector<uint32_t> fill(offsets.begin(), offsets.end() - 1);
+    for (int32_t t = 0; t < count; ++t)
+      for (int i = 0; i < 3; ++i) {
+        int32_t a, b;
+        if (!edgeOf(t, i, a, b)) continue;
+        const uint64_t down = a > b ? uint64_t(1) << 31 : 0;
+        filed[fill[static_cast<std::size_t>(std::min(a, b))]++] =
+            static_cast<uint64_t>(std::max(a, b)) << 32 | down | static_cast<uint32_t>(3 * t + i);
+      }
+  }
+  // Sorted, each node's edges to one higher node lie together, those up
+  // first: a half-edge has a twin when it is the only one its way and one
+  // other goes the other way.
+  constexpr uint64_t half = (uint64_t(1) << 31) - 1;
+  for (int32_t n = 0; n < NodeCount; ++n) {
+    const auto begin = filed.begin() + offsets[n], end = filed.begin() + offsets[n + 1];
+    std::sort(begin, end);
+    for (auto run = begin; run != end;) {
+      auto next = run + 1;
+      while (next != end && (*next >> 32) == (*run >> 32)) ++next;
+      if (next - run == 2 && (run[0] & ~half) != (run[1] & ~half)) {
+        const auto h0 = static_cast<int32_t>(run[0] & half), h1 = static_cast<int32_t>(run[1] & half);
+        mesh.Triangles[h0 / 3].Twins[h0 % 3] = h1;
+        mesh.Triangles[h1 / 3].Twins[h1 % 3] = h0;
+      }
+      run = next;
     }
   }
   return mesh;

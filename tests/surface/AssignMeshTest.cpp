@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -264,5 +265,54 @@ TEST(TriangleList, AMeshLargeEnoughToHandItsMemoryBackMakesWhatTheListNumberedMe
     for (int n = 0; n < listed.Nodes.Count(); ++n)
       ASSERT_EQ(NodeLinkIndices(ordered, n), NodeLinkIndices(listed, n)) << name << " " << n;
     EXPECT_EQ(BoundaryPairs(ordered), BoundaryPairs(listed)) << name;
+  }
+}
+
+// A mesh made from any triangles links half-edge a -> b to b -> a only when
+// each is the one edge its way between the two nodes: checked against that
+// rule counted over all half-edges, on triangles drawn from a few nodes
+// (edges held once, twice either way, twice the same way, three times and
+// more), with corners outside the node range and corners named twice, and on
+// a proper triangulation.
+TEST(TinMesh, TwinsAsEachHalfEdgeCountedOverAll) {
+  std::mt19937_64 engine(17);
+  // Node counts and triangles.
+  std::vector<std::pair<int32_t, std::vector<std::array<int32_t, 3>>>> sets;
+  for (const int32_t nodes : {6, 12, 40}) {
+    std::uniform_int_distribution<int32_t> corner(-1, nodes);  // -1 and nodes are outside
+    std::vector<std::array<int32_t, 3>> drawn(static_cast<std::size_t>(3 * nodes));
+    for (auto& t : drawn)
+      for (int32_t& n : t) n = corner(engine);
+    sets.emplace_back(nodes, std::move(drawn));
+  }
+  std::uniform_real_distribution<double> unit(0, 100);
+  std::vector<TCoOrd> points;
+  for (int i = 0; i < 300; ++i) points.push_back({unit(engine), unit(engine), 0});
+  const TTinMesh kernel = ::Triangulate(points).Mesh;
+  std::vector<std::array<int32_t, 3>> triangulated;
+  for (const TTinTriangle& t : kernel.Triangles) triangulated.push_back({t.Nodes[0], t.Nodes[1], t.Nodes[2]});
+  sets.emplace_back(static_cast<int32_t>(points.size()), std::move(triangulated));
+  for (std::size_t s = 0; s < sets.size(); ++s) {
+    const auto& [nodeCount, triangles] = sets[s];
+    const TTinMesh mesh = TTinMesh::Create(nodeCount, triangles);
+    const auto valid = [&](int32_t n) { return n >= 0 && n < nodeCount; };
+    int linked = 0;
+    for (std::size_t t = 0; t < triangles.size(); ++t)
+      for (int i = 0; i < 3; ++i) {
+        const int32_t a = triangles[t][i], b = triangles[t][(i + 1) % 3];
+        int same = 0, opposite = 0, twin = -1;
+        if (valid(a) && valid(b) && a != b)
+          for (std::size_t u = 0; u < triangles.size(); ++u)
+            for (int j = 0; j < 3; ++j) {
+              const int32_t c = triangles[u][j], d = triangles[u][(j + 1) % 3];
+              same += c == a && d == b;
+              if (c == b && d == a) ++opposite, twin = static_cast<int>(3 * u) + j;
+            }
+        const int expected = same == 1 && opposite == 1 ? twin : -1;
+        linked += expected >= 0;
+        EXPECT_EQ(mesh.Triangles[t].Twins[i], expected) << "set " << s << ", triangle " << t << ", edge " << i;
+      }
+    // Each drawn set links some edges and leaves others.
+    EXPECT_GT(linked, 0) << s;
   }
 }

@@ -6,11 +6,13 @@
 #include <QByteArray>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
 
 #include "core/Exceptions.h"
 #include "core/FileVerify.h"
@@ -421,6 +423,51 @@ TEST(SurfaceFile, IndexedCornerCheckFindsCopiesAndFolds) {
     const TIndexedCornerCheck check = CheckIndexedCorners(c.Triangles, c.Skip, 5);
     EXPECT_EQ(check.Sound, c.Sound);
     EXPECT_EQ(check.FreeEdges, c.Free);
+  }
+}
+
+// The one-by-one check (the readers' and imports' when copies or folds are
+// about) answers as a set of corner sets and a count per edge do, whether
+// its tables grow from empty or from a reserve too small or large enough:
+// drawn from few nodes, the triangles repeat corners and fold over edges
+// often. The readers take in what is neither; the surface read also takes
+// in the triangles the list held, whatever they are (edges of three).
+TEST(SurfaceFile, TriangleCornersAnswerAsSetsAndCountsDo) {
+  TSurface surface;
+  constexpr int nodeCount = 40;
+  for (int i = 0; i < nodeCount; ++i) surface.Nodes()->AddData({1.5 * i, 0.25 * i, 0});
+  using TKey = std::array<const TNode3D*, 3>;
+  using TEdge = std::pair<const TNode3D*, const TNode3D*>;
+  const auto edge = [](const TNode3D* A, const TNode3D* B) { return A < B ? TEdge(A, B) : TEdge(B, A); };
+  for (const std::size_t reserve : {std::size_t(0), std::size_t(10), std::size_t(5000)}) {
+    SCOPED_TRACE(reserve);
+    TTriangleCorners made;
+    if (reserve > 0) made.Reserve(reserve);
+    std::set<TKey> corners;
+    std::map<TEdge, int> uses;
+    std::mt19937 engine(static_cast<unsigned>(reserve) + 1);
+    std::uniform_int_distribution<int> pick(0, nodeCount - 1);
+    for (int i = 0; i < 4000; ++i) {
+      TKey t;
+      do {
+        for (const TNode3D*& n : t) n = surface.Nodes()->GetNode(pick(engine));
+      } while (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]);
+      TKey key = t;
+      std::sort(key.begin(), key.end());
+      const bool copy = corners.contains(key);
+      const int ab = uses[edge(t[0], t[1])], bc = uses[edge(t[1], t[2])], ca = uses[edge(t[2], t[0])];
+      const bool folds = ab >= 2 || bc >= 2 || ca >= 2;
+      if (made.Made(t[0], t[1], t[2]) != copy || made.Folds(t[0], t[1], t[2]) != folds || made.Uses(t[0], t[1]) != ab ||
+          made.Uses(t[2], t[1]) != bc) {
+        ADD_FAILURE() << "triangle " << i << ": copy " << copy << ", edge uses " << ab << " " << bc << " " << ca;
+        break;
+      }
+      if ((!copy && !folds) || i % 7 == 0) {
+        made.Add(t[0], t[1], t[2]);
+        corners.insert(key);
+        for (const TEdge& e : {edge(t[0], t[1]), edge(t[1], t[2]), edge(t[2], t[0])}) ++uses[e];
+      }
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <random>
@@ -217,6 +218,46 @@ TEST(SurfaceLandXML, ReadAsOtherProgramsWrite) {
       const TElementSurface* e = surface.GetElements()->GetElement(t);
       EXPECT_EQ(surface.InArea(e->Centroid()), ieIn) << row.Case;
     }
+  }
+}
+
+// Ids as writers give them: close together from anywhere, or far apart
+// over the whole range of a 64-bit number; a point carrying an id that one
+// before it carried takes it over (the one before is named by no face).
+TEST(SurfaceLandXML, PointIdsCloseTogetherFarApartOrCarriedTwice) {
+  TTempDir dir;
+  // x is the second number: (200.25, 100.5), (210.25, 100.5), (210.25,
+  // 110.5), (200.25, 110.5) run anticlockwise.
+  const char* at[] = {"100.5 200.25 10", "100.5 210.25 11", "110.5 210.25 12", "110.5 200.25 13"};
+  const struct {
+    const char* Case;
+    std::array<const char*, 4> Ids;
+    QByteArray Faces;
+    std::vector<std::array<int, 3>> Triangles;
+  } rows[] = {
+      {"close together", {"-2", "-1", "0", "1"}, "<F>-2 -1 0</F><F>0 1 -2</F><F>-1 0 2</F>", {{1, 2, 3}, {3, 4, 1}}},
+      {"far apart",
+       {"-9223372036854775808", "7", "9223372036854775807", "123456789012"},
+       "<F>-9223372036854775808 7 9223372036854775807</F><F>9223372036854775807 123456789012 -9223372036854775808</F>"
+       "<F>7 8 123456789012</F><F>123456789013 7 9223372036854775807</F>",
+       {{1, 2, 3}, {3, 4, 1}}},
+      // The face names the first, fourth and third points: clockwise, turned.
+      {"carried twice, close together", {"1", "2", "3", "2"}, "<F>1 2 3</F>", {{1, 3, 4}}},
+      {"carried twice, far apart", {"-9223372036854775808", "5", "9223372036854775807", "5"},
+       "<F>-9223372036854775808 5 9223372036854775807</F>", {{1, 3, 4}}},
+  };
+  for (const auto& row : rows) {
+    QByteArray points = "<Pnts>";
+    for (int i = 0; i < 4; ++i) points += "<P id=\"" + QByteArray(row.Ids[static_cast<std::size_t>(i)]) + "\">" + at[i] + "</P>";
+    points += "</Pnts>";
+    const QString file = WriteText(dir, "ids.xml",
+                                   Document("<Surface name=\"Ground\"><Definition surfType=\"TIN\">" + points + "<Faces>" +
+                                            row.Faces + "</Faces></Definition></Surface>"));
+    TArraySurface array;
+    const std::vector<ISurface3DPtr> read = ReadDocument(file, array);
+    ASSERT_EQ(read.size(), 1u) << row.Case;
+    ASSERT_EQ(read[0]->GetNodes()->Count(), 4) << row.Case;
+    EXPECT_EQ(Triangles(*read[0]), row.Triangles) << row.Case;
   }
 }
 
