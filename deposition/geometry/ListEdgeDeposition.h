@@ -175,6 +175,10 @@ class TEdgeCorner : public TTwoDEdge {
   // triangle of a terrain can hold P so. nullptr when that cannot be told
   // without asking the index.
   TElementSurface* MetElement(const TCoOrd& P, const TListElementSurface* Elements) const;
+  // Lets go of what the walk of SetDepositionNode kept for the two answers
+  // above (which then tell nothing): the edge list does so once its vectors
+  // are made, as a line keeps its corners long after.
+  void ForgetWalk() { FWalk.reset(); }
 
   // The plain slope vector that finds the surface point. The corner at the
   // end of one edge and the corner at the start of the next stand at the
@@ -191,14 +195,21 @@ class TEdgeCorner : public TTwoDEdge {
 
   TEdgeDeposition* FStartEdge = nullptr;
   TEdgeDeposition* FEndEdge = nullptr;
-  // The vector's walk to the terrain: where it started, in which triangle
-  // (nullptr: no walk of a valid template).
-  TCoOrd FWalkFrom;
-  TElementSurface* FWalkElement = nullptr;
-  // The triangle the walk met, and the terrain's change stamp then (0: no
-  // meeting kept).
-  TElementSurface* FMetElement = nullptr;
-  uint64_t FMetStamp = 0;
+  // The vector's walk to the terrain, from SetDepositionNode until
+  // ForgetWalk: a block of its own, so that the corners a line keeps do not
+  // carry it.
+  struct TWalk {
+    VESK_BLOCK_ALLOCATED
+    // Where it started, in which triangle (nullptr: no walk of a valid
+    // template).
+    TCoOrd From;
+    TElementSurface* Element = nullptr;
+    // The triangle the walk met, and the terrain's change stamp then (0: no
+    // meeting kept).
+    TElementSurface* MetElement = nullptr;
+    uint64_t MetStamp = 0;
+  };
+  std::unique_ptr<TWalk> FWalk;
 };
 
 // A template's answers asked by every corner of a line (most lines have one
@@ -361,6 +372,10 @@ class TListEdgeDeposition : public TTwoDEdgeList {
   // surface intersection, no orders; the caller's).
   std::vector<std::unique_ptr<TDepositionVectorSlope>> GetNodeVectors(TListRaiseElev* RaiseElevations,
                                                                       TListElementSurface* Elements);
+  // Both of the above end with this: every corner forgets its walk (see
+  // TEdgeCorner::ForgetWalk), which only the vectors made right after the
+  // corners read. Vectors made again later walk from the start.
+  void ForgetCornerWalks();
   // The largest maximum elevation of the nodes; 0 without edges.
   double MaximumElevation() const;
 
