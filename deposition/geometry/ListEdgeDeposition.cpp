@@ -404,7 +404,7 @@ double TEdgeCorner::TTemplateAnswers::Chainage(const TVectorSlope* Slope, float 
 
 void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASideSlope,
                                     const TTwoDEdgeList* ModelBoundary, TListElementSurface* Elements,
-                                    const TEdgeCorner* Twin, TTemplateAnswers* Templates) {
+                                    TEdgeCorner* Twin, TTemplateAnswers* Templates) {
   if (!Node) return;
   SetNode(0, Node);
   // The walk from the node depends on nothing else, and the rest of the
@@ -414,12 +414,7 @@ void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASi
     const TDepositionVectorSlope& t = *Twin->DepositionVector;
     if (t.uVectorSlope() == ASideSlope && t.Vector.x == Vector.x && t.Vector.y == Vector.y && t.Vector.z == Vector.z) {
       DepositionVector = Twin->DepositionVector;
-      if (!Twin->FWalk)
-        FWalk.reset();
-      else if (FWalk)
-        *FWalk = *Twin->FWalk;
-      else
-        FWalk = std::make_unique<TWalk>(*Twin->FWalk);
+      FWalk = std::move(Twin->FWalk);
       return;
     }
   }
@@ -668,8 +663,8 @@ void TListEdgeDeposition::SetCorners(TListElementSurface* Elements, const TTwoDE
     TDepositionNodeLine* n0 = E->GetDepositionNode(0);
     TDepositionNodeLine* n1 = E->GetDepositionNode(1);
     TVectorSlope* slope = n0 ? n0->FSideSlope : nullptr;
-    const TEdgeCorner* before = i > 0 ? EdgeAt(i - 1)->Corner[1].get() : nullptr;
-    const TEdgeCorner* after = i == count - 1 && i > 0 ? EdgeAt(0)->Corner[0].get() : nullptr;
+    TEdgeCorner* before = i > 0 ? EdgeAt(i - 1)->Corner[1].get() : nullptr;
+    TEdgeCorner* after = i == count - 1 && i > 0 ? EdgeAt(0)->Corner[0].get() : nullptr;
     // An edge made again in place keeps its corner objects, made as new.
     const auto corner = [](std::unique_ptr<TEdgeCorner>& Corner, TEdgeDeposition* Start, TEdgeDeposition* End,
                            TDepositionNodeLine* Node) {

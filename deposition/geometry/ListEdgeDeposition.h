@@ -154,12 +154,14 @@ class TEdgeCorner : public TTwoDEdge {
   // when given, is a corner set over the same boundary and triangles: when
   // it stands at the same node with the same template and corner vector,
   // its vector is the one this corner would make, and is shared instead of
-  // being made and sought again.
+  // being made and sought again; this corner then takes what the twin kept
+  // of the walk (the twin's answers below then tell nothing: only a
+  // corner at the start of an edge is asked them).
   // Templates, when given, keeps the answers of the templates met so far in
   // one pass over a line's corners (the templates unchanged meanwhile).
   struct TTemplateAnswers;
   void SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASideSlope, const TTwoDEdgeList* ModelBoundary,
-                         TListElementSurface* Elements, const TEdgeCorner* Twin = nullptr,
+                         TListElementSurface* Elements, TEdgeCorner* Twin = nullptr,
                          TTemplateAnswers* Templates = nullptr);
 
   // Whether a walk of Slope from From along Direction (a valid template)
