@@ -21,13 +21,15 @@
 // before timing. The model's first generation, which takes the vectors'
 // memory from the system (and finds the terrain's elevation range and grid
 // of node heights, which later generations keep), is a pair of its own
-// beside the same hand loop (first_ms, first_x_peer; one run a program,
-// so passes are runs of the program); its counters give the pool slabs and
-// heap it took and its page faults, and first_system_ms what the system
-// takes to hand out as much fresh memory (slabs offered for huge pages,
-// heap in ordinary pages, each page written once) right after it:
-// first_beyond_system_x_peer is the first generation less that share,
-// beside the hand loop.
+// beside the same hand loop (first_ms, first_x_peer: the whole first
+// generation, as a user waits for it; one run a program, so passes are
+// runs of the program). Its counters give the pool slabs and heap it took,
+// what that comes to a vector (first_bytes_per_vector: the slabs' 2 MiB
+// and the heap's bytes over the vectors made) and its page faults. For
+// diagnosis only, first_system_ms is what the system takes to hand out as
+// much fresh memory (slabs offered for huge pages, heap in ordinary pages,
+// each page written once) right after it: a second sample of a cost that
+// varies from one moment to the next, so nothing is reckoned from it.
 #include <benchmark/benchmark.h>
 #include <oneapi/tbb/global_control.h>
 
@@ -148,8 +150,8 @@ struct TMadeModel {
   }
   TModel Model;
   double FirstSeconds = 0, FirstSlabs = 0, FirstFaults = 0, FirstHeapMiB = 0;
-  // The system's share of the first generation: as much fresh memory taken
-  // and written once, measured right after it.
+  // For diagnosis: as much fresh memory taken and written once, measured
+  // right after the first generation.
   double SystemSeconds = 0;
 };
 
@@ -175,6 +177,10 @@ void BM_DepositionVectors(benchmark::State& State) {
   State.counters["first_slabs"] = Made().FirstSlabs;
   State.counters["first_faults"] = Made().FirstFaults;
   State.counters["first_heap_MiB"] = Made().FirstHeapMiB;
+  const int vectors = model.VectorArray.VectorSequence->Count();
+  if (vectors > 0)
+    State.counters["first_bytes_per_vector"] =
+        (Made().FirstSlabs * static_cast<double>(TBlockPool::SlabBytes) + Made().FirstHeapMiB * 1048576) / vectors;
   State.counters["first_system_ms"] = 1e3 * Made().SystemSeconds;
 }
 BENCHMARK(BM_DepositionVectors)->Unit(benchmark::kMillisecond);
@@ -337,12 +343,7 @@ void BM_DepositionVectorsPeer(benchmark::State& State) {
   BenchPairs::TPair& first = BenchPairs::Table()[kFirstPair];
   first.Ours = Made().FirstSeconds;
   first.Peer = BenchPairs::Table()[kPair].Peer;
-  if (first.Peer > 0) {
-    State.counters["first_x_peer"] = first.Ours / first.Peer;
-    // What the first generation takes beyond the system's share, against
-    // the same hand loop.
-    State.counters["first_beyond_system_x_peer"] = (first.Ours - Made().SystemSeconds) / first.Peer;
-  }
+  if (first.Peer > 0) State.counters["first_x_peer"] = first.Ours / first.Peer;
   State.counters["starts"] = static_cast<double>(starts.size());
   State.counters["located"] = located;
   State.counters["met"] = met;

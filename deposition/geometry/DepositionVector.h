@@ -245,9 +245,22 @@ class TDepositionVector : public TDataVisual {
   TDepositionVector* Next() const { return dynamic_cast<TDepositionVector*>(TData::Next()); }
   TDepositionVector* Previous() const { return dynamic_cast<TDepositionVector*>(TData::Previous()); }
 
+  // The fields lie in the order that leaves no gap between them (a
+  // generation makes tens of thousands of vectors): the one-byte fields in
+  // the bytes the base leaves after its last one, four-byte fields in
+  // pairs, and the sequence's mark last, so that a slope vector's one-byte
+  // fields take the bytes after it.
+  TVectorStatus Status = vsActive;
+
+ protected:
+  bool FEnabled = true;
+  bool FSourceMissed = false;
+
+ public:
   // The index the vector lists give their vectors before a run (the vector
   // fill's embankment index); -1 at creation.
   int LineIndex = -1;
+  int ID = -1;
   // The pond whose elevation the run uses.
   std::shared_ptr<TElevationPond> Pond;
   // The fill result of the current sequence; owned by the sequence's fill
@@ -255,38 +268,31 @@ class TDepositionVector : public TDataVisual {
   TVectorFill* SequenceFill = nullptr;
   // The rise of the raise elevation at its last change.
   double ElevRaise = 0;
-  int ID = -1;
   // The model's materials; not owned.
   TArrayMaterial* Materials = nullptr;
   // The current discharge coordinate.
   TCoOrd NodeCoOrd;
   // The raise elevation record; not owned, unless Interpolated.
   TRaiseElev* RaiseElev = nullptr;
-  TVectorStatus Status = vsActive;
   // The elevation the vector is meant to reach.
   double TargetMaxElevation = 0;
 
  protected:
   std::unique_ptr<TListSurfaceElement> FElements;
-  bool FEnabled = true;
-  bool FSourceMissed = false;
   float FManualElevation = 0;
+  float FOrder = 0;
   TMaterial* FMaterial = nullptr;
   std::unique_ptr<TListNode3DLine> FPath;
   float FMaxElevation = 0;
   float FMinElevation = 0;
   std::unique_ptr<TGLBO> FVBO;
-  float FOrder = 0;
+  double FRaiseElevation = 0;
 
  private:
   friend class TDepositionVectorsList;
   // The last pass of a vector sequence that marked the vector (see
-  // TDepositionVectorsList); not stored. Beside FOrder, in the room the
-  // next double leaves.
+  // TDepositionVectorsList); not stored.
   uint32_t FSequenceMark = 0;
-
- protected:
-  double FRaiseElevation = 0;
 };
 
 // --- Arrays of vectors

@@ -102,11 +102,11 @@ TDepositionVectorSlope::TDepositionVectorSlope(TWhichSide ADepositionDirection, 
                                                const TCoOrd& ACoOrd, const TVector3& ADirectionVector,
                                                TVectorSlope* ASideSlope, bool GenerateSurfaceIntersect,
                                                TElementSurface* Element, TEdgeDeposition* AEdge)
-    : MaxError(0.01),
-      DepositionDirection(ADepositionDirection),
+    : DepositionDirection(ADepositionDirection),
       DepositionType(ADepositionType),
       VectorDirection(AVectorDirection),
       VectorType(AVectorType),
+      MaxError(0.01),
       Vector(ADirectionVector),
       FCoOrd(ACoOrd) {
   InitialiseEdges(AEdge);
@@ -132,11 +132,11 @@ TDepositionVectorSlope::TDepositionVectorSlope(TWhichSide ADepositionDirection, 
                                                TElementSurface* Element, TEdgeDeposition* AEdge, double AMaxElevation,
                                                bool FindEnd)
     : TDepositionVector(nullptr, AMaterial, AMaterials),
-      MaxError(0.01),
       DepositionDirection(ADepositionDirection),
       DepositionType(ADepositionType),
       VectorDirection(AVectorDirection),
       VectorType(AVectorType),
+      MaxError(0.01),
       Vector(ADirectionVector),
       FCoOrd(ACoOrd) {
   InitialiseEdges(AEdge);
@@ -162,9 +162,6 @@ TDepositionVectorSlope::TDepositionVectorSlope(TWhichSide ADepositionDirection, 
 }
 
 void TDepositionVectorSlope::InitialiseEdges(TEdgeDeposition* AEdge) {
-  // Room for a corner's two edges from the start: a corner vector sizes
-  // them again after this base part is made (most of a line's vectors).
-  Edge.reserve(2);
   Edge.assign(static_cast<size_t>(EdgeCount()), nullptr);
   Edge[0] = AEdge;
 }

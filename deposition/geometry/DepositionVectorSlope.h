@@ -19,12 +19,15 @@
 // lists.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
-#include "core/BlockAllocator.h"
 #include "core/Stream.h"
 #include "deposition/geometry/DepositionVector.h"
 #include "geometry/Vectors.h"
@@ -60,6 +63,39 @@ inline void StreamCoOrd(TModeRW Action, TStream& Stream, TCoOrd& CoOrd) {
     Stream.ReadValue(CoOrd.z);
   }
 }
+
+// The one or two edges of a slope vector (not owned), none in a vector a
+// reader fills: the few calls of a standard array, without its own block.
+class TVectorEdges {
+ public:
+  TVectorEdges() = default;
+  TVectorEdges(std::initializer_list<TEdgeDeposition*> Edges) { *this = Edges; }
+  // At most two edges; more are refused.
+  TVectorEdges& operator=(std::initializer_list<TEdgeDeposition*> Edges) {
+    Place(Edges.size());
+    std::copy(Edges.begin(), Edges.end(), FItems.begin());
+    return *this;
+  }
+  void assign(std::size_t Count, TEdgeDeposition* Value) {
+    Place(Count);
+    std::fill(FItems.begin(), FItems.begin() + static_cast<std::ptrdiff_t>(Count), Value);
+  }
+  std::size_t size() const { return FCount; }
+  bool empty() const { return FCount == 0; }
+  TEdgeDeposition*& operator[](std::size_t Index) { return FItems[Index]; }
+  TEdgeDeposition* operator[](std::size_t Index) const { return FItems[Index]; }
+  TEdgeDeposition* const* begin() const { return FItems.data(); }
+  TEdgeDeposition* const* end() const { return FItems.data() + FCount; }
+
+ private:
+  void Place(std::size_t Count) {
+    if (Count > FItems.size()) throw std::length_error("a slope vector has at most two edges");
+    FItems = {};
+    FCount = static_cast<uint8_t>(Count);
+  }
+  std::array<TEdgeDeposition*, 2> FItems{};
+  uint8_t FCount = 0;
+};
 
 class TDepositionVectorSlope : public TDepositionVector {
  public:
@@ -193,12 +229,11 @@ class TDepositionVectorSlope : public TDepositionVector {
   TDepositionVectorSlope* Next() const { return dynamic_cast<TDepositionVectorSlope*>(TData::Next()); }
   TDepositionVectorSlope* Previous() const { return dynamic_cast<TDepositionVectorSlope*>(TData::Previous()); }
 
-  // Stored only; 0 in generated vectors.
-  double DepositionDistance = 0;
-  // The elevation tolerance of the limit search.
-  double MaxError = 0;
-  // The template's chainage at FCoOrd.z; 0 without a template.
-  double StartChainage = 0;
+  // The string edges the vector belongs to (not owned): entry 0 its own, a
+  // corner's entry 1 the edge before the corner. Held in the vector itself
+  // (at most two), its count in the bytes after them, where the one-byte
+  // fields below lie too.
+  [[no_unique_address]] TVectorEdges Edge;
   // The one-byte fields side by side: a line's vectors and corners number
   // in the tens of thousands, and each would otherwise pad every one of
   // them to eight bytes.
@@ -207,9 +242,12 @@ class TDepositionVectorSlope : public TDepositionVector {
   bool SurfaceIntersect = false;
   TWhichSide VectorDirection = wsLeft;
   TVectorType VectorType = vtVectorPoint;
-  // The string edges the vector belongs to (not owned): entry 0 its own, a
-  // corner's entry 1 the edge before the corner.
-  std::vector<TEdgeDeposition*, TBlockAllocator<TEdgeDeposition*>> Edge;
+  // Stored only; 0 in generated vectors.
+  double DepositionDistance = 0;
+  // The elevation tolerance of the limit search.
+  double MaxError = 0;
+  // The template's chainage at FCoOrd.z; 0 without a template.
+  double StartChainage = 0;
   // The point at the maximum elevation.
   TCoOrd EndCoOrd;
   TCoOrd SurfaceCoOrd;

@@ -58,7 +58,6 @@ TDoubleFormat* SequenceFormat(TFormatData* Formats, TDepositionRunMode Mode, int
 void TDepositionVectorListData::SetVector(TDepositionVector* Value) {
   FData = Value;
   FVector = Value;
-  FVectorObject = Value;
   if (Value) SetElevation(Value->GetCoOrd().z);
 }
 

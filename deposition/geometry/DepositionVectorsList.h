@@ -34,7 +34,7 @@ class TDepositionVectorListData : public TListListData {
   // entry when lines leave and rejoin it); an item stored another way is
   // asked what it is.
   TDepositionVector* Vector() const {
-    return FData == FVectorObject ? FVector : dynamic_cast<TDepositionVector*>(FData);
+    return FVector && FData == static_cast<TObject*>(FVector) ? FVector : dynamic_cast<TDepositionVector*>(FData);
   }
   // Stores the reference and takes the vector's start elevation as the
   // manual elevation (nothing more for nullptr).
@@ -66,7 +66,6 @@ class TDepositionVectorListData : public TListListData {
 
  private:
   TDepositionVector* FVector = nullptr;
-  TObject* FVectorObject = nullptr;
 };
 
 class TDepositionVectorsList : public TListList {

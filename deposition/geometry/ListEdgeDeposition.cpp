@@ -10,6 +10,7 @@
 #include <numbers>
 #include <typeinfo>
 
+#include "core/BlockAllocator.h"
 #include "core/Exceptions.h"
 #include "core/Stream.h"
 #include "core/SysUtils.h"
@@ -329,10 +330,7 @@ TEdgeCorner::~TEdgeCorner() = default;
 
 void TEdgeCorner::Renew(TEdgeDeposition* AStartEdge, TEdgeDeposition* AEndEdge) {
   SetNode(0, nullptr);
-  FWalkFrom = TCoOrd();
-  FWalkElement = nullptr;
-  FMetElement = nullptr;
-  FMetStamp = 0;
+  FWalk.reset();
   Marked = false;
   FStartEdge = AStartEdge;
   FEndEdge = AEndEdge;
@@ -406,7 +404,7 @@ double TEdgeCorner::TTemplateAnswers::Chainage(const TVectorSlope* Slope, float 
 
 void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASideSlope,
                                     const TTwoDEdgeList* ModelBoundary, TListElementSurface* Elements,
-                                    const TEdgeCorner* Twin, TTemplateAnswers* Templates) {
+                                    TEdgeCorner* Twin, TTemplateAnswers* Templates) {
   if (!Node) return;
   SetNode(0, Node);
   // The walk from the node depends on nothing else, and the rest of the
@@ -416,10 +414,7 @@ void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASi
     const TDepositionVectorSlope& t = *Twin->DepositionVector;
     if (t.uVectorSlope() == ASideSlope && t.Vector.x == Vector.x && t.Vector.y == Vector.y && t.Vector.z == Vector.z) {
       DepositionVector = Twin->DepositionVector;
-      FWalkFrom = Twin->FWalkFrom;
-      FWalkElement = Twin->FWalkElement;
-      FMetElement = Twin->FMetElement;
-      FMetStamp = Twin->FMetStamp;
+      FWalk = std::move(Twin->FWalk);
       return;
     }
   }
@@ -445,26 +440,29 @@ void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASi
     // The walk SetSurfaceIntersection makes, with the triangle it met kept.
     const TSideSlopeSurfaceIntersection hit = ASideSlope->GetSurfaceIntersection(Node->CoOrd, v.Vector, element);
     v.SetSurfaceMeeting(hit);
-    FWalkFrom = Node->CoOrd;
-    FWalkElement = element;
-    FMetElement = hit.Element;
-    FMetStamp = hit.Element ? Elements->ChangeStamp() : 0;
+    if (!FWalk) FWalk = std::make_unique<TWalk>();
+    FWalk->From = Node->CoOrd;
+    FWalk->Element = element;
+    FWalk->MetElement = hit.Element;
+    FWalk->MetStamp = hit.Element ? Elements->ChangeStamp() : 0;
   } else {
     v.SetSurfaceIntersection(Node->CoOrd, element);
   }
 }
 
 TElementSurface* TEdgeCorner::MetElement(const TCoOrd& P, const TListElementSurface* Elements) const {
-  if (!FMetElement || !Elements || FMetStamp == 0 || FMetStamp != Elements->ChangeStamp()) return nullptr;
-  if (FMetElement->NodeCount() != 3) return nullptr;
+  if (!FWalk) return nullptr;
+  TElementSurface* met = FWalk->MetElement;
+  if (!met || !Elements || FWalk->MetStamp == 0 || FWalk->MetStamp != Elements->ChangeStamp()) return nullptr;
+  if (met->NodeCount() != 3) return nullptr;
   TPlanTriangle corners;
   for (int k = 0; k < 3; ++k) {
-    const TNode3D* node = FMetElement->GetNode(k);
+    const TNode3D* node = met->GetNode(k);
     if (!node) return nullptr;
     corners.X[k] = node->CoOrd.x;
     corners.Y[k] = node->CoOrd.y;
   }
-  return PlanPointInTriangle(P, corners) == ieIn ? FMetElement : nullptr;
+  return PlanPointInTriangle(P, corners) == ieIn ? met : nullptr;
 }
 
 bool TEdgeCorner::RepeatsUnmetWalk(const TCoOrd& From, const TVector3& Direction, const TVectorSlope* Slope,
@@ -476,11 +474,11 @@ bool TEdgeCorner::RepeatsUnmetWalk(const TCoOrd& From, const TVector3& Direction
     return same(A.x, B.x) && same(A.y, B.y) && same(A.z, B.z);
   };
   const TDepositionVectorSlope* v = DepositionVector.get();
-  if (!FWalkElement || !v || v->SurfaceIntersect || !Slope || v->uVectorSlope() != Slope) return false;
-  if (!samePoint(From, FWalkFrom) || !samePoint(v->SurfaceCoOrd, FWalkFrom)) return false;
+  if (!FWalk || !FWalk->Element || !v || v->SurfaceIntersect || !Slope || v->uVectorSlope() != Slope) return false;
+  if (!samePoint(From, FWalk->From) || !samePoint(v->SurfaceCoOrd, FWalk->From)) return false;
   if (!same(Direction.x, v->Vector.x) || !same(Direction.y, v->Vector.y) || !same(Direction.z, v->Vector.z))
     return false;
-  Element = FWalkElement;
+  Element = FWalk->Element;
   return true;
 }
 
@@ -665,8 +663,8 @@ void TListEdgeDeposition::SetCorners(TListElementSurface* Elements, const TTwoDE
     TDepositionNodeLine* n0 = E->GetDepositionNode(0);
     TDepositionNodeLine* n1 = E->GetDepositionNode(1);
     TVectorSlope* slope = n0 ? n0->FSideSlope : nullptr;
-    const TEdgeCorner* before = i > 0 ? EdgeAt(i - 1)->Corner[1].get() : nullptr;
-    const TEdgeCorner* after = i == count - 1 && i > 0 ? EdgeAt(0)->Corner[0].get() : nullptr;
+    TEdgeCorner* before = i > 0 ? EdgeAt(i - 1)->Corner[1].get() : nullptr;
+    TEdgeCorner* after = i == count - 1 && i > 0 ? EdgeAt(0)->Corner[0].get() : nullptr;
     // An edge made again in place keeps its corner objects, made as new.
     const auto corner = [](std::unique_ptr<TEdgeCorner>& Corner, TEdgeDeposition* Start, TEdgeDeposition* End,
                            TDepositionNodeLine* Node) {
@@ -690,6 +688,7 @@ std::vector<std::unique_ptr<TDepositionVectorSlope>> TListEdgeDeposition::Genera
   std::vector<std::unique_ptr<TDepositionVectorSlope>> vectors;
   vectors.reserve(static_cast<size_t>(Count()) + 1);
   for (int i = 0; i < Count(); ++i) EdgeAt(i)->AppendVectors(vectors, RaiseElevs, this, true, Elements, LimitsFollow);
+  ForgetCornerWalks();
   return vectors;
 }
 
@@ -702,7 +701,14 @@ std::vector<std::unique_ptr<TDepositionVectorSlope>> TListEdgeDeposition::GetNod
     if (auto start = E->StartVector(RaiseElevations, this, true, Elements)) vectors.push_back(std::move(start));
     if (auto end = E->EndVector(RaiseElevations, this, true, Elements)) vectors.push_back(std::move(end));
   }
+  ForgetCornerWalks();
   return vectors;
+}
+
+void TListEdgeDeposition::ForgetCornerWalks() {
+  for (int i = 0; i < Count(); ++i)
+    for (const std::unique_ptr<TEdgeCorner>& corner : EdgeAt(i)->Corner)
+      if (corner) corner->ForgetWalk();
 }
 
 double TListEdgeDeposition::MaximumElevation() const {

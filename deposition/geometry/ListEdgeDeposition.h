@@ -154,12 +154,14 @@ class TEdgeCorner : public TTwoDEdge {
   // when given, is a corner set over the same boundary and triangles: when
   // it stands at the same node with the same template and corner vector,
   // its vector is the one this corner would make, and is shared instead of
-  // being made and sought again.
+  // being made and sought again; this corner then takes what the twin kept
+  // of the walk (the twin's answers below then tell nothing: only a
+  // corner at the start of an edge is asked them).
   // Templates, when given, keeps the answers of the templates met so far in
   // one pass over a line's corners (the templates unchanged meanwhile).
   struct TTemplateAnswers;
   void SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASideSlope, const TTwoDEdgeList* ModelBoundary,
-                         TListElementSurface* Elements, const TEdgeCorner* Twin = nullptr,
+                         TListElementSurface* Elements, TEdgeCorner* Twin = nullptr,
                          TTemplateAnswers* Templates = nullptr);
 
   // Whether a walk of Slope from From along Direction (a valid template)
@@ -175,6 +177,10 @@ class TEdgeCorner : public TTwoDEdge {
   // triangle of a terrain can hold P so. nullptr when that cannot be told
   // without asking the index.
   TElementSurface* MetElement(const TCoOrd& P, const TListElementSurface* Elements) const;
+  // Lets go of what the walk of SetDepositionNode kept for the two answers
+  // above (which then tell nothing): the edge list does so once its vectors
+  // are made, as a line keeps its corners long after.
+  void ForgetWalk() { FWalk.reset(); }
 
   // The plain slope vector that finds the surface point. The corner at the
   // end of one edge and the corner at the start of the next stand at the
@@ -191,14 +197,21 @@ class TEdgeCorner : public TTwoDEdge {
 
   TEdgeDeposition* FStartEdge = nullptr;
   TEdgeDeposition* FEndEdge = nullptr;
-  // The vector's walk to the terrain: where it started, in which triangle
-  // (nullptr: no walk of a valid template).
-  TCoOrd FWalkFrom;
-  TElementSurface* FWalkElement = nullptr;
-  // The triangle the walk met, and the terrain's change stamp then (0: no
-  // meeting kept).
-  TElementSurface* FMetElement = nullptr;
-  uint64_t FMetStamp = 0;
+  // The vector's walk to the terrain, from SetDepositionNode until
+  // ForgetWalk: a block of its own, so that the corners a line keeps do not
+  // carry it.
+  struct TWalk {
+    VESK_BLOCK_ALLOCATED
+    // Where it started, in which triangle (nullptr: no walk of a valid
+    // template).
+    TCoOrd From;
+    TElementSurface* Element = nullptr;
+    // The triangle the walk met, and the terrain's change stamp then (0: no
+    // meeting kept).
+    TElementSurface* MetElement = nullptr;
+    uint64_t MetStamp = 0;
+  };
+  std::unique_ptr<TWalk> FWalk;
 };
 
 // A template's answers asked by every corner of a line (most lines have one
@@ -361,6 +374,10 @@ class TListEdgeDeposition : public TTwoDEdgeList {
   // surface intersection, no orders; the caller's).
   std::vector<std::unique_ptr<TDepositionVectorSlope>> GetNodeVectors(TListRaiseElev* RaiseElevations,
                                                                       TListElementSurface* Elements);
+  // Both of the above end with this: every corner forgets its walk (see
+  // TEdgeCorner::ForgetWalk), which only the vectors made right after the
+  // corners read. Vectors made again later walk from the start.
+  void ForgetCornerWalks();
   // The largest maximum elevation of the nodes; 0 without edges.
   double MaximumElevation() const;
 

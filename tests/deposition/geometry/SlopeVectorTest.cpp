@@ -84,6 +84,9 @@ TEST(VectorsAlongString, WhereTheVectorsGo) {
 TEST(VectorsAlongString, StartVectorsAfterTheTerrainWasMadeAgain) {
   TLine line(-100, -100, 300, 300, 25);
   line.Build({{0, 0}, {200, 0}, {200, 200}}, false);
+  // The corners set again, so that they hold their walks over the old
+  // terrain when the vectors are made (making them lets the walks go).
+  line.Edges->SetCorners(&line.Terrain.Elements());
   line.Terrain.Elements().RemoveAll(nullptr);
   line.Terrain.Grid(16, 16, 25, -100, -100, [](double, double) { return 110; });
   const auto vectors = line.Edges->GenerateVectors(&line.Raises, &line.Terrain.Elements());
@@ -99,6 +102,70 @@ TEST(VectorsAlongString, StartVectorsAfterTheTerrainWasMadeAgain) {
     EXPECT_NEAR(v->SurfaceCoOrd.z, 110, 1e-9);
   }
   EXPECT_EQ(corners, 1);
+}
+
+// The same bits, NaN included.
+bool SameBits(double A, double B) { return std::memcmp(&A, &B, sizeof A) == 0; }
+bool SameBits(const TCoOrd& A, const TCoOrd& B) { return SameBits(A.x, B.x) && SameBits(A.y, B.y) && SameBits(A.z, B.z); }
+
+// A corner's start vector made right after the corners takes what the
+// corner's walk kept (the triangle it met, or that it met nothing from
+// where it started); making the vectors lets that go, and vectors made
+// again walk from the start. Both stand alike to the bit: walks that meet
+// the terrain, walks that leave it first (nodes high above the ground near
+// its edge, whose side slope falls behind them, off the terrain), and nodes
+// whose template is no template (no walk).
+TEST(VectorsAlongString, StartVectorsMadeWithTheCornersWalksStandAsWithout) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<double, double>> Points;
+    double Above;
+    bool NoTemplate;
+    int Unmet;  // corners whose walk meets nothing
+  };
+  const TCase cases[] = {
+      {"walks meet the terrain", {{10, 5}, {120, 8}, {200, 90}, {205, 200}}, 0, false, 0},
+      {"walks leave the terrain first", {{280, -60}, {287, 40}, {284, 130}, {290, 210}}, 60, false, 2},
+      {"no template", {{10, 5}, {120, 8}, {200, 90}}, 0, true, 0},
+  };
+  TVectorSlope broken;
+  broken.AddData(TCoOrd(0, 0, 0));
+  for (const TCase& c : cases) {
+    TLine line(-100, -100, 300, 300, 25);
+    line.Build(c.Points, false);
+    for (int i = 0; i < line.Nodes.Count(); ++i) {
+      auto* node = static_cast<TDepositionNodeLine*>(line.Nodes.GetNode(i));
+      node->CoOrd.z = line.Ground + c.Above;
+      if (c.NoTemplate) node->FSideSlope = &broken;
+    }
+    line.Edges->SetNormalVectors();
+    line.Edges->SetCorners(&line.Terrain.Elements());
+    int unmet = 0;
+    for (int i = 1; i < line.Edges->Count(); ++i)
+      unmet += line.Edges->EdgeAt(i)->Corner[0]->DepositionVector->SurfaceIntersect ? 0 : 1;
+    ASSERT_EQ(unmet, c.Unmet) << c.Name;
+    const auto kept = line.Edges->GenerateVectors(&line.Raises, &line.Terrain.Elements());
+    const auto walked = line.Edges->GenerateVectors(&line.Raises, &line.Terrain.Elements());
+    ASSERT_EQ(kept.size(), walked.size()) << c.Name;
+    int corners = 0;
+    for (size_t i = 0; i < kept.size(); ++i) {
+      const TDepositionVectorSlope &v = *kept[i], &w = *walked[i];
+      const std::string at = std::string(c.Name) + ": vector " + std::to_string(i);
+      corners += v.IsCorner() ? 1 : 0;
+      EXPECT_EQ(v.IsCorner(), w.IsCorner()) << at;
+      EXPECT_TRUE(SameBits(v.GetCoOrd(), w.GetCoOrd())) << at;
+      EXPECT_TRUE(SameBits(v.SurfaceCoOrd, w.SurfaceCoOrd)) << at;
+      EXPECT_TRUE(SameBits(v.NodeCoOrd, w.NodeCoOrd)) << at;
+      EXPECT_TRUE(SameBits(v.EndCoOrd, w.EndCoOrd)) << at;
+      EXPECT_TRUE(SameBits(v.StartChainage, w.StartChainage)) << at;
+      EXPECT_TRUE(SameBits(v.StartElevation(), w.StartElevation())) << at;
+      EXPECT_EQ(v.SurfaceIntersect, w.SurfaceIntersect) << at;
+      EXPECT_EQ(v.MinElevation(), w.MinElevation()) << at;
+      EXPECT_EQ(v.MaxElevation(), w.MaxElevation()) << at;
+      EXPECT_EQ(v.RaiseElevation(), w.RaiseElevation()) << at;
+    }
+    EXPECT_EQ(corners, static_cast<int>(c.Points.size()) - 2) << c.Name;
+  }
 }
 
 // A corner made again in place, after nothing changed, after the terrain
@@ -150,10 +217,6 @@ TEST(EdgeCorner, MadeAgainInPlaceStandsAsAFreshCorner) {
       }
   }
 }
-
-// The same bits, NaN included.
-bool SameBits(double A, double B) { return std::memcmp(&A, &B, sizeof A) == 0; }
-bool SameBits(const TCoOrd& A, const TCoOrd& B) { return SameBits(A.x, B.x) && SameBits(A.y, B.y) && SameBits(A.z, B.z); }
 
 // The corners of a line set in one pass stand as corners set one by one:
 // nodes with different templates (and one that is no template) and
