@@ -124,15 +124,17 @@ TEST_F(PlanViewGrid, TerrainEdgesLieOnTheirGridLines) {
   Form->FinaliseDataLoad();
   ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Zoom Extents")));
 
-  const auto plan = [this](const char* Projection) {
+  // The 2-D button, then the projection's (its action checked).
+  const auto plan = [this](const char* Projection, const char* Action) {
     ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("2-D")));
     ASSERT_TRUE(User::ToolButton(*Form, QString::fromLatin1(Projection)));
     ASSERT_TRUE(Form->Action(QStringLiteral("actViewPlan"))->isChecked());
+    ASSERT_TRUE(Form->Action(QString::fromLatin1(Action))->isChecked());
   };
-  plan("Perspective");
+  plan("Perspective", "actViewPerspective");
   ExpectEdgesOnGridLines("perspective");
   User::Screenshot(*Form, QStringLiteral("plan-perspective"));
-  plan("Orthographic");
+  plan("Orthographic", "actViewOrthographic");
   ExpectEdgesOnGridLines("orthographic");
 
   const QString project = Dir.File(QStringLiteral("box.vsk"));
@@ -143,10 +145,10 @@ TEST_F(PlanViewGrid, TerrainEdgesLieOnTheirGridLines) {
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("New Project")}));
   Scripted().AnswerOpen({project});
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Open")}));
-  plan("Perspective");
+  plan("Perspective", "actViewPerspective");
   ExpectEdgesOnGridLines("opened, perspective");
   User::Screenshot(*Form, QStringLiteral("plan-perspective-opened"));
-  plan("Orthographic");
+  plan("Orthographic", "actViewOrthographic");
   ExpectEdgesOnGridLines("opened, orthographic");
 }
 
