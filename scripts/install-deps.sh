@@ -26,10 +26,76 @@ if [[ ${#missing[@]} -eq 0 ]]; then
   exit 0
 fi
 
+# Another install may hold the package manager's locks: on a freshly booted
+# desktop the automatic updates often do, and apt-get then stops at once
+# ("Could not get lock /var/lib/dpkg/lock-frontend"). Each apt-get call here
+# waits for them instead, saying so, for at most VESK_LOCK_WAIT seconds
+# (30 minutes) in all. apt-get waits for the dpkg lock itself when told to
+# (DPkg::Lock::Timeout), not for the package lists' lock that "update"
+# takes: the locks are looked up in the kernel's table, which any user can
+# read. VESK_PACKAGE_ROOT puts the lock files under another root (tests).
+lock_wait=${VESK_LOCK_WAIT:-1800}
+deadline=$((SECONDS + lock_wait))
+if ((lock_wait >= 120)); then wait_text="$((lock_wait / 60)) minutes"; else wait_text="$lock_wait seconds"; fi
+lock_files=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock)
+lock_files=("${lock_files[@]/#/${VESK_PACKAGE_ROOT:-}}")
+
+# Prints the first lock file another process holds, and that process, and
+# succeeds; fails when none is held. apt and dpkg lock with fcntl (POSIX
+# locks); a lock is known by its file's device and inode in /proc/locks.
+held_lock() {
+  local file dev inode key pid name
+  for file in "${lock_files[@]}"; do
+    read -r dev inode < <(stat -L -c '%d %i' "$file" 2>/dev/null) || continue
+    key=$(printf '%02x:%02x:%d' $(((dev >> 8) & 0xfff)) $(((dev & 0xff) | ((dev >> 12) & 0xfff00))) "$inode")
+    pid=$(awk -v key="$key" '($2 == "POSIX" || $2 == "OFDLCK") && $6 == key { print $5; exit }' /proc/locks 2>/dev/null)
+    [[ -n $pid ]] || continue
+    name=$(cat "/proc/$pid/comm" 2>/dev/null || true)
+    if [[ $pid -gt 0 && -n $name ]]; then
+      echo "$file is held by process $pid ($name)"
+    else
+      echo "$file is held by another process"
+    fi
+    return 0
+  done
+  return 1
+}
+
+wait_for_locks() {
+  local holder told=""
+  while holder=$(held_lock); do
+    if [[ -z $told ]]; then
+      echo "Waiting for another install to finish: $holder. Waiting up to $wait_text..."
+      told=1
+    fi
+    if ((SECONDS >= deadline)); then
+      echo "Another install still holds the package manager's lock after $wait_text" \
+        "($holder). Run this again once it has finished." >&2
+      return 1
+    fi
+    sleep 1
+  done
+  if [[ -n $told ]]; then echo "The other install has finished."; fi
+  return 0
+}
+
+# apt-get once the locks are free; again when it failed because another
+# install took a lock in the meantime.
+apt_get() {
+  local status
+  while true; do
+    wait_for_locks || return 1
+    status=0
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+      apt-get -o DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 1)) "$@" || status=$?
+    if [[ $status -eq 0 ]] || ! held_lock >/dev/null || ((SECONDS >= deadline)); then return $status; fi
+  done
+}
+
 echo "Installing: ${missing[*]}"
 sudo_cmd=()
 if [[ $(id -u) -ne 0 ]]; then
   sudo_cmd=(sudo)
 fi
-"${sudo_cmd[@]}" apt-get update
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+apt_get update
+apt_get install -y --no-install-recommends "${missing[@]}"

@@ -1,6 +1,7 @@
 #include "app/ui/FmeAbout.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -110,4 +111,18 @@ TFrmSplash::TFrmSplash(const QString& AppData, QWidget* AOwner)
   FmeAbout->SetAppData(AppData);
   layout->addWidget(FmeAbout);
   CentreOnScreen(*this);
+  qApp->installEventFilter(this);
+}
+
+TFrmSplash::~TFrmSplash() { qApp->removeEventFilter(this); }
+
+bool TFrmSplash::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() != QEvent::Show || !isVisible()) return false;
+  // The show event comes before the window is mapped: the splash is gone
+  // before the window manager stacks the new one.
+  auto* widget = qobject_cast<QWidget*>(Watched);
+  if (!widget || !widget->isWindow() || widget == this || isAncestorOf(widget)) return false;
+  if (widget->windowType() == Qt::ToolTip || widget->windowType() == Qt::Popup) return false;
+  hide();
+  return false;
 }

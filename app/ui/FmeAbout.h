@@ -34,9 +34,18 @@ class TDlgAbout : public QDialog {
 };
 
 // Borderless, on top, centred on the screen; shown and painted at once.
+// While it is up it watches the application: any other window shown
+// meanwhile (a question or message while the main window is built, a file
+// dialog, a tool window the command-line file opens) would open under it,
+// where the user can neither see nor raise it. The splash hides first, and
+// stays hidden.
 class TFrmSplash : public QWidget {
  public:
   TFrmSplash(const QString& AppData, QWidget* AOwner);
+  ~TFrmSplash() override;
 
   TFmeAbout* FmeAbout;
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 };

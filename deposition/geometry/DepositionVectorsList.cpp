@@ -177,8 +177,11 @@ QString TDepositionVectorsList::GetColHeading(int Col) const {
 bool TDepositionVectorsList::MonitorDataChanged() const { return DepositionVectorsListText::CurrentMode() == drmAutomatic; }
 
 TLocationLimits TDepositionVectorsList::CoOrdLimits(int) {
+  // NaN in every component: an elevation of 0 here would widen the view's
+  // extent down to 0, and with it move the terrain view's grid, which lies
+  // at the middle of that extent, below a terrain far above sea level.
   TLocationLimits limits;
-  limits.Invalidate(0);
+  limits.Invalidate(std::numeric_limits<double>::quiet_NaN());
   return limits;
 }
 
