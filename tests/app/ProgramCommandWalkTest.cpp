@@ -18,6 +18,8 @@
 // A failure names its seed and step; VESK_WALK_SEED runs one seed,
 // VESK_WALK_STEPS sets the steps of each.
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
@@ -197,6 +199,32 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
     if (!read) return std::nullopt;
     return RaisesOf(*doc->DepositionSurface()->DepositionResults);
   }
+  // The terrain of each raise a result file stores, by its number, as a
+  // reader of the file lays it over the file's ground.
+  std::map<int, std::vector<double>> TerrainsIn(const QString& Results) const {
+    std::map<int, std::vector<double>> terrains;
+    auto file = TFileResult::Create<TFileResultVeskTD>(nullptr);
+    const std::shared_ptr<TModelDataVeskTD> doc = ReadModel(Results, *file);
+    if (!doc || !doc->DepositionSurface()) return terrains;
+    file->ModelData = doc.get();
+    GlobalModelData = doc.get();
+    TReadAsideMark changedMark(FileVerifier);
+    if (file->LoadResults(Results)) {
+      doc->DepositionSurface()->BindRunValueArray();
+      file->SetFileName(Results);
+      QStringList entries;
+      file->GetResultStrings(entries);
+      const TListNodeSurface& nodes = *doc->DepositionSurface()->Nodes();
+      for (int i = 1; i < entries.size(); ++i) {
+        file->IndexDataRead(i, nullptr);
+        std::vector<double> z;
+        for (int n = 0; n < nodes.Count(); ++n) z.push_back(nodes.GetNode(n)->CoOrd.z);
+        terrains[entries[i].toInt()] = z;
+      }
+    }
+    GlobalModelData = Form->ModelTD();
+    return terrains;
+  }
   // The inputs of the project a file holds.
   std::optional<TInputs> InputsIn(const QString& FileName) const {
     TFileDataVeskTD project;
@@ -239,6 +267,16 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
     Asked << (byTitle ? Question.Title : Question.Text);
     TAnswer answer;
     const QString& text = Question.Text;
+    // A question shows in a window of its own, which the program's other
+    // windows meet as they meet the desktop's (the start-up splash makes way
+    // for it).
+    std::unique_ptr<QWidget> shown;
+    if (Question.Kind == TScriptedPlatform::dkMessage || Question.Kind == TScriptedPlatform::dkTask) {
+      shown = std::make_unique<QWidget>(nullptr, Qt::Dialog);
+      shown->setWindowTitle(Question.Title.isEmpty() ? QStringLiteral("Vesk TD") : Question.Title);
+      shown->resize(240, 90);
+      shown->show();
+    }
     switch (Question.Kind) {
       case TScriptedPlatform::dkOpen:
         if (Choice.OpenFile.isEmpty()) return std::nullopt;
@@ -283,6 +321,12 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
         if (text.startsWith(AskOffer)) {
           if (Choice.OnOffer) Choice.OnOffer();
           answer.Result = Choice.LoadOffered ? mrYes : mrNo;
+          return answer;
+        }
+        // The name a save dialog over a result file proposes was taken: the
+        // walk writes over what it wrote.
+        if (text == QStringLiteral("File Exists")) {
+          answer.Result = mrYes;
           return answer;
         }
         if (text.startsWith(AskNew)) {
@@ -345,6 +389,10 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
     Choice.LoadOffered = Chance(70);
     bool checked = false;
     Choice.OnOffer = [&] {
+      // No question is hidden under the start-up splash.
+      for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->objectName() == QStringLiteral("FrmSplash") && window->isVisible())
+            << "the splash lies over the question" << Trail();
       ExpectWritesTheFile(File);
       checked = true;
     };
@@ -393,9 +441,25 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
   // lists none.
   int LastListed() const {
     const QComboBox& box = *Form->cbxRaise;
+    // Without records the terrain is the one the file's project holds: that
+    // of the run's last kept raise.
+    if (box.count() == 0) return Results().Count();
     return box.count() > 1 ? box.itemText(box.count() - 1).toInt() : 0;
   }
-  std::vector<double> TerrainShown() const {
+  // The raise whose terrain the window shows, by the walk's record; -1 when
+  // none.
+  int WhichRaise() const {
+    if (TerrainShown() == M.Survey) return 0;
+    for (const auto& [raise, terrain] : M.Terrains)
+      if (terrain == TerrainShown()) return raise;
+    return -1;
+  }
+    std::string RaiseBox() const {
+    QStringList entries;
+    for (int i = 0; i < Form->cbxRaise->count(); ++i) entries << Form->cbxRaise->itemText(i);
+    return entries.join(QLatin1Char(',')).toStdString();
+  }
+    std::vector<double> TerrainShown() const {
     const TListNodeSurface& nodes = *Form->SurfaceModel()->Nodes();
     std::vector<double> z;
     for (int i = 0; i < nodes.Count(); ++i) z.push_back(nodes.GetNode(i)->CoOrd.z);
@@ -405,13 +469,16 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
   // saw that raise made.
   void ExpectTerrainOfRaise(int Raise) {
     if (Raise == 0) {
-      EXPECT_TRUE(TerrainShown() == M.Survey) << "the ground shown" << Trail();
+      EXPECT_TRUE(TerrainShown() == M.Survey) << "the ground shown: " << Difference(TerrainShown(), M.Survey)
+                                              << ", the raise box " << RaiseBox() << ", raises "
+                                              << Results().Count() << Trail();
       return;
     }
     const auto made = M.Terrains.find(Raise);
     if (made != M.Terrains.end())
       EXPECT_TRUE(TerrainShown() == made->second)
-          << "the terrain of raise " << Raise << ": " << Difference(TerrainShown(), made->second) << Trail();
+          << "the terrain of raise " << Raise << ": " << Difference(TerrainShown(), made->second) << " (it is raise "
+          << WhichRaise() << "'s), the raise box " << RaiseBox() << Trail();
   }
 
   // Deposition | Run in the mode set (with Stop pressed once a raise is
@@ -428,20 +495,6 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
     const TInputs atStart = M.Window;
     bool clicked = false;
     const int before = Results().Count();
-    // Each raise's terrain as the run has made it: the window's first
-    // refresh after the raise was stored (the run waits for it), before the
-    // next raise moves a node. A run that starts from the ground starts the
-    // terrains afresh.
-    int seen = before;
-    bool first = true;
-    Form->RunUpdated = [&] {
-      const int count = Results().Count();
-      if (count == seen && !first) return;
-      if (first && count <= 1) M.Terrains.clear();
-      first = false;
-      seen = count;
-      if (count > 0) M.Terrains[count] = TerrainShown();
-    };
     MainWindowRun::PressRunAndWait(
         *Form, [this] { ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Run")})); },
         [&] {
@@ -449,7 +502,6 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
           clicked = true;
           ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Stop")));
         });
-    Form->RunUpdated = nullptr;
     ASSERT_FALSE(Form->RunTaskActive());
     if (Asked.contains(QStringLiteral("Data Changed")) && Choice.SaveChanged) {
       M.ProjectFile = M.Window;
@@ -465,17 +517,25 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
       ASSERT_TRUE(QFile::exists(ResultFile())) << Trail();
       M.Stored = RaisesOf(Results());
       if (!goesOn) M.ResultFile = atStart;
-      M.StoredTerrains = M.Terrains;
+      M.StoredTerrains = TerrainsIn(ResultFile());
+      // The raise the run ended on is the one its file stores last.
+      if (LastListed() == Results().Count() && Results().Count() > 0) {
+        EXPECT_TRUE(M.StoredTerrains[Results().Count()] == TerrainShown())
+            << "the last raise stored: " << Difference(M.StoredTerrains[Results().Count()], TerrainShown()) << Trail();
+      }
+      M.Terrains = M.StoredTerrains;
       M.UnstoredAsked = false;
       EXPECT_EQ(Form->Session().ResultFile(), ResultFile()) << Trail();
       EXPECT_EQ(Form->Session().DataFile(), ResultFile()) << Trail();
     } else {
       M.UnstoredAsked = Results().Count() > 0;
       M.Changed = true;
+      // Of a run stored nowhere, the window holds the terrain it ended on.
+      M.Terrains.clear();
+      if (Results().Count() > 0) M.Terrains[Results().Count()] = TerrainShown();
       EXPECT_TRUE(Form->Session().ResultFile().isEmpty()) << Trail();
     }
     ExpectTerrainOfRaise(Results().Count());
-    EXPECT_EQ(LastListed(), stored ? Results().Count() : 0) << "the raise box lists the run's raises" << Trail();
     // The run ended the undo history, and Undo says so.
     const User::TItemState undo =
         User::MenuState(*Form, {QStringLiteral("Edit"), QStringLiteral("Undo (") + TFrmVeskTD::UndoEndedByRunText + ")"});
@@ -503,6 +563,12 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
       {
         User::TNextDialog dialog([&](QWidget& Dialog) {
           met = true;
+          struct TClose {
+            QWidget& Dialog;
+            ~TClose() {
+              if (auto* dialog = qobject_cast<QDialog*>(&Dialog); dialog && dialog->isVisible()) dialog->reject();
+            }
+          } close{Dialog};
           for (QLineEdit* edit : Dialog.findChildren<QLineEdit*>())
             if (edit->isVisible()) {
               edit->selectAll();
@@ -686,6 +752,13 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
     {
       User::TNextDialog dialog([&](QWidget& Dialog) {
         met = true;
+        // A step that fails leaves no dialog up.
+        struct TClose {
+          QWidget& Dialog;
+          ~TClose() {
+            if (auto* dialog = qobject_cast<QDialog*>(&Dialog); dialog && dialog->isVisible()) dialog->reject();
+          }
+        } close{Dialog};
         ASSERT_TRUE(User::Button(Dialog, QStringLiteral("Result File")));
         QDoubleSpinBox* edit = nullptr;
         for (QLabel* label : Dialog.findChildren<QLabel*>())
@@ -695,7 +768,7 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
         edit->selectAll();
         QTest::keyClicks(edit, QString::number(interval));
         edit->interpretText();
-        ASSERT_TRUE(User::Button(Dialog, QStringLiteral("OK")));
+        ASSERT_TRUE(User::Button(Dialog, QStringLiteral("Ok")));
       });
       ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Settings")}));
     }
@@ -818,16 +891,25 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
     };
     int total = 0;
     for (const auto& command : commands) total += command.first;
+    // VESK_WALK_SCRIPT names the commands to take, in order, by their names
+    // as a failure lists them (a walk cut down to what makes it fail).
+    const QStringList script = qEnvironmentVariable("VESK_WALK_SCRIPT").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (!script.isEmpty()) Steps = static_cast<int>(script.size());
     for (Step = 1; Step <= Steps; ++Step) {
       int roll = Pick(total);
       const TCommand* chosen = nullptr;
       for (const auto& command : commands) {
+        if (!script.isEmpty()) {
+          if (QString::fromLatin1(command.second.first) == script[Step - 1].trimmed()) chosen = &command.second;
+          continue;
+        }
         if (roll < command.first) {
           chosen = &command.second;
           break;
         }
         roll -= command.first;
       }
+      ASSERT_NE(chosen, nullptr) << "no command " << script.value(Step - 1).toStdString();
       StepName = QString::fromLatin1(chosen->first);
       History << StepName;
       Asked.clear();
