@@ -280,6 +280,15 @@ double TSequenceFill::MaxFillHeight() const {
   return height;
 }
 
+void TSequenceFill::SetRise(int Index, double Rise) {
+  const auto i = static_cast<std::size_t>(Index);
+  FItems[i]->ElevRaise = Rise;
+  if (FInputsChanged || FRises.size() != FItems.size()) return;
+  FRises[i] = Rise;
+  FMaxRise = 0;
+  for (const double rise : FRises) FMaxRise = std::max(FMaxRise, rise);
+}
+
 namespace RaiseFillDetail {
 
 // The extreme of Value over the vector fills of Material (with fill only
@@ -597,6 +606,15 @@ void TRaiseFill::AddSequenceTotals(const TSequenceFill& SequenceFill, bool Split
 }
 
 void TRaiseFill::RunFill() { RunFill(PreviousRaise()); }
+
+void TRaiseFill::UpdateMaxFillHeight() {
+  // Each sequence's height goes to every record as its totals are added.
+  double height = 0;
+  for (const auto& sequence : SequenceFillArray) height = std::max(height, sequence->MaxFillHeight());
+  const int materials = FMaterials ? FMaterials->Count() : 0;
+  for (int i = 0; i < materials && i < MaterialRecordCount(); ++i) MaterialFill[static_cast<size_t>(i)]->MaxFillHeight = height;
+  TotalFill.MaxFillHeight = height;
+}
 
 void TRaiseFill::FetchAhead() const {
   for (const auto& sequence : SequenceFillArray) sequence->FetchAhead();
