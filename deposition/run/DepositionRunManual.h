@@ -10,11 +10,6 @@ class TDepositionRunManual : public TDepositionRun {
  public:
   using TDepositionRun::TDepositionRun;
 
- private:
-  // The notes of the raise's manual elevations above the vectors' maximum
-  // elevations.
-  QStringList FCappedNotes;
-
  protected:
   // The triangle status finalised; the run mode manual.
   void Finish() override;
@@ -30,4 +25,9 @@ class TDepositionRunManual : public TDepositionRun {
   // for the record when one is due, the record and the raise block
   // appended.
   void WriteRaise(TRaiseFill* RaiseFill) override;
+
+ private:
+  // The notes of the raise's manual elevations above the vectors' maximum
+  // elevations.
+  QStringList FCappedNotes;
 };
