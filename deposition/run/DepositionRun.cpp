@@ -691,9 +691,10 @@ void TDepositionRun::SetTerrainRises(TRaiseFill& Raise) {
     for (std::size_t j = 0; j < located.size(); ++j) found[located[j]] = at[j];
   }
   std::size_t k = 0;
-  for (const auto& sequence : Raise.SequenceFillArray)
-    for (int i = 0; i < sequence->Count(); ++i, ++k) {
-      double rise = 0;
+  std::vector<double> rises;
+  for (const auto& sequence : Raise.SequenceFillArray) {
+    rises.assign(static_cast<std::size_t>(sequence->Count()), 0.0);
+    for (double& rise : rises) {
       if (const TElementSurface* e = found[k]; e && e->Valid()) {
         // The rise of the triangle's plane at the point: its corners' rises
         // weighted by the point's barycentric coordinates.
@@ -711,8 +712,10 @@ void TDepositionRun::SetTerrainRises(TRaiseFill& Raise) {
         }
         if (!(rise > 0)) rise = 0;
       }
-      sequence->SetRise(i, rise);
+      ++k;
     }
+    sequence->SetRises(rises);
+  }
   Raise.UpdateMaxFillHeight();
 }
 

@@ -280,13 +280,14 @@ double TSequenceFill::MaxFillHeight() const {
   return height;
 }
 
-void TSequenceFill::SetRise(int Index, double Rise) {
-  const auto i = static_cast<std::size_t>(Index);
-  FItems[i]->ElevRaise = Rise;
+void TSequenceFill::SetRises(const std::vector<double>& Rises) {
+  for (std::size_t i = 0; i < FItems.size() && i < Rises.size(); ++i) FItems[i]->ElevRaise = Rises[i];
   if (FInputsChanged || FRises.size() != FItems.size()) return;
-  FRises[i] = Rise;
   FMaxRise = 0;
-  for (const double rise : FRises) FMaxRise = std::max(FMaxRise, rise);
+  for (std::size_t i = 0; i < FItems.size(); ++i) {
+    FRises[i] = FItems[i]->ElevRaise;
+    FMaxRise = std::max(FMaxRise, FRises[i]);
+  }
 }
 
 namespace RaiseFillDetail {

@@ -149,9 +149,10 @@ class TSequenceFill {
   bool HasEmbankmentIndex(int EmbankmentIndex) const;
   // The largest rise of a vector, from 0.
   double MaxFillHeight() const;
-  // The rise fill Index reports (its ElevRaise), kept with the sequence's
-  // inputs: MaxFillHeight answers it from then on. The solve reads no rise.
-  void SetRise(int Index, double Rise);
+  // The rises the fills report (their ElevRaise), one a fill in list
+  // order, kept with the sequence's inputs: MaxFillHeight answers them from
+  // then on. The solve reads no rise.
+  void SetRises(const std::vector<double>& Rises);
 
   // Statistics of the vector fills of Material (every vector fill for
   // nullptr); NaN when no vector fill gives a value. The elevations count
