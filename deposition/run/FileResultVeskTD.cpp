@@ -374,7 +374,6 @@ void TFileResultVeskTD::WriteResultsTail() {
   stream.Truncate(stream.Position());
   ModelData->WriteResults(stream, nullptr);
   stream.Truncate(stream.Position());
-  MarkOwnFile();
 }
 
 void TFileResultVeskTD::CloseFile() {
@@ -833,9 +832,10 @@ void TFileResultVeskTD::StoreRaiseReported(bool Record, bool Whole) {
   FRaiseInFile = false;
   FRaiseNotStored = false;
   FForcing = false;
+  // The file's mark is taken when it is closed (a run's stores go on while
+  // nothing reads it), and after a failure.
   try {
     StoreRaise(Record, Whole);
-    MarkOwnFile();
   } catch (const EVesk& e) {
     // What the file holds after a failure is read again before the next
     // store; it is still this object's own file.
@@ -897,7 +897,6 @@ void TFileResultVeskTD::UpdateResultsTail() {
   try {
     if (!FState.Known) LearnFile();
     StoreBehindRecords({}, CurrentBlock());
-    MarkOwnFile();
   } catch (const EVesk& e) {
     FState.Known = false;
     MarkOwnFile();

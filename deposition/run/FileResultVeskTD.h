@@ -277,8 +277,9 @@ class TFileResultVeskTD : public TFileResult {
   void KeepBlockBounds(TStream& Stream);
   // The state read from the open file.
   void LearnFile();
-  // FOwnMark := the mark of the file named as it stands now (what is
-  // buffered of the open stream flushed first); of the file Stream reads.
+  // FOwnMark := the mark of the file named as it stands now (taken once
+  // the object's writes reached it: when it is made, closed, or a store
+  // failed); of the file Stream reads.
   void MarkOwnFile();
   void MarkOwnFile(TStream& Stream);
   // The current raise block as written (its last word a place holder).
