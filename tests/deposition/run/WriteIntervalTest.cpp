@@ -182,8 +182,9 @@ TEST_F(WriteInterval, AnAutomaticRunKeepingRaisesRecordsItsFirstRaise) {
 // one in the file (the records of raises 1, 4 and 7 read 1, 2 and 3) are
 // read with each record under the raise it holds: seven manual raises of
 // the saved basin at an interval of 3, and a box file numbered so by hand,
-// at intervals of 2, 3 and 7 and of 1 to 8 raises, then a manual raise
-// going on in it. A file numbered otherwise is read as it is numbered.
+// at intervals of 2, 3 and 7 and of 1 to 9 raises (nine at an interval of 7
+// hold two records, of raises 1 and 8), then a manual raise going on in
+// it. A file numbered otherwise is read as it is numbered.
 TEST_F(WriteInterval, RecordsNumberedOneAfterAnotherReadUnderTheirRaises) {
   {
     SCOPED_TRACE("saved basin");
@@ -227,7 +228,7 @@ TEST_F(WriteInterval, RecordsNumberedOneAfterAnotherReadUnderTheirRaises) {
     }
   }
   for (const int every : {2, 3, 7}) {
-    for (int n = 1; n <= 8; ++n) {
+    for (int n = 1; n <= 9; ++n) {
       SCOPED_TRACE(testing::Message() << "a record every " << every << ", raises " << n);
       THarness h;
       MakeBox(h, every);
