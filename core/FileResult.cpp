@@ -298,6 +298,7 @@ void TFileResult::IndexDataWrite(float ATime) {
 }
 
 void TFileResult::IndexDataRead(int AIndex, const IUpdateUIPtr& UpdateUI) {
+  CheckIndexDataRead();
   if (!FileVerifier->Verify(VerifyString(), FFileName)) return;
   std::unique_ptr<TFileStream> stream = GetStream(TFileMode::fmOpenRead, FFileName);
   if (!stream) return;

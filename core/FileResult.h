@@ -115,6 +115,9 @@ class TFileResult : public TFileData {
   virtual TChainBounds ChainBounds(TStream& Stream);
   // Reads the payload of one record from DataFileStream.
   virtual void ReadIndexData(const IUpdateUIPtr& UpdateUI) = 0;
+  // Called first by IndexDataRead, before the file is checked or opened: a
+  // subclass raises what refuses the read. Nothing here.
+  virtual void CheckIndexDataRead() {}
   // Writes the payload of the current record to DataFileStream.
   virtual void WriteIndexData() = 0;
   // Sets Interval.
@@ -153,8 +156,9 @@ class TFileResult : public TFileData {
   // record has the index 0 holds results too.)
   bool HasResults() const { return !FFileName.isEmpty() && RecordCount > 0; }
   // Reads the payload of the Index-th record (from 1, along the chain) of
-  // FileName, when the checker accepts the file and no other data file is
-  // open. DataFileStream is closed again afterwards, also after an error.
+  // FileName, when CheckIndexDataRead raises nothing, the checker accepts
+  // the file and no other data file is open. DataFileStream is closed again
+  // afterwards, also after an error.
   void IndexDataRead(int Index, const IUpdateUIPtr& UpdateUI);
   // Back to the starting state: no name, not initialised, indexes 0,
   // interval reset, DataFileStream closed.

@@ -13,10 +13,21 @@ class TDepositionRunManual : public TDepositionRun {
  protected:
   // The triangle status finalised; the run mode manual.
   void Finish() override;
-  // Every vector at its manual elevation.
+  // Every vector at its manual elevation; where that lies above the
+  // vector's maximum elevation, the vector stops at its maximum (or, there
+  // already, deposits no more), and the raise says so.
   void SetRaiseElevations() override;
+  // The raise, with the notes of the vectors stopped at their maximum
+  // elevations first; when there is no raise they wait for the next raise
+  // stored (UnstoredNotes).
+  std::unique_ptr<TRaiseFill> FillRaise() override;
   // The index moves on; with a result file: the raised triangles flagged
   // for the record when one is due, the record and the raise block
   // appended.
   void WriteRaise(TRaiseFill* RaiseFill) override;
+
+ private:
+  // The notes of the raise's manual elevations above the vectors' maximum
+  // elevations.
+  QStringList FCappedNotes;
 };

@@ -25,6 +25,10 @@ constexpr TFileVersion PondsStored = TFileVersion::Create(1, 20);
 
 }  // namespace
 
+EResultFileChanged::EResultFileChanged(const QString& AFileName)
+    : EVesk(QStringLiteral("The result file \"%1\" was changed on disk since it was read.").arg(AFileName)),
+      FFileName(AFileName) {}
+
 TFileResultVeskTD::~TFileResultVeskTD() { DataFileStream.reset(); }
 
 void TFileResultVeskTD::InitialiseWrite(TFileVerify& FileVerify) {
@@ -95,13 +99,19 @@ int64_t TFileResultVeskTD::EndIndexPosition(TStream& Stream) {
 
 namespace {
 
-// What tells a file from another, and from itself before a change.
+// The mark of the file Stream reads (not Known for a stream of no file).
 TFileResultVeskTD::TFileMark FileMark(TStream& Stream) {
-  TFileResultVeskTD::TFileMark mark;
   const auto* file = dynamic_cast<TFileStream*>(&Stream);
+  return file ? TFileResultVeskTD::MarkOf(file->FileName()) : TFileResultVeskTD::TFileMark{};
+}
+
+}  // namespace
+
+TFileResultVeskTD::TFileMark TFileResultVeskTD::MarkOf(const QString& AFileName) {
+  // What tells a file from another, and from itself before a change.
+  TFileMark mark;
   struct stat info {};
-  if (!file || file->FileName().isEmpty() || ::stat(QFile::encodeName(file->FileName()).constData(), &info) != 0)
-    return mark;
+  if (AFileName.isEmpty() || ::stat(QFile::encodeName(AFileName).constData(), &info) != 0) return mark;
   mark.Known = true;
   mark.Device = static_cast<uint64_t>(info.st_dev);
   mark.Inode = static_cast<uint64_t>(info.st_ino);
@@ -111,7 +121,18 @@ TFileResultVeskTD::TFileMark FileMark(TStream& Stream) {
   return mark;
 }
 
-}  // namespace
+bool TFileResultVeskTD::ChangedOnDisk() const {
+  if (!FOwnMark.Known || FileName().isEmpty()) return false;
+  return MarkOf(FileName()) != FOwnMark;
+}
+
+void TFileResultVeskTD::MarkOwnFile() { FOwnMark = MarkOf(FileName()); }
+
+void TFileResultVeskTD::MarkOwnFile(TStream& Stream) { FOwnMark = FileMark(Stream); }
+
+void TFileResultVeskTD::CheckIndexDataRead() {
+  if (ChangedOnDisk()) throw EResultFileChanged(FileName());
+}
 
 TChainBounds TFileResultVeskTD::ChainBounds(TStream& Stream) {
   // Found once for a file as long as it stays as it was (a file whose last
@@ -187,8 +208,62 @@ void TFileResultVeskTD::ReadIndexData(const IUpdateUIPtr& UpdateUI) {
 }
 
 void TFileResultVeskTD::GetIndexStrings(QStringList& Strings, TStream& Stream) {
-  TFileResult::GetIndexStrings(Strings, Stream);
-  if (!Strings.isEmpty()) Strings.prepend(QStringLiteral("0"));
+  const std::vector<int32_t> raises = RecordRaises(Stream);
+  Strings.clear();
+  RecordCount = static_cast<int>(raises.size());
+  if (raises.empty()) return;
+  FinalIndex = raises.back();
+  Strings.reserve(static_cast<qsizetype>(raises.size()) + 1);
+  Strings << QStringLiteral("0");
+  for (const int32_t raise : raises) Strings << QString::number(raise);
+}
+
+std::vector<int32_t> TFileResultVeskTD::RecordRaises(TStream& Stream) {
+  // The chain's index fields, without changing what this object knows of
+  // its own file.
+  const int32_t finalIndex = FinalIndex;
+  const int recordCount = RecordCount;
+  QStringList listed;
+  try {
+    TFileResult::GetIndexStrings(listed, Stream);
+  } catch (...) {
+    FinalIndex = finalIndex;
+    RecordCount = recordCount;
+    throw;
+  }
+  FinalIndex = finalIndex;
+  RecordCount = recordCount;
+  std::vector<int32_t> indices;
+  indices.reserve(static_cast<std::size_t>(listed.size()));
+  for (const QString& text : listed) indices.push_back(text.toInt());
+  if (indices.size() < 2) return indices;
+  // A record is written at the first raise of a file and then every so many
+  // raises (the write interval the file stores), each numbered by its raise.
+  // Manual raises going on in a file once numbered each record one past the
+  // last one in it, so that records at raises 1, 4 and 7 read 1, 2 and 3:
+  // where the records follow one another only in those two ways and the
+  // raises they come to are in the file, those numbered one past are given
+  // the raise the interval puts them at. (A file stored at an interval of
+  // 1, or with a single record, reads the same either way.)
+  const TInterval interval = StoredInterval(Stream);
+  if (interval.IntervalType != TInterval::Iterations || interval.IterationWriteInterval < 2) return indices;
+  const int64_t every = interval.IterationWriteInterval;
+  const int64_t raises = ChainBounds(Stream).MaxIndex;
+  if (raises >= INT32_MAX) return indices;
+  std::vector<int64_t> recovered{indices.front()};
+  bool renumbered = false;
+  for (std::size_t j = 1; j < indices.size(); ++j) {
+    if (indices[j] == recovered.back() + every) {
+      recovered.push_back(indices[j]);
+    } else if (indices[j] == static_cast<int64_t>(indices[j - 1]) + 1) {
+      recovered.push_back(recovered.back() + every);
+      renumbered = true;
+    } else {
+      return indices;
+    }
+  }
+  if (!renumbered || recovered.back() > raises) return indices;
+  return std::vector<int32_t>(recovered.begin(), recovered.end());
 }
 
 bool TFileResultVeskTD::EmbankmentDataRead(bool SeekLocation, TFileVersion Version, TStream& Stream) {
@@ -271,18 +346,24 @@ void TFileResultVeskTD::CreateResultFile(TFileVerify& FileVerify, const TProject
     const QString system = DataFileStream ? DataFileStream->WriteError() : QString();
     QString reason = system.isEmpty() ? e.Message() : system;
     if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
+    FOwnMark = {};
     removeMade();
     throw EWriteError(QStringLiteral("The result file \"%1\" could not be written: %2 What was written of it was "
                                      "removed.")
                           .arg(FileName(), reason),
                       system);
   } catch (...) {
+    FOwnMark = {};
     removeMade();
     throw;
   }
   FinalIndex = 0;
   RecordCount = 0;
+  // The first raise stored in a file has its record, whatever raises an
+  // earlier file of this object took: a reader expects it there.
+  Interval.Reset();
   Initialised = true;
+  MarkOwnFile();
 }
 
 void TFileResultVeskTD::WriteResultsTail() {
@@ -298,7 +379,13 @@ void TFileResultVeskTD::WriteResultsTail() {
 void TFileResultVeskTD::CloseFile() {
   FState = {};
   ++FStores;
-  StreamFinalise(FileName());
+  try {
+    StreamFinalise(FileName());
+  } catch (...) {
+    MarkOwnFile();
+    throw;
+  }
+  MarkOwnFile();
 }
 
 namespace {
@@ -745,12 +832,15 @@ void TFileResultVeskTD::StoreRaiseReported(bool Record, bool Whole) {
   FRaiseInFile = false;
   FRaiseNotStored = false;
   FForcing = false;
+  // The file's mark is taken when it is closed (a run's stores go on while
+  // nothing reads it), and after a failure.
   try {
     StoreRaise(Record, Whole);
   } catch (const EVesk& e) {
     // What the file holds after a failure is read again before the next
-    // store.
+    // store; it is still this object's own file.
     FState.Known = false;
+    MarkOwnFile();
     QString reason = DataFileStream ? DataFileStream->WriteError() : QString();
     if (reason.isEmpty()) reason = e.Message();
     if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
@@ -809,6 +899,7 @@ void TFileResultVeskTD::UpdateResultsTail() {
     StoreBehindRecords({}, CurrentBlock());
   } catch (const EVesk& e) {
     FState.Known = false;
+    MarkOwnFile();
     throw RunEndError(FileName(), e, DataFileStream ? DataFileStream->WriteError() : QString());
   }
 }
@@ -836,6 +927,12 @@ void TFileResultVeskTD::FinishRun() {
 }
 
 void TFileResultVeskTD::AppendManualRaise() {
+  // A raise goes only into the file the run's results were read from or
+  // written to: nothing is written into one another run wrote since.
+  if (ChangedOnDisk()) {
+    FRaiseNotStored = true;
+    throw EResultFileChanged(FileName());
+  }
   FRaiseNotStored = false;
   FState = {};
   StreamInitialise(TFileMode::fmOpenReadWrite, FileName());
@@ -857,13 +954,24 @@ void TFileResultVeskTD::AppendManualRaise() {
 }
 
 bool TFileResultVeskTD::ResumeManualRun() {
+  if (ChangedOnDisk()) throw EResultFileChanged(FileName());
   std::unique_ptr<TFileStream> stream = GetStream(TFileMode::fmOpenRead, FileName());
   if (!stream) return false;
   // The block is laid out at the file's own version, which a file made by
   // an earlier version of the program keeps when a manual run goes on in it.
   const TFileVersion version = StreamVersion(*stream);
   const bool read = ModelData->ReadResults(version, *stream, nullptr);
-  Index = GetFinalIndex(*FileVerifier, *stream);
+  MarkOwnFile(*stream);
+  // The next raise is numbered after the raises stored (the record of a
+  // raise holds its number), and the next record is due the write interval
+  // after the raise of the last one (at once when there is none).
+  const std::vector<int32_t> recorded = RecordRaises(*stream);
+  FinalIndex = recorded.empty() ? 0 : recorded.back();
+  RecordCount = static_cast<int>(recorded.size());
+  TSurfaceDeposition* surface = ModelData->DepositionSurface();
+  Index = read && surface ? surface->DepositionResults->Count() : FinalIndex;
+  if (Interval.IntervalType == TInterval::Iterations)
+    Interval.IterationCurrent = recorded.empty() ? -1 : std::max(Index + 1 - FinalIndex, 0);
   return read;
 }
 
@@ -881,6 +989,9 @@ bool TFileResultVeskTD::OpenAsProject(const QString& AFileName, const TProjectBo
 }
 
 bool TFileResultVeskTD::ReadAfterBody(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
+  // The model now holds what it read of this file (whatever the read came
+  // to): this is the file as the object read it.
+  MarkOwnFile(Stream);
   const bool embankments = Version < EmbankmentsStored || EmbankmentDataRead(false, Version, Stream);
   const bool raises = ModelData->ReadResults(Version, Stream, UpdateUI);
   if (raises) {
@@ -904,6 +1015,7 @@ bool TFileResultVeskTD::LoadResults(const QString& AFileName) {
   } catch (const EVesk&) {
     return false;
   }
+  MarkOwnFile(*stream);
   const bool embankments = EmbankmentDataRead(true, version, *stream);
   const bool raises = ModelData->ReadResults(version, *stream, nullptr);
   if (raises) KeepRaisesWithRecords(*stream, AFileName);
@@ -954,19 +1066,15 @@ void TFileResultVeskTD::KeepRaisesWithRecords(TStream& Stream, const QString& AF
   const int raises = results.Count();
   if (raises == 0) return;
   KeepBlockBounds(Stream);
-  // The last record and how many there are, without changing what this
-  // object knows of its own file.
-  const int32_t finalIndex = FinalIndex;
-  const int recordCount = RecordCount;
+  // The raise of the last record and how many there are.
   int32_t last = 0;
   int records = 0;
   try {
-    last = GetFinalIndex(*FileVerifier, Stream);
-    records = RecordCount;
+    const std::vector<int32_t> recorded = RecordRaises(Stream);
+    records = static_cast<int>(recorded.size());
+    last = recorded.empty() ? 0 : recorded.back();
   } catch (const std::exception&) {
   }
-  FinalIndex = finalIndex;
-  RecordCount = recordCount;
   // A record is due at the first raise stored and then every so many
   // raises (the file's write interval); raises a run carried over from
   // results it kept lie before the first record and have none.

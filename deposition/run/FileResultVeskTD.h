@@ -40,11 +40,25 @@
 #include <utility>
 #include <vector>
 
+#include "core/Exceptions.h"
 #include "core/FileResult.h"
 #include "deposition/run/FileDataVeskTD.h"
 
 class TModelDataVeskTD;
 class TListRaiseFill;
+
+// A read refused because the result file changed on disk since the result
+// file object last read or wrote it (another run wrote over it, it was
+// replaced or deleted): what it holds now is not what the object's model
+// was read from, and the two are not mixed.
+class EResultFileChanged : public EVesk {
+ public:
+  explicit EResultFileChanged(const QString& AFileName);
+  const QString& FileName() const { return FFileName; }
+
+ private:
+  QString FFileName;
+};
 
 class TFileResultVeskTD : public TFileResult {
  public:
@@ -78,9 +92,22 @@ class TFileResultVeskTD : public TFileResult {
   void WriteIndexPayload(TStream& Stream);
   // The raise surface and its ponds shown on the deposition surface.
   void ReadIndexData(const IUpdateUIPtr& UpdateUI) override;
-  // "0" for the state before the first raise, then each record's index;
-  // empty without records.
+  // EResultFileChanged when ChangedOnDisk: a record is shown only from the
+  // file the model was read from or written to.
+  void CheckIndexDataRead() override;
+  // "0" for the state before the first raise, then the raise each record
+  // holds (RecordRaises); empty without records. FinalIndex becomes the
+  // last raise with a record.
   void GetIndexStrings(QStringList& Strings, TStream& Stream) override;
+  // The raise each record of the file on Stream holds, in chain order: its
+  // index field. A file whose manual raises went on in it numbered their
+  // records one after another whatever the write interval (records 1, 2, 3
+  // holding raises 1, 4, 7 at an interval of 3): where every record is
+  // either the interval after the raise of the one before or numbered one
+  // past it, and the raises so worked out are all in the file, each record
+  // numbered one past gets the raise the interval puts it at. Any other
+  // file is taken as numbered.
+  std::vector<int32_t> RecordRaises(TStream& Stream);
 
   // The embankment results into the deposition surface. With SeekLocation
   // from the position the header names, else at the stream's position.
@@ -92,7 +119,8 @@ class TFileResultVeskTD : public TFileResult {
 
   // Creates FileName() at FileVerify's version: header, body, embankment
   // results, the offsets set, and the raise block; the stream stays open at
-  // the block's start (where records go) and the file is Initialised. On
+  // the block's start (where records go), the file is Initialised and the
+  // write interval starts again (the next raise has its record). On
   // failure the stream is closed and the error raised.
   void CreateResultFile(TFileVerify& FileVerify, const TProjectBodyParts& Parts, const IUpdateUIPtr& UpdateUI);
   // The raise block at the stream's position; the file ends after it. For a
@@ -116,7 +144,8 @@ class TFileResultVeskTD : public TFileResult {
   // raises EWriteError saying that the raises stored before are kept.
   void FinishRun();
   // One raise of a manual run: the file opened, the raise stored with the
-  // block behind the records, the file closed.
+  // block behind the records, the file closed. EResultFileChanged, with
+  // nothing written and RaiseNotStored, when ChangedOnDisk.
   void AppendManualRaise();
   // The last AppendRaise or AppendManualRaise failed without its raise
   // reaching the file: the caller takes it out of the results again.
@@ -180,6 +209,23 @@ class TFileResultVeskTD : public TFileResult {
   const TStoreState& StoreState() const { return FState; }
   void SetStoreState(TStoreState State) { FState = std::move(State); }
 
+  // The file named (FileName) is not the file as this object last read or
+  // wrote it whole: opened as a project (ReadAfterBody), its results
+  // loaded, created or written by a run, a manual raise stored in it, a
+  // manual run gone on in it (ResumeManualRun). Changed since (its size or
+  // times), replaced (another file in its place, also by a rename) or
+  // deleted. False while the object has read or written no file, or names
+  // none. A file written over within the same tick of the system's clock as
+  // this object's last read or write, to the same size, is not told apart.
+  bool ChangedOnDisk() const;
+  // The mark of the file AFileName as it stands (not Known when it cannot
+  // be found).
+  static TFileMark MarkOf(const QString& AFileName);
+  // The mark ChangedOnDisk compares with, kept and given back by tests that
+  // put copies of the file in its place, as StoreState.
+  const TFileMark& OwnMark() const { return FOwnMark; }
+  void SetOwnMark(const TFileMark& Mark) { FOwnMark = Mark; }
+
   // How long an automatic run goes between forcings of its file to the
   // disk (seconds; 0 forces it after every raise). A kill loses nothing the
   // run stored (what it wrote is the system's); a power cut loses at most the
@@ -187,9 +233,12 @@ class TFileResultVeskTD : public TFileResult {
   // closing always force it.
   double SyncSeconds = 1.0;
 
-  // Before a manual run goes on in an initialised file: the raise block read
-  // and Index set to the last stored raise's. False when the block could not
-  // be read.
+  // Before a manual run goes on in an initialised file: the raise block read,
+  // Index set to the raises read (the next raise is numbered after them) and
+  // the write interval counted from the raise of the last record (the next
+  // record is due the interval after it; at once without records). False
+  // when the block could not be read. EResultFileChanged, with nothing read,
+  // when ChangedOnDisk.
   bool ResumeManualRun();
 
   // --- Reading
@@ -228,6 +277,11 @@ class TFileResultVeskTD : public TFileResult {
   void KeepBlockBounds(TStream& Stream);
   // The state read from the open file.
   void LearnFile();
+  // FOwnMark := the mark of the file named as it stands now (taken once
+  // the object's writes reached it: when it is made, closed, or a store
+  // failed); of the file Stream reads.
+  void MarkOwnFile();
+  void MarkOwnFile(TStream& Stream);
   // The current raise block as written (its last word a place holder).
   std::vector<uint8_t> CurrentBlock();
   // The raises not yet serialised (or changed in the list since) put behind
@@ -263,6 +317,8 @@ class TFileResultVeskTD : public TFileResult {
   uint64_t FStores = 0;
 
   TStoreState FState;
+  // The file as this object last read or wrote it whole (ChangedOnDisk).
+  TFileMark FOwnMark;
   // When the file was last forced to the disk.
   std::chrono::steady_clock::time_point FSynced;
   // The raise being stored reached the file (its block named).

@@ -7,9 +7,12 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QThread>
 #include <QtEndian>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -454,6 +457,8 @@ TEST_P(ResultFileStore, FullDiskOrPowerCutAtAnyByteKeepsFileAndResultsTogether) 
         out.write(start);
       }
       results->Interval = interval;
+      // The file put back as this object left it is its own again.
+      results->SetOwnMark(TFileResultVeskTD::MarkOf(File));
       if (c.Step != sManualRaise) {
         results->StreamInitialise(TFileMode::fmOpenReadWrite, File);
         results->SetStoreState(state);
@@ -1252,7 +1257,10 @@ TEST_F(ResultFile, AFinishedFileWhoseLastWordIsDamagedReadsTheBlockBeforeIt) {
 }
 
 // The records a result-file object lists follow its file: found once for
-// the file as it stands, and again once it changed, whoever changed it.
+// the file as it stands, and again once it changed, whoever changed it. An
+// object that has read nothing of the file shows each record as it stands;
+// the one that stores raises in it goes on in the file after each of its
+// own.
 TEST_F(ResultFile, TheRecordsListedFollowTheFile) {
   TDoc doc = Project();
   auto writer = NewResults(*doc, 1);
@@ -1265,18 +1273,166 @@ TEST_F(ResultFile, TheRecordsListedFollowTheFile) {
   for (int i = 1; i <= 3; ++i) {
     SCOPED_TRACE(i);
     Raise(*doc, i);
-    // Every other raise by the reader's own object, over the reader's
-    // document grown alike.
-    Raise(*readerDoc, i);
-    TFileResultVeskTD& by = i % 2 ? *writer : *reader;
-    by.Index = i;
-    by.AppendManualRaise();
+    writer->Index = i;
+    writer->AppendManualRaise();
+    EXPECT_FALSE(writer->ChangedOnDisk());
     QStringList listed, expected{QStringLiteral("0")};
     for (int k = 1; k <= i; ++k) expected << QString::number(k);
     reader->GetResultStrings(listed);
     ASSERT_EQ(listed, expected);
+    EXPECT_FALSE(reader->ChangedOnDisk());
     reader->IndexDataRead(i, nullptr);
     EXPECT_DOUBLE_EQ(readerDoc->DepositionSurface()->Nodes()->GetNode(0)->CoOrd.z, 100 + i);
+    writer->GetResultStrings(listed);
+    ASSERT_EQ(listed, expected);
+  }
+}
+
+// What a result-file object reads comes from the file as it read or wrote
+// it: once another object wrote a different run over the file, showing a
+// record, going on with a manual run and storing a manual raise in it are
+// refused, naming the file, before anything of the model or the file
+// changes; read again whole, the file is shown again.
+TEST_F(ResultFile, AFileWrittenOverSinceItWasReadIsNotMixedWithWhatWasRead) {
+  TDoc doc = Project();
+  AutomaticRun(*doc, 3);
+  TDoc readDoc = NewDocument();
+  readDoc->ClearModelData();
+  auto reader = TFileResult::Create<TFileResultVeskTD>(readDoc.get());
+  ASSERT_TRUE(reader->OpenAsProject(File, Parts, nullptr));
+  reader->SetFileName(File);
+  EXPECT_FALSE(reader->ChangedOnDisk());
+  TSurfaceDeposition& surface = *readDoc->DepositionSurface();
+  const auto terrain = [&] {
+    std::vector<double> z;
+    for (int n = 0; n < surface.Nodes()->Count(); ++n) z.push_back(surface.Nodes()->GetNode(n)->CoOrd.z);
+    return z;
+  };
+  const auto results = [&] {
+    TMemoryStream stream;
+    surface.DepositionResults->StreamData(rwWrite, TFileVersion::Create(), stream, nullptr);
+    return stream.Bytes();
+  };
+  reader->IndexDataRead(3, nullptr);
+  EXPECT_EQ(surface.Nodes()->GetNode(0)->CoOrd.z, 103);
+
+  // Another run of two raises, each 50 m higher, over the same file.
+  {
+    TDoc other = Project();
+    auto writer = NewResults(*other, 1);
+    writer->CreateResultFile(*FileVerifier, Parts, nullptr);
+    for (int i = 1; i <= 2; ++i) {
+      Raise(*other, i);
+      TListNodeSurface& nodes = *other->DepositionSurface()->Nodes();
+      for (int n = 0; n < nodes.Count(); ++n)
+        if (nodes.GetNode(n)->CoOrd.z > 100) nodes.GetNode(n)->CoOrd.z += 50;
+      writer->Index = i;
+      writer->AppendRaise();
+    }
+    writer->UpdateResultsTail();
+    writer->CloseFile();
+  }
+  EXPECT_TRUE(reader->ChangedOnDisk());
+  const std::vector<double> shown = terrain();
+  const std::vector<uint8_t> held = results();
+  const QByteArray written = ReadFileBytes(File);
+  const QString refused = QStringLiteral("The result file \"%1\" was changed on disk since it was read.").arg(File);
+  const auto expectRefused = [&](const std::function<void()>& Read) {
+    try {
+      Read();
+      ADD_FAILURE() << "not refused";
+    } catch (const EResultFileChanged& e) {
+      EXPECT_EQ(e.Message(), refused);
+      EXPECT_EQ(e.FileName(), File);
+    }
+    EXPECT_EQ(terrain(), shown) << "the terrain shown changed";
+    EXPECT_EQ(results(), held) << "the results held changed";
+    EXPECT_EQ(ReadFileBytes(File), written) << "the file changed";
+  };
+  {
+    SCOPED_TRACE("a record shown");
+    expectRefused([&] { reader->IndexDataRead(1, nullptr); });
+  }
+  {
+    SCOPED_TRACE("a manual run going on");
+    expectRefused([&] { (void)reader->ResumeManualRun(); });
+  }
+  {
+    SCOPED_TRACE("a manual raise stored");
+    // The raise the run made is the run's to take back (RaiseNotStored).
+    reader->Index = 4;
+    reader->Initialised = true;
+    expectRefused([&] { reader->AppendManualRaise(); });
+    EXPECT_TRUE(reader->RaiseNotStored());
+  }
+  // Read again whole: its records are shown again, the other run's.
+  ASSERT_TRUE(reader->LoadResults(File));
+  EXPECT_EQ(surface.DepositionResults->Count(), 2);
+  reader->SetFileName(File);
+  EXPECT_FALSE(reader->ChangedOnDisk());
+  reader->IndexDataRead(2, nullptr);
+  EXPECT_EQ(surface.Nodes()->GetNode(0)->CoOrd.z, 152);
+}
+
+// The mark of a file as an object read or wrote it tells the file changed
+// when it was written over to the same size, replaced by another (put in
+// its place by a rename, its bytes the same) or deleted; not when it stands
+// as the object left it, nor after the object's own writes, nor for an
+// object that has read none of it.
+TEST_F(ResultFile, TheFilesMarkSeesItWrittenOverReplacedOrDeleted) {
+  const auto rewrite = [](const QString& Name, const QByteArray& Bytes) {
+    QFile out(Name);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(out.write(Bytes), Bytes.size());
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void(const QString&)> Change;  // nullptr: none
+  };
+  const TCase cases[] = {
+      {"as left", nullptr},
+      {"written over to the same size",
+       [&](const QString& Name) {
+         // Past the tick of the clock that stamped the object's last write.
+         QThread::msleep(50);
+         QByteArray bytes = ReadFileBytes(Name);
+         bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x5a);
+         rewrite(Name, bytes);
+       }},
+      {"replaced by a rename, the same bytes",
+       [&](const QString& Name) {
+         const QString next = Name + QStringLiteral(".new");
+         rewrite(next, ReadFileBytes(Name));
+         ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(Name).constData()), 0);
+       }},
+      {"deleted", [](const QString& Name) { ASSERT_TRUE(QFile::remove(Name)); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDoc doc = Project();
+    auto results = NewResults(*doc, 1);
+    results->CreateResultFile(*FileVerifier, Parts, nullptr);
+    results->WriteResultsTail();
+    results->CloseFile();
+    Raise(*doc, 1);
+    results->Index = 1;
+    results->AppendManualRaise();
+    EXPECT_FALSE(results->ChangedOnDisk()) << "after its own writes";
+    auto fresh = TFileResult::Create<TFileResultVeskTD>(doc.get());
+    fresh->SetFileName(File);
+    if (c.Change) c.Change(File);
+    EXPECT_FALSE(fresh->ChangedOnDisk()) << "an object that read none of it";
+    if (c.Change) {
+      EXPECT_TRUE(results->ChangedOnDisk());
+      EXPECT_THROW(results->IndexDataRead(1, nullptr), EResultFileChanged);
+      EXPECT_THROW((void)results->ResumeManualRun(), EResultFileChanged);
+    } else {
+      EXPECT_FALSE(results->ChangedOnDisk());
+      results->IndexDataRead(1, nullptr);
+      EXPECT_TRUE(results->ResumeManualRun());
+      EXPECT_FALSE(results->ChangedOnDisk());
+    }
+    QFile::remove(File);
   }
 }
 

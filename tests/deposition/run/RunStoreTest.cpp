@@ -1,7 +1,8 @@
 // What a run keeps when a raise cannot be kept: a raise the result file does
 // not take (a disk that fills at any point of a run) leaves the run's
 // results and the terrain as well, so file, results and terrain hold the
-// same raises; a raise whose reported volume is not the change of the
+// same raises, and so does a manual raise into a file another run wrote
+// over; a raise whose reported volume is not the change of the
 // terrain (by as little as one triangle's prism) is neither stored nor left
 // on the terrain, and the run stops naming it. The box of the run tests: a
 // 100 m box, lifts of 10 m, the floor at 10 m a raise.
@@ -241,6 +242,49 @@ TEST_F(RunStore, ARaiseThatDoesNotAddUpStopsTheRunUnstored) {
       EXPECT_EQ(corner->CoOrd.z, 1000);
       EXPECT_EQ(h.Doc->RunData()->RunMode(), drmAutomatic);
     }
+  }
+}
+
+// A manual raise into a result file that another run wrote over since the
+// run's result-file object last read or wrote it: over the arrays and over
+// the objects, the raise is not stored (the file stays as the other run
+// left it), the run stops saying why, and the results and the terrain are
+// those before the raise.
+TEST_F(RunStore, AManualRaiseIntoAFileWrittenOverIsNotStored) {
+  for (bool objects : {false, true}) {
+    SCOPED_TRACE(objects ? "objects" : "arrays");
+    THarness h;
+    h.OnObjects = objects;
+    MakeBox(h);
+    h.Climbs.Vector(0)->SetManualElevation(10);
+    h.Run(drmManual);
+    ASSERT_EQ(h.Results().Count(), 1);
+    const QString name = h.File->FileName();
+    {
+      THarness other;
+      MakeBox(other);
+      other.File->SetFileName(name);
+      ASSERT_TRUE(QFile::remove(name));
+      other.Run(drmAutomatic);
+      ASSERT_EQ(other.Results().Count(), 5);
+    }
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    file.close();
+    h.Climbs.Vector(0)->SetManualElevation(20);
+    QString error;
+    try {
+      h.Run(drmManual);
+    } catch (const EVesk& e) {
+      error = e.Message();
+    }
+    EXPECT_EQ(error, QStringLiteral("The result file \"%1\" was changed on disk since it was read.").arg(name));
+    EXPECT_EQ(h.Results().Count(), 1);
+    EXPECT_EQ(h.Z(50, 50), 10) << "the terrain as the first raise left it";
+    EXPECT_EQ(h.Doc->RunData()->RunMode(), drmManual);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), written) << "the file changed";
   }
 }
 

@@ -17,6 +17,7 @@
 #include "deposition/run/FileDataVeskTD.h"
 #include "deposition/run/RaiseFill.h"
 #include "tests/deposition/run/DepositionRunTestSupport.h"
+#include "tests/deposition/run/RaiseTerrainTesting.h"
 
 namespace SavedBasinRaiseTest {
 
@@ -86,6 +87,48 @@ TEST(SavedBasinRaise, AManualRaiseLaysWhatItReports) {
     EXPECT_GT(gained, 25000);
     EXPECT_NEAR(basin.Results().FinalRaise()->Volume(), gained, 1e-9 * gained);
   }
+}
+
+// The basin's vectors reach 113 m (one of them 108 m). A manual raise to
+// 114 m lays them at their maximum elevations and says so; a second one,
+// every vector standing there, lays nothing and says why when the run
+// ends. An automatic run that keeps the raise then starts again from the
+// first lift, each vector set back below the deposit. Every raise reports
+// the prisms the terrain gained and, for each vector, the terrain's rise at
+// its discharge point: not the rise of its raise elevation, which a vector
+// set back below the deposit, or one at its maximum laying nothing, does
+// not lay.
+TEST(SavedBasinRaise, RaisesAboveTheVectorsReachSaySoAndReportTheTerrainsRise) {
+  Scripted().Reset();
+  TSavedBasin basin;
+  ASSERT_TRUE(basin.Opened);
+  RaiseTerrainTesting::TWatch watch(basin);
+  if (!basin.Doc->HasVectors() || basin.Doc->VectorDataChanged()) basin.Doc->GenerateDepositionVectors();
+  basin.Doc->InitialiseRunVectors();
+  basin.Doc->StartVectorsOver();
+  TDepositionVectorsList& sequence = *basin.Doc->DepositionVectorArray->VectorSequence;
+  for (int i = 0; i < sequence.Count(); ++i) sequence.Entry(i)->SetElevation(114);
+  basin.Run(drmManualLift);
+  ASSERT_EQ(basin.Results().Count(), 1);
+  const QStringList raised{
+      QStringLiteral("Vectors 1, 2, 3, 4, 5, 6, 8 and 9 were raised to their maximum elevation 113.00, not to their "
+                     "manual elevation 114.00."),
+      QStringLiteral("Vector 7 was raised to its maximum elevation 108.00, not to its manual elevation 114.00.")};
+  EXPECT_EQ(basin.Results().Raise(0)->Notes.mid(0, 2), raised) << basin.Results().Raise(0)->Notes.join(' ').toStdString();
+  EXPECT_TRUE(basin.UnstoredNotes.isEmpty());
+
+  basin.Run(drmManualLift);
+  EXPECT_EQ(basin.Results().Count(), 1);
+  EXPECT_EQ(basin.UnstoredNotes,
+            QStringList({QStringLiteral("Vectors 1, 2, 3, 4, 5, 6, 8 and 9 stand at their maximum elevation 113.00 "
+                                        "and were not raised to their manual elevation 114.00: they deposit no more."),
+                         QStringLiteral("Vector 7 stands at its maximum elevation 108.00 and was not raised to its "
+                                        "manual elevation 114.00: it deposits no more.")}));
+
+  basin.Doc->InitialiseRunVectors();
+  basin.Run(drmAutomaticLift);
+  EXPECT_GE(basin.Results().Count(), 2);
+  EXPECT_EQ(watch.Seen.Raises, basin.Results().Count());
 }
 
 }  // namespace SavedBasinRaiseTest
