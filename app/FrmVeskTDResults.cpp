@@ -360,6 +360,13 @@ bool TFrmVeskTD::SaveResultFile(const QString& FileName) {
     ShowError(ErrorText(e));
     return false;
   }
+  // Written over the result file the window holds: the window wrote it, and
+  // the raise box lists what it holds now.
+  if (!Session().ResultFile().isEmpty() &&
+      TFileMark::Of(FileName) == TFileMark::Of(Session().ResultFile())) {
+    FileResultTD()->SetOwnMark(TFileMark::Of(FileName));
+    SetResultOptions();
+  }
   return true;
 }
 
@@ -515,7 +522,7 @@ void TFrmVeskTD::cbxRaiseChange() {
 bool TFrmVeskTD::ResultFileInStep() {
   TProjectSession& session = Session();
   const QString name = session.ResultFile();
-  if (name.isEmpty() || !FileResultTD() || !TProjectSession::ResultFileChanged(*FileResultTD())) return true;
+  if (name.isEmpty() || !FileResultTD() || !FileResultTD()->ChangedOnDisk()) return true;
   // Its raises are no longer those the window lists: none of them is read
   // as the window's own.
   const bool again =

@@ -636,7 +636,7 @@ bool TFrmVeskTD::PrepareRunResultFile(bool Automatic, bool Manual) {
   // A manual run going on in its file: not over a file changed on disk since
   // this window read or wrote it, unless the user says so (then the file is
   // made again from the raises the window holds).
-  if (Manual && file.Initialised && !file.FileName().isEmpty() && TProjectSession::ResultFileChanged(file)) {
+  if (Manual && file.Initialised && !file.FileName().isEmpty() && file.ChangedOnDisk()) {
     if (MessageDlg(QStringLiteral("The result file \"%1\" was changed on disk since it was read. Do you want to "
                                   "overwrite it with the raises shown?")
                        .arg(ExtractFileName(file.FileName())),

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <sys/stat.h>
 
 #include "core/FileVerify.h"
 #include "core/Stream.h"
@@ -24,18 +23,6 @@
 #include "deposition/run/TargetTonnage.h"
 #include "surface/ListElementSurface.h"
 
-TDiskMark TDiskMark::Of(const QString& FileName) {
-  TDiskMark mark;
-  struct stat info {};
-  if (FileName.isEmpty() || ::stat(QFile::encodeName(FileName).constData(), &info) != 0) return mark;
-  mark.Known = true;
-  mark.Device = static_cast<quint64>(info.st_dev);
-  mark.Inode = static_cast<quint64>(info.st_ino);
-  mark.Size = static_cast<qint64>(info.st_size);
-  mark.Modified = static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-  mark.Changed = static_cast<qint64>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
-  return mark;
-}
 
 namespace {
 
@@ -102,7 +89,7 @@ void TProjectSession::Hold(const QString& FileName, TLockPtr Lock, bool Mark) {
   if (FileName.isEmpty()) return;
   const QString key = Key(FileName);
   if (Lock) FLocks[key] = std::move(Lock);
-  if (Mark) FMarks[key] = TDiskMark::Of(FileName);
+  if (Mark) FMarks[key] = TFileMark::Of(FileName);
 }
 
 void TProjectSession::ReleaseUnused() {
@@ -205,10 +192,8 @@ bool TProjectSession::ChangedOnDisk(const QString& FileName) const {
   if (FileName.isEmpty()) return false;
   const auto mark = FMarks.find(Key(FileName));
   if (mark == FMarks.end()) return false;
-  return !(TDiskMark::Of(FileName) == mark->second);
+  return !(TFileMark::Of(FileName) == mark->second);
 }
-
-bool TProjectSession::ResultFileChanged(const TFileResultVeskTD&) { return false; }
 
 int TProjectSession::StartRun(bool ChangedBefore, int RaisesBefore) {
   ++Run.Count;

@@ -28,23 +28,12 @@
 #include <map>
 #include <memory>
 
+#include "core/FileMark.h"
+
 class QLockFile;
 class TFileResultVeskTD;
 class TModelDataVeskTD;
 
-// What tells one file on the disk from another, and from itself before any
-// change to it.
-struct TDiskMark {
-  bool Known = false;
-  quint64 Device = 0;
-  quint64 Inode = 0;
-  qint64 Size = 0;
-  qint64 Modified = 0;
-  qint64 Changed = 0;
-  bool operator==(const TDiskMark&) const = default;
-  // The file's mark now; not Known when it does not exist.
-  static TDiskMark Of(const QString& FileName);
-};
 
 class TProjectSession {
  public:
@@ -140,9 +129,6 @@ class TProjectSession {
   // FileName is the project file and was changed on disk since the window
   // read or wrote it. (The result-file object marks its own file.)
   bool ChangedOnDisk(const QString& FileName) const;
-  // The result-file object's file was changed on disk since it read or
-  // wrote it.
-  static bool ResultFileChanged(const TFileResultVeskTD& File);
   // The run-shaping content of a project: the deposition surface's ground
   // (each node's plan position and its elevation before the results, each
   // triangle's corners), and the stored bytes of the raise elevations,
@@ -193,5 +179,5 @@ class TProjectSession {
   TResults FResults = rsNone;
   bool FResultIsData = false;
   std::map<QString, TLockPtr> FLocks;
-  std::map<QString, TDiskMark> FMarks;
+  std::map<QString, TFileMark> FMarks;
 };

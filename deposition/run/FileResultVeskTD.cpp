@@ -1,7 +1,5 @@
 #include "deposition/run/FileResultVeskTD.h"
 
-#include <sys/stat.h>
-
 #include <QFile>
 #include <algorithm>
 #include <cstring>
@@ -106,20 +104,6 @@ TFileResultVeskTD::TFileMark FileMark(TStream& Stream) {
 }
 
 }  // namespace
-
-TFileResultVeskTD::TFileMark TFileResultVeskTD::MarkOf(const QString& AFileName) {
-  // What tells a file from another, and from itself before a change.
-  TFileMark mark;
-  struct stat info {};
-  if (AFileName.isEmpty() || ::stat(QFile::encodeName(AFileName).constData(), &info) != 0) return mark;
-  mark.Known = true;
-  mark.Device = static_cast<uint64_t>(info.st_dev);
-  mark.Inode = static_cast<uint64_t>(info.st_ino);
-  mark.Size = static_cast<int64_t>(info.st_size);
-  mark.Modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-  mark.Changed = static_cast<int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
-  return mark;
-}
 
 bool TFileResultVeskTD::ChangedOnDisk() const {
   if (!FOwnMark.Known || FileName().isEmpty()) return false;
@@ -289,6 +273,8 @@ void TFileResultVeskTD::CreateResultFile(TFileVerify& FileVerify, const TProject
                                          const IUpdateUIPtr& UpdateUI) {
   if (FileName().isEmpty()) throw EFileError(QStringLiteral("The deposition result file has no name."));
   FState = {};
+  // The file made now stores the interval set.
+  FFileInterval.reset();
   ++FStores;
   StreamInitialise(TFileMode::fmCreate, FileName());
   if (!DataFileStream)
@@ -940,6 +926,25 @@ void TFileResultVeskTD::AppendManualRaise() {
     FRaiseNotStored = true;
     throw EFileError(QStringLiteral("The deposition result file \"%1\" cannot be opened.").arg(FileName()));
   }
+  // The raise is due a record as the file's own interval says: its reader
+  // takes that one. A write interval set since the file was made applies to
+  // the next file.
+  struct TFileIntervalScope {
+    TInterval& Interval;
+    const TInterval Setting;
+    TFileIntervalScope(TInterval& AInterval, const std::optional<TInterval>& FileInterval)
+        : Interval(AInterval), Setting(AInterval) {
+      if (!FileInterval) return;
+      Interval.IntervalType = FileInterval->IntervalType;
+      Interval.IterationWriteInterval = FileInterval->IterationWriteInterval;
+      Interval.TimeWriteInterval = FileInterval->TimeWriteInterval;
+    }
+    ~TFileIntervalScope() {
+      Interval.IntervalType = Setting.IntervalType;
+      Interval.IterationWriteInterval = Setting.IterationWriteInterval;
+      Interval.TimeWriteInterval = Setting.TimeWriteInterval;
+    }
+  } fileInterval(Interval, FFileInterval);
   FStoreWhole = true;
   try {
     AppendRaise();
@@ -962,6 +967,7 @@ bool TFileResultVeskTD::ResumeManualRun() {
   const TFileVersion version = StreamVersion(*stream);
   const bool read = ModelData->ReadResults(version, *stream, nullptr);
   MarkOwnFile(*stream);
+  FFileInterval = StoredInterval(*stream);
   // The next raise is numbered after the raises stored (the record of a
   // raise holds its number), and the next record is due the write interval
   // after the raise of the last one (at once when there is none).

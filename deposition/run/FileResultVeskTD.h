@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "core/FileMark.h"
 #include "core/FileResult.h"
 #include "deposition/run/FileDataVeskTD.h"
 
@@ -192,17 +193,8 @@ class TFileResultVeskTD : public TFileResult {
     int64_t EndWord() const { return SlotStart[2] + SlotRoom; }
     int64_t RaisesSize(int32_t Count) const { return Count > 0 ? RaiseEnds[static_cast<std::size_t>(Count - 1)] : 0; }
   };
-  // What tells one file on the disk from another, and from itself before
-  // any change to it (its size and times of change).
-  struct TFileMark {
-    bool Known = false;
-    uint64_t Device = 0;
-    uint64_t Inode = 0;
-    int64_t Size = 0;
-    int64_t Modified = 0;
-    int64_t Changed = 0;
-    bool operator==(const TFileMark&) const = default;
-  };
+  // What tells one file on the disk from another (core/FileMark.h).
+  using TFileMark = ::TFileMark;
 
   // What the writer knows, kept and given back by tests that store the same
   // raise again and again over copies of the file.
@@ -220,7 +212,7 @@ class TFileResultVeskTD : public TFileResult {
   bool ChangedOnDisk() const;
   // The mark of the file AFileName as it stands (not Known when it cannot
   // be found).
-  static TFileMark MarkOf(const QString& AFileName);
+  static TFileMark MarkOf(const QString& AFileName) { return TFileMark::Of(AFileName); }
   // The mark ChangedOnDisk compares with, kept and given back by tests that
   // put copies of the file in its place, as StoreState.
   const TFileMark& OwnMark() const { return FOwnMark; }
@@ -326,6 +318,10 @@ class TFileResultVeskTD : public TFileResult {
   // The file is being forced to the disk (a failure then is the forcing's).
   bool FForcing = false;
   bool FRaiseNotStored = false;
+  // The write interval of the file a manual run goes on in, as the file
+  // stores it (ResumeManualRun): the raises go on at it whatever the
+  // setting (Interval) says since, which the next file made takes.
+  std::optional<TInterval> FFileInterval;
   // The raise being stored leaves the file as one written in one go (a
   // manual raise).
   bool FStoreWhole = false;

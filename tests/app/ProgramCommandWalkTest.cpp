@@ -149,6 +149,7 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
     // A document publishes itself as it is made and read: the window's stay
     // the program's.
     TRunData* runData = GlobalRunData;
+    TModelDataVeskTD* open = GlobalModelData;
     // Reading marks the program's data changed: the window's mark stays.
     TReadAsideMark changedMark(FileVerifier);
     auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
@@ -172,7 +173,7 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
       complete = false;
     }
     DataFileStream.reset();
-    GlobalModelData = Form->ModelTD();
+    GlobalModelData = open;
     GlobalRunData = runData;
     return complete ? doc : nullptr;
   }
@@ -192,10 +193,11 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
     file->ModelData = doc.get();
     // A file whose raise lacks its record says so as it is read: the walk
     // never writes one.
+    TModelDataVeskTD* open = GlobalModelData;
     GlobalModelData = doc.get();
     TReadAsideMark changedMark(FileVerifier);
     const bool read = file->LoadResults(Results);
-    GlobalModelData = Form->ModelTD();
+    GlobalModelData = open;
     if (!read) return std::nullopt;
     return RaisesOf(*doc->DepositionSurface()->DepositionResults);
   }
@@ -207,6 +209,7 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
     const std::shared_ptr<TModelDataVeskTD> doc = ReadModel(Results, *file);
     if (!doc || !doc->DepositionSurface()) return terrains;
     file->ModelData = doc.get();
+    TModelDataVeskTD* open = GlobalModelData;
     GlobalModelData = doc.get();
     TReadAsideMark changedMark(FileVerifier);
     if (file->LoadResults(Results)) {
@@ -222,7 +225,7 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
         terrains[entries[i].toInt()] = z;
       }
     }
-    GlobalModelData = Form->ModelTD();
+    GlobalModelData = open;
     return terrains;
   }
   // The inputs of the project a file holds.
@@ -420,10 +423,15 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
   // camera fitted to the view's size, which the window may have changed
   // since: it is left out.
   void ExpectWritesTheFile(const QString& File) {
+    // At start-up the window asks while it is being built.
+    TFrmVeskTD* window = Form.get();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (!window) window = dynamic_cast<TFrmVeskTD*>(widget);
+    ASSERT_NE(window, nullptr);
     const QString again = Dir.File(QStringLiteral("written-again.vsk"));
-    SaveProject(again, Doc(), *Form->FileResultTD(), Form->ProjectBodyParts(), nullptr);
+    SaveProject(again, *window->ModelTD(), *window->FileResultTD(), window->ProjectBodyParts(), nullptr);
     TMemoryStream view;
-    Form->StreamViewData(rwWrite, TFileVersion::Create(), view);
+    window->StreamViewData(rwWrite, TFileVersion::Create(), view);
     const auto body = [&view](QByteArray Bytes) {
       const qsizetype at = Bytes.size() - 2 - static_cast<qsizetype>(view.Size());
       return at > 0 ? Bytes.remove(at, static_cast<qsizetype>(view.Size())) : Bytes;
@@ -475,10 +483,11 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
       return;
     }
     const auto made = M.Terrains.find(Raise);
-    if (made != M.Terrains.end())
+    if (made != M.Terrains.end()) {
       EXPECT_TRUE(TerrainShown() == made->second)
           << "the terrain of raise " << Raise << ": " << Difference(TerrainShown(), made->second) << " (it is raise "
           << WhichRaise() << "'s), the raise box " << RaiseBox() << Trail();
+    }
   }
 
   // Deposition | Run in the mode set (with Stop pressed once a raise is
@@ -503,9 +512,11 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
           ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Stop")));
         });
     ASSERT_FALSE(Form->RunTaskActive());
-    if (Asked.contains(QStringLiteral("Data Changed")) && Choice.SaveChanged) {
-      M.ProjectFile = M.Window;
-      M.Changed = false;
+    // The question before the run tells whether the data were changed
+    // (vectors made again over a changed terrain are part of the project).
+    if (Asked.contains(QStringLiteral("Data Changed"))) {
+      M.Changed = !Choice.SaveChanged;
+      if (Choice.SaveChanged) M.ProjectFile = M.Window;
     }
     const bool resultAsked = Asked.contains(ResultExists) || Asked.contains(NoResultFile);
     if (!goesOn) { ASSERT_TRUE(resultAsked || !existed) << "the run was not asked where its raises go" << Trail(); }
@@ -519,7 +530,7 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
       if (!goesOn) M.ResultFile = atStart;
       M.StoredTerrains = TerrainsIn(ResultFile());
       // The raise the run ended on is the one its file stores last.
-      if (LastListed() == Results().Count() && Results().Count() > 0) {
+      if (Form->cbxRaise->count() > 1 && LastListed() == Results().Count()) {
         EXPECT_TRUE(M.StoredTerrains[Results().Count()] == TerrainShown())
             << "the last raise stored: " << Difference(M.StoredTerrains[Results().Count()], TerrainShown()) << Trail();
       }
@@ -830,7 +841,6 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
       const QString held = Form->Session().ResultFile();
       if (!held.isEmpty()) { EXPECT_TRUE(RaisesOf(Results()) == M.Stored) << "the raises shown" << Trail(); }
     }
-    if (M.UnstoredAsked) { EXPECT_TRUE(Form->GetDataChanged()) << "results in no file, closing must ask" << Trail(); }
     EXPECT_EQ(Form->GetDataChanged(), M.Changed) << "the data marked changed" << Trail();
     // The raise box names each raise by its own number.
     QComboBox& box = *Form->cbxRaise;

@@ -152,6 +152,28 @@ TEST_F(WriteInterval, ManualRaisesGoOnFromAnAutomaticRunsFile) {
   ExpectReopensWhole(h, 8, 3);
 }
 
+// The write interval set otherwise while manual raises go on in a file
+// (Deposition | Settings between raises): the file goes on at the interval
+// it was made with, which its reader takes, and every raise reopens; the
+// next file made takes the interval set.
+TEST_F(WriteInterval, ASettingChangedBetweenManualRaisesAppliesToTheNextFile) {
+  struct TCase {
+    int Made, SetAfter;
+  };
+  for (const TCase c : {TCase{1, 3}, TCase{3, 1}, TCase{2, 7}}) {
+    SCOPED_TRACE(testing::Message() << "made at " << c.Made << ", set to " << c.SetAfter);
+    THarness h;
+    MakeBox(h, c.Made);
+    for (int n = 1; n <= 7; ++n) {
+      if (n == 3) h.File->Interval = TInterval::Create(int32_t{c.SetAfter});
+      ManualRaise(h, 10.0 * n);
+      ASSERT_EQ(h.Results().Count(), n);
+    }
+    EXPECT_EQ(h.File->Interval.IterationWriteInterval, c.SetAfter) << "the setting stays the user's";
+    ExpectReopensWhole(h, 7, c.Made);
+  }
+}
+
 // A manual raise, an automatic run that keeps it (its new file made over
 // it, the interval counted from the file's first raise, whatever the
 // manual raise's file took), then manual raises going on in that file.
