@@ -364,6 +364,7 @@ void TFrmVeskTD::ShowRunOrStop() {
   FRunOrStopDue = false;
   const bool going = Running() || RunTaskActive();
   actRunStop->setVisible(going);
+  actRunStop->setEnabled(going);
   actRun->setVisible(!going);
 }
 
@@ -926,7 +927,9 @@ void TFrmVeskTD::SetWorking(bool Value) {
 void TFrmVeskTD::SetRunActionsEnabled(bool Idle) {
   const bool idle = Idle;
   if (actRun) actRun->setEnabled(idle);
-  if (actRunStop) actRunStop->setEnabled(idle || Running() || RunTaskActive());
+  // Stop can do something only while a run goes, or while a press that
+  // began on it then is under way.
+  if (actRunStop) actRunStop->setEnabled(Running() || RunTaskActive() || FRunOrStopDue);
   if (actTDResults) actTDResults->setEnabled(idle || Running());
   for (const QString& name : {QStringLiteral("actGenerateEmbankments"), QStringLiteral("actMergeEmbankments")})
     if (QAction* action = Action(name)) action->setEnabled(idle);

@@ -518,6 +518,8 @@ TEST_F(MainWindowPages, EditsOfEveryPageUndoRedoAndSurviveSaveAndReopen) {
   EXPECT_TRUE(Form->PondPages->rbPondMaxElevation->isChecked());
   Form->pcData->setCurrentWidget(Form->PondPages->tsPondControl);
   Screenshot(*Form, QStringLiteral("td-pages-reopened-pond"));
+  // The window goes before the folder of the project it holds.
+  Form.reset();
 }
 
 }  // namespace FrmVeskTDPagesTest

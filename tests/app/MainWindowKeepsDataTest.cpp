@@ -8,6 +8,7 @@
 // nothing says why; a negative deposition rate pasted into the material
 // grid is refused as a typed one is.
 #include <QAction>
+#include <functional>
 #include <QComboBox>
 #include <QFile>
 #include <QMenuBar>
@@ -15,6 +16,7 @@
 
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/inputs/RaiseElev.h"
+#include "deposition/run/FileDataVeskTD.h"
 #include "deposition/run/RaiseFill.h"
 #include "flow/FVSW.h"
 #include "surface/ArraySurface.h"
@@ -190,16 +192,29 @@ TEST_F(MainWindowKeepsData, AReopenedProjectOffersTheResultsOfItsRun) {
   ASSERT_GT(dates.back(), 45000);
   const QString other = Dir.File(QStringLiteral("other.vsk"));
   ASSERT_TRUE(QFile::copy(Project(), other));
+  // The project saved again with El. 2 changed, beside the result file of
+  // the run before the change.
+  const QString changed = Dir.File(QStringLiteral("changed.vsk"));
+  Form->ModelTD()->RaiseElevs->Record(0)->Elevations = {103, 112.5};
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), changed));
+  ASSERT_TRUE(QFile::copy(ResultFile(), Dir.File(QStringLiteral("changed.res"))));
 
   struct TCase {
     const char* Name;
     QString File;
-    TModalResult Answer;  // mrNone: not asked
+    TModalResult Answer;  // mrNone: nothing asked
     bool Loaded;
+    QString Said;
   };
-  const TCase cases[] = {{"results loaded", Project(), mrYes, true},
-                         {"results declined", Project(), mrNo, false},
-                         {"no result file", other, mrNone, false}};
+  const QString offer = QStringLiteral(
+      "The deposition results of this project are in the result file \"basin.res\". Do you want to load them?");
+  const TCase cases[] = {
+      {"results loaded", Project(), mrYes, true, offer},
+      {"results declined", Project(), mrNo, false, offer},
+      {"no result file", other, mrNone, false, QString()},
+      {"result file of another version of the project", changed, mrOk, false,
+       QStringLiteral("The result file \"changed.res\" beside the project was computed from a different version of the "
+                      "project. The project is opened without its results.")}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Scripted().Reset();
@@ -208,14 +223,121 @@ TEST_F(MainWindowKeepsData, AReopenedProjectOffersTheResultsOfItsRun) {
     if (c.Answer != mrNone) Scripted().Answer(c.Answer);
     Click({QStringLiteral("File"), QStringLiteral("Open")});
     EXPECT_EQ(Form->FilesMenu()->DataFileName(), c.File);
-    if (c.Answer == mrNone) {
-      EXPECT_TRUE(Texts().isEmpty()) << Texts().join(QLatin1Char('\n')).toStdString();
-    } else {
-      EXPECT_EQ(Texts(), QStringList{QStringLiteral("The deposition results of this project are in the result file "
-                                                    "\"basin.res\". Do you want to load them?")});
-    }
+    EXPECT_EQ(Texts(), c.Said.isEmpty() ? QStringList() : QStringList{c.Said});
     EXPECT_EQ(Dates(), c.Loaded ? dates : std::vector<TDateTime>{});
+    EXPECT_EQ(Form->Session().ResultFile(), c.Loaded ? ResultFile() : QString());
     EXPECT_FALSE(Form->GetDataChanged());
+  }
+}
+
+// The project file keeps the ground its results start from on every path
+// that writes it: results loaded with the project then File | Save or Save
+// As under its own name, after a run (Save proposes the raise's own name;
+// the project's name chosen), after a run told not to store its results,
+// after Clear Deposition Results, and File | Close with "Save File". Reopened,
+// the project offers its results again.
+TEST_F(MainWindowKeepsData, TheProjectFileKeepsItsGroundOnEveryPath) {
+  const auto ground = [this](const QString& File) {
+    auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
+    TRunData* runData = GlobalRunData;
+    TModelDataVeskTD* open = GlobalModelData;
+    const bool changed = ModelDataChanged;
+    doc->ClearModelData();
+    auto settings = TFileResult::Create<TFileResultVeskTD>(doc.get());
+    GlobalModelData = doc.get();
+    std::vector<double> z;
+    if (OpenProject(File, *doc, *settings, Form->ProjectBodyParts(), nullptr) && doc->DepositionSurface())
+      for (int i = 0; i < doc->DepositionSurface()->Nodes()->Count(); ++i)
+        z.push_back(doc->DepositionSurface()->Nodes()->GetNode(i)->CoOrd.z);
+    GlobalModelData = open;
+    GlobalRunData = runData;
+    ModelDataChanged = changed;
+    return z;
+  };
+  std::vector<double> survey;
+  for (int i = 0; i < Form->SurfaceModel()->Nodes()->Count(); ++i)
+    survey.push_back(Form->SurfaceModel()->Nodes()->GetNode(i)->CoOrd.z);
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), Project()));
+  SetMode(drmAutomatic);
+  RunToTheEnd();
+  ASSERT_NE(Form->SurfaceModel()->Nodes()->GetNode(220)->CoOrd.z, survey[220]) << "the terrain shows the deposit";
+  const QString offer = QStringLiteral(
+      "The deposition results of this project are in the result file \"basin.res\". Do you want to load them?");
+  const QString fileExists = QStringLiteral("File Exists");
+  struct TCase {
+    const char* Name;
+    std::function<void()> Before;
+    std::function<void()> Save;
+  };
+  const auto openWithResults = [this] {
+    Scripted().AnswerOpen({Project()});
+    Scripted().Answer(mrYes);
+    Click({QStringLiteral("File"), QStringLiteral("Open")});
+    ASSERT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
+  };
+  const auto save = [this] {
+    Scripted().AnswerTask({static_cast<TModalResult>(TFrmData::SaveAnswerSave), true});  // "File Exists"
+    Click({QStringLiteral("File"), QStringLiteral("Save")});
+  };
+  const auto saveAsTheProject = [this] {
+    Scripted().AnswerSave(Project());
+    Scripted().AnswerTask({static_cast<TModalResult>(TFrmData::SaveAnswerSave), true});  // "File Exists"
+    Click({QStringLiteral("File"), QStringLiteral("Save As")});
+  };
+  const auto run = [this](TModalResult Where) {
+    Scripted().Answer(mrNo);  // "Do you want to retain the existing deposition results?"
+    Scripted().AnswerTask({Where});
+    RunAndWait();
+  };
+  const TCase cases[] = {
+      {"results loaded, Save", openWithResults, save},
+      {"results loaded, Save As", openWithResults, saveAsTheProject},
+      {"a run, Save under the project's name", [&] { openWithResults(); run(TFileResult::mrOverwrite); },
+       [this] {
+         Scripted().AnswerSave(Project());
+         Scripted().Answer(mrYes);  // "File Exists"
+         Click({QStringLiteral("File"), QStringLiteral("Save")});
+       }},
+      {"a run not stored, Save", [&] { openWithResults(); run(TFileResult::mrDontSave); }, save},
+      {"results cleared, Save",
+       [&] {
+         openWithResults();
+         Click({QStringLiteral("Deposition"), QStringLiteral("Results"), QStringLiteral("Clear Deposition Results")});
+       },
+       save},
+      {"File | Close, Save File",
+       [&] {
+         openWithResults();
+         Form->SetDataChanged(true);
+       },
+       [this] {
+         Scripted().AnswerTask({static_cast<TModalResult>(TFrmData::SaveAnswerSave)});  // "Data Changed"
+         Scripted().AnswerTask({static_cast<TModalResult>(TFrmData::SaveAnswerSave), true});  // "File Exists"
+         Click({QStringLiteral("File"), QStringLiteral("Close")});
+         ASSERT_FALSE(Form->isVisible());
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Scripted().Reset();
+    c.Before();
+    ASSERT_FALSE(HasFatalFailure());
+    Scripted().Reset();
+    c.Save();
+    EXPECT_TRUE(Scripted().AllAnswered()) << Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ground(Project()) == survey) << "the project file's ground";
+    if (!Form->isVisible()) {
+      // Closed: the program started again, as the next case starts.
+      Form.reset();
+      Scripted().Reset();
+      Scripted().Answer(mrYes);
+      Form = CreateMainWindow([this] { return TFrmData::Create<TFrmVeskTD>(Project()); });
+      ASSERT_NE(Form, nullptr);
+      Form->show();
+      ASSERT_TRUE(User::WaitExposed(Form.get()));
+      EXPECT_EQ(Texts(), QStringList{offer});
+      EXPECT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
+    }
   }
 }
 

@@ -6,7 +6,9 @@
 // below it (not single-precision numbers) and above it. The same for such a
 // basin saved by the program with its pond held at its table's volume
 // (tests/data/basin-manual-113.vsk), opened and raised as a user does.
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
@@ -73,6 +75,13 @@ class MainWindowManualRaise : public MainWindowRun::MainWindowRunTest {
   void RaiseTo(double Level) {
     TDepositionVectorsList& sequence = *Form->ModelTD()->DepositionVectorArray->VectorSequence;
     for (int i = 0; i < sequence.Count(); ++i) sequence.Entry(i)->SetElevation(Level);
+  }
+  // The terrain's elevations, node by node.
+  std::vector<double> Terrain() const {
+    const TListNodeSurface& nodes = *Form->SurfaceModel()->Nodes();
+    std::vector<double> z;
+    for (int i = 0; i < nodes.Count(); ++i) z.push_back(nodes.GetNode(i)->CoOrd.z);
+    return z;
   }
   void Run() {
     MainWindowRun::PressRunAndWait(
@@ -236,5 +245,65 @@ INSTANTIATE_TEST_SUITE_P(Levels, MainWindowManualRaiseSavedBasin,
                          [](const ::testing::TestParamInfo<TSavedRaise>& Info) {
                            return "At" + QString::fromLatin1(Info.param.Level).replace('.', '_').toStdString();
                          });
+
+// Manual raises at a write interval: Deposition | Settings, "Result File",
+// Write Interval N; seven manual raises to rising elevations, each with
+// Deposition | Run; the result file opened again through Deposition |
+// Results. Every raise reopens, the raise box lists the raises that have a
+// record under their own numbers (the first, then every N), and each entry
+// shows the terrain its raise left.
+class MainWindowManualRaiseInterval : public MainWindowManualRaise, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MainWindowManualRaiseInterval, EveryRaiseReopensUnderItsOwnNumber) {
+  const int every = GetParam();
+  bool met = false;
+  {
+    User::TNextDialog dialog([&](QWidget& Dialog) {
+      met = true;
+      ASSERT_TRUE(User::Button(Dialog, QStringLiteral("Result File")));
+      QDoubleSpinBox* edit = nullptr;
+      for (QLabel* label : Dialog.findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Write Interval")) edit = qobject_cast<QDoubleSpinBox*>(label->buddy());
+      ASSERT_NE(edit, nullptr);
+      edit->selectAll();
+      QTest::keyClicks(edit, QString::number(every));
+      edit->interpretText();
+      ASSERT_TRUE(User::Button(Dialog, QStringLiteral("Ok")));
+    });
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Settings")}));
+  }
+  ASSERT_TRUE(met);
+  ASSERT_EQ(Form->FileResultTD()->Interval.IterationWriteInterval, every);
+  RaiseEmbankment();
+  SetMode(drmManual);
+  // The terrain each raise left, by its number.
+  std::vector<std::vector<double>> terrains{Terrain()};
+  for (int k = 1; k <= 7; ++k) {
+    SCOPED_TRACE(k);
+    RaiseTo(107 + 0.85 * k);
+    Run();
+    ASSERT_EQ(Results().Count(), k);
+    terrains.push_back(Terrain());
+  }
+  Scripted().Reset();
+  Scripted().AnswerOpen({ResultFile()});
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Results"),
+                                 QStringLiteral("Open Deposition Result File")}));
+  EXPECT_TRUE(Scripted().Asked().empty()) << Scripted().Asked().front().Text.toStdString();
+  EXPECT_EQ(Results().Count(), 7);
+  QStringList expected{QStringLiteral("0")};
+  for (int k = 1; k <= 7; k += every) expected << QString::number(k);
+  QStringList listed;
+  for (int i = 0; i < Form->cbxRaise->count(); ++i) listed << Form->cbxRaise->itemText(i);
+  EXPECT_EQ(listed, expected);
+  for (int i = 1; i < Form->cbxRaise->count(); ++i) {
+    const int raise = Form->cbxRaise->itemText(i).toInt();
+    SCOPED_TRACE(raise);
+    ASSERT_TRUE(User::Choose(*Form->cbxRaise, Form->cbxRaise->itemText(i)));
+    EXPECT_TRUE(Terrain() == terrains[static_cast<std::size_t>(raise)]) << "the terrain of raise " << raise;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, MainWindowManualRaiseInterval, ::testing::Values(1, 2, 3, 7));
 
 }  // namespace MainWindowManualRaiseTest

@@ -238,6 +238,45 @@ TEST_F(MainWindowResultsTest, SaveLoadClearAndDetail) {
                    .Enabled);
 }
 
+// The result file the window holds written over by another program (here
+// the same project's results saved without their raises' records) before a
+// raise is chosen: none of its records is read as the window's own. The user
+// is told; Yes reads the file again whole (its raises, none listed), No lets
+// go of it (the results stay, no file is named).
+TEST_F(MainWindowResultsTest, AResultFileChangedOnDiskIsReadAgainOrLetGo) {
+  const QString ask = QStringLiteral("The result file \"basin.res\" was changed on disk since it was read. Do you want "
+                                     "to read it again? No lets go of it: the results shown stay, with no file named "
+                                     "for them.");
+  for (const TModalResult answer : {mrYes, mrNo}) {
+    SCOPED_TRACE(answer);
+    QFile::remove(ResultFile());
+    Form->Session().LetGoOfResultFile();
+    Form->ModelTD()->ClearDepositionResults();
+    Scripted().Reset();
+    RunToTheEnd();
+    ASSERT_EQ(RaiseEntries(), (QStringList{"0", "1", "2", "3", "4"}));
+    const QString other = Dir.File(QStringLiteral("other.res"));
+    ASSERT_TRUE(Form->SaveResultFile(other));
+    QFile::remove(ResultFile());
+    ASSERT_TRUE(QFile::copy(other, ResultFile()));
+    Scripted().Reset();
+    Scripted().Answer(answer);
+    ASSERT_TRUE(User::Choose(*Form->cbxRaise, QStringLiteral("2")));
+    QStringList asked;
+    for (const TAskedDialog& dialog : Scripted().Asked()) asked << dialog.Text;
+    EXPECT_EQ(asked, QStringList{ask});
+    EXPECT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
+    if (answer == mrYes) {
+      EXPECT_EQ(Form->Session().ResultFile(), ResultFile());
+      EXPECT_EQ(RaiseEntries(), QStringList()) << "the file read again holds no records";
+    } else {
+      EXPECT_TRUE(Form->Session().ResultFile().isEmpty());
+      EXPECT_EQ(RaiseEntries(), QStringList());
+      EXPECT_FALSE(Form->cbxRaise->isEnabled());
+    }
+  }
+}
+
 // "View Active Pond": refused while the raise shown has no ponds; with ponds
 // it opens the one "Volume Elevation" window over their curves, which
 // follows the raise shown (and so lets go of ponds that are freed).

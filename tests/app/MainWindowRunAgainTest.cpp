@@ -321,8 +321,8 @@ TEST_P(MainWindowRunAgainReopen, TheProjectOpensWithTheLastRun) {
 // A run again told not to store its results ("File Exists", "Don't save
 // results") leaves the earlier run's file as it was and lets go of it: the
 // raise box lists none of that file's raises (chosen, one would lay the
-// earlier terrain over this run's), neither the caption nor the data file
-// name names the file, and the run's results, in no file, are unsaved:
+// earlier terrain over this run's), the caption and the data file name the
+// project again, and the run's results, in no file, are unsaved:
 // closing asks. Rows: the results not kept after the raise table changed
 // (El. 2 typed 111 for 113), and kept after a run stopped early.
 TEST_P(MainWindowRunAgainReopen, ARunNotStoredLetsGoOfTheEarlierResultFile) {
@@ -363,8 +363,9 @@ TEST_P(MainWindowRunAgainReopen, ARunNotStoredLetsGoOfTheEarlierResultFile) {
   EXPECT_FALSE(Form->cbxRaise->isEnabled());
   EXPECT_FALSE(Form->actTDVideo->isEnabled());
   EXPECT_FALSE(Form->actTDResetResultFile->isEnabled());
-  EXPECT_EQ(Form->windowTitle().toStdString(), "Vesk TD");
-  EXPECT_EQ(Form->FilesMenu()->DataFileName().toStdString(), "");
+  // The project is the data again, and the caption names it.
+  EXPECT_EQ(Form->windowTitle().toStdString(), "Vesk TD - basin.vsk");
+  EXPECT_EQ(Form->FilesMenu()->DataFileName(), Project());
   EXPECT_EQ(Form->FileResultTD()->FileName().toStdString(), "");
   // The run's own results stay shown.
   EXPECT_TRUE(Outcome().Nodes == unstored.Nodes);

@@ -61,14 +61,21 @@ TEST_F(MainWindowRunFromMenus, RunToolBarIsShownWithPicturesAndItsModes) {
   EXPECT_EQ(Form->RunData()->RunMode(), drmAutomatic);
   Save();
 
+  // While the run goes, Stop with its picture takes Run's place.
   bool stopPicture = false;
   PressRunAndWait(
       *Form, [this] { ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Run"))); },
       [&] {
-        if (Form->Running()) stopPicture = stopPicture || RunButton()->icon().pixmap(16).toImage() != idle;
+        auto* stop = Form->findChild<QToolButton*>(QStringLiteral("btnRunStop"));
+        if (Form->Running() && stop)
+          stopPicture = stopPicture || (User::ToolButtonShown(*Form, QStringLiteral("Stop")) &&
+                                        !User::ToolButtonShown(*Form, QStringLiteral("Run")) &&
+                                        !stop->icon().isNull() && stop->icon().pixmap(16).toImage() != idle);
       });
   EXPECT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
-  EXPECT_TRUE(stopPicture) << "the button shows a stop while the run goes";
+  EXPECT_TRUE(stopPicture) << "Stop, with its picture, stands in Run's place while the run goes";
+  EXPECT_TRUE(User::ToolButtonShown(*Form, QStringLiteral("Run")));
+  EXPECT_FALSE(User::ToolButtonShown(*Form, QStringLiteral("Stop")));
   EXPECT_EQ(RunButton()->icon().pixmap(16).toImage(), idle);
 
   // Another module: no run tool bar, no Deposition menu. The module box is

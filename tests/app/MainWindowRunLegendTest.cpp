@@ -70,4 +70,31 @@ TEST_F(MainWindowRunLegend, SpansTheBasinAfterARunAndInTheReopenedResults) {
   ExpectSurfaceRange("the first raise shown");
 }
 
+// Clear Deposition Results after a run: the terrain is back on its ground,
+// and the legend shows what is drawn (the ground's elevations, no depth of
+// the results cleared); the caption still names the project; the Undo
+// command says why there is nothing to undo.
+TEST_F(MainWindowRunLegend, ClearedResultsLeaveTheGroundsLegendAndTheProjectNamed) {
+  ASSERT_TRUE(User::ToolButtonMenu(*Form, QStringLiteral("Run"), QStringLiteral("Automatic - Sequence")));
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Save")}));
+  MainWindowRun::PressRunAndWait(*Form, [this] { ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Run"))); });
+  ASSERT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
+  Bar();
+  ASSERT_NE(Form->RDDTM->DepthBar->GLInterval(), nullptr) << "the run's legend shows the depth deposited";
+  ASSERT_EQ(Form->windowTitle(), QStringLiteral("Vesk TD - basin.res"));
+  EXPECT_TRUE(User::MenuState(*Form, {QStringLiteral("Edit"), QStringLiteral("Undo (history ended by the deposition run)")})
+                  .Found);
+
+  ASSERT_TRUE(User::Menu(
+      *Form, {QStringLiteral("Deposition"), QStringLiteral("Results"), QStringLiteral("Clear Deposition Results")}));
+  EXPECT_EQ(Results().Count(), 0);
+  ExpectSurfaceRange("the results cleared");
+  EXPECT_EQ(Form->RDDTM->DepthBar->GLInterval(), nullptr) << "the depth of the results cleared";
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Vesk TD - basin.vsk"));
+  const User::TItemState undo = User::MenuState(
+      *Form, {QStringLiteral("Edit"), QStringLiteral("Undo (history ended by Clear Deposition Results)")});
+  EXPECT_TRUE(undo.Found && !undo.Enabled) << undo.Why.toStdString();
+  User::Screenshot(*Form, QStringLiteral("legend-results-cleared"));
+}
+
 }  // namespace

@@ -238,13 +238,16 @@ namespace {
 struct TActionRow {
   QAction* Action;
   bool DuringRun, DuringFileOperation;
+  // Off while no run goes: Stop, which can do nothing then.
+  bool Idle = true;
 };
 
 enum TWork { wNone, wRun, wFileOperation };
 
 // The commands a user could start while the window works.
 std::vector<TActionRow> ActionRows(TFrmVeskTD& Form) {
-  return {{Form.actRun, true, false},
+  return {{Form.actRun, false, false},
+          {Form.actRunStop, true, false, false},
           {Form.actTDResults, true, false},
           {Form.actFileOpen, false, false},
           {Form.actFileSave, false, false},
@@ -272,14 +275,15 @@ void ExpectActionStates(TFrmVeskTD& Form, const std::vector<bool>& Seen, TWork W
   const std::vector<TActionRow> rows = ActionRows(Form);
   ASSERT_EQ(Seen.size(), rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
-    const bool expected = Work == wRun ? rows[i].DuringRun : Work == wFileOperation ? rows[i].DuringFileOperation : true;
+    const bool expected =
+        Work == wRun ? rows[i].DuringRun : Work == wFileOperation ? rows[i].DuringFileOperation : rows[i].Idle;
     EXPECT_EQ(Seen[i], expected) << rows[i].Action->objectName().toStdString();
   }
 }
 
 }  // namespace
 
-// While a run works only Run (its stop) and the results page stay on; the
+// While a run works only Stop and the results page stay on; the
 // raise box rests too. All of it comes back when the run ends.
 TEST_F(MainWindowRunTest, ARunKeepsTheCommandsOffUntilItEnds) {
   SetMode(drmAutomatic);

@@ -72,20 +72,24 @@ TEST_F(MainWindowRunUndo, ARunAndClearingTheResultsEndTheUndoHistory) {
   struct TCase {
     const char* Name;
     std::function<void()> End;
+    // What the Undo command says then: why there is nothing to undo.
+    QString Undo;
   };
   const TCase cases[] = {
       {"a run",
        [&] {
          PressRunAndWait(*Form, [&] { ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Run")})); });
          ASSERT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
-       }},
+       },
+       QStringLiteral("Undo (history ended by the deposition run)")},
       {"Clear Deposition Results",
        [&] {
          ASSERT_GT(Results().Count(), 0);
          ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Results"),
                                         QStringLiteral("Clear Deposition Results")}));
          ASSERT_EQ(Results().Count(), 0);
-       }},
+       },
+       QStringLiteral("Undo (history ended by Clear Deposition Results)")},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -96,7 +100,7 @@ TEST_F(MainWindowRunUndo, ARunAndClearingTheResultsEndTheUndoHistory) {
     // Ctrl+Z, the shortcut of an Undo that was on before: nothing comes back.
     User::Keys(*Form, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Terrain(), terrain);
-    const User::TItemState undo = User::MenuState(*Form, {QStringLiteral("Edit"), QStringLiteral("Undo")});
+    const User::TItemState undo = User::MenuState(*Form, {QStringLiteral("Edit"), c.Undo});
     EXPECT_TRUE(undo.Found) << undo.Why.toStdString();
     EXPECT_FALSE(undo.Enabled);
     EXPECT_FALSE(User::MenuState(*Form, {QStringLiteral("Edit"), QStringLiteral("Redo")}).Enabled);

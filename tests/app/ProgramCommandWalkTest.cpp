@@ -569,7 +569,7 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
     SetMode(true);
     const int raises = 1 + Pick(4);
     for (int k = 0; k < raises; ++k) {
-      const double level = std::min(103.4 + 0.55 * (Results().Count() + 1), 112.9);
+      const double level = std::min(105.5 + 1.0 * (Results().Count() + 1), 112.9);
       bool met = false;
       {
         User::TNextDialog dialog([&](QWidget& Dialog) {

@@ -295,7 +295,9 @@ TEST_F(ProgramWalk, FromAnImportedSurveyToTheSavedProjectWithItsResults) {
   // first run.
   Scripted().AnswerSave(project);
   Scripted().Answer(mrYes);  // "File Exists"
-  // Dated back, so that the save shows by the date of the file.
+  // Dated back, so that the save shows by the date of the file: a change on
+  // disk since the window wrote it, which the save asks about.
+  Scripted().Answer(mrYes);
   const QDateTime before(QDate(2001, 1, 1), QTime(12, 0));
   {
     QFile old(project);
@@ -303,7 +305,9 @@ TEST_F(ProgramWalk, FromAnImportedSurveyToTheSavedProjectWithItsResults) {
   }
   ASSERT_TRUE(User::Menu(*Form, {"File", "Save"}));
   EXPECT_EQ(Scripted().SaveDialogs().size(), 1u);
-  EXPECT_EQ(AskedTexts(), QStringList{QStringLiteral("File Exists")});
+  EXPECT_EQ(AskedTexts(), (QStringList{QStringLiteral("File Exists"),
+                                       QStringLiteral("The file \"walk.vsk\" was changed on disk since it was read. Do "
+                                                      "you want to overwrite it?")}));
   EXPECT_GT(QFileInfo(project).lastModified(), before) << "the project was written";
   EXPECT_FALSE(Form->GetDataChanged());
   EXPECT_TRUE(Form->windowTitle().contains(QStringLiteral("walk.vsk"))) << Form->windowTitle().toStdString();

@@ -5,6 +5,8 @@
 // before another project replaces them; the recent-files names.
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QSysInfo>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QTimer>
@@ -244,17 +246,22 @@ TEST_F(ProjectFiles, RefusedFilesKeepTheOpenProject) {
     const char* Name;
     QByteArray Content;
     const char* Message;
+    // Another window of the program has the file open (holds its lock).
+    bool Held = false;
   };
   const TCase cases[] = {
       {"newer.vsk", newer, "The file you are attempting to open was created with a more recent version"},
       {"damaged.vsk", damaged, "could not be read"},
       {"truncated.vsk", bytes.left(bytes.size() / 2), "could not be read"},
+      {"held.vsk", bytes, "The file \"held.vsk\" is open in another window of the program.", true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Scripted().Reset();
     const QString file = Dir.File(QString::fromLatin1(c.Name));
     WriteBytes(file, c.Content);
+    QLockFile other(Dir.File(QStringLiteral(".") + QString::fromLatin1(c.Name) + QStringLiteral(".lock")));
+    if (c.Held) { ASSERT_TRUE(other.tryLock(0)); }
     Scripted().Answer(mrOk);
     Form->SetDataChanged(false);
     bool opened = false;
@@ -272,6 +279,54 @@ TEST_F(ProjectFiles, RefusedFilesKeepTheOpenProject) {
     EXPECT_EQ(DataFileStream, nullptr);
     EXPECT_FALSE(Form->GetDataChanged());
     EXPECT_EQ(Form->FileVerify()->Version.ToString(), QStringLiteral("1.27"));
+  }
+}
+
+// A project is held by the window that has it open: a lock file beside it.
+// One that a program left behind when it ended without letting go (its
+// process is gone) holds nothing: the project opens, and the window holds it
+// from then on; the lock goes with the window.
+TEST_F(ProjectFiles, ALockLeftByAProgramThatEndedHoldsNothing) {
+  Open();
+  const QString file = Dir.File(QStringLiteral("left.vsk"));
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), file));
+  Form.reset();
+  const QString lock = Dir.File(QStringLiteral(".left.vsk.lock"));
+  // As a lock file of a process that no longer runs (process ids beyond the
+  // system's largest are never used).
+  WriteBytes(lock, QByteArray::number(4194305) + "\nvesk-td\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+  Open(file);
+  EXPECT_TRUE(AskedTexts().isEmpty()) << AskedTexts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(Form->Session().ProjectFile(), file);
+  QLockFile other(lock);
+  EXPECT_FALSE(other.tryLock(0)) << "the window holds the project";
+  Form.reset();
+  EXPECT_TRUE(other.tryLock(0)) << "the window let go of it";
+}
+
+// A save over the project file changed on disk since the window read it (by
+// another program) asks first: No keeps what is on disk, Yes writes the
+// project.
+TEST_F(ProjectFiles, SavingOverAFileChangedOnDiskAsksFirst) {
+  const QString ask = QStringLiteral("The file \"mine.vsk\" was changed on disk since it was read. Do you want to "
+                                     "overwrite it?");
+  for (const TModalResult answer : {mrNo, mrYes}) {
+    SCOPED_TRACE(answer);
+    Open();
+    const QString file = Dir.File(QStringLiteral("mine.vsk"));
+    ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), file));
+    WriteBytes(file, "written by another program");
+    Form->SetDataChanged(true);
+    Scripted().Reset();
+    Scripted().Answer(answer);
+    bool saved = false;
+    TFrmData::RunCommand([&] { saved = Form->FileSave(TFileVersion::Create(), file); });
+    EXPECT_EQ(AskedTexts(), QStringList{ask});
+    EXPECT_EQ(saved, answer == mrYes);
+    EXPECT_EQ(ReadFileBytes(file) == QByteArray("written by another program"), answer == mrNo);
+    EXPECT_EQ(Form->GetDataChanged(), answer == mrNo);
+    Form.reset();
+    Scripted().Reset();
   }
 }
 
