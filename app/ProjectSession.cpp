@@ -234,8 +234,22 @@ QByteArray TProjectSession::RunInputs(TModelDataVeskTD& Model) {
       }
     }
   }
-  // The inputs of a run as they are stored.
-  Model.RaiseElevs->StreamData(rwWrite, version, stream, nullptr);
+  // The raise elevations: the lift counts, the defaults new records take
+  // and each record's elevations. Not whether a record was edited since the
+  // vectors' limits were last set, which the file keeps too: an entry typed
+  // and undone, or saved before a run and not after, leaves the same raises.
+  TListRaiseElev& raises = *Model.RaiseElevs;
+  raises.Intervals->WriteData(stream);
+  stream.WriteValue(raises.DefaultData.Intervals);
+  stream.WriteValue(raises.DefaultData.MinElevation);
+  stream.WriteValue(raises.DefaultData.MaxElevation);
+  stream.WriteValue(static_cast<int32_t>(raises.Count()));
+  for (int i = 0; i < raises.Count(); ++i) {
+    const std::vector<double>& elevations = raises.Record(i)->Elevations;
+    stream.WriteValue(static_cast<int32_t>(elevations.size()));
+    for (const double elevation : elevations) stream.WriteValue(elevation);
+  }
+  // The other inputs of a run as they are stored.
   Model.Materials->StreamData(rwWrite, version, stream, nullptr);
   Model.Profiles->StreamData(rwWrite, version, stream, nullptr);
   Model.SideSlopes->StreamData(rwWrite, version, stream, nullptr);

@@ -131,9 +131,11 @@ class TProjectSession {
   bool ChangedOnDisk(const QString& FileName) const;
   // The run-shaping content of a project: the deposition surface's ground
   // (each node's plan position and its elevation before the results, each
-  // triangle's corners), and the stored bytes of the raise elevations,
-  // materials, beach profiles, side slopes, pond settings, target tonnages
-  // and the deposition lines, paths and points without their vectors.
+  // triangle's corners), the raise elevations (lift counts, defaults and
+  // elevations; not the marks of records edited since the vectors' limits
+  // were set), and the stored bytes of the materials, beach profiles, side
+  // slopes, pond settings, target tonnages and the deposition lines, paths
+  // and points without their vectors.
   static QByteArray RunInputs(TModelDataVeskTD& Model);
 
   // --- The deposition run

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QTreeWidget>
 
+#include "core/FileData.h"
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/inputs/RaiseElev.h"
 #include "deposition/run/FileDataVeskTD.h"
@@ -198,6 +199,13 @@ TEST_F(MainWindowKeepsData, AReopenedProjectOffersTheResultsOfItsRun) {
   Form->ModelTD()->RaiseElevs->Record(0)->Elevations = {103, 112.5};
   ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), changed));
   ASSERT_TRUE(QFile::copy(ResultFile(), Dir.File(QStringLiteral("changed.res"))));
+  // Saved with the raise entry marked edited since the vectors' limits were
+  // set (typed and undone), the raises as they ran.
+  const QString edited = Dir.File(QStringLiteral("edited.vsk"));
+  Form->ModelTD()->RaiseElevs->Record(0)->Elevations = {103, 113};
+  Form->ModelTD()->RaiseElevs->Record(0)->ElevationChanged = true;
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), edited));
+  ASSERT_TRUE(QFile::copy(ResultFile(), Dir.File(QStringLiteral("edited.res"))));
 
   struct TCase {
     const char* Name;
@@ -212,6 +220,9 @@ TEST_F(MainWindowKeepsData, AReopenedProjectOffersTheResultsOfItsRun) {
       {"results loaded", Project(), mrYes, true, offer},
       {"results declined", Project(), mrNo, false, offer},
       {"no result file", other, mrNone, false, QString()},
+      {"raise entry marked edited, the raises as they ran", edited, mrYes, true,
+       QStringLiteral("The deposition results of this project are in the result file \"edited.res\". Do you want to "
+                      "load them?")},
       {"result file of another version of the project", changed, mrOk, false,
        QStringLiteral("The result file \"changed.res\" beside the project was computed from a different version of the "
                       "project. The project is opened without its results.")}};
@@ -225,7 +236,7 @@ TEST_F(MainWindowKeepsData, AReopenedProjectOffersTheResultsOfItsRun) {
     EXPECT_EQ(Form->FilesMenu()->DataFileName(), c.File);
     EXPECT_EQ(Texts(), c.Said.isEmpty() ? QStringList() : QStringList{c.Said});
     EXPECT_EQ(Dates(), c.Loaded ? dates : std::vector<TDateTime>{});
-    EXPECT_EQ(Form->Session().ResultFile(), c.Loaded ? ResultFile() : QString());
+    EXPECT_EQ(Form->Session().ResultFile(), c.Loaded ? ChangeFileExt(c.File, QStringLiteral(".res")) : QString());
     EXPECT_FALSE(Form->GetDataChanged());
   }
 }

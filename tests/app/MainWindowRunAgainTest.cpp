@@ -145,24 +145,8 @@ class MainWindowRunAgain : public MainWindowRunTest {
   // and Return, as a user commits it.
   void TypeIncrement(int Col, const QString& Digits) {
     ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Edit"), QStringLiteral("Raise Elevations")}));
-    QTableWidget& strip = *Form->grdRaiseIncrements;
     ASSERT_TRUE(Form->pnlRaiseIncrements->isVisible());
-    ASSERT_TRUE(User::Activate(*Form));
-    QTableWidgetItem* cell = strip.item(1, Col);
-    ASSERT_NE(cell, nullptr);
-    QTest::mouseClick(strip.viewport(), Qt::LeftButton, {}, strip.visualItemRect(cell).center());
-    QApplication::processEvents();
-    const auto typing = [&strip]() -> QWidget* {
-      for (QLineEdit* editor : strip.findChildren<QLineEdit*>())
-        if (editor->isVisible()) return editor;
-      return &strip;
-    };
-    for (const QChar digit : Digits) {
-      QTest::keyClick(typing(), digit.toLatin1());
-      QApplication::processEvents();
-    }
-    QTest::keyClick(typing(), Qt::Key_Return);
-    QApplication::processEvents();
+    ASSERT_TRUE(User::TypeTableCell(*Form->grdRaiseIncrements, 1, Col, Digits));
   }
   QStringList RaiseBox() const {
     QStringList listed;

@@ -46,17 +46,6 @@ class MainWindowRunStop : public MainWindowRunTest {
     PressRunAndWait(*Form, [this] { ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Run")})); },
                     Step);
   }
-  // The window's events served, as a modal question's own loop serves
-  // them, until Done (false when it never came).
-  static bool ServeUntil(const std::function<bool()>& Done) {
-    QDeadlineTimer deadline(User::Patience);
-    while (!Done()) {
-      if (deadline.hasExpired()) return false;
-      Platform().ProcessMessages();
-      QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-  }
   QStringList Asked() const {
     QStringList texts;
     for (const TAskedDialog& dialog : Scripted().Asked()) texts << (dialog.Title.isEmpty() ? dialog.Text : dialog.Title);
@@ -96,7 +85,7 @@ TEST_F(MainWindowRunStop, AStopAnsweredWhileTheRunGoesStopsItAfterTheRaiseInHand
     pressedAt = Results().Count();
     Scripted().AnswerAfter(
         [&] {
-          EXPECT_TRUE(ServeUntil([&] { return Results().Count() > pressedAt || !Form->RunTaskActive(); }));
+          EXPECT_TRUE(User::ServeUntil([&] { return Results().Count() > pressedAt || !Form->RunTaskActive(); }));
           {
             std::lock_guard lock(mutex);
             hold = true;
@@ -138,7 +127,7 @@ TEST_F(MainWindowRunStop, AStopAnsweredAfterTheRunEndedChangesNothing) {
   Run([&] {
     if (clicked || Results().Count() < 1) return;
     clicked = true;
-    Scripted().AnswerAfter([&] { EXPECT_TRUE(ServeUntil([&] { return !Form->RunTaskActive(); })); }, mrYes);
+    Scripted().AnswerAfter([&] { EXPECT_TRUE(User::ServeUntil([&] { return !Form->RunTaskActive(); })); }, mrYes);
     Scripted().Answer(mrOk);
     ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Stop")));
   });
@@ -176,7 +165,7 @@ TEST_F(MainWindowRunStop, AStopPressedBeforeTheEndAndLetGoAfterStartsNoRun) {
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(User::ToolButtonShown(*Form, QStringLiteral("Stop")));
     QTest::mousePress(button, Qt::LeftButton);
-    ASSERT_TRUE(ServeUntil([&] { return !Form->RunTaskActive(); }));
+    ASSERT_TRUE(User::ServeUntil([&] { return !Form->RunTaskActive(); }));
     ASSERT_TRUE(User::ToolButtonShown(*Form, QStringLiteral("Stop")));
     Scripted().Answer(mrOk);
     QTest::mouseRelease(button, Qt::LeftButton);
@@ -184,7 +173,7 @@ TEST_F(MainWindowRunStop, AStopPressedBeforeTheEndAndLetGoAfterStartsNoRun) {
   ASSERT_TRUE(pressed) << "the run ended before a raise was stored";
   Form->WaitForRun();
   EXPECT_EQ(Asked(), QStringList{Finished});
-  EXPECT_TRUE(ServeUntil([&] { return User::ToolButtonShown(*Form, QStringLiteral("Run")); }));
+  EXPECT_TRUE(User::ServeUntil([&] { return User::ToolButtonShown(*Form, QStringLiteral("Run")); }));
   EXPECT_FALSE(User::ToolButtonShown(*Form, QStringLiteral("Stop")));
   EXPECT_FALSE(Form->RunTaskActive());
   EXPECT_EQ(Results().Count(), TDBasinProject::FullRunRaises);

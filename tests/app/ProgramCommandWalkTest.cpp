@@ -4,8 +4,9 @@
 // every step against a small model of what must hold:
 // - the project file's ground is the survey it was built on (a raise's
 //   terrain goes only under the name that says which raise);
-// - the result file holds the raises of the last run that stored them, and
-//   the window lists each stored raise under its own number;
+// - the result file holds the raises of the last run that stored them, each
+//   raise's record the terrain that raise was made with, and the window
+//   lists each stored raise under its own number;
 // - what the window shows is stored, or the user said not to store it;
 // - a result file is offered with the project only when its run started
 //   from that project, and reopening the project gives what was saved,
@@ -17,6 +18,8 @@
 //   says why there is nothing to undo.
 // A failure names its seed and step; VESK_WALK_SEED runs one seed,
 // VESK_WALK_STEPS sets the steps of each.
+#include <cmath>
+
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -95,6 +98,10 @@ struct TModel {
   // The terrain of each raise, by its number, as the walk saw it made: of
   // the raises in the window, and of those the result file holds.
   std::map<int, std::vector<double>> Terrains, StoredTerrains;
+  // The terrain shown when each raise of the result file's run was made
+  // (every manual raise; an automatic run's last), by its number: what the
+  // file's record of that raise must lay.
+  std::map<int, std::vector<double>> SeenStored;
   // The window's data are marked changed.
   bool Changed = false;
   // The results shown are in no file the window names, as the user said
@@ -339,7 +346,7 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
         if (text == AskStop) {
           answer.Result = mrYes;
           if (Choice.StopLate)
-            answer.Meanwhile = [this] { EXPECT_TRUE(ServeUntil([this] { return !Form->RunTaskActive(); })); };
+            answer.Meanwhile = [this] { EXPECT_TRUE(User::ServeUntil([this] { return !Form->RunTaskActive(); })); };
           return answer;
         }
         if (text.contains(OtherVersion) || text == RunFinished || text.startsWith(NothingDeposited) ||
@@ -352,17 +359,6 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
     return std::nullopt;
   }
 
-  // The window's events served, as a modal question's own loop serves them,
-  // until Done (false when it never came).
-  static bool ServeUntil(const std::function<bool()>& Done) {
-    QDeadlineTimer deadline(User::Patience);
-    while (!Done()) {
-      if (deadline.hasExpired()) return false;
-      Platform().ProcessMessages();
-      QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-  }
 
   // --- Start-up
 
@@ -529,6 +525,17 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
       M.Stored = RaisesOf(Results());
       if (!goesOn) M.ResultFile = atStart;
       M.StoredTerrains = TerrainsIn(ResultFile());
+      // Each raise's record lays the terrain that raise was made with, under
+      // its own number (a manual run going on in its file adds to it).
+      if (!goesOn) M.SeenStored.clear();
+      if (Results().Count() > before) M.SeenStored[Results().Count()] = TerrainShown();
+      for (const auto& [raise, terrain] : M.StoredTerrains) {
+        const auto seen = M.SeenStored.find(raise);
+        if (seen != M.SeenStored.end()) {
+          EXPECT_TRUE(terrain == seen->second)
+              << "raise " << raise << " as stored: " << Difference(terrain, seen->second) << Trail();
+        }
+      }
       // The raise the run ended on is the one its file stores last.
       if (Form->cbxRaise->count() > 1 && LastListed() == Results().Count()) {
         EXPECT_TRUE(M.StoredTerrains[Results().Count()] == TerrainShown())
@@ -564,12 +571,19 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
     RunOnce(Stop, false);
   }
   // Manual raises: the raise elevation set through the Deposition menu,
-  // then Run, a few times.
+  // then Run, a few times. With the deposit at the vectors' reach, where a
+  // raise lays nothing, the user starts over: Clear Deposition Results.
   void CmdManualRaises() {
+    const auto top = [this] {
+      return Results().Count() > 0 ? Results().Raise(Results().Count() - 1)->MaxBeachHeadElevation() : 106.0;
+    };
+    if (top() > 112.4) { ASSERT_NO_FATAL_FAILURE(CmdClearResults()); }
     SetMode(true);
-    const int raises = 1 + Pick(4);
+    const int raises = 2 + Pick(4);
     for (int k = 0; k < raises; ++k) {
-      const double level = std::min(105.5 + 1.0 * (Results().Count() + 1), 112.9);
+      // Half a metre above the last raise's beach heads, below the vectors'
+      // reach (113 m).
+      const double level = std::min(std::round((top() + 0.5) * 100) / 100, 112.9);
       bool met = false;
       {
         User::TNextDialog dialog([&](QWidget& Dialog) {
@@ -735,24 +749,8 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
     }
   }
   void TypeIncrement(const QString& Digits) {
-    QTableWidget& strip = *Form->grdRaiseIncrements;
     ASSERT_TRUE(Form->pnlRaiseIncrements->isVisible());
-    ASSERT_TRUE(User::Activate(*Form));
-    QTableWidgetItem* cell = strip.item(1, 0);
-    ASSERT_NE(cell, nullptr);
-    QTest::mouseClick(strip.viewport(), Qt::LeftButton, {}, strip.visualItemRect(cell).center());
-    QApplication::processEvents();
-    const auto typing = [&strip]() -> QWidget* {
-      for (QLineEdit* editor : strip.findChildren<QLineEdit*>())
-        if (editor->isVisible()) return editor;
-      return &strip;
-    };
-    for (const QChar digit : Digits) {
-      QTest::keyClick(typing(), digit.toLatin1());
-      QApplication::processEvents();
-    }
-    QTest::keyClick(typing(), Qt::Key_Return);
-    QApplication::processEvents();
+    ASSERT_TRUE(User::TypeTableCell(*Form->grdRaiseIncrements, 1, 0, Digits));
   }
 
   // Deposition | Settings, its "Result File" page: Write Interval 1 to 3, OK.
@@ -876,9 +874,13 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
     const TListNodeSurface& nodes = *Form->SurfaceModel()->Nodes();
     for (int i = 0; i < nodes.Count(); ++i) M.Survey.push_back(nodes.GetNode(i)->CoOrd.z);
     M.Window = InputsShown();
+    // The project's write interval, 1 to 3: a manual run at an interval
+    // above 1 stores some raises without a record.
+    ASSERT_NO_FATAL_FAILURE(CmdWriteInterval());
     Choice.SaveShownTerrain = false;
     ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Save As")}));
     M.ProjectFile = M.Window;
+    M.Changed = false;
     ASSERT_NO_FATAL_FAILURE(Check());
     using TCommand = std::pair<const char*, std::function<void()>>;
     const std::vector<std::pair<int, TCommand>> commands = {

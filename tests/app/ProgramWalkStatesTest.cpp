@@ -108,17 +108,6 @@ class ProgramWalkStates : public MainWindowFixture {
   // A list of texts as a failure prints it.
   static std::string Listed(const QStringList& Texts) { return Texts.join(QStringLiteral(" | ")).toStdString(); }
 
-  // The window's events served, as a modal question's own loop serves them,
-  // until Done (false when it never came).
-  static bool ServeUntil(const std::function<bool()>& Done) {
-    QDeadlineTimer deadline(User::Patience);
-    while (!Done()) {
-      if (deadline.hasExpired()) return false;
-      Platform().ProcessMessages();
-      QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-  }
   // Deposition | Run, the window served until the run has ended; Step once
   // per pass while it works.
   void Run(const std::function<void()>& Step = {}) {
@@ -152,22 +141,7 @@ class ProgramWalkStates : public MainWindowFixture {
   // typed into it and Return: the strip commits it.
   void TypeIncrement(int Col, const QString& Digits) {
     ASSERT_TRUE(Form->pnlRaiseIncrements->isVisible());
-    ASSERT_TRUE(User::Activate(*Form));
-    QTableWidgetItem* cell = Increments().item(1, Col);
-    ASSERT_NE(cell, nullptr);
-    QTest::mouseClick(Increments().viewport(), Qt::LeftButton, {}, Increments().visualItemRect(cell).center());
-    QApplication::processEvents();
-    const auto typing = [this]() -> QWidget* {
-      for (QLineEdit* editor : Increments().findChildren<QLineEdit*>())
-        if (editor->isVisible()) return editor;
-      return &Increments();
-    };
-    for (const QChar digit : Digits) {
-      QTest::keyClick(typing(), digit.toLatin1());
-      QApplication::processEvents();
-    }
-    QTest::keyClick(typing(), Qt::Key_Return);
-    QApplication::processEvents();
+    ASSERT_TRUE(User::TypeTableCell(Increments(), 1, Col, Digits));
   }
   // What the list holds in a grid cell, and what the grid shows there (the
   // record must be in the grid's window).
@@ -330,7 +304,7 @@ TEST_F(ProgramWalkStates, RunsAgainStopsLateUndoesAndAnswersAfterTheWorkEnded) {
     Scripted().AnswerAfter(
         [&] {
           Shot(QStringLiteral("06-stop-asked"));
-          EXPECT_TRUE(ServeUntil([&] { return !Form->RunTaskActive(); }));
+          EXPECT_TRUE(User::ServeUntil([&] { return !Form->RunTaskActive(); }));
         },
         mrYes);
     Scripted().Answer(mrOk);  // "The run had already finished."
@@ -372,7 +346,7 @@ TEST_F(ProgramWalkStates, RunsAgainStopsLateUndoesAndAnswersAfterTheWorkEnded) {
     pressedAt = Results().Count();
     Scripted().AnswerAfter(
         [&] {
-          EXPECT_TRUE(ServeUntil([&] { return Results().Count() > pressedAt || !Form->RunTaskActive(); }));
+          EXPECT_TRUE(User::ServeUntil([&] { return Results().Count() > pressedAt || !Form->RunTaskActive(); }));
           {
             std::lock_guard lock(mutex);
             hold = true;

@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
+#include <QTableWidget>
+#include <QLineEdit>
 #include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
@@ -572,6 +574,40 @@ bool TypeCell(TVirtualStringGrid& Grid, int Record, int Field, const QString& Te
   const auto keys = [&Grid]() -> QWidget* { return Grid.CellEditor() ? Grid.CellEditor() : &Grid; };
   for (const QChar c : Text) QTest::keyClicks(keys(), QString(c));
   QTest::keyClick(keys(), Qt::Key_Return);
+  return true;
+}
+
+bool TypeTableCell(QTableWidget& Table, int Row, int Col, const QString& Text) {
+  if (!Activate(*Table.window())) return false;
+  QTableWidgetItem* cell = Table.item(Row, Col);
+  if (!cell) {
+    ADD_FAILURE() << "The table has no cell " << Row << ", " << Col;
+    return false;
+  }
+  QTest::mouseClick(Table.viewport(), Qt::LeftButton, {}, Table.visualItemRect(cell).center());
+  QApplication::processEvents();
+  // The cell's editor once typing has opened it, else the table.
+  const auto typing = [&Table]() -> QWidget* {
+    for (QLineEdit* editor : Table.findChildren<QLineEdit*>())
+      if (editor->isVisible()) return editor;
+    return &Table;
+  };
+  for (const QChar c : Text) {
+    QTest::keyClicks(typing(), QString(c));
+    QApplication::processEvents();
+  }
+  QTest::keyClick(typing(), Qt::Key_Return);
+  QApplication::processEvents();
+  return true;
+}
+
+bool ServeUntil(const std::function<bool()>& Done) {
+  QDeadlineTimer deadline(Patience);
+  while (!Done()) {
+    if (deadline.hasExpired()) return false;
+    Platform().ProcessMessages();
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
   return true;
 }
 

@@ -22,6 +22,7 @@ class QAction;
 class QComboBox;
 class QMainWindow;
 class QMenu;
+class QTableWidget;
 class QWidget;
 class TVirtualStringGrid;
 
@@ -117,6 +118,16 @@ bool ClickCell(TVirtualStringGrid& Grid, int Record, int Field);
 // which takes the rest, and Return leaves it. False when the cell cannot be
 // made current.
 bool TypeCell(TVirtualStringGrid& Grid, int Record, int Field, const QString& Text);
+
+// Clicks the table's cell (Row, Col) at its rectangle, its window made
+// active first, and types Text key by key (the first key opens the cell's
+// editor, which takes the rest), then Return. False when the cell is not
+// there or the window got no focus.
+bool TypeTableCell(QTableWidget& Table, int Row, int Col, const QString& Text);
+
+// Serves the window's events, as a modal question's own loop serves them,
+// until Done answers true; false when it did not within Patience.
+bool ServeUntil(const std::function<bool()>& Done);
 
 // A modal dialog that a command about to run opens: Handle gets it when it
 // shows and must close it (with Button, as a user would). The destructor
