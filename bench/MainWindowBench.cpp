@@ -11,6 +11,9 @@
 //   refreshed after each raise), beside the same run's steps alone on a bare
 //   document (result file, Initialise, Run on a worker, no sink). Both write
 //   their result file; their raise counts are checked equal (five).
+// - result check: whether the result file beside the project is the
+//   project's, as File | Open finds out before offering it, beside the same
+//   file's project and results read into a bare document.
 //
 // - open peak: the program itself (vesk-td) started on a project of 10^6
 //   nodes (the same bowl, 1000 x 1000 nodes, 2 x 10^6 triangles) as a user
@@ -45,6 +48,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -279,6 +283,76 @@ void BM_RunUIOverhead(benchmark::State& State) {
   runs.Report(State, "window: automatic run");
 }
 
+// Whether the result file beside a project opened is that project's (File |
+// Open asks about loading it only then): the result file's project and
+// results read aside and the run inputs of both compared. Beside it, the
+// same file's project and results read alone into a bare document, as
+// loading them does. The check's share of opening the project to its first
+// frame is printed too.
+void BM_ProjectResultCheck(benchmark::State& State) {
+  TFrmVeskTD* window = Window();
+  if (!window) {
+    State.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  WriteProject(*window);
+  if (!window->OpenProjectFile(ProjectName())) {
+    State.SkipWithError("the project could not be read");
+    return;
+  }
+  // The project's own result file, written once by a run of the window.
+  if (!QFile::exists(ResultName())) {
+    window->NameProjectFile(ProjectName());
+    window->SetRunMode(drmAutomatic);
+    window->SetDataChanged(false);
+    auto* button = window->findChild<QToolButton*>(QStringLiteral("btnRunModel"));
+    if (!button || !button->isVisible()) {
+      State.SkipWithError("the window shows no Run button");
+      return;
+    }
+    button->click();
+    window->WaitForRun();
+    QApplication::processEvents();
+    if (!window->OpenProjectFile(ProjectName())) {
+      State.SkipWithError("the project could not be read");
+      return;
+    }
+  }
+  const double open = Seconds([&] {
+    window->OpenProjectFile(ProjectName());
+    window->GLView->repaint();
+    benchmark::DoNotOptimize(window->GLView->CopyToBitmap());
+  });
+  BenchPairs::TRuns runs;
+  for (auto _ : State) {
+    std::optional<bool> same;
+    const double ours = Seconds([&] { same = window->IsResultFileOfTheProject(ResultName()); });
+    if (same != std::optional<bool>(true)) {
+      State.SkipWithError("the result file was not found to be the project's");
+      return;
+    }
+    TModelDataVeskTD* shown = GlobalModelData;
+    int raises = 0;
+    const double peer = Seconds([&] {
+      auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
+      GlobalModelData = doc.get();
+      doc->ClearModelData();
+      auto file = TFileResult::Create<TFileResultVeskTD>(doc.get());
+      if (file->OpenAsProject(ResultName(), window->ProjectBodyParts(), nullptr) && file->LoadResults(ResultName()))
+        raises = doc->DepositionSurface()->DepositionResults->Count();
+    });
+    GlobalModelData = shown;
+    if (raises != 5) {
+      State.SkipWithError("the peer read no five raises");
+      return;
+    }
+    State.SetIterationTime(ours);
+    State.counters["share_of_open"] = ours / open;
+    runs.Add(ours, peer);
+  }
+  runs.Report(State, "window: result file checked against the project");
+}
+
 #ifdef VESK_BENCH_PROGRAM
 // The processor time so far of a child process (all its threads), in clock
 // ticks; -1 once it is gone.
@@ -445,6 +519,7 @@ void BM_ProjectOpenPeakMemory(benchmark::State& State) {
 
 BENCHMARK(BM_ProjectToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RunUIOverhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProjectResultCheck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 #ifdef VESK_BENCH_PROGRAM
 BENCHMARK(BM_ProjectOpenPeakMemory)->UseManualTime()->Iterations(3);
 #endif
