@@ -135,7 +135,7 @@ class TFrmVeskTD : public TFrmSurface {
   // it exists, the user is asked whether to load its results.
   void OfferProjectResults(const QString& ProjectFile);
   // Whether the result file FileName holds the open project as its run
-  // started from (TProjectSession::RunInputs); nothing when it cannot be
+  // started from (TProjectSession::SameRunInputs); nothing when it cannot be
   // read.
   std::optional<bool> IsResultFileOfTheProject(const QString& FileName);
   bool FileSave(TFileVersion Version, const QString& FileName) override;

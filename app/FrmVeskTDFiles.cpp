@@ -202,7 +202,7 @@ std::optional<bool> TFrmVeskTD::IsResultFileOfTheProject(const QString& FileName
     return std::nullopt;
   }
   if (!read || !aside->Complete) return std::nullopt;
-  return TProjectSession::RunInputs(*aside->Model) == TProjectSession::RunInputs(*ModelTD());
+  return TProjectSession::SameRunInputs(*aside->Model, *ModelTD());
 }
 
 std::shared_ptr<TModelDataVeskTD> TFrmVeskTD::NewDocument() {

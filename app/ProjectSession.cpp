@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <bit>
+#include <cstdint>
+
 #include "core/FileVerify.h"
 #include "core/Stream.h"
 #include "deposition/geometry/DepositionLineArray.h"
@@ -208,32 +211,64 @@ int TProjectSession::StartRun(bool ChangedBefore, int RaisesBefore) {
   return Run.Count;
 }
 
-QByteArray TProjectSession::RunInputs(TModelDataVeskTD& Model) {
+namespace {
+
+// The deposition surface whose ground a project's run starts from, and the
+// value set that holds that ground's elevations while results are shown
+// (-1: the nodes' own elevations).
+struct TGround {
+  TSurfaceDeposition* Surface = nullptr;
+  int Before = -1;
+};
+
+TGround GroundOf(TModelDataVeskTD& Model) {
+  TSurfaceDeposition* surface = Model.DepositionSurface();
+  if (!surface || !surface->Nodes() || !surface->Elements()) return {};
+  return {surface, surface->HasPreRunElevations() ? surface->DepositionResults->SurfaceValueIndex : -1};
+}
+
+bool SameBits(double A, double B) { return std::bit_cast<uint64_t>(A) == std::bit_cast<uint64_t>(B); }
+
+// Every node where it stood before the results, bit for bit, and the
+// triangles by their corners' places in the node list. Compared in place,
+// stopping at the first difference: a survey of 10^6 triangles is not
+// copied to be compared.
+bool SameGround(TModelDataVeskTD& A, TModelDataVeskTD& B) {
+  const TGround a = GroundOf(A);
+  const TGround b = GroundOf(B);
+  if (!a.Surface || !b.Surface) return !a.Surface && !b.Surface;
+  TListNodeSurface& nodesA = *a.Surface->Nodes();
+  TListNodeSurface& nodesB = *b.Surface->Nodes();
+  if (nodesA.Count() != nodesB.Count()) return false;
+  for (int i = 0; i < nodesA.Count(); ++i) {
+    TNode3D* p = nodesA.GetNode(i);
+    TNode3D* q = nodesB.GetNode(i);
+    p->SetDataIndex(i);
+    q->SetDataIndex(i);
+    const double zp = a.Before >= 0 ? p->ValueArray.GetValue(a.Before) : p->CoOrd.z;
+    const double zq = b.Before >= 0 ? q->ValueArray.GetValue(b.Before) : q->CoOrd.z;
+    if (!SameBits(p->CoOrd.x, q->CoOrd.x) || !SameBits(p->CoOrd.y, q->CoOrd.y) || !SameBits(zp, zq)) return false;
+  }
+  TListElementSurface& elementsA = *a.Surface->Elements();
+  TListElementSurface& elementsB = *b.Surface->Elements();
+  if (elementsA.Count() != elementsB.Count()) return false;
+  const auto corner = [](const TElementSurface* Element, int K) {
+    const TNode3D* node = Element ? Element->GetNode(K) : nullptr;
+    return node ? node->DataIndex() : -1;
+  };
+  for (int i = 0; i < elementsA.Count(); ++i) {
+    const TElementSurface* p = elementsA.GetElement(i);
+    const TElementSurface* q = elementsB.GetElement(i);
+    for (int k = 0; k < 3; ++k)
+      if (corner(p, k) != corner(q, k)) return false;
+  }
+  return true;
+}
+
+// The other inputs of a run, as bytes.
+QByteArray InputsBesideTheGround(TModelDataVeskTD& Model) {
   TMemoryStream stream;
   const TFileVersion version = TFileVersion::Create(1, 27);
-  // The ground: every node where it stood before the results, and the
-  // triangles by their corners.
-  if (TSurfaceDeposition* surface = Model.DepositionSurface(); surface && surface->Nodes() && surface->Elements()) {
-    TListNodeSurface& nodes = *surface->Nodes();
-    const int before = surface->HasPreRunElevations() ? surface->DepositionResults->SurfaceValueIndex : -1;
-    stream.WriteValue(static_cast<int32_t>(nodes.Count()));
-    for (int i = 0; i < nodes.Count(); ++i) {
-      TNode3D* node = nodes.GetNode(i);
-      node->SetDataIndex(i);
-      stream.WriteValue(node->CoOrd.x);
-      stream.WriteValue(node->CoOrd.y);
-      stream.WriteValue(before >= 0 ? node->ValueArray.GetValue(before) : node->CoOrd.z);
-    }
-    TListElementSurface& elements = *surface->Elements();
-    stream.WriteValue(static_cast<int32_t>(elements.Count()));
-    for (int i = 0; i < elements.Count(); ++i) {
-      const TElementSurface* element = elements.GetElement(i);
-      for (int k = 0; k < 3; ++k) {
-        const TNode3D* node = element ? element->GetNode(k) : nullptr;
-        stream.WriteValue(static_cast<int32_t>(node ? node->DataIndex() : -1));
-      }
-    }
-  }
   // The raise elevations: the lift counts, the defaults new records take
   // and each record's elevations. Not whether a record was edited since the
   // vectors' limits were last set, which the file keeps too: an entry typed
@@ -274,4 +309,10 @@ QByteArray TProjectSession::RunInputs(TModelDataVeskTD& Model) {
   Model.DepositionNodes->WriteWithoutVectors(version, stream, nullptr);
   const std::vector<uint8_t>& bytes = stream.Bytes();
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(stream.Size()));
+}
+
+}  // namespace
+
+bool TProjectSession::SameRunInputs(TModelDataVeskTD& A, TModelDataVeskTD& B) {
+  return SameGround(A, B) && InputsBesideTheGround(A) == InputsBesideTheGround(B);
 }

@@ -12,7 +12,7 @@
 //   writes the ground, whatever raise is shown.
 // - A result file belongs to the project whose run made it: it is offered
 //   with a project only when its project is that project (the ground and the
-//   inputs that shape a run, RunInputs).
+//   inputs that shape a run, SameRunInputs).
 // - A file this window has open is held by a lock file beside it (QLockFile):
 //   another window of the program is told and does not open it. A lock left
 //   by a program that ended without letting go (its process gone) does not
@@ -129,14 +129,14 @@ class TProjectSession {
   // FileName is the project file and was changed on disk since the window
   // read or wrote it. (The result-file object marks its own file.)
   bool ChangedOnDisk(const QString& FileName) const;
-  // The run-shaping content of a project: the deposition surface's ground
+  // Whether two projects shape a run alike: the deposition surface's ground
   // (each node's plan position and its elevation before the results, each
   // triangle's corners), the raise elevations (lift counts, defaults and
   // elevations; not the marks of records edited since the vectors' limits
   // were set), and the stored bytes of the materials, beach profiles, side
   // slopes, pond settings, target tonnages and the deposition lines, paths
-  // and points without their vectors.
-  static QByteArray RunInputs(TModelDataVeskTD& Model);
+  // and points without their vectors. Sets the nodes' data indexes.
+  static bool SameRunInputs(TModelDataVeskTD& A, TModelDataVeskTD& B);
 
   // --- The deposition run
 
