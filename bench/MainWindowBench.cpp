@@ -152,19 +152,27 @@ void WriteProject(TFrmVeskTD& Window) {
   SaveBowl(Window, Side, ProjectName());
 }
 
-void BM_ProjectToFirstFrame(benchmark::State& State) {
+// The window with the benchmarks' project opened; nullptr, the benchmark
+// skipped with the reason, without a display or a project read.
+TFrmVeskTD* WindowWithProject(benchmark::State& State) {
   TFrmVeskTD* window = Window();
   if (!window) {
     State.SkipWithError("no display: run under xvfb-run");
-    return;
+    return nullptr;
   }
   WriteProject(*window);
-  // Every timed open replaces the same project, as a user's second open
-  // does: the first, over the empty start, is not timed.
   if (!window->OpenProjectFile(ProjectName())) {
     State.SkipWithError("the project could not be read");
-    return;
+    return nullptr;
   }
+  return window;
+}
+
+void BM_ProjectToFirstFrame(benchmark::State& State) {
+  // Every timed open replaces the same project, as a user's second open
+  // does: the first, over the empty start, is not timed.
+  TFrmVeskTD* window = WindowWithProject(State);
+  if (!window) return;
   // One run moves by a few hundred milliseconds with what else the machine
   // does: the pair is the median of the runs, each ratio taken in turn.
   BenchPairs::TRuns runs;
@@ -290,16 +298,8 @@ void BM_RunUIOverhead(benchmark::State& State) {
 // loading them does. The check's share of opening the project to its first
 // frame is printed too.
 void BM_ProjectResultCheck(benchmark::State& State) {
-  TFrmVeskTD* window = Window();
-  if (!window) {
-    State.SkipWithError("no display: run under xvfb-run");
-    return;
-  }
-  WriteProject(*window);
-  if (!window->OpenProjectFile(ProjectName())) {
-    State.SkipWithError("the project could not be read");
-    return;
-  }
+  TFrmVeskTD* window = WindowWithProject(State);
+  if (!window) return;
   // The project's own result file, written once by a run of the window.
   if (!QFile::exists(ResultName())) {
     window->NameProjectFile(ProjectName());
