@@ -54,6 +54,7 @@
 #include "deposition/run/SurfaceDeposition.h"
 #include "surface/ArraySurface.h"
 #include "surface/NodeSurface.h"
+#include "tests/app/BasinWalkFixture.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/MainWindowRunFixture.h"
 #include "tests/app/TDBasinProject.h"
@@ -109,24 +110,22 @@ struct TModel {
   bool UnstoredAsked = false;
 };
 
-class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParamInterface<unsigned> {
+// A dialog a step answers is rejected when the step leaves it up (a
+// failed step leaves no dialog behind).
+struct TRejectAtExit {
+  QWidget& Dialog;
+  ~TRejectAtExit() {
+    if (auto* dialog = qobject_cast<QDialog*>(&Dialog); dialog && dialog->isVisible()) dialog->reject();
+  }
+};
+
+class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamInterface<unsigned> {
  protected:
   void TearDown() override {
     Scripted().SetResponder(nullptr);
-    if (Form) {
-      Form->WaitForRun();
-      Form->WaitForSurfaceTasks();
-    }
-    Scripted().SetServingUIThread(false);
-    MainWindowFixture::TearDown();
+    BasinWalkFixture::TearDown();
   }
 
-  QString Project() const { return Dir.File(QStringLiteral("basin.vsk")); }
-  QString ResultFile() const { return Dir.File(QStringLiteral("basin.res")); }
-  QString Survey() const { return Dir.File(QStringLiteral("basin.xml")); }
-  TModelDataVeskTD& Doc() const { return *Form->ModelTD(); }
-  TListRaiseFill& Results() const { return *Form->SurfaceModel()->DepositionResults; }
-  TVirtualStringGrid& Grid() const { return *Form->DataGrid; }
   int Pick(int Count) { return std::uniform_int_distribution<int>(0, Count - 1)(Random); }
   bool Chance(int Percent) { return Pick(100) < Percent; }
 
@@ -588,12 +587,7 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
       {
         User::TNextDialog dialog([&](QWidget& Dialog) {
           met = true;
-          struct TClose {
-            QWidget& Dialog;
-            ~TClose() {
-              if (auto* dialog = qobject_cast<QDialog*>(&Dialog); dialog && dialog->isVisible()) dialog->reject();
-            }
-          } close{Dialog};
+          const TRejectAtExit close{Dialog};
           for (QLineEdit* edit : Dialog.findChildren<QLineEdit*>())
             if (edit->isVisible()) {
               edit->selectAll();
@@ -761,13 +755,7 @@ class ProgramCommandWalk : public MainWindowFixture, public ::testing::WithParam
     {
       User::TNextDialog dialog([&](QWidget& Dialog) {
         met = true;
-        // A step that fails leaves no dialog up.
-        struct TClose {
-          QWidget& Dialog;
-          ~TClose() {
-            if (auto* dialog = qobject_cast<QDialog*>(&Dialog); dialog && dialog->isVisible()) dialog->reject();
-          }
-        } close{Dialog};
+        const TRejectAtExit close{Dialog};
         ASSERT_TRUE(User::Button(Dialog, QStringLiteral("Result File")));
         QDoubleSpinBox* edit = nullptr;
         for (QLabel* label : Dialog.findChildren<QLabel*>())

@@ -33,6 +33,7 @@
 #include "surface/ArraySurface.h"
 #include "surface/ListElementSurface.h"
 #include "surface/NodeSurface.h"
+#include "tests/app/BasinWalkFixture.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/MainWindowRunFixture.h"
 #include "tests/app/TDBasinProject.h"
@@ -47,25 +48,14 @@ const QString ImportFinished = QStringLiteral("The LandXML import had already fi
 const QString DataChanged = QStringLiteral("Data Changed");
 const QString FileExists = QStringLiteral("File Exists");
 
-class ProgramWalkStates : public MainWindowFixture {
+class ProgramWalkStates : public BasinWalkFixture {
  protected:
   void TearDown() override {
     ReleasePool();
     Scripted().SetWorkerGate(nullptr);
-    if (Form) {
-      Form->WaitForRun();
-      Form->WaitForSurfaceTasks();
-    }
-    Scripted().SetServingUIThread(false);
-    MainWindowFixture::TearDown();
+    BasinWalkFixture::TearDown();
   }
 
-  QString Project() const { return Dir.File(QStringLiteral("basin.vsk")); }
-  QString ResultFile() const { return Dir.File(QStringLiteral("basin.res")); }
-  QString Survey() const { return Dir.File(QStringLiteral("basin.xml")); }
-  TModelDataVeskTD& Doc() const { return *Form->ModelTD(); }
-  TListRaiseFill& Results() const { return *Form->SurfaceModel()->DepositionResults; }
-  TVirtualStringGrid& Grid() const { return *Form->DataGrid; }
   QTableWidget& Increments() const { return *Form->grdRaiseIncrements; }
 
   void Shot(const QString& Name) { User::Screenshot(*Form, QStringLiteral("walk-states-") + Name); }
