@@ -12,6 +12,14 @@
 #include "deposition/run/SurfaceDeposition.h"
 #include "tests/app/MainWindowFixture.h"
 
+// The questions and notices both walks meet, by their texts.
+namespace BasinWalk {
+inline const QString AskStop = QStringLiteral("Do you want to stop the model run?");
+inline const QString RunFinished = QStringLiteral("The run had already finished.");
+inline const QString AskCancelImport = QStringLiteral("Do you want to cancel the LandXML import?");
+inline const QString ImportFinished = QStringLiteral("The LandXML import had already finished.");
+}  // namespace BasinWalk
+
 class BasinWalkFixture : public MainWindowFixture {
  protected:
   void TearDown() override {

@@ -62,18 +62,16 @@
 
 namespace ProgramCommandWalkTest {
 
+using namespace BasinWalk;
+
 using TRaises = std::vector<std::vector<uint8_t>>;
 using TAnswer = TScriptedPlatform::TDialogAnswer;
 using TQuestion = TScriptedPlatform::TDialogQuestion;
 
 const QString AskOffer = QStringLiteral("The deposition results of this project are in the result file");
 const QString OtherVersion = QStringLiteral("was computed from a different version of the project");
-const QString AskStop = QStringLiteral("Do you want to stop the model run?");
-const QString RunFinished = QStringLiteral("The run had already finished.");
 const QString AskNew = QStringLiteral("All existing data will be deleted.");
 const QString NothingDeposited = QStringLiteral("No tailings were deposited");
-const QString AskCancelImport = QStringLiteral("Do you want to cancel the LandXML import?");
-const QString ImportFinished = QStringLiteral("The LandXML import had already finished.");
 const QString ResultExists = QStringLiteral("The selected result file already exists. How do you want to proceed?");
 const QString NoResultFile = QStringLiteral("You have not selected a result file. How do you want to proceed?");
 

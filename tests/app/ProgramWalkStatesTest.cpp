@@ -41,10 +41,8 @@
 
 namespace ProgramWalkStatesTest {
 
-const QString AskStop = QStringLiteral("Do you want to stop the model run?");
-const QString RunFinished = QStringLiteral("The run had already finished.");
-const QString AskCancelImport = QStringLiteral("Do you want to cancel the LandXML import?");
-const QString ImportFinished = QStringLiteral("The LandXML import had already finished.");
+using namespace BasinWalk;
+
 const QString DataChanged = QStringLiteral("Data Changed");
 const QString FileExists = QStringLiteral("File Exists");
 
