@@ -131,10 +131,41 @@ TEST(SurfaceInsert, ASeriesOfNodesGivesTheDelaunayTriangulationOfThemAll) {
     SCOPED_TRACE(at.Name);
     auto surface = SurfaceOf(RandomCoOrds(300, 100, 11, at.X0, at.Y0));
     for (const TCoOrd& p : RandomCoOrds(300, 90, 12, at.X0, at.Y0)) EXPECT_NE(surface->AddNodeToSurface(p), nullptr);
+    // The series went on from the triangulation's mesh, its nodes found on
+    // it: no point index was made (at survey scale some 70 bytes a
+    // triangle and a good part of a second).
+    EXPECT_FALSE(surface->Elements()->PointIndexBuilt());
     const TCgalDelaunay cgal = CgalTriangulate(NodeCoOrds(*surface));
     EXPECT_EQ(IndexTriangles(*surface), cgal.Triangles);
     EXPECT_EQ(CheckLists(*surface), "");
   }
+}
+
+TEST(SurfaceInsert, ABreakLineThroughANodeLeftOutStaysHonoured) {
+  // A break line from A to C, where C lies exactly on B and is left out of
+  // the triangulation: the line is constrained through B. A node just above
+  // the long edge A-B would take the thin triangles on both sides of it
+  // into its cavity; the edge stays, as the triangulation constrained it.
+  auto surface = std::make_shared<TSurface>();
+  for (const TCoOrd& p : RandomCoOrds(200, 100, 31)) surface->Nodes()->AddData(p);
+  TNodeSurface* a = static_cast<TNodeSurface*>(surface->Nodes()->AddData({-90, 0.05, 1}));
+  TNodeSurface* b = static_cast<TNodeSurface*>(surface->Nodes()->AddData({90, -0.05, 1}));
+  TNodeSurface* c = static_cast<TNodeSurface*>(surface->Nodes()->AddData({90, -0.05, 2}));
+  TBreakLine* line = surface->AddBreakLine(bltGeneral, false);
+  line->Add(a);
+  line->Add(c);
+  surface->Triangulate(nullptr);
+  ASSERT_FALSE(c->HasElements());
+  const auto joined = [&] {
+    for (const TNodeContainer* e : a->Elements)
+      if (e->HasNode(b)) return true;
+    return false;
+  };
+  ASSERT_TRUE(joined());
+  ASSERT_NE(surface->AddNodeToSurface({0, 0.5, 1}), nullptr);
+  ASSERT_NE(surface->AddNodeToSurface({10, -0.4, 1}), nullptr);
+  EXPECT_TRUE(joined());
+  EXPECT_EQ(CheckLists(*surface), "");
 }
 
 TEST(SurfaceInsert, BreakLinesStayHonoured) {
