@@ -141,6 +141,59 @@ TEST(SurfaceInsert, ASeriesOfNodesGivesTheDelaunayTriangulationOfThemAll) {
   }
 }
 
+// Nodes inserted a few millimetres from others make edges far shorter than
+// any the triangulation made. How far from a point the triangles holding it
+// by the plan test's tolerance can lie grows as the shortest edge shrinks:
+// points either side of every side, within that tolerance, are still
+// answered as a scan of every triangle answers them (the lowest holding
+// the point inside, else on a side), on the mesh the series went on from.
+TEST(SurfaceInsert, PointsBesideTheShortEdgesOfInsertedNodesAnswerAsAScan) {
+  auto surface = SurfaceOf(RandomCoOrds(200, 100, 31, AtMap.X0, AtMap.Y0));
+  TListElementSurface& list = *surface->Elements();
+  // A point asked for on a node, before the series, as after any use.
+  ASSERT_NE(list.GetElementCoOrd(surface->Nodes()->GetNode(0)->CoOrd), nullptr);
+  const std::vector<TCoOrd> before = NodeCoOrds(*surface);
+  // Each 3.6 mm from a node towards the middle, so inside the hull.
+  for (std::size_t n = 0; n < before.size(); n += 9) {
+    const double dx = AtMap.X0 - before[n].x, dy = AtMap.Y0 - before[n].y, d = std::hypot(dx, dy);
+    ASSERT_NE(surface->AddNodeToSurface({before[n].x + 0.0036 * dx / d, before[n].y + 0.0036 * dy / d, before[n].z}), nullptr) << n;
+  }
+  ASSERT_TRUE(list.MeshCache().CoversConvexRegion());
+
+  std::vector<TPlanTriangle> plan;
+  for (int t = 0; t < list.Count(); ++t) {
+    const TElementSurface* e = list.GetElement(t);
+    plan.push_back({{e->NodeCoOrd(0).x, e->NodeCoOrd(1).x, e->NodeCoOrd(2).x},
+                    {e->NodeCoOrd(0).y, e->NodeCoOrd(1).y, e->NodeCoOrd(2).y}});
+  }
+  const auto scan = [&](const TCoOrd& P) {
+    int boundary = -1;
+    for (int t = 0; t < static_cast<int>(plan.size()); ++t) {
+      const TInElement where = PlanPointInTriangle(P, plan[static_cast<std::size_t>(t)]);
+      if (where == ieIn) return t;
+      if (where == ieBoundary && boundary < 0) boundary = t;
+    }
+    return boundary;
+  };
+  int mismatches = 0;
+  for (const TPlanTriangle& t : plan)
+    for (int k = 0; k < 3; ++k) {
+      const int j = (k + 1) % 3;
+      const double ex = t.X[j] - t.X[k], ey = t.Y[j] - t.Y[k], length = std::hypot(ex, ey);
+      // A cross value of the given share of the tolerance either side.
+      for (const double share : {0.4, 0.95, -0.4, -0.95}) {
+        const double off = share * 1e-5 / length;
+        const TCoOrd p{(t.X[k] + t.X[j]) / 2 - off * ey / length, (t.Y[k] + t.Y[j]) / 2 + off * ex / length, 0};
+        const TElementSurface* found = list.GetElementCoOrd(p);
+        const int expected = scan(p);
+        if ((found ? list.IndexOf(found) : -1) != expected && ++mismatches <= 5)
+          ADD_FAILURE() << "(" << p.x << ", " << p.y << "): " << (found ? list.IndexOf(found) : -1) << ", scan " << expected;
+      }
+    }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(CheckLists(*surface), "");
+}
+
 TEST(SurfaceInsert, ABreakLineThroughANodeLeftOutStaysHonoured) {
   // A break line from A to C, where C lies exactly on B and is left out of
   // the triangulation: the line is constrained through B. A node just above
