@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QThread>
 #include <QtEndian>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -1375,37 +1377,86 @@ TEST_F(ResultFile, AFileWrittenOverSinceItWasReadIsNotMixedWithWhatWasRead) {
 }
 
 // The mark of a file as an object read or wrote it tells the file changed
-// when it was written over to the same size, replaced by another (put in
-// its place by a rename, its bytes the same) or deleted; not when it stands
-// as the object left it, nor after the object's own writes, nor for an
-// object that has read none of it.
-TEST_F(ResultFile, TheFilesMarkSeesItWrittenOverReplacedOrDeleted) {
+// when its bytes changed: written over to the same size (past the clock's
+// tick, at once within it, its modification time put back), replaced by
+// other bytes or deleted; not when it stands as the object left it, when
+// only its metadata moved (its mode changed and back, its access time, the
+// same bytes copied back or an identical copy renamed into its place), nor
+// after the object's own writes, nor for an object that has read none of it.
+TEST_F(ResultFile, TheFilesMarkSeesItsBytesChangedNotItsMetadata) {
   const auto rewrite = [](const QString& Name, const QByteArray& Bytes) {
     QFile out(Name);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(out.write(Bytes), Bytes.size());
   };
+  const auto flipped = [](QByteArray Bytes) {
+    Bytes[Bytes.size() / 2] = static_cast<char>(Bytes[Bytes.size() / 2] ^ 0x5a);
+    return Bytes;
+  };
+  // The file's times put back as they were before a change (cp -p).
+  struct TTimes {
+    timespec Times[2];
+  };
+  const auto timesOf = [](const QString& Name) {
+    struct stat info {};
+    EXPECT_EQ(::stat(QFile::encodeName(Name).constData(), &info), 0);
+    return TTimes{{info.st_atim, info.st_mtim}};
+  };
+  const auto setTimes = [](const QString& Name, const TTimes& Times) {
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Name).constData(), Times.Times, 0), 0);
+  };
+  const auto renameOver = [&](const QString& Name, const QByteArray& Bytes) {
+    const QString next = Name + QStringLiteral(".new");
+    rewrite(next, Bytes);
+    ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(Name).constData()), 0);
+  };
   struct TCase {
     const char* Name;
     std::function<void(const QString&)> Change;  // nullptr: none
+    bool Changed;
   };
   const TCase cases[] = {
-      {"as left", nullptr},
+      {"as left", nullptr, false},
+      {"mode changed and back",
+       [](const QString& Name) {
+         ASSERT_TRUE(QFile::setPermissions(Name, QFile::ReadOwner));
+         ASSERT_TRUE(QFile::setPermissions(Name, QFile::ReadOwner | QFile::WriteOwner));
+       },
+       false},
+      {"access time",
+       [](const QString& Name) {
+         const timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
+         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Name).constData(), times, 0), 0);
+       },
+       false},
+      {"the same bytes copied back, the times kept",
+       [&](const QString& Name) {
+         const TTimes times = timesOf(Name);
+         rewrite(Name, ReadFileBytes(Name));
+         setTimes(Name, times);
+       },
+       false},
+      {"replaced by a rename, the same bytes", [&](const QString& Name) { renameOver(Name, ReadFileBytes(Name)); },
+       false},
       {"written over to the same size",
        [&](const QString& Name) {
          // Past the tick of the clock that stamped the object's last write.
          QThread::msleep(50);
-         QByteArray bytes = ReadFileBytes(Name);
-         bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x5a);
-         rewrite(Name, bytes);
-       }},
-      {"replaced by a rename, the same bytes",
+         rewrite(Name, flipped(ReadFileBytes(Name)));
+       },
+       true},
+      {"written over to the same size at once",
+       [&](const QString& Name) { rewrite(Name, flipped(ReadFileBytes(Name))); }, true},
+      {"written over to the same size, the times kept",
        [&](const QString& Name) {
-         const QString next = Name + QStringLiteral(".new");
-         rewrite(next, ReadFileBytes(Name));
-         ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(Name).constData()), 0);
-       }},
-      {"deleted", [](const QString& Name) { ASSERT_TRUE(QFile::remove(Name)); }},
+         const TTimes times = timesOf(Name);
+         rewrite(Name, flipped(ReadFileBytes(Name)));
+         setTimes(Name, times);
+       },
+       true},
+      {"replaced by a rename, other bytes", [&](const QString& Name) { renameOver(Name, flipped(ReadFileBytes(Name))); },
+       true},
+      {"deleted", [](const QString& Name) { ASSERT_TRUE(QFile::remove(Name)); }, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -1422,7 +1473,7 @@ TEST_F(ResultFile, TheFilesMarkSeesItWrittenOverReplacedOrDeleted) {
     fresh->SetFileName(File);
     if (c.Change) c.Change(File);
     EXPECT_FALSE(fresh->ChangedOnDisk()) << "an object that read none of it";
-    if (c.Change) {
+    if (c.Changed) {
       EXPECT_TRUE(results->ChangedOnDisk());
       EXPECT_THROW(results->IndexDataRead(1, nullptr), EResultFileChanged);
       EXPECT_THROW((void)results->ResumeManualRun(), EResultFileChanged);
