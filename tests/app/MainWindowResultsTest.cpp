@@ -6,6 +6,7 @@
 // check of the deposition data.
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QMenu>
@@ -13,11 +14,6 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QTreeWidget>
-
-#include <QDir>
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <functional>
 
 #include "app/ui/TDEnvironmentSettings.h"
@@ -30,6 +26,7 @@
 #include "surface/ListElementSurface.h"
 #include "tests/app/MainWindowRunFixture.h"
 #include "tests/support/ExternalProgram.h"
+#include "tests/support/FileChanges.h"
 #include "views/FrmVerifyResults.h"
 #include "views/GLRenderSC.h"
 #include "views/MAZoomQuad.h"
@@ -289,41 +286,17 @@ TEST_F(MainWindowResultsTest, AResultFileChangedOnDiskIsReadAgainOrLetGo) {
 TEST_F(MainWindowResultsTest, AResultFileWhoseMetadataAloneChangedIsStillTheWindows) {
   RunToTheEnd();
   ASSERT_EQ(Form->Session().ResultFile(), ResultFile());
-  const QByteArray name = QFile::encodeName(ResultFile());
-  const QByteArray bytes = ReadFileBytes(ResultFile());
-  const auto sameBytesBack = [&] {
-    // cp -p: the bytes written over it again, its times put back.
-    struct stat before {};
-    ASSERT_EQ(::stat(name.constData(), &before), 0);
-    QFile out(ResultFile());
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(out.write(bytes), bytes.size());
-    out.close();
-    const timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
-  };
+  using namespace FileChanges;
+  const QString file = ResultFile();
   struct TCase {
     const char* Name;
     std::function<void()> Change;
   };
   const TCase cases[] = {
-      {"mode changed and back",
-       [&] {
-         ASSERT_EQ(::chmod(name.constData(), 0444), 0);
-         ASSERT_EQ(::chmod(name.constData(), 0644), 0);
-       }},
-      {"access time (touch -a)",
-       [&] {
-         const timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
-         ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
-       }},
-      {"the same bytes copied back (cp -p)", sameBytesBack},
-      {"an identical copy moved into its place (mv)",
-       [&] {
-         const QString copy = Dir.File(QStringLiteral("copy.res"));
-         ASSERT_TRUE(QFile::copy(ResultFile(), copy));
-         ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(), name.constData()), 0);
-       }},
+      {"mode changed and back", [&] { ModeChangedAndBack(file); }},
+      {"access time (touch -a)", [&] { AccessTimeTouched(file); }},
+      {"the same bytes copied back (cp -p)", [&] { WrittenBackWithItsTimes(file, ReadWhole(file)); }},
+      {"an identical copy moved into its place (mv)", [&] { MovedIntoPlace(file, ReadWhole(file)); }},
   };
   int entry = 1;
   for (const TCase& c : cases) {

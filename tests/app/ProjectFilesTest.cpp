@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <functional>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/FilesMenuVeskTD.h"
@@ -33,6 +32,7 @@
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/TDBasinProject.h"
 #include "tests/support/ExternalProgram.h"
+#include "tests/support/FileChanges.h"
 #include "tests/support/UserDriver.h"
 #include "views/DlgDataFileVersion.h"
 
@@ -440,48 +440,19 @@ TEST_F(ProjectFiles, SavingOverAFileWhoseBytesStayAsksNothing) {
   const QString ask = QStringLiteral("The file \"mine.vsk\" was changed on disk since it was read. Do you want to "
                                      "overwrite it?");
   const QString file = Dir.File(QStringLiteral("mine.vsk"));
-  const QByteArray name = QFile::encodeName(file);
-  // Bytes written over the file, its times then put back (cp -p).
-  const auto writeBack = [&](const QByteArray& Bytes) {
-    struct stat before {};
-    ASSERT_EQ(::stat(name.constData(), &before), 0);
-    WriteBytes(file, Bytes);
-    const timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
-  };
+  using namespace FileChanges;
   struct TCase {
     const char* Name;
     std::function<void()> Change;
     bool Asks;
   };
   const TCase cases[] = {
-      {"mode changed and back",
-       [&] {
-         ASSERT_EQ(::chmod(name.constData(), 0444), 0);
-         ASSERT_EQ(::chmod(name.constData(), 0644), 0);
-       },
-       false},
-      {"access time (touch -a)",
-       [&] {
-         const timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
-         ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
-       },
-       false},
-      {"the same bytes copied back (cp -p)", [&] { writeBack(ReadFileBytes(file)); }, false},
-      {"an identical copy moved into its place (mv)",
-       [&] {
-         const QString copy = Dir.File(QStringLiteral("copy.vsk"));
-         WriteBytes(copy, ReadFileBytes(file));
-         ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(), name.constData()), 0);
-       },
-       false},
+      {"mode changed and back", [&] { ModeChangedAndBack(file); }, false},
+      {"access time (touch -a)", [&] { AccessTimeTouched(file); }, false},
+      {"the same bytes copied back (cp -p)", [&] { WrittenBackWithItsTimes(file, ReadWhole(file)); }, false},
+      {"an identical copy moved into its place (mv)", [&] { MovedIntoPlace(file, ReadWhole(file)); }, false},
       {"a byte changed, the size and modification time kept",
-       [&] {
-         QByteArray bytes = ReadFileBytes(file);
-         bytes[bytes.size() - 1] = static_cast<char>(bytes[bytes.size() - 1] ^ 1);
-         writeBack(bytes);
-       },
-       true},
+       [&] { WrittenBackWithItsTimes(file, Flipped(ReadWhole(file), -1)); }, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -16,24 +16,12 @@
 #include <random>
 
 #include "core/FileMark.h"
+#include "tests/support/FileChanges.h"
 #include "tests/support/TempDir.h"
 
 namespace FileMarkTest {
 
-QByteArray Name(const QString& File) { return QFile::encodeName(File); }
-
-void Write(const QString& File, const QByteArray& Bytes) {
-  QFile out(File);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(out.write(Bytes), Bytes.size());
-}
-
-// The file's times set back to those of Mark (the access time to now), as
-// "cp -p" and "touch -r" do.
-void SetTimes(const QString& File, const TFileMark& Mark) {
-  const timespec times[2] = {{0, UTIME_NOW}, {Mark.Modified / 1000000000, Mark.Modified % 1000000000}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, Name(File).constData(), times, 0), 0);
-}
+using FileChanges::WriteWhole;
 
 QByteArray Bytes(int Size, unsigned Seed) {
   std::mt19937 random(Seed);
@@ -50,70 +38,33 @@ TEST(FileMark, OnlyAChangeOfTheBytesIsAChange) {
   const QByteArray original = Bytes(3 * 1024 * 1024 + 17, 7);
   struct TCase {
     const char* Name;
-    std::function<void(const TFileMark&)> Change;
+    std::function<void()> Change;
     bool Changed;
   };
   const TCase cases[] = {
-      {"nothing", [](const TFileMark&) {}, false},
-      {"mode changed and back",
-       [&](const TFileMark&) {
-         ASSERT_EQ(::chmod(Name(file).constData(), 0400), 0);
-         ASSERT_EQ(::chmod(Name(file).constData(), 0644), 0);
-       },
+      {"nothing", [] {}, false},
+      {"mode changed and back", [&] { FileChanges::ModeChangedAndBack(file); }, false},
+      {"access time (touch -a)", [&] { FileChanges::AccessTimeTouched(file); }, false},
+      {"the same bytes copied back over it (cp -p)", [&] { FileChanges::WrittenBackWithItsTimes(file, original); },
        false},
-      {"access time (touch -a)",
-       [&](const TFileMark&) {
-         const timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
-         ASSERT_EQ(::utimensat(AT_FDCWD, Name(file).constData(), times, 0), 0);
-       },
-       false},
-      {"the same bytes copied back over it (cp -p)",
-       [&](const TFileMark& Mark) {
-         Write(file, original);
-         SetTimes(file, Mark);
-       },
-       false},
-      {"an identical copy moved into its place (mv)",
-       [&](const TFileMark&) {
-         const QString copy = file + QStringLiteral(".copy");
-         Write(copy, original);
-         ASSERT_EQ(std::rename(Name(copy).constData(), Name(file).constData()), 0);
-       },
-       false},
+      {"an identical copy moved into its place (mv)", [&] { FileChanges::MovedIntoPlace(file, original); }, false},
       {"a byte changed, the size and modification time kept",
-       [&](const TFileMark& Mark) {
-         QByteArray bytes = original;
-         bytes[2 * 1024 * 1024 + 5] = static_cast<char>(bytes[2 * 1024 * 1024 + 5] ^ 1);
-         Write(file, bytes);
-         SetTimes(file, Mark);
-       },
-       true},
-      {"the last byte changed at once, the same size",
-       [&](const TFileMark&) {
-         QByteArray bytes = original;
-         bytes[bytes.size() - 1] = static_cast<char>(bytes[bytes.size() - 1] ^ 0x80);
-         Write(file, bytes);
-       },
+       [&] { FileChanges::WrittenBackWithItsTimes(file, FileChanges::Flipped(original, 2 * 1024 * 1024 + 5)); }, true},
+      {"the last byte changed at once, the same size", [&] { WriteWhole(file, FileChanges::Flipped(original, -1)); },
        true},
       {"other bytes of the same size moved into its place",
-       [&](const TFileMark& Mark) {
-         const QString copy = file + QStringLiteral(".copy");
-         Write(copy, Bytes(original.size(), 8));
-         SetTimes(copy, Mark);
-         ASSERT_EQ(std::rename(Name(copy).constData(), Name(file).constData()), 0);
-       },
-       true},
-      {"a byte more", [&](const TFileMark&) { Write(file, original + 'x'); }, true},
-      {"deleted", [&](const TFileMark&) { ASSERT_TRUE(QFile::remove(file)); }, true},
+       [&] { FileChanges::MovedIntoPlace(file, Bytes(original.size(), 8), true); }, true},
+      {"a byte more", [&] { WriteWhole(file, original + 'x'); }, true},
+      {"deleted", [&] { ASSERT_TRUE(QFile::remove(file)); }, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    Write(file, original);
+    WriteWhole(file, original);
     TFileMark mark = TFileMark::WithBytes(file);
     ASSERT_TRUE(mark.Digested);
     EXPECT_EQ(mark.Digest,
               TFileMark::DigestOf(reinterpret_cast<const uint8_t*>(original.constData()), original.size()));
-    c.Change(mark);
+    c.Change();
     EXPECT_EQ(mark.ChangedOnDisk(file), c.Changed);
     if (!c.Changed) {
       // The status as it stands now is the mark's: the next look reads
@@ -136,9 +87,9 @@ TEST(FileMark, AWriteWithinTheClocksTickIsSeen) {
   const QString file = dir.File(QStringLiteral("project.vsk"));
   const QByteArray first = Bytes(4096, 1);
   const QByteArray second = Bytes(4096, 2);
-  Write(file, first);
+  WriteWhole(file, first);
   TFileMark mark = TFileMark::WithBytes(file);
-  Write(file, second);
+  WriteWhole(file, second);
   const TFileMark now = TFileMark::Of(file);
   ASSERT_TRUE(now.SameFile(mark));
   ASSERT_EQ(now.Size, mark.Size);
@@ -163,9 +114,9 @@ TEST(FileMark, ARewriteAtOnceToTheSameSizeIsSeen) {
   const QString file = dir.File(QStringLiteral("project.vsk"));
   for (unsigned seed = 0; seed < 20; ++seed) {
     SCOPED_TRACE(seed);
-    Write(file, Bytes(512, seed));
+    WriteWhole(file, Bytes(512, seed));
     TFileMark mark = TFileMark::WithBytes(file);
-    Write(file, Bytes(512, seed + 100));
+    WriteWhole(file, Bytes(512, seed + 100));
     EXPECT_TRUE(mark.ChangedOnDisk(file));
   }
 }
@@ -180,7 +131,7 @@ TEST(FileMark, TheDigestOfAFileIsThatOfItsBytes) {
   for (const int size : {0, 1, 63, 64, 65, 127, 4096, piece - 1, piece, piece + 1, piece + 63, 3 * piece}) {
     SCOPED_TRACE(size);
     const QByteArray bytes = Bytes(size, static_cast<unsigned>(size));
-    Write(file, bytes);
+    WriteWhole(file, bytes);
     const TFileMark mark = TFileMark::WithBytes(file);
     ASSERT_TRUE(mark.Digested);
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());

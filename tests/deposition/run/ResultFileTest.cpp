@@ -9,8 +9,6 @@
 #include <QFile>
 #include <QThread>
 #include <QtEndian>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +31,7 @@
 #include "surface/ListElementSurface.h"
 #include "tests/deposition/run/DiskImages.h"
 #include "tests/support/ExternalProgram.h"
+#include "tests/support/FileChanges.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
 #include "waterplanes/ArraySurfacePlaneVol.h"
@@ -1384,32 +1383,8 @@ TEST_F(ResultFile, AFileWrittenOverSinceItWasReadIsNotMixedWithWhatWasRead) {
 // same bytes copied back or an identical copy renamed into its place), nor
 // after the object's own writes, nor for an object that has read none of it.
 TEST_F(ResultFile, TheFilesMarkSeesItsBytesChangedNotItsMetadata) {
-  const auto rewrite = [](const QString& Name, const QByteArray& Bytes) {
-    QFile out(Name);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(out.write(Bytes), Bytes.size());
-  };
-  const auto flipped = [](QByteArray Bytes) {
-    Bytes[Bytes.size() / 2] = static_cast<char>(Bytes[Bytes.size() / 2] ^ 0x5a);
-    return Bytes;
-  };
-  // The file's times put back as they were before a change (cp -p).
-  struct TTimes {
-    timespec Times[2];
-  };
-  const auto timesOf = [](const QString& Name) {
-    struct stat info {};
-    EXPECT_EQ(::stat(QFile::encodeName(Name).constData(), &info), 0);
-    return TTimes{{info.st_atim, info.st_mtim}};
-  };
-  const auto setTimes = [](const QString& Name, const TTimes& Times) {
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Name).constData(), Times.Times, 0), 0);
-  };
-  const auto renameOver = [&](const QString& Name, const QByteArray& Bytes) {
-    const QString next = Name + QStringLiteral(".new");
-    rewrite(next, Bytes);
-    ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(Name).constData()), 0);
-  };
+  using namespace FileChanges;
+  const auto flipped = [](const QString& Name) { return Flipped(ReadWhole(Name), ReadWhole(Name).size() / 2); };
   struct TCase {
     const char* Name;
     std::function<void(const QString&)> Change;  // nullptr: none
@@ -1417,45 +1392,23 @@ TEST_F(ResultFile, TheFilesMarkSeesItsBytesChangedNotItsMetadata) {
   };
   const TCase cases[] = {
       {"as left", nullptr, false},
-      {"mode changed and back",
-       [](const QString& Name) {
-         ASSERT_TRUE(QFile::setPermissions(Name, QFile::ReadOwner));
-         ASSERT_TRUE(QFile::setPermissions(Name, QFile::ReadOwner | QFile::WriteOwner));
-       },
-       false},
-      {"access time",
-       [](const QString& Name) {
-         const timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
-         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Name).constData(), times, 0), 0);
-       },
-       false},
+      {"mode changed and back", ModeChangedAndBack, false},
+      {"access time", AccessTimeTouched, false},
       {"the same bytes copied back, the times kept",
-       [&](const QString& Name) {
-         const TTimes times = timesOf(Name);
-         rewrite(Name, ReadFileBytes(Name));
-         setTimes(Name, times);
-       },
-       false},
-      {"replaced by a rename, the same bytes", [&](const QString& Name) { renameOver(Name, ReadFileBytes(Name)); },
+       [](const QString& Name) { WrittenBackWithItsTimes(Name, ReadWhole(Name)); }, false},
+      {"replaced by a rename, the same bytes", [](const QString& Name) { MovedIntoPlace(Name, ReadWhole(Name)); },
        false},
       {"written over to the same size",
        [&](const QString& Name) {
          // Past the tick of the clock that stamped the object's last write.
          QThread::msleep(50);
-         rewrite(Name, flipped(ReadFileBytes(Name)));
+         WriteWhole(Name, flipped(Name));
        },
        true},
-      {"written over to the same size at once",
-       [&](const QString& Name) { rewrite(Name, flipped(ReadFileBytes(Name))); }, true},
+      {"written over to the same size at once", [&](const QString& Name) { WriteWhole(Name, flipped(Name)); }, true},
       {"written over to the same size, the times kept",
-       [&](const QString& Name) {
-         const TTimes times = timesOf(Name);
-         rewrite(Name, flipped(ReadFileBytes(Name)));
-         setTimes(Name, times);
-       },
-       true},
-      {"replaced by a rename, other bytes", [&](const QString& Name) { renameOver(Name, flipped(ReadFileBytes(Name))); },
-       true},
+       [&](const QString& Name) { WrittenBackWithItsTimes(Name, flipped(Name)); }, true},
+      {"replaced by a rename, other bytes", [&](const QString& Name) { MovedIntoPlace(Name, flipped(Name)); }, true},
       {"deleted", [](const QString& Name) { ASSERT_TRUE(QFile::remove(Name)); }, true},
   };
   for (const TCase& c : cases) {
