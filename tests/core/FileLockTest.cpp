@@ -6,7 +6,10 @@
 // that was killed holds nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -14,6 +17,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 
@@ -245,6 +249,39 @@ TEST_F(FileLock, EveryNameOfAFileHeldIsHeld) {
     SCOPED_TRACE(name.toStdString());
     EXPECT_NE(TFileLock::Claim(name, fuOpen, why), nullptr);
   }
+}
+
+// A bind mount of a file held, seen by a second process in a mount
+// namespace of its own (so nothing is mounted for anyone else), is the same
+// file: that process's claim through the mount is refused.
+TEST_F(FileLock, ABindMountOfAFileHeldIsHeld) {
+  const QString file = Dir.File(QStringLiteral("basin.vsk"));
+  const QString mountPoint = Dir.File(QStringLiteral("mounted.vsk"));
+  Write(file, "project");
+  Write(mountPoint, "");
+  QString why;
+  const std::unique_ptr<TFileLock> lock = TFileLock::Claim(file, fuOpen, why);
+  ASSERT_NE(lock, nullptr);
+  enum TChild { cRefused = 0, cClaimed = 1, cCannotMount = 77 };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const QByteArray from = QFile::encodeName(file);
+    const QByteArray to = QFile::encodeName(mountPoint);
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(from.constData(), to.constData(), nullptr, MS_BIND, nullptr) != 0)
+      ::_exit(cCannotMount);
+    QString childWhy;
+    const bool refused = TFileLock::Claim(mountPoint, fuOpen, childWhy) == nullptr &&
+                         childWhy == TFileLock::HeldText(mountPoint);
+    ::_exit(refused ? cRefused : cClaimed);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == cCannotMount) GTEST_SKIP() << "no mount namespace can be made here";
+  EXPECT_EQ(WEXITSTATUS(status), cRefused) << "the file claimed through its bind mount";
 }
 
 // The identity lock is the system's: held by another program it refuses the
