@@ -327,6 +327,9 @@ std::unique_ptr<TFrmSurface::TProjectRead> TFrmVeskTD::ReadProjectAside(TFileVer
 
 void TFrmVeskTD::AdoptProject(TReadProject& Read, TFileVersion Version) {
   AdoptProjectRead(Read, Version);
+  // A project holds no results: a run's value set shown over the ground it
+  // keeps colours nothing, and the legend follows what is drawn.
+  if (TSurfaceDeposition* surface = ModelTD()->DepositionSurface()) surface->ShowElevationsOverGround();
   UpdateSWModel();
   FinaliseDataLoad();
   actNodesExecute();
