@@ -34,7 +34,7 @@ using DepositionRunTest::THarness;
 // Tonnes a cubic metre, and tonnes a day.
 constexpr double Density = 1.5, Throughput = 1000;
 
-struct TVectorSpec {
+struct TVectorRow {
   double X, Y;
   float Order;
   float Max;
@@ -43,7 +43,7 @@ struct TVectorSpec {
 
 struct TRow {
   std::string Name;
-  std::vector<TVectorSpec> Vectors;
+  std::vector<TVectorRow> Vectors;
   // Each raise: the manual elevation of every vector.
   std::vector<std::vector<float>> Raises;
   // Each raise: the rise every vector's fill reports, worked out by hand.
@@ -78,7 +78,7 @@ TEST(ReportedRise, IsTheRiseOfTheVectorsRaiseElevation) {
   // Discharge points inside triangles of the scattered terrain (its nodes
   // lie near multiples of 5 m, off them by up to 1.4 m). The floor is 0 to
   // 3 m high, so every raise below stores some volume.
-  constexpr TVectorSpec Middle{47.63, 52.18, 0, 50, 50}, Beside{23.41, 71.87, 0, 50, 50};
+  constexpr TVectorRow Middle{47.63, 52.18, 0, 50, 50}, Beside{23.41, 71.87, 0, 50, 50};
   const std::vector<TRow> rows{
       // 5.5: below 8, from its minimum 0: 5.5 - 0 = 5.5. 11.25: at or
       // above 8, R = 5.5 is not 8: stops at 8, 8 - 5.5 = 2.5, still active.
@@ -142,10 +142,10 @@ TEST(ReportedRise, IsTheRiseOfTheVectorsRaiseElevation) {
     THarness h;
     RaiseTerrainTesting::ScatteredTerrain(h, 31);
     h.Doc->Profiles->GetDataArray(0)->Slope = 0.02;
-    for (const TVectorSpec& spec : row.Vectors) {
-      TDepositionVector* vector = h.AddVector(spec.X, spec.Y, spec.Order);
-      vector->SetMaxElevation(spec.Max);
-      vector->TargetMaxElevation = spec.Target;
+    for (const TVectorRow& v : row.Vectors) {
+      TDepositionVector* vector = h.AddVector(v.X, v.Y, v.Order);
+      vector->SetMaxElevation(v.Max);
+      vector->TargetMaxElevation = v.Target;
     }
     h.UseClimbs();
     h.File->SetSaveOption(fsoDontSave);
