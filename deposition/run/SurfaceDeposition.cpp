@@ -184,20 +184,6 @@ void TSurfaceDeposition::GiveNodesGround() {
   }
 }
 
-bool TSurfaceDeposition::ShowElevationsOverGround() {
-  if (HasDepositionResults() || !FNodes || !FNodes->ValueArray) return false;
-  const int shown = FNodes->ValueIndex();
-  if (shown < 0 || shown >= FNodes->ValueCount() ||
-      FNodes->ValueArray->GetDescriptor(shown) != QStringLiteral("Deposition Surface"))
-    return false;
-  // A node stands off the set where the drawing colours it by the set.
-  for (int i = 0; i < FNodes->Count(); ++i)
-    if (std::fabs(FNodes->GetNode(i)->GetValueDelta(shown)) > 0.01f) return false;
-  FNodes->SetValueIndex(-1);
-  if (FElements) FElements->SetValueIndex(-1);
-  return true;
-}
-
 double TSurfaceDeposition::GroundElevationMin() const {
   if (!HasPreRunElevations()) return ElevationMin();
   const int index = DepositionResults->SurfaceValueIndex;

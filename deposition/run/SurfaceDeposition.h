@@ -79,13 +79,6 @@ class TSurfaceDeposition : public TSurface {
   // Done before the set is read (the pre-run elevations set, the surface
   // written, triangulated or merged); nothing without a pre-run set.
   void GiveNodesGround();
-  // Without results, the nodes and triangles show their elevations rather
-  // than the value set a run left ("Deposition Surface") when no node stands
-  // off it: a project saved over its results' ground shows nothing by that
-  // set, and its legend would show a depth nothing is coloured by. The
-  // terrain of a raise saved as a project of its own keeps showing its
-  // depth. Answers whether what is shown changed.
-  bool ShowElevationsOverGround();
   // The ground the results were deposited on: at a plan point, the plane of
   // its triangle's corners at their pre-run elevations (NaN outside the
   // terrain), and the lowest pre-run elevation; the surface as it stands

@@ -115,7 +115,10 @@ TEST_F(MainWindowNodeOverResults, ItStandsOnTheGroundWhenTheGroundIsShownOrTheRe
   EXPECT_NEAR(node->CoOrd.z, ground, 1e-9) << "the ground shown";
   ExpectBasinOnTheGround(node, "the ground shown");
   ASSERT_TRUE(User::Choose(*Form->cbxRaise, Form->cbxRaise->itemText(Form->cbxRaise->count() - 1)));
-  EXPECT_NEAR(node->CoOrd.z, added.z, 0.05) << "the last raise shown again";
+  // The last raise shown again: on its terrain (the node in none of its
+  // triangles, at the plane of the one it lies in).
+  EXPECT_NEAR(node->CoOrd.z, Form->SurfaceModel()->Elevation(TCoOrd(added.x, added.y, 0)), 1e-9);
+  EXPECT_GT(node->CoOrd.z, ground + 1);
 
   ASSERT_TRUE(User::Menu(
       *Form, {QStringLiteral("Deposition"), QStringLiteral("Results"), QStringLiteral("Clear Deposition Results")}));
