@@ -27,7 +27,9 @@
 #include "exchange/ProjectionDatabase.h"
 #include "flow/ListFVSW.h"
 #include "render/GLRenderSphere.h"
+#include "render/RenderOptions.h"
 #include "surface/ArraySurface.h"
+#include "surface/ListElementSurface.h"
 #include "views/DataViewDTM.h"
 #include "views/SnapDTM.h"
 #include "views/View.h"
@@ -48,7 +50,9 @@ QByteArray ViewBlock(TFrmVeskTD& Form, TFileVersion Version) {
 
 // The deposition surface on the ground its results start from for the
 // length of a write: each node at its elevation before the results, then
-// back where it was shown.
+// back where it was shown. The results' pre-run value set, shown, would
+// colour nothing over that ground in the project (which holds no results):
+// it is written showing the elevations, and shown again after.
 class TGroundForWriting {
  public:
   explicit TGroundForWriting(TSurfaceDeposition* Surface) {
@@ -57,11 +61,24 @@ class TGroundForWriting {
     FShown.reserve(static_cast<std::size_t>(FNodes->Count()));
     for (int i = 0; i < FNodes->Count(); ++i) FShown.push_back(FNodes->GetNode(i)->CoOrd.z);
     Surface->SetPreRunElevations();
+    TRenderOptionsNode* nodes = FNodes->NodePaintOptions();
+    TListElementSurface* elements = Surface->Elements();
+    if (nodes && nodes->ValueIndex() == Surface->DepositionResults->SurfaceValueIndex) {
+      FNodeOptions = nodes;
+      nodes->SetValueIndex(-1);
+      if (elements && elements->ValueIndex() == Surface->DepositionResults->SurfaceValueIndex) {
+        FElements = elements;
+        elements->ElementOptions()->SetValueIndex(-1);
+      }
+      FShownValues = Surface->DepositionResults->SurfaceValueIndex;
+    }
   }
   ~TGroundForWriting() {
     if (!FNodes) return;
     for (int i = 0; i < FNodes->Count() && i < static_cast<int>(FShown.size()); ++i)
       FNodes->GetNode(i)->CoOrd.z = FShown[static_cast<std::size_t>(i)];
+    if (FNodeOptions) FNodeOptions->SetValueIndex(FShownValues);
+    if (FElements) FElements->ElementOptions()->SetValueIndex(FShownValues);
   }
   TGroundForWriting(const TGroundForWriting&) = delete;
   TGroundForWriting& operator=(const TGroundForWriting&) = delete;
@@ -69,6 +86,9 @@ class TGroundForWriting {
  private:
   TListNodeSurface* FNodes = nullptr;
   std::vector<double> FShown;
+  TRenderOptionsNode* FNodeOptions = nullptr;
+  TListElementSurface* FElements = nullptr;
+  int FShownValues = -1;
 };
 
 // The same file, however it is named.

@@ -507,7 +507,7 @@ void TFrmVeskTD::ShowRaise(int Raise, const IUpdateUIPtr& UpdateUI) {
   if (Raise == -1) {
     if (UpdateUI) UpdateUI->UpdateStatus(QStringLiteral("Loading Base Surface..."));
     results->SetActivePonds(nullptr);
-    if (results->SurfaceValueIndex >= 0) surface->Nodes()->ValuesToElevations(results->SurfaceValueIndex);
+    surface->SetPreRunElevations();
     surface->glSetData();
   } else {
     FileResultTD()->IndexDataRead(Raise + 1, UpdateUI);

@@ -16,9 +16,10 @@
 // the discharge point (finds its triangles), loads its arrays, writes the
 // elevations back to the node objects and keeps the raise results; all of
 // that is counted against ours. Both sides give the same cumulative tonnage
-// in every iteration, or the benchmark fails. Ours checks each raise against
-// the rise of the terrain as every run does; the check's own time is shown
-// beside the run's (check_ms, and check_pct of the run, medians).
+// in every iteration, or the benchmark fails. Ours checks each raise's
+// volume against what the terrain gained, as every run does; the check's own
+// time is shown beside the run's (check_ms, and check_pct of the run,
+// medians).
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -121,7 +121,10 @@ void TListNode::ClipboardPasteAdd(const QString& Text, TUndoList& UndoList) {
   TNode* node = FinalData();
   if (!node) return;
   node->ValueArray.SetValueArray(*ValueArray);
-  for (int i = 0; i < node->ValueArray.Count(); ++i) node->ValueArray.SetValue(i, static_cast<float>(node->CoOrd.z));
+  // A value the new node was made without (NaN: one its surface finds for
+  // it where it lies) stays so.
+  for (int i = 0; i < node->ValueArray.Count(); ++i)
+    if (!std::isnan(node->ValueArray.GetValue(i))) node->ValueArray.SetValue(i, static_cast<float>(node->CoOrd.z));
 }
 
 // --- Value sets --------------------------------------------------------------------

@@ -93,7 +93,7 @@ class TListNode : public TListDataVisualEdit, public virtual IListCoOrd {
   // Axis 1: the heading of column 0, axis 2 that of column 1.
   QString alLabel(int Axis) override;
   // The framework's paste of one line, then every value of the new node
-  // set to its z.
+  // set to its z, but one it was made without (NaN).
   void ClipboardPasteAdd(const QString& Text, TUndoList& UndoList) override;
 
   // --- Value sets

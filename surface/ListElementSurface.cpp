@@ -1347,13 +1347,16 @@ std::vector<uint32_t> NodePlanOrderRanks(std::span<const std::array<double, 2>> 
 }
 
 std::unique_ptr<TData> TListNodeSurface::NewData() {
+  std::unique_ptr<TNodeSurface> node;
   TNodeReadLayout* layout = NodeReadLayout;
   if (layout && layout->List == this) {
     if (!layout->Tried && Count() == 0) layout->Lay();
     if (layout->Placed < layout->Blocks.size())
-      return std::unique_ptr<TData>(new (layout->Blocks[layout->Ranks[layout->Placed++]]) TNodeSurface);
+      node.reset(new (layout->Blocks[layout->Ranks[layout->Placed++]]) TNodeSurface);
   }
-  return std::make_unique<TNodeSurface>();
+  if (!node) node = std::make_unique<TNodeSurface>();
+  if (OnNodeMade) OnNodeMade(node.get());
+  return node;
 }
 
 TNodeSurface* TListNodeSurface::GetNodeSurface(int Index) const {

@@ -638,4 +638,8 @@ class TListNodeSurface : public TListNode3D {
   static void MergeNodeElements(TNode3D* Node, TNode3D* KeepNode);
 
   TListElementSurface* Elements = nullptr;  // not owned
+  // Called with every node NewData makes (a node added, pasted, imported or
+  // read), before it enters the list: the surface holding the list marks
+  // what the node does not hold yet.
+  std::function<void(TNode3D*)> OnNodeMade;
 };

@@ -22,6 +22,7 @@ TSurface::TSurface() {
 TSurface::~TSurface() {
   // No handler may reach this half-destroyed surface while the lists go.
   FNodes->SetOnDelete(nullptr);
+  FNodes->OnNodeMade = nullptr;
   FElements->SetOnDelete(nullptr);
   FBreakLines.reset();
   FElements->RemoveAll(nullptr);
@@ -32,6 +33,7 @@ TSurface::~TSurface() {
 void TSurface::BindLists() {
   FNodes->Elements = FElements;
   FNodes->SetOnDelete([this](IData* Data) { NodeDeleted(Data); });
+  FNodes->OnNodeMade = [this](TNode3D* Node) { NodeMade(Node); };
   FElements->SetOnDelete([this](IData* Data) { DataDeleted(Data); });
   if (FBreakLines) FBreakLines->SetSurface(FNodes, FElements);
 }

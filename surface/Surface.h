@@ -165,6 +165,8 @@ class TSurface : public TSurface3D<TListNodeSurface, TListElementSurface>, publi
   // Every break line lets go of every entry of the node; lines split off
   // join the list.
   virtual void NodeDeleted(IData* Data);
+  // A node the node list made, before it enters the list (nothing here).
+  virtual void NodeMade(TNode3D* /*Node*/) {}
   virtual bool DeleteValue(int Index);
 
   // --- ISurface

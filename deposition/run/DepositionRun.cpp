@@ -26,7 +26,6 @@
 #include "deposition/geometry/ListDepositionVector.h"
 #include "deposition/geometry/NodeRunArrays.h"
 #include "deposition/geometry/RunData.h"
-#include "deposition/geometry/VectorFill.h"
 #include "deposition/inputs/ArrayEmbankmentFill.h"
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/run/ConvergePondVolTonnage.h"
@@ -656,69 +655,6 @@ double TDepositionRun::RaiseSurfaceChangeNow() {
   return change;
 }
 
-double TDepositionRun::RaiseStartElevation(const TNode3D& Node) const {
-  if (!RunEngine) {
-    const double lift = Node.State().LiftElevation;
-    return std::isnan(lift) ? Node.CoOrd.z : lift;
-  }
-  // On the arrays a node written since the raise's mark has its elevation
-  // then in Lift; no other node changed.
-  const int32_t n = RunArrays->NodeIndex(&Node);
-  if (n < 0) return Node.CoOrd.z;
-  const auto i = static_cast<std::size_t>(n);
-  if (i >> 6 < LiftBits.size() && (LiftBits[i >> 6] & (uint64_t{1} << (i & 63))) && i < Lift.size()) return Lift[i];
-  return Node.CoOrd.z;
-}
-
-void TDepositionRun::SetTerrainRises(TRaiseFill& Raise) {
-  // The discharge points of the raise's vector fills, found on the
-  // terrain together.
-  std::vector<TCoOrd> points;
-  for (const auto& sequence : Raise.SequenceFillArray)
-    for (int i = 0; i < sequence->Count(); ++i) points.push_back(sequence->Items(i)->VectorCoOrd);
-  if (points.empty()) return;
-  std::vector<TElementSurface*> found(points.size(), nullptr);
-  std::vector<std::size_t> located;
-  std::vector<TCoOrd> plan;
-  for (std::size_t k = 0; k < points.size(); ++k)
-    if (std::isfinite(points[k].x) && std::isfinite(points[k].y)) {
-      located.push_back(k);
-      plan.push_back(points[k]);
-    }
-  if (!plan.empty()) {
-    std::vector<TElementSurface*> at(plan.size(), nullptr);
-    Elements()->GetElementCoOrds(plan, at);
-    for (std::size_t j = 0; j < located.size(); ++j) found[located[j]] = at[j];
-  }
-  std::size_t k = 0;
-  std::vector<double> rises;
-  for (const auto& sequence : Raise.SequenceFillArray) {
-    rises.assign(static_cast<std::size_t>(sequence->Count()), 0.0);
-    for (double& rise : rises) {
-      if (const TElementSurface* e = found[k]; e && e->Valid()) {
-        // The rise of the triangle's plane at the point: its corners' rises
-        // weighted by the point's barycentric coordinates.
-        const TCoOrd &a = e->Node(0)->CoOrd, &b = e->Node(1)->CoOrd, &c = e->Node(2)->CoOrd;
-        const double ra = a.z - RaiseStartElevation(*e->Node(0)), rb = b.z - RaiseStartElevation(*e->Node(1)),
-                     rc = c.z - RaiseStartElevation(*e->Node(2));
-        const double x = points[k].x, y = points[k].y;
-        const double d = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
-        if (d != 0) {
-          const double wa = ((b.y - c.y) * (x - c.x) + (c.x - b.x) * (y - c.y)) / d;
-          const double wb = ((c.y - a.y) * (x - c.x) + (a.x - c.x) * (y - c.y)) / d;
-          rise = wa * ra + wb * rb + (1 - wa - wb) * rc;
-        } else {
-          rise = (ra + rb + rc) / 3;
-        }
-        if (!(rise > 0)) rise = 0;
-      }
-      ++k;
-    }
-    sequence->SetRises(rises);
-  }
-  Raise.UpdateMaxFillHeight();
-}
-
 void TDepositionRun::RestoreRaiseStart() {
   if (!RunEngine) {
     TListNodeSurface& nodes = *Nodes();
@@ -770,7 +706,6 @@ TRaiseFill* TDepositionRun::RunRaise() {
                         .arg(number)
                         .arg(FormatFloat(volume, reported), FormatFloat(volume, change)));
       }
-      SetTerrainRises(*raise);
     }
   } catch (...) {
     ClearLiftElevations();

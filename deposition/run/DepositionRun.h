@@ -62,7 +62,6 @@ class TListResultPondData;
 class TListSurfacePlaneVol;
 class TListTonnage;
 class TModelDataVeskTD;
-class TNode3D;
 class TNodeRunArrays;
 class TRaiseFill;
 class TResultPondData;
@@ -401,15 +400,6 @@ class TDepositionRun : public IDepositionRun {
   void GiveRunRoom();
   // Flag 8 off the triangles the ponds flagged.
   void ClearPondFlags();
-  // Each vector fill of the raise reports the terrain's rise at its
-  // discharge point over the raise (its elevation there now less that at
-  // the raise's start, on the triangle there; 0 off the terrain), and the
-  // raise's fill heights follow: a vector that laid nothing reports what
-  // the others laid there, one set back below the deposit what it laid.
-  // Once the raise is written back, its lift elevations still set.
-  void SetTerrainRises(TRaiseFill& Raise);
-  // Node's elevation when the raise began.
-  double RaiseStartElevation(const TNode3D& Node) const;
   // RaiseSurfaceChange for the raise being filled, once its elevations are
   // written back: on the arrays from the nodes the raise wrote (their rises
   // and shares of the plan area, no triangle read), or on the objects.

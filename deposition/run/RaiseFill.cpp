@@ -280,16 +280,6 @@ double TSequenceFill::MaxFillHeight() const {
   return height;
 }
 
-void TSequenceFill::SetRises(const std::vector<double>& Rises) {
-  for (std::size_t i = 0; i < FItems.size() && i < Rises.size(); ++i) FItems[i]->ElevRaise = Rises[i];
-  if (FInputsChanged || FRises.size() != FItems.size()) return;
-  FMaxRise = 0;
-  for (std::size_t i = 0; i < FItems.size(); ++i) {
-    FRises[i] = FItems[i]->ElevRaise;
-    FMaxRise = std::max(FMaxRise, FRises[i]);
-  }
-}
-
 namespace RaiseFillDetail {
 
 // The extreme of Value over the vector fills of Material (with fill only
@@ -607,15 +597,6 @@ void TRaiseFill::AddSequenceTotals(const TSequenceFill& SequenceFill, bool Split
 }
 
 void TRaiseFill::RunFill() { RunFill(PreviousRaise()); }
-
-void TRaiseFill::UpdateMaxFillHeight() {
-  // Each sequence's height goes to every record as its totals are added.
-  double height = 0;
-  for (const auto& sequence : SequenceFillArray) height = std::max(height, sequence->MaxFillHeight());
-  const int materials = FMaterials ? FMaterials->Count() : 0;
-  for (int i = 0; i < materials && i < MaterialRecordCount(); ++i) MaterialFill[static_cast<size_t>(i)]->MaxFillHeight = height;
-  TotalFill.MaxFillHeight = height;
-}
 
 void TRaiseFill::FetchAhead() const {
   for (const auto& sequence : SequenceFillArray) sequence->FetchAhead();

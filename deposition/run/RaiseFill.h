@@ -149,10 +149,6 @@ class TSequenceFill {
   bool HasEmbankmentIndex(int EmbankmentIndex) const;
   // The largest rise of a vector, from 0.
   double MaxFillHeight() const;
-  // The rises the fills report (their ElevRaise), one a fill in list
-  // order, kept with the sequence's inputs: MaxFillHeight answers them from
-  // then on. The solve reads no rise.
-  void SetRises(const std::vector<double>& Rises);
 
   // Statistics of the vector fills of Material (every vector fill for
   // nullptr); NaN when no vector fill gives a value. The elevations count
@@ -267,10 +263,6 @@ class TRaiseFill : public TDataVisual {
   // Solves every sequence again from the start date, one after another in
   // time, and rebuilds the totals, the fill time and the end date.
   void RunFill();
-  // Every record's MaxFillHeight (each material's and the total) becomes the
-  // sequences' largest, as RunFill leaves it: after the vector fills' rises
-  // were set.
-  void UpdateMaxFillHeight();
   // TSequenceFill::FetchAhead of every sequence.
   void FetchAhead() const;
   // Asks for the sequences' own records (not what they hold).

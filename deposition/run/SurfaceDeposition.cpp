@@ -116,20 +116,21 @@ bool TSurfaceDeposition::HasPreRunElevations() const {
 }
 
 void TSurfaceDeposition::SetPreRunElevations() {
-  if (HasPreRunElevations()) FNodes->ValuesToElevations(DepositionResults->SurfaceValueIndex);
+  if (!HasPreRunElevations()) return;
+  GiveNodesGround();
+  FNodes->ValuesToElevations(DepositionResults->SurfaceValueIndex);
 }
 
-double TSurfaceDeposition::GroundElevation(const TCoOrd& CoOrd) const {
-  if (!HasPreRunElevations()) return Elevation(CoOrd);
-  const int index = DepositionResults->SurfaceValueIndex;
-  const TElementSurface* element = FElements ? FElements->GetElementCoOrd(CoOrd) : nullptr;
-  if (!element) return std::numeric_limits<double>::quiet_NaN();
-  // The triangle's plane as TElement2D::Elevation takes it, through the
-  // pre-run elevations: where nothing was deposited the same number.
+namespace SurfaceDepositionDetail {
+
+// The plane of Element's corners at their elevations in value set Index, at
+// the plan point of CoOrd (as TElement2D::Elevation takes a triangle's
+// plane: where nothing was deposited the same number).
+double ValuePlane(const TElementSurface& Element, int Index, const TCoOrd& CoOrd) {
   TCoOrd p[3];
   for (int k = 0; k < 3; ++k) {
-    p[k] = element->Node(k)->CoOrd;
-    p[k].z = element->Node(k)->ValueArray.GetValue(index);
+    p[k] = Element.Node(k)->CoOrd;
+    p[k].z = Element.Node(k)->ValueArray.GetValue(Index);
   }
   const double ux = p[0].x - p[1].x, uy = p[0].y - p[1].y, uz = p[0].z - p[1].z;
   const double vx = p[1].x - p[2].x, vy = p[1].y - p[2].y, vz = p[1].z - p[2].z;
@@ -137,6 +138,50 @@ double TSurfaceDeposition::GroundElevation(const TCoOrd& CoOrd) const {
   if (std::fabs(c) <= 1e-12) return p[0].z;
   const double a = uy * vz - uz * vy, b = uz * vx - ux * vz;
   return p[0].z - (a * (CoOrd.x - p[0].x) + b * (CoOrd.y - p[0].y)) / c;
+}
+
+}  // namespace SurfaceDepositionDetail
+
+double TSurfaceDeposition::GroundElevation(const TCoOrd& CoOrd) const {
+  if (!HasPreRunElevations()) return Elevation(CoOrd);
+  const TElementSurface* element = FElements ? FElements->GetElementCoOrd(CoOrd) : nullptr;
+  if (!element) return std::numeric_limits<double>::quiet_NaN();
+  return SurfaceDepositionDetail::ValuePlane(*element, DepositionResults->SurfaceValueIndex, CoOrd);
+}
+
+void TSurfaceDeposition::NodeMade(TNode3D* Node) {
+  TSurface::NodeMade(Node);
+  if (!Node || !HasPreRunElevations()) return;
+  FNodes->InitialiseNodeValueArray(Node);
+  Node->ValueArray.SetValue(DepositionResults->SurfaceValueIndex, std::numeric_limits<double>::quiet_NaN());
+}
+
+void TSurfaceDeposition::GiveNodesGround() {
+  if (!HasPreRunElevations()) return;
+  const int index = DepositionResults->SurfaceValueIndex;
+  std::vector<TNode3D*> missing;
+  std::vector<TCoOrd> points;
+  for (int i = 0; i < FNodes->Count(); ++i) {
+    TNode3D* node = FNodes->GetNode(i);
+    if (!std::isnan(node->ValueArray.GetValue(index))) continue;
+    missing.push_back(node);
+    points.push_back(node->CoOrd);
+  }
+  if (missing.empty()) return;
+  std::vector<TElementSurface*> found(points.size(), nullptr);
+  if (FElements && FElements->Count() > 0) FElements->GetElementCoOrds(points, found);
+  for (std::size_t k = 0; k < missing.size(); ++k) {
+    TNode3D* node = missing[k];
+    double ground = node->CoOrd.z;
+    if (const TElementSurface* e = found[k]; e && e->Valid()) {
+      bool known = true;
+      for (int c = 0; c < 3; ++c)
+        known = known && e->Node(c) != node && !std::isnan(e->Node(c)->ValueArray.GetValue(index));
+      if (known) ground = SurfaceDepositionDetail::ValuePlane(*e, index, node->CoOrd);
+    }
+    FNodes->InitialiseNodeValueArray(node);
+    node->ValueArray.SetValue(index, ground);
+  }
 }
 
 double TSurfaceDeposition::GroundElevationMin() const {
@@ -204,6 +249,24 @@ bool TSurfaceDeposition::DeleteValue(int Index) {
   else if (Index < FClearedRunValues)
     --FClearedRunValues;
   return true;
+}
+
+void TSurfaceDeposition::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream,
+                                    const IUpdateUIPtr& UpdateUI) {
+  if (Action == rwWrite) GiveNodesGround();
+  TSurface::StreamData(Action, Version, Stream, UpdateUI);
+}
+
+void TSurfaceDeposition::Triangulate(const IUpdateUIPtr& UpdateUI) {
+  // Made corners of triangles, nodes would find no triangle of the ground
+  // where they lie.
+  GiveNodesGround();
+  TSurface::Triangulate(UpdateUI);
+}
+
+void TSurfaceDeposition::Merge(TMergeType MergeType, ISurface* SurfaceModel, const IUpdateUIPtr& UpdateUI) {
+  GiveNodesGround();
+  TSurface::Merge(MergeType, SurfaceModel, UpdateUI);
 }
 
 void TSurfaceDeposition::DataDeleted(IData* Data) {

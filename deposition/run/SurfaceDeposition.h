@@ -67,8 +67,18 @@ class TSurfaceDeposition : public TSurface {
   void BindRunValueArray();
   // The results' pre-run value set is one of the nodes' value sets.
   bool HasPreRunElevations() const;
-  // Every node back to its pre-run elevation (nothing without that set).
+  // Every node back to its pre-run elevation (nothing without that set),
+  // those that came after the set first given theirs (GiveNodesGround).
   void SetPreRunElevations();
+  // A node made while the results' pre-run set exists holds no value there
+  // (NaN, NodeMade): it came after the run, and has no elevation from before
+  // it. Each such node gets the ground where it lies: the plane, at its
+  // plan position, of the triangle there through its corners' pre-run
+  // elevations (a triangle whose corners all hold one); off every such
+  // triangle (off the terrain), where no run deposited, its own elevation.
+  // Done before the set is read (the pre-run elevations set, the surface
+  // written, triangulated or merged); nothing without a pre-run set.
+  void GiveNodesGround();
   // The ground the results were deposited on: at a plan point, the plane of
   // its triangle's corners at their pre-run elevations (NaN outside the
   // terrain), and the lowest pre-run elevation; the surface as it stands
@@ -97,6 +107,13 @@ class TSurfaceDeposition : public TSurface {
   bool DeleteValue(int Index) override;
   // A deleted triangle leaves the pond triangles.
   void DataDeleted(IData* Data) override;
+  // A node made while the results' pre-run set exists holds no value there.
+  void NodeMade(TNode3D* Node) override;
+  // The nodes given their ground (GiveNodesGround) before the surface is
+  // written, triangulated or merged, then the base.
+  void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) override;
+  void Triangulate(const IUpdateUIPtr& UpdateUI) override;
+  void Merge(TMergeType MergeType, ISurface* SurfaceModel, const IUpdateUIPtr& UpdateUI) override;
   // Vectors and pond triangles let go, results removed, then the base.
   void DisposeData() override;
   bool HasRenderData(const IRender* Data) const override;

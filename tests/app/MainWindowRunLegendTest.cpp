@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <cmath>
 
 #include "core/IntervalShading.h"
 #include "render/GLRenderSphere.h"
@@ -95,6 +96,57 @@ TEST_F(MainWindowRunLegend, ClearedResultsLeaveTheGroundsLegendAndTheProjectName
       *Form, {QStringLiteral("Edit"), QStringLiteral("Undo (history ended by Clear Deposition Results)")});
   EXPECT_TRUE(undo.Found && !undo.Enabled) << undo.Why.toStdString();
   User::Screenshot(*Form, QStringLiteral("legend-results-cleared"));
+}
+
+// The project saved over its run's results (the nodes on the ground the
+// results were deposited on) and the terrain of the last raise saved as a
+// project of its own, each opened again. The project without its results
+// (declined) shows its ground by elevation, and no depth in its legend,
+// since nothing is coloured by one; with its results, or as the raise's
+// terrain over that ground, the depth deposited is drawn and in the legend.
+TEST_F(MainWindowRunLegend, AReopenedProjectShowsADepthOnlyWhereOneIsDrawn) {
+  ASSERT_TRUE(User::ToolButtonMenu(*Form, QStringLiteral("Run"), QStringLiteral("Automatic - Sequence")));
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Save")}));
+  MainWindowRun::PressRunAndWait(*Form, [this] { ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Run"))); });
+  ASSERT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
+  const QString raise = Dir.File(QStringLiteral("basin (Raise No %1).vsk").arg(TDBasinProject::FullRunRaises));
+  Scripted().AnswerSave(raise);
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Save")}));
+  ASSERT_TRUE(QFile::exists(raise));
+  Scripted().AnswerSave(Project());
+  Scripted().Answer(mrYes);  // "File Exists"
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Save")}));
+  ASSERT_TRUE(Scripted().AllAnswered());
+
+  const struct {
+    const char* Name;
+    QString File;
+    TModalResult Offer;  // mrNone: none made
+    bool Depth;
+  } cases[] = {
+      {"results declined", Project(), mrNo, false},
+      {"results loaded", Project(), mrYes, true},
+      {"the raise's terrain", raise, mrNone, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Scripted().Reset();
+    Form->SetDataChanged(false);
+    Scripted().AnswerOpen({c.File});
+    if (c.Offer != mrNone) Scripted().Answer(c.Offer);
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Open")}));
+    ASSERT_TRUE(Scripted().AllAnswered());
+    TListNodeSurface& nodes = *Form->ModelTD()->DepositionSurface()->Nodes();
+    // A node is coloured by the value set shown where it stands off it.
+    const int shown = nodes.ValueIndex();
+    int coloured = 0;
+    for (int i = 0; i < nodes.Count(); ++i)
+      coloured += shown >= 0 && std::fabs(nodes.GetNode(i)->GetValueDelta(shown)) > 0.01f ? 1 : 0;
+    EXPECT_EQ(shown >= 0, c.Depth) << "the set shown";
+    EXPECT_EQ(coloured > 0, c.Depth) << coloured << " nodes coloured by depth";
+    ExpectSurfaceRange(c.Name);
+    EXPECT_EQ(Form->RDDTM->DepthBar->GLInterval() != nullptr, c.Depth) << "the legend's depth";
+  }
 }
 
 }  // namespace

@@ -1,23 +1,16 @@
-// Runs over a terrain that is no regular grid: points scattered over a
-// 100 m square (each off its grid place by up to 1.4 m, each cell split
-// along a random diagonal, every triangle's corners listed from a random
-// one, their turn kept: the terrain's point location takes triangles
-// counter-clockwise, as its triangulation makes them) on
-// a floor of random bumps and a mound, walled as the run tests' box is, so
-// that the rises of the nodes differ everywhere and nothing cancels. Three
-// vectors: one in the middle, one whose maximum elevation (8 m) lies below
-// its manual elevation, one on the mound discharging below the ground.
-// Manual raises, then an automatic run that keeps them and starts again
-// from the first lift (each vector set back below the deposit), over the
-// arrays and over the objects: every raise reports the prisms the terrain
-// gained and, for every vector, the terrain's rise at its discharge point
-// (RaiseTerrainTesting.h); the vector stopped at its maximum says so.
+// Runs over a terrain that is no regular grid (RaiseTerrainTesting.h's
+// scattered terrain), so that the rises of the nodes differ everywhere and
+// nothing cancels. Three vectors: one in the middle, one whose maximum
+// elevation (8 m) lies below its manual elevation, one on the mound
+// discharging below the ground. Manual raises, then an automatic run that
+// keeps them and starts again from the first lift (each vector set back
+// below the deposit), over the arrays and over the objects: every raise
+// reports the prisms the terrain gained, and each vector the rise of its
+// raise elevation (worked out by hand below), also where it laid nothing;
+// the vector stopped at its maximum says so.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <random>
+#include <map>
 #include <vector>
 
 #include "tests/deposition/run/DepositionRunTestSupport.h"
@@ -27,12 +20,12 @@ namespace IrregularTerrainRunTest {
 
 using DepositionRunTest::THarness;
 
-// The mound under the third vector.
-constexpr double MoundX = 80.4, MoundY = 20.9;
+using RaiseTerrainTesting::MoundX;
+using RaiseTerrainTesting::MoundY;
 
 struct TScattered : THarness {
   explicit TScattered(unsigned Seed) {
-    Terrain(Seed);
+    RaiseTerrainTesting::ScatteredTerrain(*this, Seed);
     // A beach falling 1 %; lifts of 10 m to 30 m.
     Doc->Profiles->GetDataArray(0)->Slope = 0.01;
     Doc->RaiseElevs->Intervals->Items(0) = 3;
@@ -43,53 +36,6 @@ struct TScattered : THarness {
     UseClimbs();
     File->SetSaveOption(fsoDontSave);
   }
-  void Terrain(unsigned Seed) {
-    std::mt19937 random(Seed);
-    std::uniform_real_distribution<double> jitter(-1.4, 1.4), bump(0, 3);
-    std::vector<double> at{-0.01};
-    for (int k = 0; k <= 20; ++k) at.push_back(5.0 * k);
-    at.push_back(100.01);
-    const int n = static_cast<int>(at.size());
-    TListNodeSurface& nodes = *Surface->Nodes();
-    for (int j = 0; j < n; ++j)
-      for (int i = 0; i < n; ++i) {
-        double x = at[static_cast<size_t>(i)], y = at[static_cast<size_t>(j)];
-        if (i == 0 || j == 0 || i == n - 1 || j == n - 1) {
-          nodes.AddData({x, y, 1000.0});
-          continue;
-        }
-        // The square's edge stays straight; inside, the points scatter.
-        if (i > 1 && j > 1 && i < n - 2 && j < n - 2) {
-          x += jitter(random);
-          y += jitter(random);
-        }
-        const double mound = 4 * std::max(0.0, 1 - std::hypot(x - MoundX, y - MoundY) / 12);
-        nodes.AddData({x, y, bump(random) + mound});
-      }
-    TListElementSurface& elements = *Surface->Elements();
-    const auto node = [&](int i, int j) { return nodes.GetNode(j * n + i); };
-    const auto turns = [](TNode3D* A, TNode3D* B, TNode3D* C) {
-      return (B->CoOrd.x - A->CoOrd.x) * (C->CoOrd.y - A->CoOrd.y) - (C->CoOrd.x - A->CoOrd.x) * (B->CoOrd.y - A->CoOrd.y) > 0;
-    };
-    const auto add = [&](TNode3D* A, TNode3D* B, TNode3D* C) {
-      std::array<TNode3D*, 3> corners{A, B, C};
-      std::rotate(corners.begin(), corners.begin() + random() % 3, corners.end());
-      elements.Add(corners[0], corners[1], corners[2]);
-    };
-    for (int j = 0; j + 1 < n; ++j)
-      for (int i = 0; i + 1 < n; ++i) {
-        TNode3D *a = node(i, j), *b = node(i + 1, j), *c = node(i + 1, j + 1), *d = node(i, j + 1);
-        const bool ac = turns(a, b, c) && turns(a, c, d), bd = turns(a, b, d) && turns(b, c, d);
-        ASSERT_TRUE(ac || bd);
-        if (ac && (!bd || random() % 2 == 0)) {
-          add(a, b, c);
-          add(a, c, d);
-        } else {
-          add(a, b, d);
-          add(b, c, d);
-        }
-      }
-  }
   void Manual(double Middle, double Capped, double Mound) {
     const double levels[] = {Middle, Capped, Mound};
     for (int v = 0; v < 3; ++v) Climbs.Vector(v)->SetManualElevation(static_cast<float>(levels[v]));
@@ -97,7 +43,49 @@ struct TScattered : THarness {
   }
 };
 
-TEST(IrregularTerrainRun, EveryRaiseReportsWhatTheTerrainGainedAndWhereEachVectorRose) {
+// Each stored raise's rises, vector by vector, by the elevation vector 1
+// was raised to. Manual elevations are Singles: 12.3 is
+// 12.30000019073486328125 and 14.1 is 14.1000003814697265625. The
+// vectors start at their minimum, 0. Vector 2's maximum is 8 and its
+// target none (0), so at its maximum it ends buried.
+//   12.3 (manual 12.3, 25, 2): 1: 12.3 - 0; 2: 25 passes the maximum, so
+//     8 - 0 = 8; 3: 2 - 0.
+//   14.1 (manual 14.1, 25, 2): 1: 14.1 - 12.3 = 1.80000019073486328125;
+//     2: already at 8, buried, 8 - 8 = 0; 3: 2 - 2 = 0.
+//   Then lifts of 10 from 0 (lifts 0 and 10 lay nothing: the first beach
+//   falls 1 % from 14.1, so the terrain stands above 13 everywhere; they are
+//   not kept, but set the elevations the next lift rises from):
+//   0: 1: 0 - 14.1 < 0, so 0; 2: below its maximum again, 0 - 8 < 0, so 0;
+//     3: 0 - 2 < 0, so 0.
+//   10: 1: 10 - 0; 2: 10 passes 8: 8 - 0 = 8; 3: 10 - 0.
+//   20: 1: 20 - 10; 2: at 8 already, buried, 0; 3: 20 - 10.
+//   30: 1 and 3 reach their maximum 30 from 20: 10; 2: 0.
+const std::map<double, std::vector<double>> Rises{
+    {12.30000019073486328125, {12.30000019073486328125, 8, 2}},
+    {14.1000003814697265625, {1.80000019073486328125, 0, 0}},
+    {20, {10, 0, 10}},
+    {30, {10, 0, 10}},
+};
+
+void ExpectRises(const TListRaiseFill& Results) {
+  for (int r = 0; r < Results.Count(); ++r) {
+    SCOPED_TRACE(testing::Message() << "raise " << r + 1);
+    std::map<int, const TVectorFill*> fills;
+    for (const auto& sequence : Results.Raise(r)->SequenceFillArray)
+      for (int i = 0; i < sequence->Count(); ++i) fills[sequence->Items(i)->VectorID] = sequence->Items(i);
+    ASSERT_EQ(fills.size(), 3u);
+    const auto expected = Rises.find(fills[0]->VectorCoOrd.z);
+    ASSERT_NE(expected, Rises.end()) << "vector 1 at " << fills[0]->VectorCoOrd.z;
+    double highest = 0;
+    for (int v = 0; v < 3; ++v) {
+      EXPECT_EQ(fills[v]->ElevRaise, expected->second[static_cast<size_t>(v)]) << "vector " << v + 1;
+      highest = std::max(highest, expected->second[static_cast<size_t>(v)]);
+    }
+    EXPECT_EQ(Results.Raise(r)->TotalFill.MaxFillHeight, highest);
+  }
+}
+
+TEST(IrregularTerrainRun, EveryRaiseReportsWhatTheTerrainGainedAndEachVectorItsRise) {
   Scripted().Reset();
   for (const unsigned seed : {7u, 1234u}) {
     for (const bool objects : {false, true}) {
@@ -120,10 +108,11 @@ TEST(IrregularTerrainRun, EveryRaiseReportsWhatTheTerrainGainedAndWhereEachVecto
           << h.Results().Raise(1)->Notes.join(' ').toStdString();
       // The results kept, from the first lift again.
       h.Run(drmAutomaticLift);
-      EXPECT_GE(h.Results().Count(), 3);
+      EXPECT_EQ(h.Results().Count(), 4) << "lifts 20 and 30 kept after the manual raises";
       EXPECT_EQ(watch.Seen.Raises, h.Results().Count());
       EXPECT_GT(watch.Seen.Laid, 0);
-      EXPECT_GT(watch.Seen.RoseUnderIdle, 0) << "no vector stood idle where the terrain rose";
+      EXPECT_GT(watch.Seen.RoseIdle, 0) << "no vector that laid nothing reported its rise";
+      ExpectRises(h.Results());
     }
   }
 }

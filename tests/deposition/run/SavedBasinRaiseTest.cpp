@@ -94,11 +94,10 @@ TEST(SavedBasinRaise, AManualRaiseLaysWhatItReports) {
 // every vector standing there, lays nothing and says why when the run
 // ends. An automatic run that keeps the raise then starts again from the
 // first lift, each vector set back below the deposit. Every raise reports
-// the prisms the terrain gained and, for each vector, the terrain's rise at
-// its discharge point: not the rise of its raise elevation, which a vector
-// set back below the deposit, or one at its maximum laying nothing, does
-// not lay.
-TEST(SavedBasinRaise, RaisesAboveTheVectorsReachSaySoAndReportTheTerrainsRise) {
+// the prisms the terrain gained and, for each vector, the rise of its raise
+// elevation (its vector's, also where it laid nothing), and its fill
+// heights and rate of rise from those.
+TEST(SavedBasinRaise, RaisesAboveTheVectorsReachSaySoAndReportTheirRaiseElevationsRise) {
   Scripted().Reset();
   TSavedBasin basin;
   ASSERT_TRUE(basin.Opened);

@@ -4,13 +4,17 @@
 // progress range.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "core/Stream.h"
 #include "core/UIControls.h"
 #include "deposition/geometry/DepositionNode.h"
 #include "deposition/inputs/ArrayBeachProfile.h"
@@ -19,8 +23,10 @@
 #include "deposition/inputs/VectorSlope.h"
 #include "deposition/run/RaiseFill.h"
 #include "deposition/run/SurfaceDeposition.h"
+#include "exchange/FileImportCSV.h"
 #include "surface/BreakLine.h"
 #include "surface/BreakLineList.h"
+#include "tests/support/TempDir.h"
 
 namespace SurfaceDepositionTest {
 
@@ -292,6 +298,111 @@ TEST(SurfaceDeposition, MergeEmbankments) {
     EXPECT_TRUE(edge) << k;
   }
   EXPECT_DOUBLE_EQ(surface->Elevation(TCoOrd(17, 18, 0)), 110);
+}
+
+// Nodes added to the deposition surface after a run hold no elevation from
+// before it: each gets the ground where it lies, the plane of the ground's
+// triangle there through its corners' pre-run elevations (off the terrain,
+// its own elevation), whichever way it came in, and keeps it when shown,
+// written, cleared, or once the terrain is triangulated again with it. The
+// ground is five nodes, not one plane, so the triangle matters:
+//   A (0, 0) 100, B (40, 3) 104.2, C (37, 41) 99.1, D (-2, 38) 102.7,
+//   E (19.3, 17.9) 96.35; triangles A B E, B C E, C D E, D A E.
+// The grounds below are the barycentric weights of the point in its
+// triangle (worked out apart, with python) times the corners' elevations.
+TEST(SurfaceDeposition, NodesAddedOverResultsStandOnTheGround) {
+  struct TRow {
+    const char* Name;
+    TCoOrd At;  // where the node is added, at the deposit's elevation
+    double Ground;
+    std::function<void(TListNodeSurface&, const TCoOrd&)> Add;
+  };
+  TTempDir dir;
+  const QString csv = dir.File(QStringLiteral("nodes.csv"));
+  const TRow rows[] = {
+      // A B E: 0.011244 A + 0.382465 B + 0.606291 E.
+      {"added in the view", {27.0, 12.0, 103.791}, 99.39339006230057,
+       [](TListNodeSurface& Nodes, const TCoOrd& At) { Nodes.AddCoOrd(At); }},
+      // B C E: 0.286090 B + 0.349036 C + 0.364874 E.
+      {"pasted", {31.4, 21.7, 104.02}, 99.55565440086265,
+       [](TListNodeSurface& Nodes, const TCoOrd& At) {
+         Nodes.ClipboardPaste(Nodes.Count(), QStringLiteral("%1\t%2\t%3\r\n").arg(At.x).arg(At.y).arg(At.z), nullptr);
+       }},
+      // D A E: 0.359399 D + 0.157761 A + 0.482839 E.
+      {"imported from a comma-separated file", {8.6, 22.3, 103.2}, 99.20801482059282,
+       [&csv](TListNodeSurface& Nodes, const TCoOrd& At) {
+         QFile out(csv);
+         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         out.write(QStringLiteral("%1,%2,%3\r\n").arg(At.x).arg(At.y).arg(At.z).toLatin1());
+         out.close();
+         TFileImportCSV import(csv, &Nodes, nullptr);
+         ASSERT_TRUE(import.Import(nullptr));
+       }},
+      // C D E: 0.167339 C + 0.439526 D + 0.393135 E; the row typed field by
+      // field, the coordinate known only at the end.
+      {"typed in the grid", {12.9, 30.6, 103.5}, 99.60117126680821,
+       [](TListNodeSurface& Nodes, const TCoOrd& At) {
+         const int row = Nodes.Count() + 1;
+         Nodes.StringToField(row, 0, QString::number(At.x));
+         Nodes.StringToField(row, 1, QString::number(At.y));
+         Nodes.StringToField(row, 2, QString::number(At.z));
+       }},
+      // Off the terrain nothing was deposited: its own elevation.
+      {"off the terrain", {55.2, 20.1, 97.3}, 97.3,
+       [](TListNodeSurface& Nodes, const TCoOrd& At) { Nodes.AddCoOrd(At); }},
+  };
+  const TCoOrd ground[] = {{0, 0, 100.0}, {40, 3, 104.2}, {37, 41, 99.1}, {-2, 38, 102.7}, {19.3, 17.9, 96.35}};
+  for (const bool triangulated : {false, true}) {
+    for (const TRow& row : rows) {
+      SCOPED_TRACE(testing::Message() << row.Name << (triangulated ? ", triangulated again" : ""));
+      TParams p;
+      auto surface = std::make_shared<TSurfaceDeposition>(&p.Params);
+      TListNodeSurface& nodes = *surface->Nodes();
+      for (const TCoOrd& c : ground) nodes.AddData(c);
+      // The basin's nodes (a triangulation sorts the list).
+      std::vector<TNode3D*> basin;
+      for (int i = 0; i < nodes.Count(); ++i) basin.push_back(nodes.GetNode(i));
+      const auto node = [&basin](int I) { return basin[static_cast<size_t>(I)]; };
+      for (const auto& [a, b, c] : {std::array{0, 1, 4}, std::array{1, 2, 4}, std::array{2, 3, 4}, std::array{3, 0, 4}})
+        surface->Elements()->Add(node(a), node(b), node(c));
+      surface->InitialiseRunValueArray();
+      const int pre = surface->DepositionResults->SurfaceValueIndex;
+      // A deposit of 3.5 m over the ground, and its raise.
+      for (int i = 0; i < nodes.Count(); ++i) nodes.GetNode(i)->CoOrd.z += 3.5;
+      surface->DepositionResults->Add(
+          std::make_unique<TRaiseFill>(nullptr, surface->EmbankmentResults.get(), &p.Materials));
+      ASSERT_TRUE(surface->HasDepositionResults());
+
+      row.Add(nodes, row.At);
+      ASSERT_EQ(nodes.Count(), 6);
+      TNode3D* added = nodes.GetNode(5);
+      ASSERT_EQ(std::count(basin.begin(), basin.end(), added), 0);
+      ASSERT_EQ(added->CoOrd, row.At);
+      EXPECT_TRUE(std::isnan(added->ValueArray.GetValue(pre))) << "no elevation from before the run";
+      if (triangulated) {
+        surface->Triangulate(nullptr);
+        ASSERT_TRUE(added->HasElements()) << "a corner of the terrain's triangles";
+      }
+      // Written as the project keeps it: the nodes on the ground.
+      TMemoryStream stream;
+      surface->StreamData(rwWrite, TFileVersion::Create(), stream, nullptr);
+      EXPECT_NEAR(added->ValueArray.GetValue(pre), row.Ground, 1e-9);
+      EXPECT_EQ(added->CoOrd, row.At) << "shown where it was added";
+      surface->SetPreRunElevations();
+      EXPECT_NEAR(added->CoOrd.z, row.Ground, 1e-9);
+      for (int i = 0; i < 5; ++i) EXPECT_EQ(node(i)->CoOrd.z, ground[i].z) << i;
+      // Cleared, the results' set forgotten: it stays there.
+      added->CoOrd.z = row.At.z;
+      surface->ClearDepositionResults();
+      EXPECT_NEAR(added->CoOrd.z, row.Ground, 1e-9);
+    }
+  }
+  // Without a pre-run set a new node is made as before: its values 0.
+  TParams p;
+  TSurfaceDeposition bare(&p.Params);
+  bare.Nodes()->ElevationsToValues(QStringLiteral("user"));
+  bare.Nodes()->AddCoOrd(TCoOrd(1, 2, 3));
+  EXPECT_EQ(bare.Nodes()->GetNode(0)->ValueArray.GetValue(0), 0);
 }
 
 class TRecordingBar : public IProgressBar {
