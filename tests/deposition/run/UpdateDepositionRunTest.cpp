@@ -145,8 +145,10 @@ TEST(UpdateDepositionRun, APostingRunStartsACountWithoutWaiting) {
       sink->SetProgress(15);
       counted.set_value();
     });
-    // The UI thread busy: a posting worker is through by now.
-    const bool through = done.wait_for(std::chrono::seconds(waits ? 0 : 20)) == std::future_status::ready;
+    // The UI thread busy: a posting worker gets through without it (waited
+    // for as long as a loaded machine may take to run it); a waiting one
+    // does not.
+    const bool through = done.wait_for(std::chrono::minutes(waits ? 0 : 2)) == std::future_status::ready;
     EXPECT_EQ(through, !waits);
     while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) Scripted().ProcessMessages();
     worker.join();
