@@ -68,30 +68,10 @@ TEST_F(MainWindowRunStop, AStopAnsweredWhileTheRunGoesStopsItAfterTheRaiseInHand
   bool clicked = false;
   int pressedAt = 0, answeredAt = 0;
   Run([&] {
-    if (clicked) return;
-    if (Results().Count() < 1) {
-      pace.Grant();
-      return;
-    }
-    clicked = true;
+    if (!pace.FirstRaiseStored(Results().Count(), clicked)) return;
     const TRunPace::TFreeAtEnd freeAtEnd{pace};
-    pressedAt = Results().Count();
-    Scripted().AnswerAfter(
-        [&] {
-          EXPECT_TRUE(User::ServeUntil([&] {
-            if (Results().Count() > pressedAt || !Form->RunTaskActive()) return true;
-            pace.Grant();
-            return false;
-          }));
-          // Held at its next call, the worker has handed over all it stored.
-          pace.Hold();
-          EXPECT_TRUE(User::ServeUntil([&] { return pace.Held() || !Form->RunTaskActive(); }));
-          ASSERT_TRUE(Form->RunTaskActive()) << "the run ended before the answer";
-          Platform().ProcessMessages();
-          answeredAt = Results().Count();
-        },
-        mrYes);
-    ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Stop")));
+    ASSERT_TRUE(pace.StopBeforeTheNextRaise(
+        *Form, [&] { return Form->RunTaskActive(); }, [&] { return Results().Count(); }, pressedAt, answeredAt));
   });
   ASSERT_TRUE(clicked) << "the run ended before a raise was stored";
   EXPECT_EQ(Asked(), QStringList{AskStop});
@@ -118,12 +98,7 @@ TEST_F(MainWindowRunStop, AStopAnsweredAfterTheRunEndedChangesNothing) {
   TRunPace pace;
   bool clicked = false;
   Run([&] {
-    if (clicked) return;
-    if (Results().Count() < 1) {
-      pace.Grant();
-      return;
-    }
-    clicked = true;
+    if (!pace.FirstRaiseStored(Results().Count(), clicked)) return;
     const TRunPace::TFreeAtEnd freeAtEnd{pace};
     Scripted().AnswerAfter(
         [&] {
@@ -163,12 +138,7 @@ TEST_F(MainWindowRunStop, AStopPressedBeforeTheEndAndLetGoAfterStartsNoRun) {
   TRunPace pace;
   bool pressed = false;
   Run([&] {
-    if (pressed) return;
-    if (Results().Count() < 1) {
-      pace.Grant();
-      return;
-    }
-    pressed = true;
+    if (!pace.FirstRaiseStored(Results().Count(), pressed)) return;
     const TRunPace::TFreeAtEnd freeAtEnd{pace};
     QToolButton* button = StopButton();
     ASSERT_NE(button, nullptr);

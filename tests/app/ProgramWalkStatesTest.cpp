@@ -288,12 +288,7 @@ TEST_F(ProgramWalkStates, RunsAgainStopsLateUndoesAndAnswersAfterTheWorkEnded) {
     // Held to the window's pace until Stop is pressed (RunPace.h).
     TRunPace pace;
     Run([&] {
-      if (clicked) return;
-      if (Results().Count() < 1) {
-        pace.Grant();
-        return;
-      }
-      clicked = true;
+      if (!pace.FirstRaiseStored(Results().Count(), clicked)) return;
       const TRunPace::TFreeAtEnd freeAtEnd{pace};
       Scripted().AnswerAfter(
           [&] {
@@ -332,30 +327,10 @@ TEST_F(ProgramWalkStates, RunsAgainStopsLateUndoesAndAnswersAfterTheWorkEnded) {
   {
     TRunPace pace;
     Run([&] {
-      if (clicked) return;
-      if (Results().Count() < 1) {
-        pace.Grant();
-        return;
-      }
-      clicked = true;
+      if (!pace.FirstRaiseStored(Results().Count(), clicked)) return;
       const TRunPace::TFreeAtEnd freeAtEnd{pace};
-      pressedAt = Results().Count();
-      Scripted().AnswerAfter(
-          [&] {
-            EXPECT_TRUE(User::ServeUntil([&] {
-              if (Results().Count() > pressedAt || !Form->RunTaskActive()) return true;
-              pace.Grant();
-              return false;
-            }));
-            // Held at its next call, the worker has handed over all it stored.
-            pace.Hold();
-            EXPECT_TRUE(User::ServeUntil([&] { return pace.Held() || !Form->RunTaskActive(); }));
-            ASSERT_TRUE(Form->RunTaskActive()) << "the run ended before the answer";
-            Platform().ProcessMessages();
-            answeredAt = Results().Count();
-          },
-          mrYes);
-      ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Stop")));
+      ASSERT_TRUE(pace.StopBeforeTheNextRaise(
+          *Form, [&] { return Form->RunTaskActive(); }, [&] { return Results().Count(); }, pressedAt, answeredAt));
     });
   }
   ASSERT_TRUE(clicked) << "the second run never went: " << Listed(Asked());

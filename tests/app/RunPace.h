@@ -10,11 +10,17 @@
 // the window's queue).
 #pragma once
 
+#include <QString>
+#include <QWidget>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
+#include <gtest/gtest.h>
+
+#include "core/Platform.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/UserDriver.h"
 
@@ -50,6 +56,46 @@ class TRunPace {
   bool Held() const {
     std::lock_guard lock(FState->Mutex);
     return FState->Waiting > 0;
+  }
+
+  // In a run's step (once per pass of the window's events): a call granted
+  // while the window has no raise stored; true once, on the first pass that
+  // sees one (Seen is set then), and false ever after.
+  bool FirstRaiseStored(int Stored, bool& Seen) {
+    if (Seen) return false;
+    if (Stored < 1) {
+      Grant();
+      return false;
+    }
+    Seen = true;
+    return true;
+  }
+
+  // Stop pressed on Window's tool bar while the run goes, and "Do you want to
+  // stop the model run?" answered Yes once the run has stored another raise:
+  // until then the run goes at the window's pace, and then it is held at its
+  // next call, where all it handed over before is on the window's side.
+  // Stored counts the raises the window has; PressedAt and AnsweredAt get
+  // the count when Stop was pressed and when it was answered. False when
+  // Stop could not be pressed.
+  bool StopBeforeTheNextRaise(QWidget& Window, const std::function<bool()>& RunGoes,
+                              const std::function<int()>& Stored, int& PressedAt, int& AnsweredAt) {
+    PressedAt = Stored();
+    Scripted().AnswerAfter(
+        [&, this] {
+          EXPECT_TRUE(User::ServeUntil([&] {
+            if (Stored() > PressedAt || !RunGoes()) return true;
+            Grant();
+            return false;
+          }));
+          Hold();
+          EXPECT_TRUE(User::ServeUntil([&] { return Held() || !RunGoes(); }));
+          EXPECT_TRUE(RunGoes()) << "the run ended before the answer";
+          Platform().ProcessMessages();
+          AnsweredAt = Stored();
+        },
+        mrYes);
+    return User::ToolButton(Window, QStringLiteral("Stop"));
   }
 
  private:
