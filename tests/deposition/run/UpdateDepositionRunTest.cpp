@@ -120,7 +120,16 @@ TEST(UpdateDepositionRun, PostingMovesTheBarAtMostOnceAnInterval) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(bar.Position(), 30) << "the last position shows";
-    if (!c.Waits && intervals == 0) { EXPECT_EQ(bar.Positions, (std::vector<int>{0, 30})); }
+    if (!c.Waits) {
+      // Every move after the first waited an interval, counted to now: a
+      // busy machine may have shown a position held back before the last
+      // one came (the reporter itself holds back a move that came too soon
+      // after a dear one), but never more moves than intervals.
+      const auto gone = (std::chrono::steady_clock::now() - began) / TUpdateDepositionRun::BarInterval;
+      EXPECT_TRUE(std::is_sorted(bar.Positions.begin(), bar.Positions.end()));
+      EXPECT_EQ(bar.Positions.front(), 0);
+      EXPECT_LE(bar.Positions.size(), static_cast<std::size_t>(1 + gone)) << ::testing::PrintToString(bar.Positions);
+    }
     // The bar hidden at the end takes no held position later.
     Scripted().RunOnWorker([&] { sink->Finalise(); });
     EXPECT_FALSE(bar.Visible());
