@@ -10,7 +10,7 @@ packages=(g++ cmake ninja-build pkg-config ccache qt6-base-dev libqt6opengl6-dev
 test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev python3 python3-ezdxf proj-bin
   libxml2-utils gdal-bin libboost-dev clang libclang-rt-14-dev poppler-utils libproj-dev libgdal-dev
   lld libcgal-dev libgmp-dev libmpfr-dev python3-shapely python3-scipy python3-fastkml python3-numpy python3-pil imagemagick libwmf-bin
-  fonts-urw-base35 python3-networkx openbox x11-utils)
+  fonts-urw-base35 python3-networkx openbox x11-utils libxtst-dev)
 
 if [[ "${1:-}" == "--test" ]]; then
   packages+=("${test_packages[@]}")

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -42,6 +44,7 @@
 #include "core/VersionData.h"
 #include "core/VeskIniFile.h"
 #include "core/ui/FrmProperty.h"
+#include "core/ui/QtPlatform.h"
 #include "core/ui/QtControls.h"
 #include "core/ui/QtSubMenu.h"
 #include "core/ui/VirtualStringGrid.h"
@@ -387,12 +390,55 @@ void TFrmData::WaitUntilTrue(const std::atomic<bool>& Flag) {
   }
 }
 
-int TFrmData::WaitForModalResult(QDialog* Form) {
-  while (Form && Form->result() == 0 && Form->isVisible()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
+namespace {
+
+// Ends a wait for a modeless dialog's result once it has one: at its end
+// (done, accept, reject) or when it closes or hides with one. A dialog that
+// hides without one (it hides while the user picks in a view) is still
+// waited for.
+class TModalResultWatch final : public QObject {
+ public:
+  TModalResultWatch(QDialog& ADialog, QEventLoop& ALoop) : FDialog(ADialog), FLoop(ALoop) {}
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched == &FDialog && (Event->type() == QEvent::Hide || Event->type() == QEvent::Close) &&
+        FDialog.result() != 0)
+      FLoop.quit();
+    return false;
   }
-  return Form ? Form->result() : 0;
+
+ private:
+  QDialog& FDialog;
+  QEventLoop& FLoop;
+};
+
+}  // namespace
+
+int TFrmData::WaitForModalResult(QDialog* Form) {
+  QPointer<QDialog> form(Form);
+  if (form && form->result() == 0) {
+    // The window's events are handled as they come, the dialog's buttons
+    // among them, and the loop sleeps in between: no pass that leaves the
+    // user's input for later, no polling. A platform that keeps its
+    // hand-overs to this thread in a queue of its own is asked for them a
+    // few times a frame.
+    QEventLoop loop;
+    connect(form, &QDialog::finished, &loop, &QEventLoop::quit);
+    connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
+    TModalResultWatch watch(*form, loop);
+    form->installEventFilter(&watch);
+    QTimer poll;
+    if (!dynamic_cast<TQtPlatform*>(&Platform())) {
+      connect(&poll, &QTimer::timeout, &loop, [] { Platform().ProcessMessages(); });
+      poll.start(5);
+    }
+    loop.exec();
+    if (form) form->removeEventFilter(&watch);
+  }
+  // A dialog gone without a result, or left when the program quits, is
+  // cancelled.
+  return form && form->result() != 0 ? form->result() : mrCancel;
 }
 
 void TFrmData::ShowHintWindow(int X, int Y, int MaxWidth, int Interval, const QString& Text) {

@@ -347,6 +347,9 @@ class TFrmData : public QMainWindow {
   std::atomic<bool>* GetCancelFlag();
   void SetCancelFlag(std::atomic<bool>* Flag);
   void WaitUntilTrue(const std::atomic<bool>& Flag);
+  // Handles the window's events until the modeless Form has a result (it
+  // may hide meanwhile, as it does for a pick in a view), and answers it;
+  // mrCancel when the form went without one.
   int WaitForModalResult(QDialog* Form);
   void ShowHintWindow(int X, int Y, int MaxWidth, int Interval, const QString& Text);
   void HideHintWindow();

@@ -1,5 +1,6 @@
 #include "core/ui/QtPlatform.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -379,7 +380,14 @@ void TQtPlatform::Queue(std::function<void()> Proc) {
 }
 
 void TQtPlatform::ProcessMessages() {
-  if (IsUIThread()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (!IsUIThread()) return;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // The pass took the user's clicks and keys off the display's queue and
+  // keeps them for the next pass that handles input, but that pass sleeps
+  // until the display or a posted event wakes it: without something new on
+  // the display (the next click elsewhere) a click of a dialog's Ok could
+  // wait for ever. Woken now, the event loop that runs next hands them out.
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
 }
 
 namespace {

@@ -857,9 +857,6 @@ class TFrmSurface : public TFrmGraphData {
   TVirtualStringGrid* GridValue = nullptr;
   // ======== Wizards and the pond window (FrmSurfaceWizards.cpp)
 
-  // Waits, handling events, until Dialog has a result (it may hide
-  // meanwhile, as for a pick); mrCancel when it went.
-  static int WaitForDialogResult(QDialog* Dialog);
   void WireWizardCommands();
   // The "Pond" and "Tools" menus with the surface commands.
   void SetWizardMenusVisible(bool Value);

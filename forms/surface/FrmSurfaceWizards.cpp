@@ -4,10 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QCoreApplication>
 #include <QMenu>
-#include <QPointer>
-#include <QThread>
 #include <QToolBar>
 
 #include "core/Exceptions.h"
@@ -30,18 +27,6 @@
 #include "waterplanes/SurfacePlaneVol.h"
 
 using FrmSurfaceHelpers::TWorking;
-
-int TFrmSurface::WaitForDialogResult(QDialog* Dialog) {
-  // The dialog may hide while it waits for a pick; only its result (or its
-  // end) ends the wait.
-  QPointer<QDialog> dialog(Dialog);
-  while (dialog && dialog->result() == 0) {
-    Platform().ProcessMessages();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (dialog && dialog->result() == 0) QThread::msleep(1);
-  }
-  return dialog ? dialog->result() : mrCancel;
-}
 
 void TFrmSurface::WireWizardCommands() {
   const auto built = [this](const char* Name, const QString& Caption, const QString& Hint,
@@ -104,7 +89,7 @@ void TFrmSurface::actEmbankmentWizardExecute() {
   std::unique_ptr<TDlgWizardEmbankment> wizard(new TDlgWizardEmbankment(this, embankment, Surfaces, StringArray));
   if (OnEmbankmentWizardShown) OnEmbankmentWizardShown(*wizard);
   wizard->show();
-  WaitForDialogResult(wizard.get());
+  WaitForModalResult(wizard.get());
 }
 
 // ======== Pond wizard
@@ -138,7 +123,7 @@ void TFrmSurface::actPondWizardExecute() {
   } after{this, dialog.get(), made, cursor};
   if (OnPondDialogShown) OnPondDialogShown(*dialog);
   dialog->show();
-  if (WaitForDialogResult(dialog.get()) != mrOk) return;
+  if (WaitForModalResult(dialog.get()) != mrOk) return;
   GLView->SetCursorWorking(crHourGlass);
   const ISurfacePlaneVolPtr plane = GeneratePond(dialog->CoOrd(), dialog->MaxElevation(), dialog->Interval());
   if (!plane) return;

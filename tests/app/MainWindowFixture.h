@@ -25,7 +25,6 @@
 #include "deposition/run/ModelDataVeskTD.h"
 #include "render/GLRenderSphere.h"
 #include "surface/DTMStrings.h"
-#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UserDriver.h"
@@ -70,7 +69,6 @@ inline QStringList AskedTexts() {
 class MainWindowFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::KeepGLDriverLoaded();
     Scripted().Reset();
     QFile::remove(IniFolder() + QStringLiteral("Vesk TD.ini"));
     QFile::remove(IniFolder() + DefaultIniName());

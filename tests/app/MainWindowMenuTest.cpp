@@ -71,7 +71,6 @@ class TFrmVeskTDAnswered : public TFrmVeskTD {
 class MainWindowMenu : public ::testing::Test {
  protected:
   void SetUp() override {
-    MainWindowRun::KeepGLDriverLoaded();
     Scripted().Reset();
     Form.reset(TFrmData::Create<TFrmVeskTDAnswered>(QString()));
     Form->resize(1100, 800);

@@ -114,8 +114,14 @@ TEST_F(MainWindowPlacesAndGraphs, WizardStandsBesideTheDataPanel) {
     SCOPED_TRACE(maximised ? "maximised" : "normal");
     if (maximised) {
       Form->showMaximized();
-      ASSERT_TRUE(QTest::qWaitFor([this] { return Form->isMaximized(); }, 30000));
-      QTest::qWait(200);
+      // The window manager frames the window to the whole work area some
+      // time after the state changes: the wizard is placed beside the panel
+      // where it is then.
+      ASSERT_TRUE(QTest::qWaitFor(
+          [this] { return Form->isMaximized() && User::Frame(*Form) == Form->screen()->availableGeometry(); },
+          User::Patience))
+          << "maximised to " << ::testing::PrintToString(User::Frame(*Form)) << " in "
+          << ::testing::PrintToString(Form->screen()->availableGeometry());
     }
     ASSERT_TRUE(User::Menu(*Form, {"Tools", "Wizards", "Deposition Wizard"}));
     TFrmWizardTD* wizard = Form->DepositionWizard();

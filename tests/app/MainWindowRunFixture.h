@@ -4,7 +4,6 @@
 // and a look at the view's pixels.
 #pragma once
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,7 +19,6 @@
 #include "deposition/run/ListRaiseFill.h"
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/SurfaceDeposition.h"
-#include "tests/support/GLDriver.h"
 #include "tests/app/TDBasinProject.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
@@ -28,8 +26,6 @@
 #include "views/View.h"
 
 namespace MainWindowRun {
-
-using ::KeepGLDriverLoaded;
 
 // The window as the display shows it, kept when VESK_SCREENSHOT_DIR names a
 // folder.
@@ -66,7 +62,6 @@ inline void TriggerRunAndWait(TFrmVeskTD& Form, QAction& Run, const std::functio
 class MainWindowRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KeepGLDriverLoaded();
     Scripted().Reset();
     Form = CreateMainWindow([] { return TFrmData::Create<TFrmVeskTD>(QString()); });
     ASSERT_NE(Form, nullptr) << "the window could not be built";

@@ -4,14 +4,12 @@
 // the run stops after the raise in hand and the raises before it are in the
 // result file; answered after the run has ended, the Yes changes nothing
 // ("The run had already finished.") and the next Run runs at once; a Stop
-// pressed while the run went and let go after it ended starts no run.
+// pressed while the run went and let go after it ended starts no run. The
+// run is held to the window's pace until Stop is pressed (RunPace.h): its
+// four raises would otherwise all be stored before a busy window saw one.
 #include <QFile>
 #include <QTest>
 #include <QToolButton>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <vector>
 
 #include "core/FileResult.h"
@@ -20,6 +18,7 @@
 #include "deposition/geometry/RunData.h"
 #include "deposition/run/RaiseFill.h"
 #include "tests/app/MainWindowRunFixture.h"
+#include "tests/app/RunPace.h"
 #include "tests/support/UserDriver.h"
 
 using namespace MainWindowRun;
@@ -35,11 +34,6 @@ class MainWindowRunStop : public MainWindowRunTest {
     MainWindowRunTest::SetUp();
     SetMode(drmAutomatic);
   }
-  void TearDown() override {
-    Scripted().SetWorkerGate(nullptr);
-    MainWindowRunTest::TearDown();
-  }
-
   // Deposition | Run, the window served until the run has ended; Step once
   // per pass while it works.
   void Run(const std::function<void()>& Step = {}) {
@@ -70,36 +64,14 @@ class MainWindowRunStop : public MainWindowRunTest {
 // completed, the rest not run, and the result file holds every raise
 // stored (opened through Deposition | Results, byte for byte).
 TEST_F(MainWindowRunStop, AStopAnsweredWhileTheRunGoesStopsItAfterTheRaiseInHand) {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool hold = false;
-  Scripted().SetWorkerGate([&] {
-    std::unique_lock lock(mutex);
-    changed.wait_for(lock, std::chrono::milliseconds(User::Patience), [&] { return !hold; });
-  });
+  TRunPace pace;
   bool clicked = false;
   int pressedAt = 0, answeredAt = 0;
   Run([&] {
-    if (clicked || Results().Count() < 1) return;
-    clicked = true;
-    pressedAt = Results().Count();
-    Scripted().AnswerAfter(
-        [&] {
-          EXPECT_TRUE(User::ServeUntil([&] { return Results().Count() > pressedAt || !Form->RunTaskActive(); }));
-          {
-            std::lock_guard lock(mutex);
-            hold = true;
-          }
-          ASSERT_TRUE(Form->RunTaskActive()) << "the run ended before the answer";
-          answeredAt = Results().Count();
-        },
-        mrYes);
-    ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Stop")));
-    {
-      std::lock_guard lock(mutex);
-      hold = false;
-    }
-    changed.notify_all();
+    if (!pace.FirstRaiseStored(Results().Count(), clicked)) return;
+    const TRunPace::TFreeAtEnd freeAtEnd{pace};
+    ASSERT_TRUE(pace.StopBeforeTheNextRaise(
+        *Form, [&] { return Form->RunTaskActive(); }, [&] { return Results().Count(); }, pressedAt, answeredAt));
   });
   ASSERT_TRUE(clicked) << "the run ended before a raise was stored";
   EXPECT_EQ(Asked(), QStringList{AskStop});
@@ -123,11 +95,17 @@ TEST_F(MainWindowRunStop, AStopAnsweredWhileTheRunGoesStopsItAfterTheRaiseInHand
 // mode stays as the run left it, the status bar says no cancel, and the
 // next Run asks its questions and runs at once.
 TEST_F(MainWindowRunStop, AStopAnsweredAfterTheRunEndedChangesNothing) {
+  TRunPace pace;
   bool clicked = false;
   Run([&] {
-    if (clicked || Results().Count() < 1) return;
-    clicked = true;
-    Scripted().AnswerAfter([&] { EXPECT_TRUE(User::ServeUntil([&] { return !Form->RunTaskActive(); })); }, mrYes);
+    if (!pace.FirstRaiseStored(Results().Count(), clicked)) return;
+    const TRunPace::TFreeAtEnd freeAtEnd{pace};
+    Scripted().AnswerAfter(
+        [&] {
+          pace.Free();
+          EXPECT_TRUE(User::ServeUntil([&] { return !Form->RunTaskActive(); }));
+        },
+        mrYes);
     Scripted().Answer(mrOk);
     ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Stop")));
   });
@@ -157,14 +135,16 @@ TEST_F(MainWindowRunStop, AStopAnsweredAfterTheRunEndedChangesNothing) {
 // has ended: it stays Stop while it is held, the click is the Stop it was
 // pressed as and starts no run, and Run takes its place once it is let go.
 TEST_F(MainWindowRunStop, AStopPressedBeforeTheEndAndLetGoAfterStartsNoRun) {
+  TRunPace pace;
   bool pressed = false;
   Run([&] {
-    if (pressed || Results().Count() < 1) return;
-    pressed = true;
+    if (!pace.FirstRaiseStored(Results().Count(), pressed)) return;
+    const TRunPace::TFreeAtEnd freeAtEnd{pace};
     QToolButton* button = StopButton();
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(User::ToolButtonShown(*Form, QStringLiteral("Stop")));
     QTest::mousePress(button, Qt::LeftButton);
+    pace.Free();
     ASSERT_TRUE(User::ServeUntil([&] { return !Form->RunTaskActive(); }));
     ASSERT_TRUE(User::ToolButtonShown(*Form, QStringLiteral("Stop")));
     Scripted().Answer(mrOk);

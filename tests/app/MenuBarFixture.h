@@ -25,7 +25,6 @@ class MenuBarFixture : public ::testing::Test {
  protected:
   // The window, with the basin project and the module chosen in its box.
   static void OpenWindow(const QString& Module) {
-    ::KeepGLDriverLoaded();
     Scripted().Reset();
     QFile::remove(IniFolder() + QStringLiteral("Vesk TD.ini"));
     QFile::remove(IniFolder() + DefaultIniName());

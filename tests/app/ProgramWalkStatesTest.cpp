@@ -12,10 +12,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
-#include <chrono>
-#include <condition_variable>
 #include <future>
-#include <mutex>
 #include <vector>
 #include "core/Undo.h"
 
@@ -36,6 +33,7 @@
 #include "tests/app/BasinWalkFixture.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/MainWindowRunFixture.h"
+#include "tests/app/RunPace.h"
 #include "tests/app/TDBasinProject.h"
 #include "tests/support/UserDriver.h"
 
@@ -286,18 +284,23 @@ TEST_F(ProgramWalkStates, RunsAgainStopsLateUndoesAndAnswersAfterTheWorkEnded) {
   Scripted().Answer(mrNo);
   Scripted().AnswerTask({TFileResult::mrOverwrite});
   bool clicked = false;
-  Run([&] {
-    if (clicked || Results().Count() < 1) return;
-    clicked = true;
-    Scripted().AnswerAfter(
-        [&] {
-          Shot(QStringLiteral("06-stop-asked"));
-          EXPECT_TRUE(User::ServeUntil([&] { return !Form->RunTaskActive(); }));
-        },
-        mrYes);
-    Scripted().Answer(mrOk);  // "The run had already finished."
-    ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Stop")));
-  });
+  {
+    // Held to the window's pace until Stop is pressed (RunPace.h).
+    TRunPace pace;
+    Run([&] {
+      if (!pace.FirstRaiseStored(Results().Count(), clicked)) return;
+      const TRunPace::TFreeAtEnd freeAtEnd{pace};
+      Scripted().AnswerAfter(
+          [&] {
+            Shot(QStringLiteral("06-stop-asked"));
+            pace.Free();
+            EXPECT_TRUE(User::ServeUntil([&] { return !Form->RunTaskActive(); }));
+          },
+          mrYes);
+      Scripted().Answer(mrOk);  // "The run had already finished."
+      ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Stop")));
+    });
+  }
   ASSERT_TRUE(clicked) << "the run ended before a raise was stored: " << Listed(Asked());
   EXPECT_EQ(Listed(Asked()), Listed((QStringList{DataChanged, TModelDataVeskTD::MsgRetainResults, FileExists, AskStop, RunFinished})));
   const TOutcome whole = Outcome();
@@ -316,41 +319,20 @@ TEST_F(ProgramWalkStates, RunsAgainStopsLateUndoesAndAnswersAfterTheWorkEnded) {
   // (the run then held at its next report to the window, so that it cannot
   // end before the answer), Yes: the run stops after the raise in hand, and
   // the result file holds the raises stored before it, byte for byte.
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool hold = false;
-  Scripted().SetWorkerGate([&] {
-    std::unique_lock lock(mutex);
-    changed.wait_for(lock, std::chrono::milliseconds(User::Patience), [&] { return !hold; });
-  });
   Scripted().AnswerTask({static_cast<TModalResult>(TFrmData::SaveAnswerDontSave)});
   Scripted().Answer(mrNo);
   Scripted().AnswerTask({TFileResult::mrOverwrite});
   clicked = false;
   int pressedAt = 0, answeredAt = 0;
-  Run([&] {
-    if (clicked || Results().Count() < 1) return;
-    clicked = true;
-    pressedAt = Results().Count();
-    Scripted().AnswerAfter(
-        [&] {
-          EXPECT_TRUE(User::ServeUntil([&] { return Results().Count() > pressedAt || !Form->RunTaskActive(); }));
-          {
-            std::lock_guard lock(mutex);
-            hold = true;
-          }
-          ASSERT_TRUE(Form->RunTaskActive()) << "the run ended before the answer";
-          answeredAt = Results().Count();
-        },
-        mrYes);
-    ASSERT_TRUE(User::ToolButton(*Form, QStringLiteral("Stop")));
-    {
-      std::lock_guard lock(mutex);
-      hold = false;
-    }
-    changed.notify_all();
-  });
-  Scripted().SetWorkerGate(nullptr);
+  {
+    TRunPace pace;
+    Run([&] {
+      if (!pace.FirstRaiseStored(Results().Count(), clicked)) return;
+      const TRunPace::TFreeAtEnd freeAtEnd{pace};
+      ASSERT_TRUE(pace.StopBeforeTheNextRaise(
+          *Form, [&] { return Form->RunTaskActive(); }, [&] { return Results().Count(); }, pressedAt, answeredAt));
+    });
+  }
   ASSERT_TRUE(clicked) << "the second run never went: " << Listed(Asked());
   EXPECT_EQ(Listed(Asked()), Listed((QStringList{DataChanged, TModelDataVeskTD::MsgRetainResults, FileExists, AskStop})));
   EXPECT_GT(answeredAt, pressedAt);

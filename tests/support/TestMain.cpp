@@ -11,6 +11,7 @@
 
 #include "core/FileData.h"
 #include "core/SpecialFolders.h"
+#include "tests/support/GLDriver.h"
 #include "tests/support/QtMessages.h"
 #include "tests/support/ScriptedPlatform.h"
 
@@ -19,9 +20,6 @@
 
 #include "core/ui/ApplicationAttributes.h"
 using TTestApplication = QApplication;
-#ifdef __SANITIZE_THREAD__
-#include <dlfcn.h>
-#endif
 #else
 #include <QCoreApplication>
 using TTestApplication = QCoreApplication;
@@ -32,11 +30,13 @@ namespace {
 // Each case starts from a scripted platform that no earlier case touched,
 // and with the program's changed mark clear: a case that changed a document
 // of its own (no window to clear the mark) must not leave the next case's
-// window asking whether to save on close.
+// window asking whether to save on close. A GL driver the case loaded stays
+// loaded to the leak check at exit (tests/support/GLDriver.h).
 class TEndCaseListener final : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo&) override {
     Scripted().EndCase();
     ModelDataChanged = false;
+    KeepGLDriversLoaded();
   }
 };
 
@@ -61,17 +61,16 @@ int main(int argc, char** argv) {
   // As in the program: the views' GL contexts share their objects, and
   // native windows stay with the windows that ask for them.
   SetApplicationAttributes();
-#ifdef __SANITIZE_THREAD__
-  // The software GL driver stays loaded to the end: the window system
-  // unloads it with the last context, and ThreadSanitizer stops the program
-  // when a library its suppressions name (scripts/tsan.supp) goes.
-  for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
-    if (dlopen(name, RTLD_NOW | RTLD_NODELETE)) break;
-#endif
 #endif
   // Qt's warnings fail the case that caused them.
   InstallQtMessageCheck();
   if (!listing) app = std::make_unique<TTestApplication>(argc, argv);
+  // The application object's shared GL context has loaded the display's GL
+  // driver; the display unloads it when it closes with the application
+  // object, before the leak check at exit, which then cannot name the
+  // driver's frames (and ThreadSanitizer stops the program when a library
+  // its suppressions name goes).
+  KeepGLDriversLoaded();
   TScriptedPlatform platform;
   SetPlatform(&platform);
   ::testing::UnitTest::GetInstance()->listeners().Append(new TEndCaseListener);

@@ -83,7 +83,6 @@ TEST_F(FrmDataEndToEndTest, EditUndoSaveAndReopenAList) {
 
 // A view in a window as a graph form places it, drawn and pictured.
 TEST(ViewEndToEnd, ViewInAWindow) {
-  KeepGLDriverLoaded();
   QWidget window;
   window.setWindowTitle(QStringLiteral("Vesk TD view"));
   window.resize(420, 300);

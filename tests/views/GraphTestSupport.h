@@ -80,7 +80,6 @@ class TFrmTestGraph : public TFrmGraphData {
 class TGraphFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KeepGLDriverLoaded();
     Scripted().Reset();
     ModelDataChanged = false;
     RemoveSettings();

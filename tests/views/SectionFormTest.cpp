@@ -42,7 +42,6 @@ QString Header(const QString& FileName) {
 class SectionFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KeepGLDriverLoaded();
     Scripted().Reset();
     Form = TFrmData::Create<TFrmSection>();
     Form->setAttribute(Qt::WA_DeleteOnClose, false);

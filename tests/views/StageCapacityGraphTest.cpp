@@ -26,7 +26,6 @@ namespace {
 class StageCapacityGraphTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KeepGLDriverLoaded();
     Scripted().Reset();
     Window = std::make_unique<QWidget>();
     Window->setWindowTitle(QStringLiteral("Vesk TD stage-capacity test"));

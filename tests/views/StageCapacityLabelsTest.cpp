@@ -25,7 +25,6 @@ struct TDrawnText {
 class StageCapacityLabels : public ::testing::Test {
  protected:
   void SetUp() override {
-    KeepGLDriverLoaded();
     Scripted().Reset();
     Window = std::make_unique<QWidget>();
     Window->setWindowTitle(QStringLiteral("Vesk TD stage-capacity labels"));

@@ -46,7 +46,6 @@ void WhenModal(std::function<void(T&)> Act, bool* Seen = nullptr) {
 class StageCapacitySettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KeepGLDriverLoaded();
     Scripted().Reset();
     TDlgSCViewSettings::SetLastPage(0);
     Window = std::make_unique<QWidget>();

@@ -38,7 +38,6 @@
 #include "render/UniformView.h"
 #include "tests/core/PointList.h"
 #include "tests/core/ui/WidgetTesting.h"
-#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/UserDriver.h"
 #include "views/FrmData.h"
@@ -125,7 +124,6 @@ class TRecordingAction : public TMAMouse {
 class TViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KeepGLDriverLoaded();
     Scripted().Reset();
     Window = std::make_unique<QWidget>();
     Window->setWindowTitle(QStringLiteral("Vesk TD view test"));

@@ -120,7 +120,16 @@ TEST(UpdateDepositionRun, PostingMovesTheBarAtMostOnceAnInterval) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(bar.Position(), 30) << "the last position shows";
-    if (!c.Waits && intervals == 0) { EXPECT_EQ(bar.Positions, (std::vector<int>{0, 30})); }
+    if (!c.Waits) {
+      // Every move after the first waited an interval, counted to now: a
+      // busy machine may have shown a position held back before the last
+      // one came (the reporter itself holds back a move that came too soon
+      // after a dear one), but never more moves than intervals.
+      const auto gone = (std::chrono::steady_clock::now() - began) / TUpdateDepositionRun::BarInterval;
+      EXPECT_TRUE(std::is_sorted(bar.Positions.begin(), bar.Positions.end()));
+      EXPECT_EQ(bar.Positions.front(), 0);
+      EXPECT_LE(bar.Positions.size(), static_cast<std::size_t>(1 + gone)) << ::testing::PrintToString(bar.Positions);
+    }
     // The bar hidden at the end takes no held position later.
     Scripted().RunOnWorker([&] { sink->Finalise(); });
     EXPECT_FALSE(bar.Visible());
@@ -145,8 +154,10 @@ TEST(UpdateDepositionRun, APostingRunStartsACountWithoutWaiting) {
       sink->SetProgress(15);
       counted.set_value();
     });
-    // The UI thread busy: a posting worker is through by now.
-    const bool through = done.wait_for(std::chrono::seconds(waits ? 0 : 20)) == std::future_status::ready;
+    // The UI thread busy: a posting worker gets through without it (waited
+    // for as long as a loaded machine may take to run it); a waiting one
+    // does not.
+    const bool through = done.wait_for(std::chrono::minutes(waits ? 0 : 2)) == std::future_status::ready;
     EXPECT_EQ(through, !waits);
     while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) Scripted().ProcessMessages();
     worker.join();

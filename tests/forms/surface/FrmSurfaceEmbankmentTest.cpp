@@ -67,7 +67,6 @@ double FillVolume(ISurface& Wall, ISurface& Base) {
 class EmbankmentWizardTest : public SurfaceCommandFixture {
  protected:
   void SetUp() override {
-    KeepGLDriverLoaded();
     Scripted().Reset();
     Scripted().SetServingUIThread(true);
     Wizard = TFrmData::Create<TWizardForm>();

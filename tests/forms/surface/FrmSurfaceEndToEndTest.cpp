@@ -45,7 +45,6 @@
 #include "surface/DTMStrings.h"
 #include "surface/ListElementSurface.h"
 #include "tests/support/ExternalProgram.h"
-#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/UserDriver.h"
 #include "views/DlgDataFileVersion.h"
@@ -144,7 +143,6 @@ TTriangleSet Triangles(const ISurfacePtr& Surface) {
 class SurfaceEditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KeepGLDriverLoaded();
     Scripted().Reset();
     ASSERT_TRUE(Folder.isValid());
     Form.reset(TFrmData::Create<TFrmTestSurface>());

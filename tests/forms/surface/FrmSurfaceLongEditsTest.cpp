@@ -24,7 +24,6 @@
 #include "surface/ArraySurface.h"
 #include "surface/BreakLineList.h"
 #include "surface/ListElementSurface.h"
-#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/UserDriver.h"
 #include "waterplanes/ModelDataSurface.h"
@@ -61,7 +60,6 @@ const QString CancelLandXML = QStringLiteral("Do you want to cancel the LandXML 
 class LongEditsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KeepGLDriverLoaded();
     Scripted().Reset();
     ASSERT_TRUE(Folder.isValid());
     Form.reset(TFrmData::Create<TFrmLongEdits>());

@@ -12,20 +12,29 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 #include "core/CancelOp.h"
 #include "core/EnvironmentSettings.h"
 #include "core/FileVerify.h"
+#include "core/PrinterSetup.h"
 #include "core/Stream.h"
+#include "core/VeskIniFile.h"
 #include "core/ui/NumberBox.h"
+#include "core/ui/QtPlatform.h"
 #include "core/ui/VirtualStringGrid.h"
 #include "exchange/MapProjectionData.h"
 #include "exchange/UTM.h"
@@ -34,6 +43,7 @@
 #include "forms/surface/ui/DlgPondVolElevData.h"
 #include "geometry/PolyLine.h"
 #include "tests/forms/surface/SurfaceCommandFixture.h"
+#include "tests/support/DisplayInput.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UserDriver.h"
@@ -447,6 +457,175 @@ TEST_F(PondWizardTest, CurveOfTooManyPointsIsRefusedAndALongOneStopsOnEscape) {
   EXPECT_EQ(TFrmPondVolElev::Instance(), nullptr);
   EXPECT_FALSE(Form->GetWorking());
   EXPECT_FALSE(CancelOp.IsInitialised());
+}
+
+// Calls Act once, from the event loop, after the next Show of a widget that
+// Is picks.
+class TAfterShow final : public QObject {
+ public:
+  TAfterShow(std::function<bool(QObject*)> AIs, std::function<void()> AAct)
+      : FIs(std::move(AIs)), FAct(std::move(AAct)) {
+    qApp->installEventFilter(this);
+  }
+  ~TAfterShow() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (FAct && Event->type() == QEvent::Show && FIs(Watched)) QTimer::singleShot(0, std::exchange(FAct, nullptr));
+    return false;
+  }
+
+ private:
+  std::function<bool(QObject*)> FIs;
+  std::function<void()> FAct;
+};
+
+// Where a click ticks Box: its box and caption, not the rest of its row.
+QPoint ClickPoint(const QCheckBox& Box) {
+  QStyleOptionButton option;
+  option.initFrom(&Box);
+  option.text = Box.text();
+  return Box.style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, &Box).center();
+}
+
+// "Pond" answers its buttons at once after its check boxes were clicked,
+// with the program's own platform and the user's input given through the
+// display: Pond | Pond Wizard, the seed clicked in the view, the maximum
+// elevation typed, each check box clicked, then Ok, Cancel, Esc or the
+// window manager's close box; each step is sent when the window has
+// answered the one before, and nothing but the window's own event loop
+// runs meanwhile. The command's wait for the dialog once took the user's
+// input off the display's queue and held it for a pass that came only when
+// something else woke the window: the elevation box's blinking caret did,
+// twice a second, but once a check box had the focus nothing did, and the
+// buttons, Esc and the close box did nothing until the user clicked the
+// main window.
+TEST_F(PondWizardTest, AnswersItsButtonsAtOnceAfterItsCheckBoxesAreClicked) {
+  QString why;
+  ASSERT_TRUE(DisplayInput::Available(&why)) << why.toStdString();
+  LoadBowl();
+  TVeskIniFile(DefaultIniName()).EraseSection(TDlgPondVolElevData::Section);
+  // The scripted platform and its page set-up come back once the
+  // program's own platform has gone.
+  struct TRestore {
+    TFrmSurface& Form;
+    TScriptedPlatform& Scripted;
+    std::function<bool()> PrinterSetup;
+    ~TRestore() {
+      Form.OnPondDialogShown = nullptr;
+      SetPlatform(&Scripted);
+      SetPrinterSetupDialog(std::move(PrinterSetup));
+      TVeskIniFile(DefaultIniName()).EraseSection(TDlgPondVolElevData::Section);
+    }
+  } restore{*Form, Scripted(), SetPrinterSetupDialog(nullptr)};
+  TQtPlatform desktop;
+  SetPlatform(&desktop);
+  const TCoOrd seed(Centre + 0.3, Centre + 0.2, 0);
+  const QString elevation = QStringLiteral("36");
+
+  enum class TEnd { Ok, Cancel, Escape, CloseBox };
+  struct TCase {
+    const char* Name;
+    TEnd End;
+  };
+  // Ok first: the boxes, all clear as the settings start, are then all
+  // ticked, so every follow-up of the pond runs.
+  const TCase cases[] = {{"Ok", TEnd::Ok}, {"Cancel", TEnd::Cancel}, {"Esc", TEnd::Escape},
+                         {"the close box", TEnd::CloseBox}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int planes = Form->PondArray->PlaneCount();
+    const int strings = Form->StringArray->Count();
+    QString waiting = QStringLiteral("the seed clicked in the view");  // what the window has not answered yet
+    bool typing = false, ended = false;
+    std::vector<bool> before, after;
+    QPointer<TDlgPondVolElevData> dialog;
+
+    // The dialog's steps, each sent from the answer to the one before.
+    std::function<void(int)> clickBox = [&](int Index) {
+      const std::vector<QCheckBox*> boxes{dialog->chkGenerateBoundaryStrings, dialog->chkViewCurve,
+                                          dialog->chkCopyToClipboard};
+      if (Index == static_cast<int>(boxes.size())) {
+        for (QCheckBox* box : boxes) after.push_back(box->isChecked());
+        waiting = QStringLiteral("the dialog's end by ") + QString::fromUtf8(c.Name);
+        ended = true;
+        switch (c.End) {
+          case TEnd::Ok: EXPECT_TRUE(DisplayInput::Click(*dialog->btnOk)); break;
+          case TEnd::Cancel: EXPECT_TRUE(DisplayInput::Click(*dialog->btnCancel)); break;
+          case TEnd::Escape: EXPECT_TRUE(DisplayInput::Key("Escape")); break;
+          case TEnd::CloseBox: EXPECT_TRUE(DisplayInput::CloseByWindowManager(*dialog)); break;
+        }
+        return;
+      }
+      QCheckBox* box = boxes[Index];
+      waiting = QStringLiteral("a click of \"") + box->text() + QStringLiteral("\"");
+      QObject::connect(box, &QCheckBox::toggled, box, [&clickBox, Index] { clickBox(Index + 1); },
+                       Qt::SingleShotConnection);
+      EXPECT_TRUE(DisplayInput::Click(*box, ClickPoint(*box)));
+    };
+    Form->OnPondDialogShown = [&](TDlgPondVolElevData& Dialog) {
+      dialog = &Dialog;
+      waiting = QStringLiteral("the dialog shown and given the focus");
+      QTimer::singleShot(0, &Dialog, [&] {
+        // The test's own waits, before any input goes to the dialog.
+        if (!User::WaitExposed(dialog) || !User::Activate(*dialog)) return;
+        for (QCheckBox* box : {dialog->chkGenerateBoundaryStrings, dialog->chkViewCurve, dialog->chkCopyToClipboard})
+          before.push_back(box->isChecked());
+        waiting = QStringLiteral("the maximum elevation typed");
+        typing = true;
+        QObject::connect(dialog->edtMaxElevation, &QLineEdit::textChanged, dialog, [&](const QString& Text) {
+          if (typing && Text == elevation) {
+            typing = false;
+            clickBox(0);
+          }
+        });
+        EXPECT_TRUE(DisplayInput::Chord({"Control_L", "a"}));
+        EXPECT_TRUE(DisplayInput::Type(elevation));
+      });
+    };
+    // The seed, clicked once the pick shows its prompt beside the view.
+    TAfterShow seedClick([&](QObject* Shown) { return Form->Picking() && Shown == Form->HintWindow(); },
+                         [&] { EXPECT_TRUE(DisplayInput::Click(*Form->GLView, Pixel(seed))); });
+    // Only when the window never answers: the command is ended so that the
+    // case can say where it stuck.
+    bool late = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&] {
+      late = true;
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      if (dialog && dialog->isVisible())
+        dialog->done(mrCancel);
+      else if (Form->Picking())
+        QTest::keyClick(Form->GLView, Qt::Key_Escape);
+    });
+    deadline.start(User::Patience);
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Pond"), QStringLiteral("Pond Wizard")}));
+    deadline.stop();
+    Form->OnPondDialogShown = nullptr;
+    ASSERT_FALSE(late) << "the window did not answer " << waiting.toStdString();
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(before.size(), 3u);
+    ASSERT_EQ(after.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_NE(after[i], before[i]) << "box " << i << " did not take its click";
+    EXPECT_TRUE(dialog.isNull()) << "the command ended without freeing the dialog";
+    EXPECT_FALSE(Form->GetWorking());
+    if (c.End != TEnd::Ok) {
+      EXPECT_EQ(Form->PondArray->PlaneCount(), planes);
+      EXPECT_EQ(Form->StringArray->Count(), strings);
+      continue;
+    }
+    ASSERT_EQ(after, (std::vector<bool>{true, true, true}));
+    ASSERT_EQ(Form->PondArray->PlaneCount(), planes + 1);
+    EXPECT_NEAR(Form->PondArray->GetActivePlane()->GetElevationPlane(), 36, 1e-9);
+    EXPECT_EQ(Form->StringArray->Count(), strings + 1) << "no boundary string";
+    EXPECT_TRUE(desktop.ClipboardText().contains(elevation)) << desktop.ClipboardText().toStdString();
+    TFrmPondVolElev* curves = TFrmPondVolElev::Instance();
+    ASSERT_NE(curves, nullptr);
+    EXPECT_TRUE(curves->isVisible());
+    // Out of the way of the next seed's click.
+    delete curves;
+  }
 }
 
 }  // namespace SurfacePondTest

@@ -87,7 +87,6 @@ class TFrmScriptedSurface : public TFrmCommandSurface {
 class StringCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    KeepGLDriverLoaded();
     Scripted().Reset();
     Scripted().SetServingUIThread(true);
     Form.reset(TFrmData::Create<TFrmScriptedSurface>());

@@ -22,7 +22,6 @@
 #include "surface/BreakLineList.h"
 #include "surface/DTMStrings.h"
 #include "surface/ListElementSurface.h"
-#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/UserDriver.h"
 #include "waterplanes/ModelDataSurface.h"
@@ -65,7 +64,6 @@ std::vector<TCoOrd> Grid(double X0, double Y0, double Size, int N, const std::fu
 class SurfaceValuesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KeepGLDriverLoaded();
     Scripted().Reset();
     // The form's tasks call the UI thread, which serves them while a test
     // waits (WaitForSurfaceTasks).

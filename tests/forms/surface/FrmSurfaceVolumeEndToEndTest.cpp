@@ -31,7 +31,6 @@
 #include "forms/surface/ui/DlgVolume.h"
 #include "surface/ArraySurface.h"
 #include "surface/FillData.h"
-#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/UserDriver.h"
 #include "waterplanes/ModelDataSurface.h"
@@ -132,7 +131,6 @@ void WhenShown(std::function<void(T&)> Answer) {
 }
 
 TEST(SurfaceVolumeEndToEnd, ValleyVolumeAboveADatumAndItsVolumeElevationCurve) {
-  KeepGLDriverLoaded();
   Scripted().Reset();
   QTemporaryDir folder;
   std::unique_ptr<TEndToEndForm> form(TFrmData::Create<TEndToEndForm>());

@@ -38,7 +38,6 @@
 #include "surface/ListElementSurface.h"
 #include "core/ui/QtPlatform.h"
 #include "tests/support/ExternalProgram.h"
-#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/UserDriver.h"
 #include "waterplanes/ModelDataSurface.h"
@@ -88,7 +87,6 @@ std::vector<uint8_t> Bytes(const QString& FileName) {
 class SurfaceVolumesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KeepGLDriverLoaded();
     Scripted().Reset();
     Form.reset(TFrmData::Create<TVolumeForm>());
     Form->resize(1000, 700);

@@ -25,7 +25,6 @@
 #include "surface/ArraySurface.h"
 #include "surface/DTMStrings.h"
 #include "surface/ListElementSurface.h"
-#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/UserDriver.h"
 #include "views/View.h"
@@ -58,7 +57,6 @@ inline std::vector<TCoOrd> Lattice(double Width, double Height, double Step,
 class SurfaceCommandFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    KeepGLDriverLoaded();
     Scripted().Reset();
     // The form's tasks call the UI thread, which serves them while a test
     // waits (WaitForSurfaceTasks).

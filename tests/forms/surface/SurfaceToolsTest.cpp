@@ -34,7 +34,6 @@
 #include "surface/ToePointData.h"
 #include "surface/XSectionFile.h"
 #include "tests/support/ExternalProgram.h"
-#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UserDriver.h"
@@ -543,7 +542,6 @@ namespace surface_tools_test {
 class XSectionWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    KeepGLDriverLoaded();
     Scripted().Reset();
   }
   void TearDown() override {

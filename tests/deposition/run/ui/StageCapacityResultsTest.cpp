@@ -14,7 +14,6 @@
 #include "core/SpecialFolders.h"
 #include "deposition/run/ListRaiseFill.h"
 #include "tests/deposition/run/RaiseFillTestSupport.h"
-#include "tests/support/GLDriver.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UserDriver.h"
@@ -32,7 +31,6 @@ namespace {
 class StageCapacityResultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KeepGLDriverLoaded();
     Scripted().Reset();
     SavedAppData = AppDataFolder;
     AppDataFolder = IncludeTrailingPathDelimiter(Home.Path());
