@@ -19,8 +19,9 @@
 // (its point index and its outline, which it keeps from one generation to
 // the next) are built with the model, as the hand loop's grid is built
 // before timing. The model's first generation, which takes the vectors'
-// memory from the system (and finds the terrain's elevation range and grid
-// of node heights, which later generations keep), is a pair of its own
+// memory from the system (and finds the triangles' reach and the grid of
+// node heights, which later generations lay again in the same room), is a
+// pair of its own
 // beside the same hand loop (first_ms, first_x_peer: the whole first
 // generation, as a user waits for it; one run a program, so passes are
 // runs of the program). Its counters give the pool slabs and heap it took,

@@ -461,7 +461,10 @@ class TSession {
           if (line.IndexOf(line.EdgeList->EdgeAt(e)->GetDepositionNode(k)) < 0)
             FuzzFailure("an edge joins a node the line does not hold");
         for (const auto& corner : line.EdgeList->EdgeAt(e)->Corner)
-          if (corner && corner->DepositionVector) vector(*corner->DepositionVector);
+          if (corner) {
+            if (!held(corner->DepositionVector.RaiseElev)) FuzzFailure("a corner names a raise set the table does not hold");
+            if (!slope(corner->DepositionVector.SideSlope)) FuzzFailure("a corner names a side slope the document does not hold");
+          }
       }
     }
     for (int p = 0; p < Doc->DepositionPaths->Count(); ++p) {

@@ -422,14 +422,15 @@ void TDepositionLine::Insert(int Index, IData* Data) {
   MarkChanged();
 }
 
-bool TDepositionLine::VectorsName(const std::function<bool(const TDepositionVectorSlope&)>& Names) const {
+bool TDepositionLine::VectorsName(const std::function<bool(const TVectorReferences&)>& Names) const {
   if (DepositionVectors)
     for (int i = 0; i < DepositionVectors->Count(); ++i)
-      if (Names(*DepositionVectors->SlopeVector(i))) return true;
+      if (Names(TVectorReferences::Of(*DepositionVectors->SlopeVector(i)))) return true;
   if (EdgeList)
     for (int i = 0; i < EdgeList->Count(); ++i)
       for (const auto& corner : EdgeList->EdgeAt(i)->Corner)
-        if (corner && corner->DepositionVector && Names(*corner->DepositionVector)) return true;
+        if (corner && Names({corner->DepositionVector.RaiseElev, nullptr, corner->DepositionVector.SideSlope}))
+          return true;
   return false;
 }
 

@@ -232,7 +232,7 @@ class TDepositionLine : public TListNode3DLine {
   void ClearVectors();
   // A vector or a corner vector of the edges answers Names (it names a
   // raise record, a material or a template that is leaving the model).
-  bool VectorsName(const std::function<bool(const TDepositionVectorSlope&)>& Names) const;
+  bool VectorsName(const std::function<bool(const TVectorReferences&)>& Names) const;
   bool HasVectors() const { return DepositionVectors && DepositionVectors->BaseData(); }
   bool HasDepositionVectors() const { return HasVectors(); }
   bool VectorDataChanged() const;

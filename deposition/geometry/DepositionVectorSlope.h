@@ -270,6 +270,20 @@ class TDepositionVectorSlope : public TDepositionVector {
   double FStartElevation = 0;
 };
 
+// What a vector names of the model's lists: its raise record, its material
+// and, for a slope vector, its template. A corner of a line's edges names
+// those of its corner vector (no material).
+struct TVectorReferences {
+  const TRaiseElev* RaiseElev = nullptr;
+  const TMaterial* Material = nullptr;
+  const TVectorSlope* Slope = nullptr;
+
+  static TVectorReferences Of(const TDepositionVector& V) {
+    const auto* slope = dynamic_cast<const TDepositionVectorSlope*>(&V);
+    return {V.RaiseElev, V.Material(), slope ? slope->uVectorSlope() : nullptr};
+  }
+};
+
 // The vector at a corner of a line: it bisects the bend and belongs to the
 // edge that starts there (entry 0) and the edge that ends there (entry 1).
 class TVectorDepositionSlopeCorner : public TDepositionVectorSlope {

@@ -6,11 +6,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <new>
 #include <numbers>
 #include <typeinfo>
 
-#include "core/BlockAllocator.h"
 #include "core/Exceptions.h"
 #include "core/Stream.h"
 #include "core/SysUtils.h"
@@ -89,8 +87,7 @@ TEdgeDeposition* TEdgeDeposition::NextEdge() const {
 
 TCoOrd TEdgeDeposition::GetSurfacePoint(int Index) const {
   if (Index != 0 && Index != 1) return TCoOrd(0, 0, 0);
-  const TEdgeCorner* corner = Corner[static_cast<size_t>(Index)].get();
-  if (corner && corner->DepositionVector) return corner->DepositionVector->SurfaceCoOrd;
+  if (const TEdgeCorner* corner = Corner[static_cast<size_t>(Index)].get()) return corner->DepositionVector.SurfaceCoOrd;
   const TNode3D* node = GetNode(Index);
   return node ? node->CoOrd : TCoOrd(ListEdgeDepositionText::kNaN, ListEdgeDepositionText::kNaN, ListEdgeDepositionText::kNaN);
 }
@@ -197,9 +194,9 @@ std::unique_ptr<TDepositionVectorSlope> TEdgeDeposition::InterpolateVector(TVect
       false);
   const TEdgeCorner* c0 = Corner[0].get();
   const TEdgeCorner* c1 = Corner[1].get();
-  if (RaiseElevations && c0 && c0->DepositionVector && c1 && c1->DepositionVector)
+  if (RaiseElevations && c0 && c1)
     vector->RaiseElev =
-        TRaiseElev::InterpolateRaiseElev(Ratio, c0->DepositionVector->RaiseElev, c1->DepositionVector->RaiseElev);
+        TRaiseElev::InterpolateRaiseElev(Ratio, c0->DepositionVector.RaiseElev, c1->DepositionVector.RaiseElev);
   const float orders[2] = {n0->DepositionOrder(), n1->DepositionOrder()};
   if (SameValue(orders[0], orders[1]))
     vector->SetOrder(orders[0]);
@@ -311,40 +308,20 @@ void TEdgeDeposition::StreamData(TModeRW Action, TFileVersion Version, TStream& 
 
 // --- Corner ----------------------------------------------------------------------------
 
-namespace {
-
-// A corner's vector and its count of owners in one block of the pool.
-std::shared_ptr<TDepositionVectorSlope> NewCornerVector() {
-  return std::allocate_shared<TDepositionVectorSlope>(TBlockAllocator<TDepositionVectorSlope>());
-}
-
-}  // namespace
-
 TEdgeCorner::TEdgeCorner(TEdgeDeposition* AStartEdge, TEdgeDeposition* AEndEdge, TNode3D*)
-    : TTwoDEdge(nullptr, nullptr), FStartEdge(AStartEdge), FEndEdge(AEndEdge) {
+    : FStartEdge(AStartEdge), FEndEdge(AEndEdge) {
   SetCornerVector();
-  DepositionVector = NewCornerVector();
 }
 
 TEdgeCorner::~TEdgeCorner() = default;
 
 void TEdgeCorner::Renew(TEdgeDeposition* AStartEdge, TEdgeDeposition* AEndEdge) {
-  SetNode(0, nullptr);
+  FNode = nullptr;
   FWalk.reset();
-  Marked = false;
   FStartEdge = AStartEdge;
   FEndEdge = AEndEdge;
   SetCornerVector();
-  // A new vector in the old one's block: every corner of a line is renewed
-  // with each generation. One the corner beside shares stays with it.
-  if (DepositionVector && DepositionVector.use_count() == 1 &&
-      typeid(*DepositionVector) == typeid(TDepositionVectorSlope)) {
-    TDepositionVectorSlope* vector = DepositionVector.get();
-    vector->~TDepositionVectorSlope();
-    ::new (static_cast<void*>(vector)) TDepositionVectorSlope();
-  } else {
-    DepositionVector = NewCornerVector();
-  }
+  DepositionVector = TCornerVector();
 }
 
 void TEdgeCorner::SetStartEdge(TEdgeDeposition* Value) {
@@ -380,55 +357,32 @@ void TEdgeCorner::SetCornerVector() {
     Vector = TVector3();
 }
 
-void TEdgeCorner::TTemplateAnswers::Take(const TVectorSlope* Slope) {
-  if (Slope == FSlope) return;
-  FSlope = Slope;
-  FValid = Slope && Slope->Verify();
-  FHasChainage = false;
-}
-
 bool TEdgeCorner::TTemplateAnswers::Valid(const TVectorSlope* Slope) {
-  Take(Slope);
-  return FValid;
-}
-
-double TEdgeCorner::TTemplateAnswers::Chainage(const TVectorSlope* Slope, float Elevation) {
-  Take(Slope);
-  if (!FHasChainage || std::bit_cast<uint32_t>(Elevation) != FElevationBits) {
-    FChainage = Slope->Intersection(Elevation).Chainage;
-    FElevationBits = std::bit_cast<uint32_t>(Elevation);
-    FHasChainage = true;
+  if (Slope != FSlope) {
+    FSlope = Slope;
+    FValid = Slope && Slope->Verify();
   }
-  return FChainage;
+  return FValid;
 }
 
 void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASideSlope,
                                     const TTwoDEdgeList* ModelBoundary, TListElementSurface* Elements,
                                     TEdgeCorner* Twin, TTemplateAnswers* Templates) {
   if (!Node) return;
-  SetNode(0, Node);
+  FNode = Node;
   // The walk from the node depends on nothing else, and the rest of the
   // vector on the node, the template and the corner vector: the twin's
   // vector is the one this corner would make.
-  if (ModelBoundary && Elements && Twin && Twin != this && Twin->GetNode(0) == Node && Twin->DepositionVector) {
-    const TDepositionVectorSlope& t = *Twin->DepositionVector;
-    if (t.uVectorSlope() == ASideSlope && t.Vector.x == Vector.x && t.Vector.y == Vector.y && t.Vector.z == Vector.z) {
-      DepositionVector = Twin->DepositionVector;
-      FWalk = std::move(Twin->FWalk);
-      return;
-    }
+  if (ModelBoundary && Elements && Twin && Twin != this && Twin->GetNode(0) == Node &&
+      Twin->DepositionVector.SideSlope == ASideSlope && Twin->Vector.x == Vector.x && Twin->Vector.y == Vector.y &&
+      Twin->Vector.z == Vector.z) {
+    DepositionVector = Twin->DepositionVector;
+    FWalk = std::move(Twin->FWalk);
+    return;
   }
-  // A vector shared with the twin is that corner's: this one makes its own.
-  if (!DepositionVector || DepositionVector.use_count() > 1) DepositionVector = NewCornerVector();
-  TDepositionVectorSlope& v = *DepositionVector;
-  // The template without its start chainage: SetSurfaceIntersection finds it.
-  v.SetVectorSlope(ASideSlope, 0);
-  const auto maximum = static_cast<float>(Node->MaxElevation());
-  if (Templates && ASideSlope)
-    v.SetMaxElevationAt(maximum, Templates->Chainage(ASideSlope, maximum));
-  else
-    v.SetMaxElevation(maximum);
-  v.Vector = Vector;
+  TCornerVector& v = DepositionVector;
+  v = TCornerVector();
+  v.SideSlope = ASideSlope;
   v.RaiseElev = Node->FRaiseElev;
   // A node in no triangle has no surface point: NaN, so no vector is
   // placed from it (a zero point would put vectors at the origin).
@@ -437,16 +391,21 @@ void TEdgeCorner::SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASi
   TElementSurface* element = Elements->GetElementCoOrd(Node->CoOrd);
   if (!element) return;
   if (ASideSlope && (Templates ? Templates->Valid(ASideSlope) : ASideSlope->Verify())) {
-    // The walk SetSurfaceIntersection makes, with the triangle it met kept.
-    const TSideSlopeSurfaceIntersection hit = ASideSlope->GetSurfaceIntersection(Node->CoOrd, v.Vector, element);
-    v.SetSurfaceMeeting(hit);
+    // The walk a slope vector's SetSurfaceIntersection makes, with the
+    // triangle it met kept.
+    const TSideSlopeSurfaceIntersection hit = ASideSlope->GetSurfaceIntersection(Node->CoOrd, Vector, element);
+    v.SurfaceCoOrd = hit.CoOrd;
+    v.SurfaceIntersect = hit.IntersectSurface();
     if (!FWalk) FWalk = std::make_unique<TWalk>();
     FWalk->From = Node->CoOrd;
+    FWalk->Direction = Vector;
     FWalk->Element = element;
     FWalk->MetElement = hit.Element;
     FWalk->MetStamp = hit.Element ? Elements->ChangeStamp() : 0;
   } else {
-    v.SetSurfaceIntersection(Node->CoOrd, element);
+    // Without a valid template: the point of the triangle under the node.
+    v.SurfaceCoOrd = TCoOrd(Node->CoOrd.x, Node->CoOrd.y, element->Elevation(Node->CoOrd.x, Node->CoOrd.y));
+    v.SurfaceIntersect = true;
   }
 }
 
@@ -473,10 +432,11 @@ bool TEdgeCorner::RepeatsUnmetWalk(const TCoOrd& From, const TVector3& Direction
   const auto samePoint = [&same](const TCoOrd& A, const TCoOrd& B) {
     return same(A.x, B.x) && same(A.y, B.y) && same(A.z, B.z);
   };
-  const TDepositionVectorSlope* v = DepositionVector.get();
-  if (!FWalk || !FWalk->Element || !v || v->SurfaceIntersect || !Slope || v->uVectorSlope() != Slope) return false;
-  if (!samePoint(From, FWalk->From) || !samePoint(v->SurfaceCoOrd, FWalk->From)) return false;
-  if (!same(Direction.x, v->Vector.x) || !same(Direction.y, v->Vector.y) || !same(Direction.z, v->Vector.z))
+  const TCornerVector& v = DepositionVector;
+  if (!FWalk || !FWalk->Element || v.SurfaceIntersect || !Slope || v.SideSlope != Slope) return false;
+  if (!samePoint(From, FWalk->From) || !samePoint(v.SurfaceCoOrd, FWalk->From)) return false;
+  if (!same(Direction.x, FWalk->Direction.x) || !same(Direction.y, FWalk->Direction.y) ||
+      !same(Direction.z, FWalk->Direction.z))
     return false;
   Element = FWalk->Element;
   return true;

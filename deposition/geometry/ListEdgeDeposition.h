@@ -35,6 +35,8 @@ class TListElementSurface;
 class TListDepositionVector;
 class TListRaiseElev;
 class TEdgeCorner;
+class TRaiseElev;
+class TVectorSlope;
 
 using TGetWhichSide = std::function<TWhichSide()>;
 
@@ -132,33 +134,64 @@ class TEdgeDeposition : public TTwoDEdge {
   TVector3 Vector;
 };
 
-class TEdgeCorner : public TTwoDEdge {
+// What a corner keeps of its plain slope vector, the one that finds the
+// corner's surface point: where the side slope from the node meets the
+// terrain, and what it names. The rest of such a vector (its end point,
+// limits, chainages) is read by nothing, and a line holds a corner at each
+// end of every edge: tens of thousands of vectors made and kept for four
+// fields.
+struct TCornerVector {
+  // The corner's surface point: (0, 0, 0) until the corner has a node,
+  // NaN where the node lies in no triangle.
+  TCoOrd SurfaceCoOrd;
+  // The node's template and raise record, as the vector took them.
+  TVectorSlope* SideSlope = nullptr;
+  TRaiseElev* RaiseElev = nullptr;
+  // The side slope met the terrain (or, without a valid template, the node
+  // lies in a triangle).
+  bool SurfaceIntersect = false;
+
+  bool operator==(const TCornerVector&) const = default;
+};
+
+// A corner of an edge: the node where it meets the edge before or after
+// it, the vector that bisects the bend there, and the corner's slope vector.
+// Corners are no items of any list (nothing links them, draws or stores
+// them), so a corner is only what it holds: a line has two a node.
+class TEdgeCorner {
  public:
+  // A generation makes tens of thousands of corners.
+  VESK_BLOCK_ALLOCATED
   // Node is not used: SetDepositionNode sets node 0.
   TEdgeCorner(TEdgeDeposition* AStartEdge, TEdgeDeposition* AEndEdge, TNode3D* Node);
-  ~TEdgeCorner() override;
+  ~TEdgeCorner();
+  TEdgeCorner(const TEdgeCorner&) = delete;
+  TEdgeCorner& operator=(const TEdgeCorner&) = delete;
 
-  // The corner as a new one between these edges would stand: no node, a
-  // new slope vector (the old one made again in its place, unless the
-  // corner beside shares it and keeps it).
+  // Node 0: the string node at the corner (nullptr until SetDepositionNode);
+  // nullptr for any other index.
+  TNode3D* GetNode(int Index) const { return Index == 0 ? FNode : nullptr; }
+
+  // The corner as a new one between these edges would stand: no node, its
+  // vector as a new corner's.
   void Renew(TEdgeDeposition* AStartEdge, TEdgeDeposition* AEndEdge);
   TEdgeDeposition* StartEdge() const { return FStartEdge; }
   TEdgeDeposition* EndEdge() const { return FEndEdge; }
   // Both recompute the corner vector.
   void SetStartEdge(TEdgeDeposition* Value);
   void SetEndEdge(TEdgeDeposition* Value);
-  // Node 0 := Node; the corner's vector takes the template, the node's
-  // maximum elevation and raise record and points along the corner vector;
-  // with a model boundary its surface point is where the template from the
-  // node meets the terrain (NaN when the node lies in no triangle). Twin,
-  // when given, is a corner set over the same boundary and triangles: when
-  // it stands at the same node with the same template and corner vector,
-  // its vector is the one this corner would make, and is shared instead of
-  // being made and sought again; this corner then takes what the twin kept
-  // of the walk (the twin's answers below then tell nothing: only a
-  // corner at the start of an edge is asked them).
-  // Templates, when given, keeps the answers of the templates met so far in
-  // one pass over a line's corners (the templates unchanged meanwhile).
+  // Node 0 := Node; the corner's vector takes the template and the node's
+  // raise record; with a model boundary its surface point is where the
+  // template from the node along the corner vector meets the terrain (NaN
+  // when the node lies in no triangle). Twin, when given, is a corner set
+  // over the same boundary and triangles: when it stands at the same node
+  // with the same template and corner vector, its vector is the one this
+  // corner would make, and is taken instead of being sought again; this
+  // corner then takes what the twin kept of the walk (the twin's answers
+  // below then tell nothing: only a corner at the start of an edge is
+  // asked them). Templates, when given, keeps the answers of the templates
+  // met so far in one pass over a line's corners (the templates unchanged
+  // meanwhile).
   struct TTemplateAnswers;
   void SetDepositionNode(TDepositionNodeLine* Node, TVectorSlope* ASideSlope, const TTwoDEdgeList* ModelBoundary,
                          TListElementSurface* Elements, TEdgeCorner* Twin = nullptr,
@@ -182,11 +215,11 @@ class TEdgeCorner : public TTwoDEdge {
   // are made, as a line keeps its corners long after.
   void ForgetWalk() { FWalk.reset(); }
 
-  // The plain slope vector that finds the surface point. The corner at the
-  // end of one edge and the corner at the start of the next stand at the
-  // same node: where they walk alike (see SetDepositionNode) the second
-  // shares the first's vector, so a line holds one a node, not two.
-  std::shared_ptr<TDepositionVectorSlope> DepositionVector;
+  // The plain slope vector that finds the surface point, as much of it as
+  // is read. The corner at the end of one edge and the corner at the start
+  // of the next stand at the same node: where they walk alike (see
+  // SetDepositionNode) the second takes the first's.
+  TCornerVector DepositionVector;
   // The corner vector: ns + ne scaled to a component of 1 along ns; a
   // straight edge's normal at the ends of an open string, and at a hairpin
   // bend (where ns + ne vanishes).
@@ -195,6 +228,7 @@ class TEdgeCorner : public TTwoDEdge {
  private:
   void SetCornerVector();
 
+  TNode3D* FNode = nullptr;
   TEdgeDeposition* FStartEdge = nullptr;
   TEdgeDeposition* FEndEdge = nullptr;
   // The vector's walk to the terrain, from SetDepositionNode until
@@ -202,9 +236,10 @@ class TEdgeCorner : public TTwoDEdge {
   // carry it.
   struct TWalk {
     VESK_BLOCK_ALLOCATED
-    // Where it started, in which triangle (nullptr: no walk of a valid
-    // template).
+    // Where it started, along which direction, in which triangle (nullptr:
+    // no walk of a valid template).
     TCoOrd From;
+    TVector3 Direction;
     TElementSurface* Element = nullptr;
     // The triangle the walk met, and the terrain's change stamp then (0: no
     // meeting kept).
@@ -214,20 +249,14 @@ class TEdgeCorner : public TTwoDEdge {
   std::unique_ptr<TWalk> FWalk;
 };
 
-// A template's answers asked by every corner of a line (most lines have one
-// template): whether it is valid, and its chainage at an elevation (the
-// last one asked).
+// A template's answer asked by every corner of a line (most lines have one
+// template): whether it is valid.
 struct TEdgeCorner::TTemplateAnswers {
   bool Valid(const TVectorSlope* Slope);
-  double Chainage(const TVectorSlope* Slope, float Elevation);
 
  private:
-  void Take(const TVectorSlope* Slope);
   const TVectorSlope* FSlope = nullptr;
   bool FValid = false;
-  bool FHasChainage = false;
-  uint32_t FElevationBits = 0;
-  double FChainage = 0;
 };
 
 // Two consecutive active vectors of a slope list (not owned).

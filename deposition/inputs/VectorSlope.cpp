@@ -11,7 +11,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/HugePages.h"
 #include "core/Platform.h"
 #include "core/SysUtils.h"
 #include "geometry/DataNavigate.h"
@@ -730,8 +729,10 @@ double CornerReach(const TListElementSurface& Elements) {
 // The empty grid for Count nodes (finite in plan, not NaN in height) in the
 // box X0..X1, Y0..Y1, for triangles whose corners lie within Corners of any
 // point they hold; nullptr when the box or the triangles give no usable grid.
+// Made in Spare's room when nothing else holds Spare.
 std::shared_ptr<TScopedTerrainRange::TBounds> MakeGrid(std::size_t Count, double X0, double X1, double Y0, double Y1,
-                                                       double Corners) {
+                                                       double Corners,
+                                                       std::shared_ptr<TScopedTerrainRange::TBounds> Spare = nullptr) {
   if (Count == 0 || !std::isfinite(Corners)) return nullptr;
   const double w = X1 - X0, h = Y1 - Y0;
   if (!std::isfinite(w) || !std::isfinite(h)) return nullptr;
@@ -740,7 +741,7 @@ std::shared_ptr<TScopedTerrainRange::TBounds> MakeGrid(std::size_t Count, double
   double cell = std::sqrt(std::max(w, 0.0) * std::max(h, 0.0) * 4 / static_cast<double>(Count));
   cell = std::max({cell, w / kSide, h / kSide});
   if (!(cell > 0) || !std::isfinite(cell)) cell = std::max({w, h, 1.0});
-  auto bounds = std::make_shared<TScopedTerrainRange::TBounds>();
+  auto bounds = Spare && Spare.use_count() == 1 ? std::move(Spare) : std::make_shared<TScopedTerrainRange::TBounds>();
   bounds->X0 = X0;
   bounds->Y0 = Y0;
   bounds->Inv = 1 / cell;
@@ -766,47 +767,22 @@ void AddToGrid(TScopedTerrainRange::TBounds& Bounds, const TCoOrd& P) {
 // is a number.
 bool Gridded(const TCoOrd& P) { return !std::isnan(P.z) && std::isfinite(P.x) && std::isfinite(P.y); }
 
-// The grid over those of Nodes that are Gridded, Count of them, in the box
-// X0..X1, Y0..Y1 (see MakeGrid).
-std::shared_ptr<const TScopedTerrainRange::TBounds> MakeBounds(const std::vector<TCoOrd>& Nodes, std::size_t Count,
-                                                                double X0, double X1, double Y0, double Y1,
-                                                                double Corners) {
-  std::shared_ptr<TScopedTerrainRange::TBounds> bounds = MakeGrid(Count, X0, X1, Y0, Y1, Corners);
-  if (bounds)
-    for (const TCoOrd& p : Nodes)
-      if (Gridded(p)) AddToGrid(*bounds, p);
-  return bounds;
-}
-
-// The last range found, with every node's coordinates as it read them (in
-// list order). A search that reads the same bits at every node finds that
-// range and that grid again: they are taken as they stand.
-struct TKeptRange {
-  std::vector<TCoOrd> Nodes;
-  double Low = 0, High = 0;
-  std::shared_ptr<const TScopedTerrainRange::TBounds> Bounds;
-};
-
-// Whether two points hold the same bits (a NaN the same NaN, -0 not 0).
-bool SameBits(const TCoOrd& A, const TCoOrd& B) {
-  return std::bit_cast<uint64_t>(A.x) == std::bit_cast<uint64_t>(B.x) &&
-         std::bit_cast<uint64_t>(A.y) == std::bit_cast<uint64_t>(B.y) &&
-         std::bit_cast<uint64_t>(A.z) == std::bit_cast<uint64_t>(B.z);
-}
-
 // What the last range found of a terrain's plan, kept for its change stamp:
-// the box and the count of the nodes the grid was made over. While the
-// terrain's plan stands the next search lays the nodes into a grid of that
-// box as it reads them, and keeps it when the nodes turn out to give the
-// same box and count (the grid is then the one the box and count make).
-// Heights are written on the nodes directly in many places (and nodes may
-// move in plan unannounced): the kept range is compared with every node.
+// the box and the count of the nodes the grid was made over, and that grid
+// (for its room). While the terrain's plan stands the next search lays the
+// nodes into a grid of that box as it reads them, and keeps it when the
+// nodes turn out to give the same box and count (the grid is then the one
+// the box and count make); otherwise it reads the nodes again for the grid
+// of their own box. Heights are written on the nodes directly in many
+// places (and nodes may move in plan unannounced), so every search reads
+// every node: nothing of the nodes themselves is kept (a copy of them was
+// the largest array a generation of vectors took).
 struct TGridPlan {
   uint64_t Stamp = 0;
   const TListElementSurface* Elements = nullptr;
   std::size_t Count = 0;
   double X0 = 0, X1 = 0, Y0 = 0, Y1 = 0;
-  std::shared_ptr<const TKeptRange> Kept;
+  std::shared_ptr<TScopedTerrainRange::TBounds> Grid;
 };
 std::mutex GridPlanLock;
 TGridPlan GridPlan;
@@ -823,82 +799,66 @@ const TScopedTerrainRange::TRange* TScopedTerrainRange::For(const TListData* Ele
       return nullptr;
     }
     // The range as the nodes' limits give it (a NaN coordinate is passed
-    // over), and the nodes that can bound a triangle kept for the grid.
+    // over), and the nodes that can bound a triangle laid into the grid.
     constexpr double kInf = std::numeric_limits<double>::infinity();
     double low = kInf, high = -kInf, x0 = kInf, x1 = -kInf, y0 = kInf, y1 = -kInf;
     const double corners = CornerReach(*source);
     const uint64_t stamp = source->ChangeStamp();
+    // The last grid leaves the plan while this search lays the next one: a
+    // search beside this one makes its own.
     TGridPlan plan;
     {
       const std::lock_guard<std::mutex> hold(GridPlanLock);
-      if (GridPlan.Stamp == stamp && stamp != 0 && GridPlan.Elements == source) plan = GridPlan;
+      if (GridPlan.Stamp == stamp && stamp != 0 && GridPlan.Elements == source) {
+        plan = GridPlan;
+        GridPlan.Grid.reset();
+      }
     }
     // The nodes lie apart in memory: each is asked for a few nodes ahead.
     constexpr int kAhead = 16;
     const int count = nodes->Count();
-    // Nothing moved since the last search: its range and grid stand.
-    if (const TKeptRange* kept = plan.Kept.get(); kept && kept->Nodes.size() == static_cast<std::size_t>(count)) {
-      int i = 0;
-      for (; i < count; ++i) {
+    const auto each = [nodes, count](auto&& Visit) {
+      for (int i = 0; i < count; ++i) {
         if (i + kAhead < count) __builtin_prefetch(&nodes->GetNode(i + kAhead)->CoOrd);
-        if (!SameBits(nodes->GetNode(i)->CoOrd, kept->Nodes[static_cast<std::size_t>(i)])) break;
+        Visit(nodes->GetNode(i)->CoOrd);
       }
-      if (i == count) {
-        TerrainRange.Low = kept->Low;
-        TerrainRange.High = kept->High;
-        TerrainRange.Bounds = kept->Bounds;
-        return &TerrainRange;
-      }
-    }
-    // The grid of the last search's plan, filled as the nodes are read;
-    // without one, the grid is laid from the copy of the nodes afterwards.
-    // The copy is the one large array a search takes (24 bytes a node),
-    // made once for the terrain: offered for huge pages, one fault per
-    // 2 MiB in place of 512.
+    };
+    // The grid of the last search's plan, filled as the nodes are read.
     std::shared_ptr<TScopedTerrainRange::TBounds> laid =
-        plan.Elements ? MakeGrid(plan.Count, plan.X0, plan.X1, plan.Y0, plan.Y1, corners) : nullptr;
-    auto seen = std::make_shared<TKeptRange>();
-    seen->Nodes.reserve(static_cast<std::size_t>(count));
-    AdviseHugePages(seen->Nodes.data(), static_cast<std::size_t>(count) * sizeof(TCoOrd));
+        plan.Elements ? MakeGrid(plan.Count, plan.X0, plan.X1, plan.Y0, plan.Y1, corners, std::move(plan.Grid))
+                      : nullptr;
     std::size_t gridded = 0;
-    for (int i = 0; i < count; ++i) {
-      if (i + kAhead < count) __builtin_prefetch(&nodes->GetNode(i + kAhead)->CoOrd);
-      const TCoOrd& c = nodes->GetNode(i)->CoOrd;
-      seen->Nodes.push_back(c);
-      if (std::isnan(c.z)) continue;
+    each([&](const TCoOrd& c) {
+      if (std::isnan(c.z)) return;
       low = std::min(low, c.z);
       high = std::max(high, c.z);
-      if (!std::isfinite(c.x) || !std::isfinite(c.y)) continue;
+      if (!std::isfinite(c.x) || !std::isfinite(c.y)) return;
       x0 = std::min(x0, c.x);
       x1 = std::max(x1, c.x);
       y0 = std::min(y0, c.y);
       y1 = std::max(y1, c.y);
       ++gridded;
       if (laid) AddToGrid(*laid, c);
-    }
+    });
     if (!std::isfinite(low) || !std::isfinite(high)) {
       TerrainRange.Elements = nullptr;
       return nullptr;
     }
     TerrainRange.Low = low;
     TerrainRange.High = high;
-    if (laid && gridded == plan.Count && x0 == plan.X0 && x1 == plan.X1 && y0 == plan.Y0 && y1 == plan.Y1) {
-      TerrainRange.Bounds = std::move(laid);
-      seen->Low = low;
-      seen->High = high;
-      seen->Bounds = TerrainRange.Bounds;
-      const std::lock_guard<std::mutex> hold(GridPlanLock);
-      if (GridPlan.Stamp == stamp && GridPlan.Elements == source) GridPlan.Kept = std::move(seen);
-    } else {
+    if (!laid || gridded != plan.Count || x0 != plan.X0 || x1 != plan.X1 || y0 != plan.Y0 || y1 != plan.Y1) {
       // No grid laid, or one of another box (a node's height became a
-      // number or stopped being one): the grid of this box from the copy.
-      TerrainRange.Bounds = MakeBounds(seen->Nodes, gridded, x0, x1, y0, y1, corners);
-      seen->Low = low;
-      seen->High = high;
-      seen->Bounds = TerrainRange.Bounds;
-      const std::lock_guard<std::mutex> hold(GridPlanLock);
-      GridPlan = {stamp, source, gridded, x0, x1, y0, y1, std::move(seen)};
+      // number or stopped being one): the grid of this box, from the nodes
+      // read again.
+      laid = MakeGrid(gridded, x0, x1, y0, y1, corners, std::move(laid));
+      if (laid)
+        each([&](const TCoOrd& c) {
+          if (Gridded(c)) AddToGrid(*laid, c);
+        });
     }
+    TerrainRange.Bounds = laid;
+    const std::lock_guard<std::mutex> hold(GridPlanLock);
+    GridPlan = {stamp, source, gridded, x0, x1, y0, y1, std::move(laid)};
   }
   return &TerrainRange;
 }

@@ -416,11 +416,11 @@ bool TModelDataVeskTD::RaiseElevUsed(const TRaiseElev* RaiseElev) const {
          DepositionNodes->HasRaiseElev(RaiseElev);
 }
 
-void TModelDataVeskTD::DisposeVectorsNaming(const std::function<bool(const TDepositionVector&)>& Names) {
+void TModelDataVeskTD::DisposeVectorsNaming(const std::function<bool(const TVectorReferences&)>& Names) {
   const auto named = [&Names](const TListDepositionVector* Vectors) {
     if (Vectors)
       for (int i = 0; i < Vectors->Count(); ++i)
-        if (Names(*Vectors->Vector(i))) return true;
+        if (Names(TVectorReferences::Of(*Vectors->Vector(i)))) return true;
     return false;
   };
   if (DepositionLines)
@@ -437,19 +437,15 @@ void TModelDataVeskTD::DisposeVectorsNaming(const std::function<bool(const TDepo
 }
 
 void TModelDataVeskTD::RaiseElevLeaving(const TRaiseElev* RaiseElev) {
-  if (RaiseElev) DisposeVectorsNaming([RaiseElev](const TDepositionVector& V) { return V.RaiseElev == RaiseElev; });
+  if (RaiseElev) DisposeVectorsNaming([RaiseElev](const TVectorReferences& V) { return V.RaiseElev == RaiseElev; });
 }
 
 void TModelDataVeskTD::MaterialLeaving(const TMaterial* Material) {
-  if (Material) DisposeVectorsNaming([Material](const TDepositionVector& V) { return V.Material() == Material; });
+  if (Material) DisposeVectorsNaming([Material](const TVectorReferences& V) { return V.Material == Material; });
 }
 
 void TModelDataVeskTD::VectorSlopeLeaving(const TVectorSlope* VectorSlope) {
-  if (!VectorSlope) return;
-  DisposeVectorsNaming([VectorSlope](const TDepositionVector& V) {
-    const auto* slope = dynamic_cast<const TDepositionVectorSlope*>(&V);
-    return slope && slope->uVectorSlope() == VectorSlope;
-  });
+  if (VectorSlope) DisposeVectorsNaming([VectorSlope](const TVectorReferences& V) { return V.Slope == VectorSlope; });
 }
 
 bool TModelDataVeskTD::MaterialUsed(const TMaterial* Material) const {

@@ -59,6 +59,7 @@ class TRunData;
 class TVectorSlope;
 class TVectorSlopeArray;
 class TVerifyNode;
+struct TVectorReferences;
 
 class TModelDataVeskTD : public TModelDataSurface {
  public:
@@ -148,7 +149,7 @@ class TModelDataVeskTD : public TModelDataSurface {
   void VectorSlopeLeaving(const TVectorSlope* VectorSlope);
   // The vector lists (a line's with its corner vectors, the paths', the
   // points') in which a vector answers Names are disposed.
-  void DisposeVectorsNaming(const std::function<bool(const TDepositionVector&)>& Names);
+  void DisposeVectorsNaming(const std::function<bool(const TVectorReferences&)>& Names);
   bool MaterialUsed(const TMaterial* Material) const;
   bool ProfileUsed(const TProfileLinear* Profile) const;
   bool VectorSlopeUsed(const TVectorSlope* VectorSlope) const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <memory>
@@ -11,6 +12,8 @@
 #include "core/SysUtils.h"
 #include "core/XMLLand.h"
 #include "surface/ArraySurface.h"
+#include "surface/Surface.h"
+#include "surface/SurfaceLandXML.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/RecordingUpdateUI.h"
 #include "tests/support/TempDir.h"
@@ -219,6 +222,164 @@ TEST(SurfaceLandXML, ReadAsOtherProgramsWrite) {
       EXPECT_EQ(surface.InArea(e->Centroid()), ieIn) << row.Case;
     }
   }
+}
+
+namespace {
+
+// One "Surface" element read by the surface's own reader, for what it
+// counts: the faces it took in and those it left out.
+struct TReadFaces {
+  SurfaceLandXML::TReadReport Report;
+  std::vector<std::array<int, 3>> Corners;  // each triangle's corner positions, ascending, sorted
+  bool Anticlockwise = true;
+};
+TReadFaces ReadFaces(const TTempDir& Dir, const QByteArray& Points, const QByteArray& Faces) {
+  const QString file = WriteText(Dir, "faces.xml",
+                                 Document("<Surface name=\"S\"><Definition surfType=\"TIN\">" + Points + "<Faces>" + Faces +
+                                          "</Faces></Definition></Surface>"));
+  TXMLLand xml(rwRead, file, QString(), nullptr);
+  for (TXMLNode tag = xml.ReadTag(); tag.Kind != tkNone && tag.Kind != tkEOF; tag = xml.ReadTag())
+    if (tag.Kind == tkNode && tag.Name == "Surface") break;
+  TSurface surface;
+  TReadFaces read;
+  read.Report = SurfaceLandXML::XMLRead(*surface.Nodes(), *surface.Elements(), xml, nullptr);
+  surface.Nodes()->SetDataPos();
+  for (int t = 0; t < surface.Elements()->Count(); ++t) {
+    const TElementSurface* e = surface.Elements()->GetElement(t);
+    std::array<int, 3> c = {e->Node(0)->DataPos(), e->Node(1)->DataPos(), e->Node(2)->DataPos()};
+    const TCoOrd a = e->Node(0)->CoOrd, b = e->Node(1)->CoOrd, d = e->Node(2)->CoOrd;
+    if ((b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x) <= 0) read.Anticlockwise = false;
+    std::sort(c.begin(), c.end());
+    read.Corners.push_back(c);
+  }
+  std::sort(read.Corners.begin(), read.Corners.end());
+  return read;
+}
+
+}  // namespace
+
+// Faces that repeat another's corners, and the faces round them that share
+// their edges and corners without repeating them: only the repeats are left
+// out. A file without repeats takes every face in with one check of all of
+// them at once; one with repeats or folds is taken face by face, and the
+// rows put the repeat before, among and after its neighbours there. The
+// counts in each row are counted by hand from the faces listed.
+TEST(SurfaceLandXML, RepeatsLeaveTheirNeighboursIn) {
+  TTempDir dir;
+  // Nine points 10 apart, ids 1 to 9 row by row from (0, 0) (x is the
+  // second number):
+  //   7 8 9
+  //   4 5 6
+  //   1 2 3
+  QByteArray points = "<Pnts>";
+  for (int id = 1; id <= 9; ++id)
+    points += "<P id=\"" + QByteArray::number(id) + "\">" + QByteArray::number(10 * ((id - 1) / 3)) + " " +
+              QByteArray::number(10 * ((id - 1) % 3)) + " " + QByteArray::number(id) + "</P>";
+  points += "</Pnts>";
+  // Each square split by its diagonal through 5 or from 1, 9: eight
+  // triangles, anticlockwise. D (2 6 5) is the face repeated: A, C and H
+  // share an edge with it, B, E and I only the corner 5, G nothing.
+  const QByteArray A = "<F>1 2 5</F>", B = "<F>1 5 4</F>", C = "<F>2 3 6</F>", D = "<F>2 6 5</F>", E = "<F>4 5 8</F>",
+                   G = "<F>4 8 7</F>", H = "<F>5 6 9</F>", I = "<F>5 9 8</F>";
+  const std::vector<std::array<int, 3>> mesh = {{1, 2, 5}, {1, 4, 5}, {2, 3, 6}, {2, 5, 6},
+                                                {4, 5, 8}, {4, 7, 8}, {5, 6, 9}, {5, 8, 9}};
+  const struct {
+    const char* Case;
+    QByteArray Faces;
+    int In, Out;
+    std::vector<std::array<int, 3>> Triangles;
+  } rows[] = {
+      // All faces checked at once.
+      {"no repeat: every edge and corner of D shared", A + B + C + D + E + G + H + I, 8, 0, mesh},
+      {"no repeat, written from other corners and clockwise",
+       "<F>5 1 2</F><F>4 5 1</F><F>3 6 2</F><F>5 6 2</F><F>8 5 4</F><F>7 8 4</F><F>9 6 5</F><F>5 8 9</F>", 8, 0, mesh},
+      // Left out before the check, which then finds the faces sound.
+      {"an id no point carried, on D's edge", A + B + C + D + "<F>2 6 99</F>" + E + G + H + I, 8, 1, mesh},
+      {"a point named twice, on D's corners", A + B + C + D + "<F>5 2 5</F>" + E + G + H + I, 8, 1, mesh},
+      // Taken face by face.
+      {"a copy after all its neighbours", A + B + C + D + E + G + H + I + "<F>5 2 6</F>", 8, 1, mesh},
+      {"a copy before all its neighbours", D + "<F>6 5 2</F>" + A + B + C + E + G + H + I, 8, 1, mesh},
+      {"a copy turned clockwise among its neighbours", A + C + D + "<F>6 2 5</F>" + H + B + E + G + I, 8, 1, mesh},
+      {"a copy beside each neighbour", D + A + "<F>5 2 6</F>" + C + "<F>6 2 5</F>" + H + "<F>2 5 6</F>" + B + E + G + I,
+       8, 3, mesh},
+      {"copies of two faces that share an edge", A + D + "<F>2 5 1</F>" + C + "<F>6 5 2</F>" + B + E + G + H + I, 8, 2,
+       mesh},
+      // Four ids: (a b c) and (c d a). The last face's first half repeats D,
+      // its second half is C, which shares D's edge 2 6.
+      {"four ids, one half a copy",
+       "<F>1 2 5 4</F><F>4 5 8 7</F><F>5 6 9 8</F>" + D + "<F>6 5 2 3</F>", 8, 1, mesh},
+      // A third face on the edge 2 5 (A's and D's) folds over it.
+      {"a copy and a fold on its edge", A + B + C + D + E + G + H + I + "<F>5 2 6</F><F>2 5 7</F>", 8, 2, mesh},
+      {"a fold before the copy",
+       A + C + D + "<F>2 5 7</F>" + "<F>6 2 5</F>" + B + E + G + H + I, 8, 2, mesh},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Case);
+    const TReadFaces read = ReadFaces(dir, points, row.Faces);
+    EXPECT_EQ(read.Report.Nodes, 9);
+    EXPECT_EQ(read.Report.Triangles, row.In);
+    EXPECT_EQ(read.Report.FacesSkipped, row.Out);
+    EXPECT_EQ(read.Corners, row.Triangles);
+    EXPECT_TRUE(read.Anticlockwise);
+  }
+}
+
+// The same on an irregular mesh of 12 x 12 points: its faces written, then
+// copies of every third face (turned or reversed) put in among them, before
+// or after the face they copy. The faces taken in are the mesh's, each once;
+// the faces left out are the copies put in.
+TEST(SurfaceLandXML, CopiesAmongAMeshAreAllTheyLeaveOut) {
+  TTempDir dir;
+  constexpr int side = 12;
+  std::mt19937 engine(114);
+  std::uniform_real_distribution<double> jitter(-3.5, 3.5);
+  QByteArray points = "<Pnts>";
+  for (int j = 0; j < side; ++j)
+    for (int i = 0; i < side; ++i)
+      points += "<P id=\"" + QByteArray::number(1 + i + side * j) + "\">" + QByteArray::number(10 * j + jitter(engine), 'f', 3) +
+                " " + QByteArray::number(10 * i + jitter(engine), 'f', 3) + " " + QByteArray::number(j + i * 0.37, 'f', 3) +
+                "</P>";
+  points += "</Pnts>";
+  // Each cell split along one diagonal or the other.
+  std::vector<std::array<int, 3>> faces, mesh;
+  std::bernoulli_distribution coin(0.5);
+  for (int j = 0; j + 1 < side; ++j)
+    for (int i = 0; i + 1 < side; ++i) {
+      const int a = 1 + i + side * j, b = a + 1, c = b + side, d = a + side;
+      if (coin(engine)) {
+        faces.push_back({a, b, c});
+        faces.push_back({a, c, d});
+      } else {
+        faces.push_back({a, b, d});
+        faces.push_back({b, c, d});
+      }
+    }
+  for (std::array<int, 3> f : faces) {
+    std::sort(f.begin(), f.end());
+    mesh.push_back(f);
+  }
+  std::sort(mesh.begin(), mesh.end());
+  // Copies, each at a place of its own drawn over the whole list.
+  std::vector<std::array<int, 3>> written = faces;
+  int copies = 0;
+  std::uniform_int_distribution<int> turn(0, 5);
+  for (std::size_t f = 0; f < faces.size(); f += 3) {
+    std::array<int, 3> copy = faces[f];
+    const int t = turn(engine);
+    std::rotate(copy.begin(), copy.begin() + t % 3, copy.end());
+    if (t >= 3) std::swap(copy[1], copy[2]);
+    std::uniform_int_distribution<std::size_t> at(0, written.size());
+    written.insert(written.begin() + static_cast<std::ptrdiff_t>(at(engine)), copy);
+    ++copies;
+  }
+  QByteArray text;
+  for (const auto& f : written)
+    text += "<F>" + QByteArray::number(f[0]) + " " + QByteArray::number(f[1]) + " " + QByteArray::number(f[2]) + "</F>";
+  const TReadFaces read = ReadFaces(dir, points, text);
+  EXPECT_EQ(read.Report.Triangles, static_cast<int>(faces.size()));
+  EXPECT_EQ(read.Report.FacesSkipped, copies);
+  EXPECT_EQ(read.Corners, mesh);
+  EXPECT_TRUE(read.Anticlockwise);
 }
 
 // Ids as writers give them: close together from anywhere, or far apart

@@ -142,7 +142,7 @@ TEST(VectorsAlongString, StartVectorsMadeWithTheCornersWalksStandAsWithout) {
     line.Edges->SetCorners(&line.Terrain.Elements());
     int unmet = 0;
     for (int i = 1; i < line.Edges->Count(); ++i)
-      unmet += line.Edges->EdgeAt(i)->Corner[0]->DepositionVector->SurfaceIntersect ? 0 : 1;
+      unmet += line.Edges->EdgeAt(i)->Corner[0]->DepositionVector.SurfaceIntersect ? 0 : 1;
     ASSERT_EQ(unmet, c.Unmet) << c.Name;
     const auto kept = line.Edges->GenerateVectors(&line.Raises, &line.Terrain.Elements());
     const auto walked = line.Edges->GenerateVectors(&line.Raises, &line.Terrain.Elements());
@@ -207,8 +207,8 @@ TEST(EdgeCorner, MadeAgainInPlaceStandsAsAFreshCorner) {
     ASSERT_EQ(line.Edges->Count(), fresh.Edges->Count()) << c.Name;
     for (int i = 0; i < line.Edges->Count(); ++i)
       for (int k = 0; k < 2; ++k) {
-        const TDepositionVectorSlope& v = *line.Edges->EdgeAt(i)->Corner[k]->DepositionVector;
-        const TDepositionVectorSlope& w = *fresh.Edges->EdgeAt(i)->Corner[k]->DepositionVector;
+        const TCornerVector& v = line.Edges->EdgeAt(i)->Corner[k]->DepositionVector;
+        const TCornerVector& w = fresh.Edges->EdgeAt(i)->Corner[k]->DepositionVector;
         EXPECT_EQ(v.SurfaceIntersect, w.SurfaceIntersect) << c.Name << " edge " << i << " corner " << k;
         EXPECT_TRUE(same(v.SurfaceCoOrd.x, w.SurfaceCoOrd.x) && same(v.SurfaceCoOrd.y, w.SurfaceCoOrd.y) &&
                     same(v.SurfaceCoOrd.z, w.SurfaceCoOrd.z))
@@ -220,11 +220,11 @@ TEST(EdgeCorner, MadeAgainInPlaceStandsAsAFreshCorner) {
 
 // The corners of a line set in one pass stand as corners set one by one:
 // nodes with different templates (and one that is no template) and
-// different tops side by side, so that an answer of one template or top
-// kept for the next corner shows. The two corners at a node share one
-// vector where their templates agree; the line is set again after its
-// templates change (shared vectors then part, and parted ones share), and
-// every corner still stands as one set alone.
+// different raise records side by side, so that an answer of one template
+// or record kept for the next corner shows. The two corners at a node take
+// one walk where their templates agree; the line is set again after its
+// templates change (corners that took one walk then walk apart, and the
+// others together), and every corner still stands as one set alone.
 TEST(EdgeCorner, CornersSetTogetherStandAsEachAlone) {
   TLine line(-100, -100, 300, 300, 25);
   TVectorSlope steep{1.0};
@@ -259,25 +259,13 @@ TEST(EdgeCorner, CornersSetTogetherStandAsEachAlone) {
       for (int k = 0; k < 2; ++k) {
         TEdgeCorner alone(k == 0 ? e->PreviousEdge() : e, k == 0 ? e : e->NextEdge(), nullptr);
         alone.SetDepositionNode(e->GetDepositionNode(k), slope, boundary, &elements);
-        const TDepositionVectorSlope& v = *e->Corner[static_cast<size_t>(k)]->DepositionVector;
-        const TDepositionVectorSlope& w = *alone.DepositionVector;
+        const TCornerVector& v = e->Corner[static_cast<size_t>(k)]->DepositionVector;
+        const TCornerVector& w = alone.DepositionVector;
         const std::string at = std::string(pass.Name) + ": edge " + std::to_string(i) + " corner " + std::to_string(k);
-        EXPECT_EQ(v.MaxElevation(), w.MaxElevation()) << at;
-        EXPECT_TRUE(SameBits(v.EndCoOrd, w.EndCoOrd)) << at;
         EXPECT_TRUE(SameBits(v.SurfaceCoOrd, w.SurfaceCoOrd)) << at;
-        EXPECT_TRUE(SameBits(v.StartChainage, w.StartChainage)) << at;
-        EXPECT_TRUE(SameBits(v.GetCoOrd(), w.GetCoOrd())) << at;
-        EXPECT_EQ(v.MinElevation(), w.MinElevation()) << at;
-        EXPECT_EQ(v.RaiseElevation(), w.RaiseElevation()) << at;
         EXPECT_EQ(v.SurfaceIntersect, w.SurfaceIntersect) << at;
-        EXPECT_EQ(v.uVectorSlope(), w.uVectorSlope()) << at;
+        EXPECT_EQ(v.SideSlope, w.SideSlope) << at;
         EXPECT_EQ(v.RaiseElev, w.RaiseElev) << at;
-      }
-      // The end of the edge before and this edge's start at one node.
-      if (i > 0) {
-        const bool agree = line.Edges->EdgeAt(i - 1)->GetDepositionNode(0)->FSideSlope == slope;
-        EXPECT_EQ(line.Edges->EdgeAt(i - 1)->Corner[1]->DepositionVector == e->Corner[0]->DepositionVector, agree)
-            << pass.Name << ": node " << i;
       }
     }
   }

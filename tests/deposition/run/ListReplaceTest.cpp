@@ -138,7 +138,9 @@ class ReplacedListData : public ::testing::Test {
     vectors(Line().DepositionVectors);
     for (int e = 0; Line().EdgeList && e < Line().EdgeList->Count(); ++e)
       for (const auto& corner : Line().EdgeList->EdgeAt(e)->Corner)
-        if (corner && corner->DepositionVector) vector(*corner->DepositionVector);
+        if (corner) {
+          EXPECT_TRUE(slope(corner->DepositionVector.SideSlope)) << "a corner names a freed slope";
+        }
     EXPECT_TRUE(material(Doc->DepositionPaths->Path(0)->Material));
     vectors(Doc->DepositionPaths->Vectors);
     for (int i = 0; i < Doc->DepositionNodes->Count(); ++i) node(Doc->DepositionNodes->Point(i));
