@@ -23,7 +23,9 @@
 #include "surface/NodeSurface.h"
 #include "surface/SurfaceRecordSink.h"
 
-namespace {
+// Named, not anonymous: the unity build puts this file beside
+// ProjectSession.cpp, whose helpers have the same names.
+namespace ResultFileInputsDetail {
 
 constexpr TFileVersion ValueSetsStored = TFileVersion::Create(1, 7);
 constexpr TFileVersion NodeValuesStored = TFileVersion::Create(1, 6);
@@ -51,7 +53,7 @@ struct TOpenGround {
   }
 };
 
-TOpenGround GroundOf(TModelDataVeskTD& Model) {
+TOpenGround OpenGroundOf(TModelDataVeskTD& Model) {
   TSurfaceDeposition* surface = Model.DepositionSurface();
   if (!surface || !surface->Nodes() || !surface->Elements()) return {};
   return {surface->Nodes(), surface->Elements(),
@@ -286,12 +288,13 @@ std::optional<int32_t> NamedValueSet(TStream& Stream, TFileVersion Version, int6
   return values;
 }
 
-}  // namespace
+}  // namespace ResultFileInputsDetail
 
 namespace ResultFileInputs {
 
 std::optional<bool> SameRunInputs(TStream& Stream, TModelDataVeskTD& Aside, TModelDataVeskTD& Open) {
-  const TOpenGround open = GroundOf(Open);
+  using namespace ResultFileInputsDetail;
+  const TOpenGround open = OpenGroundOf(Open);
   if (open.Nodes)
     for (int i = 0; i < open.Nodes->Count(); ++i) open.Nodes->GetNode(i)->SetDataIndex(i);
   TModelDataVeskTD* const shown = GlobalModelData;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "core/StreamWindow.h"
 #include "core/FormatData.h"
 #include "deposition/inputs/ArrayEmbankmentFill.h"
 #include "deposition/inputs/ArrayMaterial.h"
@@ -474,45 +475,6 @@ int64_t WordAt(TStream& Stream, int64_t Position) {
   return Stream.ReadAs<int32_t>();
 }
 
-// The part of a stream a block is read or parsed in: nothing at or beyond
-// Limit is read (a block ends before the word naming its start), and, with a
-// budget, no more bytes than it holds, taken from it as they are read (what
-// a search of a damaged file parses in all). Stored counts are bounded by
-// what the window holds.
-class TBlockWindow final : public TStream {
- public:
-  TBlockWindow(TStream& AInner, int64_t ALimit, int64_t* ABudget)
-      : FInner(AInner), FLimit(std::clamp<int64_t>(ALimit, 0, AInner.Size())), FBudget(ABudget),
-        FPosition(AInner.Position()) {}
-
-  int64_t Read(void* Buffer, int64_t Count) override {
-    int64_t n = std::min(Count, FLimit - FPosition);
-    if (FBudget) n = std::min(n, *FBudget);
-    if (n <= 0) return 0;
-    n = FInner.Read(Buffer, n);
-    if (n <= 0) return 0;
-    FPosition += n;
-    if (FBudget) *FBudget -= n;
-    return n;
-  }
-  int64_t Write(const void*, int64_t) override { return 0; }
-  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
-    if (Origin == TSeekOrigin::soCurrent && Offset == 0) return FPosition;
-    FPosition = Origin == TSeekOrigin::soEnd ? FInner.Seek(FLimit + Offset, TSeekOrigin::soBeginning)
-                                             : FInner.Seek(Offset, Origin);
-    return FPosition;
-  }
-  int64_t Size() override { return FLimit; }
-
- private:
-  TStream& FInner;
-  int64_t FLimit;
-  int64_t* FBudget;
-  // Where the window and the stream under it stand (only the window moves
-  // it while it lives).
-  int64_t FPosition;
-};
-
 // Where the data of a stream ends for a search: a crash can leave the size
 // of a file on the disk without its last writes, which then read as zeros.
 // A run of zeros at the end is not searched, but for room for the word and
@@ -678,7 +640,7 @@ class TNamedPlaces {
 
 void TListRaiseFill::ReadBlockAt(TFileVersion Version, TStream& Stream, int64_t Start, int64_t Limit,
                                  const IUpdateUIPtr& UpdateUI) {
-  TBlockWindow window(Stream, Limit, nullptr);
+  TStreamWindow window(Stream, Limit, nullptr);
   window.Seek(Start, TSeekOrigin::soBeginning);
   if (Version >= TFileVersion::Create(1, 7)) window.ReadValue(SurfaceValueIndex);
   SequencePonds->ReadData(Version, window);
@@ -762,7 +724,7 @@ TListRaiseFill::TBlockPlace TListRaiseFill::ParseBlockIn(TFileVersion Version, T
                                                          std::vector<int64_t>* Bounds) const {
   // The items ReadBlockAt reads, in its order, each let go once read.
   TBlockPlace place;
-  TBlockWindow window(Stream, Limit, Budget);
+  TStreamWindow window(Stream, Limit, Budget);
   try {
     window.Seek(Start, TSeekOrigin::soBeginning);
     // The surface value set of the pre-run elevations, -1 for none: a block
