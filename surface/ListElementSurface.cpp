@@ -1085,7 +1085,12 @@ bool TListElementSurface::WalkLocate(const TCoOrd& CoOrd, int32_t& Answer) const
 int32_t TListElementSurface::LocateIndex(const TCoOrd& CoOrd) const {
   if (Count() == 0) return -1;
   int32_t index = -1;
-  if (!FLocatorBuilt.load(std::memory_order_acquire) && WalkLocate(CoOrd, index)) return index;
+  if (!FLocatorBuilt.load(std::memory_order_acquire)) {
+    // The index mesh kept (after a triangulation or an insertion) answers
+    // without a point index when it covers one convex region.
+    if (IndexMeshBuilt() && (index = MeshLocate(CoOrd)) != -2) return index;
+    if (WalkLocate(CoOrd, index)) return index;
+  }
   return Locator().Locate(CoOrd);
 }
 

@@ -545,6 +545,14 @@ class TListElementSurface : public TListElement {
   // The mesh triangle a walk to CoOrd starts from: StartElement's, or the
   // located one; -1 outside.
   int32_t MeshStart(const TCoOrd& CoOrd, TElementSurface* StartElement) const;
+  // The point index's answer for CoOrd found on the index mesh, without
+  // the index: a walk from a triangle near the point, then the few
+  // triangles round the one reached. -2 when the mesh cannot tell (it does
+  // not cover one convex region once, or a fan of slivers lies about the
+  // point).
+  int32_t MeshLocate(const TCoOrd& CoOrd) const;
+  // MeshLocate's answer, the point index's where it cannot tell.
+  int32_t MeshIndexLocate(const TCoOrd& CoOrd) const;
   // The list indices of the triangles the segment crosses or touches, the
   // start triangle first (StartTriangle, or located when -1).
   std::vector<int32_t> SegmentTriangles(const TCoOrd& Start, const TCoOrd& End, int32_t StartTriangle,

@@ -75,13 +75,16 @@ std::vector<int32_t> TListElementSurface::SegmentTriangles(const TCoOrd& Start, 
   std::vector<int32_t> result;
   if (Count() == 0) return result;
   const TTinMeshCache& cache = MeshCache();
-  const TTriangleLocator& locator = WalkLocator();
-  const int32_t start = StartTriangle >= 0 ? StartTriangle : Locator().Locate(Start);
+  const int32_t start = StartTriangle >= 0 ? StartTriangle : MeshIndexLocate(Start);
   int32_t walkStart = start;
   if (walkStart >= 0 && cache.Mesh.Triangles[static_cast<std::size_t>(walkStart)].Nodes[0] < 0) walkStart = -1;
-  if (walkStart < 0 && cache.HasIsolated()) walkStart = locator.Locate(Start);
+  if (walkStart < 0 && cache.HasIsolated()) walkStart = WalkLocator().Locate(Start);
+  // A segment starting in a mesh that covers one convex region leaves it at
+  // most once and never comes back: no point index is needed to find where.
+  const bool reEnter = ReEnter && !(walkStart >= 0 && cache.CoversConvexRegion());
   std::vector<TLineStep> steps;
-  if (walkStart >= 0 || ReEnter) WalkLine(cache.Mesh, cache.CoOrds, Start, End, walkStart, steps, ReEnter ? &locator : nullptr);
+  if (walkStart >= 0 || reEnter)
+    WalkLine(cache.Mesh, cache.CoOrds, Start, End, walkStart, steps, reEnter ? &WalkLocator() : nullptr);
 
   const TCoOrd line[2] = {Start, End};
   // Each step's triangle, and a few more round the nodes on the line.
@@ -148,7 +151,7 @@ std::vector<int32_t> TListElementSurface::SegmentTriangles(const TCoOrd& Start, 
   // there; the triangles round that end may still touch it.
   if (start >= 0) around(start);
   if (ReEnter)
-    if (const int32_t end = Locator().Locate(End); end >= 0) {
+    if (const int32_t end = MeshIndexLocate(End); end >= 0) {
       consider(end);
       around(end);
     }

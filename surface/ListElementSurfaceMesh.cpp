@@ -45,12 +45,28 @@ const TTriangleLocator& TListElementSurface::WalkLocator() const {
 void TListElementSurface::ApplyMesh(std::span<const int32_t> Triangles) {
   if (!FMeshCache) return;
   TTinMeshCache& cache = *FMeshCache;
-  cache.Changed();
+  cache.Rewritten(Triangles);
   // The boundary is left alone: swaps keep it, and an insertion changes it
   // only where its node splits a boundary edge (InsertNodeMesh sees to
   // that).
   thread_local std::vector<int32_t> rewritten;
   rewritten.clear();
+  // The triangles' objects, the nodes they take and those nodes' links lie
+  // anywhere in memory: all are asked for at once, level by level, rather
+  // than each read waiting for the one before.
+  const int count = Count();
+  for (const int32_t t : Triangles)
+    if (t >= 0 && t < count) __builtin_prefetch(Items(t));
+  for (const int32_t t : Triangles) {
+    if (t < 0 || t >= cache.Mesh.TriangleCount()) continue;
+    for (const int32_t n : cache.Mesh.Triangles[static_cast<std::size_t>(t)].Nodes)
+      if (n >= 0) __builtin_prefetch(cache.Nodes[static_cast<std::size_t>(n)]);
+  }
+  for (const int32_t t : Triangles) {
+    if (t < 0 || t >= cache.Mesh.TriangleCount()) continue;
+    for (const int32_t n : cache.Mesh.Triangles[static_cast<std::size_t>(t)].Nodes)
+      if (n >= 0) __builtin_prefetch(cache.Nodes[static_cast<std::size_t>(n)]->Elements.data());
+  }
   for (const int32_t t : Triangles) {
     if (t < 0 || t >= cache.Mesh.TriangleCount()) continue;
     while (Count() <= t) TListData::Add();
@@ -147,6 +163,7 @@ TInsertResult TListElementSurface::InsertNodeMesh(TNode3D* Node, TElementSurface
   }
   TInsertResult result = ::InsertNode(cache.Mesh, cache.CoOrds, node, start);
   if (result.Status != isInserted) return result;
+  cache.NoteStart(Node->CoOrd, result.Triangles.front());
   ApplyMesh(result.Triangles);
   // A node on a boundary edge splits it: the fan leaves two open edges at
   // the node, which replace the edge in the boundary list.
@@ -172,9 +189,32 @@ TInsertResult TListElementSurface::InsertNodeMesh(TNode3D* Node, TElementSurface
   return result;
 }
 
+int32_t TListElementSurface::MeshLocate(const TCoOrd& CoOrd) const {
+  const TTinMeshCache& cache = MeshCache();
+  if (!cache.CoversConvexRegion()) return -2;
+  // No triangle holds a point that is no number or lies beyond the
+  // coordinate range (every corner of the mesh lies within it).
+  if (!CoOrdValueInRange(CoOrd.x) || !CoOrdValueInRange(CoOrd.y)) return -1;
+  // No two triangles overlap: the one a walk ends in holds the point, and
+  // the point index's answer (the lowest of the triangles holding the point
+  // by the plan test, its tolerance included) is among the few round it.
+  int32_t exit = -1;
+  const int32_t walked = WalkToPoint(cache.Mesh, cache.CoOrds, CoOrd, cache.StartNear(CoOrd), &exit);
+  if (walked >= 0) return cache.LocateNear(CoOrd, walked);
+  // Beyond the outline: the region lies left of the side the walk left by,
+  // so a point farther from that side's line than the plan test reaches is
+  // in no triangle. One nearer may be held on a side of the outline.
+  return exit >= 0 && cache.BeyondReach(CoOrd, exit) ? -1 : -2;
+}
+
+int32_t TListElementSurface::MeshIndexLocate(const TCoOrd& CoOrd) const {
+  const int32_t found = MeshLocate(CoOrd);
+  return found != -2 ? found : WalkLocator().Locate(CoOrd);
+}
+
 int32_t TListElementSurface::MeshStart(const TCoOrd& CoOrd, TElementSurface* StartElement) const {
   const TTinMeshCache& cache = MeshCache();
-  int32_t start = StartElement ? IndexOf(StartElement) : WalkLocator().Locate(CoOrd);
+  int32_t start = StartElement ? IndexOf(StartElement) : MeshIndexLocate(CoOrd);
   if (start >= 0 && cache.Mesh.Triangles[static_cast<std::size_t>(start)].Nodes[0] < 0) start = -1;
   return start;
 }
@@ -274,7 +314,9 @@ void TListElementSurface::AssignMesh(TTinMesh&& Mesh, std::span<const int32_t> O
       for (int32_t& n : Mesh.Triangles[static_cast<std::size_t>(t)].Nodes)
         if (n >= 0) n = Order[static_cast<std::size_t>(n)];
   });
-  std::vector<int32_t> nodeTriangles(nodeCount, -1);
+  std::vector<int32_t> nodeTriangles;
+  nodeTriangles.reserve(TTinMeshCache::WithRoom(nodeCount));
+  nodeTriangles.assign(nodeCount, -1);
   for (std::size_t s = 0; s < Order.size(); ++s)
     nodeTriangles[static_cast<std::size_t>(Order[s])] = Mesh.NodeTriangles[s];
   Mesh.NodeTriangles = std::move(nodeTriangles);
@@ -293,8 +335,13 @@ void TListElementSurface::MakeMeshTriangles(TTinMesh& Mesh, std::span<TNode3D* c
   // The objects in parallel, each chunk's blocks taken at
   // once (side by side in memory, in list order); the list takes them in
   // order after.
+  // With room for the triangles of a series of insertions (the list adopts
+  // this array).
   std::vector<std::unique_ptr<TData>> made;
-  ResizeOnHugePages(made, static_cast<std::size_t>(count));
+  const std::size_t room = TTinMeshCache::WithRoom(static_cast<std::size_t>(count));
+  made.reserve(room);
+  AdviseHugePages(made.data(), room * sizeof(std::unique_ptr<TData>));
+  made.resize(static_cast<std::size_t>(count));
   // The mesh's open edges (their two mesh nodes) as each chunk meets them.
   std::mutex openLock;
   std::vector<std::pair<int64_t, std::vector<std::array<int32_t, 2>>>> open;

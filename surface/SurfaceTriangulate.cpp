@@ -24,7 +24,12 @@ void TSurface::Triangulate(const IUpdateUIPtr& UpdateUI) {
   };
   try {
     if (UpdateUI) UpdateUI->UpdateStatus(QStringLiteral("Sorting nodes..."));
+    // The sorted positions become the index mesh's copy, which a series of
+    // insertions grows: room for it now.
     std::vector<TCoOrd> coOrds;
+    const std::size_t room = TTinMeshCache::WithRoom(static_cast<std::size_t>(FNodes->Count()));
+    coOrds.reserve(room);
+    AdviseHugePages(coOrds.data(), room * sizeof(TCoOrd));
     FNodes->SortRadial(FNodes->GetNode(0)->CoOrd, &coOrds);
     TriangulateNodes(UpdateUI, std::move(coOrds));
 
@@ -37,11 +42,12 @@ void TSurface::Triangulate(const IUpdateUIPtr& UpdateUI) {
       const auto found = replaced.find(Node);
       return found == replaced.end() ? Node : found->second;
     });
-    // The index mesh has served the triangulation and the break lines. At
-    // survey scale it holds some 80 bytes a node that a surface being viewed,
-    // saved or sectioned does not need: the first walk or insertion makes it
-    // again from the triangles (break lines marked on it then).
-    FElements->LocatorReset();
+    // The index mesh stays beside the triangles (about 90 bytes a node): the
+    // first insertion, section or line walk after a triangulation would
+    // otherwise make it again from the triangles, at survey scale the better
+    // part of a second. Its marks are the break lines' as constrained here
+    // (a segment end that was not inserted through the node used instead).
+    if (FElements->IndexMeshBuilt()) FElements->MeshCache().BreakLinesMarked = true;
 
     if (UpdateUI) UpdateUI->UpdateStatus(QStringLiteral("Finalising triangulation..."));
     try {
@@ -84,10 +90,9 @@ void TSurface::TriangulateNodes(const IUpdateUIPtr& UpdateUI, std::vector<TCoOrd
     TDelaunayResult result = ::TriangulateInOrder(coOrds, progress);
     for (const TNotInserted& node : result.NotInserted)
       FLastTriangulation.NotInserted.push_back({node.Node, node.Reason, node.Coincident});
-    // Break lines are forced in on the mesh just made; without any it is
-    // freed before the node links take their memory.
-    FElements->AssignMesh(std::move(result.Mesh), result.Order, std::move(coOrds),
-                          FBreakLines && FBreakLines->Count() > 0);
+    // The mesh just made becomes the index mesh: the break lines are forced
+    // in on it, and insertions go on from it.
+    FElements->AssignMesh(std::move(result.Mesh), result.Order, std::move(coOrds), true);
   } catch (...) {
     if (UpdateUI) UpdateUI->Finalise();
     throw;

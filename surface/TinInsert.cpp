@@ -66,26 +66,7 @@ class TInserter {
   bool Joins(int32_t Twin) const;
 };
 
-// The triangle holding P (inside or on its boundary), by a walk across the
-// edges P lies right of; -1 when the walk must leave the mesh. The first
-// edge tried turns with the step, so that the walk cannot circle for ever
-// in a mesh that is not Delaunay.
-int32_t TInserter::Locate(int32_t Start) const {
-  if (Start < 0 || Start >= Mesh.TriangleCount()) return -1;
-  int32_t t = Start;
-  for (int32_t steps = 0; steps <= Mesh.TriangleCount() + 8; ++steps) {
-    const TTinTriangle& tri = Mesh.Triangles[t];
-    int32_t next = -2;
-    for (int i = 0; i < 3 && next == -2; ++i) {
-      const int e = (i + steps) % 3;
-      if (Side(tri.Nodes[e], tri.Nodes[TinNext(e)]) < 0) next = tri.Twins[e];
-    }
-    if (next == -2) return t;
-    if (next < 0) return -1;
-    t = TinTriangleOf(next);
-  }
-  return -1;
-}
+int32_t TInserter::Locate(int32_t Start) const { return WalkToPoint(Mesh, Nodes, P, Start); }
 
 // A node of the mesh within the coincidence tolerance of P: among the
 // triangles meeting the tolerance square round P, reached from the one
@@ -243,6 +224,31 @@ TInsertResult TInserter::Run(int32_t StartTriangle) {
 }
 
 }  // namespace TinInsertImpl
+
+int32_t WalkToPoint(const TTinMesh& Mesh, std::span<const TCoOrd> Nodes, const TCoOrd& P, int32_t Start, int32_t* Exit) {
+  if (Exit) *Exit = -1;
+  if (Start < 0 || Start >= Mesh.TriangleCount()) return -1;
+  const auto right = [&](int32_t A, int32_t B) {
+    return Predicates::Orient2D(Nodes[A].x, Nodes[A].y, Nodes[B].x, Nodes[B].y, P.x, P.y) < 0;
+  };
+  int32_t t = Start;
+  for (int32_t steps = 0; steps <= Mesh.TriangleCount() + 8; ++steps) {
+    const TTinTriangle& tri = Mesh.Triangles[t];
+    int32_t next = -2;
+    int across = 0;
+    for (int i = 0; i < 3 && next == -2; ++i) {
+      across = (i + steps) % 3;
+      if (right(tri.Nodes[across], tri.Nodes[TinNext(across)])) next = tri.Twins[across];
+    }
+    if (next == -2) return t;
+    if (next < 0) {
+      if (Exit) *Exit = 3 * t + across;
+      return -1;
+    }
+    t = TinTriangleOf(next);
+  }
+  return -1;
+}
 
 TInsertResult InsertNode(TTinMesh& Mesh, std::span<const TCoOrd> Nodes, int32_t Node, int32_t StartTriangle) {
   TInsertResult result;

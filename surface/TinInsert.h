@@ -39,6 +39,14 @@ struct TInsertResult {
 // found from there by a walk across neighbours.
 TInsertResult InsertNode(TTinMesh& Mesh, std::span<const TCoOrd> Nodes, int32_t Node, int32_t StartTriangle);
 
+// The triangle holding P (inside, or on its boundary) by a walk from Start
+// across the edges P lies right of (exact predicates); -1 when the walk must
+// leave the mesh (P outside it, or beyond a bay or hole), with Exit, when
+// given, the half-edge of the mesh's boundary it would leave by. The first
+// edge tried turns with each step, so the walk ends on any mesh.
+int32_t WalkToPoint(const TTinMesh& Mesh, std::span<const TCoOrd> Nodes, const TCoOrd& P, int32_t Start,
+                    int32_t* Exit = nullptr);
+
 // What InsertNode would do with a node at P, without changing the mesh:
 // isInserted with the triangle holding P as the only entry of Triangles,
 // isCoincident with the node, isOutside, or isInvalid for a position that

@@ -41,10 +41,13 @@ void TinFreeLarge(void* Block, std::size_t Bytes) {
   }
 }
 
-TTinMesh TTinMesh::Create(int32_t NodeCount, std::span<const std::array<int32_t, 3>> ATriangles) {
+TTinMesh TTinMesh::Create(int32_t NodeCount, std::span<const std::array<int32_t, 3>> ATriangles,
+                          std::size_t RoomTriangles, std::size_t RoomNodes) {
   TTinMesh mesh;
   const auto count = static_cast<int32_t>(ATriangles.size());
+  mesh.Triangles.reserve(std::max<std::size_t>(RoomTriangles, static_cast<std::size_t>(count)));
   mesh.Triangles.resize(count);
+  mesh.NodeTriangles.reserve(std::max<std::size_t>(RoomNodes, static_cast<std::size_t>(NodeCount)));
   mesh.NodeTriangles.assign(NodeCount, -1);
   // The edges between two distinct nodes filed under their lower node, each
   // as its higher node, its direction and its half-edge, so that the twin

@@ -76,8 +76,11 @@ class TTinMesh {
   // The mesh over the given triangles (node index triples, counter-clockwise,
   // in list order), with neighbours found through shared edges. An edge held
   // by more than two triangles, or twice in the same direction, links none
-  // of them: the mesh then stops there as at a boundary.
-  static TTinMesh Create(int32_t NodeCount, std::span<const std::array<int32_t, 3>> Triangles);
+  // of them: the mesh then stops there as at a boundary. The arrays are
+  // given room for RoomTriangles triangles and RoomNodes nodes in all (room
+  // not written takes no memory): a mesh that grows copies them whole.
+  static TTinMesh Create(int32_t NodeCount, std::span<const std::array<int32_t, 3>> Triangles,
+                         std::size_t RoomTriangles = 0, std::size_t RoomNodes = 0);
 
   int32_t TriangleCount() const { return static_cast<int32_t>(Triangles.size()); }
   int32_t NodeCount() const { return static_cast<int32_t>(NodeTriangles.size()); }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +54,42 @@ class TTinMeshCache {
   const TTriangleLocator& OwnLocator() const;
   // The mesh's triangles changed: the own index goes.
   void Changed();
+  // The same for these triangles, rewritten or appended by an insertion or
+  // swaps: what is known of their edges follows them.
+  void Rewritten(std::span<const int32_t> Triangles);
+
+  // Whether the mesh covers one convex region exactly once (a disk whose
+  // outline is one convex loop, every triangle counter-clockwise and linked
+  // to its neighbours): then no two triangles overlap, and a point a walk
+  // cannot reach lies outside every triangle. Worked out on the first
+  // question (one pass over the triangles); insertions, swaps and
+  // constraints keep it.
+  bool CoversConvexRegion() const;
+  // A mesh triangle near P to start a walk from: one that a node in the
+  // cell of P uses (cells about two nodes in size; a cell without a node
+  // takes a neighbour's), -1 for a mesh without triangles. The cells are
+  // made on the first question.
+  int32_t StartNear(const TCoOrd& P) const;
+  // A triangle at P (a node just inserted there): later walks to points
+  // near P start from it.
+  void NoteStart(const TCoOrd& P, int32_t Triangle);
+  // The point index's answer for P (the lowest triangle holding it inside
+  // by the plan test, else the lowest holding it on its boundary, -1 for
+  // none) on a mesh covering a convex region once, given Walked, the
+  // triangle a walk to P ended in. Only triangles within the plan test's
+  // reach of P can hold it (its tolerance over the mesh's shortest edge):
+  // those are searched from Walked across edges. -2 when more than Limit
+  // triangles lie that near (a fan of slivers): the index answers then.
+  int32_t LocateNear(const TCoOrd& P, int32_t Walked, std::size_t Limit = 256) const;
+  // Whether P lies farther from the line of the mesh's half-edge HalfEdge
+  // than the plan test reaches (see LocateNear).
+  bool BeyondReach(const TCoOrd& P, int32_t HalfEdge) const;
+
+  // The room the arrays below are given for a series of insertions (each
+  // adds a node and two triangles) over Count items: an array that grows
+  // copies itself whole, at survey scale tens of MiB of fresh memory in one
+  // step. Room not written takes no memory.
+  static std::size_t WithRoom(std::size_t Count);
 
   TTinMesh Mesh;
   std::vector<TCoOrd> CoOrds;
@@ -74,4 +111,27 @@ class TTinMeshCache {
   bool FHasIsolated = false;
   mutable TTriangleLocator FOwnLocator;
   mutable std::atomic<bool> FOwnLocatorBuilt{false};
+
+  // CoversConvexRegion: 0 not yet known, 1 yes, 2 no.
+  mutable std::atomic<uint8_t> FConvexRegion{0};
+  // The mesh's shortest edge in plan, -1 until first asked for. An
+  // insertion makes no edge shorter than the coincidence tolerance allows.
+  mutable std::atomic<double> FShortestEdge{-1};
+  double ShortestEdge() const;
+  // How far from P a triangle holding it by the plan test can lie.
+  double Reach(const TCoOrd& P) const;
+  bool WorkOutConvexRegion() const;
+  // The start cells: one triangle index per cell, rows along x.
+  struct TStartCells {
+    double X0 = 0, Y0 = 0, InvCell = 0;
+    int32_t Columns = 0, Rows = 0;
+    std::vector<int32_t> Triangles;
+    std::size_t Cell(const TCoOrd& P) const;
+  };
+  mutable TStartCells FStarts;
+  mutable std::atomic<bool> FStartsBuilt{false};
+  void BuildStarts() const;
+  // What a new mesh starts without: the own index, the start cells, the
+  // convex-region answer.
+  void Reset();
 };

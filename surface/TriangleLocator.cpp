@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr double LocatorTolerance = 1e-5;
+constexpr double LocatorTolerance = PlanTestTolerance;
 constexpr double LocatorEpsilon = std::numeric_limits<double>::epsilon();
 
 // A triangle with a corner that is no number, or beyond the coordinate

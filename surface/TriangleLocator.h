@@ -25,6 +25,9 @@ struct TPlanTriangle {
   double X[3], Y[3];
 };
 
+// The plan test's tolerance on the cross value (see below).
+constexpr double PlanTestTolerance = 1e-5;
+
 // The terrain's plan test of a point against a triangle: outside its box
 // (bounds inside) it is out; then for each edge A -> B in turn the cross value
 // s = (P.y - A.y)(B.x - A.x) - (P.x - A.x)(B.y - A.y) decides: s > 1e-5 goes

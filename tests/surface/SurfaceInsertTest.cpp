@@ -131,10 +131,94 @@ TEST(SurfaceInsert, ASeriesOfNodesGivesTheDelaunayTriangulationOfThemAll) {
     SCOPED_TRACE(at.Name);
     auto surface = SurfaceOf(RandomCoOrds(300, 100, 11, at.X0, at.Y0));
     for (const TCoOrd& p : RandomCoOrds(300, 90, 12, at.X0, at.Y0)) EXPECT_NE(surface->AddNodeToSurface(p), nullptr);
+    // The series went on from the triangulation's mesh, its nodes found on
+    // it: no point index was made (at survey scale some 70 bytes a
+    // triangle and a good part of a second).
+    EXPECT_FALSE(surface->Elements()->PointIndexBuilt());
     const TCgalDelaunay cgal = CgalTriangulate(NodeCoOrds(*surface));
     EXPECT_EQ(IndexTriangles(*surface), cgal.Triangles);
     EXPECT_EQ(CheckLists(*surface), "");
   }
+}
+
+// Nodes inserted a few millimetres from others make edges far shorter than
+// any the triangulation made. How far from a point the triangles holding it
+// by the plan test's tolerance can lie grows as the shortest edge shrinks:
+// points either side of every side, within that tolerance, are still
+// answered as a scan of every triangle answers them (the lowest holding
+// the point inside, else on a side), on the mesh the series went on from.
+TEST(SurfaceInsert, PointsBesideTheShortEdgesOfInsertedNodesAnswerAsAScan) {
+  auto surface = SurfaceOf(RandomCoOrds(200, 100, 31, AtMap.X0, AtMap.Y0));
+  TListElementSurface& list = *surface->Elements();
+  // A point asked for on a node, before the series, as after any use.
+  ASSERT_NE(list.GetElementCoOrd(surface->Nodes()->GetNode(0)->CoOrd), nullptr);
+  const std::vector<TCoOrd> before = NodeCoOrds(*surface);
+  // Each 3.6 mm from a node towards the middle, so inside the hull.
+  for (std::size_t n = 0; n < before.size(); n += 9) {
+    const double dx = AtMap.X0 - before[n].x, dy = AtMap.Y0 - before[n].y, d = std::hypot(dx, dy);
+    ASSERT_NE(surface->AddNodeToSurface({before[n].x + 0.0036 * dx / d, before[n].y + 0.0036 * dy / d, before[n].z}), nullptr) << n;
+  }
+  ASSERT_TRUE(list.MeshCache().CoversConvexRegion());
+
+  std::vector<TPlanTriangle> plan;
+  for (int t = 0; t < list.Count(); ++t) {
+    const TElementSurface* e = list.GetElement(t);
+    plan.push_back({{e->NodeCoOrd(0).x, e->NodeCoOrd(1).x, e->NodeCoOrd(2).x},
+                    {e->NodeCoOrd(0).y, e->NodeCoOrd(1).y, e->NodeCoOrd(2).y}});
+  }
+  const auto scan = [&](const TCoOrd& P) {
+    int boundary = -1;
+    for (int t = 0; t < static_cast<int>(plan.size()); ++t) {
+      const TInElement where = PlanPointInTriangle(P, plan[static_cast<std::size_t>(t)]);
+      if (where == ieIn) return t;
+      if (where == ieBoundary && boundary < 0) boundary = t;
+    }
+    return boundary;
+  };
+  int mismatches = 0;
+  for (const TPlanTriangle& t : plan)
+    for (int k = 0; k < 3; ++k) {
+      const int j = (k + 1) % 3;
+      const double ex = t.X[j] - t.X[k], ey = t.Y[j] - t.Y[k], length = std::hypot(ex, ey);
+      // A cross value of the given share of the tolerance either side.
+      for (const double share : {0.4, 0.95, -0.4, -0.95}) {
+        const double off = share * 1e-5 / length;
+        const TCoOrd p{(t.X[k] + t.X[j]) / 2 - off * ey / length, (t.Y[k] + t.Y[j]) / 2 + off * ex / length, 0};
+        const TElementSurface* found = list.GetElementCoOrd(p);
+        const int expected = scan(p);
+        if ((found ? list.IndexOf(found) : -1) != expected && ++mismatches <= 5)
+          ADD_FAILURE() << "(" << p.x << ", " << p.y << "): " << (found ? list.IndexOf(found) : -1) << ", scan " << expected;
+      }
+    }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(CheckLists(*surface), "");
+}
+
+TEST(SurfaceInsert, ABreakLineThroughANodeLeftOutStaysHonoured) {
+  // A break line from A to C, where C lies exactly on B and is left out of
+  // the triangulation: the line is constrained through B. A node just above
+  // the long edge A-B would take the thin triangles on both sides of it
+  // into its cavity; the edge stays, as the triangulation constrained it.
+  auto surface = std::make_shared<TSurface>();
+  for (const TCoOrd& p : RandomCoOrds(200, 100, 31)) surface->Nodes()->AddData(p);
+  TNodeSurface* a = static_cast<TNodeSurface*>(surface->Nodes()->AddData({-90, 0.05, 1}));
+  TNodeSurface* b = static_cast<TNodeSurface*>(surface->Nodes()->AddData({90, -0.05, 1}));
+  TNodeSurface* c = static_cast<TNodeSurface*>(surface->Nodes()->AddData({90, -0.05, 2}));
+  TBreakLine* line = surface->AddBreakLine(bltGeneral, false);
+  line->Add(a);
+  line->Add(c);
+  surface->Triangulate(nullptr);
+  ASSERT_FALSE(c->HasElements());
+  const auto joined = [&] {
+    for (const TNodeContainer* e : a->Elements)
+      if (e->HasNode(b)) return true;
+    return false;
+  };
+  ASSERT_TRUE(joined());
+  ASSERT_NE(surface->AddNodeToSurface({0, 0.5, 1}), nullptr);
+  ASSERT_NE(surface->AddNodeToSurface({10, -0.4, 1}), nullptr);
+  EXPECT_TRUE(joined());
+  EXPECT_EQ(CheckLists(*surface), "");
 }
 
 TEST(SurfaceInsert, BreakLinesStayHonoured) {

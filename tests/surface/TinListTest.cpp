@@ -17,6 +17,7 @@
 #include "geometry/ListNode3DLine.h"
 #include "surface/DelaunayKernel.h"
 #include "surface/ListElementSurface.h"
+#include "surface/TinMeshCache.h"
 #include "tests/surface/TinFixture.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/RecordingUpdateUI.h"
@@ -582,20 +583,18 @@ TEST(PointLocation, InsideOnEdgesOutsideAndAfterEdits) {
   EXPECT_EQ(tin.Elements->GetElementCoOrd({10.2, 0.2, 0}), nullptr);
 }
 
-// Without the point index a point is found by a walk over the node links;
-// its answer is the index's for points on nodes, on sides (where the
-// triangles of a side or a node each hold the point and the lowest wins),
-// inside and outside the hull, on a grid, a Delaunay TIN at map
-// coordinates and a TIN with a bay and a hole (where a walk cannot cross
-// the gap and the index answers). Each point is asked on its own (the walk
-// from the first triangle) and all in a row (each walk from the last one's
-// end).
-TEST(PointLocation, WalkAnswersAsTheIndex) {
-  struct TShape {
-    const char* Name;
-    std::function<void(TTin&)> Make;
-    bool Convex;
-  };
+namespace {
+
+// The TINs point location is tried on: a grid and a Delaunay TIN at map
+// coordinates, each covering one convex region, and a grid with a bay and
+// a hole (which no walk crosses).
+struct TLocationShape {
+  const char* Name;
+  std::function<void(TTin&)> Make;
+  bool Convex;
+};
+
+std::vector<TLocationShape> LocationShapes() {
   const auto gapped = [](TTin& Tin) {
     Tin.Grid(8, 6);
     TArrayBoolean cut(static_cast<std::size_t>(Tin.Elements->Count()), 0);
@@ -606,7 +605,7 @@ TEST(PointLocation, WalkAnswersAsTheIndex) {
     }
     Tin.Elements->DisposeChecked(cut);
   };
-  const TShape shapes[] = {
+  return {
       {"grid", [](TTin& Tin) { Tin.Grid(8, 6); }, true},
       {"Delaunay at map coordinates",
        [](TTin& Tin) {
@@ -620,38 +619,63 @@ TEST(PointLocation, WalkAnswersAsTheIndex) {
        true},
       {"bay and hole", gapped, false},
   };
-  for (const TShape& shape : shapes) {
+}
+
+// Every node, two points on every side (its middle and a third of the
+// way), every centroid, and points off the hull, in the bay and in the
+// hole; OnOutline marks those made on a side of the outline (which may
+// round a hair outside it).
+struct TLocationPoints {
+  std::vector<TCoOrd> Points;
+  std::vector<bool> OnOutline;
+};
+
+TLocationPoints LocationPoints(const TTin& Tin) {
+  const TListElementSurface& list = *Tin.Elements;
+  TLocationPoints at;
+  for (int n = 0; n < Tin.Nodes.Count(); ++n) at.Points.push_back(Tin.Nodes.GetNode(n)->CoOrd);
+  at.OnOutline.resize(at.Points.size(), false);
+  for (int t = 0; t < list.Count(); ++t) {
+    const TElementSurface* e = list.GetElement(t);
+    at.Points.push_back(e->Centroid());
+    at.OnOutline.push_back(false);
+    for (int k = 0; k < 3; ++k) {
+      const TCoOrd& a = e->NodeCoOrd(k);
+      const TCoOrd& b = e->NodeCoOrd((k + 1) % 3);
+      bool shared = false;
+      for (const TNodeContainer* other : e->GetNode(k)->Elements)
+        shared = shared || (other != e && other->HasNode(e->GetNode((k + 1) % 3)));
+      at.Points.push_back({(a.x + b.x) / 2, (a.y + b.y) / 2, 0});
+      at.Points.push_back({a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3, 0});
+      at.OnOutline.insert(at.OnOutline.end(), 2, !shared);
+    }
+  }
+  const TLocationLimits box = list.Limits();
+  at.Points.push_back({box.Minimum.x - 1, box.Minimum.y - 1, 0});
+  at.Points.push_back({box.Maximum.x + 0.5, (box.Minimum.y + box.Maximum.y) / 2, 0});
+  at.Points.push_back({7.5, 2.5, 0});  // in the bay
+  at.Points.push_back({2, 4.5, 0});    // in the hole
+  at.OnOutline.resize(at.Points.size(), true);
+  return at;
+}
+
+}  // namespace
+
+// Without the point index a point is found by a walk over the node links;
+// its answer is the index's for points on nodes, on sides (where the
+// triangles of a side or a node each hold the point and the lowest wins),
+// inside and outside the hull, on a grid, a Delaunay TIN at map
+// coordinates and a TIN with a bay and a hole (where a walk cannot cross
+// the gap and the index answers). Each point is asked on its own (the walk
+// from the first triangle) and all in a row (each walk from the last one's
+// end).
+TEST(PointLocation, WalkAnswersAsTheIndex) {
+  for (const TLocationShape& shape : LocationShapes()) {
     TTin tin;
     shape.Make(tin);
     TListElementSurface& list = *tin.Elements;
-    // Every node, two points on every side (its middle and a third of the
-    // way), every centroid, and points off the hull. A point made on a side
-    // of the outline may round a hair outside it, where the index answers.
-    std::vector<TCoOrd> points;
-    std::vector<bool> onOutline;
-    for (int n = 0; n < tin.Nodes.Count(); ++n) points.push_back(tin.Nodes.GetNode(n)->CoOrd);
-    onOutline.resize(points.size(), false);
-    for (int t = 0; t < list.Count(); ++t) {
-      const TElementSurface* e = list.GetElement(t);
-      points.push_back(e->Centroid());
-      onOutline.push_back(false);
-      for (int k = 0; k < 3; ++k) {
-        const TCoOrd& a = e->NodeCoOrd(k);
-        const TCoOrd& b = e->NodeCoOrd((k + 1) % 3);
-        bool shared = false;
-        for (const TNodeContainer* other : e->GetNode(k)->Elements)
-          shared = shared || (other != e && other->HasNode(e->GetNode((k + 1) % 3)));
-        points.push_back({(a.x + b.x) / 2, (a.y + b.y) / 2, 0});
-        points.push_back({a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3, 0});
-        onOutline.insert(onOutline.end(), 2, !shared);
-      }
-    }
-    const TLocationLimits box = list.Limits();
-    points.push_back({box.Minimum.x - 1, box.Minimum.y - 1, 0});
-    points.push_back({box.Maximum.x + 0.5, (box.Minimum.y + box.Maximum.y) / 2, 0});
-    points.push_back({7.5, 2.5, 0});  // in the bay
-    points.push_back({2, 4.5, 0});    // in the hole
-    onOutline.resize(points.size(), true);
+    const TLocationPoints at = LocationPoints(tin);
+    const std::vector<TCoOrd>& points = at.Points;
     // The index's answers.
     list.PreparePointIndex();
     std::vector<TElementSurface*> expected;
@@ -661,12 +685,91 @@ TEST(PointLocation, WalkAnswersAsTheIndex) {
       list.LocatorReset();
       ASSERT_EQ(list.GetElementCoOrd(points[i]), expected[i]) << shape.Name << " alone, point " << i;
       if (!list.PointIndexBuilt()) ++walked;
-      else if (shape.Convex && expected[i] && !onOutline[i]) ADD_FAILURE() << shape.Name << ": the walk did not answer point " << i;
+      else if (shape.Convex && expected[i] && !at.OnOutline[i]) ADD_FAILURE() << shape.Name << ": the walk did not answer point " << i;
     }
     EXPECT_GT(walked, static_cast<int>(points.size()) / 2) << shape.Name;
     list.LocatorReset();
     for (std::size_t i = 0; i < points.size(); ++i)
       ASSERT_EQ(list.GetElementCoOrd(points[i]), expected[i]) << shape.Name << " in a row, point " << i;
+  }
+}
+
+// The index mesh kept beside the triangles (after a triangulation, an
+// insertion, a line walk) answers as the index does without building it
+// when it covers one convex region exactly once: the walk's points, and
+// points a hair either side of every side, where the plan test's tolerance
+// has both triangles of the side hold them and the lowest answers, no
+// number and beyond the coordinate range. Elsewhere (a bay, a hole, a
+// notch at a corner, two pieces, a triangle of no area) the mesh says it
+// cannot tell and the index answers.
+TEST(PointLocation, IndexMeshAnswersAsTheIndex) {
+  std::vector<TLocationShape> shapes = LocationShapes();
+  shapes.push_back({"grid with a corner cut off",
+                    [](TTin& Tin) {
+                      Tin.Grid(4, 3);
+                      Tin.Elements->DeleteIndexAndFree(0);
+                    },
+                    false});
+  shapes.push_back({"two grids apart",
+                    [](TTin& Tin) {
+                      Tin.Grid(3, 3);
+                      Tin.Grid(3, 3, 1, {5, 0, 0}, [](double x, double) { return x; });
+                    },
+                    false});
+  shapes.push_back({"grid with a triangle of no area",
+                    [](TTin& Tin) {
+                      Tin.Grid(3, 3);
+                      // Three nodes on a line beside the grid, joined to one triangle.
+                      const int first = Tin.Nodes.Count();
+                      for (double x : {5.0, 6.0, 7.0}) Tin.Node({x, 1, 0});
+                      Tin.Triangle(first, first + 1, first + 2);
+                    },
+                    false});
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const TLocationShape& shape : shapes) {
+    SCOPED_TRACE(shape.Name);
+    TTin tin;
+    shape.Make(tin);
+    TListElementSurface& list = *tin.Elements;
+    TLocationPoints at = LocationPoints(tin);
+    for (int t = 0; t < list.Count(); ++t) {
+      const TElementSurface* e = list.GetElement(t);
+      for (int k = 0; k < 3; ++k) {
+        const TCoOrd& a = e->NodeCoOrd(k);
+        const TCoOrd& b = e->NodeCoOrd((k + 1) % 3);
+        const double length = a.Dist2D(b);
+        if (!(length > 0)) continue;
+        bool shared = false;
+        for (const TNodeContainer* other : e->GetNode(k)->Elements)
+          shared = shared || (other != e && other->HasNode(e->GetNode((k + 1) % 3)));
+        const TCoOrd middle{(a.x + b.x) / 2, (a.y + b.y) / 2, 0};
+        const TCoOrd normal{-(b.y - a.y) / length, (b.x - a.x) / length, 0};
+        for (const double off : {1e-9, 3e-6, 2e-5, -1e-9, -3e-6, -2e-5}) {
+          at.Points.push_back(middle + off * normal);
+          at.OnOutline.push_back(!shared);
+        }
+      }
+    }
+    for (const TCoOrd& p : {TCoOrd{nan, 1, 0}, TCoOrd{1e12, 1, 0}, TCoOrd{1, -1e12, 0}}) {
+      at.Points.push_back(p);
+      at.OnOutline.push_back(false);
+    }
+    list.PreparePointIndex();
+    std::vector<TElementSurface*> expected;
+    for (const TCoOrd& p : at.Points) expected.push_back(list.GetElementCoOrd(p));
+    list.LocatorReset();
+    EXPECT_EQ(list.MeshCache().CoversConvexRegion(), shape.Convex);
+    // Points away from the outline first: on one convex region the mesh
+    // answers them all; about the outline the index may be asked.
+    for (const bool outline : {false, true}) {
+      for (std::size_t i = 0; i < at.Points.size(); ++i) {
+        if (at.OnOutline[i] != outline) continue;
+        ASSERT_EQ(list.GetElementCoOrd(at.Points[i]), expected[i]) << "point " << i;
+      }
+      if (shape.Convex && !outline) {
+        EXPECT_FALSE(list.PointIndexBuilt());
+      }
+    }
   }
 }
 
