@@ -135,8 +135,8 @@ class TFrmVeskTD : public TFrmSurface {
   // it exists, the user is asked whether to load its results.
   void OfferProjectResults(const QString& ProjectFile);
   // Whether the result file FileName holds the open project as its run
-  // started from (TProjectSession::SameRunInputs); nothing when it cannot be
-  // read.
+  // started from (TProjectSession::SameRunInputs, found from the file's
+  // bytes: ResultFileInputs.h); nothing when it cannot be read so far.
   std::optional<bool> IsResultFileOfTheProject(const QString& FileName);
   bool FileSave(TFileVersion Version, const QString& FileName) override;
   bool SaveDataFile(const QString& FileName) override;

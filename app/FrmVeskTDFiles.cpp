@@ -14,6 +14,7 @@
 
 #include "app/FilesMenuVeskTD.h"
 #include "app/FrmVeskTD.h"
+#include "app/ResultFileInputs.h"
 #include "core/Exceptions.h"
 #include "core/FileData.h"
 #include "core/FileVerify.h"
@@ -207,24 +208,18 @@ void TFrmVeskTD::OfferProjectResults(const QString& ProjectFile) {
 }
 
 std::optional<bool> TFrmVeskTD::IsResultFileOfTheProject(const QString& FileName) {
+  // Read by its own stream: the file's project is compared from its bytes
+  // (app/ResultFileInputs.h), what else it holds is not read.
   TReadAsideMark changedMark(FileVerify());
-  std::unique_ptr<TReadProject> aside = NewProjectRead(false);
-  bool read = false;
+  std::unique_ptr<TFileStream> stream;
   try {
-    read = aside->ResultFile->ReadFile(FileName, [&](TStream& Stream, TFileVersion Version) {
-      ReadProjectBody(Version, Stream, *aside);
-      if (!aside->Complete) return;
-      // The results name the elevations their run started from.
-      const bool embankments =
-          aside->ResultFile->EmbankmentDataRead(false, Version, Stream) || Version < TFileVersion::Create(1, 10);
-      aside->Complete = embankments && aside->Model->ReadResults(Version, Stream, nullptr);
-    });
-  } catch (const std::exception&) {
-    DataFileStream.reset();
+    stream = std::make_unique<TFileStream>(FileName, TFileMode::fmOpenRead);
+  } catch (const EVesk&) {
     return std::nullopt;
   }
-  if (!read || !aside->Complete) return std::nullopt;
-  return TProjectSession::SameRunInputs(*aside->Model, *ModelTD());
+  const std::shared_ptr<TModelDataVeskTD> aside = NewDocument();
+  aside->ClearModelData();
+  return ResultFileInputs::SameRunInputs(*stream, *aside, *ModelTD());
 }
 
 std::shared_ptr<TModelDataVeskTD> TFrmVeskTD::NewDocument() {

@@ -300,5 +300,9 @@ QByteArray InputsBesideTheGround(TModelDataVeskTD& Model) {
 }  // namespace
 
 bool TProjectSession::SameRunInputs(TModelDataVeskTD& A, TModelDataVeskTD& B) {
-  return SameGround(A, B) && InputsBesideTheGround(A) == InputsBesideTheGround(B);
+  return SameGround(A, B) && SameInputsBesideTheGround(A, B);
+}
+
+bool TProjectSession::SameInputsBesideTheGround(TModelDataVeskTD& A, TModelDataVeskTD& B) {
+  return InputsBesideTheGround(A) == InputsBesideTheGround(B);
 }

@@ -144,6 +144,9 @@ class TProjectSession {
   // slopes, pond settings, target tonnages and the deposition lines, paths
   // and points without their vectors. Sets the nodes' data indexes.
   static bool SameRunInputs(TModelDataVeskTD& A, TModelDataVeskTD& B);
+  // The inputs of SameRunInputs but the ground: the raise elevations and
+  // the stored bytes of the other inputs.
+  static bool SameInputsBesideTheGround(TModelDataVeskTD& A, TModelDataVeskTD& B);
 
   // --- The deposition run
 

@@ -8,14 +8,29 @@
 // builds the surface's node and triangle objects with their links, limits
 // and circles when reading, and the raise surfaces collect their nodes when
 // writing.
+//
+// - damaged result file: the four raises with ponds an automatic run stored
+//   of the saved basin (tests/data/basin-4-raises.res over
+//   basin-4-raises.vsk, found through VESK_SOURCE_ROOT) with 48 MiB of
+//   zeros, of ones or of random bytes behind them, as a crash can leave it:
+//   the results loaded into the project, the records listed and the last
+//   one shown, beside reading the file's bytes once (x_peer, the median of
+//   the iterations' ratios), and the peak resident memory the load added
+//   (peak_mib); the file without a tail beside it (tail 0).
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "bench/BenchPairs.h"
@@ -23,6 +38,7 @@
 #include "core/FileResult.h"
 #include "core/FileVerify.h"
 #include "core/Parallel.h"
+#include "core/Stream.h"
 #include "deposition/geometry/VectorFill.h"
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/inputs/Material.h"
@@ -281,6 +297,100 @@ void BM_DepositionResultOpen_Hand(benchmark::State& State) {
   State.counters["triangles"] = static_cast<double>(triangles);
 }
 
+QString DamagedName() { return QDir::tempPath() + QStringLiteral("/vesk-bench-damaged.res"); }
+
+// A line of /proc/self/status, in KiB (VmRSS, VmHWM); 0 when not found.
+double StatusKiB(const char* Name) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(Name) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size()));
+  return 0;
+}
+
+// The saved basin's project read as the window reads it (its flow models and
+// view block, which this library does not read, stepped over).
+std::shared_ptr<TModelDataVeskTD> BasinProject(const QString& Root) {
+  auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
+  doc->ClearModelData();
+  auto file = TFileResult::Create<TFileResultVeskTD>(doc.get());
+  TProjectBodyParts parts;
+  parts.FlowModels = [](TModeRW, TFileVerify&, TStream& Stream) { (void)Stream.ReadAs<int32_t>(); };
+  parts.ViewSettings = [](TModeRW, TFileVersion, TStream& Stream) { Stream.SetPosition(Stream.Size() - 2); };
+  if (!OpenProject(Root + QStringLiteral("/tests/data/basin-4-raises.vsk"), *doc, *file, parts, nullptr)) return {};
+  return doc;
+}
+
+// Args: the tail in MiB, its bytes (0 zeros, 1 ones, 2 random).
+void BM_DamagedResultLoad(benchmark::State& State) {
+  const QString root = qEnvironmentVariable("VESK_SOURCE_ROOT");
+  if (root.isEmpty()) {
+    State.SkipWithError("set VESK_SOURCE_ROOT to the source tree");
+    return;
+  }
+  QFile saved(root + QStringLiteral("/tests/data/basin-4-raises.res"));
+  if (!saved.open(QIODevice::ReadOnly)) {
+    State.SkipWithError("tests/data/basin-4-raises.res cannot be read");
+    return;
+  }
+  QByteArray bytes = saved.readAll();
+  const int64_t whole = bytes.size();
+  const int64_t tail = State.range(0) << 20;
+  const int fill = static_cast<int>(State.range(1));
+  bytes.append(tail, static_cast<char>(fill == 1 ? 0xFF : 0));
+  if (fill == 2) {
+    std::mt19937 random(113);
+    for (int64_t i = whole; i < bytes.size(); ++i) bytes[i] = static_cast<char>(random() & 0xFF);
+  }
+  {
+    QFile out(DamagedName());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) {
+      State.SkipWithError("the damaged file cannot be written");
+      return;
+    }
+  }
+  bytes = {};
+  BenchPairs::TRuns runs;
+  std::vector<double> peaks, wall;
+  int raises = 0;
+  for (auto _ : State) {
+    auto doc = BasinProject(root);
+    if (!doc) {
+      State.SkipWithError("tests/data/basin-4-raises.vsk cannot be read");
+      return;
+    }
+    // Peak resident memory from here (writing 5 to clear_refs resets it).
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    const double before = StatusKiB("VmRSS");
+    const auto start = std::chrono::steady_clock::now();
+    const double ours = BenchPairs::ThreadSeconds([&] {
+      auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
+      if (!results->LoadResults(DamagedName())) return;
+      results->SetFileName(DamagedName());
+      QStringList listed;
+      results->GetResultStrings(listed);
+      if (!listed.isEmpty()) results->IndexDataRead(static_cast<int>(listed.size()) - 1, nullptr);
+    });
+    wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    peaks.push_back((StatusKiB("VmHWM") - before) / 1024);
+    raises = doc->DepositionSurface()->DepositionResults->Count();
+    const double peer = BenchPairs::ThreadSeconds([&] {
+      QFile file(DamagedName());
+      if (file.open(QIODevice::ReadOnly)) benchmark::DoNotOptimize(file.readAll().size());
+    });
+    runs.Add(ours, peer);
+  }
+  runs.Report(State, "damaged result file: load, " + std::to_string(State.range(0)) + " MiB of " +
+                         (fill == 0 ? "zeros" : fill == 1 ? "ones" : "random bytes"));
+  State.counters["ms"] = 1e3 * BenchPairs::Median(runs.Ours);
+  State.counters["wall_ms"] = 1e3 * BenchPairs::Median(wall);
+  State.counters["peak_mib"] = BenchPairs::Median(peaks);
+  State.counters["file_mib"] = static_cast<double>(whole + tail) / (1 << 20);
+  State.counters["raises"] = raises;
+  QFile::remove(DamagedName());
+}
+
 }  // namespace
 
 BENCHMARK(BM_DepositionProjectSave)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -291,3 +401,8 @@ BENCHMARK(BM_DepositionResultWrite)->Unit(benchmark::kMillisecond)->Iterations(3
 BENCHMARK(BM_DepositionResultWrite_Hand)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DepositionResultOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DepositionResultOpen_Hand)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DamagedResultLoad)
+    ->ArgsProduct({{48}, {0, 1, 2}})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);

@@ -14,6 +14,9 @@
 // - result check: whether the result file beside the project is the
 //   project's, as File | Open finds out before offering it, beside the same
 //   file's project and results read into a bare document.
+// - open beside results: File | Open of the project with its result file
+//   beside it, to the question and to the first frame, beside the same open
+//   without a result file (x_without).
 //
 // - open peak: the program itself (vesk-td) started on a project of 10^6
 //   nodes (the same bowl, 1000 x 1000 nodes, 2 x 10^6 triangles) as a user
@@ -297,27 +300,32 @@ void BM_RunUIOverhead(benchmark::State& State) {
 // same file's project and results read alone into a bare document, as
 // loading them does. The check's share of opening the project to its first
 // frame is printed too.
+// The project's own result file beside it, written once by a run of the
+// window (the project opened again after it); false, the benchmark skipped
+// with the reason, when it cannot be made.
+bool WriteResultFile(TFrmVeskTD& Window, benchmark::State& State) {
+  if (QFile::exists(ResultName())) return true;
+  Window.NameProjectFile(ProjectName());
+  Window.SetRunMode(drmAutomatic);
+  Window.SetDataChanged(false);
+  auto* button = Window.findChild<QToolButton*>(QStringLiteral("btnRunModel"));
+  if (!button || !button->isVisible()) {
+    State.SkipWithError("the window shows no Run button");
+    return false;
+  }
+  button->click();
+  Window.WaitForRun();
+  QApplication::processEvents();
+  if (!Window.OpenProjectFile(ProjectName())) {
+    State.SkipWithError("the project could not be read");
+    return false;
+  }
+  return true;
+}
+
 void BM_ProjectResultCheck(benchmark::State& State) {
   TFrmVeskTD* window = WindowWithProject(State);
-  if (!window) return;
-  // The project's own result file, written once by a run of the window.
-  if (!QFile::exists(ResultName())) {
-    window->NameProjectFile(ProjectName());
-    window->SetRunMode(drmAutomatic);
-    window->SetDataChanged(false);
-    auto* button = window->findChild<QToolButton*>(QStringLiteral("btnRunModel"));
-    if (!button || !button->isVisible()) {
-      State.SkipWithError("the window shows no Run button");
-      return;
-    }
-    button->click();
-    window->WaitForRun();
-    QApplication::processEvents();
-    if (!window->OpenProjectFile(ProjectName())) {
-      State.SkipWithError("the project could not be read");
-      return;
-    }
-  }
+  if (!window || !WriteResultFile(*window, State)) return;
   const double open = Seconds([&] {
     window->OpenProjectFile(ProjectName());
     window->GLView->repaint();
@@ -351,6 +359,71 @@ void BM_ProjectResultCheck(benchmark::State& State) {
     runs.Add(ours, peer);
   }
   runs.Report(State, "window: result file checked against the project");
+}
+
+// File | Open of the project with its result file beside it, as far as the
+// question whether to load its results (the project read, the result file
+// found to be the project's) and as far as the first frame drawn after it,
+// beside the same project opened without a result file (read, then drawn):
+// x_without is the first ratio, x_without_frame the second, each the median
+// of the iterations' ratios, the two opens in turn (which first changes from
+// one iteration to the next).
+void BM_ProjectOpenBesideResults(benchmark::State& State) {
+  TFrmVeskTD* window = WindowWithProject(State);
+  if (!window || !WriteResultFile(*window, State)) return;
+  std::vector<double> question, frame, withQuestion, withFrame, withoutQuestion, withoutFrame;
+  const auto draw = [&] {
+    return Seconds([&] {
+      window->GLView->repaint();
+      benchmark::DoNotOptimize(window->GLView->CopyToBitmap());
+    });
+  };
+  bool withFirst = true;
+  for (auto _ : State) {
+    double with = 0, withDrawn = 0, without = 0, withoutDrawn = 0;
+    bool same = false;
+    const auto openWith = [&] {
+      with = Seconds([&] {
+        window->OpenProjectFile(ProjectName());
+        same = window->IsResultFileOfTheProject(ResultName()) == std::optional<bool>(true);
+      });
+      withDrawn = with + draw();
+    };
+    const auto openWithout = [&] {
+      without = Seconds([&] { window->OpenProjectFile(ProjectName()); });
+      withoutDrawn = without + draw();
+    };
+    if (withFirst) {
+      openWith();
+      openWithout();
+    } else {
+      openWithout();
+      openWith();
+    }
+    withFirst = !withFirst;
+    if (!same) {
+      State.SkipWithError("the result file was not found to be the project's");
+      return;
+    }
+    State.SetIterationTime(with);
+    withQuestion.push_back(with);
+    withFrame.push_back(withDrawn);
+    withoutQuestion.push_back(without);
+    withoutFrame.push_back(withoutDrawn);
+    question.push_back(with / without);
+    frame.push_back(withDrawn / withoutDrawn);
+  }
+  State.counters["x_without"] = BenchPairs::Median(question);
+  State.counters["x_without_frame"] = BenchPairs::Median(frame);
+  State.counters["with_ms"] = 1e3 * BenchPairs::Median(withQuestion);
+  State.counters["without_ms"] = 1e3 * BenchPairs::Median(withoutQuestion);
+  State.counters["with_frame_ms"] = 1e3 * BenchPairs::Median(withFrame);
+  State.counters["without_frame_ms"] = 1e3 * BenchPairs::Median(withoutFrame);
+  std::printf("\nopen beside the result file: %.0f ms to the question, %.2fx without (%.0f ms); to the first frame "
+              "%.0f ms, %.2fx without (%.0f ms)\n",
+              1e3 * BenchPairs::Median(withQuestion), BenchPairs::Median(question),
+              1e3 * BenchPairs::Median(withoutQuestion), 1e3 * BenchPairs::Median(withFrame),
+              BenchPairs::Median(frame), 1e3 * BenchPairs::Median(withoutFrame));
 }
 
 #ifdef VESK_BENCH_PROGRAM
@@ -520,6 +593,7 @@ void BM_ProjectOpenPeakMemory(benchmark::State& State) {
 BENCHMARK(BM_ProjectToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RunUIOverhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ProjectResultCheck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProjectOpenBesideResults)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 #ifdef VESK_BENCH_PROGRAM
 BENCHMARK(BM_ProjectOpenPeakMemory)->UseManualTime()->Iterations(3);
 #endif

@@ -23,6 +23,7 @@
 #include "surface/NodePlanOrder.h"
 #include "surface/NodeSurface.h"
 #include "surface/Predicates.h"
+#include "surface/SurfaceRecordSink.h"
 #include "surface/SwapDiagonal.h"
 #include "surface/TinMeshCache.h"
 #include "surface/TriangleCorners.h"
@@ -408,6 +409,26 @@ QString TListElementSurface::TReadDropped::Text() const {
 int TListElementSurface::ReadData(TFileVersion, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
   LocatorReset();
   const int32_t count = Stream.ReadAs<int32_t>();
+  if (ISurfaceRecordSink* sink = TSurfaceRecordsScope::Sink()) {
+    // The records as the loop below reads them, handed over.
+    sink->TrianglesBegin(dynamic_cast<const TListNodeSurface*>(FNodes), count);
+    for (int32_t i = 0; i < count; ++i) {
+      if (Stream.Position() >= Stream.Size()) throw EReadError(QStringLiteral("Corrupt Data File"));
+      const auto corners = Stream.ReadAs<int32_t>();
+      CheckStoredCount(Stream, corners, sizeof(int32_t), QStringLiteral("element nodes"));
+      if (corners == 3) {
+        int32_t stored[3];
+        Stream.ReadBuffer(stored, sizeof stored);
+        sink->Triangle(corners, stored);
+      } else {
+        Stream.Seek(int64_t{corners} * 4, TSeekOrigin::soCurrent);
+        sink->Triangle(corners, nullptr);
+      }
+      if (UpdateUI && (i & 255) == 0) UpdateUI->SetProgress(Stream.Position());
+    }
+    sink->TrianglesEnd();
+    return count;
+  }
   // The boundary is not toggled while reading (the stored one, or a
   // generated one, replaces it).
   const bool update = UpdateBoundaryEdgeList;
@@ -1375,6 +1396,13 @@ void TListNodeSurface::SetProperties(TValueListStrings& Editor) {
 }
 
 void TListNodeSurface::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
+  if (ISurfaceRecordSink* sink = Action == rwRead ? TSurfaceRecordsScope::Sink() : nullptr) {
+    // The records go to the sink (ReadData), the rest is read as ever.
+    TListNode3D::StreamData(Action, Version, Stream, UpdateUI);
+    sink->NodesEnd(ValueCount());
+    if (Version <= TFileVersion::Create(1, 22)) (void)Stream.ReadAs<uint8_t>();
+    return;
+  }
   // Into an empty list the nodes are laid out in plan order (above).
   std::optional<TNodeReadLayout> layout;
   TNodeReadLayout* const outer = NodeReadLayout;
@@ -1404,6 +1432,35 @@ void TListNodeSurface::StreamData(TModeRW Action, TFileVersion Version, TStream&
       (void)Stream.ReadAs<uint8_t>();
   }
 }
+
+int TListNodeSurface::ReadData(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
+  ISurfaceRecordSink* sink = TSurfaceRecordsScope::Sink();
+  if (!sink) return TListNode3D::ReadData(Version, Stream, UpdateUI);
+  // The count checked as the list's reader checks it, then each record read
+  // into one scratch node and handed over.
+  const int32_t count = Stream.ReadAs<int32_t>();
+  CheckStoredCount(Stream, count, MinStoredItemSize(), Descriptor() + QStringLiteral(" item"));
+  sink->NodesBegin(*this, count);
+  TNodeSurface scratch;
+  for (int32_t i = 0; i < count; ++i) {
+    scratch.StreamData(rwRead, Version, Stream);
+    sink->Node(scratch);
+    if (UpdateUI && (i & 255) == 0) UpdateUI->SetProgress(Stream.Position());
+  }
+  return count;
+}
+
+namespace {
+
+thread_local ISurfaceRecordSink* RecordSink = nullptr;
+
+}  // namespace
+
+TSurfaceRecordsScope::TSurfaceRecordsScope(ISurfaceRecordSink& Sink) : FOuter(RecordSink) { RecordSink = &Sink; }
+
+TSurfaceRecordsScope::~TSurfaceRecordsScope() { RecordSink = FOuter; }
+
+ISurfaceRecordSink* TSurfaceRecordsScope::Sink() { return RecordSink; }
 
 void TListNodeSurface::DisposeChecked(const TArrayBoolean& DataChecked) {
   if (Elements) Elements->LocatorReset();

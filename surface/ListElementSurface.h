@@ -230,7 +230,8 @@ class TListElementSurface : public TListElement {
   void StreamKMLStyles(TModeRW Action, TFileVersion Version, TStream& Stream);
   // Count, then triangle records; "Corrupt Data File" when the stream ends
   // first (the triangles read so far stay). Damaged records are dropped and
-  // counted in LastReadDropped.
+  // counted in LastReadDropped. While a TSurfaceRecordsScope is open the
+  // records go to its sink (SurfaceRecordSink.h) and none is made.
   int ReadData(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) override;
   // What the last read left out: records naming a node that is not in the
   // node list (or none), naming one node twice, repeating the corners of a
@@ -617,8 +618,11 @@ class TListNodeSurface : public TListNode3D {
   void SetProperties(TValueListStrings& Editor) override;
   bool DoMouseUpdate(TMouseUpdate /*Action*/) override { return false; }
   std::unique_ptr<TDataGenerate> GetDataGenerate() override { return std::make_unique<TDataGenerate>(); }
-  // The node list's stream, then a reserved byte up to 1.22.
+  // The node list's stream, then a reserved byte up to 1.22. While a
+  // TSurfaceRecordsScope is open the records go to its sink
+  // (SurfaceRecordSink.h) and the list stays empty.
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) override;
+  int ReadData(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) override;
 
   // Announces the flagged nodes, frees them; the triangle list's index is
   // dropped.

@@ -386,7 +386,7 @@ void TListSurfacePlaneVol::StreamData(TModeRW Action, TFileVersion Version, TStr
   }
   if (Action != rwRead) return;
   const auto count = Stream.ReadAs<int32_t>();
-  CheckStoredCount(Stream, count, 8, QStringLiteral("pond"));
+  CheckStoredCount(Stream, count, TSurfacePlaneVol::MinStoredSize, QStringLiteral("pond"));
   for (int32_t i = 0; i < count; ++i) {
     auto plane = std::make_shared<TSurfacePlaneVol>(ColoursPlane);
     plane->SetTransparency(50);

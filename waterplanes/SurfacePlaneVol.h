@@ -44,6 +44,11 @@ using ISurfacePlaneVolPtr = std::shared_ptr<ISurfacePlaneVol>;
 class TSurfacePlaneVol : public TSurfacePlane, public virtual ISurfacePlaneVol {
  public:
   static constexpr int MaxVolumeElevationPoints = 10000;
+  // Fewer bytes than any stored plane takes (its elevation, its node and
+  // triangle lists and its curve, each with its formats and paint options:
+  // an empty plane takes 377 to 413 bytes, by version): what a stored plane
+  // count is bounded by.
+  static constexpr int64_t MinStoredSize = 256;
 
   explicit TSurfacePlaneVol(std::vector<TColor> AColoursPlane);
   ~TSurfacePlaneVol() override;

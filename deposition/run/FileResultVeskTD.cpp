@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "core/StreamWindow.h"
 #include "core/Platform.h"
 #include "core/Stream.h"
 #include "deposition/run/ModelDataVeskTD.h"
@@ -181,7 +182,19 @@ void TFileResultVeskTD::WriteIndexPayload(TStream& stream) {
 }
 
 void TFileResultVeskTD::ReadIndexData(const IUpdateUIPtr& UpdateUI) {
-  TStream& stream = Stream();
+  // The payload ends where the record's next word says (the stream stands
+  // after the next and index words): nothing beyond it is read, and what it
+  // stores is bounded by what it holds.
+  TStream& file = Stream();
+  const int64_t at = file.Position();
+  int64_t end = file.Size();
+  if (at >= 8) {
+    file.SetPosition(at - 8);
+    const int64_t next = file.ReadAs<int32_t>();
+    if (next > at && next < end) end = next;
+    file.SetPosition(at);
+  }
+  TStreamWindow stream(file, end);
   const TFileVersion version = FileVerifier->Version;
   TSurface raise;
   if (version >= RaiseSurfaceRead) {

@@ -4,6 +4,7 @@
 #include "deposition/run/ListRaiseFill.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "core/StreamWindow.h"
 #include "core/FormatData.h"
 #include "deposition/inputs/ArrayEmbankmentFill.h"
 #include "deposition/inputs/ArrayMaterial.h"
@@ -473,13 +475,176 @@ int64_t WordAt(TStream& Stream, int64_t Position) {
   return Stream.ReadAs<int32_t>();
 }
 
+// Where the data of a stream ends for a search: a crash can leave the size
+// of a file on the disk without its last writes, which then read as zeros.
+// A run of zeros at the end is not searched, but for room for the word and
+// the seal that may follow the last block (whose last bytes can be zeros).
+int64_t DataEnd(TStream& Stream) {
+  const int64_t size = Stream.Size();
+  constexpr int64_t Chunk = int64_t{1} << 20;
+  constexpr int64_t Margin = 4 + RaiseBlockSeal::SealSize;
+  std::vector<uint8_t> bytes;
+  for (int64_t chunkEnd = size; chunkEnd > 0;) {
+    const int64_t chunkStart = std::max<int64_t>(0, chunkEnd - Chunk);
+    bytes.resize(static_cast<std::size_t>(chunkEnd - chunkStart));
+    Stream.SetPosition(chunkStart);
+    Stream.ReadBuffer(bytes.data(), chunkEnd - chunkStart);
+    for (int64_t p = chunkEnd - 1; p >= chunkStart; --p)
+      if (bytes[static_cast<std::size_t>(p - chunkStart)] != 0) return std::min(size, p + 1 + Margin);
+    chunkEnd = chunkStart;
+  }
+  return std::min(size, Margin);
+}
+
+// How many bytes a search parses at most: a few times what it searches.
+int64_t SearchBudget(int64_t Bytes) { return 8 * Bytes + (int64_t{16} << 20); }
+
+// The first position of the run of one byte value that ends at Bytes[At]
+// (the value at At), not before From.
+int64_t RunStart(const std::vector<uint8_t>& Bytes, int64_t At, int64_t From) {
+  const uint8_t value = Bytes[static_cast<std::size_t>(At)];
+  uint64_t pattern;
+  std::memset(&pattern, value, sizeof pattern);
+  int64_t q = At;
+  while (q - 8 >= From) {
+    uint64_t eight;
+    std::memcpy(&eight, Bytes.data() + q - 8, sizeof eight);
+    if (eight != pattern) break;
+    q -= 8;
+  }
+  while (q > From && Bytes[static_cast<std::size_t>(q - 1)] == value) --q;
+  return q;
+}
+
+// The last position of the run of one byte value that starts at Bytes[At],
+// before To.
+int64_t RunEnd(const std::vector<uint8_t>& Bytes, int64_t At, int64_t To) {
+  const uint8_t value = Bytes[static_cast<std::size_t>(At)];
+  uint64_t pattern;
+  std::memset(&pattern, value, sizeof pattern);
+  int64_t q = At;
+  while (q + 9 <= To) {
+    uint64_t eight;
+    std::memcpy(&eight, Bytes.data() + q + 1, sizeof eight);
+    if (eight != pattern) break;
+    q += 8;
+  }
+  while (q + 1 < To && Bytes[static_cast<std::size_t>(q + 1)] == value) ++q;
+  return q;
+}
+
 }  // namespace
 
-void TListRaiseFill::ReadBlockAt(TFileVersion Version, TStream& Stream, int64_t Start, const IUpdateUIPtr& UpdateUI) {
-  Stream.Seek(Start, TSeekOrigin::soBeginning);
-  if (Version >= TFileVersion::Create(1, 7)) Stream.ReadValue(SurfaceValueIndex);
-  SequencePonds->ReadData(Version, Stream);
-  TListDataVisualEdit::StreamData(rwRead, Version, Stream, UpdateUI);
+namespace ListRaiseFillDetail {
+
+// The places words of a stream name, for a search: the places named from
+// later in the stream (where a block ending at such a word starts) and
+// those named from earlier (where a block after the records starts), one
+// bit a byte from From to End each; of files from 1.7 only places holding a
+// value set's number (-1 to 0xffff), with which every block starts. Found in
+// two sweeps through the stream, so that the search parses where a block
+// can start and nowhere else (a parse reads what its buffer holds around
+// the place: a search of a large damaged file would otherwise read it a
+// buffer for each word).
+class TNamedPlaces {
+ public:
+  TNamedPlaces(TFileVersion Version, TStream& Stream, int64_t From, int64_t End) : FFrom(From), FEnd(End) {
+    const std::size_t words = static_cast<std::size_t>(std::max<int64_t>(End - From, 0) / 64 + 1);
+    FEarlier.assign(words, 0);
+    FLater.assign(words, 0);
+    if (End - From < 4) return;
+    ForChunks(Stream, [&](const std::vector<uint8_t>& Bytes, int64_t Start, int64_t Words) {
+      for (int64_t at = 0; at < Words; ++at) {
+        int32_t word;
+        std::memcpy(&word, Bytes.data() + at, sizeof word);
+        const int64_t p = Start + at;
+        const bool inside = word >= From && word < End;
+        if (inside && word != p) Set(word < p ? FEarlier : FLater, word);
+        // A run of one byte value names one place all along (from earlier
+        // places too once it passes it).
+        if (Bytes[static_cast<std::size_t>(at)] == Bytes[static_cast<std::size_t>(at + 3)]) {
+          const int64_t last = std::max(at, RunEnd(Bytes, at, Words + 3) - 3);
+          if (inside && word >= p && word < Start + last) Set(FEarlier, word);
+          at = last;
+        }
+      }
+    });
+    if (Version < TFileVersion::Create(1, 7)) return;
+    // Only the places that start with a value set's number stay.
+    ForChunks(Stream, [&](const std::vector<uint8_t>& Bytes, int64_t Start, int64_t Words) {
+      for (int64_t at = Start; at < Start + Words;) {
+        const std::size_t k = static_cast<std::size_t>((at - FFrom) / 64);
+        const uint64_t any = FEarlier[k] | FLater[k];
+        const int bit = static_cast<int>((at - FFrom) % 64);
+        const uint64_t rest = bit == 0 ? any : any & (~uint64_t{0} << bit);
+        if (!rest) {
+          at += 64 - bit;
+          continue;
+        }
+        const int64_t place = FFrom + static_cast<int64_t>(k) * 64 + std::countr_zero(rest);
+        if (place >= Start + Words) break;
+        int32_t values;
+        std::memcpy(&values, Bytes.data() + (place - Start), sizeof values);
+        if (values < -1 || values > 0xffff) {
+          Clear(FEarlier, place);
+          Clear(FLater, place);
+        }
+        at = place + 1;
+      }
+    });
+  }
+  // Place is named from later (earlier) in the stream.
+  bool NamedFromLater(int64_t Place) const { return Test(FEarlier, Place); }
+  bool NamedFromEarlier(int64_t Place) const { return Test(FLater, Place); }
+  // The places named from earlier, in order.
+  template <class F>
+  void ForNamedFromEarlier(F Each) const {
+    for (std::size_t k = 0; k < FLater.size(); ++k)
+      for (uint64_t bits = FLater[k]; bits; bits &= bits - 1) {
+        const int64_t place = FFrom + static_cast<int64_t>(k) * 64 + std::countr_zero(bits);
+        if (!Each(place)) return;
+      }
+  }
+
+ private:
+  // Each megabyte from From to End with the 3 bytes past it: Each(Bytes,
+  // its start, the words that start in it).
+  template <class F>
+  void ForChunks(TStream& Stream, F Each) const {
+    constexpr int64_t Chunk = int64_t{1} << 20;
+    std::vector<uint8_t> bytes;
+    for (int64_t start = FFrom; start + 4 <= FEnd; start += Chunk) {
+      const int64_t length = std::min(Chunk + 3, FEnd - start);
+      bytes.resize(static_cast<std::size_t>(length));
+      Stream.SetPosition(start);
+      Stream.ReadBuffer(bytes.data(), length);
+      Each(bytes, start, std::min(Chunk, length - 3));
+    }
+  }
+  void Set(std::vector<uint64_t>& Bits, int64_t Place) {
+    Bits[static_cast<std::size_t>((Place - FFrom) / 64)] |= uint64_t{1} << ((Place - FFrom) % 64);
+  }
+  void Clear(std::vector<uint64_t>& Bits, int64_t Place) {
+    Bits[static_cast<std::size_t>((Place - FFrom) / 64)] &= ~(uint64_t{1} << ((Place - FFrom) % 64));
+  }
+  bool Test(const std::vector<uint64_t>& Bits, int64_t Place) const {
+    if (Place < FFrom || Place >= FEnd) return false;
+    return (Bits[static_cast<std::size_t>((Place - FFrom) / 64)] >> ((Place - FFrom) % 64)) & 1;
+  }
+
+  int64_t FFrom, FEnd;
+  std::vector<uint64_t> FEarlier, FLater;
+};
+
+}  // namespace ListRaiseFillDetail
+
+void TListRaiseFill::ReadBlockAt(TFileVersion Version, TStream& Stream, int64_t Start, int64_t Limit,
+                                 const IUpdateUIPtr& UpdateUI) {
+  TStreamWindow window(Stream, Limit, nullptr);
+  window.Seek(Start, TSeekOrigin::soBeginning);
+  if (Version >= TFileVersion::Create(1, 7)) window.ReadValue(SurfaceValueIndex);
+  SequencePonds->ReadData(Version, window);
+  TListDataVisualEdit::StreamData(rwRead, Version, window, UpdateUI);
 }
 
 void TListRaiseFill::ReadBlock(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI) {
@@ -489,30 +654,35 @@ void TListRaiseFill::ReadBlock(TFileVersion Version, TStream& Stream, const IUpd
     const int64_t size = Stream.Size();
     if (size < 4) throw EReadError(QStringLiteral("The result file holds no raise results."));
     const int64_t start = WordAt(Stream, size - 4);
-    // The named block, read once, when it is whole; otherwise the whole
-    // block a search finds.
+    // The named block when it is whole, read once it parsed whole (a parse
+    // keeps nothing: a damaged block costs its bytes, not the objects its
+    // counts would make); otherwise the whole block a search finds.
     bool read = false;
     if (start >= 0 && start <= size - 4) {
       try {
-        ReadBlockAt(Version, Stream, start, UpdateUI);
-        int64_t end = Stream.Position();
-        read = end <= size - 4 && WordAt(Stream, end) == start;
-        if (read) FReadPlace = {start, end, Count()};
-        if (read && end + 4 != size) {
-          TBlockPlace place = ParseBlockAt(Version, Stream, start);
-          read = place.Found() && place.End == end && BlockTrust(Version, Stream, place) == TBlockTrust::Whole;
-          FReadPlace = place;
-          if (read && place.SlotRoom > 0)
-            if (const TBlockPlace newest = NewestSlot(Version, Stream, place, 0); newest.Start != start) {
-              Clear();
-              ReadBlockAt(Version, Stream, newest.Start, UpdateUI);
-              end = Stream.Position();
-              FReadPlace = newest;
-            }
+        TBlockPlace place = ParseBlockIn(Version, Stream, start, size - 4, nullptr);
+        read = place.Found() && WordAt(Stream, place.End) == start;
+        if (read) {
+          ReadBlockAt(Version, Stream, start, place.End, UpdateUI);
+          int64_t end = Stream.Position();
+          read = end == place.End;
+          if (read) FReadPlace = place;
+          if (read && end + 4 != size) {
+            read = BlockTrust(Version, Stream, place) == TBlockTrust::Whole;
+            FReadPlace = place;
+            if (read && place.SlotRoom > 0)
+              if (const TBlockPlace newest = NewestSlot(Version, Stream, place, 0); newest.Start != start) {
+                Clear();
+                ReadBlockAt(Version, Stream, newest.Start, newest.End, UpdateUI);
+                end = Stream.Position();
+                FReadPlace = newest;
+              }
+          }
+          // The stream stays where the block ends, as it has always stayed.
+          Stream.SetPosition(end);
         }
-        // The stream stays where the block ends, as it has always stayed.
-        Stream.SetPosition(end);
       } catch (const std::exception&) {
+        read = false;
       }
       if (!read) {
         Clear();
@@ -522,17 +692,17 @@ void TListRaiseFill::ReadBlock(TFileVersion Version, TStream& Stream, const IUpd
     if (!read) {
       const TBlockPlace place = LocateBlock(Version, Stream, 0);
       if (place.Found()) {
-        ReadBlockAt(Version, Stream, place.Start, UpdateUI);
+        ReadBlockAt(Version, Stream, place.Start, place.End, UpdateUI);
         FReadPlace = place;
       } else {
         // No whole block anywhere: the named one as it stands, as files
-        // have always been read.
+        // have always been read (before its last word).
         if (start < 0 || start > size - 4)
           throw EReadError(QStringLiteral("The result file is damaged: its raise results would start at byte %1 of "
                                           "%2.")
                                .arg(start)
                                .arg(size));
-        ReadBlockAt(Version, Stream, start, UpdateUI);
+        ReadBlockAt(Version, Stream, start, size - 4, UpdateUI);
       }
     }
     GenerateMinMaxDateData();
@@ -546,53 +716,60 @@ void TListRaiseFill::ReadBlock(TFileVersion Version, TStream& Stream, const IUpd
 
 TListRaiseFill::TBlockPlace TListRaiseFill::ParseBlockAt(TFileVersion Version, TStream& Stream, int64_t Start,
                                                          std::vector<int64_t>* Bounds) const {
-  // The items ReadBlockAt reads, in its order, into objects of their own.
+  return ParseBlockIn(Version, Stream, Start, Stream.Size(), nullptr, Bounds);
+}
+
+TListRaiseFill::TBlockPlace TListRaiseFill::ParseBlockIn(TFileVersion Version, TStream& Stream, int64_t Start,
+                                                         int64_t Limit, int64_t* Budget,
+                                                         std::vector<int64_t>* Bounds) const {
+  // The items ReadBlockAt reads, in its order, each let go once read.
   TBlockPlace place;
+  TStreamWindow window(Stream, Limit, Budget);
   try {
-    Stream.Seek(Start, TSeekOrigin::soBeginning);
+    window.Seek(Start, TSeekOrigin::soBeginning);
     // The surface value set of the pre-run elevations, -1 for none: a block
     // names one of a surface's few value sets. What starts with another
     // number is taken for no block at once.
     if (Version >= TFileVersion::Create(1, 7))
-      if (const auto values = Stream.ReadAs<int32_t>(); values < -1 || values > 0xffff) return {};
-    TListDepositionPonds().ReadData(Version, Stream);
+      if (const auto values = window.ReadAs<int32_t>(); values < -1 || values > 0xffff) return {};
+    TListDepositionPonds::PassOver(Version, window);
     // The list: description, formats, the raises, the two flags. The
     // description is passed over, not read: a search parses the bytes at
     // many places, where a length word that is no description names long
     // stretches of the file.
     if (Version >= TFileVersion::Create(1, 1)) {
-      const auto length = Stream.ReadAs<int32_t>();
+      const auto length = window.ReadAs<int32_t>();
       // Stored as ReadStreamString reads it: a byte a character from 1.7,
       // two before.
       const int64_t width = Version >= TFileVersion::Create(1, 7) ? 1 : 2;
-      if (length < 0 || length * width > Stream.BytesLeft()) return {};
-      Stream.Seek(length * width, TSeekOrigin::soCurrent);
+      if (length < 0 || length * width > window.BytesLeft()) return {};
+      window.Seek(length * width, TSeekOrigin::soCurrent);
     }
     if (Version >= TFileVersion::Create(1, 8)) {
       // The formats start with the date's format text, a few characters:
       // a length word beyond any such text is no block's.
-      const int64_t formatsAt = Stream.Position();
-      if (const auto length = Stream.ReadAs<int32_t>(); length < 0 || length > 0xffff) return {};
-      Stream.SetPosition(formatsAt);
+      const int64_t formatsAt = window.Position();
+      if (const auto length = window.ReadAs<int32_t>(); length < 0 || length > 0xffff) return {};
+      window.SetPosition(formatsAt);
       TDepositionResultFormats formats;
       formats.SetOutputOptions(OutputOptions.get());
-      formats.StreamData(rwRead, Version, Stream);
+      formats.StreamData(rwRead, Version, window);
     }
-    const auto count = Stream.ReadAs<int32_t>();
-    CheckStoredCount(Stream, count, MinStoredItemSize(), QStringLiteral("raise"));
+    const auto count = window.ReadAs<int32_t>();
+    CheckStoredCount(window, count, TRaiseFill::MinStoredSize(Version), QStringLiteral("raise"));
     if (Bounds) {
       Bounds->clear();
-      Bounds->push_back(Stream.Position());
+      Bounds->push_back(window.Position());
     }
     for (int32_t i = 0; i < count; ++i) {
-      TRaiseFill(nullptr, EmbankmentResults, FMaterials).StreamData(rwRead, Version, Stream);
-      if (Bounds) Bounds->push_back(Stream.Position());
+      TRaiseFill::PassOver(Version, window);
+      if (Bounds) Bounds->push_back(window.Position());
     }
     if (Version >= TFileVersion::Create(1, 2)) {
-      Stream.ReadAs<uint8_t>();
-      Stream.ReadAs<uint8_t>();
+      window.ReadAs<uint8_t>();
+      window.ReadAs<uint8_t>();
     }
-    place = {Start, Stream.Position(), count};
+    place = {Start, window.Position(), count};
   } catch (const std::exception&) {
     return {};
   }
@@ -604,7 +781,7 @@ TListRaiseFill::TBlockPlace TListRaiseFill::NamedBlock(TFileVersion Version, TSt
   if (size < 4) return {};
   const int64_t start = WordAt(Stream, size - 4);
   if (start < std::max<int64_t>(MinStart, 0) || start > size - 4) return {};
-  TBlockPlace place = ParseBlockAt(Version, Stream, start);
+  TBlockPlace place = ParseBlockIn(Version, Stream, start, size - 4, nullptr);
   if (!place.Found() || place.End > size - 4 || WordAt(Stream, place.End) != start) return {};
   if (BlockTrust(Version, Stream, place) != TBlockTrust::Whole) return {};
   return place.SlotRoom > 0 ? NewestSlot(Version, Stream, place, MinStart) : place;
@@ -701,34 +878,57 @@ TListRaiseFill::TBlockPlace TListRaiseFill::LocateBlock(TFileVersion Version, TS
   // A store cut short or torn: every word of the stream that names an
   // earlier position is tried as the end of a block. Most name nothing
   // that reads; the blocks a store leaves whole each end in their word.
-  const int64_t size = Stream.Size();
+  // A parse reads nothing beyond the word it ends at, and the search
+  // parses a few times the bytes it searches at most: a damaged file costs
+  // about its size.
+  const int64_t end = DataEnd(Stream);
   const int64_t first = std::max<int64_t>(MinStart, 0);
+  int64_t budget = SearchBudget(end);
+  const ListRaiseFillDetail::TNamedPlaces named(Version, Stream, first, end);
   TBlockPlace best, unsealed;
   constexpr int64_t Chunk = int64_t{1} << 20;
   std::vector<uint8_t> bytes;
   // Where the block a word names ends does not depend on where the word
   // stands: the blocks of the words seen last are kept, so that room full of
   // one value (zeros behind a run's slots) is parsed once, not at every byte.
+  // (A word is parsed first where it stands last; a parse that cannot end
+  // there cannot end at an earlier place either.)
   constexpr std::size_t Kept = 4096;
   std::vector<std::pair<int32_t, TBlockPlace>> parsed(Kept, {-1, TBlockPlace{}});
   // Words start below ChunkEnd; a chunk holds the 3 bytes past it too.
-  for (int64_t chunkEnd = size - 3; chunkEnd > first;) {
+  for (int64_t chunkEnd = end - 3; chunkEnd > first && budget > 0;) {
     const int64_t chunkStart = std::max(first, chunkEnd - Chunk);
     const int64_t length = chunkEnd + 3 - chunkStart;
     bytes.resize(static_cast<std::size_t>(length));
     Stream.SetPosition(chunkStart);
     Stream.ReadBuffer(bytes.data(), length);
-    for (int64_t p = chunkEnd - 1; p >= chunkStart; --p) {
+    for (int64_t p = chunkEnd - 1; p >= chunkStart && budget > 0; --p) {
+      const int64_t at = p - chunkStart;
       int32_t word;
-      std::memcpy(&word, bytes.data() + (p - chunkStart), sizeof word);
-      if (word < first || word >= p) continue;
+      std::memcpy(&word, bytes.data() + at, sizeof word);
+      // Inside a run of one byte value every word is this one: where it
+      // names nothing here it names nothing in the rest of the run.
+      const bool run = bytes[static_cast<std::size_t>(at)] == bytes[static_cast<std::size_t>(at + 3)] &&
+                       bytes[static_cast<std::size_t>(at + 1)] == bytes[static_cast<std::size_t>(at)] &&
+                       bytes[static_cast<std::size_t>(at + 2)] == bytes[static_cast<std::size_t>(at)];
+      const auto skipRun = [&] {
+        if (run) p = chunkStart + RunStart(bytes, at, 0);
+      };
+      if (word < first || word >= p || !named.NamedFromLater(word)) {
+        skipRun();
+        continue;
+      }
       auto& [keptWord, keptPlace] = parsed[(static_cast<uint32_t>(word) * 2654435761u) >> 20];
       if (keptWord != word) {
         keptWord = word;
-        keptPlace = ParseBlockAt(Version, Stream, word);
+        keptPlace = ParseBlockIn(Version, Stream, word, p, &budget);
       }
       TBlockPlace place = keptPlace;
-      if (!place.Found() || place.End != p) continue;
+      if (!place.Found()) {
+        skipRun();
+        continue;
+      }
+      if (place.End != p) continue;
       if ((best.Found() && place.Raises <= best.Raises) && (unsealed.Found() && place.Raises <= unsealed.Raises))
         continue;
       const TBlockTrust trust = BlockTrust(Version, Stream, place);
@@ -738,40 +938,32 @@ TListRaiseFill::TBlockPlace TListRaiseFill::LocateBlock(TFileVersion Version, TS
     chunkEnd = chunkStart;
   }
   if (best.Found() || unsealed.Found()) return best.Found() ? best : unsealed;
-  return DamagedEndBlock(Version, Stream, MinStart);
+  return DamagedEndBlock(Version, Stream, MinStart, end, named, budget);
 }
 
-TListRaiseFill::TBlockPlace TListRaiseFill::DamagedEndBlock(TFileVersion Version, TStream& Stream,
-                                                            int64_t MinStart) const {
+TListRaiseFill::TBlockPlace TListRaiseFill::DamagedEndBlock(TFileVersion Version, TStream& Stream, int64_t MinStart,
+                                                            int64_t DataEnd, const ListRaiseFillDetail::TNamedPlaces& Named,
+                                                            int64_t& Budget) const {
   // A file that ends with its block (as every finished one does) but whose
   // last word is damaged: its block starts where the records end, a place
   // a word before it names (the last record's, or the offset of the first
-  // record when there is none), and ends right before the last word.
-  const int64_t size = Stream.Size();
+  // record when there is none), and ends right before the last word. A file
+  // that ends in a run of zeros (what a crash leaves) ends where its data
+  // does.
   const int64_t first = std::max<int64_t>(MinStart, 0);
-  const int64_t blockEnd = size - 4;
+  const int64_t blockEnd = DataEnd - 4;
   if (blockEnd <= first) return {};
   TBlockPlace best;
   const auto consider = [&](int64_t Start) {
-    TBlockPlace place = ParseBlockAt(Version, Stream, Start);
+    TBlockPlace place = ParseBlockIn(Version, Stream, Start, blockEnd, &Budget);
     if (place.Found() && place.End == blockEnd && (!best.Found() || place.Raises > best.Raises)) best = place;
   };
   consider(first);
-  std::unordered_set<int32_t> tried;
-  constexpr int64_t Chunk = int64_t{1} << 20;
-  std::vector<uint8_t> bytes;
-  for (int64_t chunkStart = first; chunkStart + 4 <= blockEnd; chunkStart += Chunk) {
-    const int64_t length = std::min(Chunk + 3, blockEnd - chunkStart);
-    bytes.resize(static_cast<std::size_t>(length));
-    Stream.SetPosition(chunkStart);
-    Stream.ReadBuffer(bytes.data(), length);
-    for (int64_t p = chunkStart; p + 4 <= chunkStart + length && p < chunkStart + Chunk; ++p) {
-      int32_t word;
-      std::memcpy(&word, bytes.data() + (p - chunkStart), sizeof word);
-      // Words naming a later place within the file, each tried once.
-      if (word <= p || word < first || word >= blockEnd) continue;
-      if (tried.insert(word).second) consider(word);
-    }
-  }
+  // The places words before them name, each tried once.
+  Named.ForNamedFromEarlier([&](int64_t Place) {
+    if (Place >= blockEnd || Budget <= 0) return false;
+    if (Place != first) consider(Place);
+    return true;
+  });
   return best;
 }

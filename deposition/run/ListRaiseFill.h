@@ -64,6 +64,10 @@ class TDepositionPaintOptions : public TRenderOptionsNode {
   void Initialise() override;
 };
 
+namespace ListRaiseFillDetail {
+class TNamedPlaces;
+}
+
 class TListRaiseFill : public TListDataVisualEdit, public IRenderIndex, public IStageCapacityData {
  public:
   // The columns (read from the settings), then the list, its formats over
@@ -287,8 +291,13 @@ class TListRaiseFill : public TListDataVisualEdit, public IRenderIndex, public I
  private:
   void WriteBlock(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI);
   void ReadBlock(TFileVersion Version, TStream& Stream, const IUpdateUIPtr& UpdateUI);
-  // The block at Start into the (empty) list, without recomputing.
-  void ReadBlockAt(TFileVersion Version, TStream& Stream, int64_t Start, const IUpdateUIPtr& UpdateUI);
+  // The block at Start into the (empty) list, without recomputing; nothing
+  // is read at or beyond Limit.
+  void ReadBlockAt(TFileVersion Version, TStream& Stream, int64_t Start, int64_t Limit, const IUpdateUIPtr& UpdateUI);
+  // ParseBlockAt reading nothing at or beyond Limit and, with a Budget, no
+  // more bytes than it holds (taken from it): a search parses many places.
+  TBlockPlace ParseBlockIn(TFileVersion Version, TStream& Stream, int64_t Start, int64_t Limit, int64_t* Budget,
+                           std::vector<int64_t>* Bounds = nullptr) const;
   // The whole block the last word names (ParseBlockAt, followed by its
   // word); nothing when it is not whole. Of a sealed block in a run's
   // slots, NewestSlot's.
@@ -300,11 +309,13 @@ class TListRaiseFill : public TListDataVisualEdit, public IRenderIndex, public I
   // slot still holding an older block whose seal holds, while the slot
   // forced to the disk last holds more.
   TBlockPlace NewestSlot(TFileVersion Version, TStream& Stream, const TBlockPlace& Named, int64_t MinStart) const;
-  // The block that ends right before the stream's last word and starts
-  // where a word of the stream names (or at MinStart), of those the one
-  // with the most raises: a finished file's block when its last word is
-  // damaged. LocateBlock's last resort.
-  TBlockPlace DamagedEndBlock(TFileVersion Version, TStream& Stream, int64_t MinStart) const;
+  // The block that ends right before the last word of the stream's data
+  // (which ends at DataEnd) and starts where a word of the stream names (or
+  // at MinStart; Named are the places words name), of those the one with
+  // the most raises: a finished file's block when its last word is damaged.
+  // LocateBlock's last resort, parsing no more than Budget bytes in all.
+  TBlockPlace DamagedEndBlock(TFileVersion Version, TStream& Stream, int64_t MinStart, int64_t DataEnd,
+                              const ListRaiseFillDetail::TNamedPlaces& Named, int64_t& Budget) const;
   // The spike-filtered largest rate of rise; NaN when the filter does not
   // apply.
   double FilteredMaxRateOfRise() const;

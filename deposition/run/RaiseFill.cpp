@@ -403,6 +403,12 @@ void TSequenceFill::Read(TFileVersion Version, TStream& Stream) {
   }
 }
 
+void TSequenceFill::PassOver(TFileVersion Version, TStream& Stream) {
+  const auto count = Stream.ReadAs<int32_t>();
+  CheckStoredCount(Stream, count, RaiseFillDetail::MinStoredVectorFill, QStringLiteral("vector fills"));
+  for (int32_t i = 0; i < count; ++i) TVectorFill().ReadData(Version, Stream, nullptr);
+}
+
 void TSequenceFill::DropNewerThan(int Kept) {
   while (Count() > Kept) {
     // The newest fills are the store's last.
@@ -762,6 +768,72 @@ TFillRecord* TRaiseFill::ActiveFillRecord() const {
 // ---------------------------------------------------------------------------
 // TRaiseFill: stored form
 
+namespace RaiseFillDetail {
+
+// What a stored raise holds, read before the raise takes it.
+struct TStoredRaise {
+  double Area = 0;
+  TDateTime EndDate = 0;
+  std::vector<std::unique_ptr<TSequenceFill>> Sequences;
+  std::vector<std::unique_ptr<TFillRecord>> Records;
+  TFillRecord Total;
+  std::unique_ptr<TListResultPondData> Ponds;
+};
+
+// A stored raise read in its order: into Into, or, without it, passed over
+// (each part read and let go in turn).
+void ReadStoredRaise(TFileVersion Version, TStream& Stream, TArrayMaterial* Materials, TStoredRaise* Into) {
+  if (Version >= TFileVersion::Create(1, 21)) TListResultPondData::PassOver(Version, Stream);
+  double area = 0;
+  TDateTime endDate = 0;
+  Stream.ReadValue(area);
+  Stream.ReadValue(endDate);
+  const auto sequenceCount = Stream.ReadAs<int32_t>();
+  CheckStoredCount(Stream, sequenceCount, 4, QStringLiteral("deposition sequences"));
+  for (int32_t i = 0; i < sequenceCount; ++i) {
+    if (!Into) {
+      TSequenceFill::PassOver(Version, Stream);
+      continue;
+    }
+    auto sequence = std::make_unique<TSequenceFill>(Materials);
+    sequence->Read(Version, Stream);
+    Into->Sequences.push_back(std::move(sequence));
+  }
+  const auto recordCount = Stream.ReadAs<int32_t>();
+  CheckStoredCount(Stream, recordCount, TFillRecord::StoredSize, QStringLiteral("material fill records"));
+  for (int32_t i = 0; i < recordCount; ++i) {
+    auto record = std::make_unique<TFillRecord>();
+    record->ReadData(Stream);
+    if (Into) Into->Records.push_back(std::move(record));
+  }
+  TFillRecord total;
+  total.ReadData(Stream);
+  if (Into) {
+    Into->Ponds = std::make_unique<TListResultPondData>();
+    Into->Ponds->ReadData(Version, Stream);
+  } else {
+    TListResultPondData::PassOver(Version, Stream);
+  }
+  Stream.ReadAs<uint8_t>();
+  if (!Into) return;
+  Into->Area = area;
+  Into->EndDate = endDate;
+  Into->Total = total;
+}
+
+}  // namespace RaiseFillDetail
+
+void TRaiseFill::PassOver(TFileVersion Version, TStream& Stream) {
+  RaiseFillDetail::ReadStoredRaise(Version, Stream, nullptr, nullptr);
+}
+
+int64_t TRaiseFill::MinStoredSize(TFileVersion Version) {
+  int64_t size = 8 + 8 + 4 + 4 + TFillRecord::StoredSize + 1;
+  if (Version >= TFileVersion::Create(1, 20)) size += 4;
+  if (Version >= TFileVersion::Create(1, 21)) size += 4;
+  return size;
+}
+
 void TRaiseFill::StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) {
   const bool leadingPonds = Version >= TFileVersion::Create(1, 21);
   if (Action == rwWrite) {
@@ -779,39 +851,14 @@ void TRaiseFill::StreamData(TModeRW Action, TFileVersion Version, TStream& Strea
   }
 
   // Everything is read before the raise changes.
-  if (leadingPonds) TListResultPondData().ReadData(Version, Stream);
-  double area = 0;
-  TDateTime endDate = 0;
-  Stream.ReadValue(area);
-  Stream.ReadValue(endDate);
-  const auto sequenceCount = Stream.ReadAs<int32_t>();
-  CheckStoredCount(Stream, sequenceCount, 4, QStringLiteral("deposition sequences"));
-  std::vector<std::unique_ptr<TSequenceFill>> sequences;
-  for (int32_t i = 0; i < sequenceCount; ++i) {
-    auto sequence = std::make_unique<TSequenceFill>(FMaterials);
-    sequence->Read(Version, Stream);
-    sequences.push_back(std::move(sequence));
-  }
-  const auto recordCount = Stream.ReadAs<int32_t>();
-  CheckStoredCount(Stream, recordCount, TFillRecord::StoredSize, QStringLiteral("material fill records"));
-  std::vector<std::unique_ptr<TFillRecord>> records;
-  for (int32_t i = 0; i < recordCount; ++i) {
-    auto record = std::make_unique<TFillRecord>();
-    record->ReadData(Stream);
-    records.push_back(std::move(record));
-  }
-  TFillRecord total;
-  total.ReadData(Stream);
-  auto ponds = std::make_unique<TListResultPondData>();
-  ponds->ReadData(Version, Stream);
-  Stream.ReadAs<uint8_t>();
-
-  Area = area;
-  EndDate = endDate;
-  SequenceFillArray = std::move(sequences);
-  MaterialFill = std::move(records);
-  TotalFill = total;
-  PondData = std::move(ponds);
+  RaiseFillDetail::TStoredRaise stored;
+  RaiseFillDetail::ReadStoredRaise(Version, Stream, FMaterials, &stored);
+  Area = stored.Area;
+  EndDate = stored.EndDate;
+  SequenceFillArray = std::move(stored.Sequences);
+  MaterialFill = std::move(stored.Records);
+  TotalFill = stored.Total;
+  PondData = std::move(stored.Ponds);
   FPondElevation = PondData->Elevation();
   // Record i belongs to material i: a file written over another set of
   // materials cannot keep its records (the list's RunFill rebuilds them).

@@ -180,6 +180,9 @@ class TSequenceFill {
   // until the next Solve.
   void Read(TFileVersion Version, TStream& Stream);
   void Write(TFileVersion Version, TStream& Stream) const;
+  // Reads a stored sequence as Read does, one vector fill at a time, keeping
+  // nothing.
+  static void PassOver(TFileVersion Version, TStream& Stream);
 
   // The model's materials, handed to the vector fills when they are stored.
   TArrayMaterial* Materials;
@@ -372,6 +375,14 @@ class TRaiseFill : public TDataVisual {
   // sequences and records; a record count other than the materials' gives
   // one zeroed record per material instead.
   void StreamData(TModeRW Action, TFileVersion Version, TStream& Stream) override;
+  // Reads a stored raise as StreamData does, keeping nothing but the place
+  // where it ends (each sequence, vector fill and pond read and let go in
+  // turn): what a check of a stored block costs is its bytes, whatever
+  // counts they hold.
+  static void PassOver(TFileVersion Version, TStream& Stream);
+  // The fewest bytes a raise takes at Version: its area, date, the two
+  // counts, the total record, the pond blocks' counts and the last byte.
+  static int64_t MinStoredSize(TFileVersion Version);
 
   // Plan area of the raise, set by the run.
   double Area = 0;

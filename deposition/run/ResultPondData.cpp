@@ -151,11 +151,27 @@ void TListResultPondData::AddPonds(std::vector<std::unique_ptr<TResultPondData>>
   for (auto& pond : Ponds) Add(pond.release());
 }
 
+namespace ResultPondData {
+
+// The stored pond count, bounded by the bytes left.
+int32_t ReadPondCount(TStream& Stream) {
+  const auto count = Stream.ReadAs<int32_t>();
+  CheckStoredCount(Stream, count, TResultPondData::MinStoredSize, QStringLiteral("result ponds"));
+  return count;
+}
+
+// The stored list count: each list holds at least its pond count.
+int32_t ReadListCount(TStream& Stream) {
+  const auto count = Stream.ReadAs<int32_t>();
+  CheckStoredCount(Stream, count, 4, QStringLiteral("sequence pond lists"));
+  return count;
+}
+
+}  // namespace ResultPondData
+
 void TListResultPondData::ReadData(TFileVersion Version, TStream& Stream) {
   if (Version < ResultPondData::FirstVersion) return;
-  const auto count = Stream.ReadAs<int32_t>();
-  // Each pond holds at least its three flags.
-  CheckStoredCount(Stream, count, 3, QStringLiteral("result ponds"));
+  const int32_t count = ResultPondData::ReadPondCount(Stream);
   std::vector<std::unique_ptr<TResultPondData>> ponds;
   // A count read from damaged bytes may be large: room grows as ponds are read.
   ponds.reserve(static_cast<size_t>(std::min(count, 1024)));
@@ -165,6 +181,12 @@ void TListResultPondData::ReadData(TFileVersion Version, TStream& Stream) {
     ponds.push_back(std::move(pond));
   }
   AddPonds(std::move(ponds));
+}
+
+void TListResultPondData::PassOver(TFileVersion Version, TStream& Stream) {
+  if (Version < ResultPondData::FirstVersion) return;
+  const int32_t count = ResultPondData::ReadPondCount(Stream);
+  for (int32_t i = 0; i < count; ++i) TResultPondData().ReadData(Version, Stream);
 }
 
 void TListResultPondData::WriteData(TFileVersion Version, TStream& Stream) {
@@ -290,10 +312,15 @@ TListResultPondData* TListDepositionPonds::AddDepositionPonds() {
   return ponds;
 }
 
+void TListDepositionPonds::PassOver(TFileVersion Version, TStream& Stream) {
+  if (Version < ResultPondData::FirstVersion) return;
+  const int32_t count = ResultPondData::ReadListCount(Stream);
+  for (int32_t i = 0; i < count; ++i) TListResultPondData::PassOver(Version, Stream);
+}
+
 void TListDepositionPonds::ReadData(TFileVersion Version, TStream& Stream) {
   if (Version < ResultPondData::FirstVersion) return;
-  const auto count = Stream.ReadAs<int32_t>();
-  CheckStoredCount(Stream, count, 4, QStringLiteral("sequence pond lists"));
+  const int32_t count = ResultPondData::ReadListCount(Stream);
   std::vector<std::unique_ptr<TListResultPondData>> lists;
   // A count read from damaged bytes may be large: room grows as lists are read.
   lists.reserve(static_cast<size_t>(std::min(count, 1024)));

@@ -50,6 +50,10 @@ class TResultPondData : public TObject {
   // with EReadError. Older files hold nothing.
   void ReadData(TFileVersion Version, TStream& Stream);
   void WriteData(TFileVersion Version, TStream& Stream);
+  // The fewest bytes a pond takes as every writer stores it (its point and
+  // its curve present, the curve with no point and no description, no
+  // boundary): what a stored pond count is bounded by.
+  static constexpr int64_t MinStoredSize = 3 + 44 + 4 + 4 + 1;
 
   // The pond's point at the pond level: x plan area, y volume, z elevation,
   // AreaSlopeBase the basin slope area. Never nullptr.
@@ -89,9 +93,15 @@ class TListResultPondData : public TIObjectList<TResultPondData>, public IContai
   void AddPonds(std::vector<std::unique_ptr<TResultPondData>> Ponds);
 
   // The pond count (Int32), then each pond; from 1.20 only. Reading appends
-  // the ponds read to those held, only once all of them were read.
+  // the ponds read to those held, only once all of them were read. A count
+  // more ponds than the bytes left can hold (TResultPondData::MinStoredSize)
+  // is refused with EReadError.
   void ReadData(TFileVersion Version, TStream& Stream);
   void WriteData(TFileVersion Version, TStream& Stream);
+  // Reads a stored pond list as ReadData does, one pond at a time, keeping
+  // nothing: the stream is left after it (a check of where a stored block
+  // ends, whatever counts its bytes hold).
+  static void PassOver(TFileVersion Version, TStream& Stream);
 
   // --- The container of the ponds' curves
 
@@ -156,4 +166,6 @@ class TListDepositionPonds : public TIObjectList<TListResultPondData> {
   // only once every list was read.
   void ReadData(TFileVersion Version, TStream& Stream);
   void WriteData(TFileVersion Version, TStream& Stream);
+  // As TListResultPondData::PassOver, for the lists.
+  static void PassOver(TFileVersion Version, TStream& Stream);
 };

@@ -183,8 +183,9 @@ TEST_F(MainWindowKeepsData, SaveAfterARunAsksWhereTheProjectGoes) {
 
 // The project file holds no results; its run left them beside it under its
 // name. Opened again through File | Open, the project offers them: Yes
-// brings the raises back with their dates, No leaves the results empty; a
-// project without such a file asks nothing.
+// brings the raises back with their dates (also from a file a crash left
+// with a tail of zeros), No leaves the results empty; a project without such
+// a file asks nothing.
 TEST_F(MainWindowKeepsData, AReopenedProjectOffersTheResultsOfItsRun) {
   ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), Project()));
   SetMode(drmAutomatic);
@@ -206,6 +207,16 @@ TEST_F(MainWindowKeepsData, AReopenedProjectOffersTheResultsOfItsRun) {
   Form->ModelTD()->RaiseElevs->Record(0)->ElevationChanged = true;
   ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), edited));
   ASSERT_TRUE(QFile::copy(ResultFile(), Dir.File(QStringLiteral("edited.res"))));
+  // The result file with a tail of zeros, as a crash leaves a file whose
+  // size reached the disk and its last writes did not.
+  const QString crashed = Dir.File(QStringLiteral("crashed.vsk"));
+  ASSERT_TRUE(QFile::copy(Project(), crashed));
+  {
+    QFile zeros(Dir.File(QStringLiteral("crashed.res")));
+    ASSERT_TRUE(QFile::copy(ResultFile(), zeros.fileName()));
+    ASSERT_TRUE(zeros.open(QIODevice::Append));
+    zeros.write(QByteArray(4 << 20, '\0'));
+  }
 
   struct TCase {
     const char* Name;
@@ -222,6 +233,9 @@ TEST_F(MainWindowKeepsData, AReopenedProjectOffersTheResultsOfItsRun) {
       {"no result file", other, mrNone, false, QString()},
       {"raise entry marked edited, the raises as they ran", edited, mrYes, true,
        QStringLiteral("The deposition results of this project are in the result file \"edited.res\". Do you want to "
+                      "load them?")},
+      {"result file with a tail of zeros", crashed, mrYes, true,
+       QStringLiteral("The deposition results of this project are in the result file \"crashed.res\". Do you want to "
                       "load them?")},
       {"result file of another version of the project", changed, mrOk, false,
        QStringLiteral("The result file \"changed.res\" beside the project was computed from a different version of the "

@@ -303,4 +303,35 @@ TEST(PondList, ResultRecordFrom120) {
   EXPECT_DOUBLE_EQ(read.Vol(1), list->Vol(1));
 }
 
+// A stored plane count is bounded by the fewest bytes a plane takes: no
+// plane, empty in every list and without a description, takes fewer in any
+// version that stores them; a count of more planes than the bytes left can
+// hold so is refused before any is made.
+TEST(PondList, APlaneCountIsBoundedByTheBytesAPlaneTakes) {
+  for (int minor = 20; minor <= TFileVersion::CurrentMinor; ++minor) {
+    const TFileVersion version = TFileVersion::Create(1, minor);
+    SCOPED_TRACE(version.ToString().toStdString());
+    auto empty = std::make_shared<TSurfacePlaneVol>(Colours);
+    empty->GetVolumeElevation()->SetDescription(QString());
+    TMemoryStream one;
+    empty->StreamData(rwWrite, version, one, nullptr);
+    EXPECT_GE(one.Size(), TSurfacePlaneVol::MinStoredSize);
+    // Two planes stored, a count of ten: refused as read, nothing past the
+    // count read.
+    TListSurfacePlaneVol list(Colours);
+    list.Add(empty);
+    list.Add(SmallPond());
+    TMemoryStream stored;
+    list.StreamData(rwWrite, version, stored);
+    ASSERT_LT(stored.Size(), 10 * TSurfacePlaneVol::MinStoredSize);
+    stored.SetPosition(0);
+    stored.WriteValue(int32_t{10});
+    stored.SetPosition(0);
+    TListSurfacePlaneVol read(Colours);
+    EXPECT_THROW(read.StreamData(rwRead, version, stored), EReadError);
+    EXPECT_EQ(stored.Position(), 4);
+    EXPECT_EQ(read.Count(), 0);
+  }
+}
+
 }  // namespace

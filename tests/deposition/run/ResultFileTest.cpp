@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -25,12 +26,15 @@
 #include "deposition/inputs/ArrayEmbankmentFill.h"
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/inputs/Material.h"
+#include "deposition/run/FileDataVeskTD.h"
 #include "deposition/run/FileResultVeskTD.h"
 #include "deposition/run/ListRaiseFill.h"
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/RaiseFill.h"
 #include "surface/ListElementSurface.h"
 #include "tests/deposition/run/DiskImages.h"
+#include "tests/support/AllocationMeter.h"
+#include "tests/support/CountingStream.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/FileChanges.h"
 #include "tests/support/ScriptedPlatform.h"
@@ -1301,6 +1305,100 @@ TEST_F(ResultFile, AFinishedFileWhoseLastWordIsDamagedReadsTheBlockBeforeIt) {
     auto loader = TFileResult::Create<TFileResultVeskTD>(other.get());
     EXPECT_TRUE(loader->LoadResults(File));
     EXPECT_EQ(other->DepositionSurface()->DepositionResults->Count(), c.Raises);
+  }
+}
+
+// A crash can leave the size of a file on the disk without its last writes,
+// which then read as zeros. The four raises an automatic run stored of the
+// saved basin (tests/data/basin-4-raises.res, with ponds, over
+// basin-4-raises.vsk) with a tail of zeros, of ones or of random bytes load
+// into the project with every raise, list every record and show the last:
+// in about what the file's bytes cost (read through a stream that counts
+// them), with the heap's bytes a fraction of the file's (counted in the
+// sanitizer build). Three zero bytes once read as a whole pond and each pond
+// made its curve: a tail of 1 MiB took 170 MiB and seconds, one of 48 MiB a
+// minute and 5.75 GB.
+TEST_F(ResultFile, ATailOfZerosOrOtherBytesAfterTheDataCostsWhatItsBytesDo) {
+  struct TCase {
+    const char* Name;
+    int Fill;  // -1: random bytes
+  };
+  const TCase cases[] = {{"zeros", 0}, {"all ones", 0xFF}, {"random bytes", -1}};
+  constexpr int Raises = 4;
+  constexpr int64_t Tail = int64_t{16} << 20;
+  const QString root = qEnvironmentVariable("VESK_SOURCE_ROOT");
+  ASSERT_FALSE(root.isEmpty()) << "Set VESK_SOURCE_ROOT to the source tree.";
+  // The project as the window reads it, its view block (which this library
+  // cannot read) stepped over to the run mode at the end.
+  const auto project = [&] {
+    TDoc doc = NewDocument();
+    doc->ClearModelData();
+    auto file = TFileResult::Create<TFileResultVeskTD>(doc.get());
+    TProjectBodyParts parts;
+    parts.FlowModels = [](TModeRW, TFileVerify&, TStream& Stream) { (void)Stream.ReadAs<int32_t>(); };
+    parts.ViewSettings = [](TModeRW, TFileVersion, TStream& Stream) { Stream.SetPosition(Stream.Size() - 2); };
+    EXPECT_TRUE(OpenProject(root + QStringLiteral("/tests/data/basin-4-raises.vsk"), *doc, *file, parts, nullptr));
+    return doc;
+  };
+  QFile saved(root + QStringLiteral("/tests/data/basin-4-raises.res"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray whole = saved.readAll();
+  QStringList records;
+  {
+    TDoc doc = project();
+    auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
+    ASSERT_TRUE(QFile::copy(saved.fileName(), File));
+    QFile(File).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(results->LoadResults(File));
+    ASSERT_EQ(doc->DepositionSurface()->DepositionResults->Count(), Raises);
+    results->SetFileName(File);
+    results->GetResultStrings(records);
+    ASSERT_EQ(records.size(), Raises + 1);
+  }
+  std::mt19937 random(113);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QByteArray bytes = whole;
+    bytes.append(Tail, static_cast<char>(c.Fill < 0 ? 0 : c.Fill));
+    if (c.Fill < 0)
+      for (int64_t i = whole.size(); i < bytes.size(); ++i) bytes[i] = static_cast<char>(random() & 0xFF);
+    {
+      QFile out(File);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      out.write(bytes);
+    }
+    const int64_t size = bytes.size();
+    TDoc doc = project();
+    // The raise block and the records, through a stream that counts what
+    // is read.
+    {
+      TFileStream file(File, TFileMode::fmOpenRead);
+      TCountingStream counted(file);
+      ASSERT_TRUE(doc->ReadResults(TFileVersion::Create(), counted, nullptr));
+      EXPECT_EQ(doc->DepositionSurface()->DepositionResults->Count(), Raises);
+      auto reader = TFileResult::Create<TFileResultVeskTD>(doc.get());
+      QStringList listed;
+      reader->GetIndexStrings(listed, counted);
+      EXPECT_EQ(listed, records);
+      EXPECT_LE(counted.BytesRead, 8 * size) << "bytes read of a file of " << size;
+      EXPECT_LE(counted.Reads, size / 16) << "reads of a file of " << size;
+    }
+    // Loaded as the window loads them, the records listed and the last one
+    // shown, with the heap counted.
+    doc = project();
+    TAllocationMeter meter;
+    auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
+    EXPECT_TRUE(results->LoadResults(File));
+    EXPECT_EQ(doc->DepositionSurface()->DepositionResults->Count(), Raises);
+    results->SetFileName(File);
+    QStringList listed;
+    results->GetResultStrings(listed);
+    EXPECT_EQ(listed, records);
+    results->IndexDataRead(static_cast<int>(listed.size()) - 1, nullptr);
+    if (meter.Counting()) {
+      EXPECT_LE(meter.PeakBytes(), size / 2 + (int64_t{8} << 20)) << "bytes held at once for a file of " << size;
+      EXPECT_LE(meter.TotalBytes(), size + (int64_t{16} << 20)) << "bytes allocated for a file of " << size;
+    }
   }
 }
 

@@ -151,6 +151,32 @@ TEST(ResultPondData, StoredLayout) {
   }
 }
 
+// A stored pond count is bounded by the fewest bytes a pond takes as its
+// writer stores it (its point and an empty curve without a description):
+// no such pond takes fewer in any version that stores ponds, and a count of
+// more ponds than the bytes left hold so is refused before any is made.
+TEST(ResultPondData, APondCountIsBoundedByTheBytesAPondTakes) {
+  for (int minor = 20; minor <= TFileVersion::CurrentMinor; ++minor) {
+    const TFileVersion version = TFileVersion::Create(1, minor);
+    SCOPED_TRACE(version.ToString().toStdString());
+    TResultPondData empty;
+    empty.VolElevCurve->SetDescription(QString());
+    EXPECT_GE(Bytes([&](TStream& s) { empty.WriteData(version, s); }).size(), TResultPondData::MinStoredSize);
+    // One pond stored, a count of three: refused as read, nothing past the
+    // count read.
+    TListResultPondData ponds;
+    AddPond(ponds, {1200, 5000, 101.5, 1300, {}, false});
+    QByteArray stored = Bytes([&](TStream& s) { ponds.WriteData(version, s); });
+    ASSERT_LT(stored.size() - 4, 3 * TResultPondData::MinStoredSize);
+    stored.replace(0, 4, Raw<int32_t>(3));
+    TListResultPondData read;
+    TMemoryStream stream = StreamOf(stored);
+    EXPECT_THROW(read.ReadData(version, stream), EReadError);
+    EXPECT_EQ(stream.Position(), 4);
+    EXPECT_EQ(read.Count(), 0);
+  }
+}
+
 TEST(ResultPondData, SequencePondListsRoundTrip) {
   TListDepositionPonds sequences;
   AddPond(*sequences.AddDepositionPonds(), {10, 20, 30, 5, {}, false});
