@@ -17,7 +17,8 @@
 #include "deposition/run/SurfaceDeposition.h"
 #include "exchange/ProjectionDatabase.h"
 
-TFrmVeskTD::TFrmVeskTD(const QString& FileToOpen, QWidget* AOwner) : TFrmSurface(AOwner), FFileToOpen(FileToOpen) {}
+TFrmVeskTD::TFrmVeskTD(const QString& FileToOpen, QWidget* AOwner)
+    : TFrmSurface(AOwner), FFileToOpen(FileToOpen), FSession(std::make_unique<TProjectSession>()) {}
 
 TFrmVeskTD::~TFrmVeskTD() {
   ReleaseRaiseIncrements();
@@ -39,7 +40,6 @@ void TFrmVeskTD::Construct() {
   } finally{this};
   TFrmSurface::Construct();
   UndoRedo->Disable();
-  FSession = std::make_unique<TProjectSession>();
   FSession->SetFile(TFileResult::Create<TFileResultVeskTD>(ModelTD()));
   CreateVeskTDActions();
   CreateDepositionCommands();
@@ -51,7 +51,10 @@ void TFrmVeskTD::Construct() {
   CreatePrintCommands();
   ConnectSnapCommands();
   CreateWizardCommands();
-  SetCaptionFileName(QString());
+  // What the window has open shows as the session has it, whenever that
+  // changes.
+  connect(FSession.get(), &TProjectSession::Changed, this, [this](unsigned What) { ShowOpenFiles(What); });
+  ShowOpenFiles(TProjectSession::chFiles | TProjectSession::chRaises);
   // A file that cannot be opened is reported; the new project stays.
   if (!FFileToOpen.isEmpty()) RunCommand([this] { FileOpen(FFileToOpen); });
 }
@@ -111,7 +114,7 @@ void TFrmVeskTD::CreateVeskTDActions() {
 void TFrmVeskTD::CreateEnvironmentSettings() { SetEnvironmentSettings(std::make_unique<TTDEnvironmentSettings>()); }
 
 std::unique_ptr<TFilesMenu> TFrmVeskTD::GetFilesMenuClass() {
-  return std::make_unique<TFilesMenuVeskTD>(FRecentFilesMenu.get());
+  return std::make_unique<TFilesMenuVeskTD>(FRecentFilesMenu.get(), *FSession);
 }
 
 void TFrmVeskTD::InitialiseModules() {

@@ -588,7 +588,7 @@ void TFrmVeskTD::SetTDActionsEnabled(bool Value) {
   if (cbxResultMaterial) cbxResultMaterial->setEnabled(results && model->Materials && model->Materials->Count() > 1);
   if (cbxDepositionSurface && model)
     cbxDepositionSurface->setEnabled(Value && model->SurfaceModelArray()->Count() > 1 &&
-                                     !(FileResultTD() && QFileInfo::exists(FileResultTD()->FileName())));
+                                     !QFileInfo::exists(Session().ResultFile()));
 }
 
 // ======== Grid edits

@@ -132,7 +132,7 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
     TRaises raises;
     for (int i = 0; i < List.Count(); ++i) {
       TMemoryStream stream;
-      List.Raise(i)->StreamData(rwWrite, TFileVersion::Create(1, 27), stream);
+      List.Raise(i)->StreamData(rwWrite, CurrentFileVersion(), stream);
       raises.push_back(stream.Bytes());
     }
     return raises;
