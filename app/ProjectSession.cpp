@@ -21,6 +21,7 @@
 #include "waterplanes/ArraySurfacePlaneVol.h"
 #include "deposition/inputs/RaiseElev.h"
 #include "deposition/inputs/VectorSlope.h"
+#include "deposition/run/DepositionPond.h"
 #include "deposition/run/FileResultVeskTD.h"
 #include "deposition/run/ListRaiseFill.h"
 #include "deposition/run/ModelDataVeskTD.h"
@@ -380,6 +381,19 @@ QByteArray InputsBesideTheGround(TModelDataVeskTD& Model) {
   Model.Profiles->StreamData(rwWrite, version, stream, nullptr);
   Model.SideSlopes->StreamData(rwWrite, version, stream, nullptr);
   Model.Ponds->StreamData(rwWrite, version, stream, nullptr);
+  // The supernatant pond as it controls a run: its control, freeboard and
+  // elevation control, the ponds it makes and its tables; not the plane a
+  // run leaves in it.
+  if (TDepositionPond* pond = Model.DepositionPond()) {
+    stream.WriteValue(static_cast<uint8_t>(pond->PondControl()));
+    stream.WriteValue(pond->MinFreeboard());
+    stream.WriteValue(static_cast<uint8_t>(pond->ElevationControl));
+    stream.WriteValue(pond->GeneratePond());
+    pond->SeqPond.StreamData(rwWrite, version, stream);
+    pond->RaisePond.StreamData(rwWrite, version, stream);
+    pond->DefinedElev->StreamData(rwWrite, version, stream, nullptr);
+    pond->DefinedVol->StreamData(rwWrite, version, stream, nullptr);
+  }
   Model.ListTonnage->StreamData(rwWrite, version, stream);
   // The deposition lines, paths and points as drawn and set, without the
   // vectors made from them.
