@@ -182,8 +182,10 @@ class TProjectSession : public QObject {
   // triangle's corners), the raise elevations (lift counts, defaults and
   // elevations; not the marks of records edited since the vectors' limits
   // were set), and the stored bytes of the materials, beach profiles, side
-  // slopes, pond settings, target tonnages and the deposition lines, paths
-  // and points without their vectors. Sets the nodes' data indexes.
+  // slopes, pond planes, the supernatant pond's settings (its control,
+  // freeboard, elevation control, ponds made and tables; not its plane),
+  // target tonnages and the deposition lines, paths and points without
+  // their vectors. Sets the nodes' data indexes.
   static bool SameRunInputs(TModelDataVeskTD& A, TModelDataVeskTD& B);
 
   // --- The deposition run
