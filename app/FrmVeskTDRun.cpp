@@ -470,22 +470,41 @@ bool TFrmVeskTD::TDInitialiseRun() {
   // says why.
   EndUndoHistory(UndoEndedByRunText);
 
-  // A run that keeps the results goes on from the last raise, whichever
-  // raise the raise box shows. The box's last entry is the last raise when
-  // it lists every stored raise, and also after a run that kept the results
-  // before it, whose file (and box) holds only the raises it added.
+  // A run that keeps the results goes on from the terrain of the last
+  // raise, whichever raise is shown: that raise is shown first, from its
+  // entry in the raise box (every run's last raise has its record, whatever
+  // the write interval). Where none holds it (a file of an earlier version,
+  // or no file named), only an automatic run that lets the results go may
+  // run: no raise is laid on another raise's terrain.
+  bool retainAsked = false, cleared = false;
   if (TListRaiseFill* results = model->DepositionSurface()->DepositionResults.get();
-      results->Count() > 0 && results->RaiseIndex() != results->Count() - 1 && cbxRaise->count() > 1 &&
-      ResultIndexOfEntry(cbxRaise->count() - 1) == results->Count() - 1) {
-    cbxRaise->setCurrentIndex(cbxRaise->count() - 1);
-    ShowRaise(cbxRaise->count() - 2, nullptr);
+      (manual || automatic) && results->Count() > 0 && results->RaiseIndex() != results->Count() - 1) {
+    const int last = results->Count();
+    if (const int entry = ResultFileDTMLiftIndex(last); entry > 0) {
+      cbxRaise->setCurrentIndex(entry);
+      ShowRaise(entry - 1, nullptr);
+    } else {
+      if (automatic) {
+        retainAsked = true;
+        cleared = model->ClearExistingResults(FLastSaveFileName);
+      }
+      const QString file = FileResultTD()->FileName();
+      if (!cleared)
+        throw EVesk(QStringLiteral("Raise %1, the last raise, is not shown, and %2: the run would lay its raise on "
+                                   "another terrain, so it is not started. An automatic run that does not keep the "
+                                   "results starts again from the ground.")
+                        .arg(last)
+                        .arg(file.isEmpty() ? QStringLiteral("no result file is named to read its terrain from")
+                                            : QStringLiteral("the result file \"%1\" holds no record of its terrain")
+                                                  .arg(ExtractFileName(file))));
+    }
   }
   model->InitialiseRunVectors();
   // Results not kept took the surface back to the ground they were
   // deposited on; the vectors, made over the deposit or carrying the last
   // run's raise elevations, are made again over that ground, as the first
   // run had them.
-  if (automatic && model->ClearExistingResults(FLastSaveFileName)) {
+  if (automatic && (retainAsked ? cleared : model->ClearExistingResults(FLastSaveFileName))) {
     if (!GLView || GLView->MakeCurrent()) model->DepositionSurface()->glSetData();
     GenerateDepositionVectors();
     model->InitialiseRunVectors();

@@ -186,14 +186,20 @@ void TFileResult::WalkChain(TStream& Stream, const TChainBounds& bounds, TVisit 
   const int64_t end = bounds.End;
   // A record whose next offset does not lie beyond its start was never
   // completed (a run stopped while writing it), one that runs past the end
-  // of the file was cut off, and one whose index lies beyond the bounds'
-  // belongs to results not yet stored: the chain ends before any of them.
+  // of the file was cut off, one whose index lies beyond the bounds'
+  // belongs to results not yet stored, and one whose index lies below them
+  // or does not pass the one before (where the bounds ask that) is no
+  // record: its next offset reached the disk and its index did not. The
+  // chain ends before any of them.
+  int64_t previous = INT64_MIN;
   while (position >= 0 && position + 8 <= end) {
     Stream.SetPosition(position);
     const int64_t next = Stream.ReadAs<int32_t>();
     const int32_t index = Stream.ReadAs<int32_t>();
-    if (next <= position || next > end || index > bounds.MaxIndex) break;
+    if (next <= position || next > end || index > bounds.MaxIndex || index < bounds.MinIndex) break;
+    if (bounds.Increasing && index <= previous) break;
     if (!Visit(position, next, index)) break;
+    previous = index;
     position = next;
   }
 }

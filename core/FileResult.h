@@ -71,12 +71,16 @@ struct TIndexRecordRange {
   int64_t End = 0;
 };
 
-// Where a walk of the chain begins and must end, and the largest index a
-// record of the chain may hold (a record with a larger one ends it).
+// Where a walk of the chain begins and must end, and the indexes a record
+// of the chain may hold: at most MaxIndex, at least MinIndex and, when
+// Increasing, more than the record's before it. A record that breaks any of
+// these ends the chain.
 struct TChainBounds {
   int64_t First = 0;
   int64_t End = 0;
   int64_t MaxIndex = INT32_MAX;
+  int64_t MinIndex = INT32_MIN;
+  bool Increasing = false;
 };
 
 class TFileResult : public TFileData {
@@ -191,7 +195,8 @@ class TFileResult : public TFileData {
  private:
   // Walks the chain of Stream from its first record; Visit(start, next,
   // index) answers whether to go on. A record counts only when its next
-  // offset lies beyond its start and within the stream.
+  // offset lies beyond its start and within the bounds, and its index
+  // within theirs.
   template <class TVisit>
   void WalkChain(TStream& Stream, TVisit Visit);
   template <class TVisit>

@@ -2,7 +2,10 @@
 // the stored indexes, every record's payload, and the options with the write
 // interval. Checks: the chain reads the same through a memory stream and a
 // file stream with a tiny buffer; listing, counting and finding records
-// agree; the interval read writes back and reads again unchanged.
+// agree; the interval read writes back and reads again unchanged. The chain
+// is walked as a flow result file walks it (any index) and as a deposition
+// result file does (indexes from 1, each past the one before): the second
+// lists a leading part of the first, in order.
 #include <QStringList>
 #include <cstdint>
 #include <vector>
@@ -29,9 +32,28 @@ class TFuzzResultFile final : public TFileResult {
   double Sum = 0;
 };
 
+// The chain of a deposition result file: each record's index from 1 and
+// past the one before.
+class TFuzzRaiseFile final : public TFileResult {
+ public:
+  QString GetDefaultExt() const override { return QStringLiteral("res"); }
+  QString GetFilter() const override { return QStringLiteral("Vesk TD Result File|*.res|All Files|*.*|"); }
+  QString VerifyString() const override { return QStringLiteral("Vesk Result File"); }
+  void InitialiseInterval() override { Interval = TInterval::Create(int32_t(1)); }
+  void WriteIndexData() override {}
+  void ReadIndexData(const IUpdateUIPtr&) override {}
+  TChainBounds ChainBounds(TStream& Stream) override {
+    TChainBounds bounds = TFileResult::ChainBounds(Stream);
+    bounds.MinIndex = 1;
+    bounds.Increasing = true;
+    return bounds;
+  }
+};
+
+template <class TFile>
 TFuzzOutcome IndexStrings(TStream& Stream) {
   return FuzzOutcome([&] {
-    auto file = TFileResult::Create<TFuzzResultFile>();
+    auto file = TFileResult::Create<TFile>();
     QStringList strings;
     file->GetIndexStrings(strings, Stream);
     return strings.join(QLatin1Char(',')).toUtf8();
@@ -44,8 +66,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const QString fileName = FuzzWriteFile("run.res", Data, Size);
   TMemoryStream memory(std::vector<uint8_t>(Data, Data + Size));
   TFileStream tiny(fileName, TFileMode::fmOpenRead, 3);
-  const TFuzzOutcome listed = IndexStrings(memory);
-  FuzzExpectSame("memory and small-buffer file streams", listed, IndexStrings(tiny));
+  const TFuzzOutcome listed = IndexStrings<TFuzzResultFile>(memory);
+  FuzzExpectSame("memory and small-buffer file streams", listed, IndexStrings<TFuzzResultFile>(tiny));
+  const TFuzzOutcome raises = IndexStrings<TFuzzRaiseFile>(memory);
+  FuzzExpectSame("memory and small-buffer file streams, deposition chain", raises, IndexStrings<TFuzzRaiseFile>(tiny));
+  if (listed.Read != raises.Read) FuzzFailure("one chain read and the other refused");
+  if (raises.Read && !raises.Bytes.isEmpty()) {
+    const QList<QByteArray> all = listed.Bytes.split(','), kept = raises.Bytes.split(',');
+    if (kept.size() > all.size()) FuzzFailure("the deposition chain lists more records");
+    for (qsizetype i = 0; i < kept.size() && i < all.size(); ++i) {
+      if (kept[i] != all[i]) FuzzFailure("the deposition chain is not a leading part of the chain");
+      if (kept[i].toLongLong() < 1 || (i > 0 && kept[i].toLongLong() <= kept[i - 1].toLongLong()))
+        FuzzFailure("the deposition chain lists an index below 1 or not past the one before");
+    }
+  }
 
   auto file = TFileResult::Create<TFuzzResultFile>();
   file->SetFileName(fileName);

@@ -1483,6 +1483,11 @@ void TDepositionRun::DisposeRaise(std::unique_ptr<TRaiseFill>& RaiseFill) {
 }
 
 void TDepositionRun::WriteRaise(TRaiseFill*) {
+  FlagRaisedForRecord();
+  ++FileResult->Index;
+}
+
+void TDepositionRun::FlagRaisedForRecord() {
   // Only a record of the result file reads the raised triangles' marks on
   // their objects (the raise surface it stores): with no file open or to be
   // opened for the raise, those raised so far wait for the first record.
@@ -1493,7 +1498,6 @@ void TDepositionRun::WriteRaise(TRaiseFill*) {
     MarkRaisedObjects();
     if (std::exchange(KeptDepositUnmarked, false)) MarkKeptDeposit();
   }
-  ++FileResult->Index;
 }
 
 void TDepositionRun::MarkKeptDeposit() {

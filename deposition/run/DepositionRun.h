@@ -172,6 +172,9 @@ class TDepositionRun : public IDepositionRun {
   virtual void SetRaiseElevations() = 0;
   // The result file's Index moves on.
   virtual void WriteRaise(TRaiseFill* RaiseFill);
+  // With a result file, the triangles raised so far flagged on their
+  // objects (flag 4), as a record reads them.
+  void FlagRaisedForRecord();
 
   // --- Helpers of the variants
 

@@ -36,8 +36,29 @@ void TDepositionRunAutomatic::StartRun() {
 
 TRaiseFill* TDepositionRunAutomatic::RunRaise() {
   TRaiseFill* last = nullptr;
-  while (ContinueRun()) last = TDepositionRun::RunRaise();
+  try {
+    while (ContinueRun()) last = TDepositionRun::RunRaise();
+  } catch (...) {
+    // A raise that failed was taken off the terrain again: the raise before
+    // it is the last, and gets its record as well (a failure of the file
+    // itself fails this again, and the first failure is told).
+    try {
+      RecordLastRaise();
+    } catch (...) {
+    }
+    throw;
+  }
+  RecordLastRaise();
   return last;
+}
+
+void TDepositionRunAutomatic::RecordLastRaise() {
+  if (!DataFileStream || FileResult->Index <= 0 || FileResult->FinalIndex == FileResult->Index) return;
+  // The terrain stands as the last raise stored left it (a raise without
+  // volume after it laid nothing).
+  WriteBack();
+  FlagRaisedForRecord();
+  FileResult->RecordLastRaise();
 }
 
 void TDepositionRunAutomatic::SetRaiseElevations() { ListSequence->SetLiftElevations(LiftIndex); }

@@ -3,7 +3,9 @@
 // mode stays automatic. Before the run the deposition lines' embankments are
 // generated and merged into the deposition surface. The result file stays
 // open across the raises (a record per raise when the write interval is
-// due) and gets the raise block once at the end.
+// due, and one for the run's last raise whatever the interval: a run that
+// goes on from the file starts from its terrain) and gets the raise block
+// once at the end.
 #pragma once
 
 #include <memory>
@@ -43,8 +45,14 @@ class TDepositionRunAutomatic : public TDepositionRun {
   // (also after a raise without volume).
   TRaiseFill* StoreRaise(std::unique_ptr<TRaiseFill> RaiseFill) override;
   void StartRun() override;
-  // Raises while ContinueRun; the last one run (nullptr for none).
+  // Raises while ContinueRun; the last one run (nullptr for none). The
+  // last raise stored then has its record (RecordLastRaise), also when the
+  // run was stopped or failed.
   TRaiseFill* RunRaise() override;
+  // With a result file open: the record of the last raise of the results
+  // (one kept from an earlier run too) when the write interval gave it
+  // none.
+  void RecordLastRaise();
   // Every vector at the table's elevation of the lift.
   void SetRaiseElevations() override;
   // The index moves on and a record is appended when one is due.

@@ -88,13 +88,13 @@ std::unique_ptr<TRaiseFill> TDepositionRunManual::FillRaise() {
 void TDepositionRunManual::WriteRaise(TRaiseFill* RaiseFill) {
   TDepositionRun::WriteRaise(RaiseFill);
   if (!FileResult->Initialised || FileResult->FileName().isEmpty()) return;
-  if (FileResult->Interval.AtInterval()) {
-    const int values = FSurface->DepositionResults->SurfaceValueIndex;
-    TListElementSurface* elements = Elements();
-    for (int i = 0; i < elements->Count(); ++i) {
-      TElementSurface* element = elements->GetElement(i);
-      if (element->Raised(values)) element->SetFlagVal(4, true);
-    }
+  // Each manual raise is its run's last: it has its record whatever the
+  // write interval, so that the next run goes on from its terrain.
+  const int values = FSurface->DepositionResults->SurfaceValueIndex;
+  TListElementSurface* elements = Elements();
+  for (int i = 0; i < elements->Count(); ++i) {
+    TElementSurface* element = elements->GetElement(i);
+    if (element->Raised(values)) element->SetFlagVal(4, true);
   }
   FileResult->AppendManualRaise();
 }

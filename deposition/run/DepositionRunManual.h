@@ -1,6 +1,7 @@
 // The manual run: one raise per Run command, each vector raised to the
 // elevation the user entered for it. The result file is opened for the
-// raise, a record appended when the write interval is due, the raise block
+// raise, its record appended (whatever the write interval: the raise is its
+// run's last, and the next run goes on from its terrain), the raise block
 // written again after it, and closed.
 #pragma once
 
@@ -22,8 +23,7 @@ class TDepositionRunManual : public TDepositionRun {
   // stored (UnstoredNotes).
   std::unique_ptr<TRaiseFill> FillRaise() override;
   // The index moves on; with a result file: the raised triangles flagged
-  // for the record when one is due, the record and the raise block
-  // appended.
+  // for the record, the record and the raise block appended.
   void WriteRaise(TRaiseFill* RaiseFill) override;
 
  private:

@@ -86,6 +86,15 @@ TListRaiseFill::TBlockPlace LocateRaiseBlock(const TListRaiseFill& Results, TFil
   return place;
 }
 
+// The chain of a result file's records: each holds the raise it was
+// written after (the first is 1), raises follow one another.
+TChainBounds RaiseChainBounds() {
+  TChainBounds bounds;
+  bounds.MinIndex = 1;
+  bounds.Increasing = true;
+  return bounds;
+}
+
 }  // namespace
 
 int64_t TFileResultVeskTD::EndIndexPosition(TStream& Stream) {
@@ -125,7 +134,7 @@ TChainBounds TFileResultVeskTD::ChainBounds(TStream& Stream) {
   const TFileMark mark = FileMark(Stream);
   if (mark.Known && FKeptBounds && mark == FKeptBounds->Mark && FKeptBounds->Stores == FStores)
     return FKeptBounds->Bounds;
-  TChainBounds bounds;
+  TChainBounds bounds = RaiseChainBounds();
   bounds.First = FirstIndexPosition(Stream);
   TSurfaceDeposition* surface = ModelData ? ModelData->DepositionSurface() : nullptr;
   const TListRaiseFill::TBlockPlace place =
@@ -234,14 +243,21 @@ std::vector<int32_t> TFileResultVeskTD::RecordRaises(TStream& Stream) {
   const int64_t every = interval.IterationWriteInterval;
   const int64_t raises = ChainBounds(Stream).MaxIndex;
   if (raises >= INT32_MAX) return indices;
+  // Manual raises of this program going on in such a file record each raise
+  // under its number: after records numbered one past, a record of a raise
+  // within the interval after the last one worked out starts them, and all
+  // records from it on hold their own raises.
   std::vector<int64_t> recovered{indices.front()};
-  bool renumbered = false;
+  bool renumbered = false, ownNumbers = false;
   for (std::size_t j = 1; j < indices.size(); ++j) {
     if (indices[j] == recovered.back() + every) {
       recovered.push_back(indices[j]);
-    } else if (indices[j] == static_cast<int64_t>(indices[j - 1]) + 1) {
+    } else if (!ownNumbers && indices[j] == static_cast<int64_t>(indices[j - 1]) + 1) {
       recovered.push_back(recovered.back() + every);
       renumbered = true;
+    } else if (renumbered && indices[j] > recovered.back() && indices[j] < recovered.back() + every) {
+      recovered.push_back(indices[j]);
+      ownNumbers = true;
     } else {
       return indices;
     }
@@ -273,8 +289,6 @@ void TFileResultVeskTD::CreateResultFile(TFileVerify& FileVerify, const TProject
                                          const IUpdateUIPtr& UpdateUI) {
   if (FileName().isEmpty()) throw EFileError(QStringLiteral("The deposition result file has no name."));
   FState = {};
-  // The file made now stores the interval set.
-  FFileInterval.reset();
   ++FStores;
   StreamInitialise(TFileMode::fmCreate, FileName());
   if (!DataFileStream)
@@ -355,10 +369,16 @@ void TFileResultVeskTD::CreateResultFile(TFileVerify& FileVerify, const TProject
 void TFileResultVeskTD::WriteResultsTail() {
   ++FStores;
   TFileStream& stream = Stream();
-  // The block ends the file: what stood behind its start goes first (the
-  // block puts its last word at the end of the stream).
-  stream.Truncate(stream.Position());
-  ModelData->WriteResults(stream, nullptr);
+  // The block ends the file, its last word naming its start. It is laid
+  // out whole first and the file cut after it: written again over the same
+  // bytes (the block a file was made with, when a manual run's file is
+  // made), the file never stands without it, whatever part of the write
+  // reaches the disk.
+  const int64_t at = stream.Position();
+  std::vector<uint8_t> block = CurrentBlock();
+  const auto word = static_cast<int32_t>(at);
+  std::memcpy(block.data() + block.size() - sizeof word, &word, sizeof word);
+  stream.WriteBuffer(block.data(), static_cast<int64_t>(block.size()));
   stream.Truncate(stream.Position());
 }
 
@@ -408,7 +428,7 @@ void TFileResultVeskTD::LearnFile() {
   TFileStream& stream = Stream();
   FState = {};
   TSurfaceDeposition* surface = ModelData->DepositionSurface();
-  TChainBounds bounds;
+  TChainBounds bounds = RaiseChainBounds();
   bounds.First = FirstIndexPosition(stream);
   const TListRaiseFill::TBlockPlace place =
       surface ? LocateRaiseBlock(*surface->DepositionResults, StreamVersion(stream), stream, bounds.First)
@@ -495,7 +515,12 @@ void TFileResultVeskTD::StoreBehindRecords(const std::vector<uint8_t>& Record, s
     stream.Sync();
   }
   if (!Record.empty()) {
+    // The record's index and payload reach the disk before the word that
+    // links it into the chain, as a slot's record is sealed before it is
+    // named: the word landing alone would chain what stands under the
+    // record (the old block, read as an index of 0 or any other).
     WriteAt(stream, at + 4, Record.data() + 4, recordSize - 4);
+    stream.Sync();
     WriteAt(stream, at, Record.data(), 4);
   }
   PlaceBlock(Block, at + recordSize);
@@ -813,6 +838,17 @@ void TFileResultVeskTD::StoreRaise(bool Record, bool Whole) {
   FState.Raises = raises;
 }
 
+QString TFileResultVeskTD::StoreFailed(const EVesk& Error) {
+  // What the file holds after a failure is read again before the next
+  // store; it is still this object's own file.
+  FState.Known = false;
+  MarkOwnFile();
+  QString reason = DataFileStream ? DataFileStream->WriteError() : QString();
+  if (reason.isEmpty()) reason = Error.Message();
+  if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
+  return reason;
+}
+
 void TFileResultVeskTD::StoreRaiseReported(bool Record, bool Whole) {
   ++FStores;
   FRaiseInFile = false;
@@ -823,13 +859,7 @@ void TFileResultVeskTD::StoreRaiseReported(bool Record, bool Whole) {
   try {
     StoreRaise(Record, Whole);
   } catch (const EVesk& e) {
-    // What the file holds after a failure is read again before the next
-    // store; it is still this object's own file.
-    FState.Known = false;
-    MarkOwnFile();
-    QString reason = DataFileStream ? DataFileStream->WriteError() : QString();
-    if (reason.isEmpty()) reason = e.Message();
-    if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
+    const QString reason = StoreFailed(e);
     // Once the raise is in the file what fails is its forcing to the disk or
     // a write that only tidies the file (the word naming the slot readers
     // already take, the block put behind the records).
@@ -848,9 +878,9 @@ void TFileResultVeskTD::StoreRaiseReported(bool Record, bool Whole) {
   }
 }
 
-void TFileResultVeskTD::AppendRaise() {
+void TFileResultVeskTD::AppendRaise(bool Record) {
   Interval.SetTime(0);
-  const bool due = Interval.AtInterval();
+  const bool due = Record || Interval.AtInterval();
   FRaiseNotStored = false;
   if (DataFileStream) StoreRaiseReported(due, FStoreWhole);
   if (DataFileStream && due) {
@@ -860,6 +890,28 @@ void TFileResultVeskTD::AppendRaise() {
   } else if (Interval.IntervalType == TInterval::Iterations) {
     ++Interval.IterationCurrent;
   }
+}
+
+void TFileResultVeskTD::RecordLastRaise() {
+  if (!DataFileStream || Index <= 0 || FinalIndex == Index) return;
+  ++FStores;
+  FRaiseInFile = false;
+  FRaiseNotStored = false;
+  FForcing = false;
+  try {
+    // The raise block again, as it stands, with the record before it.
+    StoreRaise(true, FStoreWhole);
+  } catch (const EVesk& e) {
+    const QString reason = StoreFailed(e);
+    throw EWriteError(QStringLiteral("The terrain of raise %1, the last raise, could not be stored in the result file "
+                                     "\"%2\": %3 The raises stored are kept, but a run cannot go on from them in this "
+                                     "file.")
+                          .arg(Index)
+                          .arg(FileName(), reason));
+  }
+  FinalIndex = Index;
+  ++RecordCount;
+  Interval.LogWrite();
 }
 
 namespace {
@@ -926,28 +978,11 @@ void TFileResultVeskTD::AppendManualRaise() {
     FRaiseNotStored = true;
     throw EFileError(QStringLiteral("The deposition result file \"%1\" cannot be opened.").arg(FileName()));
   }
-  // The raise is due a record as the file's own interval says: its reader
-  // takes that one. A write interval set since the file was made applies to
-  // the next file.
-  struct TFileIntervalScope {
-    TInterval& Interval;
-    const TInterval Setting;
-    TFileIntervalScope(TInterval& AInterval, const std::optional<TInterval>& FileInterval)
-        : Interval(AInterval), Setting(AInterval) {
-      if (!FileInterval) return;
-      Interval.IntervalType = FileInterval->IntervalType;
-      Interval.IterationWriteInterval = FileInterval->IterationWriteInterval;
-      Interval.TimeWriteInterval = FileInterval->TimeWriteInterval;
-    }
-    ~TFileIntervalScope() {
-      Interval.IntervalType = Setting.IntervalType;
-      Interval.IterationWriteInterval = Setting.IterationWriteInterval;
-      Interval.TimeWriteInterval = Setting.TimeWriteInterval;
-    }
-  } fileInterval(Interval, FFileInterval);
+  // The raise is its run's last: it has its record whatever the write
+  // interval.
   FStoreWhole = true;
   try {
-    AppendRaise();
+    AppendRaise(true);
   } catch (...) {
     FStoreWhole = false;
     FState = {};
@@ -967,17 +1002,13 @@ bool TFileResultVeskTD::ResumeManualRun() {
   const TFileVersion version = StreamVersion(*stream);
   const bool read = ModelData->ReadResults(version, *stream, nullptr);
   MarkOwnFile(*stream);
-  FFileInterval = StoredInterval(*stream);
   // The next raise is numbered after the raises stored (the record of a
-  // raise holds its number), and the next record is due the write interval
-  // after the raise of the last one (at once when there is none).
+  // raise holds its number).
   const std::vector<int32_t> recorded = RecordRaises(*stream);
   FinalIndex = recorded.empty() ? 0 : recorded.back();
   RecordCount = static_cast<int>(recorded.size());
   TSurfaceDeposition* surface = ModelData->DepositionSurface();
   Index = read && surface ? surface->DepositionResults->Count() : FinalIndex;
-  if (Interval.IntervalType == TInterval::Iterations)
-    Interval.IterationCurrent = recorded.empty() ? -1 : std::max(Index + 1 - FinalIndex, 0);
   return read;
 }
 
@@ -1053,7 +1084,7 @@ void TFileResultVeskTD::KeepBlockBounds(TStream& Stream) {
   const TFileMark mark = FileMark(Stream);
   if (!place.Found() || !mark.Known) return;
   try {
-    TChainBounds bounds;
+    TChainBounds bounds = RaiseChainBounds();
     bounds.First = FirstIndexPosition(Stream);
     // The block a search finds among those that start after the first
     // record (as ChainBounds searches) is the one read.

@@ -106,8 +106,10 @@ class TFileResultVeskTD : public TFileResult {
   // holding raises 1, 4, 7 at an interval of 3): where every record is
   // either the interval after the raise of the one before or numbered one
   // past it, and the raises so worked out are all in the file, each record
-  // numbered one past gets the raise the interval puts it at. Any other
-  // file is taken as numbered.
+  // numbered one past gets the raise the interval puts it at; records
+  // that manual raises of this program added to such a file after them
+  // (each under its own raise, within the interval after the last one so
+  // worked out) keep their numbers. Any other file is taken as numbered.
   std::vector<int32_t> RecordRaises(TStream& Stream);
 
   // The embankment results into the deposition surface. With SeekLocation
@@ -129,13 +131,19 @@ class TFileResultVeskTD : public TFileResult {
   void WriteResultsTail();
   void CloseFile();
   // One raise on the open file, which holds its raise block: a record with
-  // Index when the interval is due (written before the block that holds
-  // its raise is named, and hidden until then by its index), and the new
-  // block. The file stays whole throughout; a failure raises EWriteError
-  // and keeps the raises stored before (RaiseNotStored tells whether the
-  // new one missed the file). Without an open file only the interval
-  // counts.
-  void AppendRaise();
+  // Index when the interval is due or Record asks for one (written before
+  // the block that holds its raise is named, and hidden until then by its
+  // index), and the new block. The file stays whole throughout; a failure
+  // raises EWriteError and keeps the raises stored before (RaiseNotStored
+  // tells whether the new one missed the file). Without an open file only
+  // the interval counts.
+  void AppendRaise(bool Record = false);
+  // The end of an automatic run's raises: the last raise stored (Index),
+  // when the interval gave it no record, gets one (the raise block stored
+  // again behind it), so that a run going on from the file starts from its
+  // terrain. Nothing without an open file or raises. A failure raises
+  // EWriteError; the raises stored stay.
+  void RecordLastRaise();
   // The raise block of the open file put behind the records, the file cut
   // after it, as safely (the end of an automatic run). A failure raises
   // EWriteError saying that the raises stored before are kept.
@@ -144,8 +152,9 @@ class TFileResultVeskTD : public TFileResult {
   // (forced to the disk), also when the end failed; a failure of either
   // raises EWriteError saying that the raises stored before are kept.
   void FinishRun();
-  // One raise of a manual run: the file opened, the raise stored with the
-  // block behind the records, the file closed. EResultFileChanged, with
+  // One raise of a manual run: the file opened, the raise stored with its
+  // record (whatever the interval: it is its run's last) and the block
+  // behind the records, the file closed. EResultFileChanged, with
   // nothing written and RaiseNotStored, when ChangedOnDisk.
   void AppendManualRaise();
   // The last AppendRaise or AppendManualRaise failed without its raise
@@ -226,11 +235,9 @@ class TFileResultVeskTD : public TFileResult {
   double SyncSeconds = 1.0;
 
   // Before a manual run goes on in an initialised file: the raise block read,
-  // Index set to the raises read (the next raise is numbered after them) and
-  // the write interval counted from the raise of the last record (the next
-  // record is due the interval after it; at once without records). False
-  // when the block could not be read. EResultFileChanged, with nothing read,
-  // when ChangedOnDisk.
+  // Index set to the raises read (the next raise is numbered after them).
+  // False when the block could not be read. EResultFileChanged, with
+  // nothing read, when ChangedOnDisk.
   bool ResumeManualRun();
 
   // --- Reading
@@ -296,6 +303,10 @@ class TFileResultVeskTD : public TFileResult {
   void StoreRaise(bool Record, bool Whole);
   // StoreRaise with the failure told as the user sees it.
   void StoreRaiseReported(bool Record, bool Whole);
+  // After a store failed with Error: the file to be read again before the
+  // next store, its mark taken; the reason to tell (the system's when a
+  // write failed), ending in a full stop.
+  QString StoreFailed(const EVesk& Error);
 
   // The chain bounds found last, in the file so marked, while this writer
   // stored nothing since (Stores).
@@ -318,10 +329,6 @@ class TFileResultVeskTD : public TFileResult {
   // The file is being forced to the disk (a failure then is the forcing's).
   bool FForcing = false;
   bool FRaiseNotStored = false;
-  // The write interval of the file a manual run goes on in, as the file
-  // stores it (ResumeManualRun): the raises go on at it whatever the
-  // setting (Interval) says since, which the next file made takes.
-  std::optional<TInterval> FFileInterval;
   // The raise being stored leaves the file as one written in one go (a
   // manual raise).
   bool FStoreWhole = false;

@@ -9,9 +9,12 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/FileResult.h"
@@ -27,6 +30,7 @@
 #include "surface/ListElementSurface.h"
 #include "surface/NodeSurface.h"
 #include "tests/app/MainWindowRunFixture.h"
+#include "tests/support/ResultFileRecords.h"
 
 namespace MainWindowManualRaiseTest {
 
@@ -86,6 +90,33 @@ class MainWindowManualRaise : public MainWindowRun::MainWindowRunTest {
   void Run() {
     MainWindowRun::PressRunAndWait(
         *Form, [this] { ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Run")})); });
+  }
+  // Deposition | Settings, "Result File", Write Interval Every, Ok.
+  void SetWriteInterval(int Every) {
+    bool met = false;
+    {
+      User::TNextDialog dialog([&](QWidget& Dialog) {
+        met = true;
+        ASSERT_TRUE(User::Button(Dialog, QStringLiteral("Result File")));
+        QDoubleSpinBox* edit = nullptr;
+        for (QLabel* label : Dialog.findChildren<QLabel*>())
+          if (label->text() == QStringLiteral("Write Interval")) edit = qobject_cast<QDoubleSpinBox*>(label->buddy());
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::number(Every));
+        edit->interpretText();
+        ASSERT_TRUE(User::Button(Dialog, QStringLiteral("Ok")));
+      });
+      ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Settings")}));
+    }
+    ASSERT_TRUE(met);
+    ASSERT_EQ(Form->FileResultTD()->Interval.IterationWriteInterval, Every);
+  }
+  // The raise box's entries.
+  QStringList Listed() const {
+    QStringList listed;
+    for (int i = 0; i < Form->cbxRaise->count(); ++i) listed << Form->cbxRaise->itemText(i);
+    return listed;
   }
 };
 
@@ -249,31 +280,14 @@ INSTANTIATE_TEST_SUITE_P(Levels, MainWindowManualRaiseSavedBasin,
 // Manual raises at a write interval: Deposition | Settings, "Result File",
 // Write Interval N; seven manual raises to rising elevations, each with
 // Deposition | Run; the result file opened again through Deposition |
-// Results. Every raise reopens, the raise box lists the raises that have a
-// record under their own numbers (the first, then every N), and each entry
-// shows the terrain its raise left.
+// Results. Every raise reopens, the raise box lists every raise under its
+// own number (each manual raise is its run's last, which has its record
+// whatever the interval), and each entry shows the terrain its raise left.
 class MainWindowManualRaiseInterval : public MainWindowManualRaise, public ::testing::WithParamInterface<int> {};
 
 TEST_P(MainWindowManualRaiseInterval, EveryRaiseReopensUnderItsOwnNumber) {
   const int every = GetParam();
-  bool met = false;
-  {
-    User::TNextDialog dialog([&](QWidget& Dialog) {
-      met = true;
-      ASSERT_TRUE(User::Button(Dialog, QStringLiteral("Result File")));
-      QDoubleSpinBox* edit = nullptr;
-      for (QLabel* label : Dialog.findChildren<QLabel*>())
-        if (label->text() == QStringLiteral("Write Interval")) edit = qobject_cast<QDoubleSpinBox*>(label->buddy());
-      ASSERT_NE(edit, nullptr);
-      edit->selectAll();
-      QTest::keyClicks(edit, QString::number(every));
-      edit->interpretText();
-      ASSERT_TRUE(User::Button(Dialog, QStringLiteral("Ok")));
-    });
-    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Settings")}));
-  }
-  ASSERT_TRUE(met);
-  ASSERT_EQ(Form->FileResultTD()->Interval.IterationWriteInterval, every);
+  SetWriteInterval(every);
   RaiseEmbankment();
   SetMode(drmManual);
   // The terrain each raise left, by its number.
@@ -292,10 +306,8 @@ TEST_P(MainWindowManualRaiseInterval, EveryRaiseReopensUnderItsOwnNumber) {
   EXPECT_TRUE(Scripted().Asked().empty()) << Scripted().Asked().front().Text.toStdString();
   EXPECT_EQ(Results().Count(), 7);
   QStringList expected{QStringLiteral("0")};
-  for (int k = 1; k <= 7; k += every) expected << QString::number(k);
-  QStringList listed;
-  for (int i = 0; i < Form->cbxRaise->count(); ++i) listed << Form->cbxRaise->itemText(i);
-  EXPECT_EQ(listed, expected);
+  for (int k = 1; k <= 7; ++k) expected << QString::number(k);
+  EXPECT_EQ(Listed(), expected);
   for (int i = 1; i < Form->cbxRaise->count(); ++i) {
     const int raise = Form->cbxRaise->itemText(i).toInt();
     SCOPED_TRACE(raise);
@@ -305,5 +317,192 @@ TEST_P(MainWindowManualRaiseInterval, EveryRaiseReopensUnderItsOwnNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Intervals, MainWindowManualRaiseInterval, ::testing::Values(1, 2, 3, 7));
+
+// A run goes on from the terrain of the last raise, whatever is shown: at a
+// write interval, five manual raises (each with Deposition | Run), then
+// raise 1 chosen in the raise box, or the result file opened again through
+// Deposition | Results (its last entry shown), then one more run: a manual
+// raise, or an automatic run that keeps the results ("Yes" to retain them,
+// into a file of its own). Every raise reports the volume, cumulative
+// volume and date of the same raises made in one go in a fresh window, the
+// terrain after the run is that window's, and the entry of each raise the
+// run added shows it. The run going on from a raise 1 shown or a file read
+// again, as a user meets it.
+struct TGoOnRow {
+  const char* Name;
+  int Every;
+  bool Reopen;     // the result file opened again (else raise 1 chosen)
+  bool Automatic;  // an automatic run keeping the results (else a manual raise)
+};
+void PrintTo(const TGoOnRow& Row, std::ostream* Out) { *Out << Row.Name; }
+
+class MainWindowManualRaiseGoOn : public MainWindowManualRaise, public ::testing::WithParamInterface<TGoOnRow> {
+ protected:
+  struct TOutcome {
+    std::vector<double> Volume, Cumulative, Date;
+    std::vector<double> Terrain;
+    // The terrain each entry of a raise the last run added shows.
+    std::vector<std::pair<QString, std::vector<double>>> Added;
+  };
+  // The five raises, the detour when Detour, then the run going on.
+  void Make(const TGoOnRow& Row, bool Detour, TOutcome& Outcome) {
+    SetWriteInterval(Row.Every);
+    RaiseEmbankment();
+    SetMode(drmManual);
+    for (int k = 1; k <= 5; ++k) {
+      SCOPED_TRACE(k);
+      RaiseTo(107 + 0.85 * k);
+      Run();
+      ASSERT_EQ(Results().Count(), k);
+      for (const TAskedDialog& asked : Scripted().Asked()) ADD_FAILURE() << asked.Text.toStdString();
+      Scripted().Reset();
+    }
+    if (Detour && Row.Reopen) {
+      Scripted().AnswerOpen({ResultFile()});
+      ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Results"),
+                                     QStringLiteral("Open Deposition Result File")}));
+      ASSERT_EQ(Results().Count(), 5);
+    } else if (Detour) {
+      ASSERT_TRUE(User::Choose(*Form->cbxRaise, QStringLiteral("1")));
+      ASSERT_EQ(Results().RaiseIndex(), 0);
+    }
+    // A result file the window did not go on in is asked for again: it
+    // exists, and another is chosen.
+    const bool asked = Row.Automatic || (Detour && Row.Reopen);
+    if (Row.Automatic) {
+      ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Run Mode"),
+                                     QStringLiteral("Automatic - Sequence")}));
+      Scripted().Answer(mrYes);
+    } else {
+      RaiseTo(107 + 0.85 * 6);
+    }
+    if (asked) {
+      Scripted().AnswerSave(Dir.File(QStringLiteral("basin-going-on.res")));
+      Scripted().AnswerTask({TFileResult::mrSelectFile});
+    }
+    const int before = Results().Count();
+    Run();
+    EXPECT_TRUE(Scripted().AllAnswered());
+    for (const TAskedDialog& question : Scripted().Asked())
+      if (question.Text != TModelDataVeskTD::MsgRetainResults &&
+          !question.Text.contains(QStringLiteral("already exists")))
+        ADD_FAILURE() << question.Text.toStdString();
+    Scripted().Reset();
+    ASSERT_GT(Results().Count(), before);
+    for (int i = 0; i < Results().Count(); ++i) {
+      const TRaiseFill& raise = *Results().Raise(i);
+      Outcome.Volume.push_back(raise.Volume());
+      Outcome.Cumulative.push_back(raise.VolumeCumlative());
+      Outcome.Date.push_back(raise.EndDate);
+    }
+    Outcome.Terrain = Terrain();
+    for (int raise = before + 1; raise <= Results().Count(); ++raise) {
+      const QString entry = QString::number(raise);
+      if (!Listed().contains(entry)) continue;
+      ASSERT_TRUE(User::Choose(*Form->cbxRaise, entry));
+      Outcome.Added.emplace_back(entry, Terrain());
+    }
+  }
+};
+
+TEST_P(MainWindowManualRaiseGoOn, TheRunGoesOnFromTheLastRaise) {
+  const TGoOnRow& row = GetParam();
+  TOutcome oneGo, goneOn;
+  Make(row, false, oneGo);
+  if (HasFatalFailure()) return;
+  // A fresh window for the raises made with the detour.
+  Form.reset();
+  for (const QString& name : {ResultFile(), Dir.File(QStringLiteral("basin-going-on.res"))}) QFile::remove(name);
+  Scripted().Reset();
+  SetUp();
+  Make(row, true, goneOn);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(goneOn.Volume.size(), oneGo.Volume.size());
+  for (std::size_t i = 0; i < oneGo.Volume.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "raise " << i + 1);
+    EXPECT_EQ(goneOn.Volume[i], oneGo.Volume[i]);
+    EXPECT_EQ(goneOn.Cumulative[i], oneGo.Cumulative[i]);
+    EXPECT_EQ(goneOn.Date[i], oneGo.Date[i]);
+  }
+  EXPECT_TRUE(goneOn.Terrain == oneGo.Terrain) << "the terrain after the run";
+  // The last run's last raise has its entry, whatever the interval.
+  ASSERT_FALSE(goneOn.Added.empty());
+  EXPECT_EQ(goneOn.Added.back().first, QString::number(goneOn.Volume.size()));
+  for (const auto& [entry, terrain] : goneOn.Added) {
+    SCOPED_TRACE(entry.toStdString());
+    const auto same = std::find_if(oneGo.Added.begin(), oneGo.Added.end(),
+                                   [&](const auto& Shown) { return Shown.first == entry; });
+    ASSERT_NE(same, oneGo.Added.end());
+    EXPECT_TRUE(terrain == same->second);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Detours, MainWindowManualRaiseGoOn,
+    ::testing::Values(TGoOnRow{"Every1Raise1Shown", 1, false, false}, TGoOnRow{"Every1Reopened", 1, true, false},
+                      TGoOnRow{"Every2Raise1Shown", 2, false, false}, TGoOnRow{"Every2Reopened", 2, true, false},
+                      TGoOnRow{"Every3Raise1Shown", 3, false, false}, TGoOnRow{"Every3Reopened", 3, true, false},
+                      TGoOnRow{"Every7Raise1Shown", 7, false, false}, TGoOnRow{"Every7Reopened", 7, true, false},
+                      TGoOnRow{"Every3Raise1ShownThenAutomatic", 3, false, true},
+                      TGoOnRow{"Every3ReopenedThenAutomatic", 3, true, true}),
+    [](const ::testing::TestParamInfo<TGoOnRow>& Info) { return std::string(Info.param.Name); });
+
+// A result file whose last raise has no record, as an earlier version left
+// five manual raises at a write interval of 3 (records of raises 1 and 4,
+// numbered 1 and 2), opened through Deposition | Results: its last entry,
+// raise 4, is shown. A manual raise is refused, saying why, and nothing
+// changes (the raises, the terrain shown, the file); an automatic run that
+// does not keep the results ("No" to retaining them) runs from the ground.
+TEST_F(MainWindowManualRaise, ARunIsRefusedWhenTheLastRaiseCannotBeShown) {
+  SetWriteInterval(3);
+  RaiseEmbankment();
+  SetMode(drmManual);
+  for (int k = 1; k <= 5; ++k) {
+    RaiseTo(107 + 0.85 * k);
+    Run();
+    ASSERT_EQ(Results().Count(), k);
+  }
+  Scripted().Reset();
+  ASSERT_TRUE(ResultFileRecords::KeepRecords(ResultFile(), {{1, 1}, {4, 2}}));
+  Scripted().AnswerOpen({ResultFile()});
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Results"),
+                                 QStringLiteral("Open Deposition Result File")}));
+  EXPECT_TRUE(Scripted().Asked().empty()) << Scripted().Asked().front().Text.toStdString();
+  ASSERT_EQ(Results().Count(), 5);
+  EXPECT_EQ(Listed(), (QStringList{"0", "1", "4"}));
+  EXPECT_EQ(Results().RaiseIndex(), 3);
+  Scripted().Reset();
+
+  const std::vector<double> shown = Terrain();
+  const QByteArray file = ReadFileBytes(ResultFile());
+  RaiseTo(107 + 0.85 * 6);
+  Scripted().Answer(mrOk);
+  Run();
+  const std::vector<TAskedDialog> asked = Scripted().Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked.front().Text,
+            QStringLiteral("Raise 5, the last raise, is not shown, and the result file \"basin.res\" holds no record "
+                           "of its terrain: the run would lay its raise on another terrain, so it is not started. An "
+                           "automatic run that does not keep the results starts again from the ground."));
+  EXPECT_EQ(Results().Count(), 5);
+  EXPECT_TRUE(Terrain() == shown);
+  EXPECT_EQ(ReadFileBytes(ResultFile()), file);
+  EXPECT_TRUE(Form->actRun->isEnabled());
+  Scripted().Reset();
+
+  ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Run Mode"),
+                                 QStringLiteral("Automatic - Sequence")}));
+  Scripted().Answer(mrNo);
+  Scripted().AnswerTask({TFileResult::mrSelectFile});
+  Scripted().AnswerSave(Dir.File(QStringLiteral("basin-again.res")));
+  Run();
+  for (const TAskedDialog& question : Scripted().Asked())
+    if (question.Text != TModelDataVeskTD::MsgRetainResults && !question.Text.contains(QStringLiteral("already exists")))
+      ADD_FAILURE() << question.Text.toStdString();
+  EXPECT_TRUE(Scripted().AllAnswered());
+  Scripted().Reset();
+  EXPECT_GT(Results().Count(), 0);
+  EXPECT_EQ(Listed().back(), QString::number(Results().Count())) << "the run's last raise has its entry";
+}
 
 }  // namespace MainWindowManualRaiseTest

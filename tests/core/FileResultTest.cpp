@@ -361,6 +361,63 @@ TEST_F(FileResultTest, ChainEndsAtAnIncompleteOrCutRecord) {
   EXPECT_EQ(strings.size(), 2);
 }
 
+// The indexes a record of the chain may hold, as a result file's owner
+// bounds them (a deposition result file: from 1, each past the one before;
+// a flow result file: any): the chain ends before the first record outside
+// them (a record whose next word reached the disk and whose index did not),
+// and listing, counting, finding and the final index agree on it.
+TEST_F(FileResultTest, ChainEndsAtAnIndexOutsideItsBounds) {
+  class TBoundedResult : public TTestResult {
+   public:
+    TChainBounds ChainBounds(TStream& Stream) override {
+      TChainBounds bounds = TFileResult::ChainBounds(Stream);
+      bounds.MinIndex = Rules.MinIndex;
+      bounds.MaxIndex = Rules.MaxIndex;
+      bounds.Increasing = Rules.Increasing;
+      return bounds;
+    }
+    TChainBounds Rules;
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<int32_t> Indexes;
+    int64_t MinIndex, MaxIndex;
+    bool Increasing;
+    QStringList Listed;
+  };
+  constexpr int64_t Any = INT32_MIN, None = INT32_MAX;
+  const TCase cases[] = {
+      {"any index", {3, 4, 5, 0}, Any, None, false, {"3", "4", "5", "0"}},
+      {"index 0 below the least", {3, 4, 5, 0}, 1, None, false, {"3", "4", "5"}},
+      {"the first below the least", {0, 1}, 1, None, true, {}},
+      {"an index repeated", {1, 2, 2, 3}, Any, None, true, {"1", "2"}},
+      {"an index going back", {1, 3, 2}, Any, None, true, {"1", "3"}},
+      {"an index past the most", {1, 2, 5, 3}, 1, 4, true, {"1", "2"}},
+      {"all within them", {1, 4, 7, 8}, 1, 8, true, {"1", "4", "7", "8"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto file = TFileResult::Create<TBoundedResult>();
+    file->Rules.MinIndex = c.MinIndex;
+    file->Rules.MaxIndex = c.MaxIndex;
+    file->Rules.Increasing = c.Increasing;
+    CreateResultFile(*file, Name);
+    for (const int32_t index : c.Indexes) {
+      file->Index = index;
+      file->IndexDataWrite(0);
+    }
+    EXPECT_EQ(file->IndexCount(), c.Listed.size());
+    const auto count = static_cast<int>(c.Listed.size());
+    EXPECT_EQ(file->GetFinalIndex(*FileVerifier, *DataFileStream), count > 0 ? c.Listed.back().toInt() : 0);
+    EXPECT_EQ(file->RecordCount, count);
+    EXPECT_FALSE(file->FindIndexRecord(count + 1, *FileVerifier, *DataFileStream).has_value());
+    file->StreamFinalise(Name);
+    QStringList listed;
+    file->GetResultStrings(listed);
+    EXPECT_EQ(listed, c.Listed);
+  }
+}
+
 TEST_F(FileResultTest, WriteOnlyWhenDueAndOpen) {
   File->Interval = TInterval::Create(int32_t(3));
   File->IndexDataWrite(0);  // no stream: only counts

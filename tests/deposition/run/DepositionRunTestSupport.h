@@ -104,7 +104,8 @@ struct THarness {
     Doc->RunData()->SetRunMode(Mode);
     const bool manual = Doc->RunData()->ManualRun();
     if (!File->Initialised && File->SaveOption() != fsoDontSave && File->SaveOption() != fsoCancel) {
-      Doc->InitialiseRunValueArray();
+      // Results kept keep the ground they were deposited on.
+      if (!Surface->HasDepositionResults() || !Surface->HasPreRunElevations()) Doc->InitialiseRunValueArray();
       File->CreateResultFile(Verify, {}, nullptr);
       if (manual) {
         File->WriteResultsTail();

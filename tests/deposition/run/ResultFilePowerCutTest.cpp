@@ -1,15 +1,19 @@
-// A power cut at any point of a real automatic run over the basin, its
-// result file's making included: every write, cut and forcing the run makes
-// on its file is logged, and the file a power cut may leave after any of
-// them (DiskImages.h) is opened as a project and loaded into one. Whatever
-// part of the writes since the last forcing reached the disk, the file
-// opens (before its making ended it may be refused, with a message, but
-// never opens with less than its whole project), with the uninterrupted
-// run's first K raises byte for byte, K at least the raises forced to the
-// disk and at most those stored so far, a record for every raise listed
-// (the run stores one every raise), each the uninterrupted run's record
-// byte for byte (else the terrain it gives, a hash of the nodes, is
-// compared), and Load Deposition Results takes it with the same raises.
+// A power cut at any point of a real automatic run over the basin, or of
+// manual raises over it each run as the main window runs them (the first
+// making the file, each later one going on in it), at write intervals of 1
+// and 3, the result file's making included: every write, cut and forcing
+// the runs make on the file is logged, and the file a power cut may leave
+// after any of them (DiskImages.h) is opened as a project and loaded into
+// one. Whatever part of the writes since the last forcing reached the disk,
+// the file opens (before its making ended it may be refused, with a
+// message, but never opens with less than its whole project), without a
+// word, with the uninterrupted runs' first K raises byte for byte, K at
+// least the raises forced to the disk and at most those stored so far, a
+// record for every raise listed that is due one (at an interval of 1 every
+// raise; a manual raise always, as its run's last), each the uninterrupted
+// runs' record byte for byte (else the terrain it gives, a hash of the
+// nodes, is compared), and Load Deposition Results takes it with the same
+// raises.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -24,9 +28,12 @@
 #include "core/Exceptions.h"
 #include "core/FileVerify.h"
 #include "core/Stream.h"
+#include "deposition/geometry/ArrayDepositionVector.h"
+#include "deposition/geometry/DepositionVectorsList.h"
 #include "deposition/geometry/RunData.h"
 #include "deposition/inputs/RaiseElev.h"
 #include "deposition/run/DepositionRunAutomatic.h"
+#include "deposition/run/DepositionRunManual.h"
 #include "deposition/run/FileResultVeskTD.h"
 #include "deposition/run/ListRaiseFill.h"
 #include "deposition/run/ModelDataVeskTD.h"
@@ -47,10 +54,12 @@ using TDoc = std::shared_ptr<TModelDataVeskTD>;
 
 struct TRunCase {
   const char* Name;
-  int Lifts;              // the basin's raise table in so many lifts
-  int Raises;             // the raises the run stores
+  int Lifts;              // the basin's raise table in so many lifts (manual: the raises)
+  int Raises;             // the raises the runs store
   double SyncSeconds;     // 0: forced after every raise; else only when slots are made and at the end
   int ImagesPerForcing;   // images laid over the calls after each forcing
+  bool Manual = false;    // manual raises, one a run, to rising elevations
+  int Every = 1;          // the write interval
 };
 // Sized for two busy cores under the sanitizers: a few hundred images a
 // case, fewer for the long run's larger file.
@@ -59,6 +68,8 @@ const TRunCase RunCases[] = {
     {"FifteenRaises", 22, 15, 1e9, 48},
     {"SeventyFiveRaises", 112, 75, 1e9, 40},
     {"ThreeHundredRaises", 450, 300, 1e9, 24},
+    {"SevenManualRaises", 7, 7, 1e9, 24, true, 1},
+    {"SevenManualRaisesRecordEveryThird", 7, 7, 1e9, 24, true, 3},
 };
 
 void PrintTo(const TRunCase& Case, std::ostream* Out) { *Out << Case.Name; }
@@ -70,6 +81,10 @@ TDoc Basin(const TTempDir& Dir, int Lifts) {
   doc->GenerateDepositionVectors();
   return doc;
 }
+
+// The manual elevation of manual raise K (from 1) of the basin: from 107.35
+// by 0.85 a raise (its vectors start about 106.6 up).
+double ManualLevel(int K) { return 106.5 + 0.85 * K; }
 
 // A well-spread 64-bit function of X.
 uint64_t Mix(uint64_t X) {
@@ -185,14 +200,39 @@ TEST_P(ResultFilePowerCut, EveryImageOpensWithTheRaisesForcedAndTheirRecords) {
     file->SetFileName(name);
     file->SetSaveOption(fsoCreate);
     file->SyncSeconds = c.SyncSeconds;
-    doc->RunData()->SetRunMode(drmAutomatic);
-    doc->InitialiseRunVectors();
-    doc->InitialiseRunValueArray();
-    file->CreateResultFile(verify, Parts, nullptr);
-    made = log.Calls.size();
-    doc->ListTonnage->InitialiseRun();
+    file->Interval = TInterval::Create(int32_t{c.Every});
     auto sink = std::make_shared<TUpdateDepositionRun>(nullptr, nullptr, nullptr, nullptr);
-    {
+    if (c.Manual) {
+      // As the main window runs each: the manual elevations typed, the
+      // file made by the first raise and gone on in by the others.
+      TDepositionVectorsList& sequence = *doc->DepositionVectorArray->VectorSequence;
+      for (int k = 1; k <= c.Raises; ++k) {
+        for (int i = 0; i < sequence.Count(); ++i) sequence.Entry(i)->SetElevation(ManualLevel(k));
+        doc->RunData()->SetRunMode(drmManual);
+        doc->InitialiseRunVectors();
+        if (k == 1) {
+          doc->InitialiseRunValueArray();
+          file->CreateResultFile(verify, Parts, nullptr);
+          made = log.Calls.size();
+          file->WriteResultsTail();
+          file->CloseFile();
+        } else {
+          ASSERT_TRUE(file->ResumeManualRun());
+        }
+        file->Index = results.Count();
+        doc->ListTonnage->InitialiseRun();
+        TDepositionRunManual run(&verify, sink, file.get(), doc.get());
+        run.Initialise();
+        run.Run();
+        ASSERT_EQ(results.Count(), k) << "manual raise " << k << " laid nothing";
+      }
+    } else {
+      doc->RunData()->SetRunMode(drmAutomatic);
+      doc->InitialiseRunVectors();
+      doc->InitialiseRunValueArray();
+      file->CreateResultFile(verify, Parts, nullptr);
+      made = log.Calls.size();
+      doc->ListTonnage->InitialiseRun();
       TDepositionRunAutomatic run(&verify, sink, file.get(), doc.get());
       run.Initialise();
       run.Run();
@@ -209,7 +249,17 @@ TEST_P(ResultFilePowerCut, EveryImageOpensWithTheRaisesForcedAndTheirRecords) {
   const TRead reference = Open(name);
   ASSERT_FALSE(reference.Refused) << reference.Message.toStdString();
   ASSERT_EQ(reference.Raises, c.Raises);
-  ASSERT_EQ(reference.Records.size(), c.Raises + 1);
+  // The raises due a record among the first K: every one at an interval of
+  // 1, each manual raise, otherwise the first, every so many after it and
+  // the run's last.
+  const auto due = [&](int K) {
+    QStringList records;
+    for (int n = 1; n <= K; ++n)
+      if (c.Manual || (n - 1) % c.Every == 0 || n == c.Raises) records << QString::number(n);
+    if (!records.isEmpty()) records.prepend(QStringLiteral("0"));
+    return records;
+  };
+  ASSERT_EQ(reference.Records, due(c.Raises));
   std::vector<QByteArray> referenceTerrain(static_cast<std::size_t>(c.Raises) + 1);
   const QString referenceFile = Dir.File(QStringLiteral("whole.res"));
   ASSERT_TRUE(QFile::rename(name, referenceFile));
@@ -256,9 +306,7 @@ TEST_P(ResultFilePowerCut, EveryImageOpensWithTheRaisesForcedAndTheirRecords) {
         ADD_FAILURE() << "raise " << i + 1 << " is not the run's";
         break;
       }
-    QStringList due;
-    for (int n = 0; n <= k && k > 0; ++n) due << QString::number(n);
-    EXPECT_EQ(read.Records, due) << "a raise listed without its record, or a record without its raise";
+    EXPECT_EQ(read.Records, due(k)) << "a raise listed without its record, or a record without its raise";
     for (std::size_t n = 0; n < read.RecordRanges.size() && n < static_cast<std::size_t>(k); ++n) {
       const TIndexRecordRange& range = read.RecordRanges[n];
       const TIndexRecordRange& expected = reference.RecordRanges[n];
@@ -353,6 +401,7 @@ TEST_P(ResultFilePowerCut, EveryImageOpensWithTheRaisesForcedAndTheirRecords) {
       if (HasFatalFailure() || ::testing::Test::HasFailure()) return;
     }
   }
+  ::testing::Test::RecordProperty("images read", std::to_string(seen.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ResultFilePowerCut, ::testing::ValuesIn(RunCases),

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -267,9 +268,10 @@ TEST_F(ResultFile, WithoutRaises) {
 }
 
 // A manual run: the file made once with its raise block; each raise opens
-// it, writes a record over the block when one is due (every second raise
-// here) and the block after it. A raise not due leaves the chain and adds
-// only to the block.
+// it, writes its record over the block and the block after it, whatever the
+// write interval (every second raise here): each manual raise is its run's
+// last, and a run goes on from its terrain. The records before stand as
+// they were.
 TEST_F(ResultFile, ManualRaises) {
   TDoc doc = Project();
   auto results = NewResults(*doc, 2);
@@ -277,8 +279,7 @@ TEST_F(ResultFile, ManualRaises) {
   results->WriteResultsTail();
   results->CloseFile();
   const QByteArray created = ReadFileBytes(File);
-  const auto tailSize = [&](int Raises) {
-    (void)Raises;
+  const auto tailSize = [&] {
     TMemoryStream s;
     doc->WriteResults(s, nullptr);
     return s.Size();
@@ -286,27 +287,29 @@ TEST_F(ResultFile, ManualRaises) {
   EXPECT_EQ(created.size(), [&] {
     TFileStream s(File, TFileMode::fmOpenRead);
     return results->IndexStartOffset(s);
-  }() + tailSize(0));
+  }() + tailSize());
 
-  QList<qsizetype> chain;
+  QStringList expected{QStringLiteral("0")};
   for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
     Raise(*doc, i);
     results->Index = i;
     const QByteArray before = ReadFileBytes(File);
+    int64_t chainEnd = 0;
+    {
+      TFileStream s(File, TFileMode::fmOpenRead);
+      chainEnd = results->IndexEndOffset(s);
+    }
     results->AppendManualRaise();
     const QByteArray after = ReadFileBytes(File);
     TFileStream s(File, TFileMode::fmOpenRead);
     QStringList strings;
     results->GetIndexStrings(strings, s);
-    SCOPED_TRACE(i);
-    if (i == 2) {
-      // Not due: the records stand as they were; only the block changed.
-      EXPECT_EQ(strings, (QStringList{"0", "1"}));
-      EXPECT_EQ(after.size(), results->IndexEndOffset(s) + tailSize(i));
-      EXPECT_EQ(after.left(results->IndexEndOffset(s)), before.left(results->IndexEndOffset(s)));
-    } else {
-      EXPECT_EQ(strings.last(), QString::number(i));
-    }
+    expected << QString::number(i);
+    EXPECT_EQ(strings, expected);
+    EXPECT_GT(results->IndexEndOffset(s), chainEnd);
+    EXPECT_EQ(after.size(), results->IndexEndOffset(s) + tailSize());
+    EXPECT_EQ(after.left(chainEnd), before.left(chainEnd));
   }
   // Going on with the file: the block read and the last raise's index.
   TDoc again = Project();
@@ -399,8 +402,8 @@ TEST_F(ResultFile, KilledAutomaticRunOpensWithTheRaisesItFinished) {
 // it out of its results). Every so many bytes the file is opened as a
 // project whole. The stores: an automatic run's first raise (its slots
 // made), later raises with and without a record, its end (the block put
-// behind the records); a manual raise with and without a record, after an
-// automatic run was killed.
+// behind the records); a manual raise (with its record, whatever the
+// interval), after an automatic run was killed.
 enum TStoreStep { sAutomaticRaise, sAutomaticEnd, sManualRaise };
 struct TStoreCase {
   const char* Name;
@@ -411,7 +414,7 @@ struct TStoreCase {
 const TStoreCase StoreCases[] = {
     {"AutomaticFirstRaise", sAutomaticRaise, 1, 1},    {"AutomaticRaiseWithRecord", sAutomaticRaise, 3, 1},
     {"AutomaticRaiseWithoutRecord", sAutomaticRaise, 2, 2}, {"AutomaticEnd", sAutomaticEnd, 3, 1},
-    {"ManualRaiseWithRecord", sManualRaise, 3, 1},      {"ManualRaiseWithoutRecord", sManualRaise, 2, 2},
+    {"ManualRaiseWithRecord", sManualRaise, 3, 1},      {"ManualRaiseAtAnIntervalNotDue", sManualRaise, 2, 2},
 };
 
 class ResultFileStore : public ResultFile, public ::testing::WithParamInterface<TStoreCase> {};
@@ -449,7 +452,8 @@ TEST_P(ResultFileStore, FullDiskOrPowerCutAtAnyByteKeepsFileAndResultsTogether) 
       Raise(*doc, c.Raise);
       results->Index = c.Raise;
     }
-    const bool due = c.Step != sAutomaticEnd && (c.Raise - 1) % c.Every == 0;
+    // A manual raise has its record whatever the interval.
+    const bool due = c.Step == sManualRaise || (c.Step != sAutomaticEnd && (c.Raise - 1) % c.Every == 0);
     const auto store = [&](int64_t Limit, TMode Mode) {
       {
         QFile out(File);
@@ -1071,9 +1075,13 @@ namespace ResultFileTest {
 // The raises a result file lists against its records. A raise that was due
 // a record and has none (a file an earlier version left after a full disk or
 // a kill, a block whose seal holds over a raise whose record is not there,
-// a chain broken at a record) is left out with the raises after it, and the
-// user is told; raises before the first record (kept from an earlier run)
-// and raises the write interval made no record due for keep their place.
+// a chain broken at a record, a record whose index is 0 or does not pass the
+// one before: its next word reached the disk and its index did not) is left
+// out with the raises after it, and the user is told; raises before the
+// first record (kept from an earlier run) and raises the write interval made
+// no record due for keep their place, and so do the raises before such a
+// record after the last raise's (seven manual raises whole on the disk, the
+// next raise's record torn by a power cut).
 // Loading the results and opening the file as a project read the same; the
 // file is not changed.
 struct TRaisesCase {
@@ -1087,6 +1095,8 @@ struct TRaisesCase {
   bool Finished = true;   // the run's end put the block behind the records
   int Read = 0;           // the raises read
   const char* Told = "";  // the message (the file's name stands for %1)
+  // When set, BrokenRecord keeps its next word and gets this index.
+  std::optional<int32_t> BrokenIndex = std::nullopt;
 };
 const TRaisesCase RaisesCases[] = {
     {"FullDiskFileOfAnEarlierVersion", "basin-full-disk-raise-without-record.res", 1, 0, 0, 0, 0, true, 0,
@@ -1107,6 +1117,14 @@ const TRaisesCase RaisesCases[] = {
     // ended at once.
     {"RaisesKeptFromAnEarlierRunNoneStored", nullptr, 1, 3, 0, 0, 0, false, 3, ""},
     {"RaisesKeptFromAnEarlierRunEndedAtOnce", nullptr, 1, 3, 0, 0, 0, true, 3, ""},
+    {"IndexZeroAtTheFifthRecord", nullptr, 1, 0, 8, 0, 5, true, 4,
+     "The result file \"%1\" lists 8 raises, but the record of raise 5 is missing: raises 5 to 8 are left out.", 0},
+    {"IndexRepeatedAtTheFifthRecord", nullptr, 1, 0, 8, 0, 5, true, 4,
+     "The result file \"%1\" lists 8 raises, but the record of raise 5 is missing: raises 5 to 8 are left out.", 4},
+    {"IndexBackwardsAtTheThirdRecord", nullptr, 2, 0, 8, 0, 3, true, 4,
+     "The result file \"%1\" lists 8 raises, but the record of raise 5 is missing: raises 5 to 8 are left out.", 1},
+    {"NextRecordTornAfterSevenManualRaises", "basin-manual-7-raises-torn-next-record.res", 1, 0, 0, 0, 0, true, 7,
+     ""},
 };
 
 void PrintTo(const TRaisesCase& Case, std::ostream* Out) { *Out << Case.Name; }
@@ -1138,7 +1156,10 @@ TEST_P(ResultFileRaises, ARaiseWithoutTheRecordDueIsLeftOutAndTheUserTold) {
       TFileStream stream(File, TFileMode::fmOpenRead);
       const auto record = results->FindIndexRecord(c.BrokenRecord, *FileVerifier, stream);
       ASSERT_TRUE(record.has_value());
-      std::memset(bytes.data() + record->Start, 0, 4);
+      if (c.BrokenIndex)
+        std::memcpy(bytes.data() + record->Start + 4, &*c.BrokenIndex, 4);
+      else
+        std::memset(bytes.data() + record->Start, 0, 4);
       QFile out(File);
       ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
       out.write(bytes);

@@ -2,17 +2,22 @@
 // main window drives them: every raise stored reopens, whole and under its
 // own number, whether the file is opened as a project or its results are
 // loaded, after manual raises (each going on in the file as the window does
-// it) and after automatic runs. Files whose manual raises numbered their
-// records one after another read whole as well.
+// it, each with its record) and after automatic runs (a record when due, and
+// one for the run's last raise). Files whose manual raises numbered their
+// records one after another read whole as well. A run goes on from the
+// terrain of the last raise, whichever raise was shown.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "deposition/run/FileDataVeskTD.h"
 #include "deposition/run/RaiseFill.h"
 #include "tests/deposition/run/DepositionRunTestSupport.h"
+#include "tests/support/ResultFileRecords.h"
 
 namespace WriteIntervalTest {
 
@@ -54,22 +59,42 @@ void AutomaticRun(THarness& H, int Raises) {
   H.Run(drmAutomatic);
 }
 
-// "0", then the raises due a record: the first of the file (First), then
-// every Every.
-QStringList RecordsOf(int Raises, int Every, int First = 1) {
+// "0", then the raises with a record.
+QStringList Listed(const std::vector<int>& Raises) {
   QStringList records{QStringLiteral("0")};
-  for (int k = First; k <= Raises; k += Every) records << QString::number(k);
+  for (const int raise : Raises) records << QString::number(raise);
   return records;
+}
+
+// The raises an automatic run from First to Last records: the first, every
+// Every after it, and the last (a run's last raise has its record).
+std::vector<int> RunRecords(int First, int Last, int Every) {
+  std::vector<int> raises;
+  for (int k = First; k <= Last; k += Every) raises.push_back(k);
+  if (raises.empty() || raises.back() != Last) raises.push_back(Last);
+  return raises;
+}
+
+// Manual raises First to Last: each is its run's last.
+std::vector<int> Each(int First, int Last) {
+  std::vector<int> raises;
+  for (int k = First; k <= Last; ++k) raises.push_back(k);
+  return raises;
+}
+
+std::vector<int> operator+(std::vector<int> A, const std::vector<int>& B) {
+  A.insert(A.end(), B.begin(), B.end());
+  return A;
 }
 
 std::string Text(const QStringList& Strings) { return Strings.join(QLatin1Char(' ')).toStdString(); }
 
 // The file of H opened as a project and loaded into another: all Raises
-// raises, no warning, the records listed by their raises, and each record
+// raises, no warning, the Records listed by their raises, and each record
 // the terrain of its raise (the floor at 10 m a raise).
-void ExpectReopensWhole(THarness& H, int Raises, int Every, int First = 1) {
+void ExpectReopensWhole(THarness& H, int Raises, const std::vector<int>& Records) {
   const QString name = H.File->FileName();
-  const QStringList records = RecordsOf(Raises, Every, First);
+  const QStringList records = Listed(Records);
   const auto expectRecords = [&](THarness& Read) {
     Read.File->SetFileName(name);
     QStringList listed;
@@ -109,7 +134,8 @@ void ExpectReopensWhole(THarness& H, int Raises, int Every, int First = 1) {
 }
 
 // Intervals of 1, 2, 3 and 7: the manual raises one after another, each
-// file checked after each raise; automatic runs of 1 to 8 raises.
+// with its record, each file checked after each raise; automatic runs of 1
+// to 8 raises, a record when due and one for the last raise.
 TEST_F(WriteInterval, EveryRaiseStoredReopensUnderItsOwnNumber) {
   for (const int every : {1, 2, 3, 7}) {
     {
@@ -119,8 +145,8 @@ TEST_F(WriteInterval, EveryRaiseStoredReopensUnderItsOwnNumber) {
         SCOPED_TRACE(testing::Message() << "manual, a record every " << every << ", raises " << n);
         ManualRaise(h, 10.0 * n);
         ASSERT_EQ(h.Results().Count(), n);
-        EXPECT_EQ(Text(h.Records()), Text(RecordsOf(n, every)));
-        ExpectReopensWhole(h, n, every);
+        EXPECT_EQ(Text(h.Records()), Text(Listed(Each(1, n))));
+        ExpectReopensWhole(h, n, Each(1, n));
       }
     }
     for (int n = 1; n <= 8; ++n) {
@@ -129,15 +155,15 @@ TEST_F(WriteInterval, EveryRaiseStoredReopensUnderItsOwnNumber) {
       MakeBox(h, every);
       AutomaticRun(h, n);
       ASSERT_EQ(h.Results().Count(), n);
-      EXPECT_EQ(Text(h.Records()), Text(RecordsOf(n, every)));
-      ExpectReopensWhole(h, n, every);
+      EXPECT_EQ(Text(h.Records()), Text(Listed(RunRecords(1, n, every))));
+      ExpectReopensWhole(h, n, RunRecords(1, n, every));
     }
   }
 }
 
 // A manual run going on in a file an automatic run of this session made
-// (the window keeps it): the next record is due the interval after the
-// automatic run's last one, under its raise's number.
+// (the window keeps it): each manual raise adds its record, under its
+// raise's number.
 TEST_F(WriteInterval, ManualRaisesGoOnFromAnAutomaticRunsFile) {
   THarness h;
   MakeBox(h, 3);
@@ -147,15 +173,15 @@ TEST_F(WriteInterval, ManualRaisesGoOnFromAnAutomaticRunsFile) {
     SCOPED_TRACE(n);
     ManualRaise(h, 10.0 * n);
     ASSERT_EQ(h.Results().Count(), n);
-    EXPECT_EQ(Text(h.Records()), Text(RecordsOf(n, 3)));
+    EXPECT_EQ(Text(h.Records()), Text(Listed(RunRecords(1, 5, 3) + Each(6, n))));
   }
-  ExpectReopensWhole(h, 8, 3);
+  ExpectReopensWhole(h, 8, RunRecords(1, 5, 3) + Each(6, 8));
 }
 
 // The write interval set otherwise while manual raises go on in a file
-// (Deposition | Settings between raises): the file goes on at the interval
-// it was made with, which its reader takes, and every raise reopens; the
-// next file made takes the interval set.
+// (Deposition | Settings between raises): each raise still has its record,
+// the setting stays the user's, and the next file made (an automatic run's)
+// takes it.
 TEST_F(WriteInterval, ASettingChangedBetweenManualRaisesAppliesToTheNextFile) {
   struct TCase {
     int Made, SetAfter;
@@ -170,13 +196,22 @@ TEST_F(WriteInterval, ASettingChangedBetweenManualRaisesAppliesToTheNextFile) {
       ASSERT_EQ(h.Results().Count(), n);
     }
     EXPECT_EQ(h.File->Interval.IterationWriteInterval, c.SetAfter) << "the setting stays the user's";
-    ExpectReopensWhole(h, 7, c.Made);
+    ExpectReopensWhole(h, 7, Each(1, 7));
+    // An automatic run from the floor: its new file at the interval set.
+    h.Doc->ClearDepositionResults();
+    h.File->Initialised = false;
+    ASSERT_TRUE(QFile::remove(h.File->FileName()));
+    h.File->SetSaveOption(fsoCreate);
+    AutomaticRun(h, 8);
+    ASSERT_EQ(h.Results().Count(), 8);
+    EXPECT_EQ(Text(h.Records()), Text(Listed(RunRecords(1, 8, c.SetAfter))));
   }
 }
 
 // A manual raise, an automatic run that keeps it (its new file made over
 // it, the interval counted from the file's first raise, whatever the
-// manual raise's file took), then manual raises going on in that file.
+// manual raise's file took, its last raise with its record), then manual
+// raises going on in that file.
 TEST_F(WriteInterval, AnAutomaticRunKeepingRaisesRecordsItsFirstRaise) {
   for (const int every : {1, 2, 3, 7}) {
     SCOPED_TRACE(testing::Message() << "a record every " << every);
@@ -192,21 +227,30 @@ TEST_F(WriteInterval, AnAutomaticRunKeepingRaisesRecordsItsFirstRaise) {
     h.File->Index = h.Results().Count();
     h.Run(drmAutomatic);
     ASSERT_EQ(h.Results().Count(), 4);
-    EXPECT_EQ(Text(h.Records()), Text(RecordsOf(4, every, 2)));
+    EXPECT_EQ(Text(h.Records()), Text(Listed(RunRecords(2, 4, every))));
     for (int n = 5; n <= 6; ++n) ManualRaise(h, 10.0 * n);
     ASSERT_EQ(h.Results().Count(), 6);
-    EXPECT_EQ(Text(h.Records()), Text(RecordsOf(6, every, 2)));
-    ExpectReopensWhole(h, 6, every, 2);
+    EXPECT_EQ(Text(h.Records()), Text(Listed(RunRecords(2, 4, every) + Each(5, 6))));
+    ExpectReopensWhole(h, 6, RunRecords(2, 4, every) + Each(5, 6));
   }
+}
+
+// The file of H rewritten with the records of the raises Kept names, each
+// with the index it gives (ResultFileRecords.h); the window wrote it, so
+// the file's mark is H's own.
+void KeepRecords(THarness& H, const std::vector<std::pair<int, int32_t>>& Kept) {
+  ASSERT_TRUE(ResultFileRecords::KeepRecords(H.File->FileName(), Kept));
+  H.File->SetOwnMark(TFileResultVeskTD::MarkOf(H.File->FileName()));
 }
 
 // Files written while manual raises numbered each record one past the last
 // one in the file (the records of raises 1, 4 and 7 read 1, 2 and 3) are
 // read with each record under the raise it holds: seven manual raises of
-// the saved basin at an interval of 3, and a box file numbered so by hand,
-// at intervals of 2, 3 and 7 and of 1 to 9 raises (nine at an interval of 7
-// hold two records, of raises 1 and 8), then a manual raise going on in
-// it. A file numbered otherwise is read as it is numbered.
+// the saved basin at an interval of 3, and box files rewritten so, at
+// intervals of 2, 3 and 7 and of 1 to 9 raises (nine at an interval of 7
+// hold two records, of raises 1 and 8), then a manual raise going on in it,
+// whose record holds its own number. A file numbered otherwise is read as
+// it is numbered.
 TEST_F(WriteInterval, RecordsNumberedOneAfterAnotherReadUnderTheirRaises) {
   {
     SCOPED_TRACE("saved basin");
@@ -254,15 +298,14 @@ TEST_F(WriteInterval, RecordsNumberedOneAfterAnotherReadUnderTheirRaises) {
       SCOPED_TRACE(testing::Message() << "a record every " << every << ", raises " << n);
       THarness h;
       MakeBox(h, every);
-      for (int k = 1; k <= n; ++k) {
-        // Numbered as such files are: one past the last record.
-        h.Climbs.Vector(0)->SetManualElevation(static_cast<float>(10.0 * k));
-        h.File->Index = h.File->FinalIndex;
-        h.Run(drmManual);
-      }
-      QStringList numbered{QStringLiteral("0")};
-      for (int k = 1; k <= n; k += every) numbered << QString::number(numbered.size());
-      QStringList stored;
+      for (int k = 1; k <= n; ++k) ManualRaise(h, 10.0 * k);
+      // Numbered as such files are: the raises due a record, one past the
+      // last record.
+      std::vector<std::pair<int, int32_t>> kept;
+      for (int k = 1; k <= n; k += every) kept.emplace_back(k, static_cast<int32_t>(kept.size()) + 1);
+      KeepRecords(h, kept);
+      QStringList numbered{QStringLiteral("0")}, stored;
+      for (const auto& [raise, index] : kept) numbered << QString::number(index);
       {
         std::unique_ptr<TFileStream> stream = h.File->GetStream(TFileMode::fmOpenRead);
         ASSERT_NE(stream, nullptr);
@@ -270,10 +313,13 @@ TEST_F(WriteInterval, RecordsNumberedOneAfterAnotherReadUnderTheirRaises) {
       }
       stored.prepend(QStringLiteral("0"));
       ASSERT_EQ(Text(stored), Text(numbered)) << "the records as such files number them";
-      ExpectReopensWhole(h, n, every);
+      std::vector<int> due;
+      for (int k = 1; k <= n; k += every) due.push_back(k);
+      ExpectReopensWhole(h, n, due);
       // A manual raise going on in it follows its raises.
       ManualRaise(h, 10.0 * (n + 1));
-      EXPECT_EQ(Text(h.Records()), Text(RecordsOf(n + 1, every)));
+      EXPECT_EQ(Text(h.Records()), Text(Listed(due + std::vector<int>{n + 1})));
+      ExpectReopensWhole(h, n + 1, due + std::vector<int>{n + 1});
     }
   }
   {
@@ -282,13 +328,163 @@ TEST_F(WriteInterval, RecordsNumberedOneAfterAnotherReadUnderTheirRaises) {
     SCOPED_TRACE("numbered otherwise");
     THarness h;
     MakeBox(h, 3);
-    for (int k = 1; k <= 4; ++k) {
-      h.Climbs.Vector(0)->SetManualElevation(static_cast<float>(10.0 * k));
-      h.File->Interval.IterationCurrent = k == 2 ? 1 : -1;
-      h.Run(drmManual);
-    }
+    for (int k = 1; k <= 4; ++k) ManualRaise(h, 10.0 * k);
+    KeepRecords(h, {{1, 1}, {3, 3}, {4, 4}});
     EXPECT_EQ(Text(h.Records()), "0 1 3 4");
   }
+}
+
+// A run goes on from the terrain of the last raise, whichever raise is
+// shown: at write intervals of 1, 2, 3 and 7, five raises (manual, or an
+// automatic run), then raise 1 shown, or the results loaded again from the
+// file (its last record shown), then the last raise's terrain read from
+// its record as the window does before a run, and two more raises (manual,
+// or an automatic run keeping the results, into a file of its own). Each
+// raise's volume, cumulative volume and date, and the terrain each record
+// of the last file gives, are those of the same raises made in one go.
+namespace {
+
+enum TFirst { fManual, fAutomatic };
+enum TGoOn { gManual, gAutomaticKept };
+enum TDetour { dNone, dOlderShown, dLoadedAgain };
+
+struct TOutcome {
+  struct TRaise {
+    double Volume, Cumulative, Date;
+  };
+  std::vector<TRaise> Raises;
+  // Each record of the last file: its raise and the terrain it gives, node
+  // by node.
+  std::vector<std::pair<int, std::vector<double>>> Records;
+  QString Failure;
+};
+
+std::vector<double> Terrain(const THarness& H) {
+  std::vector<double> z;
+  const TListNodeSurface& nodes = *H.Surface->Nodes();
+  for (int i = 0; i < nodes.Count(); ++i) z.push_back(nodes.GetNode(i)->CoOrd.z);
+  return z;
+}
+
+TOutcome GoOn(TFirst First, TGoOn Then, TDetour Detour, int Every) {
+  TOutcome outcome;
+  THarness h;
+  MakeBox(h, Every);
+  if (First == fManual)
+    for (int k = 1; k <= 5; ++k) ManualRaise(h, 10.0 * k);
+  else
+    AutomaticRun(h, 5);
+  if (h.Results().Count() != 5) {
+    outcome.Failure = QStringLiteral("%1 raises before going on").arg(h.Results().Count());
+    return outcome;
+  }
+  const QString name = h.File->FileName();
+  if (Detour == dOlderShown) {
+    h.File->IndexDataRead(1, nullptr);
+    h.Results().SetRaiseIndex(0);
+  } else if (Detour == dLoadedAgain) {
+    // Load Deposition Results: the results held go first, the file's come
+    // back, and its last record is shown.
+    h.Doc->ClearDepositionResults();
+    if (!h.File->LoadResults(name)) {
+      outcome.Failure = QStringLiteral("not loaded");
+      return outcome;
+    }
+    h.Surface->BindRunValueArray();
+    h.File->SetFileName(name);
+    h.File->Initialised = false;
+    const QStringList listed = h.Records();
+    h.File->IndexDataRead(static_cast<int>(listed.size()) - 1, nullptr);
+    h.Results().SetRaiseIndex(listed.size() > 1 ? listed.back().toInt() - 1 : -1);
+  }
+  // What the window does before a run that keeps the results: the last
+  // raise shown from its record, when another is shown.
+  if (h.Results().RaiseIndex() != h.Results().Count() - 1) {
+    const QStringList listed = h.Records();
+    const auto entry = listed.indexOf(QString::number(h.Results().Count()));
+    if (entry < 1) {
+      outcome.Failure = QStringLiteral("no record of raise %1 among %2")
+                            .arg(h.Results().Count())
+                            .arg(QString::fromStdString(Text(listed)));
+      return outcome;
+    }
+    h.File->IndexDataRead(static_cast<int>(entry), nullptr);
+    h.Results().SetRaiseIndex(h.Results().Count() - 1);
+  }
+  if (Then == gManual) {
+    // A file not gone on in (the results loaded) is asked for again:
+    // written over here.
+    if (!h.File->Initialised) {
+      EXPECT_TRUE(QFile::remove(name));
+    }
+    for (int k = 6; k <= 7; ++k) ManualRaise(h, 10.0 * k);
+  } else {
+    // An automatic run keeping the results, into a file of its own.
+    h.File->Initialised = false;
+    EXPECT_TRUE(QFile::remove(name));
+    h.File->SetSaveOption(fsoCreate);
+    h.Doc->RaiseElevs->Intervals->Items(0) = 2;
+    h.Record->Elevations = {50, 70};
+    h.File->Index = h.Results().Count();
+    h.Run(drmAutomatic);
+  }
+  for (int i = 0; i < h.Results().Count(); ++i) {
+    const TRaiseFill& raise = *h.Results().Raise(i);
+    outcome.Raises.push_back({raise.Volume(), raise.VolumeCumlative(), static_cast<double>(raise.EndDate)});
+  }
+  const QStringList listed = h.Records();
+  for (int entry = 1; entry < listed.size(); ++entry) {
+    SCOPED_TRACE(testing::Message() << "record " << entry);
+    h.File->IndexDataRead(entry, nullptr);
+    // Raise k stands 10 k over the floor.
+    EXPECT_EQ(h.Z(50, 50), 10.0 * listed[entry].toInt());
+    outcome.Records.emplace_back(listed[entry].toInt(), Terrain(h));
+  }
+  return outcome;
+}
+
+}  // namespace
+
+TEST_F(WriteInterval, ARunGoesOnFromTheLastRaiseWhicheverIsShown) {
+  struct TFlavour {
+    const char* Name;
+    TFirst First;
+    TGoOn Then;
+  };
+  const TFlavour flavours[] = {{"manual raises, then manual raises", fManual, gManual},
+                               {"an automatic run, then manual raises", fAutomatic, gManual},
+                               {"an automatic run, then one keeping its results", fAutomatic, gAutomaticKept},
+                               {"manual raises, then an automatic run keeping them", fManual, gAutomaticKept}};
+  for (const TFlavour& flavour : flavours)
+    for (const int every : {1, 2, 3, 7}) {
+      SCOPED_TRACE(testing::Message() << flavour.Name << ", a record every " << every);
+      const TOutcome oneGo = GoOn(flavour.First, flavour.Then, dNone, every);
+      ASSERT_TRUE(oneGo.Failure.isEmpty()) << oneGo.Failure.toStdString();
+      ASSERT_EQ(oneGo.Raises.size(), 7u);
+      // Each raise lays 10 m over the 100 m by 100 m floor.
+      for (const TOutcome::TRaise& raise : oneGo.Raises) EXPECT_NEAR(raise.Volume, 100000.0, 100.0);
+      for (const TDetour detour : {dOlderShown, dLoadedAgain}) {
+        SCOPED_TRACE(detour == dOlderShown ? "raise 1 shown" : "the results loaded again");
+        const TOutcome outcome = GoOn(flavour.First, flavour.Then, detour, every);
+        ASSERT_TRUE(outcome.Failure.isEmpty()) << outcome.Failure.toStdString();
+        ASSERT_EQ(outcome.Raises.size(), oneGo.Raises.size());
+        for (std::size_t i = 0; i < outcome.Raises.size(); ++i) {
+          SCOPED_TRACE(testing::Message() << "raise " << i + 1);
+          EXPECT_EQ(outcome.Raises[i].Volume, oneGo.Raises[i].Volume);
+          EXPECT_EQ(outcome.Raises[i].Cumulative, oneGo.Raises[i].Cumulative);
+          EXPECT_EQ(outcome.Raises[i].Date, oneGo.Raises[i].Date);
+        }
+        ASSERT_FALSE(outcome.Records.empty());
+        EXPECT_EQ(outcome.Records.back().first, 7) << "the last raise has its record";
+        for (const auto& [raise, terrain] : outcome.Records) {
+          SCOPED_TRACE(testing::Message() << "the record of raise " << raise);
+          const auto same = std::find_if(oneGo.Records.begin(), oneGo.Records.end(),
+                                         [&](const auto& Record) { return Record.first == raise; });
+          ASSERT_NE(same, oneGo.Records.end());
+          EXPECT_TRUE(terrain == same->second);
+        }
+      }
+    }
 }
 
 }  // namespace WriteIntervalTest
