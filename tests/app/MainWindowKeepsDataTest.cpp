@@ -11,14 +11,18 @@
 #include <functional>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QTest>
 #include <QMenuBar>
 #include <QTreeWidget>
 
 #include "core/FileData.h"
+#include "core/ui/NumberBox.h"
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/inputs/RaiseElev.h"
 #include "deposition/run/FileDataVeskTD.h"
 #include "deposition/run/RaiseFill.h"
+#include "deposition/run/TargetTonnage.h"
 #include "flow/FVSW.h"
 #include "surface/ArraySurface.h"
 #include "deposition/inputs/Material.h"
@@ -447,6 +451,48 @@ TEST_F(MainWindowKeepsData, LookingRoundAndCheckingAskNothingOnClose) {
   EXPECT_FALSE(Form->GetDataChanged());
   EXPECT_TRUE(CloseByMenu());
   EXPECT_TRUE(Texts().isEmpty()) << Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// Deposition | Target Tonnage edits the stored target tonnages: a tolerance
+// typed and taken with OK is a change of the project (closing asks to save
+// it); OK with nothing typed, or Cancel, changes nothing.
+TEST_F(MainWindowKeepsData, TargetTonnagesTakenAreAChangeOfTheProject) {
+  struct TCase {
+    const char* Name;
+    const char* Typed;
+    const char* Button;
+    bool Changed;
+  };
+  const TCase cases[] = {
+      {"a tolerance typed, OK", "2500", "OK", true},
+      {"nothing typed, OK", nullptr, "OK", false},
+      {"a tolerance typed, Cancel", "3500", "Cancel", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Form->SetDataChanged(false);
+    const double before = Form->ModelTD()->ListTonnage->Tolerance();
+    bool met = false;
+    {
+      User::TNextDialog dialog([&](QWidget& Dialog) {
+        met = true;
+        TNumberBox* tolerance = nullptr;
+        for (QLabel* label : Dialog.findChildren<QLabel*>())
+          if (label->text() == QStringLiteral("Tolerance")) tolerance = dynamic_cast<TNumberBox*>(label->buddy());
+        ASSERT_NE(tolerance, nullptr);
+        if (c.Typed) {
+          tolerance->setFocus();
+          tolerance->selectAll();
+          QTest::keyClicks(tolerance, QString::fromLatin1(c.Typed));
+        }
+        ASSERT_TRUE(User::Button(Dialog, QString::fromLatin1(c.Button)));
+      });
+      ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Target Tonnage")}));
+    }
+    ASSERT_TRUE(met);
+    EXPECT_EQ(Form->ModelTD()->ListTonnage->Tolerance(), c.Changed ? 2500.0 : before);
+    EXPECT_EQ(Form->GetDataChanged(), c.Changed);
+  }
 }
 
 // A project opened over another keeps no undo step of the one it replaced:
