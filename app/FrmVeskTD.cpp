@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 
 #include "app/FilesMenuVeskTD.h"
@@ -22,6 +23,10 @@ TFrmVeskTD::TFrmVeskTD(const QString& FileToOpen, QWidget* AOwner)
 
 TFrmVeskTD::~TFrmVeskTD() {
   ReleaseRaiseIncrements();
+  // Nor do the pages' boxes: the focus leaves the one being edited as the
+  // base destructor closes the window, when the page host and the document
+  // it would commit to are gone.
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) QObject::disconnect(edit, &QLineEdit::editingFinished, nullptr, nullptr);
   // The base destructor frees the document after this; nothing may reach
   // it through the global reference meanwhile.
   if (GlobalModelData == ModelTD()) GlobalModelData = nullptr;

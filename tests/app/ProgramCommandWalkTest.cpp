@@ -209,7 +209,7 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
   const std::vector<TRaise>& Expected(const TRecipe& Recipe) {
     static const std::vector<TRaise> none;
     if (Recipe.Empty()) return none;
-    if (!OneGo) OneGo = std::make_unique<RunsInOneGo::TRuns>(Dir.File(QStringLiteral("one-go")), Form->ProjectBodyParts());
+    if (!OneGo) OneGo = std::make_unique<RunsInOneGo::TRuns>(Dir.File(QStringLiteral("one-go")));
     const TInputs inputs = Recipe.Inputs;
     return OneGo->Raises(inputs.Key(), Recipe.Runs, [this, inputs](TModelDataVeskTD& Doc) {
       return inputs.Build(Doc, Dir.File(QStringLiteral("one-go/basin.xml")));
@@ -629,7 +629,8 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
     run.Level = Level;
     run.Retain = !Manual && retained;
     if (!Manual && clicked && !Choice.StopLate) run.Raises = Results().Count() - (retained ? before : 0);
-    if (!retained) M.WindowRaises = {M.Window, {}};
+    // Raises start over from the ground with the inputs the window has.
+    if (!retained || M.WindowRaises.Empty()) M.WindowRaises = {M.Window, {}};
     M.WindowRaises.Runs.push_back(run);
     ExpectRaisesHeld();
     const bool stored = goesOn || !resultAsked || Choice.StoreRun;
@@ -672,6 +673,11 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
   // reach, 113 m), then Run.
   void ManualRaise() {
     const double level = std::min(std::round((Top() + 0.5) * 100) / 100, 112.9);
+    // A manual elevation belongs to its vector: vectors out of date with
+    // the inputs are made again first (a run would make them again, and
+    // the elevations set with them).
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Deposition Vectors"),
+                                   QStringLiteral("Generate Changed")}));
     bool met = false;
     {
       User::TNextDialog dialog([&](QWidget& Dialog) {
@@ -803,8 +809,11 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
     ExpectTerrainOfRaise(LastListed());
   }
 
+  // The raises of the result file into the window's project, when it is
+  // the project that file's runs started from: raises of other inputs would
+  // be gone on from with the window's.
   void CmdLoadResults() {
-    if (!QFile::exists(ResultFile())) return;
+    if (!QFile::exists(ResultFile()) || !M.ResultFile || !(*M.ResultFile == M.Window)) return;
     Choice.OpenFile = ResultFile();
     ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Results"),
                                    QStringLiteral("Load Deposition Results")}));
@@ -908,7 +917,7 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
     const int kind = Pick(5);
     const char* const kinds[] = {"the deposition rate", "the vector slope", "the beach slope", "the pond's control",
                                  "the tolerance"};
-    SCOPED_TRACE(kinds[kind]);
+    History.last() += QStringLiteral(" (%1)").arg(QString::fromLatin1(kinds[kind]));
     switch (kind) {
       case 0: {
         const double choices[] = {1800, 2000, 2200};

@@ -121,8 +121,9 @@ class TAutomaticRun : public TDepositionRunAutomatic {
 
 class TRuns {
  public:
-  // Result files go to Folder; the project body they hold takes Parts.
-  TRuns(const QString& AFolder, TProjectBodyParts AParts) : FFolder(AFolder), FParts(std::move(AParts)) {
+  // Result files go to Folder. They hold the project's model alone (no flow
+  // models, no view block: no window's).
+  explicit TRuns(const QString& AFolder) : FFolder(AFolder) {
     QDir().mkpath(FFolder);
   }
   ~TRuns() { Release(); }
