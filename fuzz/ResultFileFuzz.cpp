@@ -17,7 +17,7 @@
 namespace {
 
 // Each record's payload: a stored count and that many Doubles.
-class TFuzzResultFile final : public TFileResult {
+class TFuzzResultFile : public TFileResult {
  public:
   QString GetDefaultExt() const override { return QStringLiteral("res"); }
   QString GetFilter() const override { return QStringLiteral("Vesk TD Result File|*.res|All Files|*.*|"); }
@@ -32,16 +32,10 @@ class TFuzzResultFile final : public TFileResult {
   double Sum = 0;
 };
 
-// The chain of a deposition result file: each record's index from 1 and
-// past the one before.
-class TFuzzRaiseFile final : public TFileResult {
+// The chain as a deposition result file walks it: each record's index from
+// 1 and past the one before.
+class TFuzzRaiseFile final : public TFuzzResultFile {
  public:
-  QString GetDefaultExt() const override { return QStringLiteral("res"); }
-  QString GetFilter() const override { return QStringLiteral("Vesk TD Result File|*.res|All Files|*.*|"); }
-  QString VerifyString() const override { return QStringLiteral("Vesk Result File"); }
-  void InitialiseInterval() override { Interval = TInterval::Create(int32_t(1)); }
-  void WriteIndexData() override {}
-  void ReadIndexData(const IUpdateUIPtr&) override {}
   TChainBounds ChainBounds(TStream& Stream) override {
     TChainBounds bounds = TFileResult::ChainBounds(Stream);
     bounds.MinIndex = 1;

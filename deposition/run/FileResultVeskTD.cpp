@@ -838,18 +838,7 @@ void TFileResultVeskTD::StoreRaise(bool Record, bool Whole) {
   FState.Raises = raises;
 }
 
-QString TFileResultVeskTD::StoreFailed(const EVesk& Error) {
-  // What the file holds after a failure is read again before the next
-  // store; it is still this object's own file.
-  FState.Known = false;
-  MarkOwnFile();
-  QString reason = DataFileStream ? DataFileStream->WriteError() : QString();
-  if (reason.isEmpty()) reason = Error.Message();
-  if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
-  return reason;
-}
-
-void TFileResultVeskTD::StoreRaiseReported(bool Record, bool Whole) {
+void TFileResultVeskTD::StoreRaiseReported(bool Record, bool Whole, bool LastRecord) {
   ++FStores;
   FRaiseInFile = false;
   FRaiseNotStored = false;
@@ -859,18 +848,31 @@ void TFileResultVeskTD::StoreRaiseReported(bool Record, bool Whole) {
   try {
     StoreRaise(Record, Whole);
   } catch (const EVesk& e) {
-    const QString reason = StoreFailed(e);
-    // Once the raise is in the file what fails is its forcing to the disk or
-    // a write that only tidies the file (the word naming the slot readers
-    // already take, the block put behind the records).
+    // What the file holds after a failure is read again before the next
+    // store; it is still this object's own file.
+    FState.Known = false;
+    MarkOwnFile();
+    QString reason = DataFileStream ? DataFileStream->WriteError() : QString();
+    if (reason.isEmpty()) reason = e.Message();
+    if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
+    const QString what = LastRecord ? QStringLiteral("The terrain of raise %1, the last raise,").arg(Index)
+                                    : QStringLiteral("The raise");
+    // Once the raise (or the last raise's record) is in the file what fails
+    // is its forcing to the disk or a write that only tidies the file (the
+    // word naming the slot readers already take, the block put behind the
+    // records).
     if (FRaiseInFile && FForcing)
-      throw EWriteError(QStringLiteral("The raise was stored in the result file \"%1\", but the file could not be "
-                                       "forced to the disk: %2")
-                            .arg(FileName(), reason));
+      throw EWriteError(QStringLiteral("%1 was stored in the result file \"%2\", but the file could not be forced to "
+                                       "the disk: %3")
+                            .arg(what, FileName(), reason));
     if (FRaiseInFile)
-      throw EWriteError(QStringLiteral("The raise was stored in the result file \"%1\", but a later write to the "
-                                       "file failed: %2")
-                            .arg(FileName(), reason));
+      throw EWriteError(QStringLiteral("%1 was stored in the result file \"%2\", but a later write to the file "
+                                       "failed: %3")
+                            .arg(what, FileName(), reason));
+    if (LastRecord)
+      throw EWriteError(QStringLiteral("%1 could not be stored in the result file \"%2\": %3 The raises stored are "
+                                       "kept, but a run cannot go on from them in this file.")
+                            .arg(what, FileName(), reason));
     FRaiseNotStored = true;
     throw EWriteError(QStringLiteral("The raise could not be stored in the result file \"%1\": %2 The raises "
                                      "stored before it are kept.")
@@ -894,21 +896,8 @@ void TFileResultVeskTD::AppendRaise(bool Record) {
 
 void TFileResultVeskTD::RecordLastRaise() {
   if (!DataFileStream || Index <= 0 || FinalIndex == Index) return;
-  ++FStores;
-  FRaiseInFile = false;
-  FRaiseNotStored = false;
-  FForcing = false;
-  try {
-    // The raise block again, as it stands, with the record before it.
-    StoreRaise(true, FStoreWhole);
-  } catch (const EVesk& e) {
-    const QString reason = StoreFailed(e);
-    throw EWriteError(QStringLiteral("The terrain of raise %1, the last raise, could not be stored in the result file "
-                                     "\"%2\": %3 The raises stored are kept, but a run cannot go on from them in this "
-                                     "file.")
-                          .arg(Index)
-                          .arg(FileName(), reason));
-  }
+  // The raise block again, as it stands, with the record before it.
+  StoreRaiseReported(true, FStoreWhole, true);
   FinalIndex = Index;
   ++RecordCount;
   Interval.LogWrite();

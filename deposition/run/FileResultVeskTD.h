@@ -301,12 +301,9 @@ class TFileResultVeskTD : public TFileResult {
   // Stores the current raise block (with a record when Record); Whole: the
   // file left in the layout of one written in one go.
   void StoreRaise(bool Record, bool Whole);
-  // StoreRaise with the failure told as the user sees it.
-  void StoreRaiseReported(bool Record, bool Whole);
-  // After a store failed with Error: the file to be read again before the
-  // next store, its mark taken; the reason to tell (the system's when a
-  // write failed), ending in a full stop.
-  QString StoreFailed(const EVesk& Error);
+  // StoreRaise with the failure told as the user sees it (LastRecord: the
+  // store is the last raise's record, RecordLastRaise).
+  void StoreRaiseReported(bool Record, bool Whole, bool LastRecord = false);
 
   // The chain bounds found last, in the file so marked, while this writer
   // stored nothing since (Stores).

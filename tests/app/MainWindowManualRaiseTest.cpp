@@ -112,6 +112,15 @@ class MainWindowManualRaise : public MainWindowRun::MainWindowRunTest {
     ASSERT_TRUE(met);
     ASSERT_EQ(Form->FileResultTD()->Interval.IterationWriteInterval, Every);
   }
+  // A question a run asks before it starts: to save the data changed, to
+  // keep the results, where its raises go.
+  static bool IsRunQuestion(const QString& Text) {
+    return Text.startsWith(QStringLiteral("The data have changed")) || Text == TModelDataVeskTD::MsgRetainResults ||
+           Text.contains(QStringLiteral("already exists"));
+  }
+  // The level of manual raise K (from 1) of the basin without its
+  // embankment, whose vectors start about 106.6 up: from 107.35 by 0.85.
+  static double ManualLevel(int K) { return 106.5 + 0.85 * K; }
   // The raise box's entries.
   QStringList Listed() const {
     QStringList listed;
@@ -319,15 +328,14 @@ TEST_P(MainWindowManualRaiseInterval, EveryRaiseReopensUnderItsOwnNumber) {
 INSTANTIATE_TEST_SUITE_P(Intervals, MainWindowManualRaiseInterval, ::testing::Values(1, 2, 3, 7));
 
 // A run goes on from the terrain of the last raise, whatever is shown: at a
-// write interval, five manual raises (each with Deposition | Run), then
-// raise 1 chosen in the raise box, or the result file opened again through
-// Deposition | Results (its last entry shown), then one more run: a manual
-// raise, or an automatic run that keeps the results ("Yes" to retain them,
-// into a file of its own). Every raise reports the volume, cumulative
-// volume and date of the same raises made in one go in a fresh window, the
-// terrain after the run is that window's, and the entry of each raise the
-// run added shows it. The run going on from a raise 1 shown or a file read
-// again, as a user meets it.
+// write interval, five manual raises of the basin (each with Deposition |
+// Run), then raise 1 chosen in the raise box, or the result file opened
+// again through Deposition | Results (its last entry shown), then one more
+// run: a manual raise, or an automatic run that keeps the results ("Yes" to
+// retain them, into a file of its own). Every raise reports the volume,
+// cumulative volume and date of the same raises made in one go in a fresh
+// window, the terrain after the run is that window's, and the entry of each
+// raise the run added shows it.
 struct TGoOnRow {
   const char* Name;
   int Every;
@@ -347,11 +355,10 @@ class MainWindowManualRaiseGoOn : public MainWindowManualRaise, public ::testing
   // The five raises, the detour when Detour, then the run going on.
   void Make(const TGoOnRow& Row, bool Detour, TOutcome& Outcome) {
     SetWriteInterval(Row.Every);
-    RaiseEmbankment();
     SetMode(drmManual);
     for (int k = 1; k <= 5; ++k) {
       SCOPED_TRACE(k);
-      RaiseTo(107 + 0.85 * k);
+      RaiseTo(ManualLevel(k));
       Run();
       ASSERT_EQ(Results().Count(), k);
       for (const TAskedDialog& asked : Scripted().Asked()) ADD_FAILURE() << asked.Text.toStdString();
@@ -372,9 +379,11 @@ class MainWindowManualRaiseGoOn : public MainWindowManualRaise, public ::testing
     if (Row.Automatic) {
       ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Run Mode"),
                                      QStringLiteral("Automatic - Sequence")}));
+      // The mode changed the data: not saved before the run.
+      Scripted().AnswerTask({static_cast<TModalResult>(TFrmData::SaveAnswerDontSave)});
       Scripted().Answer(mrYes);
     } else {
-      RaiseTo(107 + 0.85 * 6);
+      RaiseTo(ManualLevel(6));
     }
     if (asked) {
       Scripted().AnswerSave(Dir.File(QStringLiteral("basin-going-on.res")));
@@ -384,9 +393,7 @@ class MainWindowManualRaiseGoOn : public MainWindowManualRaise, public ::testing
     Run();
     EXPECT_TRUE(Scripted().AllAnswered());
     for (const TAskedDialog& question : Scripted().Asked())
-      if (question.Text != TModelDataVeskTD::MsgRetainResults &&
-          !question.Text.contains(QStringLiteral("already exists")))
-        ADD_FAILURE() << question.Text.toStdString();
+      if (!IsRunQuestion(question.Text)) ADD_FAILURE() << question.Text.toStdString();
     Scripted().Reset();
     ASSERT_GT(Results().Count(), before);
     for (int i = 0; i < Results().Count(); ++i) {
@@ -455,10 +462,9 @@ INSTANTIATE_TEST_SUITE_P(
 // does not keep the results ("No" to retaining them) runs from the ground.
 TEST_F(MainWindowManualRaise, ARunIsRefusedWhenTheLastRaiseCannotBeShown) {
   SetWriteInterval(3);
-  RaiseEmbankment();
   SetMode(drmManual);
   for (int k = 1; k <= 5; ++k) {
-    RaiseTo(107 + 0.85 * k);
+    RaiseTo(ManualLevel(k));
     Run();
     ASSERT_EQ(Results().Count(), k);
   }
@@ -475,7 +481,7 @@ TEST_F(MainWindowManualRaise, ARunIsRefusedWhenTheLastRaiseCannotBeShown) {
 
   const std::vector<double> shown = Terrain();
   const QByteArray file = ReadFileBytes(ResultFile());
-  RaiseTo(107 + 0.85 * 6);
+  RaiseTo(ManualLevel(6));
   Scripted().Answer(mrOk);
   Run();
   const std::vector<TAskedDialog> asked = Scripted().Asked();
@@ -492,13 +498,15 @@ TEST_F(MainWindowManualRaise, ARunIsRefusedWhenTheLastRaiseCannotBeShown) {
 
   ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Run Mode"),
                                  QStringLiteral("Automatic - Sequence")}));
+  // The mode changed the data: not saved before the run. The results not
+  // kept; the file exists, and another is chosen.
+  Scripted().AnswerTask({static_cast<TModalResult>(TFrmData::SaveAnswerDontSave)});
   Scripted().Answer(mrNo);
   Scripted().AnswerTask({TFileResult::mrSelectFile});
   Scripted().AnswerSave(Dir.File(QStringLiteral("basin-again.res")));
   Run();
   for (const TAskedDialog& question : Scripted().Asked())
-    if (question.Text != TModelDataVeskTD::MsgRetainResults && !question.Text.contains(QStringLiteral("already exists")))
-      ADD_FAILURE() << question.Text.toStdString();
+    if (!IsRunQuestion(question.Text)) ADD_FAILURE() << question.Text.toStdString();
   EXPECT_TRUE(Scripted().AllAnswered());
   Scripted().Reset();
   EXPECT_GT(Results().Count(), 0);

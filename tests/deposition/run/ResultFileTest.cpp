@@ -403,18 +403,21 @@ TEST_F(ResultFile, KilledAutomaticRunOpensWithTheRaisesItFinished) {
 // project whole. The stores: an automatic run's first raise (its slots
 // made), later raises with and without a record, its end (the block put
 // behind the records); a manual raise (with its record, whatever the
-// interval), after an automatic run was killed.
-enum TStoreStep { sAutomaticRaise, sAutomaticEnd, sManualRaise };
+// interval), after an automatic run was killed; an automatic run's last
+// raise, not due a record, given its record at the run's end (the file
+// lists the raise with or without it, and a failure says which).
+enum TStoreStep { sAutomaticRaise, sAutomaticEnd, sManualRaise, sAutomaticLastRecord };
 struct TStoreCase {
   const char* Name;
   TStoreStep Step;
-  int Raise;  // the raise the step stores (the end: the raises stored)
+  int Raise;  // the raise the step stores (the end, the last record: the raises stored)
   int Every;  // a record every so many raises
 };
 const TStoreCase StoreCases[] = {
     {"AutomaticFirstRaise", sAutomaticRaise, 1, 1},    {"AutomaticRaiseWithRecord", sAutomaticRaise, 3, 1},
     {"AutomaticRaiseWithoutRecord", sAutomaticRaise, 2, 2}, {"AutomaticEnd", sAutomaticEnd, 3, 1},
     {"ManualRaiseWithRecord", sManualRaise, 3, 1},      {"ManualRaiseAtAnIntervalNotDue", sManualRaise, 2, 2},
+    {"AutomaticLastRaiseRecord", sAutomaticLastRecord, 2, 2},
 };
 
 class ResultFileStore : public ResultFile, public ::testing::WithParamInterface<TStoreCase> {};
@@ -437,7 +440,8 @@ TEST_P(ResultFileStore, FullDiskOrPowerCutAtAnyByteKeepsFileAndResultsTogether) 
     results->CreateResultFile(*FileVerifier, Parts, nullptr);
     // The raises before the step, as an automatic run stores them; a
     // manual raise follows a run that was killed.
-    const int before = c.Step == sAutomaticEnd ? c.Raise : c.Raise - 1;
+    const bool adds = c.Step != sAutomaticEnd && c.Step != sAutomaticLastRecord;
+    const int before = adds ? c.Raise - 1 : c.Raise;
     for (int i = 1; i <= before; ++i) {
       Raise(*doc, i);
       results->Index = i;
@@ -445,15 +449,16 @@ TEST_P(ResultFileStore, FullDiskOrPowerCutAtAnyByteKeepsFileAndResultsTogether) 
     }
     const TFileResultVeskTD::TStoreState state = results->StoreState();
     const TInterval interval = results->Interval;
+    const int32_t finalIndex = results->FinalIndex;
     DataFileStream.reset();
     const QByteArray start = ReadFileBytes(File);
     const int64_t chainEnd = state.ChainEnd;
-    if (c.Step != sAutomaticEnd) {
+    if (adds) {
       Raise(*doc, c.Raise);
       results->Index = c.Raise;
     }
     // A manual raise has its record whatever the interval.
-    const bool due = c.Step == sManualRaise || (c.Step != sAutomaticEnd && (c.Raise - 1) % c.Every == 0);
+    const bool due = c.Step == sManualRaise || (adds && (c.Raise - 1) % c.Every == 0);
     const auto store = [&](int64_t Limit, TMode Mode) {
       {
         QFile out(File);
@@ -461,6 +466,7 @@ TEST_P(ResultFileStore, FullDiskOrPowerCutAtAnyByteKeepsFileAndResultsTogether) 
         out.write(start);
       }
       results->Interval = interval;
+      results->FinalIndex = finalIndex;
       // The file put back as this object left it is its own again.
       results->SetOwnMark(TFileResultVeskTD::MarkOf(File));
       if (c.Step != sManualRaise) {
@@ -475,6 +481,8 @@ TEST_P(ResultFileStore, FullDiskOrPowerCutAtAnyByteKeepsFileAndResultsTogether) 
         } else {
           if (c.Step == sAutomaticRaise)
             results->AppendRaise();
+          else if (c.Step == sAutomaticLastRecord)
+            results->RecordLastRaise();
           else
             results->UpdateResultsTail();
           results->CloseFile();
@@ -494,12 +502,12 @@ TEST_P(ResultFileStore, FullDiskOrPowerCutAtAnyByteKeepsFileAndResultsTogether) 
     const QByteArray after = ReadFileBytes(File);
     ASSERT_GT(written, 0);
     const int newest = c.Raise;
-    const int older = c.Step == sAutomaticEnd ? c.Raise : c.Raise - 1;
+    const int older = adds ? c.Raise - 1 : c.Raise;
     TDoc reader = Project();
     auto walker = TFileResult::Create<TFileResultVeskTD>(reader.get());
     for (TMode mode : {mDiskFull, mTorn}) {
       SCOPED_TRACE(mode == mDiskFull ? "disk full" : "power cut");
-      int kept = 0, lost = 0;
+      int kept = 0, lost = 0, recorded = 0, unrecorded = 0;
       for (int64_t limit = 0; limit <= written; ++limit) {
         const auto [error, left] = store(limit, mode);
         SCOPED_TRACE(limit);
@@ -527,6 +535,10 @@ TEST_P(ResultFileStore, FullDiskOrPowerCutAtAnyByteKeepsFileAndResultsTogether) 
         for (int i = 1; i <= older; ++i)
           if ((i - 1) % c.Every == 0) expected << QString::number(i);
         if (raises == newest && due && newest != older) expected << QString::number(newest);
+        // The last raise's record is there or not.
+        const bool lastRecorded = c.Step == sAutomaticLastRecord && strings.size() == expected.size() + 1;
+        if (lastRecorded) expected << QString::number(newest);
+        (lastRecorded ? recorded : unrecorded) += 1;
         if (expected.size() == 1) expected.clear();
         ASSERT_EQ(strings, expected) << raises << " raises";
         if (mode == mDiskFull && limit < written) {
@@ -539,7 +551,17 @@ TEST_P(ResultFileStore, FullDiskOrPowerCutAtAnyByteKeepsFileAndResultsTogether) 
             EXPECT_EQ(raises, newest) << "the writer says the raise is in the file";
             // Nothing is forced to the disk when it is full: what failed
             // is a write after the raise was in.
-            if (!error.isEmpty() && c.Step != sAutomaticEnd) {
+            if (c.Step == sAutomaticLastRecord) {
+              EXPECT_EQ(error, (lastRecorded ? QStringLiteral("The terrain of raise %2, the last raise, was stored in "
+                                                             "the result file \"%1\", but a later write to the file "
+                                                             "failed: No space left on device.")
+                                             : QStringLiteral("The terrain of raise %2, the last raise, could not be "
+                                                              "stored in the result file \"%1\": No space left on "
+                                                              "device. The raises stored are kept, but a run cannot go "
+                                                              "on from them in this file."))
+                                   .arg(File)
+                                   .arg(newest));
+            } else if (!error.isEmpty() && c.Step != sAutomaticEnd) {
               EXPECT_EQ(error, QStringLiteral("The raise was stored in the result file \"%1\", but a later write to "
                                               "the file failed: No space left on device.")
                                    .arg(File));
@@ -564,6 +586,10 @@ TEST_P(ResultFileStore, FullDiskOrPowerCutAtAnyByteKeepsFileAndResultsTogether) 
       if (newest != older) {
         EXPECT_GE(kept, 1);
         EXPECT_GE(lost, 1);
+      }
+      if (c.Step == sAutomaticLastRecord) {
+        EXPECT_GE(recorded, 1);
+        EXPECT_GE(unrecorded, 1);
       }
     }
   }
