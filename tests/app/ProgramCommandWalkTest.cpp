@@ -93,6 +93,7 @@ const QString AskNew = QStringLiteral("All existing data will be deleted.");
 const QString NothingDeposited = QStringLiteral("No tailings were deposited");
 const QString ResultExists = QStringLiteral("The selected result file already exists. How do you want to proceed?");
 const QString NoResultFile = QStringLiteral("You have not selected a result file. How do you want to proceed?");
+const QString LastRaiseNotShown = QStringLiteral("the last raise, is not shown");
 
 // The inputs of a run the walk edits, one of each kind the offer compares:
 // El. 2 of the raise table and the lift count up to it, the material's
@@ -174,6 +175,16 @@ struct TModel {
   // caption's name) rather than the project file.
   QString ProjectFileName, HeldResult;
   bool ResultIsData = false;
+  // The result file holds the record of its last raise's terrain: every run
+  // that stored a raise stores its last one's, and an automatic run that
+  // kept the raises held and laid none stores the last kept one's; a manual
+  // run that made the file anew from the raises held and laid nothing leaves
+  // the file without it.
+  bool FileLastRecorded = true;
+  // The window shows its last raise (a run ends on it); a run goes on from
+  // it, re-showing it from its record when another is shown, and is refused
+  // when no record holds it.
+  bool LastShown = true;
   QString DataFile() const { return ResultIsData && !HeldResult.isEmpty() ? HeldResult : ProjectFileName; }
   // The result file is let go (Reset, Clear, a run not stored, another
   // project): the project file is the data again.
@@ -217,6 +228,7 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
   }
   // The window's raises as the walk expects them.
   const std::vector<TRaise>& ExpectedShown() { return Expected(M.WindowRaises); }
+  int RaisesShown() { return static_cast<int>(ExpectedShown().size()); }
 
   // Each raise the window holds, with no terrain (only the one shown is
   // known).
@@ -443,7 +455,7 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
           return answer;
         }
         if (text.contains(OtherVersion) || text == RunFinished || text.startsWith(NothingDeposited) ||
-            text == ImportFinished) {
+            text == ImportFinished || text.contains(LastRaiseNotShown)) {
           answer.Result = mrOk;
           return answer;
         }
@@ -504,9 +516,13 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
       M.WindowRaises = M.FileRaises;
       M.HeldResult = ResultFile();
       ExpectRaisesHeld();
-      ExpectTerrainOfRaise(LastListed());
+      // The last raise shown from its record; without one the project's
+      // ground stays.
+      M.LastShown = M.FileLastRecorded;
+      ExpectTerrainOfRaise(M.FileLastRecorded ? RaisesShown() : 0);
     } else {
       M.WindowRaises = {M.Window, {}};
+      M.LastShown = true;
       ASSERT_EQ(Results().Count(), 0) << Trail();
       ExpectTerrainOfRaise(0);
     }
@@ -536,16 +552,6 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
       QFile::copy(File, qEnvironmentVariable("VESK_WALK_KEEP") + QStringLiteral("/file.vsk"));
     }
     QFile::remove(again);
-  }
-  // The raise the raise box lists last, which a file opened shows (a run
-  // that kept earlier results stores only the raises it added); 0 when it
-  // lists none.
-  int LastListed() const {
-    const QComboBox& box = *Form->cbxRaise;
-    // Without records the terrain is the one the file's project holds: that
-    // of the run's last kept raise.
-    if (box.count() == 0) return Results().Count();
-    return box.count() > 1 ? box.itemText(box.count() - 1).toInt() : 0;
   }
   // The raise whose terrain the window shows, by the raises made in one go;
   // -1 when none.
@@ -598,6 +604,11 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
     const TDepositionRunMode mode = Form->RunData()->RunMode();
     bool clicked = false;
     const int before = Results().Count();
+    // A run going on from raises held while their last is not shown, which
+    // no record brings back, is refused (an automatic run unless it lets the
+    // raises go).
+    const bool reshown = !M.HeldResult.isEmpty() && M.FileLastRecorded;
+    const bool refused = before > 0 && !M.LastShown && !reshown && (Manual || Choice.Retain);
     MainWindowRun::PressRunAndWait(
         *Form, [this] { ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Run")})); },
         [&] {
@@ -617,6 +628,12 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
       }
     }
     const bool resultAsked = Asked.contains(ResultExists) || Asked.contains(NoResultFile);
+    ASSERT_EQ(!Asked.filter(LastRaiseNotShown).isEmpty(), refused) << "the run refused" << Trail();
+    if (refused) {
+      EXPECT_EQ(Results().Count(), before) << Trail();
+      EXPECT_FALSE(resultAsked) << Trail();
+      return;
+    }
     if (!goesOn) { ASSERT_TRUE(resultAsked || !existed) << "the run was not asked where its raises go" << Trail(); }
     if (goesOn) { ASSERT_FALSE(resultAsked) << "a manual run goes on in its file" << Trail(); }
     if (clicked && Choice.StopLate) { EXPECT_TRUE(Asked.contains(RunFinished)) << "a late Stop says so" << Trail(); }
@@ -634,8 +651,11 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
     M.WindowRaises.Runs.push_back(run);
     ExpectRaisesHeld();
     const bool stored = goesOn || !resultAsked || Choice.StoreRun;
+    M.LastShown = true;
     if (stored) {
       ASSERT_TRUE(QFile::exists(ResultFile())) << Trail();
+      const int added = Results().Count() - (retained ? before : 0);
+      M.FileLastRecorded = added > 0 || Results().Count() == 0 || !Manual || (goesOn && M.FileLastRecorded);
       // A file made by this run holds the project as the run started.
       if (!goesOn) M.ResultFile = M.Window;
       M.FileRaises = M.WindowRaises;
@@ -749,6 +769,7 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
     const int raise = Entry == 0 ? 0 : box.itemText(Entry).toInt();
     // The entry shows the raise it names.
     ASSERT_EQ(Results().RaiseIndex(), raise - 1) << Trail();
+    M.LastShown = raise == RaisesShown();
     ExpectTerrainOfRaise(raise);
   }
   void CmdShowRaise() {
@@ -806,7 +827,10 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
     M.HeldResult = ResultFile();
     M.ResultIsData = true;
     ExpectRaisesHeld();
-    ExpectTerrainOfRaise(LastListed());
+    // The last raise, from its record or (without one) from the project the
+    // file holds, which its run started from.
+    M.LastShown = M.FileLastRecorded;
+    ExpectTerrainOfRaise(RaisesShown());
   }
 
   // The raises of the result file into the window's project, when it is
@@ -821,6 +845,8 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
     M.HeldResult = ResultFile();
     M.ResultIsData = false;
     ExpectRaisesHeld();
+    M.LastShown = M.FileLastRecorded;
+    if (M.FileLastRecorded) ExpectTerrainOfRaise(RaisesShown());
   }
 
   void CmdResetResultFile() {
@@ -837,6 +863,7 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
     EXPECT_EQ(Results().Count(), 0) << Trail();
     M.LetGoOfResults();
     M.WindowRaises = {M.Window, {}};
+    M.LastShown = true;
     ExpectTerrainOfRaise(0);
     const User::TItemState undo = User::MenuState(
         *Form, {QStringLiteral("Edit"), QStringLiteral("Undo (") + TFrmVeskTD::UndoEndedByClearText + ")"});
@@ -984,6 +1011,19 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
     EXPECT_TRUE(Form->GetDataChanged()) << "the edit marks the project changed" << Trail();
   }
 
+  // An input edited (the raise table when Raises), the project saved and
+  // opened again: the result file beside it is offered only while its runs
+  // started from the inputs saved.
+  void CmdEditSaveOpen(bool Raises) {
+    if (Raises) {
+      ASSERT_NO_FATAL_FAILURE(CmdEditRaises());
+    } else {
+      ASSERT_NO_FATAL_FAILURE(CmdEditInputs());
+    }
+    ASSERT_NO_FATAL_FAILURE(CmdSave(false));
+    ASSERT_NO_FATAL_FAILURE(CmdOpenProject());
+  }
+
   // Deposition | Settings, its "Result File" page: Write Interval 1 to 3, OK.
   void CmdWriteInterval() {
     const int interval = 1 + Pick(3);
@@ -1126,8 +1166,10 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
         {2, {"Clear Deposition Results", [this] { CmdClearResults(); }}},
         {1, {"New Project, Open", [this] { CmdNewThenOpen(); }}},
         {2, {"Close, start again", [this] { CmdCloseAndStart(); }}},
-        {3, {"Raises edited", [this] { CmdEditRaises(); }}},
-        {4, {"Inputs edited", [this] { CmdEditInputs(); }}},
+        {2, {"Raises edited", [this] { CmdEditRaises(); }}},
+        {2, {"Raises edited, Save, Open", [this] { CmdEditSaveOpen(true); }}},
+        {2, {"Inputs edited", [this] { CmdEditInputs(); }}},
+        {3, {"Inputs edited, Save, Open", [this] { CmdEditSaveOpen(false); }}},
         {1, {"Write Interval", [this] { CmdWriteInterval(); }}},
         {3, {"Manual raises", [this] { CmdManualRaises(); }}},
         {1, {"LandXML import cancelled late", [this] { CmdImportLate(); }}},
