@@ -148,7 +148,9 @@ bool TFrmVeskTD::FileOpen(const QString& FileName) {
     QString why;
     const TProjectSession::TLockPtr lock = Session().Claim(FileName, why);
     if (!lock) {
-      MessageDlg(why, mtError, {mbOK}, mbOK);
+      // Why is empty when the user chose not to open a file whose lock no
+      // live program can be shown to hold.
+      if (!why.isEmpty()) MessageDlg(why, mtError, {mbOK}, mbOK);
       return false;
     }
     const bool opened = OpenProjectFile(FileName, lock);
@@ -395,9 +397,9 @@ bool TFrmVeskTD::FileSave(TFileVersion Version, const QString& FileName) {
     return false;
   }
   QString why;
-  TProjectSession::TLockPtr lock = session.Claim(FileName, why);
+  TProjectSession::TLockPtr lock = session.Claim(FileName, why, fuWrite);
   if (!lock) {
-    MessageDlg(why, mtError, {mbOK}, mbOK);
+    if (!why.isEmpty()) MessageDlg(why, mtError, {mbOK}, mbOK);
     return false;
   }
   if (session.ChangedOnDisk(FileName) &&

@@ -197,7 +197,7 @@ bool TFrmVeskTD::OpenResultFile(const QString& FileName) {
   QString why;
   TProjectSession::TLockPtr lock = Session().Claim(FileName, why);
   if (!lock) {
-    MessageDlg(why, mtError, {mbOK}, mbOK);
+    if (!why.isEmpty()) MessageDlg(why, mtError, {mbOK}, mbOK);
     return false;
   }
   {
@@ -287,7 +287,7 @@ bool TFrmVeskTD::LoadResults(const QString& FileName) {
   QString why;
   TProjectSession::TLockPtr lock = Session().Claim(FileName, why);
   if (!lock) {
-    MessageDlg(why, mtError, {mbOK}, mbOK);
+    if (!why.isEmpty()) MessageDlg(why, mtError, {mbOK}, mbOK);
     return false;
   }
   if (GLView) GLView->MakeCurrent();
@@ -343,6 +343,14 @@ bool TFrmVeskTD::SaveResultFile(const QString& FileName) {
     MessageDlg(MsgNoResults, mtInformation, {mbOK}, mbOK);
     return false;
   }
+  // Not over a file another window holds; nor opened by one while it is
+  // written.
+  QString why;
+  const TProjectSession::TLockPtr lock = Session().Claim(FileName, why, fuWrite);
+  if (!lock) {
+    if (!why.isEmpty()) MessageDlg(why, mtError, {mbOK}, mbOK);
+    return false;
+  }
   // Written beside the target and put in its place only when complete, so a
   // failed save leaves the file that was there.
   auto file = TFileResult::Create<TFileResultVeskTD>(ModelTD());
@@ -358,6 +366,8 @@ bool TFrmVeskTD::SaveResultFile(const QString& FileName) {
     ShowError(ErrorText(e));
     return false;
   }
+  // A new file in the old one's place is held as the old one was.
+  TProjectSession::Written(lock);
   // Written over the result file the window holds: the window wrote it, and
   // the raise box lists what it holds now.
   Session().ResultFileWritten(FileName);

@@ -612,8 +612,8 @@ bool TFrmVeskTD::PrepareRunResultFile(bool Automatic, bool Manual) {
   TProjectSession::TLockPtr lock;
   file.MayWrite = [this, &lock](const QString& Name) {
     QString why;
-    lock = Session().Claim(Name, why);
-    if (!lock) MessageDlg(why, mtError, {mbOK}, mbOK);
+    lock = Session().Claim(Name, why, fuWrite);
+    if (!lock && !why.isEmpty()) MessageDlg(why, mtError, {mbOK}, mbOK);
     return lock != nullptr;
   };
   struct TForget {
@@ -776,6 +776,8 @@ void TFrmVeskTD::OpenRunResultStream(bool Manual) {
       return;
     }
     FileResultTD()->CreateResultFile(*FileVerifyRun, ProjectBodyParts(), nullptr);
+    // Held by what it is from its making, not only by its name.
+    TProjectSession::Written(Session().Run().FileLock);
     if (Manual) {
       FileResultTD()->WriteResultsTail();
       FileResultTD()->CloseFile();

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <bit>
 #include <cstdint>
@@ -39,18 +38,10 @@ QString Key(const QString& FileName) {
   return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
-// The lock file beside FileName: hidden, named after it.
-QString LockName(const QString& FileName) {
-  const QFileInfo info(Key(FileName));
-  return info.dir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".lock"));
-}
-
 }  // namespace
 
 struct TProjectSession::TLock {
-  QString File;
-  // Null where no lock file could be made.
-  std::unique_ptr<QLockFile> Lock;
+  std::unique_ptr<TFileLock> File;
 };
 
 TProjectSession::TProjectSession() = default;
@@ -68,38 +59,33 @@ QString TProjectSession::ShownFile() const {
   return data.isEmpty() ? FFlowResultFile : data;
 }
 
-QString TProjectSession::HeldText(const QString& FileName) {
-  return QStringLiteral("The file \"%1\" is open in another window of the program.").arg(QFileInfo(FileName).fileName());
+QString TProjectSession::HeldText(const QString& FileName) { return TFileLock::HeldText(FileName); }
+
+TProjectSession::TLockPtr TProjectSession::Claim(const QString& FileName, QString& Why, TFileUse Use) {
+  Why.clear();
+  if (const auto held = FLocks.find(Key(FileName)); held != FLocks.end()) return held->second;
+  // Another name of a file held (a hard link, a bind mount).
+  for (const auto& [name, held] : FLocks)
+    if (held && held->File->Holds(FileName)) return held;
+  std::unique_ptr<TFileLock> file = TFileLock::Claim(FileName, Use, Why);
+  if (!file) return nullptr;
+  auto lock = std::make_shared<TLock>();
+  lock->File = std::move(file);
+  return lock;
 }
 
-TProjectSession::TLockPtr TProjectSession::Claim(const QString& FileName, QString& Why) {
-  Why.clear();
-  const QString key = Key(FileName);
-  if (const auto held = FLocks.find(key); held != FLocks.end()) return held->second;
-  auto lock = std::make_shared<TLock>();
-  lock->File = key;
-  auto file = std::make_unique<QLockFile>(LockName(FileName));
-  // A lock is stale only when the process that took it is gone: a window
-  // that keeps a project open for days still holds it.
-  file->setStaleLockTime(0);
-  if (file->tryLock(0)) {
-    lock->Lock = std::move(file);
-    return lock;
-  }
-  if (file->error() == QLockFile::LockFailedError) {
-    Why = HeldText(FileName);
-    return nullptr;
-  }
-  // No lock file can be made there (a read-only folder, a full disk): the
-  // file is opened without one.
-  return lock;
+void TProjectSession::Written(const TLockPtr& Lock) {
+  if (Lock) Lock->File->Follow();
 }
 
 void TProjectSession::Hold(const QString& FileName, TLockPtr Lock, bool Mark) {
   if (FileName.isEmpty()) return;
   const QString key = Key(FileName);
-  if (Lock) FLocks[key] = std::move(Lock);
-  if (Mark) FMarks[key] = TFileMark::Of(FileName);
+  if (Lock) {
+    Written(Lock);
+    FLocks[key] = std::move(Lock);
+  }
+  if (Mark) FMarks[key] = TFileMark::WithBytes(FileName);
 }
 
 void TProjectSession::ReleaseUnused() {
@@ -184,8 +170,8 @@ void TProjectSession::ProjectSaved(const QString& FileName, TLockPtr Lock) {
 
 void TProjectSession::ResultFileWritten(const QString& FileName) {
   const QString held = ResultFile();
-  if (held.isEmpty() || !FFile || !(TFileMark::Of(FileName) == TFileMark::Of(held))) return;
-  FFile->SetOwnMark(TFileMark::Of(FileName));
+  if (held.isEmpty() || !FFile || !TFileMark::Of(FileName).SameFile(TFileMark::Of(held))) return;
+  FFile->SetOwnMark(TFileMark::WithBytes(FileName));
   Q_EMIT Changed(chRaises);
 }
 
@@ -220,7 +206,7 @@ bool TProjectSession::ChangedOnDisk(const QString& FileName) const {
   if (FileName.isEmpty()) return false;
   const auto mark = FMarks.find(Key(FileName));
   if (mark == FMarks.end()) return false;
-  return !(TFileMark::Of(FileName) == mark->second);
+  return mark->second.ChangedOnDisk(FileName);
 }
 
 // --- The deposition run

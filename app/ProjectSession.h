@@ -17,10 +17,12 @@
 // - A result file belongs to the project whose run made it: it is offered
 //   with a project only when its project is that project (the ground and the
 //   inputs that shape a run, SameRunInputs).
-// - A file this window has open is held by a lock file beside it (QLockFile):
-//   another window of the program is told and does not open it. A lock left
-//   by a program that ended without letting go (its process gone) does not
-//   hold.
+// - A file this window has open is held (core/FileLock.h): by its identity
+//   on this computer, whatever name leads to it, and by a lock file beside
+//   it for other computers. Another window of the program is told and does
+//   not open it. A lock left by a program that ended without letting go
+//   does not hold; one no live program of this computer can be shown to
+//   hold is the user's to take over.
 // - A file changed on disk since this window read or wrote it is never
 //   written over, nor read as this window's own, without asking.
 // UI thread only, but for RunTaskActive.
@@ -34,10 +36,10 @@
 #include <memory>
 #include <utility>
 
+#include "core/FileLock.h"
 #include "core/FileMark.h"
 #include "core/Vars.h"
 
-class QLockFile;
 class TFileResultVeskTD;
 class TModelDataVeskTD;
 
@@ -104,13 +106,18 @@ class TProjectSession : public QObject {
 
   // --- Holding files
 
-  // A lock on FileName for this window, or nullptr with Why set when another
-  // window of the program holds it. A folder where no lock file can be made
-  // (read-only) holds no lock and refuses nothing. A file this window holds
-  // already is its own.
+  // A lock on FileName for this window, or nullptr: with Why set when
+  // another window of the program holds it, with Why empty when the user
+  // chose not to use a file whose lock no live program can be shown to
+  // hold (asked as for Use). A folder where no lock file can be made
+  // (read-only) holds no lock beside the file and refuses nothing. A file
+  // this window holds already, under any of its names, is its own.
   struct TLock;
   using TLockPtr = std::shared_ptr<TLock>;
-  TLockPtr Claim(const QString& FileName, QString& Why);
+  TLockPtr Claim(const QString& FileName, QString& Why, TFileUse Use = fuOpen);
+  // The file under Lock's name was written: the lock holds the file now
+  // there (a new file made, or put in the old one's place).
+  static void Written(const TLockPtr& Lock);
   // The message of a file held by another window.
   static QString HeldText(const QString& FileName);
 
@@ -271,7 +278,8 @@ class TProjectSession : public QObject {
   // The file proposed for the terrain shown by the Save command going on.
   QString FShownTerrainFile;
   std::map<QString, TLockPtr> FLocks;
-  std::map<QString, TFileMark> FMarks;
+  // Each takes the file's status as it stands when only its metadata moved.
+  mutable std::map<QString, TFileMark> FMarks;
   TRun FRun;
   std::atomic<bool> FRunTaskActive{false};
 };

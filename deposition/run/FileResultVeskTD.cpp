@@ -116,12 +116,15 @@ TFileResultVeskTD::TFileMark FileMark(TStream& Stream) {
 
 bool TFileResultVeskTD::ChangedOnDisk() const {
   if (!FOwnMark.Known || FileName().isEmpty()) return false;
-  return MarkOf(FileName()) != FOwnMark;
+  return FOwnMark.ChangedOnDisk(FileName());
 }
 
-void TFileResultVeskTD::MarkOwnFile() { FOwnMark = MarkOf(FileName()); }
+void TFileResultVeskTD::MarkOwnFile() { FOwnMark = TFileMark::WithBytes(FileName()); }
 
-void TFileResultVeskTD::MarkOwnFile(TStream& Stream) { FOwnMark = FileMark(Stream); }
+void TFileResultVeskTD::MarkOwnFile(TStream& Stream) {
+  const auto* file = dynamic_cast<TFileStream*>(&Stream);
+  FOwnMark = file ? TFileMark::WithBytes(file->FileName()) : TFileMark{};
+}
 
 void TFileResultVeskTD::CheckIndexDataRead() {
   if (ChangedOnDisk()) throw EResultFileChanged(FileName());

@@ -210,20 +210,23 @@ class TFileResultVeskTD : public TFileResult {
   const TStoreState& StoreState() const { return FState; }
   void SetStoreState(TStoreState State) { FState = std::move(State); }
 
-  // The file named (FileName) is not the file as this object last read or
-  // wrote it whole: opened as a project (ReadAfterBody), its results
-  // loaded, created or written by a run, a manual raise stored in it, a
-  // manual run gone on in it (ResumeManualRun). Changed since (its size or
-  // times), replaced (another file in its place, also by a rename) or
-  // deleted. False while the object has read or written no file, or names
-  // none. A file written over within the same tick of the system's clock as
-  // this object's last read or write, to the same size, is not told apart.
+  // The file named (FileName) no longer holds what it held as this object
+  // last read or wrote it whole: opened as a project (ReadAfterBody), its
+  // results loaded, created or written by a run, a manual raise stored in
+  // it, a manual run gone on in it (ResumeManualRun). Its bytes changed
+  // (also when written over within the same tick of the system's clock, to
+  // the same size), or it was deleted. A change of its metadata alone (its
+  // mode, access time, the same bytes copied back or moved into its place)
+  // is none: the bytes are then compared with the digest kept
+  // (core/FileMark.h). False while the object has read or written no file,
+  // or names none.
   bool ChangedOnDisk() const;
   // The mark of the file AFileName as it stands (not Known when it cannot
   // be found).
   static TFileMark MarkOf(const QString& AFileName) { return TFileMark::Of(AFileName); }
-  // The mark ChangedOnDisk compares with, kept and given back by tests that
-  // put copies of the file in its place, as StoreState.
+  // The mark ChangedOnDisk compares with (taken with the file's bytes),
+  // kept and given back by tests that put copies of the file in its place,
+  // as StoreState.
   const TFileMark& OwnMark() const { return FOwnMark; }
   void SetOwnMark(const TFileMark& Mark) { FOwnMark = Mark; }
 
@@ -276,9 +279,9 @@ class TFileResultVeskTD : public TFileResult {
   void KeepBlockBounds(TStream& Stream);
   // The state read from the open file.
   void LearnFile();
-  // FOwnMark := the mark of the file named as it stands now (taken once
-  // the object's writes reached it: when it is made, closed, or a store
-  // failed); of the file Stream reads.
+  // FOwnMark := the mark of the file named as it stands now, with its
+  // bytes' digest (taken once the object's writes reached it: when it is
+  // made, closed, or a store failed); of the file Stream reads.
   void MarkOwnFile();
   void MarkOwnFile(TStream& Stream);
   // The current raise block as written (its last word a place holder).
@@ -317,8 +320,10 @@ class TFileResultVeskTD : public TFileResult {
   uint64_t FStores = 0;
 
   TStoreState FState;
-  // The file as this object last read or wrote it whole (ChangedOnDisk).
-  TFileMark FOwnMark;
+  // The file as this object last read or wrote it whole, with its bytes'
+  // digest (ChangedOnDisk, which takes the file's status as it stands when
+  // only its metadata moved).
+  mutable TFileMark FOwnMark;
   // When the file was last forced to the disk.
   std::chrono::steady_clock::time_point FSynced;
   // The raise being stored reached the file (its block named).

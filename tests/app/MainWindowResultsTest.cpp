@@ -6,6 +6,7 @@
 // check of the deposition data.
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QMenu>
@@ -13,8 +14,10 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <functional>
 
 #include "app/ui/TDEnvironmentSettings.h"
+#include "core/FileLock.h"
 #include "core/FileVerify.h"
 #include "deposition/inputs/RaiseElev.h"
 #include "deposition/run/ui/FmeDepositionResults.h"
@@ -23,6 +26,7 @@
 #include "surface/ListElementSurface.h"
 #include "tests/app/MainWindowRunFixture.h"
 #include "tests/support/ExternalProgram.h"
+#include "tests/support/FileChanges.h"
 #include "views/FrmVerifyResults.h"
 #include "views/GLRenderSC.h"
 #include "views/MAZoomQuad.h"
@@ -275,6 +279,75 @@ TEST_F(MainWindowResultsTest, AResultFileChangedOnDiskIsReadAgainOrLetGo) {
       EXPECT_FALSE(Form->cbxRaise->isEnabled());
     }
   }
+}
+
+// The result file the window holds, its metadata changed by another program
+// but not its bytes: a raise chosen is read from it without a question.
+TEST_F(MainWindowResultsTest, AResultFileWhoseMetadataAloneChangedIsStillTheWindows) {
+  RunToTheEnd();
+  ASSERT_EQ(Form->Session().ResultFile(), ResultFile());
+  using namespace FileChanges;
+  const QString file = ResultFile();
+  struct TCase {
+    const char* Name;
+    std::function<void()> Change;
+  };
+  const TCase cases[] = {
+      {"mode changed and back", [&] { ModeChangedAndBack(file); }},
+      {"access time (touch -a)", [&] { AccessTimeTouched(file); }},
+      {"the same bytes copied back (cp -p)", [&] { WrittenBackWithItsTimes(file, ReadWhole(file)); }},
+      {"an identical copy moved into its place (mv)", [&] { MovedIntoPlace(file, ReadWhole(file)); }},
+  };
+  int entry = 1;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Change();
+    Scripted().Reset();
+    ASSERT_TRUE(User::Choose(*Form->cbxRaise, QString::number(entry)));
+    EXPECT_TRUE(Scripted().Asked().empty()) << Scripted().Asked().front().Text.toStdString();
+    EXPECT_EQ(Form->Session().ResultFile(), ResultFile());
+    EXPECT_EQ(Results().RaiseIndex(), entry - 1);
+    entry = entry % 3 + 1;
+  }
+}
+
+// Save Deposition Result File claims the file it writes: one another window
+// holds (here under another name, a hard link in another folder) is refused
+// with nothing written; one no window holds is written, and then free.
+TEST_F(MainWindowResultsTest, SaveResultFileClaimsTheFileItWrites) {
+  RunToTheEnd();
+  ASSERT_TRUE(QDir(Dir.Path()).mkpath(QStringLiteral("shared")));
+  const QString target = Dir.File(QStringLiteral("kept.res"));
+  ASSERT_TRUE(Form->SaveResultFile(target));
+  const QByteArray before = ReadFileBytes(target);
+  const QString other = Dir.File(QStringLiteral("shared/kept.res"));
+  ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
+  const QStringList save = {QStringLiteral("Deposition"), QStringLiteral("Results"),
+                            QStringLiteral("Save Deposition Result File")};
+  const auto asked = [] {
+    QStringList texts;
+    for (const TAskedDialog& dialog : Scripted().Asked()) texts << dialog.Text;
+    return texts;
+  };
+  {
+    // Another window's hold on it.
+    QString why;
+    const std::unique_ptr<TFileLock> held = TFileLock::Claim(other, fuOpen, why);
+    ASSERT_NE(held, nullptr);
+    Scripted().Reset();
+    Scripted().AnswerSave(target);
+    Scripted().Answer(mrOk);
+    ASSERT_TRUE(User::Menu(*Form, save));
+    EXPECT_EQ(asked(), QStringList{QStringLiteral("The file \"kept.res\" is open in another window of the program.")});
+    EXPECT_EQ(ReadFileBytes(target), before);
+    EXPECT_EQ(ReadFileBytes(other), before);
+  }
+  Scripted().Reset();
+  Scripted().AnswerSave(target);
+  ASSERT_TRUE(User::Menu(*Form, save));
+  EXPECT_TRUE(asked().isEmpty()) << asked().join(QLatin1Char('\n')).toStdString();
+  QString why;
+  EXPECT_NE(TFileLock::Claim(target, fuOpen, why), nullptr) << "let go of once written";
 }
 
 // "View Active Pond": refused while the raise shown has no ponds; with ponds

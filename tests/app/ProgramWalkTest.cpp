@@ -295,13 +295,17 @@ TEST_F(ProgramWalk, FromAnImportedSurveyToTheSavedProjectWithItsResults) {
   // first run.
   Scripted().AnswerSave(project);
   Scripted().Answer(mrYes);  // "File Exists"
-  // Dated back, so that the save shows by the date of the file: a change on
-  // disk since the window wrote it, which the save asks about.
+  // Another program added to it and dated it back, so that the save shows
+  // by the date of the file: a change on disk since the window wrote it,
+  // which the save asks about.
   Scripted().Answer(mrYes);
   const QDateTime before(QDate(2001, 1, 1), QTime(12, 0));
   {
     QFile old(project);
-    ASSERT_TRUE(old.open(QIODevice::ReadWrite) && old.setFileTime(before, QFileDevice::FileModificationTime));
+    ASSERT_TRUE(old.open(QIODevice::Append));
+    ASSERT_EQ(old.write("\n", 1), 1);
+    ASSERT_TRUE(old.flush());
+    ASSERT_TRUE(old.setFileTime(before, QFileDevice::FileModificationTime));
   }
   ASSERT_TRUE(User::Menu(*Form, {"File", "Save"}));
   EXPECT_EQ(Scripted().SaveDialogs().size(), 1u);

@@ -11,10 +11,14 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "app/FilesMenuVeskTD.h"
 #include "app/ProjectSession.h"
+#include "core/FileLock.h"
 #include "core/Stream.h"
 #include "deposition/geometry/RunData.h"
 #include "deposition/run/FileResultVeskTD.h"
@@ -28,6 +32,8 @@
 #include "surface/DTMStrings.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/TDBasinProject.h"
+#include "tests/support/ExternalProgram.h"
+#include "tests/support/FileChanges.h"
 #include "tests/support/UserDriver.h"
 #include "views/DlgDataFileVersion.h"
 
@@ -305,6 +311,102 @@ TEST_F(ProjectFiles, ALockLeftByAProgramThatEndedHoldsNothing) {
   EXPECT_TRUE(other.tryLock(0)) << "the window let go of it";
 }
 
+// A lock beside the project that no live program of this computer can be
+// shown to hold (left by a program on another computer of a copied or
+// synchronised folder, empty, garbage) asks, naming the host and process it
+// says: No opens nothing and tells nothing more, Yes opens the project and
+// takes the lock over.
+TEST_F(ProjectFiles, ALockNoLiveProgramHoldsIsTheUsersToTakeOver) {
+  Open();
+  const QString file = Dir.File(QStringLiteral("site.vsk"));
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), file));
+  Form.reset();
+  const QString lock = Dir.File(QStringLiteral(".site.vsk.lock"));
+  const QString unknown = QStringLiteral(
+      "The file \"site.vsk\" seems to be open, but its lock file \".site.vsk.lock\" cannot tell who holds it. Open "
+      "it anyway?");
+  struct TCase {
+    const char* Name;
+    QByteArray Content;
+    QString Question;
+  };
+  const TCase cases[] = {
+      {"another computer", "8812\nvesk-td\nsurvey-laptop\n7f3a\n0c1d\n",
+       QStringLiteral("The file \"site.vsk\" seems to be open on survey-laptop (process 8812). Open it anyway?")},
+      {"empty", QByteArray(), unknown},
+      {"garbage", QByteArray("\x01\xfe\x00\x7fPK\x03\x04", 8), unknown},
+  };
+  for (const TCase& c : cases) {
+    for (const TModalResult answer : {mrNo, mrYes}) {
+      SCOPED_TRACE(std::string(c.Name) + (answer == mrYes ? ", Yes" : ", No"));
+      Open();
+      Scripted().Reset();
+      QFile::remove(lock);
+      WriteBytes(lock, c.Content);
+      Scripted().AnswerOpen({file});
+      Scripted().Answer(answer);
+      ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Open")}));
+      EXPECT_EQ(AskedTexts(), QStringList{c.Question});
+      if (answer == mrYes) {
+        EXPECT_EQ(Form->Session().ProjectFile(), file);
+        EXPECT_EQ(Form->windowTitle(), QStringLiteral("Vesk TD - site.vsk"));
+        EXPECT_EQ(TFileLock::ReadLockInfo(ReadFileBytes(lock)).Pid, ::getpid()) << "taken over";
+      } else {
+        EXPECT_TRUE(Form->Session().ProjectFile().isEmpty());
+        EXPECT_EQ(ReadFileBytes(lock), c.Content) << "left as it was";
+      }
+      Form.reset();
+    }
+  }
+  EXPECT_FALSE(QFileInfo::exists(lock)) << "let go of with the window";
+}
+
+// A project open in a second program under another name (a hard link in
+// another folder, where its own lock file stands) is held there: this
+// window's Open refuses it under its first name and under a hard link
+// beside it. Killed, the second program holds nothing: the project opens
+// under every name, the lock file it left beside its name taken over
+// without a question.
+TEST_F(ProjectFiles, AProjectOpenInASecondProgramIsHeldUnderEveryName) {
+  Open();
+  const QString file = Dir.File(QStringLiteral("site.vsk"));
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), file));
+  Form.reset();
+  ASSERT_TRUE(QDir(Dir.Path()).mkpath(QStringLiteral("synchronised")));
+  const QString elsewhere = Dir.File(QStringLiteral("synchronised/site.vsk"));
+  const QString beside = Dir.File(QStringLiteral("site (link).vsk"));
+  for (const QString& name : {elsewhere, beside})
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()), 0);
+  TRunningProgram second(QStringLiteral(VESK_PROGRAM_FILE), {elsewhere});
+  const QString secondsLock = TFileLock::LockFileName(elsewhere);
+  // Its lock beside the name it opened is made once it holds the file.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return TFileLock::ReadLockInfo(ReadFileBytes(secondsLock)).Pid == second.Pid() || !second.Running(); },
+      User::Patience));
+  ASSERT_TRUE(second.Running()) << "the second program ended";
+  Open();
+  for (const QString& name : {file, beside}) {
+    SCOPED_TRACE(name.toStdString());
+    Scripted().Reset();
+    Scripted().AnswerOpen({name});
+    Scripted().Answer(mrOk);
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Open")}));
+    EXPECT_EQ(AskedTexts(), QStringList{TFileLock::HeldText(name)});
+    EXPECT_TRUE(Form->Session().ProjectFile().isEmpty());
+  }
+  second.Kill();
+  for (const QString& name : {elsewhere, file}) {
+    SCOPED_TRACE(name.toStdString());
+    Scripted().Reset();
+    Scripted().AnswerOpen({name});
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Open")}));
+    EXPECT_TRUE(AskedTexts().isEmpty()) << AskedTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Form->Session().ProjectFile(), name);
+  }
+  EXPECT_EQ(TFileLock::ReadLockInfo(ReadFileBytes(secondsLock)).Pid, ::getpid())
+      << "the killed program's lock taken over";
+}
+
 // A save over the project file changed on disk since the window read it (by
 // another program) asks first: No keeps what is on disk, Yes writes the
 // project.
@@ -326,6 +428,46 @@ TEST_F(ProjectFiles, SavingOverAFileChangedOnDiskAsksFirst) {
     EXPECT_EQ(saved, answer == mrYes);
     EXPECT_EQ(ReadFileBytes(file) == QByteArray("written by another program"), answer == mrNo);
     EXPECT_EQ(Form->GetDataChanged(), answer == mrNo);
+    Form.reset();
+    Scripted().Reset();
+  }
+}
+
+// A save over the project file whose metadata alone another program changed
+// (its mode changed and back, its access time, the same bytes copied back or
+// moved into its place) asks nothing; one whose bytes changed asks, also
+// when the change kept the size and the modification time.
+TEST_F(ProjectFiles, SavingOverAFileWhoseBytesStayAsksNothing) {
+  const QString ask = QStringLiteral("The file \"mine.vsk\" was changed on disk since it was read. Do you want to "
+                                     "overwrite it?");
+  const QString file = Dir.File(QStringLiteral("mine.vsk"));
+  using namespace FileChanges;
+  struct TCase {
+    const char* Name;
+    std::function<void()> Change;
+    bool Asks;
+  };
+  const TCase cases[] = {
+      {"mode changed and back", [&] { ModeChangedAndBack(file); }, false},
+      {"access time (touch -a)", [&] { AccessTimeTouched(file); }, false},
+      {"the same bytes copied back (cp -p)", [&] { WrittenBackWithItsTimes(file, ReadWhole(file)); }, false},
+      {"an identical copy moved into its place (mv)", [&] { MovedIntoPlace(file, ReadWhole(file)); }, false},
+      {"a byte changed, the size and modification time kept",
+       [&] { WrittenBackWithItsTimes(file, Flipped(ReadWhole(file), -1)); }, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Open();
+    ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), file));
+    c.Change();
+    Form->SetDataChanged(true);
+    Scripted().Reset();
+    if (c.Asks) Scripted().Answer(mrNo);
+    bool saved = false;
+    TFrmData::RunCommand([&] { saved = Form->FileSave(TFileVersion::Create(), file); });
+    EXPECT_EQ(AskedTexts(), c.Asks ? QStringList{ask} : QStringList());
+    EXPECT_EQ(saved, !c.Asks);
+    EXPECT_EQ(Form->GetDataChanged(), c.Asks);
     Form.reset();
     Scripted().Reset();
   }

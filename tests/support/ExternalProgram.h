@@ -138,6 +138,56 @@ inline TProgramResult RunProgram(const QString& Program, const QStringList& Argu
   return result;
 }
 
+// A program started beside the test and left running (its output to
+// /dev/null), through fork and exec as RunProgram starts one; killed
+// (SIGKILL, as a crash ends it) and waited for when the object goes, or
+// earlier by Kill.
+class TRunningProgram {
+ public:
+  TRunningProgram(const QString& Program, const QStringList& Arguments) {
+    std::vector<std::string> strings{Program.toStdString()};
+    for (const QString& argument : Arguments) strings.push_back(argument.toStdString());
+    std::vector<char*> argv;
+    for (std::string& s : strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    FPid = fork();
+    if (FPid == 0) {
+      if (null >= 0) {
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+      }
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    if (null >= 0) close(null);
+  }
+  ~TRunningProgram() { Kill(); }
+  TRunningProgram(const TRunningProgram&) = delete;
+  TRunningProgram& operator=(const TRunningProgram&) = delete;
+
+  pid_t Pid() const { return FPid; }
+  // Still running (not ended, not yet waited for).
+  bool Running() {
+    if (FPid <= 0) return false;
+    int status = 0;
+    if (waitpid(FPid, &status, WNOHANG) == FPid) FPid = -1;
+    return FPid > 0;
+  }
+  void Kill() {
+    if (FPid <= 0) return;
+    kill(FPid, SIGKILL);
+    int status = 0;
+    while (waitpid(FPid, &status, 0) < 0 && errno == EINTR) {
+    }
+    FPid = -1;
+  }
+
+ private:
+  pid_t FPid = -1;
+};
+
 #define SKIP_WITHOUT_PROGRAM(Name)                                                                \
   if (FindProgram(QStringLiteral(Name)).isEmpty())                                                \
   GTEST_SKIP() << Name << " is not installed; scripts/install-deps.sh --test installs it"

@@ -32,6 +32,7 @@
 #include "surface/ListElementSurface.h"
 #include "tests/deposition/run/DiskImages.h"
 #include "tests/support/ExternalProgram.h"
+#include "tests/support/FileChanges.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
 #include "waterplanes/ArraySurfacePlaneVol.h"
@@ -1422,37 +1423,40 @@ TEST_F(ResultFile, AFileWrittenOverSinceItWasReadIsNotMixedWithWhatWasRead) {
 }
 
 // The mark of a file as an object read or wrote it tells the file changed
-// when it was written over to the same size, replaced by another (put in
-// its place by a rename, its bytes the same) or deleted; not when it stands
-// as the object left it, nor after the object's own writes, nor for an
-// object that has read none of it.
-TEST_F(ResultFile, TheFilesMarkSeesItWrittenOverReplacedOrDeleted) {
-  const auto rewrite = [](const QString& Name, const QByteArray& Bytes) {
-    QFile out(Name);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(out.write(Bytes), Bytes.size());
-  };
+// when its bytes changed: written over to the same size (past the clock's
+// tick, at once within it, its modification time put back), replaced by
+// other bytes or deleted; not when it stands as the object left it, when
+// only its metadata moved (its mode changed and back, its access time, the
+// same bytes copied back or an identical copy renamed into its place), nor
+// after the object's own writes, nor for an object that has read none of it.
+TEST_F(ResultFile, TheFilesMarkSeesItsBytesChangedNotItsMetadata) {
+  using namespace FileChanges;
+  const auto flipped = [](const QString& Name) { return Flipped(ReadWhole(Name), ReadWhole(Name).size() / 2); };
   struct TCase {
     const char* Name;
     std::function<void(const QString&)> Change;  // nullptr: none
+    bool Changed;
   };
   const TCase cases[] = {
-      {"as left", nullptr},
+      {"as left", nullptr, false},
+      {"mode changed and back", ModeChangedAndBack, false},
+      {"access time", AccessTimeTouched, false},
+      {"the same bytes copied back, the times kept",
+       [](const QString& Name) { WrittenBackWithItsTimes(Name, ReadWhole(Name)); }, false},
+      {"replaced by a rename, the same bytes", [](const QString& Name) { MovedIntoPlace(Name, ReadWhole(Name)); },
+       false},
       {"written over to the same size",
        [&](const QString& Name) {
          // Past the tick of the clock that stamped the object's last write.
          QThread::msleep(50);
-         QByteArray bytes = ReadFileBytes(Name);
-         bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x5a);
-         rewrite(Name, bytes);
-       }},
-      {"replaced by a rename, the same bytes",
-       [&](const QString& Name) {
-         const QString next = Name + QStringLiteral(".new");
-         rewrite(next, ReadFileBytes(Name));
-         ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(Name).constData()), 0);
-       }},
-      {"deleted", [](const QString& Name) { ASSERT_TRUE(QFile::remove(Name)); }},
+         WriteWhole(Name, flipped(Name));
+       },
+       true},
+      {"written over to the same size at once", [&](const QString& Name) { WriteWhole(Name, flipped(Name)); }, true},
+      {"written over to the same size, the times kept",
+       [&](const QString& Name) { WrittenBackWithItsTimes(Name, flipped(Name)); }, true},
+      {"replaced by a rename, other bytes", [&](const QString& Name) { MovedIntoPlace(Name, flipped(Name)); }, true},
+      {"deleted", [](const QString& Name) { ASSERT_TRUE(QFile::remove(Name)); }, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -1469,7 +1473,7 @@ TEST_F(ResultFile, TheFilesMarkSeesItWrittenOverReplacedOrDeleted) {
     fresh->SetFileName(File);
     if (c.Change) c.Change(File);
     EXPECT_FALSE(fresh->ChangedOnDisk()) << "an object that read none of it";
-    if (c.Change) {
+    if (c.Changed) {
       EXPECT_TRUE(results->ChangedOnDisk());
       EXPECT_THROW(results->IndexDataRead(1, nullptr), EResultFileChanged);
       EXPECT_THROW((void)results->ResumeManualRun(), EResultFileChanged);
