@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "app/ProjectSession.h"
+
 namespace {
 
 QString Extension(const QString& FileName) {
@@ -20,17 +22,18 @@ bool TFilesMenuVeskTD::AcceptsExtension(const QString& Ext) const {
          Ext.compare(QStringLiteral(".res"), Qt::CaseInsensitive) == 0;
 }
 
+QString TFilesMenuVeskTD::DataFileName() const { return FSession.DataFile(); }
+
 QString TFilesMenuVeskTD::SaveFileNameNoExtension(const QString& Text) const {
-  const QString base = TFilesMenu::SaveFileNameNoExtension(Text);
-  if (!IsResultFileName(DataFileName())) return base;
-  return base + (Text.isEmpty() ? QStringLiteral(" (Deposition Surface)") : QStringLiteral(" (Raise No ") + Text + ")");
+  const QString shown = FSession.ShownTerrainName(Text);
+  if (shown.isEmpty()) return TFilesMenu::SaveFileNameNoExtension(Text);
+  return shown.left(shown.size() - QFileInfo(shown).suffix().size() - 1);
 }
 
 QString TFilesMenuVeskTD::SaveDialogFileName(bool UseSaveDialog, const QString& Text, const QString& DefaultExtension,
                                              const QString& SaveFileFilter) const {
-  if (!IsResultFileName(DataFileName()))
-    return TFilesMenu::SaveDialogFileName(UseSaveDialog, Text, DefaultExtension, SaveFileFilter);
-  const QString name = SaveFileNameNoExtension(Text) + QStringLiteral(".vsk");
+  const QString name = FSession.ShownTerrainName(Text);
+  if (name.isEmpty()) return TFilesMenu::SaveDialogFileName(UseSaveDialog, Text, DefaultExtension, SaveFileFilter);
   if (!UseSaveDialog) return name;
   return SaveDialogExecute(QStringLiteral("vsk"), QStringLiteral("Vesk TD Data File|*.vsk|Vesk TD Result File|*.res|"),
                            name);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 
 #include "app/FilesMenuVeskTD.h"
@@ -17,10 +18,15 @@
 #include "deposition/run/SurfaceDeposition.h"
 #include "exchange/ProjectionDatabase.h"
 
-TFrmVeskTD::TFrmVeskTD(const QString& FileToOpen, QWidget* AOwner) : TFrmSurface(AOwner), FFileToOpen(FileToOpen) {}
+TFrmVeskTD::TFrmVeskTD(const QString& FileToOpen, QWidget* AOwner)
+    : TFrmSurface(AOwner), FFileToOpen(FileToOpen), FSession(std::make_unique<TProjectSession>()) {}
 
 TFrmVeskTD::~TFrmVeskTD() {
   ReleaseRaiseIncrements();
+  // Nor do the pages' boxes: the focus leaves the one being edited as the
+  // base destructor closes the window, when the page host and the document
+  // it would commit to are gone.
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) QObject::disconnect(edit, &QLineEdit::editingFinished, nullptr, nullptr);
   // The base destructor frees the document after this; nothing may reach
   // it through the global reference meanwhile.
   if (GlobalModelData == ModelTD()) GlobalModelData = nullptr;
@@ -39,7 +45,6 @@ void TFrmVeskTD::Construct() {
   } finally{this};
   TFrmSurface::Construct();
   UndoRedo->Disable();
-  FSession = std::make_unique<TProjectSession>();
   FSession->SetFile(TFileResult::Create<TFileResultVeskTD>(ModelTD()));
   CreateVeskTDActions();
   CreateDepositionCommands();
@@ -51,7 +56,10 @@ void TFrmVeskTD::Construct() {
   CreatePrintCommands();
   ConnectSnapCommands();
   CreateWizardCommands();
-  SetCaptionFileName(QString());
+  // What the window has open shows as the session has it, whenever that
+  // changes.
+  connect(FSession.get(), &TProjectSession::Changed, this, [this](unsigned What) { ShowOpenFiles(What); });
+  ShowOpenFiles(TProjectSession::chFiles | TProjectSession::chRaises);
   // A file that cannot be opened is reported; the new project stays.
   if (!FFileToOpen.isEmpty()) RunCommand([this] { FileOpen(FFileToOpen); });
 }
@@ -111,7 +119,7 @@ void TFrmVeskTD::CreateVeskTDActions() {
 void TFrmVeskTD::CreateEnvironmentSettings() { SetEnvironmentSettings(std::make_unique<TTDEnvironmentSettings>()); }
 
 std::unique_ptr<TFilesMenu> TFrmVeskTD::GetFilesMenuClass() {
-  return std::make_unique<TFilesMenuVeskTD>(FRecentFilesMenu.get());
+  return std::make_unique<TFilesMenuVeskTD>(FRecentFilesMenu.get(), *FSession);
 }
 
 void TFrmVeskTD::InitialiseModules() {

@@ -112,13 +112,19 @@ class TFrmVeskTD : public TFrmSurface {
   // What the window has open: the project and result files, what Save
   // writes, the run going.
   TProjectSession& Session() const { return *FSession; }
-  // The caption, the data file and the result commands as the session has
-  // them.
-  void ShowOpenFiles();
+  // What changed of what is open (TProjectSession::TChange bits), shown as
+  // the session has it: the caption, the file dialogs' folder, the raise
+  // box (the held result file's records), the result commands and the
+  // deposition surface box. The window calls it only through the session's
+  // Changed.
+  void ShowOpenFiles(unsigned What);
   // A file the base form's commands opened or saved: what is open is the
-  // session's (a project or result file it took; any other file is read
-  // into the project and opens nothing of its own).
+  // session's, which the commands told (a project or result file it took;
+  // any other file is read into the project and opens nothing of its own).
   void DataFileChosen(const QString& FileName) override;
+  void DataFileSaved(const QString& FileName) override;
+  // A flow result file read as the project: the caption names it.
+  void FlowResultFileOpened(const QString& FileName) override;
   // The project named FileName without reading it, as a project saved there
   // (the project a command line or a test names before its first save).
   void NameProjectFile(const QString& FileName);
@@ -130,6 +136,10 @@ class TFrmVeskTD : public TFrmSurface {
   QString GetSaveFilter() override;
   QString GetSaveNameText() override;
   bool IsOwnDataFile() override;
+  // Save and Save As: what they write is settled with the session when the
+  // command is chosen, from the raise shown then (TProjectSession::SaveChosen).
+  void actFileSaveExecute() override;
+  void actFileSaveAsExecute() override;
   bool FileOpen(const QString& FileName) override;
   // After ProjectFile was opened: when the result file a run writes beside
   // it exists, the user is asked whether to load its results.
@@ -243,7 +253,7 @@ class TFrmVeskTD : public TFrmSurface {
   // Handles events until the run task has ended (tests, closing), asleep
   // while none arrive.
   void WaitForRun();
-  bool RunTaskActive() const { return FSession && FSession->Run.TaskActive; }
+  bool RunTaskActive() const { return FSession && FSession->RunTaskActive(); }
   void CaptureRunFrame();
   void SaveRunImage(const QImage& Frame);
   void CaptureVideoFrame(const QImage& Frame);
@@ -290,9 +300,12 @@ class TFrmVeskTD : public TFrmSurface {
   void cbxRaiseChange();
   void cbxResultMaterialChange();
   void mnuPMLoadLiftSurfaceClick();
-  // The raise box from the result file, the material box, the result
-  // actions, the stage-capacity graph.
+  // The material box, the result actions, the stage-capacity graph (the
+  // raise box follows the held result file: ShowHeldRaises).
   void SetResultOptions();
+  // The raise box lists "0" and each raise the held result file records,
+  // the last one selected; empty and disabled without one.
+  void ShowHeldRaises();
   // Raise -1 is the base surface; raise i is record i + 1 of the result
   // file (entry i + 1 of the raise box), shown with the result of the raise
   // that entry names.

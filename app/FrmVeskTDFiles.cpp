@@ -18,6 +18,7 @@
 #include "core/Exceptions.h"
 #include "core/FileData.h"
 #include "core/FileVerify.h"
+#include "core/Platform.h"
 #include "core/Stream.h"
 #include "core/UpdateUI.h"
 #include "deposition/geometry/RunData.h"
@@ -122,24 +123,43 @@ QString TFrmVeskTD::GetSaveNameText() { return cbxRaise ? cbxRaise->currentText(
 
 bool TFrmVeskTD::IsOwnDataFile() { return !FSession || !FSession->ResultIsData(); }
 
-void TFrmVeskTD::ShowOpenFiles() {
+void TFrmVeskTD::actFileSaveExecute() {
+  const TProjectSession::TSaveChoice choice = Session().SaveChosen(GetSaveNameText());
+  TFrmSurface::actFileSaveExecute();
+}
+
+void TFrmVeskTD::actFileSaveAsExecute() {
+  const TProjectSession::TSaveChoice choice = Session().SaveChosen(GetSaveNameText());
+  TFrmSurface::actFileSaveAsExecute();
+}
+
+void TFrmVeskTD::ShowOpenFiles(unsigned What) {
   if (!FSession) return;
-  const QString data = FSession->DataFile();
-  if (FileNames) FileNames->SetDataFileName(data);
-  SetCaptionFileName(data);
+  if (What & TProjectSession::chFiles) {
+    // The file dialogs start in the data file's folder.
+    SetFileDialogFolder(FSession->DataFile());
+    SetCaptionFileName(FSession->ShownFile());
+  }
+  if (What & TProjectSession::chRaises) ShowHeldRaises();
   // The deposition surface is chosen while no result file holds raises
   // deposited on it.
-  if (auto* surfaces = findChild<QComboBox*>(QStringLiteral("cbxDepositionSurface")))
-    surfaces->setEnabled(FSession->ResultFile().isEmpty() && ModelTD() && ModelTD()->SurfaceModelArray()->Count() > 1);
+  if (cbxDepositionSurface)
+    cbxDepositionSurface->setEnabled(FSession->ResultFile().isEmpty() && ModelTD() &&
+                                     ModelTD()->SurfaceModelArray()->Count() > 1);
   if (actTDResetResultFile) SetResultActionsEnabled();
 }
 
-void TFrmVeskTD::DataFileChosen(const QString&) { ShowOpenFiles(); }
+// What is open is the session's: the commands that opened or saved a file
+// told it, and it shows itself.
+void TFrmVeskTD::DataFileChosen(const QString&) {}
+
+void TFrmVeskTD::DataFileSaved(const QString&) {}
+
+void TFrmVeskTD::FlowResultFileOpened(const QString& FileName) { Session().FlowResultFileOpened(FileName); }
 
 void TFrmVeskTD::NameProjectFile(const QString& FileName) {
   QString why;
   FSession->ProjectSaved(FileName, FSession->Claim(FileName, why));
-  ShowOpenFiles();
 }
 
 bool TFrmVeskTD::FileOpen(const QString& FileName) {
@@ -301,7 +321,6 @@ bool TFrmVeskTD::OpenProjectFile(const QString& FileName, TProjectSession::TLock
   } working(this);
   if (!ReadFresh(FileName, false)) return false;
   Session().ProjectOpened(FileName, std::move(Lock));
-  ShowOpenFiles();
   return true;
 }
 
@@ -404,9 +423,10 @@ bool TFrmVeskTD::FileSave(TFileVersion Version, const QString& FileName) {
                      .arg(ExtractFileName(FileName)),
                  mtWarning, {mbYes, mbNo}, mbNo) != mrYes)
     return false;
-  // A raise's terrain is written only under the name that says which raise;
-  // the project itself keeps the ground its results start from.
-  const bool shownTerrain = session.WritesShownTerrain(FileName, GetSaveNameText());
+  // A raise's terrain is written only under the name the Save command
+  // proposed for it; the project itself keeps the ground its results start
+  // from.
+  const bool shownTerrain = session.WritesShownTerrain(FileName);
   struct TWorking {
     TFrmData* Form;
     explicit TWorking(TFrmData* AForm) : Form(AForm) { Form->SetWorking(true); }
@@ -438,7 +458,6 @@ bool TFrmVeskTD::FileSave(TFileVersion Version, const QString& FileName) {
   // The project is in this file now, also when the data came from a result
   // file: the next Save writes here without asking where.
   session.ProjectSaved(FileName, std::move(lock));
-  ShowOpenFiles();
   return true;
 }
 
@@ -505,7 +524,6 @@ void TFrmVeskTD::CancelMouseActions() {
   TFrmSurface::ClearModelData();
   // The window empties for other data: nothing of what was open stays named.
   if (FSession) FSession->NewProject();
-  SetCaptionFileName(QString());
   if (RDDTM) RDDTM->SetGLInterval({});
   if (ModelTD()) ModelTD()->ClearModelData();
   // Last: letting go of the shown list records a page step over it, which
@@ -536,19 +554,15 @@ void TFrmVeskTD::actNewProjectExecute() {
     TFrmVeskTD* Form;
     ~TFinally() {
       Form->FinaliseDataLoad();
-      Form->SetCaptionFileName(QString());
       Form->TFrmSurface::actNewProjectExecute();
       // The new project starts with nothing to undo.
       Form->UndoRedo->Clear();
-      Form->ShowOpenFiles();
     }
   } finally{this};
-  if (FileNames) FileNames->ClearDataFileName();
+  // Nothing of the old project stays named (the reset tells the session):
+  // a run of the new one would otherwise offer or write the old result
+  // file, and the raise box would list raises the new project never had.
   CancelMouseActions();
-  // Nothing of the old project's results may stay named: a run of the new
-  // one would otherwise offer or write the old result file, and the raise
-  // box would list raises the new project never had.
-  Session().NewProject();
   ClearResultControls();
   ModelTD()->DataInitialise();
 }

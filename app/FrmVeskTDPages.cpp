@@ -23,6 +23,7 @@
 #include "app/ui/PagesPond.h"
 #include "core/IContainerDataList.h"
 #include "core/IList.h"
+#include "core/Stream.h"
 #include "core/ui/VirtualStringGrid.h"
 #include "deposition/geometry/ArrayDepositionVector.h"
 #include "deposition/geometry/DepositionLine.h"
@@ -365,8 +366,19 @@ void TFrmVeskTD::actEditDataExecute() {
 }
 
 void TFrmVeskTD::actTargetTonnageExecute() {
-  TFrmTargetTonnage form(this, ModelTD()->ListTonnage.get());
+  TListTonnage& tonnages = *ModelTD()->ListTonnage;
+  // The dialog edits the stored list in place (its values at once, the
+  // switches, iterations and tolerance on OK): what it changed is a change
+  // of the project, which closing asks to save.
+  const auto stored = [&tonnages] {
+    TMemoryStream stream;
+    tonnages.StreamData(rwWrite, CurrentFileVersion(), stream);
+    return std::vector<uint8_t>(stream.Bytes().begin(), stream.Bytes().begin() + stream.Size());
+  };
+  const std::vector<uint8_t> before = stored();
+  TFrmTargetTonnage form(this, &tonnages);
   form.exec();
+  if (stored() != before) SetDataChanged(true);
 }
 
 // ======== Overrides of the data kinds
@@ -588,7 +600,7 @@ void TFrmVeskTD::SetTDActionsEnabled(bool Value) {
   if (cbxResultMaterial) cbxResultMaterial->setEnabled(results && model->Materials && model->Materials->Count() > 1);
   if (cbxDepositionSurface && model)
     cbxDepositionSurface->setEnabled(Value && model->SurfaceModelArray()->Count() > 1 &&
-                                     !(FileResultTD() && QFileInfo::exists(FileResultTD()->FileName())));
+                                     !QFileInfo::exists(Session().ResultFile()));
 }
 
 // ======== Grid edits

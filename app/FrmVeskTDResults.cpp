@@ -218,7 +218,6 @@ bool TFrmVeskTD::OpenResultFile(const QString& FileName) {
     }
     Session().ResultFileOpened(FileName, std::move(lock));
     AddRecentFile(FileName);
-    ShowOpenFiles();
   }
   SetResultOptions();
   ShowRaise(cbxRaise->currentIndex() - 1, GetUpdateUI(false, nullptr));
@@ -312,7 +311,6 @@ bool TFrmVeskTD::LoadResults(const QString& FileName) {
     SetGLInterval();
     ResultSummaryInitialise();
   }
-  ShowOpenFiles();
   if (actTDResults->isChecked()) RefreshDataGrid();
   actViewResults->setChecked(true);
   actViewResultsExecute();
@@ -372,11 +370,7 @@ bool TFrmVeskTD::SaveResultFile(const QString& FileName) {
   TProjectSession::Written(lock);
   // Written over the result file the window holds: the window wrote it, and
   // the raise box lists what it holds now.
-  if (!Session().ResultFile().isEmpty() &&
-      TFileMark::Of(FileName).SameFile(TFileMark::Of(Session().ResultFile()))) {
-    FileResultTD()->SetOwnMark(TFileMark::WithBytes(FileName));
-    SetResultOptions();
-  }
+  Session().ResultFileWritten(FileName);
   return true;
 }
 
@@ -401,7 +395,6 @@ void TFrmVeskTD::actTDResetResultFileExecute() {
   // The results stay; no file is named for them, and the project file is
   // the data again.
   Session().LetGoOfResultFile();
-  ShowOpenFiles();
 }
 
 void TFrmVeskTD::actTDClearResultsExecute() {
@@ -437,8 +430,6 @@ void TFrmVeskTD::actTDClearResultsExecute() {
 }
 
 void TFrmVeskTD::ClearResultControls() {
-  cbxRaise->clear();
-  cbxRaise->setEnabled(false);
   cbxResultMaterial->clear();
   cbxResultMaterial->setEnabled(false);
   actTDVideo->setEnabled(false);
@@ -448,34 +439,37 @@ void TFrmVeskTD::ClearResultControls() {
 void TFrmVeskTD::SetResultActionsEnabled() {
   TSurfaceDeposition* surface = ModelTD() ? ModelTD()->DepositionSurface() : nullptr;
   actTDClearResults->setEnabled(surface && surface->HasDepositionResults());
-  actTDResetResultFile->setEnabled(!FileResultTD()->FileName().isEmpty() &&
-                                   QFileInfo::exists(FileResultTD()->FileName()));
+  const QString held = Session().ResultFile();
+  actTDResetResultFile->setEnabled(!held.isEmpty() && QFileInfo::exists(held));
 }
 
 // ======== The raise shown
 
-void TFrmVeskTD::SetResultOptions() {
-  if (!FileResultTD()->FileName().isEmpty() && QFileInfo::exists(FileResultTD()->FileName())) {
-    QStringList strings;
-    FileResultTD()->GetResultStrings(strings);
-    cbxRaise->clear();
-    // Each entry carries the result it names: "0" the ground, each other
-    // the raise its record holds (a run that kept earlier results stores
-    // only the raises it added; a write interval stores every so many).
-    for (const QString& entry : strings) {
-      bool ok = false;
-      const int raise = entry.toInt(&ok);
-      cbxRaise->addItem(entry, ok && raise >= 1 ? raise - 1 : -1);
-    }
-    if (strings.isEmpty()) {
-      actTDVideo->setEnabled(false);
-      cbxRaise->setEnabled(false);
-    } else {
-      cbxRaise->setCurrentIndex(strings.size() - 1);
-      actTDVideo->setEnabled(strings.size() > 1);
-      cbxRaise->setEnabled(strings.size() > 1);
-    }
+void TFrmVeskTD::ShowHeldRaises() {
+  if (!cbxRaise) return;
+  const QString held = Session().ResultFile();
+  QStringList strings;
+  if (!held.isEmpty() && QFileInfo::exists(held)) FileResultTD()->GetResultStrings(strings);
+  cbxRaise->clear();
+  // Each entry carries the result it names: "0" the ground, each other
+  // the raise its record holds (a run that kept earlier results stores
+  // only the raises it added; a write interval stores every so many).
+  for (const QString& entry : strings) {
+    bool ok = false;
+    const int raise = entry.toInt(&ok);
+    cbxRaise->addItem(entry, ok && raise >= 1 ? raise - 1 : -1);
   }
+  if (strings.isEmpty()) {
+    actTDVideo->setEnabled(false);
+    cbxRaise->setEnabled(false);
+    return;
+  }
+  cbxRaise->setCurrentIndex(strings.size() - 1);
+  actTDVideo->setEnabled(strings.size() > 1);
+  cbxRaise->setEnabled(strings.size() > 1);
+}
+
+void TFrmVeskTD::SetResultOptions() {
   TSurfaceDeposition* surface = ModelTD()->DepositionSurface();
   TArrayMaterial* materials = ModelTD()->Materials.get();
   cbxResultMaterial->clear();

@@ -341,8 +341,8 @@ void TFrmVeskTD::actRunStopExecute() {
   // The question stays up while the run goes on behind it: a Yes that comes
   // after this run has ended would put the idle run mode into its stop
   // cycle, and the next Run would run nothing.
-  const int run = Session().Run.Count;
-  const auto going = [this, run] { return Session().RunGoing(run) || (Running() && Session().Run.Count == run); };
+  const int run = Session().Run().Count;
+  const auto going = [this, run] { return Session().RunGoing(run) || (Running() && Session().Run().Count == run); };
   if (going() && MessageDlg(MsgStopRun, mtWarning, {mbYes, mbNo}, mbNo) != mrYes) return;
   if (going())
     RequestRunStop();
@@ -418,10 +418,11 @@ void TFrmVeskTD::RunDeposition(bool ChangedBefore) {
   // for it would wait for the window's drawing of the click first.
   bool started = false;
   try {
-    started = session.Run.Started = TDInitialise();
+    started = TDInitialise();
   } catch (const std::exception& e) {
-    session.Run.Error = ErrorText(e);
+    session.RunFailed(ErrorText(e));
   }
+  session.RunStartStepDone(started);
   // The worker writes the error only while the UI thread waits for the end
   // step it hands over.
   RunPool->Run([this, started, &session] {
@@ -435,7 +436,7 @@ void TFrmVeskTD::RunDeposition(bool ChangedBefore) {
       error = QStringLiteral("The model run ended with an unknown error.");
     }
     Platform().Synchronize([this, &session, error] {
-      if (!error.isEmpty() && session.Run.Error.isEmpty()) session.Run.Error = error;
+      if (!error.isEmpty()) session.RunFailed(error);
       RunEnd();
     });
   });
@@ -449,7 +450,7 @@ bool TFrmVeskTD::TDInitialise() {
     // The window goes back to idle through the end step, which always runs;
     // the run itself is skipped.
     started = false;
-    Session().Run.Error = ErrorText(e);
+    Session().RunFailed(ErrorText(e));
   }
   SetRunning(true);
   return started;
@@ -513,7 +514,7 @@ bool TFrmVeskTD::TDInitialiseRun() {
   // elevations and are not made again, would otherwise go on from where
   // the last run left them (a manual run at their top laid nothing).
   if (!model->DepositionSurface()->HasDepositionResults()) model->StartVectorsOver();
-  Session().Run.RaisesBefore = model->DepositionSurface()->DepositionResults->Count();
+  Session().RunGoesOnFrom(model->DepositionSurface()->DepositionResults->Count());
   CaptureRunFrame();
 
   if (ShowResultSummaryOnRun() && model->DepositionSurface()->RunOptions()->ResultSummaryShow)
@@ -566,7 +567,7 @@ bool TFrmVeskTD::TDInitialiseRun() {
   if (!(manual || automatic)) return false;
   // The result file is settled before the run prepares itself, so a
   // cancelled choice costs no embankment or vector work.
-  FileVerifyRun = std::make_unique<TFileVerify>(TFileVersion::Create(1, 27));
+  FileVerifyRun = std::make_unique<TFileVerify>(CurrentFileVersion());
   if (!PrepareRunResultFile(automatic, manual)) return false;
   const TSaveOption option = FileResultTD()->SaveOption();
 
@@ -593,7 +594,7 @@ bool TFrmVeskTD::TDInitialiseRun() {
     hold.Release();
   }
   StartRunViewChanges();
-  if (!Session().Run.Unstored && (option == fsoOverwrite || option == fsoCreate))
+  if (!Session().Run().Unstored && (option == fsoOverwrite || option == fsoCreate))
     OpenRunResultStream(manual);
   else if (manual && FileResultTD()->Initialised && !FileResultTD()->FileName().isEmpty())
     OpenRunResultStream(manual);
@@ -606,12 +607,6 @@ bool TFrmVeskTD::TDInitialiseRun() {
 bool TFrmVeskTD::PrepareRunResultFile(bool Automatic, bool Manual) {
   TProjectSession& session = Session();
   TFileResultVeskTD& file = *FileResultTD();
-  const QString held = session.ResultFile();
-  // An automatic run writes a file of its own: one an earlier run of this
-  // session made (and a manual run goes on in) is asked about again as any
-  // existing file is. Left initialised, the choice would be skipped and
-  // the run written nowhere, the file keeping the earlier run.
-  if (Automatic) session.NewRunFile();
   // A file another window of the program holds is never written over: the
   // user is told and chooses again.
   TProjectSession::TLockPtr lock;
@@ -625,32 +620,25 @@ bool TFrmVeskTD::PrepareRunResultFile(bool Automatic, bool Manual) {
     TFileResultVeskTD& File;
     ~TForget() { File.MayWrite = nullptr; }
   } forget{file};
-  file.SetSaveOption(session.DataFile());
-  const TSaveOption option = file.SaveOption();
+  const TSaveOption option = session.ChooseRunFile(Automatic);
   if (option == fsoCancel) {
-    // Nothing was written: the window keeps the result file it held.
-    file.ResetFile();
-    file.SetFileName(held);
     // A raise mode without cancel states would run on: the run is abandoned
     // here, whatever the mode.
     RequestRunStop();
     return false;
   }
   if (option == fsoDontSave) {
-    session.Run.Unstored = true;
-    session.Run.OutputName = file.FileName();
     // The file named until now (an earlier run's, or the one the project
     // was opened with) holds none of this run's results: the window lets go
     // of it as Reset Result File does. Its raises leave the raise box (one
     // chosen there would lay the file's terrain over this run's), and the
     // data file and the caption no longer name it.
     ClearResultControls();
-    session.LetGoOfResultFile();
-    ShowOpenFiles();
+    session.RunNotStored();
     return true;
   }
   if (option == fsoOverwrite || option == fsoCreate) {
-    session.Run.FileLock = lock;
+    session.RunWritesFile(lock);
     return true;
   }
   // A manual run going on in its file: not over a file changed on disk since
@@ -789,7 +777,7 @@ void TFrmVeskTD::OpenRunResultStream(bool Manual) {
     }
     FileResultTD()->CreateResultFile(*FileVerifyRun, ProjectBodyParts(), nullptr);
     // Held by what it is from its making, not only by its name.
-    TProjectSession::Written(Session().Run.FileLock);
+    TProjectSession::Written(Session().Run().FileLock);
     if (Manual) {
       FileResultTD()->WriteResultsTail();
       FileResultTD()->CloseFile();
@@ -808,7 +796,7 @@ void TFrmVeskTD::OpenRunResultStream(bool Manual) {
 void TFrmVeskTD::RequestRunStop() {
   TRunData* runData = RunData();
   if (!runData) return;
-  Session().Run.StopRequested = true;
+  Session().RunStopRequested();
   runData->SetRunMode(runData->ToggleMode());
   SetStatusMessage(runData->RunModeMessage());
 }
@@ -826,14 +814,14 @@ void TFrmVeskTD::RunEnd() {
     }
     if (settings)
       settings->Finalise(
-          QFileInfo(Session().Run.Unstored ? Session().Run.OutputName : FileResultTD()->FileName()).completeBaseName());
+          QFileInfo(Session().Run().Unstored ? Session().Run().OutputName : FileResultTD()->FileName()).completeBaseName());
     SetResultOptions();
     TDFinaliseRun();
     // The last raise is in the summary also when no update came after it
     // (a run of one raise ended on an empty summary).
     RefreshResultSummary();
   } catch (const std::exception& e) {
-    if (Session().Run.Error.isEmpty()) Session().Run.Error = ErrorText(e);
+    Session().RunFailed(ErrorText(e));
   }
   // Why the last raises laid nothing is in no stored raise: keep it for the
   // message below before the run goes.
@@ -842,15 +830,12 @@ void TFrmVeskTD::RunEnd() {
   FRunUpdate.reset();
   FileVerifyRun.reset();
   SetRunning(false);
-  TProjectSession::TRun& run = Session().Run;
-  run.TaskActive = false;
-  run.FileLock.reset();
+  const QString error = Session().RunEnded();
+  const TProjectSession::TRun& run = Session().Run();
   ShowRunOrStop();
   if (FRunWaitLoop) FRunWaitLoop->quit();
   SetRunModeChecks();
-  if (!run.Error.isEmpty()) {
-    const QString error = run.Error;
-    run.Error.clear();
+  if (!error.isEmpty()) {
     ShowError(error);
     return;
   }
@@ -865,7 +850,7 @@ QString TFrmVeskTD::NothingDepositedText(const QStringList& RunNotes) const {
   TModelDataVeskTD* model = ModelTD();
   TListRaiseFill* results = DepositionResults();
   if (!model || !results) return QString();
-  for (int i = std::max(Session().Run.RaisesBefore, 0); i < results->Count(); ++i)
+  for (int i = std::max(Session().Run().RaisesBefore, 0); i < results->Count(); ++i)
     if (results->Raise(i)->TotalTonnage() > 0 || results->Raise(i)->TotalVolume() > 0) return QString();
   // The run's own word on a vector that laid nothing names it and says why.
   if (!RunNotes.isEmpty())
@@ -890,13 +875,10 @@ void TFrmVeskTD::TDFinaliseRun() {
   // changes the user declined to save before the run are in no project
   // file, so they stay marked and closing still asks. So do the results of
   // a run told not to save them.
-  SetDataChanged(session.Run.ChangedBefore || session.Run.Unstored);
-  const QString fileName = FileResultTD()->FileName();
-  if (!session.Run.Unstored && !fileName.isEmpty() && QFileInfo::exists(fileName)) {
-    session.RunStored(fileName, session.Run.FileLock);
-    AddRecentFile(fileName);
-  }
-  ShowOpenFiles();
+  SetDataChanged(session.Run().ChangedBefore || session.Run().Unstored);
+  // Stored, its file is held and is the data; else the file held before
+  // stays.
+  if (session.RunFinished()) AddRecentFile(FileResultTD()->FileName());
 }
 
 void TFrmVeskTD::WaitForRun() {

@@ -1,5 +1,7 @@
 #include "app/ProjectSession.h"
 
+#include "app/FilesMenuVeskTD.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -18,6 +20,7 @@
 #include "waterplanes/ArraySurfacePlaneVol.h"
 #include "deposition/inputs/RaiseElev.h"
 #include "deposition/inputs/VectorSlope.h"
+#include "deposition/run/DepositionPond.h"
 #include "deposition/run/FileResultVeskTD.h"
 #include "deposition/run/ListRaiseFill.h"
 #include "deposition/run/ModelDataVeskTD.h"
@@ -47,9 +50,13 @@ TProjectSession::~TProjectSession() = default;
 
 void TProjectSession::SetFile(std::unique_ptr<TFileResultVeskTD> Value) { FFile = std::move(Value); }
 
-QString TProjectSession::DataFile() const {
-  if (FResultIsData && !FResultFile.isEmpty()) return FResultFile;
-  return FProjectFile;
+QString TProjectSession::ResultFile() const { return FResults != rsNone && FFile ? FFile->FileName() : QString(); }
+
+QString TProjectSession::DataFile() const { return ResultIsData() ? ResultFile() : FProjectFile; }
+
+QString TProjectSession::ShownFile() const {
+  const QString data = DataFile();
+  return data.isEmpty() ? FFlowResultFile : data;
 }
 
 QString TProjectSession::HeldText(const QString& FileName) { return TFileLock::HeldText(FileName); }
@@ -83,98 +90,116 @@ void TProjectSession::Hold(const QString& FileName, TLockPtr Lock, bool Mark) {
 
 void TProjectSession::ReleaseUnused() {
   const QString project = FProjectFile.isEmpty() ? QString() : Key(FProjectFile);
-  const QString results = FResultFile.isEmpty() ? QString() : Key(FResultFile);
+  const QString held = ResultFile();
+  const QString results = held.isEmpty() ? QString() : Key(held);
   for (auto it = FLocks.begin(); it != FLocks.end();)
     it = it->first == project || it->first == results ? std::next(it) : FLocks.erase(it);
   for (auto it = FMarks.begin(); it != FMarks.end();) it = it->first == project ? std::next(it) : FMarks.erase(it);
 }
 
+void TProjectSession::HoldResults(const QString& FileName, TResults Results, bool Data, TLockPtr Lock) {
+  FResults = FileName.isEmpty() ? rsNone : Results;
+  FResultIsData = Data;
+  Hold(FileName, std::move(Lock), false);
+  ReleaseUnused();
+  Q_EMIT Changed(chFiles | chRaises);
+}
+
 void TProjectSession::NewProject() {
   FProjectFile.clear();
-  LetGoOfResultFile();
-}
-
-void TProjectSession::ProjectOpened(const QString& FileName, TLockPtr Lock) {
-  FProjectFile = FileName;
-  FResultFile.clear();
-  FResults = rsNone;
-  FResultIsData = false;
-  if (FFile) {
-    FFile->ResetFile();
-    FFile->Initialised = false;
-  }
-  Hold(FileName, std::move(Lock), true);
-  ReleaseUnused();
-}
-
-void TProjectSession::ResultFileOpened(const QString& FileName, TLockPtr Lock) {
-  FProjectFile.clear();
-  FResultFile = FileName;
-  FResults = rsOpened;
-  FResultIsData = true;
-  if (FFile) {
-    FFile->ResetFile();
-    FFile->SetFileName(FileName);
-    FFile->Initialised = false;
-  }
-  Hold(FileName, std::move(Lock), false);
-  ReleaseUnused();
-}
-
-void TProjectSession::ResultsLoaded(const QString& FileName, TLockPtr Lock) {
-  FResultFile = FileName;
-  FResults = rsLoaded;
-  FResultIsData = false;
-  if (FFile) {
-    FFile->SetFileName(FileName);
-    FFile->Initialised = false;
-  }
-  Hold(FileName, std::move(Lock), false);
-  ReleaseUnused();
-}
-
-void TProjectSession::LetGoOfResultFile() {
-  FResultFile.clear();
+  FFlowResultFile.clear();
   FResults = rsNone;
   FResultIsData = false;
   if (FFile) FFile->ResetFile();
   ReleaseUnused();
+  Q_EMIT Changed(chFiles | chRaises);
+}
+
+void TProjectSession::ProjectOpened(const QString& FileName, TLockPtr Lock) {
+  FProjectFile = FileName;
+  FFlowResultFile.clear();
+  FResults = rsNone;
+  FResultIsData = false;
+  if (FFile) FFile->ResetFile();
+  Hold(FileName, std::move(Lock), true);
+  ReleaseUnused();
+  Q_EMIT Changed(chFiles | chRaises);
+}
+
+void TProjectSession::FlowResultFileOpened(const QString& FileName) {
+  FFlowResultFile = FileName;
+  Q_EMIT Changed(chFiles);
+}
+
+void TProjectSession::ResultFileOpened(const QString& FileName, TLockPtr Lock) {
+  FProjectFile.clear();
+  FFlowResultFile.clear();
+  if (FFile) {
+    FFile->ResetFile();
+    FFile->SetFileName(FileName);
+  }
+  HoldResults(FileName, rsOpened, true, std::move(Lock));
+}
+
+void TProjectSession::ResultsLoaded(const QString& FileName, TLockPtr Lock) {
+  // The object read the raises (its index counts them): only its file is
+  // named.
+  if (FFile) {
+    FFile->SetFileName(FileName);
+    FFile->Initialised = false;
+  }
+  HoldResults(FileName, rsLoaded, false, std::move(Lock));
+}
+
+void TProjectSession::LetGoOfResultFile() {
+  FResults = rsNone;
+  FResultIsData = false;
+  if (FFile) FFile->ResetFile();
+  ReleaseUnused();
+  Q_EMIT Changed(chFiles | chRaises);
 }
 
 void TProjectSession::ProjectSaved(const QString& FileName, TLockPtr Lock) {
   FProjectFile = FileName;
+  FFlowResultFile.clear();
   FResultIsData = false;
   Hold(FileName, std::move(Lock), true);
   ReleaseUnused();
+  Q_EMIT Changed(chFiles);
 }
 
-void TProjectSession::NewRunFile() {
-  if (FFile) FFile->Initialised = false;
+void TProjectSession::ResultFileWritten(const QString& FileName) {
+  const QString held = ResultFile();
+  if (held.isEmpty() || !FFile || !TFileMark::Of(FileName).SameFile(TFileMark::Of(held))) return;
+  FFile->SetOwnMark(TFileMark::WithBytes(FileName));
+  Q_EMIT Changed(chRaises);
 }
 
-void TProjectSession::RunStored(const QString& FileName, TLockPtr Lock) {
-  FResultFile = FileName;
-  FResults = rsRun;
-  FResultIsData = true;
-  Hold(FileName, std::move(Lock), false);
-  ReleaseUnused();
-}
+// --- What a Save writes
 
-QString TProjectSession::ShownTerrainName(const QString& DataFile, const QString& ShownText) {
-  const QFileInfo info(DataFile);
-  const QString base = info.dir().filePath(info.completeBaseName());
-  return base + (ShownText.isEmpty() ? QStringLiteral(" (Deposition Surface)")
-                                     : QStringLiteral(" (Raise No ") + ShownText + QLatin1Char(')')) +
+QString TProjectSession::ShownTerrainName(const QString& ShownText) const {
+  const QString data = DataFile();
+  if (!TFilesMenuVeskTD::IsResultFileName(data)) return QString();
+  const QFileInfo info(data);
+  return info.dir().filePath(info.completeBaseName()) +
+         (ShownText.isEmpty() ? QStringLiteral(" (Deposition Surface)")
+                              : QStringLiteral(" (Raise No ") + ShownText + QLatin1Char(')')) +
          QStringLiteral(".vsk");
 }
 
-bool TProjectSession::WritesShownTerrain(const QString& FileName, const QString& ShownText) const {
-  // The terrain shown goes under the name proposed for it: the result file's
-  // name with the raise it shows.
-  const QFileInfo target(FileName);
-  const QString suffix = ShownText.isEmpty() ? QStringLiteral(" (Deposition Surface)")
-                                             : QStringLiteral(" (Raise No ") + ShownText + QLatin1Char(')');
-  return target.completeBaseName().endsWith(suffix);
+TProjectSession::TSaveChoice::TSaveChoice(TProjectSession& ASession, const QString& ShownTerrainFile)
+    : FSession(&ASession), FBefore(std::exchange(ASession.FShownTerrainFile, ShownTerrainFile)) {}
+
+TProjectSession::TSaveChoice::~TSaveChoice() {
+  if (FSession) FSession->FShownTerrainFile = FBefore;
+}
+
+TProjectSession::TSaveChoice TProjectSession::SaveChosen(const QString& ShownText) {
+  return TSaveChoice(*this, ShownTerrainName(ShownText));
+}
+
+bool TProjectSession::WritesShownTerrain(const QString& FileName) const {
+  return !FShownTerrainFile.isEmpty() && !FileName.isEmpty() && Key(FileName) == Key(FShownTerrainFile);
 }
 
 bool TProjectSession::ChangedOnDisk(const QString& FileName) const {
@@ -184,17 +209,84 @@ bool TProjectSession::ChangedOnDisk(const QString& FileName) const {
   return mark->second.ChangedOnDisk(FileName);
 }
 
+// --- The deposition run
+
 int TProjectSession::StartRun(bool ChangedBefore, int RaisesBefore) {
-  ++Run.Count;
-  Run.TaskActive = true;
-  Run.Started = false;
-  Run.StopRequested = false;
-  Run.ChangedBefore = ChangedBefore;
-  Run.Unstored = false;
-  Run.OutputName.clear();
-  Run.RaisesBefore = RaisesBefore;
-  Run.Error.clear();
-  return Run.Count;
+  ++FRun.Count;
+  FRunTaskActive = true;
+  FRun.Started = false;
+  FRun.StopRequested = false;
+  FRun.ChangedBefore = ChangedBefore;
+  FRun.Unstored = false;
+  FRun.OutputName.clear();
+  FRun.RaisesBefore = RaisesBefore;
+  FRun.Error.clear();
+  FRun.HeldBefore = ResultFile();
+  FRun.FileLock.reset();
+  return FRun.Count;
+}
+
+void TProjectSession::RunGoesOnFrom(int RaisesBefore) { FRun.RaisesBefore = RaisesBefore; }
+
+void TProjectSession::RunStartStepDone(bool Started) { FRun.Started = Started; }
+
+void TProjectSession::RunFailed(const QString& Why) {
+  if (FRun.Error.isEmpty()) FRun.Error = Why;
+}
+
+void TProjectSession::RunStopRequested() { FRun.StopRequested = true; }
+
+TSaveOption TProjectSession::ChooseRunFile(bool Automatic) {
+  const QString held = ResultFile();
+  // An automatic run writes a file of its own: one an earlier run of this
+  // session made (and a manual run goes on in) is asked about again as any
+  // existing file is. Left initialised, the choice would be skipped and
+  // the run written nowhere, the file keeping the earlier run.
+  if (Automatic) NewRunFile();
+  FFile->SetSaveOption(DataFile());
+  if (FFile->SaveOption() == fsoCancel) {
+    // Nothing was written: the window keeps the result file it held.
+    FFile->ResetFile();
+    FFile->SetFileName(held);
+  }
+  return FFile->SaveOption();
+}
+
+void TProjectSession::RunWritesFile(TLockPtr Lock) { FRun.FileLock = std::move(Lock); }
+
+void TProjectSession::RunNotStored() {
+  FRun.Unstored = true;
+  FRun.OutputName = FFile->FileName();
+  // The file named until now (an earlier run's, or the one the project was
+  // opened with) holds none of this run's results.
+  LetGoOfResultFile();
+}
+
+void TProjectSession::NewRunFile() {
+  if (FFile) FFile->Initialised = false;
+}
+
+bool TProjectSession::RunFinished() {
+  if (FRun.Unstored || !FFile) return false;
+  const QString written = FFile->FileName();
+  if (FRun.Started && FFile->Initialised && !written.isEmpty() && QFileInfo::exists(written)) {
+    HoldResults(written, rsRun, true, FRun.FileLock);
+    return true;
+  }
+  // Nothing stored (the choice cancelled, the start failed): the file held
+  // before stays held, and a file the run began is no file to go on in.
+  if (written != FRun.HeldBefore) {
+    FFile->SetFileName(FRun.HeldBefore);
+    FFile->Initialised = false;
+  }
+  Q_EMIT Changed(chFiles | chRaises);
+  return false;
+}
+
+QString TProjectSession::RunEnded() {
+  FRunTaskActive = false;
+  FRun.FileLock.reset();
+  return std::exchange(FRun.Error, QString());
 }
 
 namespace {
@@ -254,7 +346,7 @@ bool SameGround(TModelDataVeskTD& A, TModelDataVeskTD& B) {
 // The other inputs of a run, as bytes.
 QByteArray InputsBesideTheGround(TModelDataVeskTD& Model) {
   TMemoryStream stream;
-  const TFileVersion version = TFileVersion::Create(1, 27);
+  const TFileVersion version = CurrentFileVersion();
   // The raise elevations: the lift counts, the defaults new records take
   // and each record's elevations. Not whether a record was edited since the
   // vectors' limits were last set, which the file keeps too: an entry typed
@@ -275,6 +367,19 @@ QByteArray InputsBesideTheGround(TModelDataVeskTD& Model) {
   Model.Profiles->StreamData(rwWrite, version, stream, nullptr);
   Model.SideSlopes->StreamData(rwWrite, version, stream, nullptr);
   Model.Ponds->StreamData(rwWrite, version, stream, nullptr);
+  // The supernatant pond as it controls a run: its control, freeboard and
+  // elevation control, the ponds it makes and its tables; not the plane a
+  // run leaves in it.
+  if (TDepositionPond* pond = Model.DepositionPond()) {
+    stream.WriteValue(static_cast<uint8_t>(pond->PondControl()));
+    stream.WriteValue(pond->MinFreeboard());
+    stream.WriteValue(static_cast<uint8_t>(pond->ElevationControl));
+    stream.WriteValue(pond->GeneratePond());
+    pond->SeqPond.StreamData(rwWrite, version, stream);
+    pond->RaisePond.StreamData(rwWrite, version, stream);
+    pond->DefinedElev->StreamData(rwWrite, version, stream, nullptr);
+    pond->DefinedVol->StreamData(rwWrite, version, stream, nullptr);
+  }
   Model.ListTonnage->StreamData(rwWrite, version, stream);
   // The deposition lines, paths and points as drawn and set, without the
   // vectors made from them.

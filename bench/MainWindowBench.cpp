@@ -217,7 +217,7 @@ int PeerRun(TFrmVeskTD& Window, double& Seconds) {
     doc->InitialiseRunVectors();
     file->SetFileName(PeerResultName());
     file->SetSaveOption(fsoCreate);
-    TFileVerify verify(TFileVersion::Create(1, 27));
+    TFileVerify verify(CurrentFileVersion());
     doc->InitialiseRunValueArray();
     file->CreateResultFile(verify, {}, nullptr);
     doc->ListTonnage->InitialiseRun();

@@ -34,8 +34,9 @@ TFilesMenu::~TFilesMenu() = default;
 bool TFilesMenu::AcceptsExtension(const QString&) const { return false; }
 
 QString TFilesMenu::SaveFileNameNoExtension(const QString&) const {
-  const qsizetype dot = ExtensionDot(FDataFileName);
-  return dot < 0 ? FDataFileName : FDataFileName.left(dot);
+  const QString data = DataFileName();
+  const qsizetype dot = ExtensionDot(data);
+  return dot < 0 ? data : data.left(dot);
 }
 
 void TFilesMenu::UpdateMenuEnabled() {
@@ -109,9 +110,10 @@ void TFilesMenu::SetMax(int Value) {
 }
 
 QString TFilesMenu::Directory() const {
-  const qsizetype slash = FDataFileName.lastIndexOf(QLatin1Char('/'));
+  const QString data = DataFileName();
+  const qsizetype slash = data.lastIndexOf(QLatin1Char('/'));
   if (slash < 0) return QString();
-  return slash == 0 ? QStringLiteral("/") : FDataFileName.left(slash);
+  return slash == 0 ? QStringLiteral("/") : data.left(slash);
 }
 
 void TFilesMenu::ReadIniData(const QString& FileName, const TFileClickEvent& OnClick) {

@@ -74,7 +74,10 @@ class TFilesMenu {
   void SetCount(int Value);
   int Max() const { return FMax; }
   void SetMax(int Value);
-  const QString& DataFileName() const { return FDataFileName; }
+  // The data file: the file Save writes, which the names proposed for saving
+  // are made from. A list whose owner keeps the data file itself answers
+  // the owner's (and is not set).
+  virtual QString DataFileName() const { return FDataFileName; }
   // The data file's folder is where the next file dialog starts.
   void SetDataFileName(const QString& Value);
   // The data file's folder without a trailing delimiter; empty without one.

@@ -57,7 +57,7 @@ void TFrmData::Construct() {
   InitialiseForm();
   UndoRedo->Disable();
   try {
-    FFileVerify = std::make_unique<TFileVerify>(TFileVersion::Create(1, 27));
+    FFileVerify = std::make_unique<TFileVerify>(CurrentFileVersion());
     FXGraphCol = 0;
     FYGraphCol = 1;
     FZGraphCol = 2;

@@ -464,9 +464,14 @@ class TFrmData : public QMainWindow {
 
   virtual void actNewProjectExecute();
   void actFileOpenExecute();
-  void actFileSaveExecute();
-  void actFileSaveAsExecute();
+  virtual void actFileSaveExecute();
+  virtual void actFileSaveAsExecute();
+  // FileName to the top of the recent files; saved as the form's own data
+  // (IsOwnDataFile), it is the data file from now on (DataFileSaved).
   void AddRecentFile(const QString& FileName);
+  // FileName was saved as the form's data: the data file, which the caption
+  // names.
+  virtual void DataFileSaved(const QString& FileName);
   void RecentFileClick(const QString& FileName);
   int ConfirmOverwrite(const QString& FileName);
   // The "Data Changed" question (100 save, 101 save as, 102 don't save, 2

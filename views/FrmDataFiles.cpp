@@ -80,7 +80,7 @@ void TFrmData::actFileSaveExecute() {
   FrmDataFiles::TFileOperationScope operation(*this);
   const QString fileName = GetSaveFileName();
   if (fileName.isEmpty()) return;
-  if (FileSave(TFileVersion::Create(1, 27), fileName)) AddRecentFile(fileName);
+  if (FileSave(CurrentFileVersion(), fileName)) AddRecentFile(fileName);
 }
 
 QString TFrmData::GetSaveFileName() {
@@ -122,7 +122,7 @@ void TFrmData::actFileSaveAsExecute() {
 }
 
 bool TFrmData::SaveDataFile(const QString& FileName) {
-  const bool saved = FileSave(TFileVersion::Create(1, 27), FileName);
+  const bool saved = FileSave(CurrentFileVersion(), FileName);
   if (saved) AddRecentFile(FileName);
   return saved;
 }
@@ -150,10 +150,13 @@ bool TFrmData::FileOpen(const QString& FileName) {
 void TFrmData::AddRecentFile(const QString& FileName) {
   if (!FileNames) return;
   FileNames->Add(FileName, [this](const QString& Name) { RecentFileClick(Name); });
-  if (!IsOwnDataFile()) return;
+  if (IsOwnDataFile()) DataFileSaved(FileName);
+}
+
+void TFrmData::DataFileSaved(const QString& FileName) {
   DataFileChosen(FileName);
   // The caption names the data file as it now stands.
-  if (!FileNames->DataFileName().isEmpty())
+  if (FileNames && !FileNames->DataFileName().isEmpty())
     setWindowTitle(GetCaptionTitle() + QStringLiteral(" - ") + QFileInfo(FileNames->DataFileName()).fileName());
 }
 

@@ -828,6 +828,9 @@ class TFrmSurface : public TFrmGraphData {
   // reason shown, the open project, its flow models and views kept) when it
   // could not be read.
   bool OpenFlowResultFile(const QString& FileName);
+  // The project of the flow result file FileName was taken over: the
+  // caption names the file.
+  virtual void FlowResultFileOpened(const QString& FileName);
   void FmeDamBreachcbxIndexChange();
   // Result record Index (from 1) into the model and the views.
   void ShowFlowResult(int Index);

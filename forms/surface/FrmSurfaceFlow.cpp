@@ -480,6 +480,8 @@ void TFrmSurface::actSWResultFileOpenExecute() {
   if (OpenFlowResultFile(name)) DataFileChosen(name);
 }
 
+void TFrmSurface::FlowResultFileOpened(const QString& FileName) { SetCaptionFileName(FileName); }
+
 TFrmSurface::TProjectRead::~TProjectRead() = default;
 
 std::unique_ptr<TFrmSurface::TProjectRead> TFrmSurface::ReadProjectAside(TFileVersion Version, TStream& Stream) {
@@ -548,7 +550,7 @@ bool TFrmSurface::OpenFlowResultFile(const QString& FileName) {
   ClearModelData();
   AdoptProjectRead(*read, version);
   read.reset();
-  setWindowTitle(GetCaptionTitle() + QStringLiteral(" - ") + ExtractFileName(FileName));
+  FlowResultFileOpened(FileName);
   if (TFVSW* model = GetActiveFlowModel(); model && model->ResultFile()) {
     TFileResult* file = model->ResultFile();
     file->StreamFinalise(FileName);

@@ -42,6 +42,7 @@
 #include "render/GLRender2D.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserDriver.h"
 
 namespace FrmVeskTDPagesTest {
 
@@ -124,6 +125,21 @@ class MainWindowPages : public ::testing::Test {
 
   std::unique_ptr<TFrmVeskTDTesting> Form;
 };
+
+// A box of a definition page still being edited as the window goes (the
+// focus leaves it while the window is torn down) commits nothing: the page
+// host and the document it would commit to are gone by then.
+TEST_F(MainWindowPages, ABoxBeingEditedCommitsNothingAsTheWindowGoes) {
+  Kind("actBeachProfiles")->trigger();
+  ASSERT_GE(Form->pcData->indexOf(Form->tsBeachProfile), 0);
+  Form->pcData->setCurrentWidget(Form->tsBeachProfile);
+  ASSERT_TRUE(User::Activate(*Form));
+  Form->tsBeachProfile->edtSlope->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Form->tsBeachProfile->edtSlope->hasFocus(); }, User::Patience));
+  QTest::keyClick(Form->tsBeachProfile->edtSlope, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(Form->tsBeachProfile->edtSlope, QStringLiteral("0.3"));
+  Form.reset();
+}
 
 TEST_F(MainWindowPages, EveryKindShowsItsTabsAndCaptions) {
   struct TCase {

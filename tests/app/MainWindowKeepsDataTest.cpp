@@ -11,14 +11,18 @@
 #include <functional>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QTest>
 #include <QMenuBar>
 #include <QTreeWidget>
 
 #include "core/FileData.h"
+#include "core/ui/NumberBox.h"
 #include "deposition/inputs/ArrayMaterial.h"
 #include "deposition/inputs/RaiseElev.h"
 #include "deposition/run/FileDataVeskTD.h"
 #include "deposition/run/RaiseFill.h"
+#include "deposition/run/TargetTonnage.h"
 #include "flow/FVSW.h"
 #include "surface/ArraySurface.h"
 #include "deposition/inputs/Material.h"
@@ -82,6 +86,24 @@ class MainWindowKeepsData : public MainWindowRunTest {
     std::vector<TDateTime> dates;
     for (int i = 0; i < Results().Count(); ++i) dates.push_back(Results().Raise(i)->Date());
     return dates;
+  }
+  // Each node's elevation in the project file File, read as a project.
+  std::vector<double> GroundIn(const QString& File) const {
+    auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
+    TRunData* runData = GlobalRunData;
+    TModelDataVeskTD* open = GlobalModelData;
+    const bool changed = ModelDataChanged;
+    doc->ClearModelData();
+    auto settings = TFileResult::Create<TFileResultVeskTD>(doc.get());
+    GlobalModelData = doc.get();
+    std::vector<double> z;
+    if (OpenProject(File, *doc, *settings, Form->ProjectBodyParts(), nullptr) && doc->DepositionSurface())
+      for (int i = 0; i < doc->DepositionSurface()->Nodes()->Count(); ++i)
+        z.push_back(doc->DepositionSurface()->Nodes()->GetNode(i)->CoOrd.z);
+    GlobalModelData = open;
+    GlobalRunData = runData;
+    ModelDataChanged = changed;
+    return z;
   }
   QString ProposedSaveName() {
     const std::vector<TFileDialogParams> shown = Scripted().SaveDialogs();
@@ -262,23 +284,6 @@ TEST_F(MainWindowKeepsData, AReopenedProjectOffersTheResultsOfItsRun) {
 // after Clear Deposition Results, and File | Close with "Save File". Reopened,
 // the project offers its results again.
 TEST_F(MainWindowKeepsData, TheProjectFileKeepsItsGroundOnEveryPath) {
-  const auto ground = [this](const QString& File) {
-    auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
-    TRunData* runData = GlobalRunData;
-    TModelDataVeskTD* open = GlobalModelData;
-    const bool changed = ModelDataChanged;
-    doc->ClearModelData();
-    auto settings = TFileResult::Create<TFileResultVeskTD>(doc.get());
-    GlobalModelData = doc.get();
-    std::vector<double> z;
-    if (OpenProject(File, *doc, *settings, Form->ProjectBodyParts(), nullptr) && doc->DepositionSurface())
-      for (int i = 0; i < doc->DepositionSurface()->Nodes()->Count(); ++i)
-        z.push_back(doc->DepositionSurface()->Nodes()->GetNode(i)->CoOrd.z);
-    GlobalModelData = open;
-    GlobalRunData = runData;
-    ModelDataChanged = changed;
-    return z;
-  };
   std::vector<double> survey;
   for (int i = 0; i < Form->SurfaceModel()->Nodes()->Count(); ++i)
     survey.push_back(Form->SurfaceModel()->Nodes()->GetNode(i)->CoOrd.z);
@@ -350,7 +355,7 @@ TEST_F(MainWindowKeepsData, TheProjectFileKeepsItsGroundOnEveryPath) {
     Scripted().Reset();
     c.Save();
     EXPECT_TRUE(Scripted().AllAnswered()) << Texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(ground(Project()) == survey) << "the project file's ground";
+    EXPECT_TRUE(GroundIn(Project()) == survey) << "the project file's ground";
     if (!Form->isVisible()) {
       // Closed: the program started again, as the next case starts.
       Form.reset();
@@ -363,6 +368,82 @@ TEST_F(MainWindowKeepsData, TheProjectFileKeepsItsGroundOnEveryPath) {
       EXPECT_EQ(Texts(), QStringList{offer});
       EXPECT_EQ(Results().Count(), TDBasinProject::FullRunRaises);
     }
+  }
+}
+
+// What a Save writes is settled by the command and the raise shown when it
+// is chosen, not by the name typed. With the result file as the data, Save
+// and Save As propose the raise shown under its own name: kept, that file
+// gets the raise's terrain and is a project of its own (the data file, the
+// caption and the changed mark stay); any other file, even one named like a
+// raise, gets the project with its ground and is the data file from then on.
+// With the project as the data, no raise name is proposed, and a name typed
+// like one is still the project's.
+TEST_F(MainWindowKeepsData, WhatSaveWritesIsSettledByTheCommandAndTheRaiseShown) {
+  std::vector<double> survey;
+  for (int i = 0; i < Form->SurfaceModel()->Nodes()->Count(); ++i)
+    survey.push_back(Form->SurfaceModel()->Nodes()->GetNode(i)->CoOrd.z);
+  ASSERT_TRUE(Form->FileSave(TFileVersion::Create(), Project()));
+  SetMode(drmAutomatic);
+  RunToTheEnd();
+  const auto terrainShown = [this] {
+    std::vector<double> z;
+    for (int i = 0; i < Form->SurfaceModel()->Nodes()->Count(); ++i)
+      z.push_back(Form->SurfaceModel()->Nodes()->GetNode(i)->CoOrd.z);
+    return z;
+  };
+  const QString raiseTwo = Dir.File(QStringLiteral("basin (Raise No 2).vsk"));
+  const QString other = Dir.File(QStringLiteral("other (Raise No 2).vsk"));
+  struct TCase {
+    const char* Name;
+    bool ProjectIsData;
+    const char* Command;
+    QString Chosen;
+    bool RaiseWritten;
+  };
+  const TCase cases[] = {
+      {"result file the data, Save, the proposal kept", false, "Save", raiseTwo, true},
+      {"result file the data, Save As, the proposal kept", false, "Save As", raiseTwo, true},
+      {"result file the data, Save, another name ending like the raise's", false, "Save", other, false},
+      {"project the data, Save As, the raise's name typed", true, "Save As", raiseTwo, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QFile::remove(raiseTwo);
+    QFile::remove(other);
+    Form->SetDataChanged(false);
+    // The result file opened, as after the run: it is the data, its last
+    // raise shown.
+    Scripted().Reset();
+    Scripted().AnswerOpen({ResultFile()});
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Results"),
+                                   QStringLiteral("Open Deposition Result File")}));
+    ASSERT_TRUE(Form->Session().ResultIsData());
+    if (c.ProjectIsData) {
+      Scripted().AnswerSave(Project());
+      Scripted().Answer(mrYes);  // "File Exists"
+      ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QStringLiteral("Save")}));
+      ASSERT_EQ(Form->Session().DataFile(), Project());
+    }
+    ASSERT_TRUE(User::Choose(*Form->cbxRaise, QStringLiteral("2")));
+    const std::vector<double> raise = terrainShown();
+    ASSERT_NE(raise, survey);
+    const QString data = Form->Session().DataFile();
+    Form->SetDataChanged(true);
+    Scripted().Reset();
+    Scripted().AnswerSave(c.Chosen);
+    ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("File"), QString::fromLatin1(c.Command)}));
+    EXPECT_TRUE(Scripted().AllAnswered()) << Texts().join(QLatin1Char('\n')).toStdString();
+    const std::vector<TFileDialogParams> dialogs = Scripted().SaveDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs.back().FileName, c.ProjectIsData ? Project() : raiseTwo) << "the name proposed";
+    ASSERT_TRUE(QFile::exists(c.Chosen));
+    EXPECT_TRUE(GroundIn(c.Chosen) == (c.RaiseWritten ? raise : survey))
+        << (c.RaiseWritten ? "the terrain of raise 2" : "the project's ground");
+    EXPECT_EQ(Form->Session().DataFile(), c.RaiseWritten ? data : c.Chosen);
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Vesk TD - ") + QFileInfo(Form->Session().DataFile()).fileName());
+    EXPECT_EQ(Form->GetDataChanged(), c.RaiseWritten) << "a raise's terrain saves no change of the project";
+    EXPECT_TRUE(terrainShown() == raise) << "the raise stays shown";
   }
 }
 
@@ -384,6 +465,48 @@ TEST_F(MainWindowKeepsData, LookingRoundAndCheckingAskNothingOnClose) {
   EXPECT_FALSE(Form->GetDataChanged());
   EXPECT_TRUE(CloseByMenu());
   EXPECT_TRUE(Texts().isEmpty()) << Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// Deposition | Target Tonnage edits the stored target tonnages: a tolerance
+// typed and taken with OK is a change of the project (closing asks to save
+// it); OK with nothing typed, or Cancel, changes nothing.
+TEST_F(MainWindowKeepsData, TargetTonnagesTakenAreAChangeOfTheProject) {
+  struct TCase {
+    const char* Name;
+    const char* Typed;
+    const char* Button;
+    bool Changed;
+  };
+  const TCase cases[] = {
+      {"a tolerance typed, OK", "2500", "OK", true},
+      {"nothing typed, OK", nullptr, "OK", false},
+      {"a tolerance typed, Cancel", "3500", "Cancel", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Form->SetDataChanged(false);
+    const double before = Form->ModelTD()->ListTonnage->Tolerance();
+    bool met = false;
+    {
+      User::TNextDialog dialog([&](QWidget& Dialog) {
+        met = true;
+        TNumberBox* tolerance = nullptr;
+        for (QLabel* label : Dialog.findChildren<QLabel*>())
+          if (label->text() == QStringLiteral("Tolerance")) tolerance = dynamic_cast<TNumberBox*>(label->buddy());
+        ASSERT_NE(tolerance, nullptr);
+        if (c.Typed) {
+          tolerance->setFocus();
+          tolerance->selectAll();
+          QTest::keyClicks(tolerance, QString::fromLatin1(c.Typed));
+        }
+        ASSERT_TRUE(User::Button(Dialog, QString::fromLatin1(c.Button)));
+      });
+      ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Target Tonnage")}));
+    }
+    ASSERT_TRUE(met);
+    EXPECT_EQ(Form->ModelTD()->ListTonnage->Tolerance(), c.Changed ? 2500.0 : before);
+    EXPECT_EQ(Form->GetDataChanged(), c.Changed);
+  }
 }
 
 // A project opened over another keeps no undo step of the one it replaced:

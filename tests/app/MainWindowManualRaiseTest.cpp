@@ -172,7 +172,7 @@ class MainWindowManualRaiseAfterClearing : public MainWindowManualRaise,
     TOutcome outcome;
     if (Results().Count() == 1) {
       TMemoryStream stream;
-      Results().FinalRaise()->StreamData(rwWrite, TFileVersion::Create(1, 27), stream);
+      Results().FinalRaise()->StreamData(rwWrite, CurrentFileVersion(), stream);
       outcome.Raise = stream.Bytes();
     }
     const TListNodeSurface& nodes = *Form->SurfaceModel()->Nodes();

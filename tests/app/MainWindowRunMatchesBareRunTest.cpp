@@ -49,7 +49,7 @@ class MainWindowRunMatchesBareRun : public MainWindowRunTest {
     EXPECT_EQ(doc->RunData()->RunMode(), drmAutomatic);
     doc->InitialiseRunVectors();
     doc->ListTonnage->InitialiseRun();
-    TFileVerify verify(TFileVersion::Create(1, 27));
+    TFileVerify verify(CurrentFileVersion());
     file->SetFileName(resultFile);
     file->SetSaveOption(fsoCreate);
     {

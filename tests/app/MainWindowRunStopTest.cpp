@@ -50,7 +50,7 @@ class MainWindowRunStop : public MainWindowRunTest {
     std::vector<std::vector<uint8_t>> raises;
     for (int i = 0; i < Results().Count(); ++i) {
       TMemoryStream stream;
-      Results().Raise(i)->StreamData(rwWrite, TFileVersion::Create(1, 27), stream);
+      Results().Raise(i)->StreamData(rwWrite, CurrentFileVersion(), stream);
       raises.push_back(stream.Bytes());
     }
     return raises;

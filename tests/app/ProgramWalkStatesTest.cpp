@@ -66,7 +66,7 @@ class ProgramWalkStates : public BasinWalkFixture {
     TOutcome outcome;
     for (int i = 0; i < Results().Count(); ++i) {
       TMemoryStream stream;
-      Results().Raise(i)->StreamData(rwWrite, TFileVersion::Create(1, 27), stream);
+      Results().Raise(i)->StreamData(rwWrite, CurrentFileVersion(), stream);
       outcome.Raises.push_back(stream.Bytes());
     }
     const TListNodeSurface& nodes = *Form->SurfaceModel()->Nodes();

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "app/FilesMenuVeskTD.h"
+#include "app/ProjectSession.h"
 #include "core/FileLock.h"
 #include "core/Stream.h"
 #include "deposition/geometry/RunData.h"
@@ -708,19 +709,24 @@ TEST_F(ProjectFiles, StatusBarForgetsTheCoordinatesOfTheProjectBefore) {
 }
 
 // The recent-files list keeps projects and result files in any letter case;
-// over a result file a project name proposed names the raise shown.
+// its data file is the session's, and over a result file a project name
+// proposed names the raise shown.
 TEST(FilesMenuVeskTD, ExtensionsAndProposedNames) {
-  TFilesMenuVeskTD menu(nullptr);
+  TProjectSession session;
+  session.SetFile(TFileResult::Create<TFileResultVeskTD>(nullptr));
+  TFilesMenuVeskTD menu(nullptr, session);
   const std::pair<const char*, bool> extensions[] = {{".vsk", true}, {".VSK", true}, {".res", true}, {".Res", true},
                                                      {".vdtm", false}, {"", false}, {".vsk.bak", false}};
   for (const auto& [ext, accepted] : extensions) EXPECT_EQ(menu.AcceptsExtension(QString::fromLatin1(ext)), accepted) << ext;
 
-  menu.SetDataFileName(QStringLiteral("/data/run one.res"));
+  session.ResultFileOpened(QStringLiteral("/data/run one.res"), nullptr);
+  EXPECT_EQ(menu.DataFileName(), QStringLiteral("/data/run one.res"));
   EXPECT_EQ(menu.SaveDialogFileName(false, QStringLiteral("7"), QStringLiteral("vsk"), QString()),
             QStringLiteral("/data/run one (Raise No 7).vsk"));
   EXPECT_EQ(menu.SaveDialogFileName(false, QString(), QStringLiteral("vsk"), QString()),
             QStringLiteral("/data/run one (Deposition Surface).vsk"));
-  menu.SetDataFileName(QStringLiteral("/data/site.vsk"));
+  session.ProjectSaved(QStringLiteral("/data/site.vsk"), nullptr);
+  EXPECT_EQ(menu.DataFileName(), QStringLiteral("/data/site.vsk"));
   EXPECT_EQ(menu.SaveDialogFileName(false, QStringLiteral("7"), QStringLiteral("vsk"), QString()),
             QStringLiteral("/data/site.vsk"));
 }

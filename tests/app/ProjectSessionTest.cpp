@@ -29,6 +29,7 @@
 #include "deposition/inputs/VectorSlope.h"
 #include "deposition/run/FileResultVeskTD.h"
 #include "deposition/run/ListRaiseFill.h"
+#include "deposition/run/DepositionPond.h"
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/SurfaceDeposition.h"
 #include "deposition/run/TargetTonnage.h"
@@ -144,7 +145,7 @@ TEST(ProjectSession, AResultFilesProjectIsTheProjectOpenedOnlyWhereARunWouldBeTh
       {"a tonne a day more of the material",
        [](TModelDataVeskTD& Doc) { Doc.Materials->GetDataArray(0)->Row(0)->Throughput += 1; }, false},
       {"the side slope steeper", [](TModelDataVeskTD& Doc) { Doc.SideSlopes->GetDataArray(0)->SetSlope(0.51); }, false},
-      {"the beach profile's slope", [](TModelDataVeskTD& Doc) { Doc.Profiles->GetDataArray(0)->Slope += 0.001; },
+      {"the beach profile a thousandth steeper", [](TModelDataVeskTD& Doc) { Doc.Profiles->GetDataArray(0)->Slope += 0.001; },
        false},
       {"a pond plane added", [](TModelDataVeskTD& Doc) { Doc.PondArray()->AddNew(0); }, false},
       {"the target tonnages searched one more time",
@@ -154,6 +155,30 @@ TEST(ProjectSession, AResultFilesProjectIsTheProjectOpenedOnlyWhereARunWouldBeTh
       {"a deposition path added", [](TModelDataVeskTD& Doc) { Doc.DepositionPaths->AddNew(0); }, false},
       {"a deposition point added",
        [](TModelDataVeskTD& Doc) { Doc.DepositionNodes->AddData(TCoOrd(100, 100, 104)); }, false},
+      {"one lift more between El. 1 and El. 2", [](TModelDataVeskTD& Doc) { Doc.RaiseElevs->Intervals->Items(0) += 1; },
+       false},
+      {"the material's deposition rate",
+       [](TModelDataVeskTD& Doc) { static_cast<TThroughput*>(Doc.Materials->GetDataArray(0)->Items(0))->Throughput = 2100; },
+       false},
+      {"the beach profile's slope", [](TModelDataVeskTD& Doc) { Doc.Profiles->GetDataArray(0)->Slope = 0.02; }, false},
+      {"the vector side slope", [](TModelDataVeskTD& Doc) { Doc.SideSlopes->GetDataArray(0)->SetSlope(0.6); }, false},
+      {"the supernatant pond's freeboard", [](TModelDataVeskTD& Doc) { Doc.DepositionPond()->SetMinFreeboard(1.5); },
+       false},
+      {"the supernatant pond's elevation control",
+       [](TModelDataVeskTD& Doc) { Doc.DepositionPond()->ElevationControl = pecMax; }, false},
+      {"the supernatant pond's raise ponds without their boundaries",
+       [](TModelDataVeskTD& Doc) { Doc.DepositionPond()->RaisePond.Boundary = false; }, false},
+      {"a target tonnage", [](TModelDataVeskTD& Doc) { Doc.ListTonnage->Insert(0, 250000); }, false},
+      {"a corner of the deposition line moved",
+       [](TModelDataVeskTD& Doc) { Doc.DepositionLines->Line(0)->Node(2)->CoOrd.x += 0.5; }, false},
+      {"the deposition line switched off", [](TModelDataVeskTD& Doc) { Doc.DepositionLines->Line(0)->SetEnabled(false); },
+       false},
+      {"a deposition path", [](TModelDataVeskTD& Doc) { Doc.DepositionPaths->AddNew(-1); }, false},
+      {"a deposition point",
+       [](TModelDataVeskTD& Doc) { static_cast<TDepositionNodePoint*>(Doc.DepositionNodes->Add())->SetCoOrd(TCoOrd(100, 100, 104)); }, false},
+      // The vectors are made from the inputs; how many there are now is no
+      // input of the run.
+      {"the vectors gone", [](TModelDataVeskTD& Doc) { Doc.DisposeAllVectors(); }, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -601,6 +601,28 @@ bool TypeTableCell(QTableWidget& Table, int Row, int Col, const QString& Text) {
   return true;
 }
 
+bool TypeText(QLineEdit& Edit, const QString& Text) {
+  if (!Edit.isVisible() || !Edit.isEnabled()) {
+    ADD_FAILURE() << "A user cannot type into the box \"" << Edit.objectName().toStdString() << "\": it is "
+                  << (Edit.isVisible() ? "disabled" : "not shown");
+    return false;
+  }
+  if (!Activate(*Edit.window())) return false;
+  QTest::mouseClick(&Edit, Qt::LeftButton, {}, Edit.rect().center());
+  if (!QTest::qWaitFor([&Edit] { return Edit.hasFocus(); }, Patience)) {
+    ADD_FAILURE() << "The box \"" << Edit.objectName().toStdString() << "\" took no focus";
+    return false;
+  }
+  QTest::keyClick(&Edit, Qt::Key_A, Qt::ControlModifier);
+  for (const QChar c : Text) {
+    QTest::keyClicks(&Edit, QString(c));
+    QApplication::processEvents();
+  }
+  QTest::keyClick(&Edit, Qt::Key_Return);
+  QApplication::processEvents();
+  return true;
+}
+
 bool ServeUntil(const std::function<bool()>& Done) {
   QDeadlineTimer deadline(Patience);
   while (!Done()) {

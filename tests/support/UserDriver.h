@@ -20,6 +20,7 @@
 
 class QAction;
 class QComboBox;
+class QLineEdit;
 class QMainWindow;
 class QMenu;
 class QTableWidget;
@@ -124,6 +125,12 @@ bool TypeCell(TVirtualStringGrid& Grid, int Record, int Field, const QString& Te
 // editor, which takes the rest), then Return. False when the cell is not
 // there or the window got no focus.
 bool TypeTableCell(QTableWidget& Table, int Row, int Col, const QString& Text);
+
+// Clicks the shown, enabled line edit (its window made active first, as the
+// click does under a window manager), selects what it holds with Ctrl+A and
+// types Text key by key, then Return. False when it cannot be clicked or
+// got no focus.
+bool TypeText(QLineEdit& Edit, const QString& Text);
 
 // Serves the window's events, as a modal question's own loop serves them,
 // until Done answers true; false when it did not within Patience.
