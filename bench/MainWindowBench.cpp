@@ -22,8 +22,8 @@
 //   nodes (the same bowl, 1000 x 1000 nodes, 2 x 10^6 triangles) as a user
 //   starts it, on the same display, with the system's transparent huge page
 //   setting (printed); once it has opened and drawn the project and sits
-//   idle it is ended, and its maximum resident set is read as /usr/bin/time
-//   reads it (the process's ru_maxrss from wait4). No peer: the figure is
+//   idle it is ended; its maximum resident set is its process's VmHWM,
+//   which /usr/bin/time gives for it too. No peer: the figure is
 //   the process's, per node too. Three runs, median and range;
 //   VESK_BENCH_LARGE=1 opens 4 x 10^6 nodes (2000 x 2000) instead.
 //
@@ -39,7 +39,6 @@
 #include <QToolButton>
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -446,6 +445,15 @@ long ProcessTicks(pid_t Child) {
   return utime + stime;
 }
 
+// The largest resident set a child process has had since it started its
+// program (VmHWM, KiB); -1 when it cannot be read.
+double HighWaterKiB(pid_t Child) {
+  std::ifstream status("/proc/" + std::to_string(Child) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr);
+  return -1;
+}
+
 // Whether a thread of a child process is running or waiting for a
 // processor (state R) or in uninterruptible sleep (D).
 bool ThreadsRunning(pid_t Child) {
@@ -466,7 +474,11 @@ bool ThreadsRunning(pid_t Child) {
 // quarter: the project opened and drawn, the event loop waiting), then
 // ended; its maximum resident set in
 // MiB, or -1 when it could not be started or did not settle within ten
-// minutes.
+// minutes. The maximum is the program's own (VmHWM of its process, read
+// once it has settled): wait4's ru_maxrss of a child that this process
+// forked and that then started the program keeps the larger of the
+// program's peak and this process's resident set at the fork, here the
+// benchmark's own project and window.
 double ProgramPeakMiB(const QString& File) {
   const QByteArray program = VESK_BENCH_PROGRAM;
   const QByteArray file = File.toLocal8Bit();
@@ -505,11 +517,11 @@ double ProgramPeakMiB(const QString& File) {
       break;
     }
   }
+  const double peakKiB = settled ? HighWaterKiB(child) : -1;
   kill(child, SIGTERM);
   int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || !settled) return -1;
-  return usage.ru_maxrss / 1024.0;
+  if (waitpid(child, &status, 0) != child || peakKiB < 0) return -1;
+  return peakKiB / 1024.0;
 }
 
 // The system's transparent huge page setting (the choice in brackets).

@@ -99,6 +99,18 @@ void TDepositionRunManual::WriteRaise(TRaiseFill* RaiseFill) {
   FileResult->AppendManualRaise();
 }
 
+TRaiseFill* TDepositionRunManual::RunRaise() {
+  TRaiseFill* raise = TDepositionRun::RunRaise();
+  if (raise || !FileResult->Initialised || FileResult->FileName().isEmpty() || FileResult->Index <= 0 ||
+      FileResult->FinalIndex == FileResult->Index)
+    return raise;
+  // The terrain stands as the last raise held left it.
+  WriteBack();
+  FlagRaisedForRecord();
+  FileResult->RecordManualLastRaise();
+  return raise;
+}
+
 void TDepositionRunManual::Finish() {
   Elements()->FinaliseElementStatus();
   RunData->SetRunMode(drmManual);

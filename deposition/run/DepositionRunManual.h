@@ -25,6 +25,10 @@ class TDepositionRunManual : public TDepositionRun {
   // The index moves on; with a result file: the raised triangles flagged
   // for the record, the record and the raise block appended.
   void WriteRaise(TRaiseFill* RaiseFill) override;
+  // The raise; when it laid nothing, the last raise held gets its record in
+  // the result file where the file has none (a file made anew from the
+  // raises held), so that the next run goes on from its terrain.
+  TRaiseFill* RunRaise() override;
 
  private:
   // The notes of the raise's manual elevations above the vectors' maximum

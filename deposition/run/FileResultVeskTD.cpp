@@ -970,6 +970,17 @@ void TFileResultVeskTD::FinishRun() {
 }
 
 void TFileResultVeskTD::AppendManualRaise() {
+  // The raise is its run's last: it has its record whatever the write
+  // interval.
+  WriteManual([this] { AppendRaise(true); });
+}
+
+void TFileResultVeskTD::RecordManualLastRaise() {
+  if (Index <= 0 || FinalIndex == Index) return;
+  WriteManual([this] { RecordLastRaise(); });
+}
+
+void TFileResultVeskTD::WriteManual(const std::function<void()>& Write) {
   // A raise goes only into the file the run's results were read from or
   // written to: nothing is written into one another run wrote since.
   if (ChangedOnDisk()) {
@@ -983,11 +994,9 @@ void TFileResultVeskTD::AppendManualRaise() {
     FRaiseNotStored = true;
     throw EFileError(QStringLiteral("The deposition result file \"%1\" cannot be opened.").arg(FileName()));
   }
-  // The raise is its run's last: it has its record whatever the write
-  // interval.
   FStoreWhole = true;
   try {
-    AppendRaise(true);
+    Write();
   } catch (...) {
     FStoreWhole = false;
     FState = {};

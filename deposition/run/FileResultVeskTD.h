@@ -33,6 +33,8 @@
 // one go. A manual raise leaves the file so at once.
 #pragma once
 
+#include <functional>
+
 #include <QStringList>
 #include <chrono>
 #include <cstdint>
@@ -157,6 +159,12 @@ class TFileResultVeskTD : public TFileResult {
   // behind the records, the file closed. EResultFileChanged, with
   // nothing written and RaiseNotStored, when ChangedOnDisk.
   void AppendManualRaise();
+  // A manual run that laid nothing: the last raise held (Index), when the
+  // file has no record of it (a file the run made anew from the raises
+  // held), gets one as AppendManualRaise writes it, so that a run going on
+  // from the file starts from its terrain. Nothing when it has one or no
+  // raise is held.
+  void RecordManualLastRaise();
   // The last AppendRaise or AppendManualRaise failed without its raise
   // reaching the file: the caller takes it out of the results again.
   bool RaiseNotStored() const { return FRaiseNotStored; }
@@ -268,6 +276,10 @@ class TFileResultVeskTD : public TFileResult {
   TModelDataVeskTD* ModelData;
 
  private:
+  // The file of a manual run opened (EResultFileChanged, with nothing
+  // written, when ChangedOnDisk), Write run with the whole block stored, the
+  // file closed; a failure leaves the file as the last forcing left it.
+  void WriteManual(const std::function<void()>& Write);
   // The version of the header at the start of Stream; the checker's when it
   // cannot be read.
   TFileVersion StreamVersion(TStream& Stream) const;

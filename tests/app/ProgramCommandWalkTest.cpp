@@ -175,15 +175,12 @@ struct TModel {
   // caption's name) rather than the project file.
   QString ProjectFileName, HeldResult;
   bool ResultIsData = false;
-  // The result file holds the record of its last raise's terrain: every run
-  // that stored a raise stores its last one's, and an automatic run that
-  // kept the raises held and laid none stores the last kept one's; a manual
-  // run that made the file anew from the raises held and laid nothing leaves
-  // the file without it.
-  bool FileLastRecorded = true;
   // The window shows its last raise (a run ends on it); a run goes on from
-  // it, re-showing it from its record when another is shown, and is refused
-  // when no record holds it.
+  // it, re-showing it from its record when another is shown (the result
+  // file holds the record of its last raise's terrain: every run that stored
+  // a raise stores its last one's, and a run that kept the raises held and
+  // laid none stores the last kept one's), and is refused when no record
+  // holds it.
   bool LastShown = true;
   QString DataFile() const { return ResultIsData && !HeldResult.isEmpty() ? HeldResult : ProjectFileName; }
   // The result file is let go (Reset, Clear, a run not stored, another
@@ -516,10 +513,9 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
       M.WindowRaises = M.FileRaises;
       M.HeldResult = ResultFile();
       ExpectRaisesHeld();
-      // The last raise shown from its record; without one the project's
-      // ground stays.
-      M.LastShown = M.FileLastRecorded;
-      ExpectTerrainOfRaise(M.FileLastRecorded ? RaisesShown() : 0);
+      // The last raise shown from its record.
+      M.LastShown = true;
+      ExpectTerrainOfRaise(RaisesShown());
     } else {
       M.WindowRaises = {M.Window, {}};
       M.LastShown = true;
@@ -607,7 +603,7 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
     // A run going on from raises held while their last is not shown, which
     // no record brings back, is refused (an automatic run unless it lets the
     // raises go).
-    const bool reshown = !M.HeldResult.isEmpty() && M.FileLastRecorded;
+    const bool reshown = !M.HeldResult.isEmpty();
     const bool refused = before > 0 && !M.LastShown && !reshown && (Manual || Choice.Retain);
     MainWindowRun::PressRunAndWait(
         *Form, [this] { ASSERT_TRUE(User::Menu(*Form, {QStringLiteral("Deposition"), QStringLiteral("Run")})); },
@@ -654,8 +650,6 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
     M.LastShown = true;
     if (stored) {
       ASSERT_TRUE(QFile::exists(ResultFile())) << Trail();
-      const int added = Results().Count() - (retained ? before : 0);
-      M.FileLastRecorded = added > 0 || Results().Count() == 0 || !Manual || (goesOn && M.FileLastRecorded);
       // A file made by this run holds the project as the run started.
       if (!goesOn) M.ResultFile = M.Window;
       M.FileRaises = M.WindowRaises;
@@ -827,9 +821,8 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
     M.HeldResult = ResultFile();
     M.ResultIsData = true;
     ExpectRaisesHeld();
-    // The last raise, from its record or (without one) from the project the
-    // file holds, which its run started from.
-    M.LastShown = M.FileLastRecorded;
+    // The last raise, from its record.
+    M.LastShown = true;
     ExpectTerrainOfRaise(RaisesShown());
   }
 
@@ -845,8 +838,8 @@ class ProgramCommandWalk : public BasinWalkFixture, public ::testing::WithParamI
     M.HeldResult = ResultFile();
     M.ResultIsData = false;
     ExpectRaisesHeld();
-    M.LastShown = M.FileLastRecorded;
-    if (M.FileLastRecorded) ExpectTerrainOfRaise(RaisesShown());
+    M.LastShown = true;
+    ExpectTerrainOfRaise(RaisesShown());
   }
 
   void CmdResetResultFile() {

@@ -235,29 +235,37 @@ TEST_F(WriteInterval, AnAutomaticRunKeepingRaisesRecordsItsFirstRaise) {
   }
 }
 
-// An automatic run keeping the results that stores no raise of its own (its
-// lifts at or below the terrain): its file holds the last kept raise's
-// record, whatever the interval, and a run going on from that file starts
-// from its terrain.
-TEST_F(WriteInterval, AnAutomaticRunKeepingRaisesThatStoresNoneRecordsTheLastKept) {
-  for (const int every : {1, 3}) {
-    SCOPED_TRACE(testing::Message() << "a record every " << every);
-    THarness h;
-    MakeBox(h, every);
-    for (int n = 1; n <= 3; ++n) ManualRaise(h, 10.0 * n);
-    h.File->Initialised = false;
-    ASSERT_TRUE(QFile::remove(h.File->FileName()));
-    h.File->SetSaveOption(fsoCreate);
-    h.Doc->RaiseElevs->Intervals->Items(0) = 2;
-    h.Record->Elevations = {10, 30};
-    h.File->Index = h.Results().Count();
-    h.Run(drmAutomatic);
-    ASSERT_EQ(h.Results().Count(), 3);
-    EXPECT_EQ(Text(h.Records()), "0 3");
-    h.File->IndexDataRead(1, nullptr);
-    EXPECT_EQ(h.Z(50, 50), 30.0);
-    ExpectReopensWhole(h, 3, {3});
-  }
+// A run keeping the results that stores no raise of its own (an automatic
+// one whose lifts lie at or below the terrain, a manual one whose
+// elevation does), in a file made anew from the raises kept: its file holds
+// the last kept raise's record, whatever the interval, and a run going on
+// from that file starts from its terrain.
+TEST_F(WriteInterval, ARunKeepingRaisesThatStoresNoneRecordsTheLastKept) {
+  for (const TDepositionRunMode mode : {drmAutomatic, drmManual})
+    for (const int every : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << (mode == drmManual ? "manual" : "automatic") << ", a record every " << every);
+      THarness h;
+      MakeBox(h, every);
+      for (int n = 1; n <= 3; ++n) ManualRaise(h, 10.0 * n);
+      h.File->Initialised = false;
+      ASSERT_TRUE(QFile::remove(h.File->FileName()));
+      h.File->SetSaveOption(fsoCreate);
+      h.Doc->RaiseElevs->Intervals->Items(0) = 2;
+      h.Record->Elevations = {10, 30};
+      h.Climbs.Vector(0)->SetManualElevation(25.0f);
+      h.File->Index = h.Results().Count();
+      h.Run(mode);
+      ASSERT_EQ(h.Results().Count(), 3);
+      EXPECT_EQ(Text(h.Records()), "0 3");
+      h.File->IndexDataRead(1, nullptr);
+      EXPECT_EQ(h.Z(50, 50), 30.0);
+      ExpectReopensWhole(h, 3, {3});
+      // The next manual raise goes on in that file from raise 3's terrain.
+      ManualRaise(h, 40);
+      ASSERT_EQ(h.Results().Count(), 4);
+      EXPECT_EQ(Text(h.Records()), "0 3 4");
+      EXPECT_EQ(h.Z(50, 50), 40.0);
+    }
 }
 
 // The file of H rewritten with the records of the raises Kept names, each
