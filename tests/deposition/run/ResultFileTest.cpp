@@ -1361,7 +1361,7 @@ TEST_F(ResultFile, ATailOfZerosOrOtherBytesAfterTheDataCostsWhatItsBytesDo) {
     QByteArray bytes = whole;
     bytes.append(Tail, static_cast<char>(c.Fill < 0 ? 0 : c.Fill));
     if (c.Fill < 0)
-      for (int64_t i = whole.size(); i < bytes.size(); ++i) bytes[i] = static_cast<char>(random() & 0xFF);
+      for (qsizetype i = whole.size(); i < bytes.size(); ++i) bytes[i] = static_cast<char>(random() & 0xFF);
     {
       QFile out(File);
       ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
