@@ -14,48 +14,20 @@
 #include "deposition/run/FileDataVeskTD.h"
 #include "deposition/run/FileResultVeskTD.h"
 #include "deposition/run/ModelDataVeskTD.h"
+#include "fuzz/FuzzDepositionDocument.h"
 #include "fuzz/FuzzSupport.h"
 
-namespace {
-
-std::shared_ptr<TModelDataVeskTD> ClearedDocument() {
-  auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
-  doc->ClearModelData();
-  return doc;
-}
-
-// An empty flow-model list from 1.25 (anything else refused); no view
-// settings.
-TProjectBodyParts Parts() {
-  TProjectBodyParts parts;
-  parts.FlowModels = [](TModeRW Action, TFileVerify& Verify, TStream& Stream) {
-    if (Verify.Version < TFileVersion::Create(1, 25)) return;
-    int32_t count = 0;
-    StreamValue(Action, Stream, count);
-    if (count != 0) throw EReadError(QStringLiteral("flow models"));
-  };
-  return parts;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  // The raise results keep their columns in the settings: a folder of the
-  // target's own.
-  static const bool settings = [] {
-    AppDataFolder = IncludeTrailingPathDelimiter(FuzzFileName("settings"));
-    return true;
-  }();
-  (void)settings;
+  FuzzOwnSettingsFolder();
   const QString fileName = FuzzWriteFile("input.bin", Data, Size);
-  auto doc = ClearedDocument();
+  auto doc = FuzzClearedDocument();
   auto results = TFileResult::Create<TFileResultVeskTD>(doc.get());
   bool opened = false;
   try {
     if (FileVerifier->Verify(QStringLiteral("Vesk Version"), fileName)) {
-      opened = OpenProject(fileName, *doc, *results, Parts(), nullptr);
+      opened = OpenProject(fileName, *doc, *results, FuzzProjectParts(), nullptr);
     } else if (FileVerifier->Verify(QStringLiteral("Vesk Result File"), fileName)) {
-      opened = results->OpenAsProject(fileName, Parts(), nullptr);
+      opened = results->OpenAsProject(fileName, FuzzProjectParts(), nullptr);
       results->SetFileName(fileName);
       QStringList strings;
       results->GetResultStrings(strings);
@@ -70,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
 
   const QString first = FuzzFileName("first.vsk");
   const QString second = FuzzFileName("second.vsk");
-  SaveProject(first, *doc, *results, Parts(), nullptr);
-  auto again = ClearedDocument();
+  SaveProject(first, *doc, *results, FuzzProjectParts(), nullptr);
+  auto again = FuzzClearedDocument();
   auto againResults = TFileResult::Create<TFileResultVeskTD>(again.get());
-  if (!OpenProject(first, *again, *againResults, Parts(), nullptr)) FuzzFailure("a saved project does not open");
-  SaveProject(second, *again, *againResults, Parts(), nullptr);
+  if (!OpenProject(first, *again, *againResults, FuzzProjectParts(), nullptr)) FuzzFailure("a saved project does not open");
+  SaveProject(second, *again, *againResults, FuzzProjectParts(), nullptr);
   if (FuzzReadFile(first) != FuzzReadFile(second)) FuzzFailure("a project opened and saved again changed");
   return 0;
 }

@@ -23,32 +23,14 @@
 #include "deposition/run/ListRaiseFill.h"
 #include "deposition/run/ModelDataVeskTD.h"
 #include "deposition/run/SurfaceDeposition.h"
+#include "fuzz/FuzzDepositionDocument.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
 
-std::shared_ptr<TModelDataVeskTD> ClearedDocument() {
-  auto doc = TModelData::Create<TModelDataVeskTD>(TGetProjectionParams());
-  doc->ClearModelData();
-  return doc;
-}
-
-// An empty flow-model list from 1.25 (anything else refused); no view
-// settings.
-TProjectBodyParts Parts() {
-  TProjectBodyParts parts;
-  parts.FlowModels = [](TModeRW Action, TFileVerify& Verify, TStream& Stream) {
-    if (Verify.Version < TFileVersion::Create(1, 25)) return;
-    int32_t count = 0;
-    StreamValue(Action, Stream, count);
-    if (count != 0) throw EReadError(QStringLiteral("flow models"));
-  };
-  return parts;
-}
-
 TFuzzOutcome FromBytes(TStream& Stream, TModelDataVeskTD& Open) {
   return FuzzOutcome([&] {
-    const auto aside = ClearedDocument();
+    const auto aside = FuzzClearedDocument();
     const std::optional<bool> same = ResultFileInputs::SameRunInputs(Stream, *aside, Open);
     return QByteArray(same ? (*same ? "same" : "different") : "none");
   });
@@ -57,21 +39,15 @@ TFuzzOutcome FromBytes(TStream& Stream, TModelDataVeskTD& Open) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  // The raise results keep their columns in the settings: a folder of the
-  // target's own.
-  static const bool settings = [] {
-    AppDataFolder = IncludeTrailingPathDelimiter(FuzzFileName("settings"));
-    return true;
-  }();
-  (void)settings;
+  FuzzOwnSettingsFolder();
   const QString fileName = FuzzWriteFile("input.res", Data, Size);
   // The project the file holds, read as the window reads a project.
-  const auto open = ClearedDocument();
+  const auto open = FuzzClearedDocument();
   bool projectRead = false;
   try {
     auto file = TFileResult::Create<TFileResultVeskTD>(open.get());
     file->ReadFile(fileName, [&](TStream& Stream, TFileVersion) {
-      projectRead = StreamProjectBody(rwRead, *FileVerifier, *open, *file, Parts(), Stream.Size(), nullptr);
+      projectRead = StreamProjectBody(rwRead, *FileVerifier, *open, *file, FuzzProjectParts(), Stream.Size(), nullptr);
     });
   } catch (const EVesk&) {
     projectRead = false;
@@ -87,11 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
 
   // The file opened whole as a result file: its project with the raises
   // and the value set they name.
-  const auto withResults = ClearedDocument();
+  const auto withResults = FuzzClearedDocument();
   auto results = TFileResult::Create<TFileResultVeskTD>(withResults.get());
   bool opened = false;
   try {
-    opened = results->OpenAsProject(fileName, Parts(), nullptr);
+    opened = results->OpenAsProject(fileName, FuzzProjectParts(), nullptr);
   } catch (const EVesk&) {
     opened = false;
   }

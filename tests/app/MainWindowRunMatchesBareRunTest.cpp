@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <atomic>
-#include <thread>
 
 #include "core/FileVerify.h"
 #include "deposition/geometry/RunData.h"
@@ -14,6 +12,7 @@
 #include "deposition/run/TargetTonnage.h"
 #include "surface/ListElementSurface.h"
 #include "tests/app/MainWindowRunFixture.h"
+#include "tests/app/RunsInOneGo.h"
 #include "tests/support/UserDriver.h"
 
 using namespace MainWindowRun;
@@ -59,24 +58,7 @@ class MainWindowRunMatchesBareRun : public MainWindowRunTest {
       doc->InitialiseRunValueArray();
       file->CreateResultFile(verify, Form->ProjectBodyParts(), nullptr);
       // The run hands its raises over on the UI thread: this thread serves it.
-      Scripted().SetServingUIThread(true);
-      std::atomic<bool> done{false};
-      std::exception_ptr error;
-      std::thread worker([&] {
-        try {
-          run.Run();
-        } catch (...) {
-          error = std::current_exception();
-        }
-        done = true;
-      });
-      while (!done) {
-        Platform().ProcessMessages();
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-      }
-      worker.join();
-      Scripted().SetServingUIThread(false);
-      EXPECT_FALSE(error) << "the bare run failed";
+      EXPECT_FALSE(RunsInOneGo::RunServingTheWindow([&] { run.Run(); })) << "the bare run failed";
     }
     EXPECT_EQ(doc->DepositionSurface()->DepositionResults->Count(), TDBasinProject::FullRunRaises);
     file.reset();

@@ -45,6 +45,29 @@
 
 namespace RunsInOneGo {
 
+// Work (a run) on a worker thread while this thread, the window's, serves
+// the run's hand-overs and the window's events; what it threw.
+inline std::exception_ptr RunServingTheWindow(const std::function<void()>& Work) {
+  Scripted().SetServingUIThread(true);
+  std::atomic<bool> done{false};
+  std::exception_ptr error;
+  std::thread worker([&] {
+    try {
+      Work();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done = true;
+  });
+  while (!done) {
+    Platform().ProcessMessages();
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  worker.join();
+  Scripted().SetServingUIThread(false);
+  return error;
+}
+
 // What a raise reports, and the terrain it leaves.
 struct TRaise {
   std::vector<double> Terrain;
@@ -227,23 +250,9 @@ class TRuns {
       ASSERT_TRUE(FFile->ResumeManualRun());
     }
     // The run hands its raises over on the UI thread: this thread serves it.
-    Scripted().SetServingUIThread(true);
-    std::atomic<bool> done{false};
-    std::exception_ptr error;
-    std::thread worker([&] {
-      try {
-        if (doc.RunData()->RunMode() < drmCancel) run->Run();
-      } catch (...) {
-        error = std::current_exception();
-      }
-      done = true;
+    const std::exception_ptr error = RunServingTheWindow([&] {
+      if (doc.RunData()->RunMode() < drmCancel) run->Run();
     });
-    while (!done) {
-      Platform().ProcessMessages();
-      QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    worker.join();
-    Scripted().SetServingUIThread(false);
     run.reset();
     ASSERT_FALSE(error) << "a run made in one go failed";
     TListRaiseFill& results = *surface.DepositionResults;
